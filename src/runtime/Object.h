@@ -1,0 +1,78 @@
+// Late-bound objects: each class lists its public members in slot order in a member table
+// (name, kind, handler); callers reach them by name, without regard to case.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "Variant.h"
+
+namespace rt {
+
+enum class CallKind { Get, Let, Set, Method };
+
+using Args = std::vector<Variant>;
+class Object;
+// A member handler receives the object and the arguments; it may write back into args
+// (by-reference parameters) and returns the result (Empty for a Sub or a Let/Set).
+using Handler = std::function<Variant(Object& self, Args& args)>;
+
+struct Member {
+    std::string name;
+    CallKind kind;
+    Handler handler;
+};
+
+// The members of one class, in slot order. Lookup by name ignores case.
+class MemberTable {
+public:
+    MemberTable() = default;
+    MemberTable(std::initializer_list<Member> members);
+    void add(Member m);
+    const Member* find(std::string_view name, CallKind kind) const;
+    const std::vector<Member>& members() const noexcept { return members_; }
+
+private:
+    std::vector<Member> members_;
+    std::unordered_map<std::string, std::size_t> index_;  // folded name + kind -> slot
+};
+
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    virtual ~Object();
+    // The class name as the language's TypeName() reports it ("clsDocument").
+    virtual std::string className() const = 0;
+    // Calls a member by name. Raises 438 when the class has no such member of that kind.
+    // A Get that finds no property falls back to a method of that name, and the reverse,
+    // as a late-bound caller expects.
+    virtual Variant invoke(std::string_view name, CallKind kind, Args& args);
+    // The member table; an object without late-bound members returns an empty table.
+    virtual const MemberTable& memberTable() const;
+};
+
+// Late-bound helpers over a Variant that should hold an object: 91 when it holds Nothing or
+// no object at all. Errors a handler raises pass through unchanged.
+Variant callMethod(const Variant& target, std::string_view name, Args& args);
+Variant callMethod(const Variant& target, std::string_view name, std::initializer_list<Variant> args = {});
+Variant getProperty(const Variant& target, std::string_view name, std::initializer_list<Variant> args = {});
+void letProperty(const Variant& target, std::string_view name, const Variant& value);
+void letProperty(const Variant& target, std::string_view name, std::initializer_list<Variant> index,
+                 const Variant& value);
+void setProperty(const Variant& target, std::string_view name, const Variant& object);
+
+// The result of a late-bound call as a host sees it: success, or an error number and text.
+struct CallResult {
+    bool ok = true;
+    Variant value;
+    std::int32_t errorNumber = 0;
+    std::string errorDescription;
+};
+// Calls a member and turns any error into a failed call instead of an exception.
+CallResult tryInvoke(const Variant& target, std::string_view name, CallKind kind, Args& args) noexcept;
+
+}  // namespace rt

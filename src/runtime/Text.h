@@ -1,0 +1,45 @@
+// Text functions of the language. Positions and lengths count characters (UTF-8 code
+// points), not bytes, and positions are 1-based.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rt {
+
+enum class CompareMode { Binary = 0, Text = 1 };
+
+std::size_t Len(std::string_view s);
+std::string Left(std::string_view s, std::int64_t n);
+std::string Right(std::string_view s, std::int64_t n);
+std::string Mid(std::string_view s, std::int64_t start, std::int64_t length = -1);
+// 0 when not found; start is 1-based; an empty needle returns start.
+std::int64_t InStr(std::string_view s, std::string_view find, std::int64_t start = 1,
+                   CompareMode mode = CompareMode::Binary);
+std::int64_t InStrRev(std::string_view s, std::string_view find, std::int64_t start = -1,
+                      CompareMode mode = CompareMode::Binary);
+std::string UCase(std::string_view s);  // Spanish letters included (ñ -> Ñ, é -> É)
+std::string LCase(std::string_view s);
+std::string Trim(std::string_view s);   // spaces only, as the language does
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string Replace(std::string_view s, std::string_view find, std::string_view with,
+                    std::int64_t start = 1, std::int64_t count = -1,
+                    CompareMode mode = CompareMode::Binary);
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter = " ",
+                               std::int64_t limit = -1, CompareMode mode = CompareMode::Binary);
+std::string Join(const std::vector<std::string>& parts, std::string_view delimiter = " ");
+std::string Space(std::int64_t n);
+std::string String(std::int64_t n, std::string_view character);
+// -1, 0, 1
+int StrComp(std::string_view a, std::string_view b, CompareMode mode = CompareMode::Binary);
+std::string Chr(int code);   // code point to UTF-8
+int Asc(std::string_view s); // first code point
+
+// Case-insensitive equality used for keys and names (Spanish letters folded too).
+bool iequals(std::string_view a, std::string_view b);
+// Case-folded copy for use as a map key.
+std::string foldCase(std::string_view s);
+
+}  // namespace rt
