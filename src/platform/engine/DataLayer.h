@@ -1,0 +1,152 @@
+// The engine's data layer: one SQLite connection that takes the module's Jet dialect,
+// read and updatable recordsets, statements with bound values, lookups, nested
+// transactions, per-table key reservation and parameter views.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/Object.h"
+#include "runtime/Variant.h"
+
+struct sqlite3;
+
+namespace engine {
+
+class Recordset;
+using RecordsetRef = std::shared_ptr<Recordset>;
+// Values bound, in order, to the "?" placeholders of a statement.
+using Params = std::vector<rt::Variant>;
+
+// Error numbers the data layer raises. A failed statement raises DatabaseError with the
+// database's own message as the description.
+constexpr std::int32_t DatabaseError = -2147467259;
+constexpr std::int32_t NoCurrentRecord = 3021;
+constexpr std::int32_t NotUpdatable = 3027;
+constexpr std::int32_t RecordsetClosed = 3704;
+
+enum class Access { ReadOnly, Updatable };
+
+class DataLayer : public rt::Object {
+public:
+    // Opens a database file (created when missing; WAL journal, foreign keys on, busy
+    // timeout) or an in-memory database with ":memory:". Raises DatabaseError on failure.
+    static std::shared_ptr<DataLayer> open(const std::string& path);
+    ~DataLayer() override;
+    DataLayer(const DataLayer&) = delete;
+    DataLayer& operator=(const DataLayer&) = delete;
+
+    // ---- Recordsets -------------------------------------------------------------------
+    // A read recordset. A statement that cannot run gives a recordset that is not open
+    // (State() == 0); any use of it other than State/Close/Dispose then raises with the
+    // database's message. A bare table name reads the whole table.
+    RecordsetRef GetRecordset(std::string_view sql, const Params& params = {});
+    // Updatable with Access::Updatable: AddNew/Update/Delete and field assignment write back
+    // to the origin table of each column. A bare table name opens an empty cursor on that
+    // table for adding rows.
+    RecordsetRef GetRecordset(std::string_view sql, Access access, const Params& params = {});
+    RecordsetRef GetUpdatableRecordset(std::string_view sql, const Params& params = {});
+    // The late-bound argument order: (sql, readOnly = true, countable = false). RecordCount is
+    // always exact and MoveFirst always rewinds, so `countable` changes nothing.
+    RecordsetRef GetRecordset(std::string_view sql, bool readOnly, bool countable,
+                              const Params& params = {});
+    // Runs sql in which "[name] [#Parameter]" names a registered parameter view; the view's
+    // placeholder takes `value` (bound, never pasted). A read recordset.
+    RecordsetRef GetRecordsetWithParameter(std::string_view sql, const rt::Variant& value);
+    // Closes and releases a recordset; harmless on a closed or not-open one, or on null.
+    void Dispose(const RecordsetRef& rs) noexcept;
+
+    // ---- Statements ---------------------------------------------------------------------
+    // UPDATE, INSERT, DELETE, INSERT…SELECT, DDL. Returns the number of rows changed.
+    // Raises DatabaseError on failure.
+    int ExecuteNonQuery(std::string_view sql, const Params& params = {});
+    int Execute(std::string_view sql, const Params& params = {});
+    // First column of the first row; Null when there is no row.
+    rt::Variant ExecuteScalar(std::string_view sql, const Params& params = {});
+    // SELECT expression FROM domain [WHERE criteria]: first row's first column, Null when
+    // there is no row. `params` bind the "?" of expression, domain and criteria in order.
+    rt::Variant DLookup(std::string_view expression, std::string_view domain,
+                        std::string_view criteria = {}, const Params& params = {});
+    // Row id given by the last INSERT on this connection.
+    std::int64_t lastInsertId() const noexcept;
+
+    // ---- Properties ---------------------------------------------------------------------
+    // 1: the module sends the Jet dialect, translated here.
+    static constexpr int DBEngine() noexcept { return 1; }
+    // "Driver=SQLite;Database=<file>"
+    std::string ConnectionString() const;
+    std::string fullConnectionString() const { return ConnectionString(); }
+    // The connection wrapper object (a late-bound object with ConnectionString and State).
+    rt::ObjectRef cn();
+    const std::string& path() const noexcept;
+    // The raw connection, for the migration runner and tools. Statements run through it
+    // bypass the translator and the caches.
+    sqlite3* nativeHandle() const noexcept;
+
+    // ---- Transactions ---------------------------------------------------------------------
+    // The outermost level is BEGIN IMMEDIATE / COMMIT / ROLLBACK; inner levels are savepoints.
+    // Prefer the Transaction guard below.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    int transactionDepth() const noexcept;
+
+    // ---- Keys ------------------------------------------------------------------------------
+    // Reserves the next key of a table with a single INTEGER primary key, atomically across
+    // connections and processes: max(existing key, last key reserved) + 1. AddNew calls it.
+    std::int32_t reserveKey(std::string_view table);
+
+    // ---- Parameter views ------------------------------------------------------------------
+    // name -> SQL text (Jet dialect) with exactly one "?" placeholder, the view's parameter.
+    void registerParameterView(std::string name, std::string sql);
+
+    // ---- Dialect ------------------------------------------------------------------------
+    // The SQLite text a Jet statement runs as (cached per statement text). Raises
+    // DatabaseError for a text the translator cannot read (an unclosed quote or bracket).
+    std::string translate(std::string_view jetSql);
+
+    // ---- Late-bound surface -------------------------------------------------------------
+    // GetRecordset(sql[, readOnly[, countable[, values…]]]), GetRecordsetWithParameter(sql, value),
+    // ExecuteNonQuery/Execute/ExecuteScalar(sql[, values…]), DLookup(expr, domain[, criteria
+    // [, values…]]), Dispose(rs), DBEngine, cn, ConnectionString, fullConnectionString.
+    // Trailing values are bound to "?"; an Array argument is expanded.
+    std::string className() const override;
+    const rt::MemberTable& memberTable() const override;
+
+    struct Impl;
+
+private:
+    explicit DataLayer(std::shared_ptr<Impl> impl);
+    std::shared_ptr<Impl> impl_;
+};
+
+// Quotes text as an SQL text literal: O'Brien -> 'O''Brien'. For statements that are stored as
+// text; everything else binds its values.
+std::string quoteSql(std::string_view text);
+// Escapes %, _ and [ so that text matches itself inside a LIKE pattern ("50%" -> "50[%]").
+std::string escapeLike(std::string_view text);
+
+// Scoped transaction: begins on construction, rolls back on destruction unless committed.
+// Nests through savepoints.
+class Transaction {
+public:
+    explicit Transaction(DataLayer& db);
+    explicit Transaction(const std::shared_ptr<DataLayer>& db) : Transaction(*db) {}
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool active() const noexcept { return active_; }
+
+private:
+    DataLayer& db_;
+    int level_ = 0;
+    bool active_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// Recordsets of the data layer: all rows are read when the recordset opens (so RecordCount is
+// exact and MoveFirst rewinds), and the statement is released at once. Updatable recordsets
+// write each changed column back to its origin table, found through the column's origin
+// (aliases, joins and simple views included), keyed by that table's primary key.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/Object.h"
+#include "runtime/Variant.h"
+
+namespace engine {
+
+// Field type codes, derived from the declared column type.
+enum class FieldType : int { Integer = 3, Double = 5, Boolean = 11, Date = 135, Text = 202 };
+
+class Recordset;
+
+// A light handle on one column of a recordset's current row.
+class Field {
+public:
+    Field(Recordset& rs, int index) noexcept : rs_(&rs), index_(index) {}
+    rt::Variant Value() const;
+    void setValue(const rt::Variant& v) const;  // Value let
+    const std::string& Name() const;
+    int Type() const;                            // FieldType code
+    int index() const noexcept { return index_; }
+
+private:
+    Recordset* rs_;
+    int index_;
+};
+
+class Recordset : public rt::Object {
+public:
+    struct Data;
+    ~Recordset() override;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // 1 when open; 0 when closed or when its statement failed.
+    int State() const noexcept;
+    bool isOpen() const noexcept { return State() == 1; }
+    // The database's message when the statement failed; "" otherwise.
+    const std::string& failure() const noexcept;
+    // Frees the rows; harmless when already closed. Pending changes are dropped.
+    void Close() noexcept;
+
+    // Cursor. EOF/BOF are macros in C, hence the lower-case names.
+    bool eof() const;
+    bool bof() const;
+    void MoveNext();   // stores a changed row first
+    void MoveFirst();  // stores a changed row first
+    int RecordCount() const;  // rows not deleted, added rows included
+
+    // Columns: 0-based index or name (first column of that name, case ignored).
+    int fieldCount() const;
+    int fieldIndex(std::string_view name) const noexcept;  // -1 when absent
+    bool hasField(std::string_view name) const noexcept { return fieldIndex(name) >= 0; }
+    Field Fields(int index);
+    Field Fields(std::string_view name);  // raises 3265 when absent
+    const std::string& fieldName(int index) const;
+    int fieldType(int index) const;
+
+    // Values of the current row. Writing converts to the column's type (Booleans -1/0, dates
+    // ISO text, "" into a non-text column is Null) and raises 13 when it cannot.
+    rt::Variant value(int index) const;
+    rt::Variant value(std::string_view name) const;
+    void setValue(int index, const rt::Variant& v);
+    void setValue(std::string_view name, const rt::Variant& v);
+
+    // Updatable recordsets only (raise 3027 otherwise).
+    // AddNew appends a row; on a table with an INTEGER key it reserves the key at once and
+    // puts it in the key column. Update stores the current row (INSERT for a new row, UPDATE
+    // of the changed columns per origin table otherwise); a second Update after further
+    // assignments changes the same row. Delete removes the current row from its table.
+    void AddNew();
+    void Update();
+    void Delete();
+    bool isUpdatable() const noexcept;
+    bool editPending() const noexcept;
+
+    // Late-bound: EOF, BOF, MoveNext, MoveFirst, RecordCount, State, Close, Fields(name|index)
+    // (a field object with Value, Name, Type; without an argument the field list with Count
+    // and Item), AddNew, Update, Delete.
+    std::string className() const override;
+    const rt::MemberTable& memberTable() const override;
+
+    // Built by the data layer.
+    explicit Recordset(std::unique_ptr<Data> data);
+
+private:
+    friend class Field;
+    std::unique_ptr<Data> d_;
+};
+
+}  // namespace engine
