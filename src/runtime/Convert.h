@@ -7,18 +7,22 @@
 namespace rt {
 
 // Raising conversions: Null raises 94 "Invalid use of Null", non-numeric text 13, out of range 6.
+// Empty reads as 0 or "". Booleans are -1 and 0 as numbers and "True"/"False" as text.
+// CStr of a Date gives the stored form "YYYY-MM-DD HH:MM:SS" ("YYYY-MM-DD" at midnight).
 std::string CStr(const Variant& v);
 double CDbl(const Variant& v);
 std::int32_t CLng(const Variant& v);   // rounds half to even
 std::int16_t CInt(const Variant& v);   // rounds half to even
-bool CBool(const Variant& v);
-double CDate(const Variant& v);        // OLE date serial
-Variant CVDate(const Variant& v);      // a Date value
-Variant CCur(const Variant& v);
+bool CBool(const Variant& v);          // "True"/"False" (any case) or a number
+double CDate(const Variant& v);        // OLE date serial; text as parseDate reads it
+Variant CVDate(const Variant& v);      // a Date value; Null stays Null
+Variant CCur(const Variant& v);        // a Currency value (4 decimals, half to even)
 
 // Val: the leading number of a text ("12abc" is 12, " 1 2" is 12, "&H1F" is 31, "" is 0).
 double Val(std::string_view text);
-double Val(const Variant& v);
+double Val(const Variant& v);   // Null raises 94
+inline double Val(const char* text) { return Val(std::string_view(text)); }
+inline double Val(const std::string& text) { return Val(std::string_view(text)); }
 
 bool IsNumeric(const Variant& v);
 bool IsDate(const Variant& v);
@@ -34,7 +38,8 @@ bool parseNumber(std::string_view text, double& out);
 // no trailing zeros, "-0" as "0".
 std::string numberToString(double d);
 
-// Round half to even, as CLng/CInt and the language's Round do.
+// Round half to even, as CLng/CInt and the language's Round do, on the decimal value.
+// Negative decimals raise 5.
 double roundHalfEven(double x, int decimals = 0);
 // Round half away from zero on the decimal value (2.675 -> 2.68), the engine's rounding.
 double roundHalfAway(double x, int decimals);
@@ -52,7 +57,8 @@ Variant add(const Variant& a, const Variant& b);
 Variant subtract(const Variant& a, const Variant& b);
 Variant multiply(const Variant& a, const Variant& b);
 Variant divide(const Variant& a, const Variant& b);
-// "&": joins as text; Null counts as "".
+// Division by zero raises 11 (0/0 raises 6). Results that do not fit raise 6.
+// "&": joins as text; Null counts as "" (Null & Null stays Null, as in the language).
 Variant concat(const Variant& a, const Variant& b);
 
 }  // namespace rt
