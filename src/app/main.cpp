@@ -3,6 +3,8 @@
 #include <iostream>
 #include <string>
 
+#include "ClassesCommand.h"
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
             std::cout << "suite " << SUITE_VERSION << "\n";
             return 0;
         }
+        if (a == "--classes") return runClassesCommand(std::cout);
     }
     std::cerr << "uso: suite --version | --classes\n";
     return 2;

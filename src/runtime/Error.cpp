@@ -19,10 +19,13 @@ std::string standardDescription(std::int32_t number) {
         case 9: return "Subscript out of range";
         case 11: return "Division by zero";
         case 13: return "Type mismatch";
+        case 75: return "Path/File access error";
         case 91: return "Object variable or With block variable not set";
         case 94: return "Invalid use of Null";
         case 429: return "ActiveX component can't create object";
         case 438: return "Object doesn't support this property or method";
+        case 440: return "Automation error";
+        case 449: return "Argument not optional";
         case 450: return "Wrong number of arguments or invalid property assignment";
         case 457: return "This key is already associated with an element of this collection";
         default: return "Application-defined or object-defined error";

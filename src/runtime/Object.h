@@ -22,17 +22,28 @@ class Object;
 // (by-reference parameters) and returns the result (Empty for a Sub or a Let/Set).
 using Handler = std::function<Variant(Object& self, Args& args)>;
 
+// For a Let or Set the value is the last argument, after any index arguments.
 struct Member {
     std::string name;
     CallKind kind;
     Handler handler;
 };
 
-// The members of one class, in slot order. Lookup by name ignores case.
+// Several members declared together (a property's Get and Let), so that one line of a member
+// table may stand for more than one slot. See MemberHelpers.h.
+struct MemberGroup {
+    MemberGroup(Member m) { members.push_back(std::move(m)); }
+    MemberGroup(std::vector<Member> ms) : members(std::move(ms)) {}
+    std::vector<Member> members;
+};
+
+// The members of one class, in slot order. Lookup by name ignores case. Declaring the same
+// name and kind twice throws std::logic_error.
 class MemberTable {
 public:
     MemberTable() = default;
     MemberTable(std::initializer_list<Member> members);
+    MemberTable(std::initializer_list<MemberGroup> groups);
     void add(Member m);
     const Member* find(std::string_view name, CallKind kind) const;
     const std::vector<Member>& members() const noexcept { return members_; }
@@ -65,14 +76,26 @@ void letProperty(const Variant& target, std::string_view name, std::initializer_
                  const Variant& value);
 void setProperty(const Variant& target, std::string_view name, const Variant& object);
 
+// The value a caller passes for an omitted optional argument (IsMissing is true).
+constexpr std::int32_t kParamNotFound = -2147352572;  // 0x80020004
+inline Variant missingArgument() noexcept { return Variant::error(kParamNotFound); }
+
+// For Each over a late-bound value: the elements of an array, or the items an object hands out
+// through its "_NewEnum" member (or "NewEnum"), which returns them as an array. Nothing and
+// values that are neither raise 91; an object without either member raises 438.
+VariantArray enumerate(const Variant& target);
+
 // The result of a late-bound call as a host sees it: success, or an error number and text.
 struct CallResult {
     bool ok = true;
     Variant value;
     std::int32_t errorNumber = 0;
     std::string errorDescription;
+    std::string errorSource;  // the error's source, else the class name of the target
 };
-// Calls a member and turns any error into a failed call instead of an exception.
+// Calls a member and turns any error into a failed call instead of an exception: an rt::Error
+// keeps its number and description; any other exception becomes 440 "Automation error" with its
+// what() text as the description. args receives by-reference results as with invoke.
 CallResult tryInvoke(const Variant& target, std::string_view name, CallKind kind, Args& args) noexcept;
 
 }  // namespace rt

@@ -1,0 +1,242 @@
+// The class registry: in-process classes, the registry file, and a class library registered with
+// the real regsvr program, created by ProgID, called late-bound and unregistered again.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Registry.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using rt::Variant;
+
+std::int32_t errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class Widget : public rt::Object {
+public:
+    std::string className() const override { return "Widget"; }
+};
+class Gadget : public rt::Object {
+public:
+    std::string className() const override { return "Gadget"; }
+};
+
+RT_REGISTER_CLASS("RegistryTest.Widget", Widget);
+
+// A temporary folder holding the registry file, named in DOCUMENTS_CLASS_REGISTRY for this
+// process and the programs it starts.
+class RegistryFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "classreg-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        file_ = (dir_ / "classes.reg").string();
+        if (const char* old = std::getenv("DOCUMENTS_CLASS_REGISTRY")) saved_ = old;
+        ::setenv("DOCUMENTS_CLASS_REGISTRY", file_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_)
+            ::setenv("DOCUMENTS_CLASS_REGISTRY", saved_->c_str(), 1);
+        else
+            ::unsetenv("DOCUMENTS_CLASS_REGISTRY");
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void writeFile(const std::string& text) { std::ofstream(file_) << text; }
+    std::string readFile() const {
+        std::ifstream in(file_);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string file_;
+    std::optional<std::string> saved_;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Starts a program with an argument vector (no shell) and waits for it.
+Outcome runProgram(const std::vector<std::string>& argv) {
+    Outcome r;
+    int fds[2];
+    if (::pipe(fds) != 0) return r;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int rc = ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) r.output.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    if (rc != 0) return r;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(ClassRegistry, InProcessClassesByProgIdWithoutRegardToCase) {
+    // Registered while the test program loaded.
+    EXPECT_EQ(rt::TypeName(Variant(rt::CreateObject("registrytest.WIDGET"))), "Widget");
+
+    rt::registerClass("RegistryTest.Replaced", [] { return rt::ObjectRef(std::make_shared<Widget>()); });
+    rt::registerClass("registrytest.replaced", [] { return rt::ObjectRef(std::make_shared<Gadget>()); });
+    EXPECT_EQ(rt::CreateObject("RegistryTest.Replaced")->className(), "Gadget");  // the later one wins
+
+    rt::registerClass("RegistryTest.Failing", []() -> rt::ObjectRef { rt::raise(1004, "sin motor"); });
+    rt::registerClass("RegistryTest.Null", [] { return rt::ObjectRef(); });
+    EXPECT_EQ(errorOf([] { rt::CreateObject("RegistryTest.Failing"); }), 1004);
+    EXPECT_EQ(errorOf([] { rt::CreateObject("RegistryTest.Null"); }), rt::err::CannotCreateObject);
+
+    auto ids = rt::inProcessClasses();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), "registrytest.replaced"), 1);  // each ProgID once
+    EXPECT_NE(std::find(ids.begin(), ids.end(), "RegistryTest.Widget"), ids.end());
+}
+
+TEST_F(RegistryFile, UnknownClassesAndUnsafeEntriesGive429) {
+    std::string relative = "libsomething.so";
+    std::string missing = (dir_ / "missing.so").string();
+    std::string notALibrary = file_;  // a regular file, but no class library
+    writeFile("# comment\n"
+              "Bad line without tab\n"
+              "Rel.Class\t" + relative + "\n"
+              "Missing.Class\t" + missing + "\n"
+              "Text.Class\t" + notALibrary + "\n");
+    for (const char* id : {"No.Such", "Rel.Class", "missing.class", "Text.Class", ""}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(errorOf([&] { rt::CreateObject(id); }), rt::err::CannotCreateObject);
+    }
+    auto entries = rt::readClassRegistry(file_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].progId, "Rel.Class");
+
+    auto known = rt::knownClasses();
+    EXPECT_NE(std::find(known.begin(), known.end(), "Missing.Class"), known.end());
+    EXPECT_NE(std::find(known.begin(), known.end(), "RegistryTest.Widget"), known.end());
+}
+
+TEST_F(RegistryFile, EnteringReplacesTheLibrarysEntriesAndRemovingTakesThemAll) {
+    writeFile("Other.Class\t/opt/other.so\nLib.Old\t/opt/lib.so\nlib.A\t/opt/previous.so\n");
+    rt::enterClasses(file_, {"Lib.A", "Lib.B"}, "/opt/lib.so");
+    EXPECT_EQ(readFile(), "Other.Class\t/opt/other.so\nLib.A\t/opt/lib.so\nLib.B\t/opt/lib.so\n");
+
+    EXPECT_EQ(errorOf([&] { rt::enterClasses(file_, {"Lib.A"}, "lib.so"); }), rt::err::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([&] { rt::enterClasses(file_, {"Lib A"}, "/opt/lib.so"); }), rt::err::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([&] { rt::enterClasses(file_, {"Lib.A"}, "/opt/x\tx.so"); }), rt::err::InvalidProcedureCall);
+
+    auto removed = rt::removeLibrary(file_, "/opt/lib.so");
+    EXPECT_EQ(removed, (std::vector<std::string>{"Lib.A", "Lib.B"}));
+    EXPECT_EQ(readFile(), "Other.Class\t/opt/other.so\n");
+}
+
+TEST_F(RegistryFile, RegsvrRegistersALibraryThatCreateObjectLoads) {
+    const std::string regsvr = REGSVR_PATH;
+    const std::string plugin = TEST_PLUGIN_PATH;
+
+    Outcome reg = runProgram({regsvr, plugin});
+    ASSERT_EQ(reg.status, 0) << reg.output;
+    EXPECT_NE(reg.output.find("Se registró"), std::string::npos) << reg.output;
+    EXPECT_EQ(readFile(), "TestPlugin.Counter\t" + plugin + "\n");
+    auto known = rt::knownClasses();
+    EXPECT_NE(std::find(known.begin(), known.end(), "TestPlugin.Counter"), known.end());
+
+    // Created by ProgID through the registry file, and called late-bound.
+    Variant counter(rt::CreateObject("testplugin.counter"));
+    EXPECT_EQ(rt::TypeName(counter), "Counter");
+    rt::letProperty(counter, "Value", Variant(std::int32_t{10}));
+    EXPECT_EQ(rt::callMethod(counter, "Increment", {Variant("5")}).longValue(), 15);
+    rt::Args args{Variant("total")};
+    rt::callMethod(counter, "Describe", args);
+    EXPECT_EQ(args[0].str(), "total = 15");
+    // An error raised inside the library reaches the caller as that error.
+    rt::Args bad{Variant("abc")};
+    rt::CallResult r = rt::tryInvoke(counter, "Increment", rt::CallKind::Method, bad);
+    EXPECT_EQ(r.errorNumber, rt::err::TypeMismatch);
+    EXPECT_EQ(errorOf([&] { rt::getProperty(counter, "Nope"); }), rt::err::MemberNotSupported);
+
+    Outcome unreg = runProgram({regsvr, "-u", "/s", plugin});
+    EXPECT_EQ(unreg.status, 0);
+    EXPECT_EQ(unreg.output, "");
+    EXPECT_EQ(readFile(), "");
+    EXPECT_EQ(errorOf([] { rt::CreateObject("TestPlugin.Counter"); }), rt::err::CannotCreateObject);
+    // The object made before stays usable: the library stays loaded.
+    EXPECT_EQ(rt::getProperty(counter, "Value").longValue(), 15);
+}
+
+TEST_F(RegistryFile, RegsvrReportsWhatFailsAndIsQuietWithSlashS) {
+    const std::string regsvr = REGSVR_PATH;
+    const std::string missing = (dir_ / "nothere.so").string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string message;  // "" for no output at all
+    };
+    const Case cases[] = {
+        {{regsvr}, 1, "uso: regsvr"},
+        {{regsvr, "-x", missing}, 1, "uso: regsvr"},
+        {{regsvr, "/s"}, 1, ""},
+        {{regsvr, missing}, 2, "No se pudo cargar"},
+        {{regsvr, "/s", missing}, 2, ""},
+        {{regsvr, "-u", missing}, 2, "No se pudo cargar"},
+        {{regsvr, file_}, 2, "No se pudo cargar"},  // exists but is no library
+    };
+    writeFile("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        Outcome r = runProgram(c.args);
+        EXPECT_EQ(r.status, c.status) << r.output;
+        if (c.message.empty())
+            EXPECT_EQ(r.output, "");
+        else
+            EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+    EXPECT_EQ(readFile(), "");
+
+    // A real shared library that is not a class library of this system: the math library.
+    Dl_info info{};
+    void* cosine = ::dlsym(RTLD_DEFAULT, "cos");
+    ASSERT_TRUE(cosine && ::dladdr(cosine, &info) && info.dli_fname);
+    Outcome r = runProgram({regsvr, info.dli_fname});
+    EXPECT_EQ(r.status, 3) << r.output;
+    EXPECT_NE(r.output.find("no es una biblioteca de clases"), std::string::npos) << r.output;
+    EXPECT_EQ(readFile(), "");
+}
+
+}  // namespace
