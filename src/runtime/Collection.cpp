@@ -31,16 +31,8 @@ Locator Locator::fromVariant(const Variant& v) {
 
 namespace detail {
 
-void KeyIndex::reindex() const {
-    index_.clear();
-    for (std::size_t i = 0; i < keys_.size(); ++i)
-        if (!keys_[i].empty()) index_.emplace(keys_[i], i);
-    stale_ = false;
-}
-
 std::size_t KeyIndex::find(std::string_view key) const {
     if (key.empty()) return npos;
-    if (stale_) reindex();
     auto it = index_.find(foldCase(key));
     return it == index_.end() ? npos : it->second;
 }
@@ -64,35 +56,35 @@ std::size_t KeyIndex::insertionPoint(std::string_view key, const Locator& before
     return keys_.size();
 }
 
-void KeyIndex::insert(std::size_t at, std::string_view key) {
-    std::string folded = key.empty() ? std::string() : foldCase(key);
-    bool atEnd = at == keys_.size();
-    keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(at), folded);
-    if (!atEnd) {
-        stale_ = true;
-    } else if (!stale_ && !folded.empty()) {
-        try {
-            index_.emplace(std::move(folded), at);
-        } catch (...) {
-            stale_ = true;
-        }
+void KeyIndex::shift(std::size_t from, bool up) noexcept {
+    for (std::size_t i = from; i < keys_.size(); ++i) {
+        if (keys_[i].empty()) continue;
+        auto it = index_.find(keys_[i]);
+        if (it != index_.end()) up ? ++it->second : --it->second;
     }
 }
 
-void KeyIndex::erase(std::size_t at) {
-    bool atEnd = at + 1 == keys_.size();
-    if (atEnd && !stale_) {
-        if (!keys_[at].empty()) index_.erase(keys_[at]);
-    } else {
-        stale_ = true;
+void KeyIndex::insert(std::size_t at, std::string_view key) {
+    std::string folded = key.empty() ? std::string() : foldCase(key);
+    if (!folded.empty()) index_.emplace(folded, at);
+    try {
+        keys_.insert(keys_.begin() + static_cast<std::ptrdiff_t>(at), folded);
+    } catch (...) {
+        if (!folded.empty()) index_.erase(folded);
+        throw;
     }
+    shift(at + 1, true);
+}
+
+void KeyIndex::erase(std::size_t at) {
+    if (!keys_[at].empty()) index_.erase(keys_[at]);
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));
+    shift(at, false);
 }
 
 void KeyIndex::clear() noexcept {
     keys_.clear();
     index_.clear();
-    stale_ = false;
 }
 
 }  // namespace detail

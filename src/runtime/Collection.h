@@ -64,10 +64,10 @@ public:
     void clear() noexcept;
 
 private:
-    void reindex() const;
+    // Moves the positions of the keyed elements from index from on by one.
+    void shift(std::size_t from, bool up) noexcept;
     std::vector<std::string> keys_;  // folded keys, "" for an element added without a key
-    mutable std::unordered_map<std::string, std::size_t> index_;
-    mutable bool stale_ = false;  // positions in index_ are out of date after a middle insert/remove
+    std::unordered_map<std::string, std::size_t> index_;  // folded key -> index
 };
 
 }  // namespace detail
