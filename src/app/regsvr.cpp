@@ -91,11 +91,12 @@ int main(int argc, char** argv) {
                                      " (error " + std::to_string(rc) + ").");
     if (!o.silent) {
         int n = countLines(message);
+        std::string classes = std::to_string(n) + (n == 1 ? " clase" : " clases");
         std::string file = rt::classRegistryPath();
         if (o.unregister)
-            std::cout << "Se quitó el registro de " << path.string() << " (" << n << " clases) de " << file << ".\n";
+            std::cout << "Se quitó el registro de " << path.string() << " (" << classes << ") de " << file << ".\n";
         else
-            std::cout << "Se registró " << path.string() << " (" << n << " clases) en " << file << ".\n";
+            std::cout << "Se registró " << path.string() << " (" << classes << ") en " << file << ".\n";
         std::cout << message;
     }
     return Done;
