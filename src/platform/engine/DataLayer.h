@@ -27,6 +27,7 @@ constexpr std::int32_t DatabaseError = -2147467259;
 constexpr std::int32_t NoCurrentRecord = 3021;
 constexpr std::int32_t NotUpdatable = 3027;
 constexpr std::int32_t RecordsetClosed = 3704;
+constexpr std::int32_t ItemNotFound = 3265;
 
 enum class Access { ReadOnly, Updatable };
 

@@ -1,0 +1,684 @@
+#include "DataLayer.h"
+
+#include <cctype>
+#include <cstring>
+#include <limits>
+
+#include "DataLayerImpl.h"
+#include "JetFunctions.h"
+#include "SqlValue.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::size_t kStatementCacheSize = 256;
+constexpr std::size_t kTranslationCacheSize = 4096;
+constexpr int kBusyTimeoutMs = 10000;
+
+std::string upperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string bracket(std::string_view name) {
+    std::string out = "[";
+    out += name;
+    out += ']';
+    return out;
+}
+
+// The first word of an SQLite text, upper-cased.
+std::string firstWord(std::string_view sql) {
+    std::size_t i = 0;
+    while (i < sql.size() && !std::isalpha(static_cast<unsigned char>(sql[i]))) ++i;
+    std::size_t j = i;
+    while (j < sql.size() && std::isalpha(static_cast<unsigned char>(sql[j]))) ++j;
+    return upperAscii(sql.substr(i, j - i));
+}
+
+// A literal column default as a value; Empty when it is an expression.
+rt::Variant literalDefault(const char* text) {
+    if (!text) return rt::Variant::null();
+    std::string s(text);
+    while (s.size() >= 2 && s.front() == '(' && s.back() == ')') s = s.substr(1, s.size() - 2);
+    if (s.empty()) return {};
+    if (upperAscii(s) == "NULL") return rt::Variant::null();
+    if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"') && s.back() == s.front()) {
+        std::string value;
+        for (std::size_t i = 1; i + 1 < s.size(); ++i) {
+            value += s[i];
+            if (s[i] == s.front() && i + 2 < s.size() && s[i + 1] == s.front()) ++i;
+        }
+        return rt::Variant(value);
+    }
+    double d = 0;
+    if (rt::parseNumber(s, d)) {
+        if (d == static_cast<double>(static_cast<std::int32_t>(d))) return rt::Variant(static_cast<std::int32_t>(d));
+        return rt::Variant(d);
+    }
+    if (upperAscii(s) == "TRUE") return rt::Variant(std::int32_t(-1));
+    if (upperAscii(s) == "FALSE") return rt::Variant(std::int32_t(0));
+    return {};
+}
+
+// A bare table name without tokenizing: one identifier, or one [bracketed name].
+std::string quickBareName(std::string_view sql) {
+    std::size_t b = 0, e = sql.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(sql[b]))) ++b;
+    while (e > b && (std::isspace(static_cast<unsigned char>(sql[e - 1])) || sql[e - 1] == ';')) --e;
+    if (b == e) return {};
+    std::string_view s = sql.substr(b, e - b);
+    if (s.front() == '[') {
+        if (s.back() != ']' || s.find(']') != s.size() - 1) return {};
+        return std::string(s.substr(1, s.size() - 2));
+    }
+    for (char c : s) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (!(std::isalnum(u) || u == '_' || u >= 0x80)) return {};
+    }
+    if (std::isdigit(static_cast<unsigned char>(s.front()))) return {};
+    return bareTableName(s);  // rules out keywords
+}
+
+}  // namespace
+
+// ---- ColumnSet, StatementLease --------------------------------------------------------------
+
+int ColumnSet::find(std::string_view name) const {
+    auto it = byName.find(rt::foldCase(name));
+    return it == byName.end() ? -1 : it->second;
+}
+
+std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
+    auto set = std::make_shared<ColumnSet>();
+    int n = sqlite3_column_count(stmt);
+    set->cols.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        ColumnInfo c;
+        const char* name = sqlite3_column_name(stmt, i);
+        const char* table = sqlite3_column_table_name(stmt, i);
+        const char* origin = sqlite3_column_origin_name(stmt, i);
+        c.name = name ? name : "";
+        c.table = table ? table : "";
+        c.column = origin ? origin : "";
+        c.declaredType = sql::typeFromDeclared(sqlite3_column_decltype(stmt, i));
+        set->byName.emplace(rt::foldCase(c.name), i);  // keeps the first of duplicate names
+        set->cols.push_back(std::move(c));
+    }
+    return set;
+}
+
+StatementLease::~StatementLease() {
+    if (!stmt_) return;
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    if (owned_) sqlite3_finalize(stmt_);
+}
+
+// ---- Impl ------------------------------------------------------------------------------------
+
+DataLayer::Impl::~Impl() {
+    for (auto& [text, cached] : statements_) sqlite3_finalize(cached.stmt);
+    if (db) sqlite3_close_v2(db);
+}
+
+void DataLayer::Impl::raiseLast() const {
+    rt::raise(DatabaseError, db ? sqlite3_errmsg(db) : "database not open", "DataLayer");
+}
+
+void DataLayer::Impl::exec(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        std::string text = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        rt::raise(DatabaseError, text, "DataLayer");
+    }
+}
+
+std::shared_ptr<const Translation> DataLayer::Impl::translate(std::string_view jet) {
+    std::string key(jet);
+    auto it = translations_.find(key);
+    if (it != translations_.end()) return it->second;
+    auto tr = std::make_shared<const Translation>(translateJet(jet, [this](std::string_view name) -> std::optional<std::string> {
+        auto v = views.find(rt::foldCase(name));
+        if (v == views.end()) return std::nullopt;
+        return v->second;
+    }));
+    if (translations_.size() >= kTranslationCacheSize) translations_.clear();
+    translations_.emplace(std::move(key), tr);
+    return tr;
+}
+
+StatementLease DataLayer::Impl::prepare(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it != statements_.end()) {
+        Cached& c = it->second;
+        if (!sqlite3_stmt_busy(c.stmt)) {
+            lru_.splice(lru_.begin(), lru_, c.lru);
+            // A schema change re-prepares the statement; its columns may differ.
+            if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size())
+                c.columns = describeColumns(c.stmt);
+            return StatementLease(c.stmt, c.columns, false);
+        }
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
+        SQLITE_OK)
+        raiseLast();
+    if (!stmt) rt::raise(DatabaseError, "empty SQL statement", "DataLayer");
+    while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';')) ++tail;
+    if (tail && *tail) {
+        sqlite3_finalize(stmt);
+        rt::raise(DatabaseError, "only one SQL statement can run at a time", "DataLayer");
+    }
+    auto columns = describeColumns(stmt);
+    if (it != statements_.end()) return StatementLease(stmt, columns, true);  // the cached one is in use
+    if (statements_.size() >= kStatementCacheSize) {
+        for (auto victim = lru_.end(); victim != lru_.begin();) {
+            --victim;
+            auto found = statements_.find(*victim);
+            if (found != statements_.end() && !sqlite3_stmt_busy(found->second.stmt)) {
+                sqlite3_finalize(found->second.stmt);
+                statements_.erase(found);
+                lru_.erase(victim);
+                break;
+            }
+        }
+    }
+    lru_.push_front(sql);
+    statements_.emplace(sql, Cached{stmt, columns, lru_.begin()});
+    return StatementLease(stmt, columns, false);
+}
+
+void DataLayer::Impl::bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params,
+                           const rt::Variant* viewValue) {
+    if (static_cast<int>(params.size()) != tr.userParams)
+        rt::raise(DatabaseError,
+                  "the statement has " + std::to_string(tr.userParams) + " placeholder(s) and " +
+                      std::to_string(params.size()) + " value(s) were given",
+                  "DataLayer");
+    for (std::size_t i = 0; i < params.size(); ++i) sql::bind(stmt, static_cast<int>(i) + 1, params[i]);
+    if (tr.viewParam) sql::bind(stmt, tr.viewParam, viewValue ? *viewValue : rt::Variant::null());
+}
+
+void DataLayer::Impl::run(sqlite3_stmt* stmt) {
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) raiseLast();
+}
+
+std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
+    std::string key = rt::foldCase(name);
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return it->second;
+    auto info = std::make_shared<TableInfo>();
+    {
+        StatementLease q = prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+        sqlite3_bind_text(q.get(), 1, std::string(name).c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(q.get()) != SQLITE_ROW) rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
+        info->name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+        const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+        info->autoincrement = ddl && upperAscii(ddl).find("AUTOINCREMENT") != std::string::npos;
+    }
+    {
+        StatementLease q = prepare("SELECT name, type, dflt_value, pk FROM pragma_table_info(?1) ORDER BY pk");
+        sqlite3_bind_text(q.get(), 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
+        std::string keyType;
+        while (sqlite3_step(q.get()) == SQLITE_ROW) {
+            std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+            const char* type = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
+            int fieldType = sql::typeFromDeclared(type);
+            std::string folded = rt::foldCase(column);
+            info->types[folded] = fieldType;
+            rt::Variant dflt = literalDefault(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2)));
+            if (!dflt.isEmpty()) {
+                try {
+                    info->defaults[folded] = normalizeForField(dflt, fieldType);
+                } catch (const rt::Error&) {
+                    info->defaults[folded] = dflt;
+                }
+            }
+            if (sqlite3_column_int(q.get(), 3) > 0) {
+                info->key.push_back(column);
+                keyType = type ? type : "";
+            }
+        }
+        info->integerKey = info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
+    }
+    tables_.emplace(std::move(key), info);
+    return info;
+}
+
+std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
+    if (!t.integerKey) rt::raise(NotUpdatable, "table " + t.name + " has no integer key", "DataLayer");
+    const std::string maxKey = "(SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + ")";
+    const bool own = depth == 0;
+    if (own) exec("BEGIN IMMEDIATE");
+    try {
+        sqlite3_int64 key = 0;
+        bool found = false;
+        auto fetch = [&](const std::string& text) {
+            StatementLease q = prepare(text);
+            sqlite3_bind_text(q.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
+            int rc = sqlite3_step(q.get());
+            if (rc == SQLITE_ROW) {
+                key = sqlite3_column_int64(q.get(), 0);
+                found = true;
+                rc = sqlite3_step(q.get());
+            }
+            if (rc != SQLITE_DONE) raiseLast();
+        };
+        if (t.autoincrement) {
+            // The table's own sequence, so plain INSERTs never take a reserved key either.
+            fetch("UPDATE sqlite_sequence SET seq = max(seq, " + maxKey + ") + 1 WHERE name = ?1 RETURNING seq");
+            if (!found) fetch("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, " + maxKey + " + 1) RETURNING seq");
+        } else {
+            exec("CREATE TABLE IF NOT EXISTS engKeySequence(TableName TEXT PRIMARY KEY COLLATE NOCASE, "
+                 "LastKey INTEGER NOT NULL)");
+            fetch("INSERT INTO engKeySequence(TableName, LastKey) VALUES(?1, " + maxKey +
+                  " + 1) ON CONFLICT(TableName) DO UPDATE SET LastKey = max(LastKey, " + maxKey + ") + 1 RETURNING LastKey");
+        }
+        if (!found) rt::raise(DatabaseError, "no key reserved for " + t.name, "DataLayer");
+        if (key > std::numeric_limits<std::int32_t>::max()) rt::raise(rt::err::Overflow);
+        if (own) exec("COMMIT");
+        return static_cast<std::int32_t>(key);
+    } catch (...) {
+        if (own && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void DataLayer::Impl::schemaChanged() {
+    tables_.clear();
+    for (auto it = statements_.begin(); it != statements_.end();) {
+        if (sqlite3_stmt_busy(it->second.stmt)) {
+            ++it;
+            continue;
+        }
+        sqlite3_finalize(it->second.stmt);
+        lru_.erase(it->second.lru);
+        it = statements_.erase(it);
+    }
+}
+
+RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const Params& params,
+                                   const rt::Variant* viewValue) {
+    auto data = std::make_unique<Recordset::Data>();
+    data->updatable = updatable;
+    data->db = self.lock();
+    std::string insertName;
+    try {
+        std::string bare = quickBareName(text);
+        std::string jet;
+        if (!bare.empty()) {
+            insertName = bare;
+            jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 0" : "");
+            text = jet;
+        }
+        auto tr = translate(text);
+        StatementLease q = prepare(tr->sql);
+        bind(q.get(), *tr, params, viewValue);
+        sqlite3_stmt* stmt = q.get();
+        const ColumnSet& cols = *q.columns();
+        const std::size_t n = cols.cols.size();
+        data->columns = q.columns();
+        data->types.resize(n);
+        for (std::size_t i = 0; i < n; ++i) data->types[i] = cols.cols[i].declaredType;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            Recordset::Data::Row row;
+            row.values.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                int& type = data->types[i];
+                if (type == 0) {  // an expression: typed by its first value
+                    switch (sqlite3_column_type(stmt, static_cast<int>(i))) {
+                        case SQLITE_INTEGER: type = static_cast<int>(FieldType::Integer); break;
+                        case SQLITE_FLOAT: type = static_cast<int>(FieldType::Double); break;
+                        case SQLITE_TEXT: type = static_cast<int>(FieldType::Text); break;
+                        default: break;
+                    }
+                    row.values.push_back(sql::column(stmt, static_cast<int>(i)));
+                } else {
+                    row.values.push_back(sql::columnAs(stmt, static_cast<int>(i), type));
+                }
+            }
+            data->rows.push_back(std::move(row));
+        }
+        if (rc != SQLITE_DONE) raiseLast();
+        for (int& type : data->types)
+            if (type == 0) type = static_cast<int>(FieldType::Text);
+        if (updatable) data->prepareWriteBack(insertName);
+        data->open = true;
+    } catch (const rt::Error& e) {
+        auto failed = std::make_unique<Recordset::Data>();
+        failed->failure = e.description();
+        return std::make_shared<Recordset>(std::move(failed));
+    }
+    data->beforeFirst = data->rows.empty();
+    return std::make_shared<Recordset>(std::move(data));
+}
+
+// ---- DataLayer ---------------------------------------------------------------------------------
+
+namespace {
+
+// The connection wrapper handed out as `cn`.
+class Connection : public rt::Object {
+public:
+    explicit Connection(std::string text) : text_(std::move(text)) {}
+    std::string className() const override { return "Connection"; }
+    const rt::MemberTable& memberTable() const override {
+        static const rt::MemberTable table{
+            rt::Member{"ConnectionString", rt::CallKind::Get,
+                       [](rt::Object& self, rt::Args&) { return rt::Variant(static_cast<Connection&>(self).text_); }},
+            rt::Member{"State", rt::CallKind::Get, [](rt::Object&, rt::Args&) { return rt::Variant(std::int32_t(1)); }},
+        };
+        return table;
+    }
+
+private:
+    std::string text_;
+};
+
+}  // namespace
+
+std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
+    auto impl = std::make_shared<Impl>();
+    impl->self = impl;
+    impl->path = path;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+        std::string message = impl->db ? sqlite3_errmsg(impl->db) : "cannot open the database";
+        rt::raise(DatabaseError, message + ": " + path, "DataLayer");
+    }
+    sqlite3_extended_result_codes(impl->db, 0);
+    sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
+    if (path != ":memory:" && !path.empty()) impl->exec("PRAGMA journal_mode = WAL");
+    impl->exec("PRAGMA foreign_keys = ON");
+    if (!registerJetFunctions(impl->db)) impl->raiseLast();
+    return std::shared_ptr<DataLayer>(new DataLayer(std::move(impl)));
+}
+
+DataLayer::DataLayer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+DataLayer::~DataLayer() = default;
+
+RecordsetRef DataLayer::GetRecordset(std::string_view sql, const Params& params) {
+    return impl_->open(sql, false, params, nullptr);
+}
+
+RecordsetRef DataLayer::GetRecordset(std::string_view sql, Access access, const Params& params) {
+    return impl_->open(sql, access == Access::Updatable, params, nullptr);
+}
+
+RecordsetRef DataLayer::GetUpdatableRecordset(std::string_view sql, const Params& params) {
+    return impl_->open(sql, true, params, nullptr);
+}
+
+RecordsetRef DataLayer::GetRecordset(std::string_view sql, bool readOnly, bool /*countable*/, const Params& params) {
+    return impl_->open(sql, !readOnly, params, nullptr);
+}
+
+RecordsetRef DataLayer::GetRecordsetWithParameter(std::string_view sql, const rt::Variant& value) {
+    return impl_->open(sql, false, {}, &value);
+}
+
+void DataLayer::Dispose(const RecordsetRef& rs) noexcept {
+    if (rs) rs->Close();
+}
+
+int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
+    auto tr = impl_->translate(sql);
+    bool ddl = false;
+    {
+        StatementLease q = impl_->prepare(tr->sql);
+        impl_->bind(q.get(), *tr, params, nullptr);
+        impl_->run(q.get());
+        std::string word = firstWord(tr->sql);
+        ddl = word == "CREATE" || word == "ALTER" || word == "DROP";
+    }
+    if (ddl) impl_->schemaChanged();
+    return sqlite3_changes(impl_->db);
+}
+
+int DataLayer::Execute(std::string_view sql, const Params& params) { return ExecuteNonQuery(sql, params); }
+
+rt::Variant DataLayer::ExecuteScalar(std::string_view sql, const Params& params) {
+    auto tr = impl_->translate(sql);
+    StatementLease q = impl_->prepare(tr->sql);
+    impl_->bind(q.get(), *tr, params, nullptr);
+    int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_ROW) {
+        if (q.columns()->cols.empty()) return rt::Variant::null();
+        return sql::columnAs(q.get(), 0, q.columns()->cols[0].declaredType);
+    }
+    if (rc != SQLITE_DONE) impl_->raiseLast();
+    return rt::Variant::null();
+}
+
+rt::Variant DataLayer::DLookup(std::string_view expression, std::string_view domain, std::string_view criteria,
+                               const Params& params) {
+    std::string sql;
+    sql.reserve(expression.size() + domain.size() + criteria.size() + 24);
+    sql += "SELECT ";
+    sql += expression;
+    sql += " FROM ";
+    sql += domain;
+    bool blank = true;
+    for (char c : criteria)
+        if (!std::isspace(static_cast<unsigned char>(c))) blank = false;
+    if (!blank) {
+        sql += " WHERE ";
+        sql += criteria;
+    }
+    return ExecuteScalar(sql, params);
+}
+
+std::int64_t DataLayer::lastInsertId() const noexcept { return sqlite3_last_insert_rowid(impl_->db); }
+
+std::string DataLayer::ConnectionString() const { return "Driver=SQLite;Database=" + impl_->path; }
+
+rt::ObjectRef DataLayer::cn() { return std::make_shared<Connection>(ConnectionString()); }
+
+const std::string& DataLayer::path() const noexcept { return impl_->path; }
+
+sqlite3* DataLayer::nativeHandle() const noexcept { return impl_->db; }
+
+void DataLayer::beginTransaction() {
+    if (impl_->depth > 0 && sqlite3_get_autocommit(impl_->db)) impl_->depth = 0;  // rolled back by the database
+    if (impl_->depth == 0) impl_->exec("BEGIN IMMEDIATE");
+    else impl_->exec("SAVEPOINT level" + std::to_string(impl_->depth));
+    ++impl_->depth;
+}
+
+void DataLayer::commitTransaction() {
+    if (impl_->depth == 0) rt::raise(DatabaseError, "no transaction is active", "DataLayer");
+    if (impl_->depth == 1) {
+        if (sqlite3_get_autocommit(impl_->db)) {
+            impl_->depth = 0;
+            rt::raise(DatabaseError, "the transaction was rolled back by the database", "DataLayer");
+        }
+        impl_->exec("COMMIT");
+    } else {
+        impl_->exec("RELEASE level" + std::to_string(impl_->depth - 1));
+    }
+    --impl_->depth;
+}
+
+void DataLayer::rollbackTransaction() {
+    if (impl_->depth == 0) rt::raise(DatabaseError, "no transaction is active", "DataLayer");
+    if (sqlite3_get_autocommit(impl_->db)) {
+        impl_->depth = 0;
+        return;
+    }
+    if (impl_->depth == 1) {
+        impl_->exec("ROLLBACK");
+    } else {
+        std::string name = "level" + std::to_string(impl_->depth - 1);
+        impl_->exec("ROLLBACK TO " + name + "; RELEASE " + name);
+    }
+    --impl_->depth;
+}
+
+int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
+
+std::int32_t DataLayer::reserveKey(std::string_view table) { return impl_->reserveKey(*impl_->table(table)); }
+
+void DataLayer::registerParameterView(std::string name, std::string sql) {
+    impl_->views[rt::foldCase(name)] = std::move(sql);
+    impl_->schemaChanged();
+    impl_->clearTranslations();
+}
+
+std::string DataLayer::translate(std::string_view jetSql) { return impl_->translate(jetSql)->sql; }
+
+std::string DataLayer::className() const { return "DataLayer"; }
+
+namespace {
+
+// Values after the fixed arguments of a late-bound call; an Array is expanded.
+Params trailingValues(const rt::Args& args, std::size_t from) {
+    Params out;
+    for (std::size_t i = from; i < args.size(); ++i) {
+        if (args[i].isMissing()) continue;
+        if (args[i].isArray()) out.insert(out.end(), args[i].array().begin(), args[i].array().end());
+        else out.push_back(args[i]);
+    }
+    return out;
+}
+
+DataLayer& self(rt::Object& o) { return static_cast<DataLayer&>(o); }
+
+std::string textArg(const rt::Args& args, std::size_t i) {
+    if (i >= args.size() || args[i].isMissing() || args[i].isNull() || args[i].isEmpty()) return {};
+    return rt::CStr(args[i]);
+}
+
+void requireArgs(const rt::Args& args, std::size_t n) {
+    if (args.size() < n) rt::raise(rt::err::WrongArguments);
+}
+
+}  // namespace
+
+const rt::MemberTable& DataLayer::memberTable() const {
+    using rt::Args;
+    using rt::CallKind;
+    using rt::Member;
+    using rt::Object;
+    using rt::Variant;
+    static const rt::MemberTable table{
+        Member{"GetRecordset", CallKind::Method,
+               [](Object& o, Args& a) {
+                   requireArgs(a, 1);
+                   bool readOnly = a.size() < 2 || a[1].isMissing() || a[1].isEmpty() ? true : rt::CBool(a[1]);
+                   return Variant(rt::ObjectRef(self(o).GetRecordset(textArg(a, 0), readOnly, false, trailingValues(a, 3))));
+               }},
+        Member{"GetRecordsetWithParameter", CallKind::Method,
+               [](Object& o, Args& a) {
+                   requireArgs(a, 2);
+                   return Variant(rt::ObjectRef(self(o).GetRecordsetWithParameter(textArg(a, 0), a[1])));
+               }},
+        Member{"ExecuteNonQuery", CallKind::Method,
+               [](Object& o, Args& a) {
+                   requireArgs(a, 1);
+                   return Variant(std::int32_t(self(o).ExecuteNonQuery(textArg(a, 0), trailingValues(a, 1))));
+               }},
+        Member{"Execute", CallKind::Method,
+               [](Object& o, Args& a) {
+                   requireArgs(a, 1);
+                   return Variant(std::int32_t(self(o).Execute(textArg(a, 0), trailingValues(a, 1))));
+               }},
+        Member{"ExecuteScalar", CallKind::Method,
+               [](Object& o, Args& a) {
+                   requireArgs(a, 1);
+                   return self(o).ExecuteScalar(textArg(a, 0), trailingValues(a, 1));
+               }},
+        Member{"DLookup", CallKind::Method,
+               [](Object& o, Args& a) {
+                   requireArgs(a, 2);
+                   return self(o).DLookup(textArg(a, 0), textArg(a, 1), textArg(a, 2), trailingValues(a, 3));
+               }},
+        Member{"Dispose", CallKind::Method,
+               [](Object& o, Args& a) {
+                   if (!a.empty() && a[0].isObject())
+                       self(o).Dispose(std::dynamic_pointer_cast<Recordset>(a[0].obj()));
+                   return Variant();
+               }},
+        Member{"DBEngine", CallKind::Get, [](Object&, Args&) { return Variant(std::int32_t(DataLayer::DBEngine())); }},
+        Member{"cn", CallKind::Get, [](Object& o, Args&) { return Variant(self(o).cn()); }},
+        Member{"ConnectionString", CallKind::Get, [](Object& o, Args&) { return Variant(self(o).ConnectionString()); }},
+        Member{"fullConnectionString", CallKind::Get,
+               [](Object& o, Args&) { return Variant(self(o).fullConnectionString()); }},
+    };
+    return table;
+}
+
+// ---- Quoting -------------------------------------------------------------------------------------
+
+std::string quoteSql(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::string escapeLike(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '[') {
+            out += '[';
+            out += c;
+            out += ']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---- Transaction guard -------------------------------------------------------------------------
+
+Transaction::Transaction(DataLayer& db) : db_(db) {
+    db_.beginTransaction();
+    level_ = db_.transactionDepth();
+    active_ = true;
+}
+
+Transaction::~Transaction() {
+    if (!active_) return;
+    try {
+        rollback();
+    } catch (...) {
+        // The destructor must not throw; the database rolls back what it cannot keep.
+    }
+}
+
+void Transaction::commit() {
+    if (!active_) rt::raise(DatabaseError, "the transaction is no longer active", "DataLayer");
+    if (db_.transactionDepth() != level_)
+        rt::raise(DatabaseError, "an inner transaction is still open", "DataLayer");
+    db_.commitTransaction();
+    active_ = false;
+}
+
+void Transaction::rollback() {
+    if (!active_) return;
+    active_ = false;
+    // Inner guards left open are rolled back with this level.
+    while (db_.transactionDepth() > level_) db_.rollbackTransaction();
+    if (db_.transactionDepth() == level_) db_.rollbackTransaction();
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+// Jet (Access) SQL to SQLite: a tokenizer plus a rewriter over the token stream, so string
+// literals, [bracketed names] and #dates# are never touched by a rewrite.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct Translation {
+    std::string sql;          // SQLite text; placeholders are numbered ?1, ?2, ...
+    int userParams = 0;       // "?" written by the caller, bound from ?1 on in their order
+    int viewParam = 0;        // number of the parameter-view placeholder, 0 when none
+};
+
+// Looks up a parameter view's SQL text by name (case ignored); nullopt when unknown.
+using ParameterViewLookup = std::function<std::optional<std::string>(std::string_view name)>;
+
+// Translates one statement. Raises rt::Error (DatabaseError) for text that cannot be read:
+// an unclosed quote, bracket, comment or #date#, an unknown parameter view, or an UPDATE with
+// joins whose SET names more than one table.
+//
+// Rewrites: "…" strings -> '…'; #m/d/yyyy# -> 'yyyy-mm-dd[ hh:nn:ss]'; True/False -> -1/0;
+// Now, Now(), Date() -> the clock functions; IsNull(x) -> ((x) IS NULL); a & b & c ->
+// jetcat(a, b, c) (Null only when all are Null); a + b -> jetadd(a, b) (text joins, numbers
+// add); Jet function names -> the registered jet functions; Mod -> %; Format(…) compared with a
+// bare number compares with the quoted number; TOP n -> LIMIT n; UPDATE a INNER JOIN b ON … SET …
+// -> UPDATE … SET … FROM …; [view] [#Parameter] -> (view SQL) AS [view]; trailing ";" dropped.
+Translation translateJet(std::string_view jet, const ParameterViewLookup& views = {});
+
+// A bare table name ("docDocument", "[docDocument Extra]"): the name, else "".
+std::string bareTableName(std::string_view sql);
+
+}  // namespace engine

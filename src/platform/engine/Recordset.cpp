@@ -1,0 +1,575 @@
+#include "Recordset.h"
+
+#include <cmath>
+#include <limits>
+
+#include "DataLayerImpl.h"
+#include "SqlValue.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+
+namespace engine {
+
+namespace {
+
+const char* const kNotUpdatable = "recordset not updatable";
+
+std::string bracket(std::string_view name) {
+    std::string out = "[";
+    out += name;
+    out += ']';
+    return out;
+}
+
+bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
+
+}  // namespace
+
+rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
+    if (v.isEmpty() || v.isNull()) return rt::Variant::null();
+    if (v.isObject() || v.isArray()) rt::raise(rt::err::TypeMismatch);
+    switch (fieldType) {
+        case static_cast<int>(FieldType::Boolean):
+            if (blankText(v)) return rt::Variant::null();
+            return rt::Variant(rt::CBool(v));
+        case static_cast<int>(FieldType::Integer): {
+            if (blankText(v)) return rt::Variant::null();
+            double d = v.type() == rt::VarType::Boolean ? (v.boolValue() ? -1.0 : 0.0) : rt::CDbl(v);
+            if (std::fabs(d) <= static_cast<double>(std::numeric_limits<std::int32_t>::max()))
+                return rt::Variant(rt::CLng(rt::Variant(d)));
+            return rt::Variant(std::round(d));
+        }
+        case static_cast<int>(FieldType::Double):
+            if (blankText(v)) return rt::Variant::null();
+            if (v.type() == rt::VarType::Boolean) return rt::Variant(v.boolValue() ? -1.0 : 0.0);
+            return rt::Variant(rt::CDbl(v));
+        case static_cast<int>(FieldType::Date): {
+            if (blankText(v)) return rt::Variant::null();
+            if (v.type() == rt::VarType::Date) return v;
+            if (v.isString()) {
+                double serial = 0;
+                if (!rt::parseDate(v.str(), serial)) rt::raise(rt::err::TypeMismatch);
+                return rt::Variant::date(serial);
+            }
+            return rt::Variant::date(rt::CDbl(v));
+        }
+        case static_cast<int>(FieldType::Text):
+            if (v.isString()) return v;
+            if (v.type() == rt::VarType::Date) return rt::Variant(rt::isoDateTime(v.dateValue()));
+            return rt::Variant(rt::CStr(v));
+        default: return v;
+    }
+}
+
+// ---- Data ------------------------------------------------------------------------------------
+
+void Recordset::Data::prepareWriteBack(const std::string& insertName) {
+    const std::size_t n = columns->cols.size();
+    tableOf.assign(n, -1);
+    auto indexOf = [&](const std::string& name) {
+        for (std::size_t t = 0; t < tables.size(); ++t)
+            if (rt::iequals(tables[t].info->name, name)) return static_cast<int>(t);
+        tables.push_back({db->table(name), {}});
+        return static_cast<int>(tables.size() - 1);
+    };
+    for (std::size_t c = 0; c < n; ++c)
+        if (!columns->cols[c].table.empty()) tableOf[c] = indexOf(columns->cols[c].table);
+    if (!insertName.empty()) insertTable = indexOf(insertName);
+    else
+        for (int t : tableOf)
+            if (t >= 0) { insertTable = t; break; }
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        for (const std::string& key : tables[t].info->key) {
+            int found = -1;
+            for (std::size_t c = 0; c < n && found < 0; ++c)
+                if (tableOf[c] == static_cast<int>(t) && rt::iequals(columns->cols[c].column, key)) found = static_cast<int>(c);
+            tables[t].keyColumns.push_back(found);
+        }
+    }
+    for (Row& row : rows) {
+        row.keys.resize(tables.size());
+        for (std::size_t t = 0; t < tables.size(); ++t) {
+            const auto& kc = tables[t].keyColumns;
+            bool complete = !kc.empty();
+            for (int c : kc) complete = complete && c >= 0;
+            if (!complete) continue;
+            for (int c : kc) row.keys[t].push_back(row.values[static_cast<std::size_t>(c)]);
+        }
+    }
+}
+
+namespace {
+
+using Data = Recordset::Data;
+
+void requireOpen(const Data& d) {
+    if (d.open) return;
+    if (!d.failure.empty()) rt::raise(DatabaseError, d.failure, "DataLayer");
+    rt::raise(RecordsetClosed, "the recordset is closed", "DataLayer");
+}
+
+void requireUpdatable(const Data& d) {
+    requireOpen(d);
+    if (!d.updatable) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+}
+
+Data::Row& currentRow(Data& d) {
+    requireOpen(d);
+    if (d.beforeFirst || d.pos >= d.rows.size()) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
+    Data::Row& r = d.rows[d.pos];
+    if (r.deleted) rt::raise(NoCurrentRecord, "the current record has been deleted", "DataLayer");
+    return r;
+}
+
+std::size_t checkIndex(const Data& d, int index) {
+    requireOpen(d);
+    if (index < 0 || static_cast<std::size_t>(index) >= d.columns->cols.size())
+        rt::raise(ItemNotFound, "no field number " + std::to_string(index), "DataLayer");
+    return static_cast<std::size_t>(index);
+}
+
+// Runs one write statement with its values; returns the rows changed.
+int write(Data& d, const std::string& sql, const Params& values) {
+    StatementLease q = d.db->prepare(sql);
+    for (std::size_t i = 0; i < values.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, values[i]);
+    d.db->run(q.get());
+    return sqlite3_changes(d.db->db);
+}
+
+// A savepoint around the writes of one Update that touches several tables.
+class WriteUnit {
+public:
+    WriteUnit(Data& d, bool needed) : d_(d), active_(needed) {
+        if (active_) d_.db->exec("SAVEPOINT recordset_update");
+    }
+    ~WriteUnit() {
+        if (active_) sqlite3_exec(d_.db->db, "ROLLBACK TO recordset_update; RELEASE recordset_update", nullptr, nullptr, nullptr);
+    }
+    void done() {
+        if (!active_) return;
+        d_.db->exec("RELEASE recordset_update");
+        active_ = false;
+    }
+
+private:
+    Data& d_;
+    bool active_;
+};
+
+void insertRow(Data& d, Data::Row& r) {
+    const int t = d.insertTable;
+    const TableInfo& info = *d.tables[static_cast<std::size_t>(t)].info;
+    std::vector<std::string> names;
+    Params values;
+    auto put = [&](const std::string& column, const rt::Variant& v) {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (rt::iequals(names[i], column)) {
+                values[i] = v;
+                return;
+            }
+        names.push_back(column);
+        values.push_back(v);
+    };
+    if (info.integerKey && !r.keys[static_cast<std::size_t>(t)].empty()) put(info.key[0], r.keys[static_cast<std::size_t>(t)][0]);
+    for (std::size_t c = 0; c < d.dirty.size(); ++c) {
+        if (!d.dirty[c]) continue;
+        if (d.tableOf[c] != t) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        put(d.columns->cols[c].column, r.values[c]);
+    }
+    std::string sql = "INSERT INTO " + bracket(info.name);
+    if (names.empty()) {
+        sql += " DEFAULT VALUES";
+    } else {
+        sql += " (";
+        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]);
+        sql += ") VALUES (";
+        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        sql += ")";
+    }
+    write(d, sql, values);
+    // The key as stored: the one written, else the one the database gave.
+    std::vector<rt::Variant> key;
+    for (const std::string& k : info.key) {
+        bool found = false;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (rt::iequals(names[i], k)) {
+                key.push_back(values[i]);
+                found = true;
+            }
+        if (!found) {
+            if (!info.integerKey) {
+                key.clear();
+                break;
+            }
+            sqlite3_int64 id = sqlite3_last_insert_rowid(d.db->db);
+            key.push_back(id <= std::numeric_limits<std::int32_t>::max() ? rt::Variant(static_cast<std::int32_t>(id))
+                                                                          : rt::Variant(static_cast<double>(id)));
+        }
+    }
+    r.keys[static_cast<std::size_t>(t)] = key;
+    if (!key.empty()) {
+        const auto& kc = d.tables[static_cast<std::size_t>(t)].keyColumns;
+        for (std::size_t k = 0; k < kc.size(); ++k)
+            if (kc[k] >= 0) r.values[static_cast<std::size_t>(kc[k])] = key[k];
+    }
+    r.added = false;
+}
+
+void updateRow(Data& d, Data::Row& r) {
+    std::vector<std::vector<std::size_t>> perTable(d.tables.size());
+    std::size_t touched = 0;
+    for (std::size_t c = 0; c < d.dirty.size(); ++c) {
+        if (!d.dirty[c]) continue;
+        if (d.tableOf[c] < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        auto& cols = perTable[static_cast<std::size_t>(d.tableOf[c])];
+        if (cols.empty()) ++touched;
+        cols.push_back(c);
+    }
+    for (std::size_t t = 0; t < d.tables.size(); ++t)
+        if (!perTable[t].empty() && r.keys[t].empty()) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+    WriteUnit unit(d, touched > 1);
+    for (std::size_t t = 0; t < d.tables.size(); ++t) {
+        if (perTable[t].empty()) continue;
+        const TableInfo& info = *d.tables[t].info;
+        std::vector<std::string> names;
+        Params values;
+        for (std::size_t c : perTable[t]) {
+            const std::string& column = d.columns->cols[c].column;
+            bool replaced = false;
+            for (std::size_t i = 0; i < names.size(); ++i)
+                if (rt::iequals(names[i], column)) {
+                    values[i] = r.values[c];
+                    replaced = true;
+                }
+            if (!replaced) {
+                names.push_back(column);
+                values.push_back(r.values[c]);
+            }
+        }
+        std::string sql = "UPDATE " + bracket(info.name) + " SET ";
+        for (std::size_t i = 0; i < names.size(); ++i)
+            sql += (i ? ", " : "") + bracket(names[i]) + " = ?" + std::to_string(i + 1);
+        sql += " WHERE ";
+        for (std::size_t k = 0; k < info.key.size(); ++k) {
+            sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(values.size() + 1);
+            values.push_back(r.keys[t][k]);
+        }
+        if (write(d, sql, values) == 0)
+            rt::raise(DatabaseError, "the row to update is no longer in " + info.name, "DataLayer");
+        // A changed key column moves the row's key.
+        const auto& kc = d.tables[t].keyColumns;
+        for (std::size_t k = 0; k < kc.size(); ++k)
+            if (kc[k] >= 0 && d.dirty[static_cast<std::size_t>(kc[k])]) r.keys[t][k] = r.values[static_cast<std::size_t>(kc[k])];
+    }
+    unit.done();
+}
+
+void store(Data& d) {
+    if (!d.pending) return;
+    Data::Row& r = currentRow(d);
+    if (r.added) insertRow(d, r);
+    else updateRow(d, r);
+    d.pending = false;
+    std::fill(d.dirty.begin(), d.dirty.end(), 0);
+}
+
+void firstLive(Data& d, std::size_t from) {
+    d.pos = from;
+    while (d.pos < d.rows.size() && d.rows[d.pos].deleted) ++d.pos;
+}
+
+}  // namespace
+
+// ---- Field -------------------------------------------------------------------------------------
+
+rt::Variant Field::Value() const { return rs_->value(index_); }
+void Field::setValue(const rt::Variant& v) const { rs_->setValue(index_, v); }
+const std::string& Field::Name() const { return rs_->fieldName(index_); }
+int Field::Type() const { return rs_->fieldType(index_); }
+
+// ---- Recordset ---------------------------------------------------------------------------------
+
+Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
+    if (d_->columns) d_->dirty.assign(d_->columns->cols.size(), 0);
+    if (d_->open) firstLive(*d_, 0);
+}
+
+Recordset::~Recordset() = default;
+
+int Recordset::State() const noexcept { return d_->open ? 1 : 0; }
+const std::string& Recordset::failure() const noexcept { return d_->failure; }
+
+void Recordset::Close() noexcept {
+    d_->open = false;
+    d_->pending = false;
+    d_->rows.clear();
+    d_->rows.shrink_to_fit();
+}
+
+bool Recordset::eof() const {
+    requireOpen(*d_);
+    return d_->pos >= d_->rows.size();
+}
+
+bool Recordset::bof() const {
+    requireOpen(*d_);
+    return d_->beforeFirst;
+}
+
+void Recordset::MoveNext() {
+    requireOpen(*d_);
+    if (d_->pos >= d_->rows.size()) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
+    store(*d_);
+    if (d_->beforeFirst) {
+        d_->beforeFirst = false;
+        firstLive(*d_, 0);
+        return;
+    }
+    firstLive(*d_, d_->pos + 1);
+}
+
+void Recordset::MoveFirst() {
+    requireOpen(*d_);
+    store(*d_);
+    firstLive(*d_, 0);
+    d_->beforeFirst = d_->pos >= d_->rows.size();
+}
+
+int Recordset::RecordCount() const {
+    requireOpen(*d_);
+    int n = 0;
+    for (const Data::Row& r : d_->rows)
+        if (!r.deleted) ++n;
+    return n;
+}
+
+int Recordset::fieldCount() const {
+    requireOpen(*d_);
+    return static_cast<int>(d_->columns->cols.size());
+}
+
+int Recordset::fieldIndex(std::string_view name) const noexcept {
+    if (!d_->columns) return -1;
+    return d_->columns->find(name);
+}
+
+Field Recordset::Fields(int index) {
+    checkIndex(*d_, index);
+    return Field(*this, index);
+}
+
+Field Recordset::Fields(std::string_view name) {
+    requireOpen(*d_);
+    int i = d_->columns->find(name);
+    if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
+    return Field(*this, i);
+}
+
+const std::string& Recordset::fieldName(int index) const { return d_->columns->cols[checkIndex(*d_, index)].name; }
+int Recordset::fieldType(int index) const { return d_->types[checkIndex(*d_, index)]; }
+
+rt::Variant Recordset::value(int index) const {
+    std::size_t i = checkIndex(*d_, index);
+    return currentRow(*d_).values[i];
+}
+
+rt::Variant Recordset::value(std::string_view name) const {
+    requireOpen(*d_);
+    int i = d_->columns->find(name);
+    if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
+    return currentRow(*d_).values[static_cast<std::size_t>(i)];
+}
+
+void Recordset::setValue(int index, const rt::Variant& v) {
+    std::size_t i = checkIndex(*d_, index);
+    requireUpdatable(*d_);
+    Data::Row& r = currentRow(*d_);
+    r.values[i] = normalizeForField(v, d_->types[i]);
+    d_->dirty[i] = 1;
+    d_->pending = true;
+}
+
+void Recordset::setValue(std::string_view name, const rt::Variant& v) {
+    requireOpen(*d_);
+    int i = d_->columns->find(name);
+    if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
+    setValue(i, v);
+}
+
+void Recordset::AddNew() {
+    requireUpdatable(*d_);
+    store(*d_);
+    if (d_->insertTable < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+    const std::size_t t = static_cast<std::size_t>(d_->insertTable);
+    const TableInfo& info = *d_->tables[t].info;
+    Data::Row r;
+    r.added = true;
+    r.keys.resize(d_->tables.size());
+    r.values.reserve(d_->columns->cols.size());
+    for (std::size_t c = 0; c < d_->columns->cols.size(); ++c) {
+        rt::Variant v = rt::Variant::null();
+        if (d_->tableOf[c] == d_->insertTable) {
+            auto found = info.defaults.find(rt::foldCase(d_->columns->cols[c].column));
+            if (found != info.defaults.end()) v = found->second;
+        }
+        r.values.push_back(v);
+    }
+    if (info.integerKey) {
+        rt::Variant key(d_->db->reserveKey(info));
+        r.keys[t] = {key};
+        int kc = d_->tables[t].keyColumns.empty() ? -1 : d_->tables[t].keyColumns[0];
+        if (kc >= 0) r.values[static_cast<std::size_t>(kc)] = key;
+    }
+    d_->rows.push_back(std::move(r));
+    d_->pos = d_->rows.size() - 1;
+    d_->beforeFirst = false;
+    d_->pending = true;
+    std::fill(d_->dirty.begin(), d_->dirty.end(), 0);
+}
+
+void Recordset::Update() {
+    requireUpdatable(*d_);
+    store(*d_);
+}
+
+void Recordset::Delete() {
+    requireUpdatable(*d_);
+    Data::Row& r = currentRow(*d_);
+    if (!r.added) {
+        if (d_->insertTable < 0 || r.keys[static_cast<std::size_t>(d_->insertTable)].empty())
+            rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        const std::size_t t = static_cast<std::size_t>(d_->insertTable);
+        const TableInfo& info = *d_->tables[t].info;
+        std::string sql = "DELETE FROM " + bracket(info.name) + " WHERE ";
+        for (std::size_t k = 0; k < info.key.size(); ++k)
+            sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(k + 1);
+        write(*d_, sql, r.keys[t]);
+    }
+    r.deleted = true;
+    d_->pending = false;
+    std::fill(d_->dirty.begin(), d_->dirty.end(), 0);
+}
+
+bool Recordset::isUpdatable() const noexcept { return d_->open && d_->updatable; }
+bool Recordset::editPending() const noexcept { return d_->pending; }
+
+std::string Recordset::className() const { return "Recordset"; }
+
+// ---- Late-bound surface ------------------------------------------------------------------------
+
+namespace {
+
+using rt::Args;
+using rt::CallKind;
+using rt::Member;
+using rt::Object;
+using rt::Variant;
+
+int locate(Recordset& rs, const Variant& key) {
+    if (key.isString()) {
+        int i = rs.fieldIndex(key.str());
+        if (i < 0) {
+            (void)rs.Fields(key.str());  // raises: closed, not open or no such field
+        }
+        return i;
+    }
+    int i = rt::CLng(key);
+    (void)rs.Fields(i);
+    return i;
+}
+
+class FieldObject : public Object {
+public:
+    FieldObject(RecordsetRef rs, int index) : rs_(std::move(rs)), index_(index) {}
+    std::string className() const override { return "Field"; }
+    const rt::MemberTable& memberTable() const override {
+        static const rt::MemberTable table{
+            Member{"Value", CallKind::Get, [](Object& o, Args&) { return self(o).rs_->value(self(o).index_); }},
+            Member{"Value", CallKind::Let,
+                   [](Object& o, Args& a) {
+                       if (a.size() != 1) rt::raise(rt::err::WrongArguments);
+                       self(o).rs_->setValue(self(o).index_, a[0]);
+                       return Variant();
+                   }},
+            Member{"Name", CallKind::Get, [](Object& o, Args&) { return Variant(self(o).rs_->fieldName(self(o).index_)); }},
+            Member{"Type", CallKind::Get,
+                   [](Object& o, Args&) { return Variant(std::int32_t(self(o).rs_->fieldType(self(o).index_))); }},
+        };
+        return table;
+    }
+
+private:
+    static FieldObject& self(Object& o) { return static_cast<FieldObject&>(o); }
+    RecordsetRef rs_;
+    int index_;
+};
+
+class FieldsObject : public Object {
+public:
+    explicit FieldsObject(RecordsetRef rs) : rs_(std::move(rs)) {}
+    std::string className() const override { return "Fields"; }
+    const rt::MemberTable& memberTable() const override {
+        static const rt::MemberTable table{
+            Member{"Count", CallKind::Get, [](Object& o, Args&) { return Variant(std::int32_t(self(o).rs_->fieldCount())); }},
+            Member{"Item", CallKind::Get,
+                   [](Object& o, Args& a) {
+                       if (a.size() != 1) rt::raise(rt::err::WrongArguments);
+                       int i = locate(*self(o).rs_, a[0]);
+                       return Variant(rt::ObjectRef(std::make_shared<FieldObject>(self(o).rs_, i)));
+                   }},
+            Member{"_NewEnum", CallKind::Method,
+                   [](Object& o, Args&) {
+                       rt::VariantArray all;
+                       int n = self(o).rs_->fieldCount();
+                       for (int i = 0; i < n; ++i) all.emplace_back(rt::ObjectRef(std::make_shared<FieldObject>(self(o).rs_, i)));
+                       return Variant(std::move(all));
+                   }},
+        };
+        return table;
+    }
+
+private:
+    static FieldsObject& self(Object& o) { return static_cast<FieldsObject&>(o); }
+    RecordsetRef rs_;
+};
+
+Recordset& rs(Object& o) { return static_cast<Recordset&>(o); }
+RecordsetRef rsRef(Object& o) { return std::static_pointer_cast<Recordset>(o.shared_from_this()); }
+
+}  // namespace
+
+const rt::MemberTable& Recordset::memberTable() const {
+    static const rt::MemberTable table{
+        Member{"EOF", CallKind::Get, [](Object& o, Args&) { return Variant(rs(o).eof()); }},
+        Member{"BOF", CallKind::Get, [](Object& o, Args&) { return Variant(rs(o).bof()); }},
+        Member{"MoveNext", CallKind::Method, [](Object& o, Args&) { rs(o).MoveNext(); return Variant(); }},
+        Member{"MoveFirst", CallKind::Method, [](Object& o, Args&) { rs(o).MoveFirst(); return Variant(); }},
+        Member{"RecordCount", CallKind::Get, [](Object& o, Args&) { return Variant(std::int32_t(rs(o).RecordCount())); }},
+        Member{"State", CallKind::Get, [](Object& o, Args&) { return Variant(std::int32_t(rs(o).State())); }},
+        Member{"Close", CallKind::Method, [](Object& o, Args&) { rs(o).Close(); return Variant(); }},
+        Member{"Fields", CallKind::Get,
+               [](Object& o, Args& a) {
+                   if (a.empty()) {
+                       (void)rs(o).fieldCount();  // raises when not open
+                       return Variant(rt::ObjectRef(std::make_shared<FieldsObject>(rsRef(o))));
+                   }
+                   if (a.size() != 1) rt::raise(rt::err::WrongArguments);
+                   int i = locate(rs(o), a[0]);
+                   return Variant(rt::ObjectRef(std::make_shared<FieldObject>(rsRef(o), i)));
+               }},
+        Member{"Fields", CallKind::Let,
+               [](Object& o, Args& a) {
+                   if (a.size() != 2) rt::raise(rt::err::WrongArguments);
+                   rs(o).setValue(locate(rs(o), a[0]), a[1]);
+                   return Variant();
+               }},
+        Member{"AddNew", CallKind::Method, [](Object& o, Args&) { rs(o).AddNew(); return Variant(); }},
+        Member{"Update", CallKind::Method, [](Object& o, Args&) { rs(o).Update(); return Variant(); }},
+        Member{"Delete", CallKind::Method, [](Object& o, Args&) { rs(o).Delete(); return Variant(); }},
+    };
+    return table;
+}
+
+}  // namespace engine

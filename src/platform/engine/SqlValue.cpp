@@ -1,0 +1,135 @@
+#include "SqlValue.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Recordset.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+
+namespace engine::sql {
+
+void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
+    switch (v.type()) {
+        case rt::VarType::Empty:
+        case rt::VarType::Null: sqlite3_bind_null(stmt, index); break;
+        case rt::VarType::Boolean: sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0); break;
+        case rt::VarType::Integer: sqlite3_bind_int(stmt, index, v.intValue()); break;
+        case rt::VarType::Long: sqlite3_bind_int(stmt, index, v.longValue()); break;
+        case rt::VarType::Double: sqlite3_bind_double(stmt, index, v.doubleValue()); break;
+        case rt::VarType::Currency:
+            sqlite3_bind_double(stmt, index, static_cast<double>(v.currencyScaled()) / 10000.0);
+            break;
+        case rt::VarType::Date: {
+            std::string iso = rt::isoDateTime(v.dateValue());
+            sqlite3_bind_text(stmt, index, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case rt::VarType::String:
+            sqlite3_bind_text(stmt, index, v.str().data(), static_cast<int>(v.str().size()), SQLITE_TRANSIENT);
+            break;
+        default: rt::raise(rt::err::TypeMismatch);
+    }
+}
+
+namespace {
+rt::Variant fromInteger(sqlite3_int64 i) {
+    if (i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max())
+        return rt::Variant(static_cast<std::int32_t>(i));
+    return rt::Variant(static_cast<double>(i));
+}
+}  // namespace
+
+rt::Variant value(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+        case SQLITE_INTEGER: return fromInteger(sqlite3_value_int64(v));
+        case SQLITE_FLOAT: return rt::Variant(sqlite3_value_double(v));
+        case SQLITE_NULL: return rt::Variant::null();
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return rt::Variant(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
+        }
+    }
+}
+
+rt::Variant column(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_INTEGER: return fromInteger(sqlite3_column_int64(stmt, i));
+        case SQLITE_FLOAT: return rt::Variant(sqlite3_column_double(stmt, i));
+        case SQLITE_NULL: return rt::Variant::null();
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return rt::Variant(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
+        }
+    }
+}
+
+void result(sqlite3_context* ctx, const rt::Variant& v) {
+    switch (v.type()) {
+        case rt::VarType::Empty:
+        case rt::VarType::Null: sqlite3_result_null(ctx); break;
+        case rt::VarType::Boolean: sqlite3_result_int(ctx, v.boolValue() ? -1 : 0); break;
+        case rt::VarType::Integer: sqlite3_result_int(ctx, v.intValue()); break;
+        case rt::VarType::Long: sqlite3_result_int(ctx, v.longValue()); break;
+        case rt::VarType::Double: sqlite3_result_double(ctx, v.doubleValue()); break;
+        case rt::VarType::Currency:
+            sqlite3_result_double(ctx, static_cast<double>(v.currencyScaled()) / 10000.0);
+            break;
+        case rt::VarType::Date: {
+            std::string iso = rt::isoDateTime(v.dateValue());
+            sqlite3_result_text(ctx, iso.data(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case rt::VarType::String:
+            sqlite3_result_text(ctx, v.str().data(), static_cast<int>(v.str().size()), SQLITE_TRANSIENT);
+            break;
+        default: sqlite3_result_error(ctx, "type mismatch", -1); break;
+    }
+}
+
+int typeFromDeclared(const char* declared) {
+    if (!declared || !*declared) return 0;
+    std::string u(declared);
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto has = [&](const char* s) { return u.find(s) != std::string::npos; };
+    if (has("BOOL") || has("BIT") || has("YESNO") || has("LOGICAL")) return static_cast<int>(FieldType::Boolean);
+    if (has("DATE") || has("TIME")) return static_cast<int>(FieldType::Date);
+    if (has("INT") || has("COUNTER") || has("AUTOINCREMENT") || has("LONG") || has("BYTE"))
+        return static_cast<int>(FieldType::Integer);
+    if (has("CHAR") || has("CLOB") || has("TEXT") || has("MEMO") || has("STRING") || has("GUID"))
+        return static_cast<int>(FieldType::Text);
+    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC") || has("MONEY") ||
+        has("CURRENCY") || has("SINGLE"))
+        return static_cast<int>(FieldType::Double);
+    return 0;
+}
+
+rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
+    int storage = sqlite3_column_type(stmt, i);
+    if (storage == SQLITE_NULL) return rt::Variant::null();
+    switch (fieldType) {
+        case static_cast<int>(FieldType::Boolean):
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_column_double(stmt, i) != 0);
+            break;
+        case static_cast<int>(FieldType::Date): {
+            if (storage == SQLITE_TEXT) {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                double serial = 0;
+                if (p && rt::parseDate(p, serial)) return rt::Variant::date(serial);
+            }
+            break;
+        }
+        case static_cast<int>(FieldType::Double):
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_column_double(stmt, i));
+            break;
+        default: break;
+    }
+    return column(stmt, i);
+}
+
+std::string numberText(double d) { return rt::numberToString(d); }
+
+}  // namespace engine::sql
