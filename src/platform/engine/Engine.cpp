@@ -1,0 +1,370 @@
+#include "Engine.h"
+
+#include <cmath>
+#include <limits>
+
+#include "Currency.h"
+#include "Log.h"
+#include "Lookups.h"
+#include "NameSplit.h"
+#include "Settings.h"
+#include "TotalLetter.h"
+#include "Values.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+
+namespace engine {
+
+namespace {
+
+std::int32_t toInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    const double r = std::round(v);
+    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max()) return 0;
+    return static_cast<std::int32_t>(r);
+}
+
+std::int16_t decimalsOr(std::int32_t stored, std::int16_t fallback) {
+    if (stored <= 0 || stored > std::numeric_limits<std::int16_t>::max()) return fallback;
+    return static_cast<std::int16_t>(stored);
+}
+
+}  // namespace
+
+Engine::Engine(std::shared_ptr<DataLayer> db, Session session)
+    : db_(std::move(db)), session_(std::move(session)), logDirectory_(defaultLogDirectory()) {}
+
+Engine::~Engine() = default;
+
+std::shared_ptr<Engine> Engine::create(std::shared_ptr<DataLayer> db, Session session) {
+    if (!db) rt::raise(rt::err::ObjectVariableNotSet);
+    return std::shared_ptr<Engine>(new Engine(std::move(db), std::move(session)));
+}
+
+std::string Engine::className() const { return "BaltrumLib"; }
+
+// ---- Defaults ----------------------------------------------------------------------------
+
+std::int32_t Engine::defaultNumber(std::string_view key) { return toInt32(toNumber(rt::Variant(GetDefaultValue(key)))); }
+
+std::int32_t Engine::CurrencyID() {
+    const std::int32_t id = defaultNumber("CurrencyID");
+    return id == 0 ? 3 : id;
+}
+std::int32_t Engine::CountryID() { return defaultNumber("CountryID"); }
+std::int32_t Engine::BTVersion() { return defaultNumber("BTVersion"); }
+bool Engine::NF() { return toNumber(rt::Variant(GetDefaultValue("NF"))) != 0.0; }
+std::int16_t Engine::NumDecimalesMoneda() { return decimalsOr(defaultNumber("NumDecimalesMoneda"), 2); }
+std::int16_t Engine::NumDecimalesPUnitario() { return decimalsOr(defaultNumber("NumDecimalesPUnitario"), 6); }
+std::int16_t Engine::NumDecimalesConceptos() { return decimalsOr(defaultNumber("NumDecimalesConceptos"), 6); }
+
+// ---- Lookups and settings ------------------------------------------------------------------
+
+rt::Variant Engine::DLookup(std::string_view expression, std::string_view domain, std::string_view criteria,
+                            const Params& params) {
+    return engine::DLookup(*db_, expression, domain, criteria, params);
+}
+rt::Variant Engine::Dlookupvalue(std::string_view expression, std::string_view domain, std::string_view criteria,
+                                 const Params& params) {
+    return engine::Dlookupvalue(*db_, expression, domain, criteria, params);
+}
+bool Engine::TableExists(std::string_view name) { return engine::TableExists(*db_, name); }
+bool Engine::FieldExistsInTable(std::string_view column, std::string_view table) {
+    return engine::FieldExistsInTable(*db_, column, table);
+}
+std::string Engine::GetDefaultValue(std::string_view key) { return engine::GetDefaultValue(*db_, key); }
+void Engine::SaveDefaultValue(std::string_view key, const rt::Variant& value) {
+    engine::SaveDefaultValue(*db_, key, value);
+}
+std::string Engine::GetModuleParameter(std::int32_t moduleID, std::string_view key) {
+    return engine::GetModuleParameter(*db_, moduleID, key);
+}
+std::int32_t Engine::GetModuleID(std::string_view name) { return engine::GetModuleID(*db_, name); }
+std::int32_t Engine::GetModuleIDDocumentType(std::int32_t documentTypeID, std::int32_t docRecipientID) {
+    return engine::GetModuleIDDocumentType(*db_, documentTypeID, docRecipientID);
+}
+std::string Engine::GetModuleDLLName(std::int32_t moduleID) { return engine::GetModuleDLLName(*db_, moduleID); }
+
+// ---- Money -------------------------------------------------------------------------------------
+
+std::string Engine::FormatCurrency(double amount, std::int32_t currencyID) {
+    return engine::FormatCurrency(*db_, amount, currencyID);
+}
+std::string Engine::GetTotalLetter(double amount, std::int32_t currencyID) {
+    return engine::GetTotalLetter(*db_, amount, currencyID);
+}
+double Engine::getcurrencyRate(std::int32_t currencyID) {
+    const std::int32_t base = CurrencyID();
+    return engine::getcurrencyRate(*db_, base, currencyID, rt::Today(), base);
+}
+double Engine::getcurrencyRate(std::int32_t currencyID, double date, std::int32_t toCurrencyID) {
+    return engine::getcurrencyRate(*db_, CurrencyID(), currencyID, date, toCurrencyID);
+}
+double Engine::GetRateCurrencyDate(std::int32_t a, std::int32_t b, double date) {
+    return engine::GetRateCurrencyDate(*db_, CurrencyID(), a, b, date);
+}
+std::int32_t Engine::GetRateCurrencies(std::int32_t a, std::int32_t b) {
+    return engine::GetRateCurrencies(*db_, CurrencyID(), a, b, rt::Today());
+}
+
+// ---- Logs ---------------------------------------------------------------------------------------
+
+void Engine::WriteToLog(std::string_view text) noexcept { appendLogLine(logDirectory_, session_.UserID, text); }
+
+void Engine::WriteToTableLog(std::string_view action, std::string_view whereText, std::string_view library,
+                             std::string_view object, std::string_view procedure) noexcept {
+    try {
+        insertTableLog(*db_, session_.UserID, action, whereText, library, object, procedure);
+    } catch (const std::exception& e) {
+        try {
+            WriteToLog("WriteToTableLog " + std::string(action) + " " + std::string(whereText) + ": " + e.what());
+        } catch (...) {
+        }
+    } catch (...) {
+        WriteToLog("WriteToTableLog: error desconocido");
+    }
+}
+
+// ---- Upgrade ------------------------------------------------------------------------------------
+
+void Engine::ArrangeDBNewDLLVersion(std::int32_t productID, std::string_view dllName, std::string_view dllVersion,
+                                    std::int32_t moduleID) {
+    if (!upgrader_) return;
+    DllVersionRequest request{productID, std::string(dllName), std::string(dllVersion), moduleID};
+    upgrader_(*this, request);
+}
+
+// ---- Late-bound surface --------------------------------------------------------------------------
+
+namespace {
+
+Engine& self(rt::Object& o) { return static_cast<Engine&>(o); }
+
+void checkArity(const rt::Args& a, std::size_t required, std::size_t most) {
+    if (a.size() > most) rt::raise(rt::err::WrongArguments);
+    for (std::size_t i = 0; i < required; ++i)
+        if (i >= a.size() || a[i].isMissing()) rt::raise(rt::err::ArgumentNotOptional);
+}
+
+bool given(const rt::Args& a, std::size_t i) { return i < a.size() && !a[i].isMissing(); }
+
+rt::Variant arg(const rt::Args& a, std::size_t i) { return given(a, i) ? a[i] : rt::Variant(); }
+
+// Text of an argument; Null, Empty and an omitted argument read "".
+std::string text(const rt::Args& a, std::size_t i) {
+    if (!given(a, i) || a[i].isNull() || a[i].isEmpty()) return {};
+    return rt::CStr(a[i]);
+}
+
+// Number of an argument, read as the engine reads numbers; omitted reads 0; not a number raises 13.
+double number(const rt::Args& a, std::size_t i) {
+    if (!given(a, i)) return 0.0;
+    double v = 0;
+    if (!readNumber(a[i], v)) rt::raise(rt::err::TypeMismatch);
+    return v;
+}
+
+std::int32_t id(const rt::Args& a, std::size_t i) {
+    const double v = number(a, i);
+    if (!std::isfinite(v) || std::fabs(v) > 2147483647.0) rt::raise(rt::err::Overflow);
+    return toInt32(v);
+}
+
+double dateArg(const rt::Args& a, std::size_t i) { return given(a, i) ? rt::CDate(a[i]) : rt::Today(); }
+
+// Values after the fixed arguments, bound to "?" placeholders; an array is expanded.
+Params boundValues(const rt::Args& a, std::size_t from) {
+    Params p;
+    for (std::size_t i = from; i < a.size(); ++i) {
+        if (a[i].isArray())
+            p.insert(p.end(), a[i].array().begin(), a[i].array().end());
+        else
+            p.push_back(a[i]);
+    }
+    return p;
+}
+
+rt::Member get(std::string name, rt::Handler h) { return rt::Member{std::move(name), rt::CallKind::Get, std::move(h)}; }
+rt::Member call(std::string name, rt::Handler h) {
+    return rt::Member{std::move(name), rt::CallKind::Method, std::move(h)};
+}
+
+rt::MemberTable buildMembers() {
+    using rt::Args;
+    using rt::Object;
+    using rt::Variant;
+    rt::MemberTable t;
+    t.add(get("DataLayer", [](Object& o, Args& a) {
+        checkArity(a, 0, 0);
+        return Variant(rt::ObjectRef(self(o).dataLayer()));
+    }));
+
+    // Session.
+    t.add(get("UserID", [](Object& o, Args&) { return Variant(self(o).UserID()); }));
+    t.add(get("UserName", [](Object& o, Args&) { return Variant(self(o).UserName()); }));
+    t.add(get("GroupID", [](Object& o, Args&) { return Variant(self(o).GroupID()); }));
+    t.add(get("UserLanguageID", [](Object& o, Args&) { return Variant(self(o).UserLanguageID()); }));
+    t.add(get("OwnedBusinessEntityID", [](Object& o, Args&) { return Variant(self(o).OwnedBusinessEntityID()); }));
+    t.add(get("ProductID", [](Object& o, Args&) { return Variant(self(o).ProductID()); }));
+    t.add(get("SoftwareVersion", [](Object& o, Args&) { return Variant(self(o).SoftwareVersion()); }));
+    t.add(get("CurrencyID", [](Object& o, Args&) { return Variant(self(o).CurrencyID()); }));
+    t.add(get("CountryID", [](Object& o, Args&) { return Variant(self(o).CountryID()); }));
+    t.add(get("BTVersion", [](Object& o, Args&) { return Variant(self(o).BTVersion()); }));
+    t.add(get("NF", [](Object& o, Args&) { return Variant(self(o).NF()); }));
+    t.add(get("NumDecimalesMoneda", [](Object& o, Args&) { return Variant(self(o).NumDecimalesMoneda()); }));
+    t.add(get("NumDecimalesPUnitario", [](Object& o, Args&) { return Variant(self(o).NumDecimalesPUnitario()); }));
+    t.add(get("NumDecimalesConceptos", [](Object& o, Args&) { return Variant(self(o).NumDecimalesConceptos()); }));
+
+    // Lookups.
+    t.add(call("DLookup", [](Object& o, Args& a) {
+        checkArity(a, 2, a.size());
+        return self(o).DLookup(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
+    }));
+    t.add(call("Dlookupvalue", [](Object& o, Args& a) {
+        checkArity(a, 2, a.size());
+        return self(o).Dlookupvalue(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
+    }));
+    t.add(call("getValue", [](Object& o, Args& a) {
+        checkArity(a, 1, a.size());
+        if (a.size() == 1) return getValue(a[0]);
+        if (a.size() == 2) return Variant(getValue(arg(a, 0), id(a, 1)));
+        return self(o).Dlookupvalue(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
+    }));
+    t.add(call("GetFormatedDateValue", [](Object&, Args& a) {
+        checkArity(a, 0, 1);
+        return GetFormatedDateValue(arg(a, 0));
+    }));
+    t.add(call("FormatCurrency", [](Object& o, Args& a) {
+        checkArity(a, 1, 2);
+        const std::int32_t currency = given(a, 1) ? id(a, 1) : self(o).CurrencyID();
+        return Variant(self(o).FormatCurrency(number(a, 0), currency));
+    }));
+    t.add(call("Pad", [](Object&, Args& a) {
+        checkArity(a, 2, 4);
+        return Variant(Pad(arg(a, 0), id(a, 1), text(a, 2), text(a, 3)));
+    }));
+    t.add(call("GetSerialNumberPrefix", [](Object&, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(GetSerialNumberPrefix(text(a, 0)));
+    }));
+    t.add(call("GetSerialNumberNumValue", [](Object&, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(GetSerialNumberNumValue(text(a, 0)));
+    }));
+    t.add(call("GetContactPartName", [](Object&, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(GetContactPartName(text(a, 0), text(a, 1)));
+    }));
+    t.add(call("GetContactValue", [](Object&, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(GetContactValue(text(a, 0), text(a, 1)));
+    }));
+    t.add(call("GetLastDayMonth", [](Object&, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(GetLastDayMonth(a[0]));
+    }));
+    t.add(call("TableExists", [](Object& o, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(self(o).TableExists(text(a, 0)));
+    }));
+    t.add(call("FieldExistsInTable", [](Object& o, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(self(o).FieldExistsInTable(text(a, 0), text(a, 1)));
+    }));
+    t.add(call("FieldExists", [](Object&, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(FieldExists(text(a, 0), a[1]));
+    }));
+    t.add(call("GetFieldType", [](Object&, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(GetFieldType(a[0], text(a, 1)));
+    }));
+
+    // Settings.
+    t.add(call("GetDefaultValue", [](Object& o, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(self(o).GetDefaultValue(text(a, 0)));
+    }));
+    t.add(call("SaveDefaultValue", [](Object& o, Args& a) {
+        checkArity(a, 2, 2);
+        self(o).SaveDefaultValue(text(a, 0), a[1]);
+        return Variant();
+    }));
+    t.add(call("GetModuleParameter", [](Object& o, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(self(o).GetModuleParameter(id(a, 0), text(a, 1)));
+    }));
+    t.add(call("GetModuleID", [](Object& o, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(self(o).GetModuleID(text(a, 0)));
+    }));
+    t.add(call("GetModuleIDDocumentType", [](Object& o, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(self(o).GetModuleIDDocumentType(id(a, 0), id(a, 1)));
+    }));
+    t.add(call("GetModuleDLLName", [](Object& o, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(self(o).GetModuleDLLName(id(a, 0)));
+    }));
+
+    // Money.
+    t.add(call("GetTotalLetter", [](Object& o, Args& a) {
+        checkArity(a, 1, 2);
+        const std::int32_t currency = given(a, 1) ? id(a, 1) : self(o).CurrencyID();
+        return Variant(self(o).GetTotalLetter(number(a, 0), currency));
+    }));
+    t.add(call("getcurrencyRate", [](Object& o, Args& a) {
+        checkArity(a, 1, 3);
+        const std::int32_t to = given(a, 2) ? id(a, 2) : self(o).CurrencyID();
+        return Variant(self(o).getcurrencyRate(id(a, 0), dateArg(a, 1), to));
+    }));
+    t.add(call("GetRateCurrencyDate", [](Object& o, Args& a) {
+        checkArity(a, 2, 3);
+        return Variant(self(o).GetRateCurrencyDate(id(a, 0), id(a, 1), dateArg(a, 2)));
+    }));
+    t.add(call("GetRateCurrencies", [](Object& o, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(self(o).GetRateCurrencies(id(a, 0), id(a, 1)));
+    }));
+
+    // Logs: never raise, whatever they are given.
+    t.add(call("WriteToLog", [](Object& o, Args& a) {
+        std::string line;
+        try {
+            line = text(a, 0);
+        } catch (...) {
+            line = "(texto ilegible)";
+        }
+        self(o).WriteToLog(line);
+        return Variant();
+    }));
+    t.add(call("WriteToTableLog", [](Object& o, Args& a) {
+        std::string parts[5];
+        for (std::size_t i = 0; i < 5; ++i) {
+            try {
+                parts[i] = text(a, i);
+            } catch (...) {
+            }
+        }
+        self(o).WriteToTableLog(parts[0], parts[1], parts[2], parts[3], parts[4]);
+        return Variant();
+    }));
+
+    // Upgrade.
+    t.add(call("ArrangeDBNewDLLVersion", [](Object& o, Args& a) {
+        checkArity(a, 4, 4);
+        self(o).ArrangeDBNewDLLVersion(id(a, 0), text(a, 1), text(a, 2), id(a, 3));
+        return Variant();
+    }));
+    return t;
+}
+
+}  // namespace
+
+const rt::MemberTable& Engine::memberTable() const {
+    static const rt::MemberTable table = buildMembers();
+    return table;
+}
+
+}  // namespace engine

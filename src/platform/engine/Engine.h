@@ -1,0 +1,116 @@
+// The engine object that the host hands to the module as `BaltrumLib`: one object holding the
+// data layer, the session and the non-visual services (lookups, settings, rounding, amounts in
+// words, currency rates, logs, database upgrade). Late-bound callers reach the members by name.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "DataLayer.h"
+#include "Session.h"
+#include "runtime/Object.h"
+#include "runtime/Variant.h"
+
+namespace engine {
+
+class Engine;
+
+// What a library asks of ArrangeDBNewDLLVersion.
+struct DllVersionRequest {
+    std::int32_t ProductID = 0;
+    std::string DllName;
+    std::string DLLVersion;
+    std::int32_t ModuleID = 0;
+};
+// Brings the database up to a library's version (migrations, setup catalogue, version row) or
+// raises. The program installs it at start-up; the engine has none of its own.
+using DatabaseUpgrader = std::function<void(Engine& engine, const DllVersionRequest& request)>;
+
+class Engine : public rt::Object {
+public:
+    static std::shared_ptr<Engine> create(std::shared_ptr<DataLayer> db, Session session = {});
+    ~Engine() override;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    DataLayer& db() const noexcept { return *db_; }
+    const std::shared_ptr<DataLayer>& dataLayer() const noexcept { return db_; }
+
+    // ---- Session (set by the program) ---------------------------------------------------
+    const Session& session() const noexcept { return session_; }
+    void setSession(Session s) { session_ = std::move(s); }
+    std::int32_t UserID() const noexcept { return session_.UserID; }
+    const std::string& UserName() const noexcept { return session_.UserName; }
+    std::int32_t GroupID() const noexcept { return session_.GroupID; }
+    std::int32_t UserLanguageID() const noexcept { return session_.UserLanguageID; }
+    std::int32_t OwnedBusinessEntityID() const noexcept { return session_.OwnedBusinessEntityID; }
+    std::int32_t ProductID() const noexcept { return session_.ProductID; }
+    const std::string& SoftwareVersion() const noexcept { return session_.SoftwareVersion; }
+
+    // ---- Values read from the installation defaults ---------------------------------------
+    std::int32_t CurrencyID();   // default "CurrencyID", 3 when it reads 0
+    std::int32_t CountryID();    // default "CountryID"
+    std::int32_t BTVersion();    // default "BTVersion", 0 when missing
+    bool NF();                   // default "NF" <> 0
+    std::int16_t NumDecimalesMoneda();     // default of the same name, else 2
+    std::int16_t NumDecimalesPUnitario();  // default of the same name, else 6
+    std::int16_t NumDecimalesConceptos();  // default of the same name, else 6
+
+    // ---- Lookups and settings (see Lookups.h and Settings.h) -------------------------------
+    rt::Variant DLookup(std::string_view expression, std::string_view domain, std::string_view criteria = {},
+                        const Params& params = {});
+    rt::Variant Dlookupvalue(std::string_view expression, std::string_view domain,
+                             std::string_view criteria = {}, const Params& params = {});
+    bool TableExists(std::string_view name);
+    bool FieldExistsInTable(std::string_view column, std::string_view table);
+    std::string GetDefaultValue(std::string_view key);
+    void SaveDefaultValue(std::string_view key, const rt::Variant& value);
+    std::string GetModuleParameter(std::int32_t moduleID, std::string_view key);
+    std::int32_t GetModuleID(std::string_view name);
+    std::int32_t GetModuleIDDocumentType(std::int32_t documentTypeID, std::int32_t docRecipientID);
+    std::string GetModuleDLLName(std::int32_t moduleID);
+
+    // ---- Money --------------------------------------------------------------------------------
+    std::string FormatCurrency(double amount, std::int32_t currencyID);
+    std::string GetTotalLetter(double amount, std::int32_t currencyID);
+    // date defaults to today and `to` to the base currency.
+    double getcurrencyRate(std::int32_t currencyID);
+    double getcurrencyRate(std::int32_t currencyID, double date, std::int32_t toCurrencyID);
+    double GetRateCurrencyDate(std::int32_t a, std::int32_t b, double date);
+    std::int32_t GetRateCurrencies(std::int32_t a, std::int32_t b);
+
+    // ---- Logs -----------------------------------------------------------------------------
+    // Trace line in the user's file of the day; never throws.
+    void WriteToLog(std::string_view text) noexcept;
+    // Audit row in engTableLog; never throws, a failure is traced with WriteToLog.
+    void WriteToTableLog(std::string_view action, std::string_view whereText, std::string_view library,
+                         std::string_view object, std::string_view procedure) noexcept;
+    const std::string& logDirectory() const noexcept { return logDirectory_; }
+    void setLogDirectory(std::string folder) { logDirectory_ = std::move(folder); }
+
+    // ---- Database upgrade -------------------------------------------------------------------
+    // Runs the installed upgrader; without one there is nothing to bring up to date.
+    void ArrangeDBNewDLLVersion(std::int32_t productID, std::string_view dllName, std::string_view dllVersion,
+                                std::int32_t moduleID);
+    void setDatabaseUpgrader(DatabaseUpgrader upgrader) { upgrader_ = std::move(upgrader); }
+
+    // Late-bound: the members above by their names (plus getValue with one, two or three
+    // arguments, GetFormatedDateValue, Pad, the serial-number helpers, GetContactPartName,
+    // GetContactValue, GetLastDayMonth, FieldExists, GetFieldType) and `DataLayer`.
+    std::string className() const override;
+    const rt::MemberTable& memberTable() const override;
+
+private:
+    Engine(std::shared_ptr<DataLayer> db, Session session);
+    std::int32_t defaultNumber(std::string_view key);
+
+    std::shared_ptr<DataLayer> db_;
+    Session session_;
+    std::string logDirectory_;
+    DatabaseUpgrader upgrader_;
+};
+
+}  // namespace engine
