@@ -7,11 +7,17 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "SqlExec.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
-namespace engine {
+namespace platform::db {
+
+using engine::FieldType;
+using engine::Params;
+using engine::RecordsetRef;
+
 namespace {
 
 struct CatalogueTable {
@@ -355,7 +361,7 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
     VariableSet vars;
     vars.set("ProductID", productID);
     vars.set("ModuleID", moduleID);
-    Transaction tx(db);
+    detail::Transaction tx(db.nativeHandle(), "catalogue");
     for (const Prepared& p : prepared) {
         const CatalogueStatement& st = p.st;
         std::string where;
@@ -384,12 +390,12 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
         std::int32_t key = 0;
         if (rs->eof()) {
             db.Dispose(rs);
-            key = db.reserveKey(st.table);
-            std::string cols = bracket(p.key), marks = "?";
-            Params values{rt::Variant(key)};
+            std::string cols, marks;
+            Params values;
             for (std::size_t k = 0; k < st.items.size(); ++k) {
-                cols += ", " + bracket(st.items[k].column);
-                marks += ", ?";
+                if (k) cols += ", ", marks += ", ";
+                cols += bracket(st.items[k].column);
+                marks += "?";
                 values.push_back(itemValues[k]);
             }
             // Columns the condition fixes but the items do not set, so that the new row is the
@@ -405,6 +411,9 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
                 values.push_back(whereParams[c]);
             }
             db.ExecuteNonQuery("INSERT INTO " + bracket(st.table) + " (" + cols + ") VALUES (" + marks + ")", values);
+            const std::int64_t newKey = db.lastInsertId();
+            if (newKey <= 0 || newKey > 2147483647) refuse(*p.text, p.position, "llave nueva fuera de rango");
+            key = static_cast<std::int32_t>(newKey);
             ++result.inserted;
         } else {
             key = rs->value(0).toLong();
@@ -446,4 +455,4 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::function<std::stri
     return ApplyCatalogue(db, statements, productID, moduleID);
 }
 
-}  // namespace engine
+}  // namespace platform::db

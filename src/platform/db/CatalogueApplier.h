@@ -21,8 +21,12 @@
 #include <vector>
 
 namespace engine {
-
 class DataLayer;
+}
+
+namespace platform::db {
+
+using engine::DataLayer;
 
 // Error number raised for a statement that does not fit the grammar or cannot be applied.
 constexpr std::int32_t CatalogueStatementError = 5;
@@ -67,13 +71,13 @@ struct CatalogueApplyResult {
     int unchanged = 0;  // existing rows left as they were
 };
 
-// Applies the statements in order for one module, in one transaction (nested in the caller's
-// when one is open). Every statement is checked before anything is written; the first failure
+// Applies the statements in order for one module, in one transaction (a savepoint inside the
+// caller's when the connection already has one open, whether the data layer's or the upgrade's). Every statement is checked before anything is written; the first failure
 // rolls everything back and raises, naming the statement and its position (1-based).
 //
 // For each statement the row its condition identifies is looked up (the lowest key when several
 // match). A missing row is inserted with the statement's columns (and the condition's "="
-// columns it does not set) under a newly reserved key. On an existing row only the descriptive
+// columns it does not set); the table's own sequence gives its key. On an existing row only the descriptive
 // texts are refreshed (captions, icon file, description, section); no other column changes, and
 // an existing parameter's Value is never overwritten. Applying a catalogue twice therefore
 // changes nothing the second time.
@@ -83,4 +87,4 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
 CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::function<std::string(int)>& statementAt,
                                     std::int32_t productID, std::int32_t moduleID);
 
-}  // namespace engine
+}  // namespace platform::db

@@ -9,9 +9,9 @@
 #include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
 
-using engine::CatalogueStatement;
-using engine::CatalogueValue;
-using engine::ParseCatalogueStatement;
+using platform::db::CatalogueStatement;
+using platform::db::CatalogueValue;
+using platform::db::ParseCatalogueStatement;
 
 namespace {
 
@@ -112,15 +112,15 @@ TEST(CatalogueStatementParse, RefusesWhatDoesNotFitAndNamesTheStatement) {
             ParseCatalogueStatement(s);
             ADD_FAILURE() << "accepted: " << s;
         } catch (const rt::Error& e) {
-            EXPECT_EQ(e.number(), engine::CatalogueStatementError) << s;
+            EXPECT_EQ(e.number(), platform::db::CatalogueStatementError) << s;
             EXPECT_NE(e.description().find(s), std::string::npos) << e.description();
         }
     }
 }
 
 TEST(CatalogueKeyColumn, KnowsTheCatalogueTables) {
-    EXPECT_EQ(engine::CatalogueKeyColumn("engRibbonControl"), "ControlID");
-    EXPECT_EQ(engine::CatalogueKeyColumn("engRibbonMenuItem"), "RibbonMenuItemID");
-    EXPECT_EQ(engine::CatalogueKeyColumn("engModuleParameter"), "ModuleParameterID");
-    EXPECT_EQ(engine::CatalogueKeyColumn("engModule"), "");
+    EXPECT_EQ(platform::db::CatalogueKeyColumn("engRibbonControl"), "ControlID");
+    EXPECT_EQ(platform::db::CatalogueKeyColumn("engRibbonMenuItem"), "RibbonMenuItemID");
+    EXPECT_EQ(platform::db::CatalogueKeyColumn("engModuleParameter"), "ModuleParameterID");
+    EXPECT_EQ(platform::db::CatalogueKeyColumn("engModule"), "");
 }
