@@ -1,0 +1,149 @@
+#include "Migrations.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "EmbeddedFiles.h"
+#include "SqlExec.h"
+#include "runtime/Error.h"
+
+namespace platform::db {
+
+using detail::Param;
+
+namespace {
+
+constexpr const char* kVersionTable =
+    "CREATE TABLE IF NOT EXISTS engSchemaVersion ("
+    " Version INTEGER PRIMARY KEY,"
+    " Name TEXT COLLATE NOCASE,"
+    " AppliedOn DATETIME)";
+
+// Times are stored as local ISO text, like every date of the database.
+#define LOCAL_NOW "strftime('%Y-%m-%d %H:%M:%S', 'now', 'localtime')"
+
+constexpr const char* kRecordVersion =
+    "INSERT INTO engSchemaVersion (Version, Name, AppliedOn) VALUES (?, ?, " LOCAL_NOW ")";
+
+constexpr const char* kSelectLibraryVersion =
+    "SELECT Version FROM engDLLVersion WHERE ProductID = ? AND DLL = ? AND ModuleID = ?";
+
+constexpr const char* kCreateLibraryVersion =
+    "CREATE TABLE IF NOT EXISTS engDLLVersion ("
+    " ProductID INTEGER NOT NULL, DLL TEXT COLLATE NOCASE NOT NULL,"
+    " ModuleID INTEGER NOT NULL, Version TEXT COLLATE NOCASE, UpdatedOn DATETIME);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS engDLLVersion_Library ON engDLLVersion (ProductID, DLL, ModuleID)";
+
+constexpr const char* kRecordLibraryVersion =
+    "INSERT INTO engDLLVersion (ProductID, DLL, ModuleID, Version, UpdatedOn) VALUES (?, ?, ?, ?, " LOCAL_NOW ")"
+    " ON CONFLICT (ProductID, DLL, ModuleID) DO UPDATE SET Version = excluded.Version, UpdatedOn = excluded.UpdatedOn";
+
+#undef LOCAL_NOW
+
+// "0004_views.sql" -> version 4, name "0004_views"; files that do not start with a number are
+// not migrations.
+bool parseMigrationName(std::string_view file, int& version, std::string& name) {
+    std::size_t digits = 0;
+    while (digits < file.size() && std::isdigit(static_cast<unsigned char>(file[digits]))) ++digits;
+    if (digits == 0 || digits > 6 || !file.ends_with(".sql")) return false;
+    version = std::stoi(std::string(file.substr(0, digits)));
+    name = std::string(file.substr(0, file.size() - 4));
+    return true;
+}
+
+bool isRecorded(sqlite3* db, int version) {
+    if (!detail::tableExists(db, "engSchemaVersion")) return false;
+    return detail::queryText(db, "SELECT Version FROM engSchemaVersion WHERE Version = ?",
+                             {Param(std::int64_t{version})})
+        .has_value();
+}
+
+std::vector<const Migration*> inOrder(const std::vector<Migration>& list) {
+    std::vector<const Migration*> sorted;
+    for (const Migration& m : list) sorted.push_back(&m);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Migration* a, const Migration* b) { return a->version < b->version; });
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        if (sorted[i]->version == sorted[i - 1]->version) {
+            rt::raise(detail::kDatabaseError, "Hay dos migraciones con la versión " +
+                                                  std::to_string(sorted[i]->version) + ": " +
+                                                  sorted[i - 1]->name + " y " + sorted[i]->name);
+        }
+    }
+    return sorted;
+}
+
+}  // namespace
+
+const std::vector<Migration>& builtinMigrations() {
+    static const std::vector<Migration> migrations = [] {
+        std::vector<Migration> list;
+        for (std::size_t i = 0; i < detail::kEmbeddedFileCount; ++i) {
+            const detail::EmbeddedFile& file = detail::kEmbeddedFiles[i];
+            Migration m;
+            if (!parseMigrationName(file.name, m.version, m.name)) continue;
+            m.sql.assign(reinterpret_cast<const char*>(file.bytes), file.size);
+            list.push_back(std::move(m));
+        }
+        std::sort(list.begin(), list.end(),
+                  [](const Migration& a, const Migration& b) { return a.version < b.version; });
+        return list;
+    }();
+    return migrations;
+}
+
+int schemaVersion(sqlite3* db) {
+    if (!detail::tableExists(db, "engSchemaVersion")) return 0;
+    return static_cast<int>(detail::queryInt(db, "SELECT MAX(Version) FROM engSchemaVersion"));
+}
+
+int pendingMigrations(sqlite3* db, const std::vector<Migration>& list) {
+    int pending = 0;
+    for (const Migration* m : inOrder(list)) {
+        if (!isRecorded(db, m->version)) ++pending;
+    }
+    return pending;
+}
+
+int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
+    int applied = 0;
+    for (const Migration* m : inOrder(list)) {
+        if (isRecorded(db, m->version)) continue;
+        detail::Transaction transaction(db, "migration_" + std::to_string(m->version));
+        detail::execScript(db, kVersionTable, "No se pudo crear la tabla de versiones");
+        // Another connection may have applied it while this one waited for the lock.
+        if (isRecorded(db, m->version)) {
+            transaction.commit();
+            continue;
+        }
+        detail::execScript(db, m->sql, "Error al aplicar la migración " + m->name);
+        detail::execBound(db, kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
+        transaction.commit();
+        ++applied;
+    }
+    return applied;
+}
+
+bool ArrangeDBNewDLLVersion(sqlite3* db, std::int32_t productId, const std::string& dllName,
+                            const std::string& dllVersion, std::int32_t moduleId, const UpgradeSteps& steps) {
+    const std::vector<Migration>& migrations = steps.migrations ? *steps.migrations : builtinMigrations();
+    if (detail::tableExists(db, "engDLLVersion")) {
+        auto recorded = detail::queryText(
+            db, kSelectLibraryVersion, {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId})});
+        if (recorded && *recorded == dllVersion && pendingMigrations(db, migrations) == 0) return false;
+    }
+
+    detail::Transaction transaction(db, "upgrade");
+    applyMigrations(db, migrations);
+    detail::execScript(db, kCreateLibraryVersion, "No se pudo crear la tabla de versiones de bibliotecas");
+    if (steps.applySetup) steps.applySetup(db, moduleId);
+    detail::execBound(db, kRecordLibraryVersion,
+                      {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId}),
+                       Param(dllVersion)});
+    transaction.commit();
+    return true;
+}
+
+}  // namespace platform::db

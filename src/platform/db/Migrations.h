@@ -1,0 +1,53 @@
+// Versioned schema migrations and the upgrade that brings a database up to this program's
+// version. Every migration runs in its own transaction (a savepoint when the caller already has
+// one open) and is recorded in engSchemaVersion; a failing migration leaves nothing behind.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform::db {
+
+struct Migration {
+    int version = 0;   // from the file name: "0004_views.sql" is version 4
+    std::string name;  // "0004_views"
+    std::string sql;   // plain SQLite statements
+};
+
+// The migrations compiled into the program, in version order.
+const std::vector<Migration>& builtinMigrations();
+
+// Highest version recorded in engSchemaVersion; 0 for a database never migrated.
+int schemaVersion(sqlite3* db);
+
+// Number of migrations of `list` not yet recorded in the database.
+int pendingMigrations(sqlite3* db, const std::vector<Migration>& list = builtinMigrations());
+
+// Applies every migration of `list` that the database has not recorded, in version order, each
+// in its own transaction. Returns how many ran (0 when the database is up to date). A failure
+// rolls that migration back and throws rt::Error with the database's message; the migrations
+// before it stay applied.
+int applyMigrations(sqlite3* db, const std::vector<Migration>& list = builtinMigrations());
+
+struct UpgradeSteps {
+    // Migrations to apply; nullptr means the built-in list.
+    const std::vector<Migration>* migrations = nullptr;
+    // Applies the module's setup catalogue (ribbon rows, module parameters) inside the upgrade's
+    // transaction; may be empty.
+    std::function<void(sqlite3* db, std::int32_t moduleId)> applySetup;
+};
+
+// Brings the database up to the library's version for one module: when engDLLVersion already
+// holds `dllVersion` for (productId, dllName, moduleId) and no migration is pending, returns
+// false at once. Otherwise, in one transaction, applies the pending migrations, then the setup
+// catalogue, then records the version, and returns true. Any failure rolls the whole upgrade back
+// and throws rt::Error.
+bool ArrangeDBNewDLLVersion(sqlite3* db, std::int32_t productId, const std::string& dllName,
+                            const std::string& dllVersion, std::int32_t moduleId,
+                            const UpgradeSteps& steps = {});
+
+}  // namespace platform::db

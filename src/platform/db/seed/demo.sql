@@ -1,0 +1,239 @@
+-- Demo company: a small hardware store with customers, suppliers, products, depots, a purchase,
+-- a sale from quote to invoice, a counter sale, a transfer and two collections. Dates are
+-- relative to the day the demo is created.
+
+UPDATE orgBusinessEntity
+SET OfficialName = 'FERRETERIA LA DEMOSTRACION', CommercialName = 'Ferretería La Demostración'
+WHERE BusinessEntityID = 1;
+UPDATE orgBusinessEntityMainInfo
+SET OfficialName = 'FERRETERIA LA DEMOSTRACION', AddressFiscalStreet = 'Av. Juárez', AddressFiscalExtNumber = '100',
+    AddressFiscalCity = 'Guadalajara', AddressFiscalMunicipality = 'Guadalajara', AddressFiscalStateProvince = 'Jalisco',
+    AddressFiscalZipCode = '44100', BusinessEntityPhone = '33 1234 5678', BusinessEntityEmail = 'ventas@ferreteria-demo.mx'
+WHERE BusinessEntityID = 1;
+
+-- Depots: general store, a branch and the quarantine depot.
+INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID, OwnedBusinessEntityID, DepotShared, DefaultDepotIn, DefaultDepotOut, CreatedOn, CreatedBy) VALUES
+    (1, 'Almacén general', 2, 1, 1, 0, -1, -1, '2024-01-01 00:00:00', 1),
+    (2, 'Sucursal Centro', 2, 1, 1, 0, 0, 0, '2024-01-01 00:00:00', 1),
+    (3, 'Cuarentena', 4, 1, 1, 0, 0, 0, '2024-01-01 00:00:00', 1);
+
+-- People: a customer who is a natural person, and the store's salesman.
+INSERT INTO orgContact (ContactID, GenderID, FirstName, LastNameFather, LastNameMother, CountryCityzenshipID, LanguageID, NationalityID, CreatedOn, CreatedBy) VALUES
+    (2, 2, 'María José', 'de la Garza', 'Ruiz', 412, 3, 412, '2024-01-01 00:00:00', 1),
+    (3, 1, 'Juan', 'Pérez', 'López', 412, 3, 412, '2024-01-01 00:00:00', 1);
+INSERT INTO orgContactMainInfo (ContactID, OfficialNumber, City, StateProvince, ZipCode) VALUES
+    (2, 'GARM850101AB2', 'Zapopan', 'Jalisco', '45010'),
+    (3, 'PELJ800202CD3', 'Guadalajara', 'Jalisco', '44100');
+INSERT INTO orgEmployee (EmployeeID, BusinessEntityID, ContactID, DepotID, CommissionPerc, EmployeeNumber, StatusID, SalesPosition, CreatedOn, CreatedBy) VALUES
+    (1, 1, 3, 1, 2, 'E001', 1, -1, '2024-01-01 00:00:00', 1);
+INSERT INTO engUser (UserID, UserName, ContactID, GroupID, LanguageID) VALUES
+    (2, 'Vendedor', 3, 2, 1);
+
+-- Parties: three customers and two suppliers.
+INSERT INTO orgBusinessEntity (BusinessEntityID, BusinessEntityTypeID, ContactID, OfficialName, CommercialName, CountryID, LanguageID, IsOwned, CategoryTypeID, CompanyTypeName, CreatedOn, CreatedBy) VALUES
+    (3, 1, 0, 'CONSTRUCCIONES DEL NORTE', 'Construcciones del Norte', 412, 3, 0, 1, '601', '2024-01-01 00:00:00', 1),
+    (4, 2, 2, 'María José de la Garza Ruiz', 'María José de la Garza Ruiz', 412, 3, 0, 1, '612', '2024-01-01 00:00:00', 1),
+    (5, 2, 0, 'PUBLICO EN GENERAL', 'Público en general', 412, 3, 0, 2, '616', '2024-01-01 00:00:00', 1),
+    (6, 1, 0, 'ACEROS Y TORNILLOS DE MEXICO', 'Aceros y Tornillos de México', 412, 3, 0, 0, '601', '2024-01-01 00:00:00', 1),
+    (7, 1, 0, 'HERRAMIENTAS PROFESIONALES DE IMPORTACION', 'Herramientas Pro', 412, 3, 0, 0, '601', '2024-01-01 00:00:00', 1);
+INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber, OfficialName, AddressFiscalStreet, AddressFiscalExtNumber, AddressFiscalCity, AddressFiscalMunicipality, AddressFiscalStateProvince, AddressFiscalZipCode, AddressFiscalCountryName, AddressFiscalCountryCode, BusinessEntityEmail, MainContactName) VALUES
+    (3, 'CNO081215AB1', 'CONSTRUCCIONES DEL NORTE', 'Calz. Independencia', '2500', 'Monterrey', 'Monterrey', 'Nuevo León', '64000', 'México', 'MEX', 'compras@cnorte.mx', 'Ing. Roberto Treviño'),
+    (4, 'GARM850101AB2', 'María José de la Garza Ruiz', 'Av. Patria', '1200', 'Zapopan', 'Zapopan', 'Jalisco', '45010', 'México', 'MEX', 'mariajose@correo.mx', 'María José de la Garza Ruiz'),
+    (5, 'XAXX010101000', 'PUBLICO EN GENERAL', NULL, NULL, NULL, NULL, NULL, '44100', 'México', 'MEX', NULL, NULL),
+    (6, 'ATM950301PQ5', 'ACEROS Y TORNILLOS DE MEXICO', 'Av. Industria', '45', 'Tlaquepaque', 'San Pedro Tlaquepaque', 'Jalisco', '45500', 'México', 'MEX', 'ventas@acerosytornillos.mx', 'Lic. Laura Méndez'),
+    (7, 'HPI101010KX4', 'HERRAMIENTAS PROFESIONALES DE IMPORTACION', 'Blvd. Aeropuerto', '310', 'León', 'León', 'Guanajuato', '37545', 'México', 'MEX', 'pedidos@herramientaspro.mx', 'Sr. Andrés Ochoa');
+INSERT INTO orgCommunicationChannel (BusinessEntityID, ChannelTypeID, ChannelName, ChannelValue, IsMainChannel) VALUES
+    (3, 1, 'eMail', 'compras@cnorte.mx', -1),
+    (3, 2, 'Teléfono', '81 8000 1200', -1),
+    (4, 1, 'eMail', 'mariajose@correo.mx', -1),
+    (6, 1, 'eMail', 'ventas@acerosytornillos.mx', -1),
+    (7, 1, 'eMail', 'pedidos@herramientaspro.mx', -1);
+INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, TaxTypeID, PaymentTermID, CreditLimit, SalesRepContactID, MetodoPago, FormaPago, ReceptorUsoCFDI, CreatedOn, CreatedBy) VALUES
+    (2, 1, 3, 3, 16, 3, 100000, 3, 'PPD', '99', 'G03', '2024-01-01 00:00:00', 1),
+    (3, 1, 4, 3, 16, 1, 0, 3, 'PUE', '04', 'G01', '2024-01-01 00:00:00', 1),
+    (4, 1, 5, 3, 16, 1, 0, 0, 'PUE', '01', 'P01', '2024-01-01 00:00:00', 1);
+INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, PaymentTermID, CreditLimit, TaxTypeID, CreatedOn, CreatedBy) VALUES
+    (1, 1, 6, 3, 3, 200000, 16, '2024-01-01 00:00:00', 1),
+    (2, 1, 7, 1, 4, 10000, 16, '2024-01-01 00:00:00', 1);
+
+-- The store's cash box and bank account.
+INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, FinancialEntityNumber, CLABE, CurrencyID, BankCode, BankName, PaymentMethod, IsDefault, CreatedOn, CreatedBy) VALUES
+    (1, 'Caja general', 3, 1, '', '', 3, 0, '', '01', -1, '2024-01-01 00:00:00', 1),
+    (2, 'BBVA cuenta de cheques', 1, 1, '0123456789', '012320001234567891', 3, 12, 'BBVA BANCOMER', '02,03,04,28', 0, '2024-01-01 00:00:00', 1);
+
+-- Expense types.
+INSERT INTO engRefExpense (ExpenseID, CategoryName, ItemName, ItemOrder, FinancialCoef, TaxTypeID, DeductiblePerc, CountryID, CreatedOn, CreatedBy) VALUES
+    (1, 'Servicios', 'Luz', 1, -1, 16, 100, 0, '2024-01-01 00:00:00', 1),
+    (2, 'Servicios', 'Agua', 2, -1, 3, 100, 0, '2024-01-01 00:00:00', 1),
+    (3, 'Renta', 'Local', 3, -1, 16, 100, 0, '2024-01-01 00:00:00', 1);
+
+-- Products with their units, list prices and costs in pesos; product 7 is a kit counted
+-- through its components.
+INSERT INTO orgProduct (ProductID, ProductKey, Category1, ProductName, PriceList, CurrencyID, TaxTypeID, TaxPerc, ProductTypeID, CountryID, Unit, UnitSale, UnitBuy, UnitFiscal, CostPrice, AvailableForSale, SalePriceTypeID, ApplyGlobalDiscount, ApplyCustomerDiscount, ClaveProdServ, ClaveUnidad, CreatedOn, CreatedBy) VALUES
+    (1, 'MAR-16', 'Herramientas', 'Martillo de uña 16 oz', 185, 3, 16, 16, 1, 412, 'PZA', 'PZA', 'PZA', 'H87', 110, -1, 0, -1, -1, '27111602', 'H87', '2024-01-01 00:00:00', 1),
+    (2, 'DES-PH2', 'Herramientas', 'Desarmador de cruz PH2', 65, 3, 16, 16, 1, 412, 'PZA', 'PZA', 'PZA', 'H87', 38, -1, 0, -1, -1, '27111701', 'H87', '2024-01-01 00:00:00', 1),
+    (3, 'TOR-112', 'Tornillería', 'Tornillo para madera 1 1/2 pulg. (caja con 100)', 120, 3, 16, 16, 1, 412, 'CAJ', 'CAJ', 'CAJ', 'XBX', 70, -1, 0, -1, -1, '31161500', 'XBX', '2024-01-01 00:00:00', 1),
+    (4, 'CAB-12', 'Eléctrico', 'Cable THW calibre 12', 14.5, 3, 16, 16, 1, 412, 'M', 'M', 'M', 'MTR', 9.2, -1, 0, -1, -1, '26121600', 'MTR', '2024-01-01 00:00:00', 1),
+    (5, 'PIN-19', 'Pinturas', 'Pintura vinílica blanca 19 L', 1450, 3, 16, 16, 1, 412, 'CUB', 'CUB', 'CUB', 'XBJ', 980, -1, 0, -1, -1, '31211500', 'XBJ', '2024-01-01 00:00:00', 1),
+    (6, 'CEM-50', 'Construcción', 'Cemento gris 50 kg', 235, 3, 16, 16, 1, 412, 'BTO', 'BTO', 'BTO', 'XSA', 190, -1, 0, -1, -1, '30111601', 'XSA', '2024-01-01 00:00:00', 1),
+    (7, 'KIT-BAS', 'Herramientas', 'Kit básico: martillo y desarmador', 230, 3, 16, 16, 3, 412, 'PZA', 'PZA', 'PZA', 'KT', 0, -1, 0, -1, -1, '27111602', 'KT', '2024-01-01 00:00:00', 1);
+INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit, Description, UnitPrice, Total, ProductKey, Facturar) VALUES
+    (7, 1, 1, 'PZA', 'Martillo de uña 16 oz', 0, 0, 'MAR-16', 0),
+    (7, 2, 1, 'PZA', 'Desarmador de cruz PH2', 0, 0, 'DES-PH2', 0);
+INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES
+    (3, 'CAJ', 1, 'PZA', 100);
+INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier, CostPrice, CurrencyID) VALUES
+    (1, 1, 'AT-MAR16', 110, 3),
+    (2, 1, 'AT-DESPH2', 38, 3),
+    (3, 1, 'AT-T112C', 70, 3),
+    (4, 1, 'AT-THW12', 9.2, 3),
+    (5, 2, 'HP-PV19', 57.65, 1),
+    (6, 1, 'AT-CEM50', 190, 3);
+
+-- Documents (amounts follow from the lines further down).
+CREATE TEMP TABLE demoDocument (
+    DocumentID INTEGER PRIMARY KEY, ModuleID INTEGER, BusinessEntityID INTEGER, DepotID INTEGER,
+    FolioPrefix TEXT, Folio TEXT, DaysAgo INTEGER, Title TEXT, PaymentTermID INTEGER,
+    SourceDocumentID INTEGER, DestinationDocumentID INTEGER, SalesRep INTEGER, TotalLetter TEXT
+);
+INSERT INTO temp.demoDocument VALUES
+    (1, 31, 6, 1, 'E', '1', 30, 'Compra inicial de mercancía', 3, 0, 2, 0, 'TREINTA Y DOS MIL SETECIENTOS DOCE PESOS 00/100 M.N.'),
+    (2, 32, 6, 1, 'A', '5531', 30, 'Factura A-5531 de la compra inicial', 3, 1, 0, 0, 'TREINTA Y DOS MIL SETECIENTOS DOCE PESOS 00/100 M.N.'),
+    (3, 20, 3, 1, 'C', '1', 12, 'Material para obra Cumbres', 3, 0, 4, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
+    (4, 158, 3, 1, 'P', '1', 10, 'Material para obra Cumbres', 3, 3, 5, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
+    (5, 22, 3, 1, 'R', '1', 8, 'Material para obra Cumbres', 3, 4, 6, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
+    (6, 21, 3, 1, 'F', '1', 8, 'Material para obra Cumbres', 3, 5, 0, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
+    (7, 21, 5, 1, 'F', '2', 3, 'Venta de mostrador', 1, 0, 0, 3, 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.'),
+    (8, 40, 1, 1, 'T', '1', 5, 'Surtido de la sucursal Centro', 0, 0, 0, 0, 'NOVECIENTOS TREINTA PESOS 00/100 M.N.');
+
+INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio,
+                         DateDocument, Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, TotalLetter,
+                         StatusExtraID, CreatedOn, CreatedBy, SourceDocumentID, DestinationDocumentID,
+                         DocumentTypeID, DocRecipientID)
+SELECT d.DocumentID, 1, d.BusinessEntityID, d.ModuleID, d.DepotID, d.FolioPrefix, d.Folio,
+       strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'), d.Title, d.SalesRep, 3, 3, 1,
+       d.PaymentTermID, d.TotalLetter, 0,
+       strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-' || d.DaysAgo || ' days'), 1,
+       d.SourceDocumentID, d.DestinationDocumentID, p.DocumentTypeID, p.DocRecipient
+FROM temp.demoDocument AS d
+INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID;
+
+UPDATE docDocument SET SupplierInvoiceNumber = 'A-5531', SupplierInvoiceDate = DateDocument WHERE DocumentID = 2;
+UPDATE docDocument SET DepotIDFrom = 1, DepotIDTo = 2 WHERE DocumentID = 8;
+UPDATE docDocument SET ReceptorUsoCFDI = 'G03' WHERE DocumentID IN (3, 4, 5, 6);
+UPDATE docDocument SET ReceptorUsoCFDI = 'P01' WHERE DocumentID = 7;
+UPDATE docDocument SET StatusDeliveryID = 1 WHERE DocumentID = 4;
+
+INSERT INTO docDocumentExtra (DocumentID) SELECT DocumentID FROM temp.demoDocument;
+
+-- Lines: prices in the document's currency, tax rates as fractions.
+CREATE TEMP TABLE demoItem (
+    DocumentItemID INTEGER PRIMARY KEY, DocumentID INTEGER, LineNumber INTEGER, ProductID INTEGER,
+    Quantity REAL, UnitPrice REAL, TaxTypeID INTEGER, TaxPerc REAL, DeliverDocumentItemID INTEGER
+);
+INSERT INTO temp.demoItem VALUES
+    (1, 1, 1, 1, 20, 110, 16, 0.16, 0),
+    (2, 1, 2, 2, 50, 38, 16, 0.16, 0),
+    (3, 1, 3, 3, 30, 70, 16, 0.16, 0),
+    (4, 1, 4, 4, 500, 9.2, 16, 0.16, 0),
+    (5, 1, 5, 5, 10, 980, 16, 0.16, 0),
+    (6, 1, 6, 6, 40, 190, 16, 0.16, 0),
+    (7, 2, 1, 1, 20, 110, 16, 0.16, 0),
+    (8, 2, 2, 2, 50, 38, 16, 0.16, 0),
+    (9, 2, 3, 3, 30, 70, 16, 0.16, 0),
+    (10, 2, 4, 4, 500, 9.2, 16, 0.16, 0),
+    (11, 2, 5, 5, 10, 980, 16, 0.16, 0),
+    (12, 2, 6, 6, 40, 190, 16, 0.16, 0),
+    (13, 3, 1, 6, 20, 235, 16, 0.16, 0),
+    (14, 3, 2, 4, 100, 14.5, 16, 0.16, 0),
+    (15, 4, 1, 6, 20, 235, 16, 0.16, 0),
+    (16, 4, 2, 4, 100, 14.5, 16, 0.16, 0),
+    (17, 5, 1, 6, 20, 235, 16, 0.16, 15),
+    (18, 5, 2, 4, 100, 14.5, 16, 0.16, 16),
+    (19, 6, 1, 6, 20, 235, 16, 0.16, 0),
+    (20, 6, 2, 4, 100, 14.5, 16, 0.16, 0),
+    (21, 7, 1, 1, 2, 185, 16, 0.16, 0),
+    (22, 7, 2, 2, 3, 65, 16, 0.16, 0),
+    (23, 7, 3, 7, 1, 230, 16, 0.16, 0),
+    (24, 8, 1, 1, 5, 110, 4, 0, 0),
+    (25, 8, 2, 2, 10, 38, 4, 0, 0);
+
+INSERT INTO docDocumentItem (DocumentItemID, DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description,
+                             DiscountPerc, TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID, TotalWithDiscount,
+                             Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT i.DocumentItemID, i.DocumentID, d.DateDocument, i.Quantity, 0, i.ProductID, p.ProductName,
+       0, i.TaxTypeID, i.TaxPerc, i.UnitPrice, ROUND(i.Quantity * i.UnitPrice, 2),
+       CASE WHEN d.ModuleID = 158 THEN -1 ELSE 0 END, p.CostPrice, i.LineNumber,
+       i.DeliverDocumentItemID, -1, p.ProductKey, 3, d.DepotID, ROUND(i.Quantity * i.UnitPrice, 2),
+       p.Unit, ROUND(i.Quantity * p.CostPrice, 2), ROUND(i.Quantity * i.UnitPrice, 2), 1,
+       ROUND(i.Quantity * i.UnitPrice * (1 + i.TaxPerc), 2)
+FROM temp.demoItem AS i
+INNER JOIN docDocument AS d ON d.DocumentID = i.DocumentID
+INNER JOIN orgProduct AS p ON p.ProductID = i.ProductID;
+
+UPDATE docDocument
+SET SubTotal = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    SubTotalWithDiscount = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalTax = (SELECT ROUND(SUM(Total * TaxPerc), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalCost = (SELECT ROUND(SUM(TotalCost), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalDiscount = 0, TotalRetention = 0
+WHERE DocumentID IN (SELECT DocumentID FROM temp.demoDocument);
+UPDATE docDocument SET Total = ROUND(SubTotal + TotalTax, 2)
+WHERE DocumentID IN (SELECT DocumentID FROM temp.demoDocument);
+
+-- CFDi data of the invoices (not stamped).
+INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, TipoComprobanteID, Anexo20Ver, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES
+    (6, 0, 0, 1, '3.3', 'G03', 'PPD', '99'),
+    (7, 0, 0, 1, '3.3', 'P01', 'PUE', '01');
+
+-- Stock: the purchase reception brings stock in, the delivery takes it out, the transfer moves
+-- it from the general store to the branch.
+INSERT INTO orgProductKardex (DocumentID, DocumentItemID, ProductID, DepotID, MatrixKey1, MatrixKey2, Quantity, UnitCost, DateTransaction, Cancelled)
+SELECT i.DocumentID, i.DocumentItemID, i.ProductID, 1, '', '', i.Quantity, i.UnitPrice, d.DateDocument, 0
+FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID = i.DocumentID
+WHERE i.DocumentID = 1
+UNION ALL
+SELECT i.DocumentID, i.DocumentItemID, i.ProductID, 1, '', '', -i.Quantity, i.CostPrice, d.DateDocument, 0
+FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID = i.DocumentID
+WHERE i.DocumentID IN (5, 8)
+UNION ALL
+SELECT i.DocumentID, i.DocumentItemID, i.ProductID, 2, '', '', i.Quantity, i.CostPrice, d.DateDocument, 0
+FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID = i.DocumentID
+WHERE i.DocumentID = 8;
+
+-- Collections: an advance by transfer on invoice F 1 and the cash payment of the counter sale.
+INSERT INTO docFinancialOperation (FinancialOperationID, CurrencyID, DateOperation, DateAffectation, FinancialEntityID, Amount, Rate,
+                                   AmountPaidCurrency, PaymentMethodID, Description, DebitCreditCoef, Validated, CreatedOn, CreatedBy,
+                                   UserID, BusinessEntityID, FinancialEntityAmount, Reference, ModuleID, OwnedBusinessEntityID,
+                                   ContactID, AmountRate, DocumentTypeID, DocRecipientID, RFC, RecipientName, TotalLetter)
+VALUES
+    (1, 3, strftime('%Y-%m-%d 12:00:00', 'now', 'localtime', '-2 days'), strftime('%Y-%m-%d 12:00:00', 'now', 'localtime', '-2 days'),
+     2, 3000, 1, 3000, 3, 'Anticipo de la factura F 1', 1, 0, strftime('%Y-%m-%d 12:00:00', 'now', 'localtime', '-2 days'), 1,
+     NULL, 3, 3000, 'SPEI 4471', 248, 1, 0, 3000, 31, 1, 'CNO081215AB1', 'CONSTRUCCIONES DEL NORTE', 'TRES MIL PESOS 00/100 M.N.'),
+    (2, 3, strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-3 days'), strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-3 days'),
+     1, 922.2, 1, 922.2, 1, 'Pago de la factura F 2', 1, 0, strftime('%Y-%m-%d 13:00:00', 'now', 'localtime', '-3 days'), 1,
+     NULL, 5, 922.2, '', 248, 1, 0, 922.2, 31, 1, 'XAXX010101000', 'PUBLICO EN GENERAL', 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.');
+INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, FinancialOperationID, PaymentWithDocumentID, DateOperation, Amount, Rate, AmountPaidCurrency, PartialityNumber)
+SELECT 1, 6, 1, 0, DateOperation, 3000, 1, 3000, 1 FROM docFinancialOperation WHERE FinancialOperationID = 1
+UNION ALL
+SELECT 2, 7, 2, 0, DateOperation, 922.2, 1, 922.2, 1 FROM docFinancialOperation WHERE FinancialOperationID = 2;
+INSERT INTO docDocumentPaymentEspejo (DocumentPaymentID, DocumentID, FinancialOperationID, PaymentWithDocumentID, DateOperation, Amount, Rate, AmountPaidCurrency, PartialityNumber)
+SELECT DocumentPaymentID, DocumentID, FinancialOperationID, PaymentWithDocumentID, DateOperation, Amount, Rate, AmountPaidCurrency, PartialityNumber
+FROM docDocumentPayment;
+
+-- Paid amount, balance and paid status (1 paid, 2 partly paid, 3 unpaid) of every document.
+UPDATE docDocument
+SET TotalPaid = IFNULL((SELECT ROUND(SUM(Amount), 2) FROM docDocumentPayment AS p
+                        WHERE p.DocumentID = docDocument.DocumentID AND p.DeletedOn IS NULL), 0)
+WHERE DocumentID IN (SELECT DocumentID FROM temp.demoDocument);
+UPDATE docDocument
+SET Balance = ROUND(Total - TotalPaid, 2),
+    StatusPaidID = CASE WHEN ABS(TotalPaid) < 0.005 THEN 3
+                        WHEN ABS(Total - TotalPaid) <= 0.01 THEN 1
+                        ELSE 2 END,
+    DateLastPayment = (SELECT MAX(DateOperation) FROM docDocumentPayment AS p WHERE p.DocumentID = docDocument.DocumentID)
+WHERE DocumentID IN (SELECT DocumentID FROM temp.demoDocument);
+
+DROP TABLE temp.demoItem;
+DROP TABLE temp.demoDocument;
