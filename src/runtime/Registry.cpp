@@ -25,7 +25,21 @@ namespace {
 struct InProcessClass {
     std::string progId;
     Factory factory;
+    // The library that registered the class while CreateObject loaded it through the registry
+    // file; empty for the program's own classes. Such classes are created only while the
+    // registry file still names them, as a registration program's removal expects.
+    std::string library;
 };
+
+}  // namespace
+std::vector<std::string> classIds(bool includeLoaded);
+namespace {
+
+// The library being loaded through the registry file, if any.
+std::string& loadingLibrary() {
+    static std::string path;
+    return path;
+}
 
 // Registration may run while the program or a library loads, before anything else of this file
 // is initialised, so the list lives in a function and keys are compared only on lookup.
@@ -38,11 +52,11 @@ std::vector<InProcessClass>& inProcess() {
     return classes;
 }
 
-Factory findInProcess(std::string_view progId) {
+Factory findInProcess(std::string_view progId, bool includeLoaded) {
     std::lock_guard lock(registryMutex());
     auto& classes = inProcess();
     for (auto it = classes.rbegin(); it != classes.rend(); ++it)
-        if (iequals(it->progId, progId)) return it->factory;
+        if ((includeLoaded || it->library.empty()) && iequals(it->progId, progId)) return it->factory;
     return {};
 }
 
@@ -59,7 +73,9 @@ rt_create_object_fn loadLibrary(const std::string& path) {
     if (path.empty() || path.front() != '/') return nullptr;
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || worldWritable(st)) return nullptr;
+    loadingLibrary() = path;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    loadingLibrary().clear();
     if (!handle) return nullptr;
     auto abi = reinterpret_cast<rt_server_abi_fn>(::dlsym(handle, "rt_server_abi"));
     auto create = reinterpret_cast<rt_create_object_fn>(::dlsym(handle, "rt_create_object"));
@@ -137,7 +153,7 @@ int guarded(char* message, std::size_t size, F&& work) noexcept {
 std::vector<std::string> libraryClasses(const char* prefix) {
     std::vector<std::string> out;
     std::string_view p = prefix ? prefix : "";
-    for (const auto& id : inProcessClasses())
+    for (const auto& id : classIds(true))
         if (id.size() >= p.size() && iequals(std::string_view(id).substr(0, p.size()), p)) out.push_back(id);
     return out;
 }
@@ -169,18 +185,21 @@ bool isValidProgId(std::string_view progId) {
 
 void registerClass(std::string progId, Factory factory) {
     std::lock_guard lock(registryMutex());
-    inProcess().push_back({std::move(progId), std::move(factory)});
+    inProcess().push_back({std::move(progId), std::move(factory), loadingLibrary()});
 }
 
 ClassRegistration::ClassRegistration(const char* progId, Factory factory) {
     registerClass(progId ? progId : "", std::move(factory));
 }
 
-std::vector<std::string> inProcessClasses() {
+std::vector<std::string> inProcessClasses() { return classIds(false); }
+
+std::vector<std::string> classIds(bool includeLoaded) {
     std::vector<std::string> ids;
     {
         std::lock_guard lock(registryMutex());
-        for (const auto& c : inProcess()) ids.push_back(c.progId);
+        for (const auto& c : inProcess())
+            if (includeLoaded || c.library.empty()) ids.push_back(c.progId);
     }
     std::vector<std::string> out;
     std::map<std::string, std::string> sorted;
@@ -190,7 +209,7 @@ std::vector<std::string> inProcessClasses() {
 }
 
 ObjectRef CreateObject(std::string_view progId) {
-    if (Factory f = findInProcess(progId)) {
+    if (Factory f = findInProcess(progId, false)) {
         ObjectRef o = f();
         if (!o) raise(err::CannotCreateObject, {}, std::string(progId));
         return o;
@@ -298,7 +317,7 @@ int unregisterServer(const char* prefix, const void* anchor, char* message, std:
 int createObject(const char* progId, ObjectRef* out, char* message, std::size_t size) noexcept {
     return guarded(message, size, [&] {
         if (!out || !progId) raise(err::InvalidProcedureCall);
-        Factory f = findInProcess(progId);
+        Factory f = findInProcess(progId, true);
         if (!f) raise(err::CannotCreateObject);
         *out = f();
         if (!*out) raise(err::CannotCreateObject);
