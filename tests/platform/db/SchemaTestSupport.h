@@ -4,11 +4,20 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace schematest {
+
+// Joins pieces of SQL text.
+inline std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) text.append(part);
+    return text;
+}
 
 class Db {
 public:
