@@ -7,30 +7,11 @@
 
 #include "FolioService.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 
 namespace {
-
-// The engine as the folio service sees it: its data layer and the company.
-class FakeEngine : public rt::Object {
-public:
-    explicit FakeEngine(std::shared_ptr<engine::DataLayer> db) : db_(std::move(db)) {}
-    std::string className() const override { return "clsEngine"; }
-    const rt::MemberTable& memberTable() const override {
-        static const rt::MemberTable table{
-            {"DataLayer", rt::CallKind::Get,
-             [](rt::Object& self, rt::Args&) { return rt::Variant(rt::ObjectRef(static_cast<FakeEngine&>(self).db_)); }},
-            {"OwnedBusinessEntityID", rt::CallKind::Get,
-             [](rt::Object& self, rt::Args&) { return rt::Variant(static_cast<FakeEngine&>(self).company); }},
-        };
-        return table;
-    }
-    std::int32_t company = 1;
-
-private:
-    std::shared_ptr<engine::DataLayer> db_;
-};
 
 class FolioServiceTest : public ::testing::Test {
 protected:
@@ -51,7 +32,9 @@ protected:
         // Module 10 is a sale, module 20 a receipt (financial operation).
         db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (10, 'DocumentTypeID', '2')");
         db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (20, 'DocumentTypeID', '11')");
-        eng = std::make_shared<FakeEngine>(db);
+        engine::Session session;
+        session.OwnedBusinessEntityID = 1;
+        eng = engine::Engine::create(db, session);
         service = std::make_shared<qtv::clsMain>();
         service->setBaltrumLib(rt::Variant(rt::ObjectRef(eng)));
     }
@@ -69,7 +52,7 @@ protected:
     }
 
     std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<FakeEngine> eng;
+    std::shared_ptr<engine::Engine> eng;
     std::shared_ptr<qtv::clsMain> service;
 };
 
@@ -185,7 +168,9 @@ TEST_F(FolioServiceTest, FolioPrefixPrefersTheDepotAndTheCompany) {
     EXPECT_EQ(service->GetFolioPrefix(10, 4), "EMP");  // deleted row skipped
     EXPECT_EQ(service->GetFolioPrefix(10, 5), "EMP");  // another company's row skipped
     EXPECT_EQ(service->GetFolioPrefix(12), "");
-    eng->company = 2;
+    engine::Session other = eng->session();
+    other.OwnedBusinessEntityID = 2;
+    eng->setSession(other);
     EXPECT_EQ(service->GetFolioPrefix(10, 5), "OTRA");
     EXPECT_EQ(service->GetFolioPrefix(10), "GEN");
 }
