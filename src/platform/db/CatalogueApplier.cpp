@@ -292,15 +292,12 @@ rt::Variant resolve(const Prepared& p, const CatalogueValue& v, int type, const 
     }
     case CatalogueValue::Kind::Number:
     case CatalogueValue::Kind::Text: {
-        if (v.kind == CatalogueValue::Kind::Text && !isNumericType(type)) {
-            if (v.text.empty()) return rt::Variant::null();
-            return rt::Variant(v.text);
-        }
+        // Empty is Null; text columns take the text; numeric columns take only a number.
         if (v.text.empty()) return rt::Variant::null();
+        if (!isNumericType(type)) return rt::Variant(v.text);
         double d = 0;
-        if (!rt::parseNumber(v.text, d) || v.text.find(',') != std::string::npos)
+        if (!rt::parseNumber(v.text, d))
             refuse(*p.text, p.position, "el valor \"" + v.text + "\" de " + column + " no es un número");
-        if (v.kind == CatalogueValue::Kind::Number && !isNumericType(type)) return rt::Variant(v.text);
         if (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0)
             return rt::Variant(static_cast<std::int32_t>(d));
         return rt::Variant(d);
