@@ -274,7 +274,7 @@ bool isBoundaryWord(const Tok& t) {
         "ON", "SET", "AS", "THEN", "ELSE", "WHEN", "CASE", "END", "GROUP", "ORDER", "BY", "HAVING", "JOIN",
         "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "UNION", "ALL", "DISTINCT", "DISTINCTROW",
         "TOP", "VALUES", "INTO", "UPDATE", "DELETE", "INSERT", "LIMIT", "OFFSET", "ASC", "DESC", "ESCAPE",
-        "COLLATE", "EXISTS", "EXCEPT", "INTERSECT", "GLOB", "REGEXP", "MATCH", "ISNULL", "NOTNULL", "WITH"};
+        "COLLATE", "NOCASE", "EXISTS", "EXCEPT", "INTERSECT", "GLOB", "REGEXP", "MATCH", "ISNULL", "NOTNULL", "WITH"};
     return t.k == K::Word && words.count(upper(t.t)) > 0;
 }
 bool isComparison(const Tok& t) {
@@ -510,6 +510,46 @@ Toks topToLimit(const Toks& v) {
     return out;
 }
 
+// Jet compares text without regard to case. Columns carry their own collation; where a
+// function result is compared with something that is not a column (a literal, another
+// function), the comparison is made NOCASE.
+Toks collateExpressionCompares(const Toks& v) {
+    std::vector<Item> it = items(v, 0, v.size());
+    auto isCall = [&](std::size_t b, std::size_t e) {
+        return e - b == 2 && v[it[b].b].k == K::Word && v[it[b + 1].b].k == K::LParen;
+    };
+    auto isName = [&](std::size_t k) {
+        const Tok& t = v[it[k].b];
+        return t.k == K::Bracket || (t.k == K::Word && !isBoundaryWord(t));
+    };
+    auto isColumn = [&](std::size_t b, std::size_t e) {
+        if (e - b == 1) return isName(b);
+        return e - b == 3 && isName(b) && v[it[b + 1].b].k == K::Dot && isName(b + 2);
+    };
+    std::vector<bool> after(it.size(), false);
+    bool any = false;
+    for (std::size_t k = 1; k + 1 < it.size(); ++k) {
+        if (!isComparison(v[it[k].b])) continue;
+        std::size_t lb = k;
+        while (lb > 0 && !isBoundary(v[it[lb - 1].b])) --lb;
+        std::size_t re = k + 1;
+        while (re < it.size() && !isBoundary(v[it[re].b])) ++re;
+        if (lb == k || re == k + 1 || isColumn(lb, k) || isColumn(k + 1, re)) continue;
+        if (isCall(lb, k)) after[k - 1] = any = true;
+        else if (isCall(k + 1, re)) after[re - 1] = any = true;
+    }
+    if (!any) return v;
+    Toks out;
+    for (std::size_t k = 0; k < it.size(); ++k) {
+        append(out, v, it[k].b, it[k].e);
+        if (after[k]) {
+            out.push_back(word("COLLATE"));
+            out.push_back(word("NOCASE"));
+        }
+    }
+    return out;
+}
+
 Toks processLevel(const Toks& in) {
     Toks v;
     v.reserve(in.size());
@@ -530,7 +570,7 @@ Toks processLevel(const Toks& in) {
     v = rewriteWords(v);
     v = numericFormatCompares(v);
     v = topToLimit(v);
-    return rewriteChains(v);
+    return collateExpressionCompares(rewriteChains(v));
 }
 
 // ---- UPDATE a INNER JOIN b ON … SET … WHERE … ----------------------------------------------

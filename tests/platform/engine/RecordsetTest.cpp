@@ -1,0 +1,322 @@
+// Recordsets: reading, the insertion cursor and its key, write-back through joins, aliases and
+// views, row delete, implicit update on move, a failed statement, field types and values.
+#include <gtest/gtest.h>
+
+#include "DataLayerTestSupport.h"
+#include "runtime/Object.h"
+
+namespace {
+
+using dltest::Rows;
+using engine::Access;
+using engine::DataLayer;
+using engine::Recordset;
+using rt::Variant;
+
+const std::vector<std::string> kSchema = {
+    "CREATE TABLE docDocument(DocumentID INTEGER PRIMARY KEY AUTOINCREMENT, Folio TEXT COLLATE NOCASE, "
+    "DateDocument DATETIME, Total REAL NOT NULL DEFAULT 0, Authorized BOOLEAN NOT NULL DEFAULT 0, "
+    "Authorized2 BOOLEAN NOT NULL DEFAULT 0, StatusExtraID INTEGER NOT NULL DEFAULT 0, Qty INTEGER, Rate REAL, "
+    "Paid BOOLEAN, DeletedOn DATETIME)",
+    "CREATE TABLE docDocumentExtra(DocumentID INTEGER PRIMARY KEY, Custom1 TEXT COLLATE NOCASE)",
+    "CREATE TABLE orgFinancialEntity(FinancialEntityID INTEGER PRIMARY KEY AUTOINCREMENT, BusinessEntityID INTEGER, "
+    "Name TEXT COLLATE NOCASE)",
+    "CREATE TABLE docDocumentPaymentAgenda(DocumentPaymentAgendaID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentID INTEGER, "
+    "Amount REAL, AmountPaid REAL)",
+    "CREATE VIEW vwQTVDocPaymentAgenda AS SELECT DocumentPaymentAgendaID, DocumentID, Amount, AmountPaid, "
+    "Amount - AmountPaid AS Balance FROM docDocumentPaymentAgenda",
+};
+
+std::shared_ptr<DataLayer> fixture(const std::vector<std::string>& rows = {}) {
+    std::vector<std::string> setup = kSchema;
+    setup.insert(setup.end(), rows.begin(), rows.end());
+    return dltest::memoryDb(setup);
+}
+
+TEST(Recordset, InsertionCursorKeyIsReadableAfterAddNewAndAfterUpdate) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'a'), (2, 'b'), (3, 'c')"});
+    auto rs = db->GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null", Access::Updatable);
+    ASSERT_TRUE(rs->isOpen());
+    EXPECT_TRUE(rs->eof());
+    rs->AddNew();
+    Variant afterAddNew = rs->value("DocumentID");
+    EXPECT_EQ(dltest::text(rs->value("StatusExtraID")), "0");  // a fresh row reads its defaults
+    rs->setValue("Folio", "nuevo");
+    rs->Update();
+    Variant afterUpdate = rs->value("DocumentID");
+    Variant stored = db->ExecuteScalar("SELECT DocumentID FROM docDocument WHERE Folio = 'nuevo'");
+    EXPECT_EQ(dltest::text(afterAddNew), "4");
+    EXPECT_EQ(dltest::text(afterUpdate), "4");
+    EXPECT_EQ(dltest::text(stored), "4");
+
+    // Further assignments and a second Update change the same row.
+    rs->setValue("Total", 15.5);
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio, Total FROM docDocument WHERE DocumentID > 3"),
+              (Rows{{"4", "nuevo", "15.5"}}));
+}
+
+TEST(Recordset, ReservedKeyIsNotTakenByAPlainInsert) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1)"});
+    auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument WHERE DocumentID = 0");
+    rs->AddNew();
+    EXPECT_EQ(dltest::text(rs->value("DocumentID")), "2");
+    db->ExecuteNonQuery("INSERT INTO docDocument(Folio) VALUES('plain')");
+    rs->setValue("Folio", "cursor");
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "NULL"}, {"2", "cursor"}, {"3", "plain"}}));
+}
+
+TEST(Recordset, JoinWriteChangesOnlyTheOwningTable) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'A'), (2, 'B')",
+                       "INSERT INTO docDocumentExtra VALUES(1, 'x'), (2, 'y')"});
+    const Rows documentsBefore = dltest::rows(*db, "SELECT * FROM docDocument ORDER BY 1");
+    auto rs = db->GetUpdatableRecordset(
+        "SELECT docDocument.*, docDocumentExtra.* FROM docDocument INNER JOIN docDocumentExtra ON "
+        "docDocument.DocumentID = docDocumentExtra.DocumentID WHERE docDocument.DocumentID = 1");
+    ASSERT_TRUE(rs->isOpen());
+    EXPECT_EQ(rs->fieldIndex("DocumentID"), 0);  // the duplicate name resolves to the first occurrence
+    rs->setValue("Custom1", "nuevo");
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM docDocumentExtra ORDER BY 1"), (Rows{{"1", "nuevo"}, {"2", "y"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM docDocument ORDER BY 1"), documentsBefore);
+
+    // A column of the other table goes to that table.
+    rs->setValue("Folio", "Z");
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"), (Rows{{"1", "Z"}, {"2", "B"}}));
+}
+
+TEST(Recordset, WriteThroughAnAliasReachesTheBaseColumn) {
+    auto db = fixture({"INSERT INTO orgFinancialEntity VALUES(1, 5, 'Banco')"});
+    auto rs = db->GetUpdatableRecordset(
+        "SELECT FinancialEntityID, BusinessEntityID AS OwnedBusinessEntityID, Name FROM orgFinancialEntity WHERE "
+        "FinancialEntityID = 1");
+    rs->setValue("OwnedBusinessEntityID", 9);
+    rs->Update();
+    rs->AddNew();
+    rs->setValue("OwnedBusinessEntityID", 7);
+    rs->setValue("Name", "Caja");
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM orgFinancialEntity ORDER BY 1"), (Rows{{"1", "9", "Banco"}, {"2", "7", "Caja"}}));
+}
+
+TEST(Recordset, DeleteRemovesOnlyTheCurrentRow) {
+    auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a'), (2, 'b'), (3, 'c')"});
+    auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocumentExtra ORDER BY DocumentID");
+    rs->MoveNext();
+    rs->Delete();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(dltest::errorOf([&] { rs->value("Custom1"); }), engine::NoCurrentRecord);
+    rs->MoveNext();
+    EXPECT_EQ(dltest::text(rs->value("Custom1")), "c");
+    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM docDocumentExtra ORDER BY 1"), (Rows{{"1", "a"}, {"3", "c"}}));
+
+    // The usual loop: delete, move next, until EOF.
+    rs->MoveFirst();
+    while (!rs->eof()) {
+        rs->Delete();
+        rs->MoveNext();
+    }
+    EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocumentExtra")), "0");
+}
+
+TEST(Recordset, MovingOffAChangedRowStoresItThroughAView) {
+    auto db = fixture({"INSERT INTO docDocumentPaymentAgenda VALUES(1, 7, 100, 0), (2, 7, 50, 0), (3, 8, 10, 0)"});
+    auto rs = db->GetUpdatableRecordset("SELECT * FROM vwQTVDocPaymentAgenda WHERE DocumentID = 7 ORDER BY 1");
+    ASSERT_TRUE(rs->isOpen());
+    for (; !rs->eof(); rs->MoveNext()) rs->setValue("AmountPaid", rs->value("Amount"));
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentPaymentAgendaID, AmountPaid FROM docDocumentPaymentAgenda ORDER BY 1"),
+              (Rows{{"1", "100"}, {"2", "50"}, {"3", "0"}}));
+}
+
+TEST(Recordset, UpdateWithoutTheOwnersKeyIsRefused) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'A')"});
+    auto rs = db->GetUpdatableRecordset("SELECT Folio FROM docDocument WHERE DocumentID = 1");
+    rs->setValue("Folio", "B");
+    std::string message;
+    EXPECT_EQ(dltest::errorOf([&] { rs->Update(); }, &message), engine::NotUpdatable);
+    EXPECT_EQ(message, "recordset not updatable");
+    EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT Folio FROM docDocument")), "A");
+
+    // A computed column has no table to go to.
+    auto computed = db->GetUpdatableRecordset("SELECT DocumentID, Folio || 'x' AS F FROM docDocument");
+    computed->setValue("F", "y");
+    EXPECT_EQ(dltest::errorOf([&] { computed->Update(); }), engine::NotUpdatable);
+}
+
+TEST(Recordset, FailedStatementGivesARecordsetThatIsNotOpen) {
+    auto db = fixture();
+    auto rs = db->GetRecordset("SELECT * FROM noSuchTable WHERE x = 1");
+    EXPECT_EQ(rs->State(), 0);
+    std::string message;
+    EXPECT_EQ(dltest::errorOf([&] { (void)rs->eof(); }, &message), engine::DatabaseError);
+    EXPECT_EQ(message, "no such table: noSuchTable");
+    EXPECT_EQ(dltest::errorOf([&] { rs->MoveNext(); }), engine::DatabaseError);
+    EXPECT_EQ(dltest::errorOf([&] { rs->Fields("x"); }), engine::DatabaseError);
+    rs->Close();
+    db->Dispose(rs);
+    db->Dispose(nullptr);
+
+    // The same through the late-bound surface.
+    Variant dl{rt::ObjectRef(db)};
+    Variant lateRs = rt::callMethod(dl, "GetRecordset", {Variant("SELECT FROM WHERE")});
+    EXPECT_EQ(dltest::text(rt::getProperty(lateRs, "State")), "0");
+    rt::Args none;
+    rt::CallResult r = rt::tryInvoke(lateRs, "EOF", rt::CallKind::Get, none);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.errorDescription.find("syntax error"), std::string::npos) << r.errorDescription;
+    rt::callMethod(dl, "Dispose", {lateRs});
+}
+
+TEST(Recordset, ClosedRecordsetRefusesUse) {
+    auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a')"});
+    auto rs = db->GetRecordset("SELECT * FROM docDocumentExtra");
+    rs->Close();
+    EXPECT_EQ(rs->State(), 0);
+    EXPECT_EQ(dltest::errorOf([&] { (void)rs->eof(); }), engine::RecordsetClosed);
+    db->Dispose(rs);  // harmless on a closed recordset
+}
+
+struct Written {
+    const char* column;
+    Variant value;
+    const char* stored;  // typeof and text of what the table holds
+};
+
+TEST(Recordset, WrittenValuesAreStoredInTheColumnsForm) {
+    const Written cases[] = {
+        {"Authorized", Variant(true), "integer -1"},
+        {"Authorized", Variant(false), "integer 0"},
+        {"Paid", Variant(false), "integer 0"},
+        {"Paid", Variant(std::int32_t(1)), "integer -1"},
+        {"Paid", Variant(""), "null "},
+        {"Rate", Variant(""), "null "},
+        {"Qty", Variant(""), "null "},
+        {"Qty", Variant("12"), "integer 12"},
+        {"Qty", Variant(true), "integer -1"},
+        {"Rate", Variant("1,234.5"), "real 1234.5"},
+        {"Rate", Variant(true), "real -1.0"},
+        {"DateDocument", Variant(""), "null "},
+        {"DateDocument", Variant::date(rt::DateSerial(2024, 1, 31) + rt::TimeSerial(13, 5, 0)), "text 2024-01-31 13:05:00"},
+        {"DateDocument", Variant("2024-01-31"), "text 2024-01-31 00:00:00"},
+        {"DateDocument", Variant("2024-01-31 08:30"), "text 2024-01-31 08:30:00"},
+        {"Folio", Variant(std::int32_t(12)), "text 12"},
+        {"Folio", Variant(12.5), "text 12.5"},
+        {"Folio", Variant::null(), "null "},
+        {"Folio", Variant(), "null "},
+        {"Folio", Variant(""), "text "},
+    };
+    for (const Written& w : cases) {
+        auto db = fixture({"INSERT INTO docDocument(DocumentID, Paid) VALUES(1, NULL)"});
+        auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument");
+        rs->setValue(w.column, w.value);
+        rs->Update();
+        std::string sql = std::string("SELECT typeof(") + w.column + ") || ' ' || coalesce(" + w.column + ", '') FROM docDocument";
+        EXPECT_EQ(dltest::text(db->ExecuteScalar(sql)), w.stored) << w.column << " <- " << dltest::text(w.value);
+    }
+}
+
+TEST(Recordset, TextThatIsNotADateOrNumberIsRefusedByTypedColumns) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1)"});
+    auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument");
+    EXPECT_EQ(dltest::errorOf([&] { rs->setValue("DateDocument", "mañana"); }), rt::err::TypeMismatch);
+    EXPECT_EQ(dltest::errorOf([&] { rs->setValue("Total", "doce"); }), rt::err::TypeMismatch);
+    EXPECT_FALSE(rs->editPending());
+}
+
+TEST(Recordset, TrueWrittenByARecordsetIsFoundByMinusOne) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1), (2)"});
+    auto rs = db->GetUpdatableRecordset("SELECT DocumentID, Authorized FROM docDocument WHERE DocumentID = 2");
+    rs->setValue("Authorized", true);
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID FROM docDocument WHERE Authorized=-1 OR Authorized2=-1"), (Rows{{"2"}}));
+}
+
+TEST(Recordset, FieldTypesNamesAndValues) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio, DateDocument, Total, Authorized) VALUES(1, 'F1', "
+                       "'2024-01-31 10:00:00', 2.5, -1)"});
+    auto rs = db->GetRecordset(
+        "SELECT DocumentID, Folio AS [ Folio Name ], DateDocument, Total, Authorized, Paid, Total * 2 AS Twice FROM docDocument");
+    ASSERT_TRUE(rs->isOpen());
+    const int expected[] = {3, 202, 135, 5, 11, 11, 5};
+    ASSERT_EQ(rs->fieldCount(), 7);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(rs->Fields(i).Type(), expected[i]) << rs->fieldName(i);
+    EXPECT_EQ(rs->Fields(1).Name(), " Folio Name ");
+    EXPECT_EQ(dltest::text(rs->value(" folio name ")), "F1");
+    EXPECT_EQ(rs->value("DateDocument").type(), rt::VarType::Date);
+    EXPECT_EQ(rs->value("Authorized").type(), rt::VarType::Boolean);
+    EXPECT_TRUE(rs->value("Authorized").boolValue());
+    EXPECT_TRUE(rs->value("Paid").isNull());
+    EXPECT_EQ(dltest::errorOf([&] { rs->Fields("Missing"); }), engine::ItemNotFound);
+    EXPECT_EQ(dltest::errorOf([&] { rs->setValue("DocumentID", 2); }), engine::NotUpdatable);  // a read recordset
+}
+
+TEST(Recordset, RecordCountIsExactAndMoveFirstRewinds) {
+    auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a'), (2, 'b'), (3, 'c')"});
+    auto rs = db->GetRecordset("SELECT Custom1 FROM docDocumentExtra ORDER BY 1");
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_EQ(dltest::rows(*rs), (Rows{{"a"}, {"b"}, {"c"}}));
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(dltest::errorOf([&] { rs->MoveNext(); }), engine::NoCurrentRecord);
+    rs->MoveFirst();
+    EXPECT_EQ(dltest::text(rs->value(0)), "a");
+
+    auto empty = db->GetRecordset("SELECT Custom1 FROM docDocumentExtra WHERE 0");
+    EXPECT_TRUE(empty->eof());
+    EXPECT_TRUE(empty->bof());
+    EXPECT_EQ(empty->RecordCount(), 0);
+}
+
+TEST(Recordset, BareTableNameOpensTheTableForAddingRows) {
+    auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a')"});
+    auto rs = db->GetRecordset("docDocumentExtra", Access::Updatable);
+    ASSERT_TRUE(rs->isOpen());
+    rs->AddNew();
+    rs->setValue("DocumentID", 5);
+    rs->setValue("Custom1", "b");
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "[docDocumentExtra]"), (Rows{{"1", "a"}, {"5", "b"}}));
+}
+
+TEST(Recordset, LateBoundSurface) {
+    auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a')"});
+    Variant dl{rt::ObjectRef(db)};
+    EXPECT_EQ(dltest::text(rt::getProperty(dl, "DBEngine")), "1");
+    EXPECT_EQ(dltest::text(rt::getProperty(dl, "ConnectionString")), "Driver=SQLite;Database=:memory:");
+    EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(dl, "cn"), "ConnectionString")), "Driver=SQLite;Database=:memory:");
+
+    // (sql, False): updatable; fields by name and by 0-based index, Value let, Update.
+    Variant rs = rt::callMethod(dl, "GetRecordset", {Variant("SELECT * FROM docDocumentExtra WHERE DocumentID is Null"), Variant(false)});
+    rt::callMethod(rs, "AddNew");
+    rt::letProperty(rt::getProperty(rs, "Fields", {Variant("documentid")}), "Value", Variant(std::int32_t(2)));
+    rt::letProperty(rs, "Fields", {Variant(std::int32_t(1))}, Variant("b"));
+    rt::callMethod(rs, "Update");
+    EXPECT_EQ(dltest::text(rt::getProperty(rs, "RecordCount")), "1");
+    Variant fields = rt::getProperty(rs, "Fields");
+    EXPECT_EQ(dltest::text(rt::getProperty(fields, "Count")), "2");
+    std::string names;
+    for (const Variant& f : rt::enumerate(fields)) names += rt::getProperty(f, "Name").str() + "=" + dltest::text(rt::getProperty(f, "Value")) + ";";
+    EXPECT_EQ(names, "DocumentID=2;Custom1=b;");
+    EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(rs, "Fields", {Variant("Custom1")}), "Type")), "202");
+    rt::callMethod(dl, "Dispose", {rs});
+    EXPECT_EQ(dltest::text(rt::getProperty(rs, "State")), "0");
+
+    // (sql, , True): read only; values bound after the fixed arguments.
+    Variant read = rt::callMethod(dl, "GetRecordset", {Variant("SELECT Custom1 FROM docDocumentExtra WHERE DocumentID = ?"),
+                                                       rt::missingArgument(), Variant(true), Variant(std::int32_t(2))});
+    EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(read, "Fields", {Variant(std::int32_t(0))}), "Value")), "b");
+    rt::Args assign{Variant("Custom1"), Variant("z")};
+    EXPECT_FALSE(rt::tryInvoke(read, "Fields", rt::CallKind::Let, assign).ok);
+
+    EXPECT_TRUE(rt::callMethod(dl, "ExecuteScalar", {Variant("SELECT Custom1 FROM docDocumentExtra WHERE DocumentID = 99")}).isNull());
+    EXPECT_EQ(dltest::text(rt::callMethod(dl, "DLookup", {Variant("Custom1"), Variant("docDocumentExtra"), Variant("DocumentID = ?"),
+                                                          Variant(std::int32_t(1))})),
+              "a");
+    EXPECT_EQ(dltest::text(rt::callMethod(dl, "ExecuteNonQuery", {Variant("UPDATE docDocumentExtra SET Custom1 = ?"),
+                                                                   Variant(rt::VariantArray{Variant("q")})})),
+              "2");
+}
+
+}  // namespace
