@@ -1,19 +1,26 @@
 // suite: the host program. "--version" prints the version; "--classes" lists the classes
-// the registry knows.
+// the registry knows; "--database FILE sql STATEMENT" runs one statement on a database.
 #include <iostream>
 #include <string>
 
 #include "ClassesCommand.h"
+#include "SqlCommand.h"
 
 int main(int argc, char** argv) {
+    std::string database;  // global option, before the subcommand
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--database" && i + 1 < argc) {
+            database = argv[++i];
+            continue;
+        }
+        if (a == "sql" && i + 2 == argc) return runSqlCommand(database, argv[i + 1], std::cout, std::cerr);
         if (a == "--version") {
             std::cout << "suite " << SUITE_VERSION << "\n";
             return 0;
         }
         if (a == "--classes") return runClassesCommand(std::cout);
     }
-    std::cerr << "uso: suite --version | --classes\n";
+    std::cerr << "uso: suite --version | --classes | --database ARCHIVO sql \"SENTENCIA\"\n";
     return 2;
 }
