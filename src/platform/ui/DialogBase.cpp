@@ -1,0 +1,80 @@
+#include "DialogBase.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "QtConvert.h"
+#include "Units.h"
+
+namespace ui {
+
+QFont windowFont() {
+    QFont f(QStringLiteral("Noto Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(8.25);
+    return f;
+}
+
+QFont fixedFont() { return QFontDatabase::systemFont(QFontDatabase::FixedFont); }
+
+DialogBase::DialogBase(QWidget* owner) : QDialog(owner) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setModal(true);
+    setFont(windowFont());
+}
+
+void DialogBase::init() {
+    if (loaded_) return;
+    loaded_ = true;
+    onLoad();
+}
+
+void DialogBase::setFixedSizeTwips(int widthTwips, int heightTwips) {
+    double dpi = logicalDpiX() > 0 ? logicalDpiX() : kDefaultDpi;
+    setFixedSize(twipsToPixels(widthTwips, dpi), twipsToPixels(heightTwips, dpi));
+}
+
+void DialogBase::setToolWindow(bool tool) {
+    Qt::WindowFlags f = windowFlags();
+    f.setFlag(Qt::Tool, tool);
+    setWindowFlags(f);
+}
+
+void DialogBase::centerOnOwner() {
+    QRect area;
+    if (parentWidget() && parentWidget()->window()->isVisible())
+        area = parentWidget()->window()->frameGeometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+        area = s->availableGeometry();
+    if (area.isValid()) move(area.center() - rect().center());
+}
+
+void DialogBase::useWhiteBackground() { setBackColor(this, Qt::white); }
+
+void DialogBase::confirm() {
+    if (!validateOk()) return;
+    Cancelled = false;
+    accept();
+}
+
+void DialogBase::cancel() {
+    Cancelled = true;
+    QDialog::reject();
+}
+
+void DialogBase::reject() { cancel(); }
+
+void DialogBase::showEvent(QShowEvent* e) {
+    init();
+    QDialog::showEvent(e);
+}
+
+void DialogBase::closeEvent(QCloseEvent* e) {
+    // The close box hides the dialog as Cancel does; the object stays for the caller.
+    Cancelled = true;
+    QDialog::closeEvent(e);
+}
+
+}  // namespace ui

@@ -1,0 +1,60 @@
+// Base of the modal dialogs. The caller creates the dialog, sets its inputs, calls init() (the
+// load step: fills lists, reads settings), shows it with exec(); OK and Cancel only hide it,
+// so the caller reads the dialog's fields afterwards and then releases the object.
+//
+//   auto dlg = std::make_unique<frmSomething>(owner);
+//   dlg->Prompt = "...";
+//   dlg->init();
+//   dlg->exec();
+//   if (!dlg->Cancelled) use(dlg->value());
+//
+// Cancelled is True from construction until OK; the close box and Esc count as Cancel.
+#pragma once
+
+#include <QDialog>
+
+namespace ui {
+
+class DialogBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogBase(QWidget* owner = nullptr);
+
+    bool Cancelled = true;
+
+    // Runs the load step once (onLoad); later calls do nothing. exec()/show() run it when the
+    // caller did not.
+    void init();
+    bool loaded() const noexcept { return loaded_; }
+
+    // Window styles of the windows: a fixed size given in twips, a tool window (no task-bar
+    // entry), centred on the owner or the screen, white background with the default font.
+    void setFixedSizeTwips(int widthTwips, int heightTwips);
+    void setToolWindow(bool tool = true);
+    void centerOnOwner();
+    void useWhiteBackground();
+
+public slots:
+    // OK: Cancelled := False, then the dialog hides (accept).
+    void confirm();
+    // Cancel: Cancelled := True, then the dialog hides (reject).
+    void cancel();
+
+protected:
+    // The dialog's load step, run once before the first show.
+    virtual void onLoad() {}
+    // Asked before OK hides the dialog; returning false keeps it open (the dialog tells the user).
+    virtual bool validateOk() { return true; }
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    bool loaded_ = false;
+};
+
+// The system's default fonts: the window font ("Segoe UI" 8.25 pt) and the fixed font.
+QFont windowFont();
+QFont fixedFont();
+
+}  // namespace ui
