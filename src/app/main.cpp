@@ -1,9 +1,11 @@
 // suite: the host program. "--version" prints the version; "--classes" lists the classes
-// the registry knows; "--database FILE sql STATEMENT" runs one statement on a database.
+// the registry knows; "--database FILE sql STATEMENT" runs one statement on a database;
+// "--new-database FILE [--demo]" creates a database.
 #include <iostream>
 #include <string>
 
 #include "ClassesCommand.h"
+#include "NewDatabaseCommand.h"
 #include "SqlCommand.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +22,8 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--classes") return runClassesCommand(std::cout);
+        if (a == "--new-database") return runNewDatabaseCommand({argv + i + 1, argv + argc}, std::cout, std::cerr);
     }
-    std::cerr << "uso: suite --version | --classes | --database ARCHIVO sql \"SENTENCIA\"\n";
+    std::cerr << "uso: suite --version | --classes | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO [--demo]\n";
     return 2;
 }
