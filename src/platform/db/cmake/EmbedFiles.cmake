@@ -14,8 +14,9 @@ foreach(file IN LISTS FILES)
   string(LENGTH "${hex}" hex_length)
   math(EXPR size "${hex_length} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  # Break the array into lines of 32 bytes.
-  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){32})" "\\1\n    " bytes "${bytes}")
+  # Break the array into lines of 24 bytes (CMake's regular expressions have no {n}).
+  string(REPEAT "0x[0-9a-f][0-9a-f]," 24 line_pattern)
+  string(REGEX REPLACE "(${line_pattern})" "\\1\n    " bytes "${bytes}")
   string(APPEND body "static const unsigned char file${index}[] = {\n    ${bytes}0x00};\n\n")
   string(APPEND table "    {\"${name}\", file${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
