@@ -188,7 +188,7 @@ double DateSerial(int year, int month, int day) {
     const std::int64_t y = floorDiv(months, 12);
     const int m = static_cast<int>(months - y * 12) + 1;
     if (y < 0 || y > 20000) raise(err::InvalidProcedureCall);
-    const std::int64_t serial = daysFromCivil(y, m, 1) + kEpochOffset + (day - 1);
+    const std::int64_t serial = daysFromCivil(y, m, 1) + kEpochOffset + (static_cast<std::int64_t>(day) - 1);
     if (serial < kMinSerialDay || serial > kMaxSerialDay) raise(err::InvalidProcedureCall);
     return static_cast<double>(serial);
 }
