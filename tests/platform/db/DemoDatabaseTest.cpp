@@ -18,6 +18,7 @@
 #include "app/NewDatabaseCommand.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/TotalLetter.h"
 #include "runtime/Error.h"
 
 namespace fs = std::filesystem;
@@ -111,6 +112,16 @@ TEST_F(NewDatabaseFile, TheDataLayerReadsAndWritesTheDemo) {
     EXPECT_EQ(rs->Fields("StatusExtraID").Type(), 3);
     EXPECT_EQ(rs->Fields("Total").Type(), 5);
     dl->Dispose(rs);
+    // Amounts in words are the engine's own text of each total.
+    for (const char* table : {"docDocument", "docFinancialOperation"}) {
+        const std::string amount = std::string(table) == "docDocument" ? "Total" : "Amount";
+        auto docs = dl->GetRecordset(schematest::cat({"SELECT ", amount, ", CurrencyID, TotalLetter FROM ", table}));
+        for (; !docs->eof(); docs->MoveNext()) {
+            EXPECT_EQ(docs->value(2).toString(),
+                      engine::GetTotalLetter(*dl, docs->value(0).toDouble(), docs->value(1).toLong()));
+        }
+        dl->Dispose(docs);
+    }
     // A new document takes the key after the demo's.
     auto add = dl->GetRecordset("SELECT * FROM docDocument WHERE DocumentID Is Null", engine::Access::Updatable);
     add->AddNew();
