@@ -89,8 +89,18 @@ std::string quickBareName(std::string_view sql) {
 
 // ---- ColumnSet, StatementLease --------------------------------------------------------------
 
+std::string nameKey(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80) return rt::foldCase(name);
+        if (u >= 'A' && u <= 'Z') c = static_cast<char>(u + ('a' - 'A'));
+    }
+    return out;
+}
+
 int ColumnSet::find(std::string_view name) const {
-    auto it = byName.find(rt::foldCase(name));
+    auto it = byName.find(nameKey(name));
     return it == byName.end() ? -1 : it->second;
 }
 
@@ -107,7 +117,7 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
         c.table = table ? table : "";
         c.column = origin ? origin : "";
         c.declaredType = sql::typeFromDeclared(sqlite3_column_decltype(stmt, i));
-        set->byName.emplace(rt::foldCase(c.name), i);  // keeps the first of duplicate names
+        set->byName.emplace(nameKey(c.name), i);  // keeps the first of duplicate names
         set->cols.push_back(std::move(c));
     }
     return set;
@@ -115,8 +125,8 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
 
 StatementLease::~StatementLease() {
     if (!stmt_) return;
+    // Every use binds all of its placeholders, so old bindings need no clearing.
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
     if (owned_) sqlite3_finalize(stmt_);
 }
 
@@ -140,32 +150,40 @@ void DataLayer::Impl::exec(const std::string& sql) {
     }
 }
 
-std::shared_ptr<const Translation> DataLayer::Impl::translate(std::string_view jet) {
-    std::string key(jet);
-    auto it = translations_.find(key);
+DataLayer::Impl::TranslationEntry& DataLayer::Impl::translate(std::string_view jet) {
+    auto it = translations_.find(jet);
     if (it != translations_.end()) return it->second;
-    auto tr = std::make_shared<const Translation>(translateJet(jet, [this](std::string_view name) -> std::optional<std::string> {
-        auto v = views.find(rt::foldCase(name));
+    TranslationEntry entry;
+    entry.tr = translateJet(jet, [this](std::string_view name) -> std::optional<std::string> {
+        auto v = views.find(nameKey(name));
         if (v == views.end()) return std::nullopt;
         return v->second;
-    }));
+    });
     if (translations_.size() >= kTranslationCacheSize) translations_.clear();
-    translations_.emplace(std::move(key), tr);
-    return tr;
+    return translations_.emplace(std::string(jet), std::move(entry)).first->second;
+}
+
+StatementLease DataLayer::Impl::lease(Cached& c) {
+    lru_.splice(lru_.begin(), lru_, c.lru);
+    // A schema change re-prepares the statement; its columns may differ.
+    if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size()) c.columns = describeColumns(c.stmt);
+    return StatementLease(c.stmt, c.columns);
+}
+
+StatementLease DataLayer::Impl::prepare(TranslationEntry& entry) {
+    if (entry.cached && entry.generation == generation_ && !sqlite3_stmt_busy(entry.cached->stmt)) return lease(*entry.cached);
+    StatementLease q = prepare(entry.tr.sql);
+    auto it = statements_.find(entry.tr.sql);
+    if (it != statements_.end() && it->second.stmt == q.get()) {
+        entry.cached = &it->second;
+        entry.generation = generation_;
+    }
+    return q;
 }
 
 StatementLease DataLayer::Impl::prepare(const std::string& sql) {
     auto it = statements_.find(sql);
-    if (it != statements_.end()) {
-        Cached& c = it->second;
-        if (!sqlite3_stmt_busy(c.stmt)) {
-            lru_.splice(lru_.begin(), lru_, c.lru);
-            // A schema change re-prepares the statement; its columns may differ.
-            if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size())
-                c.columns = describeColumns(c.stmt);
-            return StatementLease(c.stmt, c.columns, false);
-        }
-    }
+    if (it != statements_.end() && !sqlite3_stmt_busy(it->second.stmt)) return lease(it->second);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
@@ -178,7 +196,7 @@ StatementLease DataLayer::Impl::prepare(const std::string& sql) {
         rt::raise(DatabaseError, "only one SQL statement can run at a time", "DataLayer");
     }
     auto columns = describeColumns(stmt);
-    if (it != statements_.end()) return StatementLease(stmt, columns, true);  // the cached one is in use
+    if (it != statements_.end()) return StatementLease(StatementLease::Owned{}, stmt, std::move(columns));  // the cached one is in use
     if (statements_.size() >= kStatementCacheSize) {
         for (auto victim = lru_.end(); victim != lru_.begin();) {
             --victim;
@@ -187,13 +205,14 @@ StatementLease DataLayer::Impl::prepare(const std::string& sql) {
                 sqlite3_finalize(found->second.stmt);
                 statements_.erase(found);
                 lru_.erase(victim);
+                ++generation_;
                 break;
             }
         }
     }
     lru_.push_front(sql);
-    statements_.emplace(sql, Cached{stmt, columns, lru_.begin()});
-    return StatementLease(stmt, columns, false);
+    Cached& c = statements_.emplace(sql, Cached{stmt, std::move(columns), lru_.begin()}).first->second;
+    return StatementLease(c.stmt, c.columns);
 }
 
 void DataLayer::Impl::bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params,
@@ -215,7 +234,7 @@ void DataLayer::Impl::run(sqlite3_stmt* stmt) {
 }
 
 std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
-    std::string key = rt::foldCase(name);
+    std::string key = nameKey(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) return it->second;
     auto info = std::make_shared<TableInfo>();
@@ -224,6 +243,7 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
         sqlite3_bind_text(q.get(), 1, std::string(name).c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(q.get()) != SQLITE_ROW) rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
         info->name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
+        info->folded = nameKey(info->name);
         const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
         info->autoincrement = ddl && upperAscii(ddl).find("AUTOINCREMENT") != std::string::npos;
     }
@@ -235,7 +255,7 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
             std::string column = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
             const char* type = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
             int fieldType = sql::typeFromDeclared(type);
-            std::string folded = rt::foldCase(column);
+            std::string folded = nameKey(column);
             info->types[folded] = fieldType;
             rt::Variant dflt = literalDefault(reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 2)));
             if (!dflt.isEmpty()) {
@@ -258,12 +278,30 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
 
 std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
     if (!t.integerKey) rt::raise(NotUpdatable, "table " + t.name + " has no integer key", "DataLayer");
+    const std::string& folded = t.folded;
+    if (depth > 0 && !sqlite3_get_autocommit(db)) {
+        auto it = keys_.find(folded);
+        if (it != keys_.end() && it->second.mark == sqlite3_total_changes64(db) &&
+            it->second.last < std::numeric_limits<std::int32_t>::max()) {
+            it->second.dirty = true;
+            return static_cast<std::int32_t>(++it->second.last);
+        }
+    }
+    flushKeys();
     const std::string maxKey = "(SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + ")";
     const bool own = depth == 0;
     if (own) exec("BEGIN IMMEDIATE");
     try {
         sqlite3_int64 key = 0;
         bool found = false;
+        // Without RETURNING: it would build a temporary table on every call. The write lock is
+        // held from the first statement on, so the read that follows sees this reservation.
+        auto change = [&](const std::string& text) {
+            StatementLease q = prepare(text);
+            sqlite3_bind_text(q.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
+            run(q.get());
+            return sqlite3_changes(db);
+        };
         auto fetch = [&](const std::string& text) {
             StatementLease q = prepare(text);
             sqlite3_bind_text(q.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -271,23 +309,26 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
             if (rc == SQLITE_ROW) {
                 key = sqlite3_column_int64(q.get(), 0);
                 found = true;
-                rc = sqlite3_step(q.get());
+            } else if (rc != SQLITE_DONE) {
+                raiseLast();
             }
-            if (rc != SQLITE_DONE) raiseLast();
         };
         if (t.autoincrement) {
             // The table's own sequence, so plain INSERTs never take a reserved key either.
-            fetch("UPDATE sqlite_sequence SET seq = max(seq, " + maxKey + ") + 1 WHERE name = ?1 RETURNING seq");
-            if (!found) fetch("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, " + maxKey + " + 1) RETURNING seq");
+            if (change("UPDATE sqlite_sequence SET seq = max(seq, " + maxKey + ") + 1 WHERE name = ?1") == 0)
+                change("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, " + maxKey + " + 1)");
+            fetch("SELECT seq FROM sqlite_sequence WHERE name = ?1");
         } else {
             exec("CREATE TABLE IF NOT EXISTS engKeySequence(TableName TEXT PRIMARY KEY COLLATE NOCASE, "
                  "LastKey INTEGER NOT NULL)");
-            fetch("INSERT INTO engKeySequence(TableName, LastKey) VALUES(?1, " + maxKey +
-                  " + 1) ON CONFLICT(TableName) DO UPDATE SET LastKey = max(LastKey, " + maxKey + ") + 1 RETURNING LastKey");
+            change("INSERT INTO engKeySequence(TableName, LastKey) VALUES(?1, " + maxKey +
+                   " + 1) ON CONFLICT(TableName) DO UPDATE SET LastKey = max(LastKey, " + maxKey + ") + 1");
+            fetch("SELECT LastKey FROM engKeySequence WHERE TableName = ?1");
         }
         if (!found) rt::raise(DatabaseError, "no key reserved for " + t.name, "DataLayer");
         if (key > std::numeric_limits<std::int32_t>::max()) rt::raise(rt::err::Overflow);
         if (own) exec("COMMIT");
+        else keys_[folded] = KeyState{table(t.name), key, sqlite3_total_changes64(db), false};
         return static_cast<std::int32_t>(key);
     } catch (...) {
         if (own && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -295,8 +336,31 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
     }
 }
 
+void DataLayer::Impl::flushKeys() {
+    if (keys_.empty()) return;
+    auto pending = std::move(keys_);
+    keys_.clear();
+    for (auto& [name, k] : pending) {
+        if (!k.dirty) continue;
+        StatementLease q = prepare(k.table->autoincrement
+                                       ? "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"
+                                       : "UPDATE engKeySequence SET LastKey = max(LastKey, ?2) WHERE TableName = ?1");
+        sqlite3_bind_text(q.get(), 1, k.table->name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(q.get(), 2, k.last);
+        run(q.get());
+    }
+}
+
+void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key, sqlite3_int64 changesBefore) {
+    auto it = keys_.find(t.folded);
+    if (it == keys_.end() || it->second.mark != changesBefore) return;
+    it->second.mark = sqlite3_total_changes64(db);
+    if (t.autoincrement && key >= it->second.last) it->second.dirty = false;
+}
+
 void DataLayer::Impl::schemaChanged() {
     tables_.clear();
+    ++generation_;
     for (auto it = statements_.begin(); it != statements_.end();) {
         if (sqlite3_stmt_busy(it->second.stmt)) {
             ++it;
@@ -312,6 +376,12 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
                                    const rt::Variant* viewValue) {
     auto data = std::make_unique<Recordset::Data>();
     data->updatable = updatable;
+    try {
+        flushKeys();
+    } catch (const rt::Error& e) {
+        data->failure = e.description();
+        return std::make_shared<Recordset>(std::move(data));
+    }
     data->db = self.lock();
     std::string insertName;
     try {
@@ -322,19 +392,22 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
             jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 0" : "");
             text = jet;
         }
-        auto tr = translate(text);
-        StatementLease q = prepare(tr->sql);
-        bind(q.get(), *tr, params, viewValue);
+        TranslationEntry& tr = translate(text);
+        StatementLease q = prepare(tr);
+        bind(q.get(), tr.tr, params, viewValue);
         sqlite3_stmt* stmt = q.get();
         const ColumnSet& cols = *q.columns();
         const std::size_t n = cols.cols.size();
         data->columns = q.columns();
+        data->cells = std::move(spareCells);
+        data->types = std::move(spareTypes);
+        data->rows = std::move(spareRows);
         data->types.resize(n);
+        data->width = n;
+        data->cells.reserve(n);
         for (std::size_t i = 0; i < n; ++i) data->types[i] = cols.cols[i].declaredType;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            Recordset::Data::Row row;
-            row.values.reserve(n);
             for (std::size_t i = 0; i < n; ++i) {
                 int& type = data->types[i];
                 if (type == 0) {  // an expression: typed by its first value
@@ -344,12 +417,12 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
                         case SQLITE_TEXT: type = static_cast<int>(FieldType::Text); break;
                         default: break;
                     }
-                    row.values.push_back(sql::column(stmt, static_cast<int>(i)));
+                    data->cells.push_back(sql::column(stmt, static_cast<int>(i)));
                 } else {
-                    row.values.push_back(sql::columnAs(stmt, static_cast<int>(i), type));
+                    data->cells.push_back(sql::columnAs(stmt, static_cast<int>(i), type));
                 }
             }
-            data->rows.push_back(std::move(row));
+            data->rows.emplace_back();
         }
         if (rc != SQLITE_DONE) raiseLast();
         for (int& type : data->types)
@@ -434,13 +507,14 @@ void DataLayer::Dispose(const RecordsetRef& rs) noexcept {
 }
 
 int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
-    auto tr = impl_->translate(sql);
+    impl_->flushKeys();
+    auto& tr = impl_->translate(sql);
     bool ddl = false;
     {
-        StatementLease q = impl_->prepare(tr->sql);
-        impl_->bind(q.get(), *tr, params, nullptr);
+        StatementLease q = impl_->prepare(tr);
+        impl_->bind(q.get(), tr.tr, params, nullptr);
         impl_->run(q.get());
-        std::string word = firstWord(tr->sql);
+        std::string word = firstWord(tr.tr.sql);
         ddl = word == "CREATE" || word == "ALTER" || word == "DROP";
     }
     if (ddl) impl_->schemaChanged();
@@ -450,9 +524,10 @@ int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
 int DataLayer::Execute(std::string_view sql, const Params& params) { return ExecuteNonQuery(sql, params); }
 
 rt::Variant DataLayer::ExecuteScalar(std::string_view sql, const Params& params) {
-    auto tr = impl_->translate(sql);
-    StatementLease q = impl_->prepare(tr->sql);
-    impl_->bind(q.get(), *tr, params, nullptr);
+    impl_->flushKeys();
+    auto& tr = impl_->translate(sql);
+    StatementLease q = impl_->prepare(tr);
+    impl_->bind(q.get(), tr.tr, params, nullptr);
     int rc = sqlite3_step(q.get());
     if (rc == SQLITE_ROW) {
         if (q.columns()->cols.empty()) return rt::Variant::null();
@@ -492,6 +567,7 @@ sqlite3* DataLayer::nativeHandle() const noexcept { return impl_->db; }
 
 void DataLayer::beginTransaction() {
     if (impl_->depth > 0 && sqlite3_get_autocommit(impl_->db)) impl_->depth = 0;  // rolled back by the database
+    if (impl_->depth == 0) impl_->forgetKeys();
     if (impl_->depth == 0) impl_->exec("BEGIN IMMEDIATE");
     else impl_->exec("SAVEPOINT level" + std::to_string(impl_->depth));
     ++impl_->depth;
@@ -504,7 +580,9 @@ void DataLayer::commitTransaction() {
             impl_->depth = 0;
             rt::raise(DatabaseError, "the transaction was rolled back by the database", "DataLayer");
         }
+        impl_->flushKeys();
         impl_->exec("COMMIT");
+        impl_->forgetKeys();
     } else {
         impl_->exec("RELEASE level" + std::to_string(impl_->depth - 1));
     }
@@ -513,6 +591,7 @@ void DataLayer::commitTransaction() {
 
 void DataLayer::rollbackTransaction() {
     if (impl_->depth == 0) rt::raise(DatabaseError, "no transaction is active", "DataLayer");
+    impl_->forgetKeys();
     if (sqlite3_get_autocommit(impl_->db)) {
         impl_->depth = 0;
         return;
@@ -531,12 +610,12 @@ int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
 std::int32_t DataLayer::reserveKey(std::string_view table) { return impl_->reserveKey(*impl_->table(table)); }
 
 void DataLayer::registerParameterView(std::string name, std::string sql) {
-    impl_->views[rt::foldCase(name)] = std::move(sql);
+    impl_->views[nameKey(name)] = std::move(sql);
     impl_->schemaChanged();
     impl_->clearTranslations();
 }
 
-std::string DataLayer::translate(std::string_view jetSql) { return impl_->translate(jetSql)->sql; }
+std::string DataLayer::translate(std::string_view jetSql) { return impl_->translate(jetSql).tr.sql; }
 
 std::string DataLayer::className() const { return "DataLayer"; }
 

@@ -32,8 +32,12 @@ struct ColumnSet {
 };
 
 // What write-back needs to know of a table.
+// Key for names compared without regard to case (ASCII lowered directly, other text folded).
+std::string nameKey(std::string_view name);
+
 struct TableInfo {
     std::string name;                 // as declared
+    std::string folded;               // nameKey(name)
     std::vector<std::string> key;     // primary key columns
     bool integerKey = false;          // a single integer key: AddNew reserves it
     bool autoincrement = false;
@@ -45,21 +49,36 @@ struct TableInfo {
 // when the lease ends.
 class StatementLease {
 public:
-    StatementLease(sqlite3_stmt* stmt, std::shared_ptr<const ColumnSet> columns, bool owned) noexcept
-        : stmt_(stmt), columns_(std::move(columns)), owned_(owned) {}
+    // A cached statement: `columns` stays owned by the cache for the lease's life.
+    StatementLease(sqlite3_stmt* stmt, const std::shared_ptr<const ColumnSet>& columns) noexcept
+        : stmt_(stmt), columns_(&columns), owned_(false) {}
+    // A statement of its own, finalized at the end.
+    struct Owned {};
+    StatementLease(Owned, sqlite3_stmt* stmt, std::shared_ptr<const ColumnSet> columns) noexcept
+        : stmt_(stmt), own_(std::move(columns)), columns_(&own_), owned_(true) {}
     StatementLease(StatementLease&& o) noexcept
-        : stmt_(o.stmt_), columns_(std::move(o.columns_)), owned_(o.owned_) { o.stmt_ = nullptr; }
+        : stmt_(o.stmt_), own_(std::move(o.own_)), columns_(o.owned_ ? &own_ : o.columns_), owned_(o.owned_) {
+        o.stmt_ = nullptr;
+    }
     StatementLease(const StatementLease&) = delete;
     StatementLease& operator=(const StatementLease&) = delete;
     StatementLease& operator=(StatementLease&&) = delete;
     ~StatementLease();
     sqlite3_stmt* get() const noexcept { return stmt_; }
-    const std::shared_ptr<const ColumnSet>& columns() const noexcept { return columns_; }
+    const std::shared_ptr<const ColumnSet>& columns() const noexcept { return *columns_; }
 
 private:
     sqlite3_stmt* stmt_;
-    std::shared_ptr<const ColumnSet> columns_;
+    std::shared_ptr<const ColumnSet> own_;
+    const std::shared_ptr<const ColumnSet>* columns_;
     bool owned_;
+};
+
+// What a recordset keeps per row besides its values.
+struct RecordRow {
+    std::vector<std::vector<rt::Variant>> keys;  // per origin table: its key values in the database
+    bool added = false;                          // not yet inserted
+    bool deleted = false;
 };
 
 struct DataLayer::Impl {
@@ -75,9 +94,18 @@ struct DataLayer::Impl {
     // Runs SQLite text without results (BEGIN, SAVEPOINT, PRAGMA …); raises on failure.
     void exec(const std::string& sql);
 
-    std::shared_ptr<const Translation> translate(std::string_view jet);
+    struct Cached;
+    // A translation and the cached statement it last ran as.
+    struct TranslationEntry {
+        Translation tr;
+        Cached* cached = nullptr;
+        std::uint64_t generation = 0;  // valid while no cached statement was dropped since
+    };
+    // The entry stays valid until the next translate() or registerParameterView().
+    TranslationEntry& translate(std::string_view jet);
     // A prepared statement for SQLite text (one statement; raises on failure).
     StatementLease prepare(const std::string& sql);
+    StatementLease prepare(TranslationEntry& entry);
     // Binds the caller's values (and the parameter view's value) as the translation numbers them.
     void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params, const rt::Variant* viewValue);
     // Steps a statement that returns no rows to its end; raises on failure.
@@ -85,6 +113,13 @@ struct DataLayer::Impl {
 
     std::shared_ptr<const TableInfo> table(std::string_view name);
     std::int32_t reserveKey(const TableInfo& table);
+    // Inside a transaction the write lock is held, so after one reservation of a table the next
+    // keys can be counted here as long as nothing else changed rows on this connection. Such
+    // keys are written to the sequence before any other statement runs and before COMMIT; an
+    // INSERT with the key writes the sequence itself.
+    void flushKeys();
+    void forgetKeys() noexcept { keys_.clear(); }
+    void noteInsert(const TableInfo& table, sqlite3_int64 key, sqlite3_int64 changesBefore);
     // Drops cached statements and table facts after a schema change.
     void schemaChanged();
     void clearTranslations() { translations_.clear(); }
@@ -93,16 +128,39 @@ struct DataLayer::Impl {
 
     std::unordered_map<std::string, std::string> views;  // folded name -> SQL text
 
+    // Buffers of the last closed recordset, reused by the next one (most recordsets are read,
+    // closed and followed by another).
+    std::vector<rt::Variant> spareCells;
+    std::vector<int> spareTypes;
+    std::vector<RecordRow> spareRows;
+
 private:
-    std::unordered_map<std::string, std::shared_ptr<const Translation>> translations_;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TranslationEntry, TextHash, std::equal_to<>> translations_;
+    std::uint64_t generation_ = 1;  // bumped whenever a cached statement is finalized
+
+public:
     struct Cached {
         sqlite3_stmt* stmt;
         std::shared_ptr<const ColumnSet> columns;
         std::list<std::string>::iterator lru;
     };
-    std::unordered_map<std::string, Cached> statements_;
+
+private:
+    StatementLease lease(Cached& c);
+    std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> statements_;
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
+    struct KeyState {
+        std::shared_ptr<const TableInfo> table;
+        sqlite3_int64 last = 0;    // last key handed out
+        sqlite3_int64 mark = -1;   // total changes of the connection when `last` was known good
+        bool dirty = false;        // `last` is not yet in the sequence
+    };
+    std::unordered_map<std::string, KeyState> keys_;  // folded table name
 };
 
 // Columns of a prepared statement, with origins.
@@ -120,13 +178,12 @@ struct Recordset::Data {
     std::shared_ptr<const ColumnSet> columns;
     std::vector<int> types;  // field type per column
 
-    struct Row {
-        std::vector<rt::Variant> values;
-        std::vector<std::vector<rt::Variant>> keys;  // per origin table: its key values in the database
-        bool added = false;                          // not yet inserted
-        bool deleted = false;
-    };
+    using Row = RecordRow;
     std::vector<Row> rows;
+    std::vector<rt::Variant> cells;  // the rows' values, one row after another
+    std::size_t width = 0;           // columns per row
+    rt::Variant* valuesOf(std::size_t row) noexcept { return cells.data() + row * width; }
+    rt::Variant* valuesOf(const Row& r) noexcept { return valuesOf(static_cast<std::size_t>(&r - rows.data())); }
     std::size_t pos = 0;  // current row; rows.size() is EOF
     bool beforeFirst = false;
     bool pending = false;        // the current row has changes not stored yet
@@ -139,6 +196,17 @@ struct Recordset::Data {
     std::vector<Table> tables;   // origin tables, in order of first column
     std::vector<int> tableOf;    // per column: index into tables, -1 for an expression
     int insertTable = -1;        // where AddNew adds rows
+    std::vector<rt::Variant> newRow;  // what AddNew starts from: the insert table's literal defaults
+
+    // The last INSERT built, reused while the same columns are assigned.
+    struct InsertPlan {
+        std::vector<char> mask;
+        bool withKey = false;
+        std::string sql;
+        std::vector<std::string> names;
+        std::vector<int> sources;  // per value: the column it comes from, -1 for the reserved key
+        std::vector<int> keyAt;    // per key column: its value's position, -1 when not written
+    } insertPlan;
 
     // Fills tables/tableOf/insertTable and each row's keys; insertName names the table for a
     // bare table name.

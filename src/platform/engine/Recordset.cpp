@@ -70,7 +70,7 @@ void Recordset::Data::prepareWriteBack(const std::string& insertName) {
     tableOf.assign(n, -1);
     auto indexOf = [&](const std::string& name) {
         for (std::size_t t = 0; t < tables.size(); ++t)
-            if (rt::iequals(tables[t].info->name, name)) return static_cast<int>(t);
+            if (tables[t].info->folded == nameKey(name)) return static_cast<int>(t);
         tables.push_back({db->table(name), {}});
         return static_cast<int>(tables.size() - 1);
     };
@@ -84,18 +84,29 @@ void Recordset::Data::prepareWriteBack(const std::string& insertName) {
         for (const std::string& key : tables[t].info->key) {
             int found = -1;
             for (std::size_t c = 0; c < n && found < 0; ++c)
-                if (tableOf[c] == static_cast<int>(t) && rt::iequals(columns->cols[c].column, key)) found = static_cast<int>(c);
+                if (tableOf[c] == static_cast<int>(t) && nameKey(columns->cols[c].column) == nameKey(key)) found = static_cast<int>(c);
             tables[t].keyColumns.push_back(found);
         }
     }
-    for (Row& row : rows) {
+    newRow.assign(n, rt::Variant::null());
+    if (insertTable >= 0) {
+        const TableInfo& info = *tables[static_cast<std::size_t>(insertTable)].info;
+        for (std::size_t c = 0; c < n; ++c) {
+            if (tableOf[c] != insertTable) continue;
+            auto found = info.defaults.find(nameKey(columns->cols[c].column));
+            if (found != info.defaults.end()) newRow[c] = found->second;
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Row& row = rows[i];
+        const rt::Variant* values = valuesOf(i);
         row.keys.resize(tables.size());
         for (std::size_t t = 0; t < tables.size(); ++t) {
             const auto& kc = tables[t].keyColumns;
             bool complete = !kc.empty();
             for (int c : kc) complete = complete && c >= 0;
             if (!complete) continue;
-            for (int c : kc) row.keys[t].push_back(row.values[static_cast<std::size_t>(c)]);
+            for (int c : kc) row.keys[t].push_back(values[static_cast<std::size_t>(c)]);
         }
     }
 }
@@ -158,66 +169,90 @@ private:
     bool active_;
 };
 
-void insertRow(Data& d, Data::Row& r) {
+// Builds the INSERT for the columns assigned (the same set is reused row after row).
+void planInsert(Data& d, bool withKey) {
     const int t = d.insertTable;
     const TableInfo& info = *d.tables[static_cast<std::size_t>(t)].info;
-    std::vector<std::string> names;
-    Params values;
-    auto put = [&](const std::string& column, const rt::Variant& v) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (rt::iequals(names[i], column)) {
-                values[i] = v;
+    Data::InsertPlan plan;
+    plan.mask = d.dirty;
+    plan.withKey = withKey;
+    std::vector<std::string> keys;  // name keys of the columns written
+    auto put = [&](const std::string& column, int source) {
+        std::string k = nameKey(column);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == k) {
+                plan.sources[i] = source;
                 return;
             }
-        names.push_back(column);
-        values.push_back(v);
+        keys.push_back(std::move(k));
+        plan.names.push_back(column);
+        plan.sources.push_back(source);
     };
-    if (info.integerKey && !r.keys[static_cast<std::size_t>(t)].empty()) put(info.key[0], r.keys[static_cast<std::size_t>(t)][0]);
+    if (withKey) put(info.key[0], -1);
     for (std::size_t c = 0; c < d.dirty.size(); ++c) {
         if (!d.dirty[c]) continue;
         if (d.tableOf[c] != t) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
-        put(d.columns->cols[c].column, r.values[c]);
+        put(d.columns->cols[c].column, static_cast<int>(c));
     }
-    std::string sql = "INSERT INTO " + bracket(info.name);
-    if (names.empty()) {
-        sql += " DEFAULT VALUES";
+    plan.sql = "INSERT INTO " + bracket(info.name);
+    if (plan.names.empty()) {
+        plan.sql += " DEFAULT VALUES";
     } else {
-        sql += " (";
-        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]);
-        sql += ") VALUES (";
-        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
-        sql += ")";
+        plan.sql += " (";
+        for (std::size_t i = 0; i < plan.names.size(); ++i) plan.sql += (i ? ", " : "") + bracket(plan.names[i]);
+        plan.sql += ") VALUES (";
+        for (std::size_t i = 0; i < plan.names.size(); ++i) plan.sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        plan.sql += ")";
     }
-    write(d, sql, values);
+    for (const std::string& k : info.key) {
+        std::string folded = nameKey(k);
+        int at = -1;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == folded) at = static_cast<int>(i);
+        plan.keyAt.push_back(at);
+    }
+    d.insertPlan = std::move(plan);
+}
+
+void insertRow(Data& d, Data::Row& r) {
+    const int t = d.insertTable;
+    const TableInfo& info = *d.tables[static_cast<std::size_t>(t)].info;
+    const bool withKey = info.integerKey && !r.keys[static_cast<std::size_t>(t)].empty();
+    if (d.insertPlan.sql.empty() || d.insertPlan.withKey != withKey || d.insertPlan.mask != d.dirty) planInsert(d, withKey);
+    const Data::InsertPlan& plan = d.insertPlan;
+    rt::Variant* cells = d.valuesOf(r);
+    Params values;
+    values.reserve(plan.sources.size());
+    for (int source : plan.sources)
+        values.push_back(source < 0 ? r.keys[static_cast<std::size_t>(t)][0] : cells[static_cast<std::size_t>(source)]);
+    const sqlite3_int64 changesBefore = sqlite3_total_changes64(d.db->db);
+    write(d, plan.sql, values);
     // The key as stored: the one written, else the one the database gave.
     std::vector<rt::Variant> key;
-    for (const std::string& k : info.key) {
-        bool found = false;
-        for (std::size_t i = 0; i < names.size(); ++i)
-            if (rt::iequals(names[i], k)) {
-                key.push_back(values[i]);
-                found = true;
-            }
-        if (!found) {
-            if (!info.integerKey) {
-                key.clear();
-                break;
-            }
+    for (int at : plan.keyAt) {
+        if (at >= 0) {
+            key.push_back(values[static_cast<std::size_t>(at)]);
+        } else if (info.integerKey) {
             sqlite3_int64 id = sqlite3_last_insert_rowid(d.db->db);
             key.push_back(id <= std::numeric_limits<std::int32_t>::max() ? rt::Variant(static_cast<std::int32_t>(id))
                                                                           : rt::Variant(static_cast<double>(id)));
+        } else {
+            key.clear();
+            break;
         }
     }
-    r.keys[static_cast<std::size_t>(t)] = key;
+    if (info.integerKey && !key.empty()) d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()), changesBefore);
     if (!key.empty()) {
         const auto& kc = d.tables[static_cast<std::size_t>(t)].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
-            if (kc[k] >= 0) r.values[static_cast<std::size_t>(kc[k])] = key[k];
+            if (kc[k] >= 0) cells[static_cast<std::size_t>(kc[k])] = key[k];
     }
+    r.keys[static_cast<std::size_t>(t)] = std::move(key);
     r.added = false;
 }
 
 void updateRow(Data& d, Data::Row& r) {
+    rt::Variant* cells = d.valuesOf(r);
     std::vector<std::vector<std::size_t>> perTable(d.tables.size());
     std::size_t touched = 0;
     for (std::size_t c = 0; c < d.dirty.size(); ++c) {
@@ -239,13 +274,13 @@ void updateRow(Data& d, Data::Row& r) {
             const std::string& column = d.columns->cols[c].column;
             bool replaced = false;
             for (std::size_t i = 0; i < names.size(); ++i)
-                if (rt::iequals(names[i], column)) {
-                    values[i] = r.values[c];
+                if (nameKey(names[i]) == nameKey(column)) {
+                    values[i] = cells[c];
                     replaced = true;
                 }
             if (!replaced) {
                 names.push_back(column);
-                values.push_back(r.values[c]);
+                values.push_back(cells[c]);
             }
         }
         std::string sql = "UPDATE " + bracket(info.name) + " SET ";
@@ -261,7 +296,7 @@ void updateRow(Data& d, Data::Row& r) {
         // A changed key column moves the row's key.
         const auto& kc = d.tables[t].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
-            if (kc[k] >= 0 && d.dirty[static_cast<std::size_t>(kc[k])]) r.keys[t][k] = r.values[static_cast<std::size_t>(kc[k])];
+            if (kc[k] >= 0 && d.dirty[static_cast<std::size_t>(kc[k])]) r.keys[t][k] = cells[static_cast<std::size_t>(kc[k])];
     }
     unit.done();
 }
@@ -269,6 +304,7 @@ void updateRow(Data& d, Data::Row& r) {
 void store(Data& d) {
     if (!d.pending) return;
     Data::Row& r = currentRow(d);
+    if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
     if (r.added) insertRow(d, r);
     else updateRow(d, r);
     d.pending = false;
@@ -292,11 +328,10 @@ int Field::Type() const { return rs_->fieldType(index_); }
 // ---- Recordset ---------------------------------------------------------------------------------
 
 Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
-    if (d_->columns) d_->dirty.assign(d_->columns->cols.size(), 0);
     if (d_->open) firstLive(*d_, 0);
 }
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset() { Close(); }
 
 int Recordset::State() const noexcept { return d_->open ? 1 : 0; }
 const std::string& Recordset::failure() const noexcept { return d_->failure; }
@@ -305,6 +340,18 @@ void Recordset::Close() noexcept {
     d_->open = false;
     d_->pending = false;
     d_->rows.clear();
+    d_->cells.clear();
+    d_->types.clear();
+    if (d_->db) {  // small buffers go to the next recordset
+        constexpr std::size_t kKeep = 1024;
+        auto keep = [](auto& spare, auto& mine) {
+            if (mine.capacity() <= kKeep && spare.capacity() < mine.capacity()) spare = std::move(mine);
+        };
+        keep(d_->db->spareCells, d_->cells);
+        keep(d_->db->spareRows, d_->rows);
+        keep(d_->db->spareTypes, d_->types);
+    }
+    d_->cells.shrink_to_fit();
     d_->rows.shrink_to_fit();
 }
 
@@ -372,21 +419,23 @@ int Recordset::fieldType(int index) const { return d_->types[checkIndex(*d_, ind
 
 rt::Variant Recordset::value(int index) const {
     std::size_t i = checkIndex(*d_, index);
-    return currentRow(*d_).values[i];
+    return d_->valuesOf(currentRow(*d_))[i];
 }
 
 rt::Variant Recordset::value(std::string_view name) const {
     requireOpen(*d_);
     int i = d_->columns->find(name);
     if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
-    return currentRow(*d_).values[static_cast<std::size_t>(i)];
+    return d_->valuesOf(currentRow(*d_))[i];
 }
 
 void Recordset::setValue(int index, const rt::Variant& v) {
     std::size_t i = checkIndex(*d_, index);
     requireUpdatable(*d_);
     Data::Row& r = currentRow(*d_);
-    r.values[i] = normalizeForField(v, d_->types[i]);
+    rt::Variant value = normalizeForField(v, d_->types[i]);
+    if (d_->dirty.size() != d_->width) d_->dirty.assign(d_->width, 0);
+    d_->valuesOf(r)[i] = std::move(value);
     d_->dirty[i] = 1;
     d_->pending = true;
 }
@@ -407,22 +456,13 @@ void Recordset::AddNew() {
     Data::Row r;
     r.added = true;
     r.keys.resize(d_->tables.size());
-    r.values.reserve(d_->columns->cols.size());
-    for (std::size_t c = 0; c < d_->columns->cols.size(); ++c) {
-        rt::Variant v = rt::Variant::null();
-        if (d_->tableOf[c] == d_->insertTable) {
-            auto found = info.defaults.find(rt::foldCase(d_->columns->cols[c].column));
-            if (found != info.defaults.end()) v = found->second;
-        }
-        r.values.push_back(v);
-    }
-    if (info.integerKey) {
-        rt::Variant key(d_->db->reserveKey(info));
-        r.keys[t] = {key};
-        int kc = d_->tables[t].keyColumns.empty() ? -1 : d_->tables[t].keyColumns[0];
-        if (kc >= 0) r.values[static_cast<std::size_t>(kc)] = key;
-    }
+    if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
     d_->rows.push_back(std::move(r));
+    d_->cells.insert(d_->cells.end(), d_->newRow.begin(), d_->newRow.end());
+    if (info.integerKey) {
+        int kc = d_->tables[t].keyColumns.empty() ? -1 : d_->tables[t].keyColumns[0];
+        if (kc >= 0) d_->cells[d_->cells.size() - d_->width + static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];
+    }
     d_->pos = d_->rows.size() - 1;
     d_->beforeFirst = false;
     d_->pending = true;

@@ -68,6 +68,29 @@ TEST(Recordset, ReservedKeyIsNotTakenByAPlainInsert) {
               (Rows{{"1", "NULL"}, {"2", "cursor"}, {"3", "plain"}}));
 }
 
+TEST(Recordset, KeysCountedInsideATransactionAreNotTakenByAPlainInsert) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1)"});
+    engine::Transaction tx(*db);
+    auto rs = db->GetUpdatableRecordset("SELECT DocumentID, Folio FROM docDocument WHERE DocumentID = 0");
+    rs->AddNew();
+    rs->setValue("Folio", "first");
+    rs->AddNew();  // stores the first row, reserves the next key
+    EXPECT_EQ(dltest::text(rs->value("DocumentID")), "3");
+    db->ExecuteNonQuery("INSERT INTO docDocument(Folio) VALUES('plain')");
+    rs->setValue("Folio", "second");
+    rs->Update();
+    rs->AddNew();
+    rs->setValue("Folio", "third");
+    tx.commit();  // the third row is still unsaved: its key stays reserved
+    auto other = db->GetUpdatableRecordset("SELECT DocumentID, Folio FROM docDocument WHERE DocumentID = 0");
+    other->AddNew();
+    other->setValue("Folio", "other");
+    other->Update();
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "NULL"}, {"2", "first"}, {"3", "second"}, {"4", "plain"}, {"5", "third"}, {"6", "other"}}));
+}
+
 TEST(Recordset, JoinWriteChangesOnlyTheOwningTable) {
     auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'A'), (2, 'B')",
                        "INSERT INTO docDocumentExtra VALUES(1, 'x'), (2, 'y')"});
