@@ -1,0 +1,128 @@
+#include "Record.h"
+
+#include "platform/engine/Recordset.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+
+namespace model {
+
+namespace {
+
+std::string withoutBlanks(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s)
+        if (c != ' ') out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+rt::Variant Record::Value(const rt::Variant& index) const {
+    try {
+        ColumnSet::Index ix = ColumnSet::parseIndex(index);
+        const ColumnSet& cols = columnSet();
+        int i = cols.resolve(ix);
+        if (i >= 0) {
+            const ColumnDef& c = cols.at(i);
+            return readField(fieldAt(i), c.kind, c.rule);
+        }
+        rt::Variant out;
+        if (readExtra(ix, out)) return out;
+        return {};
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void Record::setValue(const rt::Variant& index, const rt::Variant& value) {
+    ColumnSet::Index ix = ColumnSet::parseIndex(index);
+    const ColumnSet& cols = columnSet();
+    int i = cols.resolve(ix);
+    if (i >= 0) {
+        const ColumnDef& c = cols.at(i);
+        assignField(fieldAddress(i), c.kind, c.rule, value);
+        return;
+    }
+    writeExtra(ix, value);
+}
+
+bool Record::readExtra(const ColumnSet::Index&, rt::Variant&) const { return false; }
+bool Record::writeExtra(const ColumnSet::Index&, const rt::Variant&) { return false; }
+
+Record::RowBinding Record::bind(const engine::Recordset& rs) const {
+    RowBinding b;
+    int n = rs.fieldCount();
+    b.fields.reserve(static_cast<std::size_t>(n));
+    b.names.reserve(static_cast<std::size_t>(n));
+    b.columns.reserve(static_cast<std::size_t>(n));
+    const ColumnSet& cols = columnSet();
+    for (int i = 0; i < n; ++i) {
+        b.fields.push_back(i);
+        b.names.push_back(withoutBlanks(rs.fieldName(i)));
+        b.columns.push_back(cols.findNoCase(b.names.back()));
+    }
+    return b;
+}
+
+void Record::RowBinding::drop(std::string_view name) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (rt::iequals(names[i], name)) {
+            fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(i));
+            names.erase(names.begin() + static_cast<std::ptrdiff_t>(i));
+            columns.erase(columns.begin() + static_cast<std::ptrdiff_t>(i));
+            return;
+        }
+}
+
+rt::Variant Record::valueByName(std::string_view name, int column) const {
+    if (column >= 0) {
+        const ColumnDef& c = columnSet().at(column);
+        try {
+            return readField(fieldAt(column), c.kind, c.rule);
+        } catch (const std::exception&) {
+            return {};
+        }
+    }
+    ColumnSet::Index ix;
+    ix.valid = true;
+    ix.name = std::string(name);
+    rt::Variant out;
+    try {
+        if (readExtra(ix, out)) return out;
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+void Record::setValueByName(std::string_view name, int column, const rt::Variant& value) {
+    if (column >= 0) {
+        const ColumnDef& c = columnSet().at(column);
+        assignField(fieldAddress(column), c.kind, c.rule, value);
+        return;
+    }
+    ColumnSet::Index ix;
+    ix.valid = true;
+    ix.name = std::string(name);
+    writeExtra(ix, value);
+}
+
+void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull) {
+    for (std::size_t i = 0; i < b.names.size(); ++i) {
+        rt::Variant v = rs.value(b.fields[i]);
+        if (skipNull && v.isNull()) continue;
+        setValueByName(b.names[i], b.columns[i], v);
+    }
+}
+
+void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
+                      bool skipEmpty) const {
+    for (std::size_t i = 0; i < b.names.size(); ++i) {
+        if (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)) continue;
+        rt::Variant v = valueByName(b.names[i], b.columns[i]);
+        if (skipEmpty && v.isEmpty()) continue;
+        rs.setValue(b.fields[i], v);
+    }
+}
+
+}  // namespace model

@@ -1,0 +1,86 @@
+// The shape shared by the module's record classes: public fields declared once in a column
+// table (RecordColumns.h), Value by ordinal or name, the row read and written column by
+// column, and a late-bound member table generated from the columns.
+//
+// A record class derives from RecordOf<itself> and provides
+//   static const model::Columns<clsThing>& columns();
+// and, for late binding, a memberTable() built with recordMembers(...) (RecordMembers.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RecordColumns.h"
+#include "runtime/Object.h"
+
+namespace engine {
+class Recordset;
+}
+
+namespace model {
+
+class Record : public rt::Object {
+public:
+    // The key under which the record is held in its collection.
+    std::string Key;
+
+    // Value read: the column an ordinal or a name addresses; empty when none does. A read never
+    // fails: a failure inside it gives an empty value.
+    rt::Variant Value(const rt::Variant& index) const;
+    // Value write: converts by the column's rule; an index that addresses nothing is ignored.
+    // A value that cannot be converted fails (13, or 94 for Null into a flag).
+    void setValue(const rt::Variant& index, const rt::Variant& value);
+
+    virtual const ColumnSet& columnSet() const = 0;
+    void* fieldAt(int i) { return fieldAddress(i); }
+    const void* fieldAt(int i) const { return const_cast<Record*>(this)->fieldAddress(i); }
+
+    // ---- Row transfer, for Load and Save -----------------------------------------------------
+    // How the columns of one recordset meet this class's columns: the recordset's column names
+    // with blanks removed, matched with the record's columns exactly first and then without
+    // regard to case (rule: a record writes the columns it knows, matched by name).
+    struct RowBinding {
+        std::vector<int> fields;         // recordset column index
+        std::vector<std::string> names;  // its name without blanks
+        std::vector<int> columns;        // record column (0-based) or -1 (none: extra columns)
+        // Leaves a recordset column out of the transfer.
+        void drop(std::string_view name);
+    };
+    RowBinding bind(const engine::Recordset& rs) const;
+    // Load: every column of the current row is written through Value under its name; with
+    // skipNull a Null column leaves the field as it is.
+    void readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull = false);
+    void readRow(const engine::Recordset& rs) { readRow(rs, bind(rs)); }
+    // Save: every column of the recordset but `skipColumn` is set to what Value gives for its
+    // name; with skipEmpty a column whose value is empty is left untouched.
+    void writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty) const;
+    void writeRow(engine::Recordset& rs, std::string_view skipColumn, bool skipEmpty) const {
+        writeRow(rs, bind(rs), skipColumn, skipEmpty);
+    }
+
+    // Value by a resolved name (for the row transfer): the record's column, else the extra
+    // columns of the record.
+    rt::Variant valueByName(std::string_view name, int column) const;
+    void setValueByName(std::string_view name, int column, const rt::Variant& value);
+
+protected:
+    virtual void* fieldAddress(int i) = 0;
+    // Records with columns beyond their table (the line's extra columns) answer these for an
+    // index that matches none of their own columns. Return false when nothing is addressed.
+    virtual bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const;
+    virtual bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value);
+};
+
+// Binds the column table of class R to the record shape.
+template <class R>
+class RecordOf : public Record {
+public:
+    const ColumnSet& columnSet() const override { return R::columns().set(); }
+
+protected:
+    void* fieldAddress(int i) override { return R::columns().address(static_cast<R&>(*this), i); }
+};
+
+}  // namespace model

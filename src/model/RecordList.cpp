@@ -1,0 +1,7 @@
+#include "RecordList.h"
+
+namespace model {
+
+std::string idKey(std::int64_t n) { return "ID" + std::to_string(n); }
+
+}  // namespace model

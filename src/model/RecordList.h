@@ -1,0 +1,88 @@
+// The shape shared by the module's collection classes: an ordered list of records keyed by
+// text without regard to case, 1-based positions, new-record keys "ID-1", "ID-2" ..., an Item
+// that answers nothing instead of failing, Clear, and enumeration in list order.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/Collection.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Object.h"
+
+namespace model {
+
+// The key text "ID" followed by n.
+std::string idKey(std::int64_t n);
+
+// When key is exactly "IDNew" (case counts), replaces it with the first "ID" followed by -1, -2,
+// ... that `held` does not hold and returns that number; otherwise returns 0 and leaves key.
+template <class Held>
+std::int32_t takeNewRecordKey(std::string& key, const Held& held) {
+    if (key != "IDNew") return 0;
+    std::int32_t n = -1;
+    while (held.contains(idKey(n))) --n;
+    key = idKey(n);
+    return n;
+}
+
+template <class T>
+class RecordList : public rt::Object {
+public:
+    using Items = rt::TypedCollection<T>;
+    using record_type = T;
+
+    // Creates a record, stores it under the key and returns it. "IDNew" takes the first free
+    // new-record key, which is written back into the caller's key. A key already held fails (457).
+    std::shared_ptr<T> Add(std::string& Key) {
+        auto r = std::make_shared<T>();
+        takeNewRecordKey(Key, items_);
+        r->Key = Key;
+        items_.add(r, Key);
+        return r;
+    }
+    // The record at a 1-based position or under a key; nothing when there is none.
+    std::shared_ptr<T> Item(const rt::Variant& index) const {
+        try {
+            return items_.item(rt::Locator::fromVariant(index));
+        } catch (...) {
+            return {};
+        }
+    }
+    std::shared_ptr<T> item(std::string_view key) const {
+        const auto* r = items_.find(key);
+        return r ? *r : std::shared_ptr<T>{};
+    }
+    std::int32_t Count() const noexcept { return items_.count(); }
+    // A position or key that names nothing fails (5).
+    void Remove(const rt::Variant& index) { items_.remove(rt::Locator::fromVariant(index)); }
+    rt::VariantArray NewEnum() const { return items_.toArray(); }
+    // Empties the list; the database is not touched.
+    void Clear() noexcept { items_.clear(); }
+
+    // The Add that a list's Load uses for each row; lists whose Add does more override it.
+    virtual std::shared_ptr<T> addLoaded(std::string& key) { return RecordList<T>::Add(key); }
+
+    typename Items::const_iterator begin() const noexcept { return items_.begin(); }
+    typename Items::const_iterator end() const noexcept { return items_.end(); }
+    const Items& items() const noexcept { return items_; }
+
+protected:
+    // The common late-bound members: Add(Key), Item(Index), Count, Remove(Index), NewEnum,
+    // _NewEnum, Clear. Classes with their own Add leave it out and declare theirs.
+    template <class C>
+    static void addCollectionMembers(rt::MemberTable& t, bool withAdd = true) {
+        if (withAdd) t.add(rt::method("Add", &C::Add));
+        for (rt::Member m : {rt::method("Item", &C::Item), rt::propertyGet("Count", &C::Count),
+                             rt::method("Remove", &C::Remove), rt::propertyGet("NewEnum", &C::enumerated),
+                             rt::propertyGet("_NewEnum", &C::enumerated), rt::method("Clear", &C::Clear)})
+            t.add(std::move(m));
+    }
+    rt::Variant enumerated() const { return rt::Variant(NewEnum()); }
+
+    Items items_;
+};
+
+}  // namespace model

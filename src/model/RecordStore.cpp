@@ -1,0 +1,57 @@
+#include "RecordStore.h"
+
+#include "EngineAccess.h"
+#include "platform/engine/Recordset.h"
+#include "runtime/Convert.h"
+
+namespace model {
+
+namespace {
+
+std::string bracket(std::string_view name) { return "[" + std::string(name) + "]"; }
+
+}  // namespace
+
+RecordsetGuard openQuery(std::string_view sql, const engine::Params& params) {
+    engine::DataLayer& db = dataLayer();
+    return RecordsetGuard{db, db.GetRecordset(sql, params)};
+}
+
+std::int32_t saveRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id,
+                        const SaveOptions& options) {
+    engine::DataLayer& db = dataLayer();
+    engine::Transaction tx(db);
+    const bool update = options.updateWhenPositive ? id > 0 : id != 0;
+    const std::string select = "SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn);
+    RecordsetGuard row{db, update ? db.GetRecordset(select + " = ?", engine::Access::Updatable, {rt::Variant(id)})
+                                  : db.GetRecordset(select + " is Null", engine::Access::Updatable)};
+    if (!update) row->AddNew();
+    record.writeRow(*row, keyColumn, options.skipEmpty);
+    if (options.beforeUpdate) options.beforeUpdate(*row);
+    row->Update();
+    const std::int32_t key = rt::CLng(row->value(keyColumn));
+    tx.commit();
+    return key;
+}
+
+bool loadRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id) {
+    if (id <= 0) return false;
+    RecordsetGuard row = openQuery("SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
+                                   {rt::Variant(id)});
+    if (row->eof()) return false;
+    record.readRow(*row);
+    return true;
+}
+
+void deleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id) {
+    dataLayer().ExecuteNonQuery("DELETE FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
+                                {rt::Variant(id)});
+}
+
+void softDeleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id) {
+    dataLayer().ExecuteNonQuery("UPDATE " + bracket(table) + " SET DeletedOn = Now, DeletedBy=? WHERE " +
+                                    bracket(keyColumn) + " = ?",
+                                {rt::Variant(engineUserID()), rt::Variant(id)});
+}
+
+}  // namespace model

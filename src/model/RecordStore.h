@@ -1,0 +1,73 @@
+// The common database forms of a record's Save, Load and Delete and of a list's Load, for the
+// record classes built on Record and RecordList. Statements bind their values.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "Record.h"
+#include "RecordList.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+
+namespace model {
+
+struct SaveOptions {
+    // Leave a column whose value is empty untouched (its default on a new row).
+    bool skipEmpty = true;
+    // Update the row when the id is above 0; otherwise any id other than 0 updates.
+    bool updateWhenPositive = true;
+    // Called with the open recordset after the columns are set and before the row is written.
+    std::function<void(engine::Recordset&)> beforeUpdate;
+};
+
+// Writes the record's row of `table` in one transaction: the row whose key is `id`, or a new
+// row; every column of the row but the key is set to what Value gives for its name. Returns
+// the row's key (read back after an insert). A failure rolls back and raises.
+std::int32_t saveRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id,
+                        const SaveOptions& options = {});
+// Reads the row whose key is `id` into the record (nothing for an id of 0 or below). Returns
+// whether a row came back.
+bool loadRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id);
+// Removes the row: "DELETE FROM [table] WHERE [key] = id".
+void deleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id);
+// Marks the row deleted with the database's current time and the engine's user.
+void softDeleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id);
+
+// Hands a recordset back to the data layer when the scope ends.
+struct RecordsetGuard {
+    engine::DataLayer& db;
+    engine::RecordsetRef rs;
+    ~RecordsetGuard() { db.Dispose(rs); }
+    engine::Recordset& operator*() const { return *rs; }
+    engine::Recordset* operator->() const { return rs.get(); }
+};
+
+// Opens a query through the engine's data layer.
+RecordsetGuard openQuery(std::string_view sql, const engine::Params& params = {});
+
+// A list's Load: runs the query and adds, in its order, one record per row through the list's
+// addLoaded (its own Add) under "ID" followed by the row's key column, with every column
+// assigned through Value. The list is not emptied first. `added` is called for each record
+// after its columns are assigned.
+template <class T>
+void loadList(RecordList<T>& list, std::string_view sql, const engine::Params& params, std::string_view keyColumn,
+              const std::function<void(T&, engine::Recordset&)>& added = {}) {
+    RecordsetGuard q = openQuery(sql, params);
+    if (q->eof()) return;
+    T probe;
+    const Record::RowBinding binding = probe.bind(*q);
+    const int keyField = q->fieldIndex(keyColumn);
+    while (!q->eof()) {
+        std::string key = idKey(q->value(keyField).toLong());
+        auto r = list.addLoaded(key);
+        r->readRow(*q, binding);
+        if (added) added(*r, *q);
+        q->MoveNext();
+    }
+}
+
+}  // namespace model

@@ -1,0 +1,40 @@
+#include "clsDocumentTaxDetail.h"
+
+#include "RecordMembers.h"
+#include "runtime/MemberHelpers.h"
+
+namespace model {
+
+const Columns<clsDocumentTaxDetail>& clsDocumentTaxDetail::columns() {
+    using C = clsDocumentTaxDetail;
+    static const Columns<C> cols{
+        {1, "DocumentTaxDetailID", &C::DocumentTaxDetailID},
+        {2, "DocumentID", &C::DocumentID},
+        {3, "DocumentItemID", &C::DocumentItemID},
+        {4, "TaxItemID", &C::TaxItemID},
+        {5, "TaxName", &C::TaxName},
+        {6, "Amount", &C::Amount},
+        {7, "Retention", &C::Retention},
+        {8, "TaxBase", &C::TaxBase},
+        {9, "IVASobreIEPS", &C::IVASobreIEPS},
+        {10, "TaxTypeID", &C::TaxTypeID},
+        {11, "RegionalTaxID", &C::RegionalTaxID},
+        {12, "TaxPerc", &C::TaxPerc},
+        {13, "TaxTypeName", &C::TaxTypeName},
+        {14, "Base", &C::Base},
+        {15, "Impuesto", &C::Impuesto, Rule::TextFromNumber},
+        {16, "TipoFactor", &C::TipoFactor},
+        {17, "TasaOCuota", &C::TasaOCuota},
+        {18, "Importe", &C::Importe},
+        {19, "TaxAmount", &C::TaxAmount},
+        {20, "ShowTaxID", &C::ShowTaxID},
+    };
+    return cols;
+}
+
+const rt::MemberTable& clsDocumentTaxDetail::memberTable() const {
+    static const rt::MemberTable table = recordMembers(columns().set(), {rt::field("Tasa", &clsDocumentTaxDetail::Tasa)});
+    return table;
+}
+
+}  // namespace model

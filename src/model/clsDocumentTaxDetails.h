@@ -1,0 +1,34 @@
+// An ordered, keyed list of tax lines: a line's or a document's transferred and withheld tax
+// nodes, the candidate taxes of a line, or a document's stored tax lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "RecordList.h"
+#include "clsDocumentTaxDetail.h"
+
+namespace model {
+
+class clsDocumentItems;
+
+class clsDocumentTaxDetails : public RecordList<clsDocumentTaxDetail> {
+public:
+    std::shared_ptr<clsDocumentItems> DocumentItems;
+    double TaxAmountTotal = 0;
+    double RetentionAmountTotal = 0;
+    double IEPSExtra = 0;
+    std::int32_t DocRecipient = 0;
+    std::int16_t NumDecimalesMoneda = 0;
+    double ConceptoCuotaIEPS = 0;
+    double ConceptoCuotaIVASobreIEPS = 0;
+    double ConceptoImporteIEPS = 0;
+
+    // The node held under the key, added under it when missing.
+    std::shared_ptr<clsDocumentTaxDetail> node(const std::string& key);
+
+    std::string className() const override { return "clsDocumentTaxDetails"; }
+    const rt::MemberTable& memberTable() const override;
+};
+
+}  // namespace model

@@ -1,0 +1,42 @@
+// A small in-memory database with the suite's schema, an engine over it handed to the records,
+// and a message recorder in place of the message boxes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "DocumentItemExtraFields.h"
+#include "EngineAccess.h"
+#include "platform/db/Migrations.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/MessageService.h"
+
+class ModelDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = engine::DataLayer::open(":memory:");
+        platform::db::applyMigrations(db->nativeHandle());
+        engine::Session session;
+        session.UserID = 7;
+        eng = engine::Engine::create(db, session);
+        model::useEngine(eng);
+        model::DocumentItemExtraFields::reset();
+    }
+    void TearDown() override {
+        model::useEngine(nullptr);
+        model::DocumentItemExtraFields::reset();
+    }
+
+    rt::Variant scalar(const std::string& sql, const engine::Params& params = {}) {
+        return db->ExecuteScalar(sql, params);
+    }
+    void exec(const std::string& sql, const engine::Params& params = {}) { db->ExecuteNonQuery(sql, params); }
+
+    std::shared_ptr<engine::DataLayer> db;
+    std::shared_ptr<engine::Engine> eng;
+    ui::MessageRecorder messages;
+    ui::ScopedMessageService scoped{messages};
+};
