@@ -6,7 +6,10 @@ set(PROJECT_STD_PCH <string> <string_view> <vector> <memory> <map> <unordered_ma
     <optional> <cstdint> <stdexcept> <algorithm>)
 
 function(project_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  # GCC 12 reports false array-bounds, stringop-overflow and restrict warnings inside the standard
+  # library's string code at -O2; they stay visible but do not stop the build.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+    -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
 endfunction()
 
 # project_library(NAME DIR [QT] [DEPS libs...])
