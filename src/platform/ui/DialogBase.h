@@ -39,6 +39,8 @@ public slots:
     void confirm();
     // Cancel: Cancelled := True, then the dialog hides (reject).
     void cancel();
+    // Esc and the close box: the same as Cancel.
+    void reject() override;
 
 protected:
     // The dialog's load step, run once before the first show.
@@ -47,7 +49,6 @@ protected:
     virtual bool validateOk() { return true; }
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void reject() override;
 
 private:
     bool loaded_ = false;

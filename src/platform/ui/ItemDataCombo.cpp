@@ -27,9 +27,9 @@ void ItemDataCombo::setStyle(Style s) {
     Silence quiet(silent_);
     int keep = currentIndex();
     setEditable(s == Editable);
-    if (s == Editable && lineEdit()) {
-        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { emit Change(); },
-                Qt::UniqueConnection);
+    if (s == Editable && lineEdit() && lineEdit() != watchedEdit_) {
+        watchedEdit_ = lineEdit();
+        connect(lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { emit Change(); });
     }
     setCurrentIndex(keep);
 }

@@ -60,6 +60,7 @@ private:
     int newIndex_ = -1;
     int silent_ = 0;
     bool validating_ = false;
+    QObject* watchedEdit_ = nullptr;
 };
 
 }  // namespace ui

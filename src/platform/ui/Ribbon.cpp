@@ -304,8 +304,8 @@ std::string Ribbon::saveLayout() const {
 
 void Ribbon::restoreLayout(std::string_view text) {
     RibbonLayout l = decodeRibbonLayout(text);
-    setMinimized(l.minimized);
-    if (l.tab >= 0 && l.tab < tabs_->count()) tabs_->setCurrentIndex(l.tab);
+    if (l.minimized) setMinimized(*l.minimized);
+    if (l.tab && *l.tab >= 0 && *l.tab < tabs_->count()) tabs_->setCurrentIndex(*l.tab);
 }
 
 int Ribbon::tabCount() const { return tabs_->count(); }

@@ -56,7 +56,10 @@ std::string ribbonCommandFor(const RibbonControl& control,
 }
 
 std::string encodeRibbonLayout(const RibbonLayout& layout) {
-    return "Minimized=" + std::string(layout.minimized ? "1" : "0") + ";Tab=" + std::to_string(layout.tab);
+    std::string out;
+    if (layout.minimized) out += "Minimized=" + std::string(*layout.minimized ? "1" : "0");
+    if (layout.tab) out += (out.empty() ? "" : ";") + std::string("Tab=") + std::to_string(*layout.tab);
+    return out;
 }
 
 RibbonLayout decodeRibbonLayout(std::string_view text) {

@@ -121,11 +121,11 @@ std::string ribbonCommandFor(const RibbonControl& control,
 
 // What the ribbon keeps between windows, as text ("Minimized=1;Tab=0").
 struct RibbonLayout {
-    bool minimized = false;
-    int tab = 0;
+    std::optional<bool> minimized;
+    std::optional<int> tab;
 };
 std::string encodeRibbonLayout(const RibbonLayout& layout);
-// Unknown entries and malformed text are ignored (the defaults stay).
+// Unknown entries and malformed values are left out, so restoring them changes nothing.
 RibbonLayout decodeRibbonLayout(std::string_view text);
 
 }  // namespace ui
