@@ -133,6 +133,7 @@ struct DataLayer::Impl {
     std::vector<rt::Variant> spareCells;
     std::vector<int> spareTypes;
     std::vector<RecordRow> spareRows;
+    std::unique_ptr<Recordset::Data> spareData;  // a destroyed recordset's state, for the next one
 
 private:
     struct TextHash {
@@ -207,6 +208,9 @@ struct Recordset::Data {
         std::vector<int> sources;  // per value: the column it comes from, -1 for the reserved key
         std::vector<int> keyAt;    // per key column: its value's position, -1 when not written
     } insertPlan;
+
+    // Back to the state of a new recordset.
+    void clear() noexcept;
 
     // Fills tables/tableOf/insertTable and each row's keys; insertName names the table for a
     // bare table name.

@@ -331,7 +331,35 @@ Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
     if (d_->open) firstLive(*d_, 0);
 }
 
-Recordset::~Recordset() { Close(); }
+Recordset::~Recordset() {
+    Close();
+    if (d_ && d_->db && !d_->db->spareData) {
+        auto db = std::move(d_->db);
+        d_->clear();
+        db->spareData = std::move(d_);
+    }
+}
+
+void Recordset::Data::clear() noexcept {
+    db.reset();
+    open = false;
+    failure.clear();
+    updatable = false;
+    columns.reset();
+    types.clear();
+    rows.clear();
+    cells.clear();
+    width = 0;
+    pos = 0;
+    beforeFirst = false;
+    pending = false;
+    dirty.clear();
+    tables.clear();
+    tableOf.clear();
+    insertTable = -1;
+    newRow.clear();
+    insertPlan = InsertPlan{};
+}
 
 int Recordset::State() const noexcept { return d_->open ? 1 : 0; }
 const std::string& Recordset::failure() const noexcept { return d_->failure; }
