@@ -639,7 +639,10 @@ void UnboundGrid::commitRow() {
     }
     bool isNew = allowAddNew_ && !groupColumn_ && b.item == itemCount_ + 1;
     if (isNew) {
+        int generation = itemCountGeneration_;
         emit UnboundAdd(b.values);
+        // The handler may have set ItemCount itself; the grid then shows what it was told.
+        if (generation != itemCountGeneration_) return;
         int newLine = displayRowCount();
         model_->insertBegin(newLine, newLine);
         ++itemCount_;

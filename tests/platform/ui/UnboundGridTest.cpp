@@ -3,11 +3,13 @@
 // of writes made by code.
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "DisplayFormat.h"
 #include "MessageService.h"
 #include "UnboundGrid.h"
 #include "runtime/Convert.h"
@@ -349,6 +351,65 @@ TEST_F(GridFixture, SpaceTogglesACheckCellThroughTheEditHooks) {
     EXPECT_EQ(log, (std::vector<std::string>{"BeforeColEdit 4", "Change", "BeforeColUpdate 1 4 old=False new=True",
                                              "ColumnUpdated 4", "Write 1 Tornillo|2|1|1"}));
     EXPECT_TRUE(items[0].done);
+}
+
+TEST_F(GridFixture, DateCellEditsThroughADateEditor) {
+    auto& date = grid->addColumn("Fecha", "Date", GridEditType::Date);
+    grid->setItemCount(4);
+    QObject::connect(grid, &UnboundGrid::UnboundRead, [&](int row, GridRowValues& v) {
+        if (row == 1) v.setValue(date.Index(), rt::Variant::date(rt::DateSerial(2026, 3, 5)));
+    });
+    grid->refetch();
+    EXPECT_EQ(grid->formattedValue(1, date.Index()).toStdString(), ui::formatDisplay(rt::Variant::date(rt::DateSerial(2026, 3, 5)), ""));
+    goTo(1, date.Index());
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->findChild<QDateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->date(), QDate(2026, 3, 5));
+    editor->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(editor, Qt::Key_Up);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    std::vector<std::string> expected{"BeforeColEdit 5", "Change",
+                                      "BeforeColUpdate 1 5 old=" + rt::Variant::date(rt::DateSerial(2026, 3, 5)).toString() +
+                                          " new=" + rt::Variant::date(rt::DateSerial(2026, 3, 6)).toString(),
+                                      "ColumnUpdated 5"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(grid->Value(date.Index()).type(), rt::VarType::Date);
+    EXPECT_DOUBLE_EQ(grid->Value(date.Index()).dateValue(), rt::DateSerial(2026, 3, 6));
+}
+
+TEST_F(GridFixture, StartOfEditMayReplaceTheTextTheEditorShows) {
+    grid->column(kQty).Format = "Percent";
+    items[0].quantity = 0.16;
+    grid->refetch();
+    EXPECT_EQ(grid->formattedValue(1, kQty), "16.00%");
+    QObject::connect(grid, &UnboundGrid::BeforeColEdit, [this](int col, bool&) {
+        if (col == kQty) grid->setEditText(QString::number(grid->Value(col).toDouble() * 100));
+    });
+    goTo(1, kQty);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_NE(grid->cellEditor(), nullptr);
+    EXPECT_EQ(grid->cellEditor()->text(), "16");
+    EXPECT_TRUE(grid->EditMode());
+    QTest::keyClick(grid->cellEditor(), Qt::Key_Escape);  // Esc drops the edit
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_FALSE(grid->EditMode());
+    EXPECT_EQ(log, std::vector<std::string>{"BeforeColEdit 2"});
+}
+
+TEST_F(GridFixture, AddHandlerThatSetsItemCountItselfIsObeyed) {
+    grid->setAllowAddNew(true);
+    QObject::connect(grid, &UnboundGrid::UnboundAdd, [this](GridRowValues&) {
+        grid->setItemCount(static_cast<int>(items.size()));
+    });
+    goTo(5, kDesc);
+    typeIntoCell("Taquete");
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->ItemCount(), 5);
+    EXPECT_EQ(grid->model()->rowCount(), 6);
+    EXPECT_EQ(grid->formattedValue(5, kDesc), "Taquete");
 }
 
 // --- writes by code --------------------------------------------------------------------------
