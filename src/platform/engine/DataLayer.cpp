@@ -289,7 +289,8 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
     }
     flushKeys();
     const std::string maxKey = "(SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + ")";
-    const bool own = depth == 0;
+    // Inside a transaction that raw SQL opened on this connection, the reservation joins it.
+    const bool own = depth == 0 && sqlite3_get_autocommit(db);
     if (own) exec("BEGIN IMMEDIATE");
     try {
         sqlite3_int64 key = 0;
@@ -567,8 +568,13 @@ sqlite3* DataLayer::nativeHandle() const noexcept { return impl_->db; }
 
 void DataLayer::beginTransaction() {
     if (impl_->depth > 0 && sqlite3_get_autocommit(impl_->db)) impl_->depth = 0;  // rolled back by the database
-    if (impl_->depth == 0) impl_->forgetKeys();
-    if (impl_->depth == 0) impl_->exec("BEGIN IMMEDIATE");
+    if (impl_->depth == 0) {
+        impl_->forgetKeys();
+        // A transaction opened with raw SQL on this connection (the schema upgrade does so) is
+        // joined through a savepoint instead of failing on a second BEGIN.
+        impl_->outerIsForeign = !sqlite3_get_autocommit(impl_->db);
+    }
+    if (impl_->depth == 0 && !impl_->outerIsForeign) impl_->exec("BEGIN IMMEDIATE");
     else impl_->exec("SAVEPOINT level" + std::to_string(impl_->depth));
     ++impl_->depth;
 }
@@ -581,7 +587,7 @@ void DataLayer::commitTransaction() {
             rt::raise(DatabaseError, "the transaction was rolled back by the database", "DataLayer");
         }
         impl_->flushKeys();
-        impl_->exec("COMMIT");
+        impl_->exec(impl_->outerIsForeign ? "RELEASE level0" : "COMMIT");
         impl_->forgetKeys();
     } else {
         impl_->exec("RELEASE level" + std::to_string(impl_->depth - 1));
@@ -596,7 +602,7 @@ void DataLayer::rollbackTransaction() {
         impl_->depth = 0;
         return;
     }
-    if (impl_->depth == 1) {
+    if (impl_->depth == 1 && !impl_->outerIsForeign) {
         impl_->exec("ROLLBACK");
     } else {
         std::string name = "level" + std::to_string(impl_->depth - 1);

@@ -85,6 +85,7 @@ struct DataLayer::Impl {
     sqlite3* db = nullptr;
     std::string path;
     int depth = 0;  // transaction nesting
+    bool outerIsForeign = false;  // the outermost level is a savepoint in a raw transaction
     std::weak_ptr<Impl> self;
 
     ~Impl();

@@ -285,3 +285,35 @@ TEST(DataLayer, CachedStatementsFollowSchemaChanges) {
 }
 
 }  // namespace
+
+TEST(DataLayer, TransactionsJoinARawTransactionOfTheConnection) {
+    // The schema upgrade opens its transaction with raw SQL; data layer work inside it must
+    // join that transaction and go or stay with it.
+    auto db = dltest::memoryDb(kSchema);
+    auto names = [&] { return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1"); };
+    auto addThroughRecordset = [&](const char* name) {
+        Transaction tx(*db);
+        auto rs = db->GetUpdatableRecordset("SELECT * FROM orgBusinessEntity WHERE BusinessEntityID Is Null");
+        rs->AddNew();
+        rs->setValue("OfficialName", Variant(name));
+        rs->Update();
+        tx.commit();
+    };
+    sqlite3* raw = db->nativeHandle();
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    addThroughRecordset("Lost");
+    EXPECT_EQ(db->transactionDepth(), 0);
+    ASSERT_EQ(sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(names(), Rows{});
+
+    ASSERT_EQ(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    addThroughRecordset("Kept");
+    {
+        Transaction undone(*db);
+        db->ExecuteNonQuery("INSERT INTO orgBusinessEntity(OfficialName) VALUES('Undone')");
+    }
+    ASSERT_EQ(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(names(), Rows{{"Kept"}});
+    addThroughRecordset("After");  // a later transaction of its own still works
+    EXPECT_EQ(names(), (Rows{{"After"}, {"Kept"}}));
+}
