@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Currency.h"
+#include "FormServices.h"
 #include "Log.h"
 #include "Lookups.h"
 #include "NameSplit.h"
@@ -43,6 +44,20 @@ std::shared_ptr<Engine> Engine::create(std::shared_ptr<DataLayer> db, Session se
 }
 
 std::string Engine::className() const { return "BaltrumLib"; }
+
+void Engine::setFormServices(std::shared_ptr<FormServices> services) { formServices_ = std::move(services); }
+
+FormServices& Engine::formServices() {
+    if (!formServices_) formServices_ = std::make_shared<FormServices>(*this);
+    return *formServices_;
+}
+
+rt::Variant Engine::invoke(std::string_view name, rt::CallKind kind, rt::Args& args) {
+    const rt::MemberTable& own = memberTable();
+    for (rt::CallKind k : {rt::CallKind::Get, rt::CallKind::Let, rt::CallKind::Set, rt::CallKind::Method})
+        if (own.find(name, k)) return rt::Object::invoke(name, kind, args);
+    return formServices().invoke(name, kind, args);
+}
 
 // ---- Defaults ----------------------------------------------------------------------------
 

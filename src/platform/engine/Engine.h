@@ -17,6 +17,7 @@
 namespace engine {
 
 class Engine;
+class FormServices;
 
 // What a library asks of ArrangeDBNewDLLVersion.
 struct DllVersionRequest {
@@ -97,6 +98,13 @@ public:
                                 std::int32_t moduleID);
     void setDatabaseUpgrader(DatabaseUpgrader upgrader) { upgrader_ = std::move(upgrader); }
 
+    // ---- Form services (FormServices.h) -----------------------------------------------------
+    // Late-bound members the engine does not carry itself (Frm, ShowPanel, FillDataForm, ...)
+    // go to the installed services; without any, to the base that needs no window system.
+    void setFormServices(std::shared_ptr<FormServices> services);
+    FormServices& formServices();
+    rt::Variant invoke(std::string_view name, rt::CallKind kind, rt::Args& args) override;
+
     // Late-bound: the members above by their names (plus getValue with one, two or three
     // arguments, GetFormatedDateValue, Pad, the serial-number helpers, GetContactPartName,
     // GetContactValue, GetLastDayMonth, FieldExists, GetFieldType) and `DataLayer`.
@@ -111,6 +119,7 @@ private:
     Session session_;
     std::string logDirectory_;
     DatabaseUpgrader upgrader_;
+    std::shared_ptr<FormServices> formServices_;
 };
 
 }  // namespace engine

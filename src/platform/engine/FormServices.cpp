@@ -1,0 +1,242 @@
+#include "FormServices.h"
+
+#include <cctype>
+
+#include "Engine.h"
+#include "Recordset.h"
+#include "Values.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Registry.h"
+
+namespace engine {
+
+namespace {
+
+// Table and key names come from the window; they reach SQL as names, so only plain ones pass.
+void checkName(std::string_view name) {
+    bool ok = !name.empty() && name.size() <= 64;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) ok = false;
+    if (!ok) rt::raise(rt::err::InvalidProcedureCall, "Nombre de tabla o columna no válido: " + std::string(name));
+}
+
+rt::Variant readMember(const rt::Variant& target, std::string_view name) {
+    rt::Args none;
+    rt::CallResult r = rt::tryInvoke(target, name, rt::CallKind::Get, none);
+    return r.ok ? r.value : rt::Variant();
+}
+
+bool flag(const rt::Variant& v) { return toNumber(v) != 0.0; }
+
+}  // namespace
+
+bool securityFunctionality(Engine& engine, std::string_view key, std::int32_t moduleID) {
+    if (engine.GroupID() == 1) return true;
+    DataLayer& db = engine.db();
+    RecordsetRef p = db.GetRecordset(
+        "SELECT ModuleParameterID, Value FROM engModuleParameter WHERE ModuleID=? AND ParameterKey=?",
+        {rt::Variant(moduleID), rt::Variant(std::string(key))});
+    if (p->eof()) return false;
+    const rt::Variant parameterID = p->value(0);
+    const rt::Variant value = p->value(1);
+    rt::Variant permission = db.ExecuteScalar(
+        "SELECT Permission FROM engSecurityFunctionality WHERE BusinessEntityID=? AND FunctionalityID=? AND GroupID=?",
+        {rt::Variant(engine.OwnedBusinessEntityID()), parameterID, rt::Variant(engine.GroupID())});
+    if (!permission.isNull()) return flag(permission);
+    return flag(value);
+}
+
+ModulePermissions modulePermissions(Engine& engine, std::int32_t moduleID) {
+    ModulePermissions p;
+    if (engine.GroupID() == 1) return p;
+    const bool hasEdit = engine.FieldExistsInTable("AllowEdit", "engSecurityModule");
+    const bool hasDelete = engine.FieldExistsInTable("AllowDelete", "engSecurityModule");
+    std::string sql = "SELECT AllowAdd";
+    sql += hasEdit ? ", AllowEdit" : ", -1";
+    sql += hasDelete ? ", AllowDelete" : ", -1";
+    sql += " FROM engSecurityModule WHERE BusinessEntityID=? AND GroupID=? AND ModuleID=?";
+    RecordsetRef rs = engine.db().GetRecordset(
+        sql, {rt::Variant(engine.OwnedBusinessEntityID()), rt::Variant(engine.GroupID()), rt::Variant(moduleID)});
+    if (rs->eof()) return p;
+    p.AllowAdd = flag(rs->value(0));
+    p.AllowEdit = flag(rs->value(1));
+    p.AllowDelete = flag(rs->value(2));
+    return p;
+}
+
+RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id) {
+    checkName(table);
+    checkName(key);
+    RecordUsage usage;
+    if (id <= 0) return usage;
+    DataLayer& db = engine.db();
+    const std::string where = " WHERE " + std::string(key) + "=?";
+    RecordsetRef rs = db.GetRecordset("SELECT UserID FROM " + std::string(table) + where, {rt::Variant(id)});
+    if (rs->eof()) return usage;
+    const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
+    if (holder == 0 || holder == engine.UserID()) {
+        db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
+                           {rt::Variant(engine.UserID()), rt::Variant(id)});
+        return usage;
+    }
+    usage.inUse = true;
+    usage.userName = rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
+    return usage;
+}
+
+void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id) {
+    checkName(table);
+    checkName(key);
+    if (id <= 0) return;
+    engine.db().ExecuteNonQuery(
+        "UPDATE " + std::string(table) + " SET UserID=Null WHERE " + std::string(key) + "=? AND UserID=?",
+        {rt::Variant(id), rt::Variant(engine.UserID())});
+}
+
+FormServices::~FormServices() = default;
+
+bool FormServices::GetSecurityFunctionality(std::string_view key, const rt::Variant& moduleID) {
+    std::int32_t m = 0;
+    if (moduleID.isMissing())
+        m = static_cast<std::int32_t>(toNumber(readMember(frm_, "ModuleID")));
+    else
+        m = rt::CLng(moduleID);
+    return securityFunctionality(*engine_, key, m);
+}
+
+void FormServices::SetModulePermissions() {
+    if (!frm_.isObject() || frm_.isNothing()) rt::raise(rt::err::ObjectVariableNotSet);
+    const auto moduleID = static_cast<std::int32_t>(toNumber(readMember(frm_, "ModuleID")));
+    const ModulePermissions p = modulePermissions(*engine_, moduleID);
+    rt::letProperty(frm_, "AllowAdd", rt::Variant(p.AllowAdd));
+    rt::letProperty(frm_, "AllowEdit", rt::Variant(p.AllowEdit));
+    rt::letProperty(frm_, "AllowDelete", rt::Variant(p.AllowDelete));
+}
+
+void FormServices::VerifyRecordUsage() {
+    if (!frm_.isObject() || frm_.isNothing()) rt::raise(rt::err::ObjectVariableNotSet);
+    const auto id = static_cast<std::int32_t>(toNumber(readMember(frm_, "ID")));
+    if (id <= 0) return;
+    const std::string table = readMember(frm_, "TableName").toString();
+    const std::string key = readMember(frm_, "PrimaryKey").toString();
+    const RecordUsage usage = markRecordUsage(*engine_, table, key, id);
+    if (!usage.inUse) return;
+    notify("El registro está siendo utilizado por " + usage.userName, "Documento");
+    rt::letProperty(frm_, "AllowEdit", rt::Variant(false));
+}
+
+rt::Variant FormServices::TriggerCorvaneForm(const rt::Variant& /*window*/, const rt::Variant& frmCorvane) {
+    if (frmCorvane.isObject() && !frmCorvane.isNothing()) {
+        rt::Args args{rt::Variant(std::int32_t{0}), rt::Variant("")};
+        rt::CallResult r = rt::tryInvoke(frmCorvane, "RefreshGrid", rt::CallKind::Method, args);
+        if (!r.ok) engine_->WriteToLog("TriggerCorvaneForm: " + r.errorDescription);
+    }
+    return frmCorvane;
+}
+
+void FormServices::AddBCLToCollection(std::int32_t moduleID, std::int32_t id, std::string_view dllName,
+                                      std::int64_t hWnd) {
+    openWindows_[hWnd] = OpenWindow{moduleID, id, std::string(dllName)};
+}
+
+void FormServices::RemoveBCLFromCollection(std::int64_t hWnd) { openWindows_.erase(hWnd); }
+
+void FormServices::NewInstanceOfThisModule() {
+    const rt::Variant moduleID = readMember(frm_, "ModuleID");
+    rt::Variant main(rt::CreateObject("Document.clsMain"));
+    rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(engine_->shared_from_this())));
+    rt::letProperty(main, "ModuleID", moduleID);
+    rt::callMethod(main, "OpenForm",
+                   {rt::Variant(std::int32_t{0}), rt::Variant(std::int16_t{0}), rt::Variant(false),
+                    rt::Variant(std::int32_t{0})});
+}
+
+void FormServices::notify(std::string_view text, std::string_view title) {
+    engine_->WriteToLog(std::string(title) + ": " + std::string(text));
+}
+
+const rt::MemberTable& FormServices::memberTable() const {
+    using rt::Args;
+    using rt::CallKind;
+    using rt::Object;
+    using rt::Variant;
+    static const rt::MemberTable table = [] {
+        auto self = [](Object& o) -> FormServices& { return static_cast<FormServices&>(o); };
+        auto count = [](const Args& a, std::size_t lo, std::size_t hi) {
+            if (a.size() < lo || a.size() > hi) rt::raise(rt::err::WrongArguments);
+        };
+        rt::MemberTable t;
+        t.add({"Frm", CallKind::Get, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   return self(o).Frm();
+               }});
+        t.add({"Frm", CallKind::Set, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).setFrm(a[0]);
+                   return Variant();
+               }});
+        t.add({"GetSecurityFunctionality", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 2);
+                   return Variant(self(o).GetSecurityFunctionality(rt::CStr(a[0]),
+                                                                   a.size() > 1 ? a[1] : rt::missingArgument()));
+               }});
+        t.add({"SetModulePermissions", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   self(o).SetModulePermissions();
+                   return Variant();
+               }});
+        t.add({"VerifyRecordUsage", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   self(o).VerifyRecordUsage();
+                   return Variant();
+               }});
+        t.add({"MustRefreshGrid", CallKind::Get, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   return Variant(self(o).MustRefreshGrid);
+               }});
+        t.add({"MustRefreshGrid", CallKind::Let, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).MustRefreshGrid = rt::CBool(a[0]);
+                   return Variant();
+               }});
+        t.add({"frmMainBT", CallKind::Get, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   return self(o).frmMainBT;
+               }});
+        t.add({"frmMainBT", CallKind::Set, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).frmMainBT = a[0];
+                   return Variant();
+               }});
+        t.add({"TriggerCorvaneForm", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 2, 2);
+                   a[1] = self(o).TriggerCorvaneForm(a[0], a[1]);
+                   return a[1];
+               }});
+        t.add({"AddBCLToCollection", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 4, 4);
+                   self(o).AddBCLToCollection(rt::CLng(a[0]), rt::CLng(a[1]), rt::CStr(a[2]),
+                                              static_cast<std::int64_t>(rt::CDbl(a[3])));
+                   return Variant();
+               }});
+        t.add({"RemoveBCLFromCollection", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).RemoveBCLFromCollection(static_cast<std::int64_t>(rt::CDbl(a[0])));
+                   return Variant();
+               }});
+        t.add({"NewInstanceOfThisModule", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   self(o).NewInstanceOfThisModule();
+                   return Variant();
+               }});
+        t.add({"RibbonMenusEditGroup", CallKind::Get, [=](Object& o, Args& a) {
+                   count(a, 0, 0);
+                   return Variant(self(o).RibbonMenusEditGroup());
+               }});
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// The engine's form services: the members forms and panels call through the engine (Frm,
+// rights, record-in-use marks, host hooks and, in the windowed program, panels, binding, ribbon,
+// captions, progress window and file dialogs).
+//
+// This base carries the members that need no window system. The program installs a derived
+// object (the Qt one) with Engine::setFormServices; the engine forwards every late-bound member
+// it does not carry itself to the installed services, or to this base when none is installed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "runtime/Object.h"
+#include "runtime/Variant.h"
+
+namespace engine {
+
+class Engine;
+
+// The user's rights on a module (engSecurityModule); all True when unrestricted.
+struct ModulePermissions {
+    bool AllowAdd = true;
+    bool AllowEdit = true;
+    bool AllowDelete = true;
+};
+
+// Rights as the engine answers them: group 1 is never restricted; a functionality is the module
+// parameter `key` of the module, overridden by a permission row of the company and group.
+bool securityFunctionality(Engine& engine, std::string_view key, std::int32_t moduleID);
+// A missing engSecurityModule row allows everything; AllowEdit/AllowDelete read True when the
+// table has no such column.
+ModulePermissions modulePermissions(Engine& engine, std::int32_t moduleID);
+
+// The record-in-use mark kept in the UserID column of a module's table.
+struct RecordUsage {
+    bool inUse = false;         // another user holds the record
+    std::string userName;       // that user's name
+};
+// Marks the record for the current user unless another user holds it. table and key must be
+// plain names (they are checked); the id is bound.
+RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
+// Clears the current user's mark on the record.
+void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
+
+class FormServices : public rt::Object {
+public:
+    explicit FormServices(Engine& engine) : engine_(&engine) {}
+    ~FormServices() override;
+
+    Engine& engine() const noexcept { return *engine_; }
+
+    // The window the services act on: the last one loaded (never reset when it closes).
+    const rt::Variant& Frm() const noexcept { return frm_; }
+    void setFrm(const rt::Variant& window) { frm_ = window; }
+
+    // GetSecurityFunctionality(key[, ModuleID]): the module defaults to Frm.ModuleID.
+    bool GetSecurityFunctionality(std::string_view key, const rt::Variant& moduleID = rt::missingArgument());
+    // Frm.AllowAdd/AllowEdit/AllowDelete from the user's module rights.
+    void SetModulePermissions();
+    // Record-in-use check and mark of Frm's record; another user's mark is told and makes
+    // Frm.AllowEdit False.
+    void VerifyRecordUsage();
+
+    // Host hooks.
+    bool MustRefreshGrid = false;
+    rt::Variant frmMainBT;
+    rt::Variant TriggerCorvaneForm(const rt::Variant& window, const rt::Variant& frmCorvane);
+    void AddBCLToCollection(std::int32_t moduleID, std::int32_t id, std::string_view dllName, std::int64_t hWnd);
+    void RemoveBCLFromCollection(std::int64_t hWnd);
+    std::size_t openWindowCount() const noexcept { return openWindows_.size(); }
+    void NewInstanceOfThisModule();
+
+    // Group-edit mode of the ribbon; the base has no ribbon, so it is never on.
+    virtual bool RibbonMenusEditGroup() const { return false; }
+
+    std::string className() const override { return "FormServices"; }
+    const rt::MemberTable& memberTable() const override;
+
+protected:
+    // Tells the user something (information icon). The base has no window: it writes the log.
+    virtual void notify(std::string_view text, std::string_view title);
+
+private:
+    Engine* engine_;
+    rt::Variant frm_;
+    struct OpenWindow {
+        std::int32_t moduleID = 0;
+        std::int32_t id = 0;
+        std::string dllName;
+    };
+    std::map<std::int64_t, OpenWindow> openWindows_;
+};
+
+}  // namespace engine
