@@ -359,7 +359,12 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         QSignalBlocker block(date);
         auto dt = dateTimeFromVariant(v);
         date->setDate(dt ? dt->date() : QDate::currentDate());
-        QObject::connect(date, &QDateEdit::dateChanged, date, [this](const QDate&) { grid_->userChanged(); });
+        // One Change per new date: the editor may report the same date again while it re-reads its text.
+        QObject::connect(date, &QDateEdit::dateChanged, date, [this, date, last = date->date()](const QDate& d) mutable {
+            if (d == last) return;
+            last = d;
+            grid_->userChanged();
+        });
     }
     grid_->editText_.reset();
 }
