@@ -1,5 +1,7 @@
 #include "Record.h"
 
+#include <unordered_map>
+
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -51,17 +53,32 @@ bool Record::readExtra(const ColumnSet::Index&, rt::Variant&) const { return fal
 bool Record::writeExtra(const ColumnSet::Index&, const rt::Variant&) { return false; }
 
 Record::RowBinding Record::bind(const engine::Recordset& rs) const {
+    // A class saves and loads the same table again and again: the binding of the last column
+    // list seen for each class is kept and reused while the column names stay the same.
+    struct Cached {
+        std::vector<std::string> raw;
+        RowBinding binding;
+    };
+    static std::unordered_map<const ColumnSet*, Cached> cache;
+    const ColumnSet& cols = columnSet();
+    const int n = rs.fieldCount();
+    Cached& c = cache[&cols];
+    bool same = static_cast<int>(c.raw.size()) == n;
+    for (int i = 0; same && i < n; ++i) same = c.raw[static_cast<std::size_t>(i)] == rs.fieldName(i);
+    if (same) return c.binding;
+
     RowBinding b;
-    int n = rs.fieldCount();
     b.fields.reserve(static_cast<std::size_t>(n));
     b.names.reserve(static_cast<std::size_t>(n));
     b.columns.reserve(static_cast<std::size_t>(n));
-    const ColumnSet& cols = columnSet();
+    c.raw.clear();
     for (int i = 0; i < n; ++i) {
+        c.raw.push_back(rs.fieldName(i));
         b.fields.push_back(i);
         b.names.push_back(withoutBlanks(rs.fieldName(i)));
         b.columns.push_back(cols.findNoCase(b.names.back()));
     }
+    c.binding = b;
     return b;
 }
 
@@ -117,8 +134,10 @@ void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skip
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
                       bool skipEmpty) const {
+    const int skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
     for (std::size_t i = 0; i < b.names.size(); ++i) {
-        if (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)) continue;
+        if (skipOwn >= 0 ? b.columns[i] == skipOwn : (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)))
+            continue;
         rt::Variant v = valueByName(b.names[i], b.columns[i]);
         if (skipEmpty && v.isEmpty()) continue;
         rs.setValue(b.fields[i], v);

@@ -19,10 +19,13 @@ std::string idKey(std::int64_t n);
 
 // When key is exactly "IDNew" (case counts), replaces it with the first "ID" followed by -1, -2,
 // ... that `held` does not hold and returns that number; otherwise returns 0 and leaves key.
+// `heldDown` tells how far ID-1, ID-2 ... are known to be held (0: nothing known), so that adding
+// many new records does not search from -1 each time; the caller moves it to the number taken
+// once the record is stored, and back to 0 whenever a record leaves the list.
 template <class Held>
-std::int32_t takeNewRecordKey(std::string& key, const Held& held) {
+std::int32_t takeNewRecordKey(std::string& key, const Held& held, std::int32_t heldDown) {
     if (key != "IDNew") return 0;
-    std::int32_t n = -1;
+    std::int32_t n = heldDown - 1;
     while (held.contains(idKey(n))) --n;
     key = idKey(n);
     return n;
@@ -38,9 +41,10 @@ public:
     // new-record key, which is written back into the caller's key. A key already held fails (457).
     std::shared_ptr<T> Add(std::string& Key) {
         auto r = std::make_shared<T>();
-        takeNewRecordKey(Key, items_);
+        const std::int32_t n = takeNewRecordKey(Key, items_, newKeysHeld_);
         r->Key = Key;
         items_.add(r, Key);
+        if (n < 0) newKeysHeld_ = n;
         return r;
     }
     // The record at a 1-based position or under a key; nothing when there is none.
@@ -57,10 +61,16 @@ public:
     }
     std::int32_t Count() const noexcept { return items_.count(); }
     // A position or key that names nothing fails (5).
-    void Remove(const rt::Variant& index) { items_.remove(rt::Locator::fromVariant(index)); }
+    void Remove(const rt::Variant& index) {
+        items_.remove(rt::Locator::fromVariant(index));
+        newKeysHeld_ = 0;
+    }
     rt::VariantArray NewEnum() const { return items_.toArray(); }
     // Empties the list; the database is not touched.
-    void Clear() noexcept { items_.clear(); }
+    void Clear() noexcept {
+        items_.clear();
+        newKeysHeld_ = 0;
+    }
 
     // The Add that a list's Load uses for each row; lists whose Add does more override it.
     virtual std::shared_ptr<T> addLoaded(std::string& key) { return RecordList<T>::Add(key); }
@@ -83,6 +93,8 @@ protected:
     rt::Variant enumerated() const { return rt::Variant(NewEnum()); }
 
     Items items_;
+    // ID-1 down to ID(newKeysHeld_) are held (0: nothing known).
+    std::int32_t newKeysHeld_ = 0;
 };
 
 }  // namespace model

@@ -1,6 +1,7 @@
 #include "clsDocumentItem.h"
 
 #include <cmath>
+#include <optional>
 
 #include "DocumentItemExtraFields.h"
 #include "EngineAccess.h"
@@ -214,19 +215,22 @@ void clsDocumentItem::Save() {
     }
 }
 
-void clsDocumentItem::saveRow(const SaveSettings& settings) {
+void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* insertCursor) {
     engine::DataLayer& db = dataLayer();
     const std::int32_t keptID = DocumentItemID;
     const std::int32_t keptProduct = ProductID;
     try {
-        engine::Transaction tx(db);
-        RecordsetGuard line{db, DocumentItemID > 0
-                              ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
-                                                engine::Access::Updatable, {rt::Variant(DocumentItemID)})
-                              : db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
-                                                engine::Access::Updatable)};
-        engine::Recordset& rs = *line.rs;
-        if (DocumentItemID <= 0) rs.AddNew();
+        std::optional<engine::Transaction> tx;
+        if (!insertCursor) tx.emplace(db);
+        const bool existing = DocumentItemID > 0;
+        RecordsetGuard line{db, existing ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
+                                                           engine::Access::Updatable, {rt::Variant(DocumentItemID)})
+                                : insertCursor ? engine::RecordsetRef{}
+                                               : db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE "
+                                                                 "[DocumentItemID] is Null",
+                                                                 engine::Access::Updatable)};
+        engine::Recordset& rs = line.rs ? *line.rs : *insertCursor;
+        if (!existing) rs.AddNew();
 
         if (CreateNewProduct && !Description.empty() && ProductID == 0) {
             RecordsetGuard product{db, db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID IS Null",
@@ -258,7 +262,7 @@ void clsDocumentItem::saveRow(const SaveSettings& settings) {
 
         rs.Update();
         DocumentItemID = rt::CLng(rs.value("DocumentItemID"));
-        tx.commit();
+        if (tx) tx->commit();
     } catch (...) {
         DocumentItemID = keptID;
         ProductID = keptProduct;

@@ -10,6 +10,10 @@
 
 #include "Record.h"
 
+namespace engine {
+class Recordset;
+}
+
 namespace model {
 
 class clsDocumentTaxDetails;
@@ -156,13 +160,15 @@ public:
     // "DocumentItem.Save", nothing of the save stays in the database and the line keeps the
     // ids it had.
     void Save();
-    // The same without the guard: a failure rolls back, restores the ids and raises.
+    // The same without the guard: a failure rolls back, restores the ids and raises. With an
+    // insertion cursor (an open "... WHERE [DocumentItemID] is Null" recordset of the line list's
+    // save) a new line's row is added to it, inside the caller's transaction.
     struct SaveSettings {
         bool useSerialNumbers = false;
         bool useLots = false;
     };
     static SaveSettings readSaveSettings();
-    void saveRow(const SaveSettings& settings);
+    void saveRow(const SaveSettings& settings, engine::Recordset* insertCursor = nullptr);
     // Reads the row of DocumentItemID (nothing when it is 0 or below).
     void Load();
     // Marks the row of DocumentItemID deleted with the current time and user.

@@ -38,7 +38,7 @@ void clsDocumentItems::setModuleID(std::int32_t moduleID) {
 
 std::shared_ptr<clsDocumentItem> clsDocumentItems::Add(std::string& Key, std::int16_t Index) {
     auto line = std::make_shared<clsDocumentItem>();
-    const std::int32_t n = takeNewRecordKey(Key, items_);
+    const std::int32_t n = takeNewRecordKey(Key, items_, newKeysHeld_);
     line->Key = Key;
     line->isDirty = true;
     line->setModuleID(moduleID_);
@@ -46,6 +46,7 @@ std::shared_ptr<clsDocumentItem> clsDocumentItems::Add(std::string& Key, std::in
         items_.add(line, Key, rt::Locator(static_cast<int>(Index)));
     else
         items_.add(line, Key);
+    if (n < 0) newKeysHeld_ = n;
     if (Key.compare(0, 2, "ID") == 0) line->DocumentItemID = n;
     return line;
 }
@@ -62,10 +63,10 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
         "vwcboPayrollType.ID) LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID"
         " Where docDocumentItem.DeletedOn is null and docDocumentItem.DocumentID = ?"
         " ORDER BY docDocumentItem.LineNumber",
-        {rt::Variant(DocumentID)}, "DocumentItemID", [this](clsDocumentItem& line, engine::Recordset& row) {
+        {rt::Variant(DocumentID)}, "DocumentItemID", [this](clsDocumentItem& line, engine::Recordset&) {
+            // The row's DocumentItemID came in with its columns.
             if (line.ProductKey == "INTEREST") UseInterest = true;
             line.TotalCost = line.CostPrice * line.Quantity;
-            line.DocumentItemID = rt::CLng(row.value("DocumentItemID"));
         });
 }
 
@@ -79,6 +80,9 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
     try {
         engine::Transaction tx(db);
         const clsDocumentItem::SaveSettings settings = clsDocumentItem::readSaveSettings();
+        // New lines are added through one insertion cursor for the whole list.
+        RecordsetGuard cursor{db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
+                                                  engine::Access::Updatable)};
         const double today = rt::Today();
         const std::string lotDate = rt::Mid(rt::Format(rt::Variant::date(today), "YYYYMMDD"), 3);
         const std::string lotDocument = rt::Format(rt::Variant(DocumentID), "00000");
@@ -92,7 +96,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             if (AssignLotToEachItem == 2 && line->ExpirationDate.isEmpty())
                 line->ExpirationDate = rt::Variant(rt::isoDate(rt::DateAdd("yyyy", 2, today)));
             line->QuantityInit = line->Quantity;
-            line->saveRow(settings);
+            line->saveRow(settings, cursor.rs.get());
         }
         tx.commit();
     } catch (const std::exception& e) {
