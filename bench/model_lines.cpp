@@ -1,5 +1,6 @@
 // A document's 1,000 lines saved through the line list and loaded back, against the same rows
-// written and read with raw prepared SQLite statements.
+// written and read with raw prepared SQLite statements. The database is in memory, so the
+// figures are the cost of the code between the caller and SQLite, not of a disk.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -77,16 +78,36 @@ void BM_LineListSaveAndLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond);
 
-// The same rows with one prepared INSERT and one prepared SELECT (with the load's joins),
-// every column of the row read back.
+// The same rows with one prepared INSERT of the same columns (the values the lines hold, taken
+// before timing) and one prepared SELECT with the load's joins, every column read back.
 void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     Database d;
     sqlite3* h = d.db->nativeHandle();
-    const char* insertSql =
-        "INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, "
-        "DiscountPerc, TaxTypeID, TaxPerc, UnitPrice, Total, CostPrice, Unit, ProductKey, CurrencyID, DepotID, "
-        "CoefUnit, LineNumber, MustBeDelivered, ApplyGlobalDiscount, IsConsigned, IsBusinessOperation, DeletedBy) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,0,0,0)";
+
+    // The columns a line writes: its standard columns that the table has, but the key.
+    std::vector<std::string> names;
+    const model::ColumnSet& cols = model::clsDocumentItem::columns().set();
+    for (int i = 1; i < cols.size(); ++i) {
+        const std::string& n = cols.at(i).name;
+        if (n == "ExpenseName" || n == "PayrollType" || n == "Cuota" || n == "CuotaIVAsIEPS") continue;
+        names.push_back(n);
+    }
+    std::string insertSql = "INSERT INTO docDocumentItem (";
+    std::string marks;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        insertSql += (i ? ", " : "") + names[i];
+        marks += i ? ",?" : "?";
+    }
+    insertSql += ") VALUES (" + marks + ")";
+    std::vector<std::vector<rt::Variant>> source(kLines);
+    for (int n = 0; n < kLines; ++n) {
+        model::clsDocumentItem line;
+        fill(line, n);
+        line.DocumentID = kDocument;
+        line.LineNumber = static_cast<std::int16_t>(n + 1);
+        for (const std::string& c : names) source[static_cast<std::size_t>(n)].push_back(line.Value(rt::Variant(c)));
+    }
+
     const char* selectSql =
         "SELECT docDocumentItem.*, orgProduct.Cuota, orgProduct.CuotaIVAsIEPS, "
         "CategoryName || CASE WHEN IFNULL(e.ItemName,'') <> '' THEN ' - ' ELSE '' END || IFNULL(e.ItemName,'') "
@@ -98,10 +119,8 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
         "ORDER BY docDocumentItem.LineNumber";
     sqlite3_stmt* ins = nullptr;
     sqlite3_stmt* sel = nullptr;
-    sqlite3_prepare_v2(h, insertSql, -1, &ins, nullptr);
+    sqlite3_prepare_v2(h, insertSql.c_str(), -1, &ins, nullptr);
     sqlite3_prepare_v2(h, selectSql, -1, &sel, nullptr);
-    std::vector<model::clsDocumentItem> source(kLines);
-    for (int n = 0; n < kLines; ++n) fill(source[static_cast<std::size_t>(n)], n);
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -109,27 +128,20 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
         state.ResumeTiming();
 
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        int lineNumber = 0;
-        for (const auto& l : source) {
+        for (const auto& row : source) {
             sqlite3_reset(ins);
-            sqlite3_bind_int(ins, 1, kDocument);
-            sqlite3_bind_text(ins, 2, l.DateItem.str().c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 3, l.Quantity);
-            sqlite3_bind_double(ins, 4, l.QuantityInventory);
-            sqlite3_bind_int(ins, 5, l.ProductID);
-            sqlite3_bind_text(ins, 6, l.Description.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_double(ins, 7, l.DiscountPerc);
-            sqlite3_bind_int(ins, 8, l.TaxTypeID);
-            sqlite3_bind_double(ins, 9, l.TaxPerc);
-            sqlite3_bind_double(ins, 10, l.UnitPrice);
-            sqlite3_bind_double(ins, 11, l.Total);
-            sqlite3_bind_double(ins, 12, l.CostPrice);
-            sqlite3_bind_text(ins, 13, l.Unit.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(ins, 14, l.ProductKey.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(ins, 15, l.CurrencyID);
-            sqlite3_bind_int(ins, 16, l.DepotID);
-            sqlite3_bind_double(ins, 17, l.CoefUnit);
-            sqlite3_bind_int(ins, 18, ++lineNumber);
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const rt::Variant& v = row[i];
+                const int at = static_cast<int>(i) + 1;
+                switch (v.type()) {
+                    case rt::VarType::Integer: sqlite3_bind_int(ins, at, v.intValue()); break;
+                    case rt::VarType::Long: sqlite3_bind_int(ins, at, v.longValue()); break;
+                    case rt::VarType::Double: sqlite3_bind_double(ins, at, v.doubleValue()); break;
+                    case rt::VarType::Boolean: sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0); break;
+                    case rt::VarType::String: sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC); break;
+                    default: sqlite3_bind_null(ins, at); break;
+                }
+            }
             if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
         }
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);

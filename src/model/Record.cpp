@@ -52,31 +52,31 @@ void Record::setValue(const rt::Variant& index, const rt::Variant& value) {
 bool Record::readExtra(const ColumnSet::Index&, rt::Variant&) const { return false; }
 bool Record::writeExtra(const ColumnSet::Index&, const rt::Variant&) { return false; }
 
-Record::RowBinding Record::bind(const engine::Recordset& rs) const {
+std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Recordset& rs) const {
     // A class saves and loads the same table again and again: the binding of the last column
     // list seen for each class is kept and reused while the column names stay the same.
     struct Cached {
         std::vector<std::string> raw;
-        RowBinding binding;
+        std::shared_ptr<const RowBinding> binding;
     };
     static std::unordered_map<const ColumnSet*, Cached> cache;
     const ColumnSet& cols = columnSet();
     const int n = rs.fieldCount();
     Cached& c = cache[&cols];
-    bool same = static_cast<int>(c.raw.size()) == n;
+    bool same = c.binding && static_cast<int>(c.raw.size()) == n;
     for (int i = 0; same && i < n; ++i) same = c.raw[static_cast<std::size_t>(i)] == rs.fieldName(i);
     if (same) return c.binding;
 
-    RowBinding b;
-    b.fields.reserve(static_cast<std::size_t>(n));
-    b.names.reserve(static_cast<std::size_t>(n));
-    b.columns.reserve(static_cast<std::size_t>(n));
+    auto b = std::make_shared<RowBinding>();
+    b->fields.reserve(static_cast<std::size_t>(n));
+    b->names.reserve(static_cast<std::size_t>(n));
+    b->columns.reserve(static_cast<std::size_t>(n));
     c.raw.clear();
     for (int i = 0; i < n; ++i) {
         c.raw.push_back(rs.fieldName(i));
-        b.fields.push_back(i);
-        b.names.push_back(withoutBlanks(rs.fieldName(i)));
-        b.columns.push_back(cols.findNoCase(b.names.back()));
+        b->fields.push_back(i);
+        b->names.push_back(withoutBlanks(rs.fieldName(i)));
+        b->columns.push_back(cols.findNoCase(b->names.back()));
     }
     c.binding = b;
     return b;
@@ -125,7 +125,9 @@ void Record::setValueByName(std::string_view name, int column, const rt::Variant
 }
 
 void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull) {
+    const bool extras = hasExtraColumns();
     for (std::size_t i = 0; i < b.names.size(); ++i) {
+        if (b.columns[i] < 0 && !extras) continue;
         rt::Variant v = rs.value(b.fields[i]);
         if (skipNull && v.isNull()) continue;
         setValueByName(b.names[i], b.columns[i], v);
@@ -135,10 +137,25 @@ void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skip
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
                       bool skipEmpty) const {
     const int skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
+    const bool extras = hasExtraColumns();
     for (std::size_t i = 0; i < b.names.size(); ++i) {
         if (skipOwn >= 0 ? b.columns[i] == skipOwn : (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)))
             continue;
-        rt::Variant v = valueByName(b.names[i], b.columns[i]);
+        rt::Variant v;
+        if (b.columns[i] >= 0) {
+            v = valueByName(b.names[i], b.columns[i]);
+        } else {
+            // A column the record does not know stays as it is stored.
+            if (!extras) continue;
+            ColumnSet::Index ix;
+            ix.valid = true;
+            ix.name = b.names[i];
+            try {
+                if (!readExtra(ix, v)) continue;
+            } catch (const std::exception&) {
+                continue;
+            }
+        }
         if (skipEmpty && v.isEmpty()) continue;
         rs.setValue(b.fields[i], v);
     }

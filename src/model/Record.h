@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,16 +49,21 @@ public:
         // Leaves a recordset column out of the transfer.
         void drop(std::string_view name);
     };
-    RowBinding bind(const engine::Recordset& rs) const;
+    RowBinding bind(const engine::Recordset& rs) const { return *sharedBinding(rs); }
+    // The same binding, shared: a class's binding is kept and handed out again while the
+    // recordset's column names stay the same.
+    std::shared_ptr<const RowBinding> sharedBinding(const engine::Recordset& rs) const;
     // Load: every column of the current row is written through Value under its name; with
     // skipNull a Null column leaves the field as it is.
     void readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull = false);
-    void readRow(const engine::Recordset& rs) { readRow(rs, bind(rs)); }
-    // Save: every column of the recordset but `skipColumn` is set to what Value gives for its
-    // name; with skipEmpty a column whose value is empty is left untouched.
+    void readRow(const engine::Recordset& rs) { readRow(rs, *sharedBinding(rs)); }
+    // Save: every column of the recordset that the record knows (its own columns and, for the
+    // line, the extra columns of its module), but `skipColumn`, is set to what Value gives for
+    // its name; other columns stay as stored; with skipEmpty a column whose value is empty is
+    // left untouched too.
     void writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty) const;
     void writeRow(engine::Recordset& rs, std::string_view skipColumn, bool skipEmpty) const {
-        writeRow(rs, bind(rs), skipColumn, skipEmpty);
+        writeRow(rs, *sharedBinding(rs), skipColumn, skipEmpty);
     }
 
     // Value by a resolved name (for the row transfer): the record's column, else the extra
@@ -69,6 +75,8 @@ protected:
     virtual void* fieldAddress(int i) = 0;
     // Records with columns beyond their table (the line's extra columns) answer these for an
     // index that matches none of their own columns. Return false when nothing is addressed.
+    // hasExtraColumns tells whether there can be any (so the row transfer can skip the rest).
+    virtual bool hasExtraColumns() const { return false; }
     virtual bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const;
     virtual bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value);
 };

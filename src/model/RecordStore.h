@@ -59,12 +59,12 @@ void loadList(RecordList<T>& list, std::string_view sql, const engine::Params& p
     RecordsetGuard q = openQuery(sql, params);
     if (q->eof()) return;
     T probe;
-    const Record::RowBinding binding = probe.bind(*q);
+    const auto binding = probe.sharedBinding(*q);
     const int keyField = q->fieldIndex(keyColumn);
     while (!q->eof()) {
         std::string key = idKey(q->value(keyField).toLong());
         auto r = list.addLoaded(key);
-        r->readRow(*q, binding);
+        r->readRow(*q, *binding);
         if (added) added(*r, *q);
         q->MoveNext();
     }

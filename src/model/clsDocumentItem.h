@@ -191,6 +191,7 @@ public:
     const rt::MemberTable& memberTable() const override;
 
 protected:
+    bool hasExtraColumns() const override { return extraFields_ != nullptr; }
     bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const override;
     bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value) override;
 

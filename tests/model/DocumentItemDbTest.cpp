@@ -5,6 +5,7 @@
 #include "ModelFixture.h"
 #include "clsDocumentItem.h"
 #include "clsDocumentItems.h"
+#include "RecordStore.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
@@ -98,6 +99,18 @@ TEST_F(LineDb, SaveWritesOnlyTheColumnsTheLineKnowsAndSkipsEmptyValues) {
     EXPECT_EQ(scalar("SELECT ProductStatus FROM docDocumentItem WHERE DocumentItemID=40").toString(), "BUENO");
     EXPECT_TRUE(scalar("SELECT DateItem FROM docDocumentItem WHERE DocumentItemID=40").isNull())
         << "an empty DateItem reads as Null and is written as NULL";
+}
+
+TEST_F(LineDb, ARecordSavedWithEmptyValuesStillLeavesUnknownColumns) {
+    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Alias) VALUES (43, 9, 'Receta B')");
+    clsDocumentItem line;
+    line.DocumentItemID = 43;
+    model::SaveOptions writeEverything;
+    writeEverything.skipEmpty = false;
+    model::saveRecord(line, "docDocumentItem", "DocumentItemID", 43, writeEverything);
+    EXPECT_EQ(scalar("SELECT Alias FROM docDocumentItem WHERE DocumentItemID=43").toString(), "Receta B");
+    EXPECT_TRUE(scalar("SELECT BeginDate FROM docDocumentItem WHERE DocumentItemID=43").isNull());
+    EXPECT_EQ(scalar("SELECT DocumentID FROM docDocumentItem WHERE DocumentItemID=43").toLong(), 0);
 }
 
 TEST_F(LineDb, ALineMarkedDeletedWritesOnlyTheDeletion) {

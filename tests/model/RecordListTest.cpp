@@ -85,6 +85,15 @@ TEST(LineListAdd, InsertsAtAPositionWithANewRecordKey) {
     std::string beyond = "X";
     EXPECT_THROW(lines.Add(beyond, 9), rt::Error) << "an insertion position beyond Count fails";
     EXPECT_EQ(lines.Count(), 4);
+    std::string failed = "IDNew";
+    EXPECT_THROW(lines.Add(failed, 9), rt::Error);
+    std::string next = "IDNew";
+    lines.Add(next);
+    EXPECT_EQ(next, "ID-2") << "a new-record key whose line was not stored is not skipped";
+    lines.Remove(Variant("ID-1"));
+    std::string again = "IDNew";
+    lines.Add(again);
+    EXPECT_EQ(again, "ID-1") << "a key freed by Remove is taken again";
 }
 
 TEST(ExtraFieldList, ColumnIndexesFollowTheOrderOfAdding) {
