@@ -1,10 +1,13 @@
 // suite: the host program. "--version" prints the version; "--classes" lists the classes
 // the registry knows; "--database FILE sql STATEMENT" runs one statement on a database;
-// "--new-database FILE [--demo]" creates a database.
+// "--new-database FILE [--demo]" creates a database and sets up its documents modules;
+// "--database FILE exec --module N ... COMMAND" runs a host command of a documents module.
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "ClassesCommand.h"
+#include "ExecCommand.h"
 #include "NewDatabaseCommand.h"
 #include "SqlCommand.h"
 
@@ -22,8 +25,14 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (a == "--classes") return runClassesCommand(std::cout);
-        if (a == "--new-database") return runNewDatabaseCommand({argv + i + 1, argv + argc}, std::cout, std::cerr);
+        if (a == "--new-database") {
+            const std::vector<std::string> args(argv + i + 1, argv + argc);
+            const int rc = runNewDatabaseCommand(args, std::cout, std::cerr);
+            return rc == 0 ? setUpDocumentModules(args.front(), std::cout, std::cerr) : rc;
+        }
+        if (a == "exec") return runExecCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
     }
-    std::cerr << "uso: suite --version | --classes | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO [--demo]\n";
+    std::cerr << "uso: suite --version | --classes | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO [--demo]"
+                 " | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO\n";
     return 2;
 }

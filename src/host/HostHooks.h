@@ -1,0 +1,60 @@
+// Where the parts of the library that clsMain forwards to plug in: the document window, the
+// command dispatcher and the tools run from the host. Each part installs its entry when it is
+// linked in; until then clsMain answers as described at each entry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "runtime/Variant.h"
+
+namespace document {
+
+class clsMain;
+
+// The command dispatcher: (window or Nothing, command name, module id). It compares the name
+// without regard to case and ignores names it does not know. Without one installed, every
+// command is unknown and nothing runs.
+using CommandDispatcher = std::function<void(const rt::ObjectRef& form, const std::string& FunctionName,
+                                             std::int32_t ModuleID)>;
+// Installs the dispatcher (an empty one removes it) and returns the one it replaces.
+CommandDispatcher setCommandDispatcher(CommandDispatcher dispatcher);
+// Runs the installed dispatcher; does nothing when none is installed.
+void dispatchCommand(const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t ModuleID);
+
+// The document window. Without it, OpenForm and OpenNewFormBasedOn fail back to the host with
+// kWindowNotAvailable and NbrFormsOpened is 0 (no window of the library can be loaded).
+struct DocumentWindowHooks {
+    // Opens or reuses a window for the instance and returns it (it becomes the instance's
+    // CurrentForm). DefaultTab may be a missing argument.
+    std::function<rt::ObjectRef(clsMain& host, std::int32_t ID, const rt::Variant& DefaultTab, bool Modal,
+                                std::int32_t frmhWnd)>
+        openForm;
+    // Opens a new window as a copy of record ID and returns it.
+    std::function<rt::ObjectRef(clsMain& host, std::int32_t ID)> openNewFormBasedOn;
+    // Number of the library's loaded windows of every kind.
+    std::function<std::int16_t()> nbrFormsOpened;
+};
+// The entries in use; a part installs its own by assigning them (at load time or in a test).
+DocumentWindowHooks& documentWindowHooks();
+
+// Error raised by the window members while no document window is part of the library.
+inline constexpr std::int32_t kWindowNotAvailable = 5;
+inline constexpr const char* kWindowNotAvailableText = "La ventana de documentos todavía no está disponible.";
+
+// The tools the host starts through clsMain. An empty entry tells the user that the tool is
+// not available yet.
+struct HostToolHooks {
+    std::function<void()> AlertsForPaymentReceivable;
+    std::function<void(std::int32_t DocSATID, const std::string& XMLFileWithPath)> RepresentacionGraficaXML;
+    std::function<void()> ConciliateSATXMLEmitidos;
+    std::function<void()> ConciliateSATXML;
+    std::function<void()> ImportarSaldosIniciales;
+};
+// The entries in use; each tool installs its own by assigning it.
+HostToolHooks& hostToolHooks();
+
+inline constexpr const char* kToolNotAvailableText = "Esta herramienta todavía no está disponible.";
+
+}  // namespace document

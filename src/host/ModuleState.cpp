@@ -1,0 +1,93 @@
+#include "ModuleState.h"
+
+#include <memory>
+
+#include "platform/engine/DataLayer.h"
+#include "platform/folio/FolioService.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Registry.h"
+
+namespace document {
+
+ModuleState& moduleState() {
+    static ModuleState state;
+    return state;
+}
+
+const rt::Variant& engineObject() {
+    const rt::Variant& e = moduleState().EngineObject;
+    if (!e.isObject() || e.isNothing()) rt::raise(rt::err::ObjectVariableNotSet);
+    return e;
+}
+
+engine::DataLayer& engineDataLayer() {
+    rt::Variant layer = rt::getProperty(engineObject(), "DataLayer");
+    auto db = std::dynamic_pointer_cast<engine::DataLayer>(layer.obj());
+    if (!db) rt::raise(rt::err::ObjectVariableNotSet);
+    // The engine keeps its data layer for its whole life, and the engine outlives the call.
+    return *db;
+}
+
+namespace {
+
+rt::ObjectRef createFolioService() {
+    // The suite's folio service ships with the platform; make sure it is known in this process
+    // before it is asked for by name.
+    static const bool registered = (qtv::registerFolioService(), true);
+    (void)registered;
+    return rt::CreateObject("QTV.clsMain");
+}
+
+}  // namespace
+
+rt::ObjectRef folioService() {
+    ModuleState& s = moduleState();
+    if (!s.QTVMain) {
+        rt::ObjectRef service = createFolioService();
+        if (s.EngineObject.isObject() && !s.EngineObject.isNothing())
+            rt::setProperty(rt::Variant(service), "BaltrumLib", s.EngineObject);
+        s.QTVMain = std::move(service);
+    }
+    return s.QTVMain;
+}
+
+void handEngineToFolioService() {
+    ModuleState& s = moduleState();
+    rt::ObjectRef service = folioService();
+    rt::setProperty(rt::Variant(service), "BaltrumLib", s.EngineObject);
+}
+
+rt::ObjectRef GetHTMLReport() {
+    ModuleState& s = moduleState();
+    if (!s.HTMLReport) {
+        rt::ObjectRef report = rt::CreateObject("BaltrumHTMLReport.clsMain");
+        rt::setProperty(rt::Variant(report), "BaltrumLib", s.EngineObject);
+        s.HTMLReport = std::move(report);
+    }
+    return s.HTMLReport;
+}
+
+void releaseHTMLReport() noexcept { moduleState().HTMLReport.reset(); }
+
+bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
+    switch (DocumentTypeID) {
+        case 5: case 6: case 7: case 8: case 12: case 13: case 63:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsFinancialDocumentType(std::int32_t DocumentTypeID) noexcept {
+    switch (DocumentTypeID) {
+        case 11: case 28: case 31: case 32: case 42: case 51: case 52:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void resetFormClosed() noexcept { moduleState().FormClosed = false; }
+
+}  // namespace document

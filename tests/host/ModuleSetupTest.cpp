@@ -1,0 +1,185 @@
+// Setting a module up from the library's catalogue, as the suite does, and the suite program's
+// end-to-end commands: a new database with its documents modules set up, and exec.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "HostTestSupport.h"
+#include "app/ConsoleMessages.h"
+#include "platform/db/CatalogueApplier.h"
+
+using hosttest::HostDatabase;
+
+namespace {
+
+platform::db::CatalogueApplyResult applyThroughHost(engine::DataLayer& db, std::int32_t module) {
+    const rt::Variant library(rt::CreateObject("Document.clsMain"));
+    return platform::db::ApplyCatalogue(
+        db,
+        [&](int i) { return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))})); },
+        1, module);
+}
+
+}  // namespace
+
+TEST_F(HostDatabase, CatalogueSetsUpANewModuleOnceAndKeepsItsValues) {
+    exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (9500, 'Prueba', 'Document')");
+    const auto first = applyThroughHost(*db, 9500);
+    EXPECT_EQ(first.inserted, 156 + 68 + 1 + 4 + 48 + 11);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engModuleParameter WHERE ModuleID = 9500"), 156);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engRibbonControl WHERE ModuleID = 9500 AND ProductID = 1"), 68);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engRibbonTab WHERE ModuleID = 9500"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engRibbonGroup g JOIN engRibbonTab t ON t.RibbonTabID = g.RibbonTabID "
+                    "WHERE t.ModuleID = 9500"),
+              4);
+    EXPECT_EQ(value("SELECT Value FROM engModuleParameter WHERE ModuleID = 9500 AND ParameterKey = 'TableExtraFields'"),
+              "docDocumentExt");
+    EXPECT_EQ(value("SELECT ParameterCaption FROM engModuleParameter WHERE ModuleID = 9500 AND ParameterKey = "
+                    "'AlwaysDeliver'"),
+              "Marcar partida como 'Entregar'");
+
+    // An administrator's value survives a second application, which adds nothing.
+    exec("UPDATE engModuleParameter SET Value = '1' WHERE ModuleID = 9500 AND ParameterKey = 'ShowSerie'");
+    const auto second = applyThroughHost(*db, 9500);
+    EXPECT_EQ(second.inserted, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engModuleParameter WHERE ModuleID = 9500"), 156);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engRibbonControl WHERE ModuleID = 9500"), 68);
+    EXPECT_EQ(value("SELECT Value FROM engModuleParameter WHERE ModuleID = 9500 AND ParameterKey = 'ShowSerie'"), "1");
+}
+
+TEST(ConsoleMessages, PrintsEachBoxAndAnswersQuestionsInOrder) {
+    std::ostringstream out;
+    suite::ConsoleMessageService service(out, {true, false});
+    ui::ScopedMessageService scoped(service);
+    EXPECT_EQ(ui::MsgBox("Listo", 64, "Documento"), ui::MsgResult::Ok);
+    EXPECT_TRUE(ui::askYesNo("¿Generar?", "Generar factura"));
+    EXPECT_FALSE(ui::askYesNo("¿Seguro?", "Generar factura"));
+    EXPECT_FALSE(ui::askYesNo("¿Otra?", "Generar factura"));  // no answer left: No
+    EXPECT_EQ(ui::InputBox("Folio", "Captura"), "");
+    EXPECT_EQ(out.str(),
+              "Documento: Listo\nGenerar factura: ¿Generar?\nGenerar factura: ¿Seguro?\nGenerar factura: ¿Otra?\n"
+              "Captura: Folio\n");
+}
+
+#ifdef SUITE_PATH
+
+namespace {
+
+struct SuiteRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the suite program with these arguments (no shell), capturing both outputs.
+SuiteRun runSuite(const std::vector<std::string>& args) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path();
+    const std::string tag = std::to_string(::getpid());
+    const fs::path outFile = dir / ("suite_out_" + tag), errFile = dir / ("suite_err_" + tag);
+    SuiteRun run;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::FILE* o = std::freopen(outFile.c_str(), "w", stdout);
+        std::FILE* e = std::freopen(errFile.c_str(), "w", stderr);
+        if (!o || !e) ::_exit(127);
+        std::vector<char*> argv{const_cast<char*>(SUITE_PATH)};
+        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(SUITE_PATH, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto slurp = [](const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    run.out = slurp(outFile);
+    run.err = slurp(errFile);
+    fs::remove(outFile);
+    fs::remove(errFile);
+    return run;
+}
+
+class SuiteProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() / ("suite_host_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        file = (dir / "demo.db").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+    std::string file;
+};
+
+}  // namespace
+
+TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
+    const SuiteRun created = runSuite({"--new-database", file, "--demo"});
+    ASSERT_EQ(created.status, 0) << created.err;
+    // Every documents module: its 156 parameters and its 68 ribbon controls; none missing.
+    const SuiteRun parameters = runSuite(
+        {"--database", file, "sql",
+         "SELECT COUNT(*) AS Modules, MIN(n) AS Least, MAX(n) AS Most FROM (SELECT m.ModuleID, "
+         "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
+         "WHERE m.DLL = 'Document')"});
+    ASSERT_EQ(parameters.status, 0) << parameters.err;
+    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n28\t156\t156\n");
+    const SuiteRun ribbons = runSuite(
+        {"--database", file, "sql",
+         "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
+         "c.ModuleID = m.ModuleID AND c.ProductID = 1) AS n FROM engModule m WHERE m.DLL = 'Document')"});
+    EXPECT_EQ(ribbons.out, "Least\tMost\n68\t68\n") << ribbons.err;
+    const SuiteRun versions = runSuite({"--database", file, "sql",
+                                   "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
+    EXPECT_EQ(versions.out, "n\n28\n") << versions.err;
+    // The seeded values of a module are kept.
+    const SuiteRun kind = runSuite({"--database", file, "sql",
+                               "SELECT Value FROM engModuleParameter WHERE ModuleID = 248 AND ParameterKey = 'TableName'"});
+    EXPECT_EQ(kind.out, "Value\ndocFinancialOperation\n");
+}
+
+TEST_F(SuiteProgram, ExecOfAnUnknownCommandDoesNothing) {
+    ASSERT_EQ(runSuite({"--new-database", file}).status, 0);
+    const SuiteRun run = runSuite({"--database", file, "exec", "--module", "21", "--ids", "1,2", "--answer", "yes",
+                              "NoSuchCommand"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(SuiteProgram, ExecRefusesWhatItCannotRun) {
+    ASSERT_EQ(runSuite({"--new-database", file}).status, 0);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--database", file, "exec", "--module", "9999", "Save"}, 1},  // no such module
+        {{"--database", file, "exec", "--module", "1", "Save"}, 1},     // customers: not a documents module
+        {{"--database", file, "exec", "Save"}, 2},                      // no module
+        {{"--database", file, "exec", "--module", "21"}, 2},            // no command
+        {{"--database", file, "exec", "--module", "21", "--answer", "maybe", "Save"}, 2},
+        {{"--database", (dir / "missing.db").string(), "exec", "--module", "21", "Save"}, 1},
+    };
+    for (const auto& c : cases) {
+        const SuiteRun run = runSuite(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args.back() << " " << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+}
+
+#endif
