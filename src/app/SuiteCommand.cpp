@@ -1,0 +1,136 @@
+#include "SuiteCommand.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "ConsoleMessages.h"
+#include "ExecCommand.h"
+#include "ModuleHost.h"
+#include "SuiteWindow.h"
+#include "platform/db/NewDatabase.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+
+namespace {
+
+struct Options {
+    std::string screenshot;
+    std::int32_t module = 0;
+    std::int32_t open = -1;
+    bool ok = true;
+};
+
+Options parse(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        try {
+            if (a == "--screenshot" && hasValue)
+                o.screenshot = args[++i];
+            else if (a == "--module" && hasValue)
+                o.module = std::stoi(args[++i]);
+            else if (a == "--open" && hasValue)
+                o.open = std::stoi(args[++i]);
+            else
+                o.ok = false;
+        } catch (const std::exception&) {
+            o.ok = false;
+        }
+    }
+    if ((o.module != 0 || o.open >= 0) && o.screenshot.empty()) o.ok = false;
+    return o;
+}
+
+// The module to show first: the one asked for, else the first document module with records.
+std::int32_t firstModule(engine::Engine& e, std::int32_t asked) {
+    if (asked > 0) return asked;
+    rt::Variant m = e.db().ExecuteScalar(
+        "SELECT d.ModuleID FROM docDocument AS d INNER JOIN engModule AS m ON m.ModuleID = d.ModuleID "
+        "WHERE d.DeletedOn Is Null AND m.DLL='Document' GROUP BY d.ModuleID ORDER BY Count(*) DESC, d.ModuleID");
+    return m.isNull() ? 0 : rt::CLng(m);
+}
+
+}  // namespace
+
+std::string defaultSuiteDatabase() {
+    std::filesystem::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::filesystem::path(home) / ".local" / "share";
+    else
+        base = std::filesystem::temp_directory_path();
+    return (base / "documents" / "suite.db").string();
+}
+
+int runSuiteWindow(int& argc, char** argv, const std::string& database, const std::vector<std::string>& args) {
+    const Options o = parse(args);
+    if (!o.ok) {
+        std::cerr << "uso: suite [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
+        return 2;
+    }
+    const std::string path = database.empty() ? defaultSuiteDatabase() : database;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        // First use: the catalogues, the demo company and the documents modules set up.
+        try {
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+            platform::db::createNewDatabase(path, true);
+        } catch (const rt::Error& e) {
+            std::cerr << e.description() << "\n";
+            return 1;
+        }
+        std::ostringstream quiet;
+        setUpDocumentModules(path, quiet, std::cerr);
+    }
+    if (!o.screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    QApplication app(argc, argv);
+    std::shared_ptr<engine::Engine> eng;
+    try {
+        eng = suite::openSuiteEngine(path);
+    } catch (const rt::Error& e) {
+        std::cerr << e.description() << "\n";
+        return 1;
+    }
+    ui::installFormServices(*eng);
+
+    // Off screen nobody answers: messages go to the error stream and questions are answered No.
+    suite::ConsoleMessageService console(std::cerr, {});
+    std::unique_ptr<ui::ScopedMessageService> scoped;
+    if (!o.screenshot.empty()) scoped = std::make_unique<ui::ScopedMessageService>(console);
+
+    suite::SuiteWindow window(eng);
+    window.resize(1180, 640);
+    const std::int32_t module = firstModule(*eng, o.module);
+    if (module > 0 && !window.selectModule(module) && o.module > 0) {
+        std::cerr << "No existe el módulo de documentos " << o.module << ".\n";
+        return 1;
+    }
+    window.show();
+    if (o.screenshot.empty()) return app.exec();
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    if (o.open >= 0) window.listWindow()->openRecord(o.open);
+    QApplication::processEvents();
+    // The window the record opened in, when one did; else the suite's window.
+    QWidget* shot = &window;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.contains(w) && w->windowType() != Qt::ToolTip) shot = w;
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (!shot->grab().save(QString::fromStdString(o.screenshot), "PNG")) {
+        std::cerr << "No se pudo escribir " << o.screenshot << "\n";
+        return 1;
+    }
+    return 0;
+}

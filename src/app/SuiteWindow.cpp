@@ -1,0 +1,361 @@
+#include "SuiteWindow.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cctype>
+
+#include "ModuleHost.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FormServices.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtConvert.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+
+namespace suite {
+
+namespace {
+
+constexpr const char* kTitle = "Documentos";
+
+bool plainName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+QString dateText(const rt::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return {};
+    auto dt = ui::dateTimeFromVariant(v);
+    return dt ? dt->date().toString("dd/MM/yyyy") : ui::qs(v.toString());
+}
+
+QString amountText(const rt::Variant& v) {
+    if (v.isNull() || v.isEmpty()) return {};
+    return QLocale(QLocale::English).toString(engine::getValue(v, 2), 'f', 2);
+}
+
+std::string moduleName(engine::Engine& e, std::int32_t moduleID) {
+    return e.DLookup("ModuleName", "engModule", "ModuleID=?", {rt::Variant(moduleID)}).toString();
+}
+
+}  // namespace
+
+// ---- Host main form ------------------------------------------------------------------------------
+
+void HostMainForm::RefreshGrid(std::int32_t, const std::string&) {
+    ++refreshes_;
+    if (list_) list_->reload();
+}
+
+const rt::MemberTable& HostMainForm::memberTable() const {
+    static const rt::MemberTable table{
+        rt::Member{"RefreshGrid", rt::CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) {
+                       if (a.size() > 2) rt::raise(rt::err::WrongArguments);
+                       const std::int32_t grid = a.empty() ? 0 : static_cast<std::int32_t>(engine::toNumber(a[0]));
+                       const std::string text = a.size() > 1 ? a[1].toString() : std::string();
+                       static_cast<HostMainForm&>(o).RefreshGrid(grid, text);
+                       return rt::Variant();
+                   }},
+    };
+    return table;
+}
+
+// ---- List window ---------------------------------------------------------------------------------
+
+const std::vector<std::string>& listCommands() {
+    static const std::vector<std::string> names{
+        "ChangeDocumentStatus", "EditAuthorized1", "EditAuthorized2", "CancelMultipleDocument",
+        "ActivateMultipleDocument", "GlobalizedInvoice", "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda",
+        "GenerateCFD", "AssignCustomer", "ChangeDeliveryDate", "MassiveDelivery", "DeliveryStatus",
+        "CleanPartialOrders", "InvoicePaymentCalendar", "GeneratePeriodicalDocument", "StartProduction",
+        "EndProduction", "MassivePayment", "NotIdentifiedPayment", "GenerateAccountReceivable",
+        "GenerateAccountPayable", "GenerateCashFlow", "AlertsForPaymentReceivable", "ImportXML", "ImportXMLEmitidos",
+        "ValidateXML", "RepresentacionGraficaDocumento", "MostrarPoliza", "SincronizarPoliza", "CapturaRapida",
+        "SaldosIniciales", "ExportEstadoDeCuentaCliente", "ExportEstadoDeCuentaProveedor",
+        "UpdateAllDocumentsPaidInfo", "ShowCFDErrors",
+    };
+    return names;
+}
+
+ModuleListWindow::ModuleListWindow(std::shared_ptr<engine::Engine> engine, QWidget* parent)
+    : QWidget(parent), engine_(std::move(engine)) {
+    setObjectName("frmMainBT");
+    hostForm_ = std::make_shared<HostMainForm>(this);
+    tools_ = new QToolBar(this);
+    tools_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools_->addAction(QStringLiteral("Nuevo"), this, [this] { newRecord(); });
+    tools_->addAction(QStringLiteral("Abrir"), this, [this] { openSelected(); });
+    tools_->addAction(QStringLiteral("Suprimir"), this, [this] { deleteSelected(); });
+    auto* commands = new QMenu(this);
+    for (const std::string& name : listCommands())
+        commands->addAction(ui::qs(name), this, [this, name] { runListCommand(name); });
+    auto* commandButton = new QToolButton(tools_);
+    commandButton->setText(QStringLiteral("Comandos"));
+    commandButton->setMenu(commands);
+    commandButton->setPopupMode(QToolButton::InstantPopup);
+    tools_->addWidget(commandButton);
+    tools_->addSeparator();
+    tools_->addAction(QStringLiteral("Actualizar"), this, [this] { reload(); });
+
+    model_ = new QStandardItemModel(this);
+    table_ = new QTableView(this);
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setAlternatingRowColors(true);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    connect(table_, &QTableView::doubleClicked, this, [this] { openSelected(); });
+    status_ = new QLabel(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tools_);
+    layout->addWidget(table_);
+    layout->addWidget(status_);
+}
+
+void ModuleListWindow::setModule(std::int32_t moduleID) {
+    moduleID_ = moduleID;
+    table_name_ = moduleID > 0 ? engine_->GetModuleParameter(moduleID, "TableName") : std::string();
+    key_ = moduleID > 0 ? engine_->GetModuleParameter(moduleID, "PrimaryKey") : std::string();
+    reload();
+}
+
+void ModuleListWindow::reload() {
+    model_->clear();
+    if (moduleID_ <= 0) {
+        status_->clear();
+        return;
+    }
+    try {
+        std::string sql;
+        QStringList headers;
+        if (table_name_ == "docFinancialOperation") {
+            sql = "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol "
+                  "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
+                  "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
+            headers = {"ID", "Fecha", "Descripción", "Importe", "Moneda"};
+        } else {
+            sql = "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
+                  "c.IntlSymbol FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = "
+                  "d.BusinessEntityID) LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
+                  "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";
+            headers = {"ID", "Serie", "Folio", "Fecha", "Nombre", "Título", "Total", "Moneda"};
+        }
+        engine::DataLayer& db = engine_->db();
+        engine::RecordsetRef rs = db.GetRecordset(sql, {rt::Variant(moduleID_)});
+        if (!rs->isOpen()) rt::raise(engine::DatabaseError, rs->failure());
+        model_->setHorizontalHeaderLabels(headers);
+        for (; !rs->eof(); rs->MoveNext()) {
+            QList<QStandardItem*> row;
+            for (int c = 0; c < rs->fieldCount(); ++c) {
+                const rt::Variant v = rs->value(c);
+                const QString h = headers.value(c);
+                QString text;
+                if (h == "Fecha")
+                    text = dateText(v);
+                else if (h == "Total" || h == "Importe")
+                    text = amountText(v);
+                else
+                    text = ui::qs(v.toString());
+                auto* item = new QStandardItem(text);
+                if (c == 0) item->setData(static_cast<int>(engine::toNumber(v)), Qt::UserRole);
+                if (h == "Total" || h == "Importe" || h == "ID")
+                    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                row.push_back(item);
+            }
+            model_->appendRow(row);
+        }
+        db.Dispose(rs);
+        table_->resizeColumnsToContents();
+        status_->setText(QStringLiteral("%1 registros").arg(model_->rowCount()));
+    } catch (const rt::Error& e) {
+        status_->setText(ui::qs(e.description()));
+    }
+}
+
+int ModuleListWindow::rowCount() const { return model_->rowCount(); }
+
+std::vector<std::int32_t> ModuleListWindow::selectedIDList() const {
+    std::vector<std::int32_t> ids;
+    auto rows = table_->selectionModel()->selectedRows();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& i : rows) ids.push_back(model_->item(i.row(), 0)->data(Qt::UserRole).toInt());
+    return ids;
+}
+
+std::string ModuleListWindow::selectedIDs() const {
+    std::string out;
+    for (std::int32_t id : selectedIDList()) out += (out.empty() ? "" : ",") + std::to_string(id);
+    return out;
+}
+
+void ModuleListWindow::selectRows(const std::vector<int>& rows) {
+    table_->clearSelection();
+    for (int r : rows)
+        table_->selectionModel()->select(model_->index(r, 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+rt::Variant ModuleListWindow::documentMain(const std::string& ids) {
+    try {
+        ModuleHost host(engine_, moduleID_);
+        rt::Variant main = host.documentMain();
+        rt::letProperty(main, "AllIDs", rt::Variant(ids));
+        // The host's main form, where the library takes it; the engine hands it on as frmMainBT.
+        rt::Args form{rt::Variant(hostForm_)};
+        rt::tryInvoke(main, "frmCorvane", rt::CallKind::Set, form);
+        engine_->formServices().frmMainBT = rt::Variant(hostForm_);
+        return main;
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::err::CannotCreateObject)
+            ui::showInfo("El módulo de documentos no está instalado.", kTitle);
+        else
+            ui::showInfo(e.description(), kTitle);
+    }
+    return rt::Variant::nothing();
+}
+
+void ModuleListWindow::afterModuleCall(const rt::Variant& main) {
+    rt::Args none;
+    rt::CallResult must = rt::tryInvoke(main, "MustRefreshList", rt::CallKind::Get, none);
+    bool refresh = must.ok && engine::toNumber(must.value) != 0.0;
+    if (engine_->formServices().MustRefreshGrid) {
+        engine_->formServices().MustRefreshGrid = false;
+        refresh = true;
+    }
+    if (refresh) reload();
+}
+
+void ModuleListWindow::newRecord() { openRecord(0); }
+
+void ModuleListWindow::openSelected() {
+    auto ids = selectedIDList();
+    if (ids.empty()) {
+        ui::showInfo("Seleccione un registro.", kTitle);
+        return;
+    }
+    openRecord(ids.front());
+}
+
+void ModuleListWindow::openRecord(std::int32_t id) {
+    if (moduleID_ <= 0) return;
+    rt::Variant main = documentMain(selectedIDs());
+    if (main.isNothing()) return;
+    try {
+        rt::callMethod(main, "OpenForm",
+                       {rt::Variant(id), rt::Variant(std::int16_t{0}), rt::Variant(false), rt::Variant(std::int32_t{0})});
+    } catch (const rt::Error& e) {
+        ui::showInfo(e.description(), kTitle);
+    }
+    afterModuleCall(main);
+}
+
+void ModuleListWindow::deleteSelected() {
+    const std::vector<std::int32_t> ids = selectedIDList();
+    if (ids.empty() || moduleID_ <= 0) return;
+    if (!ui::askYesNo("¿Desea suprimir los registros seleccionados?", moduleName(*engine_, moduleID_))) return;
+    if (!plainName(table_name_) || !plainName(key_)) {
+        ui::showInfo("El módulo no tiene tabla.", kTitle);
+        return;
+    }
+    const std::string all = selectedIDs();
+    try {
+        ModuleHost host(engine_, moduleID_);
+        if (!host.allowDelete(all)) {
+            ui::showInfo("Los registros seleccionados no se pueden suprimir.", kTitle);
+            return;
+        }
+        std::string marks;
+        engine::Params values{rt::Variant(rt::isoDateTime(rt::Now())), rt::Variant(engine_->UserID())};
+        for (std::int32_t id : ids) {
+            marks += marks.empty() ? "?" : ",?";
+            values.emplace_back(id);
+        }
+        engine::Transaction tx(engine_->db());
+        engine_->db().ExecuteNonQuery("UPDATE " + table_name_ + " SET DeletedOn=?, DeletedBy=? WHERE " + key_ +
+                                          " IN (" + marks + ")",
+                                      values);
+        host.finishDeletion(all);
+        tx.commit();
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::err::CannotCreateObject)
+            ui::showInfo("El módulo de documentos no está instalado.", kTitle);
+        else
+            ui::showInfo(e.description(), kTitle);
+    }
+    reload();
+}
+
+void ModuleListWindow::runListCommand(const std::string& command) {
+    if (moduleID_ <= 0) return;
+    rt::Variant main = documentMain(selectedIDs());
+    if (main.isNothing()) return;
+    rt::Args args{rt::Variant(command)};
+    rt::CallResult r = rt::tryInvoke(main, "ExecuteFunction", rt::CallKind::Method, args);
+    if (!r.ok) ui::showInfo(r.errorDescription, command);
+    afterModuleCall(main);
+}
+
+// ---- Suite window --------------------------------------------------------------------------------
+
+SuiteWindow::SuiteWindow(std::shared_ptr<engine::Engine> engine, QWidget* parent)
+    : QMainWindow(parent), engine_(std::move(engine)) {
+    setWindowTitle(QStringLiteral("Suite - Documentos"));
+    auto* split = new QSplitter(this);
+    modules_ = new QListWidget(split);
+    list_ = new ModuleListWindow(engine_, split);
+    split->addWidget(modules_);
+    split->addWidget(list_);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 880});
+    setCentralWidget(split);
+
+    engine::DataLayer& db = engine_->db();
+    engine::RecordsetRef rs = db.GetRecordset(
+        "SELECT ModuleID, ModuleName FROM engModule WHERE DLL=? AND DeletedOn Is Null ORDER BY ModuleName",
+        {rt::Variant("Document")});
+    for (; rs->isOpen() && !rs->eof(); rs->MoveNext()) {
+        auto* item = new QListWidgetItem(ui::qs(rs->value(1).toString()), modules_);
+        item->setData(Qt::UserRole, static_cast<int>(engine::toNumber(rs->value(0))));
+    }
+    db.Dispose(rs);
+    connect(modules_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        list_->setModule(item ? item->data(Qt::UserRole).toInt() : 0);
+    });
+}
+
+bool SuiteWindow::selectModule(std::int32_t moduleID) {
+    for (int i = 0; i < modules_->count(); ++i) {
+        if (modules_->item(i)->data(Qt::UserRole).toInt() == moduleID) {
+            modules_->setCurrentRow(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace suite
