@@ -1,0 +1,72 @@
+#include "DocumentTotals.h"
+
+#include <cmath>
+
+#include "RecordStore.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+
+namespace model {
+
+namespace {
+
+double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
+
+}  // namespace
+
+double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
+    const double g = line.ApplyGlobalDiscount ? 1.0 : 0.0;
+    const double d = line.Total - line.Total * line.DiscountPerc;
+    return round(d - g * discountGlobalPerc * d, 4);
+}
+
+DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, double discountGlobalPerc) {
+    DocumentTotals t;
+    double net = 0;
+    for (const TotalsLine& line : lines) {
+        t.SubTotal += line.Total;
+        const double amount = lineNetAmount(line, discountGlobalPerc);
+        net += amount;
+        t.TotalTax += round(amount * line.rates.tax, 4);
+        t.TotalRetention += round(amount * line.rates.retention, 4);
+        t.TotalCost += line.Quantity * line.CostPrice;
+    }
+    t.TotalDiscount = round(t.SubTotal - net, 4);
+    t.Total = round(round(t.SubTotal, 2) - round(t.TotalDiscount, 2) + round(t.TotalTax, 2) -
+                        round(t.TotalRetention, 2),
+                    2);
+    return t;
+}
+
+SimpleTotals computeSimpleTotals(const std::vector<SimpleTotalsLine>& lines) {
+    SimpleTotals t;
+    for (const SimpleTotalsLine& line : lines) {
+        t.SubTotal += line.Total;
+        t.TotalTax += ((line.TaxPerc * 100) * line.Total) / 100;
+    }
+    // Cut to whole cents, never raised. The product is first brought to 6 decimals so that a
+    // tax of exactly 0.29 (28.999999999999996 cents in binary) is not cut to 0.28.
+    t.TotalTax = std::floor(round(t.TotalTax * 100, 6)) / 100;
+    t.Total = t.TotalTax + t.SubTotal;
+    return t;
+}
+
+TaxRates taxTypeRates(std::int32_t taxTypeID) {
+    TaxRates r;
+    RecordsetGuard q = openQuery(
+        "SELECT engTaxTypeItem.TaxPerc, engTaxItem.Retention FROM engTaxTypeItem INNER JOIN engTaxItem ON "
+        "engTaxTypeItem.TaxItemID = engTaxItem.TaxItemID WHERE engTaxTypeItem.TaxTypeID = ?",
+        {rt::Variant(taxTypeID)});
+    while (!q->eof()) {
+        const double perc = engine::toNumber(q->value(0)) / 100;
+        const rt::Variant retention = q->value(1);
+        if (!retention.isNull() && rt::CBool(retention))
+            r.retention += perc;
+        else
+            r.tax += perc;
+        q->MoveNext();
+    }
+    return r;
+}
+
+}  // namespace model
