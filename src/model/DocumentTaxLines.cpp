@@ -17,7 +17,6 @@
 
 namespace model {
 
-RT_REGISTER_CLASS("Document.clsDocumentTaxDetail", clsDocumentTaxDetail);
 RT_REGISTER_CLASS("Document.clsDocumentTaxDetails", clsDocumentTaxDetails);
 
 namespace {

@@ -1,9 +1,13 @@
 #include "clsDocumentTaxDetail.h"
 
+#include "DocumentTaxLines.h"
 #include "RecordMembers.h"
 #include "runtime/MemberHelpers.h"
+#include "runtime/Registry.h"
 
 namespace model {
+
+RT_REGISTER_CLASS("Document.clsDocumentTaxDetail", clsDocumentTaxDetail);
 
 const Columns<clsDocumentTaxDetail>& clsDocumentTaxDetail::columns() {
     using C = clsDocumentTaxDetail;
@@ -32,8 +36,17 @@ const Columns<clsDocumentTaxDetail>& clsDocumentTaxDetail::columns() {
     return cols;
 }
 
+void clsDocumentTaxDetail::Save() { saveTaxDetail(*this); }
+void clsDocumentTaxDetail::Load() { loadTaxDetail(*this); }
+void clsDocumentTaxDetail::Delete() { deleteTaxDetail(*this); }
+std::string clsDocumentTaxDetail::GetKey() const { return taxDetailKey(*this); }
+
 const rt::MemberTable& clsDocumentTaxDetail::memberTable() const {
-    static const rt::MemberTable table = recordMembers(columns().set(), {rt::field("Tasa", &clsDocumentTaxDetail::Tasa)});
+    using C = clsDocumentTaxDetail;
+    static const rt::MemberTable table =
+        recordMembers(columns().set(), {rt::field("Tasa", &C::Tasa), rt::method("Save", &C::Save),
+                                        rt::method("Load", &C::Load), rt::method("Delete", &C::Delete),
+                                        rt::method("GetKey", &C::GetKey)});
     return table;
 }
 

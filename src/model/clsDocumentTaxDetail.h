@@ -33,6 +33,16 @@ public:
     double TasaOCuota = 0;
     double Importe = 0;
 
+    // Updates the stored row of DocumentTaxDetailID, or adds a new one and takes its key; a
+    // failure rolls back and raises.
+    void Save();
+    // Rereads the stored row (nothing for an id of 0 or less).
+    void Load();
+    // Removes the stored row.
+    void Delete();
+    // The grouping key of a tax node: "IVA16", "IEPS0.59", "IVAExento", "IVA0".
+    std::string GetKey() const;
+
     static const Columns<clsDocumentTaxDetail>& columns();
     std::string className() const override { return "clsDocumentTaxDetail"; }
     const rt::MemberTable& memberTable() const override;

@@ -8,6 +8,7 @@
 #include "DocumentFixture.h"
 #include "DocumentTaxLines.h"
 #include "runtime/Error.h"
+#include "runtime/Registry.h"
 
 using model::clsDocumentTaxDetail;
 using model::clsDocumentTaxDetails;
@@ -172,4 +173,19 @@ TEST_F(ModelDb, TaxLinesSaveFailureRollsBackAndKeepsTheLinesIds) {
     EXPECT_EQ(list.Item(rt::Variant(1))->DocumentID, 0);
     // The earlier lines of the document are still there.
     EXPECT_DOUBLE_EQ(scalar("SELECT Amount FROM docDocumentTaxDetail WHERE DocumentID=8").toDouble(), 16);
+}
+
+TEST_F(ModelDb, TaxLineRecordIsLateBound) {
+    rt::Variant line(rt::CreateObject("Document.clsDocumentTaxDetail"));
+    rt::letProperty(line, "Value", {rt::Variant("TaxName")}, rt::Variant("IVA"));
+    rt::letProperty(line, "TaxPerc", rt::Variant(16.0));
+    rt::letProperty(line, "DocumentID", rt::Variant(12));
+    rt::letProperty(line, "Tasa", rt::Variant(0.16));  // a field of its own, not a column
+    EXPECT_EQ(rt::callMethod(line, "GetKey").toString(), "IVA16");
+    rt::callMethod(line, "Save");
+    EXPECT_GT(rt::getProperty(line, "DocumentTaxDetailID").toLong(), 0);
+    EXPECT_EQ(scalar("SELECT TaxName FROM docDocumentTaxDetail WHERE DocumentID=12").toString(), "IVA");
+    rt::callMethod(line, "Delete");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentTaxDetail").toLong(), 0);
+    EXPECT_TRUE(rt::getProperty(line, "Value", {rt::Variant("Tasa")}).isEmpty());
 }
