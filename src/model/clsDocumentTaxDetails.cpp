@@ -1,5 +1,6 @@
 #include "clsDocumentTaxDetails.h"
 
+#include "TaxLineRebuild.h"
 #include "clsDocumentItems.h"
 #include "runtime/MemberHelpers.h"
 
@@ -10,6 +11,28 @@ std::shared_ptr<clsDocumentTaxDetail> clsDocumentTaxDetails::node(const std::str
     std::string k = key;
     return Add(k);
 }
+
+void clsDocumentTaxDetails::Refresh(double DiscountGlobal, bool GroupByTaxItem, bool IVASobreIEPS) {
+    refreshTaxLinesReported(*this, DiscountGlobal, GroupByTaxItem, IVASobreIEPS);
+}
+void clsDocumentTaxDetails::LoadAllSystemTaxes() { appendSystemTaxesReported(*this); }
+double clsDocumentTaxDetails::GetMontoIEPSCuotaNoDesglosado(std::int32_t TaxTypeID, double CoefUnit) const {
+    return iepsCuotaNoDesglosado(*this, TaxTypeID, CoefUnit);
+}
+double clsDocumentTaxDetails::GetMontoIEPSTasaNoDesglosado(std::int32_t TaxTypeID, double PrecioUnitarioBruto) const {
+    return iepsTasaNoDesglosado(*this, TaxTypeID, PrecioUnitarioBruto);
+}
+double clsDocumentTaxDetails::GetMontoBaseIVA(std::int32_t TaxTypeID, double ImporteConDescuento, double CoefUnit,
+                                              double Quantity) const {
+    return montoBaseIVA(*this, TaxTypeID, ImporteConDescuento, CoefUnit, Quantity);
+}
+std::shared_ptr<clsDocumentTaxDetails> clsDocumentTaxDetails::GetImpuestosBasesPartida(
+    std::int32_t TaxTypeID, bool DesglosarIEPSCliente) const {
+    return impuestosBasesPartida(*this, TaxTypeID, DesglosarIEPSCliente);
+}
+double clsDocumentTaxDetails::TotalLocal() const { return importeLocal(*this); }
+double clsDocumentTaxDetails::TotalFederal() const { return importeFederal(*this); }
+double clsDocumentTaxDetails::Total() const { return importeTotal(*this); }
 
 const rt::MemberTable& clsDocumentTaxDetails::memberTable() const {
     using C = clsDocumentTaxDetails;
@@ -26,6 +49,15 @@ const rt::MemberTable& clsDocumentTaxDetails::memberTable() const {
             rt::field("ConceptoImporteIEPS", &C::ConceptoImporteIEPS),
         };
         addCollectionMembers<C>(t);
+        for (rt::Member m : {rt::method("Refresh", &C::Refresh, rt::Required{2}),
+                             rt::method("LoadAllSystemTaxes", &C::LoadAllSystemTaxes),
+                             rt::method("GetMontoIEPSCuotaNoDesglosado", &C::GetMontoIEPSCuotaNoDesglosado),
+                             rt::method("GetMontoIEPSTasaNoDesglosado", &C::GetMontoIEPSTasaNoDesglosado),
+                             rt::method("GetMontoBaseIVA", &C::GetMontoBaseIVA),
+                             rt::method("GetImpuestosBasesPartida", &C::GetImpuestosBasesPartida),
+                             rt::method("TotalLocal", &C::TotalLocal), rt::method("TotalFederal", &C::TotalFederal),
+                             rt::method("Total", &C::Total)})
+            t.add(std::move(m));
         return t;
     }();
     return table;

@@ -27,6 +27,21 @@ public:
     // The node held under the key, added under it when missing.
     std::shared_ptr<clsDocumentTaxDetail> node(const std::string& key);
 
+    // ---- Tax computations (TaxLineRebuild.h) ---------------------------------------------------
+    // Rebuilds the list from DocumentItems and the tax catalogue; a failure is shown in a
+    // message box titled "DocumentTaxDetails.Refresh".
+    void Refresh(double DiscountGlobal, bool GroupByTaxItem, bool IVASobreIEPS = false);
+    // Appends the system taxes; a failure is shown in a message box titled "LoadAllSystemTaxes".
+    void LoadAllSystemTaxes();
+    double GetMontoIEPSCuotaNoDesglosado(std::int32_t TaxTypeID, double CoefUnit) const;
+    double GetMontoIEPSTasaNoDesglosado(std::int32_t TaxTypeID, double PrecioUnitarioBruto) const;
+    double GetMontoBaseIVA(std::int32_t TaxTypeID, double ImporteConDescuento, double CoefUnit, double Quantity) const;
+    std::shared_ptr<clsDocumentTaxDetails> GetImpuestosBasesPartida(std::int32_t TaxTypeID,
+                                                                    bool DesglosarIEPSCliente) const;
+    double TotalLocal() const;
+    double TotalFederal() const;
+    double Total() const;
+
     std::string className() const override { return "clsDocumentTaxDetails"; }
     const rt::MemberTable& memberTable() const override;
 };

@@ -1,0 +1,300 @@
+#include "TaxLineRebuild.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "EngineAccess.h"
+#include "RecordStore.h"
+#include "clsDocumentItems.h"
+#include "clsDocumentTaxDetails.h"
+#include "clsTaxes.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Format.h"
+#include "runtime/Text.h"
+
+namespace model {
+
+namespace {
+
+constexpr std::string_view kIVA16 = "IVA 16%";
+// The IVA rate charged on a line's own IEPS.
+constexpr double kIVAOnOwnIEPS = 0.16;
+// Tax item of the IEPS a document line carries itself.
+constexpr std::int32_t kOwnIEPSItem = 999;
+// Decimals of the IVA amount recomputed after an IEPS raised its base.
+constexpr int kIVAOverIEPSDecimals = 6;
+
+double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
+
+// A catalogue tax with its rebuilt name and key, worked out once per rebuild.
+struct CatalogueTax {
+    const clsTax* tax;
+    std::string name;
+    std::string key;
+    bool isIVA;
+};
+
+// The key of the tax line that holds a document line's own IEPS: "ID57--1" for stored line 57;
+// a line not stored yet (id 0 or a new-record id) is told apart by its key in the line list
+// ("ID-3--1"), so that two new lines never share one tax line.
+std::string ownIEPSKey(const clsDocumentItem& line, std::int32_t position, bool grouped, int suffix) {
+    const std::string ending = "-" + std::to_string(suffix);
+    if (grouped) return idKey(suffix);
+    if (line.DocumentItemID > 0) return idKey(line.DocumentItemID) + ending;
+    if (!line.Key.empty()) return line.Key + ending;
+    return "#" + std::to_string(position) + ending;
+}
+
+std::shared_ptr<clsDocumentTaxDetail> lineUnder(clsDocumentTaxDetails& list, const std::string& key) {
+    if (auto found = list.item(key)) return found;
+    std::string k = key;
+    return list.Add(k);
+}
+
+void setFromCatalogue(clsDocumentTaxDetail& x, const clsDocumentItem& line, const CatalogueTax& c) {
+    x.TaxTypeID = line.TaxTypeID;
+    x.Retention = c.tax->Retention;
+    x.IVASobreIEPS = c.tax->IVASobreIEPS;
+    x.TaxName = c.name;
+    x.DocumentItemID = line.DocumentItemID;
+    x.TaxItemID = c.tax->TaxItemID;
+    x.TaxTypeName = c.tax->TypeTax;
+    x.TaxPerc = c.tax->TaxPerc;
+    x.RegionalTaxID = c.tax->RegionalTaxID;
+}
+
+void setOwnIEPS(clsDocumentTaxDetail& x, const clsDocumentItem& line, bool ivaSobreIEPS) {
+    x.TaxTypeID = 0;
+    x.Retention = false;
+    x.IVASobreIEPS = ivaSobreIEPS;
+    x.TaxName = "IEPS";
+    x.DocumentItemID = line.DocumentItemID;
+    x.TaxItemID = kOwnIEPSItem;
+    x.TaxTypeName = "IEPS";
+    x.TaxPerc = line.IEPSPerc;
+    x.RegionalTaxID = 0;
+}
+
+bool isFederalOfType(const clsDocumentTaxDetail& t, std::int32_t taxTypeID) {
+    return t.RegionalTaxID == 0 && t.TaxTypeID == taxTypeID;
+}
+
+}  // namespace
+
+std::string describeError(const std::exception& e) {
+    if (const auto* re = dynamic_cast<const rt::Error*>(&e)) return re->description();
+    return e.what();
+}
+
+std::string rebuiltTaxName(const clsTax& tax) {
+    if (tax.TaxPerc != 0)
+        return rt::Replace(tax.TypeTax + " " + rt::Format(rt::Variant(tax.TaxPerc), "0.00") + "%", ".00%", "%");
+    if (tax.TaxAmount != 0) return tax.TypeTax + " Cuota " + rt::Format(rt::Variant(tax.TaxAmount), "#,###,##0.00####");
+    return tax.TypeTax + " Exento";
+}
+
+void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool groupByTaxItem, bool ivaSobreIEPS) {
+    list.Clear();
+    if (!list.DocumentItems) rt::raise(rt::err::ObjectVariableNotSet);
+    clsTaxes catalogue;
+    catalogue.LoadAll();
+    const int D = static_cast<int>(rt::Val(engineDefaultValue("DecimalsOtherAmount")));
+
+    // The catalogue by tax type, in catalogue order, IVA first then the others.
+    std::unordered_map<std::int32_t, std::vector<CatalogueTax>> byType;
+    for (const auto& t : catalogue) {
+        CatalogueTax c{t.get(), rebuiltTaxName(*t), {}, t->TypeTax == "IVA"};
+        c.key = c.name + (t->Retention ? "R" : "");
+        byType[t->TaxTypeID].push_back(std::move(c));
+    }
+    const std::vector<CatalogueTax> none;
+
+    std::int32_t position = 0;
+    for (const auto& linePtr : *list.DocumentItems) {
+        const clsDocumentItem& L = *linePtr;
+        ++position;
+        const auto found = byType.find(L.TaxTypeID);
+        const std::vector<CatalogueTax>& taxes = found == byType.end() ? none : found->second;
+
+        const double g = (L.ApplyGlobalDiscount || L.ProductID == 0) ? 1.0 : 0.0;
+        const double N = round((1 - L.DiscountPerc) * L.Total * (1 - g * discountGlobal), D);
+        const double B = L.IVABase != 0 ? L.IVABase : N;
+
+        // The IVA line of this document line only: an IEPS of a line without IVA raises nothing.
+        std::shared_ptr<clsDocumentTaxDetail> R;
+        for (const CatalogueTax& c : taxes) {
+            if (!c.isIVA) continue;
+            auto X = lineUnder(list, c.key);
+            setFromCatalogue(*X, L, c);
+            X->TaxBase += B;
+            X->Amount = round(X->TaxBase / 100 * X->TaxPerc, D);
+            R = X;
+        }
+        for (const CatalogueTax& c : taxes) {
+            if (c.isIVA) continue;
+            auto X = lineUnder(list, c.key);
+            setFromCatalogue(*X, L, c);
+            const double A = round(c.tax->TaxPerc != 0 ? c.tax->TaxPerc / 100 * B
+                                                       : L.Quantity * L.CoefUnit * c.tax->TaxAmount,
+                                   D);
+            X->TaxBase += A;
+            X->Amount += A;
+            if (R) {
+                if (c.tax->IVASobreIEPS) R->TaxBase += A;
+                R->Amount = round(R->TaxBase / 100 * R->TaxPerc, kIVAOverIEPSDecimals);
+            }
+        }
+
+        if (L.IEPSPerc != 0) {
+            auto X = lineUnder(list, ownIEPSKey(L, position, groupByTaxItem, -1));
+            setOwnIEPS(*X, L, ivaSobreIEPS);
+            // Grouped or not, the line's figures add to what the tax line holds.
+            const double amount = round(B * L.IEPSPerc, D);
+            X->TaxBase += B;
+            X->Amount += amount;
+            list.IEPSExtra = amount;
+            if (ivaSobreIEPS) {
+                for (const auto& Y : list) {
+                    if (Y->TaxName != kIVA16) continue;
+                    Y->TaxBase = round(Y->TaxBase + list.IEPSExtra, D);
+                    Y->Amount = round(Y->Amount + list.IEPSExtra * kIVAOnOwnIEPS, D);
+                }
+            }
+        }
+        if (L.IEPSAmount != 0) {
+            auto X = lineUnder(list, ownIEPSKey(L, position, groupByTaxItem, -2));
+            setOwnIEPS(*X, L, ivaSobreIEPS);
+            X->TaxBase += L.IEPSAmount;
+            X->Amount += L.IEPSAmount;
+            if (B > 0)
+                for (const auto& Y : list)
+                    if (Y->TaxName == kIVA16) Y->Base += B;
+        }
+    }
+
+    double transferred = 0;
+    double withheld = 0;
+    for (const auto& t : list) (t->Retention ? withheld : transferred) += round(t->Amount, list.NumDecimalesMoneda);
+    list.TaxAmountTotal = transferred;
+    list.RetentionAmountTotal = withheld;
+}
+
+void appendSystemTaxes(clsDocumentTaxDetails& list) {
+    RecordsetGuard q = openQuery(
+        "SELECT engTaxType.TaxTypeID, engTaxType.TaxTypeName, engTax.TaxName, engTaxItem.TaxPerc, "
+        "engTaxItem.TaxAmount, engTaxItem.Retention, engTaxItem.IVASobreIEPS, engTaxItem.RegionalTaxID, "
+        "engTaxItem.ShowTaxID"
+        " FROM ((engTaxType INNER JOIN engTaxTypeItem ON engTaxType.TaxTypeID = engTaxTypeItem.TaxTypeID) "
+        "INNER JOIN engTaxItem ON engTaxTypeItem.TaxItemID = engTaxItem.TaxItemID) "
+        "INNER JOIN engTax ON engTaxItem.TaxID = engTax.TaxID"
+        " ORDER BY engTaxType.TaxTypeID, engTaxItem.TaxItemID");
+    const auto text = [](const rt::Variant& v) { return v.isNull() ? std::string() : rt::CStr(v); };
+    while (!q->eof()) {
+        std::string key = "IDNew";
+        auto t = list.Add(key);
+        t->TaxTypeID = rt::CLng(q->value(0));
+        t->TaxTypeName = text(q->value(1));
+        t->TaxName = text(q->value(2));
+        t->TaxPerc = rt::CDbl(engineGetValue(q->value(3)));
+        t->TaxAmount = rt::CDbl(engineGetValue(q->value(4)));
+        t->Retention = rt::CBool(q->value(5));
+        t->IVASobreIEPS = rt::CBool(q->value(6));
+        t->RegionalTaxID = rt::CInt(engineGetValue(q->value(7)));
+        t->ShowTaxID = rt::CInt(engineGetValue(q->value(8)));
+        q->MoveNext();
+    }
+}
+
+void refreshTaxLinesReported(clsDocumentTaxDetails& list, double discountGlobal, bool groupByTaxItem,
+                             bool ivaSobreIEPS) {
+    try {
+        rebuildTaxLines(list, discountGlobal, groupByTaxItem, ivaSobreIEPS);
+    } catch (const std::exception& e) {
+        showInformation("DocumentTaxDetails.Refresh", describeError(e));
+    }
+}
+
+void appendSystemTaxesReported(clsDocumentTaxDetails& list) {
+    try {
+        appendSystemTaxes(list);
+    } catch (const std::exception& e) {
+        showInformation("LoadAllSystemTaxes", describeError(e));
+    }
+}
+
+double iepsCuotaNoDesglosado(const clsDocumentTaxDetails& list, std::int32_t taxTypeID, double coefUnit) {
+    double sum = 0;
+    for (const auto& t : list)
+        if (isFederalOfType(*t, taxTypeID) && t->TaxName == "IEPS" && t->ShowTaxID != 0 && t->TaxAmount != 0)
+            sum += t->TaxAmount * coefUnit;
+    return sum;
+}
+
+double iepsTasaNoDesglosado(const clsDocumentTaxDetails& list, std::int32_t taxTypeID, double precioUnitarioBruto) {
+    double sum = 0;
+    for (const auto& t : list)
+        if (isFederalOfType(*t, taxTypeID) && t->TaxName == "IEPS" && t->ShowTaxID != 0 && t->TaxPerc != 0)
+            sum += t->TaxPerc * precioUnitarioBruto / 100;
+    return sum;
+}
+
+double montoBaseIVA(const clsDocumentTaxDetails& list, std::int32_t taxTypeID, double importeConDescuento,
+                    double coefUnit, double quantity, bool skipShownIEPS) {
+    double base = importeConDescuento;
+    for (const auto& t : list) {
+        if (!isFederalOfType(*t, taxTypeID) || t->TaxName != "IEPS" || !t->IVASobreIEPS) continue;
+        if (skipShownIEPS && t->ShowTaxID != 0) continue;
+        if (t->TaxPerc != 0)
+            base += t->TaxPerc * importeConDescuento / 100;
+        else if (t->TaxAmount != 0)
+            base += t->TaxAmount * coefUnit * quantity;
+    }
+    return base;
+}
+
+std::shared_ptr<clsDocumentTaxDetails> impuestosBasesPartida(const clsDocumentTaxDetails& list,
+                                                             std::int32_t taxTypeID, bool desglosarIEPSCliente) {
+    auto out = std::make_shared<clsDocumentTaxDetails>();
+    for (const auto& t : list) {
+        if (!isFederalOfType(*t, taxTypeID)) continue;
+        if (t->TaxName == "IEPS" && !(t->ShowTaxID != 0 && desglosarIEPSCliente)) continue;
+        std::string key = t->Key;
+        auto c = out->Add(key);
+        c->TaxName = t->TaxName;
+        c->TaxTypeName = t->TaxTypeName;
+        c->TaxPerc = t->TaxPerc;
+        c->TaxAmount = t->TaxAmount;
+        c->Retention = t->Retention;
+        c->ShowTaxID = t->ShowTaxID;
+        c->RegionalTaxID = t->RegionalTaxID;
+        c->TaxTypeID = t->TaxTypeID;
+    }
+    return out;
+}
+
+double importeLocal(const clsDocumentTaxDetails& list) {
+    double sum = 0;
+    for (const auto& t : list)
+        if (t->RegionalTaxID >= 1) sum += round(t->Importe, list.NumDecimalesMoneda);
+    return sum;
+}
+
+double importeFederal(const clsDocumentTaxDetails& list) {
+    double sum = 0;
+    for (const auto& t : list)
+        if (t->RegionalTaxID == 0) sum += round(t->Importe, list.NumDecimalesMoneda);
+    return sum;
+}
+
+double importeTotal(const clsDocumentTaxDetails& list) { return importeTotal(list, list.NumDecimalesMoneda); }
+
+double importeTotal(const clsDocumentTaxDetails& list, int decimals) {
+    double sum = 0;
+    for (const auto& t : list) sum += round(t->Importe, decimals);
+    return sum;
+}
+
+}  // namespace model

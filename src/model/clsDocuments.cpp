@@ -1,0 +1,262 @@
+#include "clsDocuments.h"
+
+#include <unordered_set>
+#include <vector>
+
+#include "EngineAccess.h"
+#include "RecordStore.h"
+#include "clsDocumentItems.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Format.h"
+#include "runtime/MemberHelpers.h"
+
+namespace model {
+
+namespace {
+
+OrderChooser& installedChooser() {
+    static OrderChooser chooser;
+    return chooser;
+}
+
+std::string yyyymmdd(const rt::Variant& date) {
+    if (date.isNull() || date.isEmpty()) return {};
+    return rt::Format(date, "yyyymmdd");
+}
+
+std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+
+std::int32_t idOf(const rt::Variant& v) { return rt::CLng(engine::getValue(v)); }
+
+// Register lines without a product whose product key (or description) names a product that
+// one of the issuer's supplier records supplies.
+constexpr const char* kRegisterByKey =
+    "SELECT docDocumentItemCFDiSAT.ItemID, orgProduct.ProductID AS New"
+    " FROM ((orgBusinessEntityMainInfo INNER JOIN (docDocumentItemCFDiSAT INNER JOIN docDocumentCFDiSAT ON "
+    "docDocumentItemCFDiSAT.DocSATID = docDocumentCFDiSAT.DocSATID) ON orgBusinessEntityMainInfo.OfficialNumber = "
+    "docDocumentCFDiSAT.RFCEmisor) INNER JOIN (orgProductSupplier INNER JOIN orgSupplier ON "
+    "orgProductSupplier.SupplierID = orgSupplier.SupplierID) ON orgBusinessEntityMainInfo.BusinessEntityID = "
+    "orgSupplier.BusinessEntityID) INNER JOIN orgProduct ON (orgProductSupplier.ProductID = orgProduct.ProductID) "
+    "AND (docDocumentItemCFDiSAT.NoIdentificacion = orgProduct.ProductKey)"
+    " WHERE (((docDocumentItemCFDiSAT.ProductID)=0 Or (docDocumentItemCFDiSAT.ProductID) Is Null) AND "
+    "((docDocumentItemCFDiSAT.NoIdentificacion) Is Not Null));";
+constexpr const char* kRegisterByDescription =
+    "SELECT docDocumentItemCFDiSAT.ItemID, orgProduct.ProductID AS New"
+    " FROM ((orgBusinessEntityMainInfo INNER JOIN (docDocumentItemCFDiSAT INNER JOIN docDocumentCFDiSAT ON "
+    "docDocumentItemCFDiSAT.DocSATID = docDocumentCFDiSAT.DocSATID) ON orgBusinessEntityMainInfo.OfficialNumber = "
+    "docDocumentCFDiSAT.RFCEmisor) INNER JOIN (orgProductSupplier INNER JOIN orgSupplier ON "
+    "orgProductSupplier.SupplierID = orgSupplier.SupplierID) ON orgBusinessEntityMainInfo.BusinessEntityID = "
+    "orgSupplier.BusinessEntityID) INNER JOIN orgProduct ON (orgProductSupplier.ProductID = orgProduct.ProductID) "
+    "AND (docDocumentItemCFDiSAT.Descripcion = orgProduct.ProductName)"
+    " WHERE (((docDocumentItemCFDiSAT.ProductID)=0 Or (docDocumentItemCFDiSAT.ProductID) Is Null));";
+// Pairs of register description and product key already given a supplier's product.
+constexpr const char* kKnownPairs =
+    "SELECT docDocumentItemCFDiSAT.ProductID, docDocumentItemCFDiSAT.Descripcion, "
+    "docDocumentItemCFDiSAT.NoIdentificacion"
+    " FROM (orgBusinessEntityMainInfo INNER JOIN (orgProductSupplier INNER JOIN orgSupplier ON "
+    "orgProductSupplier.SupplierID = orgSupplier.SupplierID) ON orgBusinessEntityMainInfo.BusinessEntityID = "
+    "orgSupplier.BusinessEntityID) INNER JOIN ((docDocumentItemCFDiSAT INNER JOIN docDocumentCFDiSAT ON "
+    "docDocumentItemCFDiSAT.DocSATID = docDocumentCFDiSAT.DocSATID) INNER JOIN orgProduct ON "
+    "docDocumentItemCFDiSAT.Descripcion = orgProduct.ProductName) ON (orgProductSupplier.ProductID = "
+    "orgProduct.ProductID) AND (orgBusinessEntityMainInfo.OfficialNumber = docDocumentCFDiSAT.RFCEmisor)"
+    " GROUP BY docDocumentItemCFDiSAT.ProductID, docDocumentItemCFDiSAT.Descripcion, "
+    "docDocumentItemCFDiSAT.NoIdentificacion;";
+// The product already given to a register line of the same issuer and product key (or
+// description).
+constexpr const char* kIssuerProductByKey =
+    "SELECT docDocumentItemCFDiSAT.ProductID FROM docDocumentItemCFDiSAT INNER JOIN docDocumentCFDiSAT ON "
+    "docDocumentItemCFDiSAT.DocSATID = docDocumentCFDiSAT.DocSATID WHERE (((docDocumentCFDiSAT.RFCEmisor)=?) AND "
+    "((docDocumentItemCFDiSAT.NoIdentificacion)=?) AND ((docDocumentItemCFDiSAT.ProductID)>0))";
+constexpr const char* kIssuerProductByDescription =
+    "SELECT docDocumentItemCFDiSAT.ProductID FROM docDocumentItemCFDiSAT INNER JOIN docDocumentCFDiSAT ON "
+    "docDocumentItemCFDiSAT.DocSATID = docDocumentCFDiSAT.DocSATID WHERE (((docDocumentCFDiSAT.RFCEmisor)=?) AND "
+    "((docDocumentItemCFDiSAT.Descripcion)=?) AND ((docDocumentItemCFDiSAT.ProductID)>0))";
+// Purchase orders of the company to a supplier, live, not yet the source of a live supplier
+// invoice.
+constexpr const char* kOpenPurchaseOrders =
+    "SELECT docDocument.DocumentID, docDocument.Title, docDocument.FolioPrefix, docDocument.Folio, "
+    "docDocument.FolioPrefix & docDocument.Folio & ' ' & docDocument.Title as DocumentNumber"
+    " FROM docDocument WHERE (((docDocument.DocumentTypeID)=40) AND ((docDocument.DocRecipientID)=2) AND "
+    "((docDocument.DeletedOn) Is Null) AND ((docDocument.CancelledOn) Is Null) AND "
+    "((docDocument.OwnedBusinessEntityID)=?) AND ((docDocument.BusinessEntityID)=?) AND "
+    "((docDocument.DocumentID) Not In (SELECT docDocument.SourceDocumentID From docDocument WHERE "
+    "(((docDocument.DocRecipientID)=2) AND ((docDocument.DocumentTypeID)=5) AND ((docDocument.DeletedOn) Is Null) "
+    "AND ((docDocument.CancelledOn) Is Null) AND ((docDocument.SourceDocumentID)>0)))));";
+
+// Gives each register line of the query's rows its product.
+void completeRegister(engine::DataLayer& db, const char* sql) {
+    RecordsetGuard q{db, db.GetRecordset(sql)};
+    for (; !q->eof(); q->MoveNext())
+        db.ExecuteNonQuery("UPDATE docDocumentItemCFDiSAT SET ProductID=? WHERE ItemID=?",
+                           {q->value("New"), rt::Variant(idOf(q->value("ItemID")))});
+}
+
+struct KnownProduct {
+    std::int32_t ProductID;
+    std::string ProductName;
+    std::string ProductKey;
+};
+
+}  // namespace
+
+void setOrderChooser(OrderChooser chooser) { installedChooser() = std::move(chooser); }
+
+std::shared_ptr<clsDocument> clsDocuments::Add(std::string& Key, std::int32_t BusinessEntityID,
+                                               std::int32_t DocumentID, const std::string& DateOperation) {
+    auto doc = std::make_shared<clsDocument>();
+    std::string key = Key;
+    if (key == "IDNew") {
+        std::int64_t n = static_cast<std::int64_t>(Count()) + 1;
+        while (items_.contains(idKey(n))) ++n;
+        key = idKey(n);
+    }
+    doc->Key = key;
+
+    // The held record right after which the new one goes (1-based; 0: at the end).
+    std::int32_t after = 0;
+    if (!DateOperation.empty() && (DocumentID > 0 || BusinessEntityID > 0)) {
+        std::int32_t position = Count();
+        for (auto it = items_.end(); it != items_.begin(); --position) {
+            const clsDocument& held = **--it;
+            bool match = false;
+            if (DocumentID > 0)
+                match = held.AltID == DocumentID &&
+                        (held.DocumentID == held.AltID || yyyymmdd(held.DateDocument) <= DateOperation);
+            else
+                match = held.BusinessEntityID == BusinessEntityID && yyyymmdd(held.DateDocument) <= DateOperation;
+            if (match) {
+                after = position;
+                break;
+            }
+        }
+    }
+    if (after > 0 && after < Count())
+        items_.add(doc, key, {}, rt::Locator(static_cast<int>(after)));
+    else
+        items_.add(doc, key);
+    Key = key;
+    return doc;
+}
+
+void clsDocuments::Load(std::int32_t ID) {
+    if (ID <= 0) return;
+    loadList<clsDocument>(*this, "SELECT * FROM [docDocument] WHERE [DocumentID] = ?", {rt::Variant(ID)},
+                          "DocumentID");
+}
+
+void clsDocuments::Save() {
+    for (const auto& doc : items_) doc->Save();
+}
+
+void clsDocuments::RemoveDeleted() {
+    for (const auto& doc : items_) doc->Delete();
+}
+
+std::string clsDocuments::GetModuleIDs() const {
+    std::string out;
+    for (const auto& doc : items_) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(doc->ModuleID);
+    }
+    return out;
+}
+
+bool clsDocuments::ProductosSinID() {
+    engine::DataLayer& db = dataLayer();
+    {
+        engine::Transaction tx(db);
+        completeRegister(db, kRegisterByKey);
+        completeRegister(db, kRegisterByDescription);
+        tx.commit();
+    }
+
+    std::vector<KnownProduct> known;
+    {
+        std::unordered_set<std::int32_t> seen;
+        RecordsetGuard q{db, db.GetRecordset(kKnownPairs)};
+        for (; !q->eof(); q->MoveNext()) {
+            const std::int32_t id = idOf(q->value("ProductID"));
+            if (!seen.insert(id).second) continue;
+            known.push_back({id, text(q->value("Descripcion")), text(q->value("NoIdentificacion"))});
+        }
+    }
+
+    std::int32_t without = 0;
+    for (const auto& doc : items_) {
+        const bool supplierDocument =
+            doc->DocumentTypeID == 10 || (doc->DocRecipientID == 2 && doc->DocumentTypeID == 5);
+        if (!supplierDocument) continue;
+        for (const auto& line : *doc->DocumentItems()) {
+            if (line->ProductID != 0) continue;
+            for (const KnownProduct& p : known) {
+                if (p.ProductName == line->Description && p.ProductKey == line->ProductKey) {
+                    line->ProductID = p.ProductID;
+                    break;
+                }
+            }
+            if (line->ProductID == 0 && !line->ProductKey.empty())
+                line->ProductID = idOf(db.ExecuteScalar(
+                    kIssuerProductByKey, {rt::Variant(doc->RFCEmisor), rt::Variant(line->ProductKey)}));
+            if (line->ProductID == 0)
+                line->ProductID = idOf(db.ExecuteScalar(
+                    kIssuerProductByDescription, {rt::Variant(doc->RFCEmisor), rt::Variant(line->Description)}));
+            if (line->ProductID == 0) ++without;
+        }
+    }
+    return without > 0;
+}
+
+bool clsDocuments::AsignarDocAOrdenDecompra() {
+    engine::DataLayer& db = dataLayer();
+    const std::int32_t owned = currentEngine().OwnedBusinessEntityID();
+    for (const auto& doc : items_) {
+        if (doc->DocRecipientID != 2 || doc->DocumentTypeID != 5 || doc->BusinessEntityID <= 0) continue;
+        OrderChooserRequest request;
+        request.rst = db.GetRecordset(kOpenPurchaseOrders, {rt::Variant(owned), rt::Variant(doc->BusinessEntityID)});
+        if (request.rst->eof()) {
+            db.Dispose(request.rst);
+            continue;
+        }
+        if (!installedChooser()) {
+            db.Dispose(request.rst);
+            rt::raise(rt::err::CannotCreateObject, "No está disponible la selección de órdenes de compra.");
+        }
+        request.FormCaption = "UUID " + doc->UUID;
+        request.BusinessEntityID = doc->BusinessEntityID;
+        request.DocRecipient = 2;
+        OrderChooserAnswer answer;
+        try {
+            answer = installedChooser()(request);
+        } catch (...) {
+            db.Dispose(request.rst);
+            throw;
+        }
+        db.Dispose(request.rst);
+        if (answer.Cancelled) return false;
+        doc->SourceDocumentID = answer.DocumentID;
+    }
+    return true;
+}
+
+const rt::MemberTable& clsDocuments::memberTable() const {
+    using C = clsDocuments;
+    static const rt::MemberTable table = [] {
+        rt::MemberTable t{
+            rt::method("Add", &C::Add, rt::Required{1}),
+            rt::method("Load", &C::Load),
+            rt::method("Save", &C::Save),
+            rt::method("RemoveDeleted", &C::RemoveDeleted),
+            rt::method("GetModuleIDs", &C::GetModuleIDs),
+            rt::method("ProductosSinID", &C::ProductosSinID),
+            rt::method("AsignarDocAOrdenDecompra", &C::AsignarDocAOrdenDecompra),
+        };
+        addCollectionMembers<C>(t, false);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace model
