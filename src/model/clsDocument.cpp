@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "DocumentBasicInfo.h"
 #include "DocumentTaxLines.h"
 #include "EngineAccess.h"
 #include "RecordMembers.h"
@@ -376,6 +377,8 @@ void clsDocument::UpdateTotals() {
     Total = t.Total;
 }
 
+void clsDocument::LoadBasicInfo() { loadDocumentBasicInfo(*this); }
+
 void clsDocument::Load() {
     if (DocumentID <= 0) return;
     loadRecord(*this, kTable, kKey, DocumentID);
@@ -529,6 +532,7 @@ const rt::MemberTable& clsDocument::memberTable() const {
             rt::method("Delete", &C::Delete),
             rt::method("UpdateTotals", &C::UpdateTotals),
             rt::method("SavePayment", &C::SavePayment),
+            rt::method("LoadBasicInfo", &C::LoadBasicInfo),
         });
     return table;
 }

@@ -294,6 +294,10 @@ public:
     // In memory only: SubTotal and TotalTax from the lines' Total and TaxPerc (tax cut to whole
     // cents), Total = SubTotal + TotalTax; no discount, no withholding.
     void UpdateTotals();
+    // The CFDi 3.3 tax summary of the stored document of DocumentID: lines with their amounts
+    // and tax nodes, the document's transferred and withheld nodes, SubTotal and Total
+    // (DocumentBasicInfo.h). Nothing is written to the database.
+    void LoadBasicInfo();
 
     static const Columns<clsDocument>& columns();
     std::string className() const override { return "clsDocument"; }
