@@ -10,14 +10,11 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
-#include "runtime/Registry.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
 
 namespace model {
-
-RT_REGISTER_CLASS("Document.clsDocumentTaxDetails", clsDocumentTaxDetails);
 
 namespace {
 

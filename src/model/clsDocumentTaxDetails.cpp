@@ -1,10 +1,14 @@
 #include "clsDocumentTaxDetails.h"
 
+#include "DocumentTaxLines.h"
 #include "TaxLineRebuild.h"
 #include "clsDocumentItems.h"
 #include "runtime/MemberHelpers.h"
+#include "runtime/Registry.h"
 
 namespace model {
+
+RT_REGISTER_CLASS("Document.clsDocumentTaxDetails", clsDocumentTaxDetails);
 
 std::shared_ptr<clsDocumentTaxDetail> clsDocumentTaxDetails::node(const std::string& key) {
     if (auto found = item(key)) return found;
@@ -34,6 +38,12 @@ double clsDocumentTaxDetails::TotalLocal() const { return importeLocal(*this); }
 double clsDocumentTaxDetails::TotalFederal() const { return importeFederal(*this); }
 double clsDocumentTaxDetails::Total() const { return importeTotal(*this); }
 
+void clsDocumentTaxDetails::Load(std::int32_t ID) { loadTaxDetails(*this, ID); }
+void clsDocumentTaxDetails::Save(std::int32_t DocumentID, std::int16_t NumDecimalesMoneda) {
+    saveTaxDetails(*this, DocumentID, NumDecimalesMoneda);
+}
+void clsDocumentTaxDetails::RemoveDeleted() { removeDeletedTaxDetails(*this); }
+
 const rt::MemberTable& clsDocumentTaxDetails::memberTable() const {
     using C = clsDocumentTaxDetails;
     static const rt::MemberTable table = [] {
@@ -56,7 +66,8 @@ const rt::MemberTable& clsDocumentTaxDetails::memberTable() const {
                              rt::method("GetMontoBaseIVA", &C::GetMontoBaseIVA),
                              rt::method("GetImpuestosBasesPartida", &C::GetImpuestosBasesPartida),
                              rt::method("TotalLocal", &C::TotalLocal), rt::method("TotalFederal", &C::TotalFederal),
-                             rt::method("Total", &C::Total)})
+                             rt::method("Total", &C::Total), rt::method("Load", &C::Load),
+                             rt::method("Save", &C::Save), rt::method("RemoveDeleted", &C::RemoveDeleted)})
             t.add(std::move(m));
         return t;
     }();

@@ -42,6 +42,16 @@ public:
     double TotalFederal() const;
     double Total() const;
 
+    // ---- Stored tax lines of a document (DocumentTaxLines.h) --------------------------------------
+    // Appends the document's stored tax lines under "ID" followed by their keys (nothing for an
+    // id of 0 or less); the list is not emptied first.
+    void Load(std::int32_t ID);
+    // Rewrites the document's stored tax lines from the list, with its docDocumentTaxSum and
+    // docDocumentTax rows, in one transaction; a failure rolls back and raises.
+    void Save(std::int32_t DocumentID, std::int16_t NumDecimalesMoneda);
+    // Removes the stored row of every line held, in one transaction.
+    void RemoveDeleted();
+
     std::string className() const override { return "clsDocumentTaxDetails"; }
     const rt::MemberTable& memberTable() const override;
 };

@@ -189,3 +189,21 @@ TEST_F(ModelDb, TaxLineRecordIsLateBound) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentTaxDetail").toLong(), 0);
     EXPECT_TRUE(rt::getProperty(line, "Value", {rt::Variant("Tasa")}).isEmpty());
 }
+
+TEST_F(ModelDb, TaxLineListSaveLoadAndRemoveLateBound) {
+    rt::Variant list(rt::CreateObject("Document.clsDocumentTaxDetails"));
+    rt::Args add{rt::Variant("IDNew")};
+    rt::Variant line = rt::callMethod(list, "Add", add);
+    EXPECT_EQ(add[0].toString(), "ID-1");
+    rt::letProperty(line, "TaxName", rt::Variant("IVA 16%"));
+    rt::letProperty(line, "TaxTypeName", rt::Variant("IVA"));
+    rt::letProperty(line, "Amount", rt::Variant(16.004));
+    rt::callMethod(list, "Save", {rt::Variant(21), rt::Variant(std::int16_t{2})});
+    EXPECT_DOUBLE_EQ(scalar("SELECT IVA_T FROM docDocumentTax WHERE DocumentID=21").toDouble(), 16);
+
+    rt::Variant loaded(rt::CreateObject("Document.clsDocumentTaxDetails"));
+    rt::callMethod(loaded, "Load", {rt::Variant(21)});
+    EXPECT_EQ(rt::getProperty(loaded, "Count").toLong(), 1);
+    rt::callMethod(loaded, "RemoveDeleted");
+    EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentTaxDetail").toLong(), 0);
+}
