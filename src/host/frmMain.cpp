@@ -43,9 +43,10 @@ double defaultNumber(const char* key) {
 std::int32_t toLong(double v) { return rt::CLng(rt::Variant(v)); }
 std::int16_t toInt(double v) { return rt::CInt(rt::Variant(v)); }
 
-// Reads a Boolean member of a panel; nothing when the panel is missing or the member fails.
+// Reads a Boolean member of a panel; nothing when the member fails. A panel the window does not
+// carry answers as one never loaded: no party, no rows, no product, nothing selected.
 std::optional<bool> panelBool(const rt::ObjectRef& panel, std::string_view member, const bool* refresh) {
-    if (!panel) return std::nullopt;
+    if (!panel) return false;
     rt::Args args;
     if (refresh) args.push_back(rt::Variant(*refresh));
     rt::CallResult r = rt::tryInvoke(rt::Variant(panel), member, refresh ? rt::CallKind::Method : rt::CallKind::Get,
@@ -74,6 +75,7 @@ public:
     std::optional<bool> panelVisible(std::int32_t tag) override {
         try {
             const rt::Variant panel = engineCall("GetPanel", {w_.self(), rt::Variant(tag)});
+            if (panel.isNothing()) return false;  // a panel the window does not carry is not shown
             return rt::CBool(rt::getProperty(panel, "Visible"));
         } catch (...) {
             return std::nullopt;

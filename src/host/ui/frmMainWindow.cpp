@@ -55,7 +55,9 @@ std::int16_t openDialogs() {
 frmMainObject::frmMainObject() = default;
 
 frmMainObject::~frmMainObject() {
-    if (widget_) {
+    // After the application has gone (a window kept by module-wide state until the program
+    // exits) a widget can no longer be destroyed.
+    if (widget_ && QCoreApplication::instance()) {
         widget_->detach();
         delete widget_.data();
     }
