@@ -62,17 +62,6 @@ std::string describe(const std::exception& e) {
     rt::raise(re ? re->number() : rt::err::AutomationError, describe(e), source);
 }
 
-// What Save changes on a line, a partner and a tax line, to put back when it is rolled back.
-struct LineState {
-    std::int32_t DocumentItemID;
-    std::int32_t ProductID;
-    std::int32_t DocumentID;
-    std::int16_t LineNumber;
-    std::string Lot;
-    rt::Variant ExpirationDate;
-    double QuantityInit;
-};
-
 }  // namespace
 
 const Columns<clsDocument>& clsDocument::columns() {
@@ -262,10 +251,8 @@ void clsDocument::Save() {
     const auto taxes = DocumentTaxDetails();
 
     const std::int32_t keptID = DocumentID;
-    std::vector<LineState> keptLines;
-    for (const auto& l : *lines)
-        keptLines.push_back({l->DocumentItemID, l->ProductID, l->DocumentID, l->LineNumber, l->Lot, l->ExpirationDate,
-                             l->QuantityInit});
+    // What Save changes on the lines, partners and tax lines, to put back when it is rolled back.
+    const clsDocumentItems::LinesState keptLines = lines->saveState();
     std::vector<std::pair<std::int32_t, std::int32_t>> keptPartners;
     for (const auto& p : *partners) keptPartners.emplace_back(p->DocumentCommissionID, p->DocumentID);
     std::vector<std::pair<std::int32_t, std::int32_t>> keptTaxes;
@@ -312,19 +299,8 @@ void clsDocument::Save() {
         Balance = Total - Paid;
     } catch (const std::exception& e) {
         DocumentID = keptID;
+        lines->restoreState(keptLines);
         std::size_t i = 0;
-        for (const auto& l : *lines) {
-            if (i >= keptLines.size()) break;
-            const LineState& s = keptLines[i++];
-            l->DocumentItemID = s.DocumentItemID;
-            l->ProductID = s.ProductID;
-            l->DocumentID = s.DocumentID;
-            l->LineNumber = s.LineNumber;
-            l->Lot = s.Lot;
-            l->ExpirationDate = s.ExpirationDate;
-            l->QuantityInit = s.QuantityInit;
-        }
-        i = 0;
         for (const auto& p : *partners) {
             if (i >= keptPartners.size()) break;
             p->DocumentCommissionID = keptPartners[i].first;

@@ -16,20 +16,29 @@ namespace model {
 
 RT_REGISTER_CLASS("Document.clsDocumentItems", clsDocumentItems);
 
-namespace {
+clsDocumentItems::LinesState clsDocumentItems::saveState() const {
+    LinesState state;
+    state.lines.reserve(static_cast<std::size_t>(Count()));
+    for (const auto& l : items_)
+        state.lines.push_back({l->DocumentItemID, l->ProductID, l->DocumentID, l->LineNumber, l->Lot,
+                               l->ExpirationDate, l->QuantityInit});
+    return state;
+}
 
-// What Save changes on a line, to put back when the save is rolled back.
-struct LineState {
-    std::int32_t DocumentItemID;
-    std::int32_t ProductID;
-    std::int32_t DocumentID;
-    std::int16_t LineNumber;
-    std::string Lot;
-    rt::Variant ExpirationDate;
-    double QuantityInit;
-};
-
-}  // namespace
+void clsDocumentItems::restoreState(const LinesState& state) {
+    std::size_t i = 0;
+    for (const auto& l : items_) {
+        if (i >= state.lines.size()) break;
+        const LinesState::Line& s = state.lines[i++];
+        l->DocumentItemID = s.DocumentItemID;
+        l->ProductID = s.ProductID;
+        l->DocumentID = s.DocumentID;
+        l->LineNumber = s.LineNumber;
+        l->Lot = s.Lot;
+        l->ExpirationDate = s.ExpirationDate;
+        l->QuantityInit = s.QuantityInit;
+    }
+}
 
 void clsDocumentItems::setModuleID(std::int32_t moduleID) {
     moduleID_ = moduleID;
@@ -72,11 +81,7 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
 
 void clsDocumentItems::Save(std::int32_t DocumentID) {
     engine::DataLayer& db = dataLayer();
-    std::vector<LineState> kept;
-    kept.reserve(static_cast<std::size_t>(Count()));
-    for (const auto& l : items_)
-        kept.push_back({l->DocumentItemID, l->ProductID, l->DocumentID, l->LineNumber, l->Lot, l->ExpirationDate,
-                        l->QuantityInit});
+    const LinesState kept = saveState();
     try {
         engine::Transaction tx(db);
         const clsDocumentItem::SaveSettings settings = clsDocumentItem::readSaveSettings();
@@ -100,17 +105,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         }
         tx.commit();
     } catch (const std::exception& e) {
-        std::size_t i = 0;
-        for (const auto& l : items_) {
-            const LineState& s = kept[i++];
-            l->DocumentItemID = s.DocumentItemID;
-            l->ProductID = s.ProductID;
-            l->DocumentID = s.DocumentID;
-            l->LineNumber = s.LineNumber;
-            l->Lot = s.Lot;
-            l->ExpirationDate = s.ExpirationDate;
-            l->QuantityInit = s.QuantityInit;
-        }
+        restoreState(kept);
         const auto* re = dynamic_cast<const rt::Error*>(&e);
         rt::raise(re ? re->number() : rt::err::AutomationError, re ? re->description() : e.what(), "DocumentItem.Save");
     }

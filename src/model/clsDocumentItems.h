@@ -34,6 +34,23 @@ public:
     // saves every line, all in one transaction: the first failure rolls the whole save back,
     // puts back the ids, numbers and lots the lines had, and raises to the caller.
     void Save(std::int32_t DocumentID);
+
+    // What Save changes on the lines (ids, numbers, lots), kept so that a save rolled back by
+    // this list or by the document around it can put the lines back as they were.
+    struct LinesState {
+        struct Line {
+            std::int32_t DocumentItemID;
+            std::int32_t ProductID;
+            std::int32_t DocumentID;
+            std::int16_t LineNumber;
+            std::string Lot;
+            rt::Variant ExpirationDate;
+            double QuantityInit;
+        };
+        std::vector<Line> lines;
+    };
+    LinesState saveState() const;
+    void restoreState(const LinesState& state);
     // Marks every line of the list deleted, in one transaction.
     void RemoveDelete();
     // Appends one new line per row of the line-import staging table.
