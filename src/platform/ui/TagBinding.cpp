@@ -85,7 +85,7 @@ bool isTimeOnly(QWidget* w) {
     return false;
 }
 
-std::string snapshotValue(QWidget* w, const TagSpec& spec) {
+std::string snapshotValue(QWidget* w, const TagSpec& binding) {
     switch (kindOf(w)) {
     case Kind::Line:
         return ss(static_cast<QLineEdit*>(w)->text());
@@ -93,7 +93,7 @@ std::string snapshotValue(QWidget* w, const TagSpec& spec) {
         return ss(static_cast<QPlainTextEdit*>(w)->toPlainText());
     case Kind::Combo: {
         auto* c = static_cast<QComboBox*>(w);
-        if (comboByKey(spec)) {
+        if (comboByKey(binding)) {
             const int i = c->currentIndex();
             return i < 0 ? std::string() : std::to_string(comboKey(c, i));
         }
@@ -115,11 +115,11 @@ std::string snapshotValue(QWidget* w, const TagSpec& spec) {
     return {};
 }
 
-void fillCombo(QComboBox* c, const TagSpec& spec, engine::DataLayer* db) {
-    if (c->count() > 0 || spec.query.empty() || !db) return;
-    engine::RecordsetRef rs = db->GetRecordset(spec.query);
+void fillCombo(QComboBox* c, const TagSpec& binding, engine::DataLayer* db) {
+    if (c->count() > 0 || binding.query.empty() || !db) return;
+    engine::RecordsetRef rs = db->GetRecordset(binding.query);
     if (!rs->isOpen()) rt::raise(engine::DatabaseError, rs->failure());
-    const bool twoColumns = spec.listColumns == 2 && rs->fieldCount() >= 2;
+    const bool twoColumns = binding.listColumns == 2 && rs->fieldCount() >= 2;
     for (; !rs->eof(); rs->MoveNext()) {
         if (twoColumns)
             addComboItem(c, qs(rs->value(1).toString()), static_cast<std::int32_t>(engine::toNumber(rs->value(0))));
@@ -130,7 +130,7 @@ void fillCombo(QComboBox* c, const TagSpec& spec, engine::DataLayer* db) {
     selectComboIndex(c, -1);
 }
 
-void fillControl(QWidget* w, const TagSpec& spec, const rt::Variant& v, engine::DataLayer* db) {
+void fillControl(QWidget* w, const TagSpec& binding, const rt::Variant& v, engine::DataLayer* db) {
     switch (kindOf(w)) {
     case Kind::Line:
         static_cast<QLineEdit*>(w)->setText(qs(v.toString()));
@@ -140,9 +140,9 @@ void fillControl(QWidget* w, const TagSpec& spec, const rt::Variant& v, engine::
         break;
     case Kind::Combo: {
         auto* c = static_cast<QComboBox*>(w);
-        fillCombo(c, spec, db);
+        fillCombo(c, binding, db);
         int i = -1;
-        if (comboByKey(spec)) {
+        if (comboByKey(binding)) {
             if (!v.isNull() && !v.isEmpty() && !(v.isString() && v.str().empty())) {
                 const auto key = static_cast<std::int32_t>(engine::toNumber(v));
                 for (int k = 0; k < c->count() && i < 0; ++k)
@@ -178,8 +178,8 @@ template <class F>
 void forEachBound(QWidget* root, F f) {
     for (QWidget* w : controlsOf(root)) {
         if (!isInput(w)) continue;
-        TagSpec spec = controlBinding(w);
-        if (spec.bound) f(w, spec);
+        TagSpec binding = controlBinding(w);
+        if (binding.bound) f(w, binding);
     }
 }
 
@@ -310,9 +310,9 @@ QList<QWidget*> controlsOf(QWidget* root) {
 
 std::string FillDataForm(QWidget* controls, const RowAccess& row, engine::DataLayer* db) {
     if (!row.eof()) {
-        forEachBound(controls, [&](QWidget* w, const TagSpec& spec) {
-            if (!row.has(spec.column)) return;  // the row does not carry that column
-            fillControl(w, spec, row.get(spec.column), db);
+        forEachBound(controls, [&](QWidget* w, const TagSpec& binding) {
+            if (!row.has(binding.column)) return;  // the row does not carry that column
+            fillControl(w, binding, row.get(binding.column), db);
         });
     }
     return GetValuesForm(controls);
@@ -320,25 +320,25 @@ std::string FillDataForm(QWidget* controls, const RowAccess& row, engine::DataLa
 
 std::string GetValuesForm(QWidget* controls) {
     std::string out;
-    forEachBound(controls, [&](QWidget* w, const TagSpec& spec) {
-        out += spec.column;
+    forEachBound(controls, [&](QWidget* w, const TagSpec& binding) {
+        out += binding.column;
         out += '=';
-        out += snapshotValue(w, spec);
+        out += snapshotValue(w, binding);
         out += ';';
     });
     return out;
 }
 
-rt::Variant controlValue(QWidget* w, const TagSpec& spec) {
+rt::Variant controlValue(QWidget* w, const TagSpec& binding) {
     switch (kindOf(w)) {
     case Kind::Line:
     case Kind::Text: {
-        std::string text = snapshotValue(w, spec);
+        std::string text = snapshotValue(w, binding);
         return text.empty() ? rt::Variant::null() : rt::Variant(std::move(text));
     }
     case Kind::Combo: {
         auto* c = static_cast<QComboBox*>(w);
-        if (comboByKey(spec)) {
+        if (comboByKey(binding)) {
             const int i = c->currentIndex();
             return i < 0 ? rt::Variant::null() : rt::Variant(comboKey(c, i));
         }
@@ -351,7 +351,7 @@ rt::Variant controlValue(QWidget* w, const TagSpec& spec) {
         return dateVariant(dateOf(w));
     case Kind::Check:
     case Kind::Option:
-        return rt::Variant(snapshotValue(w, spec) == "-1");
+        return rt::Variant(snapshotValue(w, binding) == "-1");
     case Kind::None:
         break;
     }
@@ -360,9 +360,9 @@ rt::Variant controlValue(QWidget* w, const TagSpec& spec) {
 
 void SaveDataUC(QWidget* controls, const RowAccess& row) {
     if (row.eof()) rt::raise(engine::NoCurrentRecord, "No hay registro actual.");
-    forEachBound(controls, [&](QWidget* w, const TagSpec& spec) {
-        if (!row.has(spec.column)) return;
-        row.set(spec.column, controlValue(w, spec));
+    forEachBound(controls, [&](QWidget* w, const TagSpec& binding) {
+        if (!row.has(binding.column)) return;
+        row.set(binding.column, controlValue(w, binding));
     });
 }
 

@@ -78,7 +78,7 @@ void PaintLockedControls(QWidget* controls);
 bool isLocked(const QWidget* w);
 
 // The value a bound control holds as it is written to a row (Null when empty).
-rt::Variant controlValue(QWidget* w, const TagSpec& spec);
+rt::Variant controlValue(QWidget* w, const TagSpec& binding);
 
 // Installs these services as the panels' bindings (snapshot, clear, lock, unlock).
 void installTagBindings();
