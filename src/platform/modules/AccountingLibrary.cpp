@@ -1,8 +1,8 @@
 #include "AccountingLibrary.h"
 
 #include <atomic>
-#include <mutex>
 
+#include "CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
@@ -11,22 +11,15 @@ namespace accounting {
 
 namespace {
 
-std::mutex& callsMutex() {
-    static std::mutex m;
-    return m;
-}
-std::vector<std::string>& calls() {
-    static std::vector<std::string> c;
-    return c;
+modules::CallLog& callLog() {
+    static modules::CallLog log;
+    return log;
 }
 std::atomic<std::int32_t>& voucherResult() {
     static std::atomic<std::int32_t> r{1};
     return r;
 }
-void record(std::string line) {
-    std::lock_guard lock(callsMutex());
-    calls().push_back(std::move(line));
-}
+void record(std::string line) { callLog().record(std::move(line)); }
 
 void checkCount(const rt::Args& args, std::size_t n) {
     if (args.size() != n) rt::raise(rt::err::WrongArguments);
@@ -64,15 +57,9 @@ const rt::MemberTable& clsMain::memberTable() const {
     return table;
 }
 
-std::vector<std::string> recordedCalls() {
-    std::lock_guard lock(callsMutex());
-    return calls();
-}
+std::vector<std::string> recordedCalls() { return callLog().calls(); }
 
-void clearRecordedCalls() {
-    std::lock_guard lock(callsMutex());
-    calls().clear();
-}
+void clearRecordedCalls() { callLog().clear(); }
 
 void setVoucherResult(std::int32_t result) { voucherResult() = result; }
 

@@ -1,7 +1,7 @@
 #include "CloudSync.h"
 
-#include <mutex>
 
+#include "CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
@@ -11,18 +11,11 @@ namespace kr22 {
 
 namespace {
 
-std::mutex& callsMutex() {
-    static std::mutex m;
-    return m;
+modules::CallLog& callLog() {
+    static modules::CallLog log;
+    return log;
 }
-std::vector<std::string>& calls() {
-    static std::vector<std::string> c;
-    return c;
-}
-void record(std::string line) {
-    std::lock_guard lock(callsMutex());
-    calls().push_back(std::move(line));
-}
+void record(std::string line) { callLog().record(std::move(line)); }
 
 rt::Variant storeConnection(rt::Object& self, rt::Args& args) {
     if (args.size() != 1) rt::raise(rt::err::WrongArguments);
@@ -54,15 +47,9 @@ const rt::MemberTable& clsMain::memberTable() const {
     return table;
 }
 
-std::vector<std::string> recordedCalls() {
-    std::lock_guard lock(callsMutex());
-    return calls();
-}
+std::vector<std::string> recordedCalls() { return callLog().calls(); }
 
-void clearRecordedCalls() {
-    std::lock_guard lock(callsMutex());
-    calls().clear();
-}
+void clearRecordedCalls() { callLog().clear(); }
 
 namespace {
 const bool registeredAtLoad = [] {

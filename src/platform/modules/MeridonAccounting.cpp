@@ -1,7 +1,7 @@
 #include "MeridonAccounting.h"
 
-#include <mutex>
 
+#include "CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
@@ -10,18 +10,11 @@ namespace meridon {
 
 namespace {
 
-std::mutex& callsMutex() {
-    static std::mutex m;
-    return m;
+modules::CallLog& callLog() {
+    static modules::CallLog log;
+    return log;
 }
-std::vector<std::string>& calls() {
-    static std::vector<std::string> c;
-    return c;
-}
-void record(std::string line) {
-    std::lock_guard lock(callsMutex());
-    calls().push_back(std::move(line));
-}
+void record(std::string line) { callLog().record(std::move(line)); }
 
 std::string show(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
 
@@ -60,15 +53,9 @@ const rt::MemberTable& clsMain::memberTable() const {
     return table;
 }
 
-std::vector<std::string> recordedCalls() {
-    std::lock_guard lock(callsMutex());
-    return calls();
-}
+std::vector<std::string> recordedCalls() { return callLog().calls(); }
 
-void clearRecordedCalls() {
-    std::lock_guard lock(callsMutex());
-    calls().clear();
-}
+void clearRecordedCalls() { callLog().clear(); }
 
 namespace {
 const bool registeredAtLoad = [] {
