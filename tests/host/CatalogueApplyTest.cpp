@@ -10,6 +10,7 @@
 #include "SetupCatalogue.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "support/CatalogueDump.h"
 
 namespace {
 
@@ -31,20 +32,7 @@ protected:
         return db->ExecuteScalar(sql, {rt::Variant(module)}).toString();
     }
 
-    std::string dump() {
-        std::string out;
-        for (const char* table : {"engRibbonControl", "engRibbonTab", "engRibbonGroup", "engRibbonMenu",
-                                  "engRibbonMenuItem", "engModuleParameter"}) {
-            engine::RecordsetRef rs = db->GetRecordset(std::string("SELECT * FROM ") + table + " ORDER BY 1");
-            for (; !rs->eof(); rs->MoveNext()) {
-                out += table;
-                for (int i = 0; i < rs->fieldCount(); ++i) out += "|" + rs->value(i).toString();
-                out += "\n";
-            }
-            db->Dispose(rs);
-        }
-        return out;
-    }
+    std::string dump() { return testsupport::dumpCatalogueTables(*db); }
 
     std::shared_ptr<engine::DataLayer> db;
 };

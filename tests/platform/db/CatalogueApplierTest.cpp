@@ -129,6 +129,7 @@ TEST(CatalogueKeyColumn, KnowsTheCatalogueTables) {
 
 #include "Migrations.h"
 #include "platform/engine/Recordset.h"
+#include "support/CatalogueDump.h"
 
 namespace {
 
@@ -158,20 +159,7 @@ protected:
     }
 
     // Every row of the catalogue tables, as text.
-    std::string dump() {
-        std::string out;
-        for (const char* table : {"engRibbonControl", "engRibbonTab", "engRibbonGroup", "engRibbonMenu",
-                                  "engRibbonMenuItem", "engModuleParameter"}) {
-            engine::RecordsetRef rs = db->GetRecordset(std::string("SELECT * FROM ") + table + " ORDER BY 1");
-            for (; !rs->eof(); rs->MoveNext()) {
-                out += table;
-                for (int i = 0; i < rs->fieldCount(); ++i) out += "|" + rs->value(i).toString();
-                out += "\n";
-            }
-            db->Dispose(rs);
-        }
-        return out;
-    }
+    std::string dump() { return testsupport::dumpCatalogueTables(*db); }
 
     std::string scalar(const std::string& sql, const engine::Params& params = {}) {
         return db->ExecuteScalar(sql, params).toString();
