@@ -5,7 +5,7 @@
 #include "HostHooks.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
-#include "WindowCloseServices.h"
+#include "WindowServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"

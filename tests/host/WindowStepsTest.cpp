@@ -6,7 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "PanelProtocol.h"
-#include "WindowCloseServices.h"
+#include "WindowServices.h"
 #include "frmMain.h"
 #include "platform/engine/FormServices.h"
 #include "platform/modules/AccountingLibrary.h"

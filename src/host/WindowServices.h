@@ -1,11 +1,22 @@
-// Two services of the document window's close: removing the current user's attachments that
-// never reached a saved record, and handing a changed document to the cloud sync component.
+// Services of the document window: mailing the open record with its attached files, handing
+// the open quotation to the configured quotation plug-in, and two steps of the window's close
+// (removing attachments that never reached a saved record, syncing a changed document).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "runtime/Variant.h"
+
 namespace document {
+
+// Command "SendModuleByMail": validates the editor, saves the window and opens the suite's mail
+// for the record with its attached files.
+void SendModuleByMail(rt::Variant& window);
+
+// Command "CreateDocQuotation": hands the open document to the quotation plug-in named by the
+// module parameter CreateDocQuotationDLLFunction ("Plugin.Function").
+void CreateDocQuotation(const rt::Variant& window);
 
 // Deletes the engModuleFile rows of the current user that belong to no record (ModuleID 0,
 // ID 0). The files stay on disk.

@@ -1,12 +1,18 @@
-#include "WindowCloseServices.h"
+#include "WindowServices.h"
 
+#include "HostHooks.h"
 #include "ModuleState.h"
+#include "runtime/Error.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Registry.h"
 
 namespace document {
+
+void SendModuleByMail(rt::Variant& /*window*/) { rt::raise(kWindowNotAvailable, "SendModuleByMail: pendiente"); }
+
+void CreateDocQuotation(const rt::Variant& /*window*/) { rt::raise(kWindowNotAvailable, "CreateDocQuotation: pendiente"); }
 
 void DeleteUnsavedModuleFiles() {
     const std::int32_t user = rt::CLng(rt::getProperty(engineObject(), "UserID"));

@@ -1,0 +1,21 @@
+// Tools run from the host's list on the selected documents (AllIDs) without opening them:
+// their extra status, the two authorization levels, and the reactivation of cancelled ones.
+#pragma once
+
+#include <cstdint>
+
+namespace document {
+
+// Command "ChangeDocumentStatus": one status of the group named by the module parameter
+// StatusExtraComboGroup of ModuleID, chosen in a dialog, for every selected document.
+void ChangeDocumentStatus(std::int32_t& ModuleID);
+
+// Commands "EditAuthorized1" and "EditAuthorized2": grant or withdraw an authorization level
+// (1 or 2) on each selected document, then tell how many were updated.
+void EditAuthorized(std::int16_t Level);
+void EditAuthorized2();
+
+// Command "ActivateMultipleDocument": reactivates the selected cancelled documents, all or none.
+void ActivateMultipleDocument();
+
+}  // namespace document
