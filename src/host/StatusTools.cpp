@@ -1,13 +1,236 @@
 #include "StatusTools.h"
 
+#include <vector>
+
 #include "HostHooks.h"
+#include "IdList.h"
+#include "ModuleState.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include "runtime/Object.h"
 
 namespace document {
 
-void ChangeDocumentStatus(std::int32_t& /*ModuleID*/) { rt::raise(kWindowNotAvailable, "pendiente"); }
-void EditAuthorized(std::int16_t /*Level*/) { rt::raise(kWindowNotAvailable, "pendiente"); }
+namespace {
+
+constexpr const char* kTitle = "Documento";
+
+StatusDialog& statusDialogSlot() {
+    static StatusDialog dialog;
+    return dialog;
+}
+
+// The host's selection as ids; AllIDs itself is left alone.
+std::vector<std::int32_t> selectedIds() { return ParseIdList(moduleState().AllIDs); }
+
+bool truthy(const rt::Variant& v) { return !v.isNull() && !v.isEmpty() && v.toBool(); }
+
+std::string nowText() { return rt::CStr(rt::Variant::date(rt::Now())); }
+
+}  // namespace
+
+StatusDialog setStatusDialog(StatusDialog dialog) {
+    StatusDialog previous = std::move(statusDialogSlot());
+    statusDialogSlot() = std::move(dialog);
+    return previous;
+}
+
+// ---- Extra status ---------------------------------------------------------------------------------
+
+void ChangeDocumentStatus(std::int32_t& ModuleID) {
+    const std::vector<std::int32_t> ids = selectedIds();
+    if (ids.empty()) return;
+
+    engine::DataLayer& db = engineDataLayer();
+    const std::string group =
+        db.DLookup("Value", "engModuleParameter", "ModuleID=? AND ParameterKey = 'StatusExtraComboGroup'",
+                   {rt::Variant(ModuleID)})
+            .toString();
+    if (group.empty()) {
+        ui::showInfo("No se han definido paramétros de estatus para el módulo", kTitle);
+        return;
+    }
+
+    const StatusDialog& dialog = statusDialogSlot();
+    if (!dialog) rt::raise(kWindowNotAvailable, "La ventana de estatus del documento todavía no está disponible.");
+    const std::optional<std::int32_t> status = dialog(group);
+    if (!status) return;
+
+    db.ExecuteNonQuery("UPDATE docDocument SET StatusExtraID = ? WHERE DocumentID IN (" + JoinIds(ids) + ")",
+                       {rt::Variant(*status)});
+}
+
+// ---- Authorization --------------------------------------------------------------------------------
+
+namespace {
+
+// What one document gets: level granted (true) or withdrawn (false).
+struct AuthorizationChange {
+    std::int32_t id;
+    bool grant;
+};
+
+}  // namespace
+
+void EditAuthorized(std::int16_t Level) {
+    const std::vector<std::int32_t> ids = selectedIds();
+    if (ids.empty()) return;
+
+    engine::DataLayer& db = engineDataLayer();
+    const std::string level = Level == 2 ? "2" : "";
+
+    // The questions come first, outside any transaction; the answers are written as one unit.
+    std::vector<AuthorizationChange> changes;
+    for (std::int32_t id : ids) {
+        engine::RecordsetRef rs = db.GetRecordset("SELECT Folio, Authorized, Authorized2 FROM docDocument "
+                                                  "WHERE DocumentID = ?",
+                                                  {rt::Variant(id)});
+        if (rs->eof()) {
+            db.Dispose(rs);
+            continue;
+        }
+        const std::string folio = rs->value("Folio").toString();
+        const bool authorized = truthy(rs->value("Authorized"));
+        const bool authorized2 = truthy(rs->value("Authorized2"));
+        db.Dispose(rs);
+
+        const std::string about = "El documento ID: " + std::to_string(id) + ", Folio: " + folio;
+        const bool held = Level == 2 ? authorized2 : authorized;
+        if (Level != 2 && authorized2) {
+            ui::showInfo(about + " cuenta con Autorización 2", kTitle);
+        } else if (held) {
+            if (ui::askYesNo(about + " tiene autorización " + (Level == 2 ? "2" : "1") +
+                                 ". ¿Desea quitar está autoización?",
+                             kTitle))
+                changes.push_back({id, false});
+        } else {
+            changes.push_back({id, true});
+        }
+    }
+
+    if (!changes.empty()) {
+        const rt::Variant user(rt::CLng(rt::getProperty(engineObject(), "UserID")));
+        const rt::Variant now = rt::Variant::date(rt::Now());
+        const std::string sql = "UPDATE docDocument SET Authorized" + level + " = ?, Authorized" + level +
+                                "On = ?, Authorized" + level + "By = ? WHERE DocumentID = ?";
+        engine::Transaction transaction(db);
+        for (const AuthorizationChange& c : changes) {
+            if (c.grant)
+                db.ExecuteNonQuery(sql, {rt::Variant(true), now, user, rt::Variant(c.id)});
+            else
+                db.ExecuteNonQuery(sql, {rt::Variant(false), rt::Variant::null(), rt::Variant(0), rt::Variant(c.id)});
+        }
+        transaction.commit();
+    }
+
+    const std::size_t n = changes.size();
+    ui::showInfo(n == 0   ? std::string("Ningún documento actualizado")
+                 : n == 1 ? std::string("Un documento actualizado")
+                          : std::to_string(n) + " documentos actualizados",
+                 kTitle);
+}
+
 void EditAuthorized2() { EditAuthorized(2); }
-void ActivateMultipleDocument() { rt::raise(kWindowNotAvailable, "pendiente"); }
+
+// ---- Reactivation ---------------------------------------------------------------------------------
+
+namespace {
+
+// "ID: 7 (A-12)" lines, one per row of (ID, Folio), each ended by a line break.
+std::string documentLines(engine::DataLayer& db, const std::string& sql) {
+    std::string lines;
+    engine::RecordsetRef rs = db.GetRecordset(sql);
+    for (; !rs->eof(); rs->MoveNext()) {
+        lines += "ID: " + rs->value("ID").toString();
+        const std::string folio = rs->value("Folio").toString();
+        if (!folio.empty()) lines += " (" + folio + ")";
+        lines += "\r\n";
+    }
+    db.Dispose(rs);
+    return lines;
+}
+
+void reactivate() {
+    const std::vector<std::int32_t> ids = selectedIds();
+    if (ids.empty()) {
+        ui::showInfo("Tiene que seleccionar al menos un documento", kTitle);
+        return;
+    }
+    const std::string in = JoinIds(ids);
+    engine::DataLayer& db = engineDataLayer();
+
+    // Every check runs over the whole selection before anything is written.
+    std::string lines = documentLines(
+        db, "SELECT docDocument.DocumentID AS ID, docDocument.Folio FROM docDocument INNER JOIN docDocumentCFD "
+            "ON docDocument.DocumentID = docDocumentCFD.DocumentID "
+            "WHERE docDocumentCFD.CFDCancelledStatusID = 3 AND docDocument.DocumentID IN (" +
+                in + ") ORDER BY docDocument.DocumentID");
+    if (!lines.empty()) {
+        ui::showInfo("Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\n" + lines,
+                     kTitle);
+        return;
+    }
+    lines = documentLines(db, "SELECT DocumentID AS ID, Folio FROM docDocument "
+                              "WHERE (CancelledBy = 0 OR CancelledBy Is Null) AND DocumentID IN (" +
+                                  in + ") ORDER BY DocumentID");
+    if (!lines.empty()) {
+        ui::showInfo("Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\n" + lines,
+                     kTitle);
+        return;
+    }
+    if (moduleState().CFDIEnabled) {
+        for (std::int32_t id : ids) {
+            const rt::Variant invoice = db.ExecuteScalar(
+                "SELECT DocumentID FROM docDocument INNER JOIN vwQTVDocumentMainParameters "
+                "ON docDocument.ModuleID = vwQTVDocumentMainParameters.ModuleID "
+                "WHERE (docDocument.DocumentTypeID = 5 OR docDocument.DocumentTypeID = 6 OR "
+                "docDocument.DocumentTypeID = 7) AND DocRecipient = 1 AND DocumentID = ?",
+                {rt::Variant(id)});
+            if (engine::toNumber(invoice) <= 0) continue;
+            const double cancelStatus = engine::toNumber(
+                db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
+            if (cancelStatus >= 2) {
+                ui::showInfo("No se puede reactivar el documento ID: " + std::to_string(id), "CFD");
+                return;
+            }
+        }
+    }
+
+    const std::string userName = rt::getProperty(engineObject(), "UserName").toString();
+    const std::string note = "Documento ractivado por " + userName + " Fecha: " + nowText();
+    {
+        engine::Transaction transaction(db);
+        db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET CancelledOn = Null, CancelledBy = Null "
+                           "WHERE DocumentID IN (" +
+                           in + ")");
+        // & joins a Null Comments as empty text, so the note is never lost.
+        db.ExecuteNonQuery("UPDATE docDocument SET CancelledOn = Null, CancelledBy = Null, CancellationReasonID = 0, "
+                           "Comments = Comments & ? WHERE DocumentID IN (" +
+                               in + ")",
+                           {rt::Variant(note)});
+        std::vector<std::int32_t> present;
+        engine::RecordsetRef rs = db.GetRecordset("SELECT DocumentID FROM docDocument WHERE DocumentID IN (" + in + ")");
+        for (; !rs->eof(); rs->MoveNext()) present.push_back(rs->value("DocumentID").toLong());
+        db.Dispose(rs);
+        for (std::int32_t id : present) rt::callMethod(engineObject(), "AffectStock", {rt::Variant(id)});
+        transaction.commit();
+    }
+    moduleState().MustRefreshList = -1;
+}
+
+}  // namespace
+
+void ActivateMultipleDocument() {
+    try {
+        reactivate();
+    } catch (const std::exception& e) {
+        ui::showInfo(e.what(), "Reactivar documentos cancelados");
+    }
+}
 
 }  // namespace document

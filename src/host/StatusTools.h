@@ -1,8 +1,12 @@
 // Tools run from the host's list on the selected documents (AllIDs) without opening them:
 // their extra status, the two authorization levels, and the reactivation of cancelled ones.
+// The selection is parsed into ids first; the tools leave AllIDs as the host set it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 namespace document {
 
@@ -17,5 +21,13 @@ void EditAuthorized2();
 
 // Command "ActivateMultipleDocument": reactivates the selected cancelled documents, all or none.
 void ActivateMultipleDocument();
+
+// The status dialog as ChangeDocumentStatus uses it: shown modally for the status group, it
+// gives the ItemData of the status the user confirmed, or nothing when the user closed it.
+// The window part of the library installs it; without one the tool fails with
+// kWindowNotAvailable.
+using StatusDialog = std::function<std::optional<std::int32_t>(const std::string& GroupName)>;
+// Installs the dialog (an empty one removes it) and returns the one it replaces.
+StatusDialog setStatusDialog(StatusDialog dialog);
 
 }  // namespace document

@@ -1,22 +1,130 @@
 #include "WindowServices.h"
 
-#include "HostHooks.h"
+#include "IdList.h"
 #include "ModuleState.h"
-#include "runtime/Error.h"
+#include "PanelProtocol.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
+#include "runtime/Error.h"
 #include "runtime/Registry.h"
+#include "runtime/Text.h"
 
 namespace document {
 
-void SendModuleByMail(rt::Variant& /*window*/) { rt::raise(kWindowNotAvailable, "SendModuleByMail: pendiente"); }
+namespace {
 
-void CreateDocQuotation(const rt::Variant& /*window*/) { rt::raise(kWindowNotAvailable, "CreateDocQuotation: pendiente"); }
+constexpr const char* kTitle = "Documento";
 
-void DeleteUnsavedModuleFiles() {
+void tellNotAvailable() { ui::showInfo(kFunctionNotAvailableText, kTitle); }
+
+bool memberMissing(const rt::Error& e) { return e.number() == rt::err::MemberNotSupported; }
+
+// The window's editor panel ucGeneral; empty when the window does not carry it.
+rt::ObjectRef editorOf(const rt::Variant& window) {
+    auto* host = window.isObject() ? dynamic_cast<PanelHost*>(window.obj().get()) : nullptr;
+    return host ? host->panelNamed("ucGeneral") : nullptr;
+}
+
+std::string windowParameter(const rt::Variant& window, const char* key) {
+    const rt::Variant parameters = rt::getProperty(window, "ModuleParameters");
+    const rt::Variant item = rt::callMethod(parameters, "Item", {rt::Variant(key)});
+    return rt::getProperty(item, "ParameterValue").toString();
+}
+
+// "path1name1;path2name2" of the record's attached files, in the order they were attached.
+std::string attachedFiles(std::int32_t moduleID, std::int32_t id) {
+    engine::DataLayer& db = engineDataLayer();
+    std::string files;
+    engine::RecordsetRef rs = db.GetRecordset(
+        "SELECT FilePath, FileName FROM engModuleFile WHERE ModuleID = ? AND ID = ? ORDER BY ModuleFileID",
+        {rt::Variant(moduleID), rt::Variant(id)});
+    for (bool first = true; !rs->eof(); rs->MoveNext(), first = false) {
+        if (!first) files += ';';
+        files += rs->value("FilePath").toString() + rs->value("FileName").toString();
+    }
+    db.Dispose(rs);
+    return files;
+}
+
+}  // namespace
+
+void SendModuleByMail(rt::Variant& window) {
+    const rt::ObjectRef editor = editorOf(window);
+    if (!editor) return tellNotAvailable();
+    try {
+        if (!rt::CBool(rt::callMethod(rt::Variant(editor), "ValidData"))) return;
+    } catch (const rt::Error& e) {
+        if (!memberMissing(e)) throw;
+        return tellNotAvailable();
+    }
+
+    rt::Args saveArgs{window};
+    rt::callMethod(engineObject(), "Save", saveArgs);
+    if (saveArgs[0].isObject() && !saveArgs[0].isNothing()) window = saveArgs[0];
+
+    // The window's own module: the host's current module may have changed since it opened.
+    std::int32_t moduleID = rt::CLng(rt::getProperty(window, "ModuleID"));
+    if (moduleID <= 0) moduleID = moduleState().ModuleID;
+    const std::int32_t id = rt::CLng(rt::getProperty(window, "ID"));
+    const std::string files = attachedFiles(moduleID, id);
+    try {
+        rt::callMethod(engineObject(), "SendModuleMessage",
+                       {rt::Variant(moduleID), rt::Variant(id), rt::Variant(rt::getProperty(window, "Caption").toString()),
+                        rt::Variant(files), rt::Variant(rt::CLng(rt::getProperty(window, "BusinessEntityID"))),
+                        rt::Variant(rt::CLng(rt::getProperty(window, "ContactID")))});
+    } catch (const rt::Error& e) {
+        if (!memberMissing(e)) throw;
+        tellNotAvailable();
+    }
+}
+
+bool QuotationPluginInstalled(const std::string& name) {
+    const std::string progId = name + ".clsMain";
+    if (name.empty() || !rt::isValidProgId(progId)) return false;
+    for (const std::string& known : rt::knownClasses())
+        if (rt::iequals(known, progId)) return true;
+    return false;
+}
+
+rt::ObjectRef CreateQuotationPlugin(const std::string& name) {
+    if (!QuotationPluginInstalled(name))
+        rt::raise(rt::err::CannotCreateObject, "El cotizador \"" + name + "\" no está instalado.");
+    return rt::CreateObject(name + ".clsMain");
+}
+
+void CreateDocQuotation(const rt::Variant& window) {
+    const std::string value = windowParameter(window, "CreateDocQuotationDLLFunction");
+    if (value.empty() || value == "0") return;
+    const std::size_t point = value.find('.');
+    if (point == std::string::npos) {
+        ui::showInfo("La función para el cotizador no está bien escrita o no existe, revise los parámetros del "
+                     "módulo.",
+                     kTitle);
+        return;
+    }
+    const std::string plugin = value.substr(0, point);
+    if (!QuotationPluginInstalled(plugin)) {
+        ui::showInfo("El cotizador \"" + plugin + "\" no está instalado, revise los parámetros del módulo.", kTitle);
+        return;
+    }
+    const rt::ObjectRef editor = editorOf(window);
+    if (!editor) return tellNotAvailable();
+    try {
+        rt::callMethod(rt::Variant(editor), "CreateDocQuotation", {rt::Variant(value)});
+    } catch (const rt::Error& e) {
+        if (!memberMissing(e)) throw;
+        tellNotAvailable();
+    }
+}
+
+void DeleteUnsavedModuleFiles(const std::vector<std::int32_t>& stagedFileIDs) {
+    if (stagedFileIDs.empty()) return;
     const std::int32_t user = rt::CLng(rt::getProperty(engineObject(), "UserID"));
-    engineDataLayer().ExecuteNonQuery("DELETE FROM engModuleFile WHERE ModuleID = 0 AND ID = 0 AND CreatedBy = ?",
+    engineDataLayer().ExecuteNonQuery("DELETE FROM engModuleFile WHERE ModuleID = 0 AND ID = 0 AND CreatedBy = ? "
+                                      "AND ModuleFileID IN (" +
+                                          JoinIds(stagedFileIDs) + ")",
                                       {rt::Variant(user)});
 }
 

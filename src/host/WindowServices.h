@@ -5,22 +5,34 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runtime/Variant.h"
 
 namespace document {
 
 // Command "SendModuleByMail": validates the editor, saves the window and opens the suite's mail
-// for the record with its attached files.
+// for the record with its attached files ("path+name;path+name", in row order).
 void SendModuleByMail(rt::Variant& window);
 
 // Command "CreateDocQuotation": hands the open document to the quotation plug-in named by the
-// module parameter CreateDocQuotationDLLFunction ("Plugin.Function").
+// module parameter CreateDocQuotationDLLFunction ("Plugin.Function"). The plug-in must be an
+// installed one (see CreateQuotationPlugin); the editor does the handing over.
 void CreateDocQuotation(const rt::Variant& window);
 
-// Deletes the engModuleFile rows of the current user that belong to no record (ModuleID 0,
-// ID 0). The files stay on disk.
-void DeleteUnsavedModuleFiles();
+// True when "<name>.clsMain" is a class of the registry of installed components.
+bool QuotationPluginInstalled(const std::string& name);
+// Creates the quotation plug-in "<name>.clsMain" through the registry of installed components
+// only. A name that is not installed raises 429 with a message naming it, and nothing is created.
+rt::ObjectRef CreateQuotationPlugin(const std::string& name);
+
+// Text told while the window lacks the editor or an editor member a service needs.
+inline constexpr const char* kFunctionNotAvailableText = "Esta función todavía no está disponible.";
+
+// Deletes the attachment rows this window staged (stagedFileIDs, engModuleFile keys) that still
+// belong to no record (ModuleID 0, ID 0) and were made by the current user. Other windows'
+// staged rows stay. The files stay on disk. An empty list deletes nothing.
+void DeleteUnsavedModuleFiles(const std::vector<std::int32_t>& stagedFileIDs);
 
 // Creates "KR22.clsMain", hands it the data layer's open connection and asks it to sync the
 // document; returns its answer.

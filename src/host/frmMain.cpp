@@ -342,7 +342,8 @@ bool frmMain::Form_QueryUnload() {
                 return true;
             }
         }
-        DeleteUnsavedModuleFiles();
+        DeleteUnsavedModuleFiles(StagedModuleFileIDs);
+        StagedModuleFileIDs.clear();
         if (ID > 0 && !TableName.empty()) {
             if (auto eng = std::dynamic_pointer_cast<engine::Engine>(engineObject().obj()))
                 engine::releaseRecordUsage(*eng, TableName, PrimaryKey.empty() ? "DocumentID" : PrimaryKey, ID);

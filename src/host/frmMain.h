@@ -128,6 +128,9 @@ public:
     std::int32_t ModeloDocumentoID = 0;
     std::string TableExtraFields;
     std::string CFDIAnexo20;
+    // engModuleFile keys of the attachments this window staged for a record not saved yet
+    // (ModuleID 0, ID 0); the attachments panel adds to it. The close removes only these.
+    std::vector<std::int32_t> StagedModuleFileIDs;
 
     // Private flags of the module settings, read by the ribbon rules.
     bool createProductionOrder() const noexcept { return CreateProductionOrder_; }

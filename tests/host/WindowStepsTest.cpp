@@ -304,10 +304,16 @@ TEST_F(WindowSteps, CloudSyncOfAChangedDocumentByTheModuleParameter) {
     }
 }
 
-TEST_F(WindowSteps, PurgeRemovesOnlyTheUsersUnboundAttachments) {
-    exec("INSERT INTO engModuleFile (ModuleID, ID, FileName, CreatedBy) VALUES (0, 0, 'mine.pdf', 1), "
-         "(0, 0, 'other.pdf', 2), (21, 6, 'saved.pdf', 1)");
-    document::DeleteUnsavedModuleFiles();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM engModuleFile WHERE FileName = 'mine.pdf'"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM engModuleFile"), 2);
+TEST_F(WindowSteps, PurgeRemovesOnlyTheUnboundAttachmentsThisWindowStaged) {
+    // 1 and 2: staged by this window; 3: staged by another window of the same user; 4: another
+    // user's; 5: staged here, then saved with its record.
+    exec("INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, FileName, CreatedBy) VALUES "
+         "(1, 0, 0, 'mine.pdf', 1), (2, 0, 0, 'mine.xml', 1), (3, 0, 0, 'other-window.pdf', 1), "
+         "(4, 0, 0, 'other-user.pdf', 2), (5, 21, 6, 'saved.pdf', 1)");
+    document::DeleteUnsavedModuleFiles({1, 2, 4, 5});
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(ModuleFileID) FROM (SELECT ModuleFileID FROM engModuleFile "
+                    "ORDER BY ModuleFileID)"),
+              "3,4,5");
+    document::DeleteUnsavedModuleFiles({});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM engModuleFile"), 3);
 }

@@ -727,6 +727,12 @@ const rt::MemberTable& QtFormServices::memberTable() const {
             me(o).CloseFrmStatusActivity();
             return Variant();
         }));
+        // Mail.
+        t.add(method("SendModuleMessage", [](Object& o, Args& a) {
+            count(a, 4, 6);
+            return Variant(me(o).SendModuleMessage(number(a, 0), number(a, 1), text(a, 2), text(a, 3), number(a, 4),
+                                                   number(a, 5)));
+        }));
         // Files.
         t.add(method("CmdlgShowOpen", [](Object&, Args& a) {
             count(a, 1, 4);

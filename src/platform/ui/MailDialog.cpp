@@ -1,0 +1,150 @@
+#include "MailDialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "EngineForms.h"
+#include "MessageService.h"
+#include "QtConvert.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/office/MailMessage.h"
+#include "platform/office/Mime.h"
+#include "runtime/Error.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kTitle = "Enviar correo";
+
+std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : v.toString(); }
+
+}  // namespace
+
+MailDialog::MailDialog(QWidget* owner) : DialogBase(owner) {
+    setWindowTitle(QString::fromUtf8(kTitle));
+    setObjectName("frmMail");
+
+    txtTo = new QLineEdit(this);
+    txtTo->setObjectName("txtTo");
+    txtCc = new QLineEdit(this);
+    txtCc->setObjectName("txtCc");
+    txtSubject = new QLineEdit(this);
+    txtSubject->setObjectName("txtSubject");
+    txtBody = new QPlainTextEdit(this);
+    txtBody->setObjectName("txtBody");
+    lstAttachments = new QListWidget(this);
+    lstAttachments->setObjectName("lstAttachments");
+    lstAttachments->setSelectionMode(QAbstractItemView::NoSelection);
+    lstAttachments->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lstAttachments->setMaximumHeight(90);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Para:"), txtTo);
+    form->addRow(QStringLiteral("CC:"), txtCc);
+    form->addRow(QStringLiteral("Asunto:"), txtSubject);
+
+    cmdSend = new QPushButton(QStringLiteral("&Enviar"), this);
+    cmdSend->setObjectName("cmdSend");
+    cmdSend->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancel->setObjectName("cmdCancel");
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(cmdSend, QDialogButtonBox::ActionRole);
+    buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
+    connect(cmdSend, &QPushButton::clicked, this, &MailDialog::send);
+    connect(cmdCancel, &QPushButton::clicked, this, &MailDialog::cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(txtBody, 1);
+    layout->addWidget(lstAttachments);
+    layout->addWidget(buttons);
+    resize(560, 420);
+}
+
+void MailDialog::setAttachments(std::vector<std::string> paths) {
+    attachments_ = std::move(paths);
+    lstAttachments->clear();
+    for (const std::string& p : attachments_) {
+        auto* item = new QListWidgetItem(qs(office::fileNameOf(p)), lstAttachments);
+        item->setToolTip(qs(p));
+    }
+    lstAttachments->setVisible(!attachments_.empty());
+}
+
+void MailDialog::send() {
+    try {
+        if (office::mime::splitAddresses(ss(txtTo->text())).empty()) {
+            showInfo("Tiene que escribir al menos un destinatario.", kTitle);
+            txtTo->setFocus();
+            return;
+        }
+        office::MailMessage m;
+        m.From = From;
+        m.To = ss(txtTo->text());
+        m.Cc = ss(txtCc->text());
+        m.Subject = ss(txtSubject->text());
+        m.Body = ss(txtBody->toPlainText());
+        m.Attachments = attachments_;
+        WrittenPath = office::writeEml(m, OutboxFolder);
+    } catch (const rt::Error& e) {
+        showCritical(e.description(), kTitle);
+        return;
+    } catch (const std::exception& e) {
+        showCritical(e.what(), kTitle);
+        return;
+    }
+    showInfo("El mensaje quedó en la bandeja de salida: " + WrittenPath, kTitle);
+    confirm();
+}
+
+std::string mailOutboxFolder() {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/.documents";
+    return office::outboxFolder(ss(base + "/outbox"));
+}
+
+std::string recordMailAddress(engine::DataLayer& db, std::int32_t businessEntityID, std::int32_t contactID) {
+    // Contacts keep no address of their own: a contact's mail is that of the business entity
+    // that stands for it.
+    static const char* const byContact =
+        "SELECT mi.BusinessEntityEmail FROM orgBusinessEntity AS be INNER JOIN orgBusinessEntityMainInfo AS mi "
+        "ON mi.BusinessEntityID = be.BusinessEntityID WHERE be.ContactID = ? AND be.DeletedOn Is Null "
+        "AND mi.BusinessEntityEmail Is Not Null AND mi.BusinessEntityEmail <> '' ORDER BY be.BusinessEntityID";
+    static const char* const byEntity =
+        "SELECT mi.BusinessEntityEmail FROM orgBusinessEntity AS be INNER JOIN orgBusinessEntityMainInfo AS mi "
+        "ON mi.BusinessEntityID = be.BusinessEntityID WHERE be.BusinessEntityID = ? AND be.DeletedOn Is Null";
+    if (contactID > 0) {
+        const std::string address = textOf(db.ExecuteScalar(byContact, {rt::Variant(contactID)}));
+        if (!address.empty()) return address;
+    }
+    if (businessEntityID > 0) return textOf(db.ExecuteScalar(byEntity, {rt::Variant(businessEntityID)}));
+    return {};
+}
+
+bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /*id*/, std::string_view caption,
+                                       std::string_view files, std::int32_t businessEntityID,
+                                       std::int32_t contactID) {
+    engine::DataLayer& db = engine().db();
+    MailDialog dlg(QApplication::activeWindow());
+    dlg.OutboxFolder = mailOutboxFolder();
+    dlg.From = recordMailAddress(db, engine().OwnedBusinessEntityID(), 0);
+    dlg.setAttachments(office::splitFileList(files));
+    dlg.txtTo->setText(qs(recordMailAddress(db, businessEntityID, contactID)));
+    dlg.txtSubject->setText(qs(caption));
+    dlg.init();
+    dlg.exec();
+    return !dlg.Cancelled;
+}
+
+}  // namespace ui
