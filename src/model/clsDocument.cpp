@@ -39,18 +39,8 @@ std::int16_t currencyDecimals(std::int32_t currencyID) {
 }
 
 // The paid status of a document with this total and this amount paid: 1 paid, 2 partly paid,
-// 3 unpaid, 4 overpaid. The engine's own rule when it has one.
-std::int16_t statusPaidID(double total, double paid) {
-    engine::Engine& eng = currentEngine();
-    if (eng.memberTable().find("GetStatusPaidID", rt::CallKind::Method) ||
-        eng.memberTable().find("GetStatusPaidID", rt::CallKind::Get))
-        return rt::CInt(rt::callMethod(rt::Variant(eng.shared_from_this()), "GetStatusPaidID",
-                                       {rt::Variant(total), rt::Variant(paid)}));
-    if (std::abs(paid) < 0.005) return std::abs(total) < 0.005 ? 1 : 3;
-    if (std::abs(total - paid) <= 0.01) return 1;
-    if (std::abs(paid) - std::abs(total) > 0.01) return 4;
-    return 2;
-}
+// 3 unpaid, 4 overpaid, by the engine's rule.
+std::int16_t statusPaidID(double total, double paid) { return currentEngine().GetStatusPaidID(total, paid); }
 
 std::string describe(const std::exception& e) {
     if (const auto* re = dynamic_cast<const rt::Error*>(&e)) return re->description();

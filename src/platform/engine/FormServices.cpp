@@ -11,15 +11,17 @@
 
 namespace engine {
 
-namespace {
-
 // Table and key names come from the window; they reach SQL as names, so only plain ones pass.
-void checkName(std::string_view name) {
+void checkPlainName(std::string_view name) {
     bool ok = !name.empty() && name.size() <= 64;
     for (char c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) ok = false;
     if (!ok) rt::raise(rt::err::InvalidProcedureCall, "Nombre de tabla o columna no válido: " + std::string(name));
 }
+
+namespace {
+
+void checkName(std::string_view name) { checkPlainName(name); }
 
 rt::Variant readMember(const rt::Variant& target, std::string_view name) {
     rt::Args none;
@@ -156,6 +158,11 @@ void FormServices::notify(std::string_view text, std::string_view title) {
     engine_->WriteToLog(std::string(title) + ": " + std::string(text));
 }
 
+bool FormServices::askYesNo(std::string_view text, std::string_view title) {
+    engine_->WriteToLog(std::string(title) + ": " + std::string(text) + " (No)");
+    return false;
+}
+
 const rt::MemberTable& FormServices::memberTable() const {
     using rt::Args;
     using rt::CallKind;
@@ -229,6 +236,18 @@ const rt::MemberTable& FormServices::memberTable() const {
                    count(a, 0, 0);
                    self(o).NewInstanceOfThisModule();
                    return Variant();
+               }});
+        t.add({"Delete", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   return Variant(self(o).Delete(a[0]));
+               }});
+        t.add({"ReactivateDocument", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   return Variant(self(o).ReactivateDocument(a[0]));
+               }});
+        t.add({"PrintDoc", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 2);
+                   return Variant(self(o).PrintDoc(a[0], a.size() > 1 && !a[1].isMissing() ? rt::CLng(a[1]) : 1));
                }});
         t.add({"RibbonMenusEditGroup", CallKind::Get, [=](Object& o, Args& a) {
                    count(a, 0, 0);

@@ -33,6 +33,10 @@ bool securityFunctionality(Engine& engine, std::string_view key, std::int32_t mo
 // table has no such column.
 ModulePermissions modulePermissions(Engine& engine, std::int32_t moduleID);
 
+// Raises 5 unless name is a plain table or column name (letters, digits, "_"), as names taken
+// from a window reach SQL as names.
+void checkPlainName(std::string_view name);
+
 // The record-in-use mark kept in the UserID column of a module's table.
 struct RecordUsage {
     bool inUse = false;         // another user holds the record
@@ -72,6 +76,17 @@ public:
     std::size_t openWindowCount() const noexcept { return openWindows_.size(); }
     void NewInstanceOfThisModule();
 
+    // Operations on the record of a document window, reached through its late-bound members
+    // ID, TableName, PrimaryKey, AllowDelete and Deleted.
+    // Soft-deletes the record after asking; a financial operation also loses its payment links
+    // and the documents it paid are recomputed; a delivery refreshes its order. True when deleted.
+    bool Delete(const rt::Variant& window);
+    // Lifts the cancellation of the record after the CFDi checks and a question; a document's
+    // stock counts again. True when reactivated.
+    bool ReactivateDocument(const rt::Variant& window);
+    // Printing: tells the user it is not available yet and returns that text.
+    std::string PrintDoc(const rt::Variant& window, std::int32_t mode);
+
     // Group-edit mode of the ribbon; the base has no ribbon, so it is never on.
     virtual bool RibbonMenusEditGroup() const { return false; }
 
@@ -81,6 +96,9 @@ public:
 protected:
     // Tells the user something (information icon). The base has no window: it writes the log.
     virtual void notify(std::string_view text, std::string_view title);
+    // Asks a Yes/No question; true for Yes. The base has no window: it writes the log and
+    // answers No.
+    virtual bool askYesNo(std::string_view text, std::string_view title);
 
 private:
     Engine* engine_;

@@ -136,6 +136,8 @@ QtFormServices::~QtFormServices() {
 
 void QtFormServices::notify(std::string_view text, std::string_view title) { showInfo(text, title); }
 
+bool QtFormServices::askYesNo(std::string_view text, std::string_view title) { return ui::askYesNo(text, title); }
+
 // ---- Panels ---------------------------------------------------------------------------------
 
 void QtFormServices::ShowPanel(const rt::Variant& window, std::string_view panelName) {

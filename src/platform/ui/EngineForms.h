@@ -116,6 +116,7 @@ public:
 
 protected:
     void notify(std::string_view text, std::string_view title) override;
+    bool askYesNo(std::string_view text, std::string_view title) override;
 
 private:
     struct RibbonState {

@@ -1,0 +1,159 @@
+// Deleting, reactivating and printing the record of a document window.
+#include <cmath>
+#include <string>
+
+#include "DataLayer.h"
+#include "DocumentServices.h"
+#include "Engine.h"
+#include "FormServices.h"
+#include "Recordset.h"
+#include "Values.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Text.h"
+
+namespace engine {
+
+namespace {
+
+struct WindowRecord {
+    std::int32_t id = 0;
+    std::string table;
+    std::string key;
+};
+
+std::int32_t toId(const rt::Variant& v) {
+    const double d = toNumber(v);
+    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return 0;
+    return static_cast<std::int32_t>(std::llround(d));
+}
+
+WindowRecord windowRecord(const rt::Variant& window) {
+    WindowRecord r;
+    r.id = toId(rt::getProperty(window, "ID"));
+    r.table = rt::CStr(rt::getProperty(window, "TableName"));
+    r.key = rt::CStr(rt::getProperty(window, "PrimaryKey"));
+    checkPlainName(r.table);
+    checkPlainName(r.key);
+    return r;
+}
+
+bool isDocumentTable(const WindowRecord& r) { return rt::iequals(r.table, "docDocument"); }
+bool isOperationTable(const WindowRecord& r) { return rt::iequals(r.table, "docFinancialOperation"); }
+
+// The lines "ID: n (folio)" of the documents whose CFDi cancellation was accepted (status 3).
+std::string cancelledCfdiLines(DataLayer& db, std::int32_t id) {
+    std::string lines;
+    RecordsetRef rs = db.GetRecordset(
+        "SELECT docDocument.DocumentID AS ID, docDocument.Folio FROM docDocument INNER JOIN docDocumentCFD ON "
+        "docDocument.DocumentID = docDocumentCFD.DocumentID WHERE docDocumentCFD.CFDCancelledStatusID=3 AND "
+        "docDocument.DocumentID=?",
+        {rt::Variant(id)});
+    for (; !rs->eof(); rs->MoveNext()) {
+        lines += "ID: " + rt::CStr(rs->value(0));
+        const rt::Variant folio = rs->value(1);
+        if (!folio.isNull() && !rt::CStr(folio).empty()) lines += " (" + rt::CStr(folio) + ")";
+        lines += "\r\n";
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool FormServices::Delete(const rt::Variant& window) {
+    const WindowRecord r = windowRecord(window);
+    if (!rt::CBool(rt::getProperty(window, "AllowDelete"))) {
+        notify("No tiene permisos para eliminar este registro", "Eliminar");
+        return false;
+    }
+    if (r.id <= 0) return false;  // nothing stored yet
+    if (!askYesNo("¿Está seguro de querer eliminar este registro?", "Eliminar")) return false;
+
+    Engine& eng = engine();
+    DataLayer& db = eng.db();
+    const rt::Variant id(r.id);
+    Transaction tx(db);
+    db.ExecuteNonQuery("UPDATE " + r.table + " SET DeletedOn=?, DeletedBy=? WHERE " + r.key + "=?",
+                       {rt::Variant(rt::isoDateTime(rt::Now())), rt::Variant(eng.UserID()), id});
+    if (isOperationTable(r)) {
+        // The operation's links go, and every document it paid shows its new balance.
+        for (std::int32_t paid : softDeletePayments(eng, PaymentLinksOf::FinancialOperation, r.id, "Engine.Delete"))
+            updateDocumentPaidInfo(eng, paid);
+    } else if (isDocumentTable(r)) {
+        RecordsetRef doc =
+            db.GetRecordset("SELECT DocumentTypeID, SourceDocumentID FROM docDocument WHERE DocumentID=?", {id});
+        if (!doc->eof()) {
+            const std::int32_t type = toId(doc->value(0));
+            const std::int32_t source = toId(doc->value(1));
+            if ((type == 3 || type == 22) && source > 0) updateStatusDelivery(eng, source);
+        }
+    }
+    tx.commit();
+    rt::letProperty(window, "Deleted", rt::Variant(true));
+    return true;
+}
+
+bool FormServices::ReactivateDocument(const rt::Variant& window) {
+    const WindowRecord r = windowRecord(window);
+    if (r.id <= 0) return false;
+    Engine& eng = engine();
+    DataLayer& db = eng.db();
+    const rt::Variant id(r.id);
+
+    if (isDocumentTable(r)) {
+        // A CFDi whose cancellation the SAT accepted cannot come back.
+        const std::string lines = cancelledCfdiLines(db, r.id);
+        if (!lines.empty()) {
+            notify("Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\n" + lines,
+                   "Documento");
+            return false;
+        }
+        // Nor a customer invoice whose cancellation is under way, when the company issues CFDi.
+        const double customerInvoice = toNumber(db.ExecuteScalar(
+            "SELECT DocumentID FROM docDocument INNER JOIN vwQTVDocumentMainParameters ON docDocument.ModuleID = "
+            "vwQTVDocumentMainParameters.ModuleID WHERE (docDocument.DocumentTypeID = 5 OR docDocument.DocumentTypeID "
+            "= 6 OR docDocument.DocumentTypeID = 7) AND DocRecipient = 1 AND DocumentID=?",
+            {id}));
+        if (customerInvoice > 0) {
+            const bool issuesCfdi =
+                toNumber(db.DLookup("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
+                                    {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
+            if (issuesCfdi &&
+                toNumber(db.DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})) >= 2) {
+                notify("No se puede reactivar el documento ID: " + std::to_string(r.id), "CFD");
+                return false;
+            }
+        }
+    }
+    if (!askYesNo("¿Desea reactivar el documento?", "Reactivar documento")) return false;
+
+    Transaction tx(db);
+    std::string set = "CancelledOn=Null, CancelledBy=Null";
+    if (eng.FieldExistsInTable("CancellationReasonID", r.table)) set += ", CancellationReasonID=0";
+    Params params;
+    if (isDocumentTable(r)) {
+        // The note goes after whatever Comments holds; a Null Comments reads as empty.
+        const rt::Variant comments = db.ExecuteScalar("SELECT Comments FROM docDocument WHERE DocumentID=?", {id});
+        const std::string before = comments.isNull() || comments.isEmpty() ? std::string() : rt::CStr(comments);
+        set += ", Comments=?";
+        params.emplace_back(before + "Documento ractivado por " + eng.UserName() +
+                            " Fecha: " + rt::CStr(rt::Variant::date(rt::Now())));
+    }
+    params.push_back(id);
+    db.ExecuteNonQuery("UPDATE " + r.table + " SET " + set + " WHERE " + r.key + "=?", params);
+    if (isDocumentTable(r)) {
+        db.ExecuteNonQuery("UPDATE orgProductKardex SET Cancelled=0 WHERE DocumentID=?", {id});
+        affectStock(eng, r.id);
+    }
+    tx.commit();
+    return true;
+}
+
+std::string FormServices::PrintDoc(const rt::Variant& /*window*/, std::int32_t /*mode*/) {
+    // The printed representation is not part of the program yet; the text keeps the window open.
+    const std::string text = "La impresión de documentos todavía no está disponible.";
+    notify(text, "Imprimir");
+    return text;
+}
+
+}  // namespace engine
