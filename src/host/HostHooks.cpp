@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ui/MessageService.h"
+
 namespace document {
 
 namespace {
@@ -28,9 +30,11 @@ DocumentWindowHooks& documentWindowHooks() {
     return hooks;
 }
 
-HostToolHooks& hostToolHooks() {
-    static HostToolHooks hooks;
-    return hooks;
+void tellNotAvailable() { ui::showInfo(kNotAvailableText, kNotAvailableTitle); }
+
+ModuleProcedures& moduleProcedures() {
+    static ModuleProcedures procedures;
+    return procedures;
 }
 
 }  // namespace document

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "CascadeDelete.h"
+#include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "SetupCatalogue.h"
@@ -20,10 +21,6 @@ namespace document {
 
 namespace {
 
-constexpr int kVersionMajor = 2;
-constexpr int kVersionMinor = 1;
-constexpr int kVersionRevision = 3;
-
 rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args) {
     return rt::callMethod(engineObject(), member, args);
 }
@@ -33,8 +30,6 @@ std::string moduleParameter(const char* key) {
         engineCall("GetModuleParameter", {rt::Variant(moduleState().ModuleID), rt::Variant(key)});
     return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v);
 }
-
-void toolNotAvailable(const char* title) { ui::showInfo(kToolNotAvailableText, title); }
 
 // Runs a tool, showing any error it raises in a message box with the given title.
 void runShowingErrors(const char* title, const std::function<void()>& tool) {
@@ -82,9 +77,7 @@ std::int16_t clsMain::DocRecipient() const {
 
 void clsMain::setAllIDs(const std::string& AllIDs) { moduleState().AllIDs = AllIDs; }
 
-std::string clsMain::DLLVersion() const {
-    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionRevision);
-}
+std::string clsMain::DLLVersion() const { return LibraryVersionText(); }
 
 void clsMain::setBaltrumLib(const rt::Variant& engineObject) {
     moduleState().EngineObject = engineObject;
@@ -148,20 +141,20 @@ bool clsMain::BCLClosed() {
 rt::Variant clsMain::AllowDeleteRecords() { return rt::Variant(document::AllowDeleteRecords()); }
 
 rt::Variant clsMain::AlertsForPaymentReceivable() {
-    const auto& tool = hostToolHooks().AlertsForPaymentReceivable;
+    const auto& tool = moduleProcedures().AlertsForPaymentReceivable;
     if (tool)
         tool();
     else
-        toolNotAvailable("AlertsForPaymentReceivable");
+        tellNotAvailable();
     return {};
 }
 
 void clsMain::AbrirRepresentacionGrafica(std::int32_t DocSATID, const std::string& XMLFileWithPath) {
-    const auto& tool = hostToolHooks().RepresentacionGraficaXML;
+    const auto& tool = moduleProcedures().RepresentacionGraficaXML;
     if (tool)
         tool(DocSATID, XMLFileWithPath);
     else
-        toolNotAvailable("AbrirRepresentacionGrafica");
+        tellNotAvailable();
 }
 
 std::string clsMain::AffectDB(const rt::Variant& i) const {
@@ -174,30 +167,30 @@ std::string clsMain::AffectDB(const rt::Variant& i) const {
 
 void clsMain::ImportarXMLEmitidos() {
     runShowingErrors("ImportarXMLEmitidos", [] {
-        const auto& tool = hostToolHooks().ConciliateSATXMLEmitidos;
+        const auto& tool = moduleProcedures().ConciliateSATXMLEmitidos;
         if (tool)
             tool();
         else
-            toolNotAvailable("ImportarXMLEmitidos");
+            tellNotAvailable();
     });
 }
 
 void clsMain::ImportarXMLRecibidos() {
     runShowingErrors("ImportarXMLRecibidos", [] {
-        const auto& tool = hostToolHooks().ConciliateSATXML;
+        const auto& tool = moduleProcedures().ConciliateSATXML;
         if (tool)
             tool();
         else
-            toolNotAvailable("ImportarXMLRecibidos");
+            tellNotAvailable();
     });
 }
 
 void clsMain::ImportarSaldosIniciales() {
-    const auto& tool = hostToolHooks().ImportarSaldosIniciales;
+    const auto& tool = moduleProcedures().ImportarSaldosIniciales;
     if (tool)
         tool();
     else
-        toolNotAvailable("ImportarSaldosIniciales");
+        tellNotAvailable();
 }
 
 namespace {

@@ -273,20 +273,20 @@ TEST_F(HostDatabase, ToolsOfLaterSubsystemsTellTheUserTheyAreNotAvailable) {
         messages.clear();
         EXPECT_TRUE(call(m, c.member, rt::CallKind::Method, c.args).ok) << c.member;
         ASSERT_EQ(messages.count(), 1u) << c.member;
-        EXPECT_EQ(messages.last().title, c.member);
-        EXPECT_EQ(messages.last().text, document::kToolNotAvailableText);
+        EXPECT_EQ(messages.last().title, document::kNotAvailableTitle);
+        EXPECT_EQ(messages.last().text, document::kNotAvailableText);
         EXPECT_EQ(messages.last().icon, ui::MsgIcon::Information);
     }
 }
 
 TEST_F(HostDatabase, ImportOfIssuedXmlShowsTheToolsErrorUnderItsOwnTitle) {
     ScopedHooks hooks;
-    document::hostToolHooks().ConciliateSATXMLEmitidos = [] {
+    document::moduleProcedures().ConciliateSATXMLEmitidos = [] {
         rt::raise(rt::err::PathFileAccess, "No se encontró la carpeta");
     };
     const rt::Variant m = mainFor(21);
     EXPECT_TRUE(call(m, "ImportarXMLEmitidos", rt::CallKind::Method).ok);
-    document::hostToolHooks() = {};
+    document::moduleProcedures() = {};
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "ImportarXMLEmitidos");
     EXPECT_EQ(messages.last().text, "No se encontró la carpeta");

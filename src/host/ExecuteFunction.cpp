@@ -1,0 +1,768 @@
+#include "ExecuteFunction.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "CommandActions.h"
+#include "CommandTable.h"
+#include "HostHooks.h"
+#include "ModuleState.h"
+#include "PanelProtocol.h"
+#include "frmMain.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Registry.h"
+
+namespace document {
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The command names in lower case, in table order.
+const std::vector<std::string>& lowerCaseNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const CommandEntry& e : commandTable()) v.push_back(lowerAscii(e.name));
+        return v;
+    }();
+    return names;
+}
+
+MemberProbe& probeSlot() {
+    static MemberProbe probe;
+    return probe;
+}
+
+}  // namespace
+
+void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t& ModuleID) {
+    const std::string wanted = lowerAscii(FunctionName);
+    const auto& names = lowerCaseNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != wanted) continue;
+        CommandCall call{form, ModuleID};
+        try {
+            commandTable()[i].action(call);
+        } catch (const commands::NotAvailableYet&) {
+            tellNotAvailable();
+        }
+        return;
+    }
+}
+
+void ClearFormData(const rt::Variant& form) {
+    moduleState().MustRefreshList = 0;
+    rt::letProperty(form, "ID", rt::Variant(std::int32_t{0}));
+    auto* host = form.isObject() ? dynamic_cast<PanelHost*>(form.obj().get()) : nullptr;
+    if (!host) rt::raise(rt::err::TypeMismatch);
+    for (const WindowPanel& p : windowPanels()) {
+        const rt::ObjectRef panel = host->panelNamed(p.name);
+        if (panel && rt::CBool(rt::getProperty(rt::Variant(panel), "DataLoaded")))
+            rt::callMethod(rt::Variant(panel), "ClearData");
+    }
+    rt::callMethod(engineObject(), "ShowPanel", {form, rt::Variant(GetGeneralPanelName(form))});
+}
+
+void installCommandDispatcher() {
+    setCommandDispatcher([](const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t ModuleID) {
+        ExecuteFunction(form, FunctionName, ModuleID);
+    });
+    setClearFormData([](const rt::Variant& window) { ClearFormData(window); });
+}
+
+namespace {
+// The dispatcher serves the library as soon as it is loaded.
+const bool installedAtLoad = [] {
+    installCommandDispatcher();
+    return true;
+}();
+}  // namespace
+
+std::string LibraryVersionText() {
+    return std::to_string(DOCUMENT_VERSION_MAJOR) + "." + std::to_string(DOCUMENT_VERSION_MINOR) + "." +
+           std::to_string(DOCUMENT_VERSION_REVISION);
+}
+
+void setMemberProbe(MemberProbe probe) { probeSlot() = std::move(probe); }
+
+bool offersMember(const rt::ObjectRef& object, std::string_view member) {
+    if (!object) return false;
+    if (const MemberProbe& probe = probeSlot()) {
+        if (std::optional<bool> answer = probe(object, member)) return *answer;
+    }
+    const rt::MemberTable& table = object->memberTable();
+    return table.find(member, rt::CallKind::Method) || table.find(member, rt::CallKind::Get);
+}
+
+// ---- Helpers of the actions ------------------------------------------------------------------------
+
+namespace commands {
+
+namespace {
+
+rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args = {}) {
+    return rt::callMethod(engineObject(), member, args);
+}
+
+engine::DataLayer& db() { return engineDataLayer(); }
+
+std::int32_t currentUserID() { return rt::CLng(rt::getProperty(engineObject(), "UserID")); }
+
+// The engine's TriggerCorvaneForm(window, frmCorvane by reference).
+void triggerCorvaneForm(frmMain& w) {
+    rt::Args args{w.self(), rt::Variant(w.frmCorvane)};
+    rt::callMethod(engineObject(), "TriggerCorvaneForm", args);
+    w.frmCorvane = args[1].isObject() ? args[1].obj() : nullptr;
+}
+
+void closeWindow(frmMain& w) {
+    if (frmMainView* view = w.view()) view->close();
+}
+
+// Hides the window and lets pending events run once, before a save that may take a while. When
+// the step after it fails the window is shown again, so that it is not left hidden with the
+// user's data in it.
+class HiddenWhileSaving {
+public:
+    explicit HiddenWhileSaving(frmMain& w) : w_(w) {
+        if (frmMainView* view = w_.view()) {
+            view->setVisible(false);
+            view->processEvents();
+        }
+    }
+    ~HiddenWhileSaving() {
+        if (!done_ && w_.isLoaded())
+            if (frmMainView* view = w_.view()) view->setVisible(true);
+    }
+    void keepHidden() { done_ = true; }
+
+private:
+    frmMain& w_;
+    bool done_ = false;
+};
+
+// Financial records are kept in docFinancialOperation: the window's table and key are swapped
+// for the engine's operation and set back afterwards, whatever happens.
+class FinancialTableSwap {
+public:
+    explicit FinancialTableSwap(frmMain& w) : w_(w), active_(w.ID > 0 && w.FinancialDoc) {
+        if (!active_) return;
+        table_ = w_.TableName;
+        key_ = w_.PrimaryKey;
+        w_.TableName = "docFinancialOperation";
+        w_.PrimaryKey = "FinancialOperationID";
+    }
+    ~FinancialTableSwap() {
+        if (!active_) return;
+        w_.TableName = table_;
+        w_.PrimaryKey = key_;
+    }
+    bool active() const noexcept { return active_; }
+
+private:
+    frmMain& w_;
+    bool active_;
+    std::string table_, key_;
+};
+
+// The loaded panels of the window: controls whose name begins with "uc" and whose DataLoaded is
+// True, in the window's control order.
+template <class F>
+void forEachLoadedPanel(frmMain& w, F&& f) {
+    for (const WindowPanel& p : windowPanels()) {
+        const rt::ObjectRef panel = w.panelNamed(p.name);
+        if (!panel) continue;
+        if (!rt::CBool(rt::getProperty(rt::Variant(panel), "DataLoaded"))) continue;
+        f(rt::Variant(panel));
+    }
+}
+
+// The same walk for the label editor, whose statements are each passed over when they fail.
+template <class F>
+void forEachLoadedPanelSkippingErrors(const rt::ObjectRef& form, F&& f) {
+    try {
+        frmMain& w = windowOf(form);
+        for (const WindowPanel& p : windowPanels()) {
+            try {
+                const rt::ObjectRef panel = w.panelNamed(p.name);
+                if (panel && rt::CBool(rt::getProperty(rt::Variant(panel), "DataLoaded"))) f(rt::Variant(panel));
+            } catch (const std::exception&) {
+            }
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void call(const rt::ObjectRef& object, const char* member, std::initializer_list<rt::Variant> args = {}) {
+    rt::callMethod(rt::Variant(object), member, args);
+}
+
+// The window's addenda values, created and loaded for its record when it has none. Empty while
+// the library has no addenda values class.
+rt::Variant addendaValues(frmMain& w) {
+    if (w.AddendaValores.isObject() && !w.AddendaValores.isNothing()) return w.AddendaValores;
+    rt::ObjectRef values;
+    try {
+        values = rt::CreateObject("Document.clsAddendaValores");
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::err::CannotCreateObject) return rt::Variant::nothing();
+        throw;
+    }
+    const rt::Variant v(values);
+    rt::setProperty(v, "Baltrum", engineObject());
+    rt::callMethod(v, "Load", {rt::Variant(std::int16_t{2}), rt::Variant(w.ID)});
+    w.AddendaValores = v;
+    return v;
+}
+
+}  // namespace
+
+frmMain& windowOf(const rt::ObjectRef& form) {
+    if (!form) rt::raise(rt::err::ObjectVariableNotSet);
+    auto* w = dynamic_cast<frmMain*>(form.get());
+    if (!w) rt::raise(rt::err::TypeMismatch);
+    return *w;
+}
+
+rt::Variant windowValue(const rt::ObjectRef& form) { return form ? rt::Variant(form) : rt::Variant::nothing(); }
+
+rt::ObjectRef requirePanel(frmMain& window, std::string_view panel, std::initializer_list<std::string_view> members) {
+    rt::ObjectRef p = window.panelNamed(panel);
+    if (!p) throw NotAvailableYet{};
+    for (std::string_view m : members)
+        if (!offersMember(p, m)) throw NotAvailableYet{};
+    return p;
+}
+
+void openPanel(const rt::ObjectRef& form, const char* panel, bool setPanelOpened) {
+    frmMain& w = windowOf(form);
+    requirePanel(w, panel);
+    engineCall("ShowPanel", {w.self(), rt::Variant(panel)});
+    if (setPanelOpened) w.PanelOpened = panel;
+}
+
+void editor(const rt::ObjectRef& form, const char* member, std::initializer_list<rt::Variant> args) {
+    frmMain& w = windowOf(form);
+    call(requirePanel(w, "ucGeneral", {member}), member, args);
+}
+
+void panelMember(const rt::ObjectRef& form, const char* panel, const char* member) {
+    frmMain& w = windowOf(form);
+    call(requirePanel(w, panel, {member}), member);
+}
+
+bool saveFirst(const rt::ObjectRef& form) {
+    const rt::Variant window = windowValue(form);
+    if (!ValidDataAllPanels(window)) return false;
+    engineCall("Save", {window});
+    return true;
+}
+
+void saveFirstThenEditor(const rt::ObjectRef& form, const char* member) {
+    // Without a window the validation says so and nothing is saved.
+    if (form) requirePanel(windowOf(form), "ucGeneral", {member});
+    if (!saveFirst(form)) return;
+    editor(form, member);
+}
+
+// ---- Opening panels --------------------------------------------------------------------------------
+
+void OpenGeneral(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const std::string name = GetGeneralPanelName(w.self());
+    const rt::ObjectRef general = requirePanel(w, name);
+    rt::ObjectRef editorPanel;
+    if (!w.FinancialDoc) editorPanel = requirePanel(w, "ucGeneral", {"ShowMessageComissions"});
+    engineCall("ShowPanel", {w.self(), rt::Variant(name)});
+    if (editorPanel) {
+        // The notice of missing partner commissions; a window without the partner panel has none
+        // assigned there, and the notice is not given for lack of it.
+        bool assigned = true;
+        if (w.ComissionTypeLPS) {
+            const rt::ObjectRef partners = w.panelNamed("ucCommissionPartner");
+            if (partners && offersMember(partners, "ComissionAssigned"))
+                assigned = rt::CBool(rt::callMethod(rt::Variant(partners), "ComissionAssigned", {rt::Variant(w.ID)}));
+        }
+        call(editorPanel, "ShowMessageComissions", {rt::Variant(w.ComissionTypeLPS && !assigned)});
+    }
+    w.PanelOpened = "ucGeneral";
+}
+
+void OpenPayments(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::ObjectRef payments = requirePanel(w, "ucPayment", {"UpdateTotal"});
+    engineCall("ShowPanel", {w.self(), rt::Variant("ucPayment")});
+    w.PanelOpened = "ucPayment";
+    call(payments, "UpdateTotal");
+}
+
+void OpenCommissions(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    openPanel(c.form, w.ComissionTypeLPS ? "ucCommissionPartner" : "ucCommission");
+}
+
+void OpenPaymentsAgenda(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    requirePanel(w, "ucGeneral", {"ShowPaymentsAgendaForm"});
+    w.ShowPaymentsAgendaForm();
+}
+
+void AddNewModuleFile(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::ObjectRef files = requirePanel(w, "ucModuleFiles", {"AddNewModuleFile"});
+    engineCall("ShowPanel", {w.self(), rt::Variant("ucModuleFiles")});
+    call(files, "AddNewModuleFile");
+    w.PanelOpened = "ucModuleFiles";
+}
+
+void NewPayment(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::ObjectRef payments = requirePanel(w, "ucPayment", {"NewPayment"});
+    engineCall("ShowPanel", {w.self(), rt::Variant("ucPayment")});
+    call(payments, "NewPayment");
+    w.PanelOpened = "ucPayment";
+}
+
+// ---- Saving ------------------------------------------------------------------------------------------
+
+void Save(CommandCall& c) {
+    if (!saveFirst(c.form)) return;
+    frmMain& w = windowOf(c.form);
+    w.SetCaption();
+    w.ExecuteAfterSave();
+    // In that installation a save in module 158 goes straight on into the copy to an invoice.
+    if (moduleState().ModuleID == 158 && rt::CStr(engineCall("GetDefaultValue", {rt::Variant("Application")})) == "TALQ")
+        editor(c.form, "CopyToInvoice");
+}
+
+void SaveAndClose(CommandCall& c) {
+    if (!ValidDataAllPanels(windowValue(c.form))) return;
+    frmMain& w = windowOf(c.form);
+    HiddenWhileSaving hidden(w);
+    engineCall("SaveAndClose", {w.self()});
+    hidden.keepHidden();
+    w.ExecuteAfterSave();
+}
+
+void SaveAndNew(CommandCall& c) {
+    const char* editorMembers[] = {"ResetPicTitle", "SetBackColorControlsBasedOnCancelledStatus", "ResetMetodoDePago",
+                                   "UserControls"};
+    rt::ObjectRef general;
+    if (c.form) {
+        frmMain& w = windowOf(c.form);
+        general = requirePanel(w, "ucGeneral");
+        for (const char* m : editorMembers)
+            if (!offersMember(general, m)) throw NotAvailableYet{};
+    }
+    if (!ValidDataAllPanels(windowValue(c.form))) return;
+    frmMain& w = windowOf(c.form);
+    const std::int32_t savedID = w.ID;
+    engineCall("SaveAndNew", {w.self()});
+    // The window is already cleared for the new record: the vouchers are made for the document
+    // that was saved, under its id.
+    if (w.ID == 0 && savedID > 0) {
+        w.ID = savedID;
+        try {
+            w.ExecuteAfterSave();
+        } catch (...) {
+            w.ID = 0;
+            throw;
+        }
+        w.ID = 0;
+    } else {
+        w.ExecuteAfterSave();
+    }
+    w.CancelledOn = rt::Variant::null();
+    w.Cancelled = false;
+    w.Deleted = false;
+    call(general, "ResetPicTitle");
+    call(general, "SetBackColorControlsBasedOnCancelledStatus");
+    call(general, "ResetMetodoDePago");
+    UnlockAllFields(rt::getProperty(rt::Variant(general), "UserControls"));
+}
+
+void NewItem(CommandCall&) { engineCall("NewInstanceOfThisModule"); }
+
+void CopyToNewItem(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::ObjectRef general =
+        requirePanel(w, "ucGeneral",
+                     {"SetControlLockStatus", "ClearDataForDocumentCopy", "ResetPicTitle",
+                      "SetBackColorControlsBasedOnCancelledStatus", "ResetData", "RearrangeControlsFooter",
+                      "ResizeFooterHeight", "UserControl_Resize"});
+    if (!ValidDataAllPanels(w.self())) return;
+    // The header addenda values are stored again under the copy's id.
+    const rt::Variant addenda = addendaValues(w);
+    if (addenda.isObject() && !addenda.isNothing())
+        for (const rt::Variant& item : rt::enumerate(addenda)) rt::letProperty(item, "ID", rt::Variant(std::int32_t{0}));
+    w.CancelledOn = rt::Variant::null();
+    w.Cancelled = false;
+    w.Deleted = false;
+    HiddenWhileSaving hidden(w);
+    engineCall("Save", {w.self()});
+    w.CopyOfID = w.ID;
+    w.ID = 0;
+    const rt::Variant anexo = engineCall("GetDefaultValue", {rt::Variant("CFDIAnexo20")});
+    w.CFDIAnexo20 = anexo.isNull() ? std::string() : rt::CStr(anexo);
+    w.LockCFDData = false;
+    forEachLoadedPanel(w, [](const rt::Variant& panel) {
+        if (offersMember(panel.obj(), "UnlockFields")) rt::callMethod(panel, "UnlockFields");
+    });
+    call(general, "SetControlLockStatus");
+    w.SetCaption();
+    if (w.FinancialDoc) {
+        // Financial windows have no general panel of their own in this library.
+        const rt::ObjectRef financial = w.panelNamed("ucGeneralFinancial");
+        if (financial) call(financial, "ClearDataForDocumentCopy");
+    }
+    call(general, "ClearDataForDocumentCopy");
+    for (const char* name : {"ucPayment", "ucDocRelacionados"}) {
+        const rt::ObjectRef panel = w.panelNamed(name);
+        if (panel && rt::CBool(rt::getProperty(rt::Variant(panel), "DataLoaded")))
+            call(panel, "ClearDataForDocumentCopy");
+    }
+    engineCall("UnlockAllFields");
+    call(general, "ResetPicTitle");
+    call(general, "SetBackColorControlsBasedOnCancelledStatus");
+    call(general, "ResetData");
+    hidden.keepHidden();
+    if (frmMainView* view = w.view()) view->setVisible(true);
+    if (w.CFDIAnexo20 == "3.3") {
+        call(general, "RearrangeControlsFooter");
+        call(general, "ResizeFooterHeight");
+    }
+    call(general, "UserControl_Resize");
+    if (frmMainView* view = w.view()) view->bringToFront();
+}
+
+// ---- Deleting, cancelling and reactivating ------------------------------------------------------
+
+namespace {
+
+void deleteFinancialRecord(frmMain& w) {
+    if (w.Deleted) return;
+    FinancialTableSwap swap(w);
+    // The engine's delete of an operation also removes the operation's own payment links; the
+    // document-payment deletion takes document ids, so it is not handed the operation's id.
+    engineCall("Delete", {w.self()});
+}
+
+void reactivateDeletedDocument(frmMain& w) {
+    if (!ui::askYesNo("¿Está seguro de querer reactivar este documento?", "Reactivar documento")) return;
+    const std::int32_t id = w.ID;
+    const rt::Variant uuidValue = db().DLookup("CFDIFolioFiscal", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)});
+    const std::string uuid = uuidValue.isNull() || uuidValue.isEmpty() ? std::string() : rt::CStr(uuidValue);
+    {
+        engine::Transaction tx(db());
+        db().Execute("UPDATE docDocument SET MustBeSynchronized=-1, DeletedOn=Null, DeletedBy=0 WHERE [DocumentID] = ?",
+                     {rt::Variant(id)});
+        db().Execute("UPDATE docDocumentSerialNumber SET [DeletedOn]=Null, DeletedBy=0 WHERE [DocumentID] = ?",
+                     {rt::Variant(id)});
+        // The SAT register row of the document's CFDi points at it again.
+        if (!uuid.empty())
+            db().Execute("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?", {rt::Variant(id), rt::Variant(uuid)});
+        engineCall("AffectStock", {rt::Variant(id)});
+        tx.commit();
+    }
+    w.DataHasChanged = true;
+    closeWindow(w);
+}
+
+void deleteDocument(frmMain& w) {
+    const std::int32_t id = w.ID;
+    // A stamped document of a customer or an employee that has no row in the SAT register.
+    const rt::Variant stamped = db().ExecuteScalar(
+        "SELECT docDocumentCFD.DocumentID FROM (docDocument INNER JOIN docDocumentCFD ON docDocument.DocumentID = "
+        "docDocumentCFD.DocumentID) LEFT JOIN docDocumentCFDiSAT ON docDocument.DocumentID = "
+        "docDocumentCFDiSAT.DocumentID WHERE (((docDocumentCFD.DocumentID) In (?)) AND ((docDocument.DeletedOn) Is "
+        "Null) AND ((docDocumentCFD.CFDStatusID)=3) AND ((docDocument.DocRecipientID) In (1,7)) AND "
+        "((docDocumentCFDiSAT.DocSATID) Is Null));",
+        {rt::Variant(id)});
+    if (engine::toNumber(engine::getValue(stamped)) > 0) {
+        ui::showInfo("No se pueden suprimir documentos timbrados", "Suprimir");
+        return;
+    }
+    if (!rt::CBool(engineCall("Delete", {w.self()}))) return;
+    {
+        engine::Transaction tx(db());
+        const std::string ids = std::to_string(id);
+        if (const auto& deletePayments = moduleProcedures().DeleteDocumentPayments)
+            deletePayments(ids);
+        else
+            engineCall("WriteToLog", {rt::Variant("Delete: los pagos del documento " + ids +
+                                                  " quedan sin suprimir; la supresión de pagos todavía no está "
+                                                  "disponible.")});
+        db().Execute("UPDATE docDocument SET MustBeSynchronized=-1 WHERE [DocumentID] = ?", {rt::Variant(id)});
+        db().Execute("DELETE FROM orgProductKardex WHERE [DocumentID] = ?", {rt::Variant(id)});
+        db().Execute("UPDATE docDocumentSerialNumber SET [DeletedOn]=Now, DeletedBy=? WHERE [DocumentID] = ?",
+                     {rt::Variant(currentUserID()), rt::Variant(id)});
+        // The register row, if any, is unlinked.
+        db().Execute("UPDATE docDocumentCFDiSAT SET DocumentID=0 WHERE DocumentID=?", {rt::Variant(id)});
+        engineCall("DeletedCancelAutogeneratedDocuments", {rt::Variant(id), rt::Variant(true)});
+        // Documents globalized or converted into this one are free again.
+        db().Execute("UPDATE docDocument SET Globalized=0, DestinationDocumentID=0 WHERE DestinationDocumentID = ?",
+                     {rt::Variant(id)});
+        tx.commit();
+    }
+    moduleState().MustRefreshList = -1;
+    triggerCorvaneForm(w);
+}
+
+}  // namespace
+
+void Delete(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    if (w.ID > 0 && w.FinancialDoc)
+        deleteFinancialRecord(w);
+    else if (w.Deleted)
+        reactivateDeletedDocument(w);
+    else
+        deleteDocument(w);
+}
+
+void CancelDocument(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    FinancialTableSwap swap(w);
+    if (w.Cancelled) {
+        const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidData"});
+        if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidData"))) return;
+        if (!rt::CBool(engineCall("ReactivateDocument", {w.self()}))) return;
+        const rt::Variant id(w.ID);
+        {
+            engine::Transaction tx(db());
+            if (swap.active())
+                db().Execute("UPDATE docFinancialOperation SET [CancelledOn]=Null, [CancelledBy] = 0 WHERE [DocumentID] = ?",
+                             {id});
+            db().Execute("UPDATE orgProductKardex SET [Cancelled]=0  WHERE [DocumentID] = ?", {id});
+            db().Execute("UPDATE docDocumentSerialNumber SET [CancelledOn]=Null, CancelledBy=Null  WHERE [DocumentID] = ?",
+                         {id});
+            tx.commit();
+        }
+        w.Cancelled = false;
+    } else if (w.ID > 0) {
+        const auto& cancel = procedure(moduleProcedures().CancelMultipleDocument);
+        // Marked and closed only when the documents were cancelled.
+        if (!cancel(std::to_string(w.ID), false)) return;
+        w.Cancelled = true;
+        w.DataHasChanged = true;
+        closeWindow(w);
+    }
+}
+
+// ---- Guards, printing and the rest -------------------------------------------------------------------
+
+void CopyToInvoice(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    if (w.Cancelled) {
+        ui::showInfo("No se puede copiar a factura desde un documento cancelado", "Copiar a factura");
+        return;
+    }
+    saveFirstThenEditor(c.form, "CopyToInvoice");
+}
+
+void OpenProduct(CommandCall& c) {
+    editor(c.form, "OpenProduct");
+    windowOf(c.form).ProductHasChanged = true;
+}
+
+void PrintDoc(const rt::ObjectRef& form, std::int16_t mode) {
+    if (!saveFirst(form)) return;
+    frmMain& w = windowOf(form);
+    const rt::Variant result = engineCall("PrintDoc", {w.self(), rt::Variant(mode)});
+    const std::string text = result.isNull() || result.isEmpty() ? std::string() : rt::CStr(result);
+    if (mode != 2 && text.empty()) closeWindow(w);
+}
+
+void About(CommandCall&) { ui::MsgBox("Version " + LibraryVersionText(), 0, "Documento"); }
+
+void Exit(CommandCall& c) { closeWindow(windowOf(c.form)); }
+
+void ImportExcelFile(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidateCboBusinessEntity", "ImportFromExcel"});
+    if (!rt::CBool(rt::getProperty(rt::Variant(general), "Visible"))) return;
+    if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidateCboBusinessEntity"))) return;
+    if (w.ID > 0 && engine::toNumber(engine::getValue(db().DLookup("DocumentID", "docDocumentCFD",
+                                                                   "CFDStatusID=3 AND DocumentID=?",
+                                                                   {rt::Variant(w.ID)}))) > 0) {
+        ui::showInfo("No puede importar información si el documento está timbrado", "Validación");
+        return;
+    }
+    call(general, "ImportFromExcel");
+}
+
+void ExportExcelFile(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ExportToExcelFile"});
+    if (rt::CBool(rt::getProperty(rt::Variant(general), "Visible"))) call(general, "ExportToExcelFile");
+}
+
+namespace {
+
+// The calculator programs of the desktops, in the order they are looked for.
+constexpr const char* kCalculators[] = {"gnome-calculator", "kcalc", "galculator", "mate-calc", "xcalc"};
+
+std::string findOnPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    if (!path) return {};
+    std::string_view rest(path);
+    while (true) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view dir = rest.substr(0, colon);
+        if (!dir.empty()) {
+            std::string candidate = std::string(dir) + "/" + std::string(program);
+            struct stat st {};
+            if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        if (colon == std::string_view::npos) break;
+        rest.remove_prefix(colon + 1);
+    }
+    return {};
+}
+
+// Starts a program by its path with no arguments, detached: an intermediate child starts it in a
+// session of its own and ends at once, so nothing is left to wait for.
+bool startDetached(const std::string& program) {
+    std::vector<char> arg0(program.begin(), program.end());
+    arg0.push_back('\0');
+    char* argv[] = {arg0.data(), nullptr};
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::setsid();
+            ::execv(argv[0], argv);
+            ::_exit(127);
+        }
+        ::_exit(grandchild < 0 ? 1 : 0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+void OpenCalculator(CommandCall&) {
+    for (const char* name : kCalculators) {
+        const std::string program = findOnPath(name);
+        if (program.empty()) continue;
+        if (!startDetached(program)) ui::showInfo("No se pudo abrir la calculadora.", "Documento");
+        return;
+    }
+    ui::showInfo("No se encontró ninguna calculadora instalada en este equipo.", "Documento");
+}
+
+void UpdateCashFlow(CommandCall&) {
+    const std::string ids = moduleState().AllIDs;
+    if (ids.empty()) return;
+    const auto& dialog = procedure(moduleProcedures().CashFlowDialog);
+    const auto& generate = procedure(moduleProcedures().GenerateCashFlow);
+    if (!dialog(ids)) return;
+    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) generate();
+}
+
+void MultilingualShowLabels(CommandCall& c) {
+    ModuleState& state = moduleState();
+    if (state.LabelsShown) {
+        forEachLoadedPanelSkippingErrors(c.form, [](const rt::Variant& panel) {
+            engineCall("MultilingualHideLabelControls", {panel});
+        });
+        state.LabelsShown = false;
+    } else {
+        forEachLoadedPanelSkippingErrors(c.form, [](const rt::Variant& panel) {
+            engineCall("MultilingualLoadLabelControls", {rt::Variant(kApplicationTitle), panel});
+        });
+        state.LabelsShown = true;
+    }
+}
+
+void MultilingualSaveLabels(CommandCall& c) {
+    ModuleState& state = moduleState();
+    if (!state.LabelsShown) return;
+    forEachLoadedPanelSkippingErrors(c.form, [](const rt::Variant& panel) {
+        engineCall("MultilingualSaveLabelControls", {rt::Variant(kApplicationTitle), panel});
+    });
+    state.LabelsShown = false;
+}
+
+void MultilingualShowTranslationList(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    engineCall("ShowMultilingualForm", {w.self(), rt::Variant(kApplicationTitle), rt::Variant("")});
+}
+
+void CreateProductionOrder(CommandCall& c) {
+    const auto& create = procedure(moduleProcedures().CreateProductionOrder);
+    if (!saveFirst(c.form)) return;
+    create(c.form);
+}
+
+void CreateStoreEntrance(CommandCall& c) {
+    const auto& create = procedure(moduleProcedures().CreateStoreEntrance);
+    if (!saveFirst(c.form)) return;
+    create(windowOf(c.form).ID);
+}
+
+void CreateOutSupplies(CommandCall& c) {
+    const auto& create = procedure(moduleProcedures().CreateOutSupplies);
+    if (!saveFirst(c.form)) return;
+    create(c.form);
+}
+
+void AddendaPreview(CommandCall& c) {
+    const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
+    const auto& preview = procedure(moduleProcedures().AddendaPreview);
+    if (!saveFirst(c.form)) return;
+    warn(c.form);  // it only lists the empty mandatory fields
+    preview(c.form);
+}
+
+void Addenda(CommandCall& c) {
+    frmMain& w = windowOf(c.form);
+    const rt::Variant values = addendaValues(w);
+    if (!values.isObject() || values.isNothing()) throw NotAvailableYet{};
+    rt::Args args{rt::Variant(w.BusinessEntityID),
+                  rt::Variant(std::int16_t{2}),
+                  rt::Variant(w.ID),
+                  values,
+                  rt::Variant(rt::CInt(rt::Variant(w.DocumentTypeID))),
+                  rt::Variant(rt::CInt(rt::Variant(w.DocRecipient)))};
+    rt::callMethod(engineObject(), "ShowAddendaForm", args);
+    // The addenda window may hand back a replacement collection.
+    if (args[3].isObject() && !args[3].isNothing()) w.AddendaValores = args[3];
+}
+
+void TimbrarCFDI(CommandCall& c) {
+    const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
+    const auto& stamp = procedure(moduleProcedures().TimbrarCFDI);
+    if (!saveFirst(c.form)) return;
+    frmMain& w = windowOf(c.form);
+    if (!warn(c.form)) return;
+    const bool ok = stamp(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), false);
+    // Only a real stamp refreshes the list, makes the vouchers and closes the window.
+    if (!ok) return;
+    moduleState().MustRefreshList = -1;
+    w.ExecuteAfterSave();
+    closeWindow(w);
+}
+
+}  // namespace commands
+
+}  // namespace document
