@@ -199,5 +199,28 @@ TEST_F(DeliveryStatus, ParameterViewGivesEachItemWithWhatWasDelivered) {
     EXPECT_EQ(got, (Rows{{"I" + std::to_string(service), "", "", "2", "2", "0"}, {"P1", "", "", "10", "4", "6"}}));
 }
 
+TEST_F(DeliveryStatus, KitsAreDeliveredAsComponentsAndUnorderedProductsDoNotCount) {
+    // A kit of type 6 is delivered as its components: 2 kits of 2 X + 1 Y ask for 4 X and 2 Y.
+    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
+         "(5, 'K6', 'Juego armado', 6, 'Pieza')");
+    exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit) VALUES (5, 2, 2, 'Pieza'), "
+         "(5, 3, 1, 'Pieza')");
+    line(order, {.product = 5, .quantity = 2, .mustBeDelivered = true});
+    const auto d = document({.module = Delivery, .source = order});
+    line(d, {.product = Screw, .quantity = 10});
+    line(d, {.product = PartX, .quantity = 4});
+    line(d, {.product = PartY, .quantity = 1});
+    line(d, {.product = Kit, .quantity = 7});  // not ordered
+    eng->AffectStock(d);
+    EXPECT_EQ(status(), 2);
+    EXPECT_EQ(rows("SELECT ID, QtyOrdered, QtyDelivered FROM vwQTVProductsToDeliver WHERE DocumentID=? ORDER BY ID",
+                   {rt::Variant(order)}),
+              (Rows{{"P1", "10", "10"}, {"P2", "4", "4"}, {"P3", "2", "1"}}));
+    const auto rest = document({.module = Delivery, .source = order});
+    line(rest, {.product = PartY, .quantity = 1});
+    eng->AffectStock(rest);
+    EXPECT_EQ(status(), 1);
+}
+
 }  // namespace
 }  // namespace docsvc
