@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -136,15 +137,19 @@ bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /
                                        std::string_view files, std::int32_t businessEntityID,
                                        std::int32_t contactID) {
     engine::DataLayer& db = engine().db();
-    MailDialog dlg(QApplication::activeWindow());
-    dlg.OutboxFolder = mailOutboxFolder();
-    dlg.From = recordMailAddress(db, engine().OwnedBusinessEntityID(), 0);
-    dlg.setAttachments(office::splitFileList(files));
-    dlg.txtTo->setText(qs(recordMailAddress(db, businessEntityID, contactID)));
-    dlg.txtSubject->setText(qs(caption));
-    dlg.init();
-    dlg.exec();
-    return !dlg.Cancelled;
+    // On the heap under a guard: the owner may go away while the dialog runs, taking it along.
+    QPointer<MailDialog> dlg = new MailDialog(QApplication::activeWindow());
+    dlg->OutboxFolder = mailOutboxFolder();
+    dlg->From = recordMailAddress(db, engine().OwnedBusinessEntityID(), 0);
+    dlg->setAttachments(office::splitFileList(files));
+    dlg->txtTo->setText(qs(recordMailAddress(db, businessEntityID, contactID)));
+    dlg->txtSubject->setText(qs(caption));
+    dlg->init();
+    dlg->exec();
+    if (!dlg) return false;
+    const bool sent = !dlg->Cancelled;
+    delete dlg.data();
+    return sent;
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -49,6 +50,8 @@ struct MailFixture : ::testing::Test {
     bool hadOutbox = false;
 
     void SetUp() override {
+        // Windows an earlier test released with deleteLater go now, not while the dialog runs.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::db::applyMigrations(db->nativeHandle());
         engine::Session s;
         s.UserID = 1;
@@ -109,8 +112,9 @@ struct MailFixture : ::testing::Test {
                 if (auto* d = qobject_cast<ui::MailDialog*>(w); d && d->isVisible()) dlg = d;
             if (!dlg) return;
             seen = true;
+            QPointer<ui::MailDialog> guard(dlg);
             onOpen(*dlg);
-            if (dlg->isVisible()) dlg->cancel();  // never leave the test waiting on the dialog
+            if (guard && guard->isVisible()) guard->cancel();  // never leave the test waiting on the dialog
         });
         Variant result = rt::callMethod(Variant(rt::ObjectRef(eng)), "SendModuleMessage",
                                         {Variant(500), Variant(42), Variant(caption), Variant(files),
@@ -205,6 +209,19 @@ TEST_F(MailFixture, MissingAttachmentIsToldAndNothingIsWritten) {
     ASSERT_EQ(recorder.count(), 1u);
     EXPECT_EQ(recorder.last().text, "No se encontró el archivo adjunto: " + missing);
     EXPECT_EQ(recorder.last().title, "Enviar correo");
+    EXPECT_TRUE(outboxFiles().empty());
+}
+
+TEST_F(MailFixture, OwnerWindowGoingAwayWhileTheDialogRunsEndsItWithoutSending) {
+    auto* owner = new QWidget;
+    owner->show();
+    QApplication::setActiveWindow(owner);
+    ASSERT_EQ(QApplication::activeWindow(), owner);
+    const Variant result = sendModuleMessage("Pedido 3", "", kCustomer, 0, [&](ui::MailDialog& d) {
+        EXPECT_EQ(d.parentWidget(), owner);
+        delete owner;  // takes the running dialog along
+    });
+    EXPECT_FALSE(rt::CBool(result));
     EXPECT_TRUE(outboxFiles().empty());
 }
 
