@@ -1,0 +1,298 @@
+// Every command of the table reached from a real window: once with the window's sixteen panels
+// and every procedure of the other subsystems plugged in (each reaches its action), once with
+// neither (each says that it is not available yet, or runs the dispatcher's own work).
+#include <QTemporaryDir>
+#include <cctype>
+#include <cstdlib>
+#include <set>
+
+#include "CommandTable.h"
+#include "DispatcherSupport.h"
+
+namespace {
+
+using namespace dispatch_test;
+
+// What a command is expected to do: a log line it starts ("proc.", "engine.", "ucX."), NA (the
+// not-available message), "closed" (the window closed), "msg:" a message text, "ran" (it ran
+// without saying it is not available) or "" (nothing at all).
+struct Expected {
+    const char* command;
+    const char* withSubsystems;
+    const char* withoutSubsystems;
+};
+
+constexpr const char* NA = "NA";
+
+#define SHOW(panel) "engine.ShowPanel(frmMain, " panel ")"
+
+const Expected kExpected[] = {
+    {"OpenSummary", SHOW("ucSummary"), NA},
+    {"OpenGeneral", "ucGeneral.ShowMessageComissions(False)", NA},
+    {"OpenPayments", "ucPayment.UpdateTotal", NA},
+    {"OpenCommissions", "engine.ShowPanel(frmMain, ucCommission", NA},
+    {"OpenDeliveryAgenda", SHOW("ucDeliveryAgenda"), NA},
+    {"OpenDeliveries", SHOW("ucDeliveryHistory"), NA},
+    {"OpenDeliverySummary", SHOW("ucDeliverySummary"), NA},
+    {"OpenBusinessEntity", "ucGeneral.OpenBusinessEntity", NA},
+    {"OpenContact", "ucGeneral.OpenContact", NA},
+    {"OpenEmployee", "ucGeneral.OpenEmployee", NA},
+    {"OpenCustomer", "ucGeneral.OpenCustomer", NA},
+    {"OpenSupplier", "ucGeneral.OpenSupplier", NA},
+    {"OpenComments", NA, NA},
+    {"OpenEvaluation", SHOW("ucEvaluation"), NA},
+    {"OpenExtraFields", SHOW("ucExtraFields"), NA},
+    {"OpenCFDIRelacionados", SHOW("ucDocRelacionados"), NA},
+    {"OpenPaymentsAgenda", "ucGeneral.ShowPaymentsAgendaForm", NA},
+    {"CopyToInvoice", "ucGeneral.CopyToInvoice", NA},
+    {"GenerateDelivery", "ucGeneral.GenerateDocumentDelivery", NA},
+    {"CopyToQuote", "ucGeneral.CopyToQuote", NA},
+    {"CopyToPurchaseOrder", "ucGeneral.CopyToPurchaseOrder", NA},
+    {"CopyToOpportunity", "ucGeneral.CopyToOpportunity", NA},
+    {"CopyToSale", "ucGeneral.CopyToSale", NA},
+    {"CopyToOrder", "ucGeneral.CopyToOrder", NA},
+    {"NewItem", "engine.NewInstanceOfThisModule", "engine.NewInstanceOfThisModule"},
+    {"CopyToNewItem", "ucGeneral.ClearDataForDocumentCopy", NA},
+    {"SaveAndClose", "engine.SaveAndClose", "engine.SaveAndClose"},
+    {"SaveAndNew", "ucGeneral.ResetMetodoDePago", NA},
+    {"Save", "engine.Save(frmMain)", "engine.Save(frmMain)"},
+    {"Delete", "engine.Delete", "engine.Delete"},
+    {"CancelDocument", "proc.CancelMultipleDocument(6, False)", NA},
+    {"OpenProduct", "ucGeneral.OpenProduct", NA},
+    {"FindProduct", "ucGeneral.FindProduct", NA},
+    {"ShowHeaderFooterTemplate", SHOW("ucHeaderFooterModel"), NA},
+    {"InsertNewTemplate", "ucHeaderFooterModel.InsertNewTemplate", NA},
+    {"RemoveTemplate", "ucHeaderFooterModel.RemoveTemplate", NA},
+    {"PrintDoc", "engine.PrintDoc(frmMain, 1)", "engine.PrintDoc(frmMain, 1)"},
+    {"PrintPreview", "engine.PrintDoc(frmMain, 2)", "engine.PrintDoc(frmMain, 2)"},
+    {"PrintDocPopup", "engine.PrintDoc(frmMain, 3)", "engine.PrintDoc(frmMain, 3)"},
+    {"About", "msg:Version 2.1.3", "msg:Version 2.1.3"},
+    {"Exit", "closed", "closed"},
+    {"SendModuleByMail", "engine.SendModuleMessage", NA},
+    {"ImportExcelFile", "ucGeneral.ImportFromExcel", NA},
+    {"ExportExcelFile", "ucGeneral.ExportToExcelFile", NA},
+    {"OpenCalculator", "msg:No se encontró ninguna calculadora instalada en este equipo.",
+     "msg:No se encontró ninguna calculadora instalada en este equipo."},
+    {"OpenColorMix", "ucGeneral.OpenColorMix", NA},
+    {"OpenModuleFiles", SHOW("ucModuleFiles"), NA},
+    {"AddNewModuleFile", "ucModuleFiles.AddNewModuleFile", NA},
+    {"EditModuleFile", "ucModuleFiles.EditModuleFile", NA},
+    {"OpenFile", "ucModuleFiles.OpenFile", NA},
+    {"DeleteModuleFile", "ucModuleFiles.DeleteModuleFile", NA},
+    {"ShowCancellationReason", "ucGeneral.ShowDocumentCancellationReason", NA},
+    {"OpenSerialNumber", "ucGeneral.OpenSerialNumber", NA},
+    {"OpenLot", "ucGeneral.OpenLot", NA},
+    {"OpenMatrix", "ucGeneral.OpenMatrix", NA},
+    {"RecoveryDate", "ucGeneral.RecoveringDate", NA},
+    {"GenerateCashFlow", "proc.GenerateCashFlow", NA},
+    {"UpdateCashFlow", "proc.CashFlowDialog(6)", NA},
+    // The labels are on before each command: showing them again hides them.
+    {"MultilingualShowLabels", "engine.MultilingualHideLabelControls", ""},
+    {"MultilingualSaveLabels", "engine.MultilingualSaveLabelControls", ""},
+    {"MultilingualShowTranslationList", "engine.ShowMultilingualForm(frmMain, Document, )",
+     "engine.ShowMultilingualForm(frmMain, Document, )"},
+    {"NewPayment", "ucPayment.NewPayment", NA},
+    {"EditPayment", "ucPayment.EditPayment", NA},
+    {"DeletePayment", "ucPayment.DeletePayment", NA},
+    {"CopySalesToInvoices", "proc.CopySalesToInvoices(False)", NA},
+    {"CopySalesToInvoicesBasedOnAgenda", "proc.CopySalesToInvoices(True)", NA},
+    {"GenerateCFD", "proc.GenerateCFD(False)", NA},
+    {"AssignCustomer", "proc.AssignCustomer", NA},
+    {"ChangeDocumentStatus", "ran", "ran"},
+    {"ChangeDeliveryDate", "proc.ChangeDeliveryDate(0)", NA},
+    {"GlobalizedInvoice", "proc.GlobalizedInvoice(frmMain)", NA},
+    {"EditAuthorized1", "ran", "ran"},
+    {"EditAuthorized2", "ran", "ran"},
+    {"MassiveDelivery", "proc.MassiveDelivery(frmMain)", NA},
+    {"CleanPartialOrders", "proc.CleanPartialOrders", NA},
+    {"PayEmployeeCommission", "proc.PayEmployeeCommission", NA},
+    {"CancelMultipleDocument", "proc.CancelMultipleDocument(6, False)", NA},
+    {"CancelMultipleDocumentyTimbrar", "proc.CancelMultipleDocument(6, True)", NA},
+    {"ActivateMultipleDocument", "ran", "ran"},
+    {"GlobalizedBuysToInvoice", "proc.GlobalizedBuysToInvoice(frmMain)", NA},
+    {"AlertsForPaymentReceivable", "proc.AlertsForPaymentReceivable", NA},
+    {"SendPaymentTerms", "ucGeneral.SendDocumentPaymentCalendar(True)", NA},
+    {"InvoicePaymentCalendar", "proc.InvoicePaymentCalendar", NA},
+    {"OpenPeriodical", SHOW("ucPeriodical"), NA},
+    {"CreateDocQuotation", "ran", "ran"},
+    {"UpdateDocumentPeriodical", "", ""},
+    {"GeneratePeriodicalDocument", "proc.GeneratePeriodicalDocument", NA},
+    {"AutoGeneratePeriodicalDocument", "proc.AutoGeneratePeriodicalDocument", NA},
+    {"StartProduction", "proc.StartProduction", NA},
+    {"EndProduction", "proc.EndProduction", NA},
+    {"ShowCFDErrors", "proc.ShowCFDErrors", NA},
+    {"CreateProductionOrder", "proc.CreateProductionOrder(frmMain)", NA},
+    {"CreateStoreEntrance", "proc.CreateStoreEntrance(6)", NA},
+    {"CreateOutSupplies", "proc.CreateOutSupplies(frmMain)", NA},
+    {"ShowBuyOrderTab", SHOW("ucBuyOrder"), NA},
+    {"OpenAdditionalInformation", SHOW("ucAdditionalInformation"), NA},
+    {"MassivePayment", "proc.MassivePayment", NA},
+    {"NotIdentifiedPayment", "proc.NotIdentifiedPayment", NA},
+    {"GenerateAccountReceivable", "proc.GenerateAccountReceivable", NA},
+    {"GenerateAccountPayable", "proc.GenerateAccountPayable", NA},
+    {"NuevoSusceptible", "proc.NuevoSusceptible", NA},
+    {"GenerateProductRequest", "proc.GenerateProductRequest", NA},
+    {"GenerateOCyOP", "proc.GenerateOCyOP", NA},
+    {"PrintBarcodeProduct", "ucGeneral.PrintBarcodeProduct", NA},
+    {"DeliveryStatus", "proc.DeliveryStatus", NA},
+    {"DeliveryMassive", "proc.DeliveryMassive", NA},
+    {"GenerateCxCyCxP", "proc.GenerateCxCyCxP", NA},
+    {"RackIN", "proc.RackIN", NA},
+    {"RackOUT", "proc.RackOUT", NA},
+    {"AssociateAndVerifyXML", "proc.AssociateAndVerifyXML", NA},
+    {"ImportXML", "proc.ImportXML", NA},
+    {"ImportXMLEmitidos", "proc.ImportXMLEmitidos", NA},
+    {"OpenXML", "proc.OpenXML", NA},
+    {"ImportPDFSAT", "proc.ImportPDFSAT(0)", NA},
+    {"ImportPDFSATEmitidos", "proc.ImportPDFSAT(1)", NA},
+    {"ConciliateSATXML", "proc.ConciliateSATXML", NA},
+    {"ConciliateSATXMLEmitidos", "proc.ConciliateSATXMLEmitidos", NA},
+    {"ValidateXML", "proc.ValidateXML", NA},
+    {"RepresentacionGraficaXML", "proc.RepresentacionGraficaXML(0, )", NA},
+    {"RepresentacionGraficaXMLSoloNorelacionado", "proc.RepresentacionGraficaXMLSoloNorelacionado", NA},
+    {"RepresentacionGraficaDocumento", "proc.RepresentacionGraficaDocumento", NA},
+    {"AssociateToNonCFDIReceipt", "proc.AssociateToNonCFDIReceipt", NA},
+    {"MostrarPoliza", "proc.MostrarPoliza(0)", NA},
+    {"AttachPrintedDocument", "proc.AttachPrintedDocument", NA},
+    {"SincronizarPoliza", "proc.SincronizarPoliza", NA},
+    {"RefreshAllPolizasPorDocumentID", "proc.RefreshAllPolizasPorDocumentID", NA},
+    {"AnadirADocumentPorComprobar", "proc.AnadirADocumentPorComprobar", NA},
+    {"AbrirGastosPorResponsable", "proc.AbrirGastosPorResponsable", NA},
+    {"DispersarNomina", "proc.DispersarNomina", NA},
+    {"ImportarXMLPago", "proc.ImportarXMLPago", NA},
+    {"CapturaRapida", "proc.CapturaRapida", NA},
+    {"AddendaPreview", "proc.AddendaPreview(frmMain)", NA},
+    // The header addenda values belong to a later part of the library.
+    {"Addenda", NA, NA},
+    {"QuickOpportunity", "proc.QuickOpportunity", NA},
+    {"TimbrarCFDI", "proc.TimbrarCFDI(", NA},
+    {"SaldosIniciales", "proc.SaldosIniciales", NA},
+    {"ExportEstadoDeCuentaCliente", "proc.ExportEstadoDeCuenta(Cliente)", NA},
+    {"ExportEstadoDeCuentaProveedor", "proc.ExportEstadoDeCuenta(Proveedor)", NA},
+    {"UpdateAllDocumentsPaidInfo", "proc.UpdateAllDocumentsPaidInfo", NA},
+};
+
+#undef SHOW
+
+std::string mixedCase(const std::string& s) {
+    std::string out = s;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(i % 2 ? std::tolower(static_cast<unsigned char>(out[i]))
+                                         : std::toupper(static_cast<unsigned char>(out[i])));
+    return out;
+}
+
+std::string upperCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// PATH points at an empty folder while the commands run, so no calculator is found.
+class ScopedPath {
+public:
+    explicit ScopedPath(const std::string& path) {
+        if (const char* p = std::getenv("PATH")) old_ = p;
+        ::setenv("PATH", path.c_str(), 1);
+    }
+    ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
+
+private:
+    std::string old_;
+};
+
+class CommandTable : public DispatcherWindow {
+protected:
+    // Runs every command of the table on a window of the demo invoice 6 and checks what it did
+    // against the column of kExpected.
+    void runAll(bool withSubsystems) {
+        setUpWindow(withSubsystems);
+        if (withSubsystems) document::moduleProcedures() = recordingProcedures({});
+        // The window operations that would open dialogs or close the window answer here.
+        services->answers["Save"] = [](rt::Args&) { return rt::Variant(); };
+        services->answers["SaveAndClose"] = [](rt::Args&) { return rt::Variant(); };
+        services->answers["SaveAndNew"] = [](rt::Args&) { return rt::Variant(); };
+        services->answers["Delete"] = [](rt::Args&) { return rt::Variant(false); };
+        services->answers["PrintDoc"] = [](rt::Args&) { return rt::Variant("impreso"); };
+        services->answers["NewInstanceOfThisModule"] = [](rt::Args&) { return rt::Variant(); };
+        services->answers["ShowMultilingualForm"] = [](rt::Args&) { return rt::Variant(); };
+        services->answers["SendModuleMessage"] = [](rt::Args&) { return rt::Variant(); };
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFD WHERE DocumentID = 6");
+        QTemporaryDir emptyBin;
+        ScopedPath path(emptyBin.path().toStdString());
+
+        auto w = open(6);
+        ASSERT_TRUE(w && w->widget());
+        for (const Expected& e : kExpected) {
+            if (!w->isLoaded()) w = open(6);
+            const std::string expected = withSubsystems ? e.withSubsystems : e.withoutSubsystems;
+            const std::string name = withSubsystems ? mixedCase(e.command) : upperCase(e.command);
+            w->ID = 6;
+            w->CopyOfID = 0;
+            w->Cancelled = false;
+            w->Deleted = false;
+            document::moduleState().AllIDs = "6";
+            document::moduleState().LabelsShown = true;
+            if (withSubsystems) services->ShowPanel(w->self(), "ucGeneral");  // the editor is in view
+            callLog().clear();
+            messages.clear();
+            try {
+                run(w, name);
+            } catch (const std::exception& ex) {
+                ADD_FAILURE() << name << " raised " << ex.what();
+                continue;
+            }
+            const bool notAvailable = told(document::kNotAvailableText);
+            if (expected == NA) {
+                EXPECT_TRUE(notAvailable) << name;
+                EXPECT_EQ(messages.count(), 1u) << name;
+                if (!messages.entries().empty()) {
+                    EXPECT_EQ(messages.last().title, document::kNotAvailableTitle);
+                }
+            } else if (expected == "closed") {
+                EXPECT_FALSE(w->isLoaded()) << name;
+            } else if (expected == "ran") {
+                EXPECT_FALSE(notAvailable) << name;
+            } else if (expected.empty()) {
+                EXPECT_TRUE(callLog().empty()) << name << ": " << callLog().front();
+                EXPECT_EQ(messages.count(), 0u) << name;
+            } else if (expected.rfind("msg:", 0) == 0) {
+                EXPECT_TRUE(told(expected.substr(4))) << name;
+            } else {
+                EXPECT_FALSE(notAvailable) << name;
+                EXPECT_TRUE(logged(expected)) << name << " did not reach " << expected;
+            }
+        }
+    }
+};
+
+TEST_F(CommandTable, HoldsTheCommandsInTheirOrderOnceEach) {
+    const auto& table = document::commandTable();
+    ASSERT_EQ(std::size(kExpected), table.size());
+    std::set<std::string> lowered;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        EXPECT_STREQ(table[i].name, kExpected[i].command) << "position " << i + 1;
+        std::string low = table[i].name;
+        for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(lowered.insert(low).second) << table[i].name;
+    }
+}
+
+TEST_F(CommandTable, EveryCommandReachesItsActionInAnyCase) { runAll(true); }
+
+TEST_F(CommandTable, WithoutTheOtherSubsystemsEachCommandSaysSoOrDoesItsOwnWork) { runAll(false); }
+
+TEST_F(CommandTable, OtherNamesRunNothing) {
+    setUpWindow(true);
+    document::moduleProcedures() = recordingProcedures({});
+    auto w = open(6);
+    for (const char* name : {"Save ", " Save", "", "ImportExportExcelFile", "Sav", "OpenSummary2", "SAVÉ"}) {
+        callLog().clear();
+        messages.clear();
+        run(w, name);
+        EXPECT_TRUE(callLog().empty()) << "'" << name << "'";
+        EXPECT_EQ(messages.count(), 0u) << "'" << name << "'";
+        EXPECT_TRUE(w->isLoaded());
+    }
+}
+
+}  // namespace

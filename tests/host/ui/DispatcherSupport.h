@@ -1,0 +1,383 @@
+// A real document window under the offscreen platform for the dispatcher's tests: the demo
+// invoice module, recording stand-ins for the window's sixteen panels, engine form services
+// that log the window operations (and answer some of them when told to), and module procedures
+// that log their calls. Everything lands in one call log.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ExecuteFunction.h"
+#include "HostHooks.h"
+#include "ModuleState.h"
+#include "PanelMembers.h"
+#include "PanelProtocol.h"
+#include "clsMain.h"
+#include "frmMainWindow.h"
+#include "model/EngineAccess.h"
+#include "platform/db/CatalogueApplier.h"
+#include "platform/db/Demo.h"
+#include "platform/db/Migrations.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/PanelBase.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Registry.h"
+
+namespace dispatch_test {
+
+inline constexpr std::int32_t kInvoices = 21;
+
+inline std::vector<std::string>& callLog() {
+    static std::vector<std::string> log;
+    return log;
+}
+
+inline std::string describe(const rt::Variant& v) {
+    if (v.isObject()) return v.isNothing() ? "Nothing" : v.obj()->className();
+    if (v.isNull()) return "Null";
+    if (v.isEmpty()) return "";
+    if (v.type() == rt::VarType::Boolean) return rt::CBool(v) ? "True" : "False";
+    return rt::CStr(v);
+}
+
+inline std::string describe(const rt::Args& args) {
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i) out += (i ? ", " : "") + describe(args[i]);
+    return out;
+}
+
+inline void record(const std::string& what, const rt::Args& args = {}) {
+    callLog().push_back(args.empty() ? what : what + "(" + describe(args) + ")");
+}
+
+inline std::shared_ptr<engine::DataLayer>& testDb() {
+    static std::shared_ptr<engine::DataLayer> db;
+    return db;
+}
+
+// The members of the editor and of the other panels that the commands call.
+inline const std::vector<std::string>& panelMemberNames() {
+    static const std::vector<std::string> names{
+        "OpenBusinessEntity", "OpenContact", "OpenEmployee", "OpenCustomer", "OpenSupplier",
+        "GenerateDocumentDelivery", "CopyToQuote", "CopyToPurchaseOrder", "CopyToOpportunity", "CopyToSale",
+        "CopyToOrder", "CopyToInvoice", "OpenProduct", "FindProduct", "ImportFromExcel", "ExportToExcelFile",
+        "ValidateCboBusinessEntity", "OpenColorMix", "ShowDocumentCancellationReason", "OpenSerialNumber", "OpenLot",
+        "OpenMatrix", "RecoveringDate", "SendDocumentPaymentCalendar", "PrintBarcodeProduct", "ShowPaymentsAgendaForm",
+        "ShowMessageComissions", "ResetPicTitle", "SetBackColorControlsBasedOnCancelledStatus", "ResetMetodoDePago",
+        "SetControlLockStatus", "ClearDataForDocumentCopy", "ResetData", "RearrangeControlsFooter",
+        "ResizeFooterHeight", "UserControl_Resize", "UpdateTotal", "NewPayment", "EditPayment", "DeletePayment",
+        "InsertNewTemplate", "RemoveTemplate", "AddNewModuleFile", "EditModuleFile", "OpenFile", "DeleteModuleFile",
+        "ComissionAssigned"};
+    return names;
+}
+
+// A panel that logs every member call; with a column it also edits and saves that column of the
+// window's docDocument row through its text box.
+class RecordingPanel : public ui::PanelBase {
+public:
+    RecordingPanel(const QString& name, std::string column, QWidget* parent)
+        : ui::PanelBase(name, {}, parent), edit(new QLineEdit(this)), column_(std::move(column)) {
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(edit);
+    }
+    QLineEdit* edit;
+    bool valid = true;
+
+    std::string name() const { return objectName().toStdString(); }
+    std::int32_t windowID() const { return rt::CLng(rt::getProperty(rt::Variant(Frm), "ID")); }
+
+    void LoadData() override {
+        const std::int32_t id = windowID();
+        if (!column_.empty() && id > 0)
+            edit->setText(QString::fromStdString(
+                testDb()->ExecuteScalar("SELECT " + column_ + " FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})
+                    .toString()));
+        setSnapshot(cadena());
+        DataLoaded = true;
+    }
+    std::string cadena() override { return edit->text().toStdString(); }
+    bool ValidData() override {
+        record(name() + ".ValidData");
+        return valid;
+    }
+    void SaveData() override {
+        record(name() + ".SaveData");
+        if (!column_.empty())
+            testDb()->ExecuteNonQuery("UPDATE docDocument SET " + column_ + " = ? WHERE DocumentID = ?",
+                                      {rt::Variant(cadena()), rt::Variant(windowID())});
+        setSnapshot(cadena());
+    }
+    void ClearData() override {
+        record(name() + ".ClearData");
+        edit->clear();
+        setSnapshot(cadena());
+    }
+    void UnlockFields() override { record(name() + ".UnlockFields"); }
+
+    const rt::MemberTable& extraMembers() const override {
+        static const rt::MemberTable table = [] {
+            rt::MemberTable t;
+            for (const std::string& member : panelMemberNames())
+                t.add({member, rt::CallKind::Method, [member](rt::Object& self, rt::Args& args) -> rt::Variant {
+                           auto& panel = ui::panelOf<RecordingPanel>(self);
+                           record(panel.name() + "." + member, args);
+                           if (member == "ValidateCboBusinessEntity") return rt::Variant(true);
+                           if (member == "ComissionAssigned") return rt::Variant(false);
+                           return rt::Variant();
+                       }});
+            t.add({"SearchControlsVisible", rt::CallKind::Method,
+                   [](rt::Object&, rt::Args&) { return rt::Variant(false); }});
+            return t;
+        }();
+        return table;
+    }
+
+private:
+    std::string column_;
+};
+
+// The engine's form services, logging the window operations; an entry of `answers` replaces
+// the real member of that name.
+class RecordingServices : public ui::QtFormServices {
+public:
+    using ui::QtFormServices::QtFormServices;
+    std::map<std::string, std::function<rt::Variant(rt::Args&)>> answers;
+
+    rt::Variant invoke(std::string_view name, rt::CallKind kind, rt::Args& args) override {
+        static const char* watched[] = {"Save", "SaveAndClose", "SaveAndNew", "Delete", "ReactivateDocument",
+                                        "PrintDoc", "NewInstanceOfThisModule", "ShowAddendaForm", "ShowPanel",
+                                        "ShowMultilingualForm", "MultilingualLoadLabelControls",
+                                        "MultilingualHideLabelControls", "MultilingualSaveLabelControls",
+                                        "UnlockAllFields", "SendModuleMessage"};
+        for (const char* w : watched)
+            if (name == w) record("engine." + std::string(name), args);
+        auto it = answers.find(std::string(name));
+        if (it != answers.end()) return it->second(args);
+        return ui::QtFormServices::invoke(name, kind, args);
+    }
+};
+
+// Module procedures that log each call; the answers of the ones with a result can be set.
+struct ProcedureAnswers {
+    bool cancelled = false;     // CancelMultipleDocument
+    bool stamped = false;       // TimbrarCFDI
+    bool addendaFilled = true;  // WarnAddendaMandatoryFieldsNotOK
+    bool cashFlowOk = false;    // CashFlowDialog
+};
+
+inline document::ModuleProcedures recordingProcedures(const ProcedureAnswers& a) {
+    using W = const rt::ObjectRef&;
+    auto win = [](W w) { return rt::Variant(w); };
+    document::ModuleProcedures p;
+#define REC0(entry) p.entry = [] { record("proc." #entry); };
+    p.DeleteDocumentPayments = [](const std::string& ids) { record("proc.DeleteDocumentPayments", {rt::Variant(ids)}); };
+    p.CancelMultipleDocument = [a](const std::string& ids, bool flag) {
+        record("proc.CancelMultipleDocument", {rt::Variant(ids), rt::Variant(flag)});
+        return a.cancelled;
+    };
+    p.TimbrarCFDI = [a](std::int16_t type, const std::string& ids, bool force) {
+        record("proc.TimbrarCFDI", {rt::Variant(type), rt::Variant(ids), rt::Variant(force)});
+        return a.stamped;
+    };
+    p.WarnAddendaMandatoryFieldsNotOK = [a, win](W w) {
+        record("proc.WarnAddendaMandatoryFieldsNotOK", {win(w)});
+        return a.addendaFilled;
+    };
+    p.AddendaPreview = [win](W w) { record("proc.AddendaPreview", {win(w)}); };
+    p.RepresentacionGraficaXML = [](std::int32_t id, const std::string& path) {
+        record("proc.RepresentacionGraficaXML", {rt::Variant(id), rt::Variant(path)});
+    };
+    REC0(RepresentacionGraficaXMLSoloNorelacionado)
+    REC0(RepresentacionGraficaDocumento)
+    REC0(ShowCFDErrors)
+    REC0(AssociateAndVerifyXML)
+    REC0(ImportXML)
+    REC0(ImportarXMLPago)
+    REC0(ConciliateSATXML)
+    REC0(ConciliateSATXMLEmitidos)
+    REC0(ImportXMLEmitidos)
+    REC0(OpenXML)
+    p.ImportPDFSAT = [](std::int16_t t) { record("proc.ImportPDFSAT", {rt::Variant(t)}); };
+    REC0(ValidateXML)
+    REC0(AssociateToNonCFDIReceipt)
+    REC0(AttachPrintedDocument)
+    REC0(AnadirADocumentPorComprobar)
+    REC0(AbrirGastosPorResponsable)
+    p.CopySalesToInvoices = [](bool b) { record("proc.CopySalesToInvoices", {rt::Variant(b)}); };
+    p.GenerateCFD = [](bool b) { record("proc.GenerateCFD", {rt::Variant(b)}); };
+    p.GlobalizedInvoice = [win](W w) { record("proc.GlobalizedInvoice", {win(w)}); };
+    p.GlobalizedBuysToInvoice = [win](W w) { record("proc.GlobalizedBuysToInvoice", {win(w)}); };
+    REC0(InvoicePaymentCalendar)
+    REC0(GeneratePeriodicalDocument)
+    REC0(AutoGeneratePeriodicalDocument)
+    REC0(NuevoSusceptible)
+    REC0(CapturaRapida)
+    REC0(QuickOpportunity)
+    p.ChangeDeliveryDate = [](std::int32_t& m) { record("proc.ChangeDeliveryDate", {rt::Variant(m)}); };
+    p.MassiveDelivery = [win](W w) { record("proc.MassiveDelivery", {win(w)}); };
+    REC0(CleanPartialOrders)
+    REC0(DeliveryStatus)
+    REC0(DeliveryMassive)
+    REC0(RackIN)
+    REC0(RackOUT)
+    REC0(AlertsForPaymentReceivable)
+    REC0(AssignCustomer)
+    REC0(PayEmployeeCommission)
+    REC0(MassivePayment)
+    REC0(NotIdentifiedPayment)
+    REC0(GenerateAccountReceivable)
+    REC0(GenerateAccountPayable)
+    REC0(GenerateCxCyCxP)
+    REC0(GenerateCashFlow)
+    p.CashFlowDialog = [a](const std::string& ids) {
+        record("proc.CashFlowDialog", {rt::Variant(ids)});
+        return a.cashFlowOk;
+    };
+    REC0(StartProduction)
+    REC0(EndProduction)
+    p.CreateProductionOrder = [win](W w) { record("proc.CreateProductionOrder", {win(w)}); };
+    p.CreateStoreEntrance = [](std::int32_t id) { record("proc.CreateStoreEntrance", {rt::Variant(id)}); };
+    p.CreateOutSupplies = [win](W w) { record("proc.CreateOutSupplies", {win(w)}); };
+    REC0(GenerateProductRequest)
+    REC0(GenerateOCyOP)
+    p.MostrarPoliza = [](std::int16_t f) { record("proc.MostrarPoliza", {rt::Variant(f)}); };
+    REC0(SincronizarPoliza)
+    REC0(RefreshAllPolizasPorDocumentID)
+    REC0(DispersarNomina)
+    REC0(UpdateAllDocumentsPaidInfo)
+    REC0(ImportarSaldosIniciales)
+    REC0(SaldosIniciales)
+    p.ExportEstadoDeCuenta = [](const std::string& t) { record("proc.ExportEstadoDeCuenta", {rt::Variant(t)}); };
+#undef REC0
+    return p;
+}
+
+class DispatcherWindow : public ::testing::Test {
+protected:
+    // withPanels: the window carries the sixteen recording panels (the editor edits Title,
+    // the payments panel Comments).
+    void setUpWindow(bool withPanels) {
+        document::moduleState() = document::ModuleState{};
+        callLog().clear();
+        db = engine::DataLayer::open(":memory:");
+        testDb() = db;
+        platform::db::applyMigrations(db->nativeHandle());
+        platform::db::addDemoData(db->nativeHandle());
+        engine::Session session;
+        session.UserID = 1;
+        session.UserName = "admin";
+        session.OwnedBusinessEntityID = 1;
+        session.ProductID = 1;
+        eng = engine::Engine::create(db, session);
+        ui::installFormServices(*eng);
+        services = std::make_shared<RecordingServices>(*eng);
+        eng->setFormServices(services);
+        services->setSettingsFile(settingsDir.filePath("suite.ini").toStdString());
+        const rt::Variant library(rt::CreateObject("Document.clsMain"));
+        platform::db::ApplyCatalogue(
+            *db,
+            [&](int i) {
+                return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))}));
+            },
+            1, kInvoices);
+        document::installQtDocumentWindow();
+        document::installCommandDispatcher();
+        document::installPanelMemberProbe();
+        for (const document::WindowPanel& p : document::windowPanels()) {
+            const std::string name = p.name;
+            if (!withPanels) {
+                document::registerWindowPanel(name, {});
+                continue;
+            }
+            document::registerWindowPanel(name, [this, name](QWidget* parent) {
+                const std::string column = name == "ucGeneral" ? "Title" : name == "ucPayment" ? "Comments" : "";
+                auto* panel = new RecordingPanel(QString::fromStdString(name), column, parent);
+                panels[name] = panel;
+                return panel;
+            });
+        }
+        scoped = std::make_unique<ui::ScopedMessageService>(messages);
+        main = rt::Variant(rt::CreateObject("Document.clsMain"));
+        rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+        rt::letProperty(main, "ModuleID", rt::Variant(kInvoices));
+    }
+
+    void TearDown() override {
+        for (auto& w : document::loadedDocumentWindows())
+            if (auto* widget = std::dynamic_pointer_cast<document::frmMainObject>(w)->widget()) {
+                widget->setAttribute(Qt::WA_DeleteOnClose, false);
+                delete widget;
+            }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (const document::WindowPanel& p : document::windowPanels()) document::registerWindowPanel(p.name, {});
+        document::moduleProcedures() = {};
+        document::installCommandDispatcher();
+        main = rt::Variant();
+        scoped.reset();
+        document::moduleState() = document::ModuleState{};
+        model::useEngine(nullptr);
+        QApplication::processEvents();
+        testDb().reset();
+        callLog().clear();
+    }
+
+    std::shared_ptr<document::frmMainObject> open(std::int32_t id) {
+        rt::callMethod(main, "OpenForm", {rt::Variant(id)});
+        auto host = std::dynamic_pointer_cast<document::clsMain>(main.obj());
+        auto w = std::dynamic_pointer_cast<document::frmMainObject>(host->CurrentForm());
+        callLog().clear();
+        messages.clear();
+        return w;
+    }
+    void run(const std::shared_ptr<document::frmMainObject>& w, const std::string& command,
+             std::int32_t moduleID = 0) {
+        document::ExecuteFunction(w, command, moduleID);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::string value(const std::string& sql, const engine::Params& params = {}) {
+        const rt::Variant v = db->ExecuteScalar(sql, params);
+        return v.isNull() ? std::string("NULL") : rt::CStr(v);
+    }
+    bool logged(const std::string& prefix) const {
+        for (const std::string& line : callLog())
+            if (line.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    bool told(const std::string& text) const {
+        for (const auto& e : messages.entries())
+            if (e.text == text) return true;
+        return false;
+    }
+    // The lines of the log that start with one of the prefixes, in order.
+    std::vector<std::string> callsOf(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const std::string& line : callLog())
+            if (line.rfind(prefix, 0) == 0) out.push_back(line);
+        return out;
+    }
+
+    QTemporaryDir settingsDir;
+    std::shared_ptr<engine::DataLayer> db;
+    std::shared_ptr<engine::Engine> eng;
+    std::shared_ptr<RecordingServices> services;
+    ui::MessageRecorder messages;
+    std::unique_ptr<ui::ScopedMessageService> scoped;
+    rt::Variant main;
+    std::map<std::string, RecordingPanel*> panels;
+};
+
+}  // namespace dispatch_test
