@@ -1,0 +1,463 @@
+// The dispatcher's own commands on a real window of the demo invoice module: saving, copying a
+// document into a new one, deleting and reactivating, cancelling, stamping, clearing the window,
+// the label editor, the calculator, and commands from the host without a window. The database
+// is read afterwards.
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "DispatcherSupport.h"
+
+namespace {
+
+using namespace dispatch_test;
+
+class Dispatcher : public DispatcherWindow {
+protected:
+    void SetUp() override { setUpWindow(true); }
+    void plug(const ProcedureAnswers& answers = {}) { document::moduleProcedures() = recordingProcedures(answers); }
+    std::string title() { return value("SELECT Title FROM docDocument WHERE DocumentID = 6"); }
+    std::string caption(document::frmMainObject& w) { return w.widget()->windowTitle().toStdString(); }
+};
+
+// ---- Saving ------------------------------------------------------------------------------------
+
+TEST_F(Dispatcher, SaveWritesEveryLoadedPanelAndShowsTheFolio) {
+    auto w = open(6);
+    services->ShowPanel(w->self(), "ucPayment");
+    panels["ucGeneral"]->edit->setText("Título nuevo");
+    panels["ucPayment"]->edit->setText("Pagado en dos partes");
+    w->widget()->setWindowTitle("otro");
+    run(w, "save");
+    EXPECT_EQ(title(), "Título nuevo");
+    EXPECT_EQ(value("SELECT Comments FROM docDocument WHERE DocumentID = 6"), "Pagado en dos partes");
+    EXPECT_EQ(caption(*w), value("SELECT Value FROM engModuleParameter WHERE ModuleID = 21 AND "
+                                 "ParameterKey = 'DocumentName'") + " No.1 (Serie F)");
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_TRUE(w->isLoaded());
+}
+
+TEST_F(Dispatcher, SaveRefusedByAPanelChangesNothing) {
+    auto w = open(6);
+    services->ShowPanel(w->self(), "ucPayment");
+    panels["ucGeneral"]->edit->setText("Título nuevo");
+    panels["ucPayment"]->valid = false;
+    w->widget()->setWindowTitle("sin cambiar");
+    run(w, "Save");
+    EXPECT_EQ(title(), "Material para obra Cumbres");
+    EXPECT_EQ(caption(*w), "sin cambiar");
+    EXPECT_TRUE(callsOf("ucGeneral.SaveData").empty());
+}
+
+TEST_F(Dispatcher, SaveGoesOnIntoTheCopyToAnInvoiceOnlyInModule158OfThatInstallation) {
+    const struct {
+        std::int32_t module;
+        const char* application;
+        bool copies;
+    } cases[] = {{158, "TALQ", true}, {158, "talq", false}, {21, "TALQ", false}, {158, "", false}};
+    for (const auto& c : cases) {
+        auto w = open(6);
+        eng->SaveDefaultValue("Application", rt::Variant(c.application));
+        document::moduleState().ModuleID = c.module;
+        run(w, "Save");
+        EXPECT_EQ(logged("ucGeneral.CopyToInvoice"), c.copies) << c.module << " " << c.application;
+        EXPECT_TRUE(logged("ucGeneral.SaveData"));
+    }
+}
+
+TEST_F(Dispatcher, SaveAndNewSavesThenLeavesTheWindowOnACleanNewRecord) {
+    auto w = open(6);
+    panels["ucGeneral"]->edit->setText("Guardado antes del nuevo");
+    w->Cancelled = true;
+    w->Deleted = true;
+    w->CancelledOn = rt::Variant("2024-01-01 00:00:00");
+    document::moduleState().MustRefreshList = 1;
+    run(w, "SAVEANDNEW");
+    EXPECT_EQ(title(), "Guardado antes del nuevo");
+    EXPECT_EQ(w->ID, 0);
+    EXPECT_FALSE(w->Cancelled);
+    EXPECT_FALSE(w->Deleted);
+    EXPECT_TRUE(w->CancelledOn.isNull());
+    EXPECT_EQ(document::moduleState().MustRefreshList, 0);
+    EXPECT_EQ(panels["ucGeneral"]->edit->text().toStdString(), "");
+    EXPECT_EQ(callsOf("ucGeneral.Reset").size(), 2u);
+    EXPECT_EQ(callsOf("ucGeneral."),
+              (std::vector<std::string>{"ucGeneral.ValidData", "ucGeneral.SaveData", "ucGeneral.ClearData",
+                                        "ucGeneral.ResetPicTitle", "ucGeneral.SetBackColorControlsBasedOnCancelledStatus",
+                                        "ucGeneral.ResetMetodoDePago"}));
+    // The editor's controls are unlocked (the engine is handed its control collection).
+    EXPECT_TRUE(logged("engine.UnlockAllFields("));
+    // The record is no longer held by this window.
+    EXPECT_EQ(value("SELECT UserID FROM docDocument WHERE DocumentID = 6"), "NULL");
+    EXPECT_TRUE(w->widget()->isVisible());
+}
+
+TEST_F(Dispatcher, CopyToNewItemSavesTheDocumentAndTurnsTheWindowIntoAnUnsavedCopy) {
+    auto w = open(6);
+    services->ShowPanel(w->self(), "ucPayment");
+    services->ShowPanel(w->self(), "ucGeneral");
+    panels["ucGeneral"]->edit->setText("Antes de copiar");
+    w->Cancelled = true;
+    w->LockCFDData = true;
+    w->CFDIAnexo20 = "3.2";
+    // No general panel of a financial window exists: that step is passed over.
+    w->FinancialDoc = true;
+    run(w, "CopyToNewItem");
+    EXPECT_EQ(messages.count(), 0u) << messages.last().text;
+    EXPECT_EQ(title(), "Antes de copiar");
+    EXPECT_EQ(w->ID, 0);
+    EXPECT_EQ(w->CopyOfID, 6);
+    EXPECT_FALSE(w->Cancelled);
+    EXPECT_FALSE(w->LockCFDData);
+    EXPECT_EQ(w->CFDIAnexo20, "3.3");
+    EXPECT_TRUE(w->widget()->isVisible());
+    EXPECT_EQ(caption(*w), value("SELECT Value FROM engModuleParameter WHERE ModuleID = 21 AND "
+                                 "ParameterKey = 'DocumentNameNew'"));
+    // The loaded panels are unlocked; only the loaded payments panel forgets its payments.
+    EXPECT_TRUE(logged("ucPayment.UnlockFields"));
+    EXPECT_TRUE(logged("ucPayment.ClearDataForDocumentCopy"));
+    EXPECT_FALSE(logged("ucDocRelacionados.ClearDataForDocumentCopy"));
+    const std::vector<std::string> editorSteps{
+        "ucGeneral.UnlockFields",  "ucGeneral.SetControlLockStatus",    "ucGeneral.ClearDataForDocumentCopy",
+        "ucGeneral.ResetPicTitle", "ucGeneral.SetBackColorControlsBasedOnCancelledStatus",
+        "ucGeneral.ResetData",     "ucGeneral.RearrangeControlsFooter", "ucGeneral.ResizeFooterHeight",
+        "ucGeneral.UserControl_Resize"};
+    std::vector<std::string> seen;
+    for (const std::string& line : callsOf("ucGeneral."))
+        if (line != "ucGeneral.ValidData" && line != "ucGeneral.SaveData") seen.push_back(line);
+    EXPECT_EQ(seen, editorSteps);
+}
+
+TEST_F(Dispatcher, CopyToNewItemWhoseSaveFailsShowsTheWindowAgainAsItWas) {
+    auto w = open(6);
+    services->answers["Save"] = [](rt::Args&) -> rt::Variant {
+        rt::raise(rt::err::ApplicationDefined, "Disco lleno");
+    };
+    EXPECT_THROW(run(w, "CopyToNewItem"), rt::Error);
+    EXPECT_TRUE(w->widget()->isVisible());
+    EXPECT_EQ(w->ID, 6);
+    EXPECT_FALSE(logged("ucGeneral.ClearDataForDocumentCopy"));
+}
+
+// ---- Deleting and reactivating -------------------------------------------------------------------
+
+class DeleteStamped : public Dispatcher {
+protected:
+    void SetUp() override {
+        Dispatcher::SetUp();
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
+        db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (6, 3)");
+        db->ExecuteNonQuery("UPDATE docDocument SET DocRecipientID = 1 WHERE DocumentID = 6");
+        db->ExecuteNonQuery("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (6, 1, 1, -2)");
+        db->ExecuteNonQuery("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber) VALUES (6, 'S-1')");
+        // Invoice 6 had globalized sale 7.
+        db->ExecuteNonQuery("UPDATE docDocument SET Globalized = -1, DestinationDocumentID = 6 WHERE DocumentID = 7");
+        document::moduleState().AllIDs = "1,2";
+    }
+};
+
+TEST_F(DeleteStamped, AStampedCustomerDocumentWithoutItsRegisterRowIsRefused) {
+    for (const char* recipient : {"1", "7"}) {
+        db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + recipient + " WHERE DocumentID = 6");
+        auto w = open(6);
+        run(w, "Delete");
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text, "No se pueden suprimir documentos timbrados");
+        EXPECT_EQ(messages.last().title, "Suprimir");
+        EXPECT_EQ(messages.last().icon, ui::MsgIcon::Information);
+        EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+        EXPECT_FALSE(logged("engine.Delete"));
+    }
+}
+
+TEST_F(DeleteStamped, WithItsRegisterRowItIsDeletedAndTheRowUnlinked) {
+    plug();
+    db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
+    auto w = open(6);
+    document::moduleState().MustRefreshList = 0;
+    messages.queueAnswer(ui::MsgResult::Yes);  // the engine's question
+    run(w, "Delete");
+    EXPECT_EQ(messages.count(), 1u);
+    EXPECT_NE(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+    EXPECT_EQ(value("SELECT MustBeSynchronized || '' FROM docDocument WHERE DocumentID = 6"), "-1");
+    EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID = 6"), "0");
+    EXPECT_NE(value("SELECT DeletedOn FROM docDocumentSerialNumber WHERE DocumentID = 6"), "NULL");
+    EXPECT_EQ(value("SELECT DeletedBy FROM docDocumentSerialNumber WHERE DocumentID = 6"), "1");
+    EXPECT_EQ(value("SELECT Globalized || '/' || DestinationDocumentID FROM docDocument WHERE DocumentID = 7"), "0/0");
+    EXPECT_EQ(callsOf("proc."), std::vector<std::string>{"proc.DeleteDocumentPayments(6)"});
+    EXPECT_EQ(document::moduleState().MustRefreshList, -1);
+    // The selection of the host is left alone, and the window stays open.
+    EXPECT_EQ(document::moduleState().AllIDs, "1,2");
+    EXPECT_TRUE(w->isLoaded());
+    EXPECT_TRUE(w->Deleted);
+}
+
+TEST_F(DeleteStamped, AnsweringNoToTheEnginesQuestionDeletesNothing) {
+    db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
+    auto w = open(6);
+    messages.queueAnswer(ui::MsgResult::No);
+    run(w, "Delete");
+    EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+    EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), "6");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID = 6"), "1");
+    EXPECT_EQ(document::moduleState().MustRefreshList, 0);
+}
+
+TEST_F(Dispatcher, ReactivatingADeletedDocumentRelinksItsRegisterRowWhenItHasAFolioFiscal) {
+    const struct {
+        const char* folioFiscal;  // nullptr: no CFDi row
+        const char* registerRowDocument;
+    } cases[] = {{"UUID-6", "6"}, {nullptr, "0"}};
+    for (const auto& c : cases) {
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
+        db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('UUID-6', 0)");
+        if (c.folioFiscal)
+            db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDIFolioFiscal) VALUES (6, ?)",
+                                {rt::Variant(c.folioFiscal)});
+        db->ExecuteNonQuery(
+            "UPDATE docDocument SET DeletedOn = '2024-03-01 10:00:00', DeletedBy = 1, MustBeSynchronized = 0 "
+            "WHERE DocumentID = 6");
+        db->ExecuteNonQuery("DELETE FROM docDocumentSerialNumber");
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, DeletedOn, DeletedBy) VALUES (6, 'S', "
+            "'2024-03-01 10:00:00', 1)");
+        document::moduleState().AllIDs = "3";
+
+        // No: it stays deleted and the window open.
+        auto w = open(6);
+        w->Deleted = true;
+        messages.queueAnswer(ui::MsgResult::No);
+        run(w, "Delete");
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text, "¿Está seguro de querer reactivar este documento?");
+        EXPECT_EQ(messages.last().title, "Reactivar documento");
+        EXPECT_NE(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+        ASSERT_TRUE(w->isLoaded());
+
+        messages.queueAnswer(ui::MsgResult::Yes);
+        run(w, "Delete");
+        EXPECT_EQ(value("SELECT IFNULL(DeletedOn, 'live') || '/' || DeletedBy || '/' || MustBeSynchronized FROM "
+                        "docDocument WHERE DocumentID = 6"),
+                  "live/0/-1");
+        EXPECT_EQ(value("SELECT IFNULL(DeletedOn, 'live') || '/' || DeletedBy FROM docDocumentSerialNumber"), "live/0");
+        EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'UUID-6'"), c.registerRowDocument);
+        EXPECT_TRUE(w->DataHasChanged);
+        EXPECT_FALSE(w->isLoaded());
+        EXPECT_EQ(document::moduleState().AllIDs, "3");
+    }
+}
+
+// ---- Cancelling and reactivating --------------------------------------------------------------------
+
+TEST_F(Dispatcher, CancelDocumentOnACancelledDocumentReactivatesIt) {
+    db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+    db->ExecuteNonQuery(
+        "UPDATE docDocument SET CancelledOn = '2024-03-01 10:00:00', CancelledBy = 1, Comments = NULL WHERE "
+        "DocumentID = 6");
+    db->ExecuteNonQuery("UPDATE orgProductKardex SET Cancelled = -1 WHERE DocumentID = 6");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, CancelledOn, CancelledBy) VALUES (6, 'S', "
+        "'2024-03-01 10:00:00', 1)");
+
+    // The editor refuses its data: nothing is reactivated.
+    auto w = open(6);
+    w->Cancelled = true;
+    panels["ucGeneral"]->valid = false;
+    run(w, "CancelDocument");
+    EXPECT_NE(value("SELECT CancelledOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+    EXPECT_FALSE(logged("engine.ReactivateDocument"));
+    EXPECT_TRUE(w->Cancelled);
+
+    panels["ucGeneral"]->valid = true;
+    messages.queueAnswer(ui::MsgResult::Yes);  // the engine's question
+    run(w, "CancelDocument");
+    EXPECT_EQ(value("SELECT CancelledOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID = 6 AND Cancelled <> 0"), "0");
+    EXPECT_EQ(value("SELECT IFNULL(CancelledOn, 'live') || '/' || IFNULL(CancelledBy, 'none') FROM "
+                    "docDocumentSerialNumber WHERE DocumentID = 6"),
+              "live/none");
+    EXPECT_NE(value("SELECT Comments FROM docDocument WHERE DocumentID = 6").find("Documento ractivado por admin"),
+              std::string::npos);
+    EXPECT_FALSE(w->Cancelled);
+    EXPECT_TRUE(w->isLoaded());
+}
+
+TEST_F(Dispatcher, CancelDocumentMarksAndClosesOnlyWhenTheCancellationHappened) {
+    const struct {
+        bool cancelled;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        ProcedureAnswers answers;
+        answers.cancelled = c.cancelled;
+        plug(answers);
+        auto w = open(6);
+        document::moduleState().AllIDs = "2,3";
+        run(w, "CancelDocument");
+        EXPECT_EQ(callsOf("proc."), std::vector<std::string>{"proc.CancelMultipleDocument(6, False)"});
+        EXPECT_EQ(w->Cancelled, c.cancelled);
+        EXPECT_EQ(w->DataHasChanged, c.cancelled);
+        EXPECT_EQ(w->isLoaded(), !c.cancelled);
+        EXPECT_EQ(document::moduleState().AllIDs, "2,3");
+    }
+}
+
+TEST_F(Dispatcher, CancelDocumentOnANewDocumentDoesNothing) {
+    plug();
+    auto w = open(0);
+    run(w, "CancelDocument");
+    EXPECT_TRUE(callsOf("proc.").empty());
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+// ---- Stamping --------------------------------------------------------------------------------------
+
+TEST_F(Dispatcher, TimbrarCFDIClosesAndRefreshesOnlyOnARealStamp) {
+    const struct {
+        bool addendaFilled;
+        bool stamped;
+        bool stampAsked;
+    } cases[] = {{true, false, true}, {false, true, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        ProcedureAnswers answers;
+        answers.addendaFilled = c.addendaFilled;
+        answers.stamped = c.stamped;
+        plug(answers);
+        auto w = open(6);
+        panels["ucGeneral"]->edit->setText("Timbrado");
+        document::moduleState().MustRefreshList = 7;
+        run(w, "TimbrarCFDI");
+        EXPECT_EQ(title(), "Timbrado");  // saved first in every case
+        EXPECT_EQ(logged("proc.TimbrarCFDI"), c.stampAsked);
+        const bool success = c.stampAsked && c.stamped;
+        EXPECT_EQ(document::moduleState().MustRefreshList, success ? -1 : 7);
+        EXPECT_EQ(w->isLoaded(), !success);
+        if (c.stampAsked) {
+            EXPECT_TRUE(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, False)"));
+        }
+    }
+}
+
+// ---- Clearing the window -------------------------------------------------------------------------
+
+TEST_F(Dispatcher, ClearFormDataClearsTheLoadedPanelsAndShowsTheGeneralOne) {
+    auto w = open(6);
+    services->ShowPanel(w->self(), "ucPayment");
+    w->PanelOpened = "ucPayment";
+    document::moduleState().MustRefreshList = 1;
+    callLog().clear();
+    w->ClearData();
+    EXPECT_EQ(w->ID, 0);
+    EXPECT_EQ(document::moduleState().MustRefreshList, 0);
+    EXPECT_EQ(w->PanelOpened, "ucPayment");
+    // The delivery agenda loads with the window; the panels never shown stay as they are.
+    EXPECT_EQ(callLog(), (std::vector<std::string>{"ucGeneral.ClearData", "ucPayment.ClearData",
+                                                   "ucDeliveryAgenda.ClearData",
+                                                   "engine.ShowPanel(frmMain, ucGeneral)"}));
+    EXPECT_FALSE(panels["ucPayment"]->isVisible());
+    EXPECT_TRUE(panels["ucGeneral"]->isVisible());
+}
+
+// ---- Label editor, About, calculator -----------------------------------------------------------
+
+TEST_F(Dispatcher, LabelEditorIsSharedByAllWindowsAndSavedOnlyWhenShown) {
+    auto first = open(6);
+    run(first, "MultilingualSaveLabels");
+    EXPECT_TRUE(callLog().empty());
+    run(first, "MultilingualShowLabels");
+    EXPECT_TRUE(document::moduleState().LabelsShown);
+    // The loaded panels: the editor and the delivery agenda, which load with the window.
+    EXPECT_EQ(callsOf("engine.Multilingual"),
+              (std::vector<std::string>{"engine.MultilingualLoadLabelControls(Document, ucGeneral)",
+                                        "engine.MultilingualLoadLabelControls(Document, ucDeliveryAgenda)"}));
+    // Another window saves what the first one showed.
+    auto second = open(7);
+    run(second, "MultilingualSaveLabels");
+    EXPECT_FALSE(document::moduleState().LabelsShown);
+    EXPECT_EQ(callsOf("engine.Multilingual"),
+              (std::vector<std::string>{"engine.MultilingualSaveLabelControls(Document, ucGeneral)",
+                                        "engine.MultilingualSaveLabelControls(Document, ucDeliveryAgenda)"}));
+    callLog().clear();
+    run(second, "MultilingualShowLabels");
+    run(second, "MultilingualShowLabels");
+    EXPECT_EQ(callsOf("engine.Multilingual"),
+              (std::vector<std::string>{"engine.MultilingualLoadLabelControls(Document, ucGeneral)",
+                                        "engine.MultilingualLoadLabelControls(Document, ucDeliveryAgenda)",
+                                        "engine.MultilingualHideLabelControls(ucGeneral)",
+                                        "engine.MultilingualHideLabelControls(ucDeliveryAgenda)"}));
+}
+
+TEST_F(Dispatcher, AboutShowsTheLibrarysVersion) {
+    std::int32_t module = 0;
+    document::ExecuteFunction(nullptr, "about", module);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "Version " + document::LibraryVersionText());
+    EXPECT_EQ(messages.last().title, "Documento");
+    EXPECT_EQ(messages.last().icon, ui::MsgIcon::None);
+    EXPECT_EQ(messages.last().buttons, ui::MsgButtons::Ok);
+    EXPECT_EQ(document::LibraryVersionText(), "2.1.3");
+}
+
+TEST_F(Dispatcher, OpenCalculatorStartsTheFirstCalculatorOnThePathWithoutWaiting) {
+    QTemporaryDir bin;
+    const QString marker = bin.filePath("started");
+    // Two calculators are installed; the first in the order wins.
+    for (const char* program : {"galculator", "xcalc"}) {
+        QFile script(bin.filePath(program));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(("#!/bin/sh\necho " + std::string(program) + " > '" + marker.toStdString() + "'\n").c_str());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ::setenv("PATH", ("/nonexistent:" + bin.path().toStdString()).c_str(), 1);
+    std::int32_t module = 0;
+    document::ExecuteFunction(nullptr, "OpenCalculator", module);
+    ::setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_EQ(messages.count(), 0u);
+    for (int i = 0; i < 500 && !QFileInfo::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll().trimmed().toStdString(), "galculator");
+}
+
+// ---- From the host, without a window ----------------------------------------------------------------
+
+TEST_F(Dispatcher, FromTheHostWindowCommandsFailOrStopAndListCommandsRun) {
+    plug();
+    rt::letProperty(main, "AllIDs", rt::Variant("4,5"));
+    auto call = [&](const char* command) {
+        rt::Args args{rt::Variant(command)};
+        return rt::tryInvoke(main, "ExecuteFunction", rt::CallKind::Method, args);
+    };
+    const rt::CallResult summary = call("OpenSummary");
+    EXPECT_FALSE(summary.ok);
+    EXPECT_EQ(summary.errorNumber, rt::err::ObjectVariableNotSet);
+
+    const std::string before = title();
+    EXPECT_TRUE(call("Save").ok);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().title, "Validación");
+    EXPECT_FALSE(logged("engine.Save"));
+    EXPECT_EQ(title(), before);
+
+    EXPECT_TRUE(call("CopySalesToInvoices").ok);
+    EXPECT_TRUE(call("GlobalizedInvoice").ok);
+    EXPECT_EQ(callsOf("proc."), (std::vector<std::string>{"proc.CopySalesToInvoices(False)",
+                                                          "proc.GlobalizedInvoice(Nothing)"}));
+}
+
+TEST_F(Dispatcher, ChangeDeliveryDateReceivesTheModuleTheCallerPassed) {
+    plug();
+    rt::callMethod(main, "ExecuteFunction", {rt::Variant("ChangeDeliveryDate")});
+    auto w = open(6);
+    run(w, "ChangeDeliveryDate");
+    EXPECT_EQ(callsOf("proc."), std::vector<std::string>{"proc.ChangeDeliveryDate(0)"});
+}
+
+}  // namespace
