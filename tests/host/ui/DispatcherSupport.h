@@ -96,6 +96,7 @@ public:
     }
     QLineEdit* edit;
     bool valid = true;
+    bool failSave = false;
 
     std::string name() const { return objectName().toStdString(); }
     std::int32_t windowID() const { return rt::CLng(rt::getProperty(rt::Variant(Frm), "ID")); }
@@ -116,6 +117,7 @@ public:
     }
     void SaveData() override {
         record(name() + ".SaveData");
+        if (failSave) rt::raise(rt::err::ApplicationDefined, "No se pudo guardar");
         if (!column_.empty())
             testDb()->ExecuteNonQuery("UPDATE docDocument SET " + column_ + " = ? WHERE DocumentID = ?",
                                       {rt::Variant(cadena()), rt::Variant(windowID())});

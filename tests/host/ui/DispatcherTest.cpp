@@ -142,6 +142,123 @@ TEST_F(Dispatcher, CopyToNewItemWhoseSaveFailsShowsTheWindowAgainAsItWas) {
     EXPECT_FALSE(logged("ucGeneral.ClearDataForDocumentCopy"));
 }
 
+TEST_F(Dispatcher, SaveAndCloseSavesAndClosesAndAFailedSaveLeavesTheWindowInView) {
+    auto w = open(6);
+    panels["ucGeneral"]->edit->setText("Cerrado");
+    panels["ucGeneral"]->failSave = true;
+    EXPECT_THROW(run(w, "SaveAndClose"), rt::Error);
+    EXPECT_TRUE(w->isLoaded());
+    EXPECT_TRUE(w->widget()->isVisible());
+    EXPECT_EQ(title(), "Material para obra Cumbres");
+
+    panels["ucGeneral"]->failSave = false;
+    run(w, "SaveAndClose");
+    EXPECT_EQ(title(), "Cerrado");
+    EXPECT_FALSE(w->isLoaded());
+    EXPECT_EQ(messages.count(), 0u);
+}
+
+// ---- Guards, printing, panels ---------------------------------------------------------------------
+
+TEST_F(Dispatcher, CopyToInvoiceFromACancelledDocumentIsRefusedBeforeSaving) {
+    auto w = open(6);
+    w->Cancelled = true;
+    panels["ucGeneral"]->edit->setText("No se guarda");
+    run(w, "CopyToInvoice");
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "No se puede copiar a factura desde un documento cancelado");
+    EXPECT_EQ(messages.last().title, "Copiar a factura");
+    EXPECT_EQ(title(), "Material para obra Cumbres");
+    EXPECT_FALSE(logged("ucGeneral.CopyToInvoice"));
+}
+
+TEST_F(Dispatcher, ImportExcelFileRefusesAStampedDocumentButNotANewOne) {
+    db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (6, 3)");
+    const struct {
+        std::int32_t id;
+        bool imports;
+    } cases[] = {{6, false}, {0, true}, {7, true}};
+    for (const auto& c : cases) {
+        auto w = open(c.id);
+        run(w, "ImportExcelFile");
+        EXPECT_EQ(logged("ucGeneral.ImportFromExcel"), c.imports) << c.id;
+        EXPECT_EQ(told("No puede importar información si el documento está timbrado"), !c.imports) << c.id;
+    }
+}
+
+TEST_F(Dispatcher, PrintingClosesTheWindowOnlyWhenTheEngineAnswersNothingOutsideThePreview) {
+    const struct {
+        const char* command;
+        const char* answer;
+        bool closes;
+    } cases[] = {{"PrintDoc", "", true},        {"PrintDoc", "Cancelado", false}, {"PrintPreview", "", false},
+                 {"PrintDocPopup", "", true},   {"PrintDocPopup", "Cancelado", false}};
+    for (const auto& c : cases) {
+        const std::string answer = c.answer;
+        services->answers["PrintDoc"] = [answer](rt::Args&) { return rt::Variant(answer); };
+        auto w = open(6);
+        run(w, c.command);
+        EXPECT_TRUE(logged("ucGeneral.SaveData")) << c.command;
+        EXPECT_EQ(w->isLoaded(), !c.closes) << c.command << " '" << c.answer << "'";
+    }
+}
+
+TEST_F(Dispatcher, OpenCommandsSetThePanelOpenedExceptTheThreeThatOnlyShow) {
+    const struct {
+        const char* command;
+        bool partnerCommissions;
+        const char* panelOpened;
+    } cases[] = {
+        {"OpenPayments", false, "ucPayment"},           {"OpenCommissions", false, "ucCommission"},
+        {"OpenCommissions", true, "ucCommissionPartner"}, {"OpenDeliveries", false, "ucDeliveryHistory"},
+        {"OpenExtraFields", false, "ucSummary"},          {"OpenCFDIRelacionados", false, "ucSummary"},
+        {"ShowBuyOrderTab", false, "ucSummary"},          {"OpenGeneral", false, "ucGeneral"},
+    };
+    for (const auto& c : cases) {
+        auto w = open(6);
+        run(w, "OpenSummary");
+        ASSERT_EQ(w->PanelOpened, "ucSummary");
+        w->ComissionTypeLPS = c.partnerCommissions;
+        run(w, c.command);
+        EXPECT_EQ(w->PanelOpened, c.panelOpened) << c.command;
+        EXPECT_EQ(messages.count(), 0u) << c.command;
+    }
+}
+
+TEST_F(Dispatcher, UpdateCashFlowAsksBeforeRecalculating) {
+    const struct {
+        const char* selection;
+        bool dialogOk;
+        ui::MsgResult answer;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"", true, ui::MsgResult::Yes, {}},
+        {"12", false, ui::MsgResult::Yes, {"proc.CashFlowDialog(12)"}},
+        {"12", true, ui::MsgResult::No, {"proc.CashFlowDialog(12)"}},
+        {"12", true, ui::MsgResult::Yes, {"proc.CashFlowDialog(12)", "proc.GenerateCashFlow"}},
+    };
+    for (const auto& c : cases) {
+        ProcedureAnswers answers;
+        answers.cashFlowOk = c.dialogOk;
+        plug(answers);
+        document::moduleState().AllIDs = c.selection;
+        callLog().clear();
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        std::int32_t module = 0;
+        document::ExecuteFunction(nullptr, "UpdateCashFlow", module);
+        EXPECT_EQ(callsOf("proc."), c.calls) << c.selection;
+        EXPECT_EQ(told("Desea actualizar el flujo?"), c.dialogOk && *c.selection) << c.selection;
+    }
+}
+
+TEST_F(Dispatcher, BCLClosedRunsExitOnTheWindowAndTellsWhetherItClosed) {
+    auto w = open(6);
+    EXPECT_TRUE(rt::CBool(rt::callMethod(main, "BCLClosed")));
+    EXPECT_FALSE(w->isLoaded());
+}
+
 // ---- Deleting and reactivating -------------------------------------------------------------------
 
 class DeleteStamped : public Dispatcher {
