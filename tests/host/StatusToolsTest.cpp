@@ -306,6 +306,28 @@ TEST_F(Reactivation, ASupplierInvoiceIsNotHeldByTheCfdiCancellation) {
     EXPECT_EQ(value("SELECT CancelledBy FROM docDocument WHERE DocumentID = 2"), "NULL");
 }
 
+TEST_F(Reactivation, TheEnginesStockMovementsOfAReactivatedSaleCountAgain) {
+    // The real engine this time: its stock rebuild runs inside the reactivation.
+    document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
+    parameter(9021, "StockAffectation", "-1");
+    exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'A')");
+    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
+         "(1, 'T1', 'Tornillo', 1, 'Pieza')");
+    exec("UPDATE docDocument SET DepotID = 1, DocRecipientID = 1, DateDocument = '2026-12-01 00:00:00' "
+         "WHERE DocumentID = 1");
+    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice, DepotID) "
+         "VALUES (1, 1, 3, 'Pieza', 10, 0)");
+    // The rows as the cancellation left them.
+    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, UnitCost, Cancelled) "
+         "VALUES (1, 1, 1, -3, 10, -1)");
+    document::moduleState().AllIDs = "1";
+    document::ActivateMultipleDocument();
+    EXPECT_EQ(messages.count(), 0u) << messages.last().text;
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(r, ';') FROM (SELECT ProductID || '/' || DepotID || '/' || Quantity || '/' "
+                    "|| CAST(Cancelled AS INTEGER) AS r FROM orgProductKardex WHERE DocumentID = 1)"),
+              "1/1/-3.0/0");
+}
+
 TEST_F(Reactivation, AFailureWhileWritingUndoesTheWholeReactivation) {
     tools->failAffectStockOn = 2;
     document::moduleState().AllIDs = "1,2";
