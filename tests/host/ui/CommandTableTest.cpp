@@ -8,6 +8,7 @@
 
 #include "CommandTable.h"
 #include "DispatcherSupport.h"
+#include "platform/engine/Recordset.h"
 
 namespace {
 
@@ -275,6 +276,22 @@ TEST_F(CommandTable, HoldsTheCommandsInTheirOrderOnceEach) {
         for (char& c : low) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         EXPECT_TRUE(lowered.insert(low).second) << table[i].name;
     }
+}
+
+TEST_F(CommandTable, TheRibbonOffersExactlyTheCommandsMarkedForIt) {
+    setUpWindow(false);
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    std::set<std::string> offered;
+    engine::RecordsetRef rs =
+        db->GetRecordset("SELECT DISTINCT ControlExecute FROM engRibbonControl WHERE ModuleID = ?", {rt::Variant(kInvoices)});
+    for (; !rs->eof(); rs->MoveNext())
+        if (!rs->value(0).isNull()) offered.insert(lower(rt::CStr(rs->value(0))));
+    ASSERT_FALSE(offered.empty());
+    for (const document::CommandEntry& e : document::commandTable())
+        EXPECT_EQ(offered.count(lower(e.name)) == 1, e.ribbon) << e.name;
 }
 
 TEST_F(CommandTable, EveryCommandReachesItsActionInAnyCase) { runAll(true); }
