@@ -390,7 +390,11 @@ bool QtFormServices::UpdateStatusActivity(std::string_view text, std::int32_t va
 }
 
 void QtFormServices::CloseFrmStatusActivity() {
-    if (progress_) progress_->deleteLater();
+    // Hidden at once, so a dialog opened before the deferred deletion runs never takes it as owner.
+    if (progress_) {
+        progress_->hide();
+        progress_->deleteLater();
+    }
     progress_.clear();
 }
 
