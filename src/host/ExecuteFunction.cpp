@@ -398,6 +398,11 @@ void SaveAndNew(CommandCall& c) {
 void NewItem(CommandCall&) { engineCall("NewInstanceOfThisModule"); }
 
 void CopyToNewItem(CommandCall& c) {
+    // It begins with the validation, which without a window says so and ends the command.
+    if (!c.form) {
+        ValidDataAllPanels(windowValue(c.form));
+        return;
+    }
     frmMain& w = windowOf(c.form);
     const rt::ObjectRef general =
         requirePanel(w, "ucGeneral",

@@ -563,6 +563,11 @@ TEST_F(Dispatcher, FromTheHostWindowCommandsFailOrStopAndListCommandsRun) {
     EXPECT_FALSE(logged("engine.Save"));
     EXPECT_EQ(title(), before);
 
+    messages.clear();
+    EXPECT_TRUE(call("CopyToNewItem").ok);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().title, "Validación");
+
     EXPECT_TRUE(call("CopySalesToInvoices").ok);
     EXPECT_TRUE(call("GlobalizedInvoice").ok);
     EXPECT_EQ(callsOf("proc."), (std::vector<std::string>{"proc.CopySalesToInvoices(False)",
