@@ -1,5 +1,6 @@
 #include "WindowServices.h"
 
+#include "HostHooks.h"
 #include "IdList.h"
 #include "ModuleState.h"
 #include "PanelProtocol.h"
@@ -16,8 +17,6 @@ namespace document {
 namespace {
 
 constexpr const char* kTitle = "Documento";
-
-void tellNotAvailable() { ui::showInfo(kFunctionNotAvailableText, kTitle); }
 
 bool memberMissing(const rt::Error& e) { return e.number() == rt::err::MemberNotSupported; }
 

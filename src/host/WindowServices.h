@@ -26,9 +26,6 @@ bool QuotationPluginInstalled(const std::string& name);
 // only. A name that is not installed raises 429 with a message naming it, and nothing is created.
 rt::ObjectRef CreateQuotationPlugin(const std::string& name);
 
-// Text told while the window lacks the editor or an editor member a service needs.
-inline constexpr const char* kFunctionNotAvailableText = "Esta función todavía no está disponible.";
-
 // Deletes the attachment rows this window staged (stagedFileIDs, engModuleFile keys) that still
 // belong to no record (ModuleID 0, ID 0) and were made by the current user. Other windows'
 // staged rows stay. The files stay on disk. An empty list deletes nothing.

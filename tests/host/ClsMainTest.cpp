@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "HostTestSupport.h"
 #include "ModuleState.h"
@@ -40,7 +41,7 @@ struct ScopedHooks {
     ScopedHooks() = default;
     ~ScopedHooks() {
         document::documentWindowHooks() = {};
-        document::setCommandDispatcher({});
+        document::installCommandDispatcher();
     }
 };
 

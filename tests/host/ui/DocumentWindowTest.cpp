@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "OpenForms.h"
@@ -126,7 +127,7 @@ protected:
                 widget->setAttribute(Qt::WA_DeleteOnClose, false);
                 delete widget;
             }
-        document::setCommandDispatcher({});
+        document::installCommandDispatcher();
         document::registerWindowPanel("ucGeneral", {});
         document::registerWindowPanel("ucPayment", {});
         main = rt::Variant();
