@@ -69,11 +69,17 @@ protected:
     // A new "Document.clsMain", as the host creates it.
     static rt::Variant newMain() { return rt::Variant(rt::CreateObject("Document.clsMain")); }
     // A clsMain given the engine, then the module.
-    rt::Variant mainFor(std::int32_t moduleID) {
+    rt::Variant mainFor(std::int32_t moduleID) { return mainFor(moduleID, recording); }
+    static rt::Variant mainFor(std::int32_t moduleID, const rt::ObjectRef& library) {
         rt::Variant m = newMain();
-        rt::setProperty(m, "BaltrumLib", rt::Variant(rt::ObjectRef(recording)));
+        rt::setProperty(m, "BaltrumLib", rt::Variant(library));
         rt::letProperty(m, "ModuleID", rt::Variant(moduleID));
         return m;
+    }
+    void setUserName(const std::string& name) {
+        engine::Session s = eng->session();
+        s.UserName = name;
+        eng->setSession(s);
     }
 
     void exec(const std::string& sql, const engine::Params& params = {}) { db->ExecuteNonQuery(sql, params); }

@@ -47,9 +47,7 @@ class ToolsDatabase : public hosttest::HostDatabase {
 protected:
     void SetUp() override {
         HostDatabase::SetUp();
-        engine::Session s = eng->session();
-        s.UserName = "Ana O'Neil";
-        eng->setSession(s);
+        setUserName("Ana O'Neil");
         tools = std::make_shared<ToolsEngine>(eng);
         document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(tools));
         double now = 0;

@@ -8,32 +8,20 @@
 #include <QTimer>
 #include <functional>
 
-#include "ModuleState.h"
 #include "StatusTools.h"
 #include "frmChangeDocumentStatus.h"
-#include "model/EngineAccess.h"
-#include "platform/db/Migrations.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
+#include "host/HostTestSupport.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/MessageService.h"
-#include "runtime/Convert.h"
 
 namespace {
 
 using document::frmChangeDocumentStatus;
 
-class StatusDialog : public ::testing::Test {
+class StatusDialog : public hosttest::HostDatabase {
 protected:
     void SetUp() override {
-        document::moduleState() = document::ModuleState{};
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        eng = engine::Engine::create(db, session);
+        HostDatabase::SetUp();
         document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
-        scoped = std::make_unique<ui::ScopedMessageService>(messages);
         document::installStatusDialog();
 
         db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) "
@@ -47,12 +35,6 @@ protected:
         db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, StatusExtraID) VALUES "
                             "(1, 9021, 1), (2, 9021, 2), (3, 9021, 1), (4, 9021, 1)");
     }
-    void TearDown() override {
-        scoped.reset();
-        document::moduleState() = document::ModuleState{};
-        model::useEngine(nullptr);
-    }
-
     std::string statuses() {
         return rt::CStr(db->ExecuteScalar("SELECT GROUP_CONCAT(StatusExtraID, ',') FROM (SELECT StatusExtraID "
                                           "FROM docDocument ORDER BY DocumentID)"));
@@ -83,10 +65,6 @@ protected:
         return list;
     }
 
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
-    ui::MessageRecorder messages;
-    std::unique_ptr<ui::ScopedMessageService> scoped;
     bool shown = false;
 };
 

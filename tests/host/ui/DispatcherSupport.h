@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <functional>
 #include <map>
@@ -18,28 +17,16 @@
 
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
-#include "ModuleState.h"
 #include "PanelMembers.h"
 #include "PanelProtocol.h"
-#include "clsMain.h"
-#include "frmMainWindow.h"
-#include "model/EngineAccess.h"
-#include "platform/db/CatalogueApplier.h"
-#include "platform/db/Demo.h"
-#include "platform/db/Migrations.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/EngineForms.h"
-#include "platform/ui/MessageService.h"
+#include "WindowTestSupport.h"
 #include "platform/ui/PanelBase.h"
-#include "runtime/Convert.h"
-#include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
-#include "runtime/Registry.h"
 
 namespace dispatch_test {
 
-inline constexpr std::int32_t kInvoices = 21;
+using windowtest::kInvoices;
+using windowtest::testDb;
 
 inline std::vector<std::string>& callLog() {
     static std::vector<std::string> log;
@@ -62,11 +49,6 @@ inline std::string describe(const rt::Args& args) {
 
 inline void record(const std::string& what, const rt::Args& args = {}) {
     callLog().push_back(args.empty() ? what : what + "(" + describe(args) + ")");
-}
-
-inline std::shared_ptr<engine::DataLayer>& testDb() {
-    static std::shared_ptr<engine::DataLayer> db;
-    return db;
 }
 
 // The members of the editor and of the other panels that the commands call.
@@ -268,35 +250,17 @@ inline document::ModuleProcedures recordingProcedures(const ProcedureAnswers& a)
     return p;
 }
 
-class DispatcherWindow : public ::testing::Test {
+class DispatcherWindow : public windowtest::WindowTest<RecordingServices> {
 protected:
+    // The window opens when the test says how: setUpWindow.
+    void SetUp() override { HostDatabase::SetUp(); }
+
     // withPanels: the window carries the sixteen recording panels (the editor edits Title,
     // the payments panel Comments).
     void setUpWindow(bool withPanels) {
-        document::moduleState() = document::ModuleState{};
         callLog().clear();
-        db = engine::DataLayer::open(":memory:");
-        testDb() = db;
-        platform::db::applyMigrations(db->nativeHandle());
-        platform::db::addDemoData(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        session.UserName = "admin";
-        session.OwnedBusinessEntityID = 1;
-        session.ProductID = 1;
-        eng = engine::Engine::create(db, session);
-        ui::installFormServices(*eng);
-        services = std::make_shared<RecordingServices>(*eng);
-        eng->setFormServices(services);
-        services->setSettingsFile(settingsDir.filePath("suite.ini").toStdString());
-        const rt::Variant library(rt::CreateObject("Document.clsMain"));
-        platform::db::ApplyCatalogue(
-            *db,
-            [&](int i) {
-                return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))}));
-            },
-            1, kInvoices);
-        document::installQtDocumentWindow();
+        setUserName("admin");
+        setUpModule();
         document::installCommandDispatcher();
         document::installPanelMemberProbe();
         for (const document::WindowPanel& p : document::windowPanels()) {
@@ -312,35 +276,16 @@ protected:
                 return panel;
             });
         }
-        scoped = std::make_unique<ui::ScopedMessageService>(messages);
-        main = rt::Variant(rt::CreateObject("Document.clsMain"));
-        rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
-        rt::letProperty(main, "ModuleID", rt::Variant(kInvoices));
     }
 
     void TearDown() override {
-        for (auto& w : document::loadedDocumentWindows())
-            if (auto* widget = std::dynamic_pointer_cast<document::frmMainObject>(w)->widget()) {
-                widget->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete widget;
-            }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        for (const document::WindowPanel& p : document::windowPanels()) document::registerWindowPanel(p.name, {});
-        document::moduleProcedures() = {};
-        document::installCommandDispatcher();
-        main = rt::Variant();
-        scoped.reset();
-        document::moduleState() = document::ModuleState{};
-        model::useEngine(nullptr);
-        QApplication::processEvents();
-        testDb().reset();
+        WindowTest::TearDown();
         callLog().clear();
     }
 
     std::shared_ptr<document::frmMainObject> open(std::int32_t id) {
-        rt::callMethod(main, "OpenForm", {rt::Variant(id)});
-        auto host = std::dynamic_pointer_cast<document::clsMain>(main.obj());
-        auto w = std::dynamic_pointer_cast<document::frmMainObject>(host->CurrentForm());
+        openForm(id);
+        auto w = current();
         callLog().clear();
         messages.clear();
         return w;
@@ -349,10 +294,6 @@ protected:
              std::int32_t moduleID = 0) {
         document::ExecuteFunction(w, command, moduleID);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::string value(const std::string& sql, const engine::Params& params = {}) {
-        const rt::Variant v = db->ExecuteScalar(sql, params);
-        return v.isNull() ? std::string("NULL") : rt::CStr(v);
     }
     bool logged(const std::string& prefix) const {
         for (const std::string& line : callLog())
@@ -372,13 +313,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir settingsDir;
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
-    std::shared_ptr<RecordingServices> services;
-    ui::MessageRecorder messages;
-    std::unique_ptr<ui::ScopedMessageService> scoped;
-    rt::Variant main;
     std::map<std::string, RecordingPanel*> panels;
 };
 

@@ -17,7 +17,10 @@ using namespace dispatch_test;
 
 class Dispatcher : public DispatcherWindow {
 protected:
-    void SetUp() override { setUpWindow(true); }
+    void SetUp() override {
+        DispatcherWindow::SetUp();
+        setUpWindow(true);
+    }
     void plug(const ProcedureAnswers& answers = {}) { document::moduleProcedures() = recordingProcedures(answers); }
     std::string title() { return value("SELECT Title FROM docDocument WHERE DocumentID = 6"); }
     std::string caption(document::frmMainObject& w) { return w.widget()->windowTitle().toStdString(); }

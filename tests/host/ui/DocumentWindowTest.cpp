@@ -5,41 +5,21 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
-#include "ModuleState.h"
 #include "OpenForms.h"
-#include "clsMain.h"
-#include "frmMainWindow.h"
-#include "model/EngineAccess.h"
-#include "platform/db/CatalogueApplier.h"
-#include "platform/db/Demo.h"
-#include "platform/db/Migrations.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
+#include "WindowTestSupport.h"
 #include "platform/engine/Recordset.h"
 #include "platform/modules/CloudSync.h"
-#include "platform/ui/EngineForms.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/Ribbon.h"
-#include "runtime/Convert.h"
-#include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
-#include "runtime/Registry.h"
 
 namespace {
 
-// Keeps clsMain's object file (and its registration as "Document.clsMain") in this program.
-[[maybe_unused]] const auto keepHostClass = &document::clsMain::DLLVersion;
-
-constexpr std::int32_t kInvoices = 21;
-
-std::shared_ptr<engine::DataLayer> g_db;
+using windowtest::kInvoices;
+using windowtest::testDb;
 
 // A panel with one text box holding the document's Title; it saves through the data layer.
 class TitlePanel : public ui::PanelBase {
@@ -59,7 +39,8 @@ public:
     void LoadData() override {
         const std::int32_t id = rt::CLng(rt::getProperty(rt::Variant(Frm), "ID"));
         edit->setText(id > 0 ? QString::fromStdString(
-                                   g_db->ExecuteScalar("SELECT " + column_ + " FROM docDocument WHERE DocumentID = ?",
+                                   testDb()
+                                       ->ExecuteScalar("SELECT " + column_ + " FROM docDocument WHERE DocumentID = ?",
                                                        {rt::Variant(id)})
                                        .toString())
                              : QString());
@@ -73,8 +54,8 @@ public:
         if (failSave) rt::raise(rt::err::ApplicationDefined, "No se pudo guardar el pago");
         // Written every time: a save that was rolled back must write again.
         const std::int32_t id = rt::CLng(rt::getProperty(rt::Variant(Frm), "ID"));
-        g_db->ExecuteNonQuery("UPDATE docDocument SET " + column_ + " = ? WHERE DocumentID = ?",
-                              {rt::Variant(cadena()), rt::Variant(id)});
+        testDb()->ExecuteNonQuery("UPDATE docDocument SET " + column_ + " = ? WHERE DocumentID = ?",
+                                  {rt::Variant(cadena()), rt::Variant(id)});
         setSnapshot(cadena());
     }
     const rt::MemberTable& extraMembers() const override {
@@ -88,26 +69,10 @@ public:
     }
 };
 
-class DocumentWindow : public ::testing::Test {
+class DocumentWindow : public windowtest::WindowTest<> {
 protected:
     void SetUp() override {
-        document::moduleState() = document::ModuleState{};
-        db = engine::DataLayer::open(":memory:");
-        g_db = db;
-        platform::db::applyMigrations(db->nativeHandle());
-        platform::db::addDemoData(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        session.OwnedBusinessEntityID = 1;
-        session.ProductID = 1;
-        eng = engine::Engine::create(db, session);
-        services = ui::installFormServices(*eng);
-        services->setSettingsFile(settingsDir.filePath("suite.ini").toStdString());
-        const rt::Variant library(rt::CreateObject("Document.clsMain"));
-        platform::db::ApplyCatalogue(
-            *db, [&](int i) { return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))})); },
-            1, kInvoices);
-        document::installQtDocumentWindow();
+        WindowTest::SetUp();
         document::registerWindowPanel("ucGeneral", [this](QWidget* parent) {
             general = new TitlePanel("ucGeneral", "Title", parent);
             return general;
@@ -116,53 +81,12 @@ protected:
             payment = new TitlePanel("ucPayment", "Comments", parent);
             return payment;
         });
-        scoped = std::make_unique<ui::ScopedMessageService>(messages);
-        main = rt::Variant(rt::CreateObject("Document.clsMain"));
-        rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
-        rt::letProperty(main, "ModuleID", rt::Variant(kInvoices));
-    }
-    void TearDown() override {
-        for (auto& w : document::loadedDocumentWindows())
-            if (auto* widget = std::dynamic_pointer_cast<document::frmMainObject>(w)->widget()) {
-                widget->setAttribute(Qt::WA_DeleteOnClose, false);
-                delete widget;
-            }
-        document::installCommandDispatcher();
-        document::registerWindowPanel("ucGeneral", {});
-        document::registerWindowPanel("ucPayment", {});
-        main = rt::Variant();
-        scoped.reset();
-        document::moduleState() = document::ModuleState{};
-        model::useEngine(nullptr);
-        QApplication::processEvents();
-        g_db.reset();
     }
 
-    std::shared_ptr<document::frmMainObject> current() {
-        auto host = std::dynamic_pointer_cast<document::clsMain>(main.obj());
-        return std::dynamic_pointer_cast<document::frmMainObject>(host->CurrentForm());
-    }
-    void openForm(std::int32_t id) { rt::callMethod(main, "OpenForm", {rt::Variant(id)}); }
-    std::string value(const std::string& sql) {
-        const rt::Variant v = db->ExecuteScalar(sql);
-        return v.isNull() ? std::string("NULL") : rt::CStr(v);
-    }
     std::string parameter(const std::string& key) {
         return value("SELECT Value FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = '" + key + "'");
     }
-    void closeWindow(document::frmMainObject& w) {
-        w.widget()->close();
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
 
-    QTemporaryDir settingsDir;
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
-    std::shared_ptr<ui::QtFormServices> services;
-    ui::MessageRecorder messages;
-    std::unique_ptr<ui::ScopedMessageService> scoped;
-    rt::Variant main;
     TitlePanel* general = nullptr;
     TitlePanel* payment = nullptr;
 };
