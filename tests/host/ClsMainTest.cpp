@@ -182,6 +182,10 @@ TEST_F(HostDatabase, HtmlReportIsSharedAndEmptiedWhenAnInstanceEnds) {
     b = rt::Variant();  // releasing either instance empties the shared object
     EXPECT_FALSE(document::moduleState().HTMLReport);
     EXPECT_NE(document::GetHTMLReport(), report);
+    // The stand-in is withdrawn again (a factory that creates nothing), so a later test in this
+    // process finds no report component, as this one did at its start.
+    document::releaseHTMLReport();
+    rt::registerClass("BaltrumHTMLReport.clsMain", [] { return rt::ObjectRef(); });
 }
 
 TEST_F(HostDatabase, CommandsGoToTheDispatcherWithoutAWindowAndUnknownOnesDoNothing) {
