@@ -1,5 +1,6 @@
 #include "WindowServices.h"
 
+#include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "IdList.h"
 #include "ModuleState.h"
@@ -18,12 +19,15 @@ namespace {
 
 constexpr const char* kTitle = "Documento";
 
-bool memberMissing(const rt::Error& e) { return e.number() == rt::err::MemberNotSupported; }
-
-// The window's editor panel ucGeneral; empty when the window does not carry it.
-rt::ObjectRef editorOf(const rt::Variant& window) {
+// The window's editor panel ucGeneral when the window carries it and it answers every member
+// named; otherwise the user is told that the function is not available yet, and it is empty.
+rt::ObjectRef editorOffering(const rt::Variant& window, std::initializer_list<std::string_view> members) {
     auto* host = window.isObject() ? dynamic_cast<PanelHost*>(window.obj().get()) : nullptr;
-    return host ? host->panelNamed("ucGeneral") : nullptr;
+    rt::ObjectRef editor = host ? host->panelNamed("ucGeneral") : nullptr;
+    for (std::string_view member : members)
+        if (editor && !offersMember(editor, member)) editor = nullptr;
+    if (!editor) tellNotAvailable();
+    return editor;
 }
 
 std::string windowParameter(const rt::Variant& window, const char* key) {
@@ -50,14 +54,8 @@ std::string attachedFiles(std::int32_t moduleID, std::int32_t id) {
 }  // namespace
 
 void SendModuleByMail(rt::Variant& window) {
-    const rt::ObjectRef editor = editorOf(window);
-    if (!editor) return tellNotAvailable();
-    try {
-        if (!rt::CBool(rt::callMethod(rt::Variant(editor), "ValidData"))) return;
-    } catch (const rt::Error& e) {
-        if (!memberMissing(e)) throw;
-        return tellNotAvailable();
-    }
+    const rt::ObjectRef editor = editorOffering(window, {"ValidData"});
+    if (!editor || !rt::CBool(rt::callMethod(rt::Variant(editor), "ValidData"))) return;
 
     rt::Args saveArgs{window};
     rt::callMethod(engineObject(), "Save", saveArgs);
@@ -68,15 +66,10 @@ void SendModuleByMail(rt::Variant& window) {
     if (moduleID <= 0) moduleID = moduleState().ModuleID;
     const std::int32_t id = rt::CLng(rt::getProperty(window, "ID"));
     const std::string files = attachedFiles(moduleID, id);
-    try {
-        rt::callMethod(engineObject(), "SendModuleMessage",
-                       {rt::Variant(moduleID), rt::Variant(id), rt::Variant(rt::getProperty(window, "Caption").toString()),
-                        rt::Variant(files), rt::Variant(rt::CLng(rt::getProperty(window, "BusinessEntityID"))),
-                        rt::Variant(rt::CLng(rt::getProperty(window, "ContactID")))});
-    } catch (const rt::Error& e) {
-        if (!memberMissing(e)) throw;
-        tellNotAvailable();
-    }
+    rt::callMethod(engineObject(), "SendModuleMessage",
+                   {rt::Variant(moduleID), rt::Variant(id), rt::Variant(rt::getProperty(window, "Caption").toString()),
+                    rt::Variant(files), rt::Variant(rt::CLng(rt::getProperty(window, "BusinessEntityID"))),
+                    rt::Variant(rt::CLng(rt::getProperty(window, "ContactID")))});
 }
 
 bool QuotationPluginInstalled(const std::string& name) {
@@ -108,14 +101,8 @@ void CreateDocQuotation(const rt::Variant& window) {
         ui::showInfo("El cotizador \"" + plugin + "\" no está instalado, revise los parámetros del módulo.", kTitle);
         return;
     }
-    const rt::ObjectRef editor = editorOf(window);
-    if (!editor) return tellNotAvailable();
-    try {
+    if (const rt::ObjectRef editor = editorOffering(window, {"CreateDocQuotation"}))
         rt::callMethod(rt::Variant(editor), "CreateDocQuotation", {rt::Variant(value)});
-    } catch (const rt::Error& e) {
-        if (!memberMissing(e)) throw;
-        tellNotAvailable();
-    }
 }
 
 void DeleteUnsavedModuleFiles(const std::vector<std::int32_t>& stagedFileIDs) {

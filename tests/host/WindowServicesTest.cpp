@@ -2,6 +2,7 @@
 // engine's save and mail are recorded.
 #include <gtest/gtest.h>
 
+#include "ExecuteFunction.h"
 #include "PanelProtocol.h"
 #include "ToolsTestSupport.h"
 #include "WindowServices.h"
@@ -91,7 +92,17 @@ protected:
         window->ContactID = 41;
         window->Caption = "Factura No.A-6";
         g_pluginCalls.clear();
+        // The services ask the editor which members it answers before calling them.
+        document::setMemberProbe([](const rt::ObjectRef& object, std::string_view member) -> std::optional<bool> {
+            auto editor = std::dynamic_pointer_cast<FakeEditor>(object);
+            if (!editor) return std::nullopt;
+            return rt::iequals(member, "ValidData") || (rt::iequals(member, "CreateDocQuotation") && editor->hasQuotation);
+        });
         rt::registerClass("Cotizador.clsMain", [] { return rt::ObjectRef(std::make_shared<FakeQuotationPlugin>()); });
+    }
+    void TearDown() override {
+        document::setMemberProbe({});
+        ToolsDatabase::TearDown();
     }
     rt::Variant w() { return rt::Variant(rt::ObjectRef(window)); }
     void quotationParameter(const std::string& value) {
