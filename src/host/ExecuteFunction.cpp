@@ -20,23 +20,17 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
+#include "runtime/Text.h"
 
 namespace document {
 
 namespace {
 
-std::string lowerAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The command names in lower case, in table order.
 const std::vector<std::string>& lowerCaseNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> v;
-        for (const CommandEntry& e : commandTable()) v.push_back(lowerAscii(e.name));
+        for (const CommandEntry& e : commandTable()) v.push_back(rt::LCase(e.name));
         return v;
     }();
     return names;
@@ -50,7 +44,7 @@ MemberProbe& probeSlot() {
 }  // namespace
 
 void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t& ModuleID) {
-    const std::string wanted = lowerAscii(FunctionName);
+    const std::string wanted = rt::LCase(FunctionName);
     const auto& names = lowerCaseNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] != wanted) continue;

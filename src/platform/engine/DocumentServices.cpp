@@ -21,12 +21,6 @@ namespace {
 
 constexpr double kCent = 0.005;
 
-std::int32_t toId(const rt::Variant& v) {
-    const double d = toNumber(v);
-    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return 0;
-    return static_cast<std::int32_t>(std::llround(d));
-}
-
 bool isBlank(const rt::Variant& v) { return v.isNull() || v.isEmpty() || rt::Trim(rt::CStr(v)).empty(); }
 
 rt::Variant nowStamp() { return rt::Variant(rt::isoDateTime(rt::Now())); }

@@ -138,6 +138,12 @@ double toNumber(const rt::Variant& value) {
     return readNumber(value, v) ? v : 0.0;
 }
 
+std::int32_t toId(const rt::Variant& value) {
+    const double d = toNumber(value);
+    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return 0;
+    return static_cast<std::int32_t>(std::llround(d));
+}
+
 rt::Variant getValue(const rt::Variant& x) {
     if (x.isNull() || x.isEmpty()) return rt::Variant(std::int32_t{0});
     if (x.isString() && isBlankText(x.str())) return rt::Variant(std::int32_t{0});

@@ -21,6 +21,8 @@ bool readNumber(std::string_view text, double& out);
 bool readNumber(const rt::Variant& value, double& out);
 // readNumber, with 0 for whatever is not a number.
 double toNumber(const rt::Variant& value);
+// A 32-bit id from a value read back from the database: 0 when it is not a number in range.
+std::int32_t toId(const rt::Variant& value);
 
 // getValue(x): Null, Empty, "" and all-blank text give 0; any other value comes back unchanged
 // (a text stays a text).

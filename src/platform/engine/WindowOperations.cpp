@@ -22,12 +22,6 @@ struct WindowRecord {
     std::string key;
 };
 
-std::int32_t toId(const rt::Variant& v) {
-    const double d = toNumber(v);
-    if (!std::isfinite(d) || std::fabs(d) > 2147483647.0) return 0;
-    return static_cast<std::int32_t>(std::llround(d));
-}
-
 WindowRecord windowRecord(const rt::Variant& window) {
     WindowRecord r;
     r.id = toId(rt::getProperty(window, "ID"));

@@ -13,6 +13,7 @@
 
 #include "Mime.h"
 #include "runtime/Error.h"
+#include "runtime/Text.h"
 
 namespace office {
 
@@ -146,14 +147,8 @@ std::string outboxFolder(const std::string& defaultFolder) {
 
 std::vector<std::string> splitFileList(std::string_view files) {
     std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= files.size()) {
-        std::size_t end = files.find(';', start);
-        if (end == std::string_view::npos) end = files.size();
-        const std::string_view entry = files.substr(start, end - start);
-        if (entry.find_first_not_of(" \t") != std::string_view::npos) out.emplace_back(entry);
-        start = end + 1;
-    }
+    for (std::string& entry : rt::Split(files, ";"))
+        if (entry.find_first_not_of(" \t") != std::string::npos) out.push_back(std::move(entry));
     return out;
 }
 
