@@ -47,11 +47,6 @@ std::string describe(const std::exception& e) {
     return e.what();
 }
 
-[[noreturn]] void raiseFrom(const std::exception& e, const char* source) {
-    const auto* re = dynamic_cast<const rt::Error*>(&e);
-    rt::raise(re ? re->number() : rt::err::AutomationError, describe(e), source);
-}
-
 }  // namespace
 
 const Columns<clsDocument>& clsDocument::columns() {
@@ -302,7 +297,7 @@ void clsDocument::Save() {
             t->DocumentTaxDetailID = keptTaxes[i].first;
             t->DocumentID = keptTaxes[i++].second;
         }
-        raiseFrom(e, "clsDocument.Save");
+        rt::raiseAs(e, "clsDocument.Save");
     }
 }
 

@@ -106,8 +106,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         tx.commit();
     } catch (const std::exception& e) {
         restoreState(kept);
-        const auto* re = dynamic_cast<const rt::Error*>(&e);
-        rt::raise(re ? re->number() : rt::err::AutomationError, re ? re->description() : e.what(), "DocumentItem.Save");
+        rt::raiseAs(e, "DocumentItem.Save");
     }
 }
 

@@ -12,6 +12,11 @@ void raise(std::int32_t number, std::string description, std::string source) {
     throw Error(number, std::move(description), std::move(source));
 }
 
+void raiseAs(const std::exception& e, std::string source) {
+    if (const auto* re = dynamic_cast<const Error*>(&e)) raise(re->number(), re->description(), std::move(source));
+    raise(err::AutomationError, e.what(), std::move(source));
+}
+
 std::string standardDescription(std::int32_t number) {
     switch (number) {
         case 5: return "Invalid procedure call or argument";

@@ -42,6 +42,9 @@ constexpr std::int32_t ApplicationDefined = 1004;
 
 // Throws Error(number, description); the description defaults to the standard text.
 [[noreturn]] void raise(std::int32_t number, std::string description = {}, std::string source = {});
+// Raises a caught failure again under `source`: an Error keeps its number and description, any
+// other exception becomes an automation error (440) with its text.
+[[noreturn]] void raiseAs(const std::exception& e, std::string source);
 // The standard description of an error number ("Overflow", "Type mismatch", ...).
 std::string standardDescription(std::int32_t number);
 
