@@ -25,6 +25,7 @@
 #include "QtConvert.h"
 #include "Ribbon.h"
 #include "TagBinding.h"
+#include "UnboundGrid.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -469,6 +470,10 @@ void FillComboFromTable(engine::DataLayer& db, QComboBox* combo, std::string_vie
     LoadCboValues(db, combo, sql);
 }
 
+void RefreshGrid(QWidget* grid) {
+    if (auto* g = qobject_cast<UnboundGrid*>(grid)) g->refetch();
+}
+
 bool CheckValidationObject(QWidget* control, std::string_view message, std::string_view title) {
     if (!control) return true;
     bool empty = false;
@@ -643,6 +648,11 @@ const rt::MemberTable& QtFormServices::memberTable() const {
         t.add(method("CheckValidationObject", [](Object&, Args& a) {
             count(a, 3, 3);
             return Variant(CheckValidationObject(widgetOf(a[0]), text(a, 1), text(a, 2)));
+        }));
+        t.add(method("RefreshGrid", [](Object&, Args& a) {
+            count(a, 1, 1);
+            RefreshGrid(widgetOf(a[0]));
+            return Variant();
         }));
         // Ribbon.
         t.add(method("LoadRibbon", [](Object& o, Args& a) {

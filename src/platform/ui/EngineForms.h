@@ -147,5 +147,8 @@ void FillComboFromTable(engine::DataLayer& db, QComboBox* combo, std::string_vie
                         std::string_view keyColumn, std::string_view orderColumn, std::string_view criteria = {});
 // False (after telling the user and focusing the control) when the control holds no value.
 bool CheckValidationObject(QWidget* control, std::string_view message, std::string_view title);
+// RefreshGrid(grid): an unbound grid commits its current row and shows its owner's current data;
+// any other control is left as it is.
+void RefreshGrid(QWidget* grid);
 
 }  // namespace ui

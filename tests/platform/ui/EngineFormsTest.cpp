@@ -19,6 +19,7 @@
 #include "Ribbon.h"
 #include "RibbonLoader.h"
 #include "TagBinding.h"
+#include "UnboundGrid.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -497,3 +498,29 @@ TEST_F(WindowServices, RecordInUseByAnotherUserIsToldAndLocksTheWindow) {
 }
 
 }  // namespace
+
+// RefreshGrid through the engine: the edited line of an unbound grid is handed to its owner,
+// and what the owner changed meanwhile is shown.
+TEST_F(Fixture, RefreshGridCommitsTheEditedLineAndShowsTheOwnersData) {
+    std::vector<double> owner{1, 2};
+    ui::UnboundGrid grid;
+    grid.addColumn("Cantidad", "Qty").DataType = ui::GridDataType::Number;
+    QObject::connect(&grid, &ui::UnboundGrid::UnboundRead, [&](int row, ui::GridRowValues& v) {
+        v.setValue(1, Variant(owner.at(static_cast<std::size_t>(row - 1))));
+    });
+    QObject::connect(&grid, &ui::UnboundGrid::UnboundWrite, [&](int row, const ui::GridRowValues& v) {
+        owner.at(static_cast<std::size_t>(row - 1)) = v.value(1).toDouble();
+    });
+    grid.setItemCount(2);
+    grid.setCurrentIndex(grid.model()->index(0, 0));
+    grid.setValue(1, Variant(5.0));  // held in the line's buffer
+    EXPECT_DOUBLE_EQ(grid.value(2, 1).toDouble(), 2);
+    owner[1] = 9;
+    EXPECT_DOUBLE_EQ(grid.value(2, 1).toDouble(), 2);  // as the grid read it
+    EXPECT_DOUBLE_EQ(owner[0], 1);
+
+    rt::Args args{Variant(ui::widgetObject(&grid))};
+    eng->invoke("RefreshGrid", rt::CallKind::Method, args);
+    EXPECT_DOUBLE_EQ(owner[0], 5);
+    EXPECT_DOUBLE_EQ(grid.value(2, 1).toDouble(), 9);
+}

@@ -1,0 +1,74 @@
+// An in-memory database with the suite's schema, an engine over it (user 7, company 1) handed to
+// the records, a message recorder in place of the message boxes, and helpers that write the
+// payment terms, holidays and agenda rows a case needs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/EngineAccess.h"
+#include "platform/db/Migrations.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/DateTime.h"
+
+class FinanceDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = engine::DataLayer::open(":memory:");
+        platform::db::applyMigrations(db->nativeHandle());
+        engine::Session session;
+        session.UserID = 7;
+        session.OwnedBusinessEntityID = 1;
+        eng = engine::Engine::create(db, session);
+        model::useEngine(eng);
+    }
+    void TearDown() override { model::useEngine(nullptr); }
+
+    rt::Variant scalar(const std::string& sql, const engine::Params& params = {}) {
+        return db->ExecuteScalar(sql, params);
+    }
+    void exec(const std::string& sql, const engine::Params& params = {}) { db->ExecuteNonQuery(sql, params); }
+
+    struct Instalment {
+        std::int32_t unit;
+        std::int32_t period;
+        double perc;
+    };
+    // A payment term with its controls (direction 1: later days) and one detail row per instalment.
+    std::int32_t term(const std::vector<Instalment>& detail, bool saturday = false, bool sunday = false,
+                      bool holiday = false, std::int32_t direction = 1, const std::string& name = "Término") {
+        exec("INSERT INTO engPaymentTerm (PaymentTermName, ControlSaturday, ControlSunday, ControlHoliday, "
+             "AdjustmentDirectionID) VALUES (?, ?, ?, ?, ?)",
+             {rt::Variant(name), rt::Variant(saturday), rt::Variant(sunday), rt::Variant(holiday),
+              rt::Variant(direction)});
+        const std::int32_t id = static_cast<std::int32_t>(db->lastInsertId());
+        for (const Instalment& d : detail)
+            exec("INSERT INTO engPaymentTermDetail (PaymentTermID, PaymentUnit, PaymentPeriodID, PaymentPerc) "
+                 "VALUES (?, ?, ?, ?)",
+                 {rt::Variant(id), rt::Variant(d.unit), rt::Variant(d.period), rt::Variant(d.perc)});
+        return id;
+    }
+    void holiday(const std::string& date, bool annual, std::int32_t company = 1, bool deleted = false) {
+        exec("INSERT INTO orgBankHoliday (OwnedBusinessEntityID, BankHolidayName, BankHolidayDate, Annual, DeletedOn) "
+             "VALUES (?, 'Feriado', ?, ?, ?)",
+             {rt::Variant(company), rt::Variant(date + " 00:00:00"), rt::Variant(annual),
+              deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null()});
+    }
+    std::int32_t document(const std::string& date = "2024-01-10 00:00:00") {
+        exec("INSERT INTO docDocument (DateDocument) VALUES (?)", {rt::Variant(date)});
+        return static_cast<std::int32_t>(db->lastInsertId());
+    }
+    static double date(int y, int m, int d) { return rt::DateSerial(y, m, d); }
+
+    std::shared_ptr<engine::DataLayer> db;
+    std::shared_ptr<engine::Engine> eng;
+    ui::MessageRecorder messages;
+    ui::ScopedMessageService scoped{messages};
+};
