@@ -1,6 +1,6 @@
-// An in-memory database with the suite's schema, an engine over it (user 7, company 1) handed to
-// the records, a message recorder in place of the message boxes, and helpers that write the
-// payment terms, holidays and agenda rows a case needs.
+// The model's database fixture (an in-memory database with the suite's schema, user 7, a message
+// recorder) for company 1, with helpers that write the payment terms, holidays and documents a
+// case needs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,31 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "model/EngineAccess.h"
-#include "platform/db/Migrations.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
+#include "model/ModelFixture.h"
 #include "platform/engine/Recordset.h"
-#include "platform/ui/MessageService.h"
 #include "runtime/DateTime.h"
 
-class FinanceDb : public ::testing::Test {
+class FinanceDb : public ModelDb {
 protected:
     void SetUp() override {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 7;
+        ModelDb::SetUp();
+        engine::Session session = eng->session();
         session.OwnedBusinessEntityID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
+        eng->setSession(session);
     }
-    void TearDown() override { model::useEngine(nullptr); }
-
-    rt::Variant scalar(const std::string& sql, const engine::Params& params = {}) {
-        return db->ExecuteScalar(sql, params);
-    }
-    void exec(const std::string& sql, const engine::Params& params = {}) { db->ExecuteNonQuery(sql, params); }
 
     struct Instalment {
         std::int32_t unit;
@@ -66,9 +53,4 @@ protected:
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     static double date(int y, int m, int d) { return rt::DateSerial(y, m, d); }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
-    ui::MessageRecorder messages;
-    ui::ScopedMessageService scoped{messages};
 };
