@@ -42,17 +42,18 @@ struct ColumnSpec {
     bool visible;
     ui::GridDataType type;
     const char* format;
+    int width;  // pixels
 };
 
 // The grid's columns, in the order of PaymentsAgendaSheet::columnKeys().
 const ColumnSpec kColumns[] = {
-    {"DocumentPaymentAgendaID", false, ui::GridDataType::Number, ""},
-    {"DocumentID", false, ui::GridDataType::Number, ""},
-    {"Fecha", true, ui::GridDataType::Date, "Medium Date"},
-    {"Porcentaje", true, ui::GridDataType::Number, "Standard"},
-    {"Importe", true, ui::GridDataType::Number, "Standard"},
-    {"Parcialidad", true, ui::GridDataType::Number, ""},
-    {"Reprogramación", true, ui::GridDataType::Date, ""},
+    {"DocumentPaymentAgendaID", false, ui::GridDataType::Number, "", 0},
+    {"DocumentID", false, ui::GridDataType::Number, "", 0},
+    {"Fecha", true, ui::GridDataType::Date, "Medium Date", 90},
+    {"Porcentaje", true, ui::GridDataType::Number, "Standard", 85},
+    {"Importe", true, ui::GridDataType::Number, "Standard", 110},
+    {"Parcialidad", true, ui::GridDataType::Number, "", 75},
+    {"Reprogramación", true, ui::GridDataType::Date, "", 105},
 };
 
 constexpr int kDatePayment = 3;
@@ -89,6 +90,7 @@ frmPaymentsAgenda::frmPaymentsAgenda(QWidget* owner) : ui::DialogBase(owner) {
         const ColumnSpec& spec = kColumns[i];
         ui::GridColumn& c = jgdItems->addColumn(QString::fromUtf8(spec.caption), QString::fromStdString(keys[i]));
         c.setVisible(spec.visible);
+        if (spec.width > 0) c.setWidth(spec.width);
         c.DataType = spec.type;
         c.Format = spec.format;
         if (spec.type == ui::GridDataType::Number) c.Alignment = Qt::AlignRight | Qt::AlignVCenter;
