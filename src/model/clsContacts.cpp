@@ -1,0 +1,35 @@
+#include "clsContacts.h"
+
+#include <utility>
+
+#include "RecordListSave.h"
+#include "RecordStore.h"
+#include "runtime/MemberHelpers.h"
+
+namespace model {
+
+void clsContacts::Load() {
+    loadList<clsContact>(*this,
+                         "SELECT orgContact.*, ContactName FROM [orgContact] INNER JOIN vwQTVContactList ON "
+                         "orgContact.ContactID=vwQTVContactList.ContactID ORDER BY ContactName",
+                         {}, "ContactID");
+}
+
+void clsContacts::Save() { saveEach(*this, &clsContact::ContactID); }
+
+void clsContacts::RemoveDeleted() { deleteEach(*this); }
+
+const rt::MemberTable& clsContacts::memberTable() const {
+    using C = clsContacts;
+    static const rt::MemberTable table = [] {
+        rt::MemberTable t;
+        addCollectionMembers<C>(t);
+        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
+                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
+            t.add(std::move(m));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace model

@@ -1,0 +1,74 @@
+// The reference records' Save: only the columns a record knows are written, and a new row's
+// key comes back into the record.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ModelFixture.h"
+#include "clsBusinessEntity.h"
+#include "clsContact.h"
+#include "clsCurrency.h"
+#include "clsExpense.h"
+#include "runtime/Error.h"
+
+using rt::Variant;
+
+namespace {
+
+class ReferenceSave : public ModelDb {};
+
+struct SaveCase {
+    const char* table;
+    const char* key;
+    const char* text;  // a text column the record knows
+    std::function<std::shared_ptr<model::Record>()> make;
+};
+
+template <class R>
+std::shared_ptr<model::Record> make() {
+    return std::make_shared<R>();
+}
+
+TEST_F(ReferenceSave, SaveWritesOnlyKnownColumnsAndTakesBackNewKeys) {
+    const std::vector<SaveCase> cases{
+        {"orgBusinessEntity", "BusinessEntityID", "OfficialName", make<model::clsBusinessEntity>},
+        {"engRefExpense", "ExpenseID", "ItemName", make<model::clsExpense>},
+        {"orgContact", "ContactID", "FirstName", make<model::clsContact>},
+        {"engRefCurrency", "CurrencyID", "IntlSymbol", make<model::clsCurrency>},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.table);
+        const std::string t = c.table, k = c.key, text = c.text;
+        exec("ALTER TABLE " + t + " ADD COLUMN Extra TEXT");
+        exec("INSERT INTO " + t + " (" + k + ", " + text + ", Extra) VALUES (500, 'antes', 'guardado')");
+
+        auto stored = c.make();
+        Variant obj{rt::ObjectRef(stored)};
+        stored->setValue(Variant(k), Variant(std::int32_t{500}));
+        rt::callMethod(obj, "Load");
+        stored->setValue(Variant(text), Variant("después"));
+        rt::callMethod(obj, "Save");
+        EXPECT_EQ(scalar("SELECT " + text + " FROM " + t + " WHERE " + k + " = 500").toString(), "después");
+        EXPECT_EQ(scalar("SELECT Extra FROM " + t + " WHERE " + k + " = 500").toString(), "guardado");
+
+        auto fresh = c.make();
+        Variant freshObj{rt::ObjectRef(fresh)};
+        fresh->setValue(Variant(text), Variant("nuevo"));
+        rt::callMethod(freshObj, "Save");
+        const std::int32_t id = fresh->Value(Variant(k)).toLong();
+        EXPECT_GT(id, 500);
+        rt::callMethod(freshObj, "Save");
+        EXPECT_EQ(fresh->Value(Variant(k)).toLong(), id);
+        EXPECT_EQ(scalar("SELECT Count(*) FROM " + t + " WHERE " + text + " = 'nuevo'").toLong(), 1);
+
+        auto missing = c.make();
+        missing->setValue(Variant(k), Variant(std::int32_t{99999}));
+        EXPECT_THROW(rt::callMethod(Variant(rt::ObjectRef(missing)), "Save"), rt::Error)
+            << "a positive id without a row";
+    }
+}
+
+}  // namespace
