@@ -51,8 +51,9 @@ TEST_F(Currencies, NameCacheCreatedByProgIDKeepsItsOwnKeyRules) {
         EXPECT_EQ(e.number(), 457);
     }
     rt::callMethod(cache, "Add", {Variant("a"), Variant("")});
-    rt::callMethod(cache, "Add", {Variant("b")});
-    EXPECT_EQ(rt::getProperty(cache, "Count").toLong(), 3);
+    rt::callMethod(cache, "Add", {Variant("b"), Variant("")});
+    rt::callMethod(cache, "Add", {Variant("c")});
+    EXPECT_EQ(rt::getProperty(cache, "Count").toLong(), 4);
     EXPECT_EQ(rt::getProperty(rt::callMethod(cache, "Item", {Variant("dolares")}), "CurrencyID").toLong(), 1);
     EXPECT_EQ(rt::getProperty(rt::callMethod(cache, "Item", {Variant(std::int32_t{3})}), "Key").toString(), "b");
     try {
@@ -61,7 +62,7 @@ TEST_F(Currencies, NameCacheCreatedByProgIDKeepsItsOwnKeyRules) {
     } catch (const rt::Error& e) {
         EXPECT_EQ(e.number(), 5);
     }
-    EXPECT_EQ(rt::enumerate(cache).size(), 3u);
+    EXPECT_EQ(rt::enumerate(cache).size(), 4u);
 
     // The library's own cache is one instance for as long as the library is loaded.
     EXPECT_EQ(model::clsMonedas::moduleCache().get(), model::clsMonedas::moduleCache().get());
