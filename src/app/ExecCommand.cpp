@@ -1,90 +1,55 @@
 #include "ExecCommand.h"
 
+#include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <ostream>
 
-#include "ConsoleMessages.h"
+#include "ExecArguments.h"
+#include "ExecRun.h"
 #include "ModuleHost.h"
 #include "platform/engine/Engine.h"
-#include "runtime/Convert.h"
+#include "platform/ui/EngineForms.h"
 #include "runtime/Error.h"
 
 namespace {
 
-constexpr const char* kUsage = "uso: suite --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO\n";
+constexpr const char* kUsage =
+    "uso: suite --database ARCHIVO exec --module N [--ids 1,2,3] [--open ID | --new] [--answer yes|no|cancel ...]"
+    " [--input TEXTO] [--file RUTA] [--set NOMBRE=VALOR] [--press NOMBRE] [--print NOMBRE] COMANDO ...\n"
+    "     suite --database ARCHIVO exec --module N [respuestas ...] --host MIEMBRO [ARG ...]\n";
 
-struct ExecArguments {
-    std::int32_t module = 0;
-    bool hasModule = false;
-    bool hasIds = false;
-    std::string ids;
-    std::vector<bool> answers;
-    std::string command;
-};
-
-bool parseModule(const std::string& word, std::int32_t& module) {
-    double d = 0;
-    if (!rt::parseNumber(word, d) || d != static_cast<double>(static_cast<std::int32_t>(d)) || d <= 0) return false;
-    module = static_cast<std::int32_t>(d);
-    return true;
-}
-
-// False for arguments that do not fit the usage.
-bool parseArguments(const std::vector<std::string>& args, ExecArguments& out) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool last = i + 1 == args.size();
-        if (a == "--module") {
-            if (last || !parseModule(args[++i], out.module)) return false;
-            out.hasModule = true;
-        } else if (a == "--ids") {
-            if (last) return false;
-            out.ids = args[++i];
-            out.hasIds = true;
-        } else if (a == "--answer") {
-            // One answer or several in a row; the last word is always the command.
-            bool yes = false;
-            std::size_t taken = 0;
-            while (i + 2 < args.size() && suite::parseAnswer(args[i + 1], yes)) {
-                out.answers.push_back(yes);
-                ++i;
-                ++taken;
-            }
-            if (taken == 0) return false;
-        } else if (last && !a.starts_with("--")) {
-            out.command = a;
-        } else {
-            return false;
-        }
-    }
-    return out.hasModule && !out.command.empty();
+// The toolkit's own notes (an offscreen platform's limits, a missing runtime folder) are not
+// what a user would see: only its critical messages reach the error stream.
+void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
 }  // namespace
 
 int runExecCommand(const std::string& databasePath, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
-    ExecArguments a;
-    if (!parseArguments(args, a)) {
-        err << kUsage;
+    suite::ExecScript script;
+    if (const std::string wrong = suite::parseExecArguments(args, script); !wrong.empty()) {
+        err << wrong << "\n" << kUsage;
         return 2;
     }
     if (databasePath.empty()) {
         err << "Falta la base de datos: " << kUsage;
         return 2;
     }
-    suite::ConsoleMessageService messages(out, a.answers);
-    ui::ScopedMessageService scoped(messages);
+    // Dialogs and windows open off screen: nothing is drawn and no display is needed.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "suite";
+    static char* argv[] = {name, nullptr};
+    qInstallMessageHandler(quietToolkit);
+    QApplication app(argc, argv);
     try {
-        suite::ModuleHost host(suite::openSuiteEngine(databasePath), a.module);
-        if (a.hasIds) host.setSelection(a.ids);
-        const rt::CallResult result = host.execute(a.command);
-        if (!result.ok) {
-            err << "Error " << result.errorNumber << ": " << result.errorDescription << "\n";
-            return 1;
-        }
-        return 0;
+        const auto eng = suite::openSuiteEngine(databasePath);
+        ui::installFormServices(*eng);
+        return suite::runExecScript(eng, script, out, err);
     } catch (const rt::Error& e) {
         err << e.description() << "\n";
     } catch (const std::exception& e) {

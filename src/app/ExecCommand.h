@@ -1,7 +1,8 @@
-// suite --database FILE exec --module N [--ids 1,2,3] [--answer yes|no ...] COMMAND: runs a host
-// list command of a documents module without a window, as the host's list window does through
-// clsMain.ExecuteFunction, printing every message box as "title: text" and answering its
-// questions from the --answer list in order (no answer left: No).
+// suite --database FILE exec --module N [--ids 1,2,3] [--open ID | --new] [answers ...] STEP ...:
+// a scripted user of a documents module (ExecArguments.h, ExecRun.h). Host list commands run on
+// the selection as the host's list window runs them; with --open/--new the module's document
+// window opens off screen and the commands are clicks of its ribbon; every message box, input
+// box, file dialog and dialog is answered by the script and printed as a user would see it.
 //
 // suite --new-database FILE [--demo] also sets up every documents module of the new database
 // from the library's catalogue (setUpDocumentModules).
@@ -11,9 +12,9 @@
 #include <string>
 #include <vector>
 
-// `args` are the words after "exec". Returns 0 when the command ran (an unknown command does
-// nothing), 1 when the database, the module or the command failed (the error goes to err), 2 for
-// wrong arguments.
+// `args` are the words after "exec". Returns 0 when the commands ran, 1 when the database, the
+// module or a command failed (the error goes to err), 2 for wrong arguments, unknown commands or
+// names and records not of the module, 3 when answers were left unused.
 int runExecCommand(const std::string& databasePath, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err);
 

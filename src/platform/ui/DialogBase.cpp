@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "QtConvert.h"
+#include "ScriptedUser.h"
 #include "Units.h"
 
 namespace ui {
@@ -65,6 +66,11 @@ void DialogBase::cancel() {
 }
 
 void DialogBase::reject() { cancel(); }
+
+int DialogBase::exec() {
+    if (ScriptedUser* user = scriptedUser()) return user->runDialog(*this);
+    return QDialog::exec();
+}
 
 void DialogBase::showEvent(QShowEvent* e) {
     init();

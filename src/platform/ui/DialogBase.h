@@ -41,6 +41,9 @@ public slots:
     void cancel();
     // Esc and the close box: the same as Cancel.
     void reject() override;
+    // Shows the dialog modally; under a scripted user (ScriptedUser.h) the script fills and
+    // presses it instead of a person.
+    int exec() override;
 
 protected:
     // The dialog's load step, run once before the first show.

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "QtConvert.h"
+#include "ScriptedUser.h"
 #include "runtime/Error.h"
 
 namespace ui {
@@ -74,7 +75,9 @@ std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, 
                           bool multiSelect) {
     const QString filterText = qtFileFilter(filter);
     QStringList chosen;
-    if (chooserSlot()) {
+    if (ScriptedUser* user = scriptedUser()) {
+        chosen = user->chooseFiles(title, multiSelect);
+    } else if (chooserSlot()) {
         chosen = chooserSlot()(qs(title), qs(initialText), filterText, multiSelect);
     } else if (multiSelect) {
         chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), qs(title), qs(initialText), filterText);
@@ -133,6 +136,7 @@ void RunShellExecute(std::string_view /*operation*/, const std::string& file) {
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
         rt::raise(53, "Archivo no encontrado: " + file);
+    if (ScriptedUser* user = scriptedUser()) return user->outside("[open] " + file);
     const auto& opener = openerSlot();
     QStringList args;
     for (std::size_t i = 1; i < opener.size(); ++i) args << qs(opener[i]);

@@ -21,7 +21,7 @@ using OpenFileChooser = std::function<QStringList(const QString& title, const QS
                                                   const QString& filter, bool multiSelect)>;
 void setOpenFileChooser(OpenFileChooser chooser);  // empty restores the dialog
 
-// CmdlgShowOpen: the full path chosen, "" on cancel. With multiSelect the result is the folder,
+// CmdlgShowOpen: the full path chosen, "" on cancel (under a scripted user: its next file). With multiSelect the result is the folder,
 // a newline, then the names separated by newlines.
 std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, std::string_view filter,
                           bool multiSelect = false);
@@ -39,7 +39,7 @@ std::string GetPath(std::string_view path);
 void setDesktopOpener(std::vector<std::string> argv);
 // RunShellExecute(operation, file, ...): every verb opens. The file must exist (raises 53
 // otherwise); the opener starts detached with the file as one argument, never through a shell.
-// Raises 75 when the opener cannot start.
+// Raises 75 when the opener cannot start. Under a scripted user it is written down ("[open] FILE").
 void RunShellExecute(std::string_view operation, const std::string& file);
 
 }  // namespace ui

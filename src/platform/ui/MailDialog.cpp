@@ -15,6 +15,7 @@
 #include "EngineForms.h"
 #include "MessageService.h"
 #include "QtConvert.h"
+#include "ScriptedUser.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/office/MailMessage.h"
@@ -97,6 +98,12 @@ void MailDialog::send() {
         m.Subject = ss(txtSubject->text());
         m.Body = ss(txtBody->toPlainText());
         m.Attachments = attachments_;
+        if (ScriptedUser* user = scriptedUser()) {
+            // Under a script the message is written down instead of going to the outbox.
+            user->outside("[mail] " + m.To + " " + m.Subject);
+            confirm();
+            return;
+        }
         WrittenPath = office::writeEml(m, OutboxFolder);
     } catch (const rt::Error& e) {
         showCritical(e.description(), kTitle);

@@ -52,7 +52,8 @@ public:
 
 public slots:
     // "Enviar": refuses an empty recipient list, writes the message, tells the user where it is
-    // and hides the dialog; a failure is shown and the dialog stays open.
+    // and hides the dialog; a failure is shown and the dialog stays open. Under a scripted user
+    // it is written down as "[mail] TO SUBJECT" instead.
     void send();
 
 private:

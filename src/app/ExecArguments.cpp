@@ -1,0 +1,141 @@
+#include "ExecArguments.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "runtime/Text.h"
+
+namespace suite {
+
+namespace {
+
+using Answer = ui::ScriptedUser::Answer;
+
+bool isCommandWord(std::string_view w) {
+    return !w.empty() && std::isalpha(static_cast<unsigned char>(w.front())) &&
+           std::all_of(w.begin(), w.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+std::string controlStep(ExecStep::Kind kind, const std::string& word, ExecScript& script) {
+    ExecStep step;
+    step.kind = kind;
+    std::string name = word;
+    if (kind == ExecStep::Kind::Set) {
+        const std::size_t eq = word.find('=');
+        if (eq == std::string::npos) return "Falta el valor en --set " + word + " (NOMBRE=VALOR)";
+        name = word.substr(0, eq);
+        step.value = word.substr(eq + 1);
+    }
+    const auto parsed = ui::parseControlName(name);
+    if (!parsed) return "Nombre de control no válido: " + name;
+    step.name = *parsed;
+    if (step.name.owner == "Window" && !(kind == ExecStep::Kind::Print && step.name.control == "Caption"))
+        return "De la ventana solo se lee Window.Caption: " + name;
+    script.steps.push_back(std::move(step));
+    return {};
+}
+
+}  // namespace
+
+bool ExecStep::forWindow() const {
+    return kind != Kind::Command && (name.owner == "Window" || name.owner.starts_with("uc"));
+}
+
+bool ExecScript::hasCommands() const {
+    return std::any_of(steps.begin(), steps.end(), [](const ExecStep& s) { return s.kind == ExecStep::Kind::Command; });
+}
+
+bool parsePositiveId(std::string_view word, std::int32_t& value, std::string& why) {
+    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        why = "no es un número entero";
+        return false;
+    }
+    const std::string_view digits = word.substr(std::min(word.find_first_not_of('0'), word.size()));
+    if (digits.size() > 10 || (digits.size() == 10 && digits > "2147483647")) {
+        why = "es demasiado grande";
+        return false;
+    }
+    const long long v = digits.empty() ? 0 : std::stoll(std::string(digits));
+    if (v <= 0) {
+        why = "tiene que ser mayor que cero";
+        return false;
+    }
+    value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+bool parseExecAnswer(std::string_view word, Answer& answer) {
+    if (rt::iequals(word, "yes") || rt::iequals(word, "si") || rt::iequals(word, "sí")) {
+        answer = Answer::Yes;
+        return true;
+    }
+    if (rt::iequals(word, "no")) {
+        answer = Answer::No;
+        return true;
+    }
+    if (rt::iequals(word, "cancel")) {
+        answer = Answer::Cancel;
+        return true;
+    }
+    return false;
+}
+
+std::string parseExecArguments(const std::vector<std::string>& args, ExecScript& script) {
+    bool hasModule = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        std::string why;
+        if (a == "--module" || a == "--open") {
+            if (!hasValue) return "Falta el valor de " + a;
+            std::int32_t& target = a == "--module" ? script.module : script.open;
+            if (!parsePositiveId(args[++i], target, why)) return a + " " + args[i] + ": " + why;
+            if (a == "--module")
+                hasModule = true;
+            else
+                script.hasOpen = true;
+        } else if (a == "--new") {
+            script.isNew = true;
+        } else if (a == "--ids") {
+            if (!hasValue) return "Falta el valor de --ids";
+            script.ids = args[++i];
+            script.hasIds = true;
+        } else if (a == "--answer") {
+            Answer answer{};
+            std::size_t taken = 0;
+            while (i + 1 < args.size() && parseExecAnswer(args[i + 1], answer)) {
+                script.answers.push_back(answer);
+                ++i;
+                ++taken;
+            }
+            if (taken == 0) return "--answer espera yes, no o cancel";
+        } else if (a == "--input" || a == "--file") {
+            if (!hasValue) return "Falta el valor de " + a;
+            (a == "--input" ? script.inputs : script.files).push_back(args[++i]);
+        } else if (a == "--set" || a == "--press" || a == "--print") {
+            if (!hasValue) return "Falta el nombre de " + a;
+            const auto kind = a == "--set" ? ExecStep::Kind::Set : a == "--press" ? ExecStep::Kind::Press : ExecStep::Kind::Print;
+            if (std::string e = controlStep(kind, args[++i], script); !e.empty()) return e;
+        } else if (a == "--host") {
+            if (!hasValue || !isCommandWord(args[i + 1])) return "Falta el miembro de --host";
+            script.hasHost = true;
+            script.hostMember = args[++i];
+            script.hostArgs.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        } else if (isCommandWord(a)) {
+            ExecStep step;
+            step.command = a;
+            script.steps.push_back(std::move(step));
+        } else {
+            return "Argumento desconocido: " + a;
+        }
+    }
+    if (!hasModule) return "Falta --module";
+    if (script.hasOpen && script.isNew) return "--open y --new no van juntos";
+    if (script.hasHost && (!script.steps.empty() || script.opensWindow()))
+        return "--host no va con comandos ni con --open/--new";
+    if (!script.hasHost && !script.opensWindow() && !script.hasCommands()) return "Falta el comando";
+    return {};
+}
+
+}  // namespace suite

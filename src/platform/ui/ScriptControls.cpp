@@ -1,0 +1,416 @@
+#include "ScriptControls.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QEventLoop>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cctype>
+
+#include "ItemDataCombo.h"
+#include "NullableDateTimeEdit.h"
+#include "QtConvert.h"
+#include "UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Text.h"
+
+namespace ui {
+
+namespace {
+
+bool isIdentifier(std::string_view s) {
+    if (s.empty()) return false;
+    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+bool isNumber(std::string_view s) {
+    return !s.empty() && s.size() < 10 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+[[noreturn]] void fail(const std::string& what, const ControlName& name) { throw ScriptError(what + ": " + name.text); }
+
+// A whole name "Control(INDEX)" or "Control".
+bool validControlPart(std::string_view s) {
+    const std::size_t open = s.find('(');
+    if (open == std::string_view::npos) return isIdentifier(s);
+    return s.back() == ')' && isIdentifier(s.substr(0, open)) && isNumber(s.substr(open + 1, s.size() - open - 2));
+}
+
+// A person's focus on the control, then leaving it: the focus events a form's validation hangs on.
+void focusAndLeave(QWidget* w) {
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(w, &out);
+}
+
+void pressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    edit->insert(text);  // textEdited and textChanged, as typing gives them
+}
+
+bool parseFlag(std::string_view value, bool& on) {
+    if (value == "1" || rt::iequals(value, "true") || rt::iequals(value, "si") || rt::iequals(value, "sí")) {
+        on = true;
+        return true;
+    }
+    if (value == "0" || rt::iequals(value, "false") || rt::iequals(value, "no")) {
+        on = false;
+        return true;
+    }
+    return false;
+}
+
+std::optional<QDate> parseIsoDate(std::string_view value) {
+    const QDate d = QDate::fromString(qs(value), Qt::ISODate);
+    if (!d.isValid() || value.size() != 10) return std::nullopt;
+    return d;
+}
+
+// The combo item whose text or item data is the value; -1 when none.
+int comboItemFor(const QComboBox* combo, std::string_view value) {
+    const QString v = qs(value);
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i) == v) return i;
+    for (int i = 0; i < combo->count(); ++i) {
+        const QVariant data = combo->itemData(i);
+        if (data.isValid() && data.toString() == v) return i;
+    }
+    return -1;
+}
+
+void pickComboItem(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);  // the user's pick
+}
+
+void enterInCombo(QComboBox* combo, const ControlName& name, std::string_view value) {
+    const int index = comboItemFor(combo, value);
+    if (index >= 0) {
+        pickComboItem(combo, index);
+    } else if (combo->isEditable() && combo->lineEdit()) {
+        typeInto(combo->lineEdit(), qs(value));
+    } else {
+        fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
+    }
+    focusAndLeave(combo);
+}
+
+void enterDate(QDateTimeEdit* edit, const ControlName& name, std::string_view value) {
+    const auto d = parseIsoDate(value);
+    if (!d) fail("Fecha no válida, se espera AAAA-MM-DD (" + std::string(value) + ")", name);
+    edit->setDate(*d);
+    focusAndLeave(edit);
+}
+
+int rowIndex(const ControlName& name, int count) {
+    if (!name.hasRow || name.row < 1 || name.row > count) fail("No existe la fila", name);
+    return name.row - 1;
+}
+
+int listRowByText(QListWidget* list, std::string_view value) {
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->text() == qs(value)) return i;
+    return -1;
+}
+
+int treeRowByText(QTreeWidget* tree, std::string_view value) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->text(0) == qs(value)) return i;
+    return -1;
+}
+
+void chooseListRow(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    list->setCurrentItem(item);
+    emit list->itemClicked(item);
+}
+
+void chooseTreeRow(QTreeWidget* tree, int row) {
+    QTreeWidgetItem* item = tree->topLevelItem(row);
+    tree->setCurrentItem(item);
+    emit tree->itemClicked(item, 0);
+}
+
+// The grid column by key or caption; 0 when none.
+int gridColumn(UnboundGrid* grid, std::string_view column) {
+    if (const int byKey = grid->columnIndex(qs(column)); byKey > 0) return byKey;
+    for (int i = 1; i <= grid->columnCount(); ++i)
+        if (grid->column(i).Caption().compare(qs(column), Qt::CaseInsensitive) == 0) return i;
+    return 0;
+}
+
+int gridRow(UnboundGrid* grid, const ControlName& name) {
+    if (name.row == 0) {
+        if (!grid->AllowAddNew()) fail("La cuadrícula no admite filas nuevas", name);
+        return grid->ItemCount() + 1;
+    }
+    if (name.row > grid->ItemCount()) fail("No existe la fila", name);
+    return name.row;
+}
+
+// The editor the grid opened for its current cell.
+QWidget* openGridEditor(UnboundGrid* grid) {
+    for (QWidget* w : grid->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QDateTimeEdit*>(w)))
+            return w;
+    return grid->cellEditor();
+}
+
+void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view value) {
+    const int col = gridColumn(grid, name.column);
+    if (col == 0) fail("No existe la columna", name);
+    const int row = gridRow(grid, name);
+    grid->setRow(row);
+    grid->setCol(grid->columnPosition(col));
+    const GridColumn& column = grid->column(col);
+    if (column.EditType() == GridEditType::CheckBox) {
+        bool on = false;
+        if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+        if (!grid->AllowEdit()) fail("Celda que no se puede modificar", name);
+        if (grid->value(row, col).toBool() != on)
+            grid->model()->setData(grid->currentIndex(), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        return;
+    }
+    pressKey(grid, Qt::Key_F2);
+    QWidget* editor = openGridEditor(grid);
+    if (!editor) fail("Celda que no se puede modificar", name);
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int index = comboItemFor(combo, value);
+        if (index < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
+        pickComboItem(combo, index);  // a pick ends the edit
+        return;
+    }
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
+        const auto d = parseIsoDate(value);
+        if (!d) fail("Fecha no válida, se espera AAAA-MM-DD (" + std::string(value) + ")", name);
+        date->setDate(*d);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        typeInto(edit, qs(value));
+    }
+    pressKey(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the editor commits on the next turn of the loop
+}
+
+QWidget* enabledControl(QWidget* root, const ControlName& name) {
+    QWidget* w = findScriptControl(root, name);
+    if (!w->isEnabled()) fail("Control deshabilitado", name);
+    if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isReadOnly()) fail("Control de solo lectura", name);
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && spin->isReadOnly())
+        fail("Control de solo lectura", name);
+    return w;
+}
+
+}  // namespace
+
+std::optional<ControlName> parseControlName(std::string_view text) {
+    ControlName n;
+    n.text = std::string(text);
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    n.owner = std::string(text.substr(0, dot));
+    if (!isIdentifier(n.owner)) return std::nullopt;
+    std::string_view rest = text.substr(dot + 1);
+    const std::size_t bracket = rest.find('[');
+    std::string_view control = rest.substr(0, bracket);
+    if (!validControlPart(control)) return std::nullopt;
+    n.control = std::string(control);
+    if (bracket == std::string_view::npos) return n;
+    const std::size_t close = rest.find(']', bracket);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view row = rest.substr(bracket + 1, close - bracket - 1);
+    n.hasRow = true;
+    if (rt::iequals(row, "new"))
+        n.row = 0;
+    else if (isNumber(row) && std::stoi(std::string(row)) > 0)
+        n.row = std::stoi(std::string(row));
+    else
+        return std::nullopt;
+    std::string_view after = rest.substr(close + 1);
+    if (after.empty()) return n;
+    if (after.front() != '.' || !isIdentifier(after.substr(1))) return std::nullopt;
+    n.column = std::string(after.substr(1));
+    return n;
+}
+
+QWidget* findScriptControl(QWidget* root, const ControlName& name) {
+    if (!root) fail("Control desconocido", name);
+    const QString wanted = qs(name.control);
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    for (QWidget* w : all)
+        if (w->objectName() == wanted) return w;
+    for (QWidget* w : all)
+        if (w->objectName().compare(wanted, Qt::CaseInsensitive) == 0) return w;
+    fail("Control desconocido", name);
+}
+
+void enterScriptValue(QWidget* root, const ControlName& name, std::string_view value) {
+    QWidget* w = enabledControl(root, name);
+    const QString text = qs(value);
+    if (auto* grid = qobject_cast<UnboundGrid*>(w)) {
+        if (!name.hasRow || name.column.empty()) fail("Falta la fila y la columna de la cuadrícula", name);
+        enterInGrid(grid, name, value);
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        if (name.hasRow) {
+            if (!rt::iequals(name.column, "Checked")) fail("Se espera [FILA].Checked", name);
+            bool on = false;
+            if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+            list->item(rowIndex(name, list->count()))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+            return;
+        }
+        const int row = listRowByText(list, value);
+        if (row < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
+        chooseListRow(list, row);
+        return;
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        if (name.hasRow) {
+            if (!rt::iequals(name.column, "Checked")) fail("Se espera [FILA].Checked", name);
+            bool on = false;
+            if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+            tree->topLevelItem(rowIndex(name, tree->topLevelItemCount()))->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
+            return;
+        }
+        const int row = treeRowByText(tree, value);
+        if (row < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
+        chooseTreeRow(tree, row);
+        return;
+    }
+    if (name.hasRow) fail("El control no tiene filas", name);
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        enterInCombo(combo, name, value);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        typeInto(edit, text);
+        focusAndLeave(edit);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setPlainText(text);
+        focusAndLeave(plain);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        rich->setPlainText(text);
+        focusAndLeave(rich);
+    } else if (auto* nullable = qobject_cast<NullableDateTimeEdit*>(w)) {
+        if (nullable->checkable() && !nullable->isChecked()) nullable->checkBox()->click();
+        enterDate(nullable->editor(), name, value);
+    } else if (auto* date = qobject_cast<QDateTimeEdit*>(w)) {
+        enterDate(date, name, value);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+        double d = 0;
+        if (!rt::parseNumber(value, d)) fail("Número no válido (" + std::string(value) + ")", name);
+        spin->setValue(static_cast<int>(d));
+        focusAndLeave(spin);
+    } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(w)) {
+        double d = 0;
+        if (!rt::parseNumber(value, d)) fail("Número no válido (" + std::string(value) + ")", name);
+        dspin->setValue(d);
+        focusAndLeave(dspin);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable()) {
+        bool on = false;
+        if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+        if (button->isChecked() == on) return;
+        if (!on && qobject_cast<QRadioButton*>(button)) fail("Una opción se quita eligiendo otra", name);
+        button->click();
+    } else {
+        fail("El control no admite valores", name);
+    }
+}
+
+void pressScriptControl(QWidget* root, const ControlName& name) {
+    QWidget* w = enabledControl(root, name);
+    if (name.hasRow) {
+        if (!name.column.empty()) fail("Se pulsa la fila, no una columna", name);
+        if (auto* list = qobject_cast<QListWidget*>(w)) return chooseListRow(list, rowIndex(name, list->count()));
+        if (auto* tree = qobject_cast<QTreeWidget*>(w))
+            return chooseTreeRow(tree, rowIndex(name, tree->topLevelItemCount()));
+        if (auto* grid = qobject_cast<UnboundGrid*>(w)) return grid->setRow(gridRow(grid, name));
+        fail("El control no tiene filas", name);
+    }
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (!button) fail("El control no es un botón", name);
+    button->click();
+}
+
+std::string readScriptValue(QWidget* root, const ControlName& name) {
+    QWidget* w = findScriptControl(root, name);
+    if (auto* grid = qobject_cast<UnboundGrid*>(w)) {
+        if (!name.hasRow || name.column.empty()) fail("Falta la fila y la columna de la cuadrícula", name);
+        const int col = gridColumn(grid, name.column);
+        if (col == 0) fail("No existe la columna", name);
+        return ss(grid->formattedValue(gridRow(grid, name), col));
+    }
+    if (auto* list = qobject_cast<QListWidget*>(w)) {
+        if (!name.hasRow) return list->currentItem() ? ss(list->currentItem()->text()) : std::string();
+        QListWidgetItem* item = list->item(rowIndex(name, list->count()));
+        if (rt::iequals(name.column, "Checked")) return item->checkState() == Qt::Checked ? "1" : "0";
+        return ss(item->text());
+    }
+    if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        if (!name.hasRow) return tree->currentItem() ? ss(tree->currentItem()->text(0)) : std::string();
+        QTreeWidgetItem* item = tree->topLevelItem(rowIndex(name, tree->topLevelItemCount()));
+        if (rt::iequals(name.column, "Checked")) return item->checkState(0) == Qt::Checked ? "1" : "0";
+        QStringList cells;
+        for (int i = 0; i < item->columnCount(); ++i) cells << item->text(i);
+        return ss(cells.join('\t'));
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return ss(combo->currentText());
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return ss(edit->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) return ss(plain->toPlainText());
+    if (auto* rich = qobject_cast<QTextEdit*>(w)) return ss(rich->toPlainText());
+    if (auto* nullable = qobject_cast<NullableDateTimeEdit*>(w)) {
+        const auto v = nullable->value();
+        return v ? ss(v->date().toString(Qt::ISODate)) : std::string();
+    }
+    if (auto* date = qobject_cast<QDateTimeEdit*>(w)) return ss(date->date().toString(Qt::ISODate));
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) return ss(spin->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->isCheckable() ? (button->isChecked() ? "1" : "0") : ss(button->text());
+    if (auto* label = qobject_cast<QLabel*>(w)) return ss(label->text());
+    return ss(w->windowTitle());
+}
+
+void settleEvents(QWidget* root) {
+    constexpr int kMomentMs = 2000;
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        int due = -1;
+        QList<QTimer*> timers;
+        for (QWidget* top : root ? QWidgetList{root} : QApplication::topLevelWidgets()) timers << top->findChildren<QTimer*>();
+        // Single-shot timers only: a repeating one would never let the moment end.
+        for (QTimer* t : timers)
+            if (t->isActive() && t->isSingleShot() && t->remainingTime() <= kMomentMs)
+                due = std::max(due, t->remainingTime());
+        if (due < 0) return;
+        // Waits for the timers a person would see fire, then runs what they posted.
+        QEventLoop wait;
+        QTimer::singleShot(due + 1, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+}  // namespace ui

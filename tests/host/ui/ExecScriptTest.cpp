@@ -1,0 +1,126 @@
+// The exec script run in-process on the demo invoice module: a document window opened as the
+// host opens it, a field of a panel changed, printed and saved through the ribbon, the close
+// question answered, and names the window does not have refused with nothing written.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <sstream>
+
+#include "WindowTestSupport.h"
+#include "app/ExecArguments.h"
+#include "app/ExecRun.h"
+#include "app/ModuleHost.h"
+#include "platform/ui/PanelBase.h"
+
+namespace {
+
+using windowtest::testDb;
+
+// The general panel's stand-in: the document's title in a text box.
+class TitlePanel : public ui::PanelBase {
+public:
+    explicit TitlePanel(QWidget* parent) : ui::PanelBase("ucGeneral", {}, parent), txtTitle(new QLineEdit(this)) {
+        txtTitle->setObjectName("txtTitle");
+        auto* l = new QVBoxLayout(this);
+        l->addWidget(txtTitle);
+        connect(txtTitle, &QLineEdit::textEdited, this, [this] { ++edits; });
+    }
+    QLineEdit* txtTitle;
+    int edits = 0;
+
+    std::int32_t id() const { return rt::CLng(rt::getProperty(rt::Variant(Frm), "ID")); }
+    void LoadData() override {
+        txtTitle->setText(QString::fromStdString(
+            testDb()->ExecuteScalar("SELECT Title FROM docDocument WHERE DocumentID = ?", {rt::Variant(id())}).toString()));
+        setSnapshot(cadena());
+        DataLoaded = true;
+    }
+    std::string cadena() override { return txtTitle->text().toStdString(); }
+    void SaveData() override {
+        testDb()->ExecuteNonQuery("UPDATE docDocument SET Title = ? WHERE DocumentID = ?",
+                                  {rt::Variant(cadena()), rt::Variant(id())});
+        setSnapshot(cadena());
+    }
+};
+
+class ExecScript : public windowtest::WindowTest<> {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        suite::installDatabaseUpgrader(*eng);
+        document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new TitlePanel(parent); });
+    }
+
+    // Runs "exec" with these words on the fixture's engine.
+    int run(const std::vector<std::string>& words) {
+        out.str({});
+        err.str({});
+        suite::ExecScript script;
+        const std::string wrong = suite::parseExecArguments(words, script);
+        if (!wrong.empty()) {
+            err << wrong;
+            return 2;
+        }
+        const int rc = suite::runExecScript(eng, script, out, err);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return rc;
+    }
+    std::string title() { return value("SELECT Title FROM docDocument WHERE DocumentID = 6"); }
+
+    std::ostringstream out, err;
+};
+
+}  // namespace
+
+TEST_F(ExecScript, AFieldSetOnAPanelIsPrintedAndSavedThroughTheRibbon) {
+    const int rc = run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "--print",
+                        "ucGeneral.txtTitle", "Save", "--print", "Window.Caption"});
+    EXPECT_EQ(rc, 0) << err.str();
+    EXPECT_EQ(title(), "Obra Cumbres II");
+    EXPECT_NE(out.str().find("ucGeneral.txtTitle=Obra Cumbres II\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Window.Caption="), std::string::npos) << out.str();
+    // Saved: the close asked nothing, and the window is gone.
+    EXPECT_EQ(out.str().find("¿Desea guardar los cambios?"), std::string::npos) << out.str();
+    EXPECT_TRUE(document::loadedDocumentWindows().empty());
+}
+
+TEST_F(ExecScript, TheCloseQuestionOfAChangedWindowTakesTheScriptsAnswer) {
+    const std::string before = title();
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--answer", "no", "--set", "ucGeneral.txtTitle=Cambiado"}), 0)
+        << err.str();
+    EXPECT_NE(out.str().find("¿Desea guardar los cambios?"), std::string::npos) << out.str();
+    EXPECT_EQ(title(), before);
+    EXPECT_TRUE(document::loadedDocumentWindows().empty());
+
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--answer", "yes", "--set", "ucGeneral.txtTitle=Cambiado"}), 0)
+        << err.str();
+    EXPECT_EQ(title(), "Cambiado");
+}
+
+TEST_F(ExecScript, BadNamesAndLeftoverAnswersStopWithNothingWritten) {
+    const struct {
+        std::vector<std::string> words;
+        int code;
+        const char* message;
+    } cases[] = {
+        {{"--module", "21", "--open", "6", "--answer", "yes", "--set", "ucGeneral.txtTitle=X", "--set",
+          "ucGeneral.txtNope=1", "Save"},
+         2, "Control desconocido: ucGeneral.txtNope"},
+        {{"--module", "21", "--open", "6", "--answer", "yes", "--set", "ucGeneral.txtTitle=X", "NoSuchCommand"}, 2,
+         "Comando desconocido: NoSuchCommand"},
+        {{"--module", "21", "--open", "6", "--print", "ucGeneral.txtTitle", "--answer", "yes", "cancel", "--input", "F"},
+         3, "Respuestas sin usar: --answer yes --answer cancel --input F"},
+        {{"--module", "21", "--open", "999", "Save"}, 2, "No existe el documento 999 en el módulo 21"},
+        {{"--module", "21", "--ids", "6,4242", "EditAuthorized1"}, 2, "No son registros vivos del módulo 21: 4242"},
+        {{"--module", "21", "NoSuchCommand"}, 2, "Comando desconocido: NoSuchCommand"},
+        {{"--module", "21", "EditAuthorized1"}, 2, "Seleccione registros"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = title();
+        EXPECT_EQ(run(c.words), c.code) << c.message << "\n" << out.str() << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(title(), before) << c.message;
+        EXPECT_TRUE(document::loadedDocumentWindows().empty());
+    }
+}
