@@ -2,8 +2,6 @@
 
 #include <ostream>
 
-#include "runtime/Text.h"
-
 namespace suite {
 
 ConsoleMessageService::ConsoleMessageService(std::ostream& out, std::vector<bool> answers)
@@ -32,18 +30,6 @@ ui::MsgResult ConsoleMessageService::show(const ui::MessageRequest& request) {
 std::string ConsoleMessageService::input(std::string_view prompt, std::string_view title, std::string_view) {
     out_ << title << ": " << prompt << "\n";
     return {};
-}
-
-bool parseAnswer(std::string_view word, bool& yes) {
-    if (rt::iequals(word, "yes") || rt::iequals(word, "si") || rt::iequals(word, "sí")) {
-        yes = true;
-        return true;
-    }
-    if (rt::iequals(word, "no")) {
-        yes = false;
-        return true;
-    }
-    return false;
 }
 
 }  // namespace suite

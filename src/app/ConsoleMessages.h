@@ -31,7 +31,4 @@ private:
     std::deque<bool> answers_;
 };
 
-// "yes"/"si"/"sí" or "no", in any case; false when the word is neither (ok stays untouched).
-bool parseAnswer(std::string_view word, bool& yes);
-
 }  // namespace suite

@@ -153,13 +153,77 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
     EXPECT_EQ(kind.out, "Value\ndocFinancialOperation\n");
 }
 
-TEST_F(SuiteProgram, ExecOfAnUnknownCommandDoesNothing) {
+TEST_F(SuiteProgram, ExecRefusesUnknownCommandsAndSelectionCommandsWithoutIds) {
     ASSERT_EQ(runSuite({"--new-database", file}).status, 0);
-    const SuiteRun run = runSuite({"--database", file, "exec", "--module", "21", "--ids", "1,2", "--answer", "yes",
-                              "NoSuchCommand"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "");
+    const SuiteRun unknown = runSuite({"--database", file, "exec", "--module", "21", "--ids", "1,2", "--answer", "yes",
+                                       "NoSuchCommand"});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "Comando desconocido: NoSuchCommand\n");
+    const SuiteRun noIds = runSuite({"--database", file, "exec", "--module", "21", "EditAuthorized1"});
+    EXPECT_EQ(noIds.status, 2);
+    EXPECT_EQ(noIds.err, "Seleccione registros\n");
+}
+
+// The scripted user on the demo company, through the program: a list command over a selection
+// with its question answered, records of another module refused, a dialog filled and confirmed,
+// a document opened and a window command run on it, and scripts that disagree with the program.
+TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
+    ASSERT_EQ(runSuite({"--new-database", file, "--demo"}).status, 0);
+    const auto sql = [&](const std::string& statement) { return runSuite({"--database", file, "sql", statement}).out; };
+    const std::string authorized = "SELECT DocumentID, Authorized FROM docDocument WHERE DocumentID IN (3, 6, 7) ORDER BY 1";
+    const auto exec = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), {"--database", file, "exec", "--module", "21"});
+        return runSuite(words);
+    };
+
+    SuiteRun run = exec({"--ids", "6,7", "EditAuthorized1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Documento: 2 documentos actualizados\n");
+    run = exec({"--ids", "7", "--answer", "yes", "EditAuthorized1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Documento: El documento ID: 7, Folio: 2 tiene autorización 1. ¿Desea quitar está autoización?\n"
+              "Documento: Un documento actualizado\n");
+    EXPECT_EQ(sql(authorized), "DocumentID\tAuthorized\n3\t0\n6\t-1\n7\t0\n");
+
+    // A quotation (module 20) in the selection: refused by id before anything is written.
+    run = exec({"--ids", "6, 3", "EditAuthorized1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "No son registros vivos del módulo 21: 3\n");
+    // An answer the program never asked for: the script and the program disagree.
+    run = exec({"--ids", "6", "--answer", "no", "no", "EditAuthorized1"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "Respuestas sin usar: --answer no\n");
+    EXPECT_EQ(sql(authorized), "DocumentID\tAuthorized\n3\t0\n6\t-1\n7\t0\n");
+
+    // The status dialog, filled and confirmed.
+    sql("UPDATE engModuleParameter SET Value = 'CheckStatus' WHERE ModuleID = 21 AND ParameterKey = 'StatusExtraComboGroup'");
+    run = exec({"--ids", "6,7", "--set", "frmChangeDocumentStatus.cboNewDocumentStatus=Depositado", "--press",
+                "frmChangeDocumentStatus.cmdOK", "ChangeDocumentStatus"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "[frmChangeDocumentStatus] opened\n[frmChangeDocumentStatus] closed: pressed cmdOK\n");
+    EXPECT_EQ(sql("SELECT DocumentID, StatusExtraID FROM docDocument WHERE ModuleID = 21"),
+              "DocumentID\tStatusExtraID\n6\t203\n7\t203\n");
+    // A value the combo does not hold: exit 2 and the dialog cancelled.
+    run = exec({"--ids", "6", "--set", "frmChangeDocumentStatus.cboNewDocumentStatus=Perdido", "--press",
+                "frmChangeDocumentStatus.cmdOK", "ChangeDocumentStatus"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "[frmChangeDocumentStatus] opened\n[frmChangeDocumentStatus] closed: cancelled\n");
+    EXPECT_EQ(run.err, "Valor que la lista no tiene (Perdido): frmChangeDocumentStatus.cboNewDocumentStatus\n");
+
+    // A document opened off screen, a ribbon command run on it, its caption read back.
+    const std::string row = sql("SELECT * FROM docDocument WHERE DocumentID = 6");
+    run = exec({"--open", "6", "Save", "--print", "Window.Caption"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Window.Caption=Factura No.1 (Serie F)\n");
+    run = exec({"--open", "6", "--set", "ucGeneral.txtNope=1", "Save"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "La ventana no tiene el panel: ucGeneral.txtNope\n");
+    run = exec({"--open", "6", "NoSuchCommand"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "Comando desconocido: NoSuchCommand\n");
+    EXPECT_EQ(sql("SELECT * FROM docDocument WHERE DocumentID = 6"), row);
 }
 
 TEST_F(SuiteProgram, ExecRefusesWhatItCannotRun) {

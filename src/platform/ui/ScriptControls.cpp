@@ -83,6 +83,25 @@ bool parseFlag(std::string_view value, bool& on) {
     return false;
 }
 
+// A 1/0 value; raises naming the control otherwise.
+bool flagOf(const ControlName& name, std::string_view value) {
+    bool on = false;
+    if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+    return on;
+}
+
+// The tick of "List[ROW].Checked".
+Qt::CheckState tickOf(const ControlName& name, std::string_view value) {
+    if (!rt::iequals(name.column, "Checked")) fail("Se espera [FILA].Checked", name);
+    return flagOf(name, value) ? Qt::Checked : Qt::Unchecked;
+}
+
+// The index of the entry the value found; raises when it found none (-1).
+int offered(int index, const ControlName& name, std::string_view value) {
+    if (index < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
+    return index;
+}
+
 std::optional<QDate> parseIsoDate(std::string_view value) {
     const QDate d = QDate::fromString(qs(value), Qt::ISODate);
     if (!d.isValid() || value.size() != 10) return std::nullopt;
@@ -113,7 +132,7 @@ void enterInCombo(QComboBox* combo, const ControlName& name, std::string_view va
     } else if (combo->isEditable() && combo->lineEdit()) {
         typeInto(combo->lineEdit(), qs(value));
     } else {
-        fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
+        offered(-1, name, value);
     }
     focusAndLeave(combo);
 }
@@ -188,8 +207,7 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
     grid->setCol(grid->columnPosition(col));
     const GridColumn& column = grid->column(col);
     if (column.EditType() == GridEditType::CheckBox) {
-        bool on = false;
-        if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+        const bool on = flagOf(name, value);
         if (!grid->AllowEdit()) fail("Celda que no se puede modificar", name);
         if (grid->value(row, col).toBool() != on)
             grid->model()->setData(grid->currentIndex(), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -199,9 +217,7 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
     QWidget* editor = openGridEditor(grid);
     if (!editor) fail("Celda que no se puede modificar", name);
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        const int index = comboItemFor(combo, value);
-        if (index < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
-        pickComboItem(combo, index);  // a pick ends the edit
+        pickComboItem(combo, offered(comboItemFor(combo, value), name, value));  // a pick ends the edit
         return;
     }
     if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
@@ -276,29 +292,17 @@ void enterScriptValue(QWidget* root, const ControlName& name, std::string_view v
         return;
     }
     if (auto* list = qobject_cast<QListWidget*>(w)) {
-        if (name.hasRow) {
-            if (!rt::iequals(name.column, "Checked")) fail("Se espera [FILA].Checked", name);
-            bool on = false;
-            if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
-            list->item(rowIndex(name, list->count()))->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-            return;
-        }
-        const int row = listRowByText(list, value);
-        if (row < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
-        chooseListRow(list, row);
+        if (name.hasRow)
+            list->item(rowIndex(name, list->count()))->setCheckState(tickOf(name, value));
+        else
+            chooseListRow(list, offered(listRowByText(list, value), name, value));
         return;
     }
     if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
-        if (name.hasRow) {
-            if (!rt::iequals(name.column, "Checked")) fail("Se espera [FILA].Checked", name);
-            bool on = false;
-            if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
-            tree->topLevelItem(rowIndex(name, tree->topLevelItemCount()))->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
-            return;
-        }
-        const int row = treeRowByText(tree, value);
-        if (row < 0) fail("Valor que la lista no tiene (" + std::string(value) + ")", name);
-        chooseTreeRow(tree, row);
+        if (name.hasRow)
+            tree->topLevelItem(rowIndex(name, tree->topLevelItemCount()))->setCheckState(0, tickOf(name, value));
+        else
+            chooseTreeRow(tree, offered(treeRowByText(tree, value), name, value));
         return;
     }
     if (name.hasRow) fail("El control no tiene filas", name);
@@ -329,8 +333,7 @@ void enterScriptValue(QWidget* root, const ControlName& name, std::string_view v
         dspin->setValue(d);
         focusAndLeave(dspin);
     } else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable()) {
-        bool on = false;
-        if (!parseFlag(value, on)) fail("Se espera 1 o 0 (" + std::string(value) + ")", name);
+        const bool on = flagOf(name, value);
         if (button->isChecked() == on) return;
         if (!on && qobject_cast<QRadioButton*>(button)) fail("Una opción se quita eligiendo otra", name);
         button->click();
