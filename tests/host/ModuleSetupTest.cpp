@@ -224,6 +224,16 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Comando desconocido: NoSuchCommand\n");
     EXPECT_EQ(sql("SELECT * FROM docDocument WHERE DocumentID = 6"), row);
+    run = exec({"--new", "--print", "Window.Caption"});
+    EXPECT_EQ(run.out, "Window.Caption=Nuevo Factura\n") << run.err;
+
+    // The host's own tools, late-bound on Document.clsMain.
+    run = exec({"--host", "ImportarSaldosIniciales"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Documento: Esta función todavía no está disponible.\n");
+    run = exec({"--host", "NoSuchTool", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "Document.clsMain no tiene el miembro NoSuchTool\n");
 }
 
 TEST_F(SuiteProgram, ExecRefusesWhatItCannotRun) {
