@@ -124,3 +124,48 @@ TEST_F(ExecScript, BadNamesAndLeftoverAnswersStopWithNothingWritten) {
         EXPECT_TRUE(document::loadedDocumentWindows().empty());
     }
 }
+
+TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
+    using Answer = ui::ScriptedUser::Answer;
+    const struct {
+        std::vector<std::string> words;
+        const char* error;  // "" when the words make a script
+    } cases[] = {
+        {{"--module", "21", "--ids", "6,7", "--answer", "yes", "NO", "cancel", "EditAuthorized1"}, ""},
+        {{"--module", "21", "--open", "6"}, ""},
+        {{"--module", "21", "--new", "--set", "ucGeneral.txtTitle=a=b", "Save"}, ""},
+        {{"--module", "21", "--host", "AbrirRepresentacionGrafica", "5", "--file"}, ""},
+        {{"--module", "1e1", "Save"}, "--module 1e1: no es un número entero"},
+        {{"--module", "99999999999", "Save"}, "--module 99999999999: es demasiado grande"},
+        {{"--module", "0", "Save"}, "--module 0: tiene que ser mayor que cero"},
+        {{"--module", "21", "--open", "-3"}, "--open -3: no es un número entero"},
+        {{"--module", "21", "--answer", "maybe", "Save"}, "--answer espera yes, no o cancel"},
+        {{"--module", "21", "--set", "frm.txt", "Save"}, "Falta el valor en --set frm.txt (NOMBRE=VALOR)"},
+        {{"--module", "21", "--press", "cmdOK", "Save"}, "Nombre de control no válido: cmdOK"},
+        {{"--module", "21", "--print", "Window.Title", "Save"}, "De la ventana solo se lee Window.Caption: Window.Title"},
+        {{"--module", "21", "--open", "6", "--new"}, "--open y --new no van juntos"},
+        {{"--module", "21", "Save", "--host", "ImportarXMLEmitidos"}, "--host no va con comandos ni con --open/--new"},
+        {{"--module", "21", "--answer", "yes"}, "Falta el comando"},
+        {{"--ids", "1", "Save"}, "Falta --module"},
+        {{"--module", "21", "Save", "--bogus"}, "Argumento desconocido: --bogus"},
+    };
+    for (const auto& c : cases) {
+        suite::ExecScript script;
+        EXPECT_EQ(suite::parseExecArguments(c.words, script), c.error) << c.words.back();
+    }
+
+    suite::ExecScript script;
+    ASSERT_EQ(suite::parseExecArguments({"--module", "21", "--answer", "yes", "no", "--input", "F-1", "--open", "6",
+                                         "OpenExtraFields", "--set", "ucExtraFields.txtColor=Rojo", "--press",
+                                         "frmX.cmdOK", "Save", "--answer", "cancel"},
+                                        script),
+              "");
+    EXPECT_EQ(script.answers, (std::vector<Answer>{Answer::Yes, Answer::No, Answer::Cancel}));
+    EXPECT_EQ(script.inputs, std::vector<std::string>{"F-1"});
+    ASSERT_EQ(script.steps.size(), 4u);
+    EXPECT_EQ(script.steps[0].command, "OpenExtraFields");
+    EXPECT_TRUE(script.steps[1].forWindow());
+    EXPECT_EQ(script.steps[1].value, "Rojo");
+    EXPECT_FALSE(script.steps[2].forWindow());  // a dialog's: waits for it to open
+    EXPECT_EQ(script.steps[3].command, "Save");
+}
