@@ -128,7 +128,8 @@ rt::Variant readField(const void* field, FieldKind kind, Rule rule) {
         case FieldKind::Boolean: return rt::Variant(*static_cast<const bool*>(field));
         case FieldKind::Text: {
             const std::string& s = *static_cast<const std::string*>(field);
-            if (s.empty() && rule == Rule::Standard) return rt::Variant::null();
+            if (s.empty() && (rule == Rule::Standard || rule == Rule::TextFirst254)) return rt::Variant::null();
+            if (rule == Rule::TextFirst254) return rt::Variant(rt::Left(s, 254));
             return rt::Variant(s);
         }
         case FieldKind::Free: {

@@ -42,6 +42,8 @@ enum class Rule : std::uint8_t {
     NullWhenBlank,
     // A free value read back through the engine's date form for date columns.
     EngineDate,
+    // Text read back as its first 254 characters (Null when empty), for columns of that width.
+    TextFirst254,
 };
 
 struct ColumnDef {

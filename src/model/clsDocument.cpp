@@ -218,6 +218,11 @@ std::shared_ptr<clsDocumentCommissionPartners> clsDocument::CommisionPartners() 
     if (!partners_) partners_ = std::make_shared<clsDocumentCommissionPartners>();
     return partners_;
 }
+// The list class belongs to the financial area, reached through the class registry.
+rt::ObjectRef clsDocument::DocumentPayments() {
+    if (!payments_) payments_ = rt::CreateObject("Document.clsDocumentPayments");
+    return payments_;
+}
 void clsDocument::setDocumentItems(std::shared_ptr<clsDocumentItems> list) { items_ = std::move(list); }
 void clsDocument::setDocumentItemsDeleted(std::shared_ptr<clsDocumentItems> list) { itemsDeleted_ = std::move(list); }
 void clsDocument::setIVAExentoItems(std::shared_ptr<clsDocumentItems> list) { ivaExento_ = std::move(list); }
@@ -225,6 +230,7 @@ void clsDocument::setDocumentTaxDetails(std::shared_ptr<clsDocumentTaxDetails> l
 void clsDocument::setCommisionPartners(std::shared_ptr<clsDocumentCommissionPartners> list) {
     partners_ = std::move(list);
 }
+void clsDocument::setDocumentPayments(rt::ObjectRef list) { payments_ = std::move(list); }
 
 // ---- Save, Load, Delete ------------------------------------------------------------------------
 
@@ -404,7 +410,6 @@ const rt::MemberTable& clsDocument::memberTable() const {
             rt::field("FechaInicioRelLaboral", &C::FechaInicioRelLaboral),
             rt::field("PayrollItemIncapacidades", &C::PayrollItemIncapacidades),
             rt::field("PayrollItemHorasExtras", &C::PayrollItemHorasExtras),
-            rt::field("DocumentPayments", &C::DocumentPayments),
             rt::field("CfdiRelacionados", &C::CfdiRelacionados),
             rt::field("DoctoRelacionados", &C::DoctoRelacionados),
             rt::field("ImpuestosRetenidos", &C::ImpuestosRetenidos),
@@ -488,6 +493,7 @@ const rt::MemberTable& clsDocument::memberTable() const {
             rt::objectProperty("DocumentItemsDeleted", &C::DocumentItemsDeleted, &C::setDocumentItemsDeleted),
             rt::objectProperty("DocumentTaxDetails", &C::DocumentTaxDetails, &C::setDocumentTaxDetails),
             rt::objectProperty("CommisionPartners", &C::CommisionPartners, &C::setCommisionPartners),
+            rt::objectProperty("DocumentPayments", &C::DocumentPayments, &C::setDocumentPayments),
             rt::method("Save", &C::Save),
             rt::method("Load", &C::Load),
             rt::method("Delete", &C::Delete),

@@ -178,7 +178,6 @@ public:
     // Plain references, empty until a caller assigns one.
     rt::ObjectRef PayrollItemIncapacidades;
     rt::ObjectRef PayrollItemHorasExtras;
-    rt::ObjectRef DocumentPayments;
     rt::ObjectRef CfdiRelacionados;
     rt::ObjectRef DoctoRelacionados;
     std::shared_ptr<clsDocumentTaxDetails> ImpuestosRetenidos;
@@ -269,11 +268,15 @@ public:
     std::shared_ptr<clsDocumentItems> IVAExentoItems();
     std::shared_ptr<clsDocumentTaxDetails> DocumentTaxDetails();
     std::shared_ptr<clsDocumentCommissionPartners> CommisionPartners();
+    // The document's payment rows (a "Document.clsDocumentPayments" list, created on first use);
+    // the record itself neither loads nor saves it.
+    rt::ObjectRef DocumentPayments();
     void setDocumentItems(std::shared_ptr<clsDocumentItems> list);
     void setDocumentItemsDeleted(std::shared_ptr<clsDocumentItems> list);
     void setIVAExentoItems(std::shared_ptr<clsDocumentItems> list);
     void setDocumentTaxDetails(std::shared_ptr<clsDocumentTaxDetails> list);
     void setCommisionPartners(std::shared_ptr<clsDocumentCommissionPartners> list);
+    void setDocumentPayments(rt::ObjectRef list);
 
     // ---- Operations ------------------------------------------------------------------------------
     // Writes the row (a new one when DocumentID is 0 or less), the lines, the deleted lines, the
@@ -315,6 +318,7 @@ private:
     std::shared_ptr<clsDocumentItems> ivaExento_;
     std::shared_ptr<clsDocumentTaxDetails> taxDetails_;
     std::shared_ptr<clsDocumentCommissionPartners> partners_;
+    rt::ObjectRef payments_;
     // Stands for the unassigned positions 73, 86, 103 and 109: emptied on every access, so a
     // write there is lost and a read gives an empty value.
     rt::Variant unassigned_;

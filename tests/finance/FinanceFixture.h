@@ -1,6 +1,6 @@
 // The model's database fixture (an in-memory database with the suite's schema, user 7, a message
 // recorder) for company 1, with helpers that write the payment terms, holidays and documents a
-// case needs.
+// case needs and read rows back as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "model/ModelFixture.h"
 #include "platform/engine/Recordset.h"
+#include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 
 class FinanceDb : public ModelDb {
@@ -53,4 +54,24 @@ protected:
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     static double date(int y, int m, int d) { return rt::DateSerial(y, m, d); }
+
+    // A value as text: "Empty", "Null", or its text.
+    static std::string text(const rt::Variant& v) {
+        if (v.isEmpty()) return "Empty";
+        if (v.isNull()) return "Null";
+        return rt::CStr(v);
+    }
+    std::string value(const std::string& sql, const engine::Params& params = {}) { return text(scalar(sql, params)); }
+    int count(const std::string& sql, const engine::Params& params = {}) { return rt::CLng(scalar(sql, params)); }
+    // The rows of a query as text: columns joined with "/", rows with " ".
+    std::string rows(const std::string& sql, const engine::Params& params = {}) {
+        auto rs = db->GetRecordset(sql, params);
+        std::string out;
+        for (; !rs->eof(); rs->MoveNext()) {
+            if (!out.empty()) out += " ";
+            for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? "/" : "") + text(rs->value(i));
+        }
+        db->Dispose(rs);
+        return out;
+    }
 };

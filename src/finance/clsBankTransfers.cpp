@@ -1,0 +1,10 @@
+#include "clsBankTransfers.h"
+
+namespace finance {
+
+const rt::MemberTable& clsBankTransfers::memberTable() const {
+    static const rt::MemberTable table = operationListMembers<clsBankTransfers>();
+    return table;
+}
+
+}  // namespace finance

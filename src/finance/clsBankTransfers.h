@@ -1,0 +1,15 @@
+// The bank transfers of one financial operation.
+#pragma once
+
+#include "OperationRecordList.h"
+#include "clsBankTransfer.h"
+
+namespace finance {
+
+class clsBankTransfers : public OperationRecordList<clsBankTransfer> {
+public:
+    std::string className() const override { return "clsBankTransfers"; }
+    const rt::MemberTable& memberTable() const override;
+};
+
+}  // namespace finance

@@ -1,0 +1,64 @@
+#include "clsCheck.h"
+
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
+#include "runtime/MemberHelpers.h"
+
+namespace finance {
+
+const model::Columns<clsCheck>& clsCheck::columns() {
+    using C = clsCheck;
+    using model::Rule;
+    static const model::Columns<C> cols{
+        {1, "CheckID", &C::CheckID},
+        {2, "FinancialOperationID", &C::FinancialOperationID},
+        {3, "CheckTypeID", &C::CheckTypeID},
+        {4, "FinancialEntityID", &C::FinancialEntityID},
+        {5, "CheckRecipient", &C::CheckRecipient},
+        {6, "CheckNumber", &C::CheckNumber},
+        {7, "BankCode", &C::BankCode},
+        {8, "BankName", &C::BankName},
+        {9, "AccountNumber", &C::AccountNumber},
+        {10, "LastStatusID", &C::LastStatusID},
+        {11, "StatusID", &C::StatusID},
+        {12, "DateAutorizedTransaction", &C::DateAutorizedTransaction},
+        {13, "Comments", &C::Comments},
+        {14, "PrintedOn", &C::PrintedOn, Rule::EngineDate},
+        {15, "CreatedOn", &C::CreatedOn, Rule::EngineDate},
+        {16, "CreatedBy", &C::CreatedBy},
+        {17, "DeletedOn", &C::DeletedOn, Rule::EngineDate},
+        {18, "DeletedBy", &C::DeletedBy},
+        {19, "UserID", &C::UserID},
+    };
+    return cols;
+}
+
+void clsCheck::Save() { CheckID = model::saveRecord(*this, kTable, kKeyColumn, CheckID); }
+
+void clsCheck::Load() {
+    if (CheckID <= 0) return;
+    model::loadRecord(*this, kTable, kKeyColumn, CheckID);
+    Key = "ID-" + std::to_string(CheckID);
+}
+
+void clsCheck::Delete() { model::deleteRecord(kTable, kKeyColumn, CheckID); }
+
+std::shared_ptr<clsCheck> clsCheck::LoadFinancialOperation(std::int32_t FinancialOperationID) {
+    if (FinancialOperationID <= 0) return {};
+    auto check = std::make_shared<clsCheck>();
+    model::RecordsetGuard row =
+        model::openQuery("SELECT * FROM [docCheck] WHERE [FinancialOperationID] = ?", {rt::Variant(FinancialOperationID)});
+    if (!row->eof()) check->readRow(*row);
+    return check;
+}
+
+const rt::MemberTable& clsCheck::memberTable() const {
+    using C = clsCheck;
+    static const rt::MemberTable table =
+        model::recordMembers(columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load),
+                                               rt::method("Delete", &C::Delete),
+                                               rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
+    return table;
+}
+
+}  // namespace finance

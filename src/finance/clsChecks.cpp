@@ -1,0 +1,12 @@
+#include "clsChecks.h"
+
+namespace finance {
+
+void clsChecks::loaded(clsCheck& r) { r.Key = "ID-" + std::to_string(r.CheckID); }
+
+const rt::MemberTable& clsChecks::memberTable() const {
+    static const rt::MemberTable table = operationListMembers<clsChecks>();
+    return table;
+}
+
+}  // namespace finance
