@@ -143,10 +143,8 @@ void BM_DeleteDocumentPayments(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteDocumentPayments)->Unit(benchmark::kMillisecond);
 
-// One prepared UPDATE per row doing the same soft delete, in one transaction.
-void BM_RawUpdatePerRow(benchmark::State& state) {
-    Database d;
-    sqlite3* h = d.db->nativeHandle();
+// The soft delete of one payment row as a prepared UPDATE.
+sqlite3_stmt* prepareSoftDelete(sqlite3* h) {
     sqlite3_stmt* upd = nullptr;
     sqlite3_prepare_v2(h,
                        "UPDATE docDocumentPayment SET DeletedAmount = CASE WHEN Amount <> 0 THEN Amount ELSE "
@@ -156,6 +154,14 @@ void BM_RawUpdatePerRow(benchmark::State& state) {
                        "DeletedReason END, Amount = 0, AmountPaidCurrency = 0, DeletedOn = '2024-04-10 12:00:00', "
                        "DeletedBy = 1 WHERE DocumentPaymentID = ?",
                        -1, &upd, nullptr);
+    return upd;
+}
+
+// One prepared UPDATE per row doing the same soft delete, in one transaction.
+void BM_RawUpdatePerRow(benchmark::State& state) {
+    Database d;
+    sqlite3* h = d.db->nativeHandle();
+    sqlite3_stmt* upd = prepareSoftDelete(h);
     for (auto _ : state) {
         state.PauseTiming();
         resetPayments(d);
@@ -172,6 +178,40 @@ void BM_RawUpdatePerRow(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_RawUpdatePerRow)->Unit(benchmark::kMillisecond);
+
+// The same, with the audit row each soft-deleted row also gets, as one prepared INSERT per row.
+void BM_RawUpdateAndAuditPerRow(benchmark::State& state) {
+    Database d;
+    sqlite3* h = d.db->nativeHandle();
+    sqlite3_stmt* log = nullptr;
+    sqlite3_stmt* upd = prepareSoftDelete(h);
+    sqlite3_prepare_v2(h,
+                       "INSERT INTO engTableLog (LogDate, UserID, [Action], WhereText, LibraryName, ObjectName, "
+                       "ProcedureName) VALUES ('2024-04-10 12:00:00', 1, 'Delete', ?, 'Document', 'modMain', "
+                       "'DeletePaymentSQL')",
+                       -1, &log, nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPayments(d);
+        state.ResumeTiming();
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        for (int n = 1; n <= kRows; ++n) {
+            sqlite3_reset(upd);
+            sqlite3_bind_int(upd, 1, n);
+            if (sqlite3_step(upd) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
+            const std::string text = "docDocumentPayment.DocumentPaymentID=" + std::to_string(n) +
+                                     " (Document.modMain.DeleteDocumentPayments)";
+            sqlite3_reset(log);
+            sqlite3_bind_text(log, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(log) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(upd);
+    sqlite3_finalize(log);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_RawUpdateAndAuditPerRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

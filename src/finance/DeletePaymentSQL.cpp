@@ -1,55 +1,44 @@
 #include "DeletePaymentSQL.h"
 
 #include <string>
+#include <vector>
 
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
-#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 
 namespace finance {
 
-namespace {
-
-bool nonZero(const rt::Variant& v) { return rt::CDbl(engine::getValue(v)) != 0; }
-
-}  // namespace
-
 void DeletePaymentSQL(std::string_view condition, std::string_view reason, const engine::Params& params) {
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
+    const std::string where = " WHERE " + std::string(condition);
     engine::Transaction tx(db);
-    model::RecordsetGuard rows{
-        db, db.GetRecordset("SELECT * FROM docDocumentPayment WHERE " + std::string(condition),
-                            engine::Access::Updatable, params)};
-    const int id = rows->fieldIndex("DocumentPaymentID");
-    const int amount = rows->fieldIndex("Amount");
-    const int amountPaid = rows->fieldIndex("AmountPaidCurrency");
-    const int deletedAmount = rows->fieldIndex("DeletedAmount");
-    const int deletedAmountPaid = rows->fieldIndex("DeletedAmountPaidCurrency");
-    const int deletedReason = rows->fieldIndex("DeletedReason");
-    const int deletedOn = rows->fieldIndex("DeletedOn");
-    const int deletedBy = rows->fieldIndex("DeletedBy");
-    const rt::Variant now(rt::isoDateTime(rt::Now()));
-    const rt::Variant user(eng.UserID());
-    const std::string note = reason.empty() ? std::string() : " (" + std::string(reason) + ")";
-    while (!rows->eof()) {
-        if (const rt::Variant a = rows->value(amount); nonZero(a)) rows->setValue(deletedAmount, a);
-        if (const rt::Variant a = rows->value(amountPaid); nonZero(a)) rows->setValue(deletedAmountPaid, a);
-        if (const rt::Variant r = rows->value(deletedReason); r.isNull() || rt::CStr(r).empty())
-            rows->setValue(deletedReason, rt::Variant(reason));
-        rows->setValue(amount, rt::Variant(0.0));
-        rows->setValue(amountPaid, rt::Variant(0.0));
-        rows->setValue(deletedOn, now);
-        rows->setValue(deletedBy, user);
-        rows->Update();
-        eng.WriteToTableLog("Delete", "docDocumentPayment.DocumentPaymentID=" + rt::CStr(rows->value(id)) + note,
-                            "Document", "modMain", "DeletePaymentSQL");
-        rows->MoveNext();
+    // The rows the condition matches, for their audit rows; the write lock is held from here on.
+    std::vector<rt::Variant> ids;
+    {
+        model::RecordsetGuard rows{db, db.GetRecordset("SELECT DocumentPaymentID FROM docDocumentPayment" + where, params)};
+        for (; !rows->eof(); rows->MoveNext()) ids.push_back(rows->value(0));
     }
+    if (ids.empty()) return;
+    // Each row's amounts move to the deleted columns unless they are 0 (a row deleted before
+    // keeps the amounts and the reason of its first removal).
+    engine::Params values{rt::Variant(reason), rt::Variant(rt::isoDateTime(rt::Now())), rt::Variant(eng.UserID())};
+    values.insert(values.end(), params.begin(), params.end());
+    db.ExecuteNonQuery(
+        "UPDATE docDocumentPayment SET DeletedAmount = IIf(Amount <> 0, Amount, DeletedAmount), "
+        "DeletedAmountPaidCurrency = IIf(AmountPaidCurrency <> 0, AmountPaidCurrency, DeletedAmountPaidCurrency), "
+        "DeletedReason = IIf(IsNull(DeletedReason) Or DeletedReason = '', ?, DeletedReason), Amount = 0, "
+        "AmountPaidCurrency = 0, DeletedOn = ?, DeletedBy = ?" +
+            where,
+        values);
+    const std::string note = reason.empty() ? std::string() : " (" + std::string(reason) + ")";
+    for (const rt::Variant& id : ids)
+        eng.WriteToTableLog("Delete", "docDocumentPayment.DocumentPaymentID=" + rt::CStr(id) + note, "Document",
+                            "modMain", "DeletePaymentSQL");
     tx.commit();
 }
 

@@ -1,8 +1,9 @@
-// The shape shared by the lists of an operation's cheques and bank transfers: the rows of one
-// financial operation, each saved or removed for good as one unit.
+// The shape shared by an operation's cheques and bank transfers: the record of one operation, and
+// the lists of the rows of one operation, each saved or removed for good as one unit.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "model/EngineAccess.h"
@@ -14,6 +15,19 @@
 namespace finance {
 
 // T names its table and key column as T::kTable and T::kKeyColumn.
+
+// A new record filled from the first row of T's table that belongs to the financial operation
+// (left empty when there is none); nothing for an id of 0 or less.
+template <class T>
+std::shared_ptr<T> recordOfOperation(std::int32_t FinancialOperationID) {
+    if (FinancialOperationID <= 0) return {};
+    auto r = std::make_shared<T>();
+    model::RecordsetGuard row = model::openQuery(
+        std::string("SELECT * FROM [") + T::kTable + "] WHERE [FinancialOperationID] = ?", {rt::Variant(FinancialOperationID)});
+    if (!row->eof()) r->readRow(*row);
+    return r;
+}
+
 template <class T>
 class OperationRecordList : public model::RecordList<T> {
 public:

@@ -1,5 +1,6 @@
 #include "clsBankTransfer.h"
 
+#include "OperationRecordList.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
@@ -37,12 +38,7 @@ void clsBankTransfer::Load() { model::loadRecord(*this, kTable, kKeyColumn, Tran
 void clsBankTransfer::Delete() { model::deleteRecord(kTable, kKeyColumn, TransferID); }
 
 std::shared_ptr<clsBankTransfer> clsBankTransfer::LoadFinancialOperation(std::int32_t FinancialOperationID) {
-    if (FinancialOperationID <= 0) return {};
-    auto transfer = std::make_shared<clsBankTransfer>();
-    model::RecordsetGuard row = model::openQuery("SELECT * FROM [docBankTransfer] WHERE [FinancialOperationID] = ?",
-                                                 {rt::Variant(FinancialOperationID)});
-    if (!row->eof()) transfer->readRow(*row);
-    return transfer;
+    return recordOfOperation<clsBankTransfer>(FinancialOperationID);
 }
 
 const rt::MemberTable& clsBankTransfer::memberTable() const {

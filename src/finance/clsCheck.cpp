@@ -1,5 +1,6 @@
 #include "clsCheck.h"
 
+#include "OperationRecordList.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
@@ -44,12 +45,7 @@ void clsCheck::Load() {
 void clsCheck::Delete() { model::deleteRecord(kTable, kKeyColumn, CheckID); }
 
 std::shared_ptr<clsCheck> clsCheck::LoadFinancialOperation(std::int32_t FinancialOperationID) {
-    if (FinancialOperationID <= 0) return {};
-    auto check = std::make_shared<clsCheck>();
-    model::RecordsetGuard row =
-        model::openQuery("SELECT * FROM [docCheck] WHERE [FinancialOperationID] = ?", {rt::Variant(FinancialOperationID)});
-    if (!row->eof()) check->readRow(*row);
-    return check;
+    return recordOfOperation<clsCheck>(FinancialOperationID);
 }
 
 const rt::MemberTable& clsCheck::memberTable() const {

@@ -76,23 +76,24 @@ void clsDocumentPayments::SaveFinancialTransactions() {
                     db.DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(p->DocumentID)});
                 party = parties.emplace(p->DocumentID, rt::CLng(engine::getValue(found))).first;
             }
-            const std::int32_t operationID = db.reserveKey("docFinancialOperation");
+            // Both tables take their keys from their own sequences, which key reservations move too.
             db.ExecuteNonQuery(
-                "INSERT INTO docFinancialOperation (FinancialOperationID, OwnedBusinessEntityID, BusinessEntityID, "
-                "DateOperation, FinancialEntityID, Amount, CurrencyID, PaymentMethodID, DebitCreditCoef, Rate, "
-                "FinancialEntityAmount, ModuleID, TotalLetter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {rt::Variant(operationID), owned, rt::Variant(party->second), p->DateOperation,
+                "INSERT INTO docFinancialOperation (OwnedBusinessEntityID, BusinessEntityID, DateOperation, "
+                "FinancialEntityID, Amount, CurrencyID, PaymentMethodID, DebitCreditCoef, Rate, "
+                "FinancialEntityAmount, ModuleID, TotalLetter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {owned, rt::Variant(party->second), p->DateOperation,
                  rt::Variant(p->FinancialEntityID), rt::Variant(p->Amount), rt::Variant(p->CurrencyID),
                  rt::Variant(p->PaymentMethodID), rt::Variant(p->DebitCreditCoef), rt::Variant(p->Rate),
                  rt::Variant(p->Amount), rt::Variant(FinancialOperationModuleID),
                  rt::Variant(eng.GetTotalLetter(p->Amount, p->CurrencyID))});
-            const std::int32_t paymentID = db.reserveKey("docDocumentPayment");
+            const auto operationID = static_cast<std::int32_t>(db.lastInsertId());
             db.ExecuteNonQuery(
-                "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, DateOperation, Amount, Rate, "
-                "FinancialOperationID, AmountPaidCurrency) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {rt::Variant(paymentID), rt::Variant(p->DocumentID), p->DateOperation, rt::Variant(p->Amount),
+                "INSERT INTO docDocumentPayment (DocumentID, DateOperation, Amount, Rate, FinancialOperationID, "
+                "AmountPaidCurrency) VALUES (?, ?, ?, ?, ?, ?)",
+                {rt::Variant(p->DocumentID), p->DateOperation, rt::Variant(p->Amount),
                  rt::Variant(p->Rate), rt::Variant(operationID),
                  rt::Variant(engine::getValue(rt::Variant(p->Rate * p->Amount), decimals))});
+            const auto paymentID = static_cast<std::int32_t>(db.lastInsertId());
             p->FinancialOperationID = operationID;
             p->DocumentPaymentID = paymentID;
         }

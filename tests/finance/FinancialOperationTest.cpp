@@ -6,6 +6,7 @@
 
 #include "FinanceFixture.h"
 #include "clsFinancialOperation.h"
+#include "clsChecks.h"
 #include "clsFinancialOperations.h"
 #include "runtime/Error.h"
 
@@ -239,6 +240,42 @@ TEST_F(FinanceDb, TheListSavesAsOneUnit) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM docBankTransfer"), 0);
     EXPECT_EQ(list.Item(rt::Variant(1))->FinancialOperationID, 0);
     EXPECT_EQ(list.Item(rt::Variant(1))->BankTransfer()->TransferID, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FinanceDb, AChequeOrTransferOfAnOperationIsReadIntoANewRecord) {
+    exec("INSERT INTO docCheck (CheckID, FinancialOperationID, CheckNumber) VALUES (12, 40, '555')");
+    exec("INSERT INTO docBankTransfer (TransferID, FinancialOperationID, TrackingNumber) VALUES (8, 40, 'R-8')");
+    finance::clsCheck check;
+    check.CheckNumber = "propio";
+    EXPECT_FALSE(check.LoadFinancialOperation(0));
+    EXPECT_EQ(check.LoadFinancialOperation(41)->CheckID, 0);
+    const auto found = check.LoadFinancialOperation(40);
+    EXPECT_EQ(found->CheckNumber, "555");
+    EXPECT_EQ(found->Key, "");
+    EXPECT_EQ(check.CheckNumber, "propio");
+    finance::clsBankTransfer transfer;
+    EXPECT_FALSE(transfer.LoadFinancialOperation(-1));
+    EXPECT_EQ(transfer.LoadFinancialOperation(40)->TrackingNumber, "R-8");
+}
+
+TEST_F(FinanceDb, TheChequeListLoadsTheChequesOfAnOperation) {
+    exec("INSERT INTO docCheck (CheckID, FinancialOperationID, CheckNumber) VALUES (12, 40, '555'), (13, 41, '556')");
+    finance::clsChecks checks;
+    checks.Load(40);
+    ASSERT_EQ(checks.Count(), 1);
+    EXPECT_EQ(checks.Item(rt::Variant("ID12"))->Key, "ID-12");
+    std::string key = "IDNew";
+    checks.Add(key);
+    EXPECT_EQ(key, "ID-1");
+    checks.Item(rt::Variant(2))->CheckNumber = "557";
+    checks.Save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docCheck"), 3);
+    checks.RemoveDeleted();
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(CheckID) FROM docCheck"), "13");
 }
 
 }  // namespace
