@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"payment", rt::Variant("DateOperation"), "05/03/2024"},
         ReadCase{"operation", rt::Variant(38), "SPEI"}, ReadCase{"operation", rt::Variant(39), "sello"},
         ReadCase{"operation", rt::Variant(40), "0001"}, ReadCase{"operation", rt::Variant("Validated"), "True"},
-        ReadCase{"operation", rt::Variant(12), std::string(254, 'x')}));
+        ReadCase{"operation", rt::Variant(12), std::string(254, 'x')}),
+    [](const auto& info) { return std::string(info.param.kind) + "_" + std::to_string(info.index); });
 
 TEST_F(FinanceDb, ADescriptionOf300CharactersStaysWholeButReadsAsItsFirst254) {
     clsFinancialOperation op;
@@ -128,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NullCase{"operation", "Description", "Null"}, NullCase{"operation", "DateOperation", "Null"},
                       // A Null flag reads False, as a stored Null does on Load.
                       NullCase{"operation", "Validated", "False"}, NullCase{"payment", "Amount", "0"},
-                      NullCase{"payment", "Comments", "Null"}, NullCase{"payment", "DeletedOn", "Null"}));
+                      NullCase{"payment", "Comments", "Null"}, NullCase{"payment", "DeletedOn", "Null"}),
+    [](const auto& info) { return std::string(info.param.kind) + "_" + info.param.column; });
 
 TEST_F(FinanceDb, WritingThroughAnIndexOutsideTheTableChangesNothing) {
     for (const char* kind : {"check", "transfer", "operation", "payment"}) {
