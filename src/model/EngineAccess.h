@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,5 +41,7 @@ bool engineFieldExists(std::string_view column, const engine::Recordset& rs);
 
 // Shows an information message box with the title (through the suite's message service).
 void showInformation(std::string_view title, std::string_view text);
+// The same with a caught failure's description (a runtime error's own text, else what()).
+void showFailure(std::string_view title, const std::exception& e);
 
 }  // namespace model
