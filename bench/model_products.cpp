@@ -136,16 +136,17 @@ void BM_ExpenseDistributionRaw(benchmark::State& state) {
         "docDocumentExtra.ProductImportID=1 AND docDocumentItem.DeletedOn IS NULL AND docDocument.DeletedOn IS NULL AND "
         "docDocument.CancelledOn IS NULL";
     sqlite3_prepare_v2(d.raw(),
-                       ("SELECT Sum(Rate*Total*(1-DiscountGlobalPerc)*(1-DiscountPerc))" + from +
+                       ("SELECT Sum(docDocument.Rate*docDocumentItem.Total*(1-docDocument.DiscountGlobalPerc)*(1-docDocumentItem.DiscountPerc))" + from +
                         " AND docDocument.DocumentTypeID<>3")
                            .c_str(),
                        -1, &expenses, nullptr);
     sqlite3_prepare_v2(d.raw(),
-                       ("SELECT docDocumentItem.DocumentItemID, Rate*Total*(1-DiscountGlobalPerc)*(1-DiscountPerc)" +
+                       ("SELECT docDocumentItem.DocumentItemID, docDocument.Rate*docDocumentItem.Total*(1-docDocument.DiscountGlobalPerc)*(1-docDocumentItem.DiscountPerc)" +
                         from + " AND docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2")
                            .c_str(),
                        -1, &lines, nullptr);
     sqlite3_prepare_v2(d.raw(), "UPDATE docDocumentItem SET CostPrice=? WHERE DocumentItemID=?", -1, &update, nullptr);
+    if (!expenses || !lines || !update) state.SkipWithError(sqlite3_errmsg(d.raw()));
     for (auto _ : state) {
         d.run("BEGIN IMMEDIATE");
         sqlite3_step(expenses);
@@ -158,6 +159,7 @@ void BM_ExpenseDistributionRaw(benchmark::State& state) {
             total += rows.back().second;
         }
         sqlite3_reset(lines);
+        if (rows.size() != kReceptionLines) state.SkipWithError("not every reception line was read");
         for (const auto& [id, value] : rows) {
             sqlite3_bind_double(update, 1, e * total == 0 ? 0 : e * value / total);
             sqlite3_bind_int(update, 2, id);
