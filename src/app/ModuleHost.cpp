@@ -1,9 +1,8 @@
 #include "ModuleHost.h"
 
-#include <filesystem>
-
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Migrations.h"
+#include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -23,10 +22,7 @@ std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std:
 }  // namespace
 
 std::shared_ptr<engine::Engine> openSuiteEngine(const std::string& databasePath) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(databasePath, ec))
-        rt::raise(rt::err::PathFileAccess, "No existe la base de datos: " + databasePath);
-    auto db = engine::DataLayer::open(databasePath);
+    auto db = platform::db::openSuiteDatabase(databasePath);
     engine::Session session = engine::sessionForUser(*db, kSuiteUserID);
     session.ProductID = kSuiteProductID;
     auto eng = engine::Engine::create(db, session);

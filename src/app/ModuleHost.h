@@ -26,7 +26,7 @@ inline constexpr std::int32_t kSuiteProductID = 1;
 inline constexpr std::int32_t kSuiteUserID = 1;
 
 // The engine over a database file, with the session of the program's user and the upgrader
-// installed. Raises when the file is missing or cannot be opened.
+// installed. Raises when the file is missing, is not a complete suite database or is damaged.
 std::shared_ptr<engine::Engine> openSuiteEngine(const std::string& databasePath);
 
 // Installs the engine's ArrangeDBNewDLLVersion: in one transaction, the pending migrations, the

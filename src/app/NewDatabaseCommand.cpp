@@ -6,7 +6,8 @@
 #include "platform/db/NewDatabase.h"
 #include "runtime/Error.h"
 
-int runNewDatabaseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runNewDatabaseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                          const std::function<void(const std::string&)>& complete) {
     const bool demo = args.size() == 2 && args[1] == "--demo";
     if (args.empty() || args[0].empty() || args[0].starts_with("--") || (args.size() == 2 && !demo) || args.size() > 2) {
         err << "uso: suite --new-database ARCHIVO [--demo]\n";
@@ -14,7 +15,10 @@ int runNewDatabaseCommand(const std::vector<std::string>& args, std::ostream& ou
     }
     const std::string& file = args[0];
     try {
-        platform::db::createNewDatabase(file, demo);
+        if (!platform::db::createNewDatabase(file, demo, complete)) {
+            err << "El archivo ya existe: " << file << "\n";
+            return 1;
+        }
     } catch (const rt::Error& e) {
         err << e.description() << "\n";
         return 1;

@@ -1,52 +1,149 @@
 #include "SqlCommand.h"
 
-#include <cctype>
-#include <filesystem>
-#include <ostream>
+#include <sqlite3.h>
 
+#include <cctype>
+#include <charconv>
+#include <ostream>
+#include <vector>
+
+#include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
-#include "platform/engine/Recordset.h"
-#include "runtime/Convert.h"
+#include "platform/engine/DatabaseMessages.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
 namespace {
 
-// The first word of a statement, past blanks, comments and opening parentheses.
-std::string firstWord(const std::string& sql) {
-    std::size_t i = 0;
-    while (i < sql.size()) {
-        const char c = sql[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '(') {
-            ++i;
-        } else if (sql.compare(i, 2, "--") == 0) {
-            i = sql.find('\n', i);
-            if (i == std::string::npos) return {};
-        } else if (sql.compare(i, 2, "/*") == 0) {
-            i = sql.find("*/", i + 2);
-            if (i == std::string::npos) return {};
-            i += 2;
-        } else {
-            break;
+void putEscaped(std::ostream& out, const char* text, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        switch (text[i]) {
+            case '\\': out << "\\\\"; break;
+            case '\t': out << "\\t"; break;
+            case '\n': out << "\\n"; break;
+            case '\r': out << "\\r"; break;
+            default: out << text[i];
         }
     }
-    std::size_t end = i;
-    while (end < sql.size() && (std::isalpha(static_cast<unsigned char>(sql[end])) != 0)) ++end;
-    return sql.substr(i, end - i);
 }
 
-bool returnsRows(const std::string& sql) {
-    const std::string word = firstWord(sql);
-    for (const char* w : {"SELECT", "WITH", "PRAGMA", "VALUES", "EXPLAIN", "TRANSFORM"})
-        if (rt::iequals(word, w)) return true;
-    return false;
+void putEscaped(std::ostream& out, const std::string& text) { putEscaped(out, text.data(), text.size()); }
+
+void putValue(std::ostream& out, sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+            out << "\\N";
+            break;
+        case SQLITE_INTEGER:
+            out << sqlite3_column_int64(stmt, column);
+            break;
+        case SQLITE_FLOAT: {
+            char buffer[32];
+            const auto end = std::to_chars(buffer, buffer + sizeof buffer, sqlite3_column_double(stmt, column)).ptr;
+            out.write(buffer, end - buffer);
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(stmt, column));
+            const int size = sqlite3_column_bytes(stmt, column);
+            static const char* hex = "0123456789abcdef";
+            out << "\\\\x";
+            for (int i = 0; i < size; ++i) out << hex[bytes[i] >> 4] << hex[bytes[i] & 15];
+            break;
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+            putEscaped(out, text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+        }
+    }
 }
 
-std::string fieldText(const rt::Variant& v) {
-    if (v.isNull() || v.isEmpty()) return {};
-    if (v.type() == rt::VarType::Boolean) return v.boolValue() ? "-1" : "0";
-    return rt::CStr(v);
+// The items of the outermost select list of a statement as typed ("" when it has none), so that
+// a column keeps the name the user wrote rather than the text the dialect became.
+std::vector<std::string> selectItems(const std::string& sql) {
+    std::vector<std::string> items;
+    int depth = 0;
+    bool inList = false;
+    std::string item;
+    auto word = [&](std::size_t i, const char* w) {
+        const std::size_t n = std::char_traits<char>::length(w);
+        if (sql.size() < i + n || !rt::iequals(std::string_view(sql).substr(i, n), w)) return false;
+        const bool before = i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_');
+        const bool after = i + n == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i + n])) || sql[i + n] == '_');
+        return before && after;
+    };
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const std::size_t end = sql.find(close, i + 1);
+            const std::size_t stop = end == std::string::npos ? sql.size() : end + 1;
+            if (inList) item += sql.substr(i, stop - i);
+            i = stop - 1;
+            continue;
+        }
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (depth == 0 && !inList && word(i, "SELECT")) {
+            inList = true;
+            i += 5;
+            continue;
+        }
+        if (depth == 0 && inList && (word(i, "FROM") || word(i, "WHERE") || word(i, "ORDER") || word(i, "GROUP"))) break;
+        if (!inList) continue;
+        if (depth == 0 && c == ',') {
+            items.push_back(rt::Trim(item));
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (inList) items.push_back(rt::Trim(item));
+    // DISTINCT and TOP n belong to the statement, not to the first item.
+    if (!items.empty()) {
+        std::string& first = items.front();
+        for (bool again = true; again;) {
+            again = false;
+            std::string upper = first.substr(0, 9);
+            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (upper.starts_with("DISTINCT ")) {
+                first = rt::Trim(first.substr(9));
+                again = true;
+            } else if (upper.starts_with("TOP ")) {
+                std::size_t k = 4;
+                while (k < first.size() && first[k] == ' ') ++k;
+                while (k < first.size() && std::isdigit(static_cast<unsigned char>(first[k]))) ++k;
+                first = rt::Trim(first.substr(k));
+                again = true;
+            }
+        }
+    }
+    return items;
 }
+
+// The header of each column: SQLite's name when the statement says it (an alias, a column),
+// otherwise the expression as typed.
+std::vector<std::string> headers(sqlite3_stmt* stmt, const std::string& statement) {
+    const int columns = sqlite3_column_count(stmt);
+    const std::vector<std::string> items = selectItems(statement);
+    const std::string folded = rt::foldCase(statement);
+    std::vector<std::string> names;
+    for (int c = 0; c < columns; ++c) {
+        const char* name = sqlite3_column_name(stmt, c);
+        std::string text = name ? name : "";
+        if (folded.find(rt::foldCase(text)) == std::string::npos) {
+            text = items.size() == static_cast<std::size_t>(columns) ? items[static_cast<std::size_t>(c)]
+                                                                     : "Expr" + std::to_string(1000 + c);
+        }
+        names.push_back(std::move(text));
+    }
+    return names;
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
 
 }  // namespace
 
@@ -56,31 +153,50 @@ int runSqlCommand(const std::string& databasePath, const std::string& statement,
         err << "Falta la base de datos: suite --database ARCHIVO sql \"SENTENCIA\"\n";
         return 2;
     }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(databasePath, ec)) {
-        err << "No existe la base de datos: " << databasePath << "\n";
-        return 1;
-    }
     try {
-        auto db = engine::DataLayer::open(databasePath);
-        if (!returnsRows(statement)) {
-            db->ExecuteNonQuery(statement);
-            return 0;
-        }
-        engine::RecordsetRef rs = db->GetRecordset(statement);
-        if (!rs->isOpen()) {
-            err << rs->failure() << "\n";
-            db->Dispose(rs);
+        auto db = platform::db::openSuiteDatabase(databasePath);
+        const std::string sql = db->translate(statement);
+        sqlite3* handle = db->nativeHandle();
+        Statement s;
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(handle, sql.c_str(), -1, &s.stmt, &tail) != SQLITE_OK) {
+            err << engine::databaseFailureText(sqlite3_extended_errcode(handle), databasePath, false,
+                                               sqlite3_errmsg(handle))
+                << "\n";
             return 1;
         }
-        const int columns = rs->fieldCount();
-        for (int c = 0; c < columns; ++c) out << (c ? "\t" : "") << rs->fieldName(c);
-        out << "\n";
-        for (; !rs->eof(); rs->MoveNext()) {
-            for (int c = 0; c < columns; ++c) out << (c ? "\t" : "") << fieldText(rs->value(c));
-            out << "\n";
+        if (!s.stmt) {
+            err << "La sentencia está vacía.\n";
+            return 1;
         }
-        db->Dispose(rs);
+        const int columns = sqlite3_column_count(s.stmt);
+        if (columns > 0) {
+            const std::vector<std::string> names = headers(s.stmt, statement);
+            for (int c = 0; c < columns; ++c) {
+                if (c) out << '\t';
+                putEscaped(out, names[static_cast<std::size_t>(c)]);
+            }
+            out << '\n';
+        }
+        int rc;
+        while ((rc = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                if (c) out << '\t';
+                putValue(out, s.stmt, c);
+            }
+            out << '\n';
+        }
+        if (rc != SQLITE_DONE) {
+            err << engine::databaseFailureText(sqlite3_extended_errcode(handle), databasePath,
+                                               !sqlite3_stmt_readonly(s.stmt), sqlite3_errmsg(handle))
+                << "\n";
+            return 1;
+        }
+        if (columns == 0) {
+            const sqlite3_int64 n = sqlite3_changes64(handle);
+            err << n << (n == 1 ? " fila afectada" : " filas afectadas") << "\n";
+        }
+        out.flush();
         return 0;
     } catch (const rt::Error& e) {
         err << e.description() << "\n";

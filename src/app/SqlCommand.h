@@ -1,11 +1,15 @@
-// suite --database FILE sql "STATEMENT": runs one statement in the module's dialect through the
-// data layer and prints the rows tab-separated under a header line (Null as an empty field).
+// suite --database FILE sql "STATEMENT": runs one statement in the module's dialect on a suite
+// database. Rows (those of a SELECT and those of RETURNING) print under a header line as
+// tab-separated text the way PostgreSQL's COPY writes it: tab, line feed, carriage return and
+// backslash escaped as \t, \n, \r and \\, Null as \N; integers exact, other numbers in the
+// shortest form that reads back to the same value, blobs as \\x and their bytes in hex. A
+// statement without rows prints "N filas afectadas" on the error stream.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 
-// Returns 0 on success, 1 when the database or the statement fails (the database's message goes
-// to err), 2 when no database was named.
+// Returns 0 on success, 1 when the database or the statement fails (the reason goes to err), 2
+// when no database was named.
 int runSqlCommand(const std::string& databasePath, const std::string& statement, std::ostream& out,
                   std::ostream& err);

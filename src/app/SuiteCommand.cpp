@@ -8,7 +8,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "CommandLineNumbers.h"
 #include "ConsoleMessages.h"
+#include "DocumentModulesStep.h"
+#include "SpanishTranslations.h"
 #include "ExecCommand.h"
 #include "ModuleHost.h"
 #include "SuiteWindow.h"
@@ -26,29 +29,56 @@ struct Options {
     std::string screenshot;
     std::int32_t module = 0;
     std::int32_t open = -1;
-    bool ok = true;
+    std::string problem;  // what is wrong with the arguments; empty when they are right
 };
 
 Options parse(const std::vector<std::string>& args) {
     Options o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size() && o.problem.empty(); ++i) {
         const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        try {
-            if (a == "--screenshot" && hasValue)
-                o.screenshot = args[++i];
-            else if (a == "--module" && hasValue)
-                o.module = std::stoi(args[++i]);
-            else if (a == "--open" && hasValue)
-                o.open = std::stoi(args[++i]);
-            else
-                o.ok = false;
-        } catch (const std::exception&) {
-            o.ok = false;
+        if (i + 1 >= args.size()) {
+            o.problem = "Falta el valor de " + a + ".";
+            break;
+        }
+        const std::string& value = args[++i];
+        if (a == "--screenshot") {
+            if (value.empty()) o.problem = "--screenshot necesita el nombre del archivo PNG.";
+            o.screenshot = value;
+            continue;
+        }
+        std::int32_t number = 0;
+        const suite::NumberWord read = suite::readWholeNumber(value, number);
+        if (read != suite::NumberWord::Whole) {
+            o.problem = suite::numberProblem(a, value, read);
+        } else if (a == "--module") {
+            if (number <= 0) o.problem = "--module: el número de módulo tiene que ser mayor que 0.";
+            o.module = number;
+        } else if (a == "--open") {
+            if (number < 0) o.problem = "--open: el id del documento no puede ser negativo.";
+            o.open = number;
+        } else {
+            o.problem = "Argumento desconocido: " + a;
         }
     }
-    if ((o.module != 0 || o.open >= 0) && o.screenshot.empty()) o.ok = false;
+    if (o.problem.empty() && (o.module != 0 || o.open >= 0) && o.screenshot.empty())
+        o.problem = "--module y --open van con --screenshot.";
     return o;
+}
+
+// Makes the per-user database on first use: the catalogues, the demo company and the documents
+// modules. Another program started at the same time may make it first; then this one uses it.
+bool makeDefaultDatabase(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    try {
+        std::ostringstream quiet;
+        platform::db::createNewDatabase(path, true, documentModulesStep(quiet));
+        return true;
+    } catch (const rt::Error& e) {
+        if (std::filesystem::exists(path, ec)) return true;
+        std::cerr << "No se pudo crear la base de datos " << path << ": " << e.description() << "\n";
+    }
+    return false;
 }
 
 // The module to show first: the one asked for, else the first document module with records.
@@ -75,27 +105,20 @@ std::string defaultSuiteDatabase() {
 
 int runSuiteWindow(int& argc, char** argv, const std::string& database, const std::vector<std::string>& args) {
     const Options o = parse(args);
-    if (!o.ok) {
+    if (!o.problem.empty()) {
+        std::cerr << o.problem << "\n";
         std::cerr << "uso: suite [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
         return 2;
     }
+    // Only the per-user database is made when missing: a named file that does not exist is a
+    // mistake, told when it is opened.
     const std::string path = database.empty() ? defaultSuiteDatabase() : database;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        // First use: the catalogues, the demo company and the documents modules set up.
-        try {
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-            platform::db::createNewDatabase(path, true);
-        } catch (const rt::Error& e) {
-            std::cerr << e.description() << "\n";
-            return 1;
-        }
-        std::ostringstream quiet;
-        setUpDocumentModules(path, quiet, std::cerr);
-    }
+    if (database.empty() && !std::filesystem::exists(path, ec) && !makeDefaultDatabase(path)) return 1;
     if (!o.screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QApplication app(argc, argv);
+    installSpanishTranslations(app);
     std::shared_ptr<engine::Engine> eng;
     try {
         eng = suite::openSuiteEngine(path);
@@ -120,6 +143,11 @@ int runSuiteWindow(int& argc, char** argv, const std::string& database, const st
     window.show();
     if (o.screenshot.empty()) return app.exec();
 
+    if (o.open > 0 && !window.listWindow()->hasRecord(o.open)) {
+        std::cerr << "No existe el documento " << o.open << " en el módulo " << window.listWindow()->moduleID()
+                  << ".\n";
+        return 1;
+    }
     const QWidgetList before = QApplication::topLevelWidgets();
     if (o.open >= 0) window.listWindow()->openRecord(o.open);
     QApplication::processEvents();

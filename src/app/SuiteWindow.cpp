@@ -107,12 +107,12 @@ ModuleListWindow::ModuleListWindow(std::shared_ptr<engine::Engine> engine, QWidg
     tools_->addAction(QStringLiteral("Nuevo"), this, [this] { newRecord(); });
     tools_->addAction(QStringLiteral("Abrir"), this, [this] { openSelected(); });
     tools_->addAction(QStringLiteral("Suprimir"), this, [this] { deleteSelected(); });
-    auto* commands = new QMenu(this);
+    commands_ = new QMenu(this);
     for (const std::string& name : listCommands())
-        commands->addAction(ui::qs(name), this, [this, name] { runListCommand(name); });
+        commands_->addAction(ui::qs(name), this, [this, name] { runListCommand(name); })->setData(ui::qs(name));
     auto* commandButton = new QToolButton(tools_);
     commandButton->setText(QStringLiteral("Comandos"));
-    commandButton->setMenu(commands);
+    commandButton->setMenu(commands_);
     commandButton->setPopupMode(QToolButton::InstantPopup);
     tools_->addWidget(commandButton);
     tools_->addSeparator();
@@ -141,7 +141,29 @@ void ModuleListWindow::setModule(std::int32_t moduleID) {
     moduleID_ = moduleID;
     table_name_ = moduleID > 0 ? engine_->GetModuleParameter(moduleID, "TableName") : std::string();
     key_ = moduleID > 0 ? engine_->GetModuleParameter(moduleID, "PrimaryKey") : std::string();
+    nameCommands();
     reload();
+}
+
+// Each command shows the caption its ribbon control has in the module, when it has one.
+void ModuleListWindow::nameCommands() {
+    for (QAction* action : commands_->actions()) {
+        const std::string name = action->data().toString().toStdString();
+        rt::Variant caption;
+        if (moduleID_ > 0)
+            caption = engine_->db().ExecuteScalar(
+                "SELECT ControlCaption FROM engRibbonControl WHERE ProductID=? AND ModuleID=? AND ControlExecute=? "
+                "AND ControlCaption Is Not Null ORDER BY ControlID",
+                {rt::Variant(engine_->ProductID()), rt::Variant(moduleID_), rt::Variant(name)});
+        const std::string text = caption.isNull() || caption.isEmpty() ? std::string() : caption.toString();
+        action->setText(text.empty() ? ui::qs(name) : ui::qs(text));
+    }
+}
+
+bool ModuleListWindow::hasRecord(std::int32_t id) const {
+    for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->item(r, 0)->data(Qt::UserRole).toInt() == id) return true;
+    return false;
 }
 
 void ModuleListWindow::reload() {
@@ -191,7 +213,8 @@ void ModuleListWindow::reload() {
         }
         db.Dispose(rs);
         table_->resizeColumnsToContents();
-        status_->setText(QStringLiteral("%1 registros").arg(model_->rowCount()));
+        const int n = model_->rowCount();
+        status_->setText(n == 1 ? QStringLiteral("1 registro") : QStringLiteral("%1 registros").arg(n));
     } catch (const rt::Error& e) {
         status_->setText(ui::qs(e.description()));
     }

@@ -14,6 +14,7 @@
 #include "runtime/Object.h"
 
 class QLabel;
+class QMenu;
 class QListWidget;
 class QStandardItemModel;
 class QTableView;
@@ -57,6 +58,10 @@ public:
     std::vector<std::int32_t> selectedIDList() const;
     void selectRows(const std::vector<int>& rows);
     int rowCount() const;
+    // Whether the record is listed (a live record of the module).
+    bool hasRecord(std::int32_t id) const;
+    // The "Comandos" menu: one action per list command, its data the command's name.
+    QMenu* commandMenu() const { return commands_; }
     QTableView* table() const { return table_; }
     QToolBar* toolBar() const { return tools_; }
 
@@ -74,12 +79,14 @@ private:
     // Nothing (after telling the user) when the documents module is not installed.
     rt::Variant documentMain(const std::string& ids);
     void afterModuleCall(const rt::Variant& main);
+    void nameCommands();
 
     std::shared_ptr<engine::Engine> engine_;
     std::int32_t moduleID_ = 0;
     std::string table_name_;
     std::string key_;
     QToolBar* tools_;
+    QMenu* commands_;
     QTableView* table_;
     QStandardItemModel* model_;
     QLabel* status_;

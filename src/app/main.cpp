@@ -2,33 +2,84 @@
 // the registry knows; "--database FILE sql STATEMENT" runs one statement on a database;
 // "--new-database FILE [--demo]" creates a database and sets up its documents modules;
 // "--database FILE exec --module N ... COMMAND" runs a host command of a documents module;
-// without a subcommand the suite's window opens ("--screenshot FILE.png" draws it off screen).
+// without a subcommand the suite's window opens ("--screenshot FILE.png" draws it off screen);
+// "--help" prints the whole usage.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "ClassesCommand.h"
+#include "DocumentModulesStep.h"
 #include "ExecCommand.h"
 #include "NewDatabaseCommand.h"
 #include "SqlCommand.h"
 #include "SuiteCommand.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "suite: el programa de la suite para el módulo de documentos.\n"
+    "\n"
+    "Uso:\n"
+    "  suite [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n"
+    "      Abre la ventana de la suite. Sin --database usa la base de datos del usuario\n"
+    "      ($XDG_DATA_HOME/documents/suite.db), creada con la empresa de demostración la primera vez;\n"
+    "      un ARCHIVO nombrado tiene que existir. Con --screenshot dibuja la ventana fuera de la\n"
+    "      pantalla en un PNG y termina: la lista del módulo N (por omisión, el que tiene más\n"
+    "      documentos) o el documento ID abierto desde ella.\n"
+    "  suite --database ARCHIVO sql \"SENTENCIA\"\n"
+    "      Ejecuta una sentencia. Las filas salen separadas por tabuladores bajo una línea de\n"
+    "      encabezados, como las escribe COPY de PostgreSQL: \\t, \\n, \\r y \\\\ escapados y Null\n"
+    "      como \\N. Una sentencia sin filas dice \"N filas afectadas\" en la salida de errores.\n"
+    "  suite --new-database ARCHIVO [--demo]\n"
+    "      Crea una base de datos nueva (con --demo, con la empresa de demostración).\n"
+    "  suite --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO\n"
+    "      Ejecuta un comando del módulo de documentos N sobre los registros indicados; las\n"
+    "      preguntas se contestan con las respuestas de --answer, en orden (sin respuesta: No).\n"
+    "  suite --classes      Lista las clases registradas.\n"
+    "  suite --version      Muestra la versión.\n"
+    "  suite --help, -h     Muestra esta ayuda.\n"
+    "\n"
+    "Códigos de salida: 0 terminó bien; 1 falló la base de datos o el comando; 2 argumentos equivocados.\n";
+
+constexpr const char* kUsage =
+    "uso: suite --version | --classes | --help | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO "
+    "[--demo] | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO"
+    " | [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
+
+int wrongArguments(const std::string& problem) {
+    if (!problem.empty()) std::cerr << problem << "\n";
+    std::cerr << kUsage;
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string database;  // global option, before the subcommand
     std::vector<std::string> windowArgs;  // the window's options
-    bool otherWords = false;
     for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--database" && i + 1 < argc) {
-            database = argv[++i];
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (a == "--database" || a == "--screenshot" || a == "--module" || a == "--open") {
+            if (i + 1 >= argc) return wrongArguments("Falta el valor de " + a + ".");
+            const std::string value = argv[++i];
+            if (value.empty()) return wrongArguments(a + " no puede quedar vacío.");
+            if (a == "--database") {
+                database = value;
+            } else {
+                windowArgs.push_back(a);
+                windowArgs.push_back(value);
+            }
             continue;
         }
-        if ((a == "--screenshot" || a == "--module" || a == "--open") && i + 1 < argc) {
-            windowArgs.push_back(a);
-            windowArgs.push_back(argv[++i]);
-            continue;
+        if (a == "sql") {
+            if (i + 2 != argc) return wrongArguments("sql lleva una sola sentencia, entre comillas.");
+            return runSqlCommand(database, argv[i + 1], std::cout, std::cerr);
         }
-        if (a == "sql" && i + 2 == argc) return runSqlCommand(database, argv[i + 1], std::cout, std::cerr);
         if (a == "--version") {
             std::cout << "suite " << SUITE_VERSION << "\n";
             return 0;
@@ -36,15 +87,10 @@ int main(int argc, char** argv) {
         if (a == "--classes") return runClassesCommand(std::cout);
         if (a == "--new-database") {
             const std::vector<std::string> args(argv + i + 1, argv + argc);
-            const int rc = runNewDatabaseCommand(args, std::cout, std::cerr);
-            return rc == 0 ? setUpDocumentModules(args.front(), std::cout, std::cerr) : rc;
+            return runNewDatabaseCommand(args, std::cout, std::cerr, documentModulesStep(std::cout));
         }
         if (a == "exec") return runExecCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
-        otherWords = true;
+        return wrongArguments("Argumento desconocido: " + a);
     }
-    if (!otherWords) return runSuiteWindow(argc, argv, database, windowArgs);
-    std::cerr << "uso: suite --version | --classes | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO [--demo]"
-                 " | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO"
-                 " | [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
-    return 2;
+    return runSuiteWindow(argc, argv, database, windowArgs);
 }

@@ -1,5 +1,6 @@
 #include "StatusTools.h"
 
+#include <optional>
 #include <vector>
 
 #include "HostHooks.h"
@@ -75,60 +76,101 @@ struct AuthorizationChange {
     bool grant;
 };
 
+// The two authorization flags of a document; nullopt when it does not exist.
+struct AuthorizationState {
+    std::string folio;
+    bool authorized = false;
+    bool authorized2 = false;
+};
+
+std::optional<AuthorizationState> readAuthorization(engine::DataLayer& db, std::int32_t id) {
+    engine::RecordsetRef rs = db.GetRecordset("SELECT Folio, Authorized, Authorized2 FROM docDocument "
+                                              "WHERE DocumentID = ?",
+                                              {rt::Variant(id)});
+    if (rs->eof()) {
+        db.Dispose(rs);
+        return std::nullopt;
+    }
+    AuthorizationState state{rs->value("Folio").toString(), truthy(rs->value("Authorized")),
+                             truthy(rs->value("Authorized2"))};
+    db.Dispose(rs);
+    return state;
+}
+
+// The change the table of rules gives for a document in `state`, asking where it says so;
+// nullopt when the document is passed over.
+std::optional<AuthorizationChange> decideAuthorization(std::int16_t Level, std::int32_t id,
+                                                       const AuthorizationState& state) {
+    const std::string about = "El documento ID: " + std::to_string(id) + ", Folio: " + state.folio;
+    const bool held = Level == 2 ? state.authorized2 : state.authorized;
+    if (Level != 2 && state.authorized2) {
+        ui::showInfo(about + " cuenta con Autorización 2", kTitle);
+        return std::nullopt;
+    }
+    if (held) {
+        if (ui::askYesNo(about + " tiene autorización " + (Level == 2 ? "2" : "1") + ". ¿Desea quitar está autoización?",
+                         kTitle))
+            return AuthorizationChange{id, false};
+        return std::nullopt;
+    }
+    return AuthorizationChange{id, true};
+}
+
+// Whether `change` still follows from the document's state as it is now.
+bool stillApplies(std::int16_t Level, const AuthorizationChange& change, const std::optional<AuthorizationState>& now) {
+    if (!now) return false;
+    const bool held = Level == 2 ? now->authorized2 : now->authorized;
+    if (change.grant) return !held && (Level == 2 || !now->authorized2);
+    return held;
+}
+
+// How many times a document whose state another user changed meanwhile is decided again.
+constexpr int kDecisionRounds = 5;
+
 }  // namespace
 
 void EditAuthorized(std::int16_t Level) {
-    const std::vector<std::int32_t> ids = selectedIds();
-    if (ids.empty()) return;
+    std::vector<std::int32_t> pending = selectedIds();
+    if (pending.empty()) return;
 
     engine::DataLayer& db = engineDataLayer();
     const std::string level = Level == 2 ? "2" : "";
+    const std::string sql = "UPDATE docDocument SET Authorized" + level + " = ?, Authorized" + level +
+                            "On = ?, Authorized" + level + "By = ? WHERE DocumentID = ?";
+    const rt::Variant user(rt::CLng(rt::getProperty(engineObject(), "UserID")));
 
-    // The questions come first, outside any transaction; the answers are written as one unit.
-    std::vector<AuthorizationChange> changes;
-    for (std::int32_t id : ids) {
-        engine::RecordsetRef rs = db.GetRecordset("SELECT Folio, Authorized, Authorized2 FROM docDocument "
-                                                  "WHERE DocumentID = ?",
-                                                  {rt::Variant(id)});
-        if (rs->eof()) {
-            db.Dispose(rs);
-            continue;
+    // The questions come first, outside any transaction. The write transaction then reads each
+    // document again under the write lock and writes only a change that still follows from what
+    // it holds now; a document another user changed in between is decided again.
+    std::size_t n = 0;
+    for (int round = 0; round < kDecisionRounds && !pending.empty(); ++round) {
+        std::vector<AuthorizationChange> changes;
+        for (std::int32_t id : pending) {
+            const std::optional<AuthorizationState> state = readAuthorization(db, id);
+            if (!state) continue;
+            if (auto change = decideAuthorization(Level, id, *state)) changes.push_back(*change);
         }
-        const std::string folio = rs->value("Folio").toString();
-        const bool authorized = truthy(rs->value("Authorized"));
-        const bool authorized2 = truthy(rs->value("Authorized2"));
-        db.Dispose(rs);
+        pending.clear();
+        if (changes.empty()) break;
 
-        const std::string about = "El documento ID: " + std::to_string(id) + ", Folio: " + folio;
-        const bool held = Level == 2 ? authorized2 : authorized;
-        if (Level != 2 && authorized2) {
-            ui::showInfo(about + " cuenta con Autorización 2", kTitle);
-        } else if (held) {
-            if (ui::askYesNo(about + " tiene autorización " + (Level == 2 ? "2" : "1") +
-                                 ". ¿Desea quitar está autoización?",
-                             kTitle))
-                changes.push_back({id, false});
-        } else {
-            changes.push_back({id, true});
-        }
-    }
-
-    if (!changes.empty()) {
-        const rt::Variant user(rt::CLng(rt::getProperty(engineObject(), "UserID")));
         const rt::Variant now = rt::Variant::date(rt::Now());
-        const std::string sql = "UPDATE docDocument SET Authorized" + level + " = ?, Authorized" + level +
-                                "On = ?, Authorized" + level + "By = ? WHERE DocumentID = ?";
+        std::size_t written = 0;
         engine::Transaction transaction(db);
         for (const AuthorizationChange& c : changes) {
+            if (!stillApplies(Level, c, readAuthorization(db, c.id))) {
+                pending.push_back(c.id);
+                continue;
+            }
             if (c.grant)
                 db.ExecuteNonQuery(sql, {rt::Variant(true), now, user, rt::Variant(c.id)});
             else
                 db.ExecuteNonQuery(sql, {rt::Variant(false), rt::Variant::null(), rt::Variant(0), rt::Variant(c.id)});
+            ++written;
         }
         transaction.commit();
+        n += written;
     }
 
-    const std::size_t n = changes.size();
     ui::showInfo(n == 0   ? std::string("Ningún documento actualizado")
                  : n == 1 ? std::string("Un documento actualizado")
                           : std::to_string(n) + " documentos actualizados",

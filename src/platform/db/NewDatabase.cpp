@@ -1,53 +1,154 @@
 #include "NewDatabase.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "Demo.h"
 #include "Migrations.h"
+#include "OpenDatabase.h"
 #include "SqlExec.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
 
+namespace fs = std::filesystem;
+
 namespace {
+
+constexpr const char* kSideFiles[] = {"", "-wal", "-shm", "-journal"};
 
 void removeDatabaseFiles(const std::string& file) {
     std::error_code ignored;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::filesystem::remove(file + suffix, ignored);
-    }
+    for (const char* suffix : kSideFiles) fs::remove(file + suffix, ignored);
 }
 
 struct Connection {
     sqlite3* db = nullptr;
-    ~Connection() { sqlite3_close_v2(db); }
+    ~Connection() { close(); }
+    void close() {
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
 };
+
+// ".<name>.new-<pid>-" : the temporary files of `file` made by process `pid`.
+std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".new-"; }
+
+// Removes what creations killed before they finished left behind: the temporary files of
+// processes that no longer run.
+void removeAbandoned(const fs::path& file) {
+    const std::string prefix = temporaryPrefix(file);
+    std::error_code ec;
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos) continue;
+        pid_t pid = 0;
+        try {
+            pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        fs::remove(entry.path(), ec);
+    }
+}
+
+std::string temporaryName(const fs::path& file) {
+    static std::atomic<unsigned> counter{0};
+    std::random_device random;
+    return (file.parent_path() / (temporaryPrefix(file) + std::to_string(::getpid()) + "-" +
+                                  std::to_string(random() % 1000000) + "-" + std::to_string(counter++)))
+        .string();
+}
+
+void syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Moves `from` to `to` unless `to` exists; false when it does.
+bool publish(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        rt::raise(detail::kDatabaseError, "No se pudo poner la base de datos en " + to + ": " +
+                                              std::error_code(errno, std::generic_category()).message());
+    // A file system without the no-replace rename: a hard link fails the same way on a name taken.
+    if (::link(from.c_str(), to.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        rt::raise(detail::kDatabaseError, "No se pudo poner la base de datos en " + to + ": " +
+                                              std::error_code(errno, std::generic_category()).message());
+    }
+    ::unlink(from.c_str());
+    return true;
+}
+
+void build(const std::string& path, bool demo) {
+    Connection c;
+    if (sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
+                        nullptr) != SQLITE_OK) {
+        std::string message = c.db ? sqlite3_errmsg(c.db) : "sin memoria";
+        rt::raise(detail::kDatabaseError, "No se pudo crear " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(c.db, 5000);
+    // Nobody else sees the file until it is renamed into place; it is synced to disk once then.
+    detail::execScript(c.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON",
+                       "No se pudo preparar la base de datos");
+    applyMigrations(c.db);
+    if (demo) addDemoData(c.db);
+    detail::execScript(c.db, "PRAGMA application_id = " + std::to_string(kSuiteApplicationId),
+                       "No se pudo marcar la base de datos");
+}
+
+// Folds the WAL into the file, so that the file alone holds the database, and syncs it.
+void finish(const std::string& path) {
+    Connection c;
+    if (sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        rt::raise(detail::kDatabaseError, "No se pudo terminar " + path);
+    // The first column says whether a reader kept the checkpoint from finishing.
+    if (detail::queryInt(c.db, "PRAGMA wal_checkpoint(TRUNCATE)") != 0)
+        rt::raise(detail::kDatabaseError, "No se pudo terminar " + path + ": la base de datos sigue en uso");
+    c.close();
+    syncPath(path, O_RDONLY);
+}
 
 }  // namespace
 
-void createNewDatabase(const std::string& file, bool demo) {
+bool createNewDatabase(const std::string& file, bool demo, const std::function<void(const std::string&)>& complete) {
     if (file.empty()) rt::raise(detail::kDatabaseError, "Falta el nombre del archivo de la base de datos");
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        rt::raise(detail::kDatabaseError, "El archivo ya existe: " + file);
-    }
+    if (fs::exists(file, ec) || fs::is_symlink(file, ec)) rt::raise(detail::kDatabaseError, "El archivo ya existe: " + file);
+    removeAbandoned(fs::path(file));
+    const std::string temporary = temporaryName(fs::path(file));
     try {
-        Connection c;
-        if (sqlite3_open_v2(file.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
-                            nullptr) != SQLITE_OK) {
-            std::string message = c.db ? sqlite3_errmsg(c.db) : "sin memoria";
-            rt::raise(detail::kDatabaseError, "No se pudo crear " + file + ": " + message);
-        }
-        sqlite3_busy_timeout(c.db, 5000);
-        detail::execScript(c.db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON",
-                           "No se pudo preparar la base de datos");
-        applyMigrations(c.db);
-        if (demo) addDemoData(c.db);
+        build(temporary, demo);
+        if (complete) complete(temporary);
+        finish(temporary);
+        const bool placed = publish(temporary, file);
+        // The side files of the temporary name: the database is whole in its file. (The documents
+        // library may keep a connection of the completing step open; it writes nothing more.)
+        removeDatabaseFiles(temporary);
+        if (!placed) return false;
+        const fs::path folder = fs::path(file).parent_path();
+        syncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
+        return true;
     } catch (...) {
-        removeDatabaseFiles(file);
+        removeDatabaseFiles(temporary);
         throw;
     }
 }

@@ -1,13 +1,19 @@
 // Creating a database file for the suite.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform::db {
 
 // Creates `file` (which must not exist yet) in WAL mode with the whole schema, catalogues and
-// installation defaults; with `demo` also the demo company. On failure the partly written file
-// is removed and rt::Error is thrown.
-void createNewDatabase(const std::string& file, bool demo);
+// installation defaults; with `demo` also the demo company; then `complete` (may be empty) runs on
+// the new database, named by the path it is given, for the steps the program adds.
+// The database is built under a temporary name in the same folder and renamed into place only
+// when complete, so `file` never exists half-made, even when the process is killed. Returns false
+// when another process put a database at `file` first (this one's temporary file is removed).
+// On failure only the temporary file is removed and rt::Error is thrown.
+bool createNewDatabase(const std::string& file, bool demo,
+                       const std::function<void(const std::string& path)>& complete = {});
 
 }  // namespace platform::db

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/engine/DatabaseMessages.h"
 #include "runtime/Error.h"
 
 namespace platform::db::detail {
@@ -12,7 +13,10 @@ namespace {
     std::string text(context);
     text += ": ";
     text += message ? message : sqlite3_errmsg(db);
-    rt::raise(kDatabaseError, text);
+    // A failure of the file itself (full disk, read-only, damaged, busy) is told in the user's words.
+    const char* file = sqlite3_db_filename(db, "main");
+    rt::raise(kDatabaseError,
+              engine::databaseFailureText(sqlite3_extended_errcode(db), file && *file ? file : "en memoria", true, text));
 }
 
 // Prepared statement owned for one call.

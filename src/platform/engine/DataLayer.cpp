@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "DataLayerImpl.h"
+#include "DatabaseMessages.h"
 #include "JetFunctions.h"
 #include "SqlValue.h"
 #include "runtime/Convert.h"
@@ -85,6 +87,23 @@ std::string quickBareName(std::string_view sql) {
     return bareTableName(s);  // rules out keywords
 }
 
+// "file:" URI of a path, with the characters a URI reserves escaped.
+std::string fileUri(const std::string& path) {
+    // An absolute path gets the empty authority ("file:///..."), so that "//x" is never a host.
+    std::string out = path.starts_with('/') ? "file://" : "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 // ---- ColumnSet, StatementLease --------------------------------------------------------------
@@ -137,8 +156,11 @@ DataLayer::Impl::~Impl() {
     if (db) sqlite3_close_v2(db);
 }
 
-void DataLayer::Impl::raiseLast() const {
-    rt::raise(DatabaseError, db ? sqlite3_errmsg(db) : "database not open", "DataLayer");
+void DataLayer::Impl::raiseLast(sqlite3_stmt* stmt) const {
+    if (!db) rt::raise(DatabaseError, "database not open", "DataLayer");
+    const bool writing = stmt && !sqlite3_stmt_readonly(stmt);
+    rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, writing, sqlite3_errmsg(db)),
+              "DataLayer");
 }
 
 void DataLayer::Impl::exec(const std::string& sql) {
@@ -146,7 +168,8 @@ void DataLayer::Impl::exec(const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        rt::raise(DatabaseError, text, "DataLayer");
+        // BEGIN IMMEDIATE, COMMIT and the savepoints wait for the write lock.
+        rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, true, text), "DataLayer");
     }
 }
 
@@ -230,7 +253,7 @@ void DataLayer::Impl::run(sqlite3_stmt* stmt) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    if (rc != SQLITE_DONE) raiseLast();
+    if (rc != SQLITE_DONE) raiseLast(stmt);
 }
 
 std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
@@ -425,7 +448,7 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
             }
             data->rows.emplace_back();
         }
-        if (rc != SQLITE_DONE) raiseLast();
+        if (rc != SQLITE_DONE) raiseLast(stmt);
         for (int& type : data->types)
             if (type == 0) type = static_cast<int>(FieldType::Text);
         if (updatable) data->prepareWriteBack(insertName);
@@ -463,18 +486,35 @@ private:
 
 }  // namespace
 
-std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
+std::shared_ptr<DataLayer> DataLayer::open(const std::string& path, OpenMode mode) {
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
     impl->path = path;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
-        std::string message = impl->db ? sqlite3_errmsg(impl->db) : "cannot open the database";
-        rt::raise(DatabaseError, message + ": " + path, "DataLayer");
+    const bool file = path != ":memory:" && !path.empty();
+    std::error_code ec;
+    const bool created = file && mode == OpenMode::CreateIfMissing && !std::filesystem::exists(path, ec);
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    std::string name = path;
+    switch (mode) {
+        case OpenMode::CreateIfMissing: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
+        case OpenMode::Existing: flags |= SQLITE_OPEN_READWRITE; break;
+        case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+        case OpenMode::Immutable:
+            flags |= SQLITE_OPEN_READONLY;
+            name = fileUri(path) + "?immutable=1";
+            break;
+    }
+    // A plain path stays a path even when it looks like a URI.
+    if (mode != OpenMode::Immutable && file) name = fileUri(path);
+    if (sqlite3_open_v2(name.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+        const int code = impl->db ? sqlite3_extended_errcode(impl->db) : SQLITE_NOMEM;
+        const std::string message = impl->db ? sqlite3_errmsg(impl->db) : "cannot open the database";
+        rt::raise(DatabaseError, databaseFailureText(code, path, false, message + ": " + path), "DataLayer");
     }
     sqlite3_extended_result_codes(impl->db, 0);
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
-    if (path != ":memory:" && !path.empty()) impl->exec("PRAGMA journal_mode = WAL");
+    // Only a file made here is set to WAL: opening an existing file never changes it.
+    if (created) impl->exec("PRAGMA journal_mode = WAL");
     impl->exec("PRAGMA foreign_keys = ON");
     if (!registerJetFunctions(impl->db)) impl->raiseLast();
     return std::shared_ptr<DataLayer>(new DataLayer(std::move(impl)));
@@ -534,7 +574,7 @@ rt::Variant DataLayer::ExecuteScalar(std::string_view sql, const Params& params)
         if (q.columns()->cols.empty()) return rt::Variant::null();
         return sql::columnAs(q.get(), 0, q.columns()->cols[0].declaredType);
     }
-    if (rc != SQLITE_DONE) impl_->raiseLast();
+    if (rc != SQLITE_DONE) impl_->raiseLast(q.get());
     return rt::Variant::null();
 }
 

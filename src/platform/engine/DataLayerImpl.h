@@ -90,8 +90,9 @@ struct DataLayer::Impl {
 
     ~Impl();
 
-    // Raises DatabaseError with the connection's current message.
-    [[noreturn]] void raiseLast() const;
+    // Raises DatabaseError with the connection's current message (in the user's words when it
+    // is about the file); `stmt` is the statement that failed, when there is one.
+    [[noreturn]] void raiseLast(sqlite3_stmt* stmt = nullptr) const;
     // Runs SQLite text without results (BEGIN, SAVEPOINT, PRAGMA …); raises on failure.
     void exec(const std::string& sql);
 

@@ -1,0 +1,135 @@
+// Starting the real `suite` program as separate processes: with its own environment, its output
+// caught in files, optionally as an unprivileged user (so that file permissions hold even when the
+// tests run as root) or killed after a delay.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace suitetest {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+    int exitCode = -1;     // -1 when a signal ended it
+    bool killed = false;
+    std::string out, err;
+};
+
+inline std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The user the program runs as where permissions must count: nobody when the tests run as root.
+inline uid_t unprivilegedUser() { return ::geteuid() == 0 ? 65534 : ::geteuid(); }
+
+class SuiteProcess {
+public:
+    // `env` holds NAME=VALUE entries added to (or replacing) the test's own environment.
+    SuiteProcess(const std::vector<std::string>& args, const fs::path& outputs, const std::vector<std::string>& env = {},
+                 bool unprivileged = false)
+        : outFile_(outputs.string() + ".out"), errFile_(outputs.string() + ".err") {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            bool replaced = false;
+            for (const std::string& mine : env)
+                if (entry.substr(0, entry.find('=') + 1) == mine.substr(0, mine.find('=') + 1)) replaced = true;
+            if (!replaced) environment.push_back(entry);
+        }
+        environment.insert(environment.end(), env.begin(), env.end());
+        std::vector<std::string> argv{SUITE_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargs, cenv;
+        for (std::string& a : argv) cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        for (std::string& e : environment) cenv.push_back(e.data());
+        cenv.push_back(nullptr);
+        const uid_t user = unprivileged ? unprivilegedUser() : ::geteuid();
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int out = ::open(outFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            const int err = ::open(errFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            if (user != ::geteuid() && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(126);
+            ::execve(cargs[0], cargs.data(), cenv.data());
+            ::_exit(127);
+        }
+    }
+
+    void kill() { ::kill(pid_, SIGKILL); }
+
+    Finished wait() {
+        Finished f;
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        if (WIFEXITED(status)) f.exitCode = WEXITSTATUS(status);
+        f.killed = WIFSIGNALED(status);
+        f.out = readAll(outFile_);
+        f.err = readAll(errFile_);
+        std::error_code ec;
+        fs::remove(outFile_, ec);
+        fs::remove(errFile_, ec);
+        return f;
+    }
+
+private:
+    std::string outFile_, errFile_;
+    pid_t pid_ = -1;
+};
+
+inline Finished runSuite(const std::vector<std::string>& args, const fs::path& outputs,
+                         const std::vector<std::string>& env = {}, bool unprivileged = false) {
+    return SuiteProcess(args, outputs, env, unprivileged).wait();
+}
+
+// A scratch folder of its own for one test, removed afterwards.
+struct ScratchFolder {
+    fs::path path;
+    explicit ScratchFolder(const std::string& name) {
+        path = fs::temp_directory_path() / ("suite-" + name + "-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+        ::chmod(path.c_str(), 0777);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        fs::permissions(path, fs::perms::all, ec);
+        for (const auto& e : fs::recursive_directory_iterator(path, ec)) fs::permissions(e.path(), fs::perms::all, ec);
+        fs::remove_all(path, ec);
+    }
+};
+
+// A demo database made once by the program and copied for each test that needs one.
+inline const fs::path& demoDatabase() {
+    static const fs::path file = [] {
+        const fs::path folder = fs::temp_directory_path() / ("suite-demo-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path db = folder / "demo.db";
+        const Finished made = runSuite({"--new-database", db.string(), "--demo"}, folder / "made");
+        if (made.exitCode != 0) throw std::runtime_error("no demo database: " + made.err);
+        std::atexit([] { fs::remove_all(fs::temp_directory_path() / ("suite-demo-" + std::to_string(::getpid()))); });
+        return db;
+    }();
+    return file;
+}
+
+}  // namespace suitetest
