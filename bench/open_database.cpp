@@ -52,7 +52,7 @@ BENCHMARK(BM_OpenSuiteDatabase)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 // The same file opened without any check, for comparison.
 void BM_OpenWithoutChecks(benchmark::State& state) {
     const std::string file = database(static_cast<int>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(engine::DataLayer::open(file, engine::OpenMode::Existing));
+    for (auto _ : state) benchmark::DoNotOptimize(engine::DataLayer::open("file:" + file + "?mode=rw"));
 }
 BENCHMARK(BM_OpenWithoutChecks)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond);
 

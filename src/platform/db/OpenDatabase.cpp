@@ -60,14 +60,33 @@ void checkFile(const std::string& file) {
         refuse("El archivo " + file + " no es una base de datos de la suite (no es un archivo SQLite).");
 }
 
-engine::OpenMode modeFor(const std::string& file) {
+// "file:" URI of a path, with the characters a URI reserves escaped; an absolute path gets the
+// empty authority ("file:///..."), so that "//x" is never a host.
+std::string fileUri(const std::string& path) {
+    std::string out = path.starts_with('/') ? "file://" : "file:";
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// How the data layer opens the file: never creating it, read-only where it cannot be written.
+std::string openingUri(const std::string& file) {
     const fs::path folder = fs::absolute(fs::path(file)).parent_path();
-    if (::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0) return engine::OpenMode::Existing;
+    if (::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0) return fileUri(file) + "?mode=rw";
     // Without a writable folder SQLite cannot make its shared-memory file for a WAL database;
     // nobody can write the file there either, so it is read as it stands.
     std::error_code ec;
-    if (::access(folder.c_str(), W_OK) != 0 && !fs::exists(file + "-wal", ec)) return engine::OpenMode::Immutable;
-    return engine::OpenMode::ReadOnly;
+    if (::access(folder.c_str(), W_OK) != 0 && !fs::exists(file + "-wal", ec))
+        return fileUri(file) + "?mode=ro&immutable=1";
+    return fileUri(file) + "?mode=ro";
 }
 
 // A database made before the creation stamped its header counts as complete once the documents
@@ -101,7 +120,7 @@ void checkContents(sqlite3* db, const std::string& file) {
 
 std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file) {
     checkFile(file);
-    auto db = engine::DataLayer::open(file, modeFor(file));
+    auto db = engine::DataLayer::open(openingUri(file));
     checkContents(db->nativeHandle(), file);
     return db;
 }

@@ -87,18 +87,20 @@ std::string quickBareName(std::string_view sql) {
     return bareTableName(s);  // rules out keywords
 }
 
-// "file:" URI of a path, with the characters a URI reserves escaped.
-std::string fileUri(const std::string& path) {
-    // An absolute path gets the empty authority ("file:///..."), so that "//x" is never a host.
-    std::string out = path.starts_with('/') ? "file://" : "file:";
-    for (unsigned char c : path) {
-        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
-            static const char* hex = "0123456789ABCDEF";
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
+// The path a "file:" URI names: past "file:" (and an empty authority), before the query, with
+// its %HH escapes decoded.
+std::string uriPath(std::string_view uri) {
+    std::string_view rest = uri.substr(5);
+    if (rest.starts_with("///")) rest.remove_prefix(2);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    std::string out;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(rest[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(rest.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
         } else {
-            out += static_cast<char>(c);
+            out += rest[i];
         }
     }
     return out;
@@ -486,34 +488,27 @@ private:
 
 }  // namespace
 
-std::shared_ptr<DataLayer> DataLayer::open(const std::string& path, OpenMode mode) {
+// A plain path is created when missing and, only then, set to WAL. A "file:" URI opens as its
+// query says (mode=rw, mode=ro, immutable=1) and is never created unless it says mode=rwc; the
+// data layer then names the file by its path. Opening an existing file never changes it.
+std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
-    impl->path = path;
+    const bool uri = path.starts_with("file:");
+    impl->path = uri ? uriPath(path) : path;
     const bool file = path != ":memory:" && !path.empty();
     std::error_code ec;
-    const bool created = file && mode == OpenMode::CreateIfMissing && !std::filesystem::exists(path, ec);
-    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
-    std::string name = path;
-    switch (mode) {
-        case OpenMode::CreateIfMissing: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-        case OpenMode::Existing: flags |= SQLITE_OPEN_READWRITE; break;
-        case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
-        case OpenMode::Immutable:
-            flags |= SQLITE_OPEN_READONLY;
-            name = fileUri(path) + "?immutable=1";
-            break;
-    }
-    // A plain path stays a path even when it looks like a URI.
-    if (mode != OpenMode::Immutable && file) name = fileUri(path);
-    if (sqlite3_open_v2(name.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
+    const bool created = file && !uri && !std::filesystem::exists(path, ec);
+    int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE;
+    if (uri) flags |= SQLITE_OPEN_URI;
+    else flags |= SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
         const int code = impl->db ? sqlite3_extended_errcode(impl->db) : SQLITE_NOMEM;
         const std::string message = impl->db ? sqlite3_errmsg(impl->db) : "cannot open the database";
-        rt::raise(DatabaseError, databaseFailureText(code, path, false, message + ": " + path), "DataLayer");
+        rt::raise(DatabaseError, databaseFailureText(code, impl->path, false, message + ": " + impl->path), "DataLayer");
     }
     sqlite3_extended_result_codes(impl->db, 0);
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
-    // Only a file made here is set to WAL: opening an existing file never changes it.
     if (created) impl->exec("PRAGMA journal_mode = WAL");
     impl->exec("PRAGMA foreign_keys = ON");
     if (!registerJetFunctions(impl->db)) impl->raiseLast();

@@ -31,18 +31,11 @@ constexpr std::int32_t ItemNotFound = 3265;
 
 enum class Access { ReadOnly, Updatable };
 
-// How a database file is opened. CreateIfMissing makes a missing file (in WAL mode); Existing
-// refuses a missing one; ReadOnly never writes; Immutable reads a file that nobody can change
-// (in a folder without write permission, where SQLite could not keep its shared-memory file).
-// None of them changes an existing file until something is written.
-enum class OpenMode { CreateIfMissing, Existing, ReadOnly, Immutable };
-
 class DataLayer : public rt::Object {
 public:
-    // Opens a database file (by default created when missing, in WAL mode; foreign keys on, busy
-    // timeout) or an in-memory database with ":memory:". Raises DatabaseError on failure, with a
-    // message that names the file.
-    static std::shared_ptr<DataLayer> open(const std::string& path, OpenMode mode = OpenMode::CreateIfMissing);
+    // Opens a database file (created when missing; WAL journal, foreign keys on, busy
+    // timeout) or an in-memory database with ":memory:". Raises DatabaseError on failure.
+    static std::shared_ptr<DataLayer> open(const std::string& path);
     ~DataLayer() override;
     DataLayer(const DataLayer&) = delete;
     DataLayer& operator=(const DataLayer&) = delete;
