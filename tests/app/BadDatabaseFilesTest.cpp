@@ -79,6 +79,8 @@ fs::path make(Kind kind, const fs::path& folder) {
 
 std::string bytesOf(const fs::path& file) { return fs::is_regular_file(file) ? readAll(file) : std::string("<none>"); }
 
+[[maybe_unused]] void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class BadDatabaseFiles : public ::testing::TestWithParam<Case> {};
 
 }  // namespace

@@ -15,6 +15,9 @@ struct Mistake {
     const char* said;  // in the output or the error stream
 };
 
+// Named by its case in test listings.
+[[maybe_unused]] void PrintTo(const Mistake& m, std::ostream* os) { *os << m.name; }
+
 class CommandLine : public ::testing::TestWithParam<Mistake> {};
 
 }  // namespace
