@@ -141,7 +141,10 @@ TEST(SuiteProcesses, AuthorizationTogglesOfSeveralProcessesAddUp) {
                 for (int a = 0; a < 12; ++a) args.push_back("yes");
                 args.push_back("EditAuthorized1");
                 const Finished f = runSuite(args, work.path / ("p" + std::to_string(p)));
-                if (f.exitCode != 0 || f.out.find("2 documentos actualizados") == std::string::npos) {
+                // How many questions a run asks depends on what the other processes changed in
+                // between, so answers may be left over: exec then says so with exit code 3.
+                if ((f.exitCode != 0 && f.exitCode != 3) ||
+                    f.out.find("2 documentos actualizados") == std::string::npos) {
                     ++failures[static_cast<std::size_t>(p)];
                     ADD_FAILURE() << "process " << p << ": " << f.out << f.err;
                 }
