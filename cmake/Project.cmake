@@ -2,14 +2,34 @@
 # executable per folder of tests/, with the project's warnings and precompiled headers.
 include(GoogleTest)
 
+# Qt targets compile their sources in unity batches: the Qt headers cost more than most of their
+# files, and a batch parses them once. A developer who edits one window often can turn it off
+# (-DDOCUMENTS_UNITY_BUILD=OFF). Targets without Qt compile file by file over a precompiled
+# header of the standard library, which is cheap to load.
+option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets' sources in batches" ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
+function(project_qt_unity target)
+  if(DOCUMENTS_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
+  endif()
+endfunction()
+
 set(PROJECT_STD_PCH <string> <string_view> <vector> <memory> <map> <unordered_map> <functional>
     <optional> <cstdint> <stdexcept> <algorithm>)
+
 
 function(project_warnings target)
   # GCC 12 reports false array-bounds, stringop-overflow and restrict warnings inside the standard
   # library's string code at -O2; they stay visible but do not stop the build.
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
     -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
+  # A unity batch includes the .cpp files, so GCC takes a test fixture in an anonymous namespace
+  # for one declared in a header; the warning is meant for headers only.
+  get_target_property(unity ${target} UNITY_BUILD)
+  if(unity)
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # project_library(NAME DIR [QT] [DEPS libs...])
@@ -29,19 +49,38 @@ function(project_library name dir)
     endif()
     target_include_directories(${name} PUBLIC ${dir} ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-    project_warnings(${name})
     if(ARG_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
       target_link_libraries(${name} PUBLIC Qt6::Widgets)
-      target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PCH} <QtWidgets>)
+      project_qt_unity(${name})
     else()
       target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PCH})
     endif()
+    project_warnings(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${dir} ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# The test programs without Qt share one precompiled header of the standard library and
+# GoogleTest, built once by a program of its own instead of once per test program.
+function(project_test_pch)
+  if(TARGET test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "int main() { return 0; }\n")
+  endif()
+  add_executable(test_pch ${source})
+  target_link_libraries(test_pch PRIVATE GTest::gtest)
+  # Test programs that reach Qt through a library are compiled with -fPIC (Qt asks it of its
+  # users); all of them are, so that they can share this header.
+  target_compile_options(test_pch PRIVATE -fPIC)
+  target_precompile_headers(test_pch PRIVATE ${PROJECT_STD_PCH} <gtest/gtest.h>)
+  project_warnings(test_pch)
 endfunction()
 
 # project_tests(NAME DIR [QT] [DEPS libs...])
@@ -59,12 +98,18 @@ function(project_tests name dir)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  project_warnings(${name})
   if(ARG_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
-  target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PCH} <gtest/gtest.h>)
+  if(ARG_QT)
+    project_qt_unity(${name})
+  else()
+    project_test_pch()
+    target_compile_options(${name} PRIVATE -fPIC)
+    target_precompile_headers(${name} REUSE_FROM test_pch)
+  endif()
+  project_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -6,21 +6,13 @@
 
 #include "runtime/Collection.h"
 #include "runtime/Error.h"
+#include "support/ErrorNumber.h"
 
 namespace {
 
 using rt::Collection;
 using rt::Locator;
 using rt::Variant;
-
-std::int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // The items of a collection of one-letter texts, joined: "ABC".
 std::string order(const Collection& c) {

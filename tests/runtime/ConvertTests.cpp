@@ -9,21 +9,11 @@
 #include "Convert.h"
 #include "DateTime.h"
 #include "Error.h"
+#include "support/ErrorNumber.h"
 
 using namespace rt;
 
 namespace {
-
-// Runs f and returns the error number it raised (0 when it raised nothing).
-template <class F>
-std::int32_t errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 Variant i16(int v) { return Variant(static_cast<std::int16_t>(v)); }
 

@@ -5,20 +5,11 @@
 
 #include "DateTime.h"
 #include "Error.h"
+#include "support/ErrorNumber.h"
 
 using namespace rt;
 
 namespace {
-
-template <class F>
-std::int32_t errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 double at(std::string_view text) {
     double d = 0;

@@ -9,6 +9,7 @@
 #include "runtime/Collection.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
+#include "support/ErrorNumber.h"
 
 namespace {
 
@@ -76,15 +77,6 @@ const rt::MemberTable& Account::memberTable() const {
 }
 
 Variant newAccount() { return Variant(rt::ObjectRef(std::make_shared<Account>())); }
-
-std::int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(LateBound, ByReferenceArgumentsAreWrittenBack) {
     Variant acc = newAccount();

@@ -18,6 +18,7 @@
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
+#include "support/ErrorNumber.h"
 
 extern char** environ;
 
@@ -25,15 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using rt::Variant;
-
-std::int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 class Widget : public rt::Object {
 public:

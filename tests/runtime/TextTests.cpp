@@ -3,20 +3,11 @@
 
 #include "Error.h"
 #include "Text.h"
+#include "support/ErrorNumber.h"
 
 using namespace rt;
 
 namespace {
-
-template <class F>
-std::int32_t errorOf(F&& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 

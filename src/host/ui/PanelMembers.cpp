@@ -18,7 +18,7 @@ void installPanelMemberProbe() {
 }
 
 namespace {
-const bool installedAtLoad = [] {
+const bool panelMembersInstalledAtLoad = [] {
     installPanelMemberProbe();
     return true;
 }();

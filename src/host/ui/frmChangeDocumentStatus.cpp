@@ -114,7 +114,7 @@ void installStatusDialog() {
 
 namespace {
 // The library shows its status dialog as soon as it is loaded.
-const bool installedAtLoad = [] {
+const bool statusDialogInstalledAtLoad = [] {
     installStatusDialog();
     return true;
 }();

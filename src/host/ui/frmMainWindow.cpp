@@ -92,7 +92,7 @@ void installQtDocumentWindow() {
 
 namespace {
 // The library opens its Qt document windows as soon as it is loaded.
-const bool installedAtLoad = [] {
+const bool windowInstalledAtLoad = [] {
     installQtDocumentWindow();
     return true;
 }();

@@ -6,12 +6,11 @@
 #include <cstdio>
 
 #include "MessageServiceDefault.h"
+#include "QtConvert.h"
 
 namespace ui {
 
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QMessageBox::Icon qtIcon(MsgIcon icon) {
     switch (icon) {

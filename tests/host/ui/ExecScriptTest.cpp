@@ -18,9 +18,9 @@ namespace {
 using windowtest::testDb;
 
 // The general panel's stand-in: the document's title in a text box.
-class TitlePanel : public ui::PanelBase {
+class ScriptedTitlePanel : public ui::PanelBase {
 public:
-    explicit TitlePanel(QWidget* parent) : ui::PanelBase("ucGeneral", {}, parent), txtTitle(new QLineEdit(this)) {
+    explicit ScriptedTitlePanel(QWidget* parent) : ui::PanelBase("ucGeneral", {}, parent), txtTitle(new QLineEdit(this)) {
         txtTitle->setObjectName("txtTitle");
         auto* l = new QVBoxLayout(this);
         l->addWidget(txtTitle);
@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         WindowTest::SetUp();
         suite::installDatabaseUpgrader(*eng);
-        document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new TitlePanel(parent); });
+        document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ScriptedTitlePanel(parent); });
     }
 
     // Runs "exec" with these words on the fixture's engine.
