@@ -29,6 +29,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include "runtime/Registry.h"
 
 namespace suite {
 
@@ -145,8 +146,15 @@ void ModuleListWindow::setModule(std::int32_t moduleID) {
     reload();
 }
 
-// Each command shows the caption its ribbon control has in the module, when it has one.
+// Each command shows the caption its ribbon control has in the module, when it has one, and is
+// greyed out while the library cannot run it yet (its subsystem is not there). Without the
+// library every command stays enabled, so that running one says why nothing happens.
 void ModuleListWindow::nameCommands() {
+    rt::Variant main;
+    try {
+        main = rt::Variant(rt::CreateObject("Document.clsMain"));
+    } catch (const rt::Error&) {
+    }
     for (QAction* action : commands_->actions()) {
         const std::string name = action->data().toString().toStdString();
         rt::Variant caption;
@@ -157,6 +165,13 @@ void ModuleListWindow::nameCommands() {
                 {rt::Variant(engine_->ProductID()), rt::Variant(moduleID_), rt::Variant(name)});
         const std::string text = caption.isNull() || caption.isEmpty() ? std::string() : caption.toString();
         action->setText(text.empty() ? ui::qs(name) : ui::qs(text));
+        bool enabled = true;
+        if (main.isObject()) {
+            rt::Args args{rt::Variant(name)};
+            const rt::CallResult available = rt::tryInvoke(main, "CommandAvailable", rt::CallKind::Method, args);
+            if (available.ok) enabled = available.value.toBool();
+        }
+        action->setEnabled(enabled);
     }
 }
 

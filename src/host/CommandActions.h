@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "CommandTable.h"
+#include "HostHooks.h"
 #include "runtime/Variant.h"
 
 namespace document {
@@ -29,6 +30,13 @@ template <class F>
 const F& procedure(const F& entry) {
     if (!entry) throw NotAvailableYet{};
     return entry;
+}
+
+// True when every one of the module procedures' entries given is plugged in: what a command
+// that calls them needs, asked without running it.
+template <auto... Entries>
+bool plugged() {
+    return (static_cast<bool>(moduleProcedures().*Entries) && ...);
 }
 
 // The window's panel of that name, which must answer every member given; NotAvailableYet when
@@ -68,6 +76,7 @@ void ExportExcelFile(CommandCall& call);
 void OpenCalculator(CommandCall& call);
 void AddNewModuleFile(CommandCall& call);
 void UpdateCashFlow(CommandCall& call);
+bool UpdateCashFlowAvailable();
 void MultilingualShowLabels(CommandCall& call);
 void MultilingualSaveLabels(CommandCall& call);
 void MultilingualShowTranslationList(CommandCall& call);

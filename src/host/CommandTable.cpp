@@ -13,6 +13,7 @@ namespace {
 using commands::editor;
 using commands::openPanel;
 using commands::panelMember;
+using commands::plugged;
 using commands::procedure;
 using commands::saveFirstThenEditor;
 
@@ -24,8 +25,14 @@ constexpr WindowUse P = WindowUse::Passed;
 constexpr bool R = true;
 constexpr bool NR = false;
 
-// A procedure of another subsystem without arguments.
-#define DOC_PROC(entry) [](CommandCall&) { procedure(procs().entry)(); }
+// A procedure of another subsystem, with what the command needs derived from the same entry.
+#define DOC_CALL(entry, ...)                                                                               \
+    [](CommandCall & c) {                                                                                  \
+        static_cast<void>(c);                                                                              \
+        procedure(procs().entry)(__VA_ARGS__);                                                             \
+    },                                                                                                     \
+        plugged<&ModuleProcedures::entry>
+#define DOC_PROC(entry) DOC_CALL(entry)
 
 const std::array<CommandEntry, kCommandCount> kCommands{{
     {"OpenSummary", Y, R, [](CommandCall& c) { openPanel(c.form, "ucSummary"); }},
@@ -88,33 +95,29 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"OpenMatrix", Y, R, [](CommandCall& c) { editor(c.form, "OpenMatrix"); }},
     {"RecoveryDate", Y, R, [](CommandCall& c) { editor(c.form, "RecoveringDate"); }},
     {"GenerateCashFlow", N, NR, DOC_PROC(GenerateCashFlow)},
-    {"UpdateCashFlow", N, NR, commands::UpdateCashFlow},
+    {"UpdateCashFlow", N, NR, commands::UpdateCashFlow, commands::UpdateCashFlowAvailable},
     {"MultilingualShowLabels", Y, NR, commands::MultilingualShowLabels},
     {"MultilingualSaveLabels", Y, NR, commands::MultilingualSaveLabels},
     {"MultilingualShowTranslationList", Y, NR, commands::MultilingualShowTranslationList},
     {"NewPayment", Y, R, commands::NewPayment},
     {"EditPayment", Y, R, [](CommandCall& c) { panelMember(c.form, "ucPayment", "EditPayment"); }},
     {"DeletePayment", Y, R, [](CommandCall& c) { panelMember(c.form, "ucPayment", "DeletePayment"); }},
-    {"CopySalesToInvoices", N, NR, [](CommandCall&) { procedure(procs().CopySalesToInvoices)(false); }},
-    {"CopySalesToInvoicesBasedOnAgenda", N, NR, [](CommandCall&) { procedure(procs().CopySalesToInvoices)(true); }},
-    {"GenerateCFD", N, NR, [](CommandCall&) { procedure(procs().GenerateCFD)(false); }},
+    {"CopySalesToInvoices", N, NR, DOC_CALL(CopySalesToInvoices, false)},
+    {"CopySalesToInvoicesBasedOnAgenda", N, NR, DOC_CALL(CopySalesToInvoices, true)},
+    {"GenerateCFD", N, NR, DOC_CALL(GenerateCFD, false)},
     {"AssignCustomer", N, NR, DOC_PROC(AssignCustomer)},
-    {"ChangeDocumentStatus", N, NR, [](CommandCall& c) { ChangeDocumentStatus(c.ModuleID); }},
-    {"ChangeDeliveryDate", N, NR, [](CommandCall& c) { procedure(procs().ChangeDeliveryDate)(c.ModuleID); }},
-    {"GlobalizedInvoice", P, NR, [](CommandCall& c) { procedure(procs().GlobalizedInvoice)(c.form); }},
+    {"ChangeDocumentStatus", N, NR, [](CommandCall& c) { ChangeDocumentStatus(c.ModuleID); }, StatusDialogInstalled},
+    {"ChangeDeliveryDate", N, NR, DOC_CALL(ChangeDeliveryDate, c.ModuleID)},
+    {"GlobalizedInvoice", P, NR, DOC_CALL(GlobalizedInvoice, c.form)},
     {"EditAuthorized1", N, NR, [](CommandCall&) { EditAuthorized(1); }},
     {"EditAuthorized2", N, NR, [](CommandCall&) { EditAuthorized2(); }},
-    {"MassiveDelivery", P, NR, [](CommandCall& c) { procedure(procs().MassiveDelivery)(c.form); }},
+    {"MassiveDelivery", P, NR, DOC_CALL(MassiveDelivery, c.form)},
     {"CleanPartialOrders", N, NR, DOC_PROC(CleanPartialOrders)},
     {"PayEmployeeCommission", N, NR, DOC_PROC(PayEmployeeCommission)},
-    {"CancelMultipleDocument", N, NR, [](CommandCall&) {
-         procedure(procs().CancelMultipleDocument)(moduleState().AllIDs, false);
-     }},
-    {"CancelMultipleDocumentyTimbrar", N, NR, [](CommandCall&) {
-         procedure(procs().CancelMultipleDocument)(moduleState().AllIDs, true);
-     }},
+    {"CancelMultipleDocument", N, NR, DOC_CALL(CancelMultipleDocument, moduleState().AllIDs, false)},
+    {"CancelMultipleDocumentyTimbrar", N, NR, DOC_CALL(CancelMultipleDocument, moduleState().AllIDs, true)},
     {"ActivateMultipleDocument", N, NR, [](CommandCall&) { ActivateMultipleDocument(); }},
-    {"GlobalizedBuysToInvoice", P, NR, [](CommandCall& c) { procedure(procs().GlobalizedBuysToInvoice)(c.form); }},
+    {"GlobalizedBuysToInvoice", P, NR, DOC_CALL(GlobalizedBuysToInvoice, c.form)},
     {"AlertsForPaymentReceivable", N, NR, DOC_PROC(AlertsForPaymentReceivable)},
     {"SendPaymentTerms", Y, R, [](CommandCall& c) { editor(c.form, "SendDocumentPaymentCalendar", {rt::Variant(true)}); }},
     {"InvoicePaymentCalendar", N, NR, DOC_PROC(InvoicePaymentCalendar)},
@@ -149,16 +152,16 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"ImportXML", N, NR, DOC_PROC(ImportXML)},
     {"ImportXMLEmitidos", N, NR, DOC_PROC(ImportXMLEmitidos)},
     {"OpenXML", N, NR, DOC_PROC(OpenXML)},
-    {"ImportPDFSAT", N, NR, [](CommandCall&) { procedure(procs().ImportPDFSAT)(0); }},
-    {"ImportPDFSATEmitidos", N, NR, [](CommandCall&) { procedure(procs().ImportPDFSAT)(1); }},
+    {"ImportPDFSAT", N, NR, DOC_CALL(ImportPDFSAT, 0)},
+    {"ImportPDFSATEmitidos", N, NR, DOC_CALL(ImportPDFSAT, 1)},
     {"ConciliateSATXML", N, NR, DOC_PROC(ConciliateSATXML)},
     {"ConciliateSATXMLEmitidos", N, NR, DOC_PROC(ConciliateSATXMLEmitidos)},
     {"ValidateXML", N, NR, DOC_PROC(ValidateXML)},
-    {"RepresentacionGraficaXML", N, NR, [](CommandCall&) { procedure(procs().RepresentacionGraficaXML)(0, ""); }},
+    {"RepresentacionGraficaXML", N, NR, DOC_CALL(RepresentacionGraficaXML, 0, "")},
     {"RepresentacionGraficaXMLSoloNorelacionado", N, NR, DOC_PROC(RepresentacionGraficaXMLSoloNorelacionado)},
     {"RepresentacionGraficaDocumento", N, NR, DOC_PROC(RepresentacionGraficaDocumento)},
     {"AssociateToNonCFDIReceipt", N, NR, DOC_PROC(AssociateToNonCFDIReceipt)},
-    {"MostrarPoliza", N, NR, [](CommandCall&) { procedure(procs().MostrarPoliza)(0); }},
+    {"MostrarPoliza", N, NR, DOC_CALL(MostrarPoliza, 0)},
     {"AttachPrintedDocument", N, NR, DOC_PROC(AttachPrintedDocument)},
     {"SincronizarPoliza", N, NR, DOC_PROC(SincronizarPoliza)},
     {"RefreshAllPolizasPorDocumentID", N, NR, DOC_PROC(RefreshAllPolizasPorDocumentID)},
@@ -172,11 +175,12 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"QuickOpportunity", N, NR, DOC_PROC(QuickOpportunity)},
     {"TimbrarCFDI", Y, R, commands::TimbrarCFDI},
     {"SaldosIniciales", N, NR, DOC_PROC(SaldosIniciales)},
-    {"ExportEstadoDeCuentaCliente", N, NR, [](CommandCall&) { procedure(procs().ExportEstadoDeCuenta)("Cliente"); }},
-    {"ExportEstadoDeCuentaProveedor", N, NR, [](CommandCall&) { procedure(procs().ExportEstadoDeCuenta)("Proveedor"); }},
+    {"ExportEstadoDeCuentaCliente", N, NR, DOC_CALL(ExportEstadoDeCuenta, "Cliente")},
+    {"ExportEstadoDeCuentaProveedor", N, NR, DOC_CALL(ExportEstadoDeCuenta, "Proveedor")},
     {"UpdateAllDocumentsPaidInfo", N, NR, DOC_PROC(UpdateAllDocumentsPaidInfo)},
 }};
 
+#undef DOC_CALL
 #undef DOC_PROC
 
 }  // namespace

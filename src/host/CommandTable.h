@@ -20,12 +20,16 @@ struct CommandCall {
     std::int32_t& ModuleID;   // the dispatcher's third argument
 };
 using CommandAction = void (*)(CommandCall& call);
+// What a command needs from other subsystems, asked without running it: True when they are all
+// plugged in. Empty for a command whose work is the dispatcher's own.
+using CommandNeeds = bool (*)();
 
 struct CommandEntry {
     const char* name;
     WindowUse window;
     bool ribbon;  // offered as a ribbon control by the setup catalogue
     CommandAction action;
+    CommandNeeds needs = nullptr;
 };
 
 inline constexpr std::size_t kCommandCount = 139;

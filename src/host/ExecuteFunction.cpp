@@ -58,6 +58,18 @@ void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName,
     }
 }
 
+bool CommandAvailableWithoutWindow(const std::string& FunctionName) {
+    const std::string wanted = rt::LCase(FunctionName);
+    const auto& names = lowerCaseNames();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] != wanted) continue;
+        const CommandEntry& entry = commandTable()[i];
+        if (entry.window == WindowUse::Yes) return false;
+        return !entry.needs || entry.needs();
+    }
+    return false;
+}
+
 void ClearFormData(const rt::Variant& form) {
     moduleState().MustRefreshList = 0;
     rt::letProperty(form, "ID", rt::Variant(std::int32_t{0}));
@@ -672,10 +684,13 @@ void OpenCalculator(CommandCall&) {
 void UpdateCashFlow(CommandCall&) {
     const std::string ids = moduleState().AllIDs;
     if (ids.empty()) return;
-    const auto& dialog = procedure(moduleProcedures().CashFlowDialog);
-    const auto& generate = procedure(moduleProcedures().GenerateCashFlow);
-    if (!dialog(ids)) return;
-    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) generate();
+    if (!UpdateCashFlowAvailable()) throw NotAvailableYet{};
+    if (!moduleProcedures().CashFlowDialog(ids)) return;
+    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) moduleProcedures().GenerateCashFlow();
+}
+
+bool UpdateCashFlowAvailable() {
+    return plugged<&ModuleProcedures::CashFlowDialog, &ModuleProcedures::GenerateCashFlow>();
 }
 
 void MultilingualShowLabels(CommandCall& c) {

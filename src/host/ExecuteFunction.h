@@ -20,6 +20,11 @@ namespace document {
 // so (HostHooks.h) instead.
 void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t& ModuleID);
 
+// Whether the command can run from the host's list (no window) with the subsystems plugged in now:
+// False for an unknown name, a command that needs the window, or one whose procedures are still
+// empty. Runs nothing.
+bool CommandAvailableWithoutWindow(const std::string& FunctionName);
+
 // Resets a window for a new record: MustRefreshList 0, ID 0, each loaded panel cleared, the
 // general panel shown. PanelOpened stays as it was.
 void ClearFormData(const rt::Variant& form);

@@ -41,6 +41,8 @@ StatusDialog setStatusDialog(StatusDialog dialog) {
     return previous;
 }
 
+bool StatusDialogInstalled() { return static_cast<bool>(statusDialogSlot()); }
+
 // ---- Extra status ---------------------------------------------------------------------------------
 
 void ChangeDocumentStatus(std::int32_t& ModuleID) {

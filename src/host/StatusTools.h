@@ -29,5 +29,7 @@ void ActivateMultipleDocument();
 using StatusDialog = std::function<std::optional<std::int32_t>(const std::string& GroupName)>;
 // Installs the dialog (an empty one removes it) and returns the one it replaces.
 StatusDialog setStatusDialog(StatusDialog dialog);
+// True while a status dialog is installed.
+bool StatusDialogInstalled();
 
 }  // namespace document

@@ -120,6 +120,10 @@ void clsMain::ExecuteFunction(const std::string& FunctionName) {
     dispatchCommand(nullptr, FunctionName, moduleState().ModuleID);
 }
 
+bool clsMain::CommandAvailable(const std::string& FunctionName) const {
+    return CommandAvailableWithoutWindow(FunctionName);
+}
+
 void clsMain::OpenNewFormBasedOn(std::int32_t ID) {
     const auto& open = documentWindowHooks().openNewFormBasedOn;
     if (!open) rt::raise(kWindowNotAvailable, kWindowNotAvailableText);
@@ -243,6 +247,7 @@ const rt::MemberTable& clsMain::memberTable() const {
         rt::propertyLet("MustRefreshList", &C::setMustRefreshList),
         rt::propertyGet("NbrFormsOpened", &C::NbrFormsOpened),
         rt::method("ExecuteFunction", &C::ExecuteFunction),
+        rt::method("CommandAvailable", &C::CommandAvailable),
         rt::method("OpenNewFormBasedOn", &C::OpenNewFormBasedOn),
         rt::method("CascadeDelete", &C::CascadeDelete),
         rt::method("BCLClosed", &C::BCLClosed),

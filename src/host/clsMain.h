@@ -72,6 +72,9 @@ public:
     // Runs the command dispatcher without a window, with the module-wide ModuleID; a command it
     // does not know does nothing.
     void ExecuteFunction(const std::string& FunctionName);
+    // Whether ExecuteFunction would run the command with the subsystems there now (the host greys
+    // out the others); runs nothing.
+    bool CommandAvailable(const std::string& FunctionName) const;
     void OpenNewFormBasedOn(std::int32_t ID);
     // Always Empty.
     rt::Variant CascadeDelete(const std::string& sID);

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "SpanishTranslations.h"
 #include "SuiteProcess.h"
 #include "SuiteWindow.h"
+#include "host/HostHooks.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/MessageService.h"
@@ -66,4 +68,25 @@ TEST(SuiteWindow, CommandsShowTheirRibbonCaptionsAndTheCountIsSpanish) {
     QStringList labels;
     for (QLabel* l : window.listWindow()->findChildren<QLabel*>()) labels << l->text();
     EXPECT_TRUE(labels.contains("1 registro")) << labels.join("|").toStdString();
+}
+
+TEST(SuiteWindow, CommandsWhoseSubsystemIsMissingAreGreyedOut) {
+    ScratchFolder work("grey");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    const document::ModuleProcedures saved = document::moduleProcedures();
+    document::moduleProcedures().GenerateCFD = {};
+    document::moduleProcedures().ImportXML = [] {};
+
+    suite::SuiteWindow window(engine);
+    ASSERT_TRUE(window.selectModule(21));
+    QMap<QString, bool> enabled;
+    for (QAction* a : window.listWindow()->commandMenu()->actions()) enabled.insert(a->data().toString(), a->isEnabled());
+    document::moduleProcedures() = saved;
+    // Greyed out, still listed.
+    ASSERT_TRUE(enabled.contains("GenerateCFD"));
+    EXPECT_FALSE(enabled.value("GenerateCFD"));
+    EXPECT_TRUE(enabled.value("ImportXML"));
+    EXPECT_TRUE(enabled.value("EditAuthorized1"));  // the library's own work
 }

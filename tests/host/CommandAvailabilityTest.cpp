@@ -1,0 +1,110 @@
+// Which commands of the host's list can run now: asked without running anything, and answered
+// from what each command calls, so that the answer follows the subsystems as they are plugged in.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ExecuteFunction.h"
+#include "HostHooks.h"
+#include "HostTestSupport.h"
+#include "StatusTools.h"
+
+using hosttest::HostDatabase;
+
+namespace {
+
+int procedureCalls = 0;
+
+// A command of the host's list and how to plug in what it calls.
+struct Plugged {
+    const char* command;
+    void (*plug)(document::ModuleProcedures& p);
+};
+
+const Plugged kPlugged[] = {
+    {"GenerateCFD", [](auto& p) { p.GenerateCFD = [](bool) { ++procedureCalls; }; }},
+    {"CancelMultipleDocumentyTimbrar",
+     [](auto& p) { p.CancelMultipleDocument = [](const std::string&, bool) { return ++procedureCalls > 0; }; }},
+    {"ExportEstadoDeCuentaProveedor", [](auto& p) { p.ExportEstadoDeCuenta = [](const std::string&) { ++procedureCalls; }; }},
+    {"MassiveDelivery", [](auto& p) { p.MassiveDelivery = [](const rt::ObjectRef&) { ++procedureCalls; }; }},
+    {"ImportPDFSATEmitidos", [](auto& p) { p.ImportPDFSAT = [](std::int16_t) { ++procedureCalls; }; }},
+    {"UpdateCashFlow",
+     [](auto& p) {
+         p.CashFlowDialog = [](const std::string&) { return ++procedureCalls < 0; };
+         p.GenerateCashFlow = [] {};
+     }},
+};
+
+class CommandAvailability : public HostDatabase {
+protected:
+    bool toldNotAvailable() const {
+        for (const auto& m : messages.entries())
+            if (m.text == document::kNotAvailableText) return true;
+        return false;
+    }
+    void TearDown() override {
+        document::moduleProcedures() = {};
+        HostDatabase::TearDown();
+    }
+};
+
+TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOncePluggedIn) {
+    const rt::Variant m = mainFor(21);
+    rt::letProperty(m, "AllIDs", rt::Variant("6"));
+    for (const Plugged& c : kPlugged) {
+        document::moduleProcedures() = {};
+        EXPECT_FALSE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
+        EXPECT_FALSE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
+        // Run, it says what the query said.
+        messages.clear();
+        rt::callMethod(m, "ExecuteFunction", {rt::Variant(c.command)});
+        EXPECT_TRUE(toldNotAvailable()) << c.command;
+
+        c.plug(document::moduleProcedures());
+        EXPECT_TRUE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
+        EXPECT_TRUE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
+        messages.clear();
+        procedureCalls = 0;
+        rt::callMethod(m, "ExecuteFunction", {rt::Variant(c.command)});
+        EXPECT_FALSE(toldNotAvailable()) << c.command;
+        EXPECT_EQ(procedureCalls, 1) << c.command;
+    }
+}
+
+TEST_F(CommandAvailability, ACommandNeedsEveryProcedureItCalls) {
+    document::moduleProcedures().CashFlowDialog = [](const std::string&) { return false; };
+    EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
+    document::moduleProcedures() = {};
+    document::moduleProcedures().GenerateCashFlow = [] {};
+    EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
+}
+
+TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) {
+    document::moduleProcedures() = {};
+    const struct {
+        const char* command;
+        bool available;
+    } cases[] = {
+        {"EditAuthorized1", true},          // the dispatcher's own work
+        {"ActivateMultipleDocument", true},
+        {"UpdateDocumentPeriodical", true},
+        {"generatecfd", false},             // names compare without regard to case
+        {"Save", false},                    // needs the document window
+        {"OpenSummary", false},
+        {"NoSuchCommand", false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(document::CommandAvailableWithoutWindow(c.command), c.available) << c.command;
+    document::moduleProcedures().GenerateCFD = [](bool) {};
+    EXPECT_TRUE(document::CommandAvailableWithoutWindow("GENERATECFD"));
+}
+
+TEST_F(CommandAvailability, ChangingTheStatusNeedsTheStatusDialog) {
+    document::StatusDialog previous = document::setStatusDialog({});
+    EXPECT_FALSE(document::CommandAvailableWithoutWindow("ChangeDocumentStatus"));
+    document::setStatusDialog([](const std::string&) { return std::optional<std::int32_t>(); });
+    EXPECT_TRUE(document::CommandAvailableWithoutWindow("ChangeDocumentStatus"));
+    document::setStatusDialog(std::move(previous));
+}
+
+}  // namespace
