@@ -78,7 +78,7 @@ function(project_test_pch)
   target_link_libraries(test_pch PRIVATE GTest::gtest)
   # Test programs that reach Qt through a library are compiled with -fPIC (Qt asks it of its
   # users); all of them are, so that they can share this header.
-  target_compile_options(test_pch PRIVATE -fPIC)
+  target_compile_options(test_pch PRIVATE -fPIC -O0)
   target_precompile_headers(test_pch PRIVATE ${PROJECT_STD_PCH} <gtest/gtest.h>)
   project_warnings(test_pch)
 endfunction()
@@ -102,6 +102,9 @@ function(project_tests name dir)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
+  # Test code is compiled without optimisation: it runs for moments, and most of its compile time
+  # at -O2 goes to optimising GoogleTest's macros. The code under test keeps its -O2.
+  target_compile_options(${name} PRIVATE -O0)
   if(ARG_QT)
     project_qt_unity(${name})
   else()
