@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <string>
+#include <vector>
 
 #include "DataLayer.h"
 #include "Recordset.h"
@@ -123,6 +124,70 @@ void BM_SelectByKeyRawPrepared(benchmark::State& state) {
     sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_SelectByKeyRawPrepared)->Iterations(100000);
+
+// Text keys: 1,000 product codes looked up in another case than stored, on an indexed column of
+// the data layer's collation, against the same lookup on SQLite's NOCASE.
+constexpr const char* kTextTables =
+    "CREATE TABLE orgProduct (ProductID INTEGER PRIMARY KEY, Code TEXT COLLATE JETTEXT UNIQUE, Name TEXT);"
+    "CREATE TABLE orgProductNocase (ProductID INTEGER PRIMARY KEY, Code TEXT COLLATE NOCASE UNIQUE, Name TEXT)";
+
+std::string productCode(int i) { return "Prod-" + std::to_string(100000 + i); }
+std::string lookedUpCode(int i) { return "PROD-" + std::to_string(100000 + i); }
+
+std::shared_ptr<engine::DataLayer> productsDb() {
+    auto db = engine::DataLayer::open(":memory:");
+    sqlite3_exec(db->nativeHandle(), kTextTables, nullptr, nullptr, nullptr);
+    engine::Transaction tx(*db);
+    for (int i = 1; i <= kLookupRows; ++i)
+        for (const char* table : {"orgProduct", "orgProductNocase"})
+            db->ExecuteNonQuery(std::string("INSERT INTO ") + table + " VALUES(?, ?, ?)",
+                                {rt::Variant(i), rt::Variant(productCode(i)), rt::Variant("Producto " + std::to_string(i))});
+    tx.commit();
+    return db;
+}
+
+void BM_TextKeyTranslated(benchmark::State& state) {
+    auto db = productsDb();
+    std::vector<rt::Variant> codes;
+    for (int i = 1; i <= kLookupRows; ++i) codes.emplace_back(lookedUpCode(i));
+    int id = 0;
+    for (auto _ : state) {
+        id = id % kLookupRows;
+        auto rs = db->GetRecordset("SELECT [ProductID], [Name] FROM [orgProduct] WHERE [Code] = ?;", {codes[static_cast<std::size_t>(id++)]});
+        rt::Variant d = rs->value(1);
+        benchmark::DoNotOptimize(d);
+        db->Dispose(rs);
+    }
+}
+BENCHMARK(BM_TextKeyTranslated)->Iterations(100000);
+
+void rawTextLookup(benchmark::State& state, const char* table) {
+    auto db = productsDb();
+    std::vector<std::string> codes;
+    for (int i = 1; i <= kLookupRows; ++i) codes.push_back(lookedUpCode(i));
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db->nativeHandle(), (std::string("SELECT ProductID, Name FROM ") + table + " WHERE Code = ?").c_str(), -1,
+                       &stmt, nullptr);
+    int id = 0;
+    for (auto _ : state) {
+        const std::string& code = codes[static_cast<std::size_t>(id++ % kLookupRows)];
+        sqlite3_bind_text(stmt, 1, code.data(), static_cast<int>(code.size()), SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::int64_t key = sqlite3_column_int64(stmt, 0);
+            std::string d(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+            benchmark::DoNotOptimize(key);
+            benchmark::DoNotOptimize(d);
+        } else {
+            state.SkipWithError("code not found");
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+}
+void BM_TextKeyRawCollation(benchmark::State& state) { rawTextLookup(state, "orgProduct"); }
+void BM_TextKeyRawNocase(benchmark::State& state) { rawTextLookup(state, "orgProductNocase"); }
+BENCHMARK(BM_TextKeyRawCollation)->Iterations(100000);
+BENCHMARK(BM_TextKeyRawNocase)->Iterations(100000);
 
 // DLookup with the key bound.
 void BM_DLookupBound(benchmark::State& state) {

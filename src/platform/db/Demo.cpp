@@ -5,6 +5,7 @@
 
 #include "EmbeddedFiles.h"
 #include "SqlExec.h"
+#include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
@@ -24,6 +25,7 @@ std::string embeddedText(const char* name) {
 }  // namespace
 
 void addDemoData(sqlite3* db) {
+    engine::registerTextCollation(db);  // the schema's text columns use it
     std::string script = embeddedText("demo.sql");
     detail::Transaction transaction(db, "demo");
     // The demo takes fixed ids; a database in use would clash with them or be mixed up.

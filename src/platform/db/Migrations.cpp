@@ -7,6 +7,8 @@
 
 #include "EmbeddedFiles.h"
 #include "SqlExec.h"
+#include "TextCollationMigration.h"
+#include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
@@ -18,7 +20,7 @@ namespace {
 constexpr const char* kVersionTable =
     "CREATE TABLE IF NOT EXISTS engSchemaVersion ("
     " Version INTEGER PRIMARY KEY,"
-    " Name TEXT COLLATE NOCASE,"
+    " Name TEXT COLLATE JETTEXT,"
     " AppliedOn DATETIME)";
 
 // Times are stored as local ISO text, like every date of the database.
@@ -32,8 +34,8 @@ constexpr const char* kSelectLibraryVersion =
 
 constexpr const char* kCreateLibraryVersion =
     "CREATE TABLE IF NOT EXISTS engDLLVersion ("
-    " ProductID INTEGER NOT NULL, DLL TEXT COLLATE NOCASE NOT NULL,"
-    " ModuleID INTEGER NOT NULL, Version TEXT COLLATE NOCASE, UpdatedOn DATETIME);"
+    " ProductID INTEGER NOT NULL, DLL TEXT COLLATE JETTEXT NOT NULL,"
+    " ModuleID INTEGER NOT NULL, Version TEXT COLLATE JETTEXT, UpdatedOn DATETIME);"
     "CREATE UNIQUE INDEX IF NOT EXISTS engDLLVersion_Library ON engDLLVersion (ProductID, DLL, ModuleID)";
 
 constexpr const char* kRecordLibraryVersion =
@@ -87,6 +89,7 @@ const std::vector<Migration>& builtinMigrations() {
             m.sql.assign(reinterpret_cast<const char*>(file.bytes), file.size);
             list.push_back(std::move(m));
         }
+        list.push_back(Migration{8, "0008_text_collation", {}, moveToTextCollation});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;
@@ -108,6 +111,8 @@ int pendingMigrations(sqlite3* db, const std::vector<Migration>& list) {
 }
 
 int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
+    // The schema's text columns compare through the data layer's collation.
+    if (!engine::registerTextCollation(db)) rt::raise(detail::kDatabaseError, "No se pudo registrar la comparación de textos");
     int applied = 0;
     for (const Migration* m : inOrder(list)) {
         if (isRecorded(db, m->version)) continue;
@@ -118,7 +123,8 @@ int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
             transaction.commit();
             continue;
         }
-        detail::execScript(db, m->sql, "Error al aplicar la migración " + m->name);
+        if (m->code) m->code(db);
+        else detail::execScript(db, m->sql, "Error al aplicar la migración " + m->name);
         detail::execBound(db, kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
         transaction.commit();
         ++applied;

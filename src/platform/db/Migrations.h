@@ -16,6 +16,9 @@ struct Migration {
     int version = 0;   // from the file name: "0004_views.sql" is version 4
     std::string name;  // "0004_views"
     std::string sql;   // plain SQLite statements
+    // A migration written as code instead (run inside the migration's transaction); when set,
+    // `sql` is not used.
+    std::function<void(sqlite3* db)> code = {};
 };
 
 // The migrations compiled into the program, in version order.

@@ -81,7 +81,8 @@ std::string quickBareName(std::string_view sql) {
     }
     for (char c : s) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (!(std::isalnum(u) || u == '_' || u >= 0x80)) return {};
+        bool part = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u >= 0x80;
+        if (!part) return {};
     }
     if (std::isdigit(static_cast<unsigned char>(s.front()))) return {};
     return bareTableName(s);  // rules out keywords
@@ -176,16 +177,26 @@ void DataLayer::Impl::exec(const std::string& sql) {
 }
 
 DataLayer::Impl::TranslationEntry& DataLayer::Impl::translate(std::string_view jet) {
+    // The same text as last time (a loop over one statement) needs no hashing.
+    if (lastEntry_ && lastText_->size() == jet.size() && std::memcmp(lastText_->data(), jet.data(), jet.size()) == 0)
+        return *lastEntry_;
     auto it = translations_.find(jet);
-    if (it != translations_.end()) return it->second;
+    if (it != translations_.end()) {
+        lastText_ = &it->first;
+        lastEntry_ = &it->second;
+        return it->second;
+    }
     TranslationEntry entry;
     entry.tr = translateJet(jet, [this](std::string_view name) -> std::optional<std::string> {
         auto v = views.find(nameKey(name));
         if (v == views.end()) return std::nullopt;
         return v->second;
     });
-    if (translations_.size() >= kTranslationCacheSize) translations_.clear();
-    return translations_.emplace(std::string(jet), std::move(entry)).first->second;
+    if (translations_.size() >= kTranslationCacheSize) clearTranslations();
+    it = translations_.emplace(std::string(jet), std::move(entry)).first;
+    lastText_ = &it->first;
+    lastEntry_ = &it->second;
+    return it->second;
 }
 
 StatementLease DataLayer::Impl::lease(Cached& c) {
@@ -398,15 +409,56 @@ void DataLayer::Impl::schemaChanged() {
     }
 }
 
+namespace {
+
+// Recordsets are made and dropped one after another: the memory of the last one dropped on a
+// thread is kept for the next (one block; trivially destroyed, so safe at thread exit).
+thread_local void* spareRecordsetBlock = nullptr;
+thread_local std::size_t spareRecordsetBytes = 0;
+
+template <class T>
+struct RecycledAllocator {
+    using value_type = T;
+    RecycledAllocator() noexcept = default;
+    template <class U>
+    RecycledAllocator(const RecycledAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) {
+        const std::size_t bytes = n * sizeof(T);
+        if (spareRecordsetBlock && spareRecordsetBytes == bytes) {
+            void* p = spareRecordsetBlock;
+            spareRecordsetBlock = nullptr;
+            return static_cast<T*>(p);
+        }
+        return static_cast<T*>(::operator new(bytes));
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+        if (!spareRecordsetBlock) {
+            spareRecordsetBlock = p;
+            spareRecordsetBytes = n * sizeof(T);
+            return;
+        }
+        ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const RecycledAllocator<U>&) const noexcept { return true; }
+};
+
+RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data) {
+    return std::allocate_shared<Recordset>(RecycledAllocator<Recordset>(), std::move(data));
+}
+
+}  // namespace
+
 RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const Params& params,
                                    const rt::Variant* viewValue) {
-    auto data = std::make_unique<Recordset::Data>();
+    // The state of the last recordset destroyed is reused (cleared) rather than made anew.
+    std::unique_ptr<Recordset::Data> data = spareData ? std::move(spareData) : std::make_unique<Recordset::Data>();
     data->updatable = updatable;
     try {
         flushKeys();
     } catch (const rt::Error& e) {
         data->failure = e.description();
-        return std::make_shared<Recordset>(std::move(data));
+        return makeRecordset(std::move(data));
     }
     data->db = self.lock();
     std::string insertName;
@@ -458,10 +510,10 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
     } catch (const rt::Error& e) {
         auto failed = std::make_unique<Recordset::Data>();
         failed->failure = e.description();
-        return std::make_shared<Recordset>(std::move(failed));
+        return makeRecordset(std::move(failed));
     }
     data->beforeFirst = data->rows.empty();
-    return std::make_shared<Recordset>(std::move(data));
+    return makeRecordset(std::move(data));
 }
 
 // ---- DataLayer ---------------------------------------------------------------------------------
@@ -757,7 +809,7 @@ std::string escapeLike(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
-        if (c == '%' || c == '_' || c == '[') {
+        if (c == '%' || c == '_' || c == '[' || c == '*' || c == '?' || c == '#') {
             out += '[';
             out += c;
             out += ']';

@@ -124,7 +124,11 @@ struct DataLayer::Impl {
     void noteInsert(const TableInfo& table, sqlite3_int64 key, sqlite3_int64 changesBefore);
     // Drops cached statements and table facts after a schema change.
     void schemaChanged();
-    void clearTranslations() { translations_.clear(); }
+    void clearTranslations() {
+        translations_.clear();
+        lastText_ = nullptr;
+        lastEntry_ = nullptr;
+    }
 
     RecordsetRef open(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
 
@@ -143,6 +147,8 @@ private:
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
     std::unordered_map<std::string, TranslationEntry, TextHash, std::equal_to<>> translations_;
+    const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
+    TranslationEntry* lastEntry_ = nullptr;
     std::uint64_t generation_ = 1;  // bumped whenever a cached statement is finalized
 
 public:

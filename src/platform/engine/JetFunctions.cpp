@@ -1,6 +1,10 @@
 #include "JetFunctions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -10,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "SqlValue.h"
+#include "TextCollation.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -320,12 +325,378 @@ void jetdate(sqlite3_context* ctx, int, sqlite3_value**) {
     guarded(ctx, [&] { resultText(ctx, rt::isoDateTime(rt::Today())); });
 }
 
+// ---- Operators Jet has and SQLite has not ----------------------------------------------------
+
+// Jet's truth of a value: Null stays Null (returned as false in `known`).
+bool truthOf(sqlite3_value* v, bool& known) {
+    known = !isNull(v);
+    double d = 0;
+    return known && numberOf(v, d) && d != 0;
+}
+
+template <int Kind>  // 0 Xor, 1 Eqv, 2 Imp
+void jetlogic(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    bool ka = false, kb = false;
+    bool a = truthOf(argv[0], ka), b = truthOf(argv[1], kb);
+    if (Kind == 2) {  // Null Imp True and False Imp Null are True
+        if ((ka && !a) || (kb && b)) return sqlite3_result_int(ctx, -1);
+        if (!ka || !kb) return sqlite3_result_null(ctx);
+        return sqlite3_result_int(ctx, 0);
+    }
+    if (!ka || !kb) return sqlite3_result_null(ctx);
+    bool r = Kind == 0 ? a != b : a == b;
+    sqlite3_result_int(ctx, r ? -1 : 0);
+}
+
+// Both operands as whole numbers (half to even), as \ and Mod take them.
+bool wholeOperands(sqlite3_context* ctx, sqlite3_value** argv, double& a, double& b) {
+    if (isNull(argv[0]) || isNull(argv[1])) {
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) {
+        sqlite3_result_error(ctx, "Type mismatch", -1);
+        return false;
+    }
+    a = rt::roundHalfEven(a);
+    b = rt::roundHalfEven(b);
+    if (b == 0) {  // as SQLite's own division by zero
+        sqlite3_result_null(ctx);
+        return false;
+    }
+    return true;
+}
+
+void jetidiv(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double a = 0, b = 0;
+    if (wholeOperands(ctx, argv, a, b)) resultNumber(ctx, std::trunc(a / b));
+}
+
+void jetmod(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double a = 0, b = 0;
+    if (wholeOperands(ctx, argv, a, b)) resultNumber(ctx, std::fmod(a, b));
+}
+
+void jetpow(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double a = 0, b = 0;
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    double r = std::pow(a, b);
+    if (!std::isfinite(r)) return sqlite3_result_error(ctx, "Invalid procedure call", -1);
+    sqlite3_result_double(ctx, r);
+}
+
+// ---- More conversions and numbers ------------------------------------------------------------
+
+// A numeric function of one argument: Null gives Null, text that is not a number raises 13.
+template <double (*F)(double)>
+void numeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    double d = 0;
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    guarded(ctx, [&] { resultNumber(ctx, F(d)); });
+}
+double sgnOf(double d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
+double sqrOf(double d) {
+    if (d < 0) rt::raise(rt::err::InvalidProcedureCall);
+    return std::sqrt(d);
+}
+double singleOf(double d) {  // the nearest single-precision value, written with 7 digits
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(static_cast<float>(d)));
+    return std::strtod(buf, nullptr);
+}
+double currencyOf(double d) { return rt::CCur(rt::Variant(d)).toDouble(); }
+
+void jetround(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    double d = 0;
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    guarded(ctx, [&] {
+        int places = argc > 1 ? rt::CLng(arg(argv, 1)) : 0;
+        double r = rt::roundHalfEven(d, places);
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || places == 0) resultNumber(ctx, r);
+        else sqlite3_result_double(ctx, r);
+    });
+}
+
+// Hex and Oct of a whole number (negative numbers as their 32-bit pattern).
+template <int Base>
+void jetbase(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    double d = 0;
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    guarded(ctx, [&] {
+        std::int64_t n = static_cast<std::int64_t>(rt::roundHalfEven(d));
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::uint32_t>::max())
+            rt::raise(rt::err::Overflow);
+        std::uint64_t u = n < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) : static_cast<std::uint64_t>(n);
+        char buf[32];
+        std::snprintf(buf, sizeof buf, Base == 16 ? "%llX" : "%llo", static_cast<unsigned long long>(u));
+        resultText(ctx, buf);
+    });
+}
+
+void jetstr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    double d = 0;
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    std::string s = rt::numberToString(d);
+    resultText(ctx, d >= 0 ? " " + s : s);
+}
+
+void jetisdate(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double serial = 0;
+    sqlite3_result_int(ctx, sqlite3_value_type(argv[0]) == SQLITE_TEXT && dateOf(argv[0], serial) ? -1 : 0);
+}
+
+void jetswitch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i + 1 < argc; i += 2) {
+        bool known = false;
+        if (truthOf(argv[i], known)) return sqlite3_result_value(ctx, argv[i + 1]);
+    }
+    if (argc % 2) return sqlite3_result_error(ctx, "Invalid procedure call", -1);
+    sqlite3_result_null(ctx);
+}
+
+void jetchoose(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    double d = 0;
+    if (isNull(argv[0]) || !numberOf(argv[0], d)) return sqlite3_result_null(ctx);
+    double n = std::trunc(d);
+    if (n < 1 || n >= argc) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, argv[static_cast<int>(n)]);
+}
+
+// ---- More text -------------------------------------------------------------------------------
+
+void jetspace(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] { resultText(ctx, rt::Space(rt::CLng(arg(argv, 0)))); });
+}
+
+void jetstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        std::string ch = isText(argv[1]) ? textOf(argv[1]) : rt::Chr(rt::CLng(arg(argv, 1)) % 256);
+        if (ch.empty()) rt::raise(rt::err::InvalidProcedureCall);
+        resultText(ctx, rt::String(rt::CLng(arg(argv, 0)), ch));
+    });
+}
+
+// StrComp(a, b[, compare]): compare 0 is binary; 1 (and no argument) the text collation.
+void jetstrcomp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        std::string a = textOf(argv[0]), b = textOf(argv[1]);
+        bool binary = argc > 2 && rt::CLng(arg(argv, 2)) == 0;
+        int r = binary ? a.compare(b) : compareText(a, b);
+        sqlite3_result_int(ctx, r < 0 ? -1 : (r > 0 ? 1 : 0));
+    });
+}
+
+void jetasc(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        std::string s = textOf(argv[0]);
+        if (s.empty()) rt::raise(rt::err::InvalidProcedureCall);
+        sqlite3_result_int(ctx, rt::Asc(s));
+    });
+}
+
+void jetchr(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] { resultText(ctx, rt::Chr(rt::CLng(arg(argv, 0)))); });
+}
+
+// InStrRev(text, find[, start[, compare]]).
+void jetinstrrev(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        std::int64_t start = argc > 2 && !isNull(argv[2]) ? rt::CLng(arg(argv, 2)) : -1;
+        rt::CompareMode mode = argc > 3 && rt::CLng(arg(argv, 3)) == 0 ? rt::CompareMode::Binary : rt::CompareMode::Text;
+        sqlite3_result_int64(ctx, rt::InStrRev(textOf(argv[0]), textOf(argv[1]), start, mode));
+    });
+}
+
+void jetstrreverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string s = textOf(argv[0]);
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = s.size(); i > 0;) {  // by characters, not bytes
+        std::size_t start = i - 1;
+        while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+        out.append(s, start, i - start);
+        i = start;
+    }
+    resultText(ctx, out);
+}
+
+// A tri-state argument (-1 true, 0 false, -2 the default) at position i.
+bool triState(sqlite3_value** argv, int argc, int i, bool fallback) {
+    if (argc <= i || isNull(argv[i])) return fallback;
+    int v = rt::CLng(arg(argv, i));
+    return v == -2 ? fallback : v != 0;
+}
+
+// FormatNumber / FormatCurrency(x[, decimals[, leading digit[, parentheses[, grouping]]]]).
+template <bool Currency>
+void jetformatnumber(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        int decimals = argc > 1 && !isNull(argv[1]) ? rt::CLng(arg(argv, 1)) : 2;
+        if (decimals < 0) decimals = 2;
+        bool lead = triState(argv, argc, 2, true), parens = triState(argv, argc, 3, false),
+             group = triState(argv, argc, 4, true);
+        double d = rt::CDbl(arg(argv, 0));
+        std::string body = rt::FormatNumber(rt::Variant(std::fabs(d)), decimals, lead, false, group);
+        if (Currency) body = "$" + body;
+        bool negative = d < 0 && body.find_first_of("123456789") != std::string::npos;
+        if (negative) body = parens ? "(" + body + ")" : "-" + body;
+        resultText(ctx, body);
+    });
+}
+
+// FormatDateTime(date[, 0 general | 1 long date | 2 short date | 3 long time | 4 short time]).
+void jetformatdatetime(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        static const char* const names[] = {"General Date", "Long Date", "Short Date", "Long Time", "Short Time"};
+        int kind = argc > 1 ? rt::CLng(arg(argv, 1)) : 0;
+        if (kind < 0 || kind > 4) rt::raise(rt::err::InvalidProcedureCall);
+        resultText(ctx, rt::Format(rt::Variant::date(requireDate(argv[0])), names[kind]));
+    });
+}
+
+void jetmonthname(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        int month = rt::CLng(arg(argv, 0));
+        if (month < 1 || month > 12) rt::raise(rt::err::InvalidProcedureCall);
+        bool abbreviate = argc > 1 && rt::CBool(arg(argv, 1));
+        resultText(ctx, rt::Format(rt::Variant::date(rt::DateSerial(2000, month, 1)), abbreviate ? "mmm" : "mmmm"));
+    });
+}
+
+// WeekdayName(day[, abbreviate[, first day of the week, 1 = Sunday]]).
+void jetweekdayname(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        int day = rt::CLng(arg(argv, 0));
+        int first = argc > 2 && !isNull(argv[2]) ? rt::CLng(arg(argv, 2)) : 1;
+        if (first == 0) first = 1;
+        if (day < 1 || day > 7 || first < 1 || first > 7) rt::raise(rt::err::InvalidProcedureCall);
+        bool abbreviate = argc > 1 && !isNull(argv[1]) && rt::CBool(arg(argv, 1));
+        // 2000-01-02 was a Sunday.
+        int offset = (day - 1 + first - 1) % 7;
+        resultText(ctx, rt::Format(rt::Variant::date(rt::DateSerial(2000, 1, 2 + offset)), abbreviate ? "ddd" : "dddd"));
+    });
+}
+
+void jetweekday(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        int first = argc > 1 && !isNull(argv[1]) ? rt::CLng(arg(argv, 1)) : 1;
+        if (first == 0) first = 1;
+        sqlite3_result_int(ctx, rt::Weekday(requireDate(argv[0]), first));
+    });
+}
+
+void jettimeserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        resultText(ctx, rt::isoDateTime(rt::TimeSerial(rt::CLng(arg(argv, 0)), rt::CLng(arg(argv, 1)),
+                                                       rt::CLng(arg(argv, 2)))));
+    });
+}
+
+void jettimevalue(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        double d = requireDate(argv[0]);
+        resultText(ctx, rt::isoDateTime(std::fabs(d - std::trunc(d))));
+    });
+}
+
+// Partition(number, start, stop, interval): the range that holds number, as "lo:hi" with both
+// ends padded to the same width.
+void jetpartition(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    for (int i = 0; i < 4; ++i)
+        if (isNull(argv[i])) return sqlite3_result_null(ctx);
+    guarded(ctx, [&] {
+        std::int64_t n = rt::CLng(arg(argv, 0)), start = rt::CLng(arg(argv, 1)), stop = rt::CLng(arg(argv, 2)),
+                     step = rt::CLng(arg(argv, 3));
+        if (start < 0 || stop <= start || step < 1) rt::raise(rt::err::InvalidProcedureCall);
+        std::size_t width = std::max(std::to_string(stop + 1).size(), std::to_string(start - 1).size());
+        auto pad = [&](std::int64_t x) {
+            std::string s = std::to_string(x);
+            return std::string(width - std::min(width, s.size()), ' ') + s;
+        };
+        std::string blank(width, ' ');
+        if (n < start) return resultText(ctx, blank + ":" + pad(start - 1));
+        if (n > stop) return resultText(ctx, pad(stop + 1) + ":" + blank);
+        std::int64_t lo = start + (n - start) / step * step;
+        std::int64_t hi = std::min(lo + step - 1, stop);
+        resultText(ctx, pad(lo) + ":" + pad(hi));
+    });
+}
+
+// ---- Aggregates: First, Last, StDev, StDevP, Var, VarP ---------------------------------------
+
+struct FirstLast {
+    sqlite3_value* value;
+    bool seen;
+};
+
+template <bool Last>
+void firstLastStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    auto* s = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, sizeof(FirstLast)));
+    if (!s || (s->seen && !Last)) return;
+    if (s->value) sqlite3_value_free(s->value);
+    s->value = sqlite3_value_dup(argv[0]);
+    s->seen = true;
+}
+
+void firstLastFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<FirstLast*>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->value) return sqlite3_result_null(ctx);
+    sqlite3_result_value(ctx, s->value);
+    sqlite3_value_free(s->value);
+    s->value = nullptr;
+}
+
+struct Spread {  // Welford's running mean and sum of squared deviations
+    std::int64_t n;
+    double mean, m2;
+};
+
+void spreadStep(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    double x = 0;
+    if (isNull(argv[0]) || !numberOf(argv[0], x)) return;
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, sizeof(Spread)));
+    if (!s) return;
+    ++s->n;
+    double delta = x - s->mean;
+    s->mean += delta / static_cast<double>(s->n);
+    s->m2 += delta * (x - s->mean);
+}
+
+template <bool Sample, bool Root>
+void spreadFinal(sqlite3_context* ctx) {
+    auto* s = static_cast<Spread*>(sqlite3_aggregate_context(ctx, 0));
+    std::int64_t n = s ? s->n : 0;
+    if (n < (Sample ? 2 : 1)) return sqlite3_result_null(ctx);
+    double var = s->m2 / static_cast<double>(Sample ? n - 1 : n);
+    sqlite3_result_double(ctx, Root ? std::sqrt(var) : var);
+}
+
 // ---- LIKE ----------------------------------------------------------------------------------
 
-// A compiled pattern: % any run, _ one character, [abc] [a-z] [!abc] [^abc] classes; [%] [_]
-// [[] match themselves. Characters are compared case-folded.
+// A compiled pattern: * and % any run, ? and _ one character, # one digit, [abc] [a-z] [!abc]
+// [^abc] classes; [*] [%] [?] [_] [#] [[] match themselves. Characters are compared
+// case-folded (accents kept), ranges in the text collation's order.
 struct LikeUnit {
-    enum Kind { Any, One, Char, Class } kind;
+    enum Kind { Any, One, Digit, Char, Class } kind;
     char32_t ch = 0;
     std::vector<std::pair<char32_t, char32_t>> ranges;
     bool negated = false;
@@ -363,10 +734,12 @@ std::vector<LikeUnit> compileLike(const std::u32string& p, char32_t escape, bool
         char32_t c = p[i];
         if (hasEscape && c == escape && i + 1 < p.size()) {
             units.push_back({LikeUnit::Char, p[++i], {}, false});
-        } else if (c == U'%') {
+        } else if (c == U'%' || c == U'*') {
             if (units.empty() || units.back().kind != LikeUnit::Any) units.push_back({LikeUnit::Any, 0, {}, false});
-        } else if (c == U'_') {
+        } else if (c == U'_' || c == U'?') {
             units.push_back({LikeUnit::One, 0, {}, false});
+        } else if (c == U'#') {
+            units.push_back({LikeUnit::Digit, 0, {}, false});
         } else if (c == U'[') {
             std::size_t close = p.find(U']', i + 2);  // "[]" holds a literal "]"
             if (close == std::u32string::npos) {
@@ -398,14 +771,44 @@ std::vector<LikeUnit> compileLike(const std::u32string& p, char32_t escape, bool
     return units;
 }
 
+std::string encode(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// lo <= c <= hi in the collation's order ([a-z] holds á and ñ).
+bool inRange(char32_t lo, char32_t c, char32_t hi) {
+    if (lo < 0x80 && c < 0x80 && hi < 0x80 && std::isalpha(static_cast<int>(lo)) == std::isalpha(static_cast<int>(c)) &&
+        std::isalpha(static_cast<int>(c)) == std::isalpha(static_cast<int>(hi)))
+        return c >= lo && c <= hi;
+    std::string l = encode(lo), x = encode(c), h = encode(hi);
+    return compareText(l, x) <= 0 && compareText(x, h) <= 0;
+}
+
 bool unitMatches(const LikeUnit& u, char32_t c) {
     switch (u.kind) {
         case LikeUnit::One: return true;
+        case LikeUnit::Digit: return c >= U'0' && c <= U'9';
         case LikeUnit::Char: return u.ch == c;
         case LikeUnit::Class: {
             bool in = false;
             for (auto [lo, hi] : u.ranges)
-                if (c >= lo && c <= hi) { in = true; break; }
+                if (c == lo || (lo != hi && inRange(lo, c, hi))) { in = true; break; }
             return in != u.negated;
         }
         default: return false;
@@ -513,6 +916,46 @@ bool registerJetFunctions(sqlite3* db) {
         {"jetdatevalue", 1, jetdatevalue, true, true},
         {"jetnow", 0, jetnow, false, true},
         {"jetdate", 0, jetdate, false, false},
+        {"jetxor", 2, jetlogic<0>, true, false},
+        {"jeteqv", 2, jetlogic<1>, true, false},
+        {"jetimp", 2, jetlogic<2>, true, false},
+        {"jetidiv", 2, jetidiv, true, false},
+        {"jetmod", 2, jetmod, true, false},
+        {"jetpow", 2, jetpow, true, false},
+        {"jetround", 1, jetround, true, false},
+        {"jetround", 2, jetround, true, false},
+        {"jethex", 1, jetbase<16>, true, false},
+        {"jetoct", 1, jetbase<8>, true, false},
+        {"jetsgn", 1, numeric<sgnOf>, true, false},
+        {"jetsqr", 1, numeric<sqrOf>, true, false},
+        {"jetcsng", 1, numeric<singleOf>, true, false},
+        {"jetccur", 1, numeric<currencyOf>, true, false},
+        {"jetstr", 1, jetstr, true, false},
+        {"jetisdate", 1, jetisdate, true, false},
+        {"jetswitch", -1, jetswitch, true, false},
+        {"jetchoose", -1, jetchoose, true, false},
+        {"jetspace", 1, jetspace, true, false},
+        {"jetstring", 2, jetstring, true, false},
+        {"jetstrcomp", 2, jetstrcomp, true, false},
+        {"jetstrcomp", 3, jetstrcomp, true, false},
+        {"jetasc", 1, jetasc, true, false},
+        {"jetchr", 1, jetchr, true, false},
+        {"jetinstrrev", 2, jetinstrrev, true, false},
+        {"jetinstrrev", 3, jetinstrrev, true, false},
+        {"jetinstrrev", 4, jetinstrrev, true, false},
+        {"jetstrreverse", 1, jetstrreverse, true, false},
+        {"jetformatnumber", -1, jetformatnumber<false>, true, false},
+        {"jetformatcurrency", -1, jetformatnumber<true>, true, false},
+        {"jetformatdatetime", 1, jetformatdatetime, true, false},
+        {"jetformatdatetime", 2, jetformatdatetime, true, false},
+        {"jetmonthname", 1, jetmonthname, true, false},
+        {"jetmonthname", 2, jetmonthname, true, false},
+        {"jetweekdayname", -1, jetweekdayname, true, false},
+        {"jetweekday", 1, jetweekday, true, false},
+        {"jetweekday", 2, jetweekday, true, false},
+        {"jettimeserial", 3, jettimeserial, true, false},
+        {"jettimevalue", 1, jettimevalue, true, false},
+        {"jetpartition", 4, jetpartition, true, false},
         {"like", 2, jetlike, true, false},
         {"like", 3, jetlike, true, false},
     };
@@ -527,7 +970,21 @@ bool registerJetFunctions(sqlite3* db) {
                 return false;
         }
     }
-    return true;
+    struct Aggregate {
+        const char* name;
+        void (*step)(sqlite3_context*, int, sqlite3_value**);
+        void (*final)(sqlite3_context*);
+    };
+    static const Aggregate aggregates[] = {
+        {"jetfirst", firstLastStep<false>, firstLastFinal}, {"jetlast", firstLastStep<true>, firstLastFinal},
+        {"jetstdev", spreadStep, spreadFinal<true, true>},   {"jetstdevp", spreadStep, spreadFinal<false, true>},
+        {"jetvar", spreadStep, spreadFinal<true, false>},    {"jetvarp", spreadStep, spreadFinal<false, false>},
+    };
+    for (const Aggregate& a : aggregates)
+        if (sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, nullptr, a.step, a.final,
+                                       nullptr) != SQLITE_OK)
+            return false;
+    return registerTextCollation(db);
 }
 
 }  // namespace engine

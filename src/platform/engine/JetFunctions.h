@@ -2,7 +2,8 @@
 // C++ agree. Registered under "jet" names (jetformat, jetleft, ...) that the translator
 // writes; the names that clash with nothing in SQLite (nz, val, cdbl, year, dateadd, ...)
 // are also registered as they are, for views written directly in SQLite. LIKE is replaced
-// by a case-insensitive match with %, _ and [...] classes ([%] matches a literal %).
+// by Jet's match (* % any run, ? _ one character, # a digit, [...] and [!...] classes; case
+// ignored, accents kept; [%] matches a literal %). Also registers the text collation.
 #pragma once
 
 struct sqlite3;

@@ -2,7 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -39,7 +41,8 @@ bool isOp(const Tok& t, std::string_view op) { return t.k == K::Op && t.t == op;
 bool identStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
 bool identPart(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
 
-// Jet date literal contents: m/d/yyyy (US order, as Jet reads it), yyyy-mm-dd or yyyy/mm/dd,
+// Jet date literal contents: m/d/yyyy (US order, as Jet reads it; d/m/yyyy when the month
+// would be out of range), yyyy-mm-dd or yyyy/mm/dd,
 // each with an optional time h:nn[:ss] [AM|PM]. Gives "YYYY-MM-DD HH:MM:SS".
 bool parseJetDate(std::string_view s, std::string& out) {
     int a = 0, b = 0, c = 0, h = 0, n = 0, sec = 0;
@@ -67,6 +70,7 @@ bool parseJetDate(std::string_view s, std::string& out) {
         year = a, month = b, day = c;
     } else {       // m/d/yyyy
         month = a, day = b, year = c < 100 ? (c < 30 ? 2000 + c : 1900 + c) : c;
+        if (month > 12 && day <= 12) std::swap(month, day);  // Jet falls back to day first
     }
     skipBlanks();
     if (i < s.size()) {
@@ -263,6 +267,18 @@ const std::unordered_map<std::string, std::string>& functionNames() {
         {"DATEADD", "jetdateadd"}, {"DATEDIFF", "jetdatediff"}, {"DATEPART", "jetdatepart"},
         {"DATESERIAL", "jetdateserial"}, {"DATEVALUE", "jetdatevalue"},
         {"NOW", "jetnow"},       {"DATE", "jetdate"},       {"ISNUMERIC", "jetisnumeric"},
+        {"ROUND", "jetround"},   {"HEX", "jethex"},         {"OCT", "jetoct"},
+        {"SGN", "jetsgn"},       {"SQR", "jetsqr"},         {"CSNG", "jetcsng"},
+        {"CCUR", "jetccur"},     {"STR", "jetstr"},         {"ISDATE", "jetisdate"},
+        {"SWITCH", "jetswitch"}, {"CHOOSE", "jetchoose"},   {"SPACE", "jetspace"},
+        {"STRING", "jetstring"}, {"STRCOMP", "jetstrcomp"}, {"ASC", "jetasc"},
+        {"CHR", "jetchr"},       {"INSTRREV", "jetinstrrev"}, {"STRREVERSE", "jetstrreverse"},
+        {"FORMATNUMBER", "jetformatnumber"}, {"FORMATCURRENCY", "jetformatcurrency"},
+        {"FORMATDATETIME", "jetformatdatetime"}, {"MONTHNAME", "jetmonthname"},
+        {"WEEKDAYNAME", "jetweekdayname"}, {"WEEKDAY", "jetweekday"}, {"TIMESERIAL", "jettimeserial"},
+        {"TIMEVALUE", "jettimevalue"}, {"PARTITION", "jetpartition"},
+        {"FIRST", "jetfirst"},   {"LAST", "jetlast"},       {"STDEV", "jetstdev"},
+        {"STDEVP", "jetstdevp"}, {"VAR", "jetvar"},         {"VARP", "jetvarp"},
     };
     return names;
 }
@@ -404,23 +420,6 @@ Toks rewriteWords(const Toks& v) {
         bool call = next < v.size() && v[next].k == K::LParen && !afterDot && i + 1 == next;
         if (t.k == K::Word && !afterDot) {
             std::string u = upper(t.t);
-            if (call && u == "ISNULL") {
-                std::size_t close = matchParen(v, next);
-                if (topLevelCommas(v, next + 1, close) == 0) {  // Jet IsNull(x)
-                    out.push_back(lp());
-                    out.push_back(lp());
-                    append(out, v, next + 1, close);
-                    out.push_back(rp());
-                    out.push_back(word("IS"));
-                    out.push_back(word("NULL"));
-                    out.push_back(rp());
-                } else {  // IsNull(x, y) of the other dialect
-                    out.push_back(word("ifnull"));
-                    append(out, v, next, close + 1);
-                }
-                i = close + 1;
-                continue;
-            }
             if (call) {
                 auto f = functionNames().find(u);
                 if (f != functionNames().end()) {
@@ -438,7 +437,7 @@ Toks rewriteWords(const Toks& v) {
                     ++i;
                     continue;
                 }
-                if (u == "MOD") { out.push_back({K::Op, "%"}); ++i; continue; }
+                if (u == "DISTINCTROW") { ++i; continue; }  // one table's rows: as ALL
             }
         }
         append(out, v, i, next);
@@ -510,53 +509,627 @@ Toks topToLimit(const Toks& v) {
     return out;
 }
 
-// Jet compares text without regard to case. Columns carry their own collation; where a
-// function result is compared with something that is not a column (a literal, another
-// function), the comparison is made NOCASE.
-Toks collateExpressionCompares(const Toks& v) {
-    std::vector<Item> it = items(v, 0, v.size());
-    auto isCall = [&](std::size_t b, std::size_t e) {
-        return e - b == 2 && v[it[b].b].k == K::Word && v[it[b + 1].b].k == K::LParen;
-    };
-    auto isName = [&](std::size_t k) {
-        const Tok& t = v[it[k].b];
-        return t.k == K::Bracket || (t.k == K::Word && !isBoundaryWord(t));
-    };
-    auto isColumn = [&](std::size_t b, std::size_t e) {
-        if (e - b == 1) return isName(b);
-        return e - b == 3 && isName(b) && v[it[b + 1].b].k == K::Dot && isName(b + 2);
-    };
-    std::vector<bool> after(it.size(), false);
-    bool any = false;
-    for (std::size_t k = 1; k + 1 < it.size(); ++k) {
-        if (!isComparison(v[it[k].b])) continue;
-        std::size_t lb = k;
-        while (lb > 0 && !isBoundary(v[it[lb - 1].b])) --lb;
-        std::size_t re = k + 1;
-        while (re < it.size() && !isBoundary(v[it[re].b])) ++re;
-        if (lb == k || re == k + 1 || isColumn(lb, k) || isColumn(k + 1, re)) continue;
-        if (isCall(lb, k)) after[k - 1] = any = true;
-        else if (isCall(k + 1, re)) after[re - 1] = any = true;
+// ---- Expressions: Jet's operators and precedence, -1/0 truth values, text collation ----------
+
+constexpr const char* kCollation = "JETTEXT";
+
+// Words that start or separate clauses: an expression never spans them.
+bool isClauseWord(const Tok& t) {
+    static const std::unordered_set<std::string> words = {
+        "SELECT", "DISTINCT", "DISTINCTROW", "ALL", "FROM", "WHERE", "GROUP", "ORDER", "BY", "HAVING", "ON",
+        "SET", "VALUES", "AS", "INTO", "UPDATE", "DELETE", "INSERT", "INNER", "LEFT", "RIGHT", "OUTER", "FULL",
+        "CROSS", "JOIN", "UNION", "EXCEPT", "INTERSECT", "CASE", "WHEN", "THEN", "ELSE", "END", "LIMIT",
+        "OFFSET", "ASC", "DESC", "TOP", "CREATE", "TABLE", "VIEW", "INDEX", "DROP", "ALTER", "ADD", "COLUMN",
+        "PRIMARY", "KEY", "REFERENCES", "DEFAULT", "CONSTRAINT", "UNIQUE", "WITH", "CONFLICT", "DO",
+        "NOTHING", "REPLACE", "IGNORE", "PRAGMA"};
+    return t.k == K::Word && words.count(upper(t.t)) > 0;
+}
+bool isConditionClause(const Tok& t) {
+    return isWord(t, "WHERE") || isWord(t, "ON") || isWord(t, "HAVING") || isWord(t, "WHEN");
+}
+
+struct Node {
+    enum Kind { Atom, Neg, Binary, Cat, Compare, Like, Between, In, IsNull, Not, Logic, Call } kind;
+    std::string op;                              // Binary/Compare/Logic: the operator; Call: the function
+    bool negated = false;                        // NOT LIKE, NOT BETWEEN, NOT IN, IS NOT NULL
+    std::size_t b = 0, e = 0;                    // Atom: token range
+    std::vector<std::unique_ptr<Node>> kids;
+};
+using NodeP = std::unique_ptr<Node>;
+
+NodeP makeNode(Node::Kind k, std::string op = {}) {
+    auto n = std::make_unique<Node>();
+    n->kind = k;
+    n->op = std::move(op);
+    return n;
+}
+
+bool isBooleanNode(const Node& n) {
+    switch (n.kind) {
+        case Node::Compare: case Node::Like: case Node::Between: case Node::In: case Node::IsNull:
+        case Node::Not: case Node::Logic: return true;
+        default: return false;
     }
-    if (!any) return v;
+}
+
+// Precedence climbing over the items of one segment (groups are single items, already
+// translated). Fails (returns null) on anything that is not one clean expression; the caller
+// then leaves the segment as it was.
+class ExprParser {
+public:
+    ExprParser(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e) : v_(v), it_(it), k_(b), e_(e) {}
+
+    NodeP parseAll() {
+        NodeP n = imp();
+        if (!n || k_ != e_) return nullptr;
+        return n;
+    }
+
+private:
+    const Tok* peek(std::size_t ahead = 0) const { return k_ + ahead < e_ ? &v_[it_[k_ + ahead].b] : nullptr; }
+    bool word(std::string_view w, std::size_t ahead = 0) const { const Tok* t = peek(ahead); return t && isWord(*t, w); }
+    bool op(std::string_view o) const { const Tok* t = peek(); return t && isOp(*t, o); }
+
+    NodeP binaryLevel(NodeP (ExprParser::*next)(), std::initializer_list<std::string_view> words, Node::Kind kind) {
+        NodeP left = (this->*next)();
+        while (left) {
+            std::string found;
+            for (std::string_view w : words)
+                if (word(w) || op(w)) found = std::string(w);
+            if (found.empty()) break;
+            ++k_;
+            NodeP right = (this->*next)();
+            if (!right) return nullptr;
+            NodeP n = makeNode(kind, found);
+            n->kids.push_back(std::move(left));
+            n->kids.push_back(std::move(right));
+            left = std::move(n);
+        }
+        return left;
+    }
+    NodeP imp() { return binaryLevel(&ExprParser::eqv, {"IMP"}, Node::Call); }
+    NodeP eqv() { return binaryLevel(&ExprParser::xorLevel, {"EQV"}, Node::Call); }
+    NodeP xorLevel() { return binaryLevel(&ExprParser::orLevel, {"XOR"}, Node::Call); }
+    NodeP orLevel() { return binaryLevel(&ExprParser::andLevel, {"OR"}, Node::Logic); }
+    NodeP andLevel() { return binaryLevel(&ExprParser::notLevel, {"AND"}, Node::Logic); }
+    NodeP notLevel() {
+        if (word("NOT")) {
+            ++k_;
+            NodeP inner = notLevel();
+            if (!inner) return nullptr;
+            NodeP n = makeNode(Node::Not);
+            n->kids.push_back(std::move(inner));
+            return n;
+        }
+        return compare();
+    }
+    NodeP compare() {
+        NodeP left = cat();
+        while (left) {
+            const Tok* t = peek();
+            if (!t) break;
+            bool negated = false;
+            std::size_t save = k_;
+            if (isWord(*t, "NOT") && (word("LIKE", 1) || word("BETWEEN", 1) || word("IN", 1))) {
+                negated = true;
+                ++k_;
+                t = peek();
+            }
+            NodeP n;
+            if (isComparison(*t)) {
+                ++k_;
+                n = makeNode(Node::Compare, t->t == "!=" ? "<>" : (t->t == "==" ? "=" : t->t));
+                NodeP right = cat();
+                if (!right) return nullptr;
+                n->kids.push_back(std::move(left));
+                n->kids.push_back(std::move(right));
+            } else if (isWord(*t, "LIKE")) {
+                ++k_;
+                n = makeNode(Node::Like);
+                NodeP pattern = cat();
+                if (!pattern) return nullptr;
+                n->kids.push_back(std::move(left));
+                n->kids.push_back(std::move(pattern));
+                if (word("ESCAPE")) {
+                    ++k_;
+                    NodeP esc = cat();
+                    if (!esc) return nullptr;
+                    n->kids.push_back(std::move(esc));
+                }
+            } else if (isWord(*t, "BETWEEN")) {
+                ++k_;
+                n = makeNode(Node::Between);
+                NodeP lo = cat();
+                if (!lo || !word("AND")) return nullptr;
+                ++k_;
+                NodeP hi = cat();
+                if (!hi) return nullptr;
+                n->kids.push_back(std::move(left));
+                n->kids.push_back(std::move(lo));
+                n->kids.push_back(std::move(hi));
+            } else if (isWord(*t, "IN")) {
+                ++k_;
+                const Tok* g = peek();
+                if (!g || g->k != K::LParen) return nullptr;
+                n = makeNode(Node::In);
+                n->kids.push_back(std::move(left));
+                n->kids.push_back(atomAt(k_++));
+            } else if (isWord(*t, "IS")) {
+                ++k_;
+                n = makeNode(Node::IsNull);
+                if (word("NOT")) {
+                    negated = true;
+                    ++k_;
+                }
+                if (!word("NULL")) return nullptr;
+                ++k_;
+                n->kids.push_back(std::move(left));
+            } else {
+                k_ = save;
+                break;
+            }
+            n->negated = negated;
+            left = std::move(n);
+        }
+        return left;
+    }
+    NodeP cat() {
+        NodeP left = add();
+        if (!left || !op("&")) return left;
+        NodeP n = makeNode(Node::Cat);
+        n->kids.push_back(std::move(left));
+        while (op("&")) {
+            ++k_;
+            NodeP right = add();
+            if (!right) return nullptr;
+            n->kids.push_back(std::move(right));
+        }
+        return n;
+    }
+    NodeP add() { return binaryLevel(&ExprParser::mod, {"+", "-"}, Node::Binary); }
+    NodeP mod() { return binaryLevel(&ExprParser::idiv, {"MOD", "%"}, Node::Binary); }
+    NodeP idiv() { return binaryLevel(&ExprParser::mul, {"\\"}, Node::Binary); }
+    NodeP mul() { return binaryLevel(&ExprParser::unary, {"*", "/"}, Node::Binary); }
+    NodeP unary() {
+        if (op("-") || op("+")) {
+            bool minus = op("-");
+            ++k_;
+            NodeP inner = unary();
+            if (!inner || !minus) return inner;
+            NodeP n = makeNode(Node::Neg);
+            n->kids.push_back(std::move(inner));
+            return n;
+        }
+        return power();
+    }
+    NodeP power() {
+        NodeP left = primary();
+        while (left && op("^")) {
+            ++k_;
+            NodeP right;
+            if (op("-")) {
+                ++k_;
+                NodeP inner = primary();
+                if (!inner) return nullptr;
+                right = makeNode(Node::Neg);
+                right->kids.push_back(std::move(inner));
+            } else {
+                right = primary();
+            }
+            if (!right) return nullptr;
+            NodeP n = makeNode(Node::Binary, "^");
+            n->kids.push_back(std::move(left));
+            n->kids.push_back(std::move(right));
+            left = std::move(n);
+        }
+        return left;
+    }
+    NodeP atomAt(std::size_t k) {
+        NodeP n = makeNode(Node::Atom);
+        n->b = it_[k].b;
+        n->e = it_[k].e;
+        return n;
+    }
+    NodeP primary() {
+        const Tok* t = peek();
+        if (!t) return nullptr;
+        std::size_t start = k_;
+        switch (t->k) {
+            case K::Number: case K::String: case K::Date: case K::Param: case K::LParen: ++k_; break;
+            case K::Word:
+                if (isBoundaryWord(*t) && !isWord(*t, "EXISTS")) return nullptr;
+                if (isClauseWord(*t) || isWord(*t, "MOD") || isWord(*t, "XOR") || isWord(*t, "EQV") || isWord(*t, "IMP"))
+                    return nullptr;
+                [[fallthrough]];
+            case K::Bracket:
+                ++k_;
+                if (peek() && peek()->k == K::LParen && t->k == K::Word) {
+                    ++k_;  // a call: name and its argument group
+                    break;
+                }
+                while (peek() && peek()->k == K::Dot && peek(1) && (peek(1)->k == K::Word || peek(1)->k == K::Bracket))
+                    k_ += 2;
+                break;
+            default: return nullptr;
+        }
+        if (word("COLLATE") && peek(1) && peek(1)->k == K::Word) k_ += 2;
+        NodeP n = makeNode(Node::Atom);
+        n->b = it_[start].b;
+        n->e = it_[k_ - 1].e;
+        return n;
+    }
+
+    const Toks& v_;
+    const std::vector<Item>& it_;
+    std::size_t k_, e_;
+};
+
+// A column reference: name or qualifier.name (a NULL, True or literal is not).
+bool isColumnAtom(const Toks& v, const Node& n) {
+    if (n.kind != Node::Atom) return false;
+    auto name = [&](std::size_t i) {
+        return v[i].k == K::Bracket || (v[i].k == K::Word && !isBoundaryWord(v[i]) && !isWord(v[i], "NULL"));
+    };
+    std::size_t len = n.e - n.b;
+    if (len == 1) return name(n.b);
+    if (len == 3 && v[n.b + 1].k == K::Dot) return name(n.b) && name(n.b + 2);
+    if (len >= 3 && v[n.b].k == K::LParen && v[n.e - 1].k == K::RParen && matchParen(v, n.b) == n.e - 1) {
+        Node inner = {Node::Atom, {}, false, n.b + 1, n.e - 1, {}};
+        return isColumnAtom(v, inner);
+    }
+    return false;
+}
+
+class ExprEmitter {
+public:
+    ExprEmitter(const Toks& v, Toks& out) : v_(v), out_(out) {}
+
+    // A truth value where only its truth counts (WHERE, ON, HAVING, WHEN): SQLite's own 1/0.
+    void condition(const Node& n) {
+        if (isBooleanNode(n)) truth(n);
+        else value(n);
+    }
+
+    // Any other place: Jet's -1/0 for truth values.
+    void value(const Node& n) {
+        switch (n.kind) {
+            case Node::Atom: append(out_, v_, n.b, n.e); return;
+            case Node::Neg:
+                out_.push_back({K::Op, "-"});
+                operand(*n.kids[0]);
+                return;
+            case Node::Cat: call("jetcat", n); return;
+            case Node::Call: call(n.op == "XOR" ? "jetxor" : n.op == "EQV" ? "jeteqv" : "jetimp", n); return;
+            case Node::Binary:
+                if (n.op == "+") return call("jetadd", n);
+                if (n.op == "\\") return call("jetidiv", n);
+                if (n.op == "MOD" || n.op == "%") return call("jetmod", n);
+                if (n.op == "^") return call("jetpow", n);
+                if (n.op == "/") {  // always floating point
+                    out_.push_back(word("CAST"));
+                    out_.push_back(lp());
+                    value(*n.kids[0]);
+                    out_.push_back(word("AS"));
+                    out_.push_back(word("REAL"));
+                    out_.push_back(rp());
+                } else {
+                    operand(*n.kids[0]);
+                }
+                out_.push_back({K::Op, n.op});
+                operand(*n.kids[1]);
+                return;
+            default:
+                out_.push_back({K::Op, "-"});
+                out_.push_back(lp());
+                truth(n);
+                out_.push_back(rp());
+                return;
+        }
+    }
+
+private:
+    void operand(const Node& n) {
+        bool plain = n.kind == Node::Atom || n.kind == Node::Cat || n.kind == Node::Call ||
+                     (n.kind == Node::Binary && (n.op == "+" || n.op == "\\" || n.op == "MOD" || n.op == "%" || n.op == "^"));
+        if (!plain) out_.push_back(lp());
+        value(n);
+        if (!plain) out_.push_back(rp());
+    }
+    void call(const char* name, const Node& n) {
+        out_.push_back(word(name));
+        out_.push_back(lp());
+        for (std::size_t i = 0; i < n.kids.size(); ++i) {
+            if (i) out_.push_back(comma());
+            value(*n.kids[i]);
+        }
+        out_.push_back(rp());
+    }
+    void collate() {
+        out_.push_back(word("COLLATE"));
+        out_.push_back(word(kCollation));
+    }
+    // The tested operand; text compares through the collation when it is not a column (a
+    // column brings its own).
+    void tested(const Node& n, bool columnElsewhere) {
+        operand(n);
+        if (!columnElsewhere && !isColumnAtom(v_, n)) collate();
+    }
+    void truth(const Node& n) {
+        switch (n.kind) {
+            case Node::Compare: {
+                const Node& l = *n.kids[0];
+                const Node& r = *n.kids[1];
+                bool columns = isColumnAtom(v_, l) || isColumnAtom(v_, r);
+                operand(l);
+                out_.push_back({K::Op, n.op});
+                operand(r);
+                if (!columns) collate();
+                return;
+            }
+            case Node::Like:
+                operand(*n.kids[0]);
+                if (n.negated) out_.push_back(word("NOT"));
+                out_.push_back(word("LIKE"));
+                operand(*n.kids[1]);
+                if (n.kids.size() > 2) {
+                    out_.push_back(word("ESCAPE"));
+                    operand(*n.kids[2]);
+                }
+                return;
+            case Node::Between:
+                tested(*n.kids[0], false);
+                if (n.negated) out_.push_back(word("NOT"));
+                out_.push_back(word("BETWEEN"));
+                operand(*n.kids[1]);
+                out_.push_back(word("AND"));
+                operand(*n.kids[2]);
+                return;
+            case Node::In:
+                tested(*n.kids[0], false);
+                if (n.negated) out_.push_back(word("NOT"));
+                out_.push_back(word("IN"));
+                value(*n.kids[1]);
+                return;
+            case Node::IsNull:
+                operand(*n.kids[0]);
+                out_.push_back(word("IS"));
+                if (n.negated) out_.push_back(word("NOT"));
+                out_.push_back(word("NULL"));
+                return;
+            case Node::Not:
+                out_.push_back(word("NOT"));
+                out_.push_back(lp());
+                condition(*n.kids[0]);
+                out_.push_back(rp());
+                return;
+            case Node::Logic:
+                for (std::size_t i = 0; i < 2; ++i) {
+                    if (i) out_.push_back(word(n.op));
+                    bool wrap = n.kids[i]->kind == Node::Logic && n.kids[i]->op != n.op;
+                    if (wrap) out_.push_back(lp());
+                    condition(*n.kids[i]);
+                    if (wrap) out_.push_back(rp());
+                }
+                return;
+            default: value(n); return;
+        }
+    }
+
+    const Toks& v_;
+    Toks& out_;
+};
+
+// IsNull(x) -> ((x) IS NULL), before the levels are processed so that the new group is read as
+// a truth value like any other; IsNull(x, y) of the other dialect -> ifnull(x, y).
+Toks rewriteIsNull(const Toks& v) {
     Toks out;
-    for (std::size_t k = 0; k < it.size(); ++k) {
-        append(out, v, it[k].b, it[k].e);
-        if (after[k]) {
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        bool afterDot = i > 0 && v[i - 1].k == K::Dot;
+        if (!afterDot && isWord(v[i], "ISNULL") && i + 1 < v.size() && v[i + 1].k == K::LParen) {
+            std::size_t close = matchParen(v, i + 1);
+            Toks args = rewriteIsNull(slice(v, i + 2, close));
+            if (topLevelCommas(v, i + 2, close) == 0) {
+                out.push_back(lp());
+                out.push_back(lp());
+                out.insert(out.end(), args.begin(), args.end());
+                out.push_back(rp());
+                out.push_back(word("IS"));
+                out.push_back(word("NULL"));
+                out.push_back(rp());
+            } else {
+                out.push_back(word("ifnull"));
+                out.push_back(lp());
+                out.insert(out.end(), args.begin(), args.end());
+                out.push_back(rp());
+            }
+            i = close;
+            continue;
+        }
+        out.push_back(v[i]);
+    }
+    return out;
+}
+
+// Text columns made through the dialect's DDL compare through the collation.
+bool isTextType(const Tok& t) {
+    static const std::unordered_set<std::string> types = {"TEXT", "VARCHAR", "CHAR", "CHARACTER", "MEMO",
+                                                          "LONGTEXT", "STRING", "NVARCHAR", "NCHAR", "NTEXT",
+                                                          "LONGCHAR", "ALPHANUMERIC"};
+    return t.k == K::Word && types.count(upper(t.t)) > 0;
+}
+Toks collateTextColumns(const Toks& v) {
+    Toks out;
+    out.reserve(v.size() + 8);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        out.push_back(v[i]);
+        bool typeAtColumn = i >= 2 && isTextType(v[i]) && (v[i - 1].k == K::Word || v[i - 1].k == K::Bracket) &&
+                            (v[i - 2].k == K::LParen || v[i - 2].k == K::Comma || isWord(v[i - 2], "COLUMN") ||
+                             isWord(v[i - 2], "ADD"));
+        if (!typeAtColumn) continue;
+        if (i + 1 < v.size() && v[i + 1].k == K::LParen) {
+            std::size_t close = matchParen(v, i + 1);
+            append(out, v, i + 1, close + 1);
+            i = close;
+        }
+        bool hasCollation = false;
+        int depth = 0;
+        for (std::size_t j = i + 1; j < v.size(); ++j) {
+            if (v[j].k == K::LParen) ++depth;
+            else if (v[j].k == K::RParen && --depth < 0) break;
+            else if (depth == 0 && v[j].k == K::Comma) break;
+            else if (isWord(v[j], "COLLATE")) hasCollation = true;
+        }
+        if (!hasCollation) {
             out.push_back(word("COLLATE"));
-            out.push_back(word("NOCASE"));
+            out.push_back(word(kCollation));
         }
     }
     return out;
 }
 
-Toks processLevel(const Toks& in) {
+// A segment the expression parser cannot read is left as it was, with & and + rewritten.
+void emitUnparsed(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e, Toks& out) {
+    Toks seg;
+    for (std::size_t k = b; k < e; ++k) {
+        if (isWord(v[it[k].b], "MOD")) seg.push_back({K::Op, "%"});
+        else append(seg, v, it[k].b, it[k].e);
+    }
+    Toks done = rewriteChains(seg);
+    out.insert(out.end(), done.begin(), done.end());
+}
+
+// Rewrites the expressions of one level (its groups are already done). `levelIsCondition`: the
+// level's text before any clause word is a condition (a group inside WHERE … AND (…)).
+Toks rewriteExpressions(const Toks& v, bool levelIsCondition) {
+    std::vector<Item> it = items(v, 0, v.size());
+    Toks out;
+    out.reserve(v.size() + 8);
+    bool cond = levelIsCondition;
+    std::string clause, previousClause;
+    bool selectList = false, distinct = false, aliasNext = false;
+    int exprNumber = 1000;
+    auto separates = [&](std::size_t k) {
+        const Tok& t = v[it[k].b];
+        return isClauseWord(t) || t.k == K::Comma || t.k == K::Semi;
+    };
+    // CASE … END sits inside a clause: the clause goes on after END.
+    struct State {
+        bool cond;
+        std::string clause, previousClause;
+        bool selectList, distinct;
+    };
+    std::vector<State> cases;
+    bool assignmentNext = false;  // right after SET or a comma of its list
+    for (std::size_t k = 0; k < it.size();) {
+        const Tok& t = v[it[k].b];
+        if (separates(k)) {
+            assignmentNext = t.k == K::Comma || isWord(t, "SET");
+            if (isWord(t, "CASE")) {
+                cases.push_back({cond, clause, previousClause, selectList, distinct});
+            } else if (isWord(t, "END") && !cases.empty()) {
+                State st = cases.back();
+                cases.pop_back();
+                cond = st.cond;
+                clause = st.clause;
+                previousClause = st.previousClause;
+                selectList = st.selectList;
+                distinct = st.distinct;
+                append(out, v, it[k].b, it[k].e);
+                ++k;
+                continue;
+            }
+            if (isClauseWord(t)) {
+                std::string u = upper(t.t);
+                cond = isConditionClause(t);
+                if (u == "SELECT") {
+                    selectList = true;
+                    distinct = false;
+                    exprNumber = 1000;
+                } else if (u == "DISTINCT" || u == "DISTINCTROW" || u == "ALL") {
+                    distinct = distinct || (selectList && u == "DISTINCT");
+                } else if (u != "AS") {
+                    selectList = false;
+                }
+                aliasNext = u == "AS";
+                previousClause = clause;
+                clause = u;
+            }
+            append(out, v, it[k].b, it[k].e);
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < it.size() && !separates(end)) ++end;
+        std::size_t start = k;
+        const bool inSelectList = selectList && !aliasNext && cases.empty();
+        aliasNext = false;
+        const bool orderTerm = clause == "BY" && (previousClause == "ORDER" || previousClause == "GROUP");
+        if (clause == "SET" && assignmentNext) {  // column = value
+            std::size_t eq = start + 1;
+            if (eq + 2 < end && v[it[eq].b].k == K::Dot) eq += 2;
+            if (eq < end && isOp(v[it[eq].b], "=")) start = eq + 1;
+        }
+        ExprParser parser(v, it, start, end);
+        NodeP n = start < end ? parser.parseAll() : nullptr;
+        if (!n) {
+            emitUnparsed(v, it, k, end, out);
+            k = end;
+            continue;
+        }
+        for (std::size_t j = k; j < start; ++j) append(out, v, it[j].b, it[j].e);
+        ExprEmitter emit(v, out);
+        if (cond) emit.condition(*n);
+        else emit.value(*n);
+        const bool column = isColumnAtom(v, *n);
+        const bool number = n->kind == Node::Atom && n->e - n->b == 1 && v[n->b].k == K::Number;
+        if (orderTerm && !column && !number) {
+            out.push_back(word("COLLATE"));
+            out.push_back(word(kCollation));
+        }
+        if (inSelectList && !column) {
+            if (distinct) {
+                out.push_back(word("COLLATE"));
+                out.push_back(word(kCollation));
+            }
+            bool aliased = end < it.size() && isWord(v[it[end].b], "AS");
+            if (!aliased) {
+                out.push_back(word("AS"));
+                out.push_back({K::Bracket, "Expr" + std::to_string(exprNumber)});
+            }
+            ++exprNumber;
+        }
+        k = end;
+    }
+    return out;
+}
+
+// Whether the group (i … close) of a level stands where only its truth counts: in a WHERE, ON,
+// HAVING or WHEN clause, alone or joined by And/Or/Not.
+bool groupIsCondition(const Toks& in, std::size_t i, std::size_t close, bool clauseIsCondition) {
+    if (!clauseIsCondition) return false;
+    bool prevOk = i == 0 || isConditionClause(in[i - 1]) || isWord(in[i - 1], "AND") || isWord(in[i - 1], "OR") ||
+                  isWord(in[i - 1], "NOT");
+    if (i >= 2 && isWord(in[i - 1], "AND")) {  // the And of Between … And
+        for (std::size_t j = i - 1; j-- > 0;) {
+            if (isWord(in[j], "BETWEEN")) return false;
+            if (isWord(in[j], "AND") || isWord(in[j], "OR") || isClauseWord(in[j])) break;
+        }
+    }
+    std::size_t n = close + 1;
+    bool nextOk = n >= in.size() || isWord(in[n], "AND") || isWord(in[n], "OR") || in[n].k == K::Semi ||
+                  isClauseWord(in[n]);
+    return prevOk && nextOk;
+}
+
+Toks processLevel(const Toks& in, bool cond, bool ddl) {
     Toks v;
     v.reserve(in.size());
+    bool clauseIsCondition = cond;
     for (std::size_t i = 0; i < in.size();) {
         if (in[i].k == K::LParen) {
             std::size_t close = matchParen(in, i);
-            Toks inner = processLevel(slice(in, i + 1, close));
+            Toks inner = processLevel(slice(in, i + 1, close), groupIsCondition(in, i, close, clauseIsCondition), ddl);
             v.push_back(lp());
             v.insert(v.end(), inner.begin(), inner.end());
             v.push_back(rp());
@@ -564,13 +1137,14 @@ Toks processLevel(const Toks& in) {
         } else if (in[i].k == K::RParen) {
             fail("unbalanced parentheses in SQL text");
         } else {
+            if (isClauseWord(in[i])) clauseIsCondition = isConditionClause(in[i]);
             v.push_back(in[i++]);
         }
     }
     v = rewriteWords(v);
     v = numericFormatCompares(v);
     v = topToLimit(v);
-    return collateExpressionCompares(rewriteChains(v));
+    return ddl ? rewriteChains(v) : rewriteExpressions(v, cond);
 }
 
 // ---- UPDATE a INNER JOIN b ON … SET … WHERE … ----------------------------------------------
@@ -824,7 +1398,11 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views)
     if (viewUsed) tr.viewParam = count + 1;
     for (Tok& t : v)
         if (t.k == K::Param && t.param < 0) t.param = tr.viewParam;
-    v = processLevel(v);
+    const bool ddl = !v.empty() && (isWord(v[0], "ALTER") || isWord(v[0], "DROP") ||
+                                    (isWord(v[0], "CREATE") && !(v.size() > 1 && isWord(v[1], "VIEW"))));
+    if (ddl) v = collateTextColumns(v);
+    v = rewriteIsNull(v);
+    v = processLevel(v, false, ddl);
     v = rewriteUpdateJoin(v);
     tr.sql = render(v);
     return tr;

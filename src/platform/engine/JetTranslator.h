@@ -22,12 +22,19 @@ using ParameterViewLookup = std::function<std::optional<std::string>(std::string
 // an unclosed quote, bracket, comment or #date#, an unknown parameter view, or an UPDATE with
 // joins whose SET names more than one table.
 //
-// Rewrites: "…" strings -> '…'; #m/d/yyyy# -> 'yyyy-mm-dd[ hh:nn:ss]'; True/False -> -1/0;
-// Now, Now(), Date() -> the clock functions; IsNull(x) -> ((x) IS NULL); a & b & c ->
-// jetcat(a, b, c) (Null only when all are Null); a + b -> jetadd(a, b) (text joins, numbers
-// add); Jet function names -> the registered jet functions; Mod -> %; Format(…) compared with a
-// bare number compares with the quoted number; TOP n -> LIMIT n; UPDATE a INNER JOIN b ON … SET …
-// -> UPDATE … SET … FROM …; [view] [#Parameter] -> (view SQL) AS [view]; trailing ";" dropped.
+// Rewrites: "…" strings -> '…'; #m/d/yyyy# (d/m/yyyy when the month is out of range) ->
+// 'yyyy-mm-dd[ hh:nn:ss]'; True/False -> -1/0; Now, Now(), Date() -> the clock functions;
+// IsNull(x) -> ((x) IS NULL); Jet function names -> the registered jet functions. Expressions
+// are read with Jet's operators and precedence (^, unary -, * /, \, Mod, + -, &, comparisons,
+// Not, And, Or, Xor, Eqv, Imp): / divides as floating point; \, Mod, ^, Xor, Eqv, Imp, a + b
+// (text joins, numbers add) and a & b & c (Null only when all are Null) become jet functions;
+// truth values read as values are -1/0 (in WHERE, ON, HAVING and WHEN only their truth counts);
+// text compared, tested with Between/In, ordered, grouped or made distinct where no column brings
+// its collation goes through the data layer's text collation; unnamed expressions of a SELECT
+// list are named Expr1000, Expr1001…; text columns of CREATE/ALTER TABLE get the collation.
+// Format(…) compared with a bare number compares with the quoted number; TOP n -> LIMIT n;
+// DISTINCTROW -> (nothing); UPDATE a INNER JOIN b ON … SET … -> UPDATE … SET … FROM …; [view]
+// [#Parameter] -> (view SQL) AS [view]; trailing ";" dropped.
 Translation translateJet(std::string_view jet, const ParameterViewLookup& views = {});
 
 // A bare table name ("docDocument", "[docDocument Extra]"): the name, else "".

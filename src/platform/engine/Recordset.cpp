@@ -344,7 +344,6 @@ void Recordset::Data::clear() noexcept {
     db.reset();
     open = false;
     failure.clear();
-    updatable = false;
     columns.reset();
     types.clear();
     rows.clear();
@@ -353,12 +352,15 @@ void Recordset::Data::clear() noexcept {
     pos = 0;
     beforeFirst = false;
     pending = false;
-    dirty.clear();
-    tables.clear();
-    tableOf.clear();
-    insertTable = -1;
-    newRow.clear();
-    insertPlan = InsertPlan{};
+    if (updatable) {  // a read recordset never fills the write-back state
+        dirty.clear();
+        tables.clear();
+        tableOf.clear();
+        insertTable = -1;
+        newRow.clear();
+        insertPlan = InsertPlan{};
+    }
+    updatable = false;
 }
 
 int Recordset::State() const noexcept { return d_->open ? 1 : 0; }
@@ -367,6 +369,7 @@ const std::string& Recordset::failure() const noexcept { return d_->failure; }
 void Recordset::Close() noexcept {
     d_->open = false;
     d_->pending = false;
+    if (d_->rows.capacity() == 0 && d_->cells.capacity() == 0 && d_->types.capacity() == 0) return;  // closed already
     d_->rows.clear();
     d_->cells.clear();
     d_->types.clear();

@@ -55,17 +55,9 @@ rt::Variant value(sqlite3_value* v) {
     }
 }
 
-rt::Variant column(sqlite3_stmt* stmt, int i) {
-    switch (sqlite3_column_type(stmt, i)) {
-        case SQLITE_INTEGER: return fromInteger(sqlite3_column_int64(stmt, i));
-        case SQLITE_FLOAT: return rt::Variant(sqlite3_column_double(stmt, i));
-        case SQLITE_NULL: return rt::Variant::null();
-        default: {
-            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            return rt::Variant(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))));
-        }
-    }
-}
+// The column's value object is read directly: the connection is used by one thread at a time
+// (opened without SQLite's mutexes), and one call per column replaces a locked call per part.
+rt::Variant column(sqlite3_stmt* stmt, int i) { return value(sqlite3_column_value(stmt, i)); }
 
 void result(sqlite3_context* ctx, const rt::Variant& v) {
     switch (v.type()) {
@@ -108,26 +100,27 @@ int typeFromDeclared(const char* declared) {
 }
 
 rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
-    int storage = sqlite3_column_type(stmt, i);
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    int storage = sqlite3_value_type(v);
     if (storage == SQLITE_NULL) return rt::Variant::null();
     switch (fieldType) {
         case static_cast<int>(FieldType::Boolean):
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_column_double(stmt, i) != 0);
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v) != 0);
             break;
         case static_cast<int>(FieldType::Date): {
             if (storage == SQLITE_TEXT) {
-                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
                 double serial = 0;
                 if (p && rt::parseDate(p, serial)) return rt::Variant::date(serial);
             }
             break;
         }
         case static_cast<int>(FieldType::Double):
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_column_double(stmt, i));
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v));
             break;
         default: break;
     }
-    return column(stmt, i);
+    return value(v);
 }
 
 std::string numberText(double d) { return rt::numberToString(d); }

@@ -2,6 +2,8 @@
 // was, whether the database is new, already migrated, or inside the caller's transaction.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -146,4 +148,98 @@ TEST(ArrangeDBNewDLLVersion, AFailureRollsBackTheWholeUpgrade) {
         EXPECT_EQ(db.snapshot(), before);
         EXPECT_EQ(db.value("SELECT Version FROM engDLLVersion WHERE ModuleID = 21"), "2.1.3");
     }
+}
+
+// ---- The move to the data layer's text collation ------------------------------------------------
+
+namespace {
+
+std::vector<Migration> before(int version) {
+    std::vector<Migration> list;
+    for (const Migration& m : platform::db::builtinMigrations())
+        if (m.version < version) list.push_back(m);
+    return list;
+}
+
+int collationVersion() {
+    for (const Migration& m : platform::db::builtinMigrations())
+        if (m.name == "0008_text_collation") return m.version;
+    return 0;
+}
+
+std::string fileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string bytes;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
+
+// A database file as this program made it before the collation: schema up to the version before,
+// with rows whose text differs in case and accents. Closed (and checkpointed) when returned.
+std::string oldDatabase(const std::string& name, const std::vector<std::string>& rows) {
+    std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::filesystem::remove(path);
+    Db db(path);
+    db.exec("PRAGMA journal_mode = WAL");
+    platform::db::applyMigrations(db.get(), before(collationVersion()));
+    for (const std::string& sql : rows) db.exec(sql);
+    return path;
+}
+
+const std::vector<std::string> kOldRows = {
+    "INSERT INTO engParameter (\"Key\", Value) VALUES ('Año', 'PEÑA'), ('Zeta', 'abc'), ('Ábaco', 'á')"};
+
+}  // namespace
+
+TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
+    ASSERT_GT(collationVersion(), 0);
+    const std::string path = oldDatabase("suite_collation_move.db", kOldRows);
+    Db db(path);
+    std::vector<std::string> rowsBefore;
+    for (const std::string& row : db.snapshot())
+        if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsBefore.push_back(row);
+    EXPECT_EQ(platform::db::applyMigrations(db.get()), 1);
+
+    std::vector<std::string> rowsAfter;
+    for (const std::string& row : db.snapshot())
+        if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsAfter.push_back(row);
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%COLLATE NOCASE%'"), "0");
+    EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE JETTEXT"), std::string::npos);
+    // Schema columns now compare and sort through the collation.
+    EXPECT_EQ(db.value("SELECT Value FROM engParameter WHERE \"Key\" = 'AÑO'"), "PEÑA");
+    EXPECT_EQ(db.value("SELECT count(*) FROM engParameter WHERE Value = 'peña' OR Value = 'a'"), "1");
+    EXPECT_EQ(db.rows("SELECT \"Key\" FROM engParameter WHERE \"Key\" IN ('Año', 'Zeta', 'Ábaco') ORDER BY \"Key\""),
+              (std::vector<std::string>{"Ábaco", "Año", "Zeta"}));
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+
+    const auto migrated = db.snapshot();
+    EXPECT_EQ(platform::db::applyMigrations(db.get()), 0);
+    EXPECT_EQ(db.snapshot(), migrated);
+}
+
+TEST(Migrations, TextCollationRefusesAUniqueIndexThatWouldCollideAndLeavesTheFile) {
+    std::vector<std::string> rows = kOldRows;
+    rows.push_back("INSERT INTO engParameter (\"Key\", Value) VALUES ('AÑO', 'otro')");  // NOCASE: not 'Año'
+    const std::string path = oldDatabase("suite_collation_collision.db", rows);
+    const std::string bytes = fileBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    std::string message;
+    {
+        Db db(path);
+        try {
+            platform::db::applyMigrations(db.get());
+            ADD_FAILURE() << "the migration should refuse the colliding keys";
+        } catch (const rt::Error& e) {
+            message = e.description();
+        }
+        EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE NOCASE"),
+                  std::string::npos);
+    }
+    EXPECT_NE(message.find("sqlite_autoindex_engParameter_1"), std::string::npos) << message;
+    EXPECT_NE(message.find("engParameter"), std::string::npos) << message;
+    EXPECT_EQ(fileBytes(path), bytes);
 }

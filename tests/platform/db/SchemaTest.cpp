@@ -83,7 +83,7 @@ TEST_F(Schema, HasEveryTableAndViewTheModuleReads) {
 }
 
 TEST_F(Schema, ColumnsFollowTheStorageConventions) {
-    // Text compares without regard to case; flags are NOT NULL with default 0.
+    // Text compares through the data layer's collation; flags are NOT NULL with default 0.
     for (const std::string& table : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
         for (const std::string& column : db.rows("SELECT name FROM pragma_table_info('" + table + "')")) {
             const char* type = nullptr;
@@ -94,7 +94,7 @@ TEST_F(Schema, ColumnsFollowTheStorageConventions) {
                       SQLITE_OK);
             const std::string declared = type ? type : "";
             if (declared == "TEXT") {
-                EXPECT_STRCASEEQ(collation, "NOCASE") << table << "." << column;
+                EXPECT_STRCASEEQ(collation, "JETTEXT") << table << "." << column;
             }
             if (declared == "BOOLEAN" && table != "ImportDocumentItem") {
                 EXPECT_TRUE(notNull) << table << "." << column;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/TextCollation.h"
+
 namespace schematest {
 
 // Joins pieces of SQL text.
@@ -24,6 +26,7 @@ public:
     explicit Db(const std::string& path = ":memory:") {
         if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("cannot open " + path);
         sqlite3_exec(db_, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        engine::registerTextCollation(db_);  // the schema's text columns use it
     }
     ~Db() { sqlite3_close_v2(db_); }
     Db(const Db&) = delete;

@@ -51,7 +51,7 @@ TEST_F(WindowOperations, DeleteAsksThenSoftDeletesAndLeavesTheWindowOpen) {
 
     services->answers = {true};
     EXPECT_TRUE(rt::CBool(run("Delete", w)));
-    EXPECT_EQ(state(id), (Rows{{"1", "7", "0"}}));
+    EXPECT_EQ(state(id), (Rows{{"-1", "7", "0"}}));
     EXPECT_TRUE(w->Deleted);
 }
 
@@ -81,15 +81,15 @@ TEST_F(WindowOperations, DeletingAnOperationUnpaysTheTwoInvoicesItPaid) {
                    "DeletedAmountPaidCurrency, DeletedReason, DeletedBy FROM docDocumentPayment ORDER BY "
                    "DocumentPaymentID",
                    {rt::Variant(op)}),
-              (Rows{{"1", "0", "0", "60", "30", "Engine.Delete", "7"},
-                    {"1", "0", "0", "50", "25", "Engine.Delete", "7"},
+              (Rows{{"-1", "0", "0", "60", "30", "Engine.Delete", "7"},
+                    {"-1", "0", "0", "50", "25", "Engine.Delete", "7"},
                     {"0", "40", "20", "0", "0", "NULL", "NULL"}}));
     EXPECT_EQ(rows("SELECT WhereText FROM engTableLog WHERE [Action]='Delete' ORDER BY TableLogID"),
               (Rows{{"docDocumentPayment.DocumentPaymentID=1 (Engine.Delete)"},
                     {"docDocumentPayment.DocumentPaymentID=2 (Engine.Delete)"}}));
     EXPECT_EQ(rows("SELECT DeletedOn Is Not Null FROM docFinancialOperation WHERE FinancialOperationID=?",
                    {rt::Variant(op)}),
-              (Rows{{"1"}}));
+              (Rows{{"-1"}}));
 }
 
 TEST_F(WindowOperations, WindowTableAndKeyMustBePlainNames) {
@@ -159,7 +159,7 @@ TEST_F(Reactivation, RefusesWhatTheSatCancelledOrIsCancelling) {
             EXPECT_NE(services->told[0].text.find(std::to_string(sale)), std::string::npos);
             EXPECT_EQ(services->told[0].title, c.title);
             EXPECT_TRUE(services->asked.empty());
-            EXPECT_EQ(cancellation(), (Rows{{"1", "7", "2"}}));
+            EXPECT_EQ(cancellation(), (Rows{{"-1", "7", "2"}}));
         } else {
             EXPECT_TRUE(done);
             EXPECT_EQ(cancellation(), (Rows{{"0", "NULL", "0"}}));
@@ -171,7 +171,7 @@ TEST_F(Reactivation, AnsweringNoKeepsTheDocumentCancelled) {
     EXPECT_FALSE(rt::CBool(run("ReactivateDocument", window(sale))));
     ASSERT_EQ(services->asked.size(), 1u);
     EXPECT_EQ(services->asked[0].text, "¿Desea reactivar el documento?");
-    EXPECT_EQ(cancellation(), (Rows{{"1", "7", "2"}}));
+    EXPECT_EQ(cancellation(), (Rows{{"-1", "7", "2"}}));
 }
 
 TEST_F(Reactivation, NoteJoinsTheCommentsAndStockCountsAgain) {
@@ -254,8 +254,8 @@ TEST_F(Counterpart, DeletedOrCancelledOnlyWhenTheSystemMadeIt) {
         Rows expected;  // deleted, cancelled, kardex rows, payment amount
     };
     const Case cases[] = {
-        {"delete", true, 0, {{"1", "0", "0", "0"}}},
-        {"cancel", false, 0, {{"0", "1", "1", "80"}}},
+        {"delete", true, 0, {{"-1", "0", "0", "0"}}},
+        {"cancel", false, 0, {{"0", "-1", "1", "80"}}},
         {"user's order, delete", true, 7, {{"0", "0", "1", "80"}}},
         {"user's order, cancel", false, 7, {{"0", "0", "1", "80"}}},
         {"unknown maker", true, -1, {{"0", "0", "1", "80"}}},

@@ -42,7 +42,7 @@ TEST_F(WindowQuestions, ReactivationAnsweredNoChangesNothing) {
     EXPECT_FALSE(rt::CBool(call("ReactivateDocument", {rt::Variant(rt::ObjectRef(window(id)))})));
     EXPECT_EQ(messages.last().text, "¿Desea reactivar el documento?");
     EXPECT_EQ(rows("SELECT CancelledOn Is Not Null FROM docDocument WHERE DocumentID=?", {rt::Variant(id)}),
-              (Rows{{"1"}}));
+              (Rows{{"-1"}}));
 }
 
 }  // namespace
