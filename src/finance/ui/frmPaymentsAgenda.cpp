@@ -87,13 +87,13 @@ frmPaymentsAgenda::frmPaymentsAgenda(QWidget* owner) : ui::DialogBase(owner) {
     jgdItems->setObjectName(QStringLiteral("jgdItems"));
     const auto& keys = PaymentsAgendaSheet::columnKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const ColumnSpec& spec = kColumns[i];
-        ui::GridColumn& c = jgdItems->addColumn(QString::fromUtf8(spec.caption), QString::fromStdString(keys[i]));
-        c.setVisible(spec.visible);
-        if (spec.width > 0) c.setWidth(spec.width);
-        c.DataType = spec.type;
-        c.Format = spec.format;
-        if (spec.type == ui::GridDataType::Number) c.Alignment = Qt::AlignRight | Qt::AlignVCenter;
+        const ColumnSpec& column = kColumns[i];
+        ui::GridColumn& c = jgdItems->addColumn(QString::fromUtf8(column.caption), QString::fromStdString(keys[i]));
+        c.setVisible(column.visible);
+        if (column.width > 0) c.setWidth(column.width);
+        c.DataType = column.type;
+        c.Format = column.format;
+        if (column.type == ui::GridDataType::Number) c.Alignment = Qt::AlignRight | Qt::AlignVCenter;
     }
     jgdItems->setAllowAddNew(true);
     jgdItems->setAllowDelete(true);
