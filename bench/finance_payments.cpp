@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDatabase.h"
 #include "DeleteDocumentPayments.h"
 #include "clsDocumentPayments.h"
 #include "model/EngineAccess.h"
@@ -20,26 +21,15 @@ namespace {
 
 constexpr int kRows = 1000;
 
-struct Database {
+struct Database : bench::ModelDatabase {
     Database() {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        session.OwnedBusinessEntityID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
         // The paid documents, each of its own party.
         sqlite3_exec(db->nativeHandle(),
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
                      "INSERT INTO docDocument (DocumentID, BusinessEntityID) SELECT i, 100 + i FROM n",
                      nullptr, nullptr, nullptr);
     }
-    ~Database() { model::useEngine(nullptr); }
     void exec(const char* sql) { sqlite3_exec(db->nativeHandle(), sql, nullptr, nullptr, nullptr); }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
 };
 
 double amountOf(int n) { return 100 + n * 0.25; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDatabase.h"
 #include "EngineAccess.h"
 #include "clsDocumentItem.h"
 #include "clsDocumentItems.h"
@@ -21,20 +22,9 @@ namespace {
 constexpr int kLines = 1000;
 constexpr std::int32_t kDocument = 500;
 
-struct Database {
-    Database() {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
-    }
-    ~Database() { model::useEngine(nullptr); }
+struct Database : bench::ModelDatabase {
+    Database() : bench::ModelDatabase(0) {}
     void clearLines() { db->ExecuteNonQuery("DELETE FROM docDocumentItem"); }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
 };
 
 void fill(model::clsDocumentItem& line, int n) {
@@ -146,28 +136,11 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
         }
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 
-        std::vector<std::vector<rt::Variant>> rows;
-        rows.reserve(kLines);
         sqlite3_reset(sel);
         sqlite3_bind_int(sel, 1, kDocument);
-        while (sqlite3_step(sel) == SQLITE_ROW) {
-            const int n = sqlite3_column_count(sel);
-            std::vector<rt::Variant> row;
-            row.reserve(static_cast<std::size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                switch (sqlite3_column_type(sel, i)) {
-                    case SQLITE_INTEGER: row.emplace_back(static_cast<std::int32_t>(sqlite3_column_int(sel, i))); break;
-                    case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(sel, i)); break;
-                    case SQLITE_TEXT:
-                        row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(sel, i))));
-                        break;
-                    default: row.emplace_back(rt::Variant::null()); break;
-                }
-            }
-            rows.push_back(std::move(row));
-        }
-        if (rows.size() != kLines) state.SkipWithError("rows lost");
-        benchmark::DoNotOptimize(rows.size());
+        const std::size_t read = bench::stepAll(sel);
+        if (read != kLines) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(read);
     }
     sqlite3_finalize(ins);
     sqlite3_finalize(sel);

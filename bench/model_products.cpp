@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDatabase.h"
 #include "CostRecalculation.h"
 #include "EngineAccess.h"
 #include "clsProducts.h"
@@ -21,21 +22,10 @@ namespace {
 constexpr int kProducts = 20000;
 constexpr int kReceptionLines = 10000;
 
-struct Database {
-    Database() {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
-    }
-    ~Database() { model::useEngine(nullptr); }
+struct Database : bench::ModelDatabase {
+    Database() : bench::ModelDatabase(0) {}
     sqlite3* raw() const { return db->nativeHandle(); }
     void run(const char* sql) const { sqlite3_exec(raw(), sql, nullptr, nullptr, nullptr); }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
 };
 
 void fillProducts(Database& d) {

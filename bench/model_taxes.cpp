@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchDatabase.h"
 #include "DocumentBasicInfo.h"
 #include "EngineAccess.h"
 #include "TaxLineRebuild.h"
@@ -24,15 +25,8 @@ constexpr int kLines = 1000;
 constexpr std::int32_t kDocument = 500;
 constexpr std::int16_t kTaxTypes[] = {16, 7, 5, 9, 3, 16, 8, 6};
 
-struct Database {
+struct Database : bench::ModelDatabase {
     Database() {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        session.OwnedBusinessEntityID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
         db->ExecuteNonQuery(
             "INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, "
             "DiscountGlobalPerc) VALUES (?, 1, 2, 3, 0.05)",
@@ -51,10 +45,6 @@ struct Database {
         }
         tx.commit();
     }
-    ~Database() { model::useEngine(nullptr); }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
 };
 
 void BM_RefreshTaxLines(benchmark::State& state) {

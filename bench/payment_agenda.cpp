@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchDatabase.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "model/EngineAccess.h"
 #include "platform/db/Migrations.h"
@@ -21,15 +22,8 @@ namespace {
 constexpr int kInstalments = 120;
 constexpr int kHolidays = 1000;
 
-struct Database {
+struct Database : bench::ModelDatabase {
     Database() {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        session.OwnedBusinessEntityID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
         engine::Transaction tx(*db);
         // Fixed holidays spread over the ten years the agenda covers, plus a few annual ones.
         for (int n = 0; n < kHolidays; ++n) {
@@ -44,7 +38,6 @@ struct Database {
         withoutControls = term(false);
         tx.commit();
     }
-    ~Database() { model::useEngine(nullptr); }
 
     std::int32_t term(bool controls) {
         db->ExecuteNonQuery(
@@ -59,9 +52,6 @@ struct Database {
                 {rt::Variant(id), rt::Variant(n), rt::Variant(100.0 / kInstalments)});
         return id;
     }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
     std::int32_t withControls = 0;
     std::int32_t withoutControls = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDatabase.h"
 #include "EngineAccess.h"
 #include "clsBusinessEntities.h"
 #include "clsContacts.h"
@@ -22,15 +23,8 @@ namespace {
 constexpr int kSuppliers = 10000;
 constexpr int kContacts = 20000;
 
-struct Database {
+struct Database : bench::ModelDatabase {
     Database() {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        engine::Session session;
-        session.UserID = 1;
-        session.OwnedBusinessEntityID = 1;
-        eng = engine::Engine::create(db, session);
-        model::useEngine(eng);
         sqlite3* h = db->nativeHandle();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* party = nullptr;
@@ -73,33 +67,7 @@ struct Database {
         sqlite3_finalize(contact);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
     }
-    ~Database() { model::useEngine(nullptr); }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
 };
-
-// Steps a prepared SELECT and reads every column of every row into values; returns the rows.
-std::size_t stepAll(sqlite3_stmt* st) {
-    std::vector<std::vector<rt::Variant>> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const int n = sqlite3_column_count(st);
-        std::vector<rt::Variant> row;
-        row.reserve(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: row.emplace_back(static_cast<std::int32_t>(sqlite3_column_int(st, i))); break;
-                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
-                case SQLITE_TEXT:
-                    row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
-                    break;
-                default: row.emplace_back(rt::Variant::null()); break;
-            }
-        }
-        rows.push_back(std::move(row));
-    }
-    return rows.size();
-}
 
 void BM_LoadSupplier(benchmark::State& state) {
     Database d;
@@ -125,7 +93,7 @@ void BM_LoadSupplierRawSqlite(benchmark::State& state) {
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_int(st, 1, 1);
-        if (stepAll(st) != kSuppliers) state.SkipWithError("rows lost");
+        if (bench::stepAll(st) != kSuppliers) state.SkipWithError("rows lost");
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kSuppliers);
@@ -153,7 +121,7 @@ void BM_LoadContactsRawSqlite(benchmark::State& state) {
                        -1, &st, nullptr);
     for (auto _ : state) {
         sqlite3_reset(st);
-        if (stepAll(st) != kContacts + 1) state.SkipWithError("rows lost");
+        if (bench::stepAll(st) != kContacts + 1) state.SkipWithError("rows lost");
     }
     sqlite3_finalize(st);
     state.SetItemsProcessed(state.iterations() * kContacts);
