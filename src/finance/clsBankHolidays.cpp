@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
 #include "model/RecordStore.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Error.h"
@@ -22,17 +23,9 @@ void clsBankHolidays::Load() {
     }
 }
 
-void clsBankHolidays::Save() {
-    engine::Transaction tx(model::dataLayer());
-    for (const auto& h : items_) h->Save();
-    tx.commit();
-}
+void clsBankHolidays::Save() { model::saveEach(*this, &clsBankHoliday::BankHolidayID); }
 
-void clsBankHolidays::RemoveDeleted() {
-    engine::Transaction tx(model::dataLayer());
-    for (const auto& h : items_) h->Delete();
-    tx.commit();
-}
+void clsBankHolidays::RemoveDeleted() { model::deleteEach(*this); }
 
 const rt::MemberTable& clsBankHolidays::memberTable() const {
     using C = clsBankHolidays;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "EngineAccess.h"
+#include "RecordListSave.h"
 #include "RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/MemberHelpers.h"
@@ -22,25 +23,9 @@ void engMatrixItems::Load(std::int32_t ID) {
                             {}, "MatrixItemID");
 }
 
-void engMatrixItems::Save() {
-    std::vector<std::int32_t> kept;
-    for (const auto& m : items_) kept.push_back(m->MatrixItemID);
-    try {
-        engine::Transaction tx(dataLayer());
-        for (const auto& m : items_) m->Save();
-        tx.commit();
-    } catch (...) {
-        std::size_t i = 0;
-        for (const auto& m : items_) m->MatrixItemID = kept[i++];
-        throw;
-    }
-}
+void engMatrixItems::Save() { saveEach(*this, &engMatrixItem::MatrixItemID); }
 
-void engMatrixItems::RemoveDeleted() {
-    engine::Transaction tx(dataLayer());
-    for (const auto& m : items_) m->Delete();
-    tx.commit();
-}
+void engMatrixItems::RemoveDeleted() { deleteEach(*this); }
 
 const rt::MemberTable& engMatrixItems::memberTable() const {
     using C = engMatrixItems;
