@@ -4,12 +4,13 @@ include(GoogleTest)
 
 # Qt targets compile their sources in unity batches: the Qt headers cost more than most of their
 # files, and a batch parses them once. A developer who edits one window often can turn it off
-# (-DDOCUMENTS_UNITY_BUILD=OFF). Targets without Qt compile file by file over a precompiled
-# header of the standard library, which is cheap to load.
-option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets' sources in batches" ON)
+# (-DDOCUMENTS_UNITY_BUILD=OFF). Libraries without Qt compile file by file over one precompiled
+# header of the standard library, built once and shared by all of them; test programs without Qt
+# share another one with GoogleTest and compile in batches too.
+option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets and the test programs in batches" ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
-function(project_qt_unity target)
+function(project_unity target)
   if(DOCUMENTS_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON)
   endif()
@@ -52,9 +53,10 @@ function(project_library name dir)
     if(ARG_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
       target_link_libraries(${name} PUBLIC Qt6::Widgets)
-      project_qt_unity(${name})
+      project_unity(${name})
     else()
-      target_precompile_headers(${name} PRIVATE ${PROJECT_STD_PCH})
+      project_lib_pch()
+      target_precompile_headers(${name} REUSE_FROM lib_pch)
     endif()
     project_warnings(${name})
   else()
@@ -62,6 +64,21 @@ function(project_library name dir)
     target_include_directories(${name} INTERFACE ${dir} ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+# The libraries without Qt share one precompiled header of the standard library, built by a small
+# library of its own with the same flags (-O2, position-independent code).
+function(project_lib_pch)
+  if(TARGET lib_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/lib_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "namespace { [[maybe_unused]] int unused; }\n")
+  endif()
+  add_library(lib_pch STATIC ${source})
+  target_precompile_headers(lib_pch PRIVATE ${PROJECT_STD_PCH})
+  project_warnings(lib_pch)
 endfunction()
 
 # The test programs without Qt share one precompiled header of the standard library and
@@ -105,9 +122,8 @@ function(project_tests name dir)
   # Test code is compiled without optimisation: it runs for moments, and most of its compile time
   # at -O2 goes to optimising GoogleTest's macros. The code under test keeps its -O2.
   target_compile_options(${name} PRIVATE -O0)
-  if(ARG_QT)
-    project_qt_unity(${name})
-  else()
+  project_unity(${name})
+  if(NOT ARG_QT)
     project_test_pch()
     target_compile_options(${name} PRIVATE -fPIC)
     target_precompile_headers(${name} REUSE_FROM test_pch)

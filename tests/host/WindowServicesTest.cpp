@@ -38,7 +38,7 @@ public:
     }
 };
 
-class FakeWindow : public rt::Object, public document::PanelHost {
+class ServicesWindow : public rt::Object, public document::PanelHost {
 public:
     std::int32_t ID = 0, ModuleID = 0, BusinessEntityID = 0, ContactID = 0;
     std::string Caption;
@@ -51,14 +51,14 @@ public:
     std::string className() const override { return "frmMain"; }
     const rt::MemberTable& memberTable() const override {
         static const rt::MemberTable t{
-            rt::field("ID", &FakeWindow::ID),
-            rt::field("ModuleID", &FakeWindow::ModuleID),
-            rt::field("BusinessEntityID", &FakeWindow::BusinessEntityID),
-            rt::field("ContactID", &FakeWindow::ContactID),
-            rt::field("Caption", &FakeWindow::Caption),
+            rt::field("ID", &ServicesWindow::ID),
+            rt::field("ModuleID", &ServicesWindow::ModuleID),
+            rt::field("BusinessEntityID", &ServicesWindow::BusinessEntityID),
+            rt::field("ContactID", &ServicesWindow::ContactID),
+            rt::field("Caption", &ServicesWindow::Caption),
             rt::Member{"ModuleParameters", rt::CallKind::Get,
              [](rt::Object& o, rt::Args&) {
-                 return rt::Variant(rt::ObjectRef(static_cast<FakeWindow&>(o).parameters));
+                 return rt::Variant(rt::ObjectRef(static_cast<ServicesWindow&>(o).parameters));
              }},
         };
         return t;
@@ -84,7 +84,7 @@ class WindowServices : public toolstest::ToolsDatabase {
 protected:
     void SetUp() override {
         ToolsDatabase::SetUp();
-        window = std::make_shared<FakeWindow>();
+        window = std::make_shared<ServicesWindow>();
         window->editor = std::make_shared<FakeEditor>();
         window->ID = 6;
         window->ModuleID = 21;
@@ -109,7 +109,7 @@ protected:
         window->parameters->Add("CreateDocQuotationDLLFunction")->ParameterValue = value;
     }
 
-    std::shared_ptr<FakeWindow> window;
+    std::shared_ptr<ServicesWindow> window;
 };
 
 TEST_F(WindowServices, MailSavesThenSendsTheRecordWithItsFilesJoined) {

@@ -40,7 +40,7 @@ private:
     std::vector<std::string>* log_;
 };
 
-class FakeWindow : public rt::Object, public document::PanelHost {
+class StepsWindow : public rt::Object, public document::PanelHost {
 public:
     std::int32_t ID = 0;
     std::int32_t DocumentTypeID = 0;
@@ -52,8 +52,8 @@ public:
     }
     std::string className() const override { return "frmMain"; }
     const rt::MemberTable& memberTable() const override {
-        static const rt::MemberTable t{rt::field("ID", &FakeWindow::ID),
-                                       rt::field("DocumentTypeID", &FakeWindow::DocumentTypeID)};
+        static const rt::MemberTable t{rt::field("ID", &StepsWindow::ID),
+                                       rt::field("DocumentTypeID", &StepsWindow::DocumentTypeID)};
         return t;
     }
 };
@@ -80,7 +80,7 @@ protected:
         HostDatabase::SetUp();
         eng->setFormServices(std::make_shared<LoggingServices>(*eng, log));
         document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
-        window = std::make_shared<FakeWindow>();
+        window = std::make_shared<StepsWindow>();
     }
     std::shared_ptr<FakePanel> panel(const std::string& name, bool loaded, bool changed = false, bool valid = true) {
         auto p = std::make_shared<FakePanel>(name, log);
@@ -93,7 +93,7 @@ protected:
     rt::Variant w() { return rt::Variant(rt::ObjectRef(window)); }
 
     std::vector<std::string> log;
-    std::shared_ptr<FakeWindow> window;
+    std::shared_ptr<StepsWindow> window;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ using engine::Params;
 using engine::Transaction;
 using rt::Variant;
 
-const std::vector<std::string> kSchema = {
+const std::vector<std::string> kDataLayerSchema = {
     "CREATE TABLE orgBusinessEntity(BusinessEntityID INTEGER PRIMARY KEY AUTOINCREMENT, OfficialName TEXT COLLATE NOCASE, "
     "DeletedOn DATETIME)",
     "CREATE TABLE docDocumentItem(DocumentItemID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentID INTEGER, ProductID INTEGER, "
@@ -44,7 +44,7 @@ TEST(DataLayer, BoundTextStaysData) {
     const char* values[] = {"O'Brien", "50%", "a_b", "--", "x; DROP TABLE orgBusinessEntity", "[x", "[Acme]",
                             "\"quoted\"", "Robert'); DELETE FROM orgBusinessEntity;--", "#1/1/2024#", "? & ?"};
     for (const char* value : values) {
-        auto db = dltest::memoryDb(kSchema);
+        auto db = dltest::memoryDb(kDataLayerSchema);
         db->ExecuteNonQuery("INSERT INTO orgBusinessEntity(OfficialName) VALUES(?)", {Variant(value)});
         EXPECT_EQ(dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE OfficialName = ?", {Variant(value)}),
                   (Rows{{value}}))
@@ -63,7 +63,7 @@ TEST(DataLayer, BoundTextStaysData) {
 }
 
 TEST(DataLayer, UpdateWithABoundValueChangesOnlyThatValue) {
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kDataLayerSchema);
     int changed = db->ExecuteNonQuery("UPDATE orgBusinessEntity SET OfficialName = ? WHERE BusinessEntityID = ?",
                                       {Variant("x' WHERE 1=1; --"), Variant(std::int32_t(2))});
     EXPECT_EQ(changed, 1);
@@ -88,7 +88,7 @@ TEST(DataLayer, FailingStatementsRaiseSqliteMessages) {
         {"SELECT * FROM orgBusinessEntity WHERE BusinessEntityID = 1", {Variant(std::int32_t(1))}, "placeholder"},
         {"SELECT * FROM [orgBusinessEntity", {}, "unterminated"},
     };
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kDataLayerSchema);
     for (const Failure& f : cases) {
         for (int how = 0; how < 3; ++how) {
             std::string message;
@@ -111,7 +111,7 @@ TEST(DataLayer, FailingStatementsRaiseSqliteMessages) {
 }
 
 TEST(DataLayer, ScalarAndLookupAreNullWithoutARow) {
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kDataLayerSchema);
     EXPECT_TRUE(db->ExecuteScalar("SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID = 9").isNull());
     EXPECT_TRUE(db->DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID = 9").isNull());
     EXPECT_EQ(dltest::text(db->DLookup("OfficialName", "orgBusinessEntity", "OfficialName = 'ACME SA'")), "Acme SA");
@@ -180,7 +180,7 @@ TEST(DataLayer, TwoConnectionsGetDistinctKeys) {
 }
 
 TEST(DataLayer, NestedTransactionsUseSavepoints) {
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kDataLayerSchema);
     auto names = [&] { return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1"); };
     auto add = [&](const char* name) { db->ExecuteNonQuery("INSERT INTO orgBusinessEntity(OfficialName) VALUES(?)", {Variant(name)}); };
 
@@ -272,7 +272,7 @@ TEST(DataLayer, ParameterViewTakesItsValueBound) {
 }
 
 TEST(DataLayer, CachedStatementsFollowSchemaChanges) {
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kDataLayerSchema);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(db->GetRecordset("SELECT * FROM orgBusinessEntity")->fieldCount(), 3);
     db->ExecuteNonQuery("ALTER TABLE orgBusinessEntity ADD COLUMN RFC TEXT");
     auto rs = db->GetRecordset("SELECT * FROM orgBusinessEntity ORDER BY 1");
@@ -289,7 +289,7 @@ TEST(DataLayer, CachedStatementsFollowSchemaChanges) {
 TEST(DataLayer, TransactionsJoinARawTransactionOfTheConnection) {
     // The schema upgrade opens its transaction with raw SQL; data layer work inside it must
     // join that transaction and go or stay with it.
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kDataLayerSchema);
     auto names = [&] { return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1"); };
     auto addThroughRecordset = [&](const char* name) {
         Transaction tx(*db);

@@ -23,7 +23,7 @@ using rt::Variant;
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
+constexpr const char* kServicesSchema = R"sql(
 CREATE TABLE engParameter ("Key" TEXT NOT NULL PRIMARY KEY COLLATE NOCASE, Value TEXT COLLATE NOCASE);
 CREATE TABLE engModule (ModuleID INTEGER PRIMARY KEY, ModuleName TEXT COLLATE NOCASE, DLL TEXT COLLATE NOCASE,
     ModuleIDBase INTEGER, DeletedOn DATETIME);
@@ -64,7 +64,7 @@ class EngineServices : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        exec(kSchema);
+        exec(kServicesSchema);
         engine::Session s;
         s.UserID = 7;
         s.UserName = "Ana Díaz";

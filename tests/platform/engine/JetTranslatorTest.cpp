@@ -9,7 +9,7 @@ namespace {
 
 using dltest::Rows;
 
-const std::vector<std::string> kSchema = {
+const std::vector<std::string> kTranslatorSchema = {
     "CREATE TABLE docDocument(DocumentID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentTypeID INTEGER, "
     "FolioPrefix TEXT COLLATE NOCASE, Folio TEXT COLLATE NOCASE, DateDocument DATETIME, DeletedOn DATETIME, "
     "CancelledOn DATETIME, DepotID INTEGER, Authorized BOOLEAN NOT NULL DEFAULT 0, "
@@ -273,7 +273,7 @@ protected:
 
 TEST_P(JetTranslation, GivesTheRowsJetGives) {
     const Case& c = GetParam();
-    std::vector<std::string> setup = kSchema;
+    std::vector<std::string> setup = kTranslatorSchema;
     setup.insert(setup.end(), c.fixture.begin(), c.fixture.end());
     auto db = dltest::memoryDb(setup);
     SCOPED_TRACE(db->translate(c.jet));
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JetTranslation, ::testing::ValuesIn(kCases), cas
 
 // Texts the translator cannot read fail with a message instead of running something else.
 TEST(JetTranslator, UnreadableTextFailsWithAMessage) {
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kTranslatorSchema);
     const char* bad[] = {"SELECT 'open", "SELECT [open FROM docDocument", "SELECT #13/45/2024#", "SELECT (1",
                          "SELECT 1 /* open", "SELECT * FROM [nope] [#Parameter]"};
     for (const char* text : bad) {
@@ -308,7 +308,7 @@ TEST(JetTranslator, UnreadableTextFailsWithAMessage) {
 
 // The translation of a text is kept: the same text gives the same SQLite statement.
 TEST(JetTranslator, TranslationIsCachedPerText) {
-    auto db = dltest::memoryDb(kSchema);
+    auto db = dltest::memoryDb(kTranslatorSchema);
     std::string first = db->translate("SELECT TOP 1 [Value] & '' FROM engParameter");
     EXPECT_EQ(db->translate("SELECT TOP 1 [Value] & '' FROM engParameter"), first);
     EXPECT_NE(first.find("LIMIT 1"), std::string::npos);

@@ -13,7 +13,7 @@ using engine::DataLayer;
 using engine::Recordset;
 using rt::Variant;
 
-const std::vector<std::string> kSchema = {
+const std::vector<std::string> kRecordsetSchema = {
     "CREATE TABLE docDocument(DocumentID INTEGER PRIMARY KEY AUTOINCREMENT, Folio TEXT COLLATE NOCASE, "
     "DateDocument DATETIME, Total REAL NOT NULL DEFAULT 0, Authorized BOOLEAN NOT NULL DEFAULT 0, "
     "Authorized2 BOOLEAN NOT NULL DEFAULT 0, StatusExtraID INTEGER NOT NULL DEFAULT 0, Qty INTEGER, Rate REAL, "
@@ -28,7 +28,7 @@ const std::vector<std::string> kSchema = {
 };
 
 std::shared_ptr<DataLayer> fixture(const std::vector<std::string>& rows = {}) {
-    std::vector<std::string> setup = kSchema;
+    std::vector<std::string> setup = kRecordsetSchema;
     setup.insert(setup.end(), rows.begin(), rows.end());
     return dltest::memoryDb(setup);
 }
