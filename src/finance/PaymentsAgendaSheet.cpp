@@ -10,7 +10,6 @@ namespace finance {
 
 namespace {
 
-double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
 
 }  // namespace
 
@@ -47,7 +46,7 @@ rt::Variant PaymentsAgendaSheet::value(int row, std::string_view key) const {
 void PaymentsAgendaSheet::writeValues(int row, const LineValues& values) {
     auto r = agenda->Item(rt::Variant(row));
     for (const auto& [key, v] : values) r->setValue(rt::Variant(key), v);
-    r->Total = round(r->Amount + r->InterestAmount, 2);
+    r->Total = engine::roundValue(r->Amount + r->InterestAmount, 2);
 }
 
 void PaymentsAgendaSheet::writeRow(int row, const LineValues& values) {
@@ -69,8 +68,8 @@ void PaymentsAgendaSheet::removeRow(int row) { agenda->Remove(rt::Variant(row));
 std::optional<double> PaymentsAgendaSheet::inStep(std::string_view editedKey, double amount, double perc) const {
     if (amount == 0 && perc == 0) return std::nullopt;
     if (Total == 0) return std::nullopt;
-    if (editedKey == "Amount") return round(amount * 100 / Total, 4);
-    if (editedKey == "TotalPerc") return round(perc * Total / 100, 2);
+    if (editedKey == "Amount") return engine::roundValue(amount * 100 / Total, 4);
+    if (editedKey == "TotalPerc") return engine::roundValue(perc * Total / 100, 2);
     return std::nullopt;
 }
 
@@ -84,8 +83,8 @@ PaymentsAgendaSheet::Proposal PaymentsAgendaSheet::propose(const std::vector<Lin
             amount += agenda->Item(rt::Variant(static_cast<int>(i + 1)))->InterestAmount;
     }
     Proposal p;
-    p.perc = round(100 - perc, 4);
-    p.amount = round(Total - amount, 2);
+    p.perc = engine::roundValue(100 - perc, 4);
+    p.amount = engine::roundValue(Total - amount, 2);
     p.partiality = static_cast<std::int16_t>((agenda ? agenda->Count() : 0) + 1);
     p.date = rt::Format(DatePayment, "YYYY-MM-DD");
     return p;
@@ -104,23 +103,23 @@ PaymentsAgendaSheet::Check PaymentsAgendaSheet::check(const Proposal& proposal) 
     double perc = 0;
     double amount = 0;
     sums(perc, amount);
-    if ((round(proposal.amount, 2) > 0 || round(proposal.perc, 2) > 0) && round(amount, 2) < round(Total, 2)) {
+    if ((engine::roundValue(proposal.amount, 2) > 0 || engine::roundValue(proposal.perc, 2) > 0) && engine::roundValue(amount, 2) < engine::roundValue(Total, 2)) {
         addRow({{"DatePayment", rt::Variant(proposal.date)},
                 {"Amount", rt::Variant(proposal.amount)},
                 {"TotalPerc", rt::Variant(proposal.perc)},
                 {"PartialityNumber", rt::Variant(proposal.partiality)}});
         result.tookProposal = true;
-    } else if (round(proposal.perc, 2) < 0) {
+    } else if (engine::roundValue(proposal.perc, 2) < 0) {
         result.message = "La suma de los porcentajes no puede rebazar el 100.00%";
         return result;
     }
     sums(perc, amount);
-    if (round(perc, 2) != 100) {
+    if (engine::roundValue(perc, 2) != 100) {
         result.message = "La suma de los porcentajes tiene que ser 100.00%";
         return result;
     }
     // The editor recalculates an agenda that differs from the total by more than 0.1.
-    if (round(std::fabs(Total - amount), 2) > 0.1) {
+    if (engine::roundValue(std::fabs(Total - amount), 2) > 0.1) {
         result.message = "El total por pagar no coincide con el total del documento";
         return result;
     }

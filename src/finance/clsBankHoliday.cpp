@@ -7,8 +7,8 @@
 namespace finance {
 
 namespace {
-constexpr const char* kTable = "orgBankHoliday";
-constexpr const char* kKey = "BankHolidayID";
+constexpr const char* kBankHolidayTable = "orgBankHoliday";
+constexpr const char* kBankHolidayKey = "BankHolidayID";
 }  // namespace
 
 const model::Columns<clsBankHoliday>& clsBankHoliday::columns() {
@@ -32,12 +32,12 @@ const model::Columns<clsBankHoliday>& clsBankHoliday::columns() {
 void clsBankHoliday::Save() {
     model::SaveOptions options;
     options.skipEmpty = false;
-    BankHolidayID = model::saveRecord(*this, kTable, kKey, BankHolidayID, options);
+    BankHolidayID = model::saveRecord(*this, kBankHolidayTable, kBankHolidayKey, BankHolidayID, options);
 }
 
-void clsBankHoliday::Load() { model::loadRecord(*this, kTable, kKey, BankHolidayID); }
+void clsBankHoliday::Load() { model::loadRecord(*this, kBankHolidayTable, kBankHolidayKey, BankHolidayID); }
 
-void clsBankHoliday::Delete() { model::deleteRecord(kTable, kKey, BankHolidayID); }
+void clsBankHoliday::Delete() { model::deleteRecord(kBankHolidayTable, kBankHolidayKey, BankHolidayID); }
 
 const rt::MemberTable& clsBankHoliday::memberTable() const {
     using C = clsBankHoliday;

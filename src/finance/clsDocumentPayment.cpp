@@ -11,8 +11,8 @@ namespace finance {
 RT_REGISTER_CLASS("Document.clsDocumentPayment", clsDocumentPayment);
 
 namespace {
-constexpr const char* kTable = "docDocumentPayment";
-constexpr const char* kKey = "DocumentPaymentID";
+constexpr const char* kDocumentPaymentTable = "docDocumentPayment";
+constexpr const char* kDocumentPaymentKey = "DocumentPaymentID";
 }  // namespace
 
 // Dates are written and read unchanged.
@@ -38,9 +38,9 @@ const model::Columns<clsDocumentPayment>& clsDocumentPayment::columns() {
     return cols;
 }
 
-void clsDocumentPayment::Save() { DocumentPaymentID = model::saveRecord(*this, kTable, kKey, DocumentPaymentID); }
+void clsDocumentPayment::Save() { DocumentPaymentID = model::saveRecord(*this, kDocumentPaymentTable, kDocumentPaymentKey, DocumentPaymentID); }
 
-void clsDocumentPayment::Load() { model::loadRecord(*this, kTable, kKey, DocumentPaymentID); }
+void clsDocumentPayment::Load() { model::loadRecord(*this, kDocumentPaymentTable, kDocumentPaymentKey, DocumentPaymentID); }
 
 void clsDocumentPayment::Delete() {
     DeletePaymentSQL("DocumentPaymentID = ?", "Document.docDocumentPayment.Delete", {rt::Variant(DocumentPaymentID)});

@@ -9,8 +9,8 @@
 namespace finance {
 
 namespace {
-constexpr const char* kTable = "docDocumentPaymentAgenda";
-constexpr const char* kKey = "DocumentPaymentAgendaID";
+constexpr const char* kDocumentPaymentAgendaTable = "docDocumentPaymentAgenda";
+constexpr const char* kDocumentPaymentAgendaKey = "DocumentPaymentAgendaID";
 }  // namespace
 
 const model::Columns<clsDocumentPaymentAgenda>& clsDocumentPaymentAgenda::columns() {
@@ -56,10 +56,10 @@ void clsDocumentPaymentAgenda::Save() {
     }
     model::SaveOptions options;
     options.skipEmpty = false;
-    DocumentPaymentAgendaID = model::saveRecord(*this, kTable, kKey, id, options);
+    DocumentPaymentAgendaID = model::saveRecord(*this, kDocumentPaymentAgendaTable, kDocumentPaymentAgendaKey, id, options);
 }
 
-void clsDocumentPaymentAgenda::Load() { model::loadRecord(*this, kTable, kKey, DocumentPaymentAgendaID); }
+void clsDocumentPaymentAgenda::Load() { model::loadRecord(*this, kDocumentPaymentAgendaTable, kDocumentPaymentAgendaKey, DocumentPaymentAgendaID); }
 
 const rt::MemberTable& clsDocumentPaymentAgenda::memberTable() const {
     using C = clsDocumentPaymentAgenda;

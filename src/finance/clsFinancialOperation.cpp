@@ -14,8 +14,8 @@ namespace finance {
 
 namespace {
 
-constexpr const char* kTable = "docFinancialOperation";
-constexpr const char* kKey = "FinancialOperationID";
+constexpr const char* kFinancialOperationTable = "docFinancialOperation";
+constexpr const char* kFinancialOperationKey = "FinancialOperationID";
 
 rt::Variant nullWhenEmpty(const std::string& s) { return s.empty() ? rt::Variant::null() : rt::Variant(s); }
 std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
@@ -117,7 +117,7 @@ void clsFinancialOperation::Save() {
         options.beforeUpdate = [&](engine::Recordset& row) {
             row.setValue("TotalLetter", rt::Variant(eng.GetTotalLetter(Amount, CurrencyID)));
         };
-        FinancialOperationID = model::saveRecord(*this, kTable, kKey, FinancialOperationID, options);
+        FinancialOperationID = model::saveRecord(*this, kFinancialOperationTable, kFinancialOperationKey, FinancialOperationID, options);
         if (hasCheck(PaymentMethodID)) {
             check_->FinancialOperationID = FinancialOperationID;
             check_->Save();
@@ -167,7 +167,7 @@ void clsFinancialOperation::loadPaymentChain() {
 void clsFinancialOperation::Load() {
     if (FinancialOperationID <= 0) return;
     engine::Engine& eng = model::currentEngine();
-    model::loadRecord(*this, kTable, kKey, FinancialOperationID);
+    model::loadRecord(*this, kFinancialOperationTable, kFinancialOperationKey, FinancialOperationID);
     const engine::Params byOperation{rt::Variant(FinancialOperationID)};
     if (hasCheck(PaymentMethodID)) {
         CheckID = idOf(eng.Dlookupvalue("CheckID", "docCheck", "FinancialOperationID=?", byOperation));

@@ -19,9 +19,6 @@ namespace document {
 namespace {
 
 // Engine calls, late-bound as the engine is reached by name.
-rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args) {
-    return rt::callMethod(engineObject(), member, args);
-}
 rt::Variant engineGet(const char* member) { return rt::getProperty(engineObject(), member); }
 
 // getValue(x) through the engine, then as a number.

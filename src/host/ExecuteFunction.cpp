@@ -120,10 +120,6 @@ namespace commands {
 
 namespace {
 
-rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args = {}) {
-    return rt::callMethod(engineObject(), member, args);
-}
-
 engine::DataLayer& db() { return engineDataLayer(); }
 
 std::int32_t currentUserID() { return rt::CLng(rt::getProperty(engineObject(), "UserID")); }

@@ -15,6 +15,10 @@ ModuleState& moduleState() {
     return state;
 }
 
+rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args) {
+    return rt::callMethod(engineObject(), member, args);
+}
+
 const rt::Variant& engineObject() {
     const rt::Variant& e = moduleState().EngineObject;
     if (!e.isObject() || e.isNothing()) rt::raise(rt::err::ObjectVariableNotSet);

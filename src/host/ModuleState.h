@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "runtime/Variant.h"
@@ -31,6 +32,8 @@ ModuleState& moduleState();
 
 // The engine handed over by the host; raises 91 when none has been.
 const rt::Variant& engineObject();
+// Calls a member of the engine by name.
+rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args = {});
 // The engine's data layer (its "DataLayer" member); raises 91 without an engine.
 engine::DataLayer& engineDataLayer();
 

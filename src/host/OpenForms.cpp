@@ -26,10 +26,6 @@ std::shared_ptr<frmMain> newWindow() {
     return w;
 }
 
-rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args = {}) {
-    return rt::callMethod(engineObject(), member, args);
-}
-
 // Runs one step; a failure is shown and the caller goes on.
 template <class F>
 bool step(F&& f) {

@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char* kValidationTitle = "Validación";
 
-rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args) {
-    return rt::callMethod(engineObject(), member, args);
-}
-
 PanelHost& hostOf(const rt::Variant& window) {
     auto* host = window.isObject() ? dynamic_cast<PanelHost*>(window.obj().get()) : nullptr;
     if (!host) rt::raise(rt::err::TypeMismatch);

@@ -19,7 +19,7 @@ namespace document {
 
 namespace {
 
-constexpr const char* kTitle = "Documento";
+constexpr const char* kStatusTitle = "Documento";
 
 StatusDialog& statusDialogSlot() {
     static StatusDialog dialog;
@@ -55,7 +55,7 @@ void ChangeDocumentStatus(std::int32_t& ModuleID) {
                    {rt::Variant(ModuleID)})
             .toString();
     if (group.empty()) {
-        ui::showInfo("No se han definido paramétros de estatus para el módulo", kTitle);
+        ui::showInfo("No se han definido paramétros de estatus para el módulo", kStatusTitle);
         return;
     }
 
@@ -106,12 +106,12 @@ std::optional<AuthorizationChange> decideAuthorization(std::int16_t Level, std::
     const std::string about = "El documento ID: " + std::to_string(id) + ", Folio: " + state.folio;
     const bool held = Level == 2 ? state.authorized2 : state.authorized;
     if (Level != 2 && state.authorized2) {
-        ui::showInfo(about + " cuenta con Autorización 2", kTitle);
+        ui::showInfo(about + " cuenta con Autorización 2", kStatusTitle);
         return std::nullopt;
     }
     if (held) {
         if (ui::askYesNo(about + " tiene autorización " + (Level == 2 ? "2" : "1") + ". ¿Desea quitar está autoización?",
-                         kTitle))
+                         kStatusTitle))
             return AuthorizationChange{id, false};
         return std::nullopt;
     }
@@ -176,7 +176,7 @@ void EditAuthorized(std::int16_t Level) {
     ui::showInfo(n == 0   ? std::string("Ningún documento actualizado")
                  : n == 1 ? std::string("Un documento actualizado")
                           : std::to_string(n) + " documentos actualizados",
-                 kTitle);
+                 kStatusTitle);
 }
 
 void EditAuthorized2() { EditAuthorized(2); }
@@ -202,7 +202,7 @@ std::string documentLines(engine::DataLayer& db, const std::string& sql) {
 void reactivate() {
     const std::vector<std::int32_t> ids = selectedIds();
     if (ids.empty()) {
-        ui::showInfo("Tiene que seleccionar al menos un documento", kTitle);
+        ui::showInfo("Tiene que seleccionar al menos un documento", kStatusTitle);
         return;
     }
     const std::string in = JoinIds(ids);
@@ -216,7 +216,7 @@ void reactivate() {
                 in + ") ORDER BY docDocument.DocumentID");
     if (!lines.empty()) {
         ui::showInfo("Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\n" + lines,
-                     kTitle);
+                     kStatusTitle);
         return;
     }
     lines = documentLines(db, "SELECT DocumentID AS ID, Folio FROM docDocument "
@@ -224,7 +224,7 @@ void reactivate() {
                                   in + ") ORDER BY DocumentID");
     if (!lines.empty()) {
         ui::showInfo("Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\n" + lines,
-                     kTitle);
+                     kStatusTitle);
         return;
     }
     if (moduleState().CFDIEnabled) {

@@ -17,7 +17,7 @@ namespace document {
 
 namespace {
 
-constexpr const char* kTitle = "Documento";
+constexpr const char* kServicesTitle = "Documento";
 
 // The window's editor panel ucGeneral when the window carries it and it answers every member
 // named; otherwise the user is told that the function is not available yet, and it is empty.
@@ -93,12 +93,12 @@ void CreateDocQuotation(const rt::Variant& window) {
     if (point == std::string::npos) {
         ui::showInfo("La función para el cotizador no está bien escrita o no existe, revise los parámetros del "
                      "módulo.",
-                     kTitle);
+                     kServicesTitle);
         return;
     }
     const std::string plugin = value.substr(0, point);
     if (!QuotationPluginInstalled(plugin)) {
-        ui::showInfo("El cotizador \"" + plugin + "\" no está instalado, revise los parámetros del módulo.", kTitle);
+        ui::showInfo("El cotizador \"" + plugin + "\" no está instalado, revise los parámetros del módulo.", kServicesTitle);
         return;
     }
     if (const rt::ObjectRef editor = editorOffering(window, {"CreateDocQuotation"}))

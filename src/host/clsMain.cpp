@@ -21,10 +21,6 @@ namespace document {
 
 namespace {
 
-rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args) {
-    return rt::callMethod(engineObject(), member, args);
-}
-
 std::string moduleParameter(const char* key) {
     const rt::Variant v =
         engineCall("GetModuleParameter", {rt::Variant(moduleState().ModuleID), rt::Variant(key)});

@@ -29,15 +29,11 @@ std::function<void(const rt::Variant&)>& clearFormDataSlot() {
     return f;
 }
 
-rt::Variant engineCall(const char* member, std::initializer_list<rt::Variant> args = {}) {
-    return rt::callMethod(engineObject(), member, args);
-}
-
-double number(const rt::Variant& v) { return engine::toNumber(v); }
+double numberOf(const rt::Variant& v) { return engine::toNumber(v); }
 
 // getValue of an installation default read as text (the default followed by "").
 double defaultNumber(const char* key) {
-    return number(engine::getValue(rt::Variant(rt::CStr(engineCall("GetDefaultValue", {rt::Variant(key)})))));
+    return numberOf(engine::getValue(rt::Variant(rt::CStr(engineCall("GetDefaultValue", {rt::Variant(key)})))));
 }
 
 std::int32_t toLong(double v) { return rt::CLng(rt::Variant(v)); }
@@ -183,16 +179,16 @@ void frmMain::Form_Load() {
     // The coefficient enters twice, as the module has always computed it.
     VerifyCreditLimit = static_cast<std::int64_t>(CreditLimitCoef) * CreditLimitValidationID > 0;
     OverdueSalesValidation = toInt(GetNumericModuleParameter("CheckOverdueSalesValidation", w) *
-                                   number(engine::getValue(engineCall("GetDefaultValue",
+                                   numberOf(engine::getValue(engineCall("GetDefaultValue",
                                                                       {rt::Variant("OverdueSalesValidation")}))));
     const std::int32_t owned = rt::CLng(rt::getProperty(engineObject(), "OwnedBusinessEntityID"));
     moduleState().CFDIEnabled =
-        number(engine::getValue(engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"),
+        numberOf(engine::getValue(engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"),
                                                        rt::Variant("orgBusinessEntityCFD"),
                                                        rt::Variant("BusinessEntityID=" + std::to_string(owned))}))) !=
         0;
     if (IsCFDDocumentType(DocumentTypeID) && DocRecipient == 1 && moduleState().CFDIEnabled) {
-        CFDStatusID = toInt(number(engine::getValue(engineCall(
+        CFDStatusID = toInt(numberOf(engine::getValue(engineCall(
             "DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
                         rt::Variant("DocumentID=" + std::to_string(ID))}))));
         LockCFDData = CFDStatusID == 3 || CFDStatusID == 2;
@@ -392,10 +388,10 @@ void frmMain::ExecuteAfterSave() {
         const rt::Variant on = engineCall("Dlookupvalue", {rt::Variant("Value"), rt::Variant("engModuleParameter"),
                                                            rt::Variant("ParameterKey='AccountingPoliza' AND ModuleID=" +
                                                                        std::to_string(moduleID_))});
-        if (number(engine::getValue(on)) != 1) return;
+        if (numberOf(engine::getValue(on)) != 1) return;
         rt::Variant accounting(rt::CreateObject("Accounting.clsMain"));
         rt::setProperty(accounting, "BaltrumLib", engineObject());
-        const double result = number(rt::callMethod(accounting, "CrearPolizasDocumento", {rt::Variant(ID)}));
+        const double result = numberOf(rt::callMethod(accounting, "CrearPolizasDocumento", {rt::Variant(ID)}));
         accounting = rt::Variant();
         if (result > 0) {
             rt::Args args{self(), rt::Variant(frmCorvane)};

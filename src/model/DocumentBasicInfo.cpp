@@ -24,8 +24,7 @@ constexpr std::int32_t kNationalCurrency = 3;
 // Decimals a stored quantity is read with.
 constexpr int kQuantityDecimals = 6;
 
-double number(const rt::Variant& v) { return rt::CDbl(engine::getValue(v)); }
-double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
+double amountOf(const rt::Variant& v) { return rt::CDbl(engine::getValue(v)); }
 
 bool mentionsExento(const std::string& text) { return rt::InStr(rt::LCase(text), "exento") > 0; }
 
@@ -50,8 +49,8 @@ struct Settings {
 void addWithheld(clsDocumentItem& line, clsDocumentTaxDetails& document, const clsDocumentTaxDetail& tax,
                  const std::string& key, const std::string& code, const Settings& s) {
     const double base = line.ImporteConDescuento;
-    const double rate = round(tax.TaxPerc / 100, s.conceptos);
-    const double amount = round(base * rate, s.conceptos);
+    const double rate = engine::roundValue(tax.TaxPerc / 100, s.conceptos);
+    const double amount = engine::roundValue(base * rate, s.conceptos);
     auto d = document.node(key);
     d->Impuesto = code;
     d->Importe += amount;
@@ -79,11 +78,11 @@ void addTransferred(clsDocumentItem& line, clsDocumentTaxDetails& document, cons
         // A quota is levied per unit: its base is the number of units, so that
         // Importe = Base x TasaOCuota holds as the SAT checks it.
         base = line.Quantity * line.CoefUnit;
-        amount = round(tax.TaxAmount * line.Quantity * line.CoefUnit, s.conceptos);
+        amount = engine::roundValue(tax.TaxAmount * line.Quantity * line.CoefUnit, s.conceptos);
     } else {
         factor = mentionsExento(tax.TaxTypeName) ? "Exento" : "Tasa";
-        rate = round(tax.TaxPerc / 100, s.conceptos);
-        amount = round(base * rate, s.conceptos);
+        rate = engine::roundValue(tax.TaxPerc / 100, s.conceptos);
+        amount = engine::roundValue(base * rate, s.conceptos);
     }
     d->TipoFactor = factor;
     d->TasaOCuota = rate;
@@ -142,7 +141,7 @@ void loadDocumentBasicInfo(clsDocument& doc) {
             {rt::Variant(rt::CLng(engine::getValue(row->value("BusinessEntityID")))),
              rt::Variant(eng.OwnedBusinessEntityID())}));
     });
-    step([&] { s.discountGlobal = number(row->value("DiscountGlobalPerc")); });
+    step([&] { s.discountGlobal = amountOf(row->value("DiscountGlobalPerc")); });
 
     double discountTotal = 0;
     step([&] {
@@ -162,18 +161,18 @@ void loadDocumentBasicInfo(clsDocument& doc) {
             if (!line) continue;
             step([&] {
                 clsDocumentItem& L = *line;
-                L.Quantity = round(number(lines->value("Quantity")), kQuantityDecimals);
+                L.Quantity = engine::roundValue(amountOf(lines->value("Quantity")), kQuantityDecimals);
                 if (L.Quantity == 0) L.Quantity = 1;
                 // The stored unit coefficient; a line that has none counts units one to one.
-                L.CoefUnit = number(lines->value("CoefUnit"));
+                L.CoefUnit = amountOf(lines->value("CoefUnit"));
                 if (L.CoefUnit == 0) L.CoefUnit = 1;
-                const double price = number(lines->value("UnitPrice"));
-                const double d = number(lines->value("DiscountPerc"));
-                const double g = number(lines->value("ApplyGlobalDiscount")) == 0 ? 0.0 : s.discountGlobal;
+                const double price = amountOf(lines->value("UnitPrice"));
+                const double d = amountOf(lines->value("DiscountPerc"));
+                const double g = amountOf(lines->value("ApplyGlobalDiscount")) == 0 ? 0.0 : s.discountGlobal;
                 L.DescuentoTasa = (1 - (1 - g) * (1 - d)) * 100;
                 const double unitDiscount = price * L.DescuentoTasa / 100;
                 L.DesuentoBase = price * L.Quantity;
-                L.DescuentoMonto = round(L.DesuentoBase * L.DescuentoTasa / 100, s.conceptos);
+                L.DescuentoMonto = engine::roundValue(L.DesuentoBase * L.DescuentoTasa / 100, s.conceptos);
                 const auto taxType = rt::CLng(engine::getValue(lines->value("TaxTypeID")));
 
                 double iepsCuota = 0;
@@ -183,15 +182,15 @@ void loadDocumentBasicInfo(clsDocument& doc) {
                     iepsTasa = iepsTasaNoDesglosado(catalogue, taxType, price - unitDiscount);
                     L.ImpuestosTrasladados()->ConceptoImporteIEPS = iepsCuota + iepsTasa;
                 }
-                const double unitValue = round(price + iepsCuota + iepsTasa, s.pUnitario);
-                L.Importe = round(unitValue * L.Quantity, s.conceptos);
+                const double unitValue = engine::roundValue(price + iepsCuota + iepsTasa, s.pUnitario);
+                L.Importe = engine::roundValue(unitValue * L.Quantity, s.conceptos);
                 L.ImporteConDescuento = L.Importe - L.DescuentoMonto;
                 // IEPS folded into the unit value is inside the amount already; IVA is not
                 // charged on it a second time.
                 L.ImporteBaseIVA =
                     montoBaseIVA(catalogue, taxType, L.ImporteConDescuento, L.CoefUnit, L.Quantity, !s.desglosarIEPS);
-                discountTotal += round(L.DescuentoMonto, s.moneda);
-                doc.SubTotal += round(L.Importe, s.moneda);
+                discountTotal += engine::roundValue(L.DescuentoMonto, s.moneda);
+                doc.SubTotal += engine::roundValue(L.Importe, s.moneda);
 
                 const auto bases = impuestosBasesPartida(catalogue, taxType, s.desglosarIEPS);
                 for (const auto& tax : *bases) {
@@ -208,19 +207,19 @@ void loadDocumentBasicInfo(clsDocument& doc) {
         }
     });
 
-    doc.SubTotal = round(doc.SubTotal, s.moneda);
-    const double discount = round(discountTotal, s.moneda);
+    doc.SubTotal = engine::roundValue(doc.SubTotal, s.moneda);
+    const double discount = engine::roundValue(discountTotal, s.moneda);
     double localWithheld = 0;
     double localTransferred = 0;
     step([&] {
-        localWithheld = round(number(db.ExecuteScalar(
+        localWithheld = engine::roundValue(amountOf(db.ExecuteScalar(
                                   "SELECT Sum(Amount) AS RetencionesLocal From docDocumentTaxDetail WHERE Retention<>0 "
                                   "AND RegionalTaxID>=1 AND DocumentID=?",
                                   {id})),
                               s.moneda);
     });
     step([&] {
-        localTransferred = round(number(db.ExecuteScalar(
+        localTransferred = engine::roundValue(amountOf(db.ExecuteScalar(
                                      "SELECT Sum(Amount) AS TrasladosLocal From docDocumentTaxDetail WHERE Retention=0 "
                                      "AND RegionalTaxID>=1 AND DocumentID=?",
                                      {id})),
@@ -229,7 +228,7 @@ void loadDocumentBasicInfo(clsDocument& doc) {
     step([&] {
         // The nodes' amounts are summed with the currency's decimals, whatever decimals the
         // caller's lists were given.
-        doc.Total = round(doc.SubTotal - discount + importeTotal(trasladados, s.moneda) -
+        doc.Total = engine::roundValue(doc.SubTotal - discount + importeTotal(trasladados, s.moneda) -
                               importeTotal(retenidos, s.moneda),
                           s.moneda);
         doc.Total = doc.Total + localTransferred - localWithheld;

@@ -18,10 +18,9 @@ namespace model {
 
 namespace {
 
-constexpr const char* kTable = "docDocumentTaxDetail";
-constexpr const char* kKey = "DocumentTaxDetailID";
+constexpr const char* kDocumentTaxLinesTable = "docDocumentTaxDetail";
+constexpr const char* kDocumentTaxLinesKey = "DocumentTaxDetailID";
 
-double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
 
 struct TaxGroup {
     rt::Variant name;
@@ -86,7 +85,7 @@ void writeTaxSum(engine::DataLayer& db, std::int32_t documentID, std::int16_t de
     int i = 0;
     for (const TaxGroup& g : groups) {
         ++i;
-        const double amount = round(g.amount, decimals);
+        const double amount = engine::roundValue(g.amount, decimals);
         if (i <= kTaxSumGroups) {
             values[static_cast<std::size_t>(i - 1)].second = g.name;
             values[static_cast<std::size_t>(kTaxSumGroups + i - 1)].second = rt::Variant(amount);
@@ -124,12 +123,12 @@ void writeTaxByKind(engine::DataLayer& db, const clsDocumentTaxDetails& list, st
             otro += line->Amount;
     }
     writeSummaryRow(db, "docDocumentTax", documentID,
-                    {{"IVA_T", rt::Variant(round(ivaT, decimals))},
-                     {"IVA_R", rt::Variant(round(ivaR, decimals))},
-                     {"ISR_R", rt::Variant(round(isrR, decimals))},
-                     {"IEPS_T", rt::Variant(round(iepsT, decimals))},
-                     {"IEPS_R", rt::Variant(round(iepsR, decimals))},
-                     {"OTRO", rt::Variant(round(otro, decimals))}});
+                    {{"IVA_T", rt::Variant(engine::roundValue(ivaT, decimals))},
+                     {"IVA_R", rt::Variant(engine::roundValue(ivaR, decimals))},
+                     {"ISR_R", rt::Variant(engine::roundValue(isrR, decimals))},
+                     {"IEPS_T", rt::Variant(engine::roundValue(iepsT, decimals))},
+                     {"IEPS_R", rt::Variant(engine::roundValue(iepsR, decimals))},
+                     {"OTRO", rt::Variant(engine::roundValue(otro, decimals))}});
 }
 
 }  // namespace
@@ -148,17 +147,17 @@ void saveTaxDetail(clsDocumentTaxDetail& line) {
                                   {rt::Variant(id)})
                 .toLong() == 0)
         id = 0;
-    line.DocumentTaxDetailID = saveRecord(line, kTable, kKey, id);
+    line.DocumentTaxDetailID = saveRecord(line, kDocumentTaxLinesTable, kDocumentTaxLinesKey, id);
 }
 
-void loadTaxDetail(clsDocumentTaxDetail& line) { loadRecord(line, kTable, kKey, line.DocumentTaxDetailID); }
+void loadTaxDetail(clsDocumentTaxDetail& line) { loadRecord(line, kDocumentTaxLinesTable, kDocumentTaxLinesKey, line.DocumentTaxDetailID); }
 
-void deleteTaxDetail(const clsDocumentTaxDetail& line) { deleteRecord(kTable, kKey, line.DocumentTaxDetailID); }
+void deleteTaxDetail(const clsDocumentTaxDetail& line) { deleteRecord(kDocumentTaxLinesTable, kDocumentTaxLinesKey, line.DocumentTaxDetailID); }
 
 void loadTaxDetails(clsDocumentTaxDetails& list, std::int32_t documentID) {
     if (documentID <= 0) return;
     loadList<clsDocumentTaxDetail>(list, "SELECT * FROM docDocumentTaxDetail WHERE DocumentID = ?",
-                                   {rt::Variant(documentID)}, kKey);
+                                   {rt::Variant(documentID)}, kDocumentTaxLinesKey);
 }
 
 void saveTaxDetails(clsDocumentTaxDetails& list, std::int32_t documentID, std::int16_t decimals) {
@@ -171,7 +170,7 @@ void saveTaxDetails(clsDocumentTaxDetails& list, std::int32_t documentID, std::i
         for (const auto& line : list) {
             line->DocumentID = documentID;
             // The document's rows are gone: every line is stored afresh.
-            line->DocumentTaxDetailID = saveRecord(*line, kTable, kKey, 0);
+            line->DocumentTaxDetailID = saveRecord(*line, kDocumentTaxLinesTable, kDocumentTaxLinesKey, 0);
         }
         if (currentEngine().TableExists("docDocumentTaxSum")) {
             writeTaxSum(db, documentID, decimals);

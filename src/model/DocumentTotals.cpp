@@ -10,14 +10,13 @@ namespace model {
 
 namespace {
 
-double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
 
 }  // namespace
 
 double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
     const double g = line.ApplyGlobalDiscount ? 1.0 : 0.0;
     const double d = line.Total - line.Total * line.DiscountPerc;
-    return round(d - g * discountGlobalPerc * d, 4);
+    return engine::roundValue(d - g * discountGlobalPerc * d, 4);
 }
 
 DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, double discountGlobalPerc) {
@@ -27,13 +26,13 @@ DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, doubl
         t.SubTotal += line.Total;
         const double amount = lineNetAmount(line, discountGlobalPerc);
         net += amount;
-        t.TotalTax += round(amount * line.rates.tax, 4);
-        t.TotalRetention += round(amount * line.rates.retention, 4);
+        t.TotalTax += engine::roundValue(amount * line.rates.tax, 4);
+        t.TotalRetention += engine::roundValue(amount * line.rates.retention, 4);
         t.TotalCost += line.Quantity * line.CostPrice;
     }
-    t.TotalDiscount = round(t.SubTotal - net, 4);
-    t.Total = round(round(t.SubTotal, 2) - round(t.TotalDiscount, 2) + round(t.TotalTax, 2) -
-                        round(t.TotalRetention, 2),
+    t.TotalDiscount = engine::roundValue(t.SubTotal - net, 4);
+    t.Total = engine::roundValue(engine::roundValue(t.SubTotal, 2) - engine::roundValue(t.TotalDiscount, 2) + engine::roundValue(t.TotalTax, 2) -
+                        engine::roundValue(t.TotalRetention, 2),
                     2);
     return t;
 }
@@ -46,7 +45,7 @@ SimpleTotals computeSimpleTotals(const std::vector<SimpleTotalsLine>& lines) {
     }
     // Cut to whole cents, never raised. The product is first brought to 6 decimals so that a
     // tax of exactly 0.29 (28.999999999999996 cents in binary) is not cut to 0.28.
-    t.TotalTax = std::floor(round(t.TotalTax * 100, 6)) / 100;
+    t.TotalTax = std::floor(engine::roundValue(t.TotalTax * 100, 6)) / 100;
     t.Total = t.TotalTax + t.SubTotal;
     return t;
 }

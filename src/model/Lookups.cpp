@@ -16,11 +16,6 @@ rt::Variant baseUnitOf(engine::DataLayer& db, std::int32_t productID) {
     return db.DLookup("Unit", "orgProduct", "ProductID=?", {rt::Variant(productID)});
 }
 
-std::string describe(const std::exception& e) {
-    if (const auto* re = dynamic_cast<const rt::Error*>(&e)) return re->description();
-    return e.what();
-}
-
 }  // namespace
 
 rt::Variant GetProductUnitFactor(std::int32_t productID, const std::string& unit) {
@@ -116,7 +111,7 @@ rt::Variant GetProductQuantityPresent(std::int32_t productID, std::int32_t depot
         }
         return quantity;
     } catch (const std::exception& e) {
-        showInformation("Validación", describe(e));
+        showInformation("Validación", rt::describe(e));
         return {};
     }
 }

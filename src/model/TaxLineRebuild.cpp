@@ -27,7 +27,6 @@ constexpr std::int32_t kOwnIEPSItem = 999;
 // Decimals of the IVA amount recomputed after an IEPS raised its base.
 constexpr int kIVAOverIEPSDecimals = 6;
 
-double round(double x, int decimals) { return engine::getValue(rt::Variant(x), decimals); }
 
 // A catalogue tax with its rebuilt name and key, worked out once per rebuild.
 struct CatalogueTax {
@@ -84,11 +83,6 @@ bool isFederalOfType(const clsDocumentTaxDetail& t, std::int32_t taxTypeID) {
 
 }  // namespace
 
-std::string describeError(const std::exception& e) {
-    if (const auto* re = dynamic_cast<const rt::Error*>(&e)) return re->description();
-    return e.what();
-}
-
 std::string rebuiltTaxName(const clsTax& tax) {
     if (tax.TaxPerc != 0)
         return rt::Replace(tax.TypeTax + " " + rt::Format(rt::Variant(tax.TaxPerc), "0.00") + "%", ".00%", "%");
@@ -120,7 +114,7 @@ void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool gr
         const std::vector<CatalogueTax>& taxes = found == byType.end() ? none : found->second;
 
         const double g = (L.ApplyGlobalDiscount || L.ProductID == 0) ? 1.0 : 0.0;
-        const double N = round((1 - L.DiscountPerc) * L.Total * (1 - g * discountGlobal), D);
+        const double N = engine::roundValue((1 - L.DiscountPerc) * L.Total * (1 - g * discountGlobal), D);
         const double B = L.IVABase != 0 ? L.IVABase : N;
 
         // The IVA line of this document line only: an IEPS of a line without IVA raises nothing.
@@ -130,21 +124,21 @@ void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool gr
             auto X = lineUnder(list, c.key);
             setFromCatalogue(*X, L, c);
             X->TaxBase += B;
-            X->Amount = round(X->TaxBase / 100 * X->TaxPerc, D);
+            X->Amount = engine::roundValue(X->TaxBase / 100 * X->TaxPerc, D);
             R = X;
         }
         for (const CatalogueTax& c : taxes) {
             if (c.isIVA) continue;
             auto X = lineUnder(list, c.key);
             setFromCatalogue(*X, L, c);
-            const double A = round(c.tax->TaxPerc != 0 ? c.tax->TaxPerc / 100 * B
+            const double A = engine::roundValue(c.tax->TaxPerc != 0 ? c.tax->TaxPerc / 100 * B
                                                        : L.Quantity * L.CoefUnit * c.tax->TaxAmount,
                                    D);
             X->TaxBase += A;
             X->Amount += A;
             if (R) {
                 if (c.tax->IVASobreIEPS) R->TaxBase += A;
-                R->Amount = round(R->TaxBase / 100 * R->TaxPerc, kIVAOverIEPSDecimals);
+                R->Amount = engine::roundValue(R->TaxBase / 100 * R->TaxPerc, kIVAOverIEPSDecimals);
             }
         }
 
@@ -152,15 +146,15 @@ void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool gr
             auto X = lineUnder(list, ownIEPSKey(L, position, groupByTaxItem, -1));
             setOwnIEPS(*X, L, ivaSobreIEPS);
             // Grouped or not, the line's figures add to what the tax line holds.
-            const double amount = round(B * L.IEPSPerc, D);
+            const double amount = engine::roundValue(B * L.IEPSPerc, D);
             X->TaxBase += B;
             X->Amount += amount;
             list.IEPSExtra = amount;
             if (ivaSobreIEPS) {
                 for (const auto& Y : list) {
                     if (Y->TaxName != kIVA16) continue;
-                    Y->TaxBase = round(Y->TaxBase + list.IEPSExtra, D);
-                    Y->Amount = round(Y->Amount + list.IEPSExtra * kIVAOnOwnIEPS, D);
+                    Y->TaxBase = engine::roundValue(Y->TaxBase + list.IEPSExtra, D);
+                    Y->Amount = engine::roundValue(Y->Amount + list.IEPSExtra * kIVAOnOwnIEPS, D);
                 }
             }
         }
@@ -177,7 +171,7 @@ void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool gr
 
     double transferred = 0;
     double withheld = 0;
-    for (const auto& t : list) (t->Retention ? withheld : transferred) += round(t->Amount, list.NumDecimalesMoneda);
+    for (const auto& t : list) (t->Retention ? withheld : transferred) += engine::roundValue(t->Amount, list.NumDecimalesMoneda);
     list.TaxAmountTotal = transferred;
     list.RetentionAmountTotal = withheld;
 }
@@ -213,7 +207,7 @@ void refreshTaxLinesReported(clsDocumentTaxDetails& list, double discountGlobal,
     try {
         rebuildTaxLines(list, discountGlobal, groupByTaxItem, ivaSobreIEPS);
     } catch (const std::exception& e) {
-        showInformation("DocumentTaxDetails.Refresh", describeError(e));
+        showInformation("DocumentTaxDetails.Refresh", rt::describe(e));
     }
 }
 
@@ -221,7 +215,7 @@ void appendSystemTaxesReported(clsDocumentTaxDetails& list) {
     try {
         appendSystemTaxes(list);
     } catch (const std::exception& e) {
-        showInformation("LoadAllSystemTaxes", describeError(e));
+        showInformation("LoadAllSystemTaxes", rt::describe(e));
     }
 }
 
@@ -278,14 +272,14 @@ std::shared_ptr<clsDocumentTaxDetails> impuestosBasesPartida(const clsDocumentTa
 double importeLocal(const clsDocumentTaxDetails& list) {
     double sum = 0;
     for (const auto& t : list)
-        if (t->RegionalTaxID >= 1) sum += round(t->Importe, list.NumDecimalesMoneda);
+        if (t->RegionalTaxID >= 1) sum += engine::roundValue(t->Importe, list.NumDecimalesMoneda);
     return sum;
 }
 
 double importeFederal(const clsDocumentTaxDetails& list) {
     double sum = 0;
     for (const auto& t : list)
-        if (t->RegionalTaxID == 0) sum += round(t->Importe, list.NumDecimalesMoneda);
+        if (t->RegionalTaxID == 0) sum += engine::roundValue(t->Importe, list.NumDecimalesMoneda);
     return sum;
 }
 
@@ -293,7 +287,7 @@ double importeTotal(const clsDocumentTaxDetails& list) { return importeTotal(lis
 
 double importeTotal(const clsDocumentTaxDetails& list, int decimals) {
     double sum = 0;
-    for (const auto& t : list) sum += round(t->Importe, decimals);
+    for (const auto& t : list) sum += engine::roundValue(t->Importe, decimals);
     return sum;
 }
 

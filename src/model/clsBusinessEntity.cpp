@@ -7,8 +7,8 @@
 namespace model {
 
 namespace {
-constexpr const char* kTable = "orgBusinessEntity";
-constexpr const char* kKey = "BusinessEntityID";
+constexpr const char* kBusinessEntityTable = "orgBusinessEntity";
+constexpr const char* kBusinessEntityKey = "BusinessEntityID";
 }  // namespace
 
 const Columns<clsBusinessEntity>& clsBusinessEntity::columns() {
@@ -40,9 +40,9 @@ const Columns<clsBusinessEntity>& clsBusinessEntity::columns() {
     return cols;
 }
 
-void clsBusinessEntity::Save() { BusinessEntityID = saveRecord(*this, kTable, kKey, BusinessEntityID); }
+void clsBusinessEntity::Save() { BusinessEntityID = saveRecord(*this, kBusinessEntityTable, kBusinessEntityKey, BusinessEntityID); }
 
-void clsBusinessEntity::Load() { loadRecord(*this, kTable, kKey, BusinessEntityID); }
+void clsBusinessEntity::Load() { loadRecord(*this, kBusinessEntityTable, kBusinessEntityKey, BusinessEntityID); }
 
 const rt::MemberTable& clsBusinessEntity::memberTable() const {
     using C = clsBusinessEntity;

@@ -7,8 +7,8 @@
 namespace model {
 
 namespace {
-constexpr const char* kTable = "orgContact";
-constexpr const char* kKey = "ContactID";
+constexpr const char* kContactTable = "orgContact";
+constexpr const char* kContactKey = "ContactID";
 }  // namespace
 
 const Columns<clsContact>& clsContact::columns() {
@@ -49,11 +49,11 @@ const Columns<clsContact>& clsContact::columns() {
     return cols;
 }
 
-void clsContact::Save() { ContactID = saveRecord(*this, kTable, kKey, ContactID); }
+void clsContact::Save() { ContactID = saveRecord(*this, kContactTable, kContactKey, ContactID); }
 
-void clsContact::Load() { loadRecord(*this, kTable, kKey, ContactID); }
+void clsContact::Load() { loadRecord(*this, kContactTable, kContactKey, ContactID); }
 
-void clsContact::Delete() { deleteRecord(kTable, kKey, ContactID); }
+void clsContact::Delete() { deleteRecord(kContactTable, kContactKey, ContactID); }
 
 const rt::MemberTable& clsContact::memberTable() const {
     using C = clsContact;

@@ -9,8 +9,8 @@
 namespace model {
 
 namespace {
-constexpr const char* kTable = "engRefCurrency";
-constexpr const char* kKey = "CurrencyID";
+constexpr const char* kCurrencyTable = "engRefCurrency";
+constexpr const char* kCurrencyKey = "CurrencyID";
 }  // namespace
 
 const Columns<clsCurrency>& clsCurrency::columns() {
@@ -35,11 +35,11 @@ const Columns<clsCurrency>& clsCurrency::columns() {
     return cols;
 }
 
-void clsCurrency::Save() { CurrencyID = saveRecord(*this, kTable, kKey, CurrencyID); }
+void clsCurrency::Save() { CurrencyID = saveRecord(*this, kCurrencyTable, kCurrencyKey, CurrencyID); }
 
-void clsCurrency::Load() { loadRecord(*this, kTable, kKey, CurrencyID); }
+void clsCurrency::Load() { loadRecord(*this, kCurrencyTable, kCurrencyKey, CurrencyID); }
 
-void clsCurrency::Delete() { deleteRecord(kTable, kKey, CurrencyID); }
+void clsCurrency::Delete() { deleteRecord(kCurrencyTable, kCurrencyKey, CurrencyID); }
 
 const rt::MemberTable& clsCurrency::memberTable() const {
     using C = clsCurrency;

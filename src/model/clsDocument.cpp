@@ -27,8 +27,8 @@ RT_REGISTER_CLASS("Document.clsDocument", clsDocument);
 
 namespace {
 
-constexpr const char* kTable = "docDocument";
-constexpr const char* kKey = "DocumentID";
+constexpr const char* kDocumentTable = "docDocument";
+constexpr const char* kDocumentKey = "DocumentID";
 
 // The decimals of a currency as the SAT's currency list gives them (0 when it has none).
 std::int16_t currencyDecimals(std::int32_t currencyID) {
@@ -41,11 +41,6 @@ std::int16_t currencyDecimals(std::int32_t currencyID) {
 // The paid status of a document with this total and this amount paid: 1 paid, 2 partly paid,
 // 3 unpaid, 4 overpaid, by the engine's rule.
 std::int16_t statusPaidID(double total, double paid) { return currentEngine().GetStatusPaidID(total, paid); }
-
-std::string describe(const std::exception& e) {
-    if (const auto* re = dynamic_cast<const rt::Error*>(&e)) return re->description();
-    return e.what();
-}
 
 }  // namespace
 
@@ -253,7 +248,7 @@ void clsDocument::Save() {
         engine::Transaction tx(db);
         // The row: only the columns the record knows are written, so TotalPaid and the other
         // stored columns keep their values. An id that names no row fails here.
-        DocumentID = saveRecord(*this, kTable, kKey, DocumentID);
+        DocumentID = saveRecord(*this, kDocumentTable, kDocumentKey, DocumentID);
         const std::int16_t decimals = currencyDecimals(CurrencyID);
 
         lines->AssignLotToEachItem =
@@ -348,7 +343,7 @@ void clsDocument::LoadBasicInfo() { loadDocumentBasicInfo(*this); }
 
 void clsDocument::Load() {
     if (DocumentID <= 0) return;
-    loadRecord(*this, kTable, kKey, DocumentID);
+    loadRecord(*this, kDocumentTable, kDocumentKey, DocumentID);
     DocumentItems()->Load(DocumentID);
     CommisionPartners()->Load(DocumentID);
 }
@@ -378,7 +373,7 @@ void clsDocument::SavePayment() {
         }
         tx.commit();
     } catch (const std::exception& e) {
-        showInformation("SavePayment", describe(e));
+        showInformation("SavePayment", rt::describe(e));
     }
 }
 

@@ -13,8 +13,8 @@ namespace model {
 RT_REGISTER_CLASS("Document.clsDocumentCommissionPartner", clsDocumentCommissionPartner);
 
 namespace {
-constexpr const char* kTable = "docDocumentCommissionPartner";
-constexpr const char* kKey = "DocumentCommissionID";
+constexpr const char* kDocumentCommissionPartnerTable = "docDocumentCommissionPartner";
+constexpr const char* kDocumentCommissionPartnerKey = "DocumentCommissionID";
 }  // namespace
 
 const Columns<clsDocumentCommissionPartner>& clsDocumentCommissionPartner::columns() {
@@ -39,10 +39,10 @@ const Columns<clsDocumentCommissionPartner>& clsDocumentCommissionPartner::colum
 }
 
 void clsDocumentCommissionPartner::Save() {
-    DocumentCommissionID = saveRecord(*this, kTable, kKey, DocumentCommissionID);
+    DocumentCommissionID = saveRecord(*this, kDocumentCommissionPartnerTable, kDocumentCommissionPartnerKey, DocumentCommissionID);
 }
 
-void clsDocumentCommissionPartner::Load() { loadRecord(*this, kTable, kKey, DocumentCommissionID); }
+void clsDocumentCommissionPartner::Load() { loadRecord(*this, kDocumentCommissionPartnerTable, kDocumentCommissionPartnerKey, DocumentCommissionID); }
 
 void clsDocumentCommissionPartner::SaveDelete() {
     const int changed = dataLayer().ExecuteNonQuery(

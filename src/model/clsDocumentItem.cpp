@@ -125,11 +125,6 @@ const Columns<clsDocumentItem>& clsDocumentItem::columns() {
 
 namespace {
 
-std::string describe(const std::exception& e) {
-    if (const auto* re = dynamic_cast<const rt::Error*>(&e)) return re->description();
-    return e.what();
-}
-
 bool defaultIsOne(std::string_view key) {
     return rt::equals(engineGetValue(rt::Variant(engineDefaultValue(key))), rt::Variant(std::int32_t{1}));
 }
@@ -211,7 +206,7 @@ void clsDocumentItem::Save() {
     try {
         saveRow(readSaveSettings());
     } catch (const std::exception& e) {
-        showInformation("DocumentItem.Save", describe(e));
+        showInformation("DocumentItem.Save", rt::describe(e));
     }
 }
 
@@ -329,7 +324,7 @@ void clsDocumentItem::LoadImpuestos(const std::shared_ptr<clsDocumentTaxDetails>
         breakDownTaxes(*ImpuestosBases, *DocumentImpuestosRetenidos, *DocumentImpuestosTrasladados,
                        DesglosarIEPSCliente);
     } catch (const std::exception& e) {
-        showInformation("LoadImpuestos", describe(e));
+        showInformation("LoadImpuestos", rt::describe(e));
     }
 }
 

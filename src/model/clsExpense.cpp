@@ -7,8 +7,8 @@
 namespace model {
 
 namespace {
-constexpr const char* kTable = "engRefExpense";
-constexpr const char* kKey = "ExpenseID";
+constexpr const char* kExpenseTable = "engRefExpense";
+constexpr const char* kExpenseKey = "ExpenseID";
 }  // namespace
 
 const Columns<clsExpense>& clsExpense::columns() {
@@ -42,7 +42,7 @@ void clsExpense::markListed() {
 
 void clsExpense::Save() {
     if (listed_.empty() || ExpenseID <= 0) {
-        ExpenseID = saveRecord(*this, kTable, kKey, ExpenseID);
+        ExpenseID = saveRecord(*this, kExpenseTable, kExpenseKey, ExpenseID);
         return;
     }
     // A listed entry: the stored row with the changes made since the list was loaded.
@@ -53,11 +53,11 @@ void clsExpense::Save() {
         const rt::Variant now = Value(rt::Variant(i));
         if (!now.same(listed_[static_cast<std::size_t>(i - 1)])) merged.setValue(rt::Variant(i), now);
     }
-    saveRecord(merged, kTable, kKey, ExpenseID);
+    saveRecord(merged, kExpenseTable, kExpenseKey, ExpenseID);
 }
 
 void clsExpense::Load() {
-    if (loadRecord(*this, kTable, kKey, ExpenseID)) listed_.clear();
+    if (loadRecord(*this, kExpenseTable, kExpenseKey, ExpenseID)) listed_.clear();
 }
 
 const rt::MemberTable& clsExpense::memberTable() const {

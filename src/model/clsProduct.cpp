@@ -7,8 +7,8 @@
 namespace model {
 
 namespace {
-constexpr const char* kTable = "orgProduct";
-constexpr const char* kKey = "ProductID";
+constexpr const char* kProductTable = "orgProduct";
+constexpr const char* kProductKey = "ProductID";
 }  // namespace
 
 const Columns<clsProduct>& clsProduct::columns() {
@@ -40,10 +40,10 @@ void clsProduct::Save() {
     SaveOptions options;
     options.skipEmpty = false;  // an empty text is written as Null
     options.updateWhenPositive = false;
-    ProductID = saveRecord(*this, kTable, kKey, ProductID, options);
+    ProductID = saveRecord(*this, kProductTable, kProductKey, ProductID, options);
 }
 
-void clsProduct::Load() { loadRecord(*this, kTable, kKey, ProductID); }
+void clsProduct::Load() { loadRecord(*this, kProductTable, kProductKey, ProductID); }
 
 const rt::MemberTable& clsProduct::memberTable() const {
     using C = clsProduct;

@@ -7,8 +7,8 @@
 namespace model {
 
 namespace {
-constexpr const char* kTable = "engMatrixItem";
-constexpr const char* kKey = "MatrixItemID";
+constexpr const char* kMatrixItemTable = "engMatrixItem";
+constexpr const char* kMatrixItemKey = "MatrixItemID";
 }  // namespace
 
 const Columns<engMatrixItem>& engMatrixItem::columns() {
@@ -25,12 +25,12 @@ const Columns<engMatrixItem>& engMatrixItem::columns() {
 void engMatrixItem::Save() {
     SaveOptions options;
     options.skipEmpty = false;
-    MatrixItemID = saveRecord(*this, kTable, kKey, MatrixItemID, options);
+    MatrixItemID = saveRecord(*this, kMatrixItemTable, kMatrixItemKey, MatrixItemID, options);
 }
 
-void engMatrixItem::Load() { loadRecord(*this, kTable, kKey, MatrixItemID); }
+void engMatrixItem::Load() { loadRecord(*this, kMatrixItemTable, kMatrixItemKey, MatrixItemID); }
 
-void engMatrixItem::Delete() { deleteRecord(kTable, kKey, MatrixItemID); }
+void engMatrixItem::Delete() { deleteRecord(kMatrixItemTable, kMatrixItemKey, MatrixItemID); }
 
 const rt::MemberTable& engMatrixItem::memberTable() const {
     using C = engMatrixItem;

@@ -37,4 +37,9 @@ std::string standardDescription(std::int32_t number) {
     }
 }
 
+std::string describe(const std::exception& e) {
+    if (const auto* error = dynamic_cast<const Error*>(&e)) return error->description();
+    return e.what();
+}
+
 }  // namespace rt

@@ -45,6 +45,8 @@ constexpr std::int32_t ApplicationDefined = 1004;
 // Raises a caught failure again under `source`: an Error keeps its number and description, any
 // other exception becomes an automation error (440) with its text.
 [[noreturn]] void raiseAs(const std::exception& e, std::string source);
+// What a caught failure says: an Error's description, any other exception's text.
+std::string describe(const std::exception& e);
 // The standard description of an error number ("Overflow", "Type mismatch", ...).
 std::string standardDescription(std::int32_t number);
 

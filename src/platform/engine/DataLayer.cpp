@@ -725,7 +725,7 @@ Params trailingValues(const rt::Args& args, std::size_t from) {
     return out;
 }
 
-DataLayer& self(rt::Object& o) { return static_cast<DataLayer&>(o); }
+DataLayer& dataLayerOf(rt::Object& o) { return static_cast<DataLayer&>(o); }
 
 std::string textArg(const rt::Args& args, std::size_t i) {
     if (i >= args.size() || args[i].isMissing() || args[i].isNull() || args[i].isEmpty()) return {};
@@ -749,44 +749,44 @@ const rt::MemberTable& DataLayer::memberTable() const {
                [](Object& o, Args& a) {
                    requireArgs(a, 1);
                    bool readOnly = a.size() < 2 || a[1].isMissing() || a[1].isEmpty() ? true : rt::CBool(a[1]);
-                   return Variant(rt::ObjectRef(self(o).GetRecordset(textArg(a, 0), readOnly, false, trailingValues(a, 3))));
+                   return Variant(rt::ObjectRef(dataLayerOf(o).GetRecordset(textArg(a, 0), readOnly, false, trailingValues(a, 3))));
                }},
         Member{"GetRecordsetWithParameter", CallKind::Method,
                [](Object& o, Args& a) {
                    requireArgs(a, 2);
-                   return Variant(rt::ObjectRef(self(o).GetRecordsetWithParameter(textArg(a, 0), a[1])));
+                   return Variant(rt::ObjectRef(dataLayerOf(o).GetRecordsetWithParameter(textArg(a, 0), a[1])));
                }},
         Member{"ExecuteNonQuery", CallKind::Method,
                [](Object& o, Args& a) {
                    requireArgs(a, 1);
-                   return Variant(std::int32_t(self(o).ExecuteNonQuery(textArg(a, 0), trailingValues(a, 1))));
+                   return Variant(std::int32_t(dataLayerOf(o).ExecuteNonQuery(textArg(a, 0), trailingValues(a, 1))));
                }},
         Member{"Execute", CallKind::Method,
                [](Object& o, Args& a) {
                    requireArgs(a, 1);
-                   return Variant(std::int32_t(self(o).Execute(textArg(a, 0), trailingValues(a, 1))));
+                   return Variant(std::int32_t(dataLayerOf(o).Execute(textArg(a, 0), trailingValues(a, 1))));
                }},
         Member{"ExecuteScalar", CallKind::Method,
                [](Object& o, Args& a) {
                    requireArgs(a, 1);
-                   return self(o).ExecuteScalar(textArg(a, 0), trailingValues(a, 1));
+                   return dataLayerOf(o).ExecuteScalar(textArg(a, 0), trailingValues(a, 1));
                }},
         Member{"DLookup", CallKind::Method,
                [](Object& o, Args& a) {
                    requireArgs(a, 2);
-                   return self(o).DLookup(textArg(a, 0), textArg(a, 1), textArg(a, 2), trailingValues(a, 3));
+                   return dataLayerOf(o).DLookup(textArg(a, 0), textArg(a, 1), textArg(a, 2), trailingValues(a, 3));
                }},
         Member{"Dispose", CallKind::Method,
                [](Object& o, Args& a) {
                    if (!a.empty() && a[0].isObject())
-                       self(o).Dispose(std::dynamic_pointer_cast<Recordset>(a[0].obj()));
+                       dataLayerOf(o).Dispose(std::dynamic_pointer_cast<Recordset>(a[0].obj()));
                    return Variant();
                }},
         Member{"DBEngine", CallKind::Get, [](Object&, Args&) { return Variant(std::int32_t(DataLayer::DBEngine())); }},
-        Member{"cn", CallKind::Get, [](Object& o, Args&) { return Variant(self(o).cn()); }},
-        Member{"ConnectionString", CallKind::Get, [](Object& o, Args&) { return Variant(self(o).ConnectionString()); }},
+        Member{"cn", CallKind::Get, [](Object& o, Args&) { return Variant(dataLayerOf(o).cn()); }},
+        Member{"ConnectionString", CallKind::Get, [](Object& o, Args&) { return Variant(dataLayerOf(o).ConnectionString()); }},
         Member{"fullConnectionString", CallKind::Get,
-               [](Object& o, Args&) { return Variant(self(o).fullConnectionString()); }},
+               [](Object& o, Args&) { return Variant(dataLayerOf(o).fullConnectionString()); }},
     };
     return table;
 }

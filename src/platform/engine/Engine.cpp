@@ -171,7 +171,7 @@ void Engine::ArrangeDBNewDLLVersion(std::int32_t productID, std::string_view dll
 
 namespace {
 
-Engine& self(rt::Object& o) { return static_cast<Engine&>(o); }
+Engine& engineOf(rt::Object& o) { return static_cast<Engine&>(o); }
 
 void checkArity(const rt::Args& a, std::size_t required, std::size_t most) {
     if (a.size() > most) rt::raise(rt::err::WrongArguments);
@@ -229,39 +229,39 @@ rt::MemberTable buildMembers() {
     rt::MemberTable t;
     t.add(get("DataLayer", [](Object& o, Args& a) {
         checkArity(a, 0, 0);
-        return Variant(rt::ObjectRef(self(o).dataLayer()));
+        return Variant(rt::ObjectRef(engineOf(o).dataLayer()));
     }));
 
     // Session.
-    t.add(get("UserID", [](Object& o, Args&) { return Variant(self(o).UserID()); }));
-    t.add(get("UserName", [](Object& o, Args&) { return Variant(self(o).UserName()); }));
-    t.add(get("GroupID", [](Object& o, Args&) { return Variant(self(o).GroupID()); }));
-    t.add(get("UserLanguageID", [](Object& o, Args&) { return Variant(self(o).UserLanguageID()); }));
-    t.add(get("OwnedBusinessEntityID", [](Object& o, Args&) { return Variant(self(o).OwnedBusinessEntityID()); }));
-    t.add(get("ProductID", [](Object& o, Args&) { return Variant(self(o).ProductID()); }));
-    t.add(get("SoftwareVersion", [](Object& o, Args&) { return Variant(self(o).SoftwareVersion()); }));
-    t.add(get("CurrencyID", [](Object& o, Args&) { return Variant(self(o).CurrencyID()); }));
-    t.add(get("CountryID", [](Object& o, Args&) { return Variant(self(o).CountryID()); }));
-    t.add(get("BTVersion", [](Object& o, Args&) { return Variant(self(o).BTVersion()); }));
-    t.add(get("NF", [](Object& o, Args&) { return Variant(self(o).NF()); }));
-    t.add(get("NumDecimalesMoneda", [](Object& o, Args&) { return Variant(self(o).NumDecimalesMoneda()); }));
-    t.add(get("NumDecimalesPUnitario", [](Object& o, Args&) { return Variant(self(o).NumDecimalesPUnitario()); }));
-    t.add(get("NumDecimalesConceptos", [](Object& o, Args&) { return Variant(self(o).NumDecimalesConceptos()); }));
+    t.add(get("UserID", [](Object& o, Args&) { return Variant(engineOf(o).UserID()); }));
+    t.add(get("UserName", [](Object& o, Args&) { return Variant(engineOf(o).UserName()); }));
+    t.add(get("GroupID", [](Object& o, Args&) { return Variant(engineOf(o).GroupID()); }));
+    t.add(get("UserLanguageID", [](Object& o, Args&) { return Variant(engineOf(o).UserLanguageID()); }));
+    t.add(get("OwnedBusinessEntityID", [](Object& o, Args&) { return Variant(engineOf(o).OwnedBusinessEntityID()); }));
+    t.add(get("ProductID", [](Object& o, Args&) { return Variant(engineOf(o).ProductID()); }));
+    t.add(get("SoftwareVersion", [](Object& o, Args&) { return Variant(engineOf(o).SoftwareVersion()); }));
+    t.add(get("CurrencyID", [](Object& o, Args&) { return Variant(engineOf(o).CurrencyID()); }));
+    t.add(get("CountryID", [](Object& o, Args&) { return Variant(engineOf(o).CountryID()); }));
+    t.add(get("BTVersion", [](Object& o, Args&) { return Variant(engineOf(o).BTVersion()); }));
+    t.add(get("NF", [](Object& o, Args&) { return Variant(engineOf(o).NF()); }));
+    t.add(get("NumDecimalesMoneda", [](Object& o, Args&) { return Variant(engineOf(o).NumDecimalesMoneda()); }));
+    t.add(get("NumDecimalesPUnitario", [](Object& o, Args&) { return Variant(engineOf(o).NumDecimalesPUnitario()); }));
+    t.add(get("NumDecimalesConceptos", [](Object& o, Args&) { return Variant(engineOf(o).NumDecimalesConceptos()); }));
 
     // Lookups.
     t.add(call("DLookup", [](Object& o, Args& a) {
         checkArity(a, 2, a.size());
-        return self(o).DLookup(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
+        return engineOf(o).DLookup(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
     }));
     t.add(call("Dlookupvalue", [](Object& o, Args& a) {
         checkArity(a, 2, a.size());
-        return self(o).Dlookupvalue(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
+        return engineOf(o).Dlookupvalue(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
     }));
     t.add(call("getValue", [](Object& o, Args& a) {
         checkArity(a, 1, a.size());
         if (a.size() == 1) return getValue(a[0]);
         if (a.size() == 2) return Variant(getValue(arg(a, 0), id(a, 1)));
-        return self(o).Dlookupvalue(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
+        return engineOf(o).Dlookupvalue(text(a, 0), text(a, 1), text(a, 2), boundValues(a, 3));
     }));
     t.add(call("GetFormatedDateValue", [](Object&, Args& a) {
         checkArity(a, 0, 1);
@@ -269,8 +269,8 @@ rt::MemberTable buildMembers() {
     }));
     t.add(call("FormatCurrency", [](Object& o, Args& a) {
         checkArity(a, 1, 2);
-        const std::int32_t currency = given(a, 1) ? id(a, 1) : self(o).CurrencyID();
-        return Variant(self(o).FormatCurrency(number(a, 0), currency));
+        const std::int32_t currency = given(a, 1) ? id(a, 1) : engineOf(o).CurrencyID();
+        return Variant(engineOf(o).FormatCurrency(number(a, 0), currency));
     }));
     t.add(call("Pad", [](Object&, Args& a) {
         checkArity(a, 2, 4);
@@ -298,11 +298,11 @@ rt::MemberTable buildMembers() {
     }));
     t.add(call("TableExists", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        return Variant(self(o).TableExists(text(a, 0)));
+        return Variant(engineOf(o).TableExists(text(a, 0)));
     }));
     t.add(call("FieldExistsInTable", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        return Variant(self(o).FieldExistsInTable(text(a, 0), text(a, 1)));
+        return Variant(engineOf(o).FieldExistsInTable(text(a, 0), text(a, 1)));
     }));
     t.add(call("FieldExists", [](Object&, Args& a) {
         checkArity(a, 2, 2);
@@ -316,83 +316,83 @@ rt::MemberTable buildMembers() {
     // Settings.
     t.add(call("GetDefaultValue", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        return Variant(self(o).GetDefaultValue(text(a, 0)));
+        return Variant(engineOf(o).GetDefaultValue(text(a, 0)));
     }));
     t.add(call("SaveDefaultValue", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        self(o).SaveDefaultValue(text(a, 0), a[1]);
+        engineOf(o).SaveDefaultValue(text(a, 0), a[1]);
         return Variant();
     }));
     t.add(call("GetModuleParameter", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        return Variant(self(o).GetModuleParameter(id(a, 0), text(a, 1)));
+        return Variant(engineOf(o).GetModuleParameter(id(a, 0), text(a, 1)));
     }));
     t.add(call("GetModuleID", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        return Variant(self(o).GetModuleID(text(a, 0)));
+        return Variant(engineOf(o).GetModuleID(text(a, 0)));
     }));
     t.add(call("GetModuleIDDocumentType", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        return Variant(self(o).GetModuleIDDocumentType(id(a, 0), id(a, 1)));
+        return Variant(engineOf(o).GetModuleIDDocumentType(id(a, 0), id(a, 1)));
     }));
     t.add(call("GetModuleDLLName", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        return Variant(self(o).GetModuleDLLName(id(a, 0)));
+        return Variant(engineOf(o).GetModuleDLLName(id(a, 0)));
     }));
 
     // Money.
     t.add(call("GetTotalLetter", [](Object& o, Args& a) {
         checkArity(a, 1, 2);
-        const std::int32_t currency = given(a, 1) ? id(a, 1) : self(o).CurrencyID();
-        return Variant(self(o).GetTotalLetter(number(a, 0), currency));
+        const std::int32_t currency = given(a, 1) ? id(a, 1) : engineOf(o).CurrencyID();
+        return Variant(engineOf(o).GetTotalLetter(number(a, 0), currency));
     }));
     t.add(call("getcurrencyRate", [](Object& o, Args& a) {
         checkArity(a, 1, 3);
-        const std::int32_t to = given(a, 2) ? id(a, 2) : self(o).CurrencyID();
-        return Variant(self(o).getcurrencyRate(id(a, 0), dateArg(a, 1), to));
+        const std::int32_t to = given(a, 2) ? id(a, 2) : engineOf(o).CurrencyID();
+        return Variant(engineOf(o).getcurrencyRate(id(a, 0), dateArg(a, 1), to));
     }));
     t.add(call("GetRateCurrencyDate", [](Object& o, Args& a) {
         checkArity(a, 2, 3);
-        return Variant(self(o).GetRateCurrencyDate(id(a, 0), id(a, 1), dateArg(a, 2)));
+        return Variant(engineOf(o).GetRateCurrencyDate(id(a, 0), id(a, 1), dateArg(a, 2)));
     }));
     t.add(call("GetRateCurrencies", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        return Variant(self(o).GetRateCurrencies(id(a, 0), id(a, 1)));
+        return Variant(engineOf(o).GetRateCurrencies(id(a, 0), id(a, 1)));
     }));
 
     // Documents.
     t.add(call("AffectStock", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        self(o).AffectStock(id(a, 0));
+        engineOf(o).AffectStock(id(a, 0));
         return Variant();
     }));
     t.add(call("AffectStockNew", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        self(o).AffectStockNew(id(a, 0));
+        engineOf(o).AffectStockNew(id(a, 0));
         return Variant();
     }));
     t.add(call("UpdateDocumentPaidInfo", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        self(o).UpdateDocumentPaidInfo(id(a, 0));
+        engineOf(o).UpdateDocumentPaidInfo(id(a, 0));
         return Variant();
     }));
     t.add(call("GetStatusPaidID", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        return Variant(self(o).GetStatusPaidID(number(a, 0), number(a, 1)));
+        return Variant(engineOf(o).GetStatusPaidID(number(a, 0), number(a, 1)));
     }));
     t.add(call("UpdateStatusDelivery", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        self(o).UpdateStatusDelivery(id(a, 0));
+        engineOf(o).UpdateStatusDelivery(id(a, 0));
         return Variant();
     }));
     t.add(call("DeletedCancelAutogeneratedDocuments", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
-        self(o).DeletedCancelAutogeneratedDocuments(id(a, 0), rt::CBool(a[1]));
+        engineOf(o).DeletedCancelAutogeneratedDocuments(id(a, 0), rt::CBool(a[1]));
         return Variant();
     }));
     t.add(call("GetCostPrice", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
-        return Variant(self(o).GetCostPrice(id(a, 0)));
+        return Variant(engineOf(o).GetCostPrice(id(a, 0)));
     }));
 
     // Logs: never raise, whatever they are given.
@@ -403,7 +403,7 @@ rt::MemberTable buildMembers() {
         } catch (...) {
             line = "(texto ilegible)";
         }
-        self(o).WriteToLog(line);
+        engineOf(o).WriteToLog(line);
         return Variant();
     }));
     t.add(call("WriteToTableLog", [](Object& o, Args& a) {
@@ -414,14 +414,14 @@ rt::MemberTable buildMembers() {
             } catch (...) {
             }
         }
-        self(o).WriteToTableLog(parts[0], parts[1], parts[2], parts[3], parts[4]);
+        engineOf(o).WriteToTableLog(parts[0], parts[1], parts[2], parts[3], parts[4]);
         return Variant();
     }));
 
     // Upgrade.
     t.add(call("ArrangeDBNewDLLVersion", [](Object& o, Args& a) {
         checkArity(a, 4, 4);
-        self(o).ArrangeDBNewDLLVersion(id(a, 0), text(a, 1), text(a, 2), id(a, 3));
+        engineOf(o).ArrangeDBNewDLLVersion(id(a, 0), text(a, 1), text(a, 2), id(a, 3));
         return Variant();
     }));
     return t;
