@@ -31,17 +31,28 @@ std::int32_t takeNewRecordKey(std::string& key, const Held& held, std::int32_t h
     return n;
 }
 
+// Where the search for a free new-record key starts: at ID-1, or below the records held, at
+// ID-(Count + 1).
+enum class NewKeys : std::uint8_t { FromMinusOne, BelowCount };
+
 template <class T>
 class RecordList : public rt::Object {
 public:
     using Items = rt::TypedCollection<T>;
     using record_type = T;
 
+    RecordList() = default;
+    explicit RecordList(NewKeys newKeys) : newKeys_(newKeys) {}
+
     // Creates a record, stores it under the key and returns it. "IDNew" takes the first free
     // new-record key, which is written back into the caller's key. A key already held fails (457).
     std::shared_ptr<T> Add(std::string& Key) {
         auto r = std::make_shared<T>();
-        const std::int32_t n = takeNewRecordKey(Key, items_, newKeysHeld_);
+        // Below the count, ID-(Count + 1) down to ID(newKeysHeld_) are known to be held too: the
+        // count only grows while newKeysHeld_ stands.
+        const std::int32_t from =
+            newKeys_ == NewKeys::BelowCount && -items_.count() < newKeysHeld_ ? -items_.count() : newKeysHeld_;
+        const std::int32_t n = takeNewRecordKey(Key, items_, from);
         r->Key = Key;
         items_.add(r, Key);
         if (n < 0) newKeysHeld_ = n;
@@ -93,8 +104,10 @@ protected:
     rt::Variant enumerated() const { return rt::Variant(NewEnum()); }
 
     Items items_;
-    // ID-1 down to ID(newKeysHeld_) are held (0: nothing known).
+    // ID-1 down to ID(newKeysHeld_) are held (0: nothing known); with NewKeys::BelowCount, the
+    // keys from ID-(Count + 1) down to it.
     std::int32_t newKeysHeld_ = 0;
+    NewKeys newKeys_ = NewKeys::FromMinusOne;
 };
 
 }  // namespace model

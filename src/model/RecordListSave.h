@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "EngineAccess.h"
@@ -11,23 +12,33 @@
 
 namespace model {
 
-// Saves every record in one transaction. The first failure rolls back and raises, after
-// putting back the ids (`id`) the records held, so that no record keeps the key of a row
-// that was rolled back.
-template <class T>
-void saveEach(const RecordList<T>& list, std::int32_t T::*id) {
+// Saves the records that `chosen` picks, in list order, in one transaction; with none picked
+// nothing reaches the database. The first failure rolls back and raises, after putting back the
+// ids (`id`) the records held, so that no record keeps the key of a row that was rolled back.
+template <class T, class Chosen>
+void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chosen) {
+    std::vector<std::shared_ptr<T>> saved;
     std::vector<std::int32_t> kept;
-    kept.reserve(static_cast<std::size_t>(list.Count()));
-    for (const auto& r : list) kept.push_back((*r).*id);
+    for (const auto& r : list)
+        if (chosen(*r)) {
+            saved.push_back(r);
+            kept.push_back((*r).*id);
+        }
+    if (saved.empty()) return;
     try {
         engine::Transaction tx(dataLayer());
-        for (const auto& r : list) r->Save();
+        for (const auto& r : saved) r->Save();
         tx.commit();
     } catch (...) {
-        std::size_t i = 0;
-        for (const auto& r : list) (*r).*id = kept[i++];
+        for (std::size_t i = 0; i < saved.size(); ++i) (*saved[i]).*id = kept[i];
         throw;
     }
+}
+
+// Saves every record in one transaction (see saveEachChosen).
+template <class T>
+void saveEach(const RecordList<T>& list, std::int32_t T::*id) {
+    saveEachChosen(list, id, [](const T&) { return true; });
 }
 
 // Deletes every record's row in one transaction; the first failure rolls back and raises.

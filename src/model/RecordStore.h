@@ -49,25 +49,40 @@ struct RecordsetGuard {
 // Opens a query through the engine's data layer.
 RecordsetGuard openQuery(std::string_view sql, const engine::Params& params = {});
 
-// A list's Load: runs the query and adds, in its order, one record per row through the list's
-// addLoaded (its own Add) under "ID" followed by the row's key column, with every column
-// assigned through Value. The list is not emptied first. `added` is called for each record
-// after its columns are assigned.
+// A list's Load with keys of the list's own choosing: runs the query and adds, in its order, one
+// record per row through the list's addLoaded (its own Add) under the key that `keyOf` gives for
+// the row ("IDNew" takes a new-record key), with every column whose name (blanks removed) the
+// record knows assigned through Value. The list is not emptied first. `added` is called for each
+// record after its columns are assigned.
 template <class T>
-void loadList(RecordList<T>& list, std::string_view sql, const engine::Params& params, std::string_view keyColumn,
-              const std::function<void(T&, engine::Recordset&)>& added = {}) {
+void loadListKeyed(RecordList<T>& list, std::string_view sql, const engine::Params& params,
+                   const std::function<std::string(engine::Recordset&)>& keyOf,
+                   const std::function<void(T&, engine::Recordset&)>& added = {}) {
     RecordsetGuard q = openQuery(sql, params);
     if (q->eof()) return;
     T probe;
     const auto binding = probe.sharedBinding(*q);
-    const int keyField = q->fieldIndex(keyColumn);
     while (!q->eof()) {
-        std::string key = idKey(q->value(keyField).toLong());
+        std::string key = keyOf(*q);
         auto r = list.addLoaded(key);
         r->readRow(*q, *binding);
         if (added) added(*r, *q);
         q->MoveNext();
     }
+}
+
+// A list's Load keyed "ID" followed by the row's key column (see loadListKeyed).
+template <class T>
+void loadList(RecordList<T>& list, std::string_view sql, const engine::Params& params, std::string_view keyColumn,
+              const std::function<void(T&, engine::Recordset&)>& added = {}) {
+    int keyField = -1;
+    loadListKeyed<T>(
+        list, sql, params,
+        [&](engine::Recordset& rs) {
+            if (keyField < 0) keyField = rs.fieldIndex(keyColumn);
+            return idKey(rs.value(keyField).toLong());
+        },
+        added);
 }
 
 }  // namespace model

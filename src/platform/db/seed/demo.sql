@@ -235,5 +235,29 @@ SET Balance = ROUND(Total - TotalPaid, 2),
     DateLastPayment = (SELECT MAX(DateOperation) FROM docDocumentPayment AS p WHERE p.DocumentID = docDocument.DocumentID)
 WHERE DocumentID IN (SELECT DocumentID FROM temp.demoDocument);
 
+-- Lots and serial numbers. The cement (product 6) is tracked by lot: the purchase reception
+-- brings two lots into the general store and the delivery takes 20 bags of the first one out.
+-- The hammer (product 1) is tracked by serial number: the purchase brings MAR-0001 to MAR-0020 in,
+-- the counter sale takes the first two out and the transfer moves the last five to the branch
+-- (an exit from the general store and its mirror entry into the branch).
+UPDATE orgProduct SET UseLot = -1 WHERE ProductID = 6;
+UPDATE orgProduct SET UseSerialNumber = -1 WHERE ProductID = 1;
+INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot, ExpirationDate, DepotID, CreatedOn, CreatedBy)
+SELECT d.DocumentID, l.DocumentItemID, l.Quantity, 6, l.Lot,
+       strftime('%Y-%m-01 00:00:00', 'now', 'localtime', l.Expiry), 1, d.DateDocument, 1
+FROM (SELECT 1 AS DocumentID, 6 AS DocumentItemID, 25 AS Quantity, 'CEM-2401' AS Lot, '+7 months' AS Expiry
+      UNION ALL SELECT 1, 6, 15, 'CEM-2402', '+10 months'
+      UNION ALL SELECT 5, 17, -20, 'CEM-2401', '+7 months') AS l
+INNER JOIN docDocument AS d ON d.DocumentID = l.DocumentID;
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20),
+moves(DocumentID, DocumentItemID, Quantity, DepotID, i) AS (
+    SELECT 1, 1, 1, 1, i FROM n
+    UNION ALL SELECT 7, 21, -1, 1, i FROM n WHERE i <= 2
+    UNION ALL SELECT 8, 24, -1, 1, i FROM n WHERE i > 15
+    UNION ALL SELECT 8, 24, 1, 2, i FROM n WHERE i > 15)
+INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, DepotID, StatusID, CreatedOn, CreatedBy)
+SELECT m.DocumentID, m.DocumentItemID, m.Quantity, 1, 'MAR-' || substr('000' || m.i, -4), m.DepotID, 0, d.DateDocument, 1
+FROM moves AS m INNER JOIN docDocument AS d ON d.DocumentID = m.DocumentID;
+
 DROP TABLE temp.demoItem;
 DROP TABLE temp.demoDocument;
