@@ -1,0 +1,35 @@
+// The demo company's lots and serial numbers as the stock views and the lists report them.
+#include <string>
+
+#include "LogisticsFixture.h"
+#include "clsLots.h"
+#include "clsSerialNumbers.h"
+#include "platform/db/Demo.h"
+
+namespace {
+
+TEST_F(LogisticsDb, DemoLotsAndSerialNumbersInStockArePurchaseMinusSale) {
+    exec("DELETE FROM orgDepot WHERE DepotID = 7");
+    exec("DELETE FROM orgProduct");
+    platform::db::addDemoData(db->nativeHandle());
+    EXPECT_EQ(rows("SELECT ProductID, DepotID, Lot, Quantity FROM vwQTVProductLotAvailable ORDER BY Lot"),
+              "6/1/CEM-2401/5 6/1/CEM-2402/15");
+    EXPECT_EQ(rows("SELECT DepotID, COUNT(*), MIN(SerialNumber), MAX(SerialNumber) FROM "
+                   "vwQTVProductSerialNumberAvailable WHERE ProductID = 1 GROUP BY DepotID ORDER BY DepotID"),
+              "1/13/MAR-0003/MAR-0015 2/5/MAR-0016/MAR-0020");
+
+    // The delivery's own 20 bags count as available to it again.
+    logistics::clsLots lots;
+    lots.LoadAvailable(6, 5, 1);
+    EXPECT_EQ(sorted(lots, [](const logistics::clsLot& r) { return r.Lot + ":" + number(r.Quantity); }),
+              "CEM-2401:25 CEM-2402:15");
+    // The transfer's outgoing serial numbers and their mirror entries.
+    logistics::clsSerialNumbers transfer;
+    transfer.Load(8);
+    EXPECT_EQ(transfer.Count(), 10);
+    logistics::clsLots purchase;
+    purchase.Load(1, 2, 3);
+    EXPECT_EQ(purchase.Count(), 2);
+}
+
+}  // namespace
