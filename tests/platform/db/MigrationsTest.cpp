@@ -201,7 +201,9 @@ TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
     std::vector<std::string> rowsBefore;
     for (const std::string& row : db.snapshot())
         if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsBefore.push_back(row);
-    EXPECT_EQ(platform::db::applyMigrations(db.get()), 1);
+    // The collation move and the migrations that came after it.
+    const auto pending = platform::db::builtinMigrations().size() - before(collationVersion()).size();
+    EXPECT_EQ(platform::db::applyMigrations(db.get()), static_cast<int>(pending));
 
     std::vector<std::string> rowsAfter;
     for (const std::string& row : db.snapshot())
