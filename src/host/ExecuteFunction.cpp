@@ -503,9 +503,12 @@ void deleteDocument(frmMain& w) {
         ui::showInfo("No se pueden suprimir documentos timbrados", "Suprimir");
         return;
     }
-    if (!rt::CBool(engineCall("Delete", {w.self()}))) return;
+    // The engine asks before anything is written; its soft delete and the follow-up below are then
+    // one unit, so a failure leaves the document live with its stock and serial rows.
+    if (!rt::CBool(engineCall("ConfirmDelete", {w.self()}))) return;
     {
         engine::Transaction tx(db());
+        engineCall("DeleteRecord", {w.self()});
         const std::string ids = std::to_string(id);
         if (const auto& deletePayments = moduleProcedures().DeleteDocumentPayments)
             deletePayments(ids);
@@ -525,6 +528,7 @@ void deleteDocument(frmMain& w) {
                      {rt::Variant(id)});
         tx.commit();
     }
+    w.Deleted = true;
     moduleState().MustRefreshList = -1;
     triggerCorvaneForm(w);
 }

@@ -241,6 +241,15 @@ const rt::MemberTable& FormServices::memberTable() const {
                    count(a, 1, 1);
                    return Variant(self(o).Delete(a[0]));
                }});
+        t.add({"ConfirmDelete", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   return Variant(self(o).ConfirmDelete(a[0]));
+               }});
+        t.add({"DeleteRecord", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).DeleteRecord(a[0]);
+                   return Variant();
+               }});
         t.add({"ReactivateDocument", CallKind::Method, [=](Object& o, Args& a) {
                    count(a, 1, 1);
                    return Variant(self(o).ReactivateDocument(a[0]));

@@ -81,6 +81,11 @@ public:
     // Soft-deletes the record after asking; a financial operation also loses its payment links
     // and the documents it paid are recomputed; a delivery refreshes its order. True when deleted.
     bool Delete(const rt::Variant& window);
+    // Delete in two steps, for a caller that writes more in the same transaction: the right and
+    // the question, outside any transaction (true when the record may go), then the writes,
+    // inside the caller's transaction. The caller marks the window Deleted after its commit.
+    bool ConfirmDelete(const rt::Variant& window);
+    void DeleteRecord(const rt::Variant& window);
     // Lifts the cancellation of the record after the CFDi checks and a question; a document's
     // stock counts again. True when reactivated.
     bool ReactivateDocument(const rt::Variant& window);

@@ -54,15 +54,19 @@ std::string cancelledCfdiLines(DataLayer& db, std::int32_t id) {
 
 }  // namespace
 
-bool FormServices::Delete(const rt::Variant& window) {
+bool FormServices::ConfirmDelete(const rt::Variant& window) {
     const WindowRecord r = windowRecord(window);
     if (!rt::CBool(rt::getProperty(window, "AllowDelete"))) {
         notify("No tiene permisos para eliminar este registro", "Eliminar");
         return false;
     }
     if (r.id <= 0) return false;  // nothing stored yet
-    if (!askYesNo("¿Está seguro de querer eliminar este registro?", "Eliminar")) return false;
+    return askYesNo("¿Está seguro de querer eliminar este registro?", "Eliminar");
+}
 
+void FormServices::DeleteRecord(const rt::Variant& window) {
+    const WindowRecord r = windowRecord(window);
+    if (r.id <= 0) return;
     Engine& eng = engine();
     DataLayer& db = eng.db();
     const rt::Variant id(r.id);
@@ -83,6 +87,11 @@ bool FormServices::Delete(const rt::Variant& window) {
         }
     }
     tx.commit();
+}
+
+bool FormServices::Delete(const rt::Variant& window) {
+    if (!ConfirmDelete(window)) return false;
+    DeleteRecord(window);
     rt::letProperty(window, "Deleted", rt::Variant(true));
     return true;
 }

@@ -57,7 +57,7 @@ const Expected kExpected[] = {
     {"SaveAndClose", "engine.SaveAndClose", "engine.SaveAndClose"},
     {"SaveAndNew", "ucGeneral.ResetMetodoDePago", NA},
     {"Save", "engine.Save(frmMain)", "engine.Save(frmMain)"},
-    {"Delete", "engine.Delete", "engine.Delete"},
+    {"Delete", "engine.ConfirmDelete", "engine.ConfirmDelete"},
     {"CancelDocument", "proc.CancelMultipleDocument(6, False)", NA},
     {"OpenProduct", "ucGeneral.OpenProduct", NA},
     {"FindProduct", "ucGeneral.FindProduct", NA},
@@ -212,7 +212,7 @@ protected:
         services->answers["Save"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["SaveAndClose"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["SaveAndNew"] = [](rt::Args&) { return rt::Variant(); };
-        services->answers["Delete"] = [](rt::Args&) { return rt::Variant(false); };
+        services->answers["ConfirmDelete"] = [](rt::Args&) { return rt::Variant(false); };
         services->answers["PrintDoc"] = [](rt::Args&) { return rt::Variant("impreso"); };
         services->answers["NewInstanceOfThisModule"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["ShowMultilingualForm"] = [](rt::Args&) { return rt::Variant(); };

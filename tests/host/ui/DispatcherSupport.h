@@ -142,7 +142,8 @@ public:
     std::map<std::string, std::function<rt::Variant(rt::Args&)>> answers;
 
     rt::Variant invoke(std::string_view name, rt::CallKind kind, rt::Args& args) override {
-        static const char* watched[] = {"Save", "SaveAndClose", "SaveAndNew", "Delete", "ReactivateDocument",
+        static const char* watched[] = {"Save", "SaveAndClose", "SaveAndNew", "Delete", "ConfirmDelete",
+                                        "DeleteRecord", "ReactivateDocument",
                                         "PrintDoc", "NewInstanceOfThisModule", "ShowAddendaForm", "ShowPanel",
                                         "ShowMultilingualForm", "MultilingualLoadLabelControls",
                                         "MultilingualHideLabelControls", "MultilingualSaveLabelControls",

@@ -290,6 +290,7 @@ TEST_F(DeleteStamped, AStampedCustomerDocumentWithoutItsRegisterRowIsRefused) {
         EXPECT_EQ(messages.last().title, "Suprimir");
         EXPECT_EQ(messages.last().icon, ui::MsgIcon::Information);
         EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+        EXPECT_FALSE(logged("engine.ConfirmDelete"));
         EXPECT_FALSE(logged("engine.Delete"));
     }
 }
@@ -315,6 +316,27 @@ TEST_F(DeleteStamped, WithItsRegisterRowItIsDeletedAndTheRowUnlinked) {
     EXPECT_EQ(document::moduleState().AllIDs, "1,2");
     EXPECT_TRUE(w->isLoaded());
     EXPECT_TRUE(w->Deleted);
+}
+
+TEST_F(DeleteStamped, AFailingFollowUpLeavesTheDocumentLiveAndUntouched) {
+    plug();
+    db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
+    db->ExecuteNonQuery("CREATE TRIGGER refuseUnlink BEFORE UPDATE ON docDocumentCFDiSAT BEGIN "
+                        "SELECT RAISE(ABORT, 'registro bloqueado'); END");
+    const std::string document6 =
+        "SELECT IFNULL(DeletedOn, 'live') || '/' || IFNULL(MustBeSynchronized, '-') FROM docDocument WHERE DocumentID = 6";
+    const std::string before = value(document6);
+    ASSERT_EQ(before.substr(0, 5), "live/");
+    auto w = open(6);
+    document::moduleState().MustRefreshList = 0;
+    messages.queueAnswer(ui::MsgResult::Yes);
+    EXPECT_THROW(run(w, "Delete"), rt::Error);
+    EXPECT_EQ(value(document6), before);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID = 6"), "1");
+    EXPECT_EQ(value("SELECT IFNULL(DeletedOn, 'live') FROM docDocumentSerialNumber WHERE DocumentID = 6"), "live");
+    EXPECT_EQ(value("SELECT Globalized || '/' || DestinationDocumentID FROM docDocument WHERE DocumentID = 7"), "-1/6");
+    EXPECT_FALSE(w->Deleted);
+    EXPECT_EQ(document::moduleState().MustRefreshList, 0);
 }
 
 TEST_F(DeleteStamped, AnsweringNoToTheEnginesQuestionDeletesNothing) {
