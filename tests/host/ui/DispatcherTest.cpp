@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "DispatcherSupport.h"
+#include "platform/modules/AccountingLibrary.h"
 
 namespace {
 
@@ -96,6 +97,25 @@ TEST_F(Dispatcher, SaveAndNewSavesThenLeavesTheWindowOnACleanNewRecord) {
     // The record is no longer held by this window.
     EXPECT_EQ(value("SELECT UserID FROM docDocument WHERE DocumentID = 6"), "NULL");
     EXPECT_TRUE(w->widget()->isVisible());
+}
+
+TEST_F(Dispatcher, SaveAndNewMakesTheVouchersOfTheSavedDocument) {
+    accounting::registerAccountingLibrary();
+    accounting::setVoucherResult(0);
+    eng->SaveDefaultValue("AccountingActivated", rt::Variant("1"));
+    eng->SaveDefaultValue("AccountingManual", rt::Variant("0"));
+    db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'AccountingPoliza'",
+                        {rt::Variant(kInvoices)});
+    db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'AccountingPoliza', '1')",
+                        {rt::Variant(kInvoices)});
+    auto w = open(6);
+    accounting::clearRecordedCalls();
+    run(w, "SaveAndNew");
+    EXPECT_EQ(accounting::recordedCalls(),
+              (std::vector<std::string>{"BaltrumLib = BaltrumLib", "CrearPolizasDocumento(6)"}));
+    EXPECT_EQ(w->ID, 0);
+    EXPECT_EQ(messages.count(), 0u);
+    accounting::setVoucherResult(1);
 }
 
 TEST_F(Dispatcher, CopyToNewItemSavesTheDocumentAndTurnsTheWindowIntoAnUnsavedCopy) {
