@@ -15,8 +15,8 @@ namespace {
 using namespace dispatch_test;
 
 // What a command is expected to do: a log line it starts ("proc.", "engine.", "ucX."), NA (the
-// not-available message), "closed" (the window closed), "msg:" a message text, "ran" (it ran
-// without saying it is not available) or "" (nothing at all).
+// not-available message), "closed" (the window closed), "msg:" a message text, "sql:" a query
+// and, after " => ", what it reads afterwards, or "" (nothing at all).
 struct Expected {
     const char* command;
     const char* withSubsystems;
@@ -24,6 +24,13 @@ struct Expected {
 };
 
 constexpr const char* NA = "NA";
+constexpr const char* kNoStatusGroup = "msg:No se han definido paramétros de estatus para el módulo";
+#define kAuthorizations "sql:SELECT Authorized || '/' || Authorized2 FROM docDocument WHERE DocumentID = 6 => "
+constexpr const char* kNotCancelled =
+    "msg:Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\nID: 6 (1)\r\n";
+// The module's quotation function is set without its library part.
+constexpr const char* kBadQuotationFunction =
+    "msg:La función para el cotizador no está bien escrita o no existe, revise los parámetros del módulo.";
 
 #define SHOW(panel) "engine.ShowPanel(frmMain, " panel ")"
 
@@ -99,23 +106,24 @@ const Expected kExpected[] = {
     {"CopySalesToInvoicesBasedOnAgenda", "proc.CopySalesToInvoices(True)", NA},
     {"GenerateCFD", "proc.GenerateCFD(False)", NA},
     {"AssignCustomer", "proc.AssignCustomer", NA},
-    {"ChangeDocumentStatus", "ran", "ran"},
+    {"ChangeDocumentStatus", kNoStatusGroup, kNoStatusGroup},
     {"ChangeDeliveryDate", "proc.ChangeDeliveryDate(0)", NA},
     {"GlobalizedInvoice", "proc.GlobalizedInvoice(frmMain)", NA},
-    {"EditAuthorized1", "ran", "ran"},
-    {"EditAuthorized2", "ran", "ran"},
+    // Invoice 6 gets level 1, then level 2 as well.
+    {"EditAuthorized1", kAuthorizations "-1/0", kAuthorizations "-1/0"},
+    {"EditAuthorized2", kAuthorizations "-1/-1", kAuthorizations "-1/-1"},
     {"MassiveDelivery", "proc.MassiveDelivery(frmMain)", NA},
     {"CleanPartialOrders", "proc.CleanPartialOrders", NA},
     {"PayEmployeeCommission", "proc.PayEmployeeCommission", NA},
     {"CancelMultipleDocument", "proc.CancelMultipleDocument(6, False)", NA},
     {"CancelMultipleDocumentyTimbrar", "proc.CancelMultipleDocument(6, True)", NA},
-    {"ActivateMultipleDocument", "ran", "ran"},
+    {"ActivateMultipleDocument", kNotCancelled, kNotCancelled},
     {"GlobalizedBuysToInvoice", "proc.GlobalizedBuysToInvoice(frmMain)", NA},
     {"AlertsForPaymentReceivable", "proc.AlertsForPaymentReceivable", NA},
     {"SendPaymentTerms", "ucGeneral.SendDocumentPaymentCalendar(True)", NA},
     {"InvoicePaymentCalendar", "proc.InvoicePaymentCalendar", NA},
     {"OpenPeriodical", SHOW("ucPeriodical"), NA},
-    {"CreateDocQuotation", "ran", "ran"},
+    {"CreateDocQuotation", kBadQuotationFunction, kBadQuotationFunction},
     {"UpdateDocumentPeriodical", "", ""},
     {"GeneratePeriodicalDocument", "proc.GeneratePeriodicalDocument", NA},
     {"AutoGeneratePeriodicalDocument", "proc.AutoGeneratePeriodicalDocument", NA},
@@ -174,6 +182,7 @@ const Expected kExpected[] = {
 };
 
 #undef SHOW
+#undef kAuthorizations
 
 std::string mixedCase(const std::string& s) {
     std::string out = s;
@@ -218,6 +227,11 @@ protected:
         services->answers["ShowMultilingualForm"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["SendModuleMessage"] = [](rt::Args&) { return rt::Variant(); };
         db->ExecuteNonQuery("DELETE FROM docDocumentCFD WHERE DocumentID = 6");
+        db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
+                            {rt::Variant(kInvoices), rt::Variant("CreateDocQuotationDLLFunction")});
+        db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
+                            {rt::Variant(kInvoices), rt::Variant("CreateDocQuotationDLLFunction"),
+                             rt::Variant("CotizadorSinFuncion")});
         QTemporaryDir emptyBin;
         ScopedPath path(emptyBin.path().toStdString());
 
@@ -251,8 +265,9 @@ protected:
                 }
             } else if (expected == "closed") {
                 EXPECT_FALSE(w->isLoaded()) << name;
-            } else if (expected == "ran") {
-                EXPECT_FALSE(notAvailable) << name;
+            } else if (expected.rfind("sql:", 0) == 0) {
+                const std::size_t arrow = expected.find(" => ");
+                EXPECT_EQ(value(expected.substr(4, arrow - 4)), expected.substr(arrow + 4)) << name;
             } else if (expected.empty()) {
                 EXPECT_TRUE(callLog().empty()) << name << ": " << callLog().front();
                 EXPECT_EQ(messages.count(), 0u) << name;
