@@ -8,6 +8,7 @@
 
 #include "StatusTools.h"
 #include "ToolsTestSupport.h"
+#include "support/ErrorNumber.h"
 
 using ui::MsgIcon;
 using ui::MsgResult;
@@ -206,6 +207,16 @@ TEST_F(Authorization, AnEmptySelectionDoesNothingAndABadIdChangesNothing) {
     } catch (const rt::Error& e) {
         EXPECT_EQ(e.number(), rt::err::TypeMismatch);
     }
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(state(10), "False/-/0 False/-/0");
+    EXPECT_EQ(state(13), "False/-/0 False/-/0");
+}
+
+TEST_F(Authorization, AFailureAtTheSecondDocumentWritesNothingAndShowsNoSummary) {
+    exec("CREATE TRIGGER refuseThirteen BEFORE UPDATE ON docDocument WHEN NEW.DocumentID = 13 BEGIN "
+         "SELECT RAISE(ABORT, 'documento bloqueado'); END");
+    document::moduleState().AllIDs = "10,13";
+    EXPECT_EQ(errorOf([] { document::EditAuthorized(1); }), engine::DatabaseError);
     EXPECT_EQ(messages.count(), 0u);
     EXPECT_EQ(state(10), "False/-/0 False/-/0");
     EXPECT_EQ(state(13), "False/-/0 False/-/0");
