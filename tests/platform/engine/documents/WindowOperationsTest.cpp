@@ -94,13 +94,24 @@ TEST_F(WindowOperations, DeletingAnOperationUnpaysTheTwoInvoicesItPaid) {
 
 TEST_F(WindowOperations, WindowTableAndKeyMustBePlainNames) {
     const auto id = document({.module = Sale});
-    services->answers = {true};
-    auto w = window(id, "docDocument SET Total=0 --", "DocumentID");
-    rt::CallResult r;
-    rt::Args args{rt::Variant(rt::ObjectRef(w))};
-    r = rt::tryInvoke(rt::Variant(rt::ObjectRef(eng)), "Delete", rt::CallKind::Method, args);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(state(id), (Rows{{"0", "NULL", "0"}}));
+    const auto other = document({.module = Sale});
+    // Each crafted name keeps the statement's three placeholders, so only the name check stops it.
+    const struct {
+        const char* table;
+        const char* key;
+    } cases[] = {
+        {"docDocument SET DeletedOn=?, DeletedBy=? WHERE DocumentID>0 OR DocumentID=? --", "DocumentID"},
+        {"docDocument", "DocumentID=DocumentID OR DocumentID"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " / " + c.key);
+        services->answers = {true};
+        rt::Args args{rt::Variant(rt::ObjectRef(window(id, c.table, c.key)))};
+        const rt::CallResult r = rt::tryInvoke(rt::Variant(rt::ObjectRef(eng)), "Delete", rt::CallKind::Method, args);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(state(id), (Rows{{"0", "NULL", "0"}}));
+        EXPECT_EQ(state(other), (Rows{{"0", "NULL", "0"}}));
+    }
 }
 
 // A cancelled sale of 3 screws out of 10 bought, with a stamped CFDi.
