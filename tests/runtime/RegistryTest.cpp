@@ -192,6 +192,45 @@ TEST_F(RegistryFile, RegsvrRegistersALibraryThatCreateObjectLoads) {
     EXPECT_EQ(rt::getProperty(counter, "Value").longValue(), 15);
 }
 
+// A copy of the class library is created through the registry file only when both files are
+// safe: the registry file not writable by everyone, the library named by an absolute path and
+// not writable by everyone. Each case uses its own copy, as a loaded library stays loaded.
+TEST_F(RegistryFile, OnlySafeFilesNamedByAbsolutePathAreLoaded) {
+    struct Case {
+        const char* copy;         // the library copy, under the test folder
+        bool relative;            // the registry names it relative to the working folder
+        fs::perms libraryMode;
+        fs::perms registryMode;
+        bool created;
+    };
+    const auto owner = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec;
+    const auto safe = owner | fs::perms::group_read | fs::perms::others_read | fs::perms::others_exec;
+    const auto readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const Case cases[] = {
+        {"good.so", false, safe, readable, true},
+        {"open.so", false, safe | fs::perms::others_write, readable, false},
+        {"behind-open-registry.so", false, safe, readable | fs::perms::others_write, false},
+        {"sub/relative.so", true, safe, readable, false},
+    };
+    struct WorkingFolder {
+        fs::path before = fs::current_path();
+        ~WorkingFolder() { fs::current_path(before); }
+    } restore;
+    fs::current_path(dir_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.copy);
+        const fs::path copy = dir_ / c.copy;
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(TEST_PLUGIN_PATH, copy);
+        fs::permissions(copy, c.libraryMode);
+        writeFile(std::string("TestPlugin.Counter\t") + (c.relative ? std::string(c.copy) : copy.string()) + "\n");
+        fs::permissions(file_, c.registryMode);
+        ASSERT_TRUE(fs::exists(c.copy));  // the relative name does reach the file
+        int number = errorOf([] { rt::CreateObject("TestPlugin.Counter"); });
+        EXPECT_EQ(number, c.created ? 0 : rt::err::CannotCreateObject);
+    }
+}
+
 TEST_F(RegistryFile, RegsvrReportsWhatFailsAndIsQuietWithSlashS) {
     const std::string regsvr = REGSVR_PATH;
     const std::string missing = (dir_ / "nothere.so").string();
