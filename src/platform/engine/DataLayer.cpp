@@ -791,35 +791,6 @@ const rt::MemberTable& DataLayer::memberTable() const {
     return table;
 }
 
-// ---- Quoting -------------------------------------------------------------------------------------
-
-std::string quoteSql(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out += '\'';
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    out += '\'';
-    return out;
-}
-
-std::string escapeLike(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '[' || c == '*' || c == '?' || c == '#') {
-            out += '[';
-            out += c;
-            out += ']';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 // ---- Transaction guard -------------------------------------------------------------------------
 
 Transaction::Transaction(DataLayer& db) : db_(db) {

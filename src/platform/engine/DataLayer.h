@@ -124,12 +124,6 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// Quotes text as an SQL text literal: O'Brien -> 'O''Brien'. For statements that are stored as
-// text; everything else binds its values.
-std::string quoteSql(std::string_view text);
-// Escapes % _ [ * ? # so that text matches itself inside a LIKE pattern ("50%" -> "50[%]").
-std::string escapeLike(std::string_view text);
-
 // Scoped transaction: begins on construction, rolls back on destruction unless committed.
 // Nests through savepoints.
 class Transaction {

@@ -51,13 +51,6 @@ TEST(DataLayer, BoundTextStaysData) {
             << value;
         EXPECT_EQ(dltest::text(db->DLookup("Count(*) as N", "orgBusinessEntity", "OfficialName = ?", {Variant(value)})), "1")
             << value;
-        // A LIKE on the escaped text finds that row and nothing else.
-        EXPECT_EQ(dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE OfficialName LIKE ?",
-                               {Variant("%" + engine::escapeLike(value) + "%")}),
-                  (Rows{{value}}))
-            << value;
-        // The one quoting function for statements kept as text.
-        EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT " + engine::quoteSql(value))), value);
         EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM orgBusinessEntity")), "3") << value;
     }
 }

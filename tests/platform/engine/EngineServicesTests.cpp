@@ -350,9 +350,6 @@ TEST_F(EngineServices, BadInputAsBoundValuesStaysData) {
     }
     EXPECT_EQ(count("engParameter"), before + static_cast<std::int64_t>(std::size(nasty)));
     EXPECT_EQ(count("engModule"), 6);
-    // Wildcards are not wildcards: "100%" and "a_b" matched only themselves.
-    EXPECT_EQ(eng->GetDefaultValue("100"), "");
-    EXPECT_EQ(eng->GetDefaultValue("axb"), "");
     // Trailing late-bound values are bound too.
     EXPECT_EQ(rt::callMethod(late(), "DLookup", {Variant("[Value]"), Variant("engParameter"), Variant("[Key] = ?"),
                                                  Variant("O'Brien")})
