@@ -1,5 +1,6 @@
 #include "OpenForms.h"
 
+#include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "PanelProtocol.h"
@@ -150,7 +151,8 @@ rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& Defaul
     step([&] { engineCall("HideRibbonGroups", {w->view()->CommandBars()}); });
     if (rt::ObjectRef editor = w->panelNamed("ucGeneral")) {
         step([&] { rt::callMethod(rt::Variant(editor), "UserControl_Resize"); });
-        step([&] { rt::callMethod(rt::Variant(editor), "ShowCaptcha"); });
+        // The captcha comes with a later editor: an editor without it shows none.
+        if (offersMember(editor, "ShowCaptcha")) step([&] { rt::callMethod(rt::Variant(editor), "ShowCaptcha"); });
     }
     return w;
 }

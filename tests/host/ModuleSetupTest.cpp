@@ -219,7 +219,7 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     EXPECT_EQ(run.out, "Window.Caption=Factura No.1 (Serie F)\n");
     run = exec({"--open", "6", "--set", "ucGeneral.txtNope=1", "Save"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "La ventana no tiene el panel: ucGeneral.txtNope\n");
+    EXPECT_EQ(run.err, "Control desconocido: ucGeneral.txtNope\n");  // the window carries the editor
     run = exec({"--open", "6", "NoSuchCommand"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Comando desconocido: NoSuchCommand\n");

@@ -1,0 +1,88 @@
+#include "HeaderLayout.h"
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+
+constexpr std::int32_t kPitch = 360;
+constexpr std::int32_t kLabelDrop = 60;
+
+struct HeaderRow {
+    const char* field;
+    const char* label;
+};
+
+constexpr HeaderRow kRightColumn[] = {
+    {"cboSalesRep", "lblSalesRep"},       {"cboDepot", "lblDepot"},     {"cboCostCenter", "lblCostCenter"},
+    {"cboStatusExtra", "lblStatusExtra"}, {"cboProject", "lblProject"}, {"cboCampaign", "lblCampaign"},
+    {"cboVehicle", "lblVehicle"},         {"cboZone", "lblZone"},       {"cboCustom", "lblCustomCbo"},
+    {"dtpDateDelivery", "lblDateDelivery"},
+};
+
+constexpr const char* kLeftColumn[] = {"cboBusinessEntityDepot", "txtTitle", "picPeriodFromTo", "cboProductImport",
+                                       "cboTender"};
+
+}  // namespace
+
+void ArrangeHeaderControls(EditorControls& c) {
+    EditorControl& folio = c.at("lblFolio");
+    folio.Left = c.at("txtFolio").Left - (c.visible("cboFolioPrefix") ? c.at("cboFolioPrefix").Width : 0) -
+                 folio.Width - 90;
+
+    std::int32_t y = 60;
+    if (EditorControl& strip = c.at("picSupplierInvoice"); strip.Visible) {
+        strip.Top = strip.Height + 75;
+        y = strip.Top;
+    }
+    if (c.visible("lblUUID(0)")) {
+        y += 420;
+        c.at("lblUUID(0)").Top = y;
+        c.at("lblUUID(1)").Top = y;
+        y -= 120;
+    }
+    for (const HeaderRow& row : kRightColumn) {
+        EditorControl& field = c.at(row.field);
+        if (!field.Visible) continue;
+        y += kPitch;
+        field.Top = y;
+    }
+    for (const HeaderRow& row : kRightColumn) c.at(row.label).Top = c.at(row.field).Top + kLabelDrop;
+    c.at("chkExpressDelivery").Top = c.at("dtpDateDelivery").Top + kLabelDrop;
+
+    y = std::max(y + kPitch, c.at("cboBusinessEntity").Top + kPitch);
+    std::int32_t t = c.at("cboBusinessEntity").Top;
+    for (const char* name : kLeftColumn) {
+        EditorControl& field = c.at(name);
+        if (!field.Visible) continue;
+        t += kPitch;
+        field.Top = t;
+    }
+    c.show("lblBusinessEntityDepot", c.visible("cboBusinessEntityDepot"));
+    c.at("lblBusinessEntityDepot").Top = c.at("cboBusinessEntityDepot").Top + kLabelDrop;
+    c.at("lblTitle").Top = c.at("txtTitle").Top + kLabelDrop;
+    c.at("lblProductImport").Top = c.at("cboProductImport").Top + kLabelDrop;
+    c.at("lblTender").Top = c.at("cboTender").Top + kLabelDrop;
+    c.at("cmdOpenProductImport").Top = c.at("cboProductImport").Top;
+    c.at("cmdOpenTender").Top = c.at("cboTender").Top;
+
+    t += kPitch;
+    c.at("SSTab1").Top = std::max(y, t);
+
+    EditorControl& labels = c.at("picLabels");
+    labels.Left = c.at("picFooter").Width - labels.Width - 120;
+    EditorControl& source = c.at("lblSourceDocument");
+    source.Width = labels.Left - source.Left - 60;
+}
+
+void ArrangeStatusLabels(EditorControls& c) {
+    EditorControl& cancelled = c.at("lblCancelled");
+    cancelled.Top = 30;
+    if (!c.visible("lblStatusPaid"))
+        cancelled.Left = c.at("imgStatusPaid").Left;
+    else if (!c.visible("lblStatusDelivered"))
+        cancelled.Left = c.at("imgStatusDelivered").Left;
+}
+
+}  // namespace editor

@@ -1,0 +1,68 @@
+// The document editor panel (Tag 1): the document's header, its lines in the tab strip, the
+// footer, the totals and the balance. Every document window carries it.
+//
+// Its form is the control table of editor/EditorForm; its logic (the parameter step, the layout
+// arithmetic in twips) works on an EditorControls copy of the controls, which the panel copies
+// back to its widgets after each step. Until the editor's full load is there, LoadData runs the
+// configuration steps built so far in the load's order, and SaveData writes nothing.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+#include "editor/EditorControls.h"
+#include "platform/ui/PanelBase.h"
+
+namespace editor {
+
+class ucGeneral : public ui::PanelBase {
+    Q_OBJECT
+public:
+    explicit ucGeneral(QWidget* parent = nullptr);
+
+    // The widget of a control of the form (nullptr for an unknown name).
+    QWidget* control(const QString& name) const { return widgets_.value(name); }
+    // The controls as the editor's logic sees them (places in twips).
+    const EditorControls& controls() const noexcept { return controls_; }
+    // The CFDi payment-fields flag left by the CFDi 3.3 header set-up.
+    bool cfdiPaymentFields() const noexcept { return cfdiPaymentFields_; }
+
+    void LoadData() override;
+
+    // Public members the window reaches by name.
+    void SetControlsAnexo20v33();
+    void UserControl_Resize();
+    void RearrangeControlsFooter();
+    void ResizeFooterHeight();
+
+    const rt::MemberTable& extraMembers() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // One configuration step of the load, in the load's order.
+    struct LoadStep {
+        const char* name;
+        void (ucGeneral::*run)();
+    };
+    static const std::vector<LoadStep>& loadSteps();
+
+    void ApplyModuleParametersToControls();
+    void runStep(void (ucGeneral::*run)());
+    // Reads what others may have changed (the delivery date's text); writes the logic's state
+    // back to the widgets.
+    void pull();
+    void push();
+    std::int32_t twipsWidth() const;
+    std::int32_t twipsHeight() const;
+
+    EditorControls controls_;
+    QHash<QString, QWidget*> widgets_;
+    QHash<QString, QString> pushedCaptions_;
+    bool cfdiPaymentFields_ = false;
+    bool resizing_ = false;
+};
+
+}  // namespace editor
