@@ -176,10 +176,7 @@ void ucGeneral::ApplyModuleParametersToControls() {
 void ucGeneral::UserControl_Resize() {
     if (resizing_) return;
     resizing_ = true;
-    const std::int32_t payment =
-        Frm ? static_cast<std::int32_t>(engine::toNumber(rt::Variant(document::GetModuleParameterValue("Payment", rt::Variant(Frm)))))
-            : 0;
-    editor::UserControl_Resize(controls_, twipsWidth(), twipsHeight(), payment);
+    editor::UserControl_Resize(controls_, twipsWidth(), twipsHeight(), paymentParameter());
     push();
     resizing_ = false;
 }
@@ -190,10 +187,7 @@ void ucGeneral::RearrangeControlsFooter() {
 }
 
 void ucGeneral::ResizeFooterHeight() {
-    const std::int32_t payment =
-        Frm ? static_cast<std::int32_t>(engine::toNumber(rt::Variant(document::GetModuleParameterValue("Payment", rt::Variant(Frm)))))
-            : 0;
-    editor::ResizeFooterHeight(controls_, twipsHeight(), payment);
+    editor::ResizeFooterHeight(controls_, twipsHeight(), paymentParameter());
     push();
 }
 
@@ -246,6 +240,12 @@ void ucGeneral::push() {
             pushedCaptions_.insert(key, caption);
         }
     }
+}
+
+std::int32_t ucGeneral::paymentParameter() const {
+    if (!Frm) return 0;
+    const std::string text = document::GetModuleParameterValue("Payment", rt::Variant(Frm));
+    return static_cast<std::int32_t>(engine::toNumber(rt::Variant(text)));
 }
 
 std::int32_t ucGeneral::twipsWidth() const { return ui::pixelsToTwips(width()); }

@@ -55,6 +55,8 @@ private:
     // back to the widgets.
     void pull();
     void push();
+    // The module parameter "Payment" as a number (0 when empty or not a number).
+    std::int32_t paymentParameter() const;
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
 
