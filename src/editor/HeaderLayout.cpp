@@ -9,19 +9,19 @@ namespace {
 constexpr std::int32_t kPitch = 360;
 constexpr std::int32_t kLabelDrop = 60;
 
-struct HeaderRow {
+struct HeaderField {
     const char* field;
     const char* label;
 };
 
-constexpr HeaderRow kRightColumn[] = {
+constexpr HeaderField kHeaderRight[] = {
     {"cboSalesRep", "lblSalesRep"},       {"cboDepot", "lblDepot"},     {"cboCostCenter", "lblCostCenter"},
     {"cboStatusExtra", "lblStatusExtra"}, {"cboProject", "lblProject"}, {"cboCampaign", "lblCampaign"},
     {"cboVehicle", "lblVehicle"},         {"cboZone", "lblZone"},       {"cboCustom", "lblCustomCbo"},
     {"dtpDateDelivery", "lblDateDelivery"},
 };
 
-constexpr const char* kLeftColumn[] = {"cboBusinessEntityDepot", "txtTitle", "picPeriodFromTo", "cboProductImport",
+constexpr const char* kHeaderLeft[] = {"cboBusinessEntityDepot", "txtTitle", "picPeriodFromTo", "cboProductImport",
                                        "cboTender"};
 
 }  // namespace
@@ -42,18 +42,18 @@ void ArrangeHeaderControls(EditorControls& c) {
         c.at("lblUUID(1)").Top = y;
         y -= 120;
     }
-    for (const HeaderRow& row : kRightColumn) {
+    for (const HeaderField& row : kHeaderRight) {
         EditorControl& field = c.at(row.field);
         if (!field.Visible) continue;
         y += kPitch;
         field.Top = y;
     }
-    for (const HeaderRow& row : kRightColumn) c.at(row.label).Top = c.at(row.field).Top + kLabelDrop;
+    for (const HeaderField& row : kHeaderRight) c.at(row.label).Top = c.at(row.field).Top + kLabelDrop;
     c.at("chkExpressDelivery").Top = c.at("dtpDateDelivery").Top + kLabelDrop;
 
     y = std::max(y + kPitch, c.at("cboBusinessEntity").Top + kPitch);
     std::int32_t t = c.at("cboBusinessEntity").Top;
-    for (const char* name : kLeftColumn) {
+    for (const char* name : kHeaderLeft) {
         EditorControl& field = c.at(name);
         if (!field.Visible) continue;
         t += kPitch;

@@ -34,12 +34,12 @@ struct FooterRow {
     const char* button;  // placed at the field's top; nullptr for none
 };
 
-constexpr FooterRow kLeftColumn[] = {
+constexpr FooterRow kFooterLeft[] = {
     {"dtpDateDocDelivery", "lblDateDocDelivery", nullptr},
     {"cboCurrency", "lblCurrency", nullptr},
     {"cboPaymentTerms", "lblPaymentTerms", nullptr},
 };
-constexpr FooterRow kRightColumn[] = {
+constexpr FooterRow kFooterRight[] = {
     {"txtCurrencyRate", "lblCurrencyRate", "cmdCurrencyRate"},
     {"cboPaymentCondition", "lblPaymentCondition", nullptr},
     {"cboFormaDePago", "lblFormaDePago", nullptr},
@@ -108,9 +108,9 @@ void ArrangeTotalsPanel(EditorControls& c) {
 void RearrangeControlsFooter(EditorControls& c) {
     c.at("txtLegend").Width = c.at("cboUsoCFDIReceptor").Width;
     std::int32_t L = kFooterStart;
-    for (const FooterRow& row : kLeftColumn) placeRow(c, row, L);
+    for (const FooterRow& row : kFooterLeft) placeRow(c, row, L);
     std::int32_t R = kFooterStart;
-    for (const FooterRow& row : kRightColumn) placeRow(c, row, R);
+    for (const FooterRow& row : kFooterRight) placeRow(c, row, R);
     std::int32_t M = std::max(L, R);
     for (const FooterRow& row : kFullWidth) placeRow(c, row, M);
     if (c.visible("lblAdvertenciaComplementoDePago")) {
