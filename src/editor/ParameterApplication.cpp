@@ -21,11 +21,6 @@ constexpr const char* kPermissionQuery =
     " WHERE (((engModuleParameter.ModuleID)=?) AND ((engSecurityFunctionality.BusinessEntityID)=?) AND "
     "((engSecurityFunctionality.GroupID)=?));";
 
-std::string describe(const std::exception& e) {
-    if (auto* err = dynamic_cast<const rt::Error*>(&e)) return err->description();
-    return e.what();
-}
-
 bool truth(const rt::Variant& v) { return !v.isNull() && !v.isEmpty() && engine::toNumber(v) != 0; }
 
 // Opens a statement; raises with the database's message when it cannot be read.
@@ -40,7 +35,7 @@ void reporting(const Report& report, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        if (report) report(describe(e));
+        if (report) report(rt::describe(e));
     }
 }
 
@@ -81,7 +76,7 @@ ParameterData readParameterData(engine::DataLayer& db, std::int32_t moduleID, st
         }
     } catch (const std::exception& e) {
         data.Parameters.clear();
-        data.Failure = describe(e);
+        data.Failure = rt::describe(e);
         if (data.Failure.empty()) data.Failure = "No se pudieron leer los parámetros del módulo.";
     }
     return data;

@@ -134,10 +134,8 @@ void ucGeneral::LoadData() {
 void ucGeneral::runStep(void (ucGeneral::*run)()) {
     try {
         (this->*run)();
-    } catch (const rt::Error& e) {
-        ui::showInfo(e.description(), kMessageTitle);
     } catch (const std::exception& e) {
-        ui::showInfo(e.what(), kMessageTitle);
+        ui::showInfo(rt::describe(e), kMessageTitle);
     }
 }
 
