@@ -215,17 +215,23 @@ TEST_F(EditorPanel, UserEditableParametersNeedTheGroupsPermissionRow) {
         value("SELECT ModuleParameterID FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'Totals'");
     exec("INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) VALUES (1, ?, 4, -1)",
          {rt::Variant(std::stoi(totalsID))});
+    exec("INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) SELECT 1, "
+         "ModuleParameterID, 4, 0 FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'AllowChangeDateDelivery'");
     setGroup(4);
     editor::ucGeneral& panel = open(6);
     EXPECT_FALSE(shown(panel, "txtTitle"));   // no permission row: off
     EXPECT_TRUE(shown(panel, "picTotals"));   // a true permission row
     EXPECT_TRUE(shown(panel, "cboSalesRep")); // not user-editable
-    EXPECT_FALSE(panel.control("dtpDateDelivery")->isEnabled() && false);
+    // "DateDelivery" is off in the module and still decides whether the hidden date may be edited:
+    // the group's permission row for "AllowChangeDateDelivery" says no.
+    EXPECT_FALSE(shown(panel, "dtpDateDelivery"));
+    EXPECT_FALSE(panel.control("dtpDateDelivery")->isEnabled());
     closeWindow(*current());
 
     setGroup(1);
     editor::ucGeneral& admin = open(6);
     EXPECT_TRUE(shown(admin, "txtTitle"));
+    EXPECT_TRUE(admin.control("dtpDateDelivery")->isEnabled());
 }
 
 TEST_F(EditorPanel, UnreadableRowsAreReportedOnceAndTheClosingStepsStillRun) {
