@@ -299,6 +299,19 @@ TEST_F(PaymentDialog, SaveAndNewOnAnInvalidFormStaysOpenThenCancel) {
     EXPECT_EQ(op->Description, "");
 }
 
+TEST_F(PaymentDialog, AFailureWhileFillingIsShownAndTheDialogStaysOpen) {
+    account("Banco", rt::Variant(1));
+    exec("DROP VIEW vwQTVDocumentMainParameters");  // the module lookup fails
+    auto d = dialog(1, 1, "3.2");
+    const std::string out = run(*d, {"txtReferencia=Ref", "!cmdOK", "?txtReferencia", "!cmdCancel"});
+    EXPECT_NE(out.find("Nueva transacción: "), std::string::npos) << out;
+    EXPECT_NE(out.find("frmPaymentNew.txtReferencia=Ref"), std::string::npos) << out;  // still open after OK
+    EXPECT_TRUE(d->Cancelled);
+    EXPECT_EQ(op->Reference, "");
+    EXPECT_EQ(op->Amount, 0);
+    EXPECT_EQ(op->Description, "");
+}
+
 TEST_F(PaymentDialog, FilledByOkAndSavedWithItsTransfer) {
     const std::int32_t bank = account("Banco", rt::Variant(1));
     const std::int32_t theirs = account("Cuenta de ellos", rt::Variant(50));
