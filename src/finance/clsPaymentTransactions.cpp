@@ -28,10 +28,11 @@ std::int32_t clsPaymentTransactions::ValidateCheckNumber(std::int32_t FinancialE
                                                          std::string_view ExceptionCheckNumbers, double CheckNumber,
                                                          std::int32_t CurrentCheckID, std::int32_t excludedCheckID,
                                                          const clsCheck* current) const {
-    std::string sql = "SELECT CheckID FROM docCheck WHERE FinancialEntityID = ? AND val((CheckNumber) & '') = ?";
+    // val() of a Null number reads 0, as the number joined to an empty text would.
+    std::string sql = "SELECT CheckID FROM docCheck WHERE FinancialEntityID = ? AND val(CheckNumber) = ?";
     engine::Params params{rt::Variant(FinancialEntityID), rt::Variant(CheckNumber)};
     const std::vector<std::int32_t> exceptions = document::ParseIdList(ExceptionCheckNumbers);
-    if (!exceptions.empty()) sql += " AND val((CheckNumber) & '') NOT IN (" + document::JoinIds(exceptions) + ")";
+    if (!exceptions.empty()) sql += " AND val(CheckNumber) NOT IN (" + document::JoinIds(exceptions) + ")";
     if (excludedCheckID != 0) {
         sql += " AND CheckID <> ?";
         params.push_back(rt::Variant(excludedCheckID));
@@ -55,7 +56,7 @@ std::int32_t clsPaymentTransactions::ValidateCheckNumber(std::int32_t FinancialE
 
 double clsPaymentTransactions::GetMaxCheckNumber(std::int32_t FinancialEntityID, std::string_view) const {
     const rt::Variant max = model::dataLayer().ExecuteScalar(
-        "SELECT Max(val((docCheck.CheckNumber) & '')) AS MaxOfCheckNumber FROM docCheck INNER JOIN "
+        "SELECT Max(val(docCheck.CheckNumber)) AS MaxOfCheckNumber FROM docCheck INNER JOIN "
         "docFinancialOperation ON docCheck.FinancialOperationID = docFinancialOperation.FinancialOperationID "
         "WHERE docFinancialOperation.FinancialEntityID = ? AND docFinancialOperation.DeletedOn Is Null AND "
         "docFinancialOperation.FinancialOperationID <> ?",
