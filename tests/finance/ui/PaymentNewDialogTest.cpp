@@ -299,6 +299,34 @@ TEST_F(PaymentDialog, SaveAndNewOnAnInvalidFormStaysOpenThenCancel) {
     EXPECT_EQ(op->Description, "");
 }
 
+TEST_F(PaymentDialog, AnExistingChequeIsShownAndDoesNotFindItself) {
+    const std::int32_t bank = account("Banco", rt::Variant(1), 1, rt::Variant(3), true);
+    exec("INSERT INTO docCheck (CheckID, FinancialEntityID, CheckNumber) VALUES (900, ?, '0125')", {rt::Variant(bank)});
+    op->FinancialOperationID = 5;
+    op->FinancialEntityID = bank;
+    op->PaymentMethodID = 2;
+    op->DebitCreditCoef = 1;
+    op->CurrencyID = 3;
+    op->Amount = op->AmountRate = 300;
+    op->Rate = 1;
+    op->DateOperation = rt::Variant("2024-03-05 00:00:00");
+    op->RFC = "XAXX010101000";
+    op->Check()->CheckID = 900;
+    op->Check()->CheckNumber = "0125";
+    auto d = dialog(1, 1, "3.2");
+    d->init();
+    EXPECT_EQ(d->cboFinancialEntity->ItemData(d->cboFinancialEntity->ListIndex()), bank);
+    EXPECT_EQ(d->cboPaymentMethod->ItemData(d->cboPaymentMethod->ListIndex()), 2);
+    EXPECT_EQ(d->txtChequeNumero->text().toStdString(), "0125");  // not replaced by a proposal
+    EXPECT_EQ(d->txtAmount->text().toStdString(), "300.00");
+    const std::string out = run(*d, {"txtBeneficiario=Ana", "!cmdOK"});
+    EXPECT_TRUE(messagesOf(out).empty()) << out;
+    EXPECT_FALSE(d->Cancelled);
+    EXPECT_EQ(op->Check()->CheckNumber, "0125");
+    EXPECT_EQ(op->Amount, 300);
+    EXPECT_EQ(rt::CStr(op->DateOperation).substr(0, 10), "2024-03-05");
+}
+
 TEST_F(PaymentDialog, AFailureWhileFillingIsShownAndTheDialogStaysOpen) {
     account("Banco", rt::Variant(1));
     exec("DROP VIEW vwQTVDocumentMainParameters");  // the module lookup fails
