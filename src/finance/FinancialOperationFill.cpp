@@ -14,13 +14,13 @@ namespace finance {
 
 namespace {
 
-std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+std::string fillTextOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
 
 std::string partyName(const clsFinancialOperation& op, std::int16_t docRecipient) {
     engine::Engine& eng = model::currentEngine();
     if (docRecipient == 7)
-        return textOf(eng.DLookup("ContactName", "vwQTVContactList", "ContactID=?", {rt::Variant(op.ContactID)}));
-    return textOf(eng.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(op.BusinessEntityID)}));
+        return fillTextOf(eng.DLookup("ContactName", "vwQTVContactList", "ContactID=?", {rt::Variant(op.ContactID)}));
+    return fillTextOf(eng.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(op.BusinessEntityID)}));
 }
 
 }  // namespace
@@ -96,8 +96,8 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
                                       {rt::Variant(op.FinancialEntityID)});
             if (!rs->eof()) {
                 const std::int32_t code = engine::toId(rs->value("BankCode"));
-                const std::string name = textOf(rs->value("BankName"));
-                const std::string number = textOf(rs->value("FinancialEntityNumber"));
+                const std::string name = fillTextOf(rs->value("BankName"));
+                const std::string number = fillTextOf(rs->value("FinancialEntityNumber"));
                 const bool customer = DocRecipient == 1;
                 if (code > 0) (customer ? transfer->BankCodeDest : transfer->BankCodeOrigin) = code;
                 if (!name.empty()) (customer ? transfer->BankNameDest : transfer->BankNameOrigin) = name;

@@ -9,18 +9,18 @@ namespace finance {
 
 namespace {
 
-constexpr PaymentFormRules::MovementType kCollection{"Cobro", 1};
-constexpr PaymentFormRules::MovementType kPayment{"Pago", -1};
-constexpr PaymentFormRules::MovementType kRefundOut{"Devolución", -1};
-constexpr PaymentFormRules::MovementType kRefundIn{"Devolución", 1};
+constexpr PaymentFormRules::MovementType kRuleCollection{"Cobro", 1};
+constexpr PaymentFormRules::MovementType kRulePayment{"Pago", -1};
+constexpr PaymentFormRules::MovementType kRuleRefundOut{"Devolución", -1};
+constexpr PaymentFormRules::MovementType kRuleRefundIn{"Devolución", 1};
 
-std::string lower(std::string_view s) {
+std::string rulesLower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
-std::string_view trimmed(std::string_view s) {
+std::string_view rulesTrimmed(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return s;
@@ -30,12 +30,12 @@ std::string_view trimmed(std::string_view s) {
 
 PaymentFormRules::MovementTypes PaymentFormRules::movementTypes(std::int16_t docRecipient, std::int16_t docCoef) {
     switch (docRecipient) {
-        case 1: return {kCollection, kRefundOut, "Cuenta Cliente"};
-        case 2: return {kPayment, kRefundIn, "Cuenta Proveedor"};
-        case 7: return {kPayment, kRefundIn, "Cuenta Empleado"};
-        case 9: return docCoef == -1 ? MovementTypes{kPayment, kRefundIn, nullptr} : MovementTypes{kCollection, kRefundOut, nullptr};
-        case 10: return docCoef == 1 ? MovementTypes{kCollection, kRefundOut, nullptr} : MovementTypes{kPayment, kRefundIn, nullptr};
-        default: return {kPayment, kRefundIn, nullptr};
+        case 1: return {kRuleCollection, kRuleRefundOut, "Cuenta Cliente"};
+        case 2: return {kRulePayment, kRuleRefundIn, "Cuenta Proveedor"};
+        case 7: return {kRulePayment, kRuleRefundIn, "Cuenta Empleado"};
+        case 9: return docCoef == -1 ? MovementTypes{kRulePayment, kRuleRefundIn, nullptr} : MovementTypes{kRuleCollection, kRuleRefundOut, nullptr};
+        case 10: return docCoef == 1 ? MovementTypes{kRuleCollection, kRuleRefundOut, nullptr} : MovementTypes{kRulePayment, kRuleRefundIn, nullptr};
+        default: return {kRulePayment, kRuleRefundIn, nullptr};
     }
 }
 
@@ -65,7 +65,7 @@ bool PaymentFormRules::isCard(std::int32_t methodID) {
 
 PaymentFormRules::Panels PaymentFormRules::arrangePanels(std::int32_t methodID, std::string_view methodText, int sign,
                                                          bool cfdi33) {
-    const std::string text = lower(methodText);
+    const std::string text = rulesLower(methodText);
     Panels p;
     if (methodID == 2 || text == "cheque") {
         p.cheque = true;
@@ -163,7 +163,7 @@ bool PaymentFormRules::readTypedNumber(std::string_view text, double& out) {
 }
 
 bool PaymentFormRules::readChequeNumber(std::string_view text, double& out) {
-    const std::string_view t = trimmed(text);
+    const std::string_view t = rulesTrimmed(text);
     if (t.empty()) return false;
     for (char c : t)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;

@@ -13,9 +13,9 @@ namespace finance {
 
 namespace {
 
-std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
-rt::Variant nullWhenEmpty(const std::string& s) { return s.empty() ? rt::Variant::null() : rt::Variant(s); }
-bool exists(engine::DataLayer& db, const std::string& sql, std::int32_t id) {
+std::string accountTextOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+rt::Variant accountNullWhenEmpty(const std::string& s) { return s.empty() ? rt::Variant::null() : rt::Variant(s); }
+bool accountRowExists(engine::DataLayer& db, const std::string& sql, std::int32_t id) {
     const rt::Variant found = db.ExecuteScalar(sql, {rt::Variant(id)});
     return !found.isNull() && !found.isEmpty();
 }
@@ -39,13 +39,13 @@ std::optional<SupplierBankAccountStore::Shown> SupplierBankAccountStore::loadWit
         return std::nullopt;
     }
     const rt::Variant bankCode = rs->value("BankCode");
-    const std::string bankName = textOf(rs->value("BankName"));
-    std::string rfc = textOf(rs->value("RFCBank"));
+    const std::string bankName = accountTextOf(rs->value("BankName"));
+    std::string rfc = accountTextOf(rs->value("RFCBank"));
     Shown shown;
     shown.bankEntityID = engine::toId(rs->value("FinancialBusinessEntityID"));
-    shown.name = textOf(rs->value("FinancialEntityName"));
-    shown.clabe = textOf(rs->value("CLABE"));
-    shown.number = textOf(rs->value("FinancialEntityNumber"));
+    shown.name = accountTextOf(rs->value("FinancialEntityName"));
+    shown.clabe = accountTextOf(rs->value("CLABE"));
+    shown.number = accountTextOf(rs->value("FinancialEntityNumber"));
     shown.bankCode = engine::toId(bankCode);
     db.Dispose(rs);
 
@@ -59,7 +59,7 @@ std::optional<SupplierBankAccountStore::Shown> SupplierBankAccountStore::loadWit
                                              {rt::Variant(shown.bankEntityID)});
         db.ExecuteNonQuery("UPDATE orgFinancialEntity SET RFCBank=? WHERE FinancialEntityID=?",
                            {found.isEmpty() ? rt::Variant::null() : found, rt::Variant(id)});
-        rfc = textOf(found);
+        rfc = accountTextOf(found);
     }
     shown.rfc = rfc;
     return shown;
@@ -76,7 +76,7 @@ std::string SupplierBankAccountStore::legalNamesQuery() {
 }
 
 std::string SupplierBankAccountStore::officialNumber(std::int32_t businessEntityID) {
-    return textOf(model::dataLayer().DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
+    return accountTextOf(model::dataLayer().DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
                                              {rt::Variant(businessEntityID)}));
 }
 
@@ -89,7 +89,7 @@ std::int32_t SupplierBankAccountStore::save(const Values& v) {
     // banks: a customer or supplier of the same name is never turned into one), else a new one.
     std::int32_t bankEntity = 0;
     if (v.legalNameEntityID > 0) {
-        if (exists(db, "SELECT BusinessEntityID FROM orgBusinessEntity WHERE BusinessEntityID=?", v.legalNameEntityID))
+        if (accountRowExists(db, "SELECT BusinessEntityID FROM orgBusinessEntity WHERE BusinessEntityID=?", v.legalNameEntityID))
             bankEntity = v.legalNameEntityID;
     } else {
         bankEntity = engine::toId(db.ExecuteScalar(
@@ -116,12 +116,12 @@ std::int32_t SupplierBankAccountStore::save(const Values& v) {
                                {rt::Variant(bankEntity), rt::Variant(v.rfc)});
     }
 
-    const engine::Params columns{rt::Variant(v.name),           nullWhenEmpty(v.clabe),     nullWhenEmpty(v.number),
+    const engine::Params columns{rt::Variant(v.name),           accountNullWhenEmpty(v.clabe),     accountNullWhenEmpty(v.number),
                                  rt::Variant(v.businessEntityID), rt::Variant(bankEntity),  rt::Variant(v.contactID),
                                  rt::Variant(v.currencyID),     rt::Variant(v.bankCode),    rt::Variant(v.bankName),
-                                 nullWhenEmpty(v.rfc)};
+                                 accountNullWhenEmpty(v.rfc)};
     std::int32_t id = v.financialEntityID;
-    if (id > 0 && exists(db, "SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityID=?", id)) {
+    if (id > 0 && accountRowExists(db, "SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityID=?", id)) {
         engine::Params p = columns;
         p.push_back(rt::Variant(id));
         db.ExecuteNonQuery(

@@ -15,7 +15,7 @@ namespace finance {
 
 namespace {
 
-std::int32_t accountCurrency(std::int32_t accountID) {
+std::int32_t amountsAccountCurrency(std::int32_t accountID) {
     return engine::toId(model::currentEngine().Dlookupvalue("CurrencyID", "orgFinancialEntity",
                                                              "FinancialEntityID = ?", {rt::Variant(accountID)}));
 }
@@ -67,7 +67,7 @@ void TransactionAmounts::startExisting(clsFinancialOperation& op) {
 }
 
 double TransactionAmounts::lookupRate(std::int32_t accountID, double date) {
-    AccountCurrencyID = accountCurrency(accountID);
+    AccountCurrencyID = amountsAccountCurrency(accountID);
     engine::Engine& eng = model::currentEngine();
     double rate = 0;
     if (BaseCurrencyID != AccountCurrencyID && AccountCurrencyID == DocumentCurrencyID)
@@ -80,7 +80,7 @@ double TransactionAmounts::lookupRate(std::int32_t accountID, double date) {
 void TransactionAmounts::recalculate(std::int32_t accountID) {
     ShowRate = false;
     if (accountID <= 0) return;
-    AccountCurrencyID = accountCurrency(accountID);
+    AccountCurrencyID = amountsAccountCurrency(accountID);
     if (AccountCurrencyID == 0 &&
         ui::askYesNo("La cuenta seleccionada no tiene moneda asignada. ¿Desea asignar la moneda base?", "Validación")) {
         model::dataLayer().ExecuteNonQuery("UPDATE orgFinancialEntity SET CurrencyID=? WHERE FinancialEntityID=?",

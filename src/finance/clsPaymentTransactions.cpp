@@ -12,10 +12,10 @@ namespace finance {
 
 namespace {
 
-constexpr std::int32_t kCheque = 2;
+constexpr std::int32_t kChequeMethod = 2;
 
 // A cheque number as a number: its text read in the C locale, nothing when it holds none.
-bool numberOf(const std::string& text, double& out) {
+bool chequeNumberOf(const std::string& text, double& out) {
     std::string_view s = text;
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -42,14 +42,14 @@ std::int32_t clsPaymentTransactions::ValidateCheckNumber(std::int32_t FinancialE
 
     for (const auto& row : *this) {
         const auto op = row->FinancialOperation();
-        if (op->FinancialEntityID != FinancialEntityID || op->PaymentMethodID != kCheque) continue;
+        if (op->FinancialEntityID != FinancialEntityID || op->PaymentMethodID != kChequeMethod) continue;
         const auto check = op->Check();
         // The cheque under test: the same record, or the stored cheque being edited. Unsaved
         // cheques all have CheckID 0, so only identity tells them apart.
         if (check.get() == current) continue;
         if (CurrentCheckID > 0 && check->CheckID == CurrentCheckID) continue;
         double number = 0;
-        if (numberOf(check->CheckNumber, number) && std::fabs(number - CheckNumber) < 1e-6) return -1;
+        if (chequeNumberOf(check->CheckNumber, number) && std::fabs(number - CheckNumber) < 1e-6) return -1;
     }
     return 0;
 }
@@ -68,7 +68,7 @@ std::string clsPaymentTransactions::AllCheckNumbers() {
     std::string out;
     for (const auto& row : *this) {
         const auto op = row->FinancialOperation();
-        if (op->PaymentMethodID != kCheque) continue;
+        if (op->PaymentMethodID != kChequeMethod) continue;
         if (!out.empty()) out += ',';
         out += op->Check()->CheckNumber;
     }

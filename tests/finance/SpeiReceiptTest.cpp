@@ -29,7 +29,7 @@ protected:
     fs::path dir;
 };
 
-std::string fields(const finance::SpeiReceipt& r) {
+std::string speiFields(const finance::SpeiReceipt& r) {
     auto f = [](const std::optional<std::string>& v) { return v ? *v : std::string("-"); };
     return f(r.sello) + "|" + f(r.numeroCertificado) + "|" + f(r.cadenaCDA);
 }
@@ -71,10 +71,10 @@ TEST_F(SpeiFiles, ReceiptsAndFilesThatAreNot) {
     for (const Case& c : cases) {
         const std::string path = file(c.name, c.bytes);
         const finance::SpeiReceipt r = finance::SpeiReceipt::read(path);
-        EXPECT_EQ(fields(r), c.fields) << c.name;
+        EXPECT_EQ(speiFields(r), c.fields) << c.name;
         const std::string expected = c.cannotLoad ? "No se pudo cargar el archivo XML '" + path + "'" : c.message;
         EXPECT_EQ(r.message, expected) << c.name;
-        EXPECT_EQ(fields(r).find("SECRETO"), std::string::npos) << c.name;
+        EXPECT_EQ(speiFields(r).find("SECRETO"), std::string::npos) << c.name;
     }
 }
 

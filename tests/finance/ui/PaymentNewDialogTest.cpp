@@ -26,7 +26,7 @@ using finance::frmPaymentNew;
 
 namespace {
 
-std::string items(const ui::ItemDataCombo* c) {
+std::string comboItems(const ui::ItemDataCombo* c) {
     std::string out;
     for (int i = 0; i < c->ListCount(); ++i)
         out += (i ? ";" : "") + c->List(i).toStdString() + "=" + std::to_string(c->ItemData(i));
@@ -118,7 +118,7 @@ TEST_F(PaymentDialog, MovementTypesAndCounterpartLabelByRecipient) {
     for (const Case& c : cases) {
         auto d = dialog(c.recipient, c.docCoef);
         d->init();
-        EXPECT_EQ(items(d->cboDebitCreditCoef), c.types) << c.recipient << "/" << c.docCoef;
+        EXPECT_EQ(comboItems(d->cboDebitCreditCoef), c.types) << c.recipient << "/" << c.docCoef;
         EXPECT_EQ(d->cboDebitCreditCoef->ListIndex(), 0);
         EXPECT_EQ(d->lblTransferenciaBanco->text().toStdString(), c.label) << c.recipient << "/" << c.docCoef;
     }
@@ -146,9 +146,9 @@ TEST_F(PaymentDialog, PaymentMethodsByCfdiVersionAndSign) {
             << c.cfdi << "/" << c.recipient;
         EXPECT_EQ(d->lblPaymentMethod->text().toStdString(), c.label);
         // Choosing the other movement type afterwards keeps the list.
-        const std::string before = items(d->cboPaymentMethod);
+        const std::string before = comboItems(d->cboPaymentMethod);
         d->cboDebitCreditCoef->setListIndex(1);
-        EXPECT_EQ(items(d->cboPaymentMethod), before);
+        EXPECT_EQ(comboItems(d->cboPaymentMethod), before);
     }
 }
 
@@ -194,10 +194,10 @@ TEST_F(PaymentDialog, CompanyAccountsAndPreselection) {
          "VALUES ('Borrada', 1, 1, '2024-01-01')");
     auto several = dialog();
     several->init();
-    EXPECT_EQ(items(several->cboFinancialEntity), "Cero (Tarjeta)=2;Nula (Cuenta)=1;Propia=3");
+    EXPECT_EQ(comboItems(several->cboFinancialEntity), "Cero (Tarjeta)=2;Nula (Cuenta)=1;Propia=3");
     EXPECT_EQ(several->cboFinancialEntity->ListIndex(), -1);
     // The other party's account is a counterpart account of the transfer.
-    EXPECT_EQ(items(several->cboTransferSupplierFinancialEntity), "Ajena=4");
+    EXPECT_EQ(comboItems(several->cboTransferSupplierFinancialEntity), "Ajena=4");
 
     exec("UPDATE orgFinancialEntity SET DeletedOn = '2024-01-01' WHERE FinancialEntityID IN (1, 2)");
     auto one = dialog();
