@@ -11,6 +11,7 @@
 #include "ClassesCommand.h"
 #include "DocumentModulesStep.h"
 #include "ExecCommand.h"
+#include "MailCommand.h"
 #include "NewDatabaseCommand.h"
 #include "SqlCommand.h"
 #include "SuiteCommand.h"
@@ -36,6 +37,9 @@ constexpr const char* kHelp =
     "  suite --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO\n"
     "      Ejecuta un comando del módulo de documentos N sobre los registros indicados; las\n"
     "      preguntas se contestan con las respuestas de --answer, en orden (sin respuesta: No).\n"
+    "  suite --database ARCHIVO mail --send-outbox\n"
+    "      Envía los mensajes de la bandeja de salida con la configuración de correo de la empresa;\n"
+    "      los enviados pasan a la carpeta \"sent\" junto a ella y los demás se quedan con su motivo.\n"
     "  suite --classes      Lista las clases registradas.\n"
     "  suite --version      Muestra la versión.\n"
     "  suite --help, -h     Muestra esta ayuda.\n"
@@ -44,7 +48,7 @@ constexpr const char* kHelp =
 
 constexpr const char* kUsage =
     "uso: suite --version | --classes | --help | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO "
-    "[--demo] | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO"
+    "[--demo] | --database ARCHIVO mail --send-outbox | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO"
     " | [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
 
 int wrongArguments(const std::string& problem) {
@@ -89,6 +93,7 @@ int main(int argc, char** argv) {
             const std::vector<std::string> args(argv + i + 1, argv + argc);
             return runNewDatabaseCommand(args, std::cout, std::cerr, documentModulesStep(std::cout));
         }
+        if (a == "mail") return runMailCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         if (a == "exec") return runExecCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         return wrongArguments("Argumento desconocido: " + a);
     }

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "EngineForms.h"
@@ -19,7 +18,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/office/MailMessage.h"
-#include "platform/office/Mime.h"
+#include "platform/office/MailOutbox.h"
 #include "runtime/Error.h"
 
 namespace ui {
@@ -86,7 +85,7 @@ void MailDialog::setAttachments(std::vector<std::string> paths) {
 
 void MailDialog::send() {
     try {
-        if (office::mime::splitAddresses(ss(txtTo->text())).empty()) {
+        if (office::splitAddresses(ss(txtTo->text())).empty()) {
             showInfo("Tiene que escribir al menos un destinatario.", kTitle);
             txtTo->setFocus();
             return;
@@ -112,15 +111,27 @@ void MailDialog::send() {
         showCritical(e.what(), kTitle);
         return;
     }
-    showInfo("El mensaje quedó en la bandeja de salida: " + WrittenPath, kTitle);
+    std::string waiting = "El mensaje quedó en la bandeja de salida: " + WrittenPath;
+    try {
+        const office::MailSettings settings = LoadSettings ? LoadSettings() : office::MailSettings{};
+        if (settings.configured()) {
+            const office::SendResult r = office::MailOutbox(OutboxFolder).sendFile(settings, WrittenPath);
+            Sent = r.Sent;
+            if (!r.Sent) waiting = r.Reason + "\n" + waiting;
+        }
+    } catch (const rt::Error& e) {
+        waiting = "No se pudo enviar: " + e.description() + "\n" + waiting;
+    }
+    if (Sent)
+        showInfo("El mensaje se envió a " + ss(txtTo->text()) + ".", kTitle);
+    else if (waiting.rfind("No se pudo enviar", 0) == 0)
+        showExclamation(waiting, kTitle);
+    else
+        showInfo(waiting, kTitle);
     confirm();
 }
 
-std::string mailOutboxFolder() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (base.isEmpty()) base = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + "/.documents";
-    return office::outboxFolder(ss(base + "/outbox"));
-}
+std::string mailOutboxFolder() { return office::outboxFolder(office::defaultOutboxFolder()); }
 
 std::string recordMailAddress(engine::DataLayer& db, std::int32_t businessEntityID, std::int32_t contactID) {
     // Contacts keep no address of their own: a contact's mail is that of the business entity
@@ -147,6 +158,7 @@ bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /
     // On the heap under a guard: the owner may go away while the dialog runs, taking it along.
     QPointer<MailDialog> dlg = new MailDialog(QApplication::activeWindow());
     dlg->OutboxFolder = mailOutboxFolder();
+    dlg->LoadSettings = [&db] { return office::loadMailSettings(db); };
     dlg->From = recordMailAddress(db, engine().OwnedBusinessEntityID(), 0);
     dlg->setAttachments(office::splitFileList(files));
     dlg->txtTo->setText(qs(recordMailAddress(db, businessEntityID, contactID)));

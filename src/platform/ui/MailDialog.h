@@ -1,6 +1,7 @@
 // The suite's mail dialog "Enviar correo": recipients, subject and text of a message with the
-// record's files attached; "Enviar" writes it as an .eml file into the user's outbox folder,
-// which the mail layer sends from.
+// record's files attached; "Enviar" writes it as an .eml file into the user's outbox folder and
+// sends it from there with the company's mail settings (when a server is set). A message that
+// cannot leave stays in the outbox for "Enviar pendientes".
 //
 //   MailDialog dlg(owner);
 //   dlg.OutboxFolder = mailOutboxFolder();
@@ -11,10 +12,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "DialogBase.h"
+#include "platform/office/MailSettings.h"
 
 class QLineEdit;
 class QListWidget;
@@ -35,12 +38,15 @@ public:
     // Inputs.
     std::string From;          // the sender's address ("" lets the mail layer choose)
     std::string OutboxFolder;  // where the message goes
+    // Reads the mail settings when "Enviar" is pressed (may raise); none: the message waits.
+    std::function<office::MailSettings()> LoadSettings;
     // The files to attach (paths); the list shows their names.
     void setAttachments(std::vector<std::string> paths);
     const std::vector<std::string>& attachments() const noexcept { return attachments_; }
 
-    // Result: the .eml file written by "Enviar" (empty after Cancel).
+    // Result: the .eml file written by "Enviar" (empty after Cancel); Sent when it also left.
     std::string WrittenPath;
+    bool Sent = false;
 
     QLineEdit* txtTo = nullptr;
     QLineEdit* txtCc = nullptr;
@@ -51,17 +57,18 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 public slots:
-    // "Enviar": refuses an empty recipient list, writes the message, tells the user where it is
-    // and hides the dialog; a failure is shown and the dialog stays open. Under a scripted user
-    // it is written down as "[mail] TO SUBJECT" instead.
+    // "Enviar": refuses an empty recipient list, writes the message, sends it, tells the user
+    // whether it left (or why not, and that it waits in the outbox) and hides the dialog; a
+    // failure to write it is shown and the dialog stays open. Under a scripted user it is
+    // written down as "[mail] TO SUBJECT" instead, and nothing is written or sent.
     void send();
 
 private:
     std::vector<std::string> attachments_;
 };
 
-// The user's outbox folder: DOCUMENTS_MAIL_OUTBOX when set, else the application's data
-// folder + "/outbox".
+// The user's outbox folder: DOCUMENTS_MAIL_OUTBOX when set, else the per-user data folder's
+// "documents/outbox".
 std::string mailOutboxFolder();
 
 // The address a record's mail goes to: the contact's (the e-mail of the live business entity

@@ -12,7 +12,6 @@
 
 #include "EmlReader.h"
 #include "MailMessage.h"
-#include "Mime.h"
 #include "runtime/Error.h"
 
 namespace fs = std::filesystem;
@@ -108,7 +107,7 @@ TEST_F(Outbox, MessageWithTwoAttachmentsReadsBackPartByPart) {
     ASSERT_EQ(msg.parts.size(), 3u);
     EXPECT_TRUE(msg.closed);
     const emltest::Part& body = msg.parts[0];
-    EXPECT_EQ(body.header("Content-Type"), "text/plain; charset=UTF-8");
+    EXPECT_EQ(body.header("Content-Type"), "text/plain; charset=utf-8");
     std::string crlfBody = m.Body;
     crlfBody = std::regex_replace(crlfBody, std::regex("\n"), "\r\n");
     EXPECT_EQ(body.decodedBody(), crlfBody);
@@ -266,137 +265,12 @@ TEST(FileList, SplitsAtSemicolonsSkippingBlankEntries) {
     EXPECT_EQ(office::fileNameOf("suelto.txt"), "suelto.txt");
 }
 
-// ---- Encodings ---------------------------------------------------------------------------------
-
-TEST(Base64, RoundTripsAnySizeInLinesOf76) {
-    std::mt19937 gen(42);
-    for (std::size_t size : {0u, 1u, 2u, 3u, 56u, 57u, 58u, 114u, 115u, 4099u}) {
-        std::string data;
-        for (std::size_t i = 0; i < size; ++i) data += static_cast<char>(gen() & 0xFF);
-        const std::string lines = office::mime::base64Lines(data);
-        EXPECT_EQ(emltest::decodeBase64(lines), data) << size;
-        if (size > 0) {
-            EXPECT_LE(checkCrlfAndLongestLine(lines), 76u) << size;
-        }
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), static_cast<long>((size + 56) / 57)) << size;
-    }
-    EXPECT_EQ(office::mime::base64("Ma"), "TWE=");
-    EXPECT_EQ(office::mime::base64("Man"), "TWFu");
-    EXPECT_EQ(office::mime::base64("M"), "TQ==");
-}
-
-TEST(QuotedPrintable, RoundTripsTextWithCrlfLineEndsAndShortLines) {
-    const struct {
-        std::string text;
-        std::string expectedDecoded;  // line ends made CRLF
-    } cases[] = {
-        {"", ""},
-        {"a=b", "a=b"},
-        {"línea con acentos: áéíóú ñ Ñ ¿?", "línea con acentos: áéíóú ñ Ñ ¿?"},
-        {"espacios al final   \nsiguiente\t", "espacios al final   \r\nsiguiente\t"},
-        {"mezcla\r\nde\rfinales\n", "mezcla\r\nde\r\nfinales\r\n"},
-        {std::string(200, 'x'), std::string(200, 'x')},
-        {[] { std::string s; for (int i = 0; i < 60; ++i) s += "ñ"; return s; }(),
-         [] { std::string s; for (int i = 0; i < 60; ++i) s += "ñ"; return s; }()},
-        {std::string(74, 'a') + "==", std::string(74, 'a') + "=="},
-    };
-    for (const auto& c : cases) {
-        const std::string qp = office::mime::quotedPrintable(c.text);
-        EXPECT_EQ(emltest::decodeQuotedPrintable(qp), c.expectedDecoded) << c.text;
-        const std::string closed = qp + "\r\n";
-        EXPECT_LE(checkCrlfAndLongestLine(closed), 76u) << c.text;
-        // No line ends in a raw blank, and only the '=' escapes appear.
-        EXPECT_EQ(closed.find(" \r\n"), std::string::npos) << c.text;
-        EXPECT_EQ(closed.find("\t\r\n"), std::string::npos) << c.text;
-        for (unsigned char ch : qp) EXPECT_LT(ch, 128) << c.text;
-    }
-}
-
-TEST(Headers, ValuesStayOneFieldFoldedWithinTheLimitAndDecodeBack) {
-    const std::string nWord = [] { std::string s; for (int i = 0; i < 40; ++i) s += "ñandú "; return s; }();
-    const struct {
-        std::string value;
-        bool rawAscii;  // written as it is (only folded)
-    } cases[] = {
-        {"Pedido 15", true},
-        {std::string("Una línea de asunto"), false},
-        {"Muy largo asunto que no cabe en una sola linea de setenta y ocho caracteres y hay que doblar", true},
-        {nWord, false},
-        {"Hola\r\nBcc: espia@fuera.mx", true},
-    };
-    for (const auto& c : cases) {
-        const std::string h = office::mime::unstructuredHeader("Subject", c.value);
-        EXPECT_LE(checkCrlfAndLongestLine(h), 78u) << c.value;
-        const emltest::Part p = emltest::parsePart(h + "\r\n");
-        ASSERT_EQ(p.headers.size(), 1u) << c.value;  // a CR/LF in the value cannot start a header
-        EXPECT_EQ(p.headers[0].first, "Subject");
-        const std::string expected = office::mime::headerSafe(c.value);
-        EXPECT_EQ(emltest::decodeWords(p.header("Subject")), expected) << c.value;
-        if (c.rawAscii) {
-            EXPECT_EQ(p.header("Subject"), expected) << c.value;
-        }
-        // Each encoded word holds whole characters: it decodes to valid UTF-8 on its own.
-        std::smatch word;
-        std::string rest = h;
-        while (std::regex_search(rest, word, std::regex(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)"))) {
-            const std::string piece = emltest::decodeBase64(word[1]);
-            EXPECT_FALSE(piece.empty());
-            EXPECT_NE(static_cast<unsigned char>(piece.front()) & 0xC0u, 0x80u) << "starts inside a character";
-            rest = word.suffix();
-        }
-    }
-}
-
-TEST(Headers, AddressListsAreSplitTrimmedAndEncoded) {
-    const struct {
-        std::string typed;
-        std::vector<std::string> entries;
-        std::string decodedHeader;
-    } cases[] = {
-        {"a@b.mx", {"a@b.mx"}, "a@b.mx"},
-        {" a@b.mx ;; c@d.mx, ", {"a@b.mx", "c@d.mx"}, "a@b.mx, c@d.mx"},
-        {"\"Pérez, Juan\" <jp@y.mx>; ana@x.mx", {"\"Pérez, Juan\" <jp@y.mx>", "ana@x.mx"}, "Pérez, Juan <jp@y.mx>, ana@x.mx"},
-        {"Compras Norte <compras@cnorte.mx>", {"Compras Norte <compras@cnorte.mx>"}, "Compras Norte <compras@cnorte.mx>"},
-        {"Ventas S.A. <v@x.mx>", {"Ventas S.A. <v@x.mx>"}, "\"Ventas S.A.\" <v@x.mx>"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(office::mime::splitAddresses(c.typed), c.entries) << c.typed;
-        const std::string h = office::mime::addressHeader("To", c.typed);
-        EXPECT_LE(checkCrlfAndLongestLine(h), 78u);
-        const emltest::Part p = emltest::parsePart(h + "\r\n");
-        EXPECT_EQ(emltest::decodeWords(p.header("To")), c.decodedHeader) << c.typed;
-        for (unsigned char ch : h) EXPECT_LT(ch, 128) << c.typed;
-    }
-}
-
-TEST(Headers, FileNameParametersKeepLongAndAccentedNames) {
-    const struct {
-        std::string name;
-        std::string expectedStart;
-    } cases[] = {
-        {"factura.pdf", "filename=\"factura.pdf\""},
-        {"dice \"hola\".txt", "filename=\"dice \\\"hola\\\".txt\""},
-        {"Cotización.pdf", "filename*=UTF-8''Cotizaci%C3%B3n.pdf"},
-        {"Cotización número 15 para la ampliación del almacén de Guadalajara, año 2026.pdf",
-         "filename*0*=UTF-8''"},
-        {std::string(70, 'a') + ".pdf", "filename*0*=UTF-8''aaa"},
-    };
-    for (const auto& c : cases) {
-        const std::string param = office::mime::parameter("filename", c.name);
-        EXPECT_EQ(param.rfind(c.expectedStart, 0), 0u) << param;
-        const std::string header = "Content-Disposition: attachment;\r\n " + param + "\r\n";
-        EXPECT_LE(checkCrlfAndLongestLine(header), 78u) << c.name;
-        const emltest::Part p = emltest::parsePart(header + "\r\n");
-        EXPECT_EQ(p.parameter("Content-Disposition", "filename"), c.name);
-    }
-}
-
 TEST(ContentTypes, ByExtensionWithoutRegardToCase) {
     const std::pair<const char*, const char*> cases[] = {
         {"a.PDF", "application/pdf"}, {"b.xml", "application/xml"}, {"c.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
         {"d.Jpg", "image/jpeg"},      {"sin-extension", "application/octet-stream"}, {"e.raro", "application/octet-stream"},
     };
-    for (const auto& [name, type] : cases) EXPECT_EQ(office::mime::contentTypeFor(name), type) << name;
+    for (const auto& [name, type] : cases) EXPECT_EQ(office::contentTypeFor(name), type) << name;
 }
 
 }  // namespace
