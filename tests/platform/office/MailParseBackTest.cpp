@@ -83,19 +83,25 @@ TEST_F(ParseBack, HeadersBodiesAndAttachmentsReadBackTheSameInBothReaders) {
         std::string subjectBack, toNameBack, ccBack, fileNameBack;
     } cases[] = {
         {"Cotización 15 — año 2026", "José Pérez Ñúñez", "gerencia@cliente.mx", "Cotización ñandú.pdf", "Estimado cliente:\nAdjunto.",
-         "Cotización 15 — año 2026", "José Pérez Ñúñez", "gerencia@cliente.mx", "Cotización ñandú.pdf"},
+         "Cotización 15 — año 2026", "José Pérez Ñúñez", "\tgerencia@cliente.mx", "Cotización ñandú.pdf"},
         {"Pago recibido 🎉 gracias", "Ana 😀 López", "pagos@cliente.mx", "recibo 🧾.xml", "Gracias 🙏\r\nSaludos",
-         "Pago recibido 🎉 gracias", "Ana 😀 López", "pagos@cliente.mx", "recibo 🧾.xml"},
+         "Pago recibido 🎉 gracias", "Ana 😀 López", "\tpagos@cliente.mx", "recibo 🧾.xml"},
         {kLongWord + " " + kLongWord, "Señora Ñúñez de la Peña y Montaña", "a@b.mx", kLongWord + ".pdf", kLongWord,
-         kLongWord + " " + kLongWord, "Señora Ñúñez de la Peña y Montaña", "a@b.mx", kLongWord + ".pdf"},
+         kLongWord + " " + kLongWord, "Señora Ñúñez de la Peña y Montaña", "\ta@b.mx", kLongWord + ".pdf"},
         {"Dice \"hola\" y 'adiós'", "Pérez, Juan \"el del almacén\"", "c@d.mx", "dice \"hola\".txt", "\"citas\"",
-         "Dice \"hola\" y 'adiós'", "Pérez, Juan \"el del almacén\"", "c@d.mx", "dice \"hola\".txt"},
-        {"Hola\r\nBcc: espia@fuera.mx", "Ana\nLópez", "gerencia@cliente.mx\r\nBcc: espia@fuera.mx",
-         "factura\r\nContent-Type: text-html.pdf", "linea",
-         "Hola  Bcc: espia@fuera.mx", "Ana López", "", "factura  Content-Type: text-html.pdf"},
+         "Dice \"hola\" y 'adiós'", "Pérez, Juan \"el del almacén\"", "\tc@d.mx", "dice \"hola\".txt"},
+        // One line break per row, so that each guard shows on its own row.
+        {"Hola\r\nBcc: espia@fuera.mx", "Ana", "a@b.mx", "f.pdf", "linea",
+         "Hola  Bcc: espia@fuera.mx", "Ana", "\ta@b.mx", "f.pdf"},
+        {"Asunto", "Ana López\nBcc: espia@fuera.mx", "a@b.mx", "f.pdf", "linea",
+         "Asunto", "Ana López Bcc: espia@fuera.mx", "\ta@b.mx", "f.pdf"},
+        {"Asunto", "Ana", "Gerencia\r\nGeneral <gerencia@cliente.mx>", "f.pdf", "linea",
+         "Asunto", "Ana", "Gerencia General\tgerencia@cliente.mx", "f.pdf"},
+        {"Asunto", "Ana", "a@b.mx", "factura\r\nContent-Type: text-html.pdf", "linea",
+         "Asunto", "Ana", "\ta@b.mx", "factura  Content-Type: text-html.pdf"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.subject);
+        SCOPED_TRACE("subject " + c.subject + " | to " + c.toName + " | cc " + c.ccAddress + " | file " + c.fileName);
         const std::string content = bytesOf(3000, static_cast<unsigned>(c.subject.size()));
         office::MailMessage m;
         m.From = "Ventas Ferretería <ventas@ferreteria-demo.mx>";
@@ -103,7 +109,7 @@ TEST_F(ParseBack, HeadersBodiesAndAttachmentsReadBackTheSameInBothReaders) {
         m.Cc = c.ccAddress;
         m.Subject = c.subject;
         m.Body = c.body;
-        m.Html = "<p>" + c.toName + "</p>";
+        m.Html = "<p>Estimado <b>cliente</b>: ñ 🎉</p>";
         m.Attachments = {makeFile(c.fileName, content)};
         const std::string path = office::writeEml(m, (root / "outbox").string());
         const std::string text = mailtest::readAll(path);
@@ -141,9 +147,7 @@ TEST_F(ParseBack, HeadersBodiesAndAttachmentsReadBackTheSameInBothReaders) {
         EXPECT_EQ(mailtest::readAll(py / "html"), m.Html);
         EXPECT_EQ(mailtest::readAll(py / "att-1.name"), c.fileNameBack);
         EXPECT_EQ(mailtest::readAll(py / "att-1.bin"), content);
-        if (!c.ccBack.empty()) {
-            EXPECT_EQ(mailtest::readAll(py / "cc"), "\t" + c.ccBack);
-        }
+        EXPECT_EQ(mailtest::readAll(py / "cc"), c.ccBack);
     }
 }
 
