@@ -178,6 +178,7 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"ExportEstadoDeCuentaCliente", N, NR, DOC_CALL(ExportEstadoDeCuenta, "Cliente")},
     {"ExportEstadoDeCuentaProveedor", N, NR, DOC_CALL(ExportEstadoDeCuenta, "Proveedor")},
     {"UpdateAllDocumentsPaidInfo", N, NR, DOC_PROC(UpdateAllDocumentsPaidInfo)},
+    {"SendPendingMail", N, NR, [](CommandCall&) { SendPendingMail(); }},
 }};
 
 #undef DOC_CALL

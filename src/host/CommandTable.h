@@ -32,7 +32,7 @@ struct CommandEntry {
     CommandNeeds needs = nullptr;
 };
 
-inline constexpr std::size_t kCommandCount = 139;
+inline constexpr std::size_t kCommandCount = 140;
 const std::array<CommandEntry, kCommandCount>& commandTable();
 
 }  // namespace document

@@ -7,7 +7,10 @@
 #include "PanelProtocol.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/office/MailMessage.h"
+#include "platform/office/MailOutbox.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ScriptedUser.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
@@ -70,6 +73,36 @@ void SendModuleByMail(rt::Variant& window) {
                    {rt::Variant(moduleID), rt::Variant(id), rt::Variant(rt::getProperty(window, "Caption").toString()),
                     rt::Variant(files), rt::Variant(rt::CLng(rt::getProperty(window, "BusinessEntityID"))),
                     rt::Variant(rt::CLng(rt::getProperty(window, "ContactID")))});
+}
+
+void SendPendingMail() {
+    static constexpr const char* title = "Enviar pendientes";
+    try {
+        const office::MailOutbox outbox(office::outboxFolder(office::defaultOutboxFolder()));
+        if (ui::ScriptedUser* user = ui::scriptedUser()) {
+            for (const std::string& path : outbox.pending()) {
+                const office::MailEnvelope e = office::envelopeOfFile(path);
+                user->outside("[mail] " + rt::Join(e.Recipients, ", ") + " " + e.Subject);
+            }
+            return;
+        }
+        const office::MailSettings settings = office::loadMailSettings(engineDataLayer());
+        if (!settings.configured()) {
+            ui::showInfo("No hay un servidor de correo configurado (MailServer); los mensajes siguen en la bandeja de "
+                         "salida: " + outbox.folder(),
+                         title);
+            return;
+        }
+        const office::OutboxSummary summary = outbox.sendAll(settings);
+        std::string text = std::to_string(summary.Sent) + " enviados, " + std::to_string(summary.Failed) + " pendientes.";
+        for (const std::string& line : summary.Lines) text += "\n" + line;
+        if (summary.Failed > 0)
+            ui::showExclamation(text, title);
+        else
+            ui::showInfo(text, title);
+    } catch (const rt::Error& e) {
+        ui::showCritical(e.description(), title);
+    }
 }
 
 bool QuotationPluginInstalled(const std::string& name) {

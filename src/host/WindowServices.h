@@ -15,6 +15,12 @@ namespace document {
 // for the record with its attached files ("path+name;path+name", in row order).
 void SendModuleByMail(rt::Variant& window);
 
+// Command "SendPendingMail" ("Enviar pendientes"): sends the messages waiting in the user's
+// outbox with the company's mail settings and tells how many left and why the others did not.
+// Under a scripted user each waiting message is written down as "[mail] TO SUBJECT" and nothing
+// is sent.
+void SendPendingMail();
+
 // Command "CreateDocQuotation": hands the open document to the quotation plug-in named by the
 // module parameter CreateDocQuotationDLLFunction ("Plugin.Function"). The plug-in must be an
 // installed one (see CreateQuotationPlugin); the editor does the handing over.

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <mutex>
 
@@ -120,7 +122,13 @@ MailEnvelope envelopeOf(std::string_view emlText, const std::string& sender) {
     e.Sender = !sender.empty() ? sender : (from.empty() ? std::string() : from.front());
     for (GMimeAddressType type : {GMIME_ADDRESS_TYPE_TO, GMIME_ADDRESS_TYPE_CC, GMIME_ADDRESS_TYPE_BCC})
         collect(g_mime_message_get_addresses(message.get(), type), e.Recipients);
+    if (const char* subject = g_mime_message_get_subject(message.get())) e.Subject = subject;
     return e;
+}
+
+MailEnvelope envelopeOfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return envelopeOf(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "");
 }
 
 SmtpSender::SmtpSender(MailSettings settings) : settings_(std::move(settings)) {}

@@ -22,13 +22,17 @@ struct SendResult {
     std::string Reply;   // the server's last reply, as it came
 };
 
-// The envelope of a message: who it is from and every address of To, Cc and Bcc.
+// The envelope of a message: who it is from and every address of To, Cc and Bcc (and, to tell
+// the user, its subject).
 struct MailEnvelope {
     std::string Sender;
     std::vector<std::string> Recipients;
+    std::string Subject;
 };
 // The envelope of a message text; the sender is `sender` when given, else the From address.
 MailEnvelope envelopeOf(std::string_view emlText, const std::string& sender);
+// The envelope of an .eml file (empty when it cannot be read).
+MailEnvelope envelopeOfFile(const std::string& path);
 
 class SmtpSender {
 public:

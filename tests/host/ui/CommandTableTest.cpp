@@ -179,6 +179,7 @@ const Expected kExpected[] = {
     {"ExportEstadoDeCuentaCliente", "proc.ExportEstadoDeCuenta(Cliente)", NA},
     {"ExportEstadoDeCuentaProveedor", "proc.ExportEstadoDeCuenta(Proveedor)", NA},
     {"UpdateAllDocumentsPaidInfo", "proc.UpdateAllDocumentsPaidInfo", NA},
+    {"SendPendingMail", "ran", "ran"},
 };
 
 #undef SHOW

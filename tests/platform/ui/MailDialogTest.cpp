@@ -23,6 +23,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/office/EmlReader.h"
+#include "platform/office/LoopbackSmtp.h"
 #include "platform/office/MailMessage.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
@@ -240,6 +241,49 @@ TEST_F(MailFixture, RecipientIsTheContactsAddressElseTheBusinessEntitys) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::recordMailAddress(*db, c.entity, c.contact), c.expected) << c.entity << "/" << c.contact;
+}
+
+// With a mail server set, "Enviar" sends at once: the message leaves and moves to "sent", or it
+// waits in the outbox and the user is told why.
+TEST_F(MailFixture, SendWithAServerSetSendsAtOnceOrTellsWhyTheMessageWaits) {
+    const struct {
+        const char* mode;
+        std::string to;
+        bool sent;
+        std::string toldStart;
+    } cases[] = {
+        {"accept", "compras@cliente.mx", true, "El mensaje se envió a compras@cliente.mx."},
+        {"refuse", "nadie@cliente.mx", false,
+         "No se pudo enviar: el servidor rechazó la dirección nadie@cliente.mx (550 5.1.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        mailtest::LoopbackSmtp server(c.mode, fs::path(dir.path().toStdString()) / c.mode);
+        ASSERT_GT(server.port(), 0);
+        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
+                 {"MailServer", "127.0.0.1"}, {"MailPort", std::to_string(server.port())}, {"MailSecurity", "none"},
+                 {"MailSender", "ventas@miempresa.mx"}, {"MailTimeout", "3"}})
+            db->ExecuteNonQuery("INSERT OR REPLACE INTO engParameter (\"Key\", Value) VALUES (?, ?)",
+                                {Variant(key), Variant(value)});
+        recorder.clear();
+        const Variant result = sendModuleMessage("Factura 7", "", kCustomer, 0, [&](ui::MailDialog& d) {
+            d.txtTo->setText(QString::fromStdString(c.to));
+            d.cmdSend->click();
+        });
+        EXPECT_TRUE(rt::CBool(result));
+        ASSERT_EQ(recorder.count(), 1u);
+        EXPECT_EQ(recorder.last().text.rfind(c.toldStart, 0), 0u) << recorder.last().text;
+        EXPECT_EQ(server.received().size(), c.sent ? 1u : 0u);
+        const std::vector<fs::path> waiting = outboxFiles();
+        if (c.sent) {
+            EXPECT_TRUE(waiting.empty());
+            EXPECT_EQ(std::distance(fs::directory_iterator(outbox.parent_path() / "sent"), fs::directory_iterator()), 1);
+        } else {
+            ASSERT_EQ(waiting.size(), 2u);  // the message and its reason
+            EXPECT_NE(recorder.last().text.find("El mensaje quedó en la bandeja de salida: "), std::string::npos);
+            fs::remove_all(outbox);
+        }
+    }
 }
 
 }  // namespace
