@@ -15,7 +15,8 @@ namespace {
 using namespace dispatch_test;
 
 // What a command is expected to do: a log line it starts ("proc.", "engine.", "ucX."), NA (the
-// not-available message), "closed" (the window closed), "msg:" a message text, "sql:" a query
+// not-available message), "closed" (the window closed), "msg:" a message text, "starts:" the start of
+// one, "sql:" a query
 // and, after " => ", what it reads afterwards, or "" (nothing at all).
 struct Expected {
     const char* command;
@@ -179,7 +180,7 @@ const Expected kExpected[] = {
     {"ExportEstadoDeCuentaCliente", "proc.ExportEstadoDeCuenta(Cliente)", NA},
     {"ExportEstadoDeCuentaProveedor", "proc.ExportEstadoDeCuenta(Proveedor)", NA},
     {"UpdateAllDocumentsPaidInfo", "proc.UpdateAllDocumentsPaidInfo", NA},
-    {"SendPendingMail", "ran", "ran"},
+    {"SendPendingMail", "starts:No hay un servidor de correo configurado (MailServer)", "starts:No hay un servidor de correo configurado (MailServer)"},
 };
 
 #undef SHOW
@@ -274,6 +275,8 @@ protected:
                 EXPECT_EQ(messages.count(), 0u) << name;
             } else if (expected.rfind("msg:", 0) == 0) {
                 EXPECT_TRUE(told(expected.substr(4))) << name;
+            } else if (expected.rfind("starts:", 0) == 0) {
+                EXPECT_TRUE(toldStarting(expected.substr(7))) << name;
             } else {
                 EXPECT_FALSE(notAvailable) << name;
                 EXPECT_TRUE(logged(expected)) << name << " did not reach " << expected;

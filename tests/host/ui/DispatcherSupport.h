@@ -306,6 +306,11 @@ protected:
             if (e.text == text) return true;
         return false;
     }
+    bool toldStarting(const std::string& text) const {
+        for (const auto& e : messages.entries())
+            if (e.text.rfind(text, 0) == 0) return true;
+        return false;
+    }
     // The lines of the log that start with one of the prefixes, in order.
     std::vector<std::string> callsOf(const std::string& prefix) const {
         std::vector<std::string> out;
