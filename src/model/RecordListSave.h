@@ -15,8 +15,9 @@ namespace model {
 // Saves the records that `chosen` picks, in list order, in one transaction; with none picked
 // nothing reaches the database. The first failure rolls back and raises, after putting back the
 // ids (`id`) the records held, so that no record keeps the key of a row that was rolled back.
+// The data layer may be given, for lists whose records carry their own engine.
 template <class T, class Chosen>
-void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chosen) {
+void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chosen, engine::DataLayer& db) {
     std::vector<std::shared_ptr<T>> saved;
     std::vector<std::int32_t> kept;
     for (const auto& r : list)
@@ -26,7 +27,7 @@ void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chose
         }
     if (saved.empty()) return;
     try {
-        engine::Transaction tx(dataLayer());
+        engine::Transaction tx(db);
         for (const auto& r : saved) r->Save();
         tx.commit();
     } catch (...) {
@@ -35,18 +36,33 @@ void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chose
     }
 }
 
+template <class T, class Chosen>
+void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chosen) {
+    saveEachChosen(list, id, chosen, dataLayer());
+}
+
 // Saves every record in one transaction (see saveEachChosen).
 template <class T>
+void saveEach(const RecordList<T>& list, std::int32_t T::*id, engine::DataLayer& db) {
+    saveEachChosen(list, id, [](const T&) { return true; }, db);
+}
+
+template <class T>
 void saveEach(const RecordList<T>& list, std::int32_t T::*id) {
-    saveEachChosen(list, id, [](const T&) { return true; });
+    saveEach(list, id, dataLayer());
 }
 
 // Deletes every record's row in one transaction; the first failure rolls back and raises.
 template <class T>
-void deleteEach(const RecordList<T>& list) {
-    engine::Transaction tx(dataLayer());
+void deleteEach(const RecordList<T>& list, engine::DataLayer& db) {
+    engine::Transaction tx(db);
     for (const auto& r : list) r->Delete();
     tx.commit();
+}
+
+template <class T>
+void deleteEach(const RecordList<T>& list) {
+    deleteEach(list, dataLayer());
 }
 
 }  // namespace model

@@ -13,7 +13,10 @@ std::string bracket(std::string_view name) { return "[" + std::string(name) + "]
 }  // namespace
 
 RecordsetGuard openQuery(std::string_view sql, const engine::Params& params) {
-    engine::DataLayer& db = dataLayer();
+    return openQuery(dataLayer(), sql, params);
+}
+
+RecordsetGuard openQuery(engine::DataLayer& db, std::string_view sql, const engine::Params& params) {
     return RecordsetGuard{db, db.GetRecordset(sql, params)};
 }
 
@@ -35,8 +38,13 @@ std::int32_t saveRecord(Record& record, std::string_view table, std::string_view
 }
 
 bool loadRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id) {
+    return id > 0 && loadRecord(dataLayer(), record, table, keyColumn, id);
+}
+
+bool loadRecord(engine::DataLayer& db, Record& record, std::string_view table, std::string_view keyColumn,
+                std::int32_t id) {
     if (id <= 0) return false;
-    RecordsetGuard row = openQuery("SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
+    RecordsetGuard row = openQuery(db, "SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
                                    {rt::Variant(id)});
     if (row->eof()) return false;
     record.readRow(*row);
@@ -44,8 +52,12 @@ bool loadRecord(Record& record, std::string_view table, std::string_view keyColu
 }
 
 void deleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id) {
-    dataLayer().ExecuteNonQuery("DELETE FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
-                                {rt::Variant(id)});
+    deleteRecord(dataLayer(), table, keyColumn, id);
+}
+
+void deleteRecord(engine::DataLayer& db, std::string_view table, std::string_view keyColumn, std::int32_t id) {
+    db.ExecuteNonQuery("DELETE FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
+                       {rt::Variant(id)});
 }
 
 void softDeleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id) {

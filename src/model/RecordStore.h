@@ -34,6 +34,10 @@ std::int32_t saveRecord(Record& record, std::string_view table, std::string_view
 bool loadRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id);
 // Removes the row: "DELETE FROM [table] WHERE [key] = id".
 void deleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id);
+// The same two on a given data layer, for records that carry their own engine.
+bool loadRecord(engine::DataLayer& db, Record& record, std::string_view table, std::string_view keyColumn,
+                std::int32_t id);
+void deleteRecord(engine::DataLayer& db, std::string_view table, std::string_view keyColumn, std::int32_t id);
 // Marks the row deleted with the database's current time and the engine's user.
 void softDeleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id);
 
@@ -46,8 +50,9 @@ struct RecordsetGuard {
     engine::Recordset* operator->() const { return rs.get(); }
 };
 
-// Opens a query through the engine's data layer.
+// Opens a query through the engine's data layer (or the one given).
 RecordsetGuard openQuery(std::string_view sql, const engine::Params& params = {});
+RecordsetGuard openQuery(engine::DataLayer& db, std::string_view sql, const engine::Params& params = {});
 
 // A list's Load with keys of the list's own choosing: runs the query and adds, in its order, one
 // record per row through the list's addLoaded (its own Add) under the key that `keyOf` gives for
