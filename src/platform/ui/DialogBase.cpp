@@ -52,6 +52,12 @@ void DialogBase::centerOnOwner() {
     if (area.isValid()) move(area.center() - rect().center());
 }
 
+void DialogBase::placeTwips(QWidget* child, int x, int y, int width, int height) const {
+    const double dpi = logicalDpiX() > 0 ? logicalDpiX() : kDefaultDpi;
+    child->setGeometry(twipsToPixels(x, dpi), twipsToPixels(y, dpi), twipsToPixels(width, dpi),
+                       twipsToPixels(height, dpi));
+}
+
 void DialogBase::useWhiteBackground() { setBackColor(this, Qt::white); }
 
 void DialogBase::confirm() {

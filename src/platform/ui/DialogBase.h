@@ -33,6 +33,8 @@ public:
     void setToolWindow(bool tool = true);
     void centerOnOwner();
     void useWhiteBackground();
+    // Places a child at a position and size given in twips.
+    void placeTwips(QWidget* child, int x, int y, int width, int height) const;
 
 public slots:
     // OK: Cancelled := False, then the dialog hides (accept).

@@ -22,6 +22,7 @@
 #include "NullableDateTimeEdit.h"
 #include "PanelBase.h"
 #include "ProgressWindow.h"
+#include "frmAddenda.h"
 #include "QtConvert.h"
 #include "Ribbon.h"
 #include "TagBinding.h"
@@ -719,6 +720,13 @@ const rt::MemberTable& QtFormServices::memberTable() const {
         t.add(method("MultilingualHideLabelControls", [](Object&, Args& a) {
             count(a, 1, 1);
             ui::MultilingualHideLabelControls(requireWidget(a[0]));
+            return Variant();
+        }));
+        // Addenda.
+        t.add(method("ShowAddendaForm", [](Object& o, Args& a) {
+            count(a, 4, 6);
+            ui::ShowAddendaForm(me(o).engine().db(), number(a, 0), static_cast<std::int16_t>(number(a, 1)), number(a, 2),
+                                a[3]);
             return Variant();
         }));
         t.add(method("ShowMultilingualForm", [](Object& o, Args& a) {

@@ -77,6 +77,8 @@ MsgResult askYesNoCancel(std::string_view text, std::string_view title, MsgIcon 
     return ask(text, title, icon, MsgButtons::YesNoCancel);
 }
 
+bool inputAccepted(std::string_view text) { return text.find_first_not_of(" \t\r\n") != std::string_view::npos; }
+
 std::string InputBox(std::string_view prompt, std::string_view title, std::string_view defaultText) {
     return messages().input(prompt, title, defaultText);
 }

@@ -66,8 +66,14 @@ void showCritical(std::string_view text, std::string_view title);
 // True when the user answers Yes.
 bool askYesNo(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Question);
 MsgResult askYesNoCancel(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Question);
-// The language's InputBox: the text typed, "" on cancel.
+// The input box: the text confirmed, as typed (blanks kept), or "" on cancel. A text that is
+// blank once trimmed is not taken: the box says so (kInputRequiredText, title
+// kInputRequiredTitle) and stays open.
 std::string InputBox(std::string_view prompt, std::string_view title = {}, std::string_view defaultText = {});
+inline constexpr std::string_view kInputRequiredText = "Tiene que capturar alguna información";
+inline constexpr std::string_view kInputRequiredTitle = "Validación";
+// Whether the input box takes a text: anything but blanks.
+bool inputAccepted(std::string_view text);
 
 // A service for tests: records every message and input box, answers questions and input boxes
 // from queues. A question with no queued answer gets its default button and is counted in

@@ -1,12 +1,12 @@
 #include "QtMessageService.h"
 
 #include <QApplication>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <cstdio>
 
 #include "MessageServiceDefault.h"
 #include "QtConvert.h"
+#include "frmInputBox.h"
 
 namespace ui {
 
@@ -85,10 +85,7 @@ MsgResult QtMessageService::show(const MessageRequest& request) {
 }
 
 std::string QtMessageService::input(std::string_view prompt, std::string_view title, std::string_view defaultText) {
-    bool ok = false;
-    QString text = QInputDialog::getText(parentWidget(), qs(title), qs(prompt), QLineEdit::Normal, qs(defaultText), &ok);
-    if (!ok) return {};
-    return text.toStdString();
+    return runInputBox(prompt, title, defaultText, parentWidget());
 }
 
 namespace detail {

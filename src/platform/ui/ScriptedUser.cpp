@@ -61,10 +61,14 @@ MsgResult ScriptedUser::show(const MessageRequest& request) {
 
 std::string ScriptedUser::input(std::string_view prompt, std::string_view title, std::string_view) {
     out_ << title << ": " << prompt << "\n";
-    if (givenUp_ || inputs_.empty()) return {};
-    std::string text = std::move(inputs_.front());
-    inputs_.pop_front();
-    return text;
+    // A blank answer is refused as the box refuses it, and the box waits for the next one.
+    while (!givenUp_ && !inputs_.empty()) {
+        std::string text = std::move(inputs_.front());
+        inputs_.pop_front();
+        if (inputAccepted(text)) return text;
+        out_ << kInputRequiredTitle << ": " << kInputRequiredText << "\n";
+    }
+    return {};
 }
 
 QStringList ScriptedUser::chooseFiles(std::string_view title, bool) {

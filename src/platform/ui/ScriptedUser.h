@@ -51,7 +51,8 @@ public:
     // Yes: Yes, OK or Retry. No: No, else Cancel (Abort). Cancel: Cancel where the box has one,
     // else as No. A question with no answer left is answered No.
     MsgResult show(const MessageRequest& request) override;
-    // The next --input; "" (cancelled) when none is left.
+    // The next --input; a blank one is refused as the box refuses it (its message is printed) and
+    // the next one taken. "" (cancelled) when none is left.
     std::string input(std::string_view prompt, std::string_view title, std::string_view defaultText) override;
 
     // What the kit asks. A modal dialog's run (returns its result); the paths of a file dialog

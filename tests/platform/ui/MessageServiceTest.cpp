@@ -1,7 +1,8 @@
 // Messages and questions: the recorder that tests install, and the message boxes on screen.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QInputDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "BusyCursor.h"
 #include "MessageService.h"
 #include "QtMessageService.h"
+#include "frmInputBox.h"
 
 using ui::MsgButtons;
 using ui::MsgIcon;
@@ -129,19 +131,21 @@ TEST(QtMessageService, ShowsTheBoxAndReturnsThePressedButton) {
     EXPECT_EQ(seenIcon, QMessageBox::Question);
 }
 
-TEST(QtMessageService, InputBoxGivesTheTypedTextOrEmptyOnCancel) {
+TEST(QtMessageService, InputBoxIsTheKitsBoxAndGivesTheTypedTextOrEmptyOnCancel) {
     ui::QtMessageService screen;
     QTimer::singleShot(0, [] {
-        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        dlg->setTextValue("5");
-        dlg->accept();
+        auto* box = qobject_cast<ui::frmInputBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), "Etiquetas");
+        EXPECT_EQ(box->lbl->text(), "Cantidad de copias:");
+        box->txt->setText("5");
+        box->cmdOK->click();
     });
     EXPECT_EQ(screen.input("Cantidad de copias:", "Etiquetas", "1"), "5");
     QTimer::singleShot(0, [] {
-        auto* dlg = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dlg, nullptr);
-        dlg->reject();
+        auto* box = qobject_cast<ui::frmInputBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->reject();
     });
     EXPECT_EQ(screen.input("Cantidad de copias:", "Etiquetas", "1"), "");
 }

@@ -320,6 +320,21 @@ TEST(ScriptedUser, AnswersEachKindInTheOrderAsked) {
     EXPECT_EQ(user.unused(), std::vector<std::string>{"--answer yes"});
 }
 
+TEST(ScriptedUser, ABlankInputIsRefusedAsTheBoxRefusesItAndTheNextOneTaken) {
+    std::ostringstream out;
+    ui::ScriptedUser user(out);
+    user.addInput("   ");
+    user.addInput(" 12 ");
+    user.addInput("");
+    ui::ScopedScriptedUser scoped(user);
+    EXPECT_EQ(ui::InputBox("Descuento Global", ""), " 12 ");
+    EXPECT_EQ(ui::InputBox("Descuento Global", ""), "");  // refused, then none left: cancelled
+    EXPECT_EQ(out.str(),
+              ": Descuento Global\nValidación: Tiene que capturar alguna información\n"
+              ": Descuento Global\nValidación: Tiene que capturar alguna información\n");
+    EXPECT_TRUE(user.unused().empty());
+}
+
 TEST(ScriptedUser, TheDesktopOpenerIsWrittenDownInsteadOfStarted) {
     QTemporaryDir dir;
     const std::string file = dir.filePath("factura.pdf").toStdString();
