@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "CommandActions.h"
@@ -14,6 +15,7 @@
 #include "ModuleState.h"
 #include "PanelProtocol.h"
 #include "frmMain.h"
+#include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
@@ -213,22 +215,15 @@ void call(const rt::ObjectRef& object, const char* member, std::initializer_list
     rt::callMethod(rt::Variant(object), member, args);
 }
 
-// The window's addenda values, created and loaded for its record when it has none. Empty while
-// the library has no addenda values class.
+// The window's addenda values, created for its record with the engine and loaded when it has
+// none. The class is not creatable from outside the library, so it is made here.
 rt::Variant addendaValues(frmMain& w) {
     if (w.AddendaValores.isObject() && !w.AddendaValores.isNothing()) return w.AddendaValores;
-    rt::ObjectRef values;
-    try {
-        values = rt::CreateObject("Document.clsAddendaValores");
-    } catch (const rt::Error& e) {
-        if (e.number() == rt::err::CannotCreateObject) return rt::Variant::nothing();
-        throw;
-    }
-    const rt::Variant v(values);
-    rt::setProperty(v, "Baltrum", engineObject());
-    rt::callMethod(v, "Load", {rt::Variant(std::int16_t{2}), rt::Variant(w.ID)});
-    w.AddendaValores = v;
-    return v;
+    auto values = std::make_shared<model::clsAddendaValores>();
+    values->Baltrum = engineObject();
+    values->Load(2, w.ID);
+    w.AddendaValores = rt::Variant(rt::ObjectRef(values));
+    return w.AddendaValores;
 }
 
 }  // namespace
@@ -414,8 +409,7 @@ void CopyToNewItem(CommandCall& c) {
     if (!ValidDataAllPanels(w.self())) return;
     // The header addenda values are stored again under the copy's id.
     const rt::Variant addenda = addendaValues(w);
-    if (addenda.isObject() && !addenda.isNothing())
-        for (const rt::Variant& item : rt::enumerate(addenda)) rt::letProperty(item, "ID", rt::Variant(std::int32_t{0}));
+    for (const rt::Variant& item : rt::enumerate(addenda)) rt::letProperty(item, "ID", rt::Variant(std::int32_t{0}));
     w.CancelledOn = rt::Variant::null();
     w.Cancelled = false;
     w.Deleted = false;
@@ -751,7 +745,6 @@ void AddendaPreview(CommandCall& c) {
 void Addenda(CommandCall& c) {
     frmMain& w = windowOf(c.form);
     const rt::Variant values = addendaValues(w);
-    if (!values.isObject() || values.isNothing()) throw NotAvailableYet{};
     rt::Args args{rt::Variant(w.BusinessEntityID),
                   rt::Variant(std::int16_t{2}),
                   rt::Variant(w.ID),

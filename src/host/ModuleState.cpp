@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "platform/engine/DataLayer.h"
+#include "model/HTMLReportSource.h"
 #include "platform/folio/FolioService.h"
+#include "platform/report/HTMLReport.h"
 #include "runtime/Error.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
@@ -63,6 +65,9 @@ void handEngineToFolioService() {
 }
 
 rt::ObjectRef GetHTMLReport() {
+    // The suite's report component ships with the platform and registers itself when loaded.
+    static const bool shipped = report::htmlReportRegistered();
+    (void)shipped;
     ModuleState& s = moduleState();
     if (!s.HTMLReport) {
         rt::ObjectRef report = rt::CreateObject("BaltrumHTMLReport.clsMain");
@@ -73,6 +78,11 @@ rt::ObjectRef GetHTMLReport() {
 }
 
 void releaseHTMLReport() noexcept { moduleState().HTMLReport.reset(); }
+
+namespace {
+// The records of the library print through the shared report object.
+[[maybe_unused]] const bool reportSourceInstalled = (model::setHTMLReportSource(&GetHTMLReport), true);
+}  // namespace
 
 bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
     switch (DocumentTypeID) {

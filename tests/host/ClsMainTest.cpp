@@ -10,6 +10,8 @@
 #include "HostTestSupport.h"
 #include "ModuleState.h"
 #include "clsModuleParameters.h"
+#include "model/HTMLReportSource.h"
+#include "platform/report/HTMLReport.h"
 #include "runtime/Error.h"
 
 using hosttest::HostDatabase;
@@ -150,15 +152,14 @@ TEST_F(HostDatabase, OneFolioServiceServesTheWholeProcess) {
 }
 
 TEST_F(HostDatabase, HtmlReportIsSharedAndEmptiedWhenAnInstanceEnds) {
-    // Without the report component, asking for it fails.
+    // The suite's own component is there, handed the engine.
     {
         const rt::Variant m = mainFor(21);
-        try {
-            document::GetHTMLReport();
-            FAIL() << "no report component is installed";
-        } catch (const rt::Error& e) {
-            EXPECT_EQ(e.number(), rt::err::CannotCreateObject);
-        }
+        const rt::ObjectRef shipped = document::GetHTMLReport();
+        ASSERT_TRUE(std::dynamic_pointer_cast<report::HTMLReport>(shipped));
+        EXPECT_EQ(std::dynamic_pointer_cast<report::HTMLReport>(shipped)->BaltrumLib.obj(), rt::ObjectRef(recording));
+        // The library's records print through this same object.
+        EXPECT_EQ(model::sharedHTMLReport(), shipped);
     }
     // A stand-in component records the engine it is given.
     class Report : public rt::Object {
@@ -182,10 +183,9 @@ TEST_F(HostDatabase, HtmlReportIsSharedAndEmptiedWhenAnInstanceEnds) {
     b = rt::Variant();  // releasing either instance empties the shared object
     EXPECT_FALSE(document::moduleState().HTMLReport);
     EXPECT_NE(document::GetHTMLReport(), report);
-    // The stand-in is withdrawn again (a factory that creates nothing), so a later test in this
-    // process finds no report component, as this one did at its start.
+    // The suite's component is put back for the later tests of this process.
     document::releaseHTMLReport();
-    rt::registerClass("BaltrumHTMLReport.clsMain", [] { return rt::ObjectRef(); });
+    report::registerHTMLReport();
 }
 
 TEST_F(HostDatabase, CommandsGoToTheDispatcherWithoutAWindowAndUnknownOnesDoNothing) {

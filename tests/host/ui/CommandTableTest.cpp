@@ -172,8 +172,8 @@ const Expected kExpected[] = {
     {"ImportarXMLPago", "proc.ImportarXMLPago", NA},
     {"CapturaRapida", "proc.CapturaRapida", NA},
     {"AddendaPreview", "proc.AddendaPreview(frmMain)", NA},
-    // The header addenda values belong to a later part of the library.
-    {"Addenda", NA, NA},
+    // The window's addenda values go to the engine's addenda window, panels or not.
+    {"Addenda", "engine.ShowAddendaForm(", "engine.ShowAddendaForm("},
     {"QuickOpportunity", "proc.QuickOpportunity", NA},
     {"TimbrarCFDI", "proc.TimbrarCFDI(", NA},
     {"SaldosIniciales", "proc.SaldosIniciales", NA},
@@ -227,6 +227,7 @@ protected:
         services->answers["PrintDoc"] = [](rt::Args&) { return rt::Variant("impreso"); };
         services->answers["NewInstanceOfThisModule"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["ShowMultilingualForm"] = [](rt::Args&) { return rt::Variant(); };
+        services->answers["ShowAddendaForm"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["SendModuleMessage"] = [](rt::Args&) { return rt::Variant(); };
         db->ExecuteNonQuery("DELETE FROM docDocumentCFD WHERE DocumentID = 6");
         db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",

@@ -165,6 +165,33 @@ TEST_F(Dispatcher, CopyToNewItemWhoseSaveFailsShowsTheWindowAgainAsItWas) {
     EXPECT_FALSE(logged("ucGeneral.ClearDataForDocumentCopy"));
 }
 
+TEST_F(Dispatcher, AddendaHandsTheRecordsValuesToTheEntryWindowAndACopyFreesThem) {
+    exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
+         "(2, 6, 1, 'PO-6'), (2, 7, 1, 'otro'), (4, 6, 1, 'línea')");
+    auto w = open(6);
+    std::vector<rt::Variant> handed;
+    services->answers["ShowAddendaForm"] = [&](rt::Args& a) {
+        EXPECT_EQ(a.size(), 6u);
+        EXPECT_EQ(a[1].toLong(), 2);
+        EXPECT_EQ(a[2].toLong(), 6);
+        EXPECT_EQ(a[4].type(), rt::VarType::Integer);
+        handed.push_back(a[3]);
+        return rt::Variant();
+    };
+    run(w, "Addenda");
+    run(w, "Addenda");
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(handed[0].same(handed[1])) << "the window keeps its list";
+    EXPECT_TRUE(w->AddendaValores.same(handed[0]));
+    EXPECT_EQ(rt::getProperty(handed[0], "Count").toLong(), 1);
+    const rt::Variant po = rt::callMethod(handed[0], "Item", {rt::Variant("ID1")});
+    EXPECT_EQ(rt::getProperty(po, "Valor").toString(), "PO-6");
+    // The copy frees the values from the first document; nothing is written by either command.
+    run(w, "CopyToNewItem");
+    EXPECT_EQ(rt::getProperty(po, "ID").toLong(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgAddendaValor WHERE ID = 6"), "2");
+}
+
 TEST_F(Dispatcher, SaveAndCloseSavesAndClosesAndAFailedSaveLeavesTheWindowInView) {
     auto w = open(6);
     panels["ucGeneral"]->edit->setText("Cerrado");

@@ -125,6 +125,23 @@ TEST_F(ExecScript, BadNamesAndLeftoverAnswersStopWithNothingWritten) {
     }
 }
 
+TEST_F(ExecScript, AddendaOpensTheEntryWindowOverTheDocumentAndStoresNothing) {
+    // The general panel switches the addenda command on when it loads, as the editor does for a
+    // party that requires an addenda.
+    document::registerWindowPanel("ucGeneral", [](QWidget* parent) {
+        auto* p = new ScriptedTitlePanel(parent);
+        QObject::connect(p->txtTitle, &QLineEdit::textChanged, p, [p] {
+            rt::letProperty(rt::Variant(p->Frm), "ShowAddenda", rt::Variant(true));
+        });
+        return p;
+    });
+    exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES (2, 6, 1, 'PO-6')");
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "Addenda"}), 0) << err.str();
+    EXPECT_NE(out.str().find("[frmAddenda] opened\n[frmAddenda] closed: cancelled\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("no está disponible"), std::string::npos) << out.str();
+    EXPECT_EQ(value("SELECT COUNT(*) || ':' || MAX(Valor) FROM orgAddendaValor"), "1:PO-6");
+}
+
 TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
     using Answer = ui::ScriptedUser::Answer;
     const struct {
