@@ -7,6 +7,7 @@
 
 #include "DataLayerImpl.h"
 #include "DatabaseMessages.h"
+#include "HeapPolicy.h"
 #include "JetFunctions.h"
 #include "SqlValue.h"
 #include "runtime/Convert.h"
@@ -544,6 +545,7 @@ private:
 // query says (mode=rw, mode=ro, immutable=1) and is never created unless it says mode=rwc; the
 // data layer then names the file by its path. Opening an existing file never changes it.
 std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
+    holdFreedHeapMemory();
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
     const bool uri = path.starts_with("file:");
