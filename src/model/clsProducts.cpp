@@ -69,6 +69,7 @@ void clsProducts::Load(std::int16_t FilterKeys, std::int32_t SupplierID, const s
         const ModeQuery q = modeQuery(FilterKeys, SupplierID, SQLWhere, OrderBy, CustomerID);
         RecordsetGuard rs = openQuery(q.sql, q.params);
         if (rs->eof()) return;
+        items_.reserve(static_cast<std::size_t>(items_.count()) + static_cast<std::size_t>(rs->RecordCount()));
         const auto binding = clsProduct().sharedBinding(*rs);
         const int idField = rs->fieldIndex("ProductID");
         for (; !rs->eof(); rs->MoveNext()) {

@@ -76,6 +76,22 @@ void KeyIndex::insert(std::size_t at, std::string_view key) {
     shift(at + 1, true);
 }
 
+void KeyIndex::append(std::string_view key) {
+    std::string folded = key.empty() ? std::string() : foldCase(key);
+    if (!folded.empty() && !index_.try_emplace(folded, keys_.size()).second) raise(err::DuplicateKey);
+    try {
+        keys_.push_back(std::move(folded));
+    } catch (...) {
+        if (!key.empty()) index_.erase(foldCase(key));
+        throw;
+    }
+}
+
+void KeyIndex::reserve(std::size_t n) {
+    keys_.reserve(n);
+    index_.reserve(n);
+}
+
 void KeyIndex::erase(std::size_t at) {
     if (!keys_[at].empty()) index_.erase(keys_[at]);
     keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(at));

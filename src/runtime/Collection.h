@@ -60,6 +60,9 @@ public:
     // present, 5 when both before and after are given or either names no element.
     std::size_t insertionPoint(std::string_view key, const Locator& before, const Locator& after) const;
     void insert(std::size_t at, std::string_view key);
+    // insert at the end; raises 457 for a key already present.
+    void append(std::string_view key);
+    void reserve(std::size_t n);
     void erase(std::size_t at);
     void clear() noexcept;
 
@@ -84,6 +87,16 @@ public:
 
     // key empty: no key. before/after: a position or a key, at most one of them.
     void add(V item, std::string_view key = {}, const Locator& before = {}, const Locator& after = {}) {
+        if (!before.given() && !after.given()) {  // at the end: the key is folded and hashed once
+            index_.append(key);
+            try {
+                items_.push_back(std::move(item));
+            } catch (...) {
+                index_.erase(index_.size() - 1);
+                throw;
+            }
+            return;
+        }
         std::size_t at = index_.insertionPoint(key, before, after);
         items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::move(item));
         try {
@@ -100,6 +113,11 @@ public:
         return i == detail::KeyIndex::npos ? nullptr : &items_[i];
     }
     bool contains(std::string_view key) const { return index_.find(key) != detail::KeyIndex::npos; }
+    // Room for n elements in all, so that a load of many does not grow the list step by step.
+    void reserve(std::size_t n) {
+        items_.reserve(n);
+        index_.reserve(n);
+    }
     void remove(const Locator& at) {
         std::size_t i = index_.locate(at);
         index_.erase(i);

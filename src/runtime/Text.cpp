@@ -201,6 +201,15 @@ bool iequals(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-std::string foldCase(std::string_view s) { return utf8::mapCase(s, false); }
+std::string foldCase(std::string_view s) {
+    // Keys are mostly ASCII ("ID123"): lowered in place without decoding.
+    std::string out(s);
+    for (char& c : out) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80) return utf8::mapCase(s, false);
+        if (u >= 'A' && u <= 'Z') c = static_cast<char>(u + ('a' - 'A'));
+    }
+    return out;
+}
 
 }  // namespace rt

@@ -141,6 +141,7 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
         c.column = origin ? origin : "";
         c.declaredType = sql::typeFromDeclared(sqlite3_column_decltype(stmt, i));
         set->byName.emplace(nameKey(c.name), i);  // keeps the first of duplicate names
+        set->declaredTypes.push_back(c.declaredType);
         set->cols.push_back(std::move(c));
     }
     return set;
@@ -414,8 +415,9 @@ namespace {
 
 // Recordsets are made and dropped one after another: the memory of the last one dropped on a
 // thread is kept for the next (one block; trivially destroyed, so safe at thread exit).
-thread_local void* spareRecordsetBlock = nullptr;
-thread_local std::size_t spareRecordsetBytes = 0;
+// Initial-exec: the library is loaded with the program, and the general model costs a call.
+[[gnu::tls_model("initial-exec")]] thread_local void* spareRecordsetBlock = nullptr;
+[[gnu::tls_model("initial-exec")]] thread_local std::size_t spareRecordsetBytes = 0;
 
 template <class T>
 struct RecycledAllocator {
@@ -478,13 +480,9 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
         const ColumnSet& cols = *q.columns();
         const std::size_t n = cols.cols.size();
         data->columns = q.columns();
-        data->cells = std::move(spareCells);
-        data->types = std::move(spareTypes);
-        data->rows = std::move(spareRows);
-        data->types.resize(n);
+        data->types = cols.declaredTypes;
         data->width = n;
         data->cells.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) data->types[i] = cols.cols[i].declaredType;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (std::size_t i = 0; i < n; ++i) {
@@ -501,7 +499,8 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
                     data->cells.push_back(sql::columnAs(stmt, static_cast<int>(i), type));
                 }
             }
-            data->rows.emplace_back();
+            if (updatable) data->rows.emplace_back();
+            ++data->count;
         }
         if (rc != SQLITE_DONE) raiseLast(stmt);
         for (int& type : data->types)
@@ -513,7 +512,7 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
         failed->failure = e.description();
         return makeRecordset(std::move(failed));
     }
-    data->beforeFirst = data->rows.empty();
+    data->beforeFirst = data->count == 0;
     return makeRecordset(std::move(data));
 }
 

@@ -27,6 +27,7 @@ struct ColumnInfo {
 
 struct ColumnSet {
     std::vector<ColumnInfo> cols;
+    std::vector<int> declaredTypes;  // cols[i].declaredType, as a recordset starts its field types
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
     int find(std::string_view name) const;
 };
@@ -134,12 +135,9 @@ struct DataLayer::Impl {
 
     std::unordered_map<std::string, std::string> views;  // folded name -> SQL text
 
-    // Buffers of the last closed recordset, reused by the next one (most recordsets are read,
-    // closed and followed by another).
-    std::vector<rt::Variant> spareCells;
-    std::vector<int> spareTypes;
-    std::vector<RecordRow> spareRows;
-    std::unique_ptr<Recordset::Data> spareData;  // a destroyed recordset's state, for the next one
+    // A destroyed recordset's state with its buffers, reused by the next one (most recordsets
+    // are read, closed and followed by another).
+    std::unique_ptr<Recordset::Data> spareData;
 
 private:
     struct TextHash {
@@ -188,7 +186,8 @@ struct Recordset::Data {
     std::vector<int> types;  // field type per column
 
     using Row = RecordRow;
-    std::vector<Row> rows;
+    std::vector<Row> rows;           // updatable recordsets only: each row's keys and state
+    std::size_t count = 0;           // rows, added ones included
     std::vector<rt::Variant> cells;  // the rows' values, one row after another
     std::size_t width = 0;           // columns per row
     rt::Variant* valuesOf(std::size_t row) noexcept { return cells.data() + row * width; }

@@ -126,13 +126,16 @@ void requireUpdatable(const Data& d) {
     if (!d.updatable) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
 }
 
-Data::Row& currentRow(Data& d) {
+// The current row's position; raises when there is none.
+std::size_t currentIndex(const Data& d) {
     requireOpen(d);
-    if (d.beforeFirst || d.pos >= d.rows.size()) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
-    Data::Row& r = d.rows[d.pos];
-    if (r.deleted) rt::raise(NoCurrentRecord, "the current record has been deleted", "DataLayer");
-    return r;
+    if (d.beforeFirst || d.pos >= d.count) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
+    if (d.updatable && d.rows[d.pos].deleted)
+        rt::raise(NoCurrentRecord, "the current record has been deleted", "DataLayer");
+    return d.pos;
 }
+
+Data::Row& currentRow(Data& d) { return d.rows[currentIndex(d)]; }
 
 std::size_t checkIndex(const Data& d, int index) {
     requireOpen(d);
@@ -313,7 +316,8 @@ void store(Data& d) {
 
 void firstLive(Data& d, std::size_t from) {
     d.pos = from;
-    while (d.pos < d.rows.size() && d.rows[d.pos].deleted) ++d.pos;
+    if (!d.updatable) return;  // a read recordset deletes nothing
+    while (d.pos < d.count && d.rows[d.pos].deleted) ++d.pos;
 }
 
 }  // namespace
@@ -347,6 +351,7 @@ void Recordset::Data::clear() noexcept {
     columns.reset();
     types.clear();
     rows.clear();
+    count = 0;
     cells.clear();
     width = 0;
     pos = 0;
@@ -369,26 +374,18 @@ const std::string& Recordset::failure() const noexcept { return d_->failure; }
 void Recordset::Close() noexcept {
     d_->open = false;
     d_->pending = false;
-    if (d_->rows.capacity() == 0 && d_->cells.capacity() == 0 && d_->types.capacity() == 0) return;  // closed already
-    d_->rows.clear();
     d_->cells.clear();
-    d_->types.clear();
-    if (d_->db) {  // small buffers go to the next recordset
-        constexpr std::size_t kKeep = 1024;
-        auto keep = [](auto& spare, auto& mine) {
-            if (mine.capacity() <= kKeep && spare.capacity() < mine.capacity()) spare = std::move(mine);
-        };
-        keep(d_->db->spareCells, d_->cells);
-        keep(d_->db->spareRows, d_->rows);
-        keep(d_->db->spareTypes, d_->types);
-    }
-    d_->cells.shrink_to_fit();
-    d_->rows.shrink_to_fit();
+    d_->rows.clear();
+    d_->count = 0;
+    // Small buffers stay with the state, which the next recordset reuses; large ones go.
+    constexpr std::size_t kKeep = 1024;
+    if (d_->cells.capacity() > kKeep) std::vector<rt::Variant>().swap(d_->cells);
+    if (d_->rows.capacity() > kKeep) std::vector<Data::Row>().swap(d_->rows);
 }
 
 bool Recordset::eof() const {
     requireOpen(*d_);
-    return d_->pos >= d_->rows.size();
+    return d_->pos >= d_->count;
 }
 
 bool Recordset::bof() const {
@@ -398,7 +395,7 @@ bool Recordset::bof() const {
 
 void Recordset::MoveNext() {
     requireOpen(*d_);
-    if (d_->pos >= d_->rows.size()) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
+    if (d_->pos >= d_->count) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
     store(*d_);
     if (d_->beforeFirst) {
         d_->beforeFirst = false;
@@ -412,11 +409,12 @@ void Recordset::MoveFirst() {
     requireOpen(*d_);
     store(*d_);
     firstLive(*d_, 0);
-    d_->beforeFirst = d_->pos >= d_->rows.size();
+    d_->beforeFirst = d_->pos >= d_->count;
 }
 
 int Recordset::RecordCount() const {
     requireOpen(*d_);
+    if (!d_->updatable) return static_cast<int>(d_->count);
     int n = 0;
     for (const Data::Row& r : d_->rows)
         if (!r.deleted) ++n;
@@ -450,14 +448,14 @@ int Recordset::fieldType(int index) const { return d_->types[checkIndex(*d_, ind
 
 rt::Variant Recordset::value(int index) const {
     std::size_t i = checkIndex(*d_, index);
-    return d_->valuesOf(currentRow(*d_))[i];
+    return d_->valuesOf(currentIndex(*d_))[i];
 }
 
 rt::Variant Recordset::value(std::string_view name) const {
     requireOpen(*d_);
     int i = d_->columns->find(name);
     if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
-    return d_->valuesOf(currentRow(*d_))[i];
+    return d_->valuesOf(currentIndex(*d_))[static_cast<std::size_t>(i)];
 }
 
 void Recordset::setValue(int index, const rt::Variant& v) {
@@ -489,12 +487,13 @@ void Recordset::AddNew() {
     r.keys.resize(d_->tables.size());
     if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
     d_->rows.push_back(std::move(r));
+    ++d_->count;
     d_->cells.insert(d_->cells.end(), d_->newRow.begin(), d_->newRow.end());
     if (info.integerKey) {
         int kc = d_->tables[t].keyColumns.empty() ? -1 : d_->tables[t].keyColumns[0];
         if (kc >= 0) d_->cells[d_->cells.size() - d_->width + static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];
     }
-    d_->pos = d_->rows.size() - 1;
+    d_->pos = d_->count - 1;
     d_->beforeFirst = false;
     d_->pending = true;
     std::fill(d_->dirty.begin(), d_->dirty.end(), 0);
