@@ -482,7 +482,7 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
         data->columns = q.columns();
         data->types = cols.declaredTypes;
         data->width = n;
-        data->cells.reserve(n);
+        data->cells.reset(n);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             for (std::size_t i = 0; i < n; ++i) {
@@ -494,9 +494,9 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
                         case SQLITE_TEXT: type = static_cast<int>(FieldType::Text); break;
                         default: break;
                     }
-                    data->cells.push_back(sql::column(stmt, static_cast<int>(i)));
+                    data->cells.push(sql::column(stmt, static_cast<int>(i)));
                 } else {
-                    data->cells.push_back(sql::columnAs(stmt, static_cast<int>(i), type));
+                    data->cells.push(sql::columnAs(stmt, static_cast<int>(i), type));
                 }
             }
             if (updatable) data->rows.emplace_back();

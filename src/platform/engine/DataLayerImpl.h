@@ -13,6 +13,7 @@
 #include "DataLayer.h"
 #include "JetTranslator.h"
 #include "Recordset.h"
+#include "RowCells.h"
 
 namespace engine {
 
@@ -188,9 +189,9 @@ struct Recordset::Data {
     using Row = RecordRow;
     std::vector<Row> rows;           // updatable recordsets only: each row's keys and state
     std::size_t count = 0;           // rows, added ones included
-    std::vector<rt::Variant> cells;  // the rows' values, one row after another
+    RowCells cells;                  // the rows' values
     std::size_t width = 0;           // columns per row
-    rt::Variant* valuesOf(std::size_t row) noexcept { return cells.data() + row * width; }
+    rt::Variant* valuesOf(std::size_t row) noexcept { return cells.row(row); }
     rt::Variant* valuesOf(const Row& r) noexcept { return valuesOf(static_cast<std::size_t>(&r - rows.data())); }
     std::size_t pos = 0;  // current row; rows.size() is EOF
     bool beforeFirst = false;

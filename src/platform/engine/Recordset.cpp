@@ -379,7 +379,6 @@ void Recordset::Close() noexcept {
     d_->count = 0;
     // Small buffers stay with the state, which the next recordset reuses; large ones go.
     constexpr std::size_t kKeep = 1024;
-    if (d_->cells.capacity() > kKeep) std::vector<rt::Variant>().swap(d_->cells);
     if (d_->rows.capacity() > kKeep) std::vector<Data::Row>().swap(d_->rows);
 }
 
@@ -488,10 +487,10 @@ void Recordset::AddNew() {
     if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
     d_->rows.push_back(std::move(r));
     ++d_->count;
-    d_->cells.insert(d_->cells.end(), d_->newRow.begin(), d_->newRow.end());
+    for (const rt::Variant& v : d_->newRow) d_->cells.push(rt::Variant(v));
     if (info.integerKey) {
         int kc = d_->tables[t].keyColumns.empty() ? -1 : d_->tables[t].keyColumns[0];
-        if (kc >= 0) d_->cells[d_->cells.size() - d_->width + static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];
+        if (kc >= 0) d_->valuesOf(d_->count - 1)[static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];
     }
     d_->pos = d_->count - 1;
     d_->beforeFirst = false;
