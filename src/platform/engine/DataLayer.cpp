@@ -202,7 +202,7 @@ DataLayer::Impl::TranslationEntry& DataLayer::Impl::translate(std::string_view j
 }
 
 StatementLease DataLayer::Impl::lease(Cached& c) {
-    lru_.splice(lru_.begin(), lru_, c.lru);
+    if (c.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.lru);
     // A schema change re-prepares the statement; its columns may differ.
     if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size()) c.columns = describeColumns(c.stmt);
     return StatementLease(c.stmt, c.columns);

@@ -446,8 +446,13 @@ const std::string& Recordset::fieldName(int index) const { return d_->columns->c
 int Recordset::fieldType(int index) const { return d_->types[checkIndex(*d_, index)]; }
 
 rt::Variant Recordset::value(int index) const {
-    std::size_t i = checkIndex(*d_, index);
-    return d_->valuesOf(currentIndex(*d_))[i];
+    Data& d = *d_;
+    // The common case in one test; anything else goes through the checks that raise.
+    if (d.open && index >= 0 && static_cast<std::size_t>(index) < d.width && !d.beforeFirst && d.pos < d.count &&
+        !d.updatable)
+        return d.valuesOf(d.pos)[static_cast<std::size_t>(index)];
+    std::size_t i = checkIndex(d, index);
+    return d.valuesOf(currentIndex(d))[i];
 }
 
 rt::Variant Recordset::value(std::string_view name) const {

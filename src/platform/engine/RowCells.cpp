@@ -7,7 +7,14 @@ namespace engine {
 namespace {
 // About 32 KB of values per block: served from the heap's free lists, never a mapping of its own.
 constexpr std::size_t kBlockValues = 1024;
+
+void release(rt::Variant* cells) noexcept { ::operator delete(static_cast<void*>(cells)); }
 }  // namespace
+
+RowCells::~RowCells() {
+    clear();
+    for (const Block& b : blocks_) release(b.cells);
+}
 
 void RowCells::reset(std::size_t width) {
     clear();
@@ -16,16 +23,39 @@ void RowCells::reset(std::size_t width) {
     blockCells_ = rowsPerBlock_ * width_;
 }
 
-void RowCells::clear() noexcept {
-    if (blocks_.size() > 1) blocks_.resize(1);
-    if (!blocks_.empty()) blocks_.front().clear();
+void RowCells::drop() noexcept {
+    for (std::size_t b = 0; b < used_; ++b) {
+        rt::Variant* first = blocks_[b].cells;
+        rt::Variant* last = b + 1 == used_ ? next_ : first + blockCells_;
+        std::destroy(first, last);
+    }
+    used_ = 0;
+    next_ = end_ = nullptr;
+    while (blocks_.size() > 1) {
+        release(blocks_.back().cells);
+        blocks_.pop_back();
+    }
 }
 
-void RowCells::addBlock() {
-    // The first block grows as rows come (most results are a few rows); later ones are full size.
-    if (blocks_.size() == 1 && blocks_.front().empty()) return;
-    blocks_.emplace_back();
-    if (blocks_.size() > 1) blocks_.back().reserve(blockCells_);
+void RowCells::nextBlock() {
+    if (used_ == blocks_.size() || blocks_[used_].capacity < blockCells_) {
+        const std::size_t capacity = std::max(kBlockValues, blockCells_);
+        auto* cells = static_cast<rt::Variant*>(::operator new(capacity * sizeof(rt::Variant)));
+        if (used_ == blocks_.size()) {
+            try {
+                blocks_.push_back({cells, capacity});
+            } catch (...) {
+                release(cells);
+                throw;
+            }
+        } else {
+            release(blocks_[used_].cells);
+            blocks_[used_] = {cells, capacity};
+        }
+    }
+    next_ = blocks_[used_].cells;
+    end_ = next_ + blockCells_;
+    ++used_;
 }
 
 }  // namespace engine

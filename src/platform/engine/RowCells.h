@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -12,26 +13,42 @@ namespace engine {
 
 class RowCells {
 public:
+    RowCells() = default;
+    ~RowCells();
+    RowCells(const RowCells&) = delete;
+    RowCells& operator=(const RowCells&) = delete;
+
     // Empties the rows and sets how many values a row has; the first block is kept for reuse.
     void reset(std::size_t width);
     // Appends one value; `width` values make a row.
     void push(rt::Variant&& v) {
-        if (blocks_.empty() || blocks_.back().size() == blockCells_) addBlock();
-        blocks_.back().push_back(std::move(v));
+        if (next_ == end_) nextBlock();
+        ::new (static_cast<void*>(next_)) rt::Variant(std::move(v));
+        ++next_;
     }
     // The values of a row (0-based).
     rt::Variant* row(std::size_t r) noexcept {
-        return blocks_[r / rowsPerBlock_].data() + (r % rowsPerBlock_) * width_;
+        return blocks_[r / rowsPerBlock_].cells + (r % rowsPerBlock_) * width_;
     }
     // Drops every value and every block but the first.
-    void clear() noexcept;
+    void clear() noexcept {
+        if (used_ != 0 || blocks_.size() > 1) drop();
+    }
 
 private:
-    void addBlock();
-    std::vector<std::vector<rt::Variant>> blocks_;  // all full but the last
+    struct Block {
+        rt::Variant* cells;     // raw storage; the values up to next_ (or a full block) are live
+        std::size_t capacity;   // in values
+    };
+    void nextBlock();
+    void drop() noexcept;
+    std::vector<Block> blocks_;
+    std::size_t used_ = 0;              // blocks holding values
+    rt::Variant* next_ = nullptr;       // where the next value goes in the last used block
+    rt::Variant* end_ = nullptr;        // the end of that block's rows
     std::size_t width_ = 0;
     std::size_t rowsPerBlock_ = 1;
-    std::size_t blockCells_ = 0;  // rowsPerBlock_ * width_
+    std::size_t blockCells_ = 0;        // rowsPerBlock_ * width_
 };
 
 }  // namespace engine
