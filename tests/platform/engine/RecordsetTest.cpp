@@ -292,6 +292,57 @@ TEST(Recordset, RecordCountIsExactAndMoveFirstRewinds) {
     EXPECT_EQ(empty->RecordCount(), 0);
 }
 
+// Results of many rows, of wide rows and of rows added through the cursor are held in blocks;
+// every value must stay where its row and column say, over block ends and after reuse.
+TEST(Recordset, LargeAndWideResultsKeepEveryValueInPlace) {
+    auto db = fixture({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                       "INSERT INTO docDocument(DocumentID, Folio, Total) SELECT i, 'F' || i, i * 0.5 FROM n"});
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass runs on the reused state
+        SCOPED_TRACE(pass);
+        auto rs = db->GetRecordset("SELECT DocumentID, Folio, Total FROM docDocument ORDER BY DocumentID");
+        ASSERT_EQ(rs->RecordCount(), 3000);
+        int n = 0;
+        bool inPlace = true;
+        for (; !rs->eof(); rs->MoveNext()) {
+            ++n;
+            inPlace = inPlace && rs->value(0).longValue() == n && rs->value(1).str() == "F" + std::to_string(n) &&
+                      rs->value(2).doubleValue() == n * 0.5;
+        }
+        EXPECT_EQ(n, 3000);
+        EXPECT_TRUE(inPlace);
+        rs->MoveFirst();
+        EXPECT_EQ(dltest::text(rs->value(1)), "F1");
+        db->Dispose(rs);
+    }
+
+    std::string wide = "SELECT 0 AS c0";  // rows wider than a block
+    std::string second = " UNION ALL SELECT 1";
+    for (int c = 1; c < 1500; ++c) {
+        wide += ", " + std::to_string(c) + " AS c" + std::to_string(c);
+        second += ", " + std::to_string(-c);
+    }
+    auto rs = db->GetRecordset(wide + second);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(dltest::text(rs->value(1499)), "1499");
+    rs->MoveNext();
+    EXPECT_EQ(dltest::text(rs->value(0)), "1");
+    EXPECT_EQ(dltest::text(rs->value(1499)), "-1499");
+
+    auto cursor = db->GetRecordset("SELECT DocumentID, Folio FROM docDocument WHERE DocumentID > 2500", Access::Updatable);
+    ASSERT_EQ(cursor->RecordCount(), 500);
+    for (int i = 0; i < 600; ++i) {
+        cursor->AddNew();
+        cursor->setValue("Folio", "N" + std::to_string(i));
+        cursor->Update();
+    }
+    EXPECT_EQ(cursor->RecordCount(), 1100);
+    EXPECT_EQ(dltest::text(cursor->value("DocumentID")), "3600");  // the last row added is current
+    cursor->MoveFirst();
+    EXPECT_EQ(dltest::text(cursor->value(1)), "F2501");
+    EXPECT_EQ(dltest::rows(*db, "SELECT count(*), min(DocumentID), max(DocumentID) FROM docDocument WHERE Folio Like 'N%'"),
+              (Rows{{"600", "3001", "3600"}}));
+}
+
 TEST(Recordset, BareTableNameOpensTheTableForAddingRows) {
     auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a')"});
     auto rs = db->GetRecordset("docDocumentExtra", Access::Updatable);
