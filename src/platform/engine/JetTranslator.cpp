@@ -787,13 +787,23 @@ public:
     // A truth value where only its truth counts (WHERE, ON, HAVING, WHEN): SQLite's own 1/0.
     void condition(const Node& n) {
         if (isBooleanNode(n)) truth(n);
+        else if (isExists(n)) append(out_, v_, n.b, n.e);
         else value(n);
     }
 
     // Any other place: Jet's -1/0 for truth values.
     void value(const Node& n) {
         switch (n.kind) {
-            case Node::Atom: append(out_, v_, n.b, n.e); return;
+            case Node::Atom:
+                if (isExists(n)) {  // a truth value too
+                    out_.push_back({K::Op, "-"});
+                    out_.push_back(lp());
+                    append(out_, v_, n.b, n.e);
+                    out_.push_back(rp());
+                    return;
+                }
+                append(out_, v_, n.b, n.e);
+                return;
             case Node::Neg:
                 out_.push_back({K::Op, "-"});
                 operand(*n.kids[0]);
@@ -828,6 +838,11 @@ public:
     }
 
 private:
+    // Exists (…): the word and its group.
+    bool isExists(const Node& n) const {
+        return n.kind == Node::Atom && n.e - n.b >= 3 && isWord(v_[n.b], "EXISTS") && v_[n.b + 1].k == K::LParen &&
+               matchParen(v_, n.b + 1) == n.e - 1;
+    }
     void operand(const Node& n) {
         bool plain = n.kind == Node::Atom || n.kind == Node::Cat || n.kind == Node::Call ||
                      (n.kind == Node::Binary && (n.op == "+" || n.op == "\\" || n.op == "MOD" || n.op == "%" || n.op == "^"));
@@ -1122,6 +1137,17 @@ bool groupIsCondition(const Toks& in, std::size_t i, std::size_t close, bool cla
     return prevOk && nextOk;
 }
 
+// Min(x) and Max(x) of one argument that is not a column (a column brings its own collation):
+// text is ordered through the collation there too.
+bool ordersItsArgument(const Toks& in, std::size_t open, std::size_t close) {
+    if (open == 0 || !(isWord(in[open - 1], "MIN") || isWord(in[open - 1], "MAX"))) return false;
+    if (open >= 2 && in[open - 2].k == K::Dot) return false;
+    if (close == open + 1 || topLevelCommas(in, open + 1, close) != 0) return false;
+    if (isWord(in[open + 1], "DISTINCT") || isWord(in[open + 1], "ALL")) return false;
+    Node whole = {Node::Atom, {}, false, open + 1, close, {}};
+    return !isColumnAtom(in, whole);
+}
+
 Toks processLevel(const Toks& in, bool cond, bool ddl) {
     Toks v;
     v.reserve(in.size());
@@ -1131,7 +1157,14 @@ Toks processLevel(const Toks& in, bool cond, bool ddl) {
             std::size_t close = matchParen(in, i);
             Toks inner = processLevel(slice(in, i + 1, close), groupIsCondition(in, i, close, clauseIsCondition), ddl);
             v.push_back(lp());
+            const bool ordered = !ddl && ordersItsArgument(in, i, close);
+            if (ordered) v.push_back(lp());
             v.insert(v.end(), inner.begin(), inner.end());
+            if (ordered) {
+                v.push_back(rp());
+                v.push_back(word("COLLATE"));
+                v.push_back(word(kCollation));
+            }
             v.push_back(rp());
             i = close + 1;
         } else if (in[i].k == K::RParen) {

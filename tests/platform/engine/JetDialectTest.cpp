@@ -27,6 +27,8 @@ const ValueCase kValues[] = {
     {"1 + 2 = 3 And 2 > 1", "-1"}, {"True Xor True", "0"}, {"True Xor False", "-1"}, {"True Eqv True", "-1"},
     {"False Eqv True", "0"}, {"False Imp False", "-1"}, {"True Imp False", "0"}, {"Null Imp True", "-1"},
     {"Null Is Null", "-1"}, {"1 Is Not Null", "-1"}, {"IsNull(Null)", "-1"}, {"1 In (1, 2)", "-1"},
+    {"Exists (SELECT 1)", "-1"}, {"Exists (SELECT 1 WHERE 1 = 2)", "0"}, {"Not Exists (SELECT 1)", "0"},
+    {"(SELECT 1 WHERE Exists (SELECT 1))", "1"},
     {"3 Not In (1, 2)", "-1"}, {"3 Between 1 And 5", "-1"}, {"'abc' Like 'A*'", "-1"},
     // Like: * ? # [..] [!..] and the % _ forms, case ignored, accents kept.
     {"'abc' Like 'a?c'", "-1"}, {"'a1c' Like 'a#c'", "-1"}, {"'abc' Like 'a#c'", "0"},
@@ -205,6 +207,8 @@ TEST(JetDialect, TextSortsAndGroupsThroughTheCollation) {
         EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM (SELECT Left(X, 20) FROM " + t + " GROUP BY Left(X, 20))"),
                   (Rows{{"9"}}));
         EXPECT_EQ(dltest::rows(*db, "SELECT Min(X), Max(X) FROM " + t), (Rows{{"Ábaco", "Traspasos"}}));
+        EXPECT_EQ(dltest::rows(*db, "SELECT Min(Left(X, 20)), Max(X & ''), Min(Len(X)), Max(Len(X)) FROM " + t),
+                  (Rows{{"Ábaco", "Traspasos", "2", "17"}}));
         EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM s INNER JOIN " + t + " AS o ON o.X = s.X"), (Rows{{"12"}}));
     }
     // Unique indexes: "ABC" collides with "abc", "á" does not with "a".
