@@ -97,13 +97,14 @@ void MailDialog::send() {
         m.Subject = ss(txtSubject->text());
         m.Body = ss(txtBody->toPlainText());
         m.Attachments = attachments_;
+        WrittenPath = office::writeEml(m, OutboxFolder);
         if (ScriptedUser* user = scriptedUser()) {
-            // Under a script the message is written down instead of going to the outbox.
+            // A script sends nothing itself: the message waits in the outbox for
+            // "suite mail --send-outbox", and the script is told what would have left.
             user->outside("[mail] " + m.To + " " + m.Subject);
             confirm();
             return;
         }
-        WrittenPath = office::writeEml(m, OutboxFolder);
     } catch (const rt::Error& e) {
         showCritical(e.description(), kTitle);
         return;

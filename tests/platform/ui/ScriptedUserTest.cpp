@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "DialogBase.h"
 #include "FileDialogs.h"
@@ -253,7 +254,7 @@ TEST(ScriptedUser, ABadNameInADialogGivesUpAndCancelsIt) {
     EXPECT_FALSE(ui::askYesNo("¿Guardar?", "Documento"));
 }
 
-TEST(ScriptedUser, TheMailDialogWritesNothingAndTellsWhatItWouldSend) {
+TEST(ScriptedUser, TheMailDialogLeavesTheMessageInTheOutboxAndTellsWhatItWouldSend) {
     QTemporaryDir outbox;
     std::ostringstream out;
     ui::ScriptedUser user(out);
@@ -268,7 +269,13 @@ TEST(ScriptedUser, TheMailDialogWritesNothingAndTellsWhatItWouldSend) {
     dlg.exec();
     EXPECT_FALSE(dlg.Cancelled);
     EXPECT_EQ(sends, 1);
-    EXPECT_TRUE(std::filesystem::is_empty(outbox.path().toStdString()));
+    // Nothing is sent: the message waits in the outbox for "suite mail --send-outbox".
+    EXPECT_FALSE(dlg.Sent);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(outbox.path().toStdString())) files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".eml");
+    EXPECT_EQ(dlg.WrittenPath, files[0].string());
     EXPECT_EQ(out.str(), "[frmMail] opened\n[mail] ana@ejemplo.mx Factura 7\n[frmMail] closed: pressed cmdSend\n");
 }
 
