@@ -1,6 +1,5 @@
 # Helpers shared by every folder: one static library per folder of src/, one test
 # executable per folder of tests/, with the project's warnings and precompiled headers.
-include(GoogleTest)
 
 # Qt targets compile their sources in unity batches: the Qt headers cost more than most of their
 # files, and a batch parses them once. A developer who edits one window often can turn it off
@@ -9,6 +8,7 @@ include(GoogleTest)
 # share another one with GoogleTest and compile in batches too.
 option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets and the test programs in batches" ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(DOCUMENTS_TEST_SHARDS 4 CACHE STRING "How many shards each test program runs in")
 
 function(project_unity target)
   if(DOCUMENTS_UNITY_BUILD)
@@ -100,9 +100,10 @@ function(project_test_pch)
   project_warnings(test_pch)
 endfunction()
 
-# project_tests(NAME DIR [QT] [DEPS libs...])
+# project_tests(NAME DIR [QT] [COST n] [DEPS libs...]); a COST above 0 starts the program's shards
+# before the others (for programs whose tests take long, so they do not end the run alone).
 function(project_tests name dir)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "COST" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -129,9 +130,16 @@ function(project_tests name dir)
     target_precompile_headers(${name} REUSE_FROM test_pch)
   endif()
   project_warnings(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-    DISCOVERY_TIMEOUT 60)
+  # Each program runs in a few shards rather than once per test: starting a program costs about
+  # as much as most tests, and a shard still runs every test of its share, reported by name on
+  # failure. A single test runs with `bin/PROGRAM --gtest_filter=NAME`.
+  math(EXPR last "${DOCUMENTS_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name}/${shard} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${DOCUMENTS_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    if(ARG_COST)
+      set_tests_properties(${name}/${shard} PROPERTIES COST ${ARG_COST})
+    endif()
+  endforeach()
 endfunction()
