@@ -66,5 +66,19 @@ protected:
     int count(const std::string& sql) { return rt::CLng(scalar(sql)); }
     // Runs DDL on the raw connection (triggers the data layer's dialect has no form for).
     void raw(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db->nativeHandle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); }
+    // A module with its main parameters (document type and recipient).
+    void module(std::int32_t id, const std::string& name, std::int32_t type, std::int32_t recipient,
+                const char* dll = "Document", bool deleted = false) {
+        exec("INSERT INTO engModule (ModuleID, ModuleName, DLL, DeletedOn) VALUES (?, ?, ?, ?)",
+             {rt::Variant(id), rt::Variant(name), rt::Variant(dll),
+              deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null()});
+        parameter(id, "DocumentTypeID", std::to_string(type));
+        parameter(id, "DocRecipient", std::to_string(recipient));
+    }
+    void parameter(std::int32_t moduleID, const std::string& key, const std::string& value,
+                   const std::string& section = "General", const std::string& caption = "") {
+        exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES (?, ?, ?, ?, ?)",
+             {rt::Variant(moduleID), rt::Variant(section), rt::Variant(key), rt::Variant(caption), rt::Variant(value)});
+    }
     void setDefault(const char* key, const rt::Variant& value) { eng->SaveDefaultValue(key, value); }
 };
