@@ -131,10 +131,10 @@ std::vector<std::string> headers(sqlite3_stmt* stmt, const std::string& statemen
     for (int c = 0; c < columns; ++c) {
         const char* name = sqlite3_column_name(stmt, c);
         std::string text = name ? name : "";
-        if (folded.find(rt::foldCase(text)) == std::string::npos) {
-            text = items.size() == static_cast<std::size_t>(columns) ? items[static_cast<std::size_t>(c)]
-                                                                     : "Expr" + std::to_string(1000 + c);
-        }
+        // A name the statement does not hold is an expression the dialect rewrote: shown as typed.
+        // Columns that a "*" brings are not in the statement but keep their own names.
+        if (items.size() == static_cast<std::size_t>(columns) && folded.find(rt::foldCase(text)) == std::string::npos)
+            text = items[static_cast<std::size_t>(c)];
         names.push_back(std::move(text));
     }
     return names;
