@@ -143,8 +143,8 @@ TEST_F(SqlCommand, HeadersAreWhatTheStatementSays) {
     EXPECT_EQ(out.str(), "ID\tEtiqueta\tIIf(ID > 0, 'sí', 'no')\tNz(Value, 'x')\n1\tuno-1\tsí\tuno\n");
     // The columns a "*" brings keep their own names.
     out.str("");
-    ASSERT_EQ(run("SELECT * FROM tstValue WHERE ID = 1"), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "ID\tValue");
+    ASSERT_EQ(run("SELECT * FROM engRefCurrency WHERE CurrencyID = 1"), 0) << err.str();
+    EXPECT_EQ(out.str().rfind("CurrencyID\tIntlSymbol\tSymbol\tCurrency\t", 0), 0u) << out.str();
 }
 
 TEST_F(SqlCommand, FailuresPrintTheReasonAndFail) {
