@@ -1,5 +1,7 @@
 #include "RecordColumns.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "EngineAccess.h"
@@ -84,6 +86,13 @@ namespace {
 // type, so a text that is not a number fails the conversion as a write of it should.
 double numberOf(const rt::Variant& v) { return rt::CDbl(engineGetValue(v)); }
 
+// The number rounded to single precision; beyond its range an overflow.
+double singleOf(const rt::Variant& v) {
+    const double d = numberOf(v);
+    if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) rt::raise(rt::err::Overflow);
+    return static_cast<double>(static_cast<float>(d));
+}
+
 bool blankText(const rt::Variant& v) {
     if (v.isEmpty() || v.isNull()) return true;
     return rt::Trim(v.toString()).empty();
@@ -100,7 +109,7 @@ void assignField(void* field, FieldKind kind, Rule rule, const rt::Variant& valu
             *static_cast<std::int16_t*>(field) = rt::CInt(engineGetValue(value));
             return;
         case FieldKind::Double:
-            *static_cast<double*>(field) = numberOf(value);
+            *static_cast<double*>(field) = rule == Rule::Single ? singleOf(value) : numberOf(value);
             return;
         case FieldKind::Boolean:
             if (rule == Rule::FlagFromNumber)

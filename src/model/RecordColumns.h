@@ -44,6 +44,8 @@ enum class Rule : std::uint8_t {
     EngineDate,
     // Text read back as its first 254 characters (Null when empty), for columns of that width.
     TextFirst254,
+    // A number held in single precision: the value written is rounded to the nearest float.
+    Single,
 };
 
 struct ColumnDef {

@@ -1,0 +1,31 @@
+#include "clsDepotRacks.h"
+
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
+#include "runtime/MemberHelpers.h"
+
+namespace logistics {
+
+void clsDepotRacks::Load() {
+    model::loadList<clsDepotRack>(*this, "SELECT * FROM [orgDepotRack] WHERE DeletedOn is Null ORDER BY RackName", {},
+                                  kDepotRackKey);
+}
+
+void clsDepotRacks::Save() { model::saveEach(*this, &clsDepotRack::DepotRackID); }
+
+void clsDepotRacks::RemoveDeleted() { model::deleteEach(*this); }
+
+const rt::MemberTable& clsDepotRacks::memberTable() const {
+    using C = clsDepotRacks;
+    static const rt::MemberTable table = [] {
+        rt::MemberTable t;
+        addCollectionMembers<C>(t);
+        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
+                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
+            t.add(std::move(m));
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace logistics
