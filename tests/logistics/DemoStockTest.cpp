@@ -2,6 +2,7 @@
 #include <string>
 
 #include "LogisticsFixture.h"
+#include "clsDepotRacks.h"
 #include "clsLots.h"
 #include "clsSerialNumbers.h"
 #include "platform/db/Demo.h"
@@ -30,6 +31,26 @@ TEST_F(LogisticsDb, DemoLotsAndSerialNumbersInStockArePurchaseMinusSale) {
     logistics::clsLots purchase;
     purchase.Load(1, 2, 3);
     EXPECT_EQ(purchase.Count(), 2);
+}
+
+TEST_F(LogisticsDb, DemoRacksOfTwoDepotsAndThreeConditions) {
+    exec("DELETE FROM orgDepot WHERE DepotID = 7");
+    exec("DELETE FROM orgProduct");
+    platform::db::addDemoData(db->nativeHandle());
+    EXPECT_EQ(rows("SELECT ID, Value FROM vwcboProductCondition ORDER BY ID"), "1/Nuevo 2/Dañado 3/En revisión");
+    logistics::clsDepotRacks racks;
+    racks.Load();
+    EXPECT_EQ(listed(racks, [](const logistics::clsDepotRack& r) { return std::to_string(r.DepotID); }),
+              "ID1=1 ID2=1 ID3=1 ID4=2 ID5=2");  // the retired rack of the branch is left out
+}
+
+TEST_F(LogisticsDb, ProductionViewGivesTheFirstUnfinishedUnitOfEachLine) {
+    exec("INSERT INTO docPackageItem (DocumentItemID, ProductID, ProductCode, EndProductionOn) VALUES "
+         "(1, 10, 'A1', '2024-05-01 00:00:00'), (1, 10, 'A2', NULL), (1, 10, 'A3', NULL), "
+         "(2, 11, 'B1', '2024-05-01 00:00:00')");
+    EXPECT_EQ(rows("SELECT DocumentItemID, ProductCode, ProductKey FROM vwQTVProductionProductBaseList "
+                   "ORDER BY DocumentItemID"),
+              "1/A2/P10 2/B1/P11");
 }
 
 }  // namespace

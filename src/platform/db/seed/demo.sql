@@ -261,3 +261,18 @@ FROM moves AS m INNER JOIN docDocument AS d ON d.DocumentID = m.DocumentID;
 
 DROP TABLE temp.demoItem;
 DROP TABLE temp.demoDocument;
+
+-- Racks of the general store and of the branch (one retired), the conditions of goods on racks,
+-- and pallets of 10 boxes for the cement.
+INSERT INTO orgDepotRack (DepotRackID, DepotID, RackNumber, RackName, RackPosition, RackLevel, RackHeight, RackWidth, RackDepth, UserID, CreatedOn, CreatedBy, DeletedOn, DeletedBy) VALUES
+    (1, 1, '1', 'A-01-1', 1, 1, 2.5, 1.2, 1, 1, '2024-01-01 00:00:00', 1, NULL, 0),
+    (2, 1, '1', 'A-01-2', 1, 2, 2.5, 1.2, 1, 1, '2024-01-01 00:00:00', 1, NULL, 0),
+    (3, 1, '2', 'A-02-1', 2, 1, 2.5, 1.2, 1, 1, '2024-01-01 00:00:00', 1, NULL, 0),
+    (4, 2, '1', 'C-01-1', 1, 1, 2, 1, 1, 1, '2024-01-01 00:00:00', 1, NULL, 0),
+    (5, 2, '2', 'C-02-1', 2, 1, 2, 1, 1, 1, '2024-01-01 00:00:00', 1, NULL, 0),
+    (6, 2, '9', 'C-09-1', 9, 1, 2, 1, 1, 1, '2024-01-01 00:00:00', 1, '2024-06-01 00:00:00', 1);
+INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES
+    ('ProductCondition', 1, 'Nuevo', 1),
+    ('ProductCondition', 2, 'Dañado', 2),
+    ('ProductCondition', 3, 'En revisión', 3);
+UPDATE orgProduct SET BoxesPerPallet = 10 WHERE ProductID = 6;
