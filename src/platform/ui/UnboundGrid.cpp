@@ -15,6 +15,7 @@
 #include <set>
 
 #include "DisplayFormat.h"
+#include "GridDropDown.h"
 #include "MessageService.h"
 #include "QtConvert.h"
 #include "Units.h"
@@ -299,6 +300,19 @@ private:
     mutable QPointer<QWidget> open_;
 };
 
+namespace {
+
+// An editable drop-down whose text is not the shown text of its current entry: the user typed it.
+bool typedIntoDropDown(const GridColumn& col, const QComboBox* combo) {
+    if (!combo->isEditable()) return false;
+    const int i = combo->currentIndex();
+    if (i < 0 || i >= col.valueListCount()) return true;
+    const QString shown = col.ValueListAsIs ? qs(col.valueListValue(i).toString()) : col.valueListText(i);
+    return combo->currentText() != shown;
+}
+
+}  // namespace
+
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
     if (!grid_->userBeginEdit(index)) return nullptr;
     const GridColumn& col = *grid_->columns_[static_cast<std::size_t>(index.column())];
@@ -309,6 +323,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         for (int i = 0; i < col.valueListCount(); ++i)
             combo->addItem(col.ValueListAsIs ? qs(col.valueListValue(i).toString()) : col.valueListText(i));
         int colIndex = col.Index();
+        if (grid_->columnDropDown(colIndex)) combo->setEditable(true);
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo, colIndex](int i) {
             const GridColumn& c = *grid_->columns_[static_cast<std::size_t>(colIndex - 1)];
             if (i < 0 || i >= c.valueListCount()) return;
@@ -355,6 +370,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         const GridColumn& col = *grid_->columns_[static_cast<std::size_t>(index.column())];
         QSignalBlocker block(combo);
         combo->setCurrentIndex(col.findValueListItem(v));
+        if (combo->isEditable() && combo->currentIndex() < 0) combo->setEditText(qs(v.toString()));
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
         QSignalBlocker block(date);
         auto dt = dateTimeFromVariant(v);
@@ -375,9 +391,13 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMod
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (!grid_->parseTyped(col, line->text(), value)) return;
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        int i = combo->currentIndex();
-        if (i < 0 || i >= col.valueListCount()) return;
-        value = col.valueListValue(i);
+        if (typedIntoDropDown(col, combo)) {
+            if (!grid_->parseTyped(col, combo->currentText(), value)) return;
+        } else {
+            int i = combo->currentIndex();
+            if (i < 0 || i >= col.valueListCount()) return;
+            value = col.valueListValue(i);
+        }
     } else if (auto* date = qobject_cast<QDateEdit*>(editor)) {
         QDate d = date->date();
         value = rt::Variant::date(rt::DateSerial(d.year(), d.month(), d.day()));
@@ -1122,6 +1142,40 @@ bool UnboundGrid::parseTyped(const GridColumn& col, const QString& text, rt::Var
     emit Error(rt::err::TypeMismatch, show);
     if (show) showExclamation("El valor capturado no es válido para esta columna.", "Captura");
     return false;
+}
+
+// ---- Drop-down list columns ------------------------------------------------------------------
+
+void UnboundGrid::setColumnDropDown(int colIndex, GridDropDown* list) {
+    GridColumn& col = column(colIndex);
+    if (auto old = dropDowns_.find(colIndex); old != dropDowns_.end() && old->second)
+        disconnect(old->second, &GridDropDown::Fetched, this, nullptr);
+    if (!list) {
+        dropDowns_.erase(colIndex);
+        return;
+    }
+    dropDowns_[colIndex] = list;
+    col.setEditType(GridEditType::ValueList);
+    connect(list, &GridDropDown::Fetched, this, [this, colIndex] { fillFromDropDown(colIndex); });
+    fillFromDropDown(colIndex);
+}
+
+GridDropDown* UnboundGrid::columnDropDown(int colIndex) const {
+    const auto it = dropDowns_.find(colIndex);
+    return it == dropDowns_.end() ? nullptr : it->second.data();
+}
+
+void UnboundGrid::fillFromDropDown(int colIndex) {
+    GridDropDown* list = columnDropDown(colIndex);
+    if (!list || colIndex < 1 || colIndex > columnCount()) return;
+    GridColumn& col = column(colIndex);
+    col.clearValueList();
+    const QString shown = list->ListField.isEmpty() ? list->BoundColumn : list->ListField;
+    for (int i = 0; i < list->rowCount(); ++i)
+        col.addValueListItem(list->value(i, list->BoundColumn), qs(list->value(i, shown).toString()));
+    col.ValueListAsIs = shown.compare(list->BoundColumn, Qt::CaseInsensitive) == 0;
+    cache_.clear();
+    model_->changedAll();
 }
 
 }  // namespace ui

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 #include <QTableView>
 #include <map>
@@ -44,6 +45,7 @@ class QLineEdit;
 namespace ui {
 
 class UnboundGrid;
+class GridDropDown;
 
 // The values of one row, by column Index (1-based).
 class GridRowValues {
@@ -191,6 +193,12 @@ public:
     // row down, AfterDelete, then the grid shows ItemCount minus the deleted rows.
     void Delete();
 
+    // Drop-down list columns: the column offers the rows of the list (sorted by its sort column),
+    // stores the value of its bound column and shows its shown column; a text typed that the list
+    // does not hold is kept as typed. The column's entries follow each fetch of the list.
+    void setColumnDropDown(int colIndex, GridDropDown* list);
+    GridDropDown* columnDropDown(int colIndex) const;
+
     // Redraw switch: while off nothing is painted and changes are held.
     bool Redraw() const { return redraw_; }
     void setRedraw(bool on);
@@ -317,6 +325,8 @@ private:
     std::vector<DisplayRow> groupRows_;
     std::optional<QString> editText_;
     bool committing_ = false;
+    std::map<int, QPointer<GridDropDown>> dropDowns_;
+    void fillFromDropDown(int colIndex);
 };
 
 }  // namespace ui
