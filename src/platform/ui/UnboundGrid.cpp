@@ -323,7 +323,10 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         for (int i = 0; i < col.valueListCount(); ++i)
             combo->addItem(col.ValueListAsIs ? qs(col.valueListValue(i).toString()) : col.valueListText(i));
         int colIndex = col.Index();
-        if (grid_->columnDropDown(colIndex)) combo->setEditable(true);
+        if (grid_->columnDropDown(colIndex)) {
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);  // a typed text is the cell's, not the list's
+        }
         QObject::connect(combo, &QComboBox::activated, combo, [this, combo, colIndex](int i) {
             const GridColumn& c = *grid_->columns_[static_cast<std::size_t>(colIndex - 1)];
             if (i < 0 || i >= c.valueListCount()) return;
