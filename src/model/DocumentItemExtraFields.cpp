@@ -6,6 +6,7 @@
 #include "clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "runtime/Error.h"
 #include "runtime/Text.h"
 
 namespace model {
@@ -25,7 +26,7 @@ std::shared_ptr<clsExtraFields> DocumentItemExtraFields::forModule(std::int32_t 
     return slot;
 }
 
-std::shared_ptr<clsExtraFields> DocumentItemExtraFields::load(std::int32_t moduleID) {
+std::shared_ptr<clsExtraFields> DocumentItemExtraFields::load(std::int32_t moduleID, const RowVisitor& each) {
     auto list = forModule(moduleID);
     list->Clear();
     engine::DataLayer& db = dataLayer();
@@ -35,11 +36,17 @@ std::shared_ptr<clsExtraFields> DocumentItemExtraFields::load(std::int32_t modul
         const engine::RecordsetRef& rs;
         ~Release() { db.Dispose(rs); }
     } release{db, rs};
+    if (!rs || !rs->isOpen())
+        rt::raise(rt::err::ApplicationDefined, rs && !rs->failure().empty()
+                                                   ? rs->failure()
+                                                   : "No se pudieron leer las columnas extra de las partidas.");
     while (!rs->eof()) {
         std::string name = rs->value("FieldName").toString();
         bool factor = name.find('*') != std::string::npos;
         if (factor) name = rt::Replace(name, "*", "");
-        list->Add(name)->MutiplyCoef = factor;
+        auto definition = list->Add(name);
+        definition->MutiplyCoef = factor;
+        if (each) each(*rs, *definition);
         rs->MoveNext();
     }
     return list;

@@ -4,10 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+
+namespace engine {
+class Recordset;
+}
 
 namespace model {
 
+class clsExtraField;
 class clsExtraFields;
 
 class DocumentItemExtraFields {
@@ -16,9 +22,12 @@ public:
     static std::shared_ptr<clsExtraFields> forModule(std::int32_t moduleID);
     // Empties a module's definitions and refills them from the module's rows of
     // engDocumentExtraField, in the order the rows come back: every "*" is removed from the
-    // name and marks the definition as a factor of the line. A failure (a name given twice)
-    // raises to the caller; the definitions added before it stay.
-    static std::shared_ptr<clsExtraFields> load(std::int32_t moduleID);
+    // name and marks the definition as a factor of the line. `each` sees every row with the
+    // definition made from it, before the next row is read. A failure (rows that cannot be read,
+    // a name given twice, or one raised by `each`) raises to the caller; the definitions added
+    // before it stay.
+    using RowVisitor = std::function<void(engine::Recordset& row, const clsExtraField& definition)>;
+    static std::shared_ptr<clsExtraFields> load(std::int32_t moduleID, const RowVisitor& each = {});
     // Forgets every module's definitions.
     static void reset();
 };

@@ -13,12 +13,15 @@
 #include "ModuleState.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorResize.h"
+#include "editor/ItemColumnRules.h"
+#include "editor/ItemExtraColumns.h"
 #include "editor/ParameterApplication.h"
 #include "editor/TotalsLayout.h"
 #include "frmMainWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/GridColumnCodes.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
@@ -92,7 +95,7 @@ std::shared_ptr<engine::Engine> currentEngine() {
 }  // namespace
 
 ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
-                                        controls_(editorControls()) {
+                                        controls_(editorControls()), items_(itemGridColumns()) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -111,6 +114,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
         pushedCaptions_.insert(name, QString::fromUtf8(f.caption));
     }
     push();
+    pushItemColumns();
 }
 
 const std::vector<ucGeneral::LoadStep>& ucGeneral::loadSteps() {
@@ -118,6 +122,8 @@ const std::vector<ucGeneral::LoadStep>& ucGeneral::loadSteps() {
     // columns and the editor's lists, tabs and lock state add theirs here.
     static const std::vector<LoadStep> steps = {
         {"CFDi 3.3 header", &ucGeneral::SetControlsAnexo20v33},
+        {"LoadData 1", &ucGeneral::SetUnitPriceFormat},
+        {"LoadData 4", &ucGeneral::loadItemColumnsOnce},
         {"LoadData 10", &ucGeneral::ApplyModuleParametersToControls},
         {"Resize", &ucGeneral::UserControl_Resize},
     };
@@ -164,11 +170,56 @@ void ucGeneral::ApplyModuleParametersToControls() {
     ctx.moduleSecurityFunctionality = [&](std::string_view key, std::int32_t moduleID) {
         return engine::securityFunctionality(*eng, key, moduleID);
     };
+    ItemGridContext grid;
+    grid.UseLot = rt::CBool(member(Frm, "UseLot"));
+    grid.UseSerialNumber = rt::CBool(member(Frm, "UseSerialNumber"));
+    grid.UseConsignation = rt::CBool(member(Frm, "UseConsignation"));
+    grid.UseProductUnit = rt::CBool(member(Frm, "UseProductUnit"));
+    grid.UseProductImport = ctx.UseProductImport;
+    grid.DocumentTypeID = rt::CLng(member(Frm, "DocumentTypeID"));
+    grid.DocRecipient = ctx.DocRecipient;
+    grid.ID = rt::CLng(member(Frm, "ID"));
+    grid.NF = eng->NF();
+    grid.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
+    grid.GridWidth = controls_.at("jgdItems").Width;
+    const Report report = [](const std::string& text) { ui::showInfo(text, kMessageTitle); };
+    ItemRules items;
+    items.row = [&](EditorControls& c, const ParameterRow& row, bool on, ParameterState& state) {
+        applyItemRule(items_, c, row, on, grid, state);
+    };
+    items.closing = [&](EditorControls&, ParameterState& state) {
+        closeItemColumns(items_, grid, eng->db(), state, report);
+    };
     const ParameterData data = readParameterData(eng->db(), ctx.ModuleID, eng->OwnedBusinessEntityID(), eng->GroupID());
-    const ParameterState state = editor::ApplyModuleParametersToControls(
-        controls_, data, eng->GroupID(), ctx, [](const std::string& text) { ui::showInfo(text, kMessageTitle); });
+    const ParameterState state =
+        editor::ApplyModuleParametersToControls(controls_, data, eng->GroupID(), ctx, report, items);
     for (const auto& [flag, on] : state.WindowFlags) rt::letProperty(rt::Variant(Frm), flag, rt::Variant(on));
     push();
+    pushItemColumns();
+}
+
+void ucGeneral::loadItemColumnsOnce() {
+    if (!DataLoaded) LoadItemExtraFields();
+}
+
+void ucGeneral::LoadItemExtraFields() {
+    const std::shared_ptr<engine::Engine> eng = currentEngine();
+    if (!eng || !Frm) return;
+    editor::LoadItemExtraFields(items_, eng->db(), rt::CLng(member(Frm, "ModuleID")),
+                                [](const std::string& text, const std::string& title) { ui::showInfo(text, title); });
+    pushItemColumns();
+}
+
+void ucGeneral::AutoSizeGridColumn(const std::string& key) {
+    editor::AutoSizeGridColumn(items_, key, controls_.at("jgdItems").Width);
+    pushItemColumns();
+}
+
+void ucGeneral::SetUnitPriceFormat() {
+    const std::shared_ptr<engine::Engine> eng = currentEngine();
+    if (!eng) return;
+    editor::SetUnitPriceFormat(items_, eng->GetDefaultValue("DocSalesUnitPriceDecimals"));
+    pushItemColumns();
 }
 
 void ucGeneral::UserControl_Resize() {
@@ -176,6 +227,7 @@ void ucGeneral::UserControl_Resize() {
     resizing_ = true;
     editor::UserControl_Resize(controls_, twipsWidth(), twipsHeight(), paymentParameter());
     push();
+    if (items_.visible("Description")) AutoSizeGridColumn("Description");
     resizing_ = false;
 }
 
@@ -207,6 +259,21 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).ResizeFooterHeight();
                        return rt::Variant();
                    }},
+        rt::Member{"LoadItemExtraFields", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).LoadItemExtraFields();
+                       return rt::Variant();
+                   }},
+        rt::Member{"AutoSizeGridColumn", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).AutoSizeGridColumn(rt::CStr(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"SetUnitPriceFormat", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetUnitPriceFormat();
+                       return rt::Variant();
+                   }},
     };
     return table;
 }
@@ -236,6 +303,31 @@ void ucGeneral::push() {
         if (caption != pushedCaptions_.value(key)) {
             setCaption(w, caption);
             pushedCaptions_.insert(key, caption);
+        }
+    }
+}
+
+void ucGeneral::pushItemColumns() {
+    auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+    for (const ItemGridColumn& c : items_.all()) {
+        const QString key = QString::fromStdString(c.Key);
+        ui::GridColumn* col = grid->columnByKey(key);
+        const bool added = !col;
+        if (added) col = &grid->addColumn(QString::fromStdString(c.Caption), key);
+        if (col->Caption() != QString::fromStdString(c.Caption)) col->setCaption(QString::fromStdString(c.Caption));
+        col->setVisible(c.Visible);
+        col->setWidthTwips(c.Width);
+        col->Format = c.Format;
+        col->DataField = QString::fromStdString(c.DataField);
+        col->Tag = QString::fromStdString(c.Tag);
+        if (added) {
+            const ui::GridCellKind kind = ui::gridCellKind(c.ColType, c.ColEditType);
+            col->DataType = kind.data;
+            col->setEditType(c.ReadOnly ? ui::GridEditType::None
+                             : c.HasValueList && kind.edit == ui::GridEditType::Text ? ui::GridEditType::ValueList
+                                                                                     : kind.edit);
+            for (const auto& [value, text] : c.ValueList) col->addValueListItem(value, QString::fromStdString(text));
+            if (c.Position > 0) grid->setColumnPosition(col->Index(), std::min(c.Position, grid->columnCount()));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor/EditorControls.h"
+#include "editor/ItemGridColumns.h"
 #include "platform/ui/PanelBase.h"
 
 namespace editor {
@@ -25,6 +26,8 @@ public:
     QWidget* control(const QString& name) const { return widgets_.value(name); }
     // The controls as the editor's logic sees them (places in twips).
     const EditorControls& controls() const noexcept { return controls_; }
+    // The item grid's columns as the editor's logic sees them (widths in twips).
+    const ItemGridColumns& itemColumns() const noexcept { return items_; }
     // The CFDi payment-fields flag left by the CFDi 3.3 header set-up.
     bool cfdiPaymentFields() const noexcept { return cfdiPaymentFields_; }
 
@@ -35,6 +38,10 @@ public:
     void UserControl_Resize();
     void RearrangeControlsFooter();
     void ResizeFooterHeight();
+    // The item grid's extra line columns of the window's module and the addenda placeholders.
+    void LoadItemExtraFields();
+    void AutoSizeGridColumn(const std::string& key);
+    void SetUnitPriceFormat();
 
     const rt::MemberTable& extraMembers() const override;
 
@@ -50,17 +57,22 @@ private:
     static const std::vector<LoadStep>& loadSteps();
 
     void ApplyModuleParametersToControls();
+    // LoadItemExtraFields on the first load only.
+    void loadItemColumnsOnce();
     void runStep(void (ucGeneral::*run)());
     // Reads what others may have changed (the delivery date's text); writes the logic's state
     // back to the widgets.
     void pull();
     void push();
+    // Copies the item columns to the grid jgdItems, adding those it does not have yet.
+    void pushItemColumns();
     // The module parameter "Payment" as a number (0 when empty or not a number).
     std::int32_t paymentParameter() const;
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
 
     EditorControls controls_;
+    ItemGridColumns items_;
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QString> pushedCaptions_;
     bool cfdiPaymentFields_ = false;

@@ -187,6 +187,17 @@ INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, TipoC
     (6, 0, 0, 1, '3.3', 'G03', 'PPD', '99'),
     (7, 0, 0, 1, '3.3', 'P01', 'PUE', '01');
 
+-- Two extra line columns of the invoices: a free alias and the product's state, picked from a
+-- value list.
+INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES
+    ('EstadoProducto', 1, 'Nuevo', 1),
+    ('EstadoProducto', 2, 'Reacondicionado', 2),
+    ('EstadoProducto', 3, 'Usado', 3);
+INSERT INTO engDocumentExtraField (ModuleID, FieldName, FieldCaption, ColType, ColEditType, ColPosition, ColWidth, ColFormat, SQLValueList) VALUES
+    (21, 'Alias', 'Alias', 0, 1, 8, 1400, '', ''),
+    (21, 'ProductStatus', 'Estado', 0, 3, 9, 1500, '',
+     'SELECT ItemValue, ItemValue FROM engRefCombo WHERE CboGroupName=''EstadoProducto'' AND DeletedOn Is Null ORDER BY cboOrder');
+
 -- Stock: the purchase reception brings stock in, the delivery takes it out, the transfer moves
 -- it from the general store to the branch.
 INSERT INTO orgProductKardex (DocumentID, DocumentItemID, ProductID, DepotID, MatrixKey1, MatrixKey2, Quantity, UnitCost, DateTransaction, Cancelled)
