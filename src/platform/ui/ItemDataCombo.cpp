@@ -1,19 +1,13 @@
 #include "ItemDataCombo.h"
 
+#include "Silence.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
 
 namespace ui {
-
-namespace {
-struct Silence {
-    explicit Silence(int& n) : n_(n) { ++n_; }
-    ~Silence() { --n_; }
-    int& n_;
-};
-}  // namespace
 
 ItemDataCombo::ItemDataCombo(QWidget* parent, Style style) : QComboBox(parent), style_(style) {
     setStyle(style);

@@ -1,5 +1,7 @@
 #include "NullableDateTimeEdit.h"
 
+#include "Silence.h"
+
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -8,14 +10,6 @@
 #include "runtime/DateTime.h"
 
 namespace ui {
-
-namespace {
-struct Silence {
-    explicit Silence(int& n) : n_(n) { ++n_; }
-    ~Silence() { --n_; }
-    int& n_;
-};
-}  // namespace
 
 NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent, Format format, bool checkable)
     : QWidget(parent), check_(new QCheckBox(this)), edit_(new QDateTimeEdit(this)), format_(format),
