@@ -17,18 +17,6 @@ bool isLive(const clsLot& r) { return r.DeletedOn.isEmpty() || r.DeletedOn.isNul
 
 std::string plainNumber(double d) { return rt::numberToString(d); }
 
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string trimmed(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 }  // namespace
 
 std::string LotCapture::mediumExpiry(const rt::Variant& expiry) {
@@ -90,7 +78,7 @@ std::shared_ptr<clsLot> LotCapture::availableLot(const std::string& entry, bool 
 bool LotCapture::lotAlreadyCaptured(const std::string& entry, const std::string& expiryYmd) const {
     for (const auto& r : *Lots) {
         if (!isLive(*r) || r->ProductID != ProductID) continue;
-        if (rt::Format(r->ExpirationDate, "yyyymmdd") != expiryYmd || upper(r->Lot) != upper(entry)) continue;
+        if (rt::Format(r->ExpirationDate, "yyyymmdd") != expiryYmd || rt::UCase(r->Lot) != rt::UCase(entry)) continue;
         ui::showInfo("El número de lote '" + entry + "' ya fue capturado", kLotTitle);
         return true;
     }
@@ -127,12 +115,12 @@ void LotCapture::addLot(AddOutcome& out, double quantity, const std::string& lot
 
 LotCapture::AddOutcome LotCapture::add(const std::string& lotText, const std::string& quantityText, double expiryDate) {
     AddOutcome out;
-    if (trimmed(lotText).empty()) {
+    if (rt::Trim(lotText).empty()) {
         ui::showInfo("Debe de especificar un número de lote", "");
         out.focus = Focus::LotBox;
         return out;
     }
-    const std::string qtyText = trimmed(quantityText);
+    const std::string qtyText = rt::Trim(quantityText);
     double quantity = 0;
     if (!qtyText.empty() && !rt::parseNumber(qtyText, quantity)) {
         // A text that is not a number is refused rather than read as 0 or as its leading digits.
@@ -146,7 +134,7 @@ LotCapture::AddOutcome LotCapture::add(const std::string& lotText, const std::st
         return out;
     }
     std::string entry = lotText;
-    if (const auto hash = entry.find('#'); hash != std::string::npos) entry = trimmed(entry.substr(0, hash));
+    if (const auto hash = entry.find('#'); hash != std::string::npos) entry = rt::Trim(entry.substr(0, hash));
     out.clearBoxes = true;
     out.focus = Focus::QuantityBox;
 
@@ -182,10 +170,10 @@ LotCapture::AddOutcome LotCapture::add(const std::string& lotText, const std::st
                 ui::showInfo("El número de lote '" + entry + "' no está disponible en este almacén", kLotTitle);
                 return out;
             }
-            const std::string lot = trimmed(entry.substr(0, open));
+            const std::string lot = rt::Trim(entry.substr(0, open));
             std::string expiry;
             for (char c : entry.substr(open)) if (c != '(' && c != ')') expiry += c;
-            expiry = trimmed(expiry);
+            expiry = rt::Trim(expiry);
             const auto chosen = availableLot(entry, false);
             const rt::Variant date = chosen ? chosen->ExpirationDate : rt::Variant(expiry);
             if (!lotAlreadyCaptured(lot, rt::Format(date, "yyyymmdd"))) addLot(out, quantity, lot, date);
@@ -198,7 +186,7 @@ double LotCapture::remove(const std::string& entryText, std::int32_t itemData) {
     const auto x = entryText.find(" x ");
     const std::string lotText = x == std::string::npos ? std::string() : entryText.substr(x + 3);
     double removed = 0;
-    rt::parseNumber(trimmed(entryText.substr(0, x == std::string::npos ? 0 : x)), removed);
+    rt::parseNumber(rt::Trim(entryText.substr(0, x == std::string::npos ? 0 : x)), removed);
     const std::string key = model::idKey(itemData);
     if (const auto r = Lots->item(key)) {
         if (r->DocumentLotID <= 0) {

@@ -154,10 +154,20 @@ TEST_F(SerialDialog, StockOutListGivesAndTakesBack) {
     d->cmdDelete->click();
     EXPECT_EQ(d->cboSerialFrom->itemText(d->cboSerialFrom->count() - 1), "S-2");
     EXPECT_EQ(d->SerialNumbers->Count(), 0);
+    // Picking a serial fills lot, pallet and position from its incoming row.
+    serial(1, 10, "O'Neil-02", 7, 1);
+    exec("UPDATE docDocumentSerialNumber SET LotNumber = 'L9', PaletID = 4, RackPosition = 'R1' WHERE SerialNumber = ?",
+         {rt::Variant("O'Neil-02")});
+    d->cboSerialFrom->AddItem("O'Neil-02");
+    d->fromPicked(d->cboSerialFrom->count() - 1);
+    EXPECT_EQ(d->txtLot->text() + "/" + d->txtPalet->text() + "/" + d->txtRackPosition->text(), "L9/4/R1");
+    d->txtLot->clear();
+    d->txtPalet->clear();
+    d->txtRackPosition->clear();
     // From and to equal is a range: the list keeps the serial.
     type(*d, "S-1", "S-1");
     EXPECT_EQ(shown(*d), "S-1");
-    EXPECT_EQ(d->cboSerialFrom->count(), 4);
+    EXPECT_EQ(d->cboSerialFrom->count(), 5);
 }
 
 TEST_F(SerialDialog, RemovedSerialTypedAgainComesBackOnItsOwnLineOnly) {
