@@ -63,6 +63,12 @@ bool looksUtf8(const std::string& bytes) {
     return multi;
 }
 
+bool asciiOnly(const std::string& s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // A byte that no text file holds (NUL and the control codes but tab, CR and LF).
 bool binaryByte(unsigned char c) { return c < 0x20 && c != '\t' && c != '\r' && c != '\n'; }
 
@@ -150,9 +156,27 @@ void SerialCapture::indexLive() {
     live_->reserve(static_cast<std::size_t>(SerialNumbers->Count()) * 2);
     for (const auto& r : *SerialNumbers)
         if (serialLive(*r)) live_->insert(r->SerialNumber);
+    if (StockAffectation <= 0) return;
+    engine::DataLayer& db = model::dataLayer();
+    auto read = [&db](std::unordered_set<std::string>& into, const char* sql, const engine::Params& params) {
+        into.clear();
+        auto rs = db.GetRecordset(sql, params);
+        for (; !rs->eof(); rs->MoveNext()) into.insert(rt::foldCase(rt::CStr(rs->value(0))));
+        db.Dispose(rs);
+    };
+    read(lineStored_,
+         "SELECT SerialNumber FROM docDocumentSerialNumber WHERE CancelledOn is Null AND DeletedOn is Null AND ProductID=? "
+         "AND DocumentItemID=?",
+         {rt::Variant(ProductID), rt::Variant(DocumentItemID)});
+    read(inStock_, "SELECT SerialNumber FROM vwQTVProductSerialNumberAvailable WHERE ProductID=? AND Quantity>0",
+         {rt::Variant(ProductID)});
 }
 
-void SerialCapture::dropIndex() { live_.reset(); }
+void SerialCapture::dropIndex() {
+    live_.reset();
+    lineStored_.clear();
+    inStock_.clear();
+}
 
 bool SerialCapture::serialAvailable(const std::string& serial) {
     bool listed = false;
@@ -186,8 +210,12 @@ bool SerialCapture::serialAlreadyCaptured(const std::string& serial) {
                 break;
             }
     }
+    const bool known = live_ && asciiOnly(serial);
+    const std::string folded = known ? rt::foldCase(serial) : std::string();
     engine::Engine& eng = model::currentEngine();
-    if (!captured)
+    if (!captured && known)
+        captured = lineStored_.contains(folded);
+    else if (!captured)
         captured = rt::CDbl(model::engineGetValue(eng.DLookup(
                        "DocumentSerialNumberID", "docDocumentSerialNumber",
                        "CancelledOn is Null AND DeletedOn is Null AND ProductID=? AND SerialNumber=? AND DocumentItemID=?",
@@ -196,8 +224,9 @@ bool SerialCapture::serialAlreadyCaptured(const std::string& serial) {
         ui::showInfo("El número de serie '" + serial + "' ya fue capturado", kSerialTitle);
         return true;
     }
-    if (rt::CDbl(eng.Dlookupvalue("Quantity", "vwQTVProductSerialNumberAvailable", "SerialNumber=? AND ProductID=?",
-                                  {rt::Variant(serial), rt::Variant(ProductID)})) > 0) {
+    if (known ? inStock_.contains(folded)
+              : rt::CDbl(eng.Dlookupvalue("Quantity", "vwQTVProductSerialNumberAvailable", "SerialNumber=? AND ProductID=?",
+                                          {rt::Variant(serial), rt::Variant(ProductID)})) > 0) {
         ui::showInfo("La serie '" + serial + "' ya existe en el almacén", "Validación");
         return true;
     }
@@ -387,6 +416,22 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
         "Null AND docDocument.DeletedOn Is Null" +
         std::string(DocumentID > 0 ? " AND docDocument.DocumentID <> ?" : "");
     engine::DataLayer& db = model::dataLayer();
+    // The orders' serials are read once: a lookup per line would scan the serial rows each time.
+    // Serials outside ASCII are still looked up one by one, through the database's collation.
+    const std::string ordersSql =
+        "SELECT docDocumentSerialNumber.SerialNumber, docDocument.Folio"
+        " FROM docDocument INNER JOIN docDocumentSerialNumber ON docDocument.DocumentID = docDocumentSerialNumber.DocumentID"
+        " WHERE docDocument.ModuleID = ? AND docDocumentSerialNumber.DeletedOn Is Null AND docDocument.DeletedOn Is Null" +
+        std::string(DocumentID > 0 ? " AND docDocument.DocumentID <> ?" : "");
+    std::unordered_map<std::string, std::string> orderFolios;
+    {
+        engine::Params params{rt::Variant(kOrderModule)};
+        if (DocumentID > 0) params.push_back(rt::Variant(DocumentID));
+        auto rs = db.GetRecordset(ordersSql, params);
+        for (; !rs->eof(); rs->MoveNext())
+            orderFolios.try_emplace(rt::foldCase(rt::CStr(rs->value(0))), rt::CStr(rs->value(1)));
+        db.Dispose(rs);
+    }
     std::size_t lineNo = 0;
     for (std::size_t at = 0; at < text.size();) {
         // A line ends at CR (a LF after it belongs to it) or at a lone LF.
@@ -423,12 +468,21 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
                 ui::showInfo("El número de serie '" + serial + "' está duplicado y no se importara.", "Validación");
                 continue;
             }
-            engine::Params params{rt::Variant(serial), rt::Variant(kOrderModule)};
-            if (DocumentID > 0) params.push_back(rt::Variant(DocumentID));
-            auto rs = db.GetRecordset(orderSql, params);
-            const bool inOrder = !rs->eof();
-            const std::string folio = inOrder ? rt::CStr(rs->value(1)) : std::string();
-            db.Dispose(rs);
+            bool inOrder = false;
+            std::string folio;
+            if (asciiOnly(serial)) {
+                if (const auto hit = orderFolios.find(rt::foldCase(serial)); hit != orderFolios.end()) {
+                    inOrder = true;
+                    folio = hit->second;
+                }
+            } else {
+                engine::Params params{rt::Variant(serial), rt::Variant(kOrderModule)};
+                if (DocumentID > 0) params.push_back(rt::Variant(DocumentID));
+                auto rs = db.GetRecordset(orderSql, params);
+                inOrder = !rs->eof();
+                if (inOrder) folio = rt::CStr(rs->value(1));
+                db.Dispose(rs);
+            }
             if (inOrder) {
                 ui::showInfo("El número de serie '" + serial + "' ya se capturo en el pedido No." + folio, "Validación");
                 break;

@@ -105,6 +105,10 @@ private:
 
     // While a range is tested: the live serials of the list, so that no serial scans it.
     std::optional<std::unordered_multiset<std::string>> live_;
+    // While a range is tested: the line's stored serials and the product's serials in stock,
+    // case-folded, read once; serials outside ASCII are looked up one by one.
+    std::unordered_set<std::string> lineStored_;
+    std::unordered_set<std::string> inStock_;
 };
 
 }  // namespace logistics

@@ -33,6 +33,8 @@ protected:
         exec("INSERT INTO docDocument (DocumentID, ModuleID, Folio) VALUES (12, 158, 'P-77')");
         serial(12, 11, "O1", 7, -1);
         serial(12, 11, "O'Neil-01", 7, -1);
+        exec("INSERT INTO docDocument (DocumentID, ModuleID, Folio) VALUES (13, 158, 'P-78')");
+        serial(13, 11, "ñ-1", 7, -1);
         ui::setMessageService(&messages);
         folder = std::filesystem::temp_directory_path() / ("serial_import_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
@@ -108,6 +110,8 @@ TEST_F(SerialImport, FilesLineByLine) {
         {"order, new document", "A1\rA2\rO1\rA4\r", 1, 0, "[A1]A1//0/// [A2]A2//0///",
          "Validación: El número de serie 'O1' ya se capturo en el pedido No.P-77"},
         {"order itself", "A1\rO1\r", 1, 12, "[A1]A1//0/// [O1]O1//0///", ""},
+        {"order, other case", "o1\r", 1, 5, "", "Validación: El número de serie 'o1' ya se capturo en el pedido No.P-77"},
+        {"order, accented", "\xD1-1\r", 1, 5, "", "Validación: El número de serie 'Ñ-1' ya se capturo en el pedido No.P-78"},
         {"quote in the order check", "O'Neil-01\r", 1, 5, "",
          "Validación: El número de serie 'O'Neil-01' ya se capturo en el pedido No.P-77"},
         {"empty file", "", 1, 5, "", ""},
