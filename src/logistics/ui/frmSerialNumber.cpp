@@ -118,12 +118,15 @@ frmSerialNumber::frmSerialNumber(QWidget* owner) : ui::DialogBase(owner) {
     cboSerialFrom->setCompleter(nullptr);
     cboSerialTo->setCompleter(nullptr);
     cboSerialFrom->installEventFilter(this);
+    if (cboSerialFrom->lineEdit()) cboSerialFrom->lineEdit()->installEventFilter(this);
     txtSerialFrom->installEventFilter(this);
 }
 
 bool frmSerialNumber::eventFilter(QObject* watched, QEvent* event) {
     // Enter in the from-field adds (or saves an edit).
-    if ((watched == cboSerialFrom || watched == txtSerialFrom) && event->type() == QEvent::KeyPress) {
+    const bool fromField = watched == cboSerialFrom || watched == txtSerialFrom ||
+                           (cboSerialFrom->lineEdit() && watched == cboSerialFrom->lineEdit());
+    if (fromField && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             addClicked();

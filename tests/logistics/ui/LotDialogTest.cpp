@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../LogisticsFixture.h"
+#include "DialogScreenshot.h"
 #include "logistics/ui/frmLot.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ListBoxes.h"
@@ -233,18 +234,10 @@ TEST_F(LotDialog, ReadOnlyListsAndTotals) {
 }
 
 TEST_F(LotDialog, RendersBothModes) {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
     auto out = exitDialog();
     auto in = entryDialog();
-    for (const auto& [d, name] : {std::pair{out.get(), "frmLot_exit.png"}, {in.get(), "frmLot_entry.png"}}) {
-        d->show();
-        QApplication::processEvents();
-        const QString path = folder + "/" + QString::fromLatin1(name);
-        EXPECT_TRUE(d->grab().save(path)) << name;
-        EXPECT_GT(std::filesystem::file_size(path.toStdString()), 1000u) << name;
-        d->hide();
-    }
+    writeScreenshot(out.get(), "frmLot_exit.png");
+    writeScreenshot(in.get(), "frmLot_entry.png");
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidgetItem>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../LogisticsFixture.h"
+#include "DialogScreenshot.h"
 #include "logistics/ui/frmSerialNumber.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
@@ -279,6 +281,17 @@ TEST_F(SerialDialog, FilterCountsAndClosing) {
     EXPECT_EQ(closed->SerialNumbers->item("ID-4")->SerialNumber, "Z1");
 }
 
+TEST_F(SerialDialog, EnterInTheFromFieldAdds) {
+    auto d = dialog(1);
+    d->txtSerialFrom->setText("K9");
+    QTest::keyClick(d->txtSerialFrom, Qt::Key_Return);
+    EXPECT_EQ(shown(*d), "K9");
+    auto out = dialog(-1);
+    out->cboSerialFrom->setEditText("S-1");
+    QTest::keyClick(out->cboSerialFrom->lineEdit(), Qt::Key_Return);  // where the typing goes
+    EXPECT_EQ(shown(*out), "S-1");
+}
+
 TEST_F(SerialDialog, LockedDocumentKeepsItsSerials) {
     auto d = dialog(1, false);
     for (QPushButton* b : {d->cmdAdd, d->cmdEdit, d->cmdDelete, d->cmdImport}) EXPECT_FALSE(b->isEnabled());
@@ -304,19 +317,11 @@ TEST_F(SerialDialog, LargeRangeAsksFirst) {
 }
 
 TEST_F(SerialDialog, RendersBothModes) {
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("screenshots"));
-    QDir().mkpath(folder);
     auto out = dialog(-1);
     auto in = dialog(1);
     type(*in, "A001", "A003");
-    for (const auto& [d, name] : {std::pair{out.get(), "frmSerialNumber_exit.png"}, {in.get(), "frmSerialNumber_entry.png"}}) {
-        d->show();
-        QApplication::processEvents();
-        const QString path = folder + "/" + QString::fromLatin1(name);
-        EXPECT_TRUE(d->grab().save(path)) << name;
-        EXPECT_GT(std::filesystem::file_size(path.toStdString()), 1000u) << name;
-        d->hide();
-    }
+    writeScreenshot(out.get(), "frmSerialNumber_exit.png");
+    writeScreenshot(in.get(), "frmSerialNumber_entry.png");
 }
 
 }  // namespace
