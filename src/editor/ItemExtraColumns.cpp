@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kExtraFieldsTitle = "Campos Extra";
 constexpr int kAddendaColumns = 6;
 
-std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+using engine::textOf;
 std::int32_t numberOf(const rt::Variant& v) {
     return static_cast<std::int32_t>(engine::toNumber(engine::getValue(v)));
 }

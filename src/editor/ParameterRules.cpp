@@ -21,7 +21,7 @@ void follow(EditorControls& c, bool on, const std::vector<const char*>& shown, c
         for (const char* name : unbound) c.unbind(name);
 }
 
-std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+using engine::textOf;
 
 // A caption rule: label and field shown when the text is not empty; the field leaves the
 // binding when it is.

@@ -28,12 +28,6 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-std::string bracket(std::string_view name) {
-    std::string out = "[";
-    out += name;
-    out += ']';
-    return out;
-}
 
 // The first word of an SQLite text, upper-cased.
 std::string firstWord(std::string_view sql) {

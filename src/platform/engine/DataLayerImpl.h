@@ -17,6 +17,14 @@
 
 namespace engine {
 
+// A table or column name between brackets, as the dialect writes it.
+inline std::string bracket(std::string_view name) {
+    std::string out = "[";
+    out += name;
+    out += ']';
+    return out;
+}
+
 // One result column: its name as produced, its origin table and column (empty for an
 // expression) and the field type of its declared type (0 when it has none).
 struct ColumnInfo {

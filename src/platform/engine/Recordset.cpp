@@ -16,12 +16,6 @@ namespace {
 
 const char* const kNotUpdatable = "recordset not updatable";
 
-std::string bracket(std::string_view name) {
-    std::string out = "[";
-    out += name;
-    out += ']';
-    return out;
-}
 
 bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
 

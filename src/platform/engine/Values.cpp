@@ -150,6 +150,8 @@ rt::Variant getValue(const rt::Variant& x) {
     return x;
 }
 
+std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+
 double getValue(const rt::Variant& x, int decimals) {
     return rt::roundHalfAway(toNumber(x), decimals < 0 ? 0 : decimals);
 }

@@ -30,6 +30,8 @@ rt::Variant getValue(const rt::Variant& x);
 // getValue(x, n): x read as a number (toNumber) and rounded to n decimals half away from
 // zero on its decimal value (2.675 -> 2.68). n <= 0 rounds to an integer.
 double getValue(const rt::Variant& x, int decimals);
+// A value as text: "" for Null and Empty.
+std::string textOf(const rt::Variant& v);
 // A number rounded as getValue(x, n) rounds it.
 inline double roundValue(double x, int decimals) { return getValue(rt::Variant(x), decimals); }
 
