@@ -7,7 +7,7 @@
 # header of the standard library, built once and shared by all of them; test programs without Qt
 # share another one with GoogleTest and compile in batches too.
 option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets and the test programs in batches" ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 set(DOCUMENTS_TEST_SHARDS 4 CACHE STRING "How many shards each test program runs in")
 
 function(project_unity target)

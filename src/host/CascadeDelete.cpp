@@ -27,12 +27,7 @@ double engineNumber(const rt::Variant& v) {
     return n.isString() ? rt::Val(n.str()) : rt::CDbl(n);
 }
 
-void requireOpen(engine::DataLayer& db, const engine::RecordsetRef& rs) {
-    if (rs->isOpen()) return;
-    const std::string failure = rs->failure();
-    db.Dispose(rs);
-    rt::raise(engine::DatabaseError, failure);
-}
+using engine::requireOpen;
 
 // Every value of the first column of a query.
 std::vector<rt::Variant> firstColumn(engine::DataLayer& db, const std::string& sql) {

@@ -43,12 +43,7 @@ std::string withoutBlanks(std::string name) {
     return name;
 }
 
-void requireOpen(engine::DataLayer& db, const engine::RecordsetRef& rs) {
-    if (rs->isOpen()) return;
-    const std::string failure = rs->failure();
-    db.Dispose(rs);
-    rt::raise(engine::DatabaseError, failure);
-}
+using engine::requireOpen;
 
 }  // namespace
 

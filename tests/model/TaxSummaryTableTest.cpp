@@ -23,7 +23,7 @@ struct Rebuilt {
     double taxBase;
     double amount;
 };
-struct Node {
+struct SummaryNode {
     std::string key;
     double importe;
     std::string factor;  // "" when not checked (withheld document nodes)
@@ -45,8 +45,8 @@ struct HandWorked {
     double taxAmountTotal;
     double retentionAmountTotal;
     // CFDi summary.
-    std::vector<Node> trasladados;
-    std::vector<Node> retenidos;
+    std::vector<SummaryNode> trasladados;
+    std::vector<SummaryNode> retenidos;
     double subTotal;
     double total;
 };
@@ -144,10 +144,10 @@ protected:
     }
 };
 
-void expectNodes(const model::clsDocumentTaxDetails& nodes, const std::vector<Node>& expected, const char* what) {
+void expectNodes(const model::clsDocumentTaxDetails& nodes, const std::vector<SummaryNode>& expected, const char* what) {
     ASSERT_EQ(nodes.Count(), static_cast<std::int32_t>(expected.size())) << what;
     std::int32_t i = 0;
-    for (const Node& e : expected) {
+    for (const SummaryNode& e : expected) {
         auto n = nodes.Item(rt::Variant(++i));
         ASSERT_TRUE(n);
         EXPECT_EQ(n->Key, e.key) << what;

@@ -819,4 +819,11 @@ void Transaction::rollback() {
     if (db_.transactionDepth() == level_) db_.rollbackTransaction();
 }
 
+void requireOpen(DataLayer& db, const RecordsetRef& rs) {
+    if (rs->isOpen()) return;
+    const std::string failure = rs->failure();
+    db.Dispose(rs);
+    rt::raise(DatabaseError, failure);
+}
+
 }  // namespace engine

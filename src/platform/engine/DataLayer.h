@@ -144,4 +144,7 @@ private:
     bool active_ = false;
 };
 
+// Raises DatabaseError with the recordset's failure when it did not open, and releases it.
+void requireOpen(DataLayer& db, const RecordsetRef& rs);
+
 }  // namespace engine
