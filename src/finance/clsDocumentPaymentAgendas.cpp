@@ -134,8 +134,7 @@ void clsDocumentPaymentAgendas::CalculatePaymentAgenda(const rt::Variant& docDat
         Dirty = wasDirty;
         DateDocument = oldDate;
         Total = oldTotal;
-        const auto* err = dynamic_cast<const rt::Error*>(&e);
-        model::showInformation(kCalculationTitle, err ? err->description() : std::string(e.what()));
+        model::showFailure(kCalculationTitle, e);
     }
 }
 

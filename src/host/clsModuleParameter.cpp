@@ -34,7 +34,7 @@ int columnOf(const rt::Variant& index) {
 
 rt::Variant textOrNull(const std::string& s) { return s.empty() ? rt::Variant::null() : rt::Variant(s); }
 
-std::string textOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
+using engine::textOf;
 
 std::int32_t idOf(const rt::Variant& v) { return rt::CLng(engine::getValue(v)); }
 

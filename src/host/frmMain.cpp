@@ -93,10 +93,7 @@ private:
 };
 
 void showError(const std::exception& e, std::string_view title) {
-    if (auto* err = dynamic_cast<const rt::Error*>(&e))
-        ui::showInfo(err->description(), title);
-    else
-        ui::showInfo(e.what(), title);
+    ui::showInfo(rt::describe(e), title);
 }
 
 }  // namespace

@@ -46,8 +46,7 @@ bool engineFieldExists(std::string_view column, const engine::Recordset& rs) {
 void showInformation(std::string_view title, std::string_view text) { ui::showInfo(text, title); }
 
 void showFailure(std::string_view title, const std::exception& e) {
-    const auto* error = dynamic_cast<const rt::Error*>(&e);
-    showInformation(title, error ? std::string_view(error->description()) : std::string_view(e.what()));
+    showInformation(title, rt::describe(e));
 }
 
 }  // namespace model

@@ -35,10 +35,7 @@ std::int64_t nextHandle() {
 }
 
 void showHandlerError(const std::exception& e, std::string_view title) {
-    if (auto* err = dynamic_cast<const rt::Error*>(&e))
-        ui::showInfo(err->description(), title);
-    else
-        ui::showInfo(e.what(), title);
+    ui::showInfo(rt::describe(e), title);
 }
 
 std::int16_t openDialogs() {
