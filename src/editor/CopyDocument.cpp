@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "RowColumns.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocumentItems.h"
@@ -21,24 +22,6 @@ namespace editor {
 namespace {
 
 using model::RecordsetGuard;
-
-// Source column -> target column, for every column of the source but the excluded key, matched
-// by name.
-std::vector<std::pair<int, int>> columnPairs(const engine::Recordset& from, const engine::Recordset& to,
-                                             std::string_view excluded) {
-    std::vector<std::pair<int, int>> pairs;
-    for (int i = 0; i < from.fieldCount(); ++i) {
-        const std::string& name = from.fieldName(i);
-        if (name == excluded) continue;
-        const int target = to.fieldIndex(name);
-        if (target >= 0) pairs.emplace_back(i, target);
-    }
-    return pairs;
-}
-
-void copyColumns(const engine::Recordset& from, engine::Recordset& to, const std::vector<std::pair<int, int>>& pairs) {
-    for (const auto& [source, target] : pairs) to.setValue(target, from.value(source));
-}
 
 // The header row; its new id is 0 when the source has none or its insert is refused.
 struct CopiedHeader {

@@ -306,13 +306,14 @@ public:
     std::string className() const override { return "clsDocument"; }
     const rt::MemberTable& memberTable() const override;
 
+    // Totals of the stored lines from the tax catalogue, written into the stored row (the
+    // record's DocumentID and DiscountGlobalPerc are read); the amount in words is handed back.
+    DocumentTotals RecalculateTotals(const clsDocumentItems& lines, std::string& totalLetter);
+
 protected:
     void* fieldAddress(int i) override;
 
 private:
-    // Totals of the stored lines from the tax catalogue, written into the stored row.
-    DocumentTotals RecalculateTotals(const clsDocumentItems& lines, std::string& totalLetter);
-
     std::shared_ptr<clsDocumentItems> items_;
     std::shared_ptr<clsDocumentItems> itemsDeleted_;
     std::shared_ptr<clsDocumentItems> ivaExento_;

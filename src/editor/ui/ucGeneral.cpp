@@ -244,6 +244,11 @@ void ucGeneral::ResizeFooterHeight() {
 const rt::MemberTable& ucGeneral::extraMembers() const {
     using rt::CallKind;
     static const rt::MemberTable table{
+        rt::Member{"CopyToInvoice", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CopyToInvoice();
+                       return rt::Variant();
+                   }},
         rt::Member{"UserControl_Resize", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).UserControl_Resize();

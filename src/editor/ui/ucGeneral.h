@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QString>
+#include <string>
 #include <vector>
 
 #include "editor/EditorControls.h"
@@ -42,6 +43,8 @@ public:
     void LoadItemExtraFields();
     void AutoSizeGridColumn(const std::string& key);
     void SetUnitPriceFormat();
+    // Converts the stored document into an invoice (ucGeneralCopyToInvoice.cpp).
+    void CopyToInvoice();
 
     const rt::MemberTable& extraMembers() const override;
 
@@ -77,6 +80,10 @@ private:
     QHash<QString, QString> pushedCaptions_;
     bool cfdiPaymentFields_ = false;
     bool resizing_ = false;
+    // Left by the conversion to invoice: the document the open one came from (itself when it
+    // came from none) and the CFDi form-of-payment codes of the party's default account.
+    std::int32_t parentDocumentID_ = 0;
+    std::string cfdFormOfPaymentCodes_;
 };
 
 }  // namespace editor
