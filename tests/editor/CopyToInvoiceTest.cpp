@@ -432,3 +432,30 @@ TEST_F(InvoiceConversion, PaymentsAndExtraDataAreCopiedAndTheSourceKeepsItsOwn) 
 }
 
 }  // namespace
+
+namespace {
+
+// A kit line of the order stands as its components: a delivery line of a component takes the
+// kit's taxes, its share of the kit's price and the kit line as the line it invoices.
+TEST_F(InvoiceConversion, AKitLineOfTheOrderIsMatchedThroughItsComponents) {
+    module(922, "Entregas", 3, 1);
+    parameter(922, "CopyToInvoiceModuleID", "921");
+    exec("INSERT INTO orgProduct (ProductID, ProductTypeID, PriceList) VALUES (50, 6, 0), (1, 1, 30), (2, 1, 10)");
+    exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description) VALUES "
+         "(50, 1, 1, 'Martillo'), (50, 2, 1, 'Desarmador')");
+    document(20, 940);
+    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Description, Quantity, "
+         "UnitPrice, TaxTypeID, TaxPerc) VALUES (410, 20, 1, 50, 'Kit', 2, 100, 1, 0.08)");
+    document(30, 922);
+    exec("UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20 WHERE DocumentID = 30");
+    line(30, 1, {.product = rt::Variant(1), .quantity = 2, .price = 1, .total = 2, .description = "Martillo"});
+    line(30, 2, {.product = rt::Variant(2), .quantity = 2, .price = 1, .total = 2, .description = "Desarmador"});
+
+    const std::int32_t id = convert(source(30, 922, 3)).NewDocumentID;
+    EXPECT_EQ(rows("SELECT LineNumber, ProductID, UnitPrice, TaxPerc, DeliverDocumentItemID FROM docDocumentItem WHERE "
+                   "DocumentID = ? ORDER BY LineNumber",
+                   id),
+              "1:1:75:0.08:410 2:2:25:0.08:410");
+}
+
+}  // namespace
