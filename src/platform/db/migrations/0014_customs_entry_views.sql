@@ -1,7 +1,7 @@
 -- Customs declarations: the full declaration key, what each declaration still has for sale, and
 -- the declaration behind each line of a customer document.
 
-ALTER TABLE docProductImport ADD COLUMN ClavePedimento TEXT COLLATE NOCASE;
+ALTER TABLE docProductImport ADD COLUMN ClavePedimento TEXT COLLATE JETTEXT;
 CREATE INDEX docProductImportDocumentDetail_Item ON docProductImportDocumentDetail (DocumentItemID);
 CREATE INDEX docProductImportDocumentDetail_Document ON docProductImportDocumentDetail (DocumentID);
 
