@@ -154,9 +154,10 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          1},
         {"overdue invoices, warning",
          [](const Sql& f, InvoiceConversionSource& s) {
-             f("INSERT INTO docDocument (DocumentID, BusinessEntityID, DocumentTypeID, DocRecipientID, Balance) "
-                    "VALUES (50, 44, 5, 1, 10)");
-             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment) VALUES (50, '2020-01-01 00:00:00')");
+             f("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (921, 'FinancialAffectation', '1')");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, Total) "
+                    "VALUES (50, 921, 44, 5, 1, 10)");
+             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 00:00:00', 10)");
              s.OverdueSalesValidation = 1;
          },
          {Yes},
@@ -164,9 +165,10 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          1},
         {"overdue invoices, refusal",
          [](const Sql& f, InvoiceConversionSource& s) {
-             f("INSERT INTO docDocument (DocumentID, BusinessEntityID, DocumentTypeID, DocRecipientID, Balance) "
-                    "VALUES (50, 44, 5, 1, 10)");
-             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment) VALUES (50, '2020-01-01 00:00:00')");
+             f("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (921, 'FinancialAffectation', '1')");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, Total) "
+                    "VALUES (50, 921, 44, 5, 1, 10)");
+             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 00:00:00', 10)");
              s.OverdueSalesValidation = 2;
          },
          {},

@@ -404,8 +404,8 @@ rt::MemberTable buildMembers() {
         return Variant(engineOf(o).GetCostPrice(id(a, 0)));
     }));
     t.add(call("VerifyCreditLimit", [](Object& o, Args& a) {
-        checkArity(a, 4, 5);
-        return Variant(engineOf(o).VerifyCreditLimit(id(a, 0), id(a, 1), number(a, 2), number(a, 3),
+        checkArity(a, 3, 5);
+        return Variant(engineOf(o).VerifyCreditLimit(id(a, 0), id(a, 1), number(a, 2), a.size() > 3 ? number(a, 3) : 0,
                                                      a.size() > 4 ? id(a, 4) : 0));
     }));
     t.add(call("VerifyCreditLimitOverdue", [](Object& o, Args& a) {

@@ -42,3 +42,12 @@ INNER JOIN docDocument AS d ON d.DocumentID = it.DocumentID
 INNER JOIN docProductImport AS pi ON pi.ProductImportID = it.ProductImportID
 LEFT JOIN vwQTVDocumentMainParameters AS mp ON mp.ModuleID = d.ModuleID
 WHERE it.DeletedOn IS NULL;
+
+-- Open balance of each live, uncancelled customer document of a module that affects finances, in
+-- the national currency (a rate of 0 counts as 1).
+CREATE VIEW vwQTVCustomerBalance AS
+SELECT d.DocumentID, d.BusinessEntityID,
+       (IFNULL(d.Total, 0) - IFNULL(d.TotalPaid, 0)) * (CASE WHEN IFNULL(d.Rate, 0) = 0 THEN 1 ELSE d.Rate END) AS Balance
+FROM docDocument AS d
+INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID
+WHERE p.FinancialAffectation <> 0 AND p.DocRecipient = 1 AND d.DeletedOn IS NULL AND d.CancelledOn IS NULL;
