@@ -1,6 +1,7 @@
 #include "AccountingLibrary.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "CallLog.h"
 #include "runtime/Convert.h"
@@ -20,6 +21,15 @@ std::atomic<std::int32_t>& voucherResult() {
     return r;
 }
 void record(std::string line) { callLog().record(std::move(line)); }
+struct SaveBehaviour {
+    std::mutex mutex;
+    std::string text;
+    bool fails = false;
+};
+SaveBehaviour& saveBehaviour() {
+    static SaveBehaviour b;
+    return b;
+}
 
 void checkCount(const rt::Args& args, std::size_t n) {
     if (args.size() != n) rt::raise(rt::err::WrongArguments);
@@ -39,6 +49,37 @@ std::int32_t clsMain::CrearPolizasDocumento(std::int32_t DocumentID) {
     return voucherResult().load();
 }
 
+rt::ObjectRef clsMain::CrearPolizasFinancialOperation(std::int32_t FinancialOperationID) {
+    record("CrearPolizasFinancialOperation(" + std::to_string(FinancialOperationID) + ")");
+    return std::make_shared<clsPolizaSet>("FinancialOperation", FinancialOperationID);
+}
+
+rt::ObjectRef clsMain::CrearPolizasDiario(std::int32_t DocumentID) {
+    record("CrearPolizasDiario(" + std::to_string(DocumentID) + ")");
+    return std::make_shared<clsPolizaSet>("Diario", DocumentID);
+}
+
+void clsMain::ShowMsgResult(const std::string& text) { record("ShowMsgResult(" + text + ")"); }
+
+std::string clsPolizaSet::Save() {
+    record("Save(" + kind_ + " " + std::to_string(id_) + ")");
+    SaveBehaviour& b = saveBehaviour();
+    std::lock_guard<std::mutex> lock(b.mutex);
+    if (b.fails) rt::raise(5, "No se pudieron guardar las pólizas.");
+    return b.text;
+}
+
+const rt::MemberTable& clsPolizaSet::memberTable() const {
+    static const rt::MemberTable table{
+        {"Save", rt::CallKind::Method,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 0);
+             return rt::Variant(static_cast<clsPolizaSet&>(self).Save());
+         }},
+    };
+    return table;
+}
+
 const rt::MemberTable& clsMain::memberTable() const {
     static const rt::MemberTable table{
         {"BaltrumLib", rt::CallKind::Get,
@@ -53,6 +94,22 @@ const rt::MemberTable& clsMain::memberTable() const {
              checkCount(args, 1);
              return rt::Variant(static_cast<clsMain&>(self).CrearPolizasDocumento(rt::CLng(args[0])));
          }},
+        {"CrearPolizasFinancialOperation", rt::CallKind::Method,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 1);
+             return rt::Variant(static_cast<clsMain&>(self).CrearPolizasFinancialOperation(rt::CLng(args[0])));
+         }},
+        {"CrearPolizasDiario", rt::CallKind::Method,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 1);
+             return rt::Variant(static_cast<clsMain&>(self).CrearPolizasDiario(rt::CLng(args[0])));
+         }},
+        {"ShowMsgResult", rt::CallKind::Method,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 1);
+             static_cast<clsMain&>(self).ShowMsgResult(rt::CStr(args[0]));
+             return rt::Variant();
+         }},
     };
     return table;
 }
@@ -62,6 +119,16 @@ std::vector<std::string> recordedCalls() { return callLog().calls(); }
 void clearRecordedCalls() { callLog().clear(); }
 
 void setVoucherResult(std::int32_t result) { voucherResult() = result; }
+
+void setSaveText(std::string text) {
+    std::lock_guard<std::mutex> lock(saveBehaviour().mutex);
+    saveBehaviour().text = std::move(text);
+}
+
+void setSaveFails(bool fails) {
+    std::lock_guard<std::mutex> lock(saveBehaviour().mutex);
+    saveBehaviour().fails = fails;
+}
 
 namespace {
 const bool registeredAtLoad = [] {

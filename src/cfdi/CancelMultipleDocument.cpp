@@ -1,0 +1,296 @@
+#include "CancelMultipleDocument.h"
+
+#include <cmath>
+#include <exception>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "GetDocumentsToCancel.h"
+#include "finance/DeletePaymentSQL.h"
+#include "host/HostHooks.h"
+#include "host/IdList.h"
+#include "host/ModuleState.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/Registry.h"
+
+namespace cfdi {
+
+namespace {
+
+constexpr const char* kCancelTitle = "CancelMultipleDocument";
+constexpr const char* kSatTitle = "Cancelación de documentos";
+
+CancellationReasonDialog& reasonDialogSlot() {
+    static CancellationReasonDialog dialog;
+    return dialog;
+}
+
+// One document being cancelled, as read before anything is written.
+struct DocumentToCancel {
+    std::int32_t DocumentID = 0;
+    std::int32_t DocumentTypeID = 0;
+    bool stamped = false;        // CFDStatusID 3
+    bool satCandidate = false;   // a customer CFDi of a company that issues CFDi
+};
+
+// What runs after the commit: accounting texts to show and SAT cancellations to ask for.
+struct AfterCommit {
+    std::vector<std::string> accountingTexts;
+    std::vector<std::int32_t> cascadeStamped;  // documents of module 21 cancelled by the cascade
+};
+
+double defaultNumber(engine::Engine& eng, const char* key) {
+    return engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue(key))));
+}
+bool accountingOn(engine::Engine& eng) {
+    return defaultNumber(eng, "AccountingActivated") != 0 && defaultNumber(eng, "AccountingManual") != 0;
+}
+rt::Variant newAccounting(engine::Engine& eng) {
+    rt::Variant accounting(rt::CreateObject("Accounting.clsMain"));
+    rt::setProperty(accounting, "BaltrumLib", rt::Variant(rt::ObjectRef(eng.shared_from_this())));
+    return accounting;
+}
+std::int32_t idOf(const rt::Variant& v) { return static_cast<std::int32_t>(engine::toNumber(v)); }
+
+std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::string& list) {
+    engine::DataLayer& db = eng.db();
+    const bool issuesCFDi = engine::toNumber(eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD",
+                                                              "BusinessEntityID=?",
+                                                              {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
+    std::vector<DocumentToCancel> docs;
+    model::RecordsetGuard rs{db, db.GetRecordset("SELECT DocumentID, ModuleID, DocumentTypeID, DocRecipientID FROM "
+                                                 "docDocument WHERE DocumentID in(" +
+                                                 list + ") ORDER BY DocumentID")};
+    engine::requireOpen(db, rs.rs);
+    for (; !rs->eof(); rs->MoveNext()) {
+        DocumentToCancel d;
+        d.DocumentID = idOf(rs->value("DocumentID"));
+        d.DocumentTypeID = idOf(rs->value("DocumentTypeID"));
+        d.stamped = engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
+                                                      {rt::Variant(d.DocumentID)})) == 3;
+        d.satCandidate = issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) &&
+                         idOf(rs->value("DocRecipientID")) == 1;
+        docs.push_back(d);
+    }
+    return docs;
+}
+
+// Payments made with the cancelled documents are soft-deleted and the paid information of the
+// documents they paid recomputed.
+void removePaymentsMadeWith(engine::Engine& eng, const std::string& list) {
+    engine::DataLayer& db = eng.db();
+    const std::string where = "PaymentWithDocumentID IN(" + list + ") AND DeletedOn Is Null";
+    std::set<std::int32_t> paid;
+    {
+        model::RecordsetGuard rs{db, db.GetRecordset("SELECT DocumentID FROM docDocumentPayment WHERE " + where)};
+        engine::requireOpen(db, rs.rs);
+        for (; !rs->eof(); rs->MoveNext()) paid.insert(idOf(rs->value(0)));
+    }
+    if (paid.empty()) return;
+    finance::DeletePaymentSQL(where, "Document.modMain.CancelMultipleDocument");
+    for (const std::int32_t id : paid) eng.UpdateDocumentPaidInfo(id);
+}
+
+// Vouchers of the live financial operations that paid the cancelled documents.
+void rebuildOperationVouchers(engine::Engine& eng, const std::string& list) {
+    engine::DataLayer& db = eng.db();
+    std::vector<std::int32_t> operations;
+    {
+        model::RecordsetGuard rs{
+            db, db.GetRecordset("SELECT docFinancialOperation.FinancialOperationID FROM docDocumentPayment INNER JOIN "
+                                "docFinancialOperation ON docDocumentPayment.FinancialOperationID = "
+                                "docFinancialOperation.FinancialOperationID WHERE docFinancialOperation.DeletedOn is "
+                                "Null AND docFinancialOperation.CancelledOn is Null AND docDocumentPayment.DocumentID "
+                                "In (" +
+                                list + ") GROUP BY docFinancialOperation.FinancialOperationID")};
+        engine::requireOpen(db, rs.rs);
+        for (; !rs->eof(); rs->MoveNext()) operations.push_back(idOf(rs->value(0)));
+    }
+    if (operations.empty()) return;
+    const rt::Variant accounting = newAccounting(eng);
+    for (const std::int32_t id : operations) {
+        const rt::Variant vouchers = rt::callMethod(accounting, "CrearPolizasFinancialOperation", {rt::Variant(id)});
+        rt::callMethod(vouchers, "Save");
+    }
+}
+
+void markCancelled(engine::DataLayer& db, std::int32_t id, const rt::Variant& date, const rt::Variant& user) {
+    db.ExecuteNonQuery("UPDATE docDocument SET CancelledOn=?, CancelledBy=? WHERE DocumentID=?",
+                       {date, user, rt::Variant(id)});
+}
+
+// The installation's cascade over documents made from a cancelled order or transfer: its live
+// delivery with its stock movements, and its document of module 21; that one, when stamped and
+// not of an "R" series, is handed to the SAT cancellation after the commit.
+void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& date, AfterCommit& after) {
+    if (d.DocumentTypeID != 2 && d.DocumentTypeID != 40) return;
+    engine::DataLayer& db = eng.db();
+    const rt::Variant user(eng.UserID());
+    const rt::Variant source(d.DocumentID);
+    const std::int32_t delivery = idOf(eng.Dlookupvalue(
+        "DocumentID", "docDocument", "DocumentTypeID=3 AND DeletedOn is Null AND SourceDocumentID=?", {source}));
+    if (delivery != 0) {
+        markCancelled(db, delivery, date, user);
+        db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1  WHERE [DocumentID] = ?", {rt::Variant(delivery)});
+    }
+    const std::int32_t invoice = idOf(
+        eng.Dlookupvalue("DocumentID", "docDocument", "DeletedOn is Null AND ModuleID=21 AND SourceDocumentID=?", {source}));
+    if (invoice == 0) return;
+    markCancelled(db, invoice, date, user);
+    const std::string prefix = engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(invoice)}));
+    const double status = engine::toNumber(
+        engine::getValue(eng.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(invoice)})));
+    if (status == 3 && (prefix.empty() || prefix.front() != 'R')) after.cascadeStamped.push_back(invoice);
+}
+
+// Every local step, in the caller's transaction.
+void cancelLocally(engine::Engine& eng, const std::string& list, const std::vector<DocumentToCancel>& docs,
+                   const CancellationReasonChoice& reason, AfterCommit& after) {
+    engine::DataLayer& db = eng.db();
+    const rt::Variant date(rt::isoDateTime(std::floor(reason.CancelledOn)));
+    const rt::Variant user(eng.UserID());
+    const std::string in = " WHERE [DocumentID] IN (" + list + ")";
+    db.ExecuteNonQuery("UPDATE docDocument SET [CancelledOn]=?, [CancelledBy] = ?, CancellationReasonID=?, "
+                       "Legend= Legend & ?" + in,
+                       {date, user, rt::Variant(reason.CancellationReasonID), rt::Variant(reason.CancellationReasonName)});
+    db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1" + in);
+    db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET [CancelledOn]=?, [CancelledBy] = ?" + in, {date, user});
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 0 WHERE CFDStatusID < 2 AND DocumentID IN(" + list + ")");
+    finance::DeletePaymentSQL("DocumentID IN(" + list + ")", "Document.modMain.CancelMultipleDocument");
+    removePaymentsMadeWith(eng, list);
+    if (accountingOn(eng)) rebuildOperationVouchers(eng, list);
+    const bool talq = eng.GetDefaultValue("Application") == "TALQ";
+    for (const DocumentToCancel& d : docs) {
+        eng.AffectStock(d.DocumentID);
+        if (accountingOn(eng)) {
+            const rt::Variant accounting = newAccounting(eng);
+            const rt::Variant vouchers = rt::callMethod(accounting, "CrearPolizasDiario", {rt::Variant(d.DocumentID)});
+            const std::string text = engine::textOf(rt::callMethod(vouchers, "Save"));
+            if (!text.empty()) after.accountingTexts.push_back(text);
+        }
+        if (talq) cascade(eng, d, date, after);
+    }
+}
+
+void stamp(std::int16_t type, const std::vector<std::int32_t>& ids) {
+    const auto& timbrar = document::moduleProcedures().TimbrarCFDI;
+    if (!timbrar || ids.empty()) return;
+    timbrar(type, document::JoinIds(ids), true);
+}
+
+// The SAT cancellation of the stamped customer CFDi, one call per document type, then one
+// message naming those the SAT did not accept.
+void requestSatCancellation(engine::Engine& eng, const std::vector<DocumentToCancel>& docs,
+                            const std::vector<std::int32_t>& cascadeStamped) {
+    std::map<std::int32_t, std::vector<std::int32_t>> byType;
+    for (const DocumentToCancel& d : docs)
+        if (d.satCandidate && d.stamped) byType[d.DocumentTypeID].push_back(d.DocumentID);
+    for (const auto& [type, ids] : byType) stamp(static_cast<std::int16_t>(type), ids);
+    for (const std::int32_t id : cascadeStamped) stamp(5, {id});
+
+    std::vector<std::int32_t> asked;
+    for (const auto& [type, ids] : byType) asked.insert(asked.end(), ids.begin(), ids.end());
+    asked.insert(asked.end(), cascadeStamped.begin(), cascadeStamped.end());
+    std::string refused;
+    for (const std::int32_t id : asked) {
+        if (engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?",
+                                              {rt::Variant(id)})) == 3)
+            continue;
+        const rt::Variant prefix = eng.db().DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)});
+        const rt::Variant folio = eng.db().DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)});
+        refused += "\n" + engine::textOf(prefix) + " " + engine::textOf(folio);
+    }
+    if (!refused.empty())
+        ui::showInfo("Los siguientes documentos se cancelaron en el sistema pero el SAT no aceptó su cancelación:" +
+                         refused,
+                     kSatTitle);
+}
+
+bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
+    const std::string list = GetDocumentsToCancel(AllIDs);
+    if (list.empty()) return false;
+    const std::optional<CancellationReasonChoice> reason = askCancellationReason();
+    if (!reason) {
+        document::moduleState().MustRefreshList = -1;
+        return false;
+    }
+    engine::Engine& eng = model::currentEngine();
+    const std::vector<DocumentToCancel> docs = readDocuments(eng, list);
+    bool anyForSat = false;
+    for (const DocumentToCancel& d : docs) anyForSat = anyForSat || (d.stamped && d.satCandidate);
+    // Asked before anything is written, so that the answer cannot leave the work half done.
+    if (anyForSat && !CancelStampedAtSAT &&
+        ui::askYesNo("¿Desea cancelar los documentos timbrados ante el SAT?", kSatTitle))
+        CancelStampedAtSAT = true;
+
+    AfterCommit after;
+    {
+        engine::Transaction tx(eng.db());
+        cancelLocally(eng, list, docs, *reason, after);
+        tx.commit();
+    }
+    if (!after.accountingTexts.empty()) {
+        const rt::Variant accounting = newAccounting(eng);
+        for (const std::string& text : after.accountingTexts)
+            rt::callMethod(accounting, "ShowMsgResult", {rt::Variant(text)});
+    }
+    requestSatCancellation(eng, CancelStampedAtSAT ? docs : std::vector<DocumentToCancel>{}, after.cascadeStamped);
+    document::moduleState().MustRefreshList = -1;
+    return true;
+}
+
+}  // namespace
+
+CancellationReasonDialog setCancellationReasonDialog(CancellationReasonDialog dialog) {
+    CancellationReasonDialog previous = std::move(reasonDialogSlot());
+    reasonDialogSlot() = std::move(dialog);
+    return previous;
+}
+
+std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset) {
+    const CancellationReasonDialog& dialog = reasonDialogSlot();
+    if (!dialog) rt::raise(document::kWindowNotAvailable, "La ventana del motivo de cancelación todavía no está disponible.");
+    return dialog(preset);
+}
+
+bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT) {
+    try {
+        return cancelDocuments(AllIDs, CancelStampedAtSAT);
+    } catch (const std::exception& e) {
+        model::showFailure(kCancelTitle, e);
+        return false;
+    }
+}
+
+bool CancelMultipleDocumentyTimbrar(const std::string& AllIDs) {
+    bool atSat = true;
+    return CancelMultipleDocument(AllIDs, atSat);
+}
+
+void installCancelMultipleDocument() {
+    document::moduleProcedures().CancelMultipleDocument = [](const std::string& ids, bool stampedToo) {
+        bool atSat = stampedToo;
+        return CancelMultipleDocument(ids, atSat);
+    };
+}
+
+namespace {
+// The three cancel commands find it as soon as the library is loaded.
+const bool cancellationInstalledAtLoad = [] {
+    installCancelMultipleDocument();
+    return true;
+}();
+}  // namespace
+
+}  // namespace cfdi

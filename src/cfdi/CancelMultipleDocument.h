@@ -1,0 +1,41 @@
+// The cancellation of selected documents: after the check (GetDocumentsToCancel) and the
+// cancellation-reason dialog, the documents are marked cancelled with their stock movements,
+// serial numbers, CFDi status, payments, payments made with them, accounting vouchers and the
+// installation's cascade, all in one transaction; then the accounting texts are shown and the
+// stamped customer CFDi are handed to the stamping library for their SAT cancellation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace cfdi {
+
+// What the cancellation-reason dialog hands back after OK.
+struct CancellationReasonChoice {
+    std::int32_t CancellationReasonID = 0;  // 0 when no reason was chosen
+    std::string CancellationReasonName;     // trimmed; "" when none
+    double CancelledOn = 0;                 // the date chosen
+};
+// The shared reason dialog, shown modally: nothing when the user left it by Cancel or the close
+// box. `preset` preselects a reason; without one the reason chosen last is preselected. The
+// window part of the library installs it; without one the cancellation fails with a message.
+using CancellationReasonDialog = std::function<std::optional<CancellationReasonChoice>(std::optional<std::int32_t> preset)>;
+CancellationReasonDialog setCancellationReasonDialog(CancellationReasonDialog dialog);
+// Shows the installed dialog; raises 5 when none is installed.
+std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset = std::nullopt);
+
+// Cancels the documents of `AllIDs` (the selection, parsed). CancelStampedAtSAT True asks the SAT
+// cancellation without a question; it becomes True when the user answers Yes to it. Failures are
+// shown under "CancelMultipleDocument" and leave every row as it was. True when documents were
+// cancelled. MustRefreshList becomes -1 once the check passed (also when the reason dialog was
+// cancelled), not after a stop or a failure.
+bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT);
+// The same with the SAT cancellation asked for at once.
+bool CancelMultipleDocumentyTimbrar(const std::string& AllIDs);
+
+// Plugs the cancellation into the host's procedure table.
+void installCancelMultipleDocument();
+
+}  // namespace cfdi
