@@ -13,6 +13,7 @@
 #include "NameSplit.h"
 #include "Settings.h"
 #include "TotalLetter.h"
+#include "WebContent.h"
 #include "Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -367,6 +368,12 @@ rt::MemberTable buildMembers() {
     t.add(call("GetRateCurrencies", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
         return Variant(engineOf(o).GetRateCurrencies(id(a, 0), id(a, 1)));
+    }));
+
+    // Web content: an https address read with a time limit and a size cap.
+    t.add(call("GetWebContent", [](Object&, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(GetWebContent(rt::CStr(a[0])));
     }));
 
     // Documents.

@@ -1,0 +1,118 @@
+#include "WebContent.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "runtime/Error.h"
+
+namespace engine {
+
+namespace {
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+[[noreturn]] void refuse(const std::string& text) { rt::raise(kWebRequestError, text); }
+
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+};
+
+UrlParts partsOf(const std::string& url) {
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+    if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+        refuse("La dirección no es válida: " + url);
+    UrlParts parts;
+    char* part = nullptr;
+    if (curl_url_get(u.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
+        parts.scheme = part;
+        curl_free(part);
+    }
+    if (curl_url_get(u.get(), CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+        parts.host = part;
+        curl_free(part);
+    }
+    return parts;
+}
+
+bool isLoopback(const std::string& host) {
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]" || host == "::1";
+}
+
+struct Received {
+    std::string body;
+    std::size_t cap = 0;
+    bool overCap = false;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+    auto* r = static_cast<Received*>(user);
+    const size_t n = size * count;
+    if (r->body.size() + n > r->cap) {
+        r->overCap = true;
+        return 0;  // stops the transfer
+    }
+    r->body.append(data, n);
+    return n;
+}
+
+}  // namespace
+
+std::string urlEncode(const std::string& value) {
+    globalInit();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) refuse("No se pudo preparar la conexión.");
+    char* out = curl_easy_escape(curl.get(), value.c_str(), static_cast<int>(value.size()));
+    std::string text = out ? out : "";
+    curl_free(out);
+    return text;
+}
+
+std::string webRequest(const std::string& url, const WebLimits& limits, bool post, const std::string& formBody) {
+    globalInit();
+    const UrlParts parts = partsOf(url);
+    const bool plainAllowed = limits.loopbackHttp && parts.scheme == "http" && isLoopback(parts.host);
+    if (parts.scheme != "https" && !plainAllowed) refuse("Solo se permiten direcciones https: " + url);
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) refuse("No se pudo preparar la conexión.");
+    CURL* c = curl.get();
+    Received received;
+    received.cap = limits.maxBytes;
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, plainAllowed ? "http" : "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    if (post) {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, formBody.c_str());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(formBody.size()));
+    }
+    const CURLcode rc = curl_easy_perform(c);
+    if (received.overCap) refuse("La respuesta de " + url + " excede el tamaño permitido.");
+    if (rc == CURLE_OPERATION_TIMEDOUT) refuse("No hubo respuesta de " + url + " en el tiempo permitido.");
+    if (rc != CURLE_OK)
+        refuse("No se pudo leer " + url + ": " + (errorText[0] ? std::string(errorText) : curl_easy_strerror(rc)));
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status != 200) refuse("El servidor " + url + " respondió con el código " + std::to_string(status) + ".");
+    return received.body;
+}
+
+std::string GetWebContent(const std::string& url) { return webRequest(url, WebLimits{}); }
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// The one interface to a stamping provider (PAC): stamp a document, or cancel a stamped one. A
+// request is a form POST to the provider's address; the answer is text, one "key=value" a line:
+//
+//   result=stamped      uuid=<folio fiscal>
+//   result=confirm      message=<why>   address=<page where the confirmation key is shown>
+//   result=cancelled
+//   result=refused      message=<why>
+//   result=error        message=<why>
+//
+// Any other answer, and any failed transfer, reads as an error with its text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/WebContent.h"
+
+namespace fiscora {
+
+struct StampRequest {
+    std::string action;  // "stamp" or "cancel"
+    std::int32_t DocumentID = 0;
+    std::int32_t DocumentType = 0;  // the CFDi kind
+    std::string FolioPrefix;
+    std::string Folio;
+    std::string UUID;  // cancel: the stamp to cancel
+    std::string Confirmacion;  // stamp: the confirmation key typed by the user
+    bool TestMode = false;
+};
+
+struct StampAnswer {
+    enum class Kind { Stamped, Confirm, Cancelled, Refused, Error } kind = Kind::Error;
+    std::string uuid;
+    std::string message;
+    std::string address;
+};
+
+class StampingClient {
+public:
+    // `address` is the provider's address (https; plain http only to this machine).
+    StampingClient(std::string address, engine::WebLimits limits);
+    StampAnswer send(const StampRequest& request) const;
+
+    // Reads a provider's answer text.
+    static StampAnswer parse(const std::string& text);
+
+private:
+    std::string address_;
+    engine::WebLimits limits_;
+};
+
+}  // namespace fiscora

@@ -1,0 +1,194 @@
+#include "StampingLibrary.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "StampingClient.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+#include "runtime/Registry.h"
+
+namespace fiscora {
+
+namespace {
+
+std::vector<std::int32_t> idsOf(const std::string& text) {
+    std::vector<std::int32_t> ids;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        std::string entry = text.substr(start, comma - start);
+        const auto first = entry.find_first_not_of(" \t");
+        const auto last = entry.find_last_not_of(" \t");
+        entry = first == std::string::npos ? std::string() : entry.substr(first, last - first + 1);
+        if (!entry.empty()) {
+            char* end = nullptr;
+            const long long v = std::strtoll(entry.c_str(), &end, 10);
+            if (*end != '\0' || v < 1 || v > 2147483647LL) rt::raise(rt::err::TypeMismatch, "Id no válido: " + entry);
+            ids.push_back(static_cast<std::int32_t>(v));
+        }
+        start = comma + 1;
+    }
+    return ids;
+}
+
+// The setting as text, "0" read as missing.
+std::string setting(engine::Engine& eng, const char* key) {
+    std::string v = eng.GetDefaultValue(key);
+    return v == "0" ? std::string() : v;
+}
+
+void setCFD(engine::DataLayer& db, std::int32_t id, const std::string& assignments, engine::Params values) {
+    values.push_back(rt::Variant(id));
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET " + assignments + " WHERE DocumentID=?", values);
+}
+
+// Stamps or cancels one document; true when the provider did what was asked.
+bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t id, std::int32_t type, bool test) {
+    engine::DataLayer& db = eng.db();
+    const rt::Variant key(id);
+    if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?", {key})) == 0)
+        db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, 0)", {key});
+    auto rs = db.GetRecordset(
+        "SELECT d.FolioPrefix, d.Folio, d.CancelledOn, c.CFDStatusID, c.CFDIFolioFiscal, c.CFDClaveConfirmacion FROM "
+        "docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID=?",
+        {key});
+    engine::requireOpen(db, rs);
+    if (rs->eof()) {
+        db.Dispose(rs);
+        setCFD(db, id, "CFDStatusError=?", {rt::Variant("El documento no existe.")});
+        return false;
+    }
+    StampRequest r;
+    r.DocumentID = id;
+    r.DocumentType = type;
+    r.FolioPrefix = engine::textOf(rs->value(0));
+    r.Folio = engine::textOf(rs->value(1));
+    r.UUID = engine::textOf(rs->value(4));
+    r.Confirmacion = engine::textOf(rs->value(5));
+    r.TestMode = test;
+    const bool cancelled = !rs->value(2).isNull();
+    const bool stamped = engine::toNumber(rs->value(3)) == 3;
+    db.Dispose(rs);
+
+    if (cancelled) {
+        if (!stamped) return true;  // nothing was sent to the SAT
+        r.action = "cancel";
+        const StampAnswer a = client.send(r);
+        if (a.kind == StampAnswer::Kind::Cancelled) {
+            setCFD(db, id, "CFDCancelledStatusID=3, CFDCancelStatusError=Null", {});
+            return true;
+        }
+        setCFD(db, id, "CFDCancelStatusError=?",
+               {rt::Variant(a.message.empty() ? std::string("Cancelación rechazada.") : a.message)});
+        return false;
+    }
+    if (stamped) return true;
+    r.action = "stamp";
+    const StampAnswer a = client.send(r);
+    switch (a.kind) {
+        case StampAnswer::Kind::Stamped:
+            setCFD(db, id,
+                   "CFDStatusID=3, CFDIFolioFiscal=?, CFDIFechaCertificacion=?, CFDStatusError=Null, "
+                   "CFDResponseValue=Null, CFDClaveConfirmacion=Null",
+                   {rt::Variant(a.uuid), rt::Variant(rt::isoDateTime(rt::Now()))});
+            return true;
+        case StampAnswer::Kind::Confirm:
+            setCFD(db, id, "CFDStatusID=-2, CFDStatusError=?, CFDResponseValue=?",
+                   {rt::Variant(a.message), rt::Variant(a.address)});
+            return false;
+        default:
+            setCFD(db, id, "CFDStatusError=?",
+                   {rt::Variant(a.message.empty() ? std::string("Timbrado rechazado.") : a.message)});
+            return false;
+    }
+}
+
+template <typename T>
+rt::Member prop(const char* name, rt::CallKind kind, T clsMain::*field) {
+    if (kind == rt::CallKind::Get)
+        return rt::Member{name, kind, [field](rt::Object& self, rt::Args&) {
+                              return rt::Variant(static_cast<clsMain&>(self).*field);
+                          }};
+    return rt::Member{name, kind, [field](rt::Object& self, rt::Args& args) {
+                          if (args.size() != 1) rt::raise(rt::err::WrongArguments);
+                          auto& me = static_cast<clsMain&>(self);
+                          if constexpr (std::is_same_v<T, rt::Variant>) me.*field = args[0];
+                          else if constexpr (std::is_same_v<T, std::string>) me.*field = engine::textOf(args[0]);
+                          else if constexpr (std::is_same_v<T, bool>) me.*field = rt::CBool(args[0]);
+                          else me.*field = static_cast<T>(rt::CInt(args[0]));
+                          return rt::Variant();
+                      }};
+}
+
+}  // namespace
+
+bool clsMain::Timbrar() {
+    auto eng = std::dynamic_pointer_cast<engine::Engine>(BaltrumLib.isObject() ? BaltrumLib.obj() : rt::ObjectRef{});
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
+    const std::vector<std::int32_t> ids = idsOf(AllIDs);
+    engine::WebLimits limits;
+    const double seconds = engine::toNumber(engine::getValue(rt::Variant(setting(*eng, "CFDI_PAC_TIMEOUT"))));
+    limits.timeoutMs = static_cast<long>((seconds > 0 ? seconds : 30) * 1000);
+    limits.maxBytes = 256 * 1024;
+    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), limits);
+    const auto type = static_cast<std::int32_t>(engine::toNumber(engine::getValue(DocumentType)));
+    const bool test = engine::toNumber(engine::getValue(TestMode)) != 0;
+    bool all = !ids.empty();
+    for (const std::int32_t id : ids) all = processOne(*eng, client, id, type, test) && all;
+    return all;
+}
+
+const rt::MemberTable& clsMain::memberTable() const {
+    using K = rt::CallKind;
+    static const rt::MemberTable table{
+        prop("BaltrumLib", K::Get, &clsMain::BaltrumLib),
+        prop("BaltrumLib", K::Let, &clsMain::BaltrumLib),
+        prop("BaltrumLib", K::Set, &clsMain::BaltrumLib),
+        prop("SoftwareType", K::Get, &clsMain::SoftwareType),
+        prop("SoftwareType", K::Let, &clsMain::SoftwareType),
+        prop("SoftwareName", K::Get, &clsMain::SoftwareName),
+        prop("SoftwareName", K::Let, &clsMain::SoftwareName),
+        prop("SoftwareVersion", K::Get, &clsMain::SoftwareVersion),
+        prop("SoftwareVersion", K::Let, &clsMain::SoftwareVersion),
+        prop("CFDIBusinessEntityID", K::Get, &clsMain::CFDIBusinessEntityID),
+        prop("CFDIBusinessEntityID", K::Let, &clsMain::CFDIBusinessEntityID),
+        prop("DocumentType", K::Get, &clsMain::DocumentType),
+        prop("DocumentType", K::Let, &clsMain::DocumentType),
+        prop("AllIDs", K::Get, &clsMain::AllIDs),
+        prop("AllIDs", K::Let, &clsMain::AllIDs),
+        prop("LogoEmpresa", K::Get, &clsMain::LogoEmpresa),
+        prop("LogoEmpresa", K::Let, &clsMain::LogoEmpresa),
+        prop("TestMode", K::Get, &clsMain::TestMode),
+        prop("TestMode", K::Let, &clsMain::TestMode),
+        prop("ShowProgress", K::Get, &clsMain::ShowProgress),
+        prop("ShowProgress", K::Let, &clsMain::ShowProgress),
+        rt::Member{"Timbrar", K::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       if (!args.empty()) rt::raise(rt::err::WrongArguments);
+                       return rt::Variant(static_cast<clsMain&>(self).Timbrar());
+                   }},
+    };
+    return table;
+}
+
+namespace {
+const bool stampingRegisteredAtLoad = [] {
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<clsMain>()); });
+    return true;
+}();
+}  // namespace
+
+void registerStampingLibrary() {
+    (void)stampingRegisteredAtLoad;
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<clsMain>()); });
+}
+
+}  // namespace fiscora

@@ -1,0 +1,213 @@
+// The stamping library stand-in and its provider client against a stamping service on
+// 127.0.0.1: what each answer writes into docDocumentCFD, and every way a transfer can fail.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "LoopbackStampingService.h"
+#include "platform/db/Migrations.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/stamping/StampingClient.h"
+#include "platform/stamping/StampingLibrary.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Registry.h"
+
+namespace {
+
+using Reply = LoopbackStampingService::Reply;
+using Kind = fiscora::StampAnswer::Kind;
+
+// ---- The client ---------------------------------------------------------------------------------
+
+struct ClientCase {
+    const char* name;
+    Reply reply;
+    Kind kind;
+    const char* detail;  // uuid, message or address expected; for errors a part of the message
+};
+
+const ClientCase kClientCases[] = {
+    {"Stamped", {"result=stamped\nuuid=AB-12\n"}, Kind::Stamped, "AB-12"},
+    {"Confirm", {"result=confirm\r\nmessage=Falta la clave\r\naddress=https://pac.example/clave\r\n"}, Kind::Confirm,
+     "https://pac.example/clave"},
+    {"ErrorText", {"result=error\nmessage=RFC no válido\n"}, Kind::Error, "RFC no válido"},
+    {"Cancelled", {"result=cancelled\n"}, Kind::Cancelled, ""},
+    {"Refused", {"result=refused\nmessage=Tiene pagos relacionados\n"}, Kind::Refused, "Tiene pagos relacionados"},
+    {"Malformed", {"<html>hola</html>"}, Kind::Error, "Respuesta no válida"},
+    {"StampedWithoutUuid", {"result=stamped\n"}, Kind::Error, "Respuesta no válida"},
+    {"Late", {"result=stamped\nuuid=X\n", 200, 1500}, Kind::Error, "tiempo permitido"},
+    {"OverTheCap", {std::string("result=stamped\nuuid=X\n") + std::string(5000, 'x')}, Kind::Error, "tamaño permitido"},
+    {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, Kind::Error, "No se pudo leer"},
+    {"HttpStatus", {"result=stamped\nuuid=X\n", 500}, Kind::Error, "500"},
+};
+
+class ClientAnswers : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(ClientAnswers, AreReadOrReportedAsErrors) {
+    const ClientCase& c = GetParam();
+    LoopbackStampingService service({c.reply});
+    engine::WebLimits limits;
+    limits.timeoutMs = 400;
+    limits.maxBytes = 1024;
+    fiscora::StampRequest r;
+    r.action = "stamp";
+    r.DocumentID = 7;
+    r.Folio = "2&3";
+    const fiscora::StampAnswer a = fiscora::StampingClient(service.address(), limits).send(r);
+    EXPECT_EQ(a.kind, c.kind) << a.message;
+    const std::string detail = c.kind == Kind::Stamped ? a.uuid : c.kind == Kind::Confirm ? a.address : a.message;
+    EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+    // The request is a form with its values escaped.
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_NE(service.requests()[0].find("action=stamp&DocumentID=7&"), std::string::npos);
+    EXPECT_NE(service.requests()[0].find("Folio=2%263&"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Provider, ClientAnswers, ::testing::ValuesIn(kClientCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StampingClient, RefusesPlainHttpBeyondThisMachineAndOtherSchemes) {
+    for (const char* address : {"http://pac.example.com/timbrar", "http://10.1.2.3/timbrar", "ftp://127.0.0.1/x",
+                                "file:///etc/passwd"}) {
+        const fiscora::StampAnswer a = fiscora::StampingClient(address, engine::WebLimits{}).send({});
+        EXPECT_EQ(a.kind, Kind::Error) << address;
+        EXPECT_NE(a.message.find("Solo se permiten direcciones https"), std::string::npos) << a.message;
+    }
+}
+
+TEST(StampingClient, WithoutAnAddressNothingIsSent) {
+    const fiscora::StampAnswer a = fiscora::StampingClient("", engine::WebLimits{}).send({});
+    EXPECT_EQ(a.kind, Kind::Error);
+    EXPECT_NE(a.message.find("CFDI_PAC_URL"), std::string::npos);
+}
+
+TEST(GetWebContent, ReadsOnlyHttps) {
+    LoopbackStampingService service({{"<p>hola</p>"}});
+    // The page address comes from outside: plain http is refused even on this machine.
+    try {
+        engine::GetWebContent(service.address());
+        FAIL() << "http was read";
+    } catch (const std::exception& e) {
+        EXPECT_NE(rt::describe(e).find("https"), std::string::npos);
+    }
+    EXPECT_TRUE(service.requests().empty());
+    engine::WebLimits loopback;
+    loopback.loopbackHttp = true;
+    EXPECT_EQ(engine::webRequest(service.address(), loopback), "<p>hola</p>");
+}
+
+// ---- The library ----------------------------------------------------------------------------------
+
+class StampingLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db = engine::DataLayer::open(":memory:");
+        platform::db::applyMigrations(db->nativeHandle());
+        eng = engine::Engine::create(db, engine::Session{});
+        fiscora::registerStampingLibrary();
+        db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, FolioPrefix, Folio) VALUES (7, 'F', '2'), (8, 'F', '3')");
+        db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (7, 0)");
+    }
+    bool timbrar(const std::string& ids, const std::string& address) {
+        eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(address));
+        eng->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant("1"));
+        auto lib = std::dynamic_pointer_cast<fiscora::clsMain>(rt::CreateObject("Fiscora.clsMain"));
+        lib->BaltrumLib = rt::Variant(rt::ObjectRef(eng));
+        lib->AllIDs = ids;
+        lib->DocumentType = rt::Variant(1);
+        return lib->Timbrar();
+    }
+    std::string cfd(int id) {
+        auto rs = db->GetRecordset("SELECT CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDStatusError, "
+                                   "CFDResponseValue, CFDCancelStatusError FROM docDocumentCFD WHERE DocumentID=?",
+                                   {rt::Variant(id)});
+        std::string out;
+        for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? "|" : "") + engine::textOf(rs->value(i));
+        db->Dispose(rs);
+        return out;
+    }
+
+    std::shared_ptr<engine::DataLayer> db;
+    std::shared_ptr<engine::Engine> eng;
+};
+
+TEST_F(StampingLibrary, AStampIsRecordedAndARowAddedWhereMissing) {
+    LoopbackStampingService service({{"result=stamped\nuuid=U-7\n"}, {"result=stamped\nuuid=U-8\n"}});
+    EXPECT_TRUE(timbrar("7, 8", service.address()));
+    EXPECT_EQ(cfd(7), "3|0|U-7|||");
+    EXPECT_EQ(cfd(8), "3|0|U-8|||");
+}
+
+TEST_F(StampingLibrary, AConfirmationKeyIsAskedFor) {
+    LoopbackStampingService service({{"result=confirm\nmessage=Capture la clave\naddress=https://pac.example/c\n"}});
+    EXPECT_FALSE(timbrar("7", service.address()));
+    EXPECT_EQ(cfd(7), "-2|0||Capture la clave|https://pac.example/c|");
+}
+
+struct FailureCase {
+    const char* name;
+    Reply reply;
+    const char* text;  // part of the error text written
+};
+
+const FailureCase kFailures[] = {
+    {"ErrorText", {"result=error\nmessage=Sello inválido\n"}, "Sello inválido"},
+    {"Late", {"result=stamped\nuuid=X\n", 200, 1600}, "tiempo permitido"},
+    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(300 * 1024, 'x')}, "tamaño permitido"},
+    {"Malformed", {"result=ok\n"}, "Respuesta no válida"},
+    {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, "No se pudo leer"},
+};
+
+class StampingFailures : public StampingLibrary, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StampingFailures, LeaveTheDocumentUnstampedWithTheErrorText) {
+    LoopbackStampingService service({GetParam().reply});
+    EXPECT_FALSE(timbrar("7", service.address()));
+    auto row = cfd(7);
+    EXPECT_EQ(row.substr(0, 5), "0|0||") << row;
+    EXPECT_NE(row.find(GetParam().text), std::string::npos) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Provider, StampingFailures, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StampingLibrary, NoAddressSetLeavesTheDocumentUnstamped) {
+    EXPECT_FALSE(timbrar("7", "0"));
+    EXPECT_NE(cfd(7).find("0|0||No está configurada la dirección del proveedor"), std::string::npos) << cfd(7);
+}
+
+TEST_F(StampingLibrary, ANonLoopbackHttpAddressIsRefused) {
+    EXPECT_FALSE(timbrar("7", "http://pac.example.com/timbrar"));
+    EXPECT_NE(cfd(7).find("Solo se permiten direcciones https"), std::string::npos) << cfd(7);
+}
+
+TEST_F(StampingLibrary, CancelledStampedDocumentsAreCancelledAtTheSat) {
+    db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn='2024-03-05' WHERE DocumentID IN (7, 8)");
+    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal='U-7' WHERE DocumentID=7");
+    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (8, 3, 'U-8')");
+    LoopbackStampingService service({{"result=cancelled\n"}, {"result=refused\nmessage=Requiere aceptación\n"}});
+    EXPECT_FALSE(timbrar("7,8", service.address()));
+    EXPECT_EQ(cfd(7), "3|3|U-7|||");
+    EXPECT_EQ(cfd(8), "3|0|U-8|||Requiere aceptación");
+    ASSERT_EQ(service.requests().size(), 2u);
+    EXPECT_NE(service.requests()[0].find("action=cancel"), std::string::npos);
+    EXPECT_NE(service.requests()[0].find("UUID=U-7"), std::string::npos);
+}
+
+TEST_F(StampingLibrary, ABadIdFailsBeforeAnythingIsSent) {
+    LoopbackStampingService service({{"result=stamped\nuuid=U\n"}});
+    try {
+        timbrar("7,x", service.address());
+        FAIL() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), rt::err::TypeMismatch);
+    }
+    EXPECT_TRUE(service.requests().empty());
+}
+
+}  // namespace
