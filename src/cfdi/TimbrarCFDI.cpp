@@ -1,0 +1,87 @@
+#include "TimbrarCFDI.h"
+
+#include <exception>
+#include <vector>
+
+#include "host/HostHooks.h"
+#include "host/IdList.h"
+#include "model/EngineAccess.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/stamping/StampingLibrary.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/Object.h"
+#include "runtime/Registry.h"
+
+namespace cfdi {
+
+namespace {
+
+constexpr const char* kStampTitle = "Timbrar CFDI";
+
+bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
+    engine::Engine& eng = model::currentEngine();
+    if (!Force && IDs.find(',') == std::string::npos) {
+        const std::vector<std::int32_t> one = document::ParseIdList(IDs);
+        const double status = one.empty() ? 0
+                                          : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
+                                                                              {rt::Variant(one.front())}));
+        if (status == 3) {
+            ui::showInfo("Este documento ya ha sido timbrado", kStampTitle);
+            return false;
+        }
+    }
+    if (eng.GetDefaultValue("CFDI_DLL") != "Fiscora") {
+        ui::showInfo("No está configurada la librería de timbrado (CFDI_DLL).", kStampTitle);
+        return false;
+    }
+    const rt::Variant company(eng.OwnedBusinessEntityID());
+    rt::Variant library(rt::CreateObject("Fiscora.clsMain"));
+    rt::setProperty(library, "BaltrumLib", rt::Variant(rt::ObjectRef(eng.shared_from_this())));
+    rt::letProperty(library, "SoftwareType", rt::Variant(std::int16_t{10}));
+    rt::letProperty(library, "SoftwareName", rt::Variant("Baltrum"));
+    rt::letProperty(library, "SoftwareVersion", rt::Variant("BT" + eng.SoftwareVersion()));
+    rt::letProperty(library, "CFDIBusinessEntityID",
+                    eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
+    rt::letProperty(library, "DocumentType",
+                    eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(DocumentTypeID)}));
+    rt::letProperty(library, "AllIDs", rt::Variant(IDs));
+    rt::letProperty(library, "LogoEmpresa",
+                    rt::Variant(engine::textOf(eng.db().DLookup("LogoEmpresa", "orgBusinessEntityCFD", "BusinessEntityID=?",
+                                                                {company}))));
+    rt::letProperty(library, "TestMode", eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
+    rt::letProperty(library, "ShowProgress", rt::Variant(true));
+    const bool ok = rt::CBool(rt::callMethod(library, "Timbrar"));
+    if (!ok) ui::showInfo("Error al momento de timbrar", "Timbrado con Tessaro");
+    return ok;
+}
+
+}  // namespace
+
+bool TimbrarCFDI(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
+    try {
+        return stamp(DocumentTypeID, IDs, Force);
+    } catch (const std::exception& e) {
+        model::showFailure(kStampTitle, e);
+        return false;
+    }
+}
+
+void installTimbrarCFDI() {
+    fiscora::registerStampingLibrary();
+    document::ModuleProcedures& p = document::moduleProcedures();
+    p.TimbrarCFDI = TimbrarCFDI;
+    if (!p.WarnAddendaMandatoryFieldsNotOK) p.WarnAddendaMandatoryFieldsNotOK = [](const rt::ObjectRef&) { return true; };
+}
+
+namespace {
+// The window command and the cancellation find it as soon as the library is loaded.
+const bool stampingInstalledAtLoad = [] {
+    installTimbrarCFDI();
+    return true;
+}();
+}  // namespace
+
+}  // namespace cfdi

@@ -1,0 +1,122 @@
+// The road to the stamping library, with a recording library in its place: the refusal of a
+// single stamped document, the library setting, the ten properties in order and the result.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CancellationFixture.h"
+#include "cfdi/TimbrarCFDI.h"
+#include "platform/stamping/StampingLibrary.h"
+#include "runtime/Error.h"
+#include "runtime/Registry.h"
+
+namespace {
+
+// Keeps every property it is given and every call, in order; Timbrar answers `timbrarResult`.
+class RecordingStamper : public rt::Object {
+public:
+    static std::vector<std::string>& calls() {
+        static std::vector<std::string> c;
+        return c;
+    }
+    static bool& timbrarResult() {
+        static bool r = true;
+        return r;
+    }
+    std::string className() const override { return "clsMain"; }
+    rt::Variant invoke(std::string_view name, rt::CallKind kind, rt::Args& args) override {
+        if (kind == rt::CallKind::Method && name == "Timbrar") {
+            calls().push_back("Timbrar()");
+            return rt::Variant(timbrarResult());
+        }
+        const rt::Variant& v = args.empty() ? rt::Variant() : args[0];
+        std::string text = v.isObject() ? rt::TypeName(v) : v.isNull() ? "Null" : rt::CStr(v);
+        calls().push_back(std::string(name) + (kind == rt::CallKind::Set ? " := " : " = ") + text);
+        return {};
+    }
+};
+
+struct StampCase {
+    const char* name;
+    const char* setting;        // CFDI_DLL
+    const char* ids;
+    bool force;
+    bool companyRow;            // the company's orgBusinessEntityCFD row exists
+    bool timbrar;               // what the library's Timbrar answers
+    bool creatable;             // the library can be created
+    bool result;
+    std::vector<std::string> calls;     // what the library received
+    std::vector<std::string> messages;  // "title: text"
+};
+
+std::vector<std::string> kProperties(const char* ids, const char* company, const char* logo, const char* test) {
+    return {"BaltrumLib := BaltrumLib", "SoftwareType = 10", "SoftwareName = Baltrum", "SoftwareVersion = BT4.2",
+            std::string("CFDIBusinessEntityID = ") + company, "DocumentType = 1", std::string("AllIDs = ") + ids,
+            std::string("LogoEmpresa = ") + logo, std::string("TestMode = ") + test, "ShowProgress = True", "Timbrar()"};
+}
+
+const StampCase kStampCases[] = {
+    {"OneStampedRefused", "Fiscora", "7", false, true, true, true, false, {}, {"Timbrar CFDI: Este documento ya ha sido timbrado"}},
+    {"OneStampedForced", "Fiscora", "7", true, true, true, true, true, kProperties("7", "9", "", "True"), {}},
+    {"OneUnstamped", "Fiscora", "8", false, true, true, true, true, kProperties("8", "9", "", "True"), {}},
+    {"TwoStampedNotTested", "Fiscora", "7,8", false, true, true, true, true, kProperties("7,8", "9", "", "True"), {}},
+    {"NoLibrarySetting", "", "8", false, true, true, true, false, {},
+     {"Timbrar CFDI: No está configurada la librería de timbrado (CFDI_DLL)."}},
+    {"LibrarySettingInSmallLetters", "fiscora", "8", false, true, true, true, false, {},
+     {"Timbrar CFDI: No está configurada la librería de timbrado (CFDI_DLL)."}},
+    {"CompanyWithoutCFDiRow", "Fiscora", "8", false, false, true, true, true, kProperties("8", "0", "", "Null"), {}},
+    {"TimbrarFails", "Fiscora", "8", false, true, false, true, false, kProperties("8", "9", "", "True"),
+     {"Timbrado con Tessaro: Error al momento de timbrar"}},
+    {"LibraryNotCreatable", "Fiscora", "8", false, true, true, false, false, {},
+     {"Timbrar CFDI: No se puede crear el objeto de timbrado."}},
+};
+
+class Stamping : public CancellationDb, public ::testing::WithParamInterface<StampCase> {
+protected:
+    void SetUp() override {
+        CancellationDb::SetUp();
+        engine::Session s = eng->session();
+        s.SoftwareVersion = "4.2";
+        eng->setSession(s);
+        issuesCFDi();
+        doc(7, 5, 1);
+        cfd(7, 3);
+        doc(8, 5, 1);
+        cfd(8, 0);
+        exec("UPDATE engRefCombo SET Custom1 = '1' WHERE CboGroupName = 'DocumentType' AND ItemData = 5");
+        RecordingStamper::calls().clear();
+    }
+    void TearDown() override {
+        fiscora::registerStampingLibrary();
+        CancellationDb::TearDown();
+    }
+};
+
+TEST_P(Stamping, HandsTheDocumentsToTheLibrary) {
+    const StampCase& c = GetParam();
+    setDefault("CFDI_DLL", c.setting);
+    if (!c.companyRow) exec("DELETE FROM orgBusinessEntityCFD");
+    RecordingStamper::timbrarResult() = c.timbrar;
+    rt::registerClass("Fiscora.clsMain", [creatable = c.creatable]() -> rt::ObjectRef {
+        if (!creatable) rt::raise(429, "No se puede crear el objeto de timbrado.");
+        return std::make_shared<RecordingStamper>();
+    });
+    EXPECT_EQ(cfdi::TimbrarCFDI(5, c.ids, c.force), c.result);
+    EXPECT_EQ(RecordingStamper::calls(), c.calls);
+    std::vector<std::string> shown;
+    for (const auto& e : messages.entries()) shown.push_back(e.title + ": " + e.text);
+    EXPECT_EQ(shown, c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, Stamping, ::testing::ValuesIn(kStampCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {
+    const auto& p = document::moduleProcedures();
+    ASSERT_TRUE(p.WarnAddendaMandatoryFieldsNotOK);
+    EXPECT_TRUE(p.WarnAddendaMandatoryFieldsNotOK(rt::ObjectRef{}));
+    ASSERT_TRUE(p.CancelMultipleDocument);
+}
+
+}  // namespace
