@@ -86,7 +86,7 @@ const rt::MemberTable& HostMainForm::memberTable() const {
 
 const std::vector<std::string>& listCommands() {
     static const std::vector<std::string> names{
-        "ChangeDocumentStatus", "EditAuthorized1", "EditAuthorized2", "CancelMultipleDocument",
+        "ChangeDocumentStatus", "EditAuthorized1", "EditAuthorized2", "CancelMultipleDocument", "CancelMultipleDocumentyTimbrar",
         "ActivateMultipleDocument", "GlobalizedInvoice", "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda",
         "GenerateCFD", "AssignCustomer", "ChangeDeliveryDate", "MassiveDelivery", "DeliveryStatus",
         "CleanPartialOrders", "InvoicePaymentCalendar", "GeneratePeriodicalDocument", "StartProduction",

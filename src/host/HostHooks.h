@@ -71,6 +71,12 @@ struct ModuleProcedures {
     // empty ones to the user).
     std::function<bool(const rt::ObjectRef& window)> WarnAddendaMandatoryFieldsNotOK;
     std::function<void(const rt::ObjectRef& window)> AddendaPreview;
+    // The editor's confirmation-key step: when the document waits for a confirmation key, the
+    // key dialog is shown and the key typed is stored for the next stamping.
+    std::function<void(std::int32_t DocumentID)> ShowCaptcha;
+    // The shared cancellation-reason dialog on `reasonID`; True after OK, with the reason chosen
+    // (0 and "" when none), its name and the date written back.
+    std::function<bool(std::int32_t& reasonID, std::string& reasonName, double& cancelledOn)> ShowCancellationReason;
 
     // ---- Printed representation of CFDi ---------------------------------------------------------
     std::function<void(std::int32_t DocSATID, const std::string& XMLFileWithPath)> RepresentacionGraficaXML;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include "HostHooks.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
 #include "editor/EditorForm.h"
@@ -279,8 +280,41 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).SetUnitPriceFormat();
                        return rt::Variant();
                    }},
+        rt::Member{"ShowCaptcha", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ShowCaptcha();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ShowDocumentCancellationReason", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ShowDocumentCancellationReason();
+                       return rt::Variant();
+                   }},
     };
     return table;
+}
+
+void ucGeneral::ShowCaptcha() {
+    const auto& step = document::moduleProcedures().ShowCaptcha;
+    if (!step) return;  // no stamping in this library: nothing waits for a key
+    step(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(Frm), "ID"))));
+}
+
+void ucGeneral::ShowDocumentCancellationReason() {
+    const auto& dialog = document::moduleProcedures().ShowCancellationReason;
+    if (!dialog) {
+        document::tellNotAvailable();
+        return;
+    }
+    const rt::Variant window(Frm);
+    auto reason = static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "CancellationReasonID")));
+    std::string name;
+    double date = 0;
+    if (!dialog(reason, name, date)) return;
+    rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
+    if (auto* legend = qobject_cast<QLineEdit*>(control(QStringLiteral("txtLegend"))))
+        legend->setText(QString::fromStdString(name));
+    rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
 }
 
 void ucGeneral::resizeEvent(QResizeEvent* event) {

@@ -46,6 +46,12 @@ public:
     // Converts the stored document into an invoice (ucGeneralCopyToInvoice.cpp).
     void CopyToInvoice();
 
+    // The confirmation key of a document waiting for one (asked when its window opens).
+    void ShowCaptcha();
+    // The cancellation-reason dialog on the window's reason; after OK the window takes the reason
+    // and the date, and the legend the reason's name.
+    void ShowDocumentCancellationReason();
+
     const rt::MemberTable& extraMembers() const override;
 
 protected:
