@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TotalsLayout.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
 namespace editor {

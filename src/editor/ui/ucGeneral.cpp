@@ -7,12 +7,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include "HostHooks.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
+#include "editor/EditorComboSources.h"
 #include "editor/EditorForm.h"
+#include "editor/EditorLockState.h"
+#include "editor/EditorTabs.h"
 #include "editor/EditorResize.h"
 #include "editor/ItemColumnRules.h"
 #include "editor/ItemExtraColumns.h"
@@ -21,11 +26,13 @@
 #include "frmMainWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/GridColumnCodes.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/SmallControls.h"
 #include "platform/ui/TagBinding.h"
 #include "platform/ui/UnboundGrid.h"
@@ -85,6 +92,14 @@ void setCaption(QWidget* w, const QString& text) {
 
 rt::Variant member(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
 
+void setForeColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
 std::shared_ptr<engine::Engine> currentEngine() {
     try {
         return std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
@@ -124,7 +139,10 @@ const std::vector<ucGeneral::LoadStep>& ucGeneral::loadSteps() {
     static const std::vector<LoadStep> steps = {
         {"CFDi 3.3 header", &ucGeneral::SetControlsAnexo20v33},
         {"LoadData 1", &ucGeneral::SetUnitPriceFormat},
+        {"LoadData 1", &ucGeneral::SetTabsVisibility},
+        {"LoadData 2", &ucGeneral::setCombosSourceStep},
         {"LoadData 4", &ucGeneral::loadItemColumnsOnce},
+        {"LoadData 5", &ucGeneral::SetBackColorControlsBasedOnCancelledStatus},
         {"LoadData 10", &ucGeneral::ApplyModuleParametersToControls},
         {"Resize", &ucGeneral::UserControl_Resize},
     };
@@ -137,6 +155,8 @@ void ucGeneral::LoadData() {
     setSnapshot(cadena());
     DataLoaded = true;
 }
+
+ucGeneral::~ucGeneral() { UserControl_Terminate(); }
 
 void ucGeneral::runStep(void (ucGeneral::*run)()) {
     try {
@@ -242,6 +262,157 @@ void ucGeneral::ResizeFooterHeight() {
     push();
 }
 
+void ucGeneral::SetTabsVisibility() {
+    if (!Frm) return;
+    const rt::Variant window(Frm);
+    TabsContext ctx;
+    ctx.CompanyIssuesCFDi = document::moduleState().CFDIEnabled;
+    ctx.DocRecipient = rt::CLng(member(Frm, "DocRecipient"));
+    ctx.DocumentTypeID = rt::CLng(member(Frm, "DocumentTypeID"));
+    ctx.CFDDocumentType = document::IsCFDDocumentType(ctx.DocumentTypeID);
+    ctx.CFDIAnexo20 = rt::CStr(member(Frm, "CFDIAnexo20"));
+    ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
+    ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
+    const auto shown = editor::SetTabsVisibility(ctx);
+    auto* tabs = static_cast<ui::TabControl*>(control(QStringLiteral("SSTab1")));
+    for (int i = 1; i < kTabCount; ++i) tabs->setTabVisible(i, shown[static_cast<std::size_t>(i)]);
+}
+
+void ucGeneral::setCombosSourceStep() {
+    const std::shared_ptr<engine::Engine> eng = currentEngine();
+    if (!eng || !Frm) return;
+    // The document row with its extra columns; a new document reads none of its values.
+    engine::RecordsetRef rs = eng->db().GetRecordset(
+        "SELECT * FROM docDocument LEFT JOIN docDocumentExtra ON docDocument.DocumentID = docDocumentExtra.DocumentID "
+        "WHERE docDocument.DocumentID = ?",
+        {rt::Variant(rt::CLng(member(Frm, "ID")))});
+    engine::requireOpen(eng->db(), rs);
+    try {
+        SetCombosSource(ui::RowAccess(*rs));
+    } catch (...) {
+        eng->db().Dispose(rs);
+        throw;
+    }
+    eng->db().Dispose(rs);
+}
+
+void ucGeneral::SetCombosSource(const ui::RowAccess& document) {
+    const std::shared_ptr<engine::Engine> eng = currentEngine();
+    if (!eng || !Frm) return;
+    const rt::Variant window(Frm);
+    ComboSourceContext ctx;
+    ctx.ID = rt::CLng(member(Frm, "ID"));
+    ctx.DocRecipient = rt::CLng(member(Frm, "DocRecipient"));
+    ctx.DocumentTypeID = rt::CLng(member(Frm, "DocumentTypeID"));
+    ctx.WindowBusinessEntityID = rt::CLng(member(Frm, "BusinessEntityID"));
+    ctx.WindowContactID = rt::CLng(member(Frm, "ContactID"));
+    ctx.UseTender = rt::CBool(member(Frm, "UseTender"));
+    ctx.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
+    ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
+    ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
+    ctx.current = [&](const std::string& column) { return engine::toNumber(engine::getValue(document.get(column))); };
+    ctx.storedParty = [&] {
+        return static_cast<std::int32_t>(engine::toNumber(engine::getValue(
+            eng->db().DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(ctx.ID)}))));
+    };
+    const ComboSources sources = editor::SetCombosSource(controls_, ctx);
+    // The load empties the lists first: each list shows its rows, the custom rows and the
+    // hand-entered term once however often the window loads.
+    auto empty = [&](const QString& name) {
+        auto* combo = qobject_cast<QComboBox*>(control(name));
+        if (!combo) return;
+        combo->clear();
+        ui::resetComboList(combo);
+    };
+    for (const auto& [name, tag] : sources.tags) {
+        const QString key = QString::fromStdString(name);
+        empty(key);
+        ui::setControlTag(control(key), tag);
+    }
+    empty(QStringLiteral("cboCustom"));
+    auto* custom = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCustom")));
+    if (!sources.customQuery.empty())
+        for (const auto& [text, data] : customListRows(eng->db(), sources.customQuery))
+            custom->AddItem(QString::fromStdString(text), data, -1);
+    if (sources.customPaymentTerm)
+        static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboPaymentTerms")))
+            ->AddItem(QString::fromUtf8(kCustomPaymentTerm), kCustomPaymentTermData, -1);
+    if (sources.BusinessEntityID) BusinessEntityID = *sources.BusinessEntityID;
+    if (sources.ContactID) ContactID = *sources.ContactID;
+    if (sources.WindowBusinessEntityID)
+        rt::letProperty(window, "BusinessEntityID", rt::Variant(*sources.WindowBusinessEntityID));
+    for (const char* name : {"lblBusinessEntityType", "cmdFindBusinessEntity", "cboBusinessEntity", "cboDepotFrom",
+                             "cboDepotTo", "lblDepotTo", "cboFinancialEntity", "lblCustomCbo"})
+        pushControl(name);
+}
+
+void ucGeneral::SetControlLockStatus() {
+    if (!Frm) return;
+    const std::vector<std::string> unlock = editor::SetControlLockStatus(
+        controls_, rt::CBool(member(Frm, "AllowEdit")), rt::CBool(member(Frm, "LockCFDData")));
+    for (const char* button :
+         {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender", "cmdOpenProductImport"})
+        pushControl(button);
+    if (unlock.empty()) return;  // without the right to edit the panel stays as it is
+    for (const std::string& name : unlock) {
+        pushControl(name);
+        ui::UnlockAllFields(control(QString::fromStdString(name)));
+    }
+    pushControl("dtpDateDocDelivery");
+    ui::PaintLockedControls(this);
+}
+
+void ucGeneral::SetBackColorControlsBasedOnCancelledStatus() {
+    if (!Frm) return;
+    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(rt::CBool(member(Frm, "Cancelled")),
+                                                                                  rt::CBool(member(Frm, "Deleted")));
+    if (m.caption) controls_.at("lblCancelled").Caption = *m.caption;
+    if (m.off) {
+        rt::letProperty(rt::Variant(Frm), "AllowEdit", rt::Variant(false));
+        rt::letProperty(rt::Variant(Frm), "AllowAdd", rt::Variant(false));
+    }
+    controls_.show("lblCancelled", m.off);
+    pushControl("lblCancelled");
+    applyColours(m.colours);
+}
+
+void ucGeneral::ResetPicTitle() {
+    const QWidget* footer = control(QStringLiteral("picFooter"));
+    applyColours(editor::ResetPicTitle(ui::toVbColor(footer->palette().color(QPalette::Window))));
+    controls_.at("lblTitleGeneral").Caption = kTitleCaption;
+    pushControl("lblTitleGeneral");
+}
+
+void ucGeneral::ShowMessageComissions(bool show) {
+    controls_.show("lblComissions", show);
+    pushControl("lblComissions");
+}
+
+void ucGeneral::UserControl_Show() {
+    try {
+        UserControl_Resize();
+    } catch (...) {
+    }
+    try {
+        QWidget* party = control(QStringLiteral("cboBusinessEntity"));
+        if (!party->isHidden()) party->setFocus();
+    } catch (...) {
+    }
+}
+
+void ucGeneral::UserControl_Terminate() { lists_.UserControl_Terminate(); }
+
+void ucGeneral::applyColours(const std::vector<ColourSetting>& colours) {
+    for (const ColourSetting& c : colours) {
+        QWidget* w = c.control.empty() ? this : control(QString::fromStdString(c.control));
+        if (!w) continue;
+        if (c.role == ColourRole::Back)
+            ui::setBackColor(w, ui::fromVbColor(c.colour));
+        else
+            setForeColor(w, ui::fromVbColor(c.colour));
+    }
+}
+
 const rt::MemberTable& ucGeneral::extraMembers() const {
     using rt::CallKind;
     static const rt::MemberTable table{
@@ -263,6 +434,26 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         rt::Member{"ResizeFooterHeight", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).ResizeFooterHeight();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ResetPicTitle", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ResetPicTitle();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SetBackColorControlsBasedOnCancelledStatus", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetBackColorControlsBasedOnCancelledStatus();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SetControlLockStatus", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetControlLockStatus();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ShowMessageComissions", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).ShowMessageComissions(rt::CBool(args.at(0)));
                        return rt::Variant();
                    }},
         rt::Member{"LoadItemExtraFields", CallKind::Method,
@@ -322,6 +513,11 @@ void ucGeneral::resizeEvent(QResizeEvent* event) {
     if (DataLoaded) UserControl_Resize();
 }
 
+void ucGeneral::showEvent(QShowEvent* event) {
+    ui::PanelBase::showEvent(event);
+    if (!event->spontaneous()) UserControl_Show();
+}
+
 void ucGeneral::pull() {
     auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDelivery")));
     const rt::Variant value = date->Value();
@@ -329,20 +525,22 @@ void ucGeneral::pull() {
 }
 
 void ucGeneral::push() {
-    for (const std::string& name : controls_.names()) {
-        const EditorControl& s = controls_.at(name);
-        const QString key = QString::fromStdString(name);
-        QWidget* w = widgets_.value(key);
-        if (!w) continue;
-        w->setGeometry(px(s.Left), px(s.Top), std::max(0, px(s.Width)), std::max(0, px(s.Height)));
-        w->setHidden(!s.Visible);
-        w->setEnabled(s.Enabled);
-        if (!s.Bound && !ui::controlTag(w).empty()) ui::setControlTag(w, "");
-        const QString caption = QString::fromStdString(s.Caption);
-        if (caption != pushedCaptions_.value(key)) {
-            setCaption(w, caption);
-            pushedCaptions_.insert(key, caption);
-        }
+    for (const std::string& name : controls_.names()) pushControl(name);
+}
+
+void ucGeneral::pushControl(const std::string& name) {
+    const EditorControl& s = controls_.at(name);
+    const QString key = QString::fromStdString(name);
+    QWidget* w = widgets_.value(key);
+    if (!w) return;
+    w->setGeometry(px(s.Left), px(s.Top), std::max(0, px(s.Width)), std::max(0, px(s.Height)));
+    w->setHidden(!s.Visible);
+    w->setEnabled(s.Enabled);
+    if (!s.Bound && !ui::controlTag(w).empty()) ui::setControlTag(w, "");
+    const QString caption = QString::fromStdString(s.Caption);
+    if (caption != pushedCaptions_.value(key)) {
+        setCaption(w, caption);
+        pushedCaptions_.insert(key, caption);
     }
 }
 

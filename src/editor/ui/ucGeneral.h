@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "editor/EditorControls.h"
+#include "editor/EditorMarking.h"
+#include "editor/EditorOwnedLists.h"
 #include "editor/ItemGridColumns.h"
 #include "platform/ui/PanelBase.h"
+#include "platform/ui/TagBinding.h"
 
 namespace editor {
 
@@ -22,6 +25,13 @@ class ucGeneral : public ui::PanelBase {
     Q_OBJECT
 public:
     explicit ucGeneral(QWidget* parent = nullptr);
+    ~ucGeneral() override;
+
+    // The party or contact of a saved document, as its list sources found it.
+    std::int32_t BusinessEntityID = 0;
+    std::int32_t ContactID = 0;
+    // The lists the editor owns for the open document; emptied and released at teardown.
+    EditorOwnedLists& ownedLists() noexcept { return lists_; }
 
     // The widget of a control of the form (nullptr for an unknown name).
     QWidget* control(const QString& name) const { return widgets_.value(name); }
@@ -45,6 +55,17 @@ public:
     void SetUnitPriceFormat();
     // Converts the stored document into an invoice (ucGeneralCopyToInvoice.cpp).
     void CopyToInvoice();
+    // The header lists' sources and the party controls of the module's recipient kind, from the
+    // document row (a saved document's values stay in its lists).
+    void SetCombosSource(const ui::RowAccess& document);
+    void SetControlLockStatus();
+    void SetBackColorControlsBasedOnCancelledStatus();
+    void ResetPicTitle();
+    void ShowMessageComissions(bool show);
+    // The Show and Terminate events: lay out and focus the party list; empty and release the
+    // owned lists.
+    void UserControl_Show();
+    void UserControl_Terminate();
 
     // The confirmation key of a document waiting for one (asked when its window opens).
     void ShowCaptcha();
@@ -56,6 +77,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // One configuration step of the load, in the load's order.
@@ -66,6 +88,11 @@ private:
     static const std::vector<LoadStep>& loadSteps();
 
     void ApplyModuleParametersToControls();
+    void SetTabsVisibility();
+    // The load's list step: the document row read, the lists emptied, then SetCombosSource.
+    void setCombosSourceStep();
+    void applyColours(const std::vector<ColourSetting>& colours);
+    void pushControl(const std::string& name);
     // LoadItemExtraFields on the first load only.
     void loadItemColumnsOnce();
     void runStep(void (ucGeneral::*run)());
@@ -90,6 +117,7 @@ private:
     // came from none) and the CFDi form-of-payment codes of the party's default account.
     std::int32_t parentDocumentID_ = 0;
     std::string cfdFormOfPaymentCodes_;
+    EditorOwnedLists lists_;
 };
 
 }  // namespace editor

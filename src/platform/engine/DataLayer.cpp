@@ -826,4 +826,14 @@ void requireOpen(DataLayer& db, const RecordsetRef& rs) {
     rt::raise(DatabaseError, failure);
 }
 
+std::string quoteText(std::string_view text) {
+    std::string out = "'";
+    for (char ch : text) {
+        if (ch == '\'') out += '\'';
+        out += ch;
+    }
+    out += '\'';
+    return out;
+}
+
 }  // namespace engine

@@ -29,6 +29,10 @@ constexpr std::int32_t NotUpdatable = 3027;
 constexpr std::int32_t RecordsetClosed = 3704;
 constexpr std::int32_t ItemNotFound = 3265;
 
+// A text as a literal of a statement kept as text: between apostrophes, each apostrophe doubled.
+// The one way an outside text enters such a statement (bound parameters everywhere else).
+std::string quoteText(std::string_view text);
+
 enum class Access { ReadOnly, Updatable };
 
 class DataLayer : public rt::Object {

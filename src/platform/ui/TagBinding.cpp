@@ -1,5 +1,7 @@
 #include "TagBinding.h"
 
+#include <cctype>
+
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -28,6 +30,8 @@ constexpr const char* kTagProperty = "tag";
 constexpr const char* kDataFieldProperty = "dataField";
 constexpr const char* kLockedProperty = "Locked";
 constexpr const char* kFocusProperty = "lockedFocusPolicy";
+// The query that filled a combo's list; empty text after resetComboList.
+constexpr const char* kListSourceProperty = "listSource";
 
 // A control inside another control (the editor of a combo or picker, a grid's cell editor) is
 // part of its owner, not a control of its own.
@@ -116,7 +120,11 @@ std::string snapshotValue(QWidget* w, const TagSpec& binding) {
 }
 
 void fillCombo(QComboBox* c, const TagSpec& binding, engine::DataLayer* db) {
-    if (c->count() > 0 || binding.query.empty() || !db) return;
+    // A list that has items stays as it is, unless its panel emptied it for a new source and
+    // put its own entries first: the query's rows then follow them.
+    const QVariant filled = c->property(kListSourceProperty);
+    const bool reset = filled.isValid() && filled.toString().isEmpty();
+    if ((c->count() > 0 && !reset) || binding.query.empty() || !db) return;
     engine::RecordsetRef rs = db->GetRecordset(binding.query);
     if (!rs->isOpen()) rt::raise(engine::DatabaseError, rs->failure());
     const bool twoColumns = binding.listColumns == 2 && rs->fieldCount() >= 2;
@@ -127,6 +135,7 @@ void fillCombo(QComboBox* c, const TagSpec& binding, engine::DataLayer* db) {
             addComboItem(c, qs(rs->value(0).toString()), 0);
     }
     db->Dispose(rs);
+    c->setProperty(kListSourceProperty, qs(binding.query));
     selectComboIndex(c, -1);
 }
 
@@ -173,6 +182,15 @@ void fillControl(QWidget* w, const TagSpec& binding, const rt::Variant& v, engin
 }
 
 bool isInput(const QWidget* w) { return kindOf(w) != Kind::None; }
+
+bool isListQuery(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    constexpr std::string_view kSelect = "SELECT ";
+    if (t.size() < kSelect.size()) return false;
+    for (std::size_t i = 0; i < kSelect.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(t[i])) != kSelect[i]) return false;
+    return true;
+}
 
 template <class F>
 void forEachBound(QWidget* root, F f) {
@@ -233,6 +251,13 @@ TagSpec parseTag(std::string_view tag) {
     if (!t.empty() && t.back() == '@') t.remove_suffix(1);
     std::string_view rest = t;
     const auto bar = t.rfind('|');
+    if (bar == std::string_view::npos && isListQuery(t)) {
+        // A list query without a binding (key first, text second): the list is filled and bound
+        // to nothing.
+        s.query = std::string(t);
+        s.listColumns = 2;
+        return s;
+    }
     if (bar != std::string_view::npos) {
         s.query = std::string(t.substr(0, bar));
         rest = t.substr(bar + 1);
@@ -308,7 +333,17 @@ QList<QWidget*> controlsOf(QWidget* root) {
     return out;
 }
 
+void resetComboList(QComboBox* combo) {
+    if (combo) combo->setProperty(kListSourceProperty, QString(""));
+}
+
 std::string FillDataForm(QWidget* controls, const RowAccess& row, engine::DataLayer* db) {
+    // Lists with a query and no column are filled and bound to nothing.
+    for (QWidget* w : controlsOf(controls)) {
+        if (kindOf(w) != Kind::Combo) continue;
+        const TagSpec binding = controlBinding(w);
+        if (!binding.bound && !binding.query.empty()) fillCombo(static_cast<QComboBox*>(w), binding, db);
+    }
     if (!row.eof()) {
         forEachBound(controls, [&](QWidget* w, const TagSpec& binding) {
             if (!row.has(binding.column)) return;  // the row does not carry that column

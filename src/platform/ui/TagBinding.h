@@ -5,6 +5,7 @@
 //   "query|2Column@"          a combo whose list the query fills with key and text (the key is
 //                             the item data); "query|1Column@": one column, text and value;
 //   "|2Column@"               the same with the list filled by the panel itself;
+//   "SELECT …" (no bar)       a list the query fills, bound to no column;
 //   the same shapes without the final "@"; an empty Tag binds nothing, unless the control names
 //   a column in its property "dataField".
 // Bound kinds: QLineEdit, QPlainTextEdit, QComboBox (ItemDataCombo), NullableDateTimeEdit,
@@ -23,6 +24,7 @@
 
 #include "runtime/Variant.h"
 
+class QComboBox;
 class QWidget;
 
 namespace engine {
@@ -72,6 +74,10 @@ std::string FillDataForm(QWidget* controls, const RowAccess& row, engine::DataLa
 std::string GetValuesForm(QWidget* controls);
 void SaveDataUC(QWidget* controls, const RowAccess& row);
 void ClearData(QWidget* controls);
+// Marks a combo that its panel has emptied for a new source: the next fill adds the query's
+// rows after whatever the panel puts into the list first (a list with items is otherwise
+// left as it is).
+void resetComboList(QComboBox* combo);
 void LockAllFields(QWidget* controls);
 void UnlockAllFields(QWidget* controls);
 void PaintLockedControls(QWidget* controls);

@@ -315,9 +315,11 @@ TEST_F(EditorPanel, MailAndReactivationRunFromAWindowCarryingTheEditor) {
 TEST_F(EditorPanel, TheWindowReachesTheEditorsPublicLayoutMembersByName) {
     editor::ucGeneral& panel = open(6);
     const rt::ObjectRef editorObject = current()->panelNamed("ucGeneral");
-    for (const char* member : {"UserControl_Resize", "RearrangeControlsFooter", "ResizeFooterHeight", "ValidData"})
+    for (const char* member : {"UserControl_Resize", "RearrangeControlsFooter", "ResizeFooterHeight", "ValidData",
+                               "ResetPicTitle", "SetBackColorControlsBasedOnCancelledStatus", "SetControlLockStatus",
+                               "ShowMessageComissions", "UnlockFields"})
         EXPECT_TRUE(document::offersMember(editorObject, member)) << member;
-    EXPECT_FALSE(document::offersMember(editorObject, "ShowMessageComissions"));
+    EXPECT_FALSE(document::offersMember(editorObject, "ResetMetodoDePago"));
     rt::callMethod(rt::Variant(editorObject), "RearrangeControlsFooter");
     EXPECT_EQ(twips(panel.control("picFooter")->height()), panel.controls().at("picFooter").Height);
 }
