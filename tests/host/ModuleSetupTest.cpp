@@ -203,7 +203,7 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
                 "frmChangeDocumentStatus.cmdOK", "ChangeDocumentStatus"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "[frmChangeDocumentStatus] opened\n[frmChangeDocumentStatus] closed: pressed cmdOK\n");
-    EXPECT_EQ(sql("SELECT DocumentID, StatusExtraID FROM docDocument WHERE ModuleID = 21"),
+    EXPECT_EQ(sql("SELECT DocumentID, StatusExtraID FROM docDocument WHERE DocumentID IN (6, 7) ORDER BY 1"),
               "DocumentID\tStatusExtraID\n6\t203\n7\t203\n");
     // A value the combo does not hold: exit 2 and the dialog cancelled.
     run = exec({"--ids", "6", "--set", "frmChangeDocumentStatus.cboNewDocumentStatus=Perdido", "--press",

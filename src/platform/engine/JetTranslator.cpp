@@ -197,15 +197,7 @@ Toks tokenize(std::string_view s, int& paramCount) {
     return v;
 }
 
-std::string quoteLiteral(const std::string& value) {
-    std::string out = "'";
-    for (char ch : value) {
-        if (ch == '\'') out += '\'';
-        out += ch;
-    }
-    out += '\'';
-    return out;
-}
+std::string quoteLiteral(const std::string& value) { return quoteText(value); }
 
 std::string render(const Toks& v) {
     std::string out;

@@ -23,8 +23,8 @@ WHERE t.QtyToBeDelivered > 0.000001 AND d.DeletedOn IS NULL AND d.CancelledOn IS
 -- Tenders: the live rows of orgTender with their name.
 CREATE TABLE orgTender (
     TenderID INTEGER PRIMARY KEY AUTOINCREMENT,
-    TenderNumber TEXT COLLATE NOCASE,
-    TenderName TEXT COLLATE NOCASE,
+    TenderNumber TEXT COLLATE JETTEXT,
+    TenderName TEXT COLLATE JETTEXT,
     BusinessEntityID INTEGER,
     CreatedOn DATETIME,
     CreatedBy INTEGER,

@@ -104,7 +104,9 @@ INSERT INTO temp.demoDocument VALUES
     (5, 22, 3, 1, 'R', '1', 8, 'Material para obra Cumbres', 3, 4, 6, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
     (6, 21, 3, 1, 'F', '1', 8, 'Material para obra Cumbres', 3, 5, 0, 3, 'SIETE MIL CIENTO TREINTA Y CUATRO PESOS 00/100 M.N.'),
     (7, 21, 5, 1, 'F', '2', 3, 'Venta de mostrador', 1, 0, 0, 3, 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.'),
-    (8, 40, 1, 1, 'T', '1', 5, 'Surtido de la sucursal Centro', 0, 0, 0, 0, 'NOVECIENTOS TREINTA PESOS 00/100 M.N.');
+    (8, 40, 1, 1, 'T', '1', 5, 'Surtido de la sucursal Centro', 0, 0, 0, 0, 'NOVECIENTOS TREINTA PESOS 00/100 M.N.'),
+    (9, 21, 5, 1, 'F', '3', 2, 'Venta de mostrador cancelada', 1, 0, 0, 3, 'DOSCIENTOS SESENTA Y SEIS PESOS 80/100 M.N.'),
+    (10, 21, 5, 1, 'F', '4', 1, 'Venta capturada por error', 1, 0, 0, 3, 'CIENTO CINCUENTA PESOS 80/100 M.N.');
 
 INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio,
                          DateDocument, Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, TotalLetter,
@@ -123,6 +125,11 @@ UPDATE docDocument SET DepotIDFrom = 1, DepotIDTo = 2 WHERE DocumentID = 8;
 UPDATE docDocument SET ReceptorUsoCFDI = 'G03' WHERE DocumentID IN (3, 4, 5, 6);
 UPDATE docDocument SET ReceptorUsoCFDI = 'P01' WHERE DocumentID = 7;
 UPDATE docDocument SET StatusDeliveryID = 1 WHERE DocumentID = 4;
+-- A cancelled invoice and a deleted one.
+UPDATE docDocument SET CancelledOn = strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', '-2 days'), CancelledBy = 1
+WHERE DocumentID = 9;
+UPDATE docDocument SET DeletedOn = strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', '-1 days'), DeletedBy = 1
+WHERE DocumentID = 10;
 
 INSERT INTO docDocumentExtra (DocumentID) SELECT DocumentID FROM temp.demoDocument;
 
@@ -156,7 +163,9 @@ INSERT INTO temp.demoItem VALUES
     (22, 7, 2, 2, 3, 65, 16, 0.16, 0),
     (23, 7, 3, 7, 1, 230, 16, 0.16, 0),
     (24, 8, 1, 1, 5, 110, 4, 0, 0),
-    (25, 8, 2, 2, 10, 38, 4, 0, 0);
+    (25, 8, 2, 2, 10, 38, 4, 0, 0),
+    (26, 9, 1, 7, 1, 230, 16, 0.16, 0),
+    (27, 10, 1, 2, 2, 65, 16, 0.16, 0);
 
 INSERT INTO docDocumentItem (DocumentItemID, DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description,
                              DiscountPerc, TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
