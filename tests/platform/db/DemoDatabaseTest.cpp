@@ -97,6 +97,10 @@ TEST_F(NewDatabaseFile, DemoCompanyHangsTogether) {
               (std::vector<std::string>{"1|15.0", "2|5.0"}));
     // The kit is limited by its scarcest component in each depot.
     EXPECT_EQ(db.value("SELECT MIN(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID = 7 AND DepotID = 2"), "5.0");
+    // The invoices hold one cancelled and one deleted document, each with its lines and totals.
+    EXPECT_EQ(db.rows("SELECT DocumentID, CancelledOn IS NOT NULL, DeletedOn IS NOT NULL, Total FROM docDocument "
+                      "WHERE ModuleID = 21 AND (CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL) ORDER BY 1"),
+              (std::vector<std::string>{"9|1|0|266.8", "10|0|1|150.8"}));
 }
 
 TEST_F(NewDatabaseFile, TheDataLayerReadsAndWritesTheDemo) {
