@@ -88,7 +88,8 @@ protected:
 TEST_F(EditorConfiguration, EachLoadShowsEveryListsRowsOnce) {
     exec("INSERT INTO orgCampaign (CampaignID, CampaignName, DeletedOn) VALUES (71, 'Vieja', '2024-01-01')");
     exec("INSERT INTO orgCampaign (CampaignID, CampaignName) VALUES (72, 'Viva')");
-    exec("UPDATE docDocument SET CampaignID = 71 WHERE DocumentID = 6");
+    exec("INSERT INTO orgCostCenter (CostCenterID, CostCenterName, DeletedOn) VALUES (81, 'Cerrado', '2024-01-01')");
+    exec("UPDATE docDocument SET CampaignID = 71, CostCenterID = 81 WHERE DocumentID = 6");
     exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('Rutas', 4, 'Norte', 1)");
     exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('Rutas', 5, 'Sur', 2)");
     parameters({{"ShowPaymentTerms", "1"}, {"CustomCbo", "Rutas"}, {"SQLCustomCbo", ""}});
@@ -106,6 +107,8 @@ TEST_F(EditorConfiguration, EachLoadShowsEveryListsRowsOnce) {
         const std::vector<std::string> c = items(panel, "cboCampaign");
         EXPECT_NE(std::find(c.begin(), c.end(), "Vieja"), c.end());
         EXPECT_EQ(combo(panel, "cboCampaign")->currentText().toStdString(), "Vieja");
+        // The cost centre's binding has no closing "@" and binds all the same.
+        EXPECT_EQ(combo(panel, "cboCostCenter")->currentText().toStdString(), "Cerrado");
     }
     const int personalised = combo(panel, "cboPaymentTerms")->findText("Personalizado");
     EXPECT_EQ(combo(panel, "cboPaymentTerms")->itemData(personalised).toInt(), -1);
