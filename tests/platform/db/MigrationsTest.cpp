@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -180,7 +182,8 @@ std::string fileBytes(const std::string& path) {
 // A database file as this program made it before the collation: schema up to the version before,
 // with rows whose text differs in case and accents. Closed (and checkpointed) when returned.
 std::string oldDatabase(const std::string& name, const std::vector<std::string>& rows) {
-    std::string path = (std::filesystem::temp_directory_path() / name).string();
+    // One file per process: test programs of several checkouts may run at once.
+    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
     std::filesystem::remove(path);
     Db db(path);
     db.exec("PRAGMA journal_mode = WAL");
