@@ -1,6 +1,6 @@
 // An XML file read safely (no network, no entity substitution, no DTD loading, no huge-document
-// option) and the few reads the module makes on it: an element by an absolute path, and an
-// element's attributes by position with their base names and texts.
+// option) and the few reads the module makes on it: an element by an absolute path, an element's
+// attributes by position with their base names and texts, and its child elements.
 //
 //   xml::XmlDocument doc;
 //   if (!doc.load(path)) report(doc.error());
@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,31 @@ class XmlDocument;
 class XmlElement {
 public:
     std::string baseName() const;
-    // The attributes in document order.
+    // The attributes in document order (namespace declarations are not attributes).
     std::vector<XmlAttribute> attributes() const;
+    // Calls f(baseName, text) for each attribute in document order, without copying the names.
+    template <class F>
+    void eachAttribute(F&& f) const {
+        for (void* a = firstAttribute(); a; a = nextAttribute(a)) f(attributeName(a), attributeText(a));
+    }
+    // The child elements in document order; comments, processing instructions and text between
+    // them are not children.
+    std::vector<XmlElement> children() const;
+    // How many child elements have this base name.
+    int countChildren(std::string_view baseName) const;
 
 private:
     friend class XmlDocument;
     explicit XmlElement(void* node) : node_(node) {}
+    void* firstAttribute() const;
+    static void* nextAttribute(void* a);
+    static std::string_view attributeName(void* a);
+    static std::string attributeText(void* a);
     void* node_;
 };
+
+// Which namespaces a prefix of a path step stands for: "cfdi" -> {"http://...cfd/3", ...}.
+using XmlNamespaces = std::map<std::string, std::vector<std::string>, std::less<>>;
 
 class XmlDocument {
 public:
@@ -52,15 +70,23 @@ public:
     bool loaded() const noexcept { return doc_ != nullptr; }
     const std::string& error() const noexcept { return error_; }
 
-    // The element at an absolute path ("/A/B"): each step is an element name written without
-    // prefix, matched against elements that have no namespace prefix. Empty when none matches.
-    std::optional<XmlElement> selectSingleNode(std::string_view path) const;
+    // Refuses (load fails) a document that carries a document type declaration, before any of
+    // it is read: no DTD, entity, file or network address is ever looked at.
+    void refuseDocumentType(bool refuse = true) noexcept { refuseDoctype_ = refuse; }
+
+    // The first element in document order at an absolute path ("/A/B"), every branch searched.
+    // A step written without prefix matches an element written without prefix (in no namespace
+    // or the default one). A step "p:Name" matches an element of that base name whose namespace
+    // is one that `namespaces` gives for "p", whatever prefix (or default namespace) the file
+    // writes it with; a prefix without namespaces matches nothing. Empty when none matches.
+    std::optional<XmlElement> selectSingleNode(std::string_view path, const XmlNamespaces& namespaces = {}) const;
 
     static constexpr std::size_t kDefaultMaxBytes = 64u * 1024u * 1024u;
 
 private:
     void clear();
     void* doc_ = nullptr;
+    bool refuseDoctype_ = false;
     std::string error_;
 };
 

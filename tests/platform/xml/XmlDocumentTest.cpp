@@ -62,6 +62,79 @@ TEST(XmlDocument, EntitiesAreNotSubstitutedAndNothingOutsideIsRead) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(XmlDocument, ADocumentTypeIsRefusedBeforeAnyOfItIsRead) {
+    const auto dir = std::filesystem::temp_directory_path() / "xmldoc_doctype";
+    std::filesystem::create_directories(dir);
+    const auto secret = dir / "secret.txt";
+    std::ofstream(secret) << "SECRETO";
+    const std::string cases[] = {
+        R"(<!DOCTYPE R [<!ENTITY e "expandido">]><R a="&e;"/>)",
+        "<!DOCTYPE R [<!ENTITY x SYSTEM \"file://" + secret.string() + "\">]><R a=\"&x;\"/>",
+        R"(<!DOCTYPE R [<!ENTITY % p SYSTEM "http://127.0.0.1:9/x.dtd"> %p;]><R/>)",
+        R"(<!DOCTYPE R SYSTEM "http://127.0.0.1:9/r.dtd"><R/>)",
+    };
+    for (const std::string& bytes : cases) {
+        xml::XmlDocument doc;
+        doc.refuseDocumentType();
+        EXPECT_FALSE(doc.loadText(bytes)) << bytes;
+        EXPECT_NE(doc.error().find("DOCTYPE"), std::string::npos) << doc.error();
+        EXPECT_FALSE(doc.selectSingleNode("/R"));
+    }
+    xml::XmlDocument plain;
+    plain.refuseDocumentType();
+    EXPECT_TRUE(plain.loadText("<?xml version=\"1.0\"?><R a=\"1\"/>"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(XmlDocument, PrefixedStepsMatchByNamespaceWhateverPrefixTheFileUses) {
+    const xml::XmlNamespaces ns{{"c", {"urn:c3", "urn:c2"}}, {"t", {"urn:t"}}};
+    struct Case {
+        const char* name;
+        const char* xml;
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"own prefix", R"(<c:A xmlns:c="urn:c3"><c:B v="1"/></c:A>)", "/c:A/c:B", "v=1;"},
+        {"other prefix", R"(<ns2:A xmlns:ns2="urn:c3"><ns2:B v="2"/></ns2:A>)", "/c:A/c:B", "v=2;"},
+        {"second namespace", R"(<x:A xmlns:x="urn:c2"><x:B v="3"/></x:A>)", "/c:A/c:B", "v=3;"},
+        {"default namespace", R"(<A xmlns="urn:c3"><B v="4"/></A>)", "/c:A/c:B", "v=4;"},
+        {"default namespace, plain steps", R"(<A xmlns="urn:c3"><B v="5"/></A>)", "/A/B", "v=5;"},
+        {"plain step, prefixed element", R"(<c:A xmlns:c="urn:c3"><c:B v="6"/></c:A>)", "/A/B", "none"},
+        {"another namespace", R"(<c:A xmlns:c="urn:other"><c:B v="7"/></c:A>)", "/c:A/c:B", "none"},
+        {"unknown prefix", R"(<c:A xmlns:c="urn:c3"/>)", "/z:A", "none"},
+        {"mixed", R"(<c:A xmlns:c="urn:c3" xmlns:q="urn:t"><B><q:T u="8"/></B></c:A>)", "/c:A/B/t:T", "u=8;"},
+        {"every branch", R"(<A><B/><!-- x --><B><C w="9"/></B></A>)", "/A/B/C", "w=9;"},
+        {"letter case", R"(<A><b v="1"/></A>)", "/A/B", "none"},
+    };
+    for (const Case& c : cases) {
+        xml::XmlDocument doc;
+        ASSERT_TRUE(doc.loadText(c.xml)) << c.name;
+        auto e = doc.selectSingleNode(c.path, ns);
+        std::string got = "none";
+        if (e) {
+            got.clear();
+            for (const auto& a : e->attributes()) got += a.baseName + "=" + a.text + ";";
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST(XmlDocument, ChildrenAreElementsOnly) {
+    xml::XmlDocument doc;
+    ASSERT_TRUE(doc.loadText("<A>\n  <B n=\"1\"/>\n  <!-- nota --><?pi x?>text<C n=\"2\"/><B n=\"3\"/></A>"));
+    auto a = doc.selectSingleNode("/A");
+    ASSERT_TRUE(a);
+    std::string got;
+    for (const auto& c : a->children()) {
+        got += c.baseName();
+        c.eachAttribute([&](std::string_view name, const std::string& text) { got += std::string(name) + text; });
+        got += ";";
+    }
+    EXPECT_EQ(got, "Bn1;Cn2;Bn3;");
+    EXPECT_EQ(a->countChildren("B"), 2);
+}
+
 TEST(XmlDocument, BadInputIsRefusedWithAMessage) {
     struct Case {
         const char* name;
