@@ -1,0 +1,10 @@
+#include "clsPayrollItemHorasExtras.h"
+
+namespace model {
+
+const rt::MemberTable& clsPayrollItemHorasExtras::memberTable() const {
+    static const rt::MemberTable table = payrollListMembers<clsPayrollItemHorasExtras>();
+    return table;
+}
+
+}  // namespace model
