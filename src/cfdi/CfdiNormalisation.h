@@ -1,0 +1,22 @@
+// The last step of a CFDi read, shared by the readers of every version: currency and rate made
+// whole, an issuer name, the original string in its display form, the IVA and IEPS sums, the tax
+// type and withholding rates of the lines, and the expense type and product that the SAT register
+// knows for each line description.
+#pragma once
+
+#include <string>
+
+namespace model {
+class clsDocument;
+}
+
+namespace cfdi {
+
+// The original string shown in pieces: a blank before every 20 characters ("" stays "").
+std::string cadenaOriginalDisplay(const std::string& cadena);
+
+// Runs every normalisation on the record, in order. Reads the tax catalogue, the SAT register and
+// the products; writes nothing. A failure raises to the reader's handler.
+void normaliseCfdi(model::clsDocument& doc);
+
+}  // namespace cfdi

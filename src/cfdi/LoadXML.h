@@ -1,0 +1,42 @@
+// The entry to the CFDi reader: a file loaded into the document record, the reader chosen by the
+// file's version, and the stamp's UUID read alone.
+//
+//   model::clsDocument doc;
+//   if (cfdi::LoadXMLFile(doc, "F.xml")) use(doc.UUID, doc.RFCEmisor, doc.DocumentItems());
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace model {
+class clsDocument;
+}
+namespace xml {
+class XmlDocument;
+}
+
+namespace cfdi {
+
+// Reads the file (a bare name is taken from the received-files folder) into the record and
+// returns true. False, with a message, when the file is missing ("Carga de XML"), is not
+// well-formed XML or carries a document type declaration ("Importación de XML"), or when a reader
+// stopped part-way (its "LoadXML" message already shown). A record that already has a Version is
+// not read again. XMLFileName takes the file's full path.
+bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile);
+// Reads the root's version into Version and runs the reader of that version ("3.2"; "3.3" when
+// one is installed). A document without a CFDi root changes nothing. False when a reader stopped
+// on an error (shown under "LoadXML").
+bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser);
+// Fills UUID from the stamp, nothing else. False when the read failed (shown under "LoadXML").
+bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser);
+
+// The folder of received files: "XMLRecibidos" in the application's folder, with its separator.
+std::string receivedFilesFolder();
+
+// The reader of another version, and the tax reconstitution run after a 3.2 file, as the areas
+// that build them install them (an empty function removes one).
+using VersionReader = std::function<bool(model::clsDocument&, const xml::XmlDocument&)>;
+void setLoadXML33(VersionReader reader);
+void setRetrieveTaxes(std::function<void(model::clsDocument&)> retrieveTaxes);
+
+}  // namespace cfdi

@@ -1,0 +1,84 @@
+#include "PaymentComplementReader.h"
+
+#include <memory>
+
+#include "CfdiReadingRules.h"
+#include "model/EngineAccess.h"
+#include "model/clsDocument.h"
+#include "model/clsDoctoRelacionados.h"
+
+namespace cfdi {
+
+namespace {
+
+struct PaymentNodes {
+    Paths pagos = complementPaths("pago", "pago10", "Pagos");
+    Paths pago = complementPaths("pago", "pago10", "Pagos/Pago");
+};
+
+const PaymentNodes& paymentNodes() {
+    static const PaymentNodes nodes;
+    return nodes;
+}
+
+std::shared_ptr<model::clsDoctoRelacionados> relatedDocuments(model::clsDocument& doc) {
+    auto list = std::dynamic_pointer_cast<model::clsDoctoRelacionados>(doc.DoctoRelacionados);
+    if (!list) {
+        list = std::make_shared<model::clsDoctoRelacionados>();
+        doc.DoctoRelacionados = list;
+    }
+    return list;
+}
+
+}  // namespace
+
+void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    const auto pagos = findNode(Parser, paymentNodes().pagos);
+    if (!pagos) return;
+    const auto pago = findNode(Parser, paymentNodes().pago);
+    if (!pago) return;
+    eachAttribute(*pago, [&](const std::string& name, const std::string& text) {
+        if (name == "fechapago") doc.FechaPago = text;
+        else if (name == "formadepagop") doc.FormaDePagoP = text;
+        else if (name == "monedap") doc.MonedaP = text;
+        else if (name == "tipocambiop") doc.TipoCambioP = text;
+        else if (name == "monto") doc.Monto = text;
+        else if (name == "rfcemisorctaord") doc.RfcEmisorCtaOrd = text;
+        else if (name == "nombancoordext") doc.NomBancoOrdExt = text;
+        else if (name == "ctaordenante") doc.CtaOrdenante = text;
+        else if (name == "ctabeneficiario") doc.CtaBeneficiario = text;
+    });
+    for (const xml::XmlElement& child : pago->children()) {
+        const auto related = relatedDocuments(doc)->Add("IDNew");
+        eachAttribute(child, [&](const std::string& name, const std::string& text) {
+            if (name == "iddocumento") related->IdDocumento = text;
+            else if (name == "serie") related->Serie = text;
+            else if (name == "folio") related->Folio = text;
+            else if (name == "monedadr") related->MonedaDR = text;
+            else if (name == "metododepagodr") related->MetodoDePagoDR = text;
+            else if (name == "numparcialidad") related->NumParcialidad = toInteger(text, "NumParcialidad");
+            else if (name == "impsaldoant") related->ImpSaldoAnt = toNumber(text, "ImpSaldoAnt");
+            else if (name == "imppagado") related->ImpPagado = toNumber(text, "ImpPagado");
+            else if (name == "impsaldoinsoluto") related->ImpSaldoInsoluto = toNumber(text, "ImpSaldoInsoluto");
+        });
+    }
+    // Payments beyond the first are not read: the user is told rather than left to miss them.
+    const int payments = pagos->countChildren("Pago");
+    if (payments > 1)
+        model::showInformation("LoadXML", "El archivo contiene " + std::to_string(payments) +
+                                              " pagos; solo se leyó el primero.");
+}
+
+void readStamp(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    const auto stamp = findNode(Parser, stampPaths());
+    if (!stamp) return;
+    eachAttribute(*stamp, [&](const std::string& name, const std::string& text) {
+        if (name == "uuid") doc.UUID = text;
+        else if (name == "fechatimbrado") doc.FechaTimbrado = toTimestamp(text, "FechaTimbrado");
+        else if (name == "sellocfd") doc.selloCFD = text;
+        else if (name == "nocertificadosat") doc.noCertificadoSAT = text;
+        else if (name == "sellosat") doc.selloSAT = text;
+    });
+}
+
+}  // namespace cfdi
