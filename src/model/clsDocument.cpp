@@ -341,6 +341,21 @@ void clsDocument::UpdateTotals() {
 
 void clsDocument::LoadBasicInfo() { loadDocumentBasicInfo(*this); }
 
+namespace {
+clsDocument::XMLFileReader& installedXMLFileReader() {
+    static clsDocument::XMLFileReader reader;
+    return reader;
+}
+}  // namespace
+
+void clsDocument::setXMLFileReader(XMLFileReader reader) { installedXMLFileReader() = std::move(reader); }
+
+bool clsDocument::LoadXMLFile(const std::string& XMLFile) {
+    const XMLFileReader& reader = installedXMLFileReader();
+    if (!reader) rt::raise(rt::err::CannotCreateObject, "No hay lector de CFDi");
+    return reader(*this, XMLFile);
+}
+
 void clsDocument::Load() {
     if (DocumentID <= 0) return;
     loadRecord(*this, kDocumentTable, kDocumentKey, DocumentID);
@@ -495,6 +510,7 @@ const rt::MemberTable& clsDocument::memberTable() const {
             rt::method("UpdateTotals", &C::UpdateTotals),
             rt::method("SavePayment", &C::SavePayment),
             rt::method("LoadBasicInfo", &C::LoadBasicInfo),
+            rt::method("LoadXMLFile", &C::LoadXMLFile),
         });
     return table;
 }

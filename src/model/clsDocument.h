@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -301,6 +302,11 @@ public:
     // and tax nodes, the document's transferred and withheld nodes, SubTotal and Total
     // (DocumentBasicInfo.h). Nothing is written to the database.
     void LoadBasicInfo();
+    // Reads a CFDi file into the record (the CFDi reader, installed by its area; without one the
+    // call fails with 429). True when the file was read whole; see cfdi::LoadXMLFile.
+    bool LoadXMLFile(const std::string& XMLFile);
+    using XMLFileReader = std::function<bool(clsDocument&, const std::string&)>;
+    static void setXMLFileReader(XMLFileReader reader);
 
     static const Columns<clsDocument>& columns();
     std::string className() const override { return "clsDocument"; }

@@ -6,6 +6,8 @@
 
 #include "cfdi/CfdiFixture.h"
 #include "model/clsDocumentItems.h"
+#include "runtime/Object.h"
+#include "runtime/Registry.h"
 
 using namespace cfdi_fixture;
 
@@ -38,6 +40,14 @@ TEST_F(LoadXMLFile, ABareNameIsReadFromTheReceivedFilesFolder) {
     EXPECT_TRUE(cfdi::LoadXMLFile(withFolder, (dir / "XMLRecibidos" / "F.xml").string()));
     EXPECT_EQ(withFolder.XMLFileName, doc.XMLFileName);
     EXPECT_EQ(messages.count(), 0u) << shown();
+}
+
+TEST_F(LoadXMLFile, ALateBoundRecordReadsAFileThroughItsOwnMember) {
+    rt::Variant doc(rt::CreateObject("Document.clsDocument"));
+    rt::Variant result = rt::callMethod(doc, "LoadXMLFile", {rt::Variant(file("F.xml", invoice()))});
+    EXPECT_TRUE(result.toBool());
+    EXPECT_EQ(rt::getProperty(doc, "UUID").toString(), "11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(rt::getProperty(rt::getProperty(doc, "DocumentItems"), "Count").toLong(), 2);
 }
 
 TEST_F(LoadXMLFile, ARecordThatHasAVersionIsNotReadAgain) {
