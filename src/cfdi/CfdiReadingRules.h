@@ -48,7 +48,7 @@ xml::XmlElement requireNode(const xml::XmlDocument& doc, const Paths& paths, std
 template <class F>
 void eachAttribute(const xml::XmlElement& node, F&& f) {
     std::string lower;
-    node.eachAttribute([&](std::string_view name, const std::string& text) {
+    node.eachAttribute([&](std::string_view name, std::string_view text) {
         lower.assign(name);
         for (char& c : lower)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

@@ -28,7 +28,7 @@ std::int32_t rememberedCurrency(const std::string& moneda) {
 
 void setCurrencyChooser(CurrencyChooser chooser) { installedCurrencyChooser() = std::move(chooser); }
 
-void readMoneda(model::clsDocument& doc, const std::string& text) {
+void readMoneda(model::clsDocument& doc, std::string_view text) {
     doc.Moneda = text;
     const std::string upper = rt::UCase(doc.Moneda);
     if (upper == "DOLAR AMERICANO" || upper == rt::UCase("Dólar AMERICANO") || upper == "DÓLARES") doc.Moneda = "USD";

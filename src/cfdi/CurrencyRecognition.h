@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace model {
 class clsDocument;
@@ -30,7 +31,7 @@ void setCurrencyChooser(CurrencyChooser chooser);
 
 // The Moneda attribute met: Moneda takes the text ("USD" for the dollar texts) and CurrencyID the
 // catalogue's currency of that symbol (0 when none has it).
-void readMoneda(model::clsDocument& doc, const std::string& text);
+void readMoneda(model::clsDocument& doc, std::string_view text);
 // After the voucher's attributes: a CurrencyID of 0 is settled (rate, remembered choice, dialog),
 // then Moneda becomes the symbol of the currency. A currency without a catalogue row fails.
 void settleCurrency(model::clsDocument& doc);

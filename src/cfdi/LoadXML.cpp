@@ -54,7 +54,7 @@ bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     const bool versionRead = readGuarded([&] {
         const auto root = findNode(Parser, voucherPaths({}));
         if (!root) return;
-        eachAttribute(*root, [&](const std::string& name, const std::string& text) {
+        eachAttribute(*root, [&](const std::string& name, std::string_view text) {
             if (name == "version") doc.Version = text;
         });
     });
@@ -68,7 +68,7 @@ bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     return readGuarded([&] {
         const auto stamp = findNode(Parser, stampPaths());
         if (!stamp) return;
-        eachAttribute(*stamp, [&](const std::string& name, const std::string& text) {
+        eachAttribute(*stamp, [&](const std::string& name, std::string_view text) {
             if (name == "uuid") doc.UUID = text;
         });
     });

@@ -36,7 +36,7 @@ const Nodes32& nodes32() {
 }
 
 void readVoucher(model::clsDocument& doc, const xml::XmlElement& root) {
-    eachAttribute(root, [&](const std::string& name, const std::string& text) {
+    eachAttribute(root, [&](const std::string& name, std::string_view text) {
         if (name == "version") {
             doc.Version = text;
         } else if (name == "tipodecomprobante") {
@@ -91,7 +91,7 @@ struct AddressFields {
 };
 
 void readAddress(const xml::XmlElement& node, const AddressFields& f) {
-    eachAttribute(node, [&](const std::string& name, const std::string& text) {
+    eachAttribute(node, [&](const std::string& name, std::string_view text) {
         if (name == "pais") *f.pais = text;
         else if (name == "calle") *f.calle = text;
         else if (name == "estado") *f.estado = text;
@@ -105,7 +105,7 @@ void readAddress(const xml::XmlElement& node, const AddressFields& f) {
 
 // "rfc" and "nombre" of a party; an empty name takes the RFC.
 void readParty(const xml::XmlElement& node, std::string& rfc, std::string& nombre) {
-    eachAttribute(node, [&](const std::string& name, const std::string& text) {
+    eachAttribute(node, [&](const std::string& name, std::string_view text) {
         if (name == "rfc") rfc = text;
         else if (name == "nombre") nombre = text;
     });
@@ -116,7 +116,7 @@ void readParties(model::clsDocument& doc, const xml::XmlDocument& parser) {
     const Nodes32& n = nodes32();
     readParty(requireNode(parser, n.emisor, "Emisor"), doc.RFCEmisor, doc.RazonSocialEmisor);
     if (const auto regimen = findNode(parser, n.regimen))
-        eachAttribute(*regimen, [&](const std::string& name, const std::string& text) {
+        eachAttribute(*regimen, [&](const std::string& name, std::string_view text) {
             if (name == "regimen") doc.RegimenFiscal = text;
         });
     if (const auto address = findNode(parser, n.domicilioFiscal))
@@ -136,7 +136,7 @@ void readLines(model::clsDocument& doc, const xml::XmlDocument& parser) {
     for (const xml::XmlElement& child : conceptos.children()) {
         std::string key = "IDNew";
         const auto line = items->Add(key, 0);
-        eachAttribute(child, [&](const std::string& name, const std::string& text) {
+        eachAttribute(child, [&](const std::string& name, std::string_view text) {
             if (name == "unidad") line->Unit = text;
             else if (name == "noidentificacion") line->ProductKey = text;
             else if (name == "importe") line->Total = toNumber(text, "importe");
@@ -150,7 +150,7 @@ void readLines(model::clsDocument& doc, const xml::XmlDocument& parser) {
 
 void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
     const Nodes32& n = nodes32();
-    eachAttribute(requireNode(parser, n.impuestos, "Impuestos"), [&](const std::string& name, const std::string& text) {
+    eachAttribute(requireNode(parser, n.impuestos, "Impuestos"), [&](const std::string& name, std::string_view text) {
         if (name == "totalimpuestostrasladados") doc.TotalTax = toNumber(text, "totalImpuestosTrasladados");
         else if (name == "totalimpuestosretenidos") doc.TotalRetention = toNumber(text, "totalImpuestosRetenidos");
     });
@@ -158,7 +158,7 @@ void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
         for (const xml::XmlElement& child : traslados->children()) {
             std::string key = "IDNew";
             const auto tax = doc.DocumentTaxDetails()->Add(key);
-            eachAttribute(child, [&](const std::string& name, const std::string& text) {
+            eachAttribute(child, [&](const std::string& name, std::string_view text) {
                 if (name == "tasa") tax->Tasa = toNumber(text, "tasa");
                 else if (name == "importe") tax->Amount = toNumber(text, "importe");
                 else if (name == "impuesto") tax->TaxName = text;
@@ -169,7 +169,7 @@ void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
         for (const xml::XmlElement& child : retenciones->children()) {
             std::string key = "IDNew";
             const auto tax = doc.DocumentTaxDetails()->Add(key);
-            eachAttribute(child, [&](const std::string& name, const std::string& text) {
+            eachAttribute(child, [&](const std::string& name, std::string_view text) {
                 if (name == "importe") tax->Amount = toNumber(text, "importe");
                 else if (name == "impuesto") tax->TaxName = text;
             });
@@ -183,7 +183,7 @@ void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
 void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
     const auto local = findNode(parser, nodes32().impuestosLocales);
     if (!local) return;
-    eachAttribute(*local, [&](const std::string& name, const std::string& text) {
+    eachAttribute(*local, [&](const std::string& name, std::string_view text) {
         if (name == "totalderetenciones") doc.ImpuestosLocalesRetenidos = toNumber(text, "TotaldeRetenciones");
         else if (name == "totaldetraslados") doc.ImpuestosLocalesTrasladados = toNumber(text, "TotaldeTraslados");
     });

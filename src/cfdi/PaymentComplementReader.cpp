@@ -37,7 +37,7 @@ void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
     if (!pagos) return;
     const auto pago = findNode(Parser, paymentNodes().pago);
     if (!pago) return;
-    eachAttribute(*pago, [&](const std::string& name, const std::string& text) {
+    eachAttribute(*pago, [&](const std::string& name, std::string_view text) {
         if (name == "fechapago") doc.FechaPago = text;
         else if (name == "formadepagop") doc.FormaDePagoP = text;
         else if (name == "monedap") doc.MonedaP = text;
@@ -50,7 +50,7 @@ void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
     });
     for (const xml::XmlElement& child : pago->children()) {
         const auto related = relatedDocuments(doc)->Add("IDNew");
-        eachAttribute(child, [&](const std::string& name, const std::string& text) {
+        eachAttribute(child, [&](const std::string& name, std::string_view text) {
             if (name == "iddocumento") related->IdDocumento = text;
             else if (name == "serie") related->Serie = text;
             else if (name == "folio") related->Folio = text;
@@ -72,7 +72,7 @@ void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
 void readStamp(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     const auto stamp = findNode(Parser, stampPaths());
     if (!stamp) return;
-    eachAttribute(*stamp, [&](const std::string& name, const std::string& text) {
+    eachAttribute(*stamp, [&](const std::string& name, std::string_view text) {
         if (name == "uuid") doc.UUID = text;
         else if (name == "fechatimbrado") doc.FechaTimbrado = toTimestamp(text, "FechaTimbrado");
         else if (name == "sellocfd") doc.selloCFD = text;

@@ -46,7 +46,7 @@ std::int32_t lookupValue(const char* expression, const char* domain, const char*
 
 // The employee and period data, on the payroll node (1.1) or on its Receptor (1.2).
 void readEmployee(model::clsDocument& doc, const xml::XmlElement& node) {
-    eachAttribute(node, [&](const std::string& name, const std::string& text) {
+    eachAttribute(node, [&](const std::string& name, std::string_view text) {
         if (name == "fechainicialpago") doc.DateFrom = toDate(text, "FechaInicialPago");
         else if (name == "fechafinalpago") doc.DateTo = toDate(text, "FechaFinalPago");
         else if (name == "numempleado") doc.NumEmpleado = text;
@@ -69,7 +69,7 @@ void readOvertime(model::clsDocument& doc, const xml::XmlElement& node) {
     auto list = recordList<model::clsPayrollItemHorasExtras>(doc.PayrollItemHorasExtras);
     std::string key = "IDNew";
     const auto entry = list->Add(key);
-    eachAttribute(node, [&](const std::string& name, const std::string& text) {
+    eachAttribute(node, [&](const std::string& name, std::string_view text) {
         if (name == "dias") entry->Dias = toInteger(text, "Dias");
         else if (name == "tipohoras") entry->TipoHoras = text;
         else if (name == "horasextra") entry->Horas = toSingle(text, "HorasExtra");
@@ -93,7 +93,7 @@ void readPayrollLines(model::clsDocument& doc, const xml::XmlElement& container,
         std::string key = "IDNew";
         const auto line = items->Add(key, 0);
         line->Quantity = 1;
-        eachAttribute(child, [&](const std::string& name, const std::string& text) {
+        eachAttribute(child, [&](const std::string& name, std::string_view text) {
             if (name == kind.typeAttribute) {
                 line->PayrollTypeID = static_cast<std::int16_t>(
                     engine::toId(engine::getValue(model::dataLayer().DLookup(
@@ -148,7 +148,7 @@ void readPayrollComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
             auto list = recordList<model::clsPayrollItemIncapacidades>(doc.PayrollItemIncapacidades);
             std::string key = "IDNew";
             const auto entry = list->Add(key);
-            eachAttribute(child, [&](const std::string& name, const std::string& text) {
+            eachAttribute(child, [&](const std::string& name, std::string_view text) {
                 if (name == "diasincapacidad") entry->Dias = toSingle(text, "DiasIncapacidad");
                 else if (name == "tipoincapacidad") entry->TipoIncapacidad = toInteger(text, "TipoIncapacidad");
                 else if (name == "descuento") entry->Descuento = toNumber(text, "Descuento");

@@ -87,7 +87,14 @@ void* XmlElement::nextAttribute(void* a) { return static_cast<xmlAttrPtr>(a)->ne
 
 std::string_view XmlElement::attributeName(void* a) { return nameOf(static_cast<xmlAttrPtr>(a)->name); }
 
-std::string XmlElement::attributeText(void* a) { return attributeValue(static_cast<xmlAttrPtr>(a)); }
+std::string_view XmlElement::attributeText(void* a, std::string& buffer) {
+    const auto attr = static_cast<xmlAttrPtr>(a);
+    const xmlNodePtr only = attr->children;
+    if (!only) return {};
+    if (only->type == XML_TEXT_NODE && !only->next) return nameOf(only->content);
+    buffer = attributeValue(attr);
+    return buffer;
+}
 
 std::vector<XmlAttribute> XmlElement::attributes() const {
     std::vector<XmlAttribute> out;

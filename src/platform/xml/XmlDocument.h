@@ -31,10 +31,12 @@ public:
     std::string baseName() const;
     // The attributes in document order (namespace declarations are not attributes).
     std::vector<XmlAttribute> attributes() const;
-    // Calls f(baseName, text) for each attribute in document order, without copying the names.
+    // Calls f(baseName, text) for each attribute in document order with views that are valid
+    // during the call; the usual attribute (one text) is not copied.
     template <class F>
     void eachAttribute(F&& f) const {
-        for (void* a = firstAttribute(); a; a = nextAttribute(a)) f(attributeName(a), attributeText(a));
+        std::string buffer;
+        for (void* a = firstAttribute(); a; a = nextAttribute(a)) f(attributeName(a), attributeText(a, buffer));
     }
     // The child elements in document order; comments, processing instructions and text between
     // them are not children.
@@ -48,7 +50,7 @@ private:
     void* firstAttribute() const;
     static void* nextAttribute(void* a);
     static std::string_view attributeName(void* a);
-    static std::string attributeText(void* a);
+    static std::string_view attributeText(void* a, std::string& buffer);
     void* node_;
 };
 

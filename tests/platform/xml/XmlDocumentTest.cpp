@@ -128,7 +128,7 @@ TEST(XmlDocument, ChildrenAreElementsOnly) {
     std::string got;
     for (const auto& c : a->children()) {
         got += c.baseName();
-        c.eachAttribute([&](std::string_view name, const std::string& text) { got += std::string(name) + text; });
+        c.eachAttribute([&](std::string_view name, std::string_view text) { got += std::string(name) + std::string(text); });
         got += ";";
     }
     EXPECT_EQ(got, "Bn1;Cn2;Bn3;");
