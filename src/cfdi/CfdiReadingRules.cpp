@@ -9,7 +9,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
-namespace cfdi {
+namespace cfdi::reading {
 
 namespace {
 
@@ -136,4 +136,4 @@ rt::Variant toTimestamp(std::string_view text, std::string_view attribute) {
 
 void reportReaderFailure(const std::exception& e) { model::showFailure("LoadXML", e); }
 
-}  // namespace cfdi
+}  // namespace cfdi::reading

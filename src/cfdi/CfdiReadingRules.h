@@ -20,7 +20,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "runtime/Variant.h"
 
-namespace cfdi {
+namespace cfdi::reading {
 
 using Paths = std::vector<std::string>;
 
@@ -84,4 +84,4 @@ bool readGuarded(F&& body) {
     }
 }
 
-}  // namespace cfdi
+}  // namespace cfdi::reading

@@ -12,6 +12,8 @@
 
 namespace cfdi {
 
+using namespace reading;
+
 namespace {
 
 VersionReader& installedLoadXML33() {

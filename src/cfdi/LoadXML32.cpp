@@ -13,6 +13,8 @@
 
 namespace cfdi {
 
+using namespace reading;
+
 namespace {
 
 // The node paths of this reader, built once.

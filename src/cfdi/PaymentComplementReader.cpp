@@ -9,6 +9,8 @@
 
 namespace cfdi {
 
+using namespace reading;
+
 namespace {
 
 struct PaymentNodes {

@@ -13,6 +13,8 @@
 
 namespace cfdi {
 
+using namespace reading;
+
 namespace {
 
 struct PayrollNodes {
