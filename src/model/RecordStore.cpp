@@ -1,5 +1,7 @@
 #include "RecordStore.h"
 
+#include <optional>
+
 #include "EngineAccess.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
@@ -23,7 +25,11 @@ RecordsetGuard openQuery(engine::DataLayer& db, std::string_view sql, const engi
 std::int32_t saveRecord(Record& record, std::string_view table, std::string_view keyColumn, std::int32_t id,
                         const SaveOptions& options) {
     engine::DataLayer& db = dataLayer();
-    engine::Transaction tx(db);
+    // A save inside the caller's transaction joins it: its only write is one statement (or a
+    // recordset update that guards its own tables), so a failure changes nothing by itself and
+    // the caller's rollback undoes the rest. Alone, the key and the row go in one transaction.
+    std::optional<engine::Transaction> tx;
+    if (!db.inTransaction()) tx.emplace(db);
     const bool update = options.updateWhenPositive ? id > 0 : id != 0;
     const std::string select = "SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn);
     RecordsetGuard row{db, update ? db.GetRecordset(select + " = ?", engine::Access::Updatable, {rt::Variant(id)})
@@ -33,7 +39,7 @@ std::int32_t saveRecord(Record& record, std::string_view table, std::string_view
     if (options.beforeUpdate) options.beforeUpdate(*row);
     row->Update();
     const std::int32_t key = rt::CLng(row->value(keyColumn));
-    tx.commit();
+    if (tx) tx->commit();
     return key;
 }
 

@@ -371,6 +371,12 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
 
 void DataLayer::Impl::flushKeys() {
     if (keys_.empty()) return;
+    bool anyDirty = false;
+    for (const auto& [name, k] : keys_) anyDirty = anyDirty || k.dirty;
+    if (!anyDirty) return;  // nothing to write: the counted keys stay good
+    // The counts still good before the writes stay good after them: the writes below are the
+    // only changes made in between, and they put those very counts into the sequences.
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
     auto pending = std::move(keys_);
     keys_.clear();
     for (auto& [name, k] : pending) {
@@ -381,7 +387,14 @@ void DataLayer::Impl::flushKeys() {
         sqlite3_bind_text(q.get(), 1, k.table->name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(q.get(), 2, k.last);
         run(q.get());
+        k.dirty = false;
     }
+    const sqlite3_int64 after = sqlite3_total_changes64(db);
+    for (auto& [name, k] : pending)
+        if (k.mark == before) {
+            k.mark = after;
+            keys_.emplace(name, std::move(k));
+        }
 }
 
 void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key, sqlite3_int64 changesBefore) {
@@ -694,6 +707,8 @@ void DataLayer::rollbackTransaction() {
 }
 
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
+
+bool DataLayer::inTransaction() const noexcept { return impl_->depth > 0 && !sqlite3_get_autocommit(impl_->db); }
 
 std::int32_t DataLayer::reserveKey(std::string_view table) { return impl_->reserveKey(*impl_->table(table)); }
 

@@ -98,6 +98,8 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const noexcept;
+    // Whether a transaction of this data layer is open and alive (not rolled back by the database).
+    bool inTransaction() const noexcept;
 
     // ---- Keys ------------------------------------------------------------------------------
     // Reserves the next key of a table with a single INTEGER primary key, atomically across

@@ -34,11 +34,16 @@ struct ColumnInfo {
     int declaredType = 0;
 };
 
+struct WriteShape;
+
 struct ColumnSet {
     std::vector<ColumnInfo> cols;
     std::vector<int> declaredTypes;  // cols[i].declaredType, as a recordset starts its field types
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
     int find(std::string_view name) const;
+    // The write-back facts of updatable recordsets over these columns, worked out by the first
+    // one and shared by the next (see WriteShape).
+    mutable std::shared_ptr<WriteShape> writeShape;
 };
 
 // What write-back needs to know of a table.
@@ -141,6 +146,9 @@ struct DataLayer::Impl {
     }
 
     RecordsetRef open(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
+    // Bumped whenever a cached statement or the table facts are dropped: what was worked out
+    // from them is then worked out again.
+    std::uint64_t generation() const noexcept { return generation_; }
 
     std::unordered_map<std::string, std::string> views;  // folded name -> SQL text
 
@@ -185,6 +193,37 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt);
 // Converts a value written into a field of that type (see Recordset::setValue).
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType);
 
+// What write-back needs to know of one column set: the origin tables with their key columns,
+// the table of each column, where AddNew adds rows and the row it starts from. Worked out once
+// and shared by the updatable recordsets over the same cached statement while nothing in the
+// schema changes (`generation`).
+struct WriteShape {
+    struct Table {
+        std::shared_ptr<const TableInfo> info;
+        std::vector<int> keyColumns;  // result column of each key column, -1 when not selected
+    };
+    std::vector<Table> tables;   // origin tables, in order of first column
+    std::vector<int> tableOf;    // per column: index into tables, -1 for an expression
+    int insertTable = -1;        // where AddNew adds rows
+    std::vector<rt::Variant> newRow;  // what AddNew starts from: the insert table's literal defaults
+    std::string insertName;      // the bare table name the recordset was opened on, if any
+    std::uint64_t generation = 0;
+
+    // The last INSERT built, reused while the same columns are assigned (by any recordset of
+    // the shape: a record saved row after row opens a new recordset each time).
+    struct InsertPlan {
+        std::vector<char> mask;
+        bool withKey = false;
+        DataLayer::Impl::TranslationEntry statement;  // its SQL text and cached statement
+        std::vector<int> sources;  // per value: the column it comes from, -1 for the reserved key
+        std::vector<int> keyAt;    // per key column: its value's position, -1 when not written
+    } insertPlan;
+
+    // Worked out for the columns (and the table a bare name names, `insertName`).
+    static std::shared_ptr<WriteShape> build(DataLayer::Impl& db, const ColumnSet& columns,
+                                             const std::string& insertName);
+};
+
 // The recordset's state (defined here so that DataLayer.cpp can fill it).
 struct Recordset::Data {
     std::shared_ptr<DataLayer::Impl> db;
@@ -206,30 +245,13 @@ struct Recordset::Data {
     bool pending = false;        // the current row has changes not stored yet
     std::vector<char> dirty;     // per column, for the current row
 
-    struct Table {
-        std::shared_ptr<const TableInfo> info;
-        std::vector<int> keyColumns;  // result column of each key column, -1 when not selected
-    };
-    std::vector<Table> tables;   // origin tables, in order of first column
-    std::vector<int> tableOf;    // per column: index into tables, -1 for an expression
-    int insertTable = -1;        // where AddNew adds rows
-    std::vector<rt::Variant> newRow;  // what AddNew starts from: the insert table's literal defaults
-
-    // The last INSERT built, reused while the same columns are assigned.
-    struct InsertPlan {
-        std::vector<char> mask;
-        bool withKey = false;
-        std::string sql;
-        std::vector<std::string> names;
-        std::vector<int> sources;  // per value: the column it comes from, -1 for the reserved key
-        std::vector<int> keyAt;    // per key column: its value's position, -1 when not written
-    } insertPlan;
+    std::shared_ptr<WriteShape> shape;  // updatable recordsets only
 
     // Back to the state of a new recordset.
     void clear() noexcept;
 
-    // Fills tables/tableOf/insertTable and each row's keys; insertName names the table for a
-    // bare table name.
+    // Takes the column set's write shape (working it out when missing or out of date) and fills
+    // each row's keys; insertName names the table for a bare table name.
     void prepareWriteBack(const std::string& insertName);
 };
 

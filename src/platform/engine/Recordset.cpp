@@ -59,38 +59,59 @@ rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
 
 // ---- Data ------------------------------------------------------------------------------------
 
-void Recordset::Data::prepareWriteBack(const std::string& insertName) {
-    const std::size_t n = columns->cols.size();
-    tableOf.assign(n, -1);
+std::shared_ptr<WriteShape> WriteShape::build(DataLayer::Impl& db, const ColumnSet& columns,
+                                              const std::string& insertName) {
+    auto shape = std::make_shared<WriteShape>();
+    shape->insertName = insertName;
+    shape->generation = db.generation();
+    auto& tables = shape->tables;
+    const std::size_t n = columns.cols.size();
+    std::vector<std::string> folded(n);  // each column's name key, worked out once
+    for (std::size_t c = 0; c < n; ++c) folded[c] = nameKey(columns.cols[c].column);
+    shape->tableOf.assign(n, -1);
     auto indexOf = [&](const std::string& name) {
+        const std::string key = nameKey(name);
         for (std::size_t t = 0; t < tables.size(); ++t)
-            if (tables[t].info->folded == nameKey(name)) return static_cast<int>(t);
-        tables.push_back({db->table(name), {}});
+            if (tables[t].info->folded == key) return static_cast<int>(t);
+        tables.push_back({db.table(name), {}});
         return static_cast<int>(tables.size() - 1);
     };
     for (std::size_t c = 0; c < n; ++c)
-        if (!columns->cols[c].table.empty()) tableOf[c] = indexOf(columns->cols[c].table);
-    if (!insertName.empty()) insertTable = indexOf(insertName);
+        if (!columns.cols[c].table.empty()) shape->tableOf[c] = indexOf(columns.cols[c].table);
+    if (!insertName.empty()) shape->insertTable = indexOf(insertName);
     else
-        for (int t : tableOf)
-            if (t >= 0) { insertTable = t; break; }
+        for (int t : shape->tableOf)
+            if (t >= 0) {
+                shape->insertTable = t;
+                break;
+            }
     for (std::size_t t = 0; t < tables.size(); ++t) {
         for (const std::string& key : tables[t].info->key) {
+            const std::string k = nameKey(key);
             int found = -1;
             for (std::size_t c = 0; c < n && found < 0; ++c)
-                if (tableOf[c] == static_cast<int>(t) && nameKey(columns->cols[c].column) == nameKey(key)) found = static_cast<int>(c);
+                if (shape->tableOf[c] == static_cast<int>(t) && folded[c] == k) found = static_cast<int>(c);
             tables[t].keyColumns.push_back(found);
         }
     }
-    newRow.assign(n, rt::Variant::null());
-    if (insertTable >= 0) {
-        const TableInfo& info = *tables[static_cast<std::size_t>(insertTable)].info;
+    shape->newRow.assign(n, rt::Variant::null());
+    if (shape->insertTable >= 0) {
+        const TableInfo& info = *tables[static_cast<std::size_t>(shape->insertTable)].info;
         for (std::size_t c = 0; c < n; ++c) {
-            if (tableOf[c] != insertTable) continue;
-            auto found = info.defaults.find(nameKey(columns->cols[c].column));
-            if (found != info.defaults.end()) newRow[c] = found->second;
+            if (shape->tableOf[c] != shape->insertTable) continue;
+            auto found = info.defaults.find(folded[c]);
+            if (found != info.defaults.end()) shape->newRow[c] = found->second;
         }
     }
+    return shape;
+}
+
+void Recordset::Data::prepareWriteBack(const std::string& insertName) {
+    std::shared_ptr<WriteShape>& cached = columns->writeShape;
+    if (!cached || cached->generation != db->generation() || cached->insertName != insertName)
+        cached = WriteShape::build(*db, *columns, insertName);
+    shape = cached;
+    const auto& tables = shape->tables;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Row& row = rows[i];
         const rt::Variant* values = valuesOf(i);
@@ -168,12 +189,14 @@ private:
 
 // Builds the INSERT for the columns assigned (the same set is reused row after row).
 void planInsert(Data& d, bool withKey) {
-    const int t = d.insertTable;
-    const TableInfo& info = *d.tables[static_cast<std::size_t>(t)].info;
-    Data::InsertPlan plan;
+    WriteShape& shape = *d.shape;
+    const int t = shape.insertTable;
+    const TableInfo& info = *shape.tables[static_cast<std::size_t>(t)].info;
+    WriteShape::InsertPlan plan;
     plan.mask = d.dirty;
     plan.withKey = withKey;
     std::vector<std::string> keys;  // name keys of the columns written
+    std::vector<std::string> names;
     auto put = [&](const std::string& column, int source) {
         std::string k = nameKey(column);
         for (std::size_t i = 0; i < keys.size(); ++i)
@@ -182,24 +205,25 @@ void planInsert(Data& d, bool withKey) {
                 return;
             }
         keys.push_back(std::move(k));
-        plan.names.push_back(column);
+        names.push_back(column);
         plan.sources.push_back(source);
     };
     if (withKey) put(info.key[0], -1);
     for (std::size_t c = 0; c < d.dirty.size(); ++c) {
         if (!d.dirty[c]) continue;
-        if (d.tableOf[c] != t) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        if (shape.tableOf[c] != t) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
         put(d.columns->cols[c].column, static_cast<int>(c));
     }
-    plan.sql = "INSERT INTO " + bracket(info.name);
-    if (plan.names.empty()) {
-        plan.sql += " DEFAULT VALUES";
+    std::string& sql = plan.statement.tr.sql;
+    sql = "INSERT INTO " + bracket(info.name);
+    if (names.empty()) {
+        sql += " DEFAULT VALUES";
     } else {
-        plan.sql += " (";
-        for (std::size_t i = 0; i < plan.names.size(); ++i) plan.sql += (i ? ", " : "") + bracket(plan.names[i]);
-        plan.sql += ") VALUES (";
-        for (std::size_t i = 0; i < plan.names.size(); ++i) plan.sql += (i ? ", ?" : "?") + std::to_string(i + 1);
-        plan.sql += ")";
+        sql += " (";
+        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]);
+        sql += ") VALUES (";
+        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        sql += ")";
     }
     for (const std::string& k : info.key) {
         std::string folded = nameKey(k);
@@ -208,27 +232,34 @@ void planInsert(Data& d, bool withKey) {
             if (keys[i] == folded) at = static_cast<int>(i);
         plan.keyAt.push_back(at);
     }
-    d.insertPlan = std::move(plan);
+    shape.insertPlan = std::move(plan);
 }
 
 void insertRow(Data& d, Data::Row& r) {
-    const int t = d.insertTable;
-    const TableInfo& info = *d.tables[static_cast<std::size_t>(t)].info;
-    const bool withKey = info.integerKey && !r.keys[static_cast<std::size_t>(t)].empty();
-    if (d.insertPlan.sql.empty() || d.insertPlan.withKey != withKey || d.insertPlan.mask != d.dirty) planInsert(d, withKey);
-    const Data::InsertPlan& plan = d.insertPlan;
+    WriteShape& shape = *d.shape;
+    const int t = shape.insertTable;
+    const std::size_t ti = static_cast<std::size_t>(t);
+    const TableInfo& info = *shape.tables[ti].info;
+    const bool withKey = info.integerKey && !r.keys[ti].empty();
+    WriteShape::InsertPlan& plan = shape.insertPlan;
+    if (plan.statement.tr.sql.empty() || plan.withKey != withKey || plan.mask != d.dirty) planInsert(d, withKey);
     rt::Variant* cells = d.valuesOf(r);
-    Params values;
-    values.reserve(plan.sources.size());
-    for (int source : plan.sources)
-        values.push_back(source < 0 ? r.keys[static_cast<std::size_t>(t)][0] : cells[static_cast<std::size_t>(source)]);
+    // The value written at a position of the plan: the reserved key or a column of the row.
+    auto valueAt = [&](std::size_t i) -> const rt::Variant& {
+        const int source = plan.sources[i];
+        return source < 0 ? r.keys[ti][0] : cells[static_cast<std::size_t>(source)];
+    };
     const sqlite3_int64 changesBefore = sqlite3_total_changes64(d.db->db);
-    write(d, plan.sql, values);
+    {
+        StatementLease q = d.db->prepare(plan.statement);
+        for (std::size_t i = 0; i < plan.sources.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, valueAt(i));
+        d.db->run(q.get());
+    }
     // The key as stored: the one written, else the one the database gave.
     std::vector<rt::Variant> key;
     for (int at : plan.keyAt) {
         if (at >= 0) {
-            key.push_back(values[static_cast<std::size_t>(at)]);
+            key.push_back(valueAt(static_cast<std::size_t>(at)));
         } else if (info.integerKey) {
             sqlite3_int64 id = sqlite3_last_insert_rowid(d.db->db);
             key.push_back(id <= std::numeric_limits<std::int32_t>::max() ? rt::Variant(static_cast<std::int32_t>(id))
@@ -240,31 +271,31 @@ void insertRow(Data& d, Data::Row& r) {
     }
     if (info.integerKey && !key.empty()) d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()), changesBefore);
     if (!key.empty()) {
-        const auto& kc = d.tables[static_cast<std::size_t>(t)].keyColumns;
+        const auto& kc = shape.tables[ti].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
             if (kc[k] >= 0) cells[static_cast<std::size_t>(kc[k])] = key[k];
     }
-    r.keys[static_cast<std::size_t>(t)] = std::move(key);
+    r.keys[ti] = std::move(key);
     r.added = false;
 }
 
 void updateRow(Data& d, Data::Row& r) {
     rt::Variant* cells = d.valuesOf(r);
-    std::vector<std::vector<std::size_t>> perTable(d.tables.size());
+    std::vector<std::vector<std::size_t>> perTable(d.shape->tables.size());
     std::size_t touched = 0;
     for (std::size_t c = 0; c < d.dirty.size(); ++c) {
         if (!d.dirty[c]) continue;
-        if (d.tableOf[c] < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
-        auto& cols = perTable[static_cast<std::size_t>(d.tableOf[c])];
+        if (d.shape->tableOf[c] < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        auto& cols = perTable[static_cast<std::size_t>(d.shape->tableOf[c])];
         if (cols.empty()) ++touched;
         cols.push_back(c);
     }
-    for (std::size_t t = 0; t < d.tables.size(); ++t)
+    for (std::size_t t = 0; t < d.shape->tables.size(); ++t)
         if (!perTable[t].empty() && r.keys[t].empty()) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
     WriteUnit unit(d, touched > 1);
-    for (std::size_t t = 0; t < d.tables.size(); ++t) {
+    for (std::size_t t = 0; t < d.shape->tables.size(); ++t) {
         if (perTable[t].empty()) continue;
-        const TableInfo& info = *d.tables[t].info;
+        const TableInfo& info = *d.shape->tables[t].info;
         std::vector<std::string> names;
         Params values;
         for (std::size_t c : perTable[t]) {
@@ -291,7 +322,7 @@ void updateRow(Data& d, Data::Row& r) {
         if (write(d, sql, values) == 0)
             rt::raise(DatabaseError, "the row to update is no longer in " + info.name, "DataLayer");
         // A changed key column moves the row's key.
-        const auto& kc = d.tables[t].keyColumns;
+        const auto& kc = d.shape->tables[t].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
             if (kc[k] >= 0 && d.dirty[static_cast<std::size_t>(kc[k])]) r.keys[t][k] = cells[static_cast<std::size_t>(kc[k])];
     }
@@ -353,11 +384,7 @@ void Recordset::Data::clear() noexcept {
     pending = false;
     if (updatable) {  // a read recordset never fills the write-back state
         dirty.clear();
-        tables.clear();
-        tableOf.clear();
-        insertTable = -1;
-        newRow.clear();
-        insertPlan = InsertPlan{};
+        shape.reset();
     }
     updatable = false;
 }
@@ -477,18 +504,18 @@ void Recordset::setValue(std::string_view name, const rt::Variant& v) {
 void Recordset::AddNew() {
     requireUpdatable(*d_);
     store(*d_);
-    if (d_->insertTable < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
-    const std::size_t t = static_cast<std::size_t>(d_->insertTable);
-    const TableInfo& info = *d_->tables[t].info;
+    if (d_->shape->insertTable < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+    const std::size_t t = static_cast<std::size_t>(d_->shape->insertTable);
+    const TableInfo& info = *d_->shape->tables[t].info;
     Data::Row r;
     r.added = true;
-    r.keys.resize(d_->tables.size());
+    r.keys.resize(d_->shape->tables.size());
     if (info.integerKey) r.keys[t] = {rt::Variant(d_->db->reserveKey(info))};
     d_->rows.push_back(std::move(r));
     ++d_->count;
-    for (const rt::Variant& v : d_->newRow) d_->cells.push(rt::Variant(v));
+    for (const rt::Variant& v : d_->shape->newRow) d_->cells.push(rt::Variant(v));
     if (info.integerKey) {
-        int kc = d_->tables[t].keyColumns.empty() ? -1 : d_->tables[t].keyColumns[0];
+        int kc = d_->shape->tables[t].keyColumns.empty() ? -1 : d_->shape->tables[t].keyColumns[0];
         if (kc >= 0) d_->valuesOf(d_->count - 1)[static_cast<std::size_t>(kc)] = d_->rows.back().keys[t][0];
     }
     d_->pos = d_->count - 1;
@@ -506,10 +533,10 @@ void Recordset::Delete() {
     requireUpdatable(*d_);
     Data::Row& r = currentRow(*d_);
     if (!r.added) {
-        if (d_->insertTable < 0 || r.keys[static_cast<std::size_t>(d_->insertTable)].empty())
+        if (d_->shape->insertTable < 0 || r.keys[static_cast<std::size_t>(d_->shape->insertTable)].empty())
             rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
-        const std::size_t t = static_cast<std::size_t>(d_->insertTable);
-        const TableInfo& info = *d_->tables[t].info;
+        const std::size_t t = static_cast<std::size_t>(d_->shape->insertTable);
+        const TableInfo& info = *d_->shape->tables[t].info;
         std::string sql = "DELETE FROM " + bracket(info.name) + " WHERE ";
         for (std::size_t k = 0; k < info.key.size(); ++k)
             sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(k + 1);
