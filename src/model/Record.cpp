@@ -55,14 +55,20 @@ bool Record::writeExtra(const ColumnSet::Index&, const rt::Variant&) { return fa
 std::shared_ptr<const Record::RowBinding> Record::sharedBinding(const engine::Recordset& rs) const {
     // A class saves and loads the same table again and again: the binding of the last column
     // list seen for each class is kept and reused while the column names stay the same.
+    // The recordset's column list is kept too (held, so it cannot be freed and another take its
+    // place): the same list needs no comparison of names.
     struct Cached {
         std::vector<std::string> raw;
+        std::shared_ptr<const void> columnList;
         std::shared_ptr<const RowBinding> binding;
     };
     static std::unordered_map<const ColumnSet*, Cached> cache;
     const ColumnSet& cols = columnSet();
-    const int n = rs.fieldCount();
     Cached& c = cache[&cols];
+    std::shared_ptr<const void> list = rs.columnList();
+    if (c.binding && list && list == c.columnList && rs.isOpen()) return c.binding;
+    const int n = rs.fieldCount();
+    c.columnList = std::move(list);
     bool same = c.binding && static_cast<int>(c.raw.size()) == n;
     for (int i = 0; same && i < n; ++i) same = c.raw[static_cast<std::size_t>(i)] == rs.fieldName(i);
     if (same) return c.binding;

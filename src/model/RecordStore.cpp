@@ -31,9 +31,12 @@ std::int32_t saveRecord(Record& record, std::string_view table, std::string_view
     std::optional<engine::Transaction> tx;
     if (!db.inTransaction()) tx.emplace(db);
     const bool update = options.updateWhenPositive ? id > 0 : id != 0;
-    const std::string select = "SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn);
-    RecordsetGuard row{db, update ? db.GetRecordset(select + " = ?", engine::Access::Updatable, {rt::Variant(id)})
-                                  : db.GetRecordset(select + " is Null", engine::Access::Updatable)};
+    std::string select;
+    select.reserve(table.size() + keyColumn.size() + 40);
+    select.append("SELECT * FROM [").append(table).append("] WHERE [").append(keyColumn);
+    select.append(update ? "] = ?" : "] is Null");
+    RecordsetGuard row{db, update ? db.GetRecordset(select, engine::Access::Updatable, {rt::Variant(id)})
+                                  : db.GetRecordset(select, engine::Access::Updatable)};
     if (!update) row->AddNew();
     record.writeRow(*row, keyColumn, options.skipEmpty);
     if (options.beforeUpdate) options.beforeUpdate(*row);

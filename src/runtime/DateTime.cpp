@@ -382,19 +382,46 @@ bool parseDate(std::string_view text, double& out) {
     return true;
 }
 
-std::string isoDateTime(double d) {
-    const DateParts p = splitDate(d);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
-                  p.second);
-    return buf;
+namespace {
+
+// "yyyy-mm-dd" and, with the time, " hh:nn:ss", written digit by digit: every date value
+// written to the database goes through here, and the formatted print costs ten times as much.
+// A year outside 0-9999 takes the general form.
+std::string isoText(const DateParts& p, bool withTime) {
+    if (p.year < 0 || p.year > 9999) {
+        char buf[64];
+        if (withTime)
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
+                          p.second);
+        else
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
+        return buf;
+    }
+    char buf[19];
+    auto two = [&](int at, int v) {
+        buf[at] = static_cast<char>('0' + v / 10);
+        buf[at + 1] = static_cast<char>('0' + v % 10);
+    };
+    two(0, p.year / 100);
+    two(2, p.year % 100);
+    buf[4] = '-';
+    two(5, p.month);
+    buf[7] = '-';
+    two(8, p.day);
+    if (!withTime) return std::string(buf, 10);
+    buf[10] = ' ';
+    two(11, p.hour);
+    buf[13] = ':';
+    two(14, p.minute);
+    buf[16] = ':';
+    two(17, p.second);
+    return std::string(buf, 19);
 }
 
-std::string isoDate(double d) {
-    const DateParts p = splitDate(d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", p.year, p.month, p.day);
-    return buf;
-}
+}  // namespace
+
+std::string isoDateTime(double d) { return isoText(splitDate(d), true); }
+
+std::string isoDate(double d) { return isoText(splitDate(d), false); }
 
 }  // namespace rt

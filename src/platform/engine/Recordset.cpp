@@ -24,6 +24,11 @@ bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
     if (v.isEmpty() || v.isNull()) return rt::Variant::null();
     if (v.isObject() || v.isArray()) rt::raise(rt::err::TypeMismatch);
+    // The usual assignments need no conversion.
+    if ((fieldType == static_cast<int>(FieldType::Integer) && v.type() == rt::VarType::Long) ||
+        (fieldType == static_cast<int>(FieldType::Double) && v.type() == rt::VarType::Double) ||
+        (fieldType == static_cast<int>(FieldType::Text) && v.isString()))
+        return v;
     switch (fieldType) {
         case static_cast<int>(FieldType::Boolean):
             if (blankText(v)) return rt::Variant::null();
@@ -465,6 +470,7 @@ Field Recordset::Fields(std::string_view name) {
 
 const std::string& Recordset::fieldName(int index) const { return d_->columns->cols[checkIndex(*d_, index)].name; }
 int Recordset::fieldType(int index) const { return d_->types[checkIndex(*d_, index)]; }
+std::shared_ptr<const void> Recordset::columnList() const noexcept { return d_->columns; }
 
 rt::Variant Recordset::value(int index) const {
     Data& d = *d_;
@@ -484,14 +490,21 @@ rt::Variant Recordset::value(std::string_view name) const {
 }
 
 void Recordset::setValue(int index, const rt::Variant& v) {
-    std::size_t i = checkIndex(*d_, index);
-    requireUpdatable(*d_);
-    Data::Row& r = currentRow(*d_);
-    rt::Variant value = normalizeForField(v, d_->types[i]);
-    if (d_->dirty.size() != d_->width) d_->dirty.assign(d_->width, 0);
-    d_->valuesOf(r)[i] = std::move(value);
-    d_->dirty[i] = 1;
-    d_->pending = true;
+    Data& d = *d_;
+    std::size_t i = static_cast<std::size_t>(index);
+    std::size_t row = d.pos;
+    // The common case in one test; anything else goes through the checks that raise.
+    if (!(d.open && d.updatable && index >= 0 && i < d.width && !d.beforeFirst && d.pos < d.count &&
+          !d.rows[d.pos].deleted)) {
+        i = checkIndex(d, index);
+        requireUpdatable(d);
+        row = currentIndex(d);
+    }
+    rt::Variant value = normalizeForField(v, d.types[i]);
+    if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
+    d.valuesOf(row)[i] = std::move(value);
+    d.dirty[i] = 1;
+    d.pending = true;
 }
 
 void Recordset::setValue(std::string_view name, const rt::Variant& v) {

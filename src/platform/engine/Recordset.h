@@ -64,6 +64,10 @@ public:
     Field Fields(std::string_view name);  // raises 3265 when absent
     const std::string& fieldName(int index) const;
     int fieldType(int index) const;
+    // The recordset's column list as an object of its own: recordsets over the same cached
+    // statement share it, so a caller holding it can tell a column list it has seen before
+    // without comparing names. Null when the recordset did not open.
+    std::shared_ptr<const void> columnList() const noexcept;
 
     // Values of the current row. Writing converts to the column's type (Booleans -1/0, dates
     // ISO text, "" into a non-text column is Null) and raises 13 when it cannot.
