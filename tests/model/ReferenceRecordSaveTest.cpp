@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,33 @@ TEST_F(ReferenceSave, SaveWritesOnlyKnownColumnsAndTakesBackNewKeys) {
         missing->setValue(Variant(k), Variant(std::int32_t{99999}));
         EXPECT_THROW(rt::callMethod(Variant(rt::ObjectRef(missing)), "Save"), rt::Error)
             << "a positive id without a row";
+    }
+}
+
+// A save inside the caller's transaction joins it; alone it is a transaction of its own. Either
+// way a record whose row the database refuses raises, keeps its id and writes nothing, and the
+// records saved before and after it keep their rows and keys.
+TEST_F(ReferenceSave, ARefusedRowWritesNothingInsideOrOutsideATransaction) {
+    exec("CREATE UNIQUE INDEX uqTestSymbol ON engRefCurrency (IntlSymbol)");
+    for (const bool inTransaction : {true, false}) {
+        SCOPED_TRACE(inTransaction ? "inside a transaction" : "alone");
+        exec("DELETE FROM engRefCurrency WHERE IntlSymbol IN ('XAA', 'XCC')");
+        std::optional<engine::Transaction> tx;
+        if (inTransaction) tx.emplace(*db);
+        model::clsCurrency first, refused, last;
+        first.IntlSymbol = "XAA";
+        first.Save();
+        refused.IntlSymbol = "XAA";
+        EXPECT_THROW(refused.Save(), rt::Error);
+        EXPECT_EQ(refused.CurrencyID, 0);
+        last.IntlSymbol = "XCC";
+        last.Save();
+        if (tx) tx->commit();
+        EXPECT_EQ(db->transactionDepth(), 0);
+        EXPECT_EQ(scalar("SELECT CurrencyID FROM engRefCurrency WHERE IntlSymbol = 'XAA'").toLong(), first.CurrencyID);
+        EXPECT_EQ(scalar("SELECT CurrencyID FROM engRefCurrency WHERE IntlSymbol = 'XCC'").toLong(), last.CurrencyID);
+        EXPECT_GT(last.CurrencyID, first.CurrencyID);
+        EXPECT_EQ(scalar("SELECT Count(*) FROM engRefCurrency WHERE IntlSymbol IN ('XAA', 'XCC')").toLong(), 2);
     }
 }
 

@@ -91,6 +91,61 @@ TEST(Recordset, KeysCountedInsideATransactionAreNotTakenByAPlainInsert) {
               (Rows{{"1", "NULL"}, {"2", "first"}, {"3", "second"}, {"4", "plain"}, {"5", "third"}, {"6", "other"}}));
 }
 
+TEST(Recordset, KeysCountedInsideATransactionSurviveReadsBetweenRows) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1)"});
+    engine::Transaction tx(*db);
+    // One cursor per row, as a record's save opens them, with a read between key and row.
+    int stored = 1;
+    for (const char* folio : {"first", "second", "third", "fourth"}) {
+        auto rs = db->GetUpdatableRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null");
+        rs->AddNew();
+        EXPECT_EQ(dltest::rows(*db, "SELECT count(*) FROM docDocument"), (Rows{{std::to_string(stored++)}}));
+        rs->setValue("Folio", folio);
+        rs->Update();
+    }
+    auto pending = db->GetUpdatableRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null");
+    pending->AddNew();  // reserved, not yet stored
+    (void)dltest::rows(*db, "SELECT * FROM docDocument");
+    db->ExecuteNonQuery("INSERT INTO docDocument(Folio) VALUES('plain')");
+    pending->setValue("Folio", "pending");
+    pending->Update();
+    tx.commit();
+    db->ExecuteNonQuery("INSERT INTO docDocument(Folio) VALUES('after')");
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "NULL"}, {"2", "first"}, {"3", "second"}, {"4", "third"}, {"5", "fourth"}, {"6", "pending"},
+                    {"7", "plain"}, {"8", "after"}}));
+}
+
+// Cursors over one statement share what write-back knows of its columns; a change of the table
+// (new column, new default) is followed, and so is a change of the columns assigned.
+TEST(Recordset, InsertionCursorsFollowTheTableAndTheColumnsAssigned) {
+    auto db = fixture();
+    const std::string cursor = "SELECT * FROM [docDocumentExtra] WHERE [DocumentID] is Null";
+    auto add = [&](const std::vector<std::pair<std::string, std::string>>& values) {
+        auto rs = db->GetUpdatableRecordset(cursor);
+        rs->AddNew();
+        for (const auto& [column, value] : values) rs->setValue(column, rt::Variant(value));
+        rs->Update();
+        const std::string key = dltest::text(rs->value("DocumentID"));
+        db->Dispose(rs);
+        return key;
+    };
+    EXPECT_EQ(add({{"Custom1", "a"}}), "1");
+    EXPECT_EQ(add({{"Custom1", "b"}}), "2");
+    db->ExecuteNonQuery("ALTER TABLE docDocumentExtra ADD COLUMN Custom2 TEXT DEFAULT 'x'");
+    {
+        auto rs = db->GetUpdatableRecordset(cursor);
+        rs->AddNew();
+        EXPECT_EQ(dltest::text(rs->value("Custom2")), "x");  // the new column's default
+        rs->Close();  // key 3 stays reserved
+    }
+    EXPECT_EQ(add({{"Custom2", "c"}}), "4");
+    EXPECT_EQ(add({{"Custom1", "d"}, {"Custom2", "e"}}), "5");
+    EXPECT_EQ(add({{"Custom1", "f"}}), "6");
+    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM docDocumentExtra ORDER BY 1"),
+              (Rows{{"1", "a", "x"}, {"2", "b", "x"}, {"4", "NULL", "c"}, {"5", "d", "e"}, {"6", "f", "x"}}));
+}
+
 TEST(Recordset, JoinWriteChangesOnlyTheOwningTable) {
     auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'A'), (2, 'B')",
                        "INSERT INTO docDocumentExtra VALUES(1, 'x'), (2, 'y')"});
