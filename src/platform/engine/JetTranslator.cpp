@@ -959,12 +959,7 @@ Toks rewriteIsNull(const Toks& v) {
 }
 
 // Text columns made through the dialect's DDL compare through the collation.
-bool isTextType(const Tok& t) {
-    static const std::unordered_set<std::string> types = {"TEXT", "VARCHAR", "CHAR", "CHARACTER", "MEMO",
-                                                          "LONGTEXT", "STRING", "NVARCHAR", "NCHAR", "NTEXT",
-                                                          "LONGCHAR", "ALPHANUMERIC"};
-    return t.k == K::Word && types.count(upper(t.t)) > 0;
-}
+bool isTextType(const Tok& t) { return t.k == K::Word && isDialectTextType(t.t); }
 Toks collateTextColumns(const Toks& v) {
     Toks out;
     out.reserve(v.size() + 8);
@@ -1431,6 +1426,13 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views)
     v = rewriteUpdateJoin(v);
     tr.sql = render(v);
     return tr;
+}
+
+bool isDialectTextType(std::string_view typeWord) {
+    static const std::unordered_set<std::string> types = {"TEXT", "VARCHAR", "CHAR", "CHARACTER", "MEMO",
+                                                          "LONGTEXT", "STRING", "NVARCHAR", "NCHAR", "NTEXT",
+                                                          "LONGCHAR", "ALPHANUMERIC"};
+    return types.count(upper(typeWord)) > 0;
 }
 
 std::string bareTableName(std::string_view sql) {

@@ -37,6 +37,10 @@ using ParameterViewLookup = std::function<std::optional<std::string>(std::string
 // [#Parameter] -> (view SQL) AS [view]; trailing ";" dropped.
 Translation translateJet(std::string_view jet, const ParameterViewLookup& views = {});
 
+// Whether a column type word of CREATE/ALTER TABLE ("TEXT", "MEMO", "VARCHAR"…, case ignored)
+// makes a text column, which the dialect gives the data layer's text collation.
+bool isDialectTextType(std::string_view typeWord);
+
 // A bare table name ("docDocument", "[docDocument Extra]"): the name, else "".
 std::string bareTableName(std::string_view sql);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Migrations.h"
+#include "TextCollationMigration.h"
 #include "SchemaTestSupport.h"
 #include "runtime/Error.h"
 
@@ -163,6 +164,12 @@ std::vector<Migration> before(int version) {
     return list;
 }
 
+int dialectTablesVersion() {
+    for (const Migration& m : platform::db::builtinMigrations())
+        if (m.name == "0015_dialect_table_collation") return m.version;
+    return 0;
+}
+
 int collationVersion() {
     for (const Migration& m : platform::db::builtinMigrations())
         if (m.name == "0008_text_collation") return m.version;
@@ -181,13 +188,13 @@ std::string fileBytes(const std::string& path) {
 
 // A database file as this program made it before the collation: schema up to the version before,
 // with rows whose text differs in case and accents. Closed (and checkpointed) when returned.
-std::string oldDatabase(const std::string& name, const std::vector<std::string>& rows) {
-    // One file per process: test programs of several checkouts may run at once.
-    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
+std::string oldDatabase(const std::string& name, const std::vector<std::string>& rows, int version = 0) {
+    // The process id keeps test runs of several checkouts at once apart.
+    std::string path = (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "_" + name)).string();
     std::filesystem::remove(path);
     Db db(path);
     db.exec("PRAGMA journal_mode = WAL");
-    platform::db::applyMigrations(db.get(), before(collationVersion()));
+    platform::db::applyMigrations(db.get(), before(version ? version : collationVersion()));
     for (const std::string& sql : rows) db.exec(sql);
     return path;
 }
@@ -247,4 +254,109 @@ TEST(Migrations, TextCollationRefusesAUniqueIndexThatWouldCollideAndLeavesTheFil
     EXPECT_NE(message.find("sqlite_autoindex_engParameter_1"), std::string::npos) << message;
     EXPECT_NE(message.find("engParameter"), std::string::npos) << message;
     EXPECT_EQ(fileBytes(path), bytes);
+}
+
+// ---- Tables made through the dialect's DDL before their text columns got the collation -----------
+
+namespace {
+
+// A table as the dialect's DDL made it before (text columns without a collation; one column
+// with a collation of its own), with a unique index and rows differing from what users type in
+// case and accents.
+const std::vector<std::string> kDialectTable = {
+    "CREATE TABLE [tblCliente] ([ClienteID] INTEGER PRIMARY KEY, [Nombre] TEXT(50), [Notas] MEMO, "
+    "[Clave] VARCHAR(10) COLLATE BINARY, [Edad] INTEGER, \"Ciudad\" NVARCHAR(30) NOT NULL DEFAULT 'Querétaro', "
+    "CONSTRAINT ckEdad CHECK (Edad >= 0))",
+    "CREATE UNIQUE INDEX uqClienteNombre ON tblCliente (Nombre)",
+    "INSERT INTO tblCliente VALUES (1, 'Peña', 'abc', 'abc', 30, 'León'), (2, 'ACME, S.A. de C.V.', 'x', 'X', 41, "
+    "'Mérida'), (3, 'Órdenes', NULL, NULL, 0, 'Tepic')"};
+
+std::vector<std::string> schemaOf(const std::vector<std::string>& snapshot, bool dialectTable) {
+    std::vector<std::string> out;
+    for (const std::string& row : snapshot) {
+        if (row.rfind("index|", 0) && row.rfind("table|", 0) && row.rfind("view|", 0) && row.rfind("trigger|", 0)) continue;
+        if ((row.find("tblCliente") != std::string::npos || row.find("uqClienteNombre") != std::string::npos) ==
+            dialectTable)
+            out.push_back(row);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Migrations, DialectTablesGetTheCollationAndSchemaTablesStayAsDeclared) {
+    ASSERT_GT(dialectTablesVersion(), 0);
+    const std::string path = oldDatabase("suite_dialect_tables.db", kDialectTable, dialectTablesVersion());
+    Db db(path);
+    const auto before = db.snapshot();
+    std::vector<std::string> rowsBefore;
+    for (const std::string& row : before)
+        if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsBefore.push_back(row);
+    EXPECT_EQ(db.value("SELECT count(*) FROM tblCliente WHERE Nombre = 'PEÑA'"), "0");
+
+    EXPECT_GE(platform::db::applyMigrations(db.get()), 1);
+    const auto after = db.snapshot();
+    std::vector<std::string> rowsAfter;
+    for (const std::string& row : after)
+        if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsAfter.push_back(row);
+    EXPECT_EQ(rowsAfter, rowsBefore);
+    // Only the dialect's table changed; the schema's own tables, indexes and views are as they were.
+    EXPECT_EQ(schemaOf(after, false), schemaOf(before, false));
+
+    EXPECT_EQ(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'"),
+              "CREATE TABLE [tblCliente] ([ClienteID] INTEGER PRIMARY KEY, [Nombre] TEXT(50) COLLATE JETTEXT, [Notas] "
+              "MEMO COLLATE JETTEXT, [Clave] VARCHAR(10) COLLATE BINARY, [Edad] INTEGER, \"Ciudad\" NVARCHAR(30) NOT "
+              "NULL DEFAULT 'Querétaro' COLLATE JETTEXT, CONSTRAINT ckEdad CHECK (Edad >= 0))");
+    // Text columns compare and sort through the collation; the one with its own collation keeps it.
+    EXPECT_EQ(db.value("SELECT ClienteID FROM tblCliente WHERE Nombre = 'PEÑA'"), "1");
+    EXPECT_EQ(db.value("SELECT ClienteID FROM tblCliente WHERE Nombre = 'acme, s.a. de c.v.'"), "2");
+    EXPECT_EQ(db.value("SELECT ClienteID FROM tblCliente WHERE Notas = 'ABC'"), "1");
+    EXPECT_EQ(db.value("SELECT ClienteID FROM tblCliente WHERE Ciudad = 'LEÓN'"), "1");
+    EXPECT_EQ(db.value("SELECT count(*) FROM tblCliente WHERE Clave = 'ABC'"), "0");
+    EXPECT_EQ(db.rows("SELECT Nombre FROM tblCliente ORDER BY Nombre"),
+              (std::vector<std::string>{"ACME, S.A. de C.V.", "Órdenes", "Peña"}));
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+
+    EXPECT_EQ(platform::db::applyMigrations(db.get()), 0);
+    EXPECT_EQ(db.snapshot(), after);
+}
+
+TEST(Migrations, DialectTablesRefuseAUniqueIndexThatWouldCollideAndLeaveTheFile) {
+    std::vector<std::string> rows = kDialectTable;
+    rows.push_back("INSERT INTO tblCliente (ClienteID, Nombre) VALUES (4, 'PEÑA')");  // binary: not 'Peña'
+    const std::string path = oldDatabase("suite_dialect_collision.db", rows, dialectTablesVersion());
+    const std::string bytes = fileBytes(path);
+    ASSERT_FALSE(bytes.empty());
+    std::string message;
+    {
+        Db db(path);
+        try {
+            platform::db::applyMigrations(db.get());
+            ADD_FAILURE() << "the migration should refuse the colliding names";
+        } catch (const rt::Error& e) {
+            message = e.description();
+        }
+        EXPECT_EQ(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'").find("JETTEXT"), std::string::npos);
+    }
+    EXPECT_NE(message.find("uqClienteNombre"), std::string::npos) << message;
+    EXPECT_NE(message.find("tblCliente"), std::string::npos) << message;
+    EXPECT_EQ(fileBytes(path), bytes);
+}
+
+// The schema's own tables (those its migrations create) keep text columns declared without a
+// collation; the tables the dialect made beside them get it.
+TEST(Migrations, DialectTablesLeaveTheSchemasOwnTablesAsDeclared) {
+    const std::string schemaTable = "CREATE TABLE IF NOT EXISTS main.[tblEsquema] (Codigo TEXT, Nombre VARCHAR(20))";
+    std::vector<std::string> rows = kDialectTable;
+    rows.push_back(schemaTable);
+    const std::string path = oldDatabase("suite_dialect_schema.db", rows, dialectTablesVersion());
+    Db db(path);
+    const auto schema = builtinsPlus({Migration{900, "0900_test_table", schemaTable + ";"}});
+    db.exec("BEGIN");
+    platform::db::moveDialectTablesToTextCollation(db.get(), schema);
+    db.exec("COMMIT");
+    EXPECT_EQ(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblEsquema'"),
+              "CREATE TABLE [tblEsquema] (Codigo TEXT, Nombre VARCHAR(20))");
+    EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'").find("[Nombre] TEXT(50) COLLATE JETTEXT"),
+              std::string::npos);
 }
