@@ -29,7 +29,8 @@ void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
             break;
         }
         case rt::VarType::String:
-            sqlite3_bind_text(stmt, index, v.str().data(), static_cast<int>(v.str().size()), SQLITE_TRANSIENT);
+            // Not copied: the statement is stepped and reset while the value lives (see the header).
+            sqlite3_bind_text(stmt, index, v.str().data(), static_cast<int>(v.str().size()), SQLITE_STATIC);
             break;
         default: rt::raise(rt::err::TypeMismatch);
     }

@@ -10,7 +10,9 @@
 namespace engine::sql {
 
 // Binds a value: Empty/Null -> NULL, Boolean -> -1/0, Date -> "YYYY-MM-DD HH:MM:SS",
-// Currency -> double; an object or array raises 13.
+// Currency -> double; an object or array raises 13. Text is bound without a copy: the caller
+// keeps `v` alive until the statement has been stepped and reset, and binds every placeholder
+// again before the next step.
 void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
 // A function argument or column value as the language sees it: INTEGER -> Long (Double when
 // it does not fit 32 bits), REAL -> Double, TEXT/BLOB -> String, NULL -> Null.

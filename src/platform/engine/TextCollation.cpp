@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include <sqlite3.h>
@@ -33,9 +34,24 @@ public:
     // give the collator's result; a difference found before any other character decides. Text
     // with other characters goes to the collator.
     int compare(std::string_view a, std::string_view b) const noexcept {
-        std::size_t i = 0, j = 0;
+        // The same ASCII byte on both sides has the same rank: a common start (keys of one
+        // pattern, digits) is passed eight bytes at a time, then byte by byte.
+        std::size_t i = 0;
+        const std::size_t common = std::min(a.size(), b.size());
+        for (; i + 8 <= common; i += 8) {
+            std::uint64_t wa, wb;
+            std::memcpy(&wa, a.data() + i, 8);
+            std::memcpy(&wb, b.data() + i, 8);
+            if (wa != wb || (wa & 0x8080808080808080ULL) != 0) break;
+        }
+        std::size_t j = i;
         while (i < a.size() && j < b.size()) {
             unsigned char ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
+            if (ca == cb && ca < 0x80) {
+                ++i;
+                ++j;
+                continue;
+            }
             if ((ca | cb) >= 0x80) return compareFull(a, b);
             std::uint8_t ra = rank_[ca], rb = rank_[cb];
             if (ra == rb && ra != 0) {
@@ -97,9 +113,11 @@ const Collator& collator() {
     return instance;
 }
 
-int collate(void*, int na, const void* a, int nb, const void* b) {
-    return compareText(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
-                       std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+// The connection hands the collator back with every comparison.
+int collate(void* collatorOfConnection, int na, const void* a, int nb, const void* b) {
+    return static_cast<const Collator*>(collatorOfConnection)
+        ->compare(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                  std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
 }
 
 }  // namespace
@@ -107,8 +125,8 @@ int collate(void*, int na, const void* a, int nb, const void* b) {
 int compareText(std::string_view a, std::string_view b) noexcept { return collator().compare(a, b); }
 
 bool registerTextCollation(sqlite3* db) {
-    (void)collator();
-    return sqlite3_create_collation_v2(db, kTextCollationName, SQLITE_UTF8, nullptr, collate, nullptr) == SQLITE_OK;
+    void* shared = const_cast<Collator*>(&collator());
+    return sqlite3_create_collation_v2(db, kTextCollationName, SQLITE_UTF8, shared, collate, nullptr) == SQLITE_OK;
 }
 
 }  // namespace engine

@@ -232,7 +232,11 @@ TEST(JetDialect, BracketedWildcardsInLikeMatchLiterally) {
 // The ASCII table of the collation agrees with the full comparison.
 TEST(TextCollation, AsciiTableAgreesWithTheFullRules) {
     const std::vector<std::string> texts = {"", "a", "A", "ab", "aB", "a b", "a-b", "a_b", "a1", "1a", "Z", "z9",
-                                            "10", "9", "  ", "!", "~x", "a\tb", "{", "AbC", "abd", "ab c"};
+                                            "10", "9", "  ", "!", "~x", "a\tb", "{", "AbC", "abd", "ab c",
+                                            // a common start of eight bytes and more
+                                            "Prod-100001", "PROD-100001", "Prod-100001 ", "Prod-1000010", "Prod-10000-1",
+                                            "abcdefgh", "abcdefghi", "abcdefgH", "abcdefgh\tz", "abcdefghijklmnopq",
+                                            "ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopr", "abcdefghijklmnop"};
     for (const std::string& a : texts)
         for (const std::string& b : texts) {
             // The same leading "é" on both sides sends the texts to the full rules without changing
