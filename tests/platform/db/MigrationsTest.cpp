@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Migrations.h"
@@ -199,6 +200,20 @@ std::string oldDatabase(const std::string& name, const std::vector<std::string>&
     return path;
 }
 
+// Upgrades a file that must refuse it: the failure's text and the table's schema text as the
+// file holds it afterwards.
+std::pair<std::string, std::string> refusedUpgrade(const std::string& path, const std::string& table) {
+    Db db(path);
+    std::string message;
+    try {
+        platform::db::applyMigrations(db.get());
+        ADD_FAILURE() << "the migration should refuse the colliding values";
+    } catch (const rt::Error& e) {
+        message = e.description();
+    }
+    return {message, db.value("SELECT sql FROM sqlite_schema WHERE name = '" + table + "'")};
+}
+
 const std::vector<std::string> kOldRows = {
     "INSERT INTO engParameter (\"Key\", Value) VALUES ('Año', 'PEÑA'), ('Zeta', 'abc'), ('Ábaco', 'á')"};
 
@@ -239,18 +254,8 @@ TEST(Migrations, TextCollationRefusesAUniqueIndexThatWouldCollideAndLeavesTheFil
     const std::string path = oldDatabase("suite_collation_collision.db", rows);
     const std::string bytes = fileBytes(path);
     ASSERT_FALSE(bytes.empty());
-    std::string message;
-    {
-        Db db(path);
-        try {
-            platform::db::applyMigrations(db.get());
-            ADD_FAILURE() << "the migration should refuse the colliding keys";
-        } catch (const rt::Error& e) {
-            message = e.description();
-        }
-        EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE NOCASE"),
-                  std::string::npos);
-    }
+    const auto [message, schemaText] = refusedUpgrade(path, "engParameter");
+    EXPECT_NE(schemaText.find("COLLATE NOCASE"), std::string::npos);
     EXPECT_NE(message.find("sqlite_autoindex_engParameter_1"), std::string::npos) << message;
     EXPECT_NE(message.find("engParameter"), std::string::npos) << message;
     EXPECT_EQ(fileBytes(path), bytes);
@@ -327,17 +332,8 @@ TEST(Migrations, DialectTablesRefuseAUniqueIndexThatWouldCollideAndLeaveTheFile)
     const std::string path = oldDatabase("suite_dialect_collision.db", rows, dialectTablesVersion());
     const std::string bytes = fileBytes(path);
     ASSERT_FALSE(bytes.empty());
-    std::string message;
-    {
-        Db db(path);
-        try {
-            platform::db::applyMigrations(db.get());
-            ADD_FAILURE() << "the migration should refuse the colliding names";
-        } catch (const rt::Error& e) {
-            message = e.description();
-        }
-        EXPECT_EQ(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'").find("JETTEXT"), std::string::npos);
-    }
+    const auto [message, schemaText] = refusedUpgrade(path, "tblCliente");
+    EXPECT_EQ(schemaText.find("JETTEXT"), std::string::npos);
     EXPECT_NE(message.find("uqClienteNombre"), std::string::npos) << message;
     EXPECT_NE(message.find("tblCliente"), std::string::npos) << message;
     EXPECT_EQ(fileBytes(path), bytes);
