@@ -90,7 +90,7 @@ const std::vector<Migration>& builtinMigrations() {
             list.push_back(std::move(m));
         }
         list.push_back(Migration{8, "0008_text_collation", {}, moveToTextCollation});
-        list.push_back(Migration{15, "0015_dialect_table_collation", {},
+        list.push_back(Migration{12, "0012_dialect_table_collation", {},
                                  [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });

@@ -167,7 +167,7 @@ std::vector<Migration> before(int version) {
 
 int dialectTablesVersion() {
     for (const Migration& m : platform::db::builtinMigrations())
-        if (m.name == "0015_dialect_table_collation") return m.version;
+        if (m.name == "0012_dialect_table_collation") return m.version;
     return 0;
 }
 
@@ -292,6 +292,8 @@ std::vector<std::string> schemaOf(const std::vector<std::string>& snapshot, bool
 TEST(Migrations, DialectTablesGetTheCollationAndSchemaTablesStayAsDeclared) {
     ASSERT_GT(dialectTablesVersion(), 0);
     const std::string path = oldDatabase("suite_dialect_tables.db", kDialectTable, dialectTablesVersion());
+    // The dialect-table migration alone: later migrations change the schema's own tables.
+    const auto upToDialectTables = before(dialectTablesVersion() + 1);
     Db db(path);
     const auto before = db.snapshot();
     std::vector<std::string> rowsBefore;
@@ -299,7 +301,7 @@ TEST(Migrations, DialectTablesGetTheCollationAndSchemaTablesStayAsDeclared) {
         if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsBefore.push_back(row);
     EXPECT_EQ(db.value("SELECT count(*) FROM tblCliente WHERE Nombre = 'PEÑA'"), "0");
 
-    EXPECT_GE(platform::db::applyMigrations(db.get()), 1);
+    EXPECT_EQ(platform::db::applyMigrations(db.get(), upToDialectTables), 1);
     const auto after = db.snapshot();
     std::vector<std::string> rowsAfter;
     for (const std::string& row : after)
@@ -322,7 +324,7 @@ TEST(Migrations, DialectTablesGetTheCollationAndSchemaTablesStayAsDeclared) {
               (std::vector<std::string>{"ACME, S.A. de C.V.", "Órdenes", "Peña"}));
     EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
 
-    EXPECT_EQ(platform::db::applyMigrations(db.get()), 0);
+    EXPECT_EQ(platform::db::applyMigrations(db.get(), upToDialectTables), 0);
     EXPECT_EQ(db.snapshot(), after);
 }
 
