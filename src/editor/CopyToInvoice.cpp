@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ConversionSteps.h"
 #include "CopyDocument.h"
+#include "CopyHeader.h"
 #include "GetCopyToModuleID.h"
 #include "JustificarPedimentos.h"
 #include "RowColumns.h"
@@ -54,28 +56,6 @@ bool mayAdd(engine::Engine& eng, std::int32_t destination) {
         eng.db().DLookup("AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
                          {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
     return allowed.isNull() || engine::toNumber(allowed) != 0;
-}
-
-// False when the credit or overdue rules refuse the customer.
-bool creditAllows(engine::Engine& eng, const InvoiceConversionSource& s, std::int32_t destination) {
-    if (s.DocRecipient != 1) return true;
-    if (s.VerifyCreditLimit && !eng.VerifyCreditLimit(s.CustomerID, destination, s.CreditLimitCoef, s.Total)) {
-        if (s.CreditLimitValidationID == 1) {
-            ui::showInfo("El cliente rebasa el limite de crédito con este documento", kDocumentTitle);
-        } else if (s.CreditLimitValidationID == 2) {
-            ui::showInfo("No puede crear la factura  porque el cliente excedió el límite de crédito", kDocumentTitle);
-            return false;
-        }
-    }
-    if (s.OverdueSalesValidation > 0 && eng.VerifyCreditLimitOverdue(s.CustomerID)) {
-        if (s.OverdueSalesValidation == 1) {
-            ui::showInfo("El cliente tiene facturas vencidas", kDocumentTitle);
-        } else if (s.OverdueSalesValidation == 2) {
-            ui::showInfo("No puede guardar el documento porque el cliente tiene facturas vencidas", kDocumentTitle);
-            return false;
-        }
-    }
-    return true;
 }
 
 // The invoice already made from the document, a corrective invoice, a globalized source, an
@@ -140,27 +120,6 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
     return ui::askYesNo("¿Está seguro de querer crear una nueva factura?", "Creación de factura");
 }
 
-// The destination keeps a depot per line when the source does; asked at most once.
-bool depotColumnReady(engine::Engine& eng, const InvoiceConversionSource& s, std::int32_t destination) {
-    engine::DataLayer& db = eng.db();
-    const auto itemDepot = [&](std::int32_t moduleID) {
-        return engine::toNumber(db.DLookup("Value", "engModuleParameter", "ParameterKey='ItemDepotID' AND ModuleID=?",
-                                           {rt::Variant(moduleID)}));
-    };
-    if (itemDepot(s.ModuleID) != 1 || itemDepot(destination) != 0) return true;
-    const bool anyDepot = engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentItem WHERE DeletedOn is Null "
-                                                            "AND DepotID>0 AND DocumentID=?",
-                                                            {rt::Variant(s.DocumentID)})) > 0;
-    if (!anyDepot) return true;
-    if (!ui::askYesNo("La columna de almacén por partida tiene que estar activada en el documento destino para poder "
-                      "generar la factura. ¿Desea activarla?",
-                      "Validación"))
-        return false;
-    db.ExecuteNonQuery("UPDATE engModuleParameter SET [Value]='1' WHERE ParameterKey='ItemDepotID' AND ModuleID=?",
-                       {rt::Variant(destination)});
-    return true;
-}
-
 // ---- Header and CFDi payment data ---------------------------------------------------------------
 
 void writeHeader(engine::Engine& eng, const InvoiceConversionSource& s, const Destination& d, std::int32_t invoiceModule,
@@ -174,39 +133,27 @@ void writeHeader(engine::Engine& eng, const InvoiceConversionSource& s, const De
     double discount = s.DiscountGlobalPerc;
     if (s.DocumentTypeID == 3)
         discount = engine::toNumber(db.DLookup("DiscountGlobalPerc", "docDocument", "DocumentID=?", {rt::Variant(parentID)}));
-    const std::string now = rt::isoDateTime(rt::Now());
+    businessEntityID = engine::toId(db.DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {id}));
 
-    RecordsetGuard row{db, db.GetRecordset("SELECT * FROM docDocument WHERE DocumentID=?", engine::Access::Updatable, {id})};
-    if (row->eof()) rt::raise(rt::err::InvalidProcedureCall, "No se encontró la factura copiada");
-    businessEntityID = engine::toId(row->value("BusinessEntityID"));
-    row->setValue("ModuleID", rt::Variant(invoiceModule));
-    row->setValue("DocumentTypeID", rt::Variant(kInvoiceType));
-    row->setValue("DocRecipientID", rt::Variant(s.DocRecipient));
-    if (!prefix.empty()) row->setValue("FolioPrefix", rt::Variant(prefix));
-    row->setValue("Folio", nullWhenEmpty(folio));
-    row->setValue("DateDocument", rt::Variant(now));
-    row->setValue("Comments", rt::Variant::null());
-    row->setValue("DateDocDelivery", rt::Variant::null());
-    if (!s.Title.empty()) row->setValue("Title", rt::Variant(s.Title));
-    row->setValue("DiscountGlobalPerc", rt::Variant(discount));
-    row->setValue("TotalLetter",
-                  rt::Variant(eng.GetTotalLetter(engine::toNumber(row->value("Total")), s.CurrencyID)));
-    row->setValue("PrintedOn", rt::Variant::null());
-    row->setValue("PrintedBy", rt::Variant(std::int32_t{0}));
-    row->setValue("ValidatedOn", rt::Variant::null());
-    row->setValue("ValidatedBy", rt::Variant(std::int32_t{0}));
-    row->setValue("Legend", rt::Variant(payments > 1 ? "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES"
-                                                     : "PAGO EN UNA SOLA EXHIBICIÓN"));
-    row->setValue("StatusDeliveryID", rt::Variant(std::int16_t{0}));
-    row->setValue("StatusExtraID", rt::Variant(std::int16_t{0}));
-    row->setValue("MustBeSynchronized", rt::Variant(true));
-    row->setValue("CreatedOn", rt::Variant(now));
-    row->setValue("CreatedBy", rt::Variant(eng.UserID()));
-    row->setValue("SourceDocumentID", rt::Variant(s.DocumentID));
-    if (s.SalesRepContactID > 0) row->setValue("SalesRepContactID", rt::Variant(s.SalesRepContactID));
+    HeaderColumns columns{
+        {"ModuleID", rt::Variant(invoiceModule), {}},
+        {"DocumentTypeID", rt::Variant(kInvoiceType), {}},
+        {"DocRecipientID", rt::Variant(s.DocRecipient), {}},
+        {"FolioPrefix", unlessEmpty(prefix), {}},
+        {"Folio", nullWhenEmpty(folio), {}},
+        {"DateDocument", rt::Variant(rt::isoDateTime(rt::Now())), {}},
+        {"Comments", rt::Variant::null(), {}},
+        {"DateDocDelivery", rt::Variant::null(), {}},
+        {"Title", unlessEmpty(s.Title), {}},
+        {"DiscountGlobalPerc", rt::Variant(discount), {}},
+        {"Legend", rt::Variant(payments > 1 ? "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES" : "PAGO EN UNA SOLA EXHIBICIÓN"),
+         {}},
+    };
+    for (HeaderColumn& column : conversionStamp(eng, s.CurrencyID, s.DocumentID)) columns.push_back(std::move(column));
+    if (s.SalesRepContactID > 0) columns.push_back({"SalesRepContactID", rt::Variant(s.SalesRepContactID), {}});
     if (d.Corrective)
-        row->setValue("Title", rt::Variant("Factura Rectificativa de la No." + s.FolioPrefix + s.Folio));
-    row->Update();
+        columns.push_back({"Title", rt::Variant("Factura Rectificativa de la No." + s.FolioPrefix + s.Folio), {}});
+    rewriteCopyHeader(eng, newID, columns);
 }
 
 // The customer's CFDi 3.3 choices on the invoice's CFDi row; the customer id is handed back.
@@ -375,27 +322,6 @@ void storeTotals(std::int32_t newID) {
     document.RecalculateTotals(lines, letter);
 }
 
-// Rows of a detail table of the open document as new rows of the invoice: every column but the
-// key and DocumentID; each new row's DocumentID is the invoice's, and `adjust` may set more.
-void copyDetailRows(engine::DataLayer& db, std::string_view table, std::string_view key, std::int32_t fromID,
-                    std::int32_t newID, const std::function<void(const engine::Recordset&, engine::Recordset&)>& adjust = {}) {
-    const std::string t(table);
-    const std::string k(key);
-    RecordsetGuard source{db, db.GetRecordset("SELECT * FROM " + t + " WHERE DocumentID=? ORDER BY " + k,
-                                              {rt::Variant(fromID)})};
-    if (source->eof()) return;
-    RecordsetGuard target{db, db.GetRecordset("SELECT * FROM " + t + " WHERE " + k + " is Null",
-                                              engine::Access::Updatable)};
-    const auto pairs = columnPairs(*source, *target, key, "DocumentID");
-    for (; !source->eof(); source->MoveNext()) {
-        target->AddNew();
-        copyColumns(*source, *target, pairs);
-        target->setValue("DocumentID", rt::Variant(newID));
-        if (adjust) adjust(*source, *target);
-        target->Update();
-    }
-}
-
 // Serial numbers and lots go to the invoice's first live line of their product (0: none).
 void copySerialsAndLots(engine::DataLayer& db, std::int32_t fromID, std::int32_t newID) {
     const auto attach = [&db, newID](const engine::Recordset& source, engine::Recordset& target) {
@@ -406,18 +332,6 @@ void copySerialsAndLots(engine::DataLayer& db, std::int32_t fromID, std::int32_t
     };
     copyDetailRows(db, "docDocumentSerialNumber", "DocumentSerialNumberID", fromID, newID, attach);
     copyDetailRows(db, "docDocumentLot", "DocumentLotID", fromID, newID, attach);
-}
-
-// The open document's extra data on the invoice's own row.
-void copyExtraData(engine::DataLayer& db, std::int32_t fromID, std::int32_t newID) {
-    RecordsetGuard source{db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?", {rt::Variant(fromID)})};
-    if (source->eof()) return;
-    RecordsetGuard target{db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?",
-                                              engine::Access::Updatable, {rt::Variant(newID)})};
-    if (target->eof()) target->AddNew();
-    copyColumns(*source, *target, columnPairs(*source, *target, "DocumentID"));
-    target->setValue("DocumentID", rt::Variant(newID));
-    target->Update();
 }
 
 // ---- The unit -------------------------------------------------------------------------------
@@ -485,25 +399,6 @@ void afterCommit(F&& step) {
 
 }  // namespace
 
-void readEditorValues(InvoiceConversionSource& s) {
-    engine::Engine& eng = model::currentEngine();
-    engine::DataLayer& db = eng.db();
-    RecordsetGuard row{db, db.GetRecordset("SELECT BusinessEntityID, Total, DepotID, SalesRepContactID, Title, FolioPrefix, "
-                                           "Folio, DiscountGlobalPerc, SourceDocumentID FROM docDocument WHERE DocumentID=?",
-                                           {rt::Variant(s.DocumentID)})};
-    if (row->eof()) return;
-    s.CustomerID = engine::toId(db.DLookup("CustomerID", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
-                                           {row->value(0), rt::Variant(eng.OwnedBusinessEntityID())}));
-    s.Total = engine::toNumber(row->value(1));
-    s.DepotID = engine::toId(row->value(2));
-    s.SalesRepContactID = engine::toId(row->value(3));
-    s.Title = engine::textOf(row->value(4));
-    s.FolioPrefix = engine::textOf(row->value(5));
-    s.Folio = engine::textOf(row->value(6));
-    s.DiscountGlobalPerc = engine::toNumber(row->value(7));
-    s.ParentDocumentID = engine::toId(row->value(8));
-}
-
 std::string formOfPaymentCodes(const std::string& paymentMethod, const std::string& accountID,
                                std::map<int, std::string>& accounts) {
     std::string codes;
@@ -557,9 +452,14 @@ InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source, co
             ui::showInfo("El usuario no tiene permisos para copiar una factura", kDocumentTitle);
             return out;
         }
-        if (!creditAllows(eng, source, d.DestinationModuleID)) return out;
+        if (!creditAllows(eng, source, d.DestinationModuleID,
+                          "No puede crear la factura  porque el cliente excedió el límite de crédito"))
+            return out;
         if (!newInvoiceAllowed(eng, source, services, d)) return out;
-        if (!depotColumnReady(eng, source, d.DestinationModuleID)) return out;
+        if (!depotColumnReady(eng, source, d.DestinationModuleID,
+                              "La columna de almacén por partida tiene que estar activada en el documento destino "
+                              "para poder generar la factura. ¿Desea activarla?"))
+            return out;
 
         engine::Transaction unit(eng.db());
         try {

@@ -1,0 +1,41 @@
+// Steps the conversions of the open document share: the credit and overdue checks, the per-line
+// depot switch of the destination, and the copy of detail rows onto the new document.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "ConversionSource.h"
+
+namespace engine {
+class DataLayer;
+class Engine;
+class Recordset;
+}  // namespace engine
+
+namespace editor {
+
+// False when the credit limit or the overdue invoices refuse a customer document (recipient 1);
+// a warning is shown and the conversion goes on where the window's values ask for one.
+// creditRefusal is the text of the credit limit's refusal.
+bool creditAllows(engine::Engine& eng, const ConversionSource& source, std::int32_t destination,
+                  std::string_view creditRefusal);
+
+// True when the destination keeps a depot per line as the source does, or the user lets it be
+// switched on (asked at most once, with the question given); false on No.
+bool depotColumnReady(engine::Engine& eng, const ConversionSource& source, std::int32_t destination,
+                      std::string_view question);
+
+// Rows of a detail table of one document as new rows of another: every column but the key and
+// DocumentID, in key order; each new row's DocumentID is the new document's, and `adjust` may set
+// more. With liveOnly, rows with DeletedOn set are left out.
+void copyDetailRows(engine::DataLayer& db, std::string_view table, std::string_view key, std::int32_t fromID,
+                    std::int32_t newID,
+                    const std::function<void(const engine::Recordset&, engine::Recordset&)>& adjust = {},
+                    bool liveOnly = false);
+
+// The source's extra data (docDocumentExtra) on the new document's own row.
+void copyExtraData(engine::DataLayer& db, std::int32_t fromID, std::int32_t newID);
+
+}  // namespace editor
