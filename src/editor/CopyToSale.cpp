@@ -1,0 +1,256 @@
+#include "CopyToSale.h"
+
+#include <exception>
+#include <utility>
+
+#include "ConversionSteps.h"
+#include "CopyDocument.h"
+#include "CopyHeader.h"
+#include "GetCopyToModuleID.h"
+#include "model/EngineAccess.h"
+#include "model/Lookups.h"
+#include "model/RecordStore.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+
+namespace editor {
+
+namespace {
+
+using model::RecordsetGuard;
+
+// The customer invoice module: a document made into one of its invoices is not converted again.
+constexpr std::int32_t kCustomerInvoiceModule = 21;
+constexpr const char* kSaleBox = "Documento";
+
+// What tells a sale conversion from an order conversion.
+struct SaleKind {
+    const char* Command;
+    const char* CustomerTitle;
+    const char* CustomerQuestion;
+    const char* SupplierTitle;
+    const char* SupplierQuestion;
+    const char* ParameterKey;
+    const char* ParameterCaption;
+    std::int16_t DocumentTypeID;
+    const char* CustomerCancelled;
+    const char* SupplierCancelled;
+    bool Order;  // stock skips services (type 4); no depot switch; the delivery date as given
+};
+
+constexpr SaleKind kSale{"CopyToSale",
+                         "Copiar a venta",
+                         "¿Está seguro de querer crear una nueva venta?",
+                         "Copiar a compra",
+                         "¿Está seguro de querer crear una nueva orden de compra?",
+                         "CopyToSaleModuleID",
+                         "ID módulo (Copiar a venta)",
+                         2,
+                         "Se canceló la copia al documento de Venta. No se realizará ningun acción.",
+                         "Se canceló la copia al documento de Compra. No se realizará ningun acción.",
+                         false};
+constexpr SaleKind kOrder{"CopyToOrder",
+                          "Copiar a Pedido",
+                          "¿Está seguro de querer crear un nuevo pedido?",
+                          "Copiar a Orden de compra",
+                          "¿Está seguro de querer crear una nueva orden de compra?",
+                          "CopyToOrderModuleID",
+                          "ID módulo (Copiar a Pedido)",
+                          40,
+                          "Se canceló la copia al documento de Pedido. No se realizará ningun acción.",
+                          "Se canceló la copia al documento de Orden de Compra. No se realizará ningun acción.",
+                          true};
+
+DeliveryDateCalculator& deliveryDateCalculator() {
+    static DeliveryDateCalculator calculator;
+    return calculator;
+}
+
+// Raised, and caught by the conversion, when no folio can be had (nothing has been written).
+struct NoFolio {};
+
+// False (with the message) when a live copy in the destination forbids another.
+bool noEarlierCopy(engine::DataLayer& db, const ConversionSource& s, std::int32_t destination) {
+    const std::int32_t existing = engine::toId(
+        db.DLookup("DocumentID", "docDocument",
+                   "CancelledOn is null AND DeletedOn is Null AND ModuleID=? AND SourceDocumentID=?",
+                   {rt::Variant(destination), rt::Variant(s.DocumentID)}));
+    if (existing > 0 && s.AllowCopyToMultipleDocument == 0) {
+        ui::showInfo("Ya se creo un documento y la configuración no permite copiar de uno a varios", kSaleBox);
+        return false;
+    }
+    return true;
+}
+
+// False (with the message) when a document of the customer invoice module, cancelled or not,
+// was made from the document.
+bool noInvoiceMade(engine::DataLayer& db, const ConversionSource& s) {
+    RecordsetGuard invoice{db, db.GetRecordset("SELECT docDocument.DocumentID, docDocument.FolioPrefix + docDocument.Folio "
+                                               "AS DocFolio  FROM docDocument WHERE ModuleID=? AND DeletedOn is Null AND "
+                                               "SourceDocumentID=?",
+                                               {rt::Variant(kCustomerInvoiceModule), rt::Variant(s.DocumentID)})};
+    if (!invoice->eof() && engine::toId(invoice->value(0)) > 0) {
+        ui::showInfo("Ya existe una factura asociada a este documento", kSaleBox);
+        return false;
+    }
+    return true;
+}
+
+// When the installation blocks sales of what is not in stock: false (with the message) at the
+// first live line over the stock of its product in the document's depot. Each line is compared
+// on its own; products that may be sold short are not compared, nor (orders) services.
+bool stockAllows(engine::Engine& eng, const ConversionSource& s, bool order) {
+    if (engine::toNumber(rt::Variant(eng.GetDefaultValue("BlockSaleProductNotAvailable"))) == 0) return true;
+    engine::DataLayer& db = eng.db();
+    RecordsetGuard lines{db, db.GetRecordset("SELECT ProductID, Unit, Quantity, Description FROM docDocumentItem Where "
+                                             "DeletedOn is Null AND DocumentID=?",
+                                             {rt::Variant(s.DocumentID)})};
+    for (; !lines->eof(); lines->MoveNext()) {
+        const rt::Variant product(engine::toId(lines->value(0)));
+        if (order) {
+            const rt::Variant type = db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {product});
+            if (type.isNull() || engine::toNumber(type) == 4) continue;
+        }
+        if (engine::toNumber(eng.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {product})) != 0) continue;
+        const double stock = engine::toNumber(model::GetProductQuantityPresent(
+            rt::CLng(product), s.DepotID, engine::textOf(lines->value(1)), std::string(), std::string()));
+        const double quantity = engine::toNumber(lines->value(2));
+        if (quantity - stock > 1e-6) {
+            ui::showInfo("La cantidad solicitada " + rt::CStr(rt::Variant(quantity)) + " es mayor a la cantidad disponible " +
+                             rt::CStr(rt::Variant(stock)) + " para el producto '" + engine::textOf(lines->value(3)) + "'",
+                         kSaleBox);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The copy's delivery date: the calculator's for the document date (Null when it gives none), the
+// copied one while there is no calculator. A sale writes it in the stored date form.
+rt::Variant deliveryDate(const std::string& dateDocument, bool asGiven) {
+    const DeliveryDateCalculator& calculate = deliveryDateCalculator();
+    if (!calculate) return rt::Variant();
+    double orderDate = 0;
+    rt::parseDate(dateDocument, orderDate);
+    const std::string text = calculate(orderDate);
+    if (text.empty()) return rt::Variant::null();
+    double date = 0;
+    if (asGiven || !rt::parseDate(text, date)) return rt::Variant(text);
+    return rt::Variant(rt::isoDateTime(date));
+}
+
+// Folio, copy, header, extra data and the lines to deliver, in the caller's transaction.
+std::int32_t writeCopy(engine::Engine& eng, const SaleKind& kind, const ConversionSource& s,
+                       const ConversionServices& services, std::int32_t destination) {
+    engine::DataLayer& db = eng.db();
+    std::string prefix = services.folioPrefix ? services.folioPrefix(destination, s.DepotID) : std::string();
+    rt::Variant folio;
+    if (engine::toNumber(rt::Variant(eng.GetModuleParameter(destination, "FolioMandatory"))) != 0) {
+        // The series the copy will carry: the module's, else the copied one.
+        std::string series = prefix.empty() ? s.FolioPrefix : prefix;
+        const std::string next = services.nextFolio ? services.nextFolio(destination, series, s.DepotID) : std::string();
+        if (engine::toNumber(rt::Variant(next)) == 0) throw NoFolio{};
+        if (!prefix.empty() || series != s.FolioPrefix) prefix = series;
+        folio = rt::Variant(next);
+    }
+
+    const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
+    if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
+
+    const std::string now = rt::isoDateTime(rt::Now());
+    HeaderColumns columns{
+        {"ModuleID", rt::Variant(destination), {}},
+        {"DocumentTypeID", rt::Variant(kind.DocumentTypeID), {}},
+        {"DocRecipientID", rt::Variant(s.DocRecipient), {}},
+        {"FolioPrefix", unlessEmpty(prefix), {}},
+        {"Folio", folio, {}},
+        {"DateDocument", rt::Variant(now), {}},
+        {"DateDocDelivery", deliveryDate(now, kind.Order), {}},
+        {"Title", unlessEmpty(s.Title), {}},
+        {"DiscountGlobalPerc", rt::Variant(s.DiscountGlobalPerc), {}},
+    };
+    for (HeaderColumn& column : conversionStamp(eng, s.CurrencyID, s.DocumentID)) columns.push_back(std::move(column));
+    rewriteCopyHeader(eng, newID, columns);
+
+    copyExtraData(db, s.DocumentID, newID);
+    db.ExecuteNonQuery("UPDATE docDocumentItem SET MustBeDelivered=-1 WHERE DocumentID=?", {rt::Variant(newID)});
+    return newID;
+}
+
+std::int32_t convert(const SaleKind& kind, const ConversionSource& s, const SaleConversionServices& services) {
+    std::int32_t targetRecipient = 0;
+    std::string title;
+    std::string question;
+    if (s.DocRecipient == 0 || s.DocRecipient == 1) {
+        targetRecipient = 1;
+        title = kind.CustomerTitle;
+        question = kind.CustomerQuestion;
+    } else if (s.DocRecipient == 2) {
+        targetRecipient = 2;
+        title = kind.SupplierTitle;
+        question = kind.SupplierQuestion;
+    }
+    std::int32_t newID = 0;
+    std::int32_t destination = 0;
+    try {
+        if (!ui::askYesNo(question, title)) return 0;
+        if (services.validPanels && !services.validPanels()) return 0;
+        if (services.save && !services.save()) return 0;
+
+        engine::Engine& eng = model::currentEngine();
+        engine::DataLayer& db = eng.db();
+        destination = GetCopyToModuleID(s.ModuleID, kind.ParameterKey, kind.ParameterCaption, kind.DocumentTypeID,
+                                        targetRecipient);
+        if (destination == 0) {
+            ui::showInfo(targetRecipient == 1 ? kind.CustomerCancelled : kind.SupplierCancelled, "Error");
+            return 0;
+        }
+        if (!noEarlierCopy(db, s, destination)) return 0;
+        if (!creditAllows(eng, s, destination, "No puede crear la venta  porque el cliente excedió el límite de crédito"))
+            return 0;
+        if (!noInvoiceMade(db, s)) return 0;
+        if (!stockAllows(eng, s, kind.Order)) return 0;
+        if (!kind.Order &&
+            !depotColumnReady(eng, s, destination,
+                              "La columna de almacén por partida tiene que estar activada en el documento destino para "
+                              "poder generar la venta. ¿Desea activarla?"))
+            return 0;
+
+        engine::Transaction unit(db);
+        try {
+            newID = writeCopy(eng, kind, s, services, destination);
+        } catch (const NoFolio&) {
+            return 0;
+        }
+        unit.commit();
+    } catch (const std::exception& e) {
+        model::showFailure(kind.Command, e);
+        return 0;
+    }
+    try {
+        if (services.openDocument) services.openDocument(destination, newID);
+    } catch (const std::exception& e) {
+        model::showFailure(kind.Command, e);
+    }
+    return newID;
+}
+
+}  // namespace
+
+void setDeliveryDateCalculator(DeliveryDateCalculator calculator) { deliveryDateCalculator() = std::move(calculator); }
+
+std::int32_t CopyToSale(const ConversionSource& source, const SaleConversionServices& services) {
+    return convert(kSale, source, services);
+}
+
+std::int32_t CopyToOrder(const ConversionSource& source, const SaleConversionServices& services) {
+    return convert(kOrder, source, services);
+}
+
+}  // namespace editor
