@@ -56,6 +56,21 @@ bool depotColumnReady(engine::Engine& eng, const ConversionSource& s, std::int32
     return true;
 }
 
+bool drawFolio(engine::Engine& eng, const ConversionServices& services, std::int32_t destination, std::int32_t depotID,
+               const std::string& copiedSeries, std::string& FolioPrefix, std::string& Folio) {
+    FolioPrefix = services.folioPrefix ? services.folioPrefix(destination, depotID) : std::string();
+    Folio.clear();
+    if (engine::toNumber(rt::Variant(eng.GetModuleParameter(destination, "FolioMandatory"))) == 0) return true;
+    std::string series = FolioPrefix.empty() ? copiedSeries : FolioPrefix;
+    Folio = services.nextFolio ? services.nextFolio(destination, series, depotID) : std::string();
+    if (engine::toNumber(rt::Variant(Folio)) == 0) {
+        Folio.clear();
+        return false;
+    }
+    if (!FolioPrefix.empty() || series != copiedSeries) FolioPrefix = series;
+    return true;
+}
+
 void copyDetailRows(engine::DataLayer& db, std::string_view table, std::string_view key, std::int32_t fromID,
                     std::int32_t newID, const std::function<void(const engine::Recordset&, engine::Recordset&)>& adjust,
                     bool liveOnly) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "ConversionSource.h"
@@ -26,6 +27,14 @@ bool creditAllows(engine::Engine& eng, const ConversionSource& source, std::int3
 // switched on (asked at most once, with the question given); false on No.
 bool depotColumnReady(engine::Engine& eng, const ConversionSource& source, std::int32_t destination,
                       std::string_view question);
+
+// The series and folio of a copy into the destination, drawn before the copy is made. FolioPrefix
+// receives the folio service's series for the destination (and depot), "" when it has none; when
+// the destination's "FolioMandatory" is not 0, Folio receives the next folio of the series the copy
+// will carry (the service's, else copiedSeries), and the series when the service changed it. False
+// when a folio is required and none can be had: nothing must be written then.
+bool drawFolio(engine::Engine& eng, const ConversionServices& services, std::int32_t destination, std::int32_t depotID,
+               const std::string& copiedSeries, std::string& FolioPrefix, std::string& Folio);
 
 // Rows of a detail table of one document as new rows of another: every column but the key and
 // DocumentID, in key order; each new row's DocumentID is the new document's, and `adjust` may set

@@ -146,19 +146,12 @@ rt::Variant deliveryDate(const std::string& dateDocument, bool asGiven) {
 }
 
 // Folio, copy, header, extra data and the lines to deliver, in the caller's transaction.
-std::int32_t writeCopy(engine::Engine& eng, const SaleKind& kind, const ConversionSource& s,
+std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const ConversionSource& s,
                        const ConversionServices& services, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
-    std::string prefix = services.folioPrefix ? services.folioPrefix(destination, s.DepotID) : std::string();
-    rt::Variant folio;
-    if (engine::toNumber(rt::Variant(eng.GetModuleParameter(destination, "FolioMandatory"))) != 0) {
-        // The series the copy will carry: the module's, else the copied one.
-        std::string series = prefix.empty() ? s.FolioPrefix : prefix;
-        const std::string next = services.nextFolio ? services.nextFolio(destination, series, s.DepotID) : std::string();
-        if (engine::toNumber(rt::Variant(next)) == 0) throw NoFolio{};
-        if (!prefix.empty() || series != s.FolioPrefix) prefix = series;
-        folio = rt::Variant(next);
-    }
+    std::string prefix;
+    std::string folio;
+    if (!drawFolio(eng, services, destination, s.DepotID, s.FolioPrefix, prefix, folio)) throw NoFolio{};
 
     const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
@@ -169,7 +162,7 @@ std::int32_t writeCopy(engine::Engine& eng, const SaleKind& kind, const Conversi
         {"DocumentTypeID", rt::Variant(kind.DocumentTypeID), {}},
         {"DocRecipientID", rt::Variant(s.DocRecipient), {}},
         {"FolioPrefix", unlessEmpty(prefix), {}},
-        {"Folio", folio, {}},
+        {"Folio", unlessEmpty(folio), {}},
         {"DateDocument", rt::Variant(now), {}},
         {"DateDocDelivery", deliveryDate(now, kind.Order), {}},
         {"Title", unlessEmpty(s.Title), {}},
@@ -183,7 +176,7 @@ std::int32_t writeCopy(engine::Engine& eng, const SaleKind& kind, const Conversi
     return newID;
 }
 
-std::int32_t convert(const SaleKind& kind, const ConversionSource& s, const SaleConversionServices& services) {
+std::int32_t convertToSale(const SaleKind& kind, const ConversionSource& s, const SaleConversionServices& services) {
     std::int32_t targetRecipient = 0;
     std::string title;
     std::string question;
@@ -224,7 +217,7 @@ std::int32_t convert(const SaleKind& kind, const ConversionSource& s, const Sale
 
         engine::Transaction unit(db);
         try {
-            newID = writeCopy(eng, kind, s, services, destination);
+            newID = writeSaleCopy(eng, kind, s, services, destination);
         } catch (const NoFolio&) {
             return 0;
         }
@@ -246,11 +239,11 @@ std::int32_t convert(const SaleKind& kind, const ConversionSource& s, const Sale
 void setDeliveryDateCalculator(DeliveryDateCalculator calculator) { deliveryDateCalculator() = std::move(calculator); }
 
 std::int32_t CopyToSale(const ConversionSource& source, const SaleConversionServices& services) {
-    return convert(kSale, source, services);
+    return convertToSale(kSale, source, services);
 }
 
 std::int32_t CopyToOrder(const ConversionSource& source, const SaleConversionServices& services) {
-    return convert(kOrder, source, services);
+    return convertToSale(kOrder, source, services);
 }
 
 }  // namespace editor
