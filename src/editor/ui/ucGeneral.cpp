@@ -421,6 +421,31 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).CopyToInvoice();
                        return rt::Variant();
                    }},
+        rt::Member{"CopyToSale", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CopyToSale();
+                       return rt::Variant();
+                   }},
+        rt::Member{"CopyToOrder", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CopyToOrder();
+                       return rt::Variant();
+                   }},
+        rt::Member{"CopyToQuote", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CopyToQuote();
+                       return rt::Variant();
+                   }},
+        rt::Member{"CopyToOpportunity", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CopyToOpportunity();
+                       return rt::Variant();
+                   }},
+        rt::Member{"GenerateCreditNote", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).GenerateCreditNote();
+                       return rt::Variant();
+                   }},
         rt::Member{"UserControl_Resize", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).UserControl_Resize();

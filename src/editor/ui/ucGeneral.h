@@ -72,6 +72,14 @@ public:
     // The cancellation-reason dialog on the window's reason; after OK the window takes the reason
     // and the date, and the legend the reason's name.
     void ShowDocumentCancellationReason();
+    // Converts the stored document into a sale or purchase, an order or purchase order, a
+    // quotation or an opportunity, and a globalized one into its customer credit note
+    // (ucGeneralConversions.cpp).
+    void CopyToSale();
+    void CopyToOrder();
+    void CopyToQuote();
+    void CopyToOpportunity();
+    void GenerateCreditNote();
 
     const rt::MemberTable& extraMembers() const override;
 

@@ -1,44 +1,19 @@
 // The editor's "CopyToInvoice": the window's and editor's values handed to the conversion, with
 // the library's folio service, document windows, stamping and counterpart documents.
+#include "ConversionWindow.h"
 #include "HostHooks.h"
-#include "ModuleParameterAccess.h"
 #include "ModuleState.h"
 #include "editor/CopyToInvoice.h"
 #include "model/EngineAccess.h"
-#include "platform/engine/Values.h"
-#include "runtime/Convert.h"
-#include "runtime/Registry.h"
 #include "ucGeneral.h"
 
 namespace editor {
 
 namespace {
 
-rt::Variant frmValue(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
-
 InvoiceConversionServices conversionServices(const rt::ObjectRef& frm, std::int32_t docRecipient) {
     InvoiceConversionServices services;
-    services.folioPrefix = [](std::int32_t moduleID, std::int32_t depotID) {
-        rt::Variant folio(document::folioService());
-        return depotID > 0 ? rt::CStr(rt::callMethod(folio, "GetFolioPrefix", {rt::Variant(moduleID), rt::Variant(depotID)}))
-                           : rt::CStr(rt::callMethod(folio, "GetFolioPrefix", {rt::Variant(moduleID)}));
-    };
-    services.nextFolio = [](std::int32_t moduleID, std::string& prefix, std::int32_t depotID) {
-        rt::Variant folio(document::folioService());
-        rt::Args args{rt::Variant(moduleID), rt::Variant(prefix), rt::Variant(std::int32_t{0})};
-        if (depotID > 0) args.emplace_back(depotID);
-        const rt::Variant next = rt::callMethod(folio, "GetNextFolio", args);
-        prefix = rt::CStr(args[1]);
-        return engine::textOf(next);
-    };
-    const rt::Variant corvane = frm ? frmValue(frm, "frmCorvane") : rt::Variant();
-    services.openDocument = [corvane](std::int32_t moduleID, std::int32_t documentID) {
-        rt::Variant main(rt::CreateObject("Document.clsMain"));
-        rt::setProperty(main, "BaltrumLib", document::engineObject());
-        if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
-        rt::letProperty(main, "ModuleID", rt::Variant(moduleID));
-        rt::callMethod(main, "OpenForm", {rt::Variant(documentID)});
-    };
+    useLibraryServices(services, frm);
     services.stamp = [](std::int16_t type, const std::string& ids, bool force) {
         const auto& stamp = document::moduleProcedures().TimbrarCFDI;
         if (!stamp) {
@@ -61,24 +36,7 @@ InvoiceConversionServices conversionServices(const rt::ObjectRef& frm, std::int3
 }  // namespace
 
 void ucGeneral::CopyToInvoice() {
-    InvoiceConversionSource source;
-    if (Frm) {
-        source.DocumentID = rt::CLng(frmValue(Frm, "ID"));
-        source.ModuleID = rt::CLng(frmValue(Frm, "ModuleID"));
-        source.DocRecipient = rt::CLng(frmValue(Frm, "DocRecipient"));
-        source.DocumentTypeID = rt::CLng(frmValue(Frm, "DocumentTypeID"));
-        source.CurrencyID = rt::CLng(frmValue(Frm, "CurrencyID"));
-        source.VerifyCreditLimit = rt::CBool(frmValue(Frm, "VerifyCreditLimit"));
-        source.CreditLimitCoef = engine::toNumber(frmValue(Frm, "CreditLimitCoef"));
-        source.CreditLimitValidationID = rt::CLng(frmValue(Frm, "CreditLimitValidationID"));
-        source.OverdueSalesValidation = rt::CLng(frmValue(Frm, "OverdueSalesValidation"));
-        source.UseProductImport = rt::CBool(frmValue(Frm, "UseProductImport"));
-        source.AllowCopyToMultipleDocument = engine::toNumber(
-            rt::Variant(document::GetModuleParameterValue("AllowCopyToMultipleDocument", rt::Variant(Frm))));
-    }
-    // The editor shows the stored document: its values are the stored ones.
-    readEditorValues(source);
-    if (source.CurrencyID == 0) source.CurrencyID = 3;
+    const InvoiceConversionSource source = windowConversionSource(Frm);
     const InvoiceConversionOutcome outcome = editor::CopyToInvoice(source, conversionServices(Frm, source.DocRecipient));
     parentDocumentID_ = outcome.ParentDocumentID;
     cfdFormOfPaymentCodes_ = outcome.CFDFormOfPaymentCodes;
