@@ -1,6 +1,8 @@
 #include "CopyToSale.h"
 
 #include <exception>
+#include <map>
+#include <optional>
 #include <utility>
 
 #include "ConversionSteps.h"
@@ -111,15 +113,26 @@ bool stockAllows(engine::Engine& eng, const ConversionSource& s, bool order) {
     RecordsetGuard lines{db, db.GetRecordset("SELECT ProductID, Unit, Quantity, Description FROM docDocumentItem Where "
                                              "DeletedOn is Null AND DocumentID=?",
                                              {rt::Variant(s.DocumentID)})};
-    for (; !lines->eof(); lines->MoveNext()) {
-        const rt::Variant product(engine::toId(lines->value(0)));
+    // What a product gives in a unit: not compared (nullopt) or its stock. Lines of one product
+    // ask once; each line is still compared on its own.
+    std::map<std::pair<std::int32_t, std::string>, std::optional<double>> known;
+    const auto stockOf = [&](std::int32_t productID, const std::string& unit) -> std::optional<double> {
+        const rt::Variant product(productID);
         if (order) {
             const rt::Variant type = db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {product});
-            if (type.isNull() || engine::toNumber(type) == 4) continue;
+            if (type.isNull() || engine::toNumber(type) == 4) return std::nullopt;
         }
-        if (engine::toNumber(eng.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {product})) != 0) continue;
-        const double stock = engine::toNumber(model::GetProductQuantityPresent(
-            rt::CLng(product), s.DepotID, engine::textOf(lines->value(1)), std::string(), std::string()));
+        if (engine::toNumber(eng.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {product})) != 0)
+            return std::nullopt;
+        return engine::toNumber(model::GetProductQuantityPresent(productID, s.DepotID, unit, std::string(), std::string()));
+    };
+    for (; !lines->eof(); lines->MoveNext()) {
+        const std::int32_t productID = engine::toId(lines->value(0));
+        const std::string unit = engine::textOf(lines->value(1));
+        auto found = known.find({productID, unit});
+        if (found == known.end()) found = known.emplace(std::make_pair(productID, unit), stockOf(productID, unit)).first;
+        if (!found->second) continue;
+        const double stock = *found->second;
         const double quantity = engine::toNumber(lines->value(2));
         if (quantity - stock > 1e-6) {
             ui::showInfo("La cantidad solicitada " + rt::CStr(rt::Variant(quantity)) + " es mayor a la cantidad disponible " +

@@ -194,6 +194,20 @@ TEST_F(SaleConversion, EachLineIsComparedWithItsOwnStock) {
         {"a service is still compared in a sale", false, 5, products("(7, 4, 0)"), false},
         {"a service is not compared in an order", true, 5, products("(7, 4, 0)"), true},
         {"a product of the order is compared", true, 5, products("(7, 1, 0)"), false},
+        {"two lines of one product, each within", false, 3,
+         [&](const Sql& f) {
+             products("(7, 1, 0)")(f);
+             f("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Description) VALUES (10, 3, 7, 3, "
+               "'Producto')");
+         },
+         true},
+        {"a later line of one product over", false, 3,
+         [&](const Sql& f) {
+             products("(7, 1, 0)")(f);
+             f("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Description) VALUES (10, 3, 7, 5, "
+               "'Producto')");
+         },
+         false},
         {"an order line without a product row", true, 5, [](const Sql& f) { f("INSERT INTO orgProduct (ProductID) VALUES (9)"); },
          true},
     };
