@@ -1,8 +1,10 @@
 #include "ConversionSteps.h"
 
+#include <exception>
 #include <string>
 
 #include "RowColumns.h"
+#include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -69,6 +71,22 @@ bool drawFolio(engine::Engine& eng, const ConversionServices& services, std::int
     }
     if (!FolioPrefix.empty() || series != copiedSeries) FolioPrefix = series;
     return true;
+}
+
+std::int32_t writeInOneTransaction(engine::DataLayer& db, const std::function<std::int32_t()>& write) {
+    engine::Transaction unit(db);
+    const std::int32_t id = write();
+    if (id != 0) unit.commit();
+    return id;
+}
+
+void openCommitted(std::string_view command, const ConversionServices& services, std::int32_t moduleID,
+                   std::int32_t documentID) {
+    try {
+        if (services.openDocument) services.openDocument(moduleID, documentID);
+    } catch (const std::exception& e) {
+        model::showFailure(command, e);
+    }
 }
 
 void copyDetailRows(engine::DataLayer& db, std::string_view table, std::string_view key, std::int32_t fromID,

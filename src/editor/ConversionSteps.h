@@ -36,6 +36,14 @@ bool depotColumnReady(engine::Engine& eng, const ConversionSource& source, std::
 bool drawFolio(engine::Engine& eng, const ConversionServices& services, std::int32_t destination, std::int32_t depotID,
                const std::string& copiedSeries, std::string& FolioPrefix, std::string& Folio);
 
+// Writes a conversion's new document in one transaction: `write` gives its id, 0 when nothing may
+// be written (rolled back). A failure rolls back and raises.
+std::int32_t writeInOneTransaction(engine::DataLayer& db, const std::function<std::int32_t()>& write);
+
+// Opens the committed document in its window; a failure of that is shown titled `command`.
+void openCommitted(std::string_view command, const ConversionServices& services, std::int32_t moduleID,
+                   std::int32_t documentID);
+
 // Rows of a detail table of one document as new rows of another: every column but the key and
 // DocumentID, in key order; each new row's DocumentID is the new document's, and `adjust` may set
 // more. With liveOnly, rows with DeletedOn set are left out.

@@ -49,9 +49,6 @@ constexpr QuoteKind kOpportunity{"CopyToOpportunity",
                                  "¿Está seguro de querer crear una nueva oportunidad?",
                                  true};
 
-// Raised, and caught by the conversion, when no folio can be had (nothing has been written).
-struct NoQuoteFolio {};
-
 // Group 1 always may; otherwise a row of the destination that forbids the group refuses.
 bool groupMayAdd(engine::Engine& eng, std::int32_t destination) {
     if (eng.GroupID() == 1) return true;
@@ -61,6 +58,7 @@ bool groupMayAdd(engine::Engine& eng, std::int32_t destination) {
     return allowed.isNull() || engine::toNumber(allowed) != 0;
 }
 
+// Folio, copy and header, in the caller's transaction; 0 when no folio can be had.
 std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const ConversionSource& s,
                        const ConversionServices& services, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
@@ -68,7 +66,7 @@ std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const Co
     const std::string copiedSeries = kind.Opportunity ? std::string() : s.FolioPrefix;
     std::string prefix;
     std::string folio;
-    if (!drawFolio(eng, services, destination, s.DepotID, copiedSeries, prefix, folio)) throw NoQuoteFolio{};
+    if (!drawFolio(eng, services, destination, s.DepotID, copiedSeries, prefix, folio)) return 0;
 
     const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
@@ -123,22 +121,12 @@ std::int32_t convertToQuote(const QuoteKind& kind, const ConversionSource& s, co
         }
         if (!ui::askYesNo(kind.Question, "")) return 0;
 
-        engine::Transaction unit(db);
-        try {
-            newID = writeQuoteCopy(eng, kind, s, services, destination);
-        } catch (const NoQuoteFolio&) {
-            return 0;
-        }
-        unit.commit();
+        newID = writeInOneTransaction(db, [&] { return writeQuoteCopy(eng, kind, s, services, destination); });
     } catch (const std::exception& e) {
         model::showFailure(kind.Command, e);
         return 0;
     }
-    try {
-        if (services.openDocument) services.openDocument(destination, newID);
-    } catch (const std::exception& e) {
-        model::showFailure(kind.Command, e);
-    }
+    if (newID != 0) openCommitted(kind.Command, services, destination, newID);
     return newID;
 }
 

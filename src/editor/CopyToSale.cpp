@@ -74,9 +74,6 @@ DeliveryDateCalculator& deliveryDateCalculator() {
     return calculator;
 }
 
-// Raised, and caught by the conversion, when no folio can be had (nothing has been written).
-struct NoFolio {};
-
 // False (with the message) when a live copy in the destination forbids another.
 bool noEarlierCopy(engine::DataLayer& db, const ConversionSource& s, std::int32_t destination) {
     const std::int32_t existing = engine::toId(
@@ -158,13 +155,14 @@ rt::Variant deliveryDate(const std::string& dateDocument, bool asGiven) {
     return rt::Variant(rt::isoDateTime(date));
 }
 
-// Folio, copy, header, extra data and the lines to deliver, in the caller's transaction.
+// Folio, copy, header, extra data and the lines to deliver, in the caller's transaction; 0 when no
+// folio can be had.
 std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const ConversionSource& s,
                        const ConversionServices& services, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
     std::string prefix;
     std::string folio;
-    if (!drawFolio(eng, services, destination, s.DepotID, s.FolioPrefix, prefix, folio)) throw NoFolio{};
+    if (!drawFolio(eng, services, destination, s.DepotID, s.FolioPrefix, prefix, folio)) return 0;
 
     const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
@@ -228,22 +226,12 @@ std::int32_t convertToSale(const SaleKind& kind, const ConversionSource& s, cons
                               "poder generar la venta. ¿Desea activarla?"))
             return 0;
 
-        engine::Transaction unit(db);
-        try {
-            newID = writeSaleCopy(eng, kind, s, services, destination);
-        } catch (const NoFolio&) {
-            return 0;
-        }
-        unit.commit();
+        newID = writeInOneTransaction(db, [&] { return writeSaleCopy(eng, kind, s, services, destination); });
     } catch (const std::exception& e) {
         model::showFailure(kind.Command, e);
         return 0;
     }
-    try {
-        if (services.openDocument) services.openDocument(destination, newID);
-    } catch (const std::exception& e) {
-        model::showFailure(kind.Command, e);
-    }
+    if (newID != 0) openCommitted(kind.Command, services, destination, newID);
     return newID;
 }
 

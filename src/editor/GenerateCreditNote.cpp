@@ -21,15 +21,13 @@ namespace {
 
 constexpr const char* kCreditNoteCommand = "GenerateCreditNote";
 
-// Raised, and caught, when the module requires a folio and none can be had (nothing written).
-struct NoCreditNoteFolio {};
-
+// Folio, copy, header, stock and payments, in the caller's transaction; 0 when no folio can be had.
 std::int32_t writeCreditNote(engine::Engine& eng, const ConversionSource& s, const ConversionServices& services,
                              std::int32_t target) {
     engine::DataLayer& db = eng.db();
     std::string prefix;
     std::string folio;
-    if (!drawFolio(eng, services, target, s.DepotID, std::string(), prefix, folio)) throw NoCreditNoteFolio{};
+    if (!drawFolio(eng, services, target, s.DepotID, std::string(), prefix, folio)) return 0;
 
     const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
@@ -74,22 +72,12 @@ std::int32_t GenerateCreditNote(const ConversionSource& s, const ConversionServi
             ui::showInfo("No existe un módulo de notas de crédito de clientes. No se realizará ninguna acción.", "Documento");
             return 0;
         }
-        engine::Transaction unit(db);
-        try {
-            newID = writeCreditNote(eng, s, services, target);
-        } catch (const NoCreditNoteFolio&) {
-            return 0;
-        }
-        unit.commit();
+        newID = writeInOneTransaction(db, [&] { return writeCreditNote(eng, s, services, target); });
     } catch (const std::exception& e) {
         model::showFailure(kCreditNoteCommand, e);
         return 0;
     }
-    try {
-        if (services.openDocument) services.openDocument(target, newID);
-    } catch (const std::exception& e) {
-        model::showFailure(kCreditNoteCommand, e);
-    }
+    if (newID != 0) openCommitted(kCreditNoteCommand, services, target, newID);
     return newID;
 }
 
