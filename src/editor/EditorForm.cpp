@@ -80,6 +80,8 @@ const std::vector<EditorFormControl> kForm = {
     {"lblDateDelivery", K::Label, "", 7050, 3720, 1400, 225, "Entrega", "", true},
     {"dtpDateDelivery", K::Date, "", 8500, 3660, 1800, 315, "", "DateDelivery@", true},
     {"chkExpressDelivery", K::Check, "", 10400, 3720, 1500, 225, "Express", "DeliveryExpress@", true},
+    {"lblDateDocument", K::Label, "", 120, 3720, 1150, 225, "Fecha", "", true},
+    {"dtpDateDocument", K::Date, "", 1320, 3660, 1800, 315, "", "DateDocument@", true},
 
     // The tab strip and its pages.
     {"SSTab1", K::Tabs, "", 60, 4080, 13560, 3900,
@@ -105,6 +107,8 @@ const std::vector<EditorFormControl> kForm = {
     // Footer.
     {"picFooter", K::Picture, "", 60, 8040, 9600, 2400, "", "", true},
     {"lblSourceDocument", K::Label, "picFooter", 120, 60, 6840, 225, "", "", true},
+    {"picWarningTotalXML", K::Label, "picFooter", 120, 2190, 8400, 225,
+     "El Total del documento no corresponde al total del XML. Verifique los impuestos", "", false},
     {"picLabels", K::Picture, "picFooter", 7080, 30, 2400, 270, "", "", true},
     {"lblCost(0)", K::Label, "picFooter", 8600, 390, 420, 225, "Costo", "", true},
     {"lblCost(1)", K::Label, "picFooter", 9030, 390, 450, 225, "", "", true},

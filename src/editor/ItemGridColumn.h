@@ -25,6 +25,10 @@ struct ItemGridColumn {
     std::int32_t ColEditType = 1;
     bool ReadOnly = false;        // shown but never edited
     bool HasValueList = false;
+    bool ValueListAsIs = false;   // the value list shows the stored values as they are
+    bool Selectable = true;       // false: the current cell never stops on it
+    bool WordWrap = false;
+    rt::Variant DefaultValue;     // the value of the column in a row the user adds
     std::vector<std::pair<rt::Variant, std::string>> ValueList;  // (stored value, shown text)
 };
 

@@ -28,7 +28,8 @@ private:
     std::vector<ItemGridColumn> columns_;
 };
 
-// The 45 keyed columns of the grid's stored layout, with their captions and visibility.
+// The 74 designed columns of the grid, with their captions, places, visibility, widths, edit
+// kinds and formats.
 ItemGridColumns itemGridColumns();
 
 }  // namespace editor

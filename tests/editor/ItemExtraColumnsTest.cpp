@@ -48,7 +48,7 @@ protected:
 
 TEST_F(ItemExtraColumns, AModuleWithoutDefinitionsGetsTheSixHiddenPlaceholders) {
     const ItemGridColumns columns = load(21);
-    ASSERT_EQ(columns.size(), 45u + 6u);
+    ASSERT_EQ(columns.size(), 74u + 6u);
     for (int n = 1; n <= 6; ++n) {
         const ItemGridColumn& c = columns.at(std::to_string(n) + "Addenda");
         EXPECT_EQ(c.Caption, std::to_string(n) + "Addenda");
@@ -144,7 +144,7 @@ TEST_F(ItemExtraColumns, ColumnsBeyondTheLinesStorageAreReadOnlyAndNamedOncePerM
         define(77, {name.c_str(), Variant("Campo " + std::to_string(i)), Variant(0), Variant(1), ""});
     }
     ItemGridColumns columns = load(77);
-    ASSERT_EQ(columns.size(), 45u + 21u + 6u);
+    ASSERT_EQ(columns.size(), 74u + 21u + 6u);
     for (int i = 1; i <= 20; ++i) EXPECT_FALSE(columns.at("Extra" + std::to_string(i)).ReadOnly) << i;
     EXPECT_TRUE(columns.at("Extra21").ReadOnly);
     EXPECT_TRUE(columns.at("Extra21").Visible);

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QResizeEvent>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "HostHooks.h"
 #include "ModuleParameterAccess.h"
@@ -131,40 +132,27 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     }
     push();
     pushItemColumns();
-}
-
-const std::vector<ucGeneral::LoadStep>& ucGeneral::loadSteps() {
-    // The configuration steps of the load built so far, in the load's order. The item grid's
-    // columns and the editor's lists, tabs and lock state add theirs here.
-    static const std::vector<LoadStep> steps = {
-        {"CFDi 3.3 header", &ucGeneral::SetControlsAnexo20v33},
-        {"LoadData 1", &ucGeneral::SetUnitPriceFormat},
-        {"LoadData 1", &ucGeneral::SetTabsVisibility},
-        {"LoadData 2", &ucGeneral::setCombosSourceStep},
-        {"LoadData 4", &ucGeneral::loadItemColumnsOnce},
-        {"LoadData 5", &ucGeneral::SetBackColorControlsBasedOnCancelledStatus},
-        {"LoadData 10", &ucGeneral::ApplyModuleParametersToControls},
-        {"Resize", &ucGeneral::UserControl_Resize},
-    };
-    return steps;
-}
-
-void ucGeneral::LoadData() {
-    if (const auto& clear = ui::panelBindings().clear) clear(this);
-    for (const LoadStep& s : loadSteps()) runStep(s.run);
-    setSnapshot(cadena());
-    DataLoaded = true;
+    ui::UnboundGrid& g = grid();
+    g.setAllowAddNew(true);
+    g.setAllowDelete(true);
+    g.setMultiSelect(true);
+    g.setRowHeaders(true);
+    g.setRowHeightTwips(17 * 15);
+    g.setHeaderHeightTwips(285);
+    connect(&g, &ui::UnboundGrid::UnboundRead, this, &ucGeneral::jgdItems_ReadRow);
+    connect(&g, &ui::UnboundGrid::UnboundWrite, this, &ucGeneral::jgdItems_WriteRow);
+    connect(&g, &ui::UnboundGrid::UnboundAdd, this, &ucGeneral::jgdItems_AddRow);
+    connect(&g, &ui::UnboundGrid::BeforeDelete, this, &ucGeneral::jgdItems_BeforeDelete);
+    connect(&g, &ui::UnboundGrid::AfterDelete, this, [this] { grid().setRedraw(true); });
+    connect(&g, &ui::UnboundGrid::UnboundDelete, this, &ucGeneral::jgdItems_UnboundDelete);
+    connect(&g, &ui::UnboundGrid::ListValueChosen, this, &ucGeneral::jgdItems_ListValueChosen);
+    connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
+    connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
 
-void ucGeneral::runStep(void (ucGeneral::*run)()) {
-    try {
-        (this->*run)();
-    } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kMessageTitle);
-    }
-}
+std::shared_ptr<engine::Engine> ucGeneral::engineInUse() { return currentEngine(); }
 
 void ucGeneral::SetControlsAnexo20v33() {
     if (!Frm || rt::CStr(member(Frm, "CFDIAnexo20")) != "3.3") return;
@@ -217,10 +205,6 @@ void ucGeneral::ApplyModuleParametersToControls() {
     for (const auto& [flag, on] : state.WindowFlags) rt::letProperty(rt::Variant(Frm), flag, rt::Variant(on));
     push();
     pushItemColumns();
-}
-
-void ucGeneral::loadItemColumnsOnce() {
-    if (!DataLoaded) LoadItemExtraFields();
 }
 
 void ucGeneral::LoadItemExtraFields() {
@@ -571,6 +555,7 @@ void ucGeneral::pushControl(const std::string& name) {
 
 void ucGeneral::pushItemColumns() {
     auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+    std::vector<const ItemGridColumn*> placed;
     for (const ItemGridColumn& c : items_.all()) {
         const QString key = QString::fromStdString(c.Key);
         ui::GridColumn* col = grid->columnByKey(key);
@@ -589,9 +574,18 @@ void ucGeneral::pushItemColumns() {
                              : c.HasValueList && kind.edit == ui::GridEditType::Text ? ui::GridEditType::ValueList
                                                                                      : kind.edit);
             for (const auto& [value, text] : c.ValueList) col->addValueListItem(value, QString::fromStdString(text));
-            if (c.Position > 0) grid->setColumnPosition(col->Index(), std::min(c.Position, grid->columnCount()));
+            col->ValueListAsIs = c.ValueListAsIs;
+            col->Selectable = c.Selectable;
+            if (!c.DefaultValue.isEmpty()) col->DefaultValue = c.DefaultValue;
+            if (c.Position > 0) placed.push_back(&c);
         }
     }
+    // Placed in ascending order of their places, each lands where it asks.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const ItemGridColumn* a, const ItemGridColumn* b) { return a->Position < b->Position; });
+    for (const ItemGridColumn* c : placed)
+        grid->setColumnPosition(grid->columnIndex(QString::fromStdString(c->Key)),
+                                std::min(c->Position, grid->columnCount()));
 }
 
 std::int32_t ucGeneral::paymentParameter() const {

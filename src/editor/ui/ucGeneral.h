@@ -3,21 +3,49 @@
 //
 // Its form is the control table of editor/EditorForm; its logic (the parameter step, the layout
 // arithmetic in twips) works on an EditorControls copy of the controls, which the panel copies
-// back to its widgets after each step. Until the editor's full load is there, LoadData runs the
-// configuration steps built so far in the load's order, and SaveData writes nothing.
+// back to its widgets after each step. The decisions of the load, the grid binding and the
+// snapshot are Qt-free (EditorLoad, NewDocumentDefaults, ItemsBinding, EditorSnapshot); this
+// panel moves values between them and its widgets. SaveData writes nothing yet.
 #pragma once
 
 #include <QHash>
+#include <QIcon>
 #include <QString>
 #include <string>
+#include <functional>
 #include <vector>
 
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
 #include "editor/ItemGridColumns.h"
+#include "editor/ItemsBinding.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/TagBinding.h"
+#include "runtime/Variant.h"
+
+namespace engine {
+class Engine;
+class Recordset;
+}  // namespace engine
+namespace model {
+class clsAddendaValores;
+class clsBusinessEntities;
+class clsContacts;
+class clsExpenses;
+class clsProducts;
+class engMatrixItems;
+}  // namespace model
+namespace logistics {
+class clsDepotRacks;
+}  // namespace logistics
+namespace finance {
+class clsDocumentPaymentAgendas;
+}  // namespace finance
+namespace ui {
+class UnboundGrid;
+class GridRowValues;
+}  // namespace ui
 
 namespace editor {
 
@@ -27,7 +55,8 @@ public:
     explicit ucGeneral(QWidget* parent = nullptr);
     ~ucGeneral() override;
 
-    // The party or contact of a saved document, as its list sources found it.
+    // The party and the contact of the document (its list sources, the stored row, the default
+    // party of a new document).
     std::int32_t BusinessEntityID = 0;
     std::int32_t ContactID = 0;
     // The lists the editor owns for the open document; emptied and released at teardown.
@@ -42,7 +71,81 @@ public:
     // The CFDi payment-fields flag left by the CFDi 3.3 header set-up.
     bool cfdiPaymentFields() const noexcept { return cfdiPaymentFields_; }
 
+    // Panel protocol: the full load of a stored or a new document, the clearing for a new
+    // document, and the change snapshot.
     void LoadData() override;
+    void ClearData() override;
+    bool DataHasChanged() override;
+    bool ValidData() override;
+    std::string cadena() override;
+
+    // Public state the window and the other panels read by name.
+    double Total = 0;
+    double TotalCommission = 0;
+    double Paid = 0;
+    double Balance = 0;
+    double DocumentRate = 0;
+    std::int32_t CustomerID = 0;
+    std::int32_t SupplierID = 0;
+    std::int32_t EmployeeID = 0;
+    std::int32_t DepotIDFrom = 0;
+    std::int32_t DepotIDTo = 0;
+    std::int32_t FinancialEntityID = 0;
+    bool ProductIsMatrix = false;
+    // Whether the stored document is locked and why (the title's caption); the lock-state
+    // routine reads these. Set by every load, cleared by ClearData.
+    bool DocumentLocked = false;
+    std::string LockReason;
+
+    // The lines and the grid binding (row i is line i).
+    ItemsBinding& items() noexcept { return binding_; }
+    ui::UnboundGrid& grid() const;
+    // Icons of the paid and delivered displays by status id 1 to 4 (null icon otherwise).
+    QIcon statusIcon(int statusID) const;
+    // The tax type new rows start with.
+    std::int32_t defaultTaxTypeID() const noexcept { return DefaultTaxTypeID_; }
+    // True while the load or the clearing fills the editor.
+    bool isLoading() const noexcept { return Loading_; }
+    // How many times SetSubGrids prepared the grid (once per editor).
+    int subGridRuns() const noexcept { return subGridRuns_; }
+
+    // Grid events (the grid's notifications are connected to these).
+    void BindItemsToGrid();
+    void jgdItems_ReadRow(int row, ui::GridRowValues& values);
+    void jgdItems_WriteRow(int row, const ui::GridRowValues& values);
+    void jgdItems_AddRow(ui::GridRowValues& values);
+    void jgdItems_UnboundDelete(int row);
+    void jgdItems_ListValueChosen(int colIndex, const rt::Variant& value);
+    void jgdItems_CurrentCellChanged();
+    void jgdItems_LostFocus();
+
+    // The lists SetSubGrids prepares once per editor for the in-grid search and the per-row
+    // value lists (each absent unless the module asks for it).
+    struct SearchLists {
+        std::shared_ptr<model::clsProducts> SupplierKeyProducts;
+        std::shared_ptr<model::clsBusinessEntities> Suppliers;
+        std::shared_ptr<model::clsExpenses> Expenses;
+        std::shared_ptr<model::clsContacts> Contacts;
+        std::shared_ptr<logistics::clsDepotRacks> DepotRacks;
+        std::shared_ptr<model::engMatrixItems> MatrixItems1;
+        std::shared_ptr<model::engMatrixItems> MatrixItems2;
+    };
+    const SearchLists& searchLists() const noexcept { return searchLists_; }
+    // The line addenda values of the stored document (renewed by every load) and the party's
+    // customs entries with quantities left (when the window uses customs entries).
+    std::shared_ptr<model::clsAddendaValores> AddendaValores;
+    std::shared_ptr<model::clsProducts> Pedimentos;
+    // The document's instalment agenda (created on first use).
+    finance::clsDocumentPaymentAgendas& PaymentAgendas();
+
+    // Left to the totals and to the line tools: calls kept at their places in the load.
+    void UpdateTotal(bool) {}
+    void UpdateTotalPayroll(bool) {}
+    void SetRowTaxPerc(std::int32_t taxTypeID);
+    // Transfers (types 17, 18): warns when the current row moves more than the depot holds.
+    void CheckTransferStock(std::int32_t productID, std::int32_t depotID);
+    // Asks before the grid deletes the selected rows; No cancels.
+    void jgdItems_BeforeDelete(bool& cancel);
 
     // Public members the window reaches by name.
     void SetControlsAnexo20v33();
@@ -88,22 +191,40 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // One configuration step of the load, in the load's order.
-    struct LoadStep {
-        const char* name;
-        void (ucGeneral::*run)();
-    };
-    static const std::vector<LoadStep>& loadSteps();
-
     void ApplyModuleParametersToControls();
     void SetTabsVisibility();
     // The load's list step: the document row read, the lists emptied, then SetCombosSource.
     void setCombosSourceStep();
     void applyColours(const std::vector<ColourSetting>& colours);
     void pushControl(const std::string& name);
-    // LoadItemExtraFields on the first load only.
-    void loadItemColumnsOnce();
-    void runStep(void (ucGeneral::*run)());
+
+    // Load steps (each statement runs under `step`: an error is shown titled "Documento" and
+    // the load goes on).
+    void step(const std::function<void()>& statement);
+    void log(const char* text);
+    void loadShape(engine::Engine& eng);
+    void readRow(engine::Engine& eng);
+    void fillStoredHeader(engine::Engine& eng, engine::Recordset& row);
+    void newDocumentCurrencyAndDate(engine::Engine& eng);
+    void SetDefaultValues(engine::Engine& eng);
+    void storedDocument(engine::Engine& eng, engine::Recordset& row);
+    void newDocumentHeader(engine::Engine& eng);
+    void applyLock(engine::Engine& eng);
+    void defaultParty(engine::Engine& eng);
+    void LoadStatusIcons();
+    void SetSubGrids(engine::Engine& eng);
+    void closeWithoutSaving(const std::string& failure);
+
+    // The engine the module was given (nullptr before it has one).
+    static std::shared_ptr<engine::Engine> engineInUse();
+    // Grid helpers.
+    ItemsBinding::Columns gridColumns() const;
+    std::vector<rt::Variant> rowValues(const ui::GridRowValues& values) const;
+    void tellRefused(const std::vector<std::string>& refused);
+    void setComboByItemData(const char* name, std::int32_t id);
+    std::int32_t comboItemData(const char* name) const;
+    QString widgetText(const char* name) const;
+    void setWidgetText(const char* name, const QString& text);
     // Reads what others may have changed (the delivery date's text); writes the logic's state
     // back to the widgets.
     void pull();
@@ -126,6 +247,31 @@ private:
     std::int32_t parentDocumentID_ = 0;
     std::string cfdFormOfPaymentCodes_;
     EditorOwnedLists lists_;
+
+    ItemsBinding binding_;
+    SearchLists searchLists_;
+    std::shared_ptr<finance::clsDocumentPaymentAgendas> agendas_;
+    std::vector<QIcon> statusIcons_;
+    bool Loading_ = false;
+    bool readFailed_ = false;
+    int subGridRuns_ = 0;
+    engine::Engine* eng_ = nullptr;  // during a load
+    std::shared_ptr<engine::Recordset> row_;  // the document row during a load
+
+    // Private state of the editor.
+    double DiscountGlobalPerc = 0;
+    std::int32_t DeliverToAddressID = 0;
+    std::int32_t SourceDocumentID = 0;
+    std::int32_t DeliveredBy = 0;
+    std::int32_t DeliveredFrom = 0;
+    std::int32_t DeliveredTo = 0;
+    rt::Variant DocumentDateTime;
+    double PaymentTermInterestPerc = 0;
+    bool ItemsUseInterest = false;
+    double PreviousRate = 0;
+    std::string DefaultMetodoDePagoNoIdentificado;
+    std::string DefaultMetodoDePagoNoIdentificadoMP;
+    std::int32_t DefaultTaxTypeID_ = 0;
 };
 
 }  // namespace editor

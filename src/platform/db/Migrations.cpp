@@ -7,6 +7,7 @@
 
 #include "EmbeddedFiles.h"
 #include "SqlExec.h"
+#include "CustomColumnMigration.h"
 #include "TextCollationMigration.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
@@ -90,6 +91,7 @@ const std::vector<Migration>& builtinMigrations() {
             list.push_back(std::move(m));
         }
         list.push_back(Migration{8, "0008_text_collation", {}, moveToTextCollation});
+        list.push_back(Migration{11, "0011_document_custom1", {}, moveDocumentCustom1});
         list.push_back(Migration{12, "0012_dialect_table_collation", {},
                                  [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
         std::sort(list.begin(), list.end(),

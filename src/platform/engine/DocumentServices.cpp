@@ -109,6 +109,16 @@ double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view
     return num / den;
 }
 
+double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit) {
+    if (productID <= 0) return 0;
+    const rt::Variant sum =
+        depotID > 0 ? db.ExecuteScalar("SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=? AND DepotID=?",
+                                       {rt::Variant(productID), rt::Variant(depotID)})
+                    : db.ExecuteScalar("SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=?",
+                                       {rt::Variant(productID)});
+    return toNumber(getValue(sum)) / productUnitFactor(db, productID, unit);
+}
+
 void affectStock(Engine& engine, std::int32_t documentID) {
     if (documentID <= 0) return;
     DataLayer& db = engine.db();

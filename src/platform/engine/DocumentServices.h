@@ -22,6 +22,10 @@ std::int16_t statusPaid(double total, double paid);
 // "0", and when no conversion row (the product's own, else a generic one) relates the two.
 double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view unit);
 
+// The product's quantity present in the depot (in every depot when depotID is 0 or below),
+// counted in `unit` (the product's base unit when empty): the live kardex rows.
+double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit);
+
 // Deletes the document's kardex rows and writes them again from the stored document: nothing
 // for a deleted document; rows marked Cancelled for a cancelled one. A delivery or reception
 // then refreshes the delivery status of its order. Safe to call any number of times.

@@ -150,6 +150,10 @@ double Engine::GetProportionalAmountPerc(std::int32_t kitProductID, std::int32_t
     return getProportionalAmountPerc(*db_, kitProductID, componentProductID);
 }
 
+double Engine::GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit) {
+    return productStock(*db_, productID, depotID, unit);
+}
+
 // ---- Logs ---------------------------------------------------------------------------------------
 
 void Engine::WriteToLog(std::string_view text) noexcept { appendLogLine(logDirectory_, session_.UserID, text); }
@@ -422,6 +426,11 @@ rt::MemberTable buildMembers() {
     t.add(call("GetProportionalAmountPerc", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
         return Variant(engineOf(o).GetProportionalAmountPerc(id(a, 0), id(a, 1)));
+    }));
+    // GetProductStock(product[, depot], unit): the depot may be left out.
+    t.add(call("GetProductStock", [](Object& o, Args& a) {
+        checkArity(a, 1, 3);
+        return Variant(engineOf(o).GetProductStock(id(a, 0), given(a, 1) ? id(a, 1) : 0, text(a, 2)));
     }));
 
     // Logs: never raise, whatever they are given.

@@ -102,6 +102,8 @@ public:
                            std::int32_t documentID = 0);
     bool VerifyCreditLimitOverdue(std::int32_t customerID);
     double GetProportionalAmountPerc(std::int32_t kitProductID, std::int32_t componentProductID);
+    // The product's stock in the depot (every depot when it is 0 or below), in `unit`.
+    double GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit);
 
     // ---- Logs -----------------------------------------------------------------------------
     // Trace line in the user's file of the day; never throws.

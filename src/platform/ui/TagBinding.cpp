@@ -338,11 +338,12 @@ void resetComboList(QComboBox* combo) {
 }
 
 std::string FillDataForm(QWidget* controls, const RowAccess& row, engine::DataLayer* db) {
-    // Lists with a query and no column are filled and bound to nothing.
+    // Lists with a query and no column are filled and bound to nothing; without a row (a new
+    // record) the bound lists are filled too, with nothing chosen, so that the user can choose.
     for (QWidget* w : controlsOf(controls)) {
         if (kindOf(w) != Kind::Combo) continue;
         const TagSpec binding = controlBinding(w);
-        if (!binding.bound && !binding.query.empty()) fillCombo(static_cast<QComboBox*>(w), binding, db);
+        if ((!binding.bound || row.eof()) && !binding.query.empty()) fillCombo(static_cast<QComboBox*>(w), binding, db);
     }
     if (!row.eof()) {
         forEachBound(controls, [&](QWidget* w, const TagSpec& binding) {

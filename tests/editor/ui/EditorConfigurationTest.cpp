@@ -162,8 +162,11 @@ TEST_F(EditorConfiguration, TheCfdiTabFollowsTheCompanyTheRecipientTheTypeAndThe
         document::moduleState().CFDIEnabled = c.issues;
         w->DocRecipient = c.recipient;
         w->DocumentTypeID = c.type;
-        w->CFDIAnexo20 = c.version;
+        // The load takes the version from the installation and the stored document.
+        eng->SaveDefaultValue("CFDIAnexo20", rt::Variant(c.version));
+        exec("UPDATE docDocumentCFD SET Anexo20Ver = ? WHERE DocumentID = 6", {rt::Variant(c.version)});
         panel.LoadData();
+        EXPECT_EQ(w->CFDIAnexo20, c.version);
         EXPECT_EQ(tabShown(panel, 1), c.shown);
         EXPECT_FALSE(tabShown(panel, 5));
     }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <sstream>
 
+#include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/engine/Recordset.h"
@@ -25,19 +26,8 @@ struct Row {
     bool userEditable = false;
 };
 
-class EditorPanel : public windowtest::WindowTest<> {
+class EditorPanel : public editortest::EditorWindow {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new editor::ucGeneral(parent); });
-        setGroup(1);
-    }
-
-    void setGroup(std::int32_t group) {
-        engine::Session s = eng->session();
-        s.GroupID = group;
-        eng->setSession(s);
-    }
     // The module's rows of these keys, put back in this order.
     void rows(const std::vector<Row>& list) {
         for (const Row& r : list)
@@ -53,21 +43,7 @@ protected:
                  {rt::Variant(kInvoices), rt::Variant(key)});
     }
 
-    editor::ucGeneral& open(std::int32_t id) {
-        openForm(id);
-        auto* panel = dynamic_cast<editor::ucGeneral*>(current()->widget()->panel("ucGeneral"));
-        if (!panel) throw std::logic_error("the window carries no editor");
-        return *panel;
-    }
-
-    static bool shown(editor::ucGeneral& p, const char* name) { return !p.control(name)->isHidden(); }
     static std::string tag(editor::ucGeneral& p, const char* name) { return ui::controlTag(p.control(name)); }
-    static std::string text(editor::ucGeneral& p, const char* name) {
-        QWidget* w = p.control(name);
-        if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
-        return qobject_cast<QLineEdit*>(w)->text().toStdString();
-    }
     static std::int32_t twips(int pixels) { return pixels * 15; }
 
     std::size_t told(const std::string& title) const {
@@ -250,6 +226,7 @@ TEST_F(EditorPanel, FieldsOutOfTheBindingKeepTheirStoredValuesOnSave) {
     exec("UPDATE docDocument SET Title = 'Obra Cumbres', Custom2 = 'Lote 4', CustomerReference = 'R-1' WHERE DocumentID = 6");
     rows({{"Title", rt::Variant("0")}, {"Custom2Caption", rt::Variant("")}});
     editor::ucGeneral& panel = open(6);
+    qobject_cast<QLineEdit*>(panel.control("txtTitle"))->clear();  // the load's first filling showed it
     engine::RecordsetRef rs = db->GetRecordset("SELECT * FROM docDocument WHERE DocumentID = 6", false, false);
     ui::FillDataForm(&panel, ui::RowAccess(*rs), nullptr);
     EXPECT_EQ(text(panel, "txtTitle"), "");  // not filled

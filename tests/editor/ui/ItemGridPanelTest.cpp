@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/UnboundGrid.h"
@@ -15,12 +16,8 @@ namespace {
 
 using windowtest::kInvoices;
 
-class ItemGridPanel : public windowtest::WindowTest<> {
+class ItemGridPanel : public editortest::EditorWindow {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new editor::ucGeneral(parent); });
-    }
     // The module's item rows are exactly these (key, value).
     void itemRows(const std::vector<std::pair<const char*, const char*>>& list) {
         exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND lower(ParameterKey) LIKE 'item%'",
@@ -29,11 +26,6 @@ protected:
             exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value, UserEditable) VALUES (?, ?, ?, 0)",
                  {rt::Variant(kInvoices), rt::Variant(key), rt::Variant(value)});
     }
-    editor::ucGeneral& panel() {
-        auto* p = dynamic_cast<editor::ucGeneral*>(current()->widget()->panel("ucGeneral"));
-        if (!p) throw std::logic_error("the window carries no editor");
-        return *p;
-    }
     static ui::UnboundGrid& grid(editor::ucGeneral& p) { return *static_cast<ui::UnboundGrid*>(p.control("jgdItems")); }
     static ui::GridColumn& column(editor::ucGeneral& p, const char* key) {
         ui::GridColumn* c = grid(p).columnByKey(QString::fromUtf8(key));
@@ -41,7 +33,6 @@ protected:
         return *c;
     }
     static bool columnShown(editor::ucGeneral& p, const char* key) { return column(p, key).Visible(); }
-    static bool shown(editor::ucGeneral& p, const char* name) { return !p.control(name)->isHidden(); }
 };
 
 TEST_F(ItemGridPanel, ItemRowsWindowSettingsAndNfShapeTheGrid) {
@@ -166,7 +157,7 @@ TEST_F(ItemGridPanel, TheModulesExtraColumnsAndThePlaceholdersStandInTheGridOnce
     editor::ucGeneral& p = panel();
     ui::UnboundGrid& g = grid(p);
     const int count = g.columnCount();
-    EXPECT_EQ(count, 45 + 2 + 6);
+    EXPECT_EQ(count, 74 + 2 + 6);
     ui::GridColumn& alias = column(p, "Alias");
     EXPECT_TRUE(alias.Visible());
     EXPECT_EQ(alias.Caption().toStdString(), "Alias");

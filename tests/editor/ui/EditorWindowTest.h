@@ -1,0 +1,51 @@
+// The document window of the demo invoice module with the editor panel registered: the user's
+// group, the editor of the window opened and its controls read as a user sees them.
+#pragma once
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <stdexcept>
+#include <string>
+
+#include "WindowTestSupport.h"
+#include "editor/ui/ucGeneral.h"
+#include "platform/ui/ItemDataCombo.h"
+
+namespace editortest {
+
+class EditorWindow : public windowtest::WindowTest<> {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new editor::ucGeneral(parent); });
+        setGroup(1);
+    }
+    void setGroup(std::int32_t group) {
+        engine::Session s = eng->session();
+        s.GroupID = group;
+        eng->setSession(s);
+    }
+    // The editor of the window now open.
+    editor::ucGeneral& panel() {
+        auto* p = dynamic_cast<editor::ucGeneral*>(current()->widget()->panel("ucGeneral"));
+        if (!p) throw std::logic_error("the window carries no editor");
+        return *p;
+    }
+    // Opens the document (0: a new one) and gives its editor.
+    editor::ucGeneral& open(std::int32_t id) {
+        openForm(id);
+        return panel();
+    }
+    static bool shown(editor::ucGeneral& p, const char* name) { return !p.control(name)->isHidden(); }
+    // The text a label, button, combo or box shows.
+    static std::string text(editor::ucGeneral& p, const char* name) {
+        QWidget* w = p.control(name);
+        if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(w)) return c->Text().toStdString();
+        return qobject_cast<QLineEdit*>(w)->text().toStdString();
+    }
+};
+
+}  // namespace editortest
