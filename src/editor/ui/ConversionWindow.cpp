@@ -2,15 +2,12 @@
 
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
+#include "WindowMembers.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Registry.h"
 
 namespace editor {
-
-namespace {
-rt::Variant windowMember(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
-}  // namespace
 
 ConversionSource windowConversionSource(const rt::ObjectRef& frm) {
     ConversionSource source;

@@ -12,6 +12,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "WindowMembers.h"
 #include "HostHooks.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
@@ -91,7 +92,6 @@ void setCaption(QWidget* w, const QString& text) {
         frame->setTitle(text);
 }
 
-rt::Variant member(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
 
 void setForeColor(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -155,8 +155,8 @@ ucGeneral::~ucGeneral() { UserControl_Terminate(); }
 std::shared_ptr<engine::Engine> ucGeneral::engineInUse() { return currentEngine(); }
 
 void ucGeneral::SetControlsAnexo20v33() {
-    if (!Frm || rt::CStr(member(Frm, "CFDIAnexo20")) != "3.3") return;
-    cfdiPaymentFields_ = editor::cfdiPaymentFields(rt::CLng(member(Frm, "DocumentTypeID")));
+    if (!Frm || rt::CStr(windowMember(Frm, "CFDIAnexo20")) != "3.3") return;
+    cfdiPaymentFields_ = editor::cfdiPaymentFields(rt::CLng(windowMember(Frm, "DocumentTypeID")));
     editor::SetControlsAnexo20v33(controls_, cfdiPaymentFields_);
     push();
 }
@@ -166,11 +166,11 @@ void ucGeneral::ApplyModuleParametersToControls() {
     if (!eng || !Frm) return;
     pull();
     EditorContext ctx;
-    ctx.ModuleID = rt::CLng(member(Frm, "ModuleID"));
-    ctx.DocRecipient = rt::CLng(member(Frm, "DocRecipient"));
-    ctx.CFDIAnexo20 = rt::CStr(member(Frm, "CFDIAnexo20"));
-    ctx.UseProductImport = rt::CBool(member(Frm, "UseProductImport"));
-    ctx.UseTender = rt::CBool(member(Frm, "UseTender"));
+    ctx.ModuleID = rt::CLng(windowMember(Frm, "ModuleID"));
+    ctx.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
+    ctx.CFDIAnexo20 = rt::CStr(windowMember(Frm, "CFDIAnexo20"));
+    ctx.UseProductImport = rt::CBool(windowMember(Frm, "UseProductImport"));
+    ctx.UseTender = rt::CBool(windowMember(Frm, "UseTender"));
     ctx.CfdiPaymentFields = cfdiPaymentFields_;
     ctx.Height = twipsHeight();
     ctx.securityFunctionality = [&](std::string_view key) {
@@ -180,14 +180,14 @@ void ucGeneral::ApplyModuleParametersToControls() {
         return engine::securityFunctionality(*eng, key, moduleID);
     };
     ItemGridContext grid;
-    grid.UseLot = rt::CBool(member(Frm, "UseLot"));
-    grid.UseSerialNumber = rt::CBool(member(Frm, "UseSerialNumber"));
-    grid.UseConsignation = rt::CBool(member(Frm, "UseConsignation"));
-    grid.UseProductUnit = rt::CBool(member(Frm, "UseProductUnit"));
+    grid.UseLot = rt::CBool(windowMember(Frm, "UseLot"));
+    grid.UseSerialNumber = rt::CBool(windowMember(Frm, "UseSerialNumber"));
+    grid.UseConsignation = rt::CBool(windowMember(Frm, "UseConsignation"));
+    grid.UseProductUnit = rt::CBool(windowMember(Frm, "UseProductUnit"));
     grid.UseProductImport = ctx.UseProductImport;
-    grid.DocumentTypeID = rt::CLng(member(Frm, "DocumentTypeID"));
+    grid.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
     grid.DocRecipient = ctx.DocRecipient;
-    grid.ID = rt::CLng(member(Frm, "ID"));
+    grid.ID = rt::CLng(windowMember(Frm, "ID"));
     grid.NF = eng->NF();
     grid.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
     grid.GridWidth = controls_.at("jgdItems").Width;
@@ -210,7 +210,7 @@ void ucGeneral::ApplyModuleParametersToControls() {
 void ucGeneral::LoadItemExtraFields() {
     const std::shared_ptr<engine::Engine> eng = currentEngine();
     if (!eng || !Frm) return;
-    editor::LoadItemExtraFields(items_, eng->db(), rt::CLng(member(Frm, "ModuleID")),
+    editor::LoadItemExtraFields(items_, eng->db(), rt::CLng(windowMember(Frm, "ModuleID")),
                                 [](const std::string& text, const std::string& title) { ui::showInfo(text, title); });
     pushItemColumns();
 }
@@ -251,10 +251,10 @@ void ucGeneral::SetTabsVisibility() {
     const rt::Variant window(Frm);
     TabsContext ctx;
     ctx.CompanyIssuesCFDi = document::moduleState().CFDIEnabled;
-    ctx.DocRecipient = rt::CLng(member(Frm, "DocRecipient"));
-    ctx.DocumentTypeID = rt::CLng(member(Frm, "DocumentTypeID"));
+    ctx.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
+    ctx.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
     ctx.CFDDocumentType = document::IsCFDDocumentType(ctx.DocumentTypeID);
-    ctx.CFDIAnexo20 = rt::CStr(member(Frm, "CFDIAnexo20"));
+    ctx.CFDIAnexo20 = rt::CStr(windowMember(Frm, "CFDIAnexo20"));
     ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
     ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
     const auto shown = editor::SetTabsVisibility(ctx);
@@ -269,7 +269,7 @@ void ucGeneral::setCombosSourceStep() {
     engine::RecordsetRef rs = eng->db().GetRecordset(
         "SELECT * FROM docDocument LEFT JOIN docDocumentExtra ON docDocument.DocumentID = docDocumentExtra.DocumentID "
         "WHERE docDocument.DocumentID = ?",
-        {rt::Variant(rt::CLng(member(Frm, "ID")))});
+        {rt::Variant(rt::CLng(windowMember(Frm, "ID")))});
     engine::requireOpen(eng->db(), rs);
     try {
         SetCombosSource(ui::RowAccess(*rs));
@@ -285,12 +285,12 @@ void ucGeneral::SetCombosSource(const ui::RowAccess& document) {
     if (!eng || !Frm) return;
     const rt::Variant window(Frm);
     ComboSourceContext ctx;
-    ctx.ID = rt::CLng(member(Frm, "ID"));
-    ctx.DocRecipient = rt::CLng(member(Frm, "DocRecipient"));
-    ctx.DocumentTypeID = rt::CLng(member(Frm, "DocumentTypeID"));
-    ctx.WindowBusinessEntityID = rt::CLng(member(Frm, "BusinessEntityID"));
-    ctx.WindowContactID = rt::CLng(member(Frm, "ContactID"));
-    ctx.UseTender = rt::CBool(member(Frm, "UseTender"));
+    ctx.ID = rt::CLng(windowMember(Frm, "ID"));
+    ctx.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
+    ctx.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
+    ctx.WindowBusinessEntityID = rt::CLng(windowMember(Frm, "BusinessEntityID"));
+    ctx.WindowContactID = rt::CLng(windowMember(Frm, "ContactID"));
+    ctx.UseTender = rt::CBool(windowMember(Frm, "UseTender"));
     ctx.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
     ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
     ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
@@ -333,7 +333,7 @@ void ucGeneral::SetCombosSource(const ui::RowAccess& document) {
 void ucGeneral::SetControlLockStatus() {
     if (!Frm) return;
     const std::vector<std::string> unlock = editor::SetControlLockStatus(
-        controls_, rt::CBool(member(Frm, "AllowEdit")), rt::CBool(member(Frm, "LockCFDData")));
+        controls_, rt::CBool(windowMember(Frm, "AllowEdit")), rt::CBool(windowMember(Frm, "LockCFDData")));
     for (const char* button :
          {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender", "cmdOpenProductImport"})
         pushControl(button);
@@ -348,8 +348,8 @@ void ucGeneral::SetControlLockStatus() {
 
 void ucGeneral::SetBackColorControlsBasedOnCancelledStatus() {
     if (!Frm) return;
-    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(rt::CBool(member(Frm, "Cancelled")),
-                                                                                  rt::CBool(member(Frm, "Deleted")));
+    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(rt::CBool(windowMember(Frm, "Cancelled")),
+                                                                                  rt::CBool(windowMember(Frm, "Deleted")));
     if (m.caption) controls_.at("lblCancelled").Caption = *m.caption;
     if (m.off) {
         rt::letProperty(rt::Variant(Frm), "AllowEdit", rt::Variant(false));

@@ -28,15 +28,15 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "WindowMembers.h"
 #include "ucGeneral.h"
 
 namespace editor {
 
 namespace {
 
-rt::Variant frmMember(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
 bool frmFlag(const rt::ObjectRef& frm, const char* name) {
-    return frm && rt::CBool(engine::getValue(frmMember(frm, name)));
+    return frm && rt::CBool(engine::getValue(windowMember(frm, name)));
 }
 
 
@@ -214,7 +214,7 @@ void ucGeneral::jgdItems_CurrentCellChanged() {
 }
 
 void ucGeneral::CheckTransferStock(std::int32_t productID, std::int32_t depotID) {
-    const std::int32_t type = rt::CLng(engine::getValue(frmMember(Frm, "DocumentTypeID")));
+    const std::int32_t type = rt::CLng(engine::getValue(windowMember(Frm, "DocumentTypeID")));
     if ((type != 17 && type != 18) || productID <= 0) return;
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     if (!eng) return;
@@ -266,7 +266,7 @@ void ucGeneral::SetSubGrids(engine::Engine& eng) {
     guarded([&] {
         const std::int32_t block = document::GetNumericModuleParameter("BlockUnitPrice", w);
         if (block != 1) return;
-        const std::int32_t moduleID = rt::CLng(frmMember(Frm, "ModuleID"));
+        const std::int32_t moduleID = rt::CLng(windowMember(Frm, "ModuleID"));
         const rt::Variant editable = eng.DLookup("UserEditable", "engModuleParameter",
                                                  "ModuleID=" + std::to_string(moduleID) + " AND ParameterKey='BlockUnitPrice'");
         const bool userEditable = !editable.isNull() && !editable.isEmpty() && rt::CBool(editable);
@@ -311,7 +311,7 @@ void ucGeneral::SetSubGrids(engine::Engine& eng) {
         if (document::GetNumericModuleParameter("ItemCostCenterID", w) == 1) copyList("cboCostCenter", "CostCenterID");
     });
     guarded([&] {
-        if (rt::CLng(engine::getValue(frmMember(Frm, "ModeloDocumentoID"))) != 1) return;
+        if (rt::CLng(engine::getValue(windowMember(Frm, "ModeloDocumentoID"))) != 1) return;
         searchLists_.Contacts = std::make_shared<model::clsContacts>();
         searchLists_.Contacts->Load();
     });

@@ -37,6 +37,7 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
+#include "WindowMembers.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -45,8 +46,6 @@ namespace {
 
 constexpr const char* kLoadTitle = "Documento";
 
-rt::Variant windowMember(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
-void setFrm(const rt::ObjectRef& frm, const char* name, const rt::Variant& v) { rt::letProperty(rt::Variant(frm), name, v); }
 std::int32_t frmLong(const rt::ObjectRef& frm, const char* name) { return rt::CLng(engine::getValue(windowMember(frm, name))); }
 bool frmBool(const rt::ObjectRef& frm, const char* name) { return rt::CBool(engine::getValue(windowMember(frm, name))); }
 
@@ -151,10 +150,10 @@ void ucGeneral::LoadData() {
     log("LoadData 1");
     step([&] { ui::LoadMultilingual(*eng, "ucGeneral", this); });
     step([&] {
-        setFrm(Frm, "ModeloDocumentoID", rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
+        setWindowMember(Frm, "ModeloDocumentoID", rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
         // SetStudentColumns (line tools) adds the student columns for document model 1 here.
     });
-    step([&] { setFrm(Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
+    step([&] { setWindowMember(Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
     step([&] {
         const std::int32_t id = frmLong(Frm, "ID");
         const std::string installed = eng->GetDefaultValue("CFDIAnexo20");
@@ -164,7 +163,7 @@ void ucGeneral::LoadData() {
             status = idValue(eng->Dlookupvalue("CFDStatusID", "docDocumentCFD", criteria("DocumentID", id)));
             version = textValue(eng->DLookup("Anexo20Ver", "docDocumentCFD", criteria("DocumentID", id)));
         }
-        setFrm(Frm, "CFDIAnexo20", rt::Variant(cfdiVersion(id > 0, installed, status, version)));
+        setWindowMember(Frm, "CFDIAnexo20", rt::Variant(cfdiVersion(id > 0, installed, status, version)));
     });
     step([&] {
         if (rt::CStr(windowMember(Frm, "CFDIAnexo20")) == "3.3") {
@@ -259,7 +258,7 @@ void ucGeneral::LoadData() {
     log("LoadData 6");
     step([&] {
         auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")));
-        setFrm(Frm, "DateDocument", date->Value());
+        setWindowMember(Frm, "DateDocument", date->Value());
     });
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(widgetText("txtCurrencyRate").toStdString()))) == 0)
@@ -339,7 +338,7 @@ void ucGeneral::readRow(engine::Engine& eng) {
         row_ = read.rs;  // no row: the lists and the form fill without values
         if (id > 0) {
             ui::showInfo("Este documento ya no existe", kLoadTitle);
-            setFrm(Frm, "ID", rt::Variant(std::int32_t{0}));
+            setWindowMember(Frm, "ID", rt::Variant(std::int32_t{0}));
         }
         break;
     case DocumentRow::Status::Failed:
@@ -357,18 +356,18 @@ void ucGeneral::closeWithoutSaving(const std::string& failure) {
 
 void ucGeneral::fillStoredHeader(engine::Engine& eng, engine::Recordset& row) {
     const std::int32_t id = frmLong(Frm, "ID");
-    step([&] { setFrm(Frm, "ProductImportID", rt::Variant(idValue(row.value("ProductImportID")))); });
+    step([&] { setWindowMember(Frm, "ProductImportID", rt::Variant(idValue(row.value("ProductImportID")))); });
     step([&] {
         std::int32_t currency = idValue(row.value("CurrencyID"));
         if (currency == 0) currency = idValue(rt::Variant(eng.GetDefaultValue("CurrencyID")));
-        setFrm(Frm, "CurrencyID", rt::Variant(currency));
+        setWindowMember(Frm, "CurrencyID", rt::Variant(currency));
     });
-    step([&] { setFrm(Frm, "CancellationReasonID", rt::Variant(idValue(rt::Variant(textValue(row.value("CancellationReasonID")))))); });
+    step([&] { setWindowMember(Frm, "CancellationReasonID", rt::Variant(idValue(rt::Variant(textValue(row.value("CancellationReasonID")))))); });
     step([&] {
         BusinessEntityID = idValue(row.value("BusinessEntityID"));
         ContactID = idValue(rt::Variant(textValue(row.value("ContactID"))));
-        setFrm(Frm, "BusinessEntityID", rt::Variant(BusinessEntityID));
-        setFrm(Frm, "ContactID", rt::Variant(ContactID));
+        setWindowMember(Frm, "BusinessEntityID", rt::Variant(BusinessEntityID));
+        setWindowMember(Frm, "ContactID", rt::Variant(ContactID));
     });
     step([&] {
         const std::string uuid = textValue(eng.DLookup("CFDIFolioFiscal", "docDocumentCFD", criteria("DocumentID", id)));
@@ -389,7 +388,7 @@ void ucGeneral::newDocumentCurrencyAndDate(engine::Engine& eng) {
     step([&] {
         std::int32_t currency = frmLong(Frm, "CurrencyID");
         if (currency == 0) currency = eng.CurrencyID();
-        setFrm(Frm, "CurrencyID", rt::Variant(currency));
+        setWindowMember(Frm, "CurrencyID", rt::Variant(currency));
     });
     step([&] {
         auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")));
@@ -435,7 +434,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
         if (!textValue(row.value("DateDocument")).empty()) DocumentDateTime = row.value("DateDocument");
     });
     step([&] {
-        setFrm(Frm, "DocIsAuthorized",
+        setWindowMember(Frm, "DocIsAuthorized",
                rt::Variant(!row.value("AuthorizedOn").isNull() || !row.value("Authorized2On").isNull()));
     });
     step([&] {
@@ -444,7 +443,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
         const bool allowed = creatorAllowsEdit(allowEdit, frmBool(Frm, "AllowAnyUserEdit"), frmBool(Frm, "LockCFDData"),
                                                eng.UserID(), createdBy);
         if (allowed == allowEdit) return;
-        setFrm(Frm, "AllowEdit", rt::Variant(allowed));
+        setWindowMember(Frm, "AllowEdit", rt::Variant(allowed));
         ui::showInfo("Este documento solo lo puede modificar el usuario: " +
                          textValue(eng.DLookup("UserName", "engUser", criteria("UserID", createdBy))),
                      kLoadTitle);
@@ -465,9 +464,9 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
         SourceDocumentID = idValue(row.value("SourceDocumentID"));
     });
     step([&] {
-        setFrm(Frm, "Cancelled", rt::Variant(!row.value("CancelledOn").isNull()));
-        setFrm(Frm, "CancelledOn", row.value("CancelledOn"));
-        setFrm(Frm, "Deleted", rt::Variant(!row.value("DeletedOn").isNull()));
+        setWindowMember(Frm, "Cancelled", rt::Variant(!row.value("CancelledOn").isNull()));
+        setWindowMember(Frm, "CancelledOn", row.value("CancelledOn"));
+        setWindowMember(Frm, "Deleted", rt::Variant(!row.value("DeletedOn").isNull()));
     });
     step([&] { SetBackColorControlsBasedOnCancelledStatus(); });
     // FillFolioPrefixCombo and SelectFolioPrefix (header) run here for a stored series.
@@ -529,7 +528,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
             document::GetNumericModuleParameter("AllowChangeBusinessEntity", rt::Variant(Frm)) == 1;
         push();
     });
-    step([&] { setFrm(Frm, "BusinessEntityName", rt::Variant(widgetText("cboBusinessEntity").toStdString())); });
+    step([&] { setWindowMember(Frm, "BusinessEntityName", rt::Variant(widgetText("cboBusinessEntity").toStdString())); });
     step([&] {
         if (auto* c = qobject_cast<QCheckBox*>(control(QStringLiteral("chkInvoiceRequested"))))
             c->setChecked(!row.value("InvoiceRequestedOn").isNull());
@@ -605,7 +604,7 @@ void ucGeneral::defaultParty(engine::Engine& eng) {
         if (party <= 0) return;
         auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")));
         combo->Clear();
-        setFrm(Frm, "BusinessEntityID", rt::Variant(party));
+        setWindowMember(Frm, "BusinessEntityID", rt::Variant(party));
         BusinessEntityID = party;
         combo->AddItem(QString::fromStdString(textValue(eng.db().DLookup("OfficialName", "orgBusinessEntity",
                                                                         "BusinessEntityID=?", {rt::Variant(party)}))),
@@ -640,7 +639,7 @@ bool ucGeneral::DataHasChanged() {
     const bool changed = DataLoaded && !readFailed_ && cadena() != snapshot();
     if (Frm) {
         const bool before = rt::CBool(engine::getValue(windowMember(Frm, "DataHasChanged")));
-        setFrm(Frm, "DataHasChanged", rt::Variant(changed || before));
+        setWindowMember(Frm, "DataHasChanged", rt::Variant(changed || before));
     }
     return changed;
 }
@@ -670,12 +669,12 @@ void ucGeneral::ClearData() {
     LockReason.clear();
     DiscountGlobalPerc = 0;
     SourceDocumentID = 0;
-    if (Frm) setFrm(Frm, "PriceListID", rt::Variant(std::int32_t{0}));
+    if (Frm) setWindowMember(Frm, "PriceListID", rt::Variant(std::int32_t{0}));
     setWidgetText("lblUUID(1)", QString());
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
         if (auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)))) combo->Clear();
     const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (Frm && eng && frmLong(Frm, "ID") == 0) setFrm(Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
+    if (Frm && eng && frmLong(Frm, "ID") == 0) setWindowMember(Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
     if (DataLoaded && Frm && eng) {
         const std::int32_t depot = clearedDocumentDepot(eng->db(), frmLong(Frm, "DocRecipient"),
                                                         eng->OwnedBusinessEntityID(), eng->UserID(), ContactID);
