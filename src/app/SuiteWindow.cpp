@@ -176,9 +176,11 @@ void ModuleListWindow::nameCommands() {
 }
 
 bool ModuleListWindow::hasRecord(std::int32_t id) const {
-    for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->item(r, 0)->data(Qt::UserRole).toInt() == id) return true;
-    return false;
+    if (moduleID_ <= 0 || id <= 0 || table_name_.empty() || key_.empty()) return false;
+    const rt::Variant found = engine_->db().ExecuteScalar(
+        "SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=? AND ModuleID=?",
+        {rt::Variant(id), rt::Variant(moduleID_)});
+    return engine::toNumber(found) > 0;
 }
 
 void ModuleListWindow::reload() {

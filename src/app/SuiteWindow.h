@@ -58,7 +58,7 @@ public:
     std::vector<std::int32_t> selectedIDList() const;
     void selectRows(const std::vector<int>& rows);
     int rowCount() const;
-    // Whether the record is listed (a live record of the module).
+    // Whether the record belongs to the module, live or deleted (a deleted one opens marked as such).
     bool hasRecord(std::int32_t id) const;
     // The "Comandos" menu: one action per list command, its data the command's name.
     QMenu* commandMenu() const { return commands_; }

@@ -56,6 +56,12 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"screenshot_empty", {"--database", "{db}", "--screenshot", ""}, 2, "--screenshot no puede quedar vacío"},
         Mistake{"open_missing_document", {"--database", "{db}", "--screenshot", "{dir}s.png", "--module", "21", "--open", "999"},
                 1, "No existe el documento 999"},
+        // A deleted document still opens (marked as deleted); one of another module does not.
+        Mistake{"open_deleted_document", {"--database", "{db}", "--screenshot", "{dir}s.png", "--module", "21", "--open", "10"},
+                0, ""},
+        Mistake{"open_document_of_another_module",
+                {"--database", "{db}", "--screenshot", "{dir}s.png", "--module", "21", "--open", "3"}, 1,
+                "No existe el documento 3 en el módulo 21"},
         Mistake{"database_typo", {"--database", "{dir}typo.db", "--screenshot", "{dir}s.png"}, 1,
                 "No existe la base de datos"},
         Mistake{"database_typo_sql", {"--database", "{dir}typo.db", "sql", "SELECT 1"}, 1, "No existe la base de datos"},
