@@ -111,11 +111,12 @@ double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view
 
 double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit) {
     if (productID <= 0) return 0;
-    const rt::Variant sum =
-        depotID > 0 ? db.ExecuteScalar("SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=? AND DepotID=?",
-                                       {rt::Variant(productID), rt::Variant(depotID)})
-                    : db.ExecuteScalar("SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=?",
-                                       {rt::Variant(productID)});
+    // A kit has what its scarcest component allows (the record layer's stock rule).
+    const bool kit = toNumber(db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {rt::Variant(productID)})) == 3;
+    const std::string source = kit ? "SELECT Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID=?"
+                                   : "SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=?";
+    const rt::Variant sum = depotID > 0 ? db.ExecuteScalar(source + " AND DepotID=?", {rt::Variant(productID), rt::Variant(depotID)})
+                                        : db.ExecuteScalar(source, {rt::Variant(productID)});
     return toNumber(getValue(sum)) / productUnitFactor(db, productID, unit);
 }
 
