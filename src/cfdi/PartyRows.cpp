@@ -1,0 +1,90 @@
+#include "PartyRows.h"
+
+#include <exception>
+
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "model/clsDocument.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "runtime/DateTime.h"
+#include "runtime/Text.h"
+
+namespace cfdi::party {
+
+rt::Variant textOrNull(const std::string& text) { return text.empty() ? rt::Variant::null() : rt::Variant(text); }
+
+rt::Variant cutOrNull(const std::string& text, std::size_t width) {
+    if (text.empty()) return rt::Variant::null();
+    if (width == std::string::npos) return rt::Variant(text);
+    return rt::Variant(rt::Left(text, static_cast<std::int64_t>(width)));
+}
+
+rt::Variant now() { return rt::Variant(rt::isoDateTime(rt::Now())); }
+
+bool hasRow(engine::DataLayer& db, std::string_view sql, const engine::Params& params) {
+    model::RecordsetGuard rs{db, db.GetRecordset(sql, params)};
+    engine::requireOpen(db, rs.rs);
+    return !rs->eof();
+}
+
+namespace {
+
+void setColumns(engine::Recordset& rs, const Columns& columns) {
+    for (const auto& [name, value] : columns) rs.setValue(name, value);
+}
+
+model::RecordsetGuard openForWriting(engine::DataLayer& db, std::string_view sql, const engine::Params& params) {
+    model::RecordsetGuard rs{db, db.GetRecordset(sql, engine::Access::Updatable, params)};
+    engine::requireOpen(db, rs.rs);
+    return rs;
+}
+
+std::int32_t addTo(engine::Recordset& rs, std::string_view keyColumn, const Columns& columns) {
+    rs.AddNew();
+    setColumns(rs, columns);
+    rs.Update();
+    return keyColumn.empty() ? 0 : engine::toId(rs.value(keyColumn));
+}
+
+}  // namespace
+
+std::int32_t addRow(engine::DataLayer& db, std::string_view sql, const engine::Params& params,
+                    std::string_view keyColumn, const Columns& columns) {
+    const model::RecordsetGuard rs = openForWriting(db, sql, params);
+    return addTo(*rs, keyColumn, columns);
+}
+
+std::optional<std::int32_t> addRowWhenNone(engine::DataLayer& db, std::string_view sql, const engine::Params& params,
+                                           std::string_view keyColumn, const Columns& columns) {
+    const model::RecordsetGuard rs = openForWriting(db, sql, params);
+    if (!rs->eof()) return std::nullopt;
+    return addTo(*rs, keyColumn, columns);
+}
+
+void writeRow(engine::DataLayer& db, std::string_view sql, const engine::Params& params, const Columns& columns) {
+    const model::RecordsetGuard rs = openForWriting(db, sql, params);
+    if (rs->eof()) rs->AddNew();
+    setColumns(*rs, columns);
+    rs->Update();
+}
+
+std::int32_t runAsUnit(model::clsDocument& doc, std::string_view title, const std::function<std::int32_t()>& body) {
+    const std::int32_t businessEntityID = doc.BusinessEntityID;
+    const std::int32_t contactID = doc.ContactID;
+    const std::int32_t financialEntityID = doc.FinancialEntityID;
+    try {
+        engine::Transaction unit(model::dataLayer());
+        const std::int32_t id = body();
+        unit.commit();
+        return id;
+    } catch (const std::exception& e) {
+        doc.BusinessEntityID = businessEntityID;
+        doc.ContactID = contactID;
+        doc.FinancialEntityID = financialEntityID;
+        model::showFailure(title, e);
+        return 0;
+    }
+}
+
+}  // namespace cfdi::party
