@@ -20,6 +20,27 @@ rt::Variant cutOrNull(const std::string& text, std::size_t width) {
     return rt::Variant(rt::Left(text, static_cast<std::int64_t>(width)));
 }
 
+SideAddress sideAddress(const model::clsDocument& doc, bool receiver) {
+    if (receiver)
+        return {doc.ReceptorPais,      doc.ReceptorEstado, doc.ReceptorColonia,    doc.ReceptorCodigoPostal,
+                doc.ReceptorMunicipio, doc.ReceptorCalle,  doc.ReceptorNoExterior, doc.ReceptorNoInterior};
+    return {doc.DireccionPais,      doc.DireccionEstado, doc.DireccionColonia,    doc.DireccionCodigoPostal,
+            doc.DireccionMunicipio, doc.DireccionCalle,  doc.DireccionNoExterior, doc.DireccionNoInterior};
+}
+
+void appendPlace(Columns& columns, const SideAddress& place, PlaceNames names, PlaceCut cut) {
+    const bool fiscal = names == PlaceNames::Fiscal;
+    const std::size_t narrow = cut == PlaceCut::Whole ? std::string::npos : 50;
+    const std::size_t wide = cut == PlaceCut::Widths ? 255 : std::string::npos;
+    columns.emplace_back(fiscal ? "AddressFiscalStateProvince" : "StateProvince", cutOrNull(place.state, narrow));
+    columns.emplace_back(fiscal ? "AddressFiscalCity" : "City", cutOrNull(place.city, narrow));
+    columns.emplace_back(fiscal ? "AddressFiscalZipCode" : "ZipCode", cutOrNull(place.zipCode, narrow));
+    columns.emplace_back(fiscal ? "AddressFiscalMunicipality" : "Municipality", cutOrNull(place.municipality, wide));
+    columns.emplace_back(fiscal ? "AddressFiscalStreet" : "Street", cutOrNull(place.street, wide));
+    columns.emplace_back(fiscal ? "AddressFiscalExtNumber" : "ExtNumber", cutOrNull(place.extNumber, narrow));
+    columns.emplace_back(fiscal ? "AddressFiscalIntNumber" : "IntNumber", cutOrNull(place.intNumber, narrow));
+}
+
 rt::Variant now() { return rt::Variant(rt::isoDateTime(rt::Now())); }
 
 bool hasRow(engine::DataLayer& db, std::string_view sql, const engine::Params& params) {

@@ -24,6 +24,35 @@ namespace cfdi::party {
 // Column name and value, set in this order.
 using Columns = std::vector<std::pair<std::string_view, rt::Variant>>;
 
+// Mexico in the suite's country list, the language of new parties, the name of a fiscal address.
+constexpr std::int32_t kMexicoCountryID = 412;
+constexpr std::int32_t kSpanishLanguageID = 3;
+constexpr const char* kFiscalAddressName = "Dirección fiscal";
+
+// The address of one side of the CFDi, as the record holds it.
+struct SideAddress {
+    const std::string& country;
+    const std::string& state;
+    const std::string& city;  // the CFDi's colonia
+    const std::string& zipCode;
+    const std::string& municipality;
+    const std::string& street;
+    const std::string& extNumber;
+    const std::string& intNumber;
+};
+// The receiver's address, or the issuer's.
+SideAddress sideAddress(const model::clsDocument& doc, bool receiver);
+
+// The place columns under their names in address details and contact main info, or in a company's
+// main-info row ("AddressFiscal…").
+enum class PlaceNames { Plain, Fiscal };
+// Widths: 50 characters, municipality and street 255; ContactWidths: the same with municipality
+// and street whole; Whole: nothing cut.
+enum class PlaceCut { Widths, ContactWidths, Whole };
+// Appends the seven place columns (state, city, zip code, municipality, street, exterior and
+// interior number), each Null when its text is empty.
+void appendPlace(Columns& columns, const SideAddress& place, PlaceNames names, PlaceCut cut);
+
 // The text, or Null when it is empty.
 rt::Variant textOrNull(const std::string& text);
 // The first `width` characters of the text (characters, not bytes; npos: all), or Null when it

@@ -16,43 +16,8 @@ using party::Columns;
 using party::cutOrNull;
 using party::textOrNull;
 
-constexpr std::int32_t kMexicoCountryID = 412;
-constexpr std::int32_t kSpanishLanguageID = 3;
-constexpr const char* kFiscalAddressName = "Dirección fiscal";
-
-// The address of the counterpart's side of the CFDi.
-struct SideAddress {
-    const std::string& country;
-    const std::string& state;
-    const std::string& city;  // the CFDi's colonia
-    const std::string& zipCode;
-    const std::string& municipality;
-    const std::string& street;
-    const std::string& extNumber;
-    const std::string& intNumber;
-};
-
-SideAddress sideAddress(const model::clsDocument& doc, bool receiver) {
-    if (receiver)
-        return {doc.ReceptorPais,      doc.ReceptorEstado, doc.ReceptorColonia,    doc.ReceptorCodigoPostal,
-                doc.ReceptorMunicipio, doc.ReceptorCalle,  doc.ReceptorNoExterior, doc.ReceptorNoInterior};
-    return {doc.DireccionPais,      doc.DireccionEstado, doc.DireccionColonia,    doc.DireccionCodigoPostal,
-            doc.DireccionMunicipio, doc.DireccionCalle,  doc.DireccionNoExterior, doc.DireccionNoInterior};
-}
-
-// The seven place columns under their names in the detail and contact rows (`prefix` empty) or
-// in the company's main-info row ("AddressFiscal"); `wholeTexts` keeps municipality and street
-// uncut, as a person's contact main info holds them.
-void appendPlace(Columns& columns, const SideAddress& a, bool fiscalNames, bool wholeTexts) {
-    const std::size_t longWidth = wholeTexts ? std::string::npos : 255;
-    columns.emplace_back(fiscalNames ? "AddressFiscalStateProvince" : "StateProvince", cutOrNull(a.state, 50));
-    columns.emplace_back(fiscalNames ? "AddressFiscalCity" : "City", cutOrNull(a.city, 50));
-    columns.emplace_back(fiscalNames ? "AddressFiscalZipCode" : "ZipCode", cutOrNull(a.zipCode, 50));
-    columns.emplace_back(fiscalNames ? "AddressFiscalMunicipality" : "Municipality", cutOrNull(a.municipality, longWidth));
-    columns.emplace_back(fiscalNames ? "AddressFiscalStreet" : "Street", cutOrNull(a.street, longWidth));
-    columns.emplace_back(fiscalNames ? "AddressFiscalExtNumber" : "ExtNumber", cutOrNull(a.extNumber, 50));
-    columns.emplace_back(fiscalNames ? "AddressFiscalIntNumber" : "IntNumber", cutOrNull(a.intNumber, 50));
-}
+using party::kMexicoCountryID;
+using party::kSpanishLanguageID;
 
 // The financial entity columns under the names the role statements give them.
 constexpr const char* kFinancialRoleColumns =
@@ -205,12 +170,12 @@ private:
             "AddressID",
             {{"BusinessEntityID", id.front()},
              {"AddressTypeID", rt::Variant(1)},
-             {"AddressName", rt::Variant(kFiscalAddressName)},
+             {"AddressName", rt::Variant(party::kFiscalAddressName)},
              {"IsMainAddress", rt::Variant(true)}});
         if (!addressID) return;
-        const SideAddress place = sideAddress(doc_, receiver_);
+        const party::SideAddress place = party::sideAddress(doc_, receiver_);
         Columns detail{{"CountryID", rt::Variant(kMexicoCountryID)}};
-        appendPlace(detail, place, false, false);
+        party::appendPlace(detail, place, party::PlaceNames::Plain, party::PlaceCut::Widths);
         const std::int32_t detailID = party::addRow(db_, "SELECT * FROM orgAddressDetail WHERE AddressDetailID=?",
                                                     {rt::Variant(0)}, "AddressDetailID", detail);
         db_.ExecuteNonQuery("UPDATE orgAddress SET AddressDetailID=? WHERE AddressID=?",
@@ -219,18 +184,18 @@ private:
         Columns fiscal{{"BusinessEntityID", id.front()},
                        {"OfficialNumber", rt::Variant(rfc_)},
                        {"AddressFiscalDetailID", rt::Variant(detailID)},
-                       {"AddressFiscalName", rt::Variant(kFiscalAddressName)},
+                       {"AddressFiscalName", rt::Variant(party::kFiscalAddressName)},
                        {"AddressFiscalCountryName", textOrNull(place.country)}};
         // The code is "MEX" for whatever country the receiver names.
         if (receiver_)
             fiscal.emplace_back("AddressFiscalCountryCode",
                                 place.country.empty() ? rt::Variant::null() : rt::Variant("MEX"));
-        appendPlace(fiscal, place, true, false);
+        party::appendPlace(fiscal, place, party::PlaceNames::Fiscal, party::PlaceCut::Widths);
         party::writeRow(db_, "SELECT * FROM orgBusinessEntityMainInfo WHERE BusinessEntityID=?", id, fiscal);
 
         if (!person_) return;
         Columns contact{{"ContactID", rt::Variant(doc_.ContactID)}, {"OfficialNumber", rt::Variant(rfc_)}};
-        appendPlace(contact, place, false, true);
+        party::appendPlace(contact, place, party::PlaceNames::Plain, party::PlaceCut::ContactWidths);
         party::writeRow(db_, "SELECT * FROM orgContactMainInfo WHERE ContactID=?", {rt::Variant(doc_.ContactID)},
                         contact);
     }
