@@ -1,0 +1,20 @@
+-- The lists of parties by RFC: companies with their RFC, and financial entities with the RFC of
+-- the company they are linked to.
+
+-- Every company with the RFC and name of its main information and whether it is deleted.
+CREATE VIEW IF NOT EXISTS vwQTVBusinessEntityList AS
+SELECT b.BusinessEntityID, b.OfficialName, b.CommercialName, b.BusinessEntityTypeID, mi.OfficialNumber,
+       CASE WHEN b.DeletedOn IS NULL THEN 0 ELSE -1 END AS Deleted
+FROM orgBusinessEntity AS b
+LEFT JOIN orgBusinessEntityMainInfo AS mi ON mi.BusinessEntityID = b.BusinessEntityID;
+
+-- Each live financial entity (account, card, cash box, creditor, debtor) with its owning company
+-- and the RFC of its linked company (FinancialBusinessEntityID), so that an entity made for a
+-- counterpart is found again by the counterpart's RFC.
+CREATE VIEW IF NOT EXISTS vwQTVFinancialEntityList AS
+SELECT f.FinancialEntityID, f.FinancialEntityName, f.FinancialEntityTypeID,
+       f.BusinessEntityID AS OwnedBusinessEntityID, f.FinancialBusinessEntityID, f.CurrencyID,
+       mi.OfficialNumber AS RFC
+FROM orgFinancialEntity AS f
+LEFT JOIN orgBusinessEntityMainInfo AS mi ON mi.BusinessEntityID = f.FinancialBusinessEntityID
+WHERE f.DeletedOn IS NULL;
