@@ -29,6 +29,13 @@ constexpr std::int32_t kMexicoCountryID = 412;
 constexpr std::int32_t kSpanishLanguageID = 3;
 constexpr const char* kFiscalAddressName = "Dirección fiscal";
 
+// The criteria of the look-up of a live contact by the RFC of its main information ("?"). The
+// deleted check is tied to each candidate row, so the look-up costs the same however many
+// contacts there are.
+constexpr const char* kLiveContactByRFC =
+    "OfficialNumber=? AND EXISTS(SELECT ContactID FROM orgContact AS c WHERE c.ContactID = "
+    "orgContactMainInfo.ContactID AND c.DeletedOn is null)";
+
 // The address of one side of the CFDi, as the record holds it.
 struct SideAddress {
     const std::string& country;

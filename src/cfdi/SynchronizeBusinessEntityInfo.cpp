@@ -53,15 +53,19 @@ public:
     }
 
 private:
+    // The deleted check is tied to each candidate row (not a list of every live company built for
+    // each look-up), so a look-up costs the same however many companies there are.
     void findOrCreateCompany() {
         const rt::Variant found =
             generic_ ? eng_.Dlookupvalue("BusinessEntityID", "orgBusinessEntityMainInfo",
-                                         "OfficialNumber=? AND BusinessEntityID in(SELECT BusinessEntityID FROM "
-                                         "orgBusinessEntity WHERE OfficialName=? AND DeletedOn is null)",
+                                         "OfficialNumber=? AND EXISTS(SELECT BusinessEntityID FROM orgBusinessEntity "
+                                         "AS b WHERE b.BusinessEntityID = orgBusinessEntityMainInfo.BusinessEntityID "
+                                         "AND b.OfficialName=? AND b.DeletedOn is null)",
                                          {rt::Variant(rfc_), rt::Variant(name_)})
                      : eng_.Dlookupvalue("BusinessEntityID", "orgBusinessEntityMainInfo",
-                                         "OfficialNumber=? AND BusinessEntityID in(SELECT BusinessEntityID FROM "
-                                         "orgBusinessEntity WHERE DeletedOn is null)",
+                                         "OfficialNumber=? AND EXISTS(SELECT BusinessEntityID FROM orgBusinessEntity "
+                                         "AS b WHERE b.BusinessEntityID = orgBusinessEntityMainInfo.BusinessEntityID "
+                                         "AND b.DeletedOn is null)",
                                          {rt::Variant(rfc_)});
         doc_.BusinessEntityID = engine::toId(found);
         if (doc_.BusinessEntityID != 0) return;
@@ -79,8 +83,7 @@ private:
     void findOrCreateContact() {
         doc_.ContactID = engine::toId(eng_.Dlookupvalue(
             "ContactID", "orgContactMainInfo",
-            "OfficialNumber=? AND ContactID in(SELECT ContactID FROM orgContact WHERE DeletedOn is null)",
-            {rt::Variant(rfc_)}));
+            party::kLiveContactByRFC, {rt::Variant(rfc_)}));
         if (doc_.ContactID != 0) return;
         const engine::NameParts parts = engine::splitPersonalName(name_);
         doc_.ContactID = party::addRow(db_, "SELECT * FROM orgContact WHERE ContactID = 0", {}, "ContactID",

@@ -45,8 +45,7 @@ private:
     void findOrCreateContact() {
         doc_.ContactID = engine::toId(eng_.Dlookupvalue(
             "ContactID", "orgContactMainInfo",
-            "OfficialNumber=? AND ContactID in(SELECT ContactID FROM orgContact WHERE DeletedOn is null)",
-            {rt::Variant(rfc_)}));
+            party::kLiveContactByRFC, {rt::Variant(rfc_)}));
         if (doc_.ContactID != 0) return;
         // An empty part of the name stays empty text.
         const engine::NameParts parts = engine::splitPersonalName(doc_.RazonSocialReceptor);

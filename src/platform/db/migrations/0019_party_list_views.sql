@@ -1,5 +1,5 @@
 -- The lists of parties by RFC: companies with their RFC, and financial entities with the RFC of
--- the company they are linked to.
+-- the company they are linked to; indexes for the look-ups of parties by RFC and by party.
 
 -- Every company with the RFC and name of its main information and whether it is deleted.
 CREATE VIEW IF NOT EXISTS vwQTVBusinessEntityList AS
@@ -18,3 +18,13 @@ SELECT f.FinancialEntityID, f.FinancialEntityName, f.FinancialEntityTypeID,
 FROM orgFinancialEntity AS f
 LEFT JOIN orgBusinessEntityMainInfo AS mi ON mi.BusinessEntityID = f.FinancialBusinessEntityID
 WHERE f.DeletedOn IS NULL;
+
+-- The look-ups by RFC and by party that finding or completing a counterpart, an employee or a
+-- financial entity runs for every CFDi.
+CREATE INDEX IF NOT EXISTS orgContactMainInfo_RFC ON orgContactMainInfo (OfficialNumber);
+CREATE INDEX IF NOT EXISTS orgIdentificationKey_Entity ON orgIdentificationKey (BusinessEntityID);
+CREATE INDEX IF NOT EXISTS orgIdentificationKey_Contact ON orgIdentificationKey (ContactID);
+CREATE INDEX IF NOT EXISTS orgAddress_Entity ON orgAddress (BusinessEntityID);
+CREATE INDEX IF NOT EXISTS orgAddress_Contact ON orgAddress (ContactID);
+CREATE INDEX IF NOT EXISTS orgEmployee_Contact ON orgEmployee (ContactID);
+CREATE INDEX IF NOT EXISTS orgFinancialEntity_Counterpart ON orgFinancialEntity (FinancialBusinessEntityID);
