@@ -90,6 +90,25 @@ void writeRow(engine::DataLayer& db, std::string_view sql, const engine::Params&
     rs->Update();
 }
 
+bool addIdentificationKey(engine::DataLayer& db, const IdentificationKey& key, const rt::Variant& createdOn,
+                          const rt::Variant& createdBy) {
+    // Only the two owner columns, so the statement is never built from outside text.
+    const std::string sql = key.ownerColumn == "ContactID"
+                                ? "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=? "
+                                  "AND ContactID=?"
+                                : "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=? "
+                                  "AND BusinessEntityID=?";
+    return addRowWhenNone(db, sql, {rt::Variant(key.type), key.owner}, {},
+                          {{key.ownerColumn, key.owner},
+                           {"IdentificationTypeID", rt::Variant(key.type)},
+                           {"IdentificationName", rt::Variant(key.name)},
+                           {"IdentificationValue", key.value},
+                           {"IsMainIdentification", rt::Variant(key.main)},
+                           {"CreatedOn", createdOn},
+                           {"CreatedBy", createdBy}})
+        .has_value();
+}
+
 std::int32_t runAsUnit(model::clsDocument& doc, std::string_view title, const std::function<std::int32_t()>& body) {
     const std::int32_t businessEntityID = doc.BusinessEntityID;
     const std::int32_t contactID = doc.ContactID;

@@ -68,6 +68,20 @@ rt::Variant cutOrNull(const std::string& text, std::size_t width);
 // The current local date and time as text "YYYY-MM-DD hh:nn:ss".
 rt::Variant now();
 
+// An identification key of the party in `ownerColumn` ("BusinessEntityID" or "ContactID"):
+// its type, name, value and whether it is the main one, with the stamps of a new row.
+struct IdentificationKey {
+    std::string_view ownerColumn;
+    rt::Variant owner;
+    std::int32_t type;
+    const char* name;
+    rt::Variant value;
+    bool main;
+};
+// Adds the key unless the party has a live key of that type; true when it was added.
+bool addIdentificationKey(engine::DataLayer& db, const IdentificationKey& key, const rt::Variant& createdOn,
+                          const rt::Variant& createdBy);
+
 // Whether the statement gives a row.
 bool hasRow(engine::DataLayer& db, std::string_view sql, const engine::Params& params);
 // Adds a row through an updatable recordset on `sql` (a statement that matches no row), sets the

@@ -150,16 +150,8 @@ private:
     }
 
     void addRFCKey(const engine::Params& id) {
-        const auto added = party::addRowWhenNone(
-            db_, "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=1 AND BusinessEntityID=?",
-            id, {},
-            {{"BusinessEntityID", id.front()},
-             {"IdentificationTypeID", rt::Variant(1)},
-             {"IdentificationName", rt::Variant("R.F.C.")},
-             {"IdentificationValue", rt::Variant(rfc_)},
-             {"IsMainIdentification", rt::Variant(true)},
-             {"CreatedOn", stamp_},
-             {"CreatedBy", user_}});
+        const bool added = party::addIdentificationKey(
+            db_, {"BusinessEntityID", id.front(), 1, "R.F.C.", rt::Variant(rfc_), true}, stamp_, user_);
         if (!added) return;
         party::writeRow(db_, "SELECT * FROM orgBusinessEntityMainInfo WHERE BusinessEntityID=?", id,
                         {{"BusinessEntityID", id.front()}, {"OfficialNumber", rt::Variant(rfc_)}});

@@ -92,29 +92,12 @@ private:
 
     // The RFC key (with the RFC in the main information) and the CURP key, each when missing.
     void addKeys(const engine::Params& id) {
-        const auto rfcKey = party::addRowWhenNone(
-            db_, "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=2 AND ContactID=?",
-            id, {},
-            {{"ContactID", id.front()},
-             {"IdentificationTypeID", rt::Variant(2)},
-             {"IdentificationName", rt::Variant("R.F.C.")},
-             {"IdentificationValue", rt::Variant(rfc_)},
-             {"IsMainIdentification", rt::Variant(true)},
-             {"CreatedOn", stamp_},
-             {"CreatedBy", user_}});
-        if (rfcKey)
+        if (party::addIdentificationKey(db_, {"ContactID", id.front(), 2, "R.F.C.", rt::Variant(rfc_), true}, stamp_,
+                                        user_))
             party::writeRow(db_, "SELECT * FROM orgContactMainInfo WHERE ContactID=?", id,
                             {{"ContactID", id.front()}, {"OfficialNumber", rt::Variant(rfc_)}});
-        party::addRowWhenNone(
-            db_, "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=1 AND ContactID=?",
-            id, {},
-            {{"ContactID", id.front()},
-             {"IdentificationTypeID", rt::Variant(1)},
-             {"IdentificationName", rt::Variant("CURP")},
-             {"IdentificationValue", textOrNull(doc_.CURP)},
-             {"IsMainIdentification", rt::Variant(false)},
-             {"CreatedOn", stamp_},
-             {"CreatedBy", user_}});
+        party::addIdentificationKey(db_, {"ContactID", id.front(), 1, "CURP", textOrNull(doc_.CURP), false}, stamp_,
+                                    user_);
     }
 
     // The fiscal address with its detail and the main information, when no live one exists.
