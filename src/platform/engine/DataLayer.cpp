@@ -313,10 +313,17 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
     const std::string& folded = t.folded;
     if (depth > 0 && !sqlite3_get_autocommit(db)) {
         auto it = keys_.find(folded);
-        if (it != keys_.end() && it->second.mark == sqlite3_total_changes64(db) &&
-            it->second.last < std::numeric_limits<std::int32_t>::max()) {
-            it->second.dirty = true;
-            return static_cast<std::int32_t>(++it->second.last);
+        if (it != keys_.end() && it->second.last < std::numeric_limits<std::int32_t>::max()) {
+            KeyState& k = it->second;
+            // Writes made since the count was known good (rows of other tables, mostly) leave it
+            // good while no row of this table and no sequence holds a key above it: checking
+            // that costs two indexed reads instead of a new reservation.
+            const sqlite3_int64 changes = sqlite3_total_changes64(db);
+            if (k.mark != changes && highestKeyTaken(t) <= k.last) k.mark = changes;
+            if (k.mark == changes) {
+                k.dirty = true;
+                return static_cast<std::int32_t>(++k.last);
+            }
         }
     }
     flushKeys();
@@ -369,6 +376,17 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
     }
 }
 
+sqlite3_int64 DataLayer::Impl::highestKeyTaken(const TableInfo& t) {
+    StatementLease q = prepare(
+        "SELECT max((SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + "), " +
+        (t.autoincrement ? "coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0))"
+                         : "coalesce((SELECT LastKey FROM engKeySequence WHERE TableName = ?1), 0))"));
+    sqlite3_bind_text(q.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_ROW) raiseLast();
+    return sqlite3_column_int64(q.get(), 0);
+}
+
 void DataLayer::Impl::flushKeys() {
     if (keys_.empty()) return;
     bool anyDirty = false;
@@ -390,11 +408,12 @@ void DataLayer::Impl::flushKeys() {
         k.dirty = false;
     }
     const sqlite3_int64 after = sqlite3_total_changes64(db);
-    for (auto& [name, k] : pending)
-        if (k.mark == before) {
-            k.mark = after;
-            keys_.emplace(name, std::move(k));
-        }
+    // A count that was no longer known good stays with its old mark: reserveKey checks it
+    // against the table before using it again.
+    for (auto& [name, k] : pending) {
+        if (k.mark == before) k.mark = after;
+        keys_.emplace(name, std::move(k));
+    }
 }
 
 void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key, sqlite3_int64 changesBefore) {

@@ -131,10 +131,12 @@ struct DataLayer::Impl {
     std::shared_ptr<const TableInfo> table(std::string_view name);
     std::int32_t reserveKey(const TableInfo& table);
     // Inside a transaction the write lock is held, so after one reservation of a table the next
-    // keys can be counted here as long as nothing else changed rows on this connection. Such
-    // keys are written to the sequence before any other statement runs and before COMMIT; an
-    // INSERT with the key writes the sequence itself.
+    // keys can be counted here as long as no row and no sequence of the table holds a key above
+    // the count. Such keys are written to the sequence before any other statement runs and
+    // before COMMIT; an INSERT with the key writes the sequence itself.
     void flushKeys();
+    // The highest key of the table's rows and of its sequence.
+    sqlite3_int64 highestKeyTaken(const TableInfo& table);
     void forgetKeys() noexcept { keys_.clear(); }
     void noteInsert(const TableInfo& table, sqlite3_int64 key, sqlite3_int64 changesBefore);
     // Drops cached statements and table facts after a schema change.

@@ -116,6 +116,29 @@ TEST(Recordset, KeysCountedInsideATransactionSurviveReadsBetweenRows) {
                     {"7", "plain"}, {"8", "after"}}));
 }
 
+// The count goes on across writes to other tables, and is checked against the table once
+// something else has written: a row stored with the next key makes the next cursor reserve anew.
+TEST(Recordset, KeysCountedInsideATransactionSurviveWritesToOtherTables) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1)"});
+    engine::Transaction tx(*db);
+    auto add = [&](const char* folio) {
+        auto rs = db->GetUpdatableRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null");
+        rs->AddNew();
+        rs->setValue("Folio", folio);
+        rs->Update();
+        const std::string key = dltest::text(rs->value("DocumentID"));
+        db->Dispose(rs);
+        return key;
+    };
+    EXPECT_EQ(add("first"), "2");
+    db->ExecuteNonQuery("INSERT INTO docDocumentExtra(DocumentID, Custom1) VALUES(9, 'other table')");
+    EXPECT_EQ(add("second"), "3");
+    db->ExecuteNonQuery("INSERT INTO docDocument(DocumentID, Folio) VALUES(4, 'plain')");
+    EXPECT_EQ(add("third"), "5");
+    tx.commit();
+    EXPECT_EQ(add("after"), "6");
+}
+
 // Cursors over one statement share what write-back knows of its columns; a change of the table
 // (new column, new default) is followed, and so is a change of the columns assigned.
 TEST(Recordset, InsertionCursorsFollowTheTableAndTheColumnsAssigned) {
