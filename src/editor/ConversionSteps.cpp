@@ -40,6 +40,14 @@ bool creditAllows(engine::Engine& eng, const ConversionSource& s, std::int32_t d
     return true;
 }
 
+bool groupMayAdd(engine::Engine& eng, std::int32_t destination) {
+    if (eng.GroupID() == 1) return true;
+    const rt::Variant allowed =
+        eng.db().DLookup("AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
+                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
+    return allowed.isNull() || engine::toNumber(allowed) != 0;
+}
+
 bool depotColumnReady(engine::Engine& eng, const ConversionSource& s, std::int32_t destination,
                       std::string_view question) {
     engine::DataLayer& db = eng.db();

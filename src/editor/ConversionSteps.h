@@ -23,6 +23,10 @@ namespace editor {
 bool creditAllows(engine::Engine& eng, const ConversionSource& source, std::int32_t destination,
                   std::string_view creditRefusal);
 
+// The right to add documents in the destination: group 1 always may; otherwise only a row of the
+// company, the group and the destination that forbids it refuses.
+bool groupMayAdd(engine::Engine& eng, std::int32_t destination);
+
 // True when the destination keeps a depot per line as the source does, or the user lets it be
 // switched on (asked at most once, with the question given); false on No.
 bool depotColumnReady(engine::Engine& eng, const ConversionSource& source, std::int32_t destination,

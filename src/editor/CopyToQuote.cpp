@@ -49,15 +49,6 @@ constexpr QuoteKind kOpportunity{"CopyToOpportunity",
                                  "¿Está seguro de querer crear una nueva oportunidad?",
                                  true};
 
-// Group 1 always may; otherwise a row of the destination that forbids the group refuses.
-bool groupMayAdd(engine::Engine& eng, std::int32_t destination) {
-    if (eng.GroupID() == 1) return true;
-    const rt::Variant allowed =
-        eng.db().DLookup("AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
-                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
-    return allowed.isNull() || engine::toNumber(allowed) != 0;
-}
-
 // Folio, copy and header, in the caller's transaction; 0 when no folio can be had.
 std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const ConversionSource& s,
                        const ConversionServices& services, std::int32_t destination) {

@@ -430,6 +430,11 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).GenerateCreditNote();
                        return rt::Variant();
                    }},
+        rt::Member{"CopyToPurchaseOrder", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CopyToPurchaseOrder();
+                       return rt::Variant();
+                   }},
         rt::Member{"UserControl_Resize", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).UserControl_Resize();

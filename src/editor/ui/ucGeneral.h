@@ -183,6 +183,8 @@ public:
     void CopyToQuote();
     void CopyToOpportunity();
     void GenerateCreditNote();
+    // Makes the purchase order of the stored document (ucGeneralPurchaseOrder.cpp).
+    void CopyToPurchaseOrder();
 
     const rt::MemberTable& extraMembers() const override;
 
