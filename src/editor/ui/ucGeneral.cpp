@@ -435,6 +435,16 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).CopyToPurchaseOrder();
                        return rt::Variant();
                    }},
+        rt::Member{"GenerateDocumentDelivery", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).GenerateDocumentDelivery();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ClearDataForDocumentCopy", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ClearDataForDocumentCopy();
+                       return rt::Variant();
+                   }},
         rt::Member{"UserControl_Resize", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).UserControl_Resize();

@@ -185,6 +185,13 @@ public:
     void GenerateCreditNote();
     // Makes the purchase order of the stored document (ucGeneralPurchaseOrder.cpp).
     void CopyToPurchaseOrder();
+    // Hands the order to the delivery generator with the chosen depot and representative; the
+    // unsaved copy of the open document (ucGeneralHandOver.cpp).
+    void GenerateDocumentDelivery();
+    void ClearDataForDocumentCopy();
+    // The items to deliver that the delivery generator rebuilds from the lines (Empty until it
+    // has made them).
+    rt::Variant DeliverItems;
 
     const rt::MemberTable& extraMembers() const override;
 
