@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <unordered_map>
 
 #include "ConversionSteps.h"
 #include "GetCopyToModuleID.h"
@@ -47,14 +48,17 @@ struct RunningSums {
 // included), as "key - description" lines sorted by description; "" when every line has one.
 std::string linesWithoutSupplier(engine::Engine& eng, std::int32_t documentID) {
     engine::DataLayer& db = eng.db();
-    RecordsetGuard rs{db, db.GetRecordset(std::string("SELECT ProductKey, Description FROM docDocumentItem "
-                                                      "WHERE DocumentID=? AND DeletedOn is Null AND NOT EXISTS "
-                                                      "(SELECT orgProductSupplier.ProductID FROM ") +
+    // The supplied products are gathered once and joined, not looked up line by line.
+    RecordsetGuard rs{db, db.GetRecordset(std::string("SELECT docDocumentItem.ProductKey, docDocumentItem.Description FROM "
+                                                      "docDocumentItem LEFT JOIN (SELECT DISTINCT "
+                                                      "orgProductSupplier.ProductID FROM ") +
                                               kCompanySupplierLink +
-                                              " WHERE orgProductSupplier.ProductID = docDocumentItem.ProductID AND "
-                                              "orgSupplier.DeletedOn is Null AND orgSupplier.OwnedBusinessEntityID=?) "
-                                              "ORDER BY Description",
-                                          {rt::Variant(documentID), rt::Variant(eng.OwnedBusinessEntityID())})};
+                                              " WHERE orgSupplier.DeletedOn is Null AND "
+                                              "orgSupplier.OwnedBusinessEntityID=?) AS Supplied ON "
+                                              "docDocumentItem.ProductID = Supplied.ProductID WHERE "
+                                              "docDocumentItem.DocumentID=? AND docDocumentItem.DeletedOn is Null AND "
+                                              "Supplied.ProductID Is Null ORDER BY docDocumentItem.Description",
+                                          {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(documentID)})};
     std::string list;
     for (; !rs->eof(); rs->MoveNext())
         list += engine::textOf(rs->value("ProductKey")) + " - " + engine::textOf(rs->value("Description")) + "\n";
@@ -138,24 +142,49 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
     RecordsetGuard target{db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentItemID is Null",
                                               engine::Access::Updatable)};
     const auto pairs = columnPairs(*groups, *target, "DocumentItemID");
+    // The supplier's listing (its first row per product) and the products' tax and unit, read once.
+    struct Listing {
+        rt::Variant RefSupplier;
+        double CostPrice = 0;
+    };
+    struct ProductTax {
+        double TaxPerc = 0;
+        std::int32_t TaxTypeID = 0;
+        rt::Variant Unit;
+    };
+    std::unordered_map<std::int32_t, Listing> listings;
+    {
+        RecordsetGuard rs{db, db.GetRecordset("SELECT ProductID, RefSupplier, CostPrice FROM orgProductSupplier WHERE "
+                                              "SupplierID=?",
+                                              {rt::Variant(s.SupplierID)})};
+        for (; !rs->eof(); rs->MoveNext())
+            listings.try_emplace(engine::toId(rs->value("ProductID")),
+                                 Listing{rs->value("RefSupplier"), engine::toNumber(rs->value("CostPrice"))});
+    }
+    std::unordered_map<std::int32_t, ProductTax> products;
+    {
+        RecordsetGuard rs{db, db.GetRecordset("SELECT ProductID, TaxPerc, TaxTypeID, Unit FROM orgProduct WHERE ProductID IN "
+                                              "(SELECT ProductID FROM docDocumentItem WHERE DocumentID=?)",
+                                              {rt::Variant(s.DocumentID)})};
+        for (; !rs->eof(); rs->MoveNext())
+            products.try_emplace(engine::toId(rs->value("ProductID")),
+                                 ProductTax{engine::toNumber(rs->value("TaxPerc")), engine::toId(rs->value("TaxTypeID")),
+                                            rs->value("Unit")});
+    }
     std::int32_t lineNumber = 0;
     for (; !groups->eof(); groups->MoveNext()) {
         target->AddNew();
         copyColumns(*groups, *target, pairs);
         const std::int32_t productID = engine::toId(groups->value("ProductID"));
-        const rt::Variant productArgs = rt::Variant(productID);
         double price = engine::toNumber(groups->value("UnitPrice"));
         if (productID > 0) {
-            RecordsetGuard link{db, db.GetRecordset("SELECT RefSupplier, CostPrice FROM orgProductSupplier WHERE "
-                                                    "SupplierID=? AND ProductID=?",
-                                                    {rt::Variant(s.SupplierID), productArgs})};
-            const bool listed = !link->eof();
-            if (price == 0 && listed) price = engine::toNumber(link->value("CostPrice"));
-            target->setValue("ProductSupplierKey", listed ? link->value("RefSupplier") : rt::Variant::null());
+            const auto link = listings.find(productID);
+            const bool listed = link != listings.end();
+            if (price == 0 && listed) price = link->second.CostPrice;
+            target->setValue("ProductSupplierKey", listed ? link->second.RefSupplier : rt::Variant::null());
         }
-        RecordsetGuard product{db, db.GetRecordset("SELECT TaxPerc, TaxTypeID, Unit FROM orgProduct WHERE ProductID=?",
-                                                   {productArgs})};
-        const bool known = !product->eof();
+        const auto product = products.find(productID);
+        const bool known = product != products.end();
         const double quantity = engine::toNumber(groups->value("QtyTotal"));
         target->setValue("DocumentID", rt::Variant(newID));
         target->setValue("UnitPrice", rt::Variant(price));
@@ -163,9 +192,9 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
         target->setValue("DiscountPerc", rt::Variant(0.0));
         target->setValue("RetentionPerc", rt::Variant(0.0));
         target->setValue("CostPrice", rt::Variant(0.0));
-        target->setValue("TaxPerc", rt::Variant(known ? engine::toNumber(product->value("TaxPerc")) : 0.0));
-        target->setValue("TaxTypeID", rt::Variant(known ? engine::toId(product->value("TaxTypeID")) : 0));
-        target->setValue("Unit", known ? product->value("Unit") : rt::Variant::null());
+        target->setValue("TaxPerc", rt::Variant(known ? product->second.TaxPerc : 0.0));
+        target->setValue("TaxTypeID", rt::Variant(known ? product->second.TaxTypeID : 0));
+        target->setValue("Unit", known ? product->second.Unit : rt::Variant::null());
         target->setValue("Total", rt::Variant(quantity * price));
         target->setValue("MustBeDelivered", rt::Variant(std::int32_t{-1}));
         target->setValue("LineNumber", rt::Variant(++lineNumber));
