@@ -4,22 +4,19 @@
 #include <QPlainTextEdit>
 
 #include "ConversionWindow.h"
-#include "WindowMembers.h"
 #include "editor/CopyToPurchaseOrder.h"
-#include "runtime/Convert.h"
 #include "ucGeneral.h"
 
 namespace editor {
 
 void ucGeneral::CopyToPurchaseOrder() {
+    const ConversionSource window = windowConversionSource(Frm);
     PurchaseOrderSource s;
-    if (Frm) {
-        s.DocumentID = rt::CLng(windowMember(Frm, "ID"));
-        s.ModuleID = rt::CLng(windowMember(Frm, "ModuleID"));
-        s.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
-        s.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
-        s.CurrencyID = rt::CLng(windowMember(Frm, "CurrencyID"));
-    }
+    s.DocumentID = window.DocumentID;
+    s.ModuleID = window.ModuleID;
+    s.DocumentTypeID = window.DocumentTypeID;
+    s.DocRecipient = window.DocRecipient;
+    s.CurrencyID = window.CurrencyID;
     s.BusinessEntityID = BusinessEntityID;
     s.SupplierID = SupplierID;
     s.DiscountGlobalPerc = DiscountGlobalPerc;
