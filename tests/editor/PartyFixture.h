@@ -3,6 +3,8 @@
 // a country without a currency row and no country.
 #pragma once
 
+#include <sqlite3.h>
+
 #include "model/ModelFixture.h"
 #include "runtime/Convert.h"
 
@@ -36,6 +38,10 @@ protected:
     }
     int count(const std::string& sql, const engine::Params& params = {}) { return rt::CLng(scalar(sql, params)); }
 
+    // Runs DDL on the raw connection (tables the schema does not carry).
+    void raw(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(db->nativeHandle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     // A customer document of module 21 whose open balance is `balance`.
     void openBalance(std::int32_t party, double balance) {
         if (count("SELECT COUNT(*) FROM engModuleParameter WHERE ModuleID = 21") == 0)
