@@ -26,6 +26,7 @@ struct ModuleState {
     bool CFDIEnabled = false;      // the company issues CFDi
     rt::ObjectRef HTMLReport;      // see GetHTMLReport()
     bool LabelsShown = false;      // the multilingual label editor is on
+    std::string ProductDescriptionFilter;  // the last DescriptionFilter read for the key lists
 };
 
 ModuleState& moduleState();

@@ -148,6 +148,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::ListValueChosen, this, &ucGeneral::jgdItems_ListValueChosen);
     connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
+    connectPartyControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }

@@ -10,7 +10,9 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QTimer>
 #include <QString>
+#include <memory>
 #include <string>
 #include <functional>
 #include <vector>
@@ -18,6 +20,8 @@
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
+#include "editor/EditorPartySelection.h"
+#include "editor/PartyRoleRows.h"
 #include "editor/ItemGridColumns.h"
 #include "editor/ItemsBinding.h"
 #include "platform/ui/PanelBase.h"
@@ -48,6 +52,8 @@ class GridRowValues;
 }  // namespace ui
 
 namespace editor {
+
+class PartyPanel;
 
 class ucGeneral : public ui::PanelBase {
     Q_OBJECT
@@ -193,6 +199,21 @@ public:
     // has made them).
     rt::Variant DeliverItems;
 
+    // The party (ucGeneralParty.cpp): the role-row ids and the defaults a chosen party left.
+    PartyRoleState PartyRoles;
+    // The document's currency: the window's CurrencyID.
+    std::int32_t CurrencyID() const;
+    void setCurrencyID(std::int32_t id);
+    // The party timer's tick (the routine runs on the 100th) and the routine itself.
+    void TimerBusinessEntity_Timer();
+    void ApplyBusinessEntitySelection();
+    bool partyTimerActive() const;
+    double priceRate() const noexcept { return PriceRate_; }
+    // The currency handlers.
+    void cboCurrency_Click();
+    void cmdCurrencyRate_Click();
+    void txtCurrencyRate_LostFocus();
+
     const rt::MemberTable& extraMembers() const override;
 
 protected:
@@ -281,6 +302,22 @@ private:
     std::string DefaultMetodoDePagoNoIdentificado;
     std::string DefaultMetodoDePagoNoIdentificadoMP;
     std::int32_t DefaultTaxTypeID_ = 0;
+
+    // The party combo and the currency controls (ucGeneralParty.cpp).
+    friend class PartyPanel;
+    void connectPartyControls();
+    void cboBusinessEntity_Picked();
+    void cboBusinessEntity_LostFocus();
+    void LoadBusinessEntityDefaults();
+    void SetDefaultPaymentTerm();
+    // The default tax of new rows (the grid's new-row values follow).
+    void setDefaultTax(std::int32_t taxTypeID);
+    // The role-row ids the party's application left, into the editor's public ids.
+    void syncPartyIds();
+    EditorPartySelection partySelection_;
+    QTimer* TimerBusinessEntity = nullptr;
+    double PriceRate_ = 0;
+    bool applyingParty_ = false;
 };
 
 }  // namespace editor

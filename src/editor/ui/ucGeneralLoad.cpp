@@ -612,7 +612,7 @@ void ucGeneral::defaultParty(engine::Engine& eng) {
         ui::setControlTag(combo, "");
         controls_.at("cboBusinessEntity").Bound = false;
         combo->setListIndex(0);
-        // ApplyBusinessEntitySelection (header) applies the party's defaults here.
+        ApplyBusinessEntitySelection();
     });
 }
 

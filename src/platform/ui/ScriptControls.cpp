@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTextEdit>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -398,18 +399,30 @@ std::string readScriptValue(QWidget* root, const ControlName& name) {
 
 void settleEvents(QWidget* root) {
     constexpr int kMomentMs = 2000;
-    for (int pass = 0; pass < 4; ++pass) {
+    constexpr int kSettlingMs = 4000;
+    QElapsedTimer clock;
+    clock.start();
+    for (int pass = 0;; ++pass) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         int due = -1;
+        bool settling = false;
         QList<QTimer*> timers;
         for (QWidget* top : root ? QWidgetList{root} : QApplication::topLevelWidgets()) timers << top->findChildren<QTimer*>();
-        // Single-shot timers only: a repeating one would never let the moment end.
-        for (QTimer* t : timers)
-            if (t->isActive() && t->isSingleShot() && t->remainingTime() <= kMomentMs)
+        // Single-shot timers, and repeating ones that stop themselves: any other would never let
+        // the moment end.
+        for (QTimer* t : timers) {
+            if (!t->isActive()) continue;
+            if (t->isSingleShot() && t->remainingTime() <= kMomentMs) {
                 due = std::max(due, t->remainingTime());
+            } else if (!t->isSingleShot() && t->property(kSettlingTimer).toBool()) {
+                settling = true;
+                due = std::max(due, t->interval());
+            }
+        }
         if (due < 0) return;
+        if (settling ? clock.elapsed() > kSettlingMs : pass >= 4) return;
         // Waits for the timers a person would see fire, then runs what they posted.
         QEventLoop wait;
         QTimer::singleShot(due + 1, &wait, &QEventLoop::quit);

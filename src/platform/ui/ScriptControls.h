@@ -51,6 +51,9 @@ std::string readScriptValue(QWidget* root, const ControlName& name);
 // Runs what is pending for a person who waits a moment: posted and deferred events, and the
 // running single-shot timers below root (every window when none) due within two seconds. No
 // event loop is left running.
+// A repeating timer that switches itself off after a bounded run (a deferral counted in ticks)
+// carries the property kSettlingTimer = true: the moment also waits for it, up to four seconds.
 void settleEvents(QWidget* root = nullptr);
+inline constexpr const char* kSettlingTimer = "settlingTimer";
 
 }  // namespace ui

@@ -169,7 +169,8 @@ TEST_F(EditorLoad, AFailingReadClosesTheWindowWithoutSaving) {
 }
 
 TEST_F(EditorLoad, NewDocumentDefaults) {
-    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (70000, 'Constructora del Norte')");
+    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, CountryID) VALUES (70000, 'Constructora del "
+         "Norte', 412)");
     parameter("DefaultBusinessEntityID", "70000");
     exec("UPDATE engTaxType SET DefaultTax = 0");
     editor::ucGeneral& panel = open(0);
@@ -186,6 +187,7 @@ TEST_F(EditorLoad, NewDocumentDefaults) {
     EXPECT_EQ(party->ItemData(party->ListIndex()), 70000);
     EXPECT_EQ(party->Text(), "Constructora del Norte");
     EXPECT_EQ(current()->BusinessEntityID, 70000);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgCustomer WHERE BusinessEntityID = 70000"), "1");  // its role row
     EXPECT_FALSE(panel.DataHasChanged());
 
     // An inventory count: the quantity cannot be selected and new rows start without one.

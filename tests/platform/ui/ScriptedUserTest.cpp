@@ -358,3 +358,26 @@ TEST(ScriptedUser, TheDesktopOpenerIsWrittenDownInsteadOfStarted) {
     EXPECT_EQ(out.str(), "[open] " + file + "\n");
     EXPECT_EQ(ui::scriptedUser(), nullptr);
 }
+
+TEST(SettleEvents, ARepeatingTimerThatStopsItselfRunsToItsEnd) {
+    struct Case {
+        bool settling;
+        int expectedTicks;
+    };
+    for (const Case& c : {Case{true, 30}, Case{false, 0}}) {
+        SCOPED_TRACE(c.settling);
+        QWidget owner;
+        auto* timer = new QTimer(&owner);
+        timer->setInterval(10);
+        if (c.settling) timer->setProperty(ui::kSettlingTimer, true);
+        int ticks = 0;
+        QObject::connect(timer, &QTimer::timeout, [&] {
+            if (++ticks == 30) timer->stop();
+        });
+        timer->start();
+        ui::settleEvents(&owner);
+        // Without the mark the moment does not wait for a repeating timer.
+        EXPECT_EQ(ticks == 30, c.expectedTicks == 30) << ticks;
+        EXPECT_EQ(timer->isActive(), !c.settling);
+    }
+}

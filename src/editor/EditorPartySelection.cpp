@@ -1,0 +1,107 @@
+#include "EditorPartySelection.h"
+
+#include <algorithm>
+
+namespace editor {
+
+namespace {
+
+std::string trimmedText(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool hasRoleRowKind(std::int32_t recipient) {
+    return recipient == 1 || recipient == 2 || recipient == 7 || recipient == 9 || recipient == 10;
+}
+
+}  // namespace
+
+bool EditorPartySelection::picked(bool dataLoaded) {
+    if (!dataLoaded) return false;
+    PartyTimerTicks = 0;
+    return true;
+}
+
+bool EditorPartySelection::tick() {
+    ++PartyTimerTicks;
+    if (PartyTimerTicks < kTicks) return false;
+    PartyTimerTicks = 0;
+    return true;
+}
+
+void EditorPartySelection::leave(PartySelectionEditor& e, bool dataLoaded) {
+    if (e.combo().text.empty()) {
+        e.clearWindowParty();
+        return;
+    }
+    LeavingPartyCombo = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{LeavingPartyCombo};
+    if (!e.combo().selected) e.SetComboItemValueBasedOnText();
+    const PartyComboState c = e.combo();
+    if (!c.selected) {
+        const std::int32_t recipient = e.DocRecipient();
+        if (recipient == 6 || recipient == 7)
+            e.FindContactForCombo(c.text);
+        else if (picked(dataLoaded))
+            e.restartDeferral();
+    } else if (AppliedPartyID > 0 && c.itemData != AppliedPartyID && picked(dataLoaded)) {
+        e.restartDeferral();
+    }
+}
+
+void EditorPartySelection::apply(PartySelectionEditor& e) {
+    if (e.IsLoading()) return;
+    e.setPartyBusinessEntityID(0);
+    const PartyComboState c = e.combo();
+    if (!c.selected || c.itemData != 0) e.resetDeliveryAddress();
+    const std::int32_t type = e.DocumentTypeID();
+    if (type == 3 || type == 21) {
+        if (!e.deliveryRoad()) return;
+    } else if (type == 41) {
+        if (!e.commissionRoad()) return;
+    } else if (!trimmedText(c.text).empty()) {
+        if (!c.selected) {
+            e.FindOrCreateBusinessEntity();
+        } else {
+            AppliedPartyID = c.itemData;
+            const std::int32_t recipient = e.DocRecipient();
+            if (hasRoleRowKind(recipient)) {
+                if (!e.roleRow(recipient, c.itemData, c.text)) return;
+            } else {
+                e.setPartyBusinessEntityID(c.itemData);
+            }
+        }
+    }
+    closingSteps(e);
+}
+
+void EditorPartySelection::closingSteps(PartySelectionEditor& e) {
+    const std::int32_t recipient = e.DocRecipient();
+    if (recipient == 1 || recipient == 2) e.SetDefaultPaymentTerm();
+    const PartyComboState c = e.combo();
+    e.setWindowParty(c.selected, c.itemData, recipient == 6 || recipient == 7);
+    e.setWindowPartyName(c.text);
+    if (recipient == 0 || recipient == 1 || recipient == 2) e.LoadBusinessEntityDepots();
+    if (recipient == 1 && c.selected) e.customerDelivery(c.itemData);
+    if (recipient == 1) e.loadKeyProducts();
+    e.ensureCurrency();
+    e.loadPedimentos(e.partyBusinessEntityID());
+    e.SetShowAddendaByModuleType();
+    e.SetShowAddenda();
+    e.SetAddendaItemColumns();
+    e.SetShowAddendaPreview();
+    e.AssignCustomerDefaultValue();
+    e.resetPriceList();
+}
+
+std::string keyProductFilter(const std::string& descriptionFilter) {
+    const std::string filter = trimmedText(descriptionFilter) == "0" ? std::string() : descriptionFilter;
+    return filter + (filter.empty() ? "" : " AND") + " AvailableForSale<>0";
+}
+
+}  // namespace editor

@@ -1,0 +1,376 @@
+// The editor's party combo (deferral, focus loss, ApplyBusinessEntitySelection with its closing
+// steps), the party's defaults and the currency controls. The rules are the editor's Qt-free
+// classes; this file hands them the widgets and the window.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "ModuleParameterAccess.h"
+#include "ModuleState.h"
+#include "editor/EditorCurrency.h"
+#include "editor/NewDocumentDefaults.h"
+#include "editor/PartyDefaults.h"
+#include "model/clsProducts.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/ScriptControls.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+rt::Variant windowValue(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
+std::int32_t windowNumber(const rt::ObjectRef& frm, const char* name) {
+    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowValue(frm, name))));
+}
+
+engine::Engine& partyEngine() {
+    auto eng = std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
+    if (!eng) rt::raise(91, "Object variable or With block variable not set");
+    return *eng;
+}
+
+std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+// The item data of the selected entry, -1 with none.
+std::int32_t selectedData(const ui::ItemDataCombo* c) { return c->ListIndex() < 0 ? -1 : c->ItemData(c->ListIndex()); }
+
+}  // namespace
+
+// What the party routine asks of the panel.
+class PartyPanel : public PartySelectionEditor {
+public:
+    explicit PartyPanel(ucGeneral& p) : p_(p) {}
+
+    ui::ItemDataCombo* combo(const char* name) const {
+        return static_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)));
+    }
+    ui::ItemDataCombo* party() const { return combo("cboBusinessEntity"); }
+
+    bool IsLoading() const override { return p_.isLoading(); }
+    PartyComboState combo() const override {
+        const ui::ItemDataCombo* c = party();
+        return {utf8(c->currentText()), c->ListIndex() >= 0, c->ListIndex() >= 0 ? c->ItemData(c->ListIndex()) : 0};
+    }
+    std::int32_t DocumentTypeID() const override { return windowNumber(p_.Frm, "DocumentTypeID"); }
+    std::int32_t DocRecipient() const override { return windowNumber(p_.Frm, "DocRecipient"); }
+
+    void clearWindowParty() override { rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityID", rt::Variant(0)); }
+    void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
+    void restartDeferral() override { p_.TimerBusinessEntity->start(); }
+
+    void resetDeliveryAddress() override {}
+    bool roleRow(std::int32_t docRecipient, std::int32_t id, const std::string& text) override {
+        PartyRoleEditor e;
+        e.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
+        e.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };
+        e.clearPartyText = [this] {
+            party()->setListIndex(-1);
+            party()->setText({});
+        };
+        e.removePartySelection = [this] { party()->setListIndex(-1); };
+        e.selectZone = [this](std::int32_t z) { ui::SetCboListIndexBasedOnItemData(combo("cboZone"), z); };
+        e.selectSalesRep = [this](std::int32_t r) { ui::SetCboListIndexBasedOnItemData(combo("cboSalesRep"), r); };
+        e.loadBusinessEntityDefaults = [this] {
+            p_.syncPartyIds();
+            p_.LoadBusinessEntityDefaults();
+        };
+        e.cfdiTabShown = [this] {
+            auto* tabs = qobject_cast<QTabWidget*>(p_.control(QStringLiteral("SSTab1")));
+            return tabs && tabs->isTabVisible(1);
+        };
+        e.setDefaultTax = [this](std::int32_t t) { p_.setDefaultTax(t); };
+        e.reloadSupplierProducts = [this](std::int32_t supplier) {
+            if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
+            auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
+            list->Clear();
+            list->Load(2, supplier, "", "ProductName", 0);
+        };
+        p_.PartyRoles.CustomerID = p_.CustomerID;
+        p_.PartyRoles.SupplierID = p_.SupplierID;
+        p_.PartyRoles.EmployeeID = p_.EmployeeID;
+        p_.PartyRoles.FinancialEntityID = p_.FinancialEntityID;
+        p_.PartyRoles.DefaultTaxTypeID = p_.DefaultTaxTypeID_;
+        PartyRoleWindow w;
+        w.ID = windowNumber(p_.Frm, "ID");
+        w.ModuleID = windowNumber(p_.Frm, "ModuleID");
+        w.VerifyCreditLimit = rt::CBool(windowValue(p_.Frm, "VerifyCreditLimit"));
+        w.CreditLimitCoef = static_cast<std::int16_t>(windowNumber(p_.Frm, "CreditLimitCoef"));
+        w.CreditLimitValidationID = windowNumber(p_.Frm, "CreditLimitValidationID");
+        struct Sync {
+            ucGeneral& p;
+            ~Sync() { p.syncPartyIds(); }
+        } sync{p_};
+        return PartyRoleRows(partyEngine(), p_.PartyRoles, std::move(e)).apply(docRecipient, id, text, w);
+    }
+    void setPartyBusinessEntityID(std::int32_t id) override { p_.PartyRoles.PartyBusinessEntityID = id; }
+    std::int32_t partyBusinessEntityID() const override { return p_.PartyRoles.PartyBusinessEntityID; }
+
+    void SetDefaultPaymentTerm() override { p_.SetDefaultPaymentTerm(); }
+    void setWindowParty(bool selected, std::int32_t itemData, bool contact) override {
+        const rt::Variant window(p_.Frm);
+        if (!selected || !contact) {
+            rt::letProperty(window, "BusinessEntityID", rt::Variant(selected ? itemData : 0));
+            p_.BusinessEntityID = selected ? itemData : 0;
+        }
+        if (!selected || contact) {
+            rt::letProperty(window, "ContactID", rt::Variant(selected ? itemData : 0));
+            p_.ContactID = selected ? itemData : 0;
+        }
+    }
+    void setWindowPartyName(const std::string& name) override {
+        rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityName", rt::Variant(name));
+    }
+    void customerDelivery(std::int32_t id) override {
+        engine::Engine& eng = partyEngine();
+        const auto type = engine::toId(engine::getValue(
+            eng.DLookup("DeliveryTypeID", "orgCustomer", "OwnedBusinessEntityID=? AND BusinessEntityID=?",
+                        {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(id)})));
+        if (type == 3)
+            if (auto* express = qobject_cast<QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery"))))
+                express->setChecked(true);
+        // The delivery date (CalculateDeliveryDate) is computed by the delivery-date step.
+    }
+    void loadKeyProducts() override {
+        const rt::Variant window(p_.Frm);
+        if (document::GetNumericModuleParameter("ItemProductKey", window) != 1) return;
+        auto& filter = document::moduleState().ProductDescriptionFilter;
+        if (!p_.lists_.holds(EditorOwnedLists::CustomerProducts)) {
+            filter = document::GetModuleParameterValue("DescriptionFilter", window);
+            auto list = std::make_shared<model::clsProducts>();
+            p_.lists_.hold(EditorOwnedLists::CustomerProducts, list);
+            list->Load(1, 0, keyProductFilter(filter), "ProductKey", 0);
+        }
+        p_.lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts)
+            ->Load(3, 0, keyProductFilter(filter), "ProductKey", p_.CustomerID);
+    }
+    void ensureCurrency() override {
+        if (p_.CurrencyID() == 0) p_.setCurrencyID(partyEngine().CurrencyID());
+    }
+    void loadPedimentos(std::int32_t id) override {
+        if (!rt::CBool(windowValue(p_.Frm, "UseProductImport"))) return;
+        if (p_.Pedimentos)
+            p_.Pedimentos->Clear();
+        else
+            p_.Pedimentos = std::make_shared<model::clsProducts>();
+        p_.Pedimentos->LoadPedimentos(id);
+    }
+    void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
+
+private:
+    ucGeneral& p_;
+};
+
+void ucGeneral::connectPartyControls() {
+    TimerBusinessEntity = new QTimer(this);
+    TimerBusinessEntity->setObjectName(QStringLiteral("TimerBusinessEntity"));
+    TimerBusinessEntity->setInterval(EditorPartySelection::kIntervalMs);
+    TimerBusinessEntity->setProperty(ui::kSettlingTimer, true);
+    connect(TimerBusinessEntity, &QTimer::timeout, this, [this] { TimerBusinessEntity_Timer(); });
+    auto* party = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")));
+    party->setStyle(ui::ItemDataCombo::Editable);
+    // A selection, by the user or by the engine's text match, restarts the deferral.
+    connect(party, &ui::ItemDataCombo::Click, this, [this] { cboBusinessEntity_Picked(); });
+    connect(party, &ui::ItemDataCombo::UserPicked, this, [this](int) { cboBusinessEntity_Picked(); });
+    connect(party, &ui::ItemDataCombo::LostFocus, this, [this] { cboBusinessEntity_LostFocus(); });
+    auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+    connect(currency, &ui::ItemDataCombo::Click, this, [this] { cboCurrency_Click(); });
+    connect(static_cast<QPushButton*>(control(QStringLiteral("cmdCurrencyRate"))), &QPushButton::clicked, this,
+            [this] { cmdCurrencyRate_Click(); });
+    auto* rate = static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")));
+    connect(rate, &QLineEdit::textChanged, this, [this](const QString& t) { PriceRate_ = rateOf(utf8(t)); });
+    connect(rate, &QLineEdit::editingFinished, this, [this] { txtCurrencyRate_LostFocus(); });
+}
+
+void ucGeneral::syncPartyIds() {
+    CustomerID = PartyRoles.CustomerID;
+    SupplierID = PartyRoles.SupplierID;
+    EmployeeID = PartyRoles.EmployeeID;
+    FinancialEntityID = PartyRoles.FinancialEntityID;
+}
+
+std::int32_t ucGeneral::CurrencyID() const { return Frm ? windowNumber(Frm, "CurrencyID") : 0; }
+void ucGeneral::setCurrencyID(std::int32_t id) { rt::letProperty(rt::Variant(Frm), "CurrencyID", rt::Variant(id)); }
+
+bool ucGeneral::partyTimerActive() const { return TimerBusinessEntity->isActive(); }
+
+void ucGeneral::cboBusinessEntity_Picked() {
+    // The load's own selection and the routine's changes to the combo are no pick.
+    if (applyingParty_) return;
+    if (partySelection_.picked(DataLoaded && !isLoading())) TimerBusinessEntity->start();
+}
+
+void ucGeneral::cboBusinessEntity_LostFocus() {
+    if (!Frm) return;
+    try {
+        PartyPanel panel(*this);
+        partySelection_.leave(panel, DataLoaded);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cboBusinessEntity_LostFocus");
+    }
+}
+
+void ucGeneral::TimerBusinessEntity_Timer() {
+    if (!partySelection_.tick()) return;
+    TimerBusinessEntity->stop();
+    // A run started by the timer reports its own error; the editor stays usable.
+    try {
+        ApplyBusinessEntitySelection();
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "ApplyBusinessEntitySelection");
+    }
+}
+
+void ucGeneral::ApplyBusinessEntitySelection() {
+    if (!Frm) return;
+    PartyPanel panel(*this);
+    applyingParty_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{applyingParty_};
+    partySelection_.apply(panel);
+}
+
+void ucGeneral::LoadBusinessEntityDefaults() {
+    engine::Engine& eng = partyEngine();
+    PartyDefaultIds ids;
+    ids.DocRecipient = windowNumber(Frm, "DocRecipient");
+    ids.CustomerID = CustomerID;
+    ids.SupplierID = SupplierID;
+    ids.BusinessEntityID = PartyRoles.PartyBusinessEntityID;
+    PartyDefaultsTarget t;
+    t.setCurrency = [this](std::int32_t c) { setCurrencyID(c); };
+    t.currency = [this] { return CurrencyID(); };
+    t.select = [this](const char* name, std::int32_t v) {
+        ui::SetCboListIndexBasedOnItemData(static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name))), v);
+    };
+    t.setDiscount = [this](double d) { DiscountGlobalPerc = d; };
+    t.updateTotal = [this] { UpdateTotal(true); };
+    t.setCreditLimitCoef = [this](std::int16_t c) { rt::letProperty(rt::Variant(Frm), "CreditLimitCoef", rt::Variant(c)); };
+    t.inform = [](const std::string& text) { ui::showInfo(text, ""); };
+    const auto coef =
+        static_cast<std::int16_t>(document::GetNumericModuleParameter("CreditLimitCoef", rt::Variant(Frm)));
+    loadBusinessEntityDefaults(eng, ids, coef, t);
+}
+
+void ucGeneral::SetDefaultPaymentTerm() {
+    if (isLoading()) return;
+    PartyDefaultIds ids;
+    ids.DocRecipient = windowNumber(Frm, "DocRecipient");
+    ids.CustomerID = CustomerID;
+    ids.SupplierID = SupplierID;
+    const std::int32_t term = defaultPaymentTerm(partyEngine(), ids);
+    if (term <= 0) return;
+    auto* terms = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboPaymentTerms")));
+    terms->setListIndex(-1);
+    ui::SetCboListIndexBasedOnItemData(terms, term);
+}
+
+void ucGeneral::setDefaultTax(std::int32_t taxTypeID) {
+    DefaultTaxTypeID_ = taxTypeID;
+    auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+    if (ui::GridColumn* c = grid->columnByKey(QStringLiteral("TaxTypeID"))) c->DefaultValue = rt::Variant(taxTypeID);
+    if (ui::GridColumn* c = grid->columnByKey(QStringLiteral("TaxPerc")))
+        c->DefaultValue = rt::Variant(taxTypeRate(partyEngine().db(), taxTypeID));
+    ui::RefreshGrid(grid);
+}
+
+void ucGeneral::cboCurrency_Click() {
+    try {
+        auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+        auto* rate = static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")));
+        auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+        const int unit = grid->columnIndex(QStringLiteral("UnitPrice"));
+        const int cost = grid->columnIndex(QStringLiteral("CostPrice"));
+        const int quantity = grid->columnIndex(QStringLiteral("Quantity"));
+        const int total = grid->columnIndex(QStringLiteral("Total"));
+        auto cell = [&](int row, int col) { return col ? engine::toNumber(engine::getValue(grid->value(row, col))) : 0.0; };
+        std::vector<PriceLine> lines;
+        for (int row = 1; row <= grid->ItemCount(); ++row)
+            lines.push_back({cell(row, unit), cell(row, cost), cell(row, quantity), cell(row, total)});
+        CurrencyEditor e;
+        e.IsLoading = isLoading();
+        e.selected = selectedData(currency);
+        e.windowCurrency = CurrencyID();
+        e.Paid = Paid;
+        e.PriceRate = PriceRate_;
+        e.lines = &lines;
+        e.ask = [](const std::string& q, const std::string& title) { return ui::askYesNo(q, title); };
+        e.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };
+        e.selectCurrency = [currency](std::int32_t c) { ui::SetCboListIndexBasedOnItemData(currency, c); };
+        e.linesChanged = [&] {
+            for (int row = 1; row <= static_cast<int>(lines.size()); ++row) {
+                const PriceLine& l = lines[static_cast<std::size_t>(row - 1)];
+                grid->setRow(row);
+                if (unit) grid->setValue(unit, rt::Variant(l.UnitPrice));
+                if (cost) grid->setValue(cost, rt::Variant(l.CostPrice));
+                if (total) grid->setValue(total, rt::Variant(l.Total));
+                grid->Update();
+            }
+            ui::RefreshGrid(grid);
+        };
+        e.setRateText = [rate](const std::string& t) { rate->setText(QString::fromStdString(t)); };
+        e.rateBoxText = [rate] { return utf8(rate->text()); };
+        e.enableRate = [this, rate](bool on) {
+            rate->setEnabled(on);
+            control(QStringLiteral("cmdCurrencyRate"))->setEnabled(on);
+        };
+        e.setWindowCurrency = [this](std::int32_t c) { setCurrencyID(c); };
+        e.setPriceRate = [this](double r) { PriceRate_ = r; };
+        e.updateTotal = [this] { UpdateTotal(true); };
+        currencyChange(partyEngine(), e);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cboCurrency_Click");
+    }
+}
+
+void ucGeneral::cmdCurrencyRate_Click() {
+    try {
+        auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+        auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")));
+        RateButton b;
+        b.selected = selectedData(currency);
+        const rt::Variant when = date ? date->Value() : rt::Variant();
+        b.documentDate = when.isNull() || when.isEmpty() ? rt::Today() : rt::CDate(when);
+        b.today = rt::Today();
+        b.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };
+        b.focusCurrency = [currency] { currency->setFocus(); };
+        b.setRateText = [this](const std::string& t) {
+            static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")))->setText(QString::fromStdString(t));
+        };
+        b.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
+        editor::cmdCurrencyRate_Click(partyEngine(), b);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cmdCurrencyRate_Click");
+    }
+}
+
+void ucGeneral::txtCurrencyRate_LostFocus() {
+    if (!Frm) return;
+    try {
+        auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+        RateFocusLoss f;
+        f.DocRecipient = windowNumber(Frm, "DocRecipient");
+        f.selected = selectedData(currency);
+        f.currencyName = utf8(currency->currentText());
+        f.boxText = utf8(static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")))->text());
+        f.setDocumentRate = [this](double r) { DocumentRate = r; };
+        f.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
+        editor::txtCurrencyRate_LostFocus(partyEngine(), f);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "txtCurrencyRate_LostFocus");
+    }
+}
+
+}  // namespace editor
