@@ -506,6 +506,27 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).ShowDocumentCancellationReason();
                        return rt::Variant();
                    }},
+        rt::Member{"ApplyBusinessEntitySelection", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ApplyBusinessEntitySelection();
+                       return rt::Variant();
+                   }},
+        rt::Member{"CurrencyID", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CurrencyID()); }},
+        rt::Member{"CurrencyID", CallKind::Let,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).setCurrencyID(rt::CLng(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"DocumentRate", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DocumentRate); }},
+        rt::Member{"Paid", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Paid); }},
+        rt::Member{"Paid", CallKind::Let,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).Paid = rt::CDbl(args.at(0));
+                       return rt::Variant();
+                   }},
     };
     return table;
 }

@@ -318,6 +318,7 @@ private:
     QTimer* TimerBusinessEntity = nullptr;
     double PriceRate_ = 0;
     bool applyingParty_ = false;
+    bool reselectingCurrency_ = false;
 };
 
 }  // namespace editor

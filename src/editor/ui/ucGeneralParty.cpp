@@ -287,6 +287,7 @@ void ucGeneral::setDefaultTax(std::int32_t taxTypeID) {
 }
 
 void ucGeneral::cboCurrency_Click() {
+    if (reselectingCurrency_) return;  // the refusal's own return to the window's currency
     try {
         auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
         auto* rate = static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")));
@@ -308,7 +309,11 @@ void ucGeneral::cboCurrency_Click() {
         e.lines = &lines;
         e.ask = [](const std::string& q, const std::string& title) { return ui::askYesNo(q, title); };
         e.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };
-        e.selectCurrency = [currency](std::int32_t c) { ui::SetCboListIndexBasedOnItemData(currency, c); };
+        e.selectCurrency = [this, currency](std::int32_t c) {
+            reselectingCurrency_ = true;
+            ui::SetCboListIndexBasedOnItemData(currency, c);
+            reselectingCurrency_ = false;
+        };
         e.linesChanged = [&] {
             for (int row = 1; row <= static_cast<int>(lines.size()); ++row) {
                 const PriceLine& l = lines[static_cast<std::size_t>(row - 1)];

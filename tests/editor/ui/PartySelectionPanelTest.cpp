@@ -3,12 +3,14 @@
 // chosen customer's role row and defaults reach the window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ScriptControls.h"
+#include "platform/ui/UnboundGrid.h"
 
 namespace {
 
@@ -46,6 +48,7 @@ protected:
         emit c->LostFocus();
     }
     // Ticks of the party timer, as long as it runs.
+    static std::int32_t selectedCurrency(ui::ItemDataCombo* c) { return c->ItemData(c->ListIndex()); }
     static void ticks(editor::ucGeneral& p, int n) {
         for (int i = 0; i < n && p.partyTimerActive(); ++i) p.TimerBusinessEntity_Timer();
     }
@@ -173,4 +176,72 @@ TEST_F(PartyPanelTest, AnEmployeeDocumentWritesTheContact) {
     EXPECT_EQ(p.PartyRoles.EmployeeID,
               rt::CLng(db->ExecuteScalar("SELECT EmployeeID FROM orgEmployee WHERE ContactID = ? AND BusinessEntityID = 1",
                                          {rt::Variant(contact)})));
+}
+
+TEST_F(PartyPanelTest, TheCurrencyControlsFollowTheCatalogue) {
+    editor::ucGeneral& p = openNew();
+    auto* currency = static_cast<ui::ItemDataCombo*>(p.control("cboCurrency"));
+    auto* rate = static_cast<QLineEdit*>(p.control("txtCurrencyRate"));
+    struct Case {
+        std::int32_t currency;
+        const char* box;
+        bool enabled;
+    };
+    for (const Case& c : {Case{1, "17", true}, Case{3, "1.00", false}, Case{2, "18.5", true}}) {
+        SCOPED_TRACE(c.currency);
+        currency->setListIndex(currency->findItemData(c.currency));
+        EXPECT_EQ(rate->text().toStdString(), c.box);
+        EXPECT_EQ(rate->isEnabled(), c.enabled);
+        EXPECT_EQ(p.control("cmdCurrencyRate")->isEnabled(), c.enabled);
+        EXPECT_EQ(window("CurrencyID"), c.currency);
+        EXPECT_DOUBLE_EQ(p.priceRate(), std::stod(c.box));
+    }
+    // A typed rate is the base of the next conversion.
+    rate->setText("19.25");
+    EXPECT_DOUBLE_EQ(p.priceRate(), 19.25);
+
+    // With lines and payments the currency stays, and so does the typed rate.
+    static_cast<ui::UnboundGrid*>(p.control("jgdItems"))->setItemCount(1);
+    p.Paid = 50;
+    currency->setListIndex(currency->findItemData(1));
+    EXPECT_EQ(messages.last().title, "Validación");
+    EXPECT_EQ(messages.last().text, "No puede cambiar la divisa si existen pagos asociados al documento");
+    EXPECT_EQ(selectedCurrency(currency), 2);
+    EXPECT_EQ(window("CurrencyID"), 2);
+    EXPECT_EQ(rate->text().toStdString(), "19.25");
+}
+
+TEST_F(PartyPanelTest, ATypedRateIsStoredForTheCurrencyAfterYes) {
+    editor::ucGeneral& p = openNew();
+    auto* currency = static_cast<ui::ItemDataCombo*>(p.control("cboCurrency"));
+    auto* rate = static_cast<QLineEdit*>(p.control("txtCurrencyRate"));
+    currency->setListIndex(currency->findItemData(1));
+    struct Case {
+        const char* typed;
+        ui::MsgResult answer;
+        double documentRate;
+        double stored;
+    };
+    for (const Case& c : {Case{"21", ui::MsgResult::No, 21, 17}, Case{"", ui::MsgResult::Yes, 1, 17},
+                          Case{"21.5", ui::MsgResult::Yes, 21.5, 21.5}}) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        messages.queueAnswer(c.answer);
+        rate->setText(c.typed);
+        emit rate->editingFinished();
+        EXPECT_DOUBLE_EQ(p.DocumentRate, c.documentRate);
+        EXPECT_DOUBLE_EQ(rt::CDbl(db->ExecuteScalar("SELECT Rate FROM engRefCurrency WHERE CurrencyID = 1")), c.stored);
+    }
+}
+
+TEST_F(PartyPanelTest, ACustomerWithExpressDeliveryTicksTheBox) {
+    for (const int type : {3, 1}) {
+        SCOPED_TRACE(type);
+        db->ExecuteNonQuery("UPDATE orgCustomer SET DeliveryTypeID = ? WHERE BusinessEntityID = 3", {rt::Variant(type)});
+        editor::ucGeneral& p = openNew();
+        pick(p, "CONSTRUCCIONES DEL NORTE");
+        ticks(p, 100);
+        EXPECT_EQ(static_cast<QAbstractButton*>(p.control("chkExpressDelivery"))->isChecked(), type == 3);
+        closeWindow(*current());
+    }
 }
