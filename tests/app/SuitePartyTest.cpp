@@ -32,7 +32,7 @@ TEST(SuiteParty, APickedCustomerFillsTheHeaderOfANewInvoice) {
                                 home.path / "exec", env);
     EXPECT_EQ(f.exitCode, 0) << f.err;
     EXPECT_EQ(f.out,
-              "ucGeneral.cboCurrency=Peso\n"
+              "ucGeneral.cboCurrency=MXN - Peso\n"
               "ucGeneral.txtCurrencyRate=1.00\n"
               "ucGeneral.cboPaymentTerms=Crédito 30 días\n"
               "Nuevo Factura: ¿Desea guardar los cambios?\n");
