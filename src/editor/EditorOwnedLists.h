@@ -46,6 +46,10 @@ public:
         return std::static_pointer_cast<List>(entries_.at(slot).list);
     }
     bool holds(Slot slot) const { return entries_.at(slot).list != nullptr; }
+    // Empties the list of a slot (kept in its slot); nothing when the slot is empty.
+    void clear(Slot slot) {
+        if (const Entry& e = entries_.at(slot); e.clear) e.clear();
+    }
 
     // Empties and releases every list held, in the slots' order.
     void UserControl_Terminate();

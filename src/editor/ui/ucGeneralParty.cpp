@@ -69,7 +69,11 @@ public:
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
     void restartDeferral() override { p_.TimerBusinessEntity->start(); }
 
-    void resetDeliveryAddress() override {}
+    // The delivery-address list is the delivery tabs' own; its slot is emptied when it exists.
+    void resetDeliveryAddress() override {
+        p_.DeliverToAddressID = 0;
+        if (p_.lists_.holds(EditorOwnedLists::DeliveryAddresses)) p_.lists_.clear(EditorOwnedLists::DeliveryAddresses);
+    }
     bool roleRow(std::int32_t docRecipient, std::int32_t id, const std::string& text) override {
         PartyRoleEditor e;
         e.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };

@@ -245,3 +245,17 @@ TEST_F(PartyPanelTest, ACustomerWithExpressDeliveryTicksTheBox) {
         closeWindow(*current());
     }
 }
+
+TEST_F(PartyPanelTest, AnotherPartyEmptiesTheDeliveryAddresses) {
+    struct Addresses {
+        int cleared = 0;
+        void Clear() { ++cleared; }
+    };
+    editor::ucGeneral& p = openNew();
+    auto addresses = std::make_shared<Addresses>();
+    p.ownedLists().hold(editor::EditorOwnedLists::DeliveryAddresses, addresses);
+    pick(p, "CONSTRUCCIONES DEL NORTE");
+    ticks(p, 100);
+    EXPECT_EQ(addresses->cleared, 1);
+    EXPECT_TRUE(p.ownedLists().holds(editor::EditorOwnedLists::DeliveryAddresses));
+}
