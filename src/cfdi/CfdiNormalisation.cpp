@@ -49,17 +49,6 @@ IvaMark sumTaxes(model::clsDocument& doc) {
     return mark;
 }
 
-std::int16_t taxTypeNamed(const char* name) {
-    return static_cast<std::int16_t>(engine::toId(engine::getValue(
-        model::dataLayer().DLookup("TaxTypeID", "engTaxType", "TaxTypeName=?", {rt::Variant(name)}))));
-}
-
-// The zero-rate type is named "IVA 0%" in the catalogue; older catalogues call it "IVA 0".
-std::int16_t zeroRateTaxType() {
-    const std::int16_t id = taxTypeNamed("IVA 0%");
-    return id != 0 ? id : taxTypeNamed("IVA 0");
-}
-
 void lineTaxes(model::clsDocument& doc, IvaMark mark) {
     if (doc.SubTotal == 0) return;
     double taxPerc = 0;
@@ -118,6 +107,17 @@ void registerLines(model::clsDocument& doc) {
 }
 
 }  // namespace
+
+std::int16_t taxTypeNamed(const char* name) {
+    return static_cast<std::int16_t>(engine::toId(engine::getValue(
+        model::dataLayer().DLookup("TaxTypeID", "engTaxType", "TaxTypeName=?", {rt::Variant(name)}))));
+}
+
+// The zero-rate type is named "IVA 0%" in the catalogue; older catalogues call it "IVA 0".
+std::int16_t zeroRateTaxType() {
+    const std::int16_t id = taxTypeNamed("IVA 0%");
+    return id != 0 ? id : taxTypeNamed("IVA 0");
+}
 
 std::string cadenaOriginalDisplay(const std::string& cadena) {
     std::string out;

@@ -4,6 +4,7 @@
 // knows for each line description.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace model {
@@ -11,6 +12,11 @@ class clsDocument;
 }
 
 namespace cfdi {
+
+// The TaxTypeID of the tax type of that name (0 when the catalogue lacks it).
+std::int16_t taxTypeNamed(const char* name);
+// The zero-rate IVA type: "IVA 0%", else "IVA 0".
+std::int16_t zeroRateTaxType();
 
 // The original string shown in pieces: a blank before every 20 characters ("" stays "").
 std::string cadenaOriginalDisplay(const std::string& cadena);

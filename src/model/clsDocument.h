@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DocumentTotals.h"
 #include "Record.h"
@@ -237,6 +238,16 @@ public:
     double ISRRetenido = 0;
     double ImpuestosLocalesRetenidos = 0;
     double ImpuestosLocalesTrasladados = 0;
+    // Tax reconstitution of a CFDi 3.2 voucher: the subsets of grouped lines whose IVA matched
+    // the voucher's, and what the first run gave (later runs hand it back and change nothing).
+    std::vector<std::string> IVACombinations;
+    struct TaxesRetrieved {
+        bool done = false;
+        bool result = false;
+        bool errorSet = false;
+        std::string errorMsg;
+    };
+    TaxesRetrieved taxesRetrieved;
     // Deliveries, account statement and payment complement.
     bool EntregasAsociadas = false;
     std::int16_t FinancialAffectation = 0;
