@@ -100,6 +100,9 @@ TEST_F(RetrieveTaxesDb, HandWorkedVouchers) {
         {"A1 lines already taxed", 1000, 1160, 160, 160, 0, 0,
          {{"A", "Uno", 600, 1, 0.16}, {"B", "Dos", 400, 1, 0.16}}, false, true, true, "antes",
          {"t0 0.16 600", "t0 0.16 400"}, "", 0},
+        {"A1 to the cent", 1000, 1160, 160, 160, 0, 0,
+         {{"A", "Uno", 835.09, 1, 0.16}, {"B", "Dos", 164.91, 1, 0.16}}, false, true, true, "antes",
+         {"t0 0.16 835.09", "t0 0.16 164.91"}, "", 0},  // their IVA adds up to 160.00000000000003
         {"A2 simple", 1000, 1160.05, 160.05, 160.05, 0, 0, {{"A", "Uno", 600}, {"B", "Dos", 400}}, false, true, true,
          "antes", {"t16 0.16 600", "t16 0.16 400"}, ": Caso 16% IVA Sencillo", 0},
         {"A2 subtotal off", 1000, 1160.05, 160.05, 160.05, 0, 0, {{"A", "Uno", 599.95}, {"B", "Dos", 400}}, false,
@@ -134,6 +137,12 @@ TEST_F(RetrieveTaxesDb, HandWorkedVouchers) {
          true, "antes", {"t16 0.16 1000 b 1080"}, "", 80},
         {"B single line, other total, taxpayer", 1000, 1252.8, 252.8, 172.8, 0, 80, {{"", "Refresco", 990, 4}}, true,
          false, true, "antes", {"t16 0.16 1000 ieps 80 u 250 b 1080"}, "", 80},
+        {"B single line equal to the cent, taxpayer", 1000, 1252.8, 252.8, 172.8, 0, 80,
+         {{"", "Refresco", 999.9999999999999, 4}}, true, false, true, "antes", {"t16 0.16 920 ieps 80 u 230 b 1080"},
+         "", 80},
+        {"B several lines, share of four decimals", 1000, 1140.24704, 263.70304, 140.24704, 0, 123.456,
+         {{"", "Uno", 600}, {"", "Dos", 400}}, false, true, true, "antes",
+         {"t16 0.16 600 p 0.1235", "t16 0.16 400 p 0.1235"}, "", 123.456},
         {"B several lines fit", 1000, 1227.2, 227.2, 147.2, 0, 80, {{"", "Uno", 600}, {"", "Dos", 400}}, false, true,
          true, "antes", {"t16 0.16 600 p 0.08", "t16 0.16 400 p 0.08"}, "", 80},
         {"B several lines, share below 0.1", 1000, 1240, 240, 160, 0, 80, {{"", "Uno", 600}, {"", "Dos", 400}}, false,
@@ -272,6 +281,17 @@ TEST_F(PartyAndHistory, KnownPartiesAndDeletedCompaniesAreLeftAsTheyAre) {
     cfdi::RetrieveTaxes(deleted, false, error);
     EXPECT_EQ(deleted.BusinessEntityID, 0);
     EXPECT_EQ(deleted.DocRecipientID, 0);
+}
+
+TEST_F(RetrieveTaxesDb, ACatalogueWithoutIVA0PercentGivesTheOlderZeroType) {
+    exec("UPDATE engTaxType SET TaxTypeName = 'IVA cero antiguo' WHERE TaxTypeName = 'IVA 0%'");
+    model::clsDocument doc;
+    doc.SubTotal = 1000;
+    doc.Total = 1000;
+    addLines(doc, {{"", "Uno", 1000}});
+    std::string error;
+    EXPECT_TRUE(cfdi::RetrieveTaxes(doc, false, error));
+    EXPECT_EQ(lineTaxes(doc), std::vector<std::string>{"t2 0 1000"});  // "IVA 0"
 }
 
 TEST_F(RetrieveTaxesDb, ALaterRunHandsBackTheFirstRunsOutcomeAndChangesNothing) {
