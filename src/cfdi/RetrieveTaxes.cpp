@@ -220,23 +220,22 @@ bool TaxRebuild::historyMatches() {
     engine::DataLayer& db = model::dataLayer();
     double historyIva = 0;
     for (const LineRef& line : *d.DocumentItems()) {
-        const engine::RecordsetRef rs = db.GetRecordset(
-            "SELECT docDocumentItem.TaxPerc"
+        // Only the first row counts, so only the first row is asked for; a missing row and a
+        // row without a rate both leave the line as it is.
+        const rt::Variant rate = db.ExecuteScalar(
+            "SELECT TOP 1 docDocumentItem.TaxPerc"
             " FROM docDocument INNER JOIN docDocumentItem ON docDocument.DocumentID = docDocumentItem.DocumentID"
             " WHERE docDocument.BusinessEntityID=? AND docDocumentItem.DeletedOn Is Null"
             " AND docDocumentItem.Description=? AND docDocument.DeletedOn Is Null",
             {rt::Variant(d.BusinessEntityID), rt::Variant(line->Description)});
-        engine::requireOpen(db, rs);
-        if (!rs->eof()) {
-            const double rate = engine::toNumber(rs->value(0));
-            if (rate == 0) {
-                setZero(*line);
-            } else if (rate == kIvaRate) {
-                setSixteen(*line);
-                historyIva += line->Total * kIvaRate;
-            }
+        if (rate.isNull()) continue;
+        const double perc = engine::toNumber(rate);
+        if (perc == 0) {
+            setZero(*line);
+        } else if (perc == kIvaRate) {
+            setSixteen(*line);
+            historyIva += line->Total * kIvaRate;
         }
-        db.Dispose(rs);
     }
     return std::fabs(d.TotalTax - historyIva) < 0.1;
 }
