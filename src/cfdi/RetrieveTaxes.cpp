@@ -13,7 +13,6 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Lookups.h"
-#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -110,6 +109,14 @@ private:
         if (!zeroType_) zeroType_ = zeroRateTaxType();
         line.TaxTypeID = *zeroType_;
         line.TaxPerc = 0;
+    }
+    // The part of the subtotal that the IVA leaves out: the IEPS share of every line.
+    double iepsShare() const { return quotient(doc_.SubTotal - doc_.IVA16 / kIvaRate, doc_.SubTotal); }
+    void spreadIeps(double share) {
+        for (const LineRef& line : *doc_.DocumentItems()) {
+            line->IEPSPerc = engine::roundValue(share, 4);
+            setSixteen(*line);
+        }
     }
     void setAllSixteen() {
         for (const LineRef& line : *doc_.DocumentItems()) setSixteen(*line);
@@ -263,13 +270,9 @@ bool TaxRebuild::fuelIeps() {
         setSixteen(line);
         return true;
     }
-    const double share = quotient(d.SubTotal - d.IVA16 / kIvaRate, d.SubTotal);
-    const double amount = share * d.SubTotal;
-    if (std::fabs((d.SubTotal - amount) * kIvaRate - d.IVA16) <= 0.05) {
-        for (const LineRef& line : *d.DocumentItems()) {
-            line->IEPSPerc = engine::roundValue(share, 4);
-            setSixteen(*line);
-        }
+    const double share = iepsShare();
+    if (std::fabs((d.SubTotal - share * d.SubTotal) * kIvaRate - d.IVA16) <= 0.05) {
+        spreadIeps(share);
         return true;
     }
     fail("Parece usar IEPS pero no cuadra");
@@ -350,13 +353,9 @@ bool TaxRebuild::caseB() {
         setSixteen(line);
         return true;
     }
-    const double share = quotient(d.SubTotal - d.IVA16 / kIvaRate, d.SubTotal);
-    const double amount = share * d.SubTotal;
-    if (std::fabs(d.IEPS - amount) <= 0.05) {
-        for (const LineRef& line : *d.DocumentItems()) {
-            line->IEPSPerc = engine::roundValue(share, 4);
-            setSixteen(*line);
-        }
+    const double share = iepsShare();
+    if (std::fabs(d.IEPS - share * d.SubTotal) <= 0.05) {
+        spreadIeps(share);
         return true;
     }
     if (engine::roundValue(share, 2) < 0.1) {
