@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "TotalLetter.h"
 #include "WebContent.h"
+#include "platform/xml/StampOriginalString.h"
 #include "Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -113,6 +114,14 @@ std::string Engine::GetModuleDLLName(std::int32_t moduleID) { return engine::Get
 std::string Engine::FormatCurrency(double amount, std::int32_t currencyID) {
     return engine::FormatCurrency(*db_, amount, currencyID);
 }
+std::string Engine::GetCadenaOriginalTFD(std::string_view xmlText, const std::string& xsltPath) {
+    return xml::stampOriginalString(xmlText, xsltPath);
+}
+
+std::string Engine::GetCadenaOriginalTFD(const xml::XmlDocument& cfdi, const std::string& xsltPath) {
+    return xml::stampOriginalString(cfdi, xsltPath);
+}
+
 std::string Engine::GetTotalLetter(double amount, std::int32_t currencyID) {
     return engine::GetTotalLetter(*db_, amount, currencyID);
 }
@@ -328,6 +337,10 @@ rt::MemberTable buildMembers() {
     }));
 
     // Settings.
+    t.add(call("GetCadenaOriginalTFD", [](Object& o, Args& a) {
+        checkArity(a, 2, 2);
+        return Variant(engineOf(o).GetCadenaOriginalTFD(text(a, 0), text(a, 1)));
+    }));
     t.add(call("GetDefaultValue", [](Object& o, Args& a) {
         checkArity(a, 1, 1);
         return Variant(engineOf(o).GetDefaultValue(text(a, 0)));

@@ -14,6 +14,10 @@
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 
+namespace xml {
+class XmlDocument;
+}
+
 namespace engine {
 
 class Engine;
@@ -104,6 +108,13 @@ public:
     double GetProportionalAmountPerc(std::int32_t kitProductID, std::int32_t componentProductID);
     // The product's stock in the depot (every depot when it is 0 or below), in `unit`.
     double GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit);
+
+    // ---- CFDi -----------------------------------------------------------------------------
+    // The original string of the CFDi's stamp through the stamp stylesheet at xsltPath ("" when
+    // the CFDi has no stamp). Text that is not XML, or a stylesheet that cannot be read, raises.
+    std::string GetCadenaOriginalTFD(std::string_view xmlText, const std::string& xsltPath);
+    // The same on a CFDi already parsed.
+    std::string GetCadenaOriginalTFD(const xml::XmlDocument& cfdi, const std::string& xsltPath);
 
     // ---- Logs -----------------------------------------------------------------------------
     // Trace line in the user's file of the day; never throws.

@@ -71,6 +71,8 @@ public:
     bool loadText(std::string_view text);
     bool loaded() const noexcept { return doc_ != nullptr; }
     const std::string& error() const noexcept { return error_; }
+    // The libxml2 document (xmlDocPtr) for the XSLT layer of this folder; null when not loaded.
+    void* native() const noexcept { return doc_; }
 
     // Refuses (load fails) a document that carries a document type declaration, before any of
     // it is read: no DTD, entity, file or network address is ever looked at.
