@@ -84,7 +84,9 @@ void lineTaxes(model::clsDocument& doc, IvaMark mark) {
     }
 }
 
-void registerLines(model::clsDocument& doc) {
+}  // namespace
+
+void applyRegisterItems(model::clsDocument& doc) {
     engine::DataLayer& db = model::dataLayer();
     const std::int32_t docSatID =
         engine::toId(engine::getValue(db.DLookup("DocSATID", "docDocumentCFDiSAT", "uuid=?", {rt::Variant(doc.UUID)})));
@@ -105,8 +107,6 @@ void registerLines(model::clsDocument& doc) {
         }
     }
 }
-
-}  // namespace
 
 std::int16_t taxTypeNamed(const char* name) {
     return static_cast<std::int16_t>(engine::toId(engine::getValue(
@@ -137,7 +137,7 @@ void normaliseCfdi(model::clsDocument& doc) {
     if (doc.RazonSocialEmisor.empty()) doc.RazonSocialEmisor = "Sin Razón Social";
     doc.CadenaOriginal = cadenaOriginalDisplay(doc.CadenaOriginal);
     lineTaxes(doc, sumTaxes(doc));
-    registerLines(doc);
+    applyRegisterItems(doc);
 }
 
 }  // namespace cfdi

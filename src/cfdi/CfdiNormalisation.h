@@ -21,6 +21,11 @@ std::int16_t zeroRateTaxType();
 // The original string shown in pieces: a blank before every 20 characters ("" stays "").
 std::string cadenaOriginalDisplay(const std::string& cadena);
 
+// The SAT register's classification of the file's concepts: for each register row of the record's
+// UUID, the first line of the same description takes the row's expense type, and a product id by
+// its product key when it has a key and no product yet. Writes nothing to the database.
+void applyRegisterItems(model::clsDocument& doc);
+
 // Runs every normalisation on the record, in order. Reads the tax catalogue, the SAT register and
 // the products; writes nothing. A failure raises to the reader's handler.
 void normaliseCfdi(model::clsDocument& doc);

@@ -29,7 +29,6 @@ struct Nodes32 {
     Paths impuestos = voucherPaths("Impuestos");
     Paths traslados = voucherPaths("Impuestos/Traslados");
     Paths retenciones = voucherPaths("Impuestos/Retenciones");
-    Paths impuestosLocales = complementPaths("implocal", "ImpuestosLocales");
 };
 
 const Nodes32& nodes32() {
@@ -182,16 +181,17 @@ void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
     }
 }
 
-void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
-    const auto local = findNode(parser, nodes32().impuestosLocales);
+}  // namespace
+
+void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    static const Paths paths = complementPaths("implocal", "ImpuestosLocales");
+    const auto local = findNode(Parser, paths);
     if (!local) return;
     eachAttribute(*local, [&](const std::string& name, std::string_view text) {
         if (name == "totalderetenciones") doc.ImpuestosLocalesRetenidos = toNumber(text, "TotaldeRetenciones");
         else if (name == "totaldetraslados") doc.ImpuestosLocalesTrasladados = toNumber(text, "TotaldeTraslados");
     });
 }
-
-}  // namespace
 
 bool LoadXML32(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     return readGuarded([&] {

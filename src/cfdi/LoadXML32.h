@@ -17,4 +17,7 @@ namespace cfdi {
 // read before it stays in the record.
 bool LoadXML32(model::clsDocument& doc, const xml::XmlDocument& Parser);
 
+// The totals of the local-taxes complement, read alike by every version; nothing without one.
+void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& Parser);
+
 }  // namespace cfdi

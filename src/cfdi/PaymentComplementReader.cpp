@@ -34,7 +34,9 @@ std::shared_ptr<model::clsDoctoRelacionados> relatedDocuments(model::clsDocument
 
 }  // namespace
 
-void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Parser, PaymentFields fields) {
+    const bool all = fields == PaymentFields::Reader33;
+    bool monto = false;
     const auto pagos = findNode(Parser, paymentNodes().pagos);
     if (!pagos) return;
     const auto pago = findNode(Parser, paymentNodes().pago);
@@ -44,11 +46,21 @@ void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
         else if (name == "formadepagop") doc.FormaDePagoP = text;
         else if (name == "monedap") doc.MonedaP = text;
         else if (name == "tipocambiop") doc.TipoCambioP = text;
-        else if (name == "monto") doc.Monto = text;
+        else if (name == "monto") {
+            doc.Monto = text;
+            monto = true;
+        }
         else if (name == "rfcemisorctaord") doc.RfcEmisorCtaOrd = text;
         else if (name == "nombancoordext") doc.NomBancoOrdExt = text;
         else if (name == "ctaordenante") doc.CtaOrdenante = text;
         else if (name == "ctabeneficiario") doc.CtaBeneficiario = text;
+        else if (!all) return;
+        else if (name == "rfcemisorctaben") doc.RfcEmisorCtaBen = text;
+        else if (name == "numoperacion") doc.NumOperacion = text;
+        else if (name == "tipocadpago") doc.TipoCadPago = text;
+        else if (name == "certpago") doc.CertPago = text;
+        else if (name == "cadpago") doc.CadPago = text;
+        else if (name == "sellopago") doc.SelloPago = text;
     });
     for (const xml::XmlElement& child : pago->children()) {
         const auto related = relatedDocuments(doc)->Add("IDNew");
@@ -62,8 +74,10 @@ void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
             else if (name == "impsaldoant") related->ImpSaldoAnt = toNumber(text, "ImpSaldoAnt");
             else if (name == "imppagado") related->ImpPagado = toNumber(text, "ImpPagado");
             else if (name == "impsaldoinsoluto") related->ImpSaldoInsoluto = toNumber(text, "ImpSaldoInsoluto");
+            else if (all && name == "tipocambiodr") related->TipoCambioDR = toNumber(text, "TipoCambioDR");
         });
     }
+    if (all) doc.Total = toNumber(monto ? std::string_view(doc.Monto) : std::string_view(), "Monto");
     // Payments beyond the first are not read: the user is told rather than left to miss them.
     const int payments = pagos->countChildren("Pago");
     if (payments > 1)
@@ -71,16 +85,18 @@ void readPaymentComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
                                               " pagos; solo se leyó el primero.");
 }
 
-void readStamp(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+bool readStamp(model::clsDocument& doc, const xml::XmlDocument& Parser, bool provider) {
     const auto stamp = findNode(Parser, stampPaths());
-    if (!stamp) return;
+    if (!stamp) return false;
     eachAttribute(*stamp, [&](const std::string& name, std::string_view text) {
         if (name == "uuid") doc.UUID = text;
         else if (name == "fechatimbrado") doc.FechaTimbrado = toTimestamp(text, "FechaTimbrado");
         else if (name == "sellocfd") doc.selloCFD = text;
         else if (name == "nocertificadosat") doc.noCertificadoSAT = text;
         else if (name == "sellosat") doc.selloSAT = text;
+        else if (provider && name == "rfcprovcertif") doc.RFCPAC = text;
     });
+    return true;
 }
 
 }  // namespace cfdi

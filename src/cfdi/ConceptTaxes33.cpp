@@ -1,0 +1,273 @@
+#include "ConceptTaxes33.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "CfdiReadingRules.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+#include "runtime/Text.h"
+
+namespace cfdi {
+
+using namespace reading;
+
+namespace {
+
+struct ConceptNodes33 {
+    Paths conceptos = voucherPaths("Conceptos");
+    Paths impuestos = voucherPaths("Impuestos");
+    Paths traslados = voucherPaths("Impuestos/Traslados");
+    Paths retenciones = voucherPaths("Impuestos/Retenciones");
+};
+
+const ConceptNodes33& conceptNodes33() {
+    static const ConceptNodes33 nodes;
+    return nodes;
+}
+
+// One transfer or retention of a concept, as the file writes it.
+void readConceptTax(const xml::XmlElement& node, model::clsDocumentTaxDetails& list) {
+    std::string key = "IDNew";
+    const auto tax = list.Add(key);
+    eachAttribute(node, [&](const std::string& name, std::string_view text) {
+        if (name == "base") tax->Base = toNumber(text, "Base");
+        else if (name == "impuesto") tax->Impuesto = text;
+        else if (name == "tipofactor") tax->TipoFactor = text;
+        else if (name == "tasaocuota") tax->TasaOCuota = toNumber(text, "TasaOCuota");
+        else if (name == "importe") tax->Importe = toNumber(text, "Importe");
+    });
+}
+
+void readConceptTaxes(model::clsDocument& doc, model::clsDocumentItem& line, const xml::XmlElement& impuestos) {
+    for (const xml::XmlElement& group : impuestos.children()) {
+        const std::string name = rt::LCase(group.baseName());
+        std::shared_ptr<model::clsDocumentTaxDetails> list;
+        if (name == "traslados") {
+            list = line.ImpuestosTrasladados();
+            doc.ImpuestosTrasladados = list;  // the same list, not a copy
+        } else if (name == "retenciones") {
+            list = line.ImpuestosRetenidos();
+            doc.ImpuestosRetenidos = list;
+        } else {
+            continue;
+        }
+        for (const xml::XmlElement& tax : group.children()) readConceptTax(tax, *list);
+    }
+}
+
+const char* taxNameOfCode(std::string_view code) {
+    if (code == "001") return "ISR";
+    if (code == "002") return "IVA";
+    if (code == "003") return "IEPS";
+    return nullptr;
+}
+
+// The amounts of one line that decide its tax type, from its own tax lists.
+struct LineTaxes {
+    double iva16 = 0;
+    double ieps = 0;
+    double ivaRet4 = 0;
+    double ivaRet1067 = 0;
+    double ivaRetOther = 0;
+    double isrRet10 = 0;
+};
+
+LineTaxes lineTaxesOf(model::clsDocumentItem& line) {
+    LineTaxes t;
+    for (const auto& tax : *line.ImpuestosTrasladados()) {
+        if (tax->Impuesto == "003") {
+            if (tax->TipoFactor == "Tasa" || tax->TipoFactor == "Cuota") t.ieps += tax->Importe;
+        } else if (tax->Impuesto == "002" && tax->TasaOCuota == 0.16) {
+            t.iva16 = tax->Importe;
+            line.IVABase = tax->Base;
+        }
+    }
+    for (const auto& tax : *line.ImpuestosRetenidos()) {
+        if (tax->Impuesto == "001") {
+            if (tax->TasaOCuota == 0.1) t.isrRet10 = tax->Importe;
+        } else if (tax->Impuesto == "002") {
+            if (tax->TasaOCuota == 0.04) t.ivaRet4 = tax->Importe;
+            else if (std::fabs(tax->TasaOCuota - 0.106667) < 0.0001) t.ivaRet1067 = tax->Importe;
+            else t.ivaRetOther = tax->Importe;
+        }
+    }
+    return t;
+}
+
+std::string taxTypeCriteria(const LineTaxes& t) {
+    const auto flag = [](double amount) { return amount > 0 ? "1" : "0"; };
+    return std::string("IVATraslado16=") + flag(t.iva16) + " AND IVARetenido4=" + flag(t.ivaRet4) +
+           " AND IVARetenido1067=" + flag(t.ivaRet1067) + " AND IVARetenido=" + flag(t.ivaRetOther) +
+           " AND ISRRetenido10=" + flag(t.isrRet10) + " AND IEPS=0 AND Otro=0";
+}
+
+std::int16_t lookupTaxType(const char* domain, const char* criteria, const engine::Params& params = {}) {
+    return static_cast<std::int16_t>(
+        engine::toId(engine::getValue(model::dataLayer().DLookup("TaxTypeID", domain, criteria, params))));
+}
+
+// The type and rate of a criteria text, and the two fallbacks, each looked up once per reading.
+class TaxTypeChoice {
+public:
+    struct Found {
+        bool row = false;
+        std::int16_t taxTypeID = 0;
+        double taxPerc = 0;
+    };
+
+    Found of(const std::string& criteria) {
+        auto [it, added] = byCriteria_.try_emplace(criteria);
+        if (!added) return it->second;
+        // The criteria are built above from digits alone.
+        model::RecordsetGuard rows =
+            model::openQuery(model::dataLayer(), "SELECT TaxTypeID, TotalTax FROM vwQTVTaxType WHERE " + criteria);
+        if (!rows->eof()) {
+            it->second.row = true;
+            it->second.taxTypeID = static_cast<std::int16_t>(engine::toId(engine::getValue(rows->value("TaxTypeID"))));
+            it->second.taxPerc = rt::CDbl(engine::getValue(rows->value("TotalTax"))) / 100;
+        }
+        return it->second;
+    }
+
+    std::int16_t zeroRate() {
+        if (!zeroRateNamed_)
+            zeroRateNamed_ = lookupTaxType("engTaxType", "TaxTypeName=?", {rt::Variant("IVA 0%")});
+        return *zeroRateNamed_;
+    }
+
+    std::int16_t zeroRateOfView() {
+        if (!zeroRateOfView_) zeroRateOfView_ = lookupTaxType("vwQTVTaxType", "IVA0<>0 AND IEPS=0 AND Otro=0");
+        return *zeroRateOfView_;
+    }
+
+private:
+    std::map<std::string, Found> byCriteria_;
+    std::optional<std::int16_t> zeroRateNamed_;
+    std::optional<std::int16_t> zeroRateOfView_;
+};
+
+bool companyPaysIEPS() {
+    engine::Engine& eng = model::currentEngine();
+    return rt::CDbl(engine::getValue(model::dataLayer().DLookup("ContribuyenteIEPS", "orgBusinessEntity",
+                                                                "BusinessEntityID=?",
+                                                                {rt::Variant(eng.OwnedBusinessEntityID())}))) != 0;
+}
+
+}  // namespace
+
+void readConcepts33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    const xml::XmlElement conceptos = requireNode(Parser, conceptNodes33().conceptos, "Conceptos");
+    const auto items = doc.DocumentItems();
+    for (const xml::XmlElement& concepto : conceptos.children()) {
+        std::string key = "IDNew";
+        const auto line = items->Add(key, 0);
+        eachAttribute(concepto, [&](const std::string& name, std::string_view text) {
+            if (name == "claveprodserv") line->ClaveProdServ = text;
+            else if (name == "noidentificacion") line->ProductKey = text;
+            else if (name == "cantidad") line->Quantity = toNumber(text, "Cantidad");
+            else if (name == "claveunidad") line->ClaveUnidad = text;
+            else if (name == "unidad") line->Unit = text;
+            else if (name == "descripcion") line->Description = rt::Left(text, 255);
+            else if (name == "valorunitario") line->UnitPrice = toNumber(text, "ValorUnitario");
+            else if (name == "importe") line->Total = toNumber(text, "Importe");
+            else if (name == "descuento") line->Descuento = toNumber(text, "Descuento");
+        });
+        for (const xml::XmlElement& child : concepto.children()) {
+            const std::string name = rt::LCase(child.baseName());
+            if (name == "impuestos") {
+                readConceptTaxes(doc, *line, child);
+            } else if (name == "informacionaduanera") {
+                eachAttribute(child, [&](const std::string& attr, std::string_view text) {
+                    if (attr == "numeropedimento") line->Pedimento = text;
+                });
+            } else if (name == "cuentapredial") {
+                eachAttribute(child, [&](const std::string& attr, std::string_view text) {
+                    if (attr == "numero") line->CuentaPredial = text;
+                });
+            }
+        }
+        line->ProductKeyXML = line->ProductKey;
+    }
+}
+
+void readDocumentTaxes33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    const ConceptNodes33& n = conceptNodes33();
+    if (const auto impuestos = findNode(Parser, n.impuestos))
+        eachAttribute(*impuestos, [&](const std::string& name, std::string_view text) {
+            if (name == "totalimpuestostrasladados") doc.TotalTax = toNumber(text, "TotalImpuestosTrasladados");
+            else if (name == "totalimpuestosretenidos") doc.TotalRetention = toNumber(text, "TotalImpuestosRetenidos");
+        });
+    if (const auto traslados = findNode(Parser, n.traslados)) {
+        for (const xml::XmlElement& child : traslados->children()) {
+            std::string key = "IDNew";
+            const auto tax = doc.DocumentTaxDetails()->Add(key);
+            eachAttribute(child, [&](const std::string& name, std::string_view text) {
+                if (name == "impuesto") {
+                    tax->Impuesto = text;
+                    if (const char* taxName = taxNameOfCode(text)) tax->TaxName = taxName;
+                } else if (name == "tipofactor") {
+                    tax->TipoFactor = text;
+                } else if (name == "tasaocuota") {
+                    tax->Tasa = tax->TasaOCuota = toNumber(text, "TasaOCuota") * 100;
+                } else if (name == "importe") {
+                    tax->Amount = tax->Importe = toNumber(text, "Importe");
+                }
+            });
+        }
+    }
+    if (const auto retenciones = findNode(Parser, n.retenciones)) {
+        for (const xml::XmlElement& child : retenciones->children()) {
+            std::string key = "IDNew";
+            const auto tax = doc.DocumentTaxDetails()->Add(key);
+            eachAttribute(child, [&](const std::string& name, std::string_view text) {
+                if (name == "importe") tax->Amount = tax->Importe = toNumber(text, "Importe");
+                else if (name == "impuesto") tax->TaxName = tax->Impuesto = text;
+            });
+            tax->Retention = true;
+        }
+    }
+}
+
+void settleLineTaxTypes(model::clsDocument& doc) {
+    const bool iepsTaxpayer = companyPaysIEPS();
+    TaxTypeChoice choice;
+    double iva16 = 0, ieps = 0, ivaRetenido = 0, isrRetenido = 0;
+    for (const auto& line : *doc.DocumentItems()) {
+        const LineTaxes t = lineTaxesOf(*line);
+        if (iepsTaxpayer) {
+            line->IEPSAmount = t.ieps;
+        } else if (line->Quantity != 0) {
+            // The IEPS goes into the price, and the total follows the unit price.
+            line->UnitPrice = t.ieps / line->Quantity + line->UnitPrice;
+            line->Total = line->UnitPrice * line->Quantity;
+        }
+        line->TaxPerc = 0;
+        const TaxTypeChoice::Found found = choice.of(taxTypeCriteria(t));
+        if (found.row) {
+            line->TaxTypeID = found.taxTypeID;
+            line->TaxPerc = found.taxPerc;
+        }
+        if (line->TaxTypeID == 0) line->TaxTypeID = choice.zeroRate();
+        if (line->TaxTypeID == 0) line->TaxTypeID = choice.zeroRateOfView();
+        iva16 += t.iva16;
+        ieps += t.ieps;
+        ivaRetenido += t.ivaRet4 + t.ivaRet1067 + t.ivaRetOther;
+        isrRetenido += t.isrRet10;
+    }
+    doc.IVA16 = iva16;
+    doc.IEPS = ieps;
+    doc.IVARetenido = ivaRetenido;
+    doc.ISRRetenido = isrRetenido;
+}
+
+}  // namespace cfdi
