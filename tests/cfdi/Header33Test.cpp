@@ -61,6 +61,9 @@ TEST_F(Header33, ReadsTheVoucherPartiesAndRelations) {
              EXPECT_EQ(d.CurrencyID, 0);
              EXPECT_EQ(d.Rate, 7.5) << "without TipoCambio the rate stays";
          }},
+        {"a currency code with an apostrophe is a value, not SQL",
+         invoice33(kConcept, replaced(kRoot, R"(Moneda="MXN")", R"(Moneda="MX' OR 'a'='a")")), true, "",
+         [](model::clsDocument& d) { EXPECT_EQ(d.CurrencyID, 0); }},
         {"names in other letter case", invoice33(kConcept, replaced(replaced(kRoot, "Descuento=\"0\"", "DESCUENTO=\"12.5\""), "Moneda=", "moneda=")),
          true, "", [](model::clsDocument& d) {
              EXPECT_EQ(d.TotalDiscount, 12.5);

@@ -7,6 +7,8 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -22,6 +24,25 @@ namespace fs = std::filesystem;
 
 // The folder the stylesheet being compiled or run may read from (its own).
 thread_local std::string readableFolder;
+// What libxslt reported while this thread compiled or ran a stylesheet, kept for the error raised.
+thread_local std::string reported;
+
+void collectReport(void*, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (reported.size() < 2048) reported += line;
+}
+
+// The last line libxslt reported, for the error's description.
+std::string lastReport() {
+    std::string_view r = reported;
+    while (!r.empty() && r.back() == '\n') r.remove_suffix(1);
+    const auto nl = r.rfind('\n');
+    return std::string(nl == std::string_view::npos ? r : r.substr(nl + 1));
+}
 
 bool insideReadableFolder(const char* value) {
     if (!value || readableFolder.empty()) return false;
@@ -51,6 +72,7 @@ xsltSecurityPrefsPtr securityPrefs() {
         xsltSetSecurityPrefs(p, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
         xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_FILE, readFileCheck);
         xsltSetDefaultSecurityPrefs(p);
+        xsltSetGenericErrorFunc(nullptr, collectReport);
         return p;
     }();
     return prefs;
@@ -58,7 +80,10 @@ xsltSecurityPrefsPtr securityPrefs() {
 
 // Sets the readable folder for the current thread while it lives.
 struct ReadableFolder {
-    explicit ReadableFolder(std::string folder) { readableFolder = std::move(folder); }
+    explicit ReadableFolder(std::string folder) {
+        readableFolder = std::move(folder);
+        reported.clear();
+    }
     ~ReadableFolder() { readableFolder.clear(); }
     ReadableFolder(const ReadableFolder&) = delete;
     ReadableFolder& operator=(const ReadableFolder&) = delete;
@@ -75,7 +100,7 @@ std::map<std::string, Compiled, std::less<>>& cache() {
     return *compiled;
 }
 
-[[noreturn]] void unreadable(const std::string& path, const char* why) {
+[[noreturn]] void unreadable(const std::string& path, const std::string& why) {
     rt::raise(rt::err::PathFileAccess, "No se pudo leer la hoja de transformación '" + path + "': " + why);
 }
 
@@ -96,7 +121,7 @@ const Compiled& compiled(const std::string& xsltPath) {
     c.style = xsltParseStylesheetDoc(doc);  // owns doc from here on
     if (!c.style) {
         xmlFreeDoc(doc);
-        unreadable(xsltPath, "no es una hoja de transformación válida");
+        unreadable(xsltPath, ("no es una hoja de transformación válida (" + lastReport() + ")").c_str());
     }
     return cache().emplace(xsltPath, std::move(c)).first->second;
 }
@@ -119,12 +144,13 @@ std::string XsltStylesheets::transform(void* nativeDocument, const std::string& 
     xsltTransformContextPtr ctxt = xsltNewTransformContext(c.style, doc);
     if (!ctxt) rt::raise(rt::err::AutomationError, "No se pudo preparar la transformación de '" + xsltPath + "'");
     xsltSetCtxtSecurityPrefs(securityPrefs(), ctxt);
+    xsltSetTransformErrorFunc(ctxt, nullptr, collectReport);
     xmlDocPtr result = xsltApplyStylesheetUser(c.style, doc, nullptr, nullptr, nullptr, ctxt);
     const bool failed = !result || ctxt->state != XSLT_STATE_OK;
     xsltFreeTransformContext(ctxt);
     if (failed) {
         if (result) xmlFreeDoc(result);
-        rt::raise(rt::err::AutomationError, "La transformación con '" + xsltPath + "' falló");
+        rt::raise(rt::err::AutomationError, "La transformación con '" + xsltPath + "' falló: " + lastReport());
     }
     xmlChar* text = nullptr;
     int length = 0;
