@@ -134,6 +134,12 @@ rt::Variant toTimestamp(std::string_view text, std::string_view attribute) {
     return toDate(std::string_view(clean).substr(0, 19), attribute);
 }
 
+std::string voucherDate(std::string_view text) {
+    std::string clean = cleanTimestamp(text);
+    if (const auto dot = clean.find('.'); dot != std::string::npos) clean.resize(dot);
+    return clean;
+}
+
 void reportReaderFailure(const std::exception& e) { model::showFailure("LoadXML", e); }
 
 }  // namespace cfdi::reading

@@ -68,6 +68,8 @@ rt::Variant toDate(std::string_view text, std::string_view attribute);
 // time; time zones are not applied.
 std::string cleanTimestamp(std::string_view text);
 rt::Variant toTimestamp(std::string_view text, std::string_view attribute);
+// A voucher's Fecha as the record keeps it: the time stamp cleaned, without its fraction of a second.
+std::string voucherDate(std::string_view text);
 
 // The message of a reader that stopped: the failure's description in a box titled "LoadXML".
 void reportReaderFailure(const std::exception& e);

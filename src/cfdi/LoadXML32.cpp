@@ -43,8 +43,7 @@ void readVoucher(model::clsDocument& doc, const xml::XmlElement& root) {
         } else if (name == "tipodecomprobante") {
             doc.TipoComprobante = text;
         } else if (name == "fecha") {
-            std::string clean = cleanTimestamp(text);
-            if (const auto dot = clean.find('.'); dot != std::string::npos) clean.resize(dot);
+            const std::string clean = voucherDate(text);
             doc.DateDocument = rt::Variant(clean);
             doc.FechaEmision = toDate(std::string_view(clean).substr(0, 19), "fecha");
         } else if (name == "total") {
