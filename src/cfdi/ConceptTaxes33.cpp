@@ -1,7 +1,7 @@
 #include "ConceptTaxes33.h"
 
 #include <cmath>
-#include <map>
+#include <array>
 #include <optional>
 
 #include "CfdiReadingRules.h"
@@ -35,6 +35,17 @@ const ConceptNodes33& conceptNodes33() {
     return nodes;
 }
 
+// A child element's base name against a lower-case name, ASCII letters in any case.
+bool namedLike(const xml::XmlElement& e, std::string_view lower) {
+    const std::string name = e.baseName();
+    if (name.size() != lower.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
 // One transfer or retention of a concept, as the file writes it.
 void readConceptTax(const xml::XmlElement& node, model::clsDocumentTaxDetails& list) {
     std::string key = "IDNew";
@@ -50,12 +61,11 @@ void readConceptTax(const xml::XmlElement& node, model::clsDocumentTaxDetails& l
 
 void readConceptTaxes(model::clsDocument& doc, model::clsDocumentItem& line, const xml::XmlElement& impuestos) {
     for (const xml::XmlElement& group : impuestos.children()) {
-        const std::string name = rt::LCase(group.baseName());
         std::shared_ptr<model::clsDocumentTaxDetails> list;
-        if (name == "traslados") {
+        if (namedLike(group, "traslados")) {
             list = line.ImpuestosTrasladados();
             doc.ImpuestosTrasladados = list;  // the same list, not a copy
-        } else if (name == "retenciones") {
+        } else if (namedLike(group, "retenciones")) {
             list = line.ImpuestosRetenidos();
             doc.ImpuestosRetenidos = list;
         } else {
@@ -104,11 +114,16 @@ LineTaxes lineTaxesOf(model::clsDocumentItem& line) {
     return t;
 }
 
-std::string taxTypeCriteria(const LineTaxes& t) {
-    const auto flag = [](double amount) { return amount > 0 ? "1" : "0"; };
-    return std::string("IVATraslado16=") + flag(t.iva16) + " AND IVARetenido4=" + flag(t.ivaRet4) +
-           " AND IVARetenido1067=" + flag(t.ivaRet1067) + " AND IVARetenido=" + flag(t.ivaRetOther) +
-           " AND ISRRetenido10=" + flag(t.isrRet10) + " AND IEPS=0 AND Otro=0";
+// The five flags of the criteria, one bit each, in the order the criteria name them.
+unsigned taxTypeFlags(const LineTaxes& t) {
+    return (t.iva16 > 0 ? 1u : 0u) | (t.ivaRet4 > 0 ? 2u : 0u) | (t.ivaRet1067 > 0 ? 4u : 0u) |
+           (t.ivaRetOther > 0 ? 8u : 0u) | (t.isrRet10 > 0 ? 16u : 0u);
+}
+
+std::string taxTypeCriteria(unsigned flags) {
+    const auto flag = [&](unsigned bit) { return flags & bit ? "1" : "0"; };
+    return std::string("IVATraslado16=") + flag(1) + " AND IVARetenido4=" + flag(2) + " AND IVARetenido1067=" +
+           flag(4) + " AND IVARetenido=" + flag(8) + " AND ISRRetenido10=" + flag(16) + " AND IEPS=0 AND Otro=0";
 }
 
 std::int16_t lookupTaxType(const char* domain, const char* criteria, const engine::Params& params = {}) {
@@ -125,18 +140,19 @@ public:
         double taxPerc = 0;
     };
 
-    Found of(const std::string& criteria) {
-        auto [it, added] = byCriteria_.try_emplace(criteria);
-        if (!added) return it->second;
-        // The criteria are built above from digits alone.
-        model::RecordsetGuard rows =
-            model::openQuery(model::dataLayer(), "SELECT TaxTypeID, TotalTax FROM vwQTVTaxType WHERE " + criteria);
+    Found of(unsigned flags) {
+        std::optional<Found>& found = byFlags_[flags];
+        if (found) return *found;
+        found.emplace();
+        // The criteria are built from digits alone.
+        model::RecordsetGuard rows = model::openQuery(
+            model::dataLayer(), "SELECT TaxTypeID, TotalTax FROM vwQTVTaxType WHERE " + taxTypeCriteria(flags));
         if (!rows->eof()) {
-            it->second.row = true;
-            it->second.taxTypeID = static_cast<std::int16_t>(engine::toId(engine::getValue(rows->value("TaxTypeID"))));
-            it->second.taxPerc = rt::CDbl(engine::getValue(rows->value("TotalTax"))) / 100;
+            found->row = true;
+            found->taxTypeID = static_cast<std::int16_t>(engine::toId(engine::getValue(rows->value("TaxTypeID"))));
+            found->taxPerc = rt::CDbl(engine::getValue(rows->value("TotalTax"))) / 100;
         }
-        return it->second;
+        return *found;
     }
 
     std::int16_t zeroRate() {
@@ -151,7 +167,7 @@ public:
     }
 
 private:
-    std::map<std::string, Found> byCriteria_;
+    std::array<std::optional<Found>, 32> byFlags_;
     std::optional<std::int16_t> zeroRateNamed_;
     std::optional<std::int16_t> zeroRateOfView_;
 };
@@ -183,14 +199,13 @@ void readConcepts33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
             else if (name == "descuento") line->Descuento = toNumber(text, "Descuento");
         });
         for (const xml::XmlElement& child : concepto.children()) {
-            const std::string name = rt::LCase(child.baseName());
-            if (name == "impuestos") {
+            if (namedLike(child, "impuestos")) {
                 readConceptTaxes(doc, *line, child);
-            } else if (name == "informacionaduanera") {
+            } else if (namedLike(child, "informacionaduanera")) {
                 eachAttribute(child, [&](const std::string& attr, std::string_view text) {
                     if (attr == "numeropedimento") line->Pedimento = text;
                 });
-            } else if (name == "cuentapredial") {
+            } else if (namedLike(child, "cuentapredial")) {
                 eachAttribute(child, [&](const std::string& attr, std::string_view text) {
                     if (attr == "numero") line->CuentaPredial = text;
                 });
@@ -252,7 +267,7 @@ void settleLineTaxTypes(model::clsDocument& doc) {
             line->Total = line->UnitPrice * line->Quantity;
         }
         line->TaxPerc = 0;
-        const TaxTypeChoice::Found found = choice.of(taxTypeCriteria(t));
+        const TaxTypeChoice::Found found = choice.of(taxTypeFlags(t));
         if (found.row) {
             line->TaxTypeID = found.taxTypeID;
             line->TaxPerc = found.taxPerc;
