@@ -17,6 +17,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include "support/ErrorNumber.h"
 
 namespace fs = std::filesystem;
 using rt::Variant;
@@ -430,3 +431,27 @@ TEST_F(EngineServices, SessionOfAUserComesFromTheDatabase) {
         }
     }
 }
+
+namespace {
+
+// The stamp's original string asked late-bound with the whole CFDi's text: the stylesheet's output
+// for the stamp alone; an unreadable stylesheet and text that is not XML are errors, not "".
+TEST_F(EngineServices, TheStampsOriginalStringOfACfdiText) {
+    const std::string dir = logDir + "-xslt";
+    fs::create_directories(dir);
+    const std::string xslt = dir + "/tfd.xslt";
+    std::ofstream(xslt) << R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform")"
+                           R"( xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital"><xsl:output method="text"/>)"
+                           R"(<xsl:template match="/">||<xsl:value-of select="/tfd:TimbreFiscalDigital/@UUID"/>||)"
+                           R"(</xsl:template></xsl:stylesheet>)";
+    const std::string cfdi =
+        R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3"><cfdi:Emisor Rfc="X"/><cfdi:Complemento>)"
+        R"(<t:TimbreFiscalDigital xmlns:t="http://www.sat.gob.mx/TimbreFiscalDigital" UUID="U-1"/>)"
+        R"(</cfdi:Complemento></cfdi:Comprobante>)";
+    EXPECT_EQ(rt::callMethod(late(), "GetCadenaOriginalTFD", {Variant(cfdi), Variant(xslt)}).toString(), "||U-1||");
+    EXPECT_NE(errorOf([&] { eng->GetCadenaOriginalTFD(cfdi, dir + "/no-existe.xslt"); }), 0);
+    EXPECT_NE(errorOf([&] { eng->GetCadenaOriginalTFD("<cfdi:Comprobante", xslt); }), 0);
+    fs::remove_all(dir);
+}
+
+}  // namespace
