@@ -1,0 +1,129 @@
+#include "TotalsCalculator.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "DocumentTotals.h"
+#include "EngineAccess.h"
+#include "TaxLineRebuild.h"
+#include "clsDocumentItem.h"
+#include "clsDocumentItems.h"
+#include "clsDocumentTaxDetail.h"
+#include "clsDocumentTaxDetails.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+
+namespace model {
+
+namespace {
+
+// A decimals setting of the installation: empty reads `fallback`, and below `least` too; at most 6.
+std::int16_t decimalsSetting(std::string_view key, int least, int fallback) {
+    const std::string text = engineDefaultValue(key);
+    if (text.find_first_not_of(' ') == std::string::npos) return static_cast<std::int16_t>(fallback);
+    const int n = static_cast<int>(rt::Val(text));
+    if (n < least) return static_cast<std::int16_t>(fallback);
+    return static_cast<std::int16_t>(std::min(n, 6));
+}
+
+void fillDetails(TotalsTaxDetails& taxes, TotalsTaxDetails& retentions, const clsDocumentTaxDetails& lines,
+                 int decimals) {
+    taxes = {};
+    retentions = {};
+    for (const auto& line : lines) {
+        TotalsTaxDetails& into = line->Retention ? retentions : taxes;
+        into.details.push_back({line->Key, line->TaxName, line->Retention, engine::roundValue(line->Amount, decimals)});
+    }
+    taxes.Total = lines.TaxAmountTotal;
+    retentions.Total = lines.RetentionAmountTotal;
+}
+
+}  // namespace
+
+TotalsCalculator::TotalsCalculator() = default;
+TotalsCalculator::~TotalsCalculator() = default;
+
+void TotalsCalculator::SetDocument(const std::string& cfdiVersion, std::int16_t recipient, std::int32_t documentID) {
+    cfdiVersion_ = cfdiVersion;
+    recipient_ = recipient;
+    DocumentID = documentID;
+}
+
+void TotalsCalculator::Calculate(bool) {
+    constexpr int kMoneyDecimals = 2;
+    UnitPriceDecimals = recipient_ == 1 ? decimalsSetting("DocSalesUnitPriceDecimals", 0, 6) : 6;
+    CostDecimals = decimalsSetting("DecimalsOtherAmount", 2, 6);
+
+    std::unordered_map<std::int32_t, TaxRates> rates;
+    std::vector<TotalsLine> lines;
+    lines.reserve(static_cast<std::size_t>(items_.Count()));
+    auto documentLines = std::make_shared<clsDocumentItems>();
+    TotalUnits = 0;
+    TotalVolume = 0;
+    TotalIEPSNoDesglosado = 0;
+    for (const auto& itemPtr : items_) {
+        TotalsCalculatorItem& item = *itemPtr;
+        item.Total = engine::roundValue(item.Quantity, 6) * engine::roundValue(item.UnitPrice, UnitPriceDecimals);
+        auto found = rates.find(item.TaxTypeID);
+        if (found == rates.end()) found = rates.emplace(item.TaxTypeID, taxTypeRates(item.TaxTypeID)).first;
+        const TotalsLine line{item.Total, item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount, item.CostPrice,
+                              found->second};
+        lines.push_back(line);
+
+        const double net = lineNetAmount(line, DiscountGlobalPerc);
+        item.DiscountAmount = engine::roundValue(item.Total - net, 4);
+        // The line's own IEPS (by rate and by amount) is not itemised: it is inside the amount.
+        const double ownIEPS = engine::roundValue(net * item.IEPSPerc, 4) + item.IEPSAmount;
+        item.AmountWithTax = engine::roundValue(net + engine::roundValue(net * line.rates.tax, 4) + ownIEPS -
+                                                    engine::roundValue(net * line.rates.retention, 4),
+                                                4);
+        item.DiscountedUnitPrice = item.Quantity != 0 ? engine::roundValue(net / item.Quantity, 6) : 0;
+        TotalUnits += item.Quantity;
+        TotalVolume += item.Volume;
+        TotalIEPSNoDesglosado += ownIEPS;
+
+        std::string key = "IDNew";
+        const auto l = documentLines->Add(key);
+        l->Quantity = item.Quantity;
+        l->UnitPrice = item.UnitPrice;
+        l->Total = item.Total;
+        l->DiscountPerc = item.DiscountPerc;
+        l->ApplyGlobalDiscount = item.ApplyGlobalDiscount;
+        l->ProductID = item.ProductID;
+        l->TaxTypeID = item.TaxTypeID;
+        l->CostPrice = item.CostPrice;
+        l->IEPSAmount = item.IEPSAmount;
+        l->IEPSPerc = item.IEPSPerc;
+        l->CoefUnit = item.CoefUnit;
+    }
+    const DocumentTotals totals = computeDocumentTotals(lines, DiscountGlobalPerc);
+
+    // The tax lines the save stores; the document's taxes are their sums.
+    auto taxLines = std::make_shared<clsDocumentTaxDetails>();
+    taxLines->DocumentItems = documentLines;
+    taxLines->DocRecipient = recipient_;
+    taxLines->NumDecimalesMoneda = kMoneyDecimals;
+    rebuildTaxLines(*taxLines, DiscountGlobalPerc, false, false);
+    fillDetails(taxDetails_, retentionDetails_, *taxLines, kMoneyDecimals);
+    taxLines_ = std::move(taxLines);
+
+    SubTotal = totals.SubTotal;
+    DisplaySubTotal = totals.SubTotal;
+    TotalDiscount = totals.TotalDiscount;
+    CommissionableAmount = totals.SubTotal - totals.TotalDiscount;
+    TotalCost = totals.TotalCost;
+    TotalTax = taxDetails_.Total;
+    Total = engine::roundValue(engine::roundValue(SubTotal, kMoneyDecimals) - engine::roundValue(TotalDiscount, kMoneyDecimals) +
+                                   TotalTax - retentionDetails_.Total,
+                               kMoneyDecimals);
+}
+
+void TotalsCalculator::Save() {
+    if (!taxLines_) rt::raise(rt::err::ObjectVariableNotSet, {}, "TotalsCalculator.Save");
+    if (DocumentID <= 0) rt::raise(rt::err::InvalidProcedureCall, {}, "TotalsCalculator.Save");
+    taxLines_->Save(DocumentID, taxLines_->NumDecimalesMoneda);
+}
+
+}  // namespace model

@@ -1,0 +1,65 @@
+// The totals calculator: a document's line amounts, totals, taxes and withholdings, from the
+// lines handed to it and the tax catalogue. The document figures are those the stored document
+// takes (computeDocumentTotals), and the taxes are the tax lines the save stores
+// (rebuildTaxLines), so the editor's footer and the stored tax lines cannot disagree.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "TotalsCalculatorItems.h"
+#include "TotalsTaxDetails.h"
+
+namespace model {
+
+class clsDocumentTaxDetails;
+
+class TotalsCalculator {
+public:
+    TotalsCalculator();
+    ~TotalsCalculator();
+
+    // Document data.
+    std::int32_t BusinessEntityID = 0;
+    double DiscountGlobalPerc = 0;  // a fraction
+    std::int32_t CurrencyID = 0;
+    std::int32_t DocumentID = 0;
+    void SetDocument(const std::string& cfdiVersion, std::int16_t recipient, std::int32_t documentID);
+
+    TotalsCalculatorItems& Items() noexcept { return items_; }
+
+    // Computes every result below and each line's results. The flag is kept for the callers'
+    // sake; the calculation is always complete.
+    void Calculate(bool all = true);
+
+    // Results of the last Calculate.
+    double SubTotal = 0;
+    double CommissionableAmount = 0;
+    double DisplaySubTotal = 0;
+    double Total = 0;
+    double TotalDiscount = 0;
+    double TotalUnits = 0;
+    double TotalVolume = 0;
+    double TotalCost = 0;
+    double TotalIEPSNoDesglosado = 0;
+    double TotalTax = 0;
+    std::int16_t UnitPriceDecimals = 6;
+    std::int16_t CostDecimals = 6;
+    const TotalsTaxDetails& TaxDetails() const noexcept { return taxDetails_; }
+    const TotalsTaxDetails& RetentionDetails() const noexcept { return retentionDetails_; }
+
+    // Stores the tax lines of the last Calculate (and their summaries) under DocumentID. Raises
+    // 91 before a Calculate, 5 without a DocumentID above 0.
+    void Save();
+
+private:
+    std::string cfdiVersion_;
+    std::int16_t recipient_ = 0;
+    TotalsCalculatorItems items_;
+    TotalsTaxDetails taxDetails_;
+    TotalsTaxDetails retentionDetails_;
+    std::shared_ptr<clsDocumentTaxDetails> taxLines_;
+};
+
+}  // namespace model

@@ -1,0 +1,33 @@
+// One line handed to the totals calculator: its inputs (set in this order by the editor) and,
+// after Calculate, its results.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace model {
+
+class TotalsCalculatorItem {
+public:
+    std::string Key;
+    // Inputs.
+    std::int32_t DocumentItemID = 0;
+    double Quantity = 0;
+    double UnitPrice = 0;
+    bool ApplyGlobalDiscount = false;
+    std::int32_t ProductID = 0;
+    double DiscountPerc = 0;  // a fraction
+    std::int32_t TaxTypeID = 0;
+    double CostPrice = 0;
+    double IEPSAmount = 0;
+    double IEPSPerc = 0;  // a fraction
+    double CoefUnit = 0;
+    double Volume = 0;  // quantity times the unit volume; 0 when the volume is not asked for
+    // Results.
+    double Total = 0;          // quantity x unit price, before discounts
+    double DiscountAmount = 0;  // line and global discount, to 4 decimals
+    double AmountWithTax = 0;   // net amount plus taxes less withholdings, to 4 decimals
+    double DiscountedUnitPrice = 0;
+};
+
+}  // namespace model

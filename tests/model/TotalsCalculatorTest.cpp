@@ -1,0 +1,144 @@
+// The totals calculator against hand-worked documents: line results, document figures, and the
+// tax lines it stores, which must be the figures it showed.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "TaxFixture.h"
+#include "TotalsCalculator.h"
+#include "TotalsCalculatorSetup.h"
+#include "runtime/Registry.h"
+
+namespace {
+
+constexpr double kUnchecked = std::numeric_limits<double>::quiet_NaN();
+
+struct CalcLine {
+    double quantity = 1;
+    double unitPrice = 0;
+    std::int32_t taxTypeID = 16;
+    double discountPerc = 0;
+    bool applyGlobalDiscount = false;
+    double iepsPerc = 0;
+    double coefUnit = 1;
+    // Expected results.
+    double amountWithTax = 0;
+    double discountAmount = 0;
+};
+
+struct CalcCase {
+    const char* name;
+    double discountGlobalPerc;
+    std::vector<CalcLine> lines;
+    double subTotal, totalTax, retention, total, iepsNoDesglosado;
+};
+
+// Tax types: 16 IVA 16 %; 1 IVA 0 %; 3 IVA exento; 7 IEPS 8 % with IVA over IEPS; 20 IVA 16 %
+// and an IEPS quota of 1.50 a unit; 5 fees: IVA 16 %, IVA withheld 10.6667 %, ISR withheld 10 %.
+const std::vector<CalcCase> kCases{
+    {"IVA 16", 0, {{.quantity = 2, .unitPrice = 50, .amountWithTax = 116}}, 100, 16, 0, 116, 0},
+    {"IVA 0 and exempt", 0,
+     {{.unitPrice = 200, .taxTypeID = 1, .amountWithTax = 200}, {.unitPrice = 50, .taxTypeID = 3, .amountWithTax = 50}},
+     250, 0, 0, 250, 0},
+    // IEPS 8 and IVA on 108: 17.28.
+    {"IEPS by rate, IVA over IEPS", 0, {{.unitPrice = 100, .taxTypeID = 7, .amountWithTax = kUnchecked}}, 100, 25.28, 0,
+     125.28, 0},
+    // 10 units x 1.50 of IEPS; IVA on the 100 alone.
+    {"IEPS by quota", 0, {{.quantity = 10, .unitPrice = 10, .taxTypeID = 20, .amountWithTax = kUnchecked}}, 100, 31, 0,
+     131, 0},
+    // The line's own IEPS rate is not itemised: inside the line's amount, apart in the footer.
+    {"own IEPS rate", 0, {{.unitPrice = 100, .iepsPerc = 0.08, .amountWithTax = 124}}, 100, 24, 0, 124, 8},
+    // IVA 160; withheld 106.67 + 100.
+    {"ISR and IVA withholdings", 0, {{.unitPrice = 1000, .taxTypeID = 5, .amountWithTax = 953.333}}, 1000, 160, 206.67,
+     953.33, 0},
+    {"line discount", 0, {{.unitPrice = 100, .discountPerc = 0.1, .amountWithTax = 104.4, .discountAmount = 10}}, 100,
+     14.4, 0, 104.4, 0},
+    // 5 % off the first line only: IVA on 195.
+    {"global discount off on one line", 0.05,
+     {{.unitPrice = 100, .applyGlobalDiscount = true, .amountWithTax = 110.2, .discountAmount = 5},
+      {.unitPrice = 100, .amountWithTax = 116}},
+     200, 31.2, 0, 226.2, 0},
+    // Half a cent: 10.005 exempt is 10.01 in the total; prices of 2 decimals for customers.
+    {"half cent", 0, {{.unitPrice = 10.005, .taxTypeID = 3, .amountWithTax = 10.01}}, 10.01, 0, 0, 10.01, 0},
+    {"no lines", 0, {}, 0, 0, 0, 0, 0},
+};
+
+class TotalsCalculatorDb : public TaxDb {};
+
+}  // namespace
+
+TEST_F(TotalsCalculatorDb, HandWorkedDocumentsAndTheirStoredTaxLines) {
+    std::int32_t id = 100;
+    for (const CalcCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        storeDocument(++id, 1, c.discountGlobalPerc);
+        model::TotalsCalculator calc;
+        calc.BusinessEntityID = 1;
+        calc.DiscountGlobalPerc = c.discountGlobalPerc;
+        calc.CurrencyID = 3;
+        calc.SetDocument("3.3", 1, id);
+        int n = 0;
+        for (const CalcLine& l : c.lines) {
+            model::TotalsCalculatorItem& item = calc.Items().Add("ID" + std::to_string(++n));
+            item.Quantity = l.quantity;
+            item.UnitPrice = l.unitPrice;
+            item.ApplyGlobalDiscount = l.applyGlobalDiscount;
+            item.ProductID = 1;
+            item.DiscountPerc = l.discountPerc;
+            item.TaxTypeID = l.taxTypeID;
+            item.IEPSPerc = l.iepsPerc;
+            item.CoefUnit = l.coefUnit;
+        }
+        calc.Calculate(true);
+        n = 0;
+        for (const CalcLine& l : c.lines) {
+            const model::TotalsCalculatorItem& item = calc.Items().Item("ID" + std::to_string(++n));
+            if (!std::isnan(l.amountWithTax)) {
+                EXPECT_NEAR(item.AmountWithTax, l.amountWithTax, 1e-9) << n;
+            }
+            EXPECT_NEAR(item.DiscountAmount, l.discountAmount, 1e-9) << n;
+        }
+        EXPECT_NEAR(calc.SubTotal, c.subTotal, 1e-9);
+        EXPECT_NEAR(calc.TotalTax, c.totalTax, 1e-9);
+        EXPECT_NEAR(calc.TaxDetails().Total, c.totalTax, 1e-9);
+        EXPECT_NEAR(calc.RetentionDetails().Total, c.retention, 1e-9);
+        EXPECT_NEAR(calc.Total, c.total, 1e-9);
+        EXPECT_NEAR(calc.TotalIEPSNoDesglosado, c.iepsNoDesglosado, 1e-9);
+
+        calc.Save();
+        const rt::Variant doc(id);
+        auto stored = [&](bool retention) {
+            return scalar("SELECT Sum(Round(Amount, 2)) FROM docDocumentTaxDetail WHERE DocumentID=? AND Retention=?",
+                          {doc, rt::Variant(retention ? -1 : 0)})
+                .toDouble();
+        };
+        EXPECT_NEAR(stored(false), calc.TaxDetails().Total, 1e-9);
+        EXPECT_NEAR(stored(true), calc.RetentionDetails().Total, 1e-9);
+        double summary = 0;
+        for (int i = 1; i <= 10; ++i)
+            summary += scalar("SELECT Coalesce(Sum(TaxAmount" + std::to_string(i) +
+                                  "), 0) FROM docDocumentTaxSum WHERE DocumentID=?",
+                              {doc})
+                           .toDouble();
+        EXPECT_NEAR(summary, stored(false) + stored(true), 1e-9);
+    }
+}
+
+TEST_F(TotalsCalculatorDb, TheSetupIsCreatedByProgIDAndRefusesAMissingEngine) {
+    const rt::Variant setup(rt::CreateObject("TotalsLibrary.TotalsCalculatorSetup"));
+    ASSERT_TRUE(setup.isObject());
+    EXPECT_THROW(rt::callMethod(setup, "Init"), rt::Error);
+    rt::setProperty(setup, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+    EXPECT_NO_THROW(rt::callMethod(setup, "Init"));
+}
+
+TEST_F(TotalsCalculatorDb, SaveBeforeCalculateOrWithoutDocumentRaises) {
+    model::TotalsCalculator calc;
+    calc.DocumentID = 5;
+    EXPECT_THROW(calc.Save(), rt::Error);
+    calc.DocumentID = 0;
+    calc.Calculate(true);
+    EXPECT_THROW(calc.Save(), rt::Error);
+}
