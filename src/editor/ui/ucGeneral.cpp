@@ -446,6 +446,25 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).ClearDataForDocumentCopy();
                        return rt::Variant();
                    }},
+        rt::Member{"UpdateTotal", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).UpdateTotal();
+                       return rt::Variant();
+                   }},
+        rt::Member{"UpdateTotalPayroll", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).UpdateTotalPayroll(args.empty() || rt::CBool(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"SetNumDecimales", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetNumDecimales();
+                       return rt::Variant();
+                   }},
+        rt::Member{"Total", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Total); }},
+        rt::Member{"Balance", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Balance); }},
         rt::Member{"UserControl_Resize", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).UserControl_Resize();

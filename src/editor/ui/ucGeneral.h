@@ -39,6 +39,7 @@ class clsContacts;
 class clsExpenses;
 class clsProducts;
 class engMatrixItems;
+class TotalsCalculator;
 }  // namespace model
 namespace logistics {
 class clsDepotRacks;
@@ -144,9 +145,33 @@ public:
     // The document's instalment agenda (created on first use).
     finance::clsDocumentPaymentAgendas& PaymentAgendas();
 
-    // Left to the totals and to the line tools: calls kept at their places in the load.
-    void UpdateTotal(bool) {}
-    void UpdateTotalPayroll(bool) {}
+    // The live totals (ucGeneralTotals.cpp): every line through a new calculator of the totals
+    // library, the totals panel, the balance and the payment status; payroll receipts go to
+    // UpdateTotalPayroll (net pay, deductions split into discounts and withholdings).
+    void UpdateTotal(bool flag = true);
+    void UpdateTotalPayroll(bool redrawOn);
+    // Unit prices of a customer document's lines to the installation's decimals.
+    void SetNumDecimales();
+    // The calculator of the last run (none before the first, and never on a payroll receipt).
+    std::shared_ptr<model::TotalsCalculator> Calculator;
+    double SubTotal = 0;
+    double TotalDiscount = 0;
+    double TotalTax = 0;
+    double TotalRetention = 0;
+    double TotalCost = 0;
+    double PayrollDiscountTotal = 0;
+    double PayrollRetentionTotal = 0;
+    // Payment status id (1 complete, 2 partial, 3 none, 4 over; 0 hides it).
+    std::int16_t StatusPaid = 0;
+    // The payroll grids' events.
+    void jgdItemsHorasExtra_ColumnUpdated(int colIndex);
+    void jgdItemsIncapacidades_ColumnUpdated(int colIndex);
+    void jgdItemsHorasExtra_AfterDelete();
+    void jgdItemsIncapacidades_AfterDelete();
+    void jgdItemsHorasExtra_Changed();
+    void jgdItemsIncapacidades_Changed();
+    void jgdItemsHorasExtra_BeforeDelete(bool& cancel);
+    void jgdItemsIncapacidades_BeforeDelete(bool& cancel);
     void SetRowTaxPerc(std::int32_t taxTypeID);
     // Transfers (types 17, 18): warns when the current row moves more than the depot holds.
     void CheckTransferStock(std::int32_t productID, std::int32_t depotID);
@@ -263,6 +288,9 @@ private:
     void pushItemColumns();
     // The module parameter "Payment" as a number (0 when empty or not a number).
     std::int32_t paymentParameter() const;
+    // The document's currency: the currency list's choice, else the window's.
+    std::int32_t documentCurrencyID() const;
+    void setStatusPaid(std::int16_t statusID);
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
 

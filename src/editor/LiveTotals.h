@@ -1,0 +1,45 @@
+// The live totals of the editor's lines: a new calculator of the totals library gets the
+// document data and every line, computes, and its line results are written back into the lines.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+namespace model {
+class TotalsCalculator;
+class clsDocumentItems;
+}  // namespace model
+
+namespace editor {
+
+struct LiveTotalsDocument {
+    std::int32_t BusinessEntityID = 0;
+    double DiscountGlobalPerc = 0;
+    std::int32_t CurrencyID = 0;
+    std::string CFDIAnexo20;
+    std::int16_t DocRecipient = 0;
+    std::int32_t ID = 0;
+    // The volume figure under the grid is shown: each line hands its volume.
+    bool VolumeShown = false;
+};
+
+struct LiveTotalsRun {
+    std::shared_ptr<model::TotalsCalculator> Calculator;
+    bool ProductToDeliver = false;  // some line must be delivered
+};
+
+// Creates and initialises the library's setup by ProgID, then computes. A line whose CoefUnit is
+// 0 takes GetCoefUnit's. Each line gets AmountWithTax, DiscountAmount, the gross Total (quantity
+// to 6 decimals x unit price to the calculator's UnitPriceDecimals) and TotalCost. Raises what
+// the library or a lookup raises.
+LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObject, model::clsDocumentItems& lines,
+                                const LiveTotalsDocument& doc);
+
+// Total less Paid to 2 decimals.
+double balanceOf(double total, double paid);
+
+}  // namespace editor

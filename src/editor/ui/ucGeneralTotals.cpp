@@ -1,0 +1,255 @@
+// The editor's live totals: UpdateTotal through the totals library, the payroll receipt's totals
+// and its overtime and disability grids.
+#include <cmath>
+#include <string>
+
+#include "ModuleParameterAccess.h"
+#include "editor/LiveTotals.h"
+#include "editor/TotalsLayout.h"
+#include "model/TotalsCalculator.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Format.h"
+#include "WindowMembers.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+constexpr std::int32_t kNationalCurrency = 3;
+// Amounts shown in a currency are shown to the cent.
+constexpr int kCurrencyDecimals = 2;
+
+std::int32_t windowWhole(const rt::ObjectRef& frm, const char* name) {
+    return rt::CLng(engine::toNumber(engine::getValue(windowMember(frm, name))));
+}
+
+QString numberText(double value) { return QString::fromStdString(rt::FormatNumber(rt::Variant(value), 2)); }
+
+// A payroll grid cell as a number: empty reads 0; text that is not a finite number is refused.
+bool payrollNumber(const rt::Variant& cell, double& out) {
+    const rt::Variant v = engine::getValue(cell);
+    if (v.isNumber()) {
+        out = v.toDouble();
+        return std::isfinite(out);
+    }
+    const std::string text = rt::Trim(rt::CStr(v));
+    if (!rt::IsNumeric(rt::Variant(text))) return false;
+    out = engine::toNumber(rt::Variant(text));
+    return std::isfinite(out);
+}
+
+}  // namespace
+
+std::int32_t ucGeneral::documentCurrencyID() const {
+    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+    if (combo && combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
+    return Frm ? windowWhole(Frm, "CurrencyID") : 0;
+}
+
+void ucGeneral::setStatusPaid(std::int16_t statusID) {
+    StatusPaid = statusID;
+    controls_.show("imgStatusPaid", statusID != 0);
+    pushControl("imgStatusPaid");
+}
+
+void ucGeneral::UpdateTotal(bool) {
+    ui::UnboundGrid& g = grid();
+    const int column = g.Col();
+    try {
+        g.setRedraw(false);
+        ui::RefreshGrid(&g);
+        if (windowWhole(Frm, "DocumentTypeID") == 63) {
+            UpdateTotalPayroll(true);
+            return;
+        }
+        const std::shared_ptr<engine::Engine> eng = engineInUse();
+        if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotal");
+
+        LiveTotalsDocument doc;
+        doc.BusinessEntityID = windowWhole(Frm, "BusinessEntityID");
+        doc.DiscountGlobalPerc = DiscountGlobalPerc;
+        doc.CurrencyID = documentCurrencyID();
+        doc.CFDIAnexo20 = rt::CStr(engine::getValue(windowMember(Frm, "CFDIAnexo20")));
+        if (doc.CFDIAnexo20 == "0") doc.CFDIAnexo20.clear();
+        doc.DocRecipient = static_cast<std::int16_t>(windowWhole(Frm, "DocRecipient"));
+        doc.ID = windowWhole(Frm, "ID");
+        doc.VolumeShown = controls_.visible("lblVolume(1)");
+        const LiveTotalsRun run = computeLiveTotals(eng, binding_.DocumentItems(), doc);
+        Calculator = run.Calculator;
+        setWindowMember(Frm, "ProductToDeliver", rt::Variant(run.ProductToDeliver));
+        ui::RefreshGrid(&g);
+
+        const model::TotalsCalculator& calc = *Calculator;
+        SubTotal = calc.SubTotal;
+        Total = calc.Total;
+        TotalTax = calc.TotalTax;
+        TotalRetention = calc.RetentionDetails().Total;
+        TotalCommission = calc.CommissionableAmount - calc.TotalCost;
+        TotalCost = calc.TotalCost;
+        TotalDiscount = calc.TotalDiscount;
+
+        const std::int32_t currency = doc.CurrencyID;
+        auto money = [&](double amount) { return QString::fromStdString(eng->FormatCurrency(amount, currency)); };
+        const bool iepsShown = calc.TotalIEPSNoDesglosado > 0;
+        for (const char* name : {"lblLabelIEPS", "lblIEPS", "imgIEPS"}) controls_.show(name, iepsShown);
+        setWidgetText("lblIEPS", money(calc.TotalIEPSNoDesglosado));
+        setWidgetText("lblUnits(1)", numberText(engine::roundValue(calc.TotalUnits, 2)));
+        setWidgetText("lblVolume(1)", numberText(engine::roundValue(calc.TotalVolume, 2)));
+        setWidgetText("lblCost(1)", money(engine::roundValue(calc.TotalCost, 2)));
+        setWidgetText("lblSubTotal", money(calc.DisplaySubTotal));
+        setWidgetText("lblTax", money(calc.TaxDetails().Total));
+        setWidgetText("lblRetention", money(calc.RetentionDetails().Total));
+        setWidgetText("lblTotal", money(Total));
+        setWidgetText("lblSubtotalconDescuento", money(SubTotal - TotalDiscount));
+        EditorControl& globalDiscount = controls_.at("cmdGlobalDiscountPerc");
+        globalDiscount.Caption = rt::FormatNumber(rt::Variant(DiscountGlobalPerc * 100), 2) + "%";
+        globalDiscount.Width = 720;
+        globalDiscount.Left = 2040;
+        controls_.at("lblDiscountLineLabel").Caption = "Descuento";
+        setWidgetText("lblDiscountLine", money(TotalDiscount));
+
+        Balance = balanceOf(Total, Paid);
+        setWidgetText("lblPaid", money(Paid));
+        setWidgetText("lblBalance", money(Balance));
+
+        setStatusPaid(0);
+        const std::string payment = document::GetModuleParameterValue("Payment", rt::Variant(Frm));
+        if (rt::CDbl(rt::Variant(payment)) != 0) setStatusPaid(eng->GetStatusPaidID(Total, Paid));
+
+        ShowTotalsRow(controls_, "Retention", TotalRetention != 0);
+        ArrangeTotalsPanel(controls_);
+        push();
+        ResizeFooterHeight();
+        g.setCol(column);
+        g.setRedraw(true);
+    } catch (const std::exception& e) {
+        push();
+        g.setRedraw(true);
+        ui::showInfo(rt::describe(e), "UpdateTotal");
+    }
+}
+
+void ucGeneral::UpdateTotalPayroll(bool redrawOn) {
+    ui::UnboundGrid& g = grid();
+    const int row = g.Row();
+    const int column = g.Col();
+    try {
+        g.setRedraw(false);
+        ui::RefreshGrid(&g);
+        const std::shared_ptr<engine::Engine> eng = engineInUse();
+        if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotalPayroll");
+
+        double subTotal = 0, discounts = 0, retentions = 0;
+        auto cell = [&](int r, const char* key) {
+            const int index = g.columnIndex(QString::fromUtf8(key));
+            return index > 0 ? g.value(r, index) : rt::Variant();
+        };
+        for (int r = 1; r <= g.RowCount(); ++r) {
+            const std::int32_t typeID = rt::CLng(engine::toNumber(engine::getValue(cell(r, "PayrollTypeID"))));
+            const rt::Variant type = cell(r, "PayrollType");
+            const std::string typeText = type.isNull() || type.isEmpty() ? std::string() : rt::CStr(type);
+            const double sign = !typeText.empty() && typeText[0] == 'D' ? -1 : 1;
+            const double amount = engine::getValue(cell(r, "Gravado"), 2) + engine::getValue(cell(r, "Exento"), 2);
+            subTotal += sign * amount;
+            if (sign < 0) {
+                const double factor = engine::toNumber(engine::getValue(
+                    eng->DLookup("Custom2", "engRefCombo", "cboGroupName='PayrollType' AND ItemData=?",
+                                 {rt::Variant(typeID)})));
+                discounts += factor * amount;
+                if (factor == 0) retentions += amount;
+            }
+        }
+        SubTotal = subTotal;
+        PayrollDiscountTotal = discounts;
+        PayrollRetentionTotal = retentions;
+        TotalCost = 0;
+
+        auto money = [&](double amount) {
+            return QString::fromStdString(eng->FormatCurrency(amount, kNationalCurrency));
+        };
+        setWidgetText("lblSubTotal", money(SubTotal));
+        for (const char* name : {"lblDiscountLine", "lblTax", "lblRetention", "lblSubtotalconDescuento"})
+            setWidgetText(name, money(0));
+        setWidgetText("lblVolume(1)", numberText(0));
+        setWidgetText("lblUnits(1)", QString());
+        // The net pay to the cents the currency shows, rounded as a number.
+        Total = engine::roundValue(SubTotal, kCurrencyDecimals);
+        setWidgetText("lblTotal", money(Total));
+        Balance = balanceOf(Total, Paid);
+        setWidgetText("lblPaid", money(Paid));
+        setWidgetText("lblBalance", money(Balance));
+        setStatusPaid(eng->GetStatusPaidID(Total, Paid));
+
+        if (row > 0) g.setRow(row);
+        g.setCol(column);
+        if (redrawOn) g.setRedraw(true);
+    } catch (const std::exception& e) {
+        g.setRedraw(true);
+        ui::showInfo(rt::describe(e), "UpdateTotalPayroll");
+    }
+}
+
+void ucGeneral::SetNumDecimales() {
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
+    if (windowWhole(Frm, "DocRecipient") == 1) {
+        const std::int32_t id = windowWhole(Frm, "ID");
+        const double before200 = engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));
+        if (!(id > 0 && id <= before200)) {
+            int decimals = static_cast<int>(rt::Val(eng->GetDefaultValue("DocSalesUnitPriceDecimals")));
+            decimals = std::clamp(decimals, 0, 6);
+            for (const auto& line : binding_.DocumentItems()) line->UnitPrice = engine::roundValue(line->UnitPrice, decimals);
+        }
+    }
+    if (static_cast<int>(rt::Val(eng->GetDefaultValue("DecimalsOtherAmount"))) < 2) eng->SaveDefaultValue("DecimalsOtherAmount", "6");
+}
+
+// Overtime: the row's Total follows its unit amount, hours and days; a cell that is not a number
+// is refused and leaves the row and the totals as they were.
+void ucGeneral::jgdItemsHorasExtra_ColumnUpdated(int colIndex) {
+    auto* g = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
+    const QString key = g->column(colIndex).Key();
+    static const char* const kFactors[] = {"MontoUnitario", "Horas", "Dias"};
+    double values[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const int index = g->columnIndex(QString::fromUtf8(kFactors[i]));
+        if (index > 0 && !payrollNumber(g->Value(index), values[i])) {
+            ui::showInfo(std::string("El valor de ") + kFactors[i] + " no es un número válido.", "Horas extra");
+            return;
+        }
+    }
+    const bool factor = key.compare(QLatin1String("MontoUnitario"), Qt::CaseInsensitive) == 0 ||
+                        key.compare(QLatin1String("TipoHoras"), Qt::CaseInsensitive) == 0 ||
+                        key.compare(QLatin1String("Horas"), Qt::CaseInsensitive) == 0 ||
+                        key.compare(QLatin1String("Dias"), Qt::CaseInsensitive) == 0;
+    if (factor && !rt::CStr(g->Value(colIndex)).empty()) {
+        const int total = g->columnIndex(QStringLiteral("Total"));
+        if (total > 0) g->setValue(total, rt::Variant(values[0] * values[1] * values[2]));
+    }
+    UpdateTotalPayroll(true);
+}
+
+void ucGeneral::jgdItemsIncapacidades_ColumnUpdated(int) { UpdateTotalPayroll(true); }
+void ucGeneral::jgdItemsHorasExtra_AfterDelete() { UpdateTotalPayroll(true); }
+void ucGeneral::jgdItemsIncapacidades_AfterDelete() { UpdateTotalPayroll(true); }
+void ucGeneral::jgdItemsHorasExtra_Changed() { UpdateTotalPayroll(true); }
+void ucGeneral::jgdItemsIncapacidades_Changed() { UpdateTotalPayroll(true); }
+
+void ucGeneral::jgdItemsHorasExtra_BeforeDelete(bool& cancel) {
+    cancel = !ui::askYesNo("¿Está seguro de querer suprimir esta línea?", "Suprimir hora extra");
+}
+void ucGeneral::jgdItemsIncapacidades_BeforeDelete(bool& cancel) {
+    cancel = !ui::askYesNo("¿Está seguro de querer suprimir esta línea?", "Suprimir Incapacidad");
+}
+
+}  // namespace editor
