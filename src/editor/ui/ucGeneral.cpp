@@ -149,6 +149,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
     connectPartyControls();
+    connectPayrollGrids();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }

@@ -291,6 +291,8 @@ private:
     // The document's currency: the currency list's choice, else the window's.
     std::int32_t documentCurrencyID() const;
     void setStatusPaid(std::int16_t statusID);
+    // The overtime and disability grids' notifications to their handlers.
+    void connectPayrollGrids();
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
 

@@ -239,6 +239,19 @@ void ucGeneral::jgdItemsHorasExtra_ColumnUpdated(int colIndex) {
     UpdateTotalPayroll(true);
 }
 
+void ucGeneral::connectPayrollGrids() {
+    auto* overtime = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
+    auto* disability = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsIncapacidades")));
+    connect(overtime, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItemsHorasExtra_ColumnUpdated);
+    connect(overtime, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItemsHorasExtra_AfterDelete);
+    connect(overtime, &ui::UnboundGrid::Change, this, &ucGeneral::jgdItemsHorasExtra_Changed);
+    connect(overtime, &ui::UnboundGrid::BeforeDelete, this, &ucGeneral::jgdItemsHorasExtra_BeforeDelete);
+    connect(disability, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItemsIncapacidades_ColumnUpdated);
+    connect(disability, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItemsIncapacidades_AfterDelete);
+    connect(disability, &ui::UnboundGrid::Change, this, &ucGeneral::jgdItemsIncapacidades_Changed);
+    connect(disability, &ui::UnboundGrid::BeforeDelete, this, &ucGeneral::jgdItemsIncapacidades_BeforeDelete);
+}
+
 void ucGeneral::jgdItemsIncapacidades_ColumnUpdated(int) { UpdateTotalPayroll(true); }
 void ucGeneral::jgdItemsHorasExtra_AfterDelete() { UpdateTotalPayroll(true); }
 void ucGeneral::jgdItemsIncapacidades_AfterDelete() { UpdateTotalPayroll(true); }
