@@ -61,11 +61,15 @@ TEST_F(PayrollTotals, NetPayAndTheDeductionsSplitByTheirFactor) {
         // thousands (a currency text read back would not).
         {"perceptions only", {{"P001", 901, 1000, 0}, {"P001", 901, 234.505, 0}, {"", 0, 0, 20}}, 1254.51, 0, 0},
         {"factors 0 and 1", {{"P001", 901, 1000, 0}, {"D002", 902, 0, 100}, {"D004", 903, 30, 0}}, 870, 30, 100},
+        // Deductions above the perceptions: a negative net pay.
+        {"negative net pay", {{"P001", 901, 1000, 0}, {"D002", 902, 0, 1234.56}, {"", 0, 0, 0}}, -234.56, 0, 1234.56},
         {"factor 2 and no catalogue row", {{"P001", 901, 500, 0}, {"D006", 904, 0, 10}, {"D099", 999, 5, 0}}, 485, 20, 5},
     };
     // The receipt is in another currency: its amounts are shown in the national one.
     const std::int32_t other = rt::CLng(db->ExecuteScalar("SELECT Min(CurrencyID) FROM engRefCurrency WHERE CurrencyID <> 3"));
     exec("UPDATE docDocument SET CurrencyID = ? WHERE DocumentID = 7", {rt::Variant(other)});
+    // The national currency written after the digits, as "1,254.51 M.N.".
+    exec("UPDATE engRefCurrency SET Symbol = 'M.N.', Alignment = 'R' WHERE CurrencyID = 3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editor::ucGeneral& p = receipt(c.lines);
