@@ -348,14 +348,17 @@ TEST_F(EditorLoad, DeletingRowsAsksFirstAndLeavesStubsOfSavedLines) {
 }
 
 TEST_F(EditorLoad, XmlTotalWarningAndAZeroRate) {
-    exec("UPDATE docDocument SET Total = 100.02, Rate = 0 WHERE DocumentID = 6");
-    exec("INSERT INTO docDocumentCFDiSAT (DocumentID, Total) VALUES (6, 100.00)");
+    // The warning compares the stamped total with the total the lines give.
+    const double total = open(6).Total;
+    closeWindow(*current());
+    exec("UPDATE docDocument SET Rate = 0 WHERE DocumentID = 6");
+    exec("INSERT INTO docDocumentCFDiSAT (DocumentID, Total) VALUES (6, ?)", {rt::Variant(total - 0.02)});
     editor::ucGeneral& panel = open(6);
     EXPECT_TRUE(shown(panel, "picWarningTotalXML"));
     EXPECT_EQ(text(panel, "txtCurrencyRate"), "1");  // a rate of 0 reads 1
     EXPECT_DOUBLE_EQ(panel.DocumentRate, 1);
     closeWindow(*current());
-    exec("UPDATE docDocument SET Total = 100.01 WHERE DocumentID = 6");
+    exec("UPDATE docDocumentCFDiSAT SET Total = ? WHERE DocumentID = 6", {rt::Variant(total - 0.01)});
     EXPECT_FALSE(shown(open(6), "picWarningTotalXML"));
 }
 
