@@ -291,6 +291,7 @@ private:
     // The document's currency: the currency list's choice, else the window's.
     std::int32_t documentCurrencyID() const;
     void setStatusPaid(std::int16_t statusID);
+    void pushChanged(const EditorControls& before);
     // The overtime and disability grids' notifications to their handlers.
     void connectPayrollGrids();
     std::int32_t twipsWidth() const;

@@ -48,7 +48,19 @@ bool payrollNumber(const rt::Variant& cell, double& out) {
     return std::isfinite(out);
 }
 
+bool sameControl(const EditorControl& a, const EditorControl& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
+           a.Visible == b.Visible && a.Enabled == b.Enabled && a.Bound == b.Bound && a.Caption == b.Caption;
+}
+
 }  // namespace
+
+// Only the controls the totals changed reach their widgets: others' widgets keep what their own
+// handlers set.
+void ucGeneral::pushChanged(const EditorControls& before) {
+    for (const std::string& name : controls_.names())
+        if (!sameControl(before.at(name), controls_.at(name))) pushControl(name);
+}
 
 std::int32_t ucGeneral::documentCurrencyID() const {
     auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
@@ -98,6 +110,7 @@ void ucGeneral::UpdateTotal(bool) {
         TotalCost = calc.TotalCost;
         TotalDiscount = calc.TotalDiscount;
 
+        const EditorControls before = controls_;
         const std::int32_t currency = doc.CurrencyID;
         auto money = [&](double amount) { return QString::fromStdString(eng->FormatCurrency(amount, currency)); };
         const bool iepsShown = calc.TotalIEPSNoDesglosado > 0;
@@ -128,12 +141,11 @@ void ucGeneral::UpdateTotal(bool) {
 
         ShowTotalsRow(controls_, "Retention", TotalRetention != 0);
         ArrangeTotalsPanel(controls_);
-        push();
-        ResizeFooterHeight();
+        editor::ResizeFooterHeight(controls_, twipsHeight(), paymentParameter());
+        pushChanged(before);
         g.setCol(column);
         g.setRedraw(true);
     } catch (const std::exception& e) {
-        push();
         g.setRedraw(true);
         ui::showInfo(rt::describe(e), "UpdateTotal");
     }
