@@ -377,10 +377,12 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
 }
 
 sqlite3_int64 DataLayer::Impl::highestKeyTaken(const TableInfo& t) {
-    StatementLease q = prepare(
-        "SELECT max((SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + "), " +
-        (t.autoincrement ? "coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0))"
-                         : "coalesce((SELECT LastKey FROM engKeySequence WHERE TableName = ?1), 0))"));
+    if (t.highestKeySql.empty())
+        t.highestKeySql =
+            "SELECT max((SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + "), " +
+            (t.autoincrement ? "coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0))"
+                             : "coalesce((SELECT LastKey FROM engKeySequence WHERE TableName = ?1), 0))");
+    StatementLease q = prepare(t.highestKeySql);
     sqlite3_bind_text(q.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(q.get());
     if (rc != SQLITE_ROW) raiseLast();

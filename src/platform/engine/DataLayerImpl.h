@@ -58,6 +58,7 @@ struct TableInfo {
     bool autoincrement = false;
     std::unordered_map<std::string, rt::Variant> defaults;  // folded column -> literal default
     std::unordered_map<std::string, int> types;             // folded column -> field type
+    mutable std::string highestKeySql;                      // built on first use by highestKeyTaken
 };
 
 // A prepared statement taken from the cache; reset (and finalized when it was not cached)

@@ -302,17 +302,20 @@ void updateRow(Data& d, Data::Row& r) {
         if (perTable[t].empty()) continue;
         const TableInfo& info = *d.shape->tables[t].info;
         std::vector<std::string> names;
+        std::vector<std::string> keys;  // name keys of `names`, folded once
         Params values;
         for (std::size_t c : perTable[t]) {
             const std::string& column = d.columns->cols[c].column;
+            std::string key = nameKey(column);
             bool replaced = false;
-            for (std::size_t i = 0; i < names.size(); ++i)
-                if (nameKey(names[i]) == nameKey(column)) {
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                if (keys[i] == key) {
                     values[i] = cells[c];
                     replaced = true;
                 }
             if (!replaced) {
                 names.push_back(column);
+                keys.push_back(std::move(key));
                 values.push_back(cells[c]);
             }
         }
