@@ -43,16 +43,17 @@ struct Connection {
 // ".<name>.new-<pid>-" : the temporary files of `file` made by process `pid`.
 std::string temporaryPrefix(const fs::path& file) { return "." + file.filename().string() + ".new-"; }
 
-// Removes what creations killed before they finished left behind: the temporary files of
-// processes that no longer run.
+// Removes what creations killed before they finished left behind in the folder (of this
+// database or another): the temporary files of processes that no longer run. A creation killed
+// just after its file was put in place can leave its journal files too.
 void removeAbandoned(const fs::path& file) {
-    const std::string prefix = temporaryPrefix(file);
     std::error_code ec;
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        const std::string rest = name.substr(prefix.size());
+        const std::size_t marker = name.find(".new-");
+        if (!name.starts_with(".") || marker == std::string::npos || marker == 0) continue;
+        const std::string rest = name.substr(marker + 5);
         const std::size_t dash = rest.find('-');
         if (dash == 0 || dash == std::string::npos) continue;
         pid_t pid = 0;

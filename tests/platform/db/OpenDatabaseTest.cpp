@@ -3,11 +3,13 @@
 // nothing under the file's name.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 #include "Migrations.h"
 #include "NewDatabase.h"
@@ -91,6 +93,25 @@ TEST_F(OpenDatabase, AFailedCreationLeavesNothingBehind) {
     EXPECT_THROW(platform::db::createNewDatabase(path, false, [](const std::string&) { rt::raise(5, "falla"); }),
                  rt::Error);
     EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(OpenDatabase, ACreationRemovesWhatKilledCreationsLeftInTheFolder) {
+    // A process that has ended: its temporary files are abandoned, whichever database they were for.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended);
+    const std::vector<fs::path> abandoned = {dir / (".otra.db.new-" + dead + "-17-0"),
+                                             dir / (".otra.db.new-" + dead + "-17-0-wal"),
+                                             dir / (".suite.db.new-" + dead + "-5-1-shm")};
+    // Files of a running process (pid 1) and other files stay.
+    const std::vector<fs::path> kept = {dir / ".otra.db.new-1-3-0", dir / "notas.new-"};
+    for (const fs::path& f : abandoned) std::ofstream(f) << "x";
+    for (const fs::path& f : kept) std::ofstream(f) << "x";
+    ASSERT_TRUE(platform::db::createNewDatabase(path, false));
+    for (const fs::path& f : abandoned) EXPECT_FALSE(fs::exists(f)) << f;
+    for (const fs::path& f : kept) EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 TEST_F(OpenDatabase, AnExistingFileIsNeverReplaced) {
