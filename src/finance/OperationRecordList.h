@@ -55,16 +55,6 @@ public:
 protected:
     // What a list does with a record once its row is read.
     virtual void loaded(T&) {}
-
-    template <class C>
-    static rt::MemberTable operationListMembers() {
-        rt::MemberTable t;
-        model::RecordList<T>::template addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
-                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
-            t.add(std::move(m));
-        return t;
-    }
 };
 
 }  // namespace finance

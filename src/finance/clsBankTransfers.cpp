@@ -3,7 +3,7 @@
 namespace finance {
 
 const rt::MemberTable& clsBankTransfers::memberTable() const {
-    static const rt::MemberTable table = operationListMembers<clsBankTransfers>();
+    static const rt::MemberTable table = storedListMembers<clsBankTransfers>();
     return table;
 }
 

@@ -5,7 +5,7 @@ namespace finance {
 void clsChecks::loaded(clsCheck& r) { r.Key = "ID-" + std::to_string(r.CheckID); }
 
 const rt::MemberTable& clsChecks::memberTable() const {
-    static const rt::MemberTable table = operationListMembers<clsChecks>();
+    static const rt::MemberTable table = storedListMembers<clsChecks>();
     return table;
 }
 

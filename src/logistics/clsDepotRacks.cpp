@@ -17,14 +17,7 @@ void clsDepotRacks::RemoveDeleted() { model::deleteEach(*this); }
 
 const rt::MemberTable& clsDepotRacks::memberTable() const {
     using C = clsDepotRacks;
-    static const rt::MemberTable table = [] {
-        rt::MemberTable t;
-        addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
-                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
-            t.add(std::move(m));
-        return t;
-    }();
+    static const rt::MemberTable table = storedListMembers<C>();
     return table;
 }
 

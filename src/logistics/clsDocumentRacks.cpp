@@ -25,14 +25,7 @@ void clsDocumentRacks::RemoveDeleted() { model::deleteEach(*this); }
 
 const rt::MemberTable& clsDocumentRacks::memberTable() const {
     using C = clsDocumentRacks;
-    static const rt::MemberTable table = [] {
-        rt::MemberTable t;
-        addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
-                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
-            t.add(std::move(m));
-        return t;
-    }();
+    static const rt::MemberTable table = storedListMembers<C>();
     return table;
 }
 

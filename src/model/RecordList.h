@@ -101,6 +101,17 @@ protected:
                              rt::propertyGet("_NewEnum", &C::enumerated), rt::method("Clear", &C::Clear)})
             t.add(std::move(m));
     }
+    // The common members plus Load, Save and RemoveDeleted: the whole table of a list stored by
+    // its own Load and Save.
+    template <class C>
+    static rt::MemberTable storedListMembers() {
+        rt::MemberTable t;
+        addCollectionMembers<C>(t);
+        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
+                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
+            t.add(std::move(m));
+        return t;
+    }
     rt::Variant enumerated() const { return rt::Variant(NewEnum()); }
 
     Items items_;

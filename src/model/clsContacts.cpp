@@ -21,14 +21,7 @@ void clsContacts::RemoveDeleted() { deleteEach(*this); }
 
 const rt::MemberTable& clsContacts::memberTable() const {
     using C = clsContacts;
-    static const rt::MemberTable table = [] {
-        rt::MemberTable t;
-        addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
-                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
-            t.add(std::move(m));
-        return t;
-    }();
+    static const rt::MemberTable table = storedListMembers<C>();
     return table;
 }
 
