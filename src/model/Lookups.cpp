@@ -3,6 +3,7 @@
 #include "EngineAccess.h"
 #include "RecordStore.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -70,37 +71,7 @@ rt::Variant GetProductQuantityPresent(std::int32_t productID, std::int32_t depot
                                       const std::string& matrixKey1, const std::string& matrixKey2) {
     try {
         engine::DataLayer& db = dataLayer();
-        rt::Variant quantity;
-        rt::Variant type = db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {rt::Variant(productID)});
-        if (!type.isNull() && rt::equals(type, rt::Variant(std::int32_t{3}))) {
-            std::string criteria = "ProductID=?";
-            engine::Params params{rt::Variant(productID)};
-            if (depotID > 0) {
-                criteria += " AND DepotID=?";
-                params.emplace_back(depotID);
-            }
-            quantity = db.DLookup("Min(vwQTVProductComponentsAvailable.QtyPresent) as QtyPresent",
-                                  "vwQTVProductComponentsAvailable", criteria, params);
-            if (quantity.isNull()) quantity = rt::Variant();
-        } else {
-            std::string sql = "SELECT * FROM vwQTVProductQuantityList WHERE ProductID=?";
-            engine::Params params{rt::Variant(productID)};
-            if (!matrixKey1.empty()) {
-                sql += " AND MatrixKey1=?";
-                params.emplace_back(matrixKey1);
-            }
-            if (!matrixKey2.empty()) {
-                sql += " AND MatrixKey2=?";
-                params.emplace_back(matrixKey2);
-            }
-            RecordsetGuard q{db, db.GetRecordset(sql, params)};
-            engine::Recordset& rs = *q.rs;
-            while (!rs.eof()) {
-                if (depotID == 0 || rt::equals(rs.value("DepotID"), rt::Variant(depotID)))
-                    quantity = rt::add(quantity, engineGetValue(rs.value("QtyPresent")));
-                rs.MoveNext();
-            }
-        }
+        rt::Variant quantity = engine::productQuantityPresent(db, productID, depotID, matrixKey1, matrixKey2);
         if (!unit.empty() && !quantity.isEmpty()) {
             const std::string baseUnit = baseUnitOf(db, productID).toString();
             if (unit != baseUnit && !baseUnit.empty()) {

@@ -109,15 +109,31 @@ double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view
     return num / den;
 }
 
+rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::int32_t depotID,
+                                   std::string_view matrixKey1, std::string_view matrixKey2) {
+    const bool kit = toNumber(db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {rt::Variant(productID)})) == 3;
+    std::string sql = kit ? "SELECT Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID=?"
+                          : "SELECT Sum(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=?";
+    Params params{rt::Variant(productID)};
+    if (depotID > 0) {
+        sql += " AND DepotID=?";
+        params.emplace_back(depotID);
+    }
+    if (!kit && !matrixKey1.empty()) {
+        sql += " AND MatrixKey1=?";
+        params.emplace_back(std::string(matrixKey1));
+    }
+    if (!kit && !matrixKey2.empty()) {
+        sql += " AND MatrixKey2=?";
+        params.emplace_back(std::string(matrixKey2));
+    }
+    const rt::Variant quantity = db.ExecuteScalar(sql, params);
+    return quantity.isNull() ? rt::Variant() : getValue(quantity);
+}
+
 double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit) {
     if (productID <= 0) return 0;
-    // A kit has what its scarcest component allows (the record layer's stock rule).
-    const bool kit = toNumber(db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {rt::Variant(productID)})) == 3;
-    const std::string source = kit ? "SELECT Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID=?"
-                                   : "SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=?";
-    const rt::Variant sum = depotID > 0 ? db.ExecuteScalar(source + " AND DepotID=?", {rt::Variant(productID), rt::Variant(depotID)})
-                                        : db.ExecuteScalar(source, {rt::Variant(productID)});
-    return toNumber(getValue(sum)) / productUnitFactor(db, productID, unit);
+    return toNumber(productQuantityPresent(db, productID, depotID)) / productUnitFactor(db, productID, unit);
 }
 
 void affectStock(Engine& engine, std::int32_t documentID) {

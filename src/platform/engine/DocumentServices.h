@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/Variant.h"
+
 namespace engine {
 
 class DataLayer;
@@ -22,8 +24,15 @@ std::int16_t statusPaid(double total, double paid);
 // "0", and when no conversion row (the product's own, else a generic one) relates the two.
 double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view unit);
 
-// The product's quantity present in the depot (in every depot when depotID is 0 or below),
-// counted in `unit` (the product's base unit when empty): the live kardex rows.
+// The product's quantity present in base units, in the depot (every depot when depotID is 0 or
+// below), for a matrix cell (empty keys: every cell): the live kardex rows; a kit has what its
+// scarcest component allows (the least over the depots when no depot is given). Empty when
+// nothing is found.
+rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::int32_t depotID,
+                                   std::string_view matrixKey1 = {}, std::string_view matrixKey2 = {});
+
+// productQuantityPresent counted in `unit` (the product's base unit when empty); 0 when nothing is
+// found.
 double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit);
 
 // Deletes the document's kardex rows and writes them again from the stored document: nothing
