@@ -131,9 +131,11 @@ rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::i
     return quantity.isNull() ? rt::Variant() : getValue(quantity);
 }
 
-double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit) {
+double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit,
+                    std::string_view matrixKey1, std::string_view matrixKey2) {
     if (productID <= 0) return 0;
-    return toNumber(productQuantityPresent(db, productID, depotID)) / productUnitFactor(db, productID, unit);
+    return toNumber(productQuantityPresent(db, productID, depotID, matrixKey1, matrixKey2)) /
+           productUnitFactor(db, productID, unit);
 }
 
 void affectStock(Engine& engine, std::int32_t documentID) {

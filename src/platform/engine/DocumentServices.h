@@ -33,7 +33,8 @@ rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::i
 
 // productQuantityPresent counted in `unit` (the product's base unit when empty); 0 when nothing is
 // found.
-double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit);
+double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit,
+                    std::string_view matrixKey1 = {}, std::string_view matrixKey2 = {});
 
 // Deletes the document's kardex rows and writes them again from the stored document: nothing
 // for a deleted document; rows marked Cancelled for a cancelled one. A delivery or reception

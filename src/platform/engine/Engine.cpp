@@ -11,6 +11,7 @@
 #include "Log.h"
 #include "Lookups.h"
 #include "NameSplit.h"
+#include "Prices.h"
 #include "Settings.h"
 #include "TotalLetter.h"
 #include "WebContent.h"
@@ -159,8 +160,26 @@ double Engine::GetProportionalAmountPerc(std::int32_t kitProductID, std::int32_t
     return getProportionalAmountPerc(*db_, kitProductID, componentProductID);
 }
 
-double Engine::GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit) {
-    return productStock(*db_, productID, depotID, unit);
+double Engine::GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit,
+                               std::string_view matrixKey1, std::string_view matrixKey2) {
+    return productStock(*db_, productID, depotID, unit, matrixKey1, matrixKey2);
+}
+double Engine::GetSalePrice(std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,
+                            double quantity, std::int32_t priceListID) {
+    return salePrice(*this, customerID, productID, currencyID, rate, quantity, priceListID);
+}
+double Engine::GetSalePrice(std::int32_t customerID, std::int32_t productID) {
+    return salePrice(*this, customerID, productID, CurrencyID(), 1, 1, 0);
+}
+double Engine::GetBuyPrice(std::int32_t supplierID, std::int32_t productID, std::int32_t currencyID, double rate) {
+    return buyPrice(*this, supplierID, productID, currencyID, rate);
+}
+double Engine::GetBusinessEntitySalePrice(std::int32_t businessEntityID, std::int32_t productID,
+                                          std::int32_t currencyID, double rate, double quantity) {
+    return businessEntitySalePrice(*this, businessEntityID, productID, currencyID, rate, quantity);
+}
+double Engine::GetProductDiscountPriceList(std::int32_t customerID, std::int32_t productID, double quantity) {
+    return productDiscountPriceList(*this, customerID, productID, quantity);
 }
 
 // ---- Logs ---------------------------------------------------------------------------------------
@@ -440,10 +459,37 @@ rt::MemberTable buildMembers() {
         checkArity(a, 2, 2);
         return Variant(engineOf(o).GetProportionalAmountPerc(id(a, 0), id(a, 1)));
     }));
-    // GetProductStock(product[, depot], unit): the depot may be left out.
+    // GetProductStock(product[, depot[, unit[, matrix key 1, matrix key 2]]]).
     t.add(call("GetProductStock", [](Object& o, Args& a) {
-        checkArity(a, 1, 3);
-        return Variant(engineOf(o).GetProductStock(id(a, 0), given(a, 1) ? id(a, 1) : 0, text(a, 2)));
+        checkArity(a, 1, 5);
+        return Variant(engineOf(o).GetProductStock(id(a, 0), given(a, 1) ? id(a, 1) : 0, text(a, 2), text(a, 3),
+                                                   text(a, 4)));
+    }));
+    // GetSalePrice(customer, product[, currency, rate, quantity, <never given>, price list]).
+    t.add(call("GetSalePrice", [](Object& o, Args& a) {
+        checkArity(a, 2, 7);
+        Engine& e = engineOf(o);
+        if (a.size() <= 2) return Variant(e.GetSalePrice(id(a, 0), id(a, 1)));
+        return Variant(e.GetSalePrice(id(a, 0), id(a, 1), given(a, 2) ? id(a, 2) : e.CurrencyID(),
+                                      given(a, 3) ? number(a, 3) : 1, given(a, 4) ? number(a, 4) : 1,
+                                      given(a, 6) ? id(a, 6) : 0));
+    }));
+    t.add(call("GetBuyPrice", [](Object& o, Args& a) {
+        checkArity(a, 2, 4);
+        Engine& e = engineOf(o);
+        return Variant(e.GetBuyPrice(id(a, 0), id(a, 1), given(a, 2) ? id(a, 2) : e.CurrencyID(),
+                                     given(a, 3) ? number(a, 3) : 1));
+    }));
+    t.add(call("GetBusinessEntitySalePrice", [](Object& o, Args& a) {
+        checkArity(a, 2, 5);
+        Engine& e = engineOf(o);
+        return Variant(e.GetBusinessEntitySalePrice(id(a, 0), id(a, 1), given(a, 2) ? id(a, 2) : e.CurrencyID(),
+                                                    given(a, 3) ? number(a, 3) : 1, given(a, 4) ? number(a, 4) : 1));
+    }));
+    // GetProductDiscountPriceList(customer, product[, quantity, SalePriceTypeID]).
+    t.add(call("GetProductDiscountPriceList", [](Object& o, Args& a) {
+        checkArity(a, 2, 4);
+        return Variant(engineOf(o).GetProductDiscountPriceList(id(a, 0), id(a, 1), given(a, 2) ? number(a, 2) : -1));
     }));
 
     // Logs: never raise, whatever they are given.

@@ -106,8 +106,19 @@ public:
                            std::int32_t documentID = 0);
     bool VerifyCreditLimitOverdue(std::int32_t customerID);
     double GetProportionalAmountPerc(std::int32_t kitProductID, std::int32_t componentProductID);
-    // The product's stock in the depot (every depot when it is 0 or below), in `unit`.
-    double GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit);
+    // The product's stock in the depot (every depot when it is 0 or below), in `unit`, for a
+    // matrix cell when keys are given (empty keys: every cell).
+    double GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit,
+                           std::string_view matrixKey1 = {}, std::string_view matrixKey2 = {});
+    // Unit prices in the document's currency and a customer's price-list discount (Prices.h). The
+    // two-argument sale price is the customer's price in national currency for one unit.
+    double GetSalePrice(std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,
+                        double quantity, std::int32_t priceListID);
+    double GetSalePrice(std::int32_t customerID, std::int32_t productID);
+    double GetBuyPrice(std::int32_t supplierID, std::int32_t productID, std::int32_t currencyID, double rate);
+    double GetBusinessEntitySalePrice(std::int32_t businessEntityID, std::int32_t productID, std::int32_t currencyID,
+                                      double rate, double quantity);
+    double GetProductDiscountPriceList(std::int32_t customerID, std::int32_t productID, double quantity = -1);
 
     // ---- CFDi -----------------------------------------------------------------------------
     // The original string of the CFDi's stamp through the stamp stylesheet at xsltPath ("" when
