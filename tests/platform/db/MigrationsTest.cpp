@@ -233,7 +233,11 @@ TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
     std::vector<std::string> rowsAfter;
     for (const std::string& row : db.snapshot())
         if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsAfter.push_back(row);
-    EXPECT_EQ(rowsAfter, rowsBefore);
+    // Every row is kept as it was; a later migration may only add columns at the end.
+    ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
+    for (std::size_t i = 0; i < rowsAfter.size(); ++i)
+        EXPECT_TRUE(rowsAfter[i] == rowsBefore[i] || rowsAfter[i].rfind(rowsBefore[i] + "|", 0) == 0)
+            << rowsBefore[i] << "\nbecame\n" << rowsAfter[i];
     EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%COLLATE NOCASE%'"), "0");
     EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE JETTEXT"), std::string::npos);
     // Schema columns now compare and sort through the collation.
