@@ -547,6 +547,38 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).Paid = rt::CDbl(args.at(0));
                        return rt::Variant();
                    }},
+        // Line tools.
+        rt::Member{"CanOpenColorMix", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CanOpenColorMix()); }},
+        rt::Member{"OpenColorMix", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenColorMix();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ExportToExcelFile", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ExportToExcelFile();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ImportFromExcel", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ImportFromExcel();
+                       return rt::Variant();
+                   }},
+        rt::Member{"PrintBarcodeProduct", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).PrintBarcodeProduct();
+                       return rt::Variant();
+                   }},
+        rt::Member{"RecoveringDate", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).RecoveringDate();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ValidateCboBusinessEntity", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).ValidateCboBusinessEntity());
+                   }},
     };
     return table;
 }

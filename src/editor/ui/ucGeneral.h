@@ -239,6 +239,21 @@ public:
     void cmdCurrencyRate_Click();
     void txtCurrencyRate_LostFocus();
 
+    // Line tools (ucGeneralLineTools.cpp): the current line's colour mix, the grid out to Excel
+    // and lines in from a workbook, lot labels of the selected rows, the recovery date of every
+    // line. The colour-mix products are read again by every load.
+    bool CanOpenColorMix();
+    void OpenColorMix();
+    void ExportToExcelFile();
+    void ImportFromExcel();
+    void PrintBarcodeProduct();
+    void RecoveringDate();
+    void LoadColorMixProducts();
+    // Whether the header names what lines need (party, depots or account of the recipient kind);
+    // otherwise it tells the user and puts the focus on the missing list.
+    bool ValidateCboBusinessEntity();
+    std::shared_ptr<model::clsProducts> ColorMixProducts;
+
     const rt::MemberTable& extraMembers() const override;
 
 protected:

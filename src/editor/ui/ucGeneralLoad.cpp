@@ -253,6 +253,7 @@ void ucGeneral::LoadData() {
         row_.reset();
         SetSubGrids(*eng);
     });
+    step([&] { LoadColorMixProducts(); });
 
     // ---- LoadData 6: date and rate.
     log("LoadData 6");

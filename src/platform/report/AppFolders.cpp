@@ -1,33 +1,13 @@
 #include "AppFolders.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 
-#include "runtime/Error.h"
+#include "platform/engine/UserFolders.h"
 
 namespace report {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Creates the folder when missing (owner only) and checks that it is this user's own folder.
-void ensureOwnFolder(const fs::path& dir) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dir, ec))) {
-        fs::create_directory(dir, ec);
-        if (ec && !fs::exists(dir)) rt::raise(rt::err::PathFileAccess, "No se pudo crear la carpeta " + dir.string());
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
-    }
-    struct stat st {};
-    if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
-        rt::raise(rt::err::PathFileAccess, "La carpeta " + dir.string() + " no es una carpeta propia del usuario");
-}
-
-}  // namespace
 
 std::string applicationDataFolder() {
     if (const char* dir = std::getenv("DOCUMENTS_APP_DATA"); dir && *dir) return dir;
@@ -36,15 +16,6 @@ std::string applicationDataFolder() {
 
 std::string applicationDataFile(std::string_view name) { return (fs::path(applicationDataFolder()) / name).string(); }
 
-std::string userOutputFolder(std::string_view sub) {
-    std::error_code ec;
-    fs::path base = fs::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    const fs::path mine = base / ("documents-" + std::to_string(::getuid()));
-    ensureOwnFolder(mine);
-    const fs::path dir = mine / sub;
-    ensureOwnFolder(dir);
-    return dir.string();
-}
+std::string userOutputFolder(std::string_view sub) { return engine::userOutputFolder(sub); }
 
 }  // namespace report

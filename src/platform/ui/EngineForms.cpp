@@ -16,6 +16,7 @@
 #include <cctype>
 
 #include "FileDialogs.h"
+#include "GridExport.h"
 #include "ItemDataCombo.h"
 #include "MessageService.h"
 #include "Multilingual.h"
@@ -791,6 +792,13 @@ const rt::MemberTable& QtFormServices::memberTable() const {
             count(a, 2, 5);
             ui::RunShellExecute(text(a, 0), text(a, 1));
             return Variant();
+        }));
+        // Excel export of a grid: (grid, recordset by reference, title); the recordset is left as it is.
+        t.add(method("ExportJanusToExcel", [](Object&, Args& a) {
+            count(a, 3, 3);
+            auto* grid = qobject_cast<UnboundGrid*>(requireWidget(a[0]));
+            if (!grid) rt::raise(rt::err::TypeMismatch);
+            return Variant(ui::ExportJanusToExcel(*grid, text(a, 2)));
         }));
         return t;
     }();

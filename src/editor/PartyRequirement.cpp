@@ -1,0 +1,33 @@
+#include "PartyRequirement.h"
+
+namespace editor {
+
+PartyRequirement partyRequirement(std::int32_t docRecipient, const PartyChoices& chosen) {
+    const std::string beforeProduct = " antes de seleccionar un producto en la lista.";
+    auto missing = [](std::string words, const std::string& ending, std::string focus) {
+        return PartyRequirement{false, "Tiene que escoger " + words + ending, std::move(focus)};
+    };
+    switch (docRecipient) {
+    case 1:
+        if (!chosen.party) return missing("un cliente", beforeProduct, "cboBusinessEntity");
+        break;
+    case 2:
+        if (!chosen.party) return missing("un proveedor", beforeProduct, "cboBusinessEntity");
+        break;
+    case 3:
+        if (!chosen.depotFrom) return missing("un almacén", beforeProduct, "cboDepotFrom");
+        break;
+    case 4:
+        if (!chosen.depotFrom || !chosen.depotTo)
+            return missing("dos almacenes", beforeProduct, chosen.depotFrom ? "cboDepotTo" : "cboDepotFrom");
+        break;
+    case 5:
+        if (!chosen.account) return missing("una cuenta", " antes de añadir elementos en la lista.", "cboFinancialEntity");
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+}  // namespace editor

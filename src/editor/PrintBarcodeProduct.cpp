@@ -1,0 +1,113 @@
+#include "PrintBarcodeProduct.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/engine/Values.h"
+#include "platform/office/LabelPrinter.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+
+namespace editor {
+
+namespace {
+
+constexpr const char* kLabelTitle = "Impresión de código de barras";
+
+std::string cellText(const rt::Variant& v) { return office::toCodePage1252(engine::textOf(v)); }
+
+// Whether the path is a plain file a user would see (a regular file, not a hidden one).
+bool ordinaryFileExists(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path p(path);
+    return !p.filename().string().starts_with('.') && fs::is_regular_file(p, ec);
+}
+
+}  // namespace
+
+std::string BarcodeLote(const LotLabelRow& row) {
+    std::string day;
+    if (!engine::textOf(row.ExpirationDate).empty()) {
+        day = rt::isoDate(rt::CDate(row.ExpirationDate));
+        std::erase(day, '-');
+    }
+    return engine::textOf(row.ProductID) + "." + engine::textOf(row.Lot) + "." + day;
+}
+
+std::string ReadLabelTemplate(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) rt::raise(rt::err::PathFileAccess, "No se pudo leer el archivo '" + path + "'.");
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        text.append(bytes, start, end - start).append("\r\n");
+        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
+        start = end + 1;
+    }
+    return text;
+}
+
+std::string LotLabelText(const std::string& labelTemplate, const LotLabelRow& row) {
+    std::string text = labelTemplate;
+    const std::pair<const char*, std::string> fields[] = {
+        {"[ProductID]", cellText(row.ProductID)},
+        {"[ProductKey]", cellText(row.ProductKey)},
+        {"[Description]", cellText(row.Description)},
+        {"[Unit]", cellText(row.Unit)},
+        {"[Quantity]", cellText(row.Quantity)},
+        {"[Lot]", cellText(row.Lot)},
+        {"[ExpirationDate]", cellText(row.ExpirationDate)},
+        {"[BarcodeLote]", office::toCodePage1252(BarcodeLote(row))},
+    };
+    for (const auto& [placeholder, value] : fields) text = rt::Replace(text, placeholder, value);
+    return text;
+}
+
+std::string LabelTemplatePath(const std::string& templatesFolder, const std::string& fileName) {
+    if (fileName.find_first_of("/\\") != std::string::npos || fileName.find("..") != std::string::npos) return {};
+    return (std::filesystem::path(templatesFolder) / fileName).string();
+}
+
+void PrintBarcodeProduct(const std::string& fileParameter, const std::string& templatesFolder,
+                         const std::vector<LotLabelRow>& selectedRows) {
+    // A parameter the module lacks reads "0": it names no file either.
+    if (fileParameter.empty() || fileParameter == "0") {
+        ui::showInfo("Tiene que especificar el nombre del archivo de impresión (Parámetro 'PrintBarcodeFileName')", kLabelTitle);
+        return;
+    }
+    const std::string path = LabelTemplatePath(templatesFolder, fileParameter);
+    if (path.empty() || !ordinaryFileExists(path)) {
+        const std::string shown = path.empty() ? fileParameter : path;
+        ui::showInfo("Archivo de impresión no encontrado '" + shown + "'.", kLabelTitle);
+        return;
+    }
+    const std::string labelTemplate = ReadLabelTemplate(path);
+    if (labelTemplate.empty()) {
+        ui::showInfo("El archivo de impresión '" + path + "' está vacío.", kLabelTitle);
+        return;
+    }
+    double copies = 0;
+    if (!selectedRows.empty()) {
+        const std::string answer = ui::InputBox("Cantidad de copias:", "Impresión de etiqueta de lote");
+        if (answer.find_first_not_of(' ') == std::string::npos ||
+            !engine::readNumber(std::string_view(answer), copies))
+            rt::raise(rt::err::TypeMismatch);
+    }
+    office::LabelPrinter job("Etiquetas de lote");
+    for (const LotLabelRow& row : selectedRows) {
+        const std::string label = LotLabelText(labelTemplate, row);
+        for (double copy = 1; copy <= copies; ++copy) job.print(label);
+    }
+    job.endDoc();
+}
+
+}  // namespace editor

@@ -1,0 +1,85 @@
+#include "WorkbookWriter.h"
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+#include "runtime/Error.h"
+
+namespace office {
+
+namespace {
+
+std::string sheetNameOf(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (std::string_view("[]:*?/\\").find(c) != std::string_view::npos) c = ' ';
+        out += c;
+    }
+    // 31 characters, counted as UTF-8 characters (never cut inside one).
+    std::size_t chars = 0, i = 0;
+    for (; i < out.size(); ++i) {
+        if ((static_cast<unsigned char>(out[i]) & 0xC0) == 0x80) continue;
+        if (++chars > 31) break;
+    }
+    out.resize(i);
+    // A sheet name may not start or end with an apostrophe.
+    while (!out.empty() && (out.front() == '\'' || out.front() == ' ')) out.erase(out.begin());
+    while (!out.empty() && (out.back() == '\'' || out.back() == ' ')) out.pop_back();
+    return out.empty() ? std::string("Hoja1") : out;
+}
+
+void check(lxw_error error, const std::string& path) {
+    if (error != LXW_NO_ERROR)
+        rt::raise(rt::err::PathFileAccess, "No se pudo escribir el libro '" + path + "': " + lxw_strerror(error));
+}
+
+}  // namespace
+
+WorkbookWriter::WorkbookWriter(const std::string& path, std::string_view sheetName) : path_(path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;  // rows go to disk as they are written
+    options.tmpdir = nullptr;
+    book_ = workbook_new_opt(path.c_str(), &options);
+    if (!book_) rt::raise(rt::err::PathFileAccess, "No se pudo crear el libro '" + path + "'.");
+    sheet_ = workbook_add_worksheet(book_, sheetNameOf(sheetName).c_str());
+    if (!sheet_) sheet_ = workbook_add_worksheet(book_, nullptr);
+    bold_ = workbook_add_format(book_);
+    format_set_bold(bold_);
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    if (!book_) return;
+    // Discarded: the library only writes at close, so close into the path and remove it.
+    workbook_close(book_);
+    std::remove(path_.c_str());
+}
+
+void WorkbookWriter::textCell(std::uint32_t row, std::uint16_t col, std::string_view text, bool bold) {
+    const std::string value(text);
+    if (value.empty()) return;  // an empty cell is no cell
+    check(worksheet_write_string(sheet_, row, col, value.c_str(), bold ? bold_ : nullptr), path_);
+}
+
+void WorkbookWriter::numberCell(std::uint32_t row, std::uint16_t col, double value) {
+    check(worksheet_write_number(sheet_, row, col, value, nullptr), path_);
+}
+
+void WorkbookWriter::row(std::uint32_t row, const std::vector<std::string>& texts, bool bold) {
+    for (std::size_t c = 0; c < texts.size(); ++c) textCell(row, static_cast<std::uint16_t>(c), texts[c], bold);
+}
+
+void WorkbookWriter::columnWidth(std::uint16_t col, double characters) {
+    check(worksheet_set_column(sheet_, col, col, characters, nullptr), path_);
+}
+
+void WorkbookWriter::close() {
+    if (!book_) return;
+    lxw_workbook* book = book_;
+    book_ = nullptr;
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR) std::remove(path_.c_str());
+    check(error, path_);
+}
+
+}  // namespace office

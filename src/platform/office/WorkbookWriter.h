@@ -1,0 +1,51 @@
+// A new .xlsx workbook of one worksheet written row by row: text cells and number cells, the
+// first row optionally in bold (captions). The file is written when close() is called; nothing
+// is left at the path when the writer fails.
+//
+//   office::WorkbookWriter book(path, "Facturas");
+//   book.row({"Producto", "Cantidad"}, true);
+//   book.textCell(1, 0, "Tornillo"); book.numberCell(1, 1, 3);
+//   book.close();
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace office {
+
+class WorkbookWriter {
+public:
+    // sheetName is cut to the 31 characters a worksheet name holds, with the characters a sheet
+    // name cannot carry ([]:*?/\) replaced by blanks; empty gives "Hoja1". Raises 75 when the
+    // workbook cannot be started.
+    WorkbookWriter(const std::string& path, std::string_view sheetName);
+    // A workbook never closed is discarded.
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter&) = delete;
+    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+    // Cells by zero-based row and column, rows in ascending order.
+    void textCell(std::uint32_t row, std::uint16_t col, std::string_view text, bool bold = false);
+    void numberCell(std::uint32_t row, std::uint16_t col, double value);
+    // A whole row of text cells from column 0.
+    void row(std::uint32_t row, const std::vector<std::string>& texts, bool bold = false);
+    // The width of a column in characters; set before the first cell is written (rows go to
+    // the file as they are written).
+    void columnWidth(std::uint16_t col, double characters);
+    // Writes the file. Raises 75 with the library's reason when it cannot be written.
+    void close();
+
+private:
+    std::string path_;
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    lxw_format* bold_ = nullptr;
+};
+
+}  // namespace office

@@ -1,0 +1,83 @@
+#include "GridExport.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+#include "FileDialogs.h"
+#include "UnboundGrid.h"
+#include "platform/engine/UserFolders.h"
+#include "platform/office/WorkbookWriter.h"
+#include "runtime/Error.h"
+
+namespace ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fileNamePart(std::string_view title) {
+    std::string out;
+    for (char c : title) {
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 0x20 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos) ? '_' : c;
+    }
+    // No hidden file and no ".." walking out of the folder.
+    while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(out.begin());
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    if (out.size() > 120) out.resize(120);
+    return out.empty() ? std::string("Exportacion") : out;
+}
+
+}  // namespace
+
+void writeGridWorkbook(const UnboundGrid& grid, const std::string& path, std::string_view title) {
+    const std::vector<int> columns = grid.visibleColumns();
+    office::WorkbookWriter book(path, title);
+    std::vector<std::string> captions;
+    captions.reserve(columns.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        captions.push_back(grid.columnCaption(columns[c]).toStdString());
+        // Wide enough for the caption, at least the default width.
+        book.columnWidth(static_cast<std::uint16_t>(c), std::max<double>(8.43, static_cast<double>(captions.back().size()) + 2));
+    }
+    book.row(0, captions, true);
+    const int rows = grid.ItemCount();
+    for (int r = 1; r <= rows; ++r)
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            book.textCell(static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(c),
+                          grid.formattedValue(r, columns[c]).toStdString());
+    book.close();
+}
+
+std::string uniqueWorkbookPath(const std::string& folder, std::string_view title) {
+    const std::string base = fileNamePart(title);
+    for (int n = 0; n < 10000; ++n) {
+        const fs::path path = fs::path(folder) / (n == 0 ? base + ".xlsx" : base + " (" + std::to_string(n) + ").xlsx");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path.string();
+        }
+        if (errno != EEXIST) break;
+    }
+    rt::raise(rt::err::PathFileAccess, "No se pudo crear un archivo nuevo en " + folder);
+}
+
+std::string ExportJanusToExcel(const UnboundGrid& grid, std::string_view title) {
+    const std::string path = uniqueWorkbookPath(engine::userOutputFolder("Excel"), title);
+    try {
+        writeGridWorkbook(grid, path, title);
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        throw;
+    }
+    RunShellExecute("OPEN", path);
+    return path;
+}
+
+}  // namespace ui
