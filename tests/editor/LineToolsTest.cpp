@@ -350,8 +350,6 @@ TEST(RecoveryDate, EveryLineTakesTheDate) {
     }
 }
 
-}  // namespace
-
 // ---- What lines need in the header ----------------------------------------------------------------
 
 TEST(PartyRequirementTable, EachRecipientKindNamesWhatItNeeds) {
@@ -382,3 +380,5 @@ TEST(PartyRequirementTable, EachRecipientKindNamesWhatItNeeds) {
         EXPECT_EQ(r.focus, c.focus) << c.kind;
     }
 }
+
+}  // namespace

@@ -342,4 +342,16 @@ TEST_F(LineToolsWindow, TwoSelectedRowsPrintTheirLabelsFromTheTemplatesFolder) {
     EXPECT_EQ(bytes, first + first + third + third);
 }
 
+TEST_F(ExcelImportWindow, ADocumentWithoutItsPartyAsksForItBeforeAnyFile) {
+    open(0);
+    ui::ScriptedUser user(out);
+    user.addFile(workbook);
+    const std::string printed = runScripted("ImportExcelFile", user);
+    EXPECT_NE(printed.find("Documento: Tiene que escoger un cliente antes de seleccionar un producto en la lista."),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("[file]"), std::string::npos) << printed;
+    EXPECT_EQ(shown, 0);
+}
+
 }  // namespace linetoolswindowtest
