@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kColorMixTitle = "Coloración";
 constexpr const char* kColorMixModule = "Coloraciones";
 
-std::int32_t storedLink(engine::Engine& eng, std::int32_t documentItemID) {
+std::int32_t colorMixLink(engine::Engine& eng, std::int32_t documentItemID) {
     return engine::toId(engine::getValue(
         eng.DLookup("ColorMixDocumentID", "docDocumentItem", "DocumentItemID=?", {rt::Variant(documentItemID)})));
 }
@@ -66,7 +66,7 @@ std::int32_t OpenColorMix(engine::Engine& eng, const ColorMixLine& line) {
         ui::showInfo("Guarde el documento antes de abrir la coloración de esta línea.", kColorMixTitle);
         return 0;
     }
-    std::int32_t mixID = storedLink(eng, line.DocumentItemID);
+    std::int32_t mixID = colorMixLink(eng, line.DocumentItemID);
     if (mixID != 0) return mixID;
     const std::int32_t moduleID = eng.GetModuleID(kColorMixModule);
     if (moduleID == 0) {

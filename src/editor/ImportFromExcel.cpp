@@ -19,19 +19,19 @@ constexpr const char* kImportTitle = "Importar archivo Excel";
 constexpr int kFirstCopiedPosition = 2;  // position 1 is DocumentItemID, which stays the new line's
 constexpr int kLastPosition = model::clsDocumentItem::kStandardColumns + model::clsDocumentItem::kExtraSlots;
 
-std::shared_ptr<model::clsDocumentItems> standInDialog(const ExcelImportRequest&) {
+std::shared_ptr<model::clsDocumentItems> standInImportDialog(const ExcelImportRequest&) {
     ui::showInfo("La importación de líneas desde Excel no está disponible en esta instalación.", kImportTitle);
     return nullptr;
 }
 
-ExcelImportDialog& installedDialog() {
+ExcelImportDialog& installedImportDialog() {
     static ExcelImportDialog dialog;
     return dialog;
 }
 
 }  // namespace
 
-ExcelImportDialog setExcelImportDialog(ExcelImportDialog dialog) { return std::exchange(installedDialog(), std::move(dialog)); }
+ExcelImportDialog setExcelImportDialog(ExcelImportDialog dialog) { return std::exchange(installedImportDialog(), std::move(dialog)); }
 
 std::string excelFileProblem(const std::string& path) {
     namespace fs = std::filesystem;
@@ -56,8 +56,8 @@ int ImportFromExcel(engine::Engine& eng, model::clsDocumentItems& lines, const s
         request.SupplierID = engine::toId(engine::getValue(
             eng.DLookup("SupplierID", "orgSupplier", "BusinessEntityID=?",
                         {rt::Variant(rt::CLng(engine::toNumber(engine::getValue(window.BusinessEntityID))))})));
-    const ExcelImportDialog& dialog = installedDialog();
-    const std::shared_ptr<model::clsDocumentItems> imported = dialog ? dialog(request) : standInDialog(request);
+    const ExcelImportDialog& dialog = installedImportDialog();
+    const std::shared_ptr<model::clsDocumentItems> imported = dialog ? dialog(request) : standInImportDialog(request);
     if (!imported) return 0;
     int added = 0;
     for (const auto& from : *imported) {

@@ -18,10 +18,10 @@ namespace {
 
 constexpr const char* kLabelTitle = "Impresión de código de barras";
 
-std::string cellText(const rt::Variant& v) { return office::toCodePage1252(engine::textOf(v)); }
+std::string labelCellText(const rt::Variant& v) { return office::toCodePage1252(engine::textOf(v)); }
 
 // Whether the path is a plain file a user would see (a regular file, not a hidden one).
-bool ordinaryFileExists(const std::string& path) {
+bool ordinaryTemplateExists(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path p(path);
@@ -59,13 +59,13 @@ std::string ReadLabelTemplate(const std::string& path) {
 std::string LotLabelText(const std::string& labelTemplate, const LotLabelRow& row) {
     std::string text = labelTemplate;
     const std::pair<const char*, std::string> fields[] = {
-        {"[ProductID]", cellText(row.ProductID)},
-        {"[ProductKey]", cellText(row.ProductKey)},
-        {"[Description]", cellText(row.Description)},
-        {"[Unit]", cellText(row.Unit)},
-        {"[Quantity]", cellText(row.Quantity)},
-        {"[Lot]", cellText(row.Lot)},
-        {"[ExpirationDate]", cellText(row.ExpirationDate)},
+        {"[ProductID]", labelCellText(row.ProductID)},
+        {"[ProductKey]", labelCellText(row.ProductKey)},
+        {"[Description]", labelCellText(row.Description)},
+        {"[Unit]", labelCellText(row.Unit)},
+        {"[Quantity]", labelCellText(row.Quantity)},
+        {"[Lot]", labelCellText(row.Lot)},
+        {"[ExpirationDate]", labelCellText(row.ExpirationDate)},
         {"[BarcodeLote]", office::toCodePage1252(BarcodeLote(row))},
     };
     for (const auto& [placeholder, value] : fields) text = rt::Replace(text, placeholder, value);
@@ -85,7 +85,7 @@ void PrintBarcodeProduct(const std::string& fileParameter, const std::string& te
         return;
     }
     const std::string path = LabelTemplatePath(templatesFolder, fileParameter);
-    if (path.empty() || !ordinaryFileExists(path)) {
+    if (path.empty() || !ordinaryTemplateExists(path)) {
         const std::string shown = path.empty() ? fileParameter : path;
         ui::showInfo("Archivo de impresión no encontrado '" + shown + "'.", kLabelTitle);
         return;

@@ -20,15 +20,15 @@ std::string& jobFileSetting() {
 }
 
 // Code points 128-159 of Windows-1252, in order ("" where the code page has no character).
-constexpr char32_t kHighTable[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char byteFor(char32_t cp) {
+char cp1252ByteFor(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
     for (int i = 0; i < 32; ++i)
-        if (kHighTable[i] != 0 && kHighTable[i] == cp) return static_cast<char>(0x80 + i);
+        if (kCp1252High[i] != 0 && kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
     return '?';
 }
 
@@ -114,7 +114,7 @@ std::string toCodePage1252(std::string_view utf8) {
                 break;
             }
             for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-            out += byteFor(cp);
+            out += cp1252ByteFor(cp);
         } else {
             // ASCII, or a stray byte kept as it is.
             out += static_cast<char>(c);

@@ -29,7 +29,7 @@ std::string sheetNameOf(std::string_view name) {
     return out.empty() ? std::string("Hoja1") : out;
 }
 
-void check(lxw_error error, const std::string& path) {
+void checkWorkbookCall(lxw_error error, const std::string& path) {
     if (error != LXW_NO_ERROR)
         rt::raise(rt::err::PathFileAccess, "No se pudo escribir el libro '" + path + "': " + lxw_strerror(error));
 }
@@ -58,11 +58,11 @@ WorkbookWriter::~WorkbookWriter() {
 void WorkbookWriter::textCell(std::uint32_t row, std::uint16_t col, std::string_view text, bool bold) {
     const std::string value(text);
     if (value.empty()) return;  // an empty cell is no cell
-    check(worksheet_write_string(sheet_, row, col, value.c_str(), bold ? bold_ : nullptr), path_);
+    checkWorkbookCall(worksheet_write_string(sheet_, row, col, value.c_str(), bold ? bold_ : nullptr), path_);
 }
 
 void WorkbookWriter::numberCell(std::uint32_t row, std::uint16_t col, double value) {
-    check(worksheet_write_number(sheet_, row, col, value, nullptr), path_);
+    checkWorkbookCall(worksheet_write_number(sheet_, row, col, value, nullptr), path_);
 }
 
 void WorkbookWriter::row(std::uint32_t row, const std::vector<std::string>& texts, bool bold) {
@@ -70,7 +70,7 @@ void WorkbookWriter::row(std::uint32_t row, const std::vector<std::string>& text
 }
 
 void WorkbookWriter::columnWidth(std::uint16_t col, double characters) {
-    check(worksheet_set_column(sheet_, col, col, characters, nullptr), path_);
+    checkWorkbookCall(worksheet_set_column(sheet_, col, col, characters, nullptr), path_);
 }
 
 void WorkbookWriter::close() {
@@ -79,7 +79,7 @@ void WorkbookWriter::close() {
     book_ = nullptr;
     const lxw_error error = workbook_close(book);
     if (error != LXW_NO_ERROR) std::remove(path_.c_str());
-    check(error, path_);
+    checkWorkbookCall(error, path_);
 }
 
 }  // namespace office

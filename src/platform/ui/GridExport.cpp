@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fileNamePart(std::string_view title) {
+std::string workbookFileNamePart(std::string_view title) {
     std::string out;
     for (char c : title) {
         const auto u = static_cast<unsigned char>(c);
@@ -54,7 +54,7 @@ void writeGridWorkbook(const UnboundGrid& grid, const std::string& path, std::st
 }
 
 std::string uniqueWorkbookPath(const std::string& folder, std::string_view title) {
-    const std::string base = fileNamePart(title);
+    const std::string base = workbookFileNamePart(title);
     for (int n = 0; n < 10000; ++n) {
         const fs::path path = fs::path(folder) / (n == 0 ? base + ".xlsx" : base + " (" + std::to_string(n) + ").xlsx");
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
