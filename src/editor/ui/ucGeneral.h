@@ -253,6 +253,9 @@ public:
     // otherwise it tells the user and puts the focus on the missing list.
     bool ValidateCboBusinessEntity();
     std::shared_ptr<model::clsProducts> ColorMixProducts;
+    // Putting a product into a line (ucGeneralProductLine.cpp): the grid's current row filled
+    // from the product; every caller runs UpdateTotal afterwards.
+    void FillItemFromProduct(std::int32_t productID);
 
     const rt::MemberTable& extraMembers() const override;
 
