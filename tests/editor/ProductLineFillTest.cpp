@@ -9,7 +9,7 @@
 #include <set>
 
 #include "editor/ProductLineFill.h"
-#include "editor/ProductLineRow.h"
+#include "PlainLineRow.h"
 #include "model/ModelFixture.h"
 #include "platform/engine/Values.h"
 
@@ -19,26 +19,7 @@ using editor::ProductLineDocument;
 using editor::ProductLineFill;
 using editor::ProductLineServices;
 using editor::ProductLineState;
-
-class PlainRow : public editor::ProductLineRow {
-public:
-    explicit PlainRow(std::set<std::string> columns) : columns_(std::move(columns)) {}
-    rt::Variant cell(std::string_view key) const override {
-        auto f = cells.find(std::string(key));
-        return f == cells.end() ? rt::Variant() : f->second;
-    }
-    void setCell(std::string_view key, const rt::Variant& value) override {
-        if (hasColumn(key)) cells[std::string(key)] = value;
-    }
-    bool hasColumn(std::string_view key) const override { return columns_.count(std::string(key)) > 0; }
-    double number(const char* key) const { return engine::toNumber(engine::getValue(cell(key))); }
-    std::string text(const char* key) const { return engine::textOf(cell(key)); }
-
-    std::map<std::string, rt::Variant> cells;
-
-private:
-    std::set<std::string> columns_;
-};
+using linetest::PlainRow;
 
 std::set<std::string> lineColumns(bool pallets) {
     std::set<std::string> c = {"Description", "ProductID", "Unit", "CoefUnit", "DiscountPerc", "DiscountSalePrice",

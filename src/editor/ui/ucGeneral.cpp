@@ -146,6 +146,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::AfterDelete, this, [this] { grid().setRedraw(true); });
     connect(&g, &ui::UnboundGrid::UnboundDelete, this, &ucGeneral::jgdItems_UnboundDelete);
     connect(&g, &ui::UnboundGrid::ListValueChosen, this, &ucGeneral::jgdItems_ListValueChosen);
+    connect(&g, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItems_ColumnUpdated);
     connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
     connectPartyControls();

@@ -24,6 +24,7 @@
 #include "editor/PartyRoleRows.h"
 #include "editor/ItemGridColumns.h"
 #include "editor/ItemsBinding.h"
+#include "editor/ItemCellEdit.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/TagBinding.h"
 #include "runtime/Variant.h"
@@ -256,6 +257,11 @@ public:
     // Putting a product into a line (ucGeneralProductLine.cpp): the grid's current row filled
     // from the product; every caller runs UpdateTotal afterwards.
     void FillItemFromProduct(std::int32_t productID);
+    // Item cell editing (ucGeneralCellEdit.cpp): the rule of the edited column on the grid's
+    // current row, then the totals and the delivery status. Idle while SkipColumnUpdated is set.
+    void jgdItems_ColumnUpdated(int colIndex);
+    bool SkipColumnUpdated = false;
+    ItemCellState& cellEditState() noexcept { return cellEdit_; }
 
     const rt::MemberTable& extraMembers() const override;
 
@@ -368,6 +374,9 @@ private:
     double PriceRate_ = 0;
     bool applyingParty_ = false;
     bool reselectingCurrency_ = false;
+
+    // Item cell editing: the product lists and the interest flag kept between edits.
+    ItemCellState cellEdit_;
 };
 
 }  // namespace editor

@@ -1,6 +1,7 @@
 // Putting a product into a line on the editor's grid: the grid's current row as the row of the
 // Qt-free ProductLineFill, the window's and the header's values it reads, and the price list
 // dialog it asks through.
+#include "CurrentGridRow.h"
 #include "ModuleParameterAccess.h"
 #include "editor/ProductLineFill.h"
 #include "editor/ProductLineRow.h"
@@ -16,33 +17,6 @@
 namespace editor {
 
 namespace {
-
-// The grid's current row by column key.
-class CurrentGridRow : public ProductLineRow {
-public:
-    explicit CurrentGridRow(ui::UnboundGrid& grid) : grid_(grid) {}
-    rt::Variant cell(std::string_view key) const override {
-        const int c = index(key);
-        return c > 0 ? grid_.Value(c) : rt::Variant();
-    }
-    void setCell(std::string_view key, const rt::Variant& value) override {
-        const int c = index(key);
-        if (c <= 0) return;
-        // A read-only column (the product's stock) is made writable for the moment of the write.
-        ui::GridColumn& column = grid_.column(c);
-        const bool selectable = column.Selectable;
-        column.Selectable = true;
-        grid_.setValue(c, value);
-        column.Selectable = selectable;
-    }
-    bool hasColumn(std::string_view key) const override { return index(key) > 0; }
-
-private:
-    int index(std::string_view key) const {
-        return grid_.columnIndex(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
-    }
-    ui::UnboundGrid& grid_;
-};
 
 std::int32_t productLineWhole(const rt::ObjectRef& frm, const char* name) {
     return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
