@@ -113,20 +113,18 @@ bool ItemCellEdit::quantity() {
 
 void ItemCellEdit::storeSupplierCost(std::int32_t productID, double price, std::int32_t currencyID, bool withReference) {
     engine::DataLayer& db = eng_.db();
-    engine::RecordsetRef rs = db.GetRecordset("SELECT * FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?",
-                                              engine::Access::Updatable,
-                                              {rt::Variant(productID), rt::Variant(state_.SupplierID)});
-    engine::requireOpen(db, rs);
-    if (rs->eof()) rs->AddNew();
-    rs->setValue("ProductID", rt::Variant(productID));
-    rs->setValue("SupplierID", rt::Variant(state_.SupplierID));
-    rs->setValue("CostPrice", rt::Variant(price));
-    rs->setValue("CurrencyID", rt::Variant(currencyID));
+    const engine::Params key = {rt::Variant(productID), rt::Variant(state_.SupplierID)};
+    const bool exists =
+        engine::toNumber(db.ExecuteScalar("SELECT COUNT(*) FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?", key)) > 0;
+    if (!exists)
+        db.Execute("INSERT INTO orgProductSupplier (ProductID, SupplierID) VALUES (?, ?)", key);
+    db.Execute("UPDATE orgProductSupplier SET CostPrice=?, CurrencyID=? WHERE ProductID=? AND SupplierID=?",
+               {rt::Variant(price), rt::Variant(currencyID), key[0], key[1]});
     if (withReference) {
         const std::string reference = text("ProductSupplierKey");
-        rs->setValue("RefSupplier", reference.empty() ? rt::Variant::null() : rt::Variant(reference));
+        db.Execute("UPDATE orgProductSupplier SET RefSupplier=? WHERE ProductID=? AND SupplierID=?",
+                   {reference.empty() ? rt::Variant::null() : rt::Variant(reference), key[0], key[1]});
     }
-    rs->Update();
 }
 
 bool ItemCellEdit::unitPrice() {
@@ -134,14 +132,13 @@ bool ItemCellEdit::unitPrice() {
     if (!text("UnitPrice").empty()) lineTotal();
     const std::int32_t product = rowProduct();
     if (doc_.DocRecipient != 2 || price <= 0 || state_.SupplierID <= 0 || product <= 0) return true;
-    const rt::Variant stored = eng_.db().ExecuteScalar(
-        "SELECT CostPrice FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?",
-        {rt::Variant(product), rt::Variant(state_.SupplierID)});
-    const bool exists = eng_.db().ExecuteScalar("SELECT COUNT(*) FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?",
-                                                {rt::Variant(product), rt::Variant(state_.SupplierID)})
-                            .toBool();
-    if (!exists) return true;
-    const double cost = engine::toNumber(engine::getValue(stored));
+    engine::RecordsetRef relation =
+        eng_.db().GetRecordset("SELECT CostPrice FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?",
+                               {rt::Variant(product), rt::Variant(state_.SupplierID)});
+    engine::requireOpen(eng_.db(), relation);
+    // Without a relation nothing is stored.
+    if (relation->eof()) return true;
+    const double cost = engine::toNumber(engine::getValue(relation->value("CostPrice")));
     bool store = cost == 0;
     if (!store && std::abs(price - cost) >= 0.005)
         store = ui::askYesNo("¿Desea actualizar el precio de este producto en relación con este proveedor?",
@@ -163,15 +160,12 @@ bool ItemCellEdit::lineRate() {
     if (doc_.DocRecipient == 1) {
         if (!ui::askYesNo("Desea asociar este precio a este cliente?", "Documento")) return true;
         engine::DataLayer& db = eng_.db();
-        engine::RecordsetRef rs = db.GetRecordset(
-            "SELECT * FROM orgProductCustomerSalePrice WHERE ProductID=? AND CustomerID=?", engine::Access::Updatable,
-            {rt::Variant(product), rt::Variant(doc_.CustomerID)});
-        engine::requireOpen(db, rs);
-        if (rs->eof()) rs->AddNew();
-        rs->setValue("ProductID", rt::Variant(product));
-        rs->setValue("CustomerID", rt::Variant(doc_.CustomerID));
-        rs->setValue("SalePrice", rt::Variant(price));
-        rs->Update();
+        const engine::Params key = {rt::Variant(product), rt::Variant(doc_.CustomerID)};
+        if (engine::toNumber(db.ExecuteScalar(
+                "SELECT COUNT(*) FROM orgProductCustomerSalePrice WHERE ProductID=? AND CustomerID=?", key)) == 0)
+            db.Execute("INSERT INTO orgProductCustomerSalePrice (ProductID, CustomerID) VALUES (?, ?)", key);
+        db.Execute("UPDATE orgProductCustomerSalePrice SET SalePrice=? WHERE ProductID=? AND CustomerID=?",
+                   {rt::Variant(price), key[0], key[1]});
     } else if (doc_.DocRecipient == 2) {
         if (ui::askYesNo("Desea asociar este precio a este proveedor?", "Documento"))
             storeSupplierCost(product, price, doc_.CurrencyID, false);

@@ -192,7 +192,8 @@ void ItemCellEdit::productKey() {
     const std::int32_t m2 = engine::toId(engine::getValue(eng_.Dlookupvalue("MatrixID2", "orgProduct", "ProductID=?", {rt::Variant(id)})));
     // A size/colour product whose keys are still missing gets no stock warning yet.
     if (!((text("MatrixKey1").empty() && m1 > 0) || (text("MatrixKey2").empty() && m2 > 0))) checkQuantityPresent(id);
-    if (text("ProductKey") == "INTEREST") state_.UseInterest = true;
+    // The key as typed, exactly: "interest" raises nothing.
+    if (key == "INTEREST") state_.UseInterest = true;
 }
 
 void ItemCellEdit::supplierKey() {
