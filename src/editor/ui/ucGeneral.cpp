@@ -151,6 +151,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
     connectPartyControls();
     connectPayrollGrids();
+    connectDepotControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -579,6 +580,29 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         rt::Member{"ValidateCboBusinessEntity", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        return rt::Variant(ui::panelOf<ucGeneral>(self).ValidateCboBusinessEntity());
+                   }},
+        // Depot, folio series and the product of a line.
+        rt::Member{"DepotID", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DepotID()); }},
+        rt::Member{"FillFolioPrefixCombo", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).FillFolioPrefixCombo();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SelectFolioPrefix", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).SelectFolioPrefix(rt::CStr(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"LoadBusinessEntityDepots", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).LoadBusinessEntityDepots();
+                       return rt::Variant();
+                   }},
+        rt::Member{"FillItemFromProduct", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).FillItemFromProduct(rt::CLng(args.at(0)));
+                       return rt::Variant();
                    }},
     };
     return table;

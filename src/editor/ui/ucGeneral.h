@@ -49,6 +49,7 @@ namespace finance {
 class clsDocumentPaymentAgendas;
 }  // namespace finance
 namespace ui {
+class ItemDataCombo;
 class UnboundGrid;
 class GridRowValues;
 }  // namespace ui
@@ -262,6 +263,15 @@ public:
     void jgdItems_ColumnUpdated(int colIndex);
     bool SkipColumnUpdated = false;
     ItemCellState& cellEditState() noexcept { return cellEdit_; }
+    // Depot and folio series (ucGeneralDepot.cpp): the document's depot (the from-depot for
+    // type 47 and depot documents), the depot change with its lines and series, the series list
+    // of the depot, a stored series selected (added when missing), the party's branches.
+    std::int32_t DepotID() const;
+    std::int32_t DepotIDOnFocus = 0;
+    void cboDepot_SelectionChanged();
+    void FillFolioPrefixCombo();
+    void SelectFolioPrefix(const std::string& serie);
+    void LoadBusinessEntityDepots();
 
     const rt::MemberTable& extraMembers() const override;
 
@@ -377,6 +387,10 @@ private:
 
     // Item cell editing: the product lists and the interest flag kept between edits.
     ItemCellState cellEdit_;
+    // Depot and folio series.
+    void connectDepotControls();
+    ui::ItemDataCombo* depotCombo(const char* name) const;
+    std::string defaultFolioPrefix(std::int32_t depot) const;
 };
 
 }  // namespace editor

@@ -430,7 +430,8 @@ void ucGeneral::SetDefaultValues(engine::Engine& eng) {
 void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     const std::int32_t id = frmLong(Frm, "ID");
     const std::int32_t recipient = frmLong(Frm, "DocRecipient");
-    // SetShowAddendaByModuleType and LoadBusinessEntityDepots (header) run here.
+    // SetShowAddendaByModuleType (header) runs here.
+    step([&] { LoadBusinessEntityDepots(); });
     step([&] {
         if (!textValue(row.value("DateDocument")).empty()) DocumentDateTime = row.value("DateDocument");
     });
@@ -470,7 +471,12 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
         setWindowMember(Frm, "Deleted", rt::Variant(!row.value("DeletedOn").isNull()));
     });
     step([&] { SetBackColorControlsBasedOnCancelledStatus(); });
-    // FillFolioPrefixCombo and SelectFolioPrefix (header) run here for a stored series.
+    // The depot's series, and the stored one even when the depot no longer lists it.
+    step([&] {
+        FillFolioPrefixCombo();
+        const std::string stored = textValue(row.value("FolioPrefix"));
+        if (!stored.empty()) SelectFolioPrefix(stored);
+    });
     step([&] {
         if (auto* c = qobject_cast<QCheckBox*>(control(QStringLiteral("chkValidated"))))
             c->setChecked(!row.value("ValidatedOn").isNull());
@@ -568,7 +574,7 @@ void ucGeneral::newDocumentHeader(engine::Engine& eng) {
     });
     step([&] { setWidgetText("lblSourceDocument", QString()); });
     step([&] { setComboByItemData("cboProject", frmLong(Frm, "ProjectID")); });
-    // FillFolioPrefixCombo (header) lists the series of the chosen depot here.
+    step([&] { FillFolioPrefixCombo(); });
 }
 
 // Load step 28: the first reason that applies locks the stored document.
