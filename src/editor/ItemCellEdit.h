@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -54,6 +55,8 @@ struct ItemCellState {
     std::int32_t SupplierID = 0;
     bool UseInterest = false;
     std::shared_ptr<model::clsProducts> DescriptionProducts;
+    // DescriptionProducts by name: the first entry of each name (kept with the list).
+    std::unordered_map<std::string, std::int32_t> DescriptionIndex;
     std::shared_ptr<model::clsProducts> CustomerKeyProducts;
     std::shared_ptr<model::clsProducts> SupplierProducts;
 };
@@ -97,6 +100,7 @@ private:
     void productKey();
     void supplierKey();
     std::int32_t findByDescription(const std::string& text);
+    void loadDescriptionProducts();
     std::int32_t addProduct(const std::string& text);
     void relateToSupplier(std::int32_t productID);
     bool canAddProducts();

@@ -42,8 +42,17 @@ std::string ItemCellEdit::productFilter() const {
     return doc_.DescriptionFilter == "0" ? std::string() : doc_.DescriptionFilter;
 }
 
+void ItemCellEdit::loadDescriptionProducts() {
+    state_.DescriptionProducts = std::make_shared<model::clsProducts>();
+    state_.DescriptionProducts->Load(0, 0, productFilter(), "ProductName", 0);
+    // Names compared exactly (upper and lower case distinct); the first entry of a name wins.
+    state_.DescriptionIndex.clear();
+    for (const auto& product : *state_.DescriptionProducts)
+        state_.DescriptionIndex.emplace(product->ProductName, product->ProductID);
+}
+
 std::int32_t ItemCellEdit::findByDescription(const std::string& typed) {
-    if (auto p = state_.DescriptionProducts->GetProductName(typed)) return p->ProductID;
+    if (auto found = state_.DescriptionIndex.find(typed); found != state_.DescriptionIndex.end()) return found->second;
     // Customer documents find in the database only products that are for sale.
     const std::string forSale = doc_.DocRecipient == 1 ? " AND AvailableForSale<>0" : "";
     std::int32_t id = engine::toId(engine::getValue(
@@ -63,10 +72,7 @@ void ItemCellEdit::description() {
                      "Documento");
         row_.setCell("Description", rt::Variant(typed));
     }
-    if (!state_.DescriptionProducts && doc_.ItemDescription == 1) {
-        state_.DescriptionProducts = std::make_shared<model::clsProducts>();
-        state_.DescriptionProducts->Load(0, 0, productFilter(), "ProductName", 0);
-    }
+    if (!state_.DescriptionProducts && doc_.ItemDescription == 1) loadDescriptionProducts();
     std::int32_t id = 0;
     if (state_.DescriptionProducts) {
         id = findByDescription(typed);
@@ -124,8 +130,7 @@ std::int32_t ItemCellEdit::addProduct(const std::string& name) {
     }
     row_.setCell("ProductID", rt::Variant(id));
     // The list again, with the module's filter: products it leaves out stay out of the list.
-    state_.DescriptionProducts = std::make_shared<model::clsProducts>();
-    state_.DescriptionProducts->Load(0, 0, productFilter(), "ProductName", 0);
+    loadDescriptionProducts();
     if (doc_.DocRecipient == 2) {
         engine::RecordsetRef rs =
             db.GetRecordset("SELECT * FROM orgProductSupplier WHERE ProductID is Null", engine::Access::Updatable);
