@@ -9,6 +9,7 @@
 #include "editor/ui/ucGeneral.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ScriptControls.h"
 #include "platform/ui/UnboundGrid.h"
 
@@ -99,6 +100,42 @@ TEST_F(CellEditWindow, SkipColumnUpdatedKeepsTheHandlerIdle) {
     type(1, "Quantity", "3");
     EXPECT_EQ(p.Calculator, calculator);
     EXPECT_DOUBLE_EQ(number(p, 1, "Total"), 370);
+}
+
+// A quantity typed on a transfer or depot exit warns when the header's depot holds less; other
+// documents say nothing.
+TEST_F(CellEditWindow, AQuantityAboveWhatTheDepotHoldsIsToldOnDepotDocuments) {
+    struct Case {
+        const char* what;
+        int type;
+        double present;  // 0: no stock row
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"3 present for 5", 17, 3, "Solo hay 3 unidade(s) presente en este almacén"},
+        {"1 present", 18, 1, "Solo hay 1 unidad presente en este almacén"},
+        {"no stock row", 17, 0, "No hay unidades presente en este almacén"},
+        {"5 present", 17, 5, ""},
+        {"an invoice", 5, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM orgProductKardex WHERE ProductID = 1");
+        if (c.present > 0)
+            exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled, DocumentID) VALUES (1, 1, ?, 0, 0)",
+                 {rt::Variant(c.present)});
+        editor::ucGeneral& p = open(7);
+        rt::letProperty(rt::Variant(rt::ObjectRef(current())), "DocumentTypeID", rt::Variant(c.type));
+        auto* depot = static_cast<ui::ItemDataCombo*>(p.control("cboDepot"));
+        depot->setListIndex(depot->findItemData(1));
+        messages.clear();
+        type(1, "Quantity", "5");
+        std::vector<std::string> told;
+        for (const auto& e : messages.entries()) told.push_back(e.title + ": " + e.text);
+        EXPECT_EQ(told, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Validación: " + c.message});
+        messages.queueAnswer(ui::MsgResult::No);
+        closeWindow(*current());
+    }
 }
 
 }  // namespace
