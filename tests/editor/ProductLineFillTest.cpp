@@ -259,4 +259,50 @@ TEST_F(ProductLineDb, BadIdsTakeTheNotFoundPathAndNullFieldsFillZeroAndEmptyText
     EXPECT_TRUE(nulls.cells.count("Total"));
 }
 
+// Product 7 has a size matrix and may not go below zero: without its key its own quantity counts
+// as available (no warning); with a key the shortfall is told. The matrix dialog gets the line as
+// its template only when UseFormMatrixCapture is "1"; confirmed, the grid takes the lines' count.
+TEST_F(ProductLineDb, MatrixProductsWarnWithTheirKeysAndOpenTheCaptureWhenConfigured) {
+    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, Unit, UnitSale, UnitFiscal, "
+         "MatrixID1, CanSaleNegative, SalePriceTypeID) VALUES (7, 'PLA', 'Playera', 90, 3, 'PZA', 'PZA', 'PZA', 4, 0, 9)");
+    ProductLineDocument doc = customerDocument();
+    std::vector<editor::MatrixLineTemplate> shown;
+    int refreshed = 0, counted = 0;
+    auto run = [&](std::map<std::string, rt::Variant> preset, bool confirm) {
+        PlainRow row(lineColumns(false));
+        row.cells = std::move(preset);
+        ProductLineState state;
+        ProductLineServices services;
+        services.CaptureMatrix = [&](const editor::MatrixLineTemplate& t) {
+            shown.push_back(t);
+            return confirm;
+        };
+        services.RefreshGrid = [&] { ++refreshed; };
+        services.TakeLinesCount = [&] { ++counted; };
+        ProductLineFill(*eng, row, doc, state, services).FillItemFromProduct(7);
+        EXPECT_TRUE(state.ProductIsMatrix);
+        return row;
+    };
+    run({{"Quantity", rt::Variant(3.0)}}, false);
+    EXPECT_TRUE(messages.entries().empty());
+    EXPECT_TRUE(shown.empty());
+    run({{"Quantity", rt::Variant(3.0)}, {"MatrixKey1", rt::Variant("M")}}, false);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "Este producto solo tiene 0.00 PZA disponibles y no se puede vender en negativo");
+    EXPECT_EQ(messages.last().title, "Disponibilidad");
+    eng->SaveDefaultValue("UseFormMatrixCapture", rt::Variant("1"));
+    run({{"Quantity", rt::Variant(2.0)}, {"MatrixKey1", rt::Variant("M")}}, false);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].ProductID, 7);
+    EXPECT_EQ(shown[0].Description, "Playera");
+    EXPECT_DOUBLE_EQ(shown[0].UnitPrice, 90);
+    EXPECT_DOUBLE_EQ(shown[0].Total, 180);
+    EXPECT_EQ(shown[0].Unit, "PZA");
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(counted, 0);
+    run({{"Quantity", rt::Variant(2.0)}, {"MatrixKey1", rt::Variant("M")}}, true);
+    EXPECT_EQ(refreshed, 3);
+    EXPECT_EQ(counted, 1);
+}
+
 }  // namespace

@@ -57,7 +57,8 @@ void ucGeneral::jgdItems_ColumnUpdated(int colIndex) {
 
         cellEdit_.SupplierID = SupplierID;
         cellEdit_.UseInterest = ItemsUseInterest;
-        if (!cellEdit_.SupplierProducts) cellEdit_.SupplierProducts = searchLists_.SupplierKeyProducts;
+        // The supplier list the grid set-up or the party selection holds now.
+        cellEdit_.SupplierProducts = searchLists_.SupplierKeyProducts;
         ItemCellServices services;
         services.FillItemFromProduct = [this](std::int32_t id) { FillItemFromProduct(id); };
         services.UpdateTotal = [this] { UpdateTotal(true); };
