@@ -305,4 +305,20 @@ TEST_F(ProductLineDb, MatrixProductsWarnWithTheirKeysAndOpenTheCaptureWhenConfig
     EXPECT_EQ(counted, 1);
 }
 
+// A product that may not go below zero with a negative stock in the line's depot: the first of
+// the three messages; the line is filled all the same.
+TEST_F(ProductLineDb, ANegativeStockIsToldAndTheLineStillFilled) {
+    exec("UPDATE orgProduct SET CanSaleNegative = 0 WHERE ProductID = 1");
+    exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled, DocumentID) VALUES (1, 1, -2, 0, 0)");
+    ProductLineDocument doc = customerDocument();
+    doc.DepotID = 1;
+    const PlainRow row = fill(1, doc, {{"Quantity", rt::Variant(1.0)}});
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "Este producto no tiene disponibilidad y no se puede vender en negativo");
+    EXPECT_EQ(messages.last().title, "Disponibilidad");
+    EXPECT_EQ(messages.last().icon, ui::MsgIcon::Information);
+    EXPECT_DOUBLE_EQ(row.number("UnitPrice"), 10);
+    EXPECT_DOUBLE_EQ(row.number("Total"), 10);
+}
+
 }  // namespace
