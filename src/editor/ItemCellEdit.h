@@ -103,6 +103,8 @@ private:
     void loadDescriptionProducts();
     std::int32_t addProduct(const std::string& text);
     void relateToSupplier(std::int32_t productID);
+    // The relation row of the product to the editor's supplier (the row's price and reference).
+    void addSupplierRelation(std::int32_t productID);
     bool canAddProducts();
     std::string productFilter() const;
 

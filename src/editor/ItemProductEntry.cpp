@@ -131,19 +131,7 @@ std::int32_t ItemCellEdit::addProduct(const std::string& name) {
     row_.setCell("ProductID", rt::Variant(id));
     // The list again, with the module's filter: products it leaves out stay out of the list.
     loadDescriptionProducts();
-    if (doc_.DocRecipient == 2) {
-        engine::RecordsetRef rs =
-            db.GetRecordset("SELECT * FROM orgProductSupplier WHERE ProductID is Null", engine::Access::Updatable);
-        engine::requireOpen(db, rs);
-        rs->AddNew();
-        rs->setValue("ProductID", rt::Variant(id));
-        rs->setValue("SupplierID", rt::Variant(state_.SupplierID));
-        rs->setValue("CostPrice", rt::Variant(number("UnitPrice")));
-        rs->setValue("CurrencyID", rt::Variant(doc_.WindowCurrencyID != 0 ? doc_.WindowCurrencyID : eng_.CurrencyID()));
-        const std::string reference = text("ProductSupplierKey");
-        if (!reference.empty()) rs->setValue("RefSupplier", rt::Variant(reference));
-        rs->Update();
-    }
+    if (doc_.DocRecipient == 2) addSupplierRelation(id);
     return id;
 }
 
@@ -158,6 +146,10 @@ void ItemCellEdit::relateToSupplier(std::int32_t productID) {
     if (related != 0) return;
     if (!ui::askYesNo("Este producto no está relacionado con este proveedor. ¿Desea relacionarlo?", "Nueva relación"))
         return;
+    addSupplierRelation(productID);
+}
+
+void ItemCellEdit::addSupplierRelation(std::int32_t productID) {
     engine::DataLayer& db = eng_.db();
     engine::RecordsetRef rs =
         db.GetRecordset("SELECT * FROM orgProductSupplier WHERE ProductID is Null", engine::Access::Updatable);

@@ -315,6 +315,24 @@ TEST_F(ItemCellDb, ProductEntryByDescriptionKeyAndSupplierKey) {
         EXPECT_EQ(told(), c.messages);
         if (c.check) c.check(row);
     }
+    // The row's own product typed again is left as it is; without the description list a
+    // description stays free text.
+    reset();
+    state.DescriptionProducts.reset();
+    const PlainRow same = edit("Description", {{"Description", t("Martillo")}, {"ProductID", n(1)}, {"UnitPrice", n(77)}},
+                               document(1));
+    EXPECT_TRUE(fills.empty());
+    EXPECT_DOUBLE_EQ(same.number("UnitPrice"), 77);
+    ItemCellDocument freeText = document(1);
+    freeText.ItemDescription = 0;
+    freeText.LimitProductsToCatalog = "1";
+    state.DescriptionProducts.reset();
+    reset();
+    const PlainRow free = edit("Description", {{"Description", t("Martillo")}}, freeText);
+    EXPECT_TRUE(fills.empty());
+    EXPECT_TRUE(told().empty());
+    EXPECT_EQ(free.text("Description"), "Martillo");
+    EXPECT_FALSE(state.DescriptionProducts);
     // "INTEREST" exactly raises the interest flag.
     exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (9, 'INTEREST', 'Interés', "
          "-1)");
