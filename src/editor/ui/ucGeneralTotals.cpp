@@ -18,6 +18,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
+#include "runtime/Text.h"
 #include "WindowMembers.h"
 #include "ucGeneral.h"
 
