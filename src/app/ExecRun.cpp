@@ -344,7 +344,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "CopySalesToInvoicesBasedOnAgenda", "InvoicePaymentCalendar", "GeneratePeriodicalDocument",
         "NotIdentifiedPayment", "AlertsForPaymentReceivable", "ImportXML", "ImportXMLEmitidos", "ValidateXML",
         "CapturaRapida", "SaldosIniciales", "ExportEstadoDeCuentaCliente", "ExportEstadoDeCuentaProveedor",
-        "UpdateAllDocumentsPaidInfo",
+        "UpdateAllDocumentsPaidInfo", "ConciliateSATXML", "ConciliateSATXMLEmitidos",
     };
     return std::none_of(std::begin(free), std::end(free), [&](const char* n) { return rt::iequals(n, command); });
 }

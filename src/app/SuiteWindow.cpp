@@ -94,7 +94,7 @@ const std::vector<std::string>& listCommands() {
         "GenerateAccountPayable", "GenerateCashFlow", "AlertsForPaymentReceivable", "ImportXML", "ImportXMLEmitidos",
         "ValidateXML", "RepresentacionGraficaDocumento", "MostrarPoliza", "SincronizarPoliza", "CapturaRapida",
         "SaldosIniciales", "ExportEstadoDeCuentaCliente", "ExportEstadoDeCuentaProveedor",
-        "UpdateAllDocumentsPaidInfo", "ShowCFDErrors",
+        "UpdateAllDocumentsPaidInfo", "ShowCFDErrors", "ConciliateSATXML", "ConciliateSATXMLEmitidos",
     };
     return names;
 }

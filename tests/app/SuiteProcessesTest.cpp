@@ -55,7 +55,9 @@ TEST(SuiteProcesses, FirstLaunchesTogetherLeaveOneCompleteDatabase) {
         std::vector<std::string> others;
         for (const auto& e : fs::directory_iterator(folder)) {
             const std::string name = e.path().filename().string();
-            if (name != "suite.db" && name != "suite.db-wal" && name != "suite.db-shm") others.push_back(name);
+            // The demo company's CFDi folders ("suite-CFDi") go with its database.
+            if (name != "suite.db" && name != "suite.db-wal" && name != "suite.db-shm" && name != "suite-CFDi")
+                others.push_back(name);
         }
         EXPECT_TRUE(fs::is_regular_file(folder / "suite.db")) << "round " << round;
         EXPECT_EQ(others, std::vector<std::string>{}) << "round " << round;

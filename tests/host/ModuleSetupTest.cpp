@@ -138,7 +138,8 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
          "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
          "WHERE m.DLL = 'Document')"});
     ASSERT_EQ(parameters.status, 0) << parameters.err;
-    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n28\t156\t156\n");
+    // 28 document modules and the SAT register's list (module 60).
+    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n29\t156\t156\n");
     const SuiteRun ribbons = runSuite(
         {"--database", file, "sql",
          "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
@@ -146,7 +147,7 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
     EXPECT_EQ(ribbons.out, "Least\tMost\n68\t68\n") << ribbons.err;
     const SuiteRun versions = runSuite({"--database", file, "sql",
                                    "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
-    EXPECT_EQ(versions.out, "n\n28\n") << versions.err;
+    EXPECT_EQ(versions.out, "n\n29\n") << versions.err;
     // The seeded values of a module are kept.
     const SuiteRun kind = runSuite({"--database", file, "sql",
                                "SELECT Value FROM engModuleParameter WHERE ModuleID = 248 AND ParameterKey = 'TableName'"});

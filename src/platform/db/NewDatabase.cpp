@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "Demo.h"
+#include "DemoCfdiFiles.h"
 #include "Migrations.h"
 #include "OpenDatabase.h"
 #include "SqlExec.h"
@@ -99,7 +100,7 @@ bool publish(const std::string& from, const std::string& to) {
     return true;
 }
 
-void build(const std::string& path, bool demo) {
+void build(const std::string& path, bool demo, const std::string& file) {
     Connection c;
     if (sqlite3_open_v2(path.c_str(), &c.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE,
                         nullptr) != SQLITE_OK) {
@@ -111,7 +112,10 @@ void build(const std::string& path, bool demo) {
     detail::execScript(c.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON",
                        "No se pudo preparar la base de datos");
     applyMigrations(c.db);
-    if (demo) addDemoData(c.db);
+    if (demo) {
+        addDemoData(c.db);
+        setDemoCfdiFolders(c.db, file);
+    }
     detail::execScript(c.db, "PRAGMA application_id = " + std::to_string(kSuiteApplicationId),
                        "No se pudo marcar la base de datos");
 }
@@ -137,7 +141,7 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
     removeAbandoned(fs::path(file));
     const std::string temporary = temporaryName(fs::path(file));
     try {
-        build(temporary, demo);
+        build(temporary, demo, file);
         if (complete) complete(temporary);
         finish(temporary);
         const bool placed = publish(temporary, file);
@@ -145,6 +149,8 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
         // library may keep a connection of the completing step open; it writes nothing more.)
         removeDatabaseFiles(temporary);
         if (!placed) return false;
+        // The demo's CFDi files, once the database that names their folders is in place.
+        if (demo) writeDemoCfdiFiles(file);
         const fs::path folder = fs::path(file).parent_path();
         syncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
         return true;

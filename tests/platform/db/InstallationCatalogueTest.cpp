@@ -46,14 +46,22 @@ TEST_F(InstallationCatalogue, CompanyUserCurrencyAndDefaults) {
 }
 
 TEST_F(InstallationCatalogue, EveryDocumentModuleHasItsKind) {
-    // Each module of this library has DocumentTypeID and DocRecipient, a table and a name.
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule m WHERE m.DLL = 'Document' AND "
+    // Each document module of this library has DocumentTypeID and DocRecipient, a table and a name.
+    // The library's other module is the SAT register's list (module 60), a table of its own.
+    const std::string documentModules =
+        "DLL = 'Document' AND ModuleID NOT IN (SELECT ModuleID FROM engModuleParameter WHERE ParameterKey = "
+        "'TableName' AND Value = 'docDocumentCFDiSAT')";
+    EXPECT_EQ(db.rows("SELECT m.ModuleName, p.Value, k.Value FROM engModule m JOIN engModuleParameter p ON p.ModuleID = "
+                      "m.ModuleID AND p.ParameterKey = 'TableName' JOIN engModuleParameter k ON k.ModuleID = m.ModuleID "
+                      "AND k.ParameterKey = 'PrimaryKey' WHERE m.ModuleID = 60 AND m.DLL = 'Document'"),
+              std::vector<std::string>{"Registro de CFDi|docDocumentCFDiSAT|DocSATID"});
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule m WHERE m.DLL = 'Document' AND m.ModuleID <> 60 AND "
                        "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID AND p.ParameterKey IN "
                        "('DocumentTypeID', 'DocRecipient', 'TableName', 'DocumentName') AND IFNULL(p.Value, '') <> '') <> 4"),
               "0");
-    EXPECT_GE(std::stoi(db.value("SELECT COUNT(*) FROM engModule WHERE DLL = 'Document'")), 20);
+    EXPECT_GE(std::stoi(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules)), 20);
     // Every module's type is in the document-type list, so the module names view shows them all.
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule WHERE DLL = 'Document'"),
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules),
               db.value("SELECT COUNT(*) FROM vwQTVModuleDocumentTypeName"));
     // Module ids and kinds fixed by the module's code.
     struct Fixed { int module; const char* row; };

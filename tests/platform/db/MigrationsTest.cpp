@@ -233,11 +233,16 @@ TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
     std::vector<std::string> rowsAfter;
     for (const std::string& row : db.snapshot())
         if (row.find(": ") != std::string::npos && row.rfind("engSchemaVersion", 0) != 0) rowsAfter.push_back(row);
-    // Every row is kept as it was; a later migration may only add columns at the end.
-    ASSERT_EQ(rowsAfter.size(), rowsBefore.size());
-    for (std::size_t i = 0; i < rowsAfter.size(); ++i)
-        EXPECT_TRUE(rowsAfter[i] == rowsBefore[i] || rowsAfter[i].rfind(rowsBefore[i] + "|", 0) == 0)
-            << rowsBefore[i] << "\nbecame\n" << rowsAfter[i];
+    // Every row is kept as it was, in its order; a later migration may only add columns at the
+    // end, or installation rows of its own after a table's rows.
+    // (The key counters of sqlite_sequence move on with the rows added.)
+    std::size_t at = 0;
+    for (const std::string& row : rowsBefore) {
+        if (row.rfind("sqlite_sequence: ", 0) == 0) continue;
+        while (at < rowsAfter.size() && rowsAfter[at] != row && rowsAfter[at].rfind(row + "|", 0) != 0) ++at;
+        ASSERT_LT(at, rowsAfter.size()) << row << "\nis gone or changed";
+        ++at;
+    }
     EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%COLLATE NOCASE%'"), "0");
     EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE JETTEXT"), std::string::npos);
     // Schema columns now compare and sort through the collation.

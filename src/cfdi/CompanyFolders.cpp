@@ -1,0 +1,33 @@
+#include "CompanyFolders.h"
+
+#include "model/EngineAccess.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FileSystem.h"
+#include "platform/engine/Values.h"
+#include "platform/report/AppFolders.h"
+
+namespace cfdi {
+
+namespace {
+
+std::string folderSetting(const char* column, const char* defaultName) {
+    auto& engine = model::currentEngine();
+    const rt::Variant setting = engine.db().DLookup(column, "orgBusinessEntityCFD", "BusinessEntityID=?",
+                                                    {rt::Variant(engine.OwnedBusinessEntityID())});
+    std::string folder = engine::textOf(setting);
+    if (folder.empty()) folder = engine::withSeparator(report::applicationDataFolder()) + defaultName;
+    return engine::withSeparator(folder);
+}
+
+}  // namespace
+
+std::string RutaXMLRecibidos() { return folderSetting("RutaXMLRecibidos", "XMLRecibidos"); }
+
+std::string RutaXMLEmitidos() { return folderSetting("RutaXMLEmitidos", "XMLEmitidos"); }
+
+std::string companyXMLFolder(std::int32_t TipoEmisionID) {
+    return TipoEmisionID == 0 ? RutaXMLRecibidos() : RutaXMLEmitidos();
+}
+
+}  // namespace cfdi

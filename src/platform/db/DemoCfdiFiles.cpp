@@ -1,0 +1,126 @@
+#include "DemoCfdiFiles.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <cstring>
+#include <fstream>
+
+#include "SqlExec.h"
+#include "runtime/Error.h"
+
+namespace platform::db {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct DemoVoucher {
+    const char* file;
+    const char* uuid;
+    const char* serie;
+    const char* folio;
+    const char* date;
+    const char* issuerRFC;
+    const char* issuerName;
+    const char* receiverRFC;
+    const char* receiverName;
+    const char* use;
+    const char* productKey;
+    const char* code;
+    const char* description;
+    const char* quantity;
+    const char* price;
+    const char* amount;
+    const char* tax;
+    const char* total;
+};
+
+// A stamped CFDi 3.3 invoice of one concept with IVA at 16 %.
+std::string voucherText(const DemoVoucher& v) {
+    std::string x = R"(<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" Version="3.3" Serie="$SERIE" Folio="$FOLIO" Fecha="$DATE" Sello="DEMOSELLOEMISOR00000001" FormaPago="03" NoCertificado="00001000000400000001" Certificado="DEMO" SubTotal="$AMOUNT" Moneda="MXN" TipoCambio="1" Total="$TOTAL" TipoDeComprobante="I" MetodoPago="PUE" LugarExpedicion="44100">
+  <cfdi:Emisor Rfc="$ISSUERRFC" Nombre="$ISSUERNAME" RegimenFiscal="601"/>
+  <cfdi:Receptor Rfc="$RECEIVERRFC" Nombre="$RECEIVERNAME" UsoCFDI="$USE"/>
+  <cfdi:Conceptos>
+    <cfdi:Concepto ClaveProdServ="$PRODUCTKEY" NoIdentificacion="$CODE" Cantidad="$QUANTITY" ClaveUnidad="H87" Unidad="Pieza" Descripcion="$DESCRIPTION" ValorUnitario="$PRICE" Importe="$AMOUNT">
+      <cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="$AMOUNT" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="$TAX"/></cfdi:Traslados></cfdi:Impuestos>
+    </cfdi:Concepto>
+  </cfdi:Conceptos>
+  <cfdi:Impuestos TotalImpuestosTrasladados="$TAX"><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="$TAX"/></cfdi:Traslados></cfdi:Impuestos>
+  <cfdi:Complemento>
+    <tfd:TimbreFiscalDigital Version="1.1" UUID="$UUID" FechaTimbrado="$DATE" RfcProvCertif="SAT970701NN3" SelloCFD="DEMOSELLOCFD==" NoCertificadoSAT="00001000000403258748" SelloSAT="DEMOSELLOSAT=="/>
+  </cfdi:Complemento>
+</cfdi:Comprobante>
+)";
+    const std::pair<const char*, const char*> fields[] = {
+        {"$SERIE", v.serie},         {"$FOLIO", v.folio},           {"$DATE", v.date},
+        {"$ISSUERRFC", v.issuerRFC}, {"$ISSUERNAME", v.issuerName}, {"$RECEIVERRFC", v.receiverRFC},
+        {"$RECEIVERNAME", v.receiverName}, {"$USE", v.use},         {"$PRODUCTKEY", v.productKey},
+        {"$CODE", v.code},           {"$DESCRIPTION", v.description}, {"$QUANTITY", v.quantity},
+        {"$PRICE", v.price},         {"$AMOUNT", v.amount},         {"$TAX", v.tax},
+        {"$TOTAL", v.total},         {"$UUID", v.uuid}};
+    for (const auto& [mark, value] : fields)
+        for (std::size_t at = x.find(mark); at != std::string::npos; at = x.find(mark, at + std::strlen(value)))
+            x.replace(at, std::strlen(mark), value);
+    return x;
+}
+
+const DemoVoucher kReceived[] = {
+    {"ATM-F-2041.xml", "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F01", "F", "2041", "2024-02-12T09:30:00", "ATM950301PQ5",
+     "ACEROS Y TORNILLOS DE MEXICO", "AAA010101AAA", "FERRETERIA LA DEMOSTRACION", "G01", "27111602", "MAR-16",
+     "Martillo de uña 16 oz", "10", "120.00", "1200.00", "192.00", "1392.00"},
+    {"HPI-A-883.xml", "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F02", "A", "883", "2024-02-20T16:05:00", "HPI101010KX4",
+     "HERRAMIENTAS PROFESIONALES DE IMPORTACION", "AAA010101AAA", "FERRETERIA LA DEMOSTRACION", "G01", "26121600",
+     "CAB-12", "Cable eléctrico calibre 12 (rollo)", "4", "850.00", "3400.00", "544.00", "3944.00"},
+};
+
+const DemoVoucher kIssued[] = {
+    {"FD-A-101.xml", "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F11", "FD", "101", "2024-03-01T11:00:00", "AAA010101AAA",
+     "FERRETERIA LA DEMOSTRACION", "CNO081215AB1", "CONSTRUCCIONES DEL NORTE", "G03", "27111602", "MAR-16",
+     "Martillo de uña 16 oz", "25", "189.00", "4725.00", "756.00", "5481.00"},
+    {"FD-A-102.xml", "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F12", "FD", "102", "2024-03-02T12:15:00", "AAA010101AAA",
+     "FERRETERIA LA DEMOSTRACION", "XAXX010101000", "PUBLICO EN GENERAL", "P01", "26121600", "CAB-12",
+     "Cable eléctrico calibre 12 (rollo)", "1", "1290.00", "1290.00", "206.40", "1496.40"},
+};
+
+void writeFolder(const fs::path& folder, const DemoVoucher (&vouchers)[2]) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) rt::raise(detail::kDatabaseError, "No se pudo crear la carpeta " + folder.string());
+    for (const DemoVoucher& v : vouchers) {
+        std::ofstream out(folder / v.file, std::ios::binary | std::ios::trunc);
+        out << voucherText(v);
+        if (!out) rt::raise(detail::kDatabaseError, "No se pudo escribir " + (folder / v.file).string());
+    }
+}
+
+fs::path demoFolder(const std::string& databaseFile) {
+    const fs::path file = fs::absolute(databaseFile);
+    return file.parent_path() / (file.stem().string() + "-CFDi");
+}
+
+}  // namespace
+
+void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile) {
+    const fs::path base = demoFolder(databaseFile);
+    const std::string receivedFolder = (base / "XMLRecibidos").string() + "/";
+    const std::string issuedFolder = (base / "XMLEmitidos").string() + "/";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ? WHERE BusinessEntityID = 1",
+                           -1, &st, nullptr) != SQLITE_OK)
+        rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
+    sqlite3_bind_text(st, 1, receivedFolder.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, issuedFolder.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
+}
+
+void writeDemoCfdiFiles(const std::string& databaseFile) {
+    const fs::path base = demoFolder(databaseFile);
+    writeFolder(base / "XMLRecibidos", kReceived);
+    writeFolder(base / "XMLEmitidos", kIssued);
+}
+
+}  // namespace platform::db

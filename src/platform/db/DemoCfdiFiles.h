@@ -1,0 +1,20 @@
+// The demo company's CFDi files: two invoices received from its suppliers and two it issued (to
+// Construcciones del Norte and to the general public), none of them in the SAT register yet. They
+// live in "<database name>-CFDi/XMLRecibidos" and ".../XMLEmitidos" beside the database, which the
+// company's CFDi settings name.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace platform::db {
+
+// Names the folders in the company's CFDi settings; databaseFile is the name the new database will
+// have. Throws rt::Error.
+void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile);
+// Writes the four files (replacing files of the same names). Throws rt::Error when one cannot be
+// written.
+void writeDemoCfdiFiles(const std::string& databaseFile);
+
+}  // namespace platform::db

@@ -1,0 +1,133 @@
+#include "SatRegisterRows.h"
+
+#include <map>
+
+#include "cfdi/PartyRows.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
+#include "runtime/Convert.h"
+#include "runtime/Text.h"
+
+namespace registration {
+
+using cfdi::party::cutOrNull;
+using cfdi::party::textOrNull;
+
+std::int32_t insertSatRow(engine::DataLayer& db, std::string_view table, const SatColumns& columns) {
+    std::string names;
+    std::string marks;
+    engine::Params params;
+    params.reserve(columns.size());
+    for (const auto& [name, value] : columns) {
+        names += (names.empty() ? "" : ", ") + std::string(name);
+        marks += marks.empty() ? "?" : ", ?";
+        params.push_back(value);
+    }
+    db.ExecuteNonQuery("INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")", params);
+    return static_cast<std::int32_t>(db.lastInsertId());
+}
+
+namespace {
+
+// "key - text" of a SAT catalogue, the key alone (with " - ") when the catalogue lacks it; each
+// key is looked up once per file.
+class SatCatalogueText {
+public:
+    SatCatalogueText(engine::DataLayer& db, const char* column, const char* table)
+        : db_(db), column_(column), table_(table) {}
+    std::string operator()(const std::string& key) {
+        auto it = known_.find(key);
+        if (it == known_.end())
+            it = known_.emplace(key, engine::textOf(db_.DLookup(column_, table_, "Clave=?", {rt::Variant(key)}))).first;
+        return key + " - " + it->second;
+    }
+
+private:
+    engine::DataLayer& db_;
+    const char* column_;
+    const char* table_;
+    std::map<std::string, std::string> known_;
+};
+
+struct TaxSums {
+    double ivaTransferred = 0, iepsTransferred = 0, isrWithheld = 0, ivaWithheld = 0, iepsWithheld = 0;
+};
+
+TaxSums taxSumsOf(model::clsDocumentItem& line) {
+    TaxSums s;
+    for (const auto& t : *line.ImpuestosTrasladados()) {
+        if (t->Impuesto == "002") s.ivaTransferred += t->Importe;
+        else if (t->Impuesto == "003") s.iepsTransferred += t->Importe;
+    }
+    for (const auto& t : *line.ImpuestosRetenidos()) {
+        if (t->Impuesto == "001") s.isrWithheld += t->Importe;
+        else if (t->Impuesto == "002") s.ivaWithheld += t->Importe;
+        else if (t->Impuesto == "003") s.iepsWithheld += t->Importe;
+    }
+    return s;
+}
+
+rt::Variant cents(double x) { return rt::Variant(engine::roundValue(x, 2)); }
+
+}  // namespace
+
+void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocument& doc, ConceptStyle style,
+                    bool taxesKnown) {
+    SatCatalogueText productText(db, "Descripcion", "engRefClaveProdServ");
+    SatCatalogueText unitText(db, "Nombre", "engRefClaveUnidad");
+    for (const auto& line : *doc.DocumentItems()) {
+        rt::Variant description = cutOrNull(line->Description, kSatDescriptionWidth);
+        if (style == ConceptStyle::Issued && description.isNull()) description = rt::Variant("(Sin Descripción)");
+        SatColumns columns{
+            {"DocSATID", rt::Variant(DocSATID)},
+            {"Cantidad", rt::Variant(line->Quantity)},
+            {"Unidad", textOrNull(line->Unit)},
+            {"NoIdentificacion", textOrNull(line->ProductKey)},
+            {"Descripcion", description},
+            {"ValorUnitario", rt::Variant(line->UnitPrice)},
+            {"Importe", rt::Variant(line->Total)},
+            {"IVAPerc", rt::Variant(taxesKnown ? line->TaxPerc : 0.0)},
+            {"IEPSPerc", rt::Variant(taxesKnown ? line->IEPSPerc : 0.0)},
+            // Nothing assigned yet; 0 (not Null) so that the products' propagation takes them.
+            {"ProductID", rt::Variant(std::int32_t{0})},
+            {"ExpenseTypeID", rt::Variant(std::int32_t{0})},
+        };
+        if (style == ConceptStyle::Issued) {
+            columns.emplace_back("IVARetenidoPerc", rt::Variant(taxesKnown ? line->IVARetenidoPerc : 0.0));
+            columns.emplace_back("ISRRetenidoPerc", rt::Variant(taxesKnown ? line->ISRRetenidoPerc : 0.0));
+        }
+        if (style == ConceptStyle::Received33) {
+            const TaxSums sums = taxSumsOf(*line);
+            columns.emplace_back("ClaveProdServ", rt::Variant(productText(line->ClaveProdServ)));
+            columns.emplace_back("ClaveUnidad", rt::Variant(unitText(line->ClaveUnidad)));
+            columns.emplace_back("Descuento", rt::Variant(line->Descuento));
+            columns.emplace_back("IVATrasladado", cents(sums.ivaTransferred));
+            columns.emplace_back("IEPSTrasladado", cents(sums.iepsTransferred));
+            columns.emplace_back("ISRRetenido", cents(sums.isrWithheld));
+            columns.emplace_back("IVARetenido", cents(sums.ivaWithheld));
+            columns.emplace_back("IEPSRetenido", cents(sums.iepsWithheld));
+        }
+        insertSatRow(db, kSatConceptTable, columns);
+    }
+}
+
+rt::Variant satTimestamp(const rt::Variant& date) {
+    if (date.isNull() || date.isEmpty()) return rt::Variant::null();
+    if (date.type() == rt::VarType::String) {
+        const std::string text = rt::Replace(rt::CStr(date), "T", " ");
+        if (text.find_first_not_of(' ') == std::string::npos) return rt::Variant::null();
+        return engine::GetFormatedDateValue(rt::Variant(text));
+    }
+    return engine::GetFormatedDateValue(date);
+}
+
+rt::Variant satDate(const rt::Variant& date) {
+    const rt::Variant stamp = satTimestamp(date);
+    if (stamp.isNull()) return stamp;
+    return rt::Variant(engine::textOf(stamp).substr(0, 10));
+}
+
+}  // namespace registration

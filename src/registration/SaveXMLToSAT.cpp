@@ -1,0 +1,194 @@
+#include "SaveXMLToSAT.h"
+
+#include "SatRegisterRows.h"
+#include "cfdi/LoadXML.h"
+#include "cfdi/PartyRows.h"
+#include "cfdi/RetrieveTaxes.h"
+#include "model/EngineAccess.h"
+#include "model/clsDocument.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FileSystem.h"
+#include "platform/engine/Values.h"
+#include "runtime/Text.h"
+
+namespace registration {
+
+namespace {
+
+using cfdi::party::cutOrNull;
+using cfdi::party::textOrNull;
+
+constexpr const char* kWriterTitle = "Document.LoadXMLFile";
+
+enum class Kind { Received, Issued };
+
+// The label a received 3.3 voucher's letter is stored under; other letters stay as read.
+std::string receivedTypeLabel(const std::string& letter) {
+    if (letter == "I") return "I - Ingreso";
+    if (letter == "E") return "E - Egreso";
+    if (letter == "T") return "T - Traslado";
+    if (letter == "N") return "N - Nómina";
+    if (letter == "P") return "P - Pago";
+    return letter;
+}
+
+std::string catalogueText(engine::DataLayer& db, const char* view, const std::string& key) {
+    return engine::textOf(db.DLookup("Value", view, "Clave=?", {rt::Variant(key)}));
+}
+
+// The document or, winning over it, the financial operation whose CFDi carries the UUID.
+std::int32_t linkedRecord(engine::Engine& eng, const std::string& uuid) {
+    const engine::Params byUUID{rt::Variant(uuid)};
+    const std::int32_t operation =
+        engine::toId(eng.Dlookupvalue("FinancialOperationID", "docDocumentCFD",
+                                      "CFDIFolioFiscal=? AND FinancialOperationID>0", byUUID));
+    if (operation > 0) return operation;
+    return engine::toId(eng.Dlookupvalue("DocumentID", "docDocumentCFD", "CFDIFolioFiscal=? AND DocumentID>0", byUUID));
+}
+
+// The new register row's columns, in the order they are written.
+SatColumns registerRow(engine::Engine& eng, model::clsDocument& doc, const std::string& XMLFile, Kind kind,
+                       bool taxesKnown, const std::string& taxError) {
+    auto& db = eng.db();
+    const bool received = kind == Kind::Received;
+    const bool received33 = received && doc.Version == "3.3";
+    const bool payment = received && doc.TipoComprobante == "P";
+
+    double total = doc.Total;
+    double rate = doc.Rate;
+    if (payment) {
+        rate = engine::toNumber(rt::Variant(doc.TipoCambioP));
+        total = engine::toNumber(rt::Variant(doc.Monto));
+    }
+    if (received && rate == 0) rate = 1;
+
+    rt::Variant formaDePago = cutOrNull(doc.FormaDePago, 50);
+    rt::Variant metodoDePago = cutOrNull(doc.MetodoDePago, 50);
+    rt::Variant usoCFDI = cutOrNull(doc.ReceptorUsoCFDI, 50);
+    rt::Variant moneda = textOrNull(doc.Moneda);
+    std::string tipoComprobante = doc.TipoComprobante;
+    if (received33) {
+        tipoComprobante = receivedTypeLabel(doc.TipoComprobante);
+        if (doc.FormaDePago.empty()) doc.FormaDePago = "99";
+        formaDePago = rt::Variant(rt::Left(catalogueText(db, "vwcboAnexo20v33_FormaPago", doc.FormaDePago), 50));
+        metodoDePago = cutOrNull(catalogueText(db, "vwcboAnexo20v33_MetodoDePago", doc.MetodoDePago), 50);
+        usoCFDI = rt::Variant(rt::Left(catalogueText(db, "vwcboAnexo20v33_UsoCFDI", doc.ReceptorUsoCFDI), 50));
+        moneda = rt::Variant(doc.Moneda);
+    }
+
+    SatColumns row{
+        {"OwnedBusinessEntityID", rt::Variant(eng.OwnedBusinessEntityID())},
+        {"UUID", textOrNull(doc.UUID)},
+        {"FechaCertificacion", satTimestamp(doc.FechaTimbrado)},
+        {"FechaEmision", satTimestamp(doc.FechaEmision)},
+        {"SubTotal", rt::Variant(doc.SubTotal)},
+        {"Total", rt::Variant(total)},
+        {"RazonSocial", textOrNull(received ? doc.RazonSocialEmisor : doc.RazonSocialReceptor)},
+        {"RFCEmisor", rt::Variant(doc.RFCEmisor)},
+        {"RFCPAC", textOrNull(doc.RFCPAC)},
+        {"RFCReceptor", rt::Variant(doc.RFCReceptor)},
+        {"Status", rt::Variant("Vigente")},
+        {"TipoEmisionID", rt::Variant(static_cast<std::int32_t>(received ? 0 : 1))},
+        {"XMLFileName", rt::Variant(engine::fileNameOf(XMLFile))},
+        {"TipoComprobante", rt::Variant(tipoComprobante)},
+        {"Serie", textOrNull(doc.FolioPrefix)},
+        {"Folio", textOrNull(doc.Folio)},
+        {"Moneda", moneda},
+        {"TipoCambio", rt::Variant(rate)},
+        {"FormaDePago", formaDePago},
+        {"CondicionesDePago", cutOrNull(doc.CondicionesDePago, 100)},
+        {"MetodoDePago", metodoDePago},
+        {"UsoCFDI", usoCFDI},
+    };
+    if (received) {
+        row.emplace_back("Descuento", rt::Variant(doc.TotalDiscount));
+        row.emplace_back("IVA0", rt::Variant(doc.IVA0));
+    }
+    row.emplace_back("IVA16", rt::Variant(doc.IVA16));
+    row.emplace_back("IEPS", rt::Variant(doc.IEPS));
+    row.emplace_back("IVARetenido", rt::Variant(doc.IVARetenido));
+    row.emplace_back("ISRRetenido", rt::Variant(doc.ISRRetenido));
+    if (received) {
+        row.emplace_back("DeletedOn", rt::Variant::null());
+        row.emplace_back("DeletedBy", rt::Variant(std::int32_t{0}));
+    }
+    row.emplace_back("Version", rt::Variant(doc.Version));
+    row.emplace_back("IVAReconstituida", storedBool(taxesKnown));
+    row.emplace_back("ErrorIVAReconstituida", textOrNull(taxError));
+    row.emplace_back("DocumentID", rt::Variant(linkedRecord(eng, doc.UUID)));
+    if (!received) {
+        row.emplace_back("ReciboDeNomina", storedBool(doc.Nomina));
+        if (doc.Nomina) {
+            row.emplace_back("NominaFechaInicialPago", satDate(doc.DateFrom));
+            row.emplace_back("NominaFechaFinalPago", satDate(doc.DateTo));
+        }
+    }
+    return row;
+}
+
+SatRecording record(model::clsDocument& doc, const std::string& XMLFile, Kind kind) {
+    try {
+        if (!cfdi::LoadXMLFile(doc, XMLFile)) return SatRecording::NotRecorded;
+        const std::string path = doc.XMLFileName;  // the file as read: folder and name
+        // Never looked up, linked or stored without a fiscal folio.
+        if (doc.UUID.empty()) return SatRecording::NoUUID;
+
+        auto& eng = model::currentEngine();
+        auto& db = eng.db();
+        const bool received = kind == Kind::Received;
+        engine::Transaction unit(db);
+        const rt::Variant held = db.ExecuteScalar("SELECT DocSATID FROM docDocumentCFDISAT WHERE UUID=?",
+                                                  {rt::Variant(doc.UUID)});
+        if (!held.isNull()) {
+            engine::Params values;
+            std::string sql = "UPDATE docDocumentCFDiSAT SET ";
+            if (received) {
+                sql += "OwnedBusinessEntityID=?, ";
+                values.emplace_back(eng.OwnedBusinessEntityID());
+            }
+            sql += "TipoEmisionID=?, DeletedOn=Null, DeletedBy=0 WHERE DocSATID=?";
+            values.emplace_back(static_cast<std::int32_t>(received ? 0 : 1));
+            values.emplace_back(engine::toId(held));
+            db.ExecuteNonQuery(sql, values);
+            unit.commit();
+            return SatRecording::Restored;
+        }
+
+        bool taxesKnown = true;
+        std::string taxError;
+        if (!received || doc.Version != "3.3") taxesKnown = cfdi::RetrieveTaxes(doc, false, taxError);
+        if (taxesKnown) taxError.clear();
+        const std::int32_t DocSATID =
+            insertSatRow(db, kSatRegisterTable, registerRow(eng, doc, XMLFile, kind, taxesKnown, taxError));
+        const ConceptStyle style = !received ? ConceptStyle::Issued
+                                   : doc.Version == "3.3" ? ConceptStyle::Received33
+                                                          : ConceptStyle::Received;
+        addConceptRows(db, DocSATID, doc, style, taxesKnown);
+        unit.commit();
+
+        try {
+            engine::MoveToProcesado(path);
+        } catch (const std::exception& e) {
+            // The row is stored; the file stays and the next conciliation moves it.
+            model::showFailure(kWriterTitle, e);
+        }
+        return SatRecording::Added;
+    } catch (const std::exception& e) {
+        model::showFailure(kWriterTitle, e);
+        return SatRecording::NotRecorded;
+    }
+}
+
+}  // namespace
+
+SatRecording SaveXMLRecibidoToSAT(model::clsDocument& Record, const std::string& XMLFile) {
+    return record(Record, XMLFile, Kind::Received);
+}
+
+SatRecording SaveXMLEmitidoToSAT(const std::string& XMLFile) {
+    model::clsDocument doc;
+    return record(doc, XMLFile, Kind::Issued);
+}
+
+}  // namespace registration

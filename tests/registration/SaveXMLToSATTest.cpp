@@ -1,0 +1,190 @@
+// Recording received and issued CFDi files in the SAT register.
+#include <gtest/gtest.h>
+
+#include "RegisterFixture.h"
+#include "model/clsDocument.h"
+#include "registration/SatRegisterLink.h"
+#include "registration/SaveXMLToSAT.h"
+
+using registration::SatRecording;
+
+namespace {
+
+std::string recordReceived(const std::string& path) {
+    model::clsDocument doc;
+    const SatRecording r = registration::SaveXMLRecibidoToSAT(doc, path);
+    return r == SatRecording::Added ? "added" : r == SatRecording::Restored ? "restored"
+                                        : r == SatRecording::NoUUID        ? "no uuid"
+                                                                           : "not recorded";
+}
+
+}  // namespace
+
+TEST_F(RegisterDb, AReceived33FileIsRecordedWithItsCatalogueTextsAndConceptTaxesThenMoved) {
+    const std::string path = put(received, "A.xml", cfdi33::invoice33());
+    model::clsDocument doc;
+    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(doc, path), SatRecording::Added) << shown();
+    const std::string u = cfdi33::kUUID;
+    EXPECT_EQ(column(u, "TipoComprobante"), "I - Ingreso");
+    EXPECT_EQ(column(u, "FormaDePago"), "03 - Transferencia electrónica de fondos");
+    EXPECT_EQ(column(u, "MetodoDePago"), "PUE - Pago en una sola exhibición");
+    EXPECT_EQ(column(u, "UsoCFDI"), "G03 - Gastos en general");
+    EXPECT_EQ(column(u, "FechaEmision"), "2018-01-10 09:08:07");
+    EXPECT_EQ(column(u, "FechaCertificacion"), "2018-01-15 10:20:30");
+    EXPECT_EQ(column(u, "RazonSocial"), "Emisora de Prueba");
+    EXPECT_EQ(column(u, "RFCPAC"), "SAT970701NN3");
+    EXPECT_EQ(column(u, "XMLFileName"), "A.xml");
+    EXPECT_EQ(column(u, "TipoEmisionID"), "0");
+    EXPECT_EQ(column(u, "Status"), "Vigente");
+    EXPECT_EQ(column(u, "OwnedBusinessEntityID"), "1");
+    EXPECT_EQ(column(u, "IVAReconstituida"), "True");
+    EXPECT_EQ(column(u, "Total"), "1160");
+    EXPECT_EQ(column(u, "DocumentID"), "0");
+    EXPECT_EQ(engine::textOf(scalar("SELECT ClaveUnidad || '|' || ClaveProdServ || '|' || IVATrasladado || '|' || "
+                                    "NoIdentificacion || '|' || ProductID FROM docDocumentItemCFDiSAT")),
+              "H87 - " + engine::textOf(scalar("SELECT Nombre FROM engRefClaveUnidad WHERE Clave='H87'")) +
+                  "|31161500 - Tornillos|160.0|TOR-1|0");
+    EXPECT_FALSE(exists(path));
+    EXPECT_TRUE(exists(received + "Procesado/A.xml"));
+}
+
+TEST_F(RegisterDb, OtherNamespacePrefixesGiveTheSameRows) {
+    model::clsDocument first, second;
+    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(first, put(received, "A.xml", cfdi33::invoice33())), SatRecording::Added);
+    const std::string plain = registerText();
+    exec("DELETE FROM docDocumentCFDiSAT");
+    exec("DELETE FROM docDocumentItemCFDiSAT");
+    const std::string prefixed = cfdi33::withOtherPrefixes(cfdi33::invoice33(), "ns2");
+    ASSERT_NE(prefixed.find("ns2:Comprobante"), std::string::npos);
+    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(second, put(received, "A.xml", prefixed)), SatRecording::Added)
+        << shown();
+    EXPECT_EQ(registerText(), plain);
+}
+
+TEST_F(RegisterDb, AReceivedFileWithoutPaymentFormTakesTheCatalogueTextOf99) {
+    std::string root = cfdi_fixture::replaced(cfdi33::kRoot, R"(FormaPago="03")", "");
+    model::clsDocument doc;
+    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(doc, put(received, "A.xml", cfdi33::invoice33(cfdi33::kConcept, root))),
+              SatRecording::Added);
+    EXPECT_EQ(doc.FormaDePago, "99");
+    EXPECT_EQ(column(cfdi33::kUUID, "FormaDePago"), "99 - Por definir");
+}
+
+TEST_F(RegisterDb, AReceivedPaymentStoresItsPaidAmountAndRate) {
+    struct Case {
+        const char* rate;
+        const char* stored;
+    };
+    for (const Case c : {Case{"1", "1"}, Case{"0", "1"}, Case{"18.5", "18.5"}}) {
+        exec("DELETE FROM docDocumentCFDiSAT");
+        const std::string payment =
+            cfdi_fixture::replaced(cfdi33::payment33(cfdi33::kPayment), R"(TipoCambioP="1")",
+                                   std::string(R"(TipoCambioP=")") + c.rate + "\"");
+        EXPECT_EQ(recordReceived(put(received, "P.xml", payment)), "added") << shown();
+        EXPECT_EQ(column(cfdi33::kUUID, "Total"), "1500.5");
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), c.stored) << c.rate;
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoComprobante"), "P - Pago");
+    }
+}
+
+TEST_F(RegisterDb, AReceived32FileWhoseTaxesCannotBeRebuiltKeepsTheReason) {
+    companyRFC("BBB020202BBB");
+    const std::string noTax =
+        cfdi_fixture::replaced(cfdi_fixture::invoice(), R"(<cfdi:Traslado impuesto="IVA" tasa="16.00" importe="160.00"/>)", "");
+    EXPECT_EQ(recordReceived(put(received, "B.xml", noTax)), "added") << shown();
+    const std::string u = "11111111-2222-3333-4444-555555555555";
+    EXPECT_EQ(column(u, "IVAReconstituida"), "False");
+    EXPECT_EQ(column(u, "ErrorIVAReconstituida"), "No cuadra la formula: Total = SubTotal + IVA");
+    EXPECT_EQ(column(u, "TipoComprobante"), "ingreso");
+    EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemCFDiSAT WHERE IVAPerc=0 AND IEPSPerc=0")), 2);
+}
+
+TEST_F(RegisterDb, AnIssuedPayrollReceiptStoresItsPeriod) {
+    const std::string path = put(issued, "N.xml", cfdi33::payroll33(true));
+    ASSERT_EQ(registration::SaveXMLEmitidoToSAT(path), SatRecording::Added) << shown();
+    const std::string u = cfdi33::kUUID;
+    EXPECT_EQ(column(u, "TipoEmisionID"), "1");
+    EXPECT_EQ(column(u, "TipoComprobante"), "N");
+    EXPECT_EQ(column(u, "ReciboDeNomina"), "True");
+    EXPECT_EQ(column(u, "NominaFechaInicialPago"), "2018-01-01");
+    EXPECT_EQ(column(u, "NominaFechaFinalPago"), "2018-01-15");
+    EXPECT_EQ(column(u, "RazonSocial"), "Receptora");
+    EXPECT_EQ(column(u, "DeletedBy"), "");
+    EXPECT_GE(concepts(), 1);
+    EXPECT_TRUE(exists(issued + "Procesado/N.xml"));
+}
+
+TEST_F(RegisterDb, AFileWithoutUUIDIsNeverRecorded) {
+    const std::string unstamped = cfdi_fixture::replaced(cfdi33::invoice33(), cfdi33::kStamp, "");
+    for (int pass = 0; pass < 2; ++pass) {
+        model::clsDocument doc;
+        EXPECT_EQ(registration::SaveXMLRecibidoToSAT(doc, put(received, "U.xml", unstamped)), SatRecording::NoUUID);
+        EXPECT_EQ(registration::SaveXMLEmitidoToSAT(put(issued, "U.xml", unstamped)), SatRecording::NoUUID);
+    }
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(exists(received + "U.xml"));
+    EXPECT_TRUE(exists(issued + "U.xml"));
+}
+
+TEST_F(RegisterDb, AHeldUUIDOnlyRestoresItsRowAndLeavesTheFile) {
+    EXPECT_EQ(recordReceived(put(received, "A.xml", cfdi33::invoice33())), "added");
+    exec("UPDATE docDocumentCFDiSAT SET DeletedOn='2024-01-01 00:00:00', DeletedBy=3, TipoEmisionID=1, "
+         "OwnedBusinessEntityID=9, RazonSocial='Otra'");
+    const std::string again = put(received, "A.xml", cfdi33::invoice33());
+    EXPECT_EQ(recordReceived(again), "restored");
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(concepts(), 1);
+    EXPECT_EQ(column(cfdi33::kUUID, "DeletedOn"), "");
+    EXPECT_EQ(column(cfdi33::kUUID, "DeletedBy"), "0");
+    EXPECT_EQ(column(cfdi33::kUUID, "TipoEmisionID"), "0");
+    EXPECT_EQ(column(cfdi33::kUUID, "OwnedBusinessEntityID"), "1");
+    EXPECT_EQ(column(cfdi33::kUUID, "RazonSocial"), "Otra");
+    EXPECT_TRUE(exists(again));
+}
+
+TEST_F(RegisterDb, AUUIDHeldByADocumentAndAnOperationLinksTheOperation) {
+    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (5, 0, ?)",
+         {rt::Variant(cfdi33::kUUID)});
+    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (0, 9, ?)",
+         {rt::Variant(cfdi33::kUUID)});
+    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (4, 0, '')");
+    EXPECT_EQ(recordReceived(put(received, "A.xml", cfdi33::invoice33())), "added");
+    EXPECT_EQ(column(cfdi33::kUUID, "DocumentID"), "9");
+}
+
+TEST_F(RegisterDb, ALongDescriptionIsCutAndAnIssuedEmptyOneIsNamed) {
+    const std::string longText(300, 'x');
+    const std::string line = cfdi_fixture::replaced(cfdi33::kConcept, R"(Descripcion="Tornillo")",
+                                                       "Descripcion=\"" + longText + "\"");
+    EXPECT_EQ(recordReceived(put(received, "A.xml", cfdi33::invoice33(line))), "added");
+    EXPECT_EQ(engine::textOf(scalar("SELECT Descripcion FROM docDocumentItemCFDiSAT")), std::string(255, 'x'));
+}
+
+TEST_F(RegisterDb, AFailureWhileWritingConceptsLeavesNoRowAndTheFileInPlace) {
+    exec("CREATE TRIGGER NoConcepts BEFORE INSERT ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'sin conceptos'); END");
+    const std::string path = put(received, "A.xml", cfdi33::invoice33());
+    EXPECT_EQ(recordReceived(path), "not recorded");
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(exists(path));
+    EXPECT_EQ(messages.last().title, "Document.LoadXMLFile");
+}
+
+TEST_F(RegisterDb, ApostrophesInUUIDRFCAndDescriptionAreStoredAsRead) {
+    companyRFC("BB'B020202BBB");
+    std::string xml = cfdi_fixture::replaced(cfdi33::invoice33(), cfdi33::kUUID, "6F2C'1E1B");
+    xml = cfdi_fixture::replaced(xml, "BBB020202BBB", "BB&apos;B020202BBB");
+    xml = cfdi_fixture::replaced(xml, "Tornillo", "Tornillo 1&apos;2");
+    EXPECT_EQ(recordReceived(put(received, "A.xml", xml)), "added") << shown();
+    EXPECT_EQ(column("6F2C'1E1B", "RFCReceptor"), "BB'B020202BBB");
+    EXPECT_EQ(engine::textOf(scalar("SELECT Descripcion FROM docDocumentItemCFDiSAT")), "Tornillo 1'2");
+}
+
+TEST(SatRegisterLink, APaymentKindNamesAnOperation) {
+    struct Case {
+        const char* kind;
+        bool operation;
+    };
+    for (const Case c : {Case{"P", true}, Case{"P - Pago", true}, Case{"Pago", true}, Case{"pago", true},
+                         Case{"I - Ingreso", false}, Case{"ingreso", false}, Case{"", false}, Case{"E", false}})
+        EXPECT_EQ(registration::linksFinancialOperation(c.kind), c.operation) << c.kind;
+}
