@@ -80,6 +80,17 @@ void clearRegister(engine::DataLayer& db) {
     db.ExecuteNonQuery("DELETE FROM docDocumentItemCFDiSAT");
 }
 
+// The timed work of one pass (its own function, so that callgrind can count it alone:
+// --toggle-collect='*recordEveryFile*').
+[[gnu::noinline]] bool recordEveryFile(const std::vector<std::string>& paths) {
+    bool all = true;
+    for (const std::string& path : paths) {
+        model::clsDocument doc;
+        all = registration::SaveXMLRecibidoToSAT(doc, path) == registration::SatRecording::Added && all;
+    }
+    return all;
+}
+
 void BM_SaveXMLRecibidoToSAT(benchmark::State& state) {
     bench::ModelDatabase database;
     cfdi::setLoadXML33(cfdi::LoadXML33);
@@ -88,15 +99,11 @@ void BM_SaveXMLRecibidoToSAT(benchmark::State& state) {
         clearRegister(*database.db);
         const auto paths = placeFiles();
         state.ResumeTiming();
-        for (const std::string& path : paths) {
-            model::clsDocument doc;
-            if (registration::SaveXMLRecibidoToSAT(doc, path) != registration::SatRecording::Added)
-                state.SkipWithError("a file was not recorded");
-        }
+        if (!recordEveryFile(paths)) state.SkipWithError("a file was not recorded");
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_SaveXMLRecibidoToSAT)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SaveXMLRecibidoToSAT)->Unit(benchmark::kMillisecond);
 
 std::string attribute(xmlNodePtr node, const char* name) {
     xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
@@ -123,24 +130,26 @@ struct Statement {
     sqlite3_stmt* st = nullptr;
 };
 
-void BM_RawParseAndInsert(benchmark::State& state) {
-    bench::ModelDatabase database;
-    sqlite3* raw = database.db->nativeHandle();
-    Statement header(raw,
-                     "INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, FechaCertificacion, FechaEmision, "
+struct RawStatements {
+    explicit RawStatements(sqlite3* raw)
+        : header(raw,
+                 "INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, FechaCertificacion, FechaEmision, "
                      "SubTotal, Total, RazonSocial, RFCEmisor, RFCPAC, RFCReceptor, Status, TipoEmisionID, XMLFileName, "
                      "TipoComprobante, Serie, Folio, Moneda, TipoCambio, FormaDePago, MetodoDePago, UsoCFDI, Version, "
                      "IVAReconstituida, DocumentID) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Vigente', 0, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, -1, 0)");
-    Statement line(raw,
+                     "?, ?, ?, ?, ?, -1, 0)"),
+          line(raw,
                    "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Cantidad, Unidad, NoIdentificacion, Descripcion, "
                    "ValorUnitario, Importe, IVAPerc, IEPSPerc, ProductID, ExpenseTypeID, ClaveProdServ, ClaveUnidad, "
-                   "Descuento, IVATrasladado) VALUES (?, ?, ?, ?, ?, ?, ?, 0.16, 0, 0, 0, ?, ?, 0, ?)");
-    for (auto _ : state) {
-        state.PauseTiming();
-        clearRegister(*database.db);
-        const auto paths = placeFiles();
-        state.ResumeTiming();
+                   "Descuento, IVATrasladado) VALUES (?, ?, ?, ?, ?, ?, ?, 0.16, 0, 0, 0, ?, ?, 0, ?)") {}
+    Statement header;
+    Statement line;
+};
+
+// The same work by hand (callgrind: --toggle-collect='*rawEveryFile*').
+[[gnu::noinline]] void rawEveryFile(sqlite3* raw, RawStatements& statements, const std::vector<std::string>& paths) {
+    Statement& header = statements.header;
+    Statement& line = statements.line;
         for (const std::string& path : paths) {
             xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
             xmlNodePtr root = xmlDocGetRootElement(doc);
@@ -189,10 +198,22 @@ void BM_RawParseAndInsert(benchmark::State& state) {
             fs::copy_file(path, processed / fs::path(path).filename(), fs::copy_options::overwrite_existing);
             fs::remove(path);
         }
+}
+
+void BM_RawParseAndInsert(benchmark::State& state) {
+    bench::ModelDatabase database;
+    sqlite3* raw = database.db->nativeHandle();
+    RawStatements statements(raw);
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearRegister(*database.db);
+        const auto paths = placeFiles();
+        state.ResumeTiming();
+        rawEveryFile(raw, statements, paths);
     }
     state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_RawParseAndInsert)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RawParseAndInsert)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
