@@ -139,3 +139,13 @@ TEST_F(RegisterRecords, DocumentsOpenThroughTheLibrarysOwnHostBridge) {
     EXPECT_EQ(moduleID, 21);
     EXPECT_EQ(opened, std::vector<std::string>{"21:8:1"});
 }
+
+TEST_F(RegisterRecords, A32FileIsGivenToTheTaxReconstitution) {
+    put(received, "B.xml", cfdi_fixture::invoice());
+    const auto id = row("XMLFileName, TipoEmisionID", {rt::Variant("B.xml"), rt::Variant(std::int32_t{0})});
+    const auto doc = registration::LoadXMLSAT(list, id);
+    ASSERT_TRUE(doc) << shown();
+    EXPECT_EQ(doc->Version, "3.2");
+    ASSERT_EQ(doc->DocumentItems()->Count(), 2);
+    for (const auto& line : *doc->DocumentItems()) EXPECT_DOUBLE_EQ(line->TaxPerc, 0.16) << line->Description;
+}

@@ -188,3 +188,23 @@ TEST(SatRegisterLink, APaymentKindNamesAnOperation) {
                          Case{"I - Ingreso", false}, Case{"ingreso", false}, Case{"", false}, Case{"E", false}})
         EXPECT_EQ(registration::linksFinancialOperation(c.kind), c.operation) << c.kind;
 }
+
+TEST_F(RegisterDb, AReceived33KindIsStoredUnderItsLabelAndAnIssuedOneAsItsLetter) {
+    struct Case {
+        const char* letter;
+        const char* receivedLabel;
+    };
+    companyRFC("BBB020202BBB");
+    for (const Case c : {Case{"I", "I - Ingreso"}, Case{"E", "E - Egreso"}, Case{"T", "T - Traslado"},
+                         Case{"N", "N - Nómina"}, Case{"X", "X"}}) {
+        exec("DELETE FROM docDocumentCFDiSAT");
+        const std::string root = cfdi_fixture::replaced(cfdi33::kRoot, R"(TipoDeComprobante="I")",
+                                                        std::string(R"(TipoDeComprobante=")") + c.letter + "\"");
+        EXPECT_EQ(recordReceived(put(received, "A.xml", cfdi33::invoice33(cfdi33::kConcept, root))), "added");
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoComprobante"), c.receivedLabel);
+        exec("DELETE FROM docDocumentCFDiSAT");
+        EXPECT_EQ(registration::SaveXMLEmitidoToSAT(put(issued, "A.xml", cfdi33::invoice33(cfdi33::kConcept, root))),
+                  SatRecording::Added);
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoComprobante"), c.letter);
+    }
+}
