@@ -146,6 +146,14 @@ TEST_F(RegisterRecords, A32FileIsGivenToTheTaxReconstitution) {
     const auto doc = registration::LoadXMLSAT(list, id);
     ASSERT_TRUE(doc) << shown();
     EXPECT_EQ(doc->Version, "3.2");
+    EXPECT_TRUE(doc->taxesRetrieved.done);
+    EXPECT_TRUE(doc->taxesRetrieved.result);
     ASSERT_EQ(doc->DocumentItems()->Count(), 2);
     for (const auto& line : *doc->DocumentItems()) EXPECT_DOUBLE_EQ(line->TaxPerc, 0.16) << line->Description;
+    // A 3.3 file is never given to it.
+    put(received, "C.xml", cfdi33::invoice33());
+    const auto id33 = row("XMLFileName, TipoEmisionID", {rt::Variant("C.xml"), rt::Variant(std::int32_t{0})});
+    const auto doc33 = registration::LoadXMLSAT(list, id33);
+    ASSERT_TRUE(doc33);
+    EXPECT_FALSE(doc33->taxesRetrieved.done);
 }
