@@ -152,7 +152,10 @@ StatementLease::~StatementLease() {
 
 DataLayer::Impl::~Impl() {
     for (auto& [text, cached] : statements_) sqlite3_finalize(cached.stmt);
-    if (db) sqlite3_close_v2(db);
+    if (db) {
+        sqlite3_update_hook(db, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
 }
 
 void DataLayer::Impl::raiseLast(sqlite3_stmt* stmt) const {
@@ -304,6 +307,13 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
         }
         info->integerKey = info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
     }
+    if (info->integerKey) {
+        // The key is the rowid unless the table keeps an index for it (a key not declared
+        // exactly INTEGER, a DESC key, a table without rowid).
+        StatementLease q = prepare("SELECT count(*) FROM pragma_index_list(?1) WHERE origin = 'pk'");
+        sqlite3_bind_text(q.get(), 1, info->name.c_str(), -1, SQLITE_TRANSIENT);
+        info->rowidKey = sqlite3_step(q.get()) == SQLITE_ROW && sqlite3_column_int(q.get(), 0) == 0;
+    }
     tables_.emplace(std::move(key), info);
     return info;
 }
@@ -315,12 +325,11 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
         auto it = keys_.find(folded);
         if (it != keys_.end() && it->second.last < std::numeric_limits<std::int32_t>::max()) {
             KeyState& k = it->second;
-            // Writes made since the count was known good (rows of other tables, mostly) leave it
-            // good while no row of this table and no sequence holds a key above it: checking
-            // that costs two indexed reads instead of a new reservation.
-            const sqlite3_int64 changes = sqlite3_total_changes64(db);
-            if (k.mark != changes && highestKeyTaken(t) <= k.last) k.mark = changes;
-            if (k.mark == changes) {
+            // Writes the update hook could not vouch for leave the count good while no row of
+            // this table and no sequence holds a key above it: checking that costs two indexed
+            // reads instead of a new reservation.
+            if (!stillGood(k) && highestKeyTaken(t) <= k.last) markGood(k);
+            if (stillGood(k)) {
                 k.dirty = true;
                 return static_cast<std::int32_t>(++k.last);
             }
@@ -368,7 +377,11 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
         if (!found) rt::raise(DatabaseError, "no key reserved for " + t.name, "DataLayer");
         if (key > std::numeric_limits<std::int32_t>::max()) rt::raise(rt::err::Overflow);
         if (own) exec("COMMIT");
-        else keys_[folded] = KeyState{table(t.name), key, sqlite3_total_changes64(db), false};
+        else {
+            KeyState& k = keys_[folded];
+            k = KeyState{table(t.name), key};
+            markGood(k);
+        }
         return static_cast<std::int32_t>(key);
     } catch (...) {
         if (own && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -396,9 +409,10 @@ void DataLayer::Impl::flushKeys() {
     if (!anyDirty) return;  // nothing to write: the counted keys stay good
     // The counts still good before the writes stay good after them: the writes below are the
     // only changes made in between, and they put those very counts into the sequences.
-    const sqlite3_int64 before = sqlite3_total_changes64(db);
     auto pending = std::move(keys_);
     keys_.clear();
+    std::vector<char> good;
+    for (const auto& [name, k] : pending) good.push_back(stillGood(k));
     for (auto& [name, k] : pending) {
         if (!k.dirty) continue;
         StatementLease q = prepare(k.table->autoincrement
@@ -409,20 +423,58 @@ void DataLayer::Impl::flushKeys() {
         run(q.get());
         k.dirty = false;
     }
-    const sqlite3_int64 after = sqlite3_total_changes64(db);
     // A count that was no longer known good stays with its old mark: reserveKey checks it
     // against the table before using it again.
+    std::size_t i = 0;
     for (auto& [name, k] : pending) {
-        if (k.mark == before) k.mark = after;
+        if (good[i++]) markGood(k);
         keys_.emplace(name, std::move(k));
     }
 }
 
-void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key, sqlite3_int64 changesBefore) {
+bool DataLayer::Impl::stillGood(const KeyState& k) const noexcept {
+    return !k.raised && sqlite3_total_changes64(db) - k.changes == seen_ - k.seen;
+}
+
+void DataLayer::Impl::markGood(KeyState& k) const noexcept {
+    k.raised = false;
+    k.changes = sqlite3_total_changes64(db);
+    k.seen = seen_;
+}
+
+void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key) {
     auto it = keys_.find(t.folded);
-    if (it == keys_.end() || it->second.mark != changesBefore) return;
-    it->second.mark = sqlite3_total_changes64(db);
-    if (t.autoincrement && key >= it->second.last) it->second.dirty = false;
+    if (it != keys_.end() && t.autoincrement && key >= it->second.last) it->second.dirty = false;
+}
+
+void DataLayer::Impl::rowWritten(int op, const char* table, sqlite3_int64 rowid) noexcept {
+    ++seen_;
+    if (op == SQLITE_DELETE || keys_.empty()) return;  // a delete puts no key above a count
+    try {
+        hookName_.assign(table);
+        for (char& c : hookName_) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u >= 0x80) {
+                hookName_ = nameKey(table);
+                break;
+            }
+            if (u >= 'A' && u <= 'Z') c = static_cast<char>(u + ('a' - 'A'));
+        }
+        const bool autoSequence = hookName_ == "sqlite_sequence";
+        if (autoSequence || hookName_ == "engkeysequence") {
+            // Any table's sequence may have moved (the data layer writes its own counts there
+            // with no count held).
+            for (auto& [name, k] : keys_)
+                if (k.table->autoincrement == autoSequence) k.raised = true;
+            return;
+        }
+        auto it = keys_.find(hookName_);
+        if (it == keys_.end()) return;
+        KeyState& k = it->second;
+        if (!k.table->rowidKey || rowid > k.last) k.raised = true;
+    } catch (...) {
+        for (auto& [name, k] : keys_) k.raised = true;
+    }
 }
 
 void DataLayer::Impl::schemaChanged() {
@@ -589,6 +641,12 @@ std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
         rt::raise(DatabaseError, databaseFailureText(code, impl->path, false, message + ": " + impl->path), "DataLayer");
     }
     sqlite3_extended_result_codes(impl->db, 0);
+    sqlite3_update_hook(
+        impl->db,
+        [](void* self, int op, const char*, const char* table, sqlite3_int64 rowid) {
+            static_cast<Impl*>(self)->rowWritten(op, table, rowid);
+        },
+        impl.get());
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
     if (created) impl->exec("PRAGMA journal_mode = WAL");
     impl->exec("PRAGMA foreign_keys = ON");

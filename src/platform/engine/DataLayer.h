@@ -88,7 +88,8 @@ public:
     rt::ObjectRef cn();
     const std::string& path() const noexcept;
     // The raw connection, for the migration runner and tools. Statements run through it
-    // bypass the translator and the caches.
+    // bypass the translator and the caches. Its update hook belongs to the data layer (the
+    // count of keys inside a transaction relies on it): never replace it.
     sqlite3* nativeHandle() const noexcept;
 
     // ---- Transactions ---------------------------------------------------------------------

@@ -56,6 +56,7 @@ struct TableInfo {
     std::vector<std::string> key;     // primary key columns
     bool integerKey = false;          // a single integer key: AddNew reserves it
     bool autoincrement = false;
+    bool rowidKey = false;            // the integer key is the table's rowid
     std::unordered_map<std::string, rt::Variant> defaults;  // folded column -> literal default
     std::unordered_map<std::string, int> types;             // folded column -> field type
     mutable std::string highestKeySql;                      // built on first use by highestKeyTaken
@@ -135,11 +136,17 @@ struct DataLayer::Impl {
     // keys can be counted here as long as no row and no sequence of the table holds a key above
     // the count. Such keys are written to the sequence before any other statement runs and
     // before COMMIT; an INSERT with the key writes the sequence itself.
+    // The connection's update hook reports every row written: a count stays good without
+    // reading the table while each change since it was known good was reported and none put
+    // a key above it into the table or the key sequence.
     void flushKeys();
     // The highest key of the table's rows and of its sequence.
     sqlite3_int64 highestKeyTaken(const TableInfo& table);
     void forgetKeys() noexcept { keys_.clear(); }
-    void noteInsert(const TableInfo& table, sqlite3_int64 key, sqlite3_int64 changesBefore);
+    // An INSERT with a counted key into an AUTOINCREMENT table wrote the sequence itself.
+    void noteInsert(const TableInfo& table, sqlite3_int64 key);
+    // The update hook: one row of `table` inserted, updated or deleted.
+    void rowWritten(int op, const char* table, sqlite3_int64 rowid) noexcept;
     // Drops cached statements and table facts after a schema change.
     void schemaChanged();
     void clearTranslations() {
@@ -183,11 +190,18 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
-        sqlite3_int64 last = 0;    // last key handed out
-        sqlite3_int64 mark = -1;   // total changes of the connection when `last` was known good
-        bool dirty = false;        // `last` is not yet in the sequence
+        sqlite3_int64 last = 0;     // last key handed out
+        sqlite3_int64 changes = 0;  // total changes of the connection when `last` was known good
+        sqlite3_int64 seen = 0;     // rows reported by the update hook by then
+        bool raised = false;        // the hook saw a key above `last` go into the table or its sequence
+        bool dirty = false;         // `last` is not yet in the sequence
     };
+    // Whether the count is still known good, and marking it so now.
+    bool stillGood(const KeyState& k) const noexcept;
+    void markGood(KeyState& k) const noexcept;
     std::unordered_map<std::string, KeyState> keys_;  // folded table name
+    sqlite3_int64 seen_ = 0;   // rows reported by the update hook
+    std::string hookName_;     // the hook's folded table name (its buffer kept)
 };
 
 // Columns of a prepared statement, with origins.

@@ -254,7 +254,6 @@ void insertRow(Data& d, Data::Row& r) {
         const int source = plan.sources[i];
         return source < 0 ? r.keys[ti][0] : cells[static_cast<std::size_t>(source)];
     };
-    const sqlite3_int64 changesBefore = sqlite3_total_changes64(d.db->db);
     {
         StatementLease q = d.db->prepare(plan.statement);
         for (std::size_t i = 0; i < plan.sources.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, valueAt(i));
@@ -274,7 +273,7 @@ void insertRow(Data& d, Data::Row& r) {
             break;
         }
     }
-    if (info.integerKey && !key.empty()) d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()), changesBefore);
+    if (info.integerKey && !key.empty()) d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()));
     if (!key.empty()) {
         const auto& kc = shape.tables[ti].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)

@@ -139,6 +139,51 @@ TEST(Recordset, KeysCountedInsideATransactionSurviveWritesToOtherTables) {
     EXPECT_EQ(add("after"), "6");
 }
 
+// Between two keys counted inside a transaction, a write that puts a higher key into the table
+// or into its key sequence, however it is made (raw SQL, a trigger, a key that is not the rowid,
+// a table without rowid), makes the next key go above it.
+TEST(Recordset, KeysCountedInsideATransactionStepOverHigherKeysWrittenMeanwhile) {
+    struct Case {
+        const char* what;
+        const char* table;
+        const char* write;  // raw SQL run between the second and the third key
+        const char* keys;   // the three keys handed out
+    };
+    const Case cases[] = {
+        {"a row moved to a higher key", "docDocument", "UPDATE docDocument SET DocumentID = 40 WHERE DocumentID = 3",
+         "2 3 41"},
+        {"the AUTOINCREMENT sequence raised", "docDocument",
+         "UPDATE sqlite_sequence SET seq = 50 WHERE name = 'docDocument'", "2 3 51"},
+        {"the key sequence raised", "docDocumentExtra",
+         "UPDATE engKeySequence SET LastKey = 60 WHERE TableName = 'docDocumentExtra'", "1 2 61"},
+        {"a row written by a trigger", "docDocumentExtra", "INSERT INTO docDocument(DocumentID) VALUES(70)", "1 2 71"},
+        {"a key that is not the rowid", "keyedByInt", "INSERT INTO keyedByInt(rowid, ID) VALUES(-5, 80)", "1 2 81"},
+        {"a table without rowid", "keyedNoRowid", "INSERT INTO keyedNoRowid(ID) VALUES(90)", "1 2 91"},
+        {"a lower key", "docDocument", "INSERT INTO docDocument(DocumentID) VALUES(-1)", "2 3 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = fixture({"INSERT INTO docDocument(DocumentID) VALUES(1)",
+                           "CREATE TABLE keyedByInt(ID INT PRIMARY KEY, Name TEXT)",
+                           "CREATE TABLE keyedNoRowid(ID INTEGER PRIMARY KEY, Name TEXT) WITHOUT ROWID",
+                           "CREATE TRIGGER docDocumentCopy AFTER INSERT ON docDocument WHEN NEW.DocumentID = 70 BEGIN "
+                           "INSERT INTO docDocumentExtra(DocumentID) VALUES(NEW.DocumentID); END"});
+        engine::Transaction tx(*db);
+        std::string keys;
+        for (int i = 0; i < 3; ++i) {
+            if (i == 2) {
+                ASSERT_EQ(sqlite3_exec(db->nativeHandle(), c.write, nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            auto rs = db->GetUpdatableRecordset(std::string("SELECT * FROM ") + c.table + " WHERE 0");
+            rs->AddNew();
+            rs->Update();
+            keys += (i ? " " : "") + dltest::text(rs->value(0));
+        }
+        EXPECT_EQ(keys, c.keys);
+        tx.commit();
+    }
+}
+
 // Cursors over one statement share what write-back knows of its columns; a change of the table
 // (new column, new default) is followed, and so is a change of the columns assigned.
 TEST(Recordset, InsertionCursorsFollowTheTableAndTheColumnsAssigned) {
