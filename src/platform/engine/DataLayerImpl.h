@@ -235,6 +235,13 @@ struct WriteShape {
         std::vector<int> sources;  // per value: the column it comes from, -1 for the reserved key
         std::vector<int> keyAt;    // per key column: its value's position, -1 when not written
     } insertPlan;
+    // Per origin table, the last UPDATE built, reused while the same columns are assigned.
+    struct UpdatePlan {
+        std::vector<std::size_t> columns;             // the columns assigned, in order
+        DataLayer::Impl::TranslationEntry statement;  // its SQL text and cached statement
+        std::vector<std::size_t> sources;             // per SET value: the column it comes from
+    };
+    std::vector<UpdatePlan> updatePlans;
 
     // Worked out for the columns (and the table a bare name names, `insertName`).
     static std::shared_ptr<WriteShape> build(DataLayer::Impl& db, const ColumnSet& columns,

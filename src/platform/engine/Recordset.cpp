@@ -283,6 +283,38 @@ void insertRow(Data& d, Data::Row& r) {
     r.added = false;
 }
 
+// Builds the UPDATE of one origin table for the columns assigned (the same set is reused row
+// after row); a column selected twice takes its last value.
+void planUpdate(Data& d, std::size_t t, const std::vector<std::size_t>& columns) {
+    const TableInfo& info = *d.shape->tables[t].info;
+    WriteShape::UpdatePlan plan;
+    plan.columns = columns;
+    std::vector<std::string> names;
+    std::vector<std::string> keys;  // name keys of `names`, folded once
+    for (std::size_t c : columns) {
+        const std::string& column = d.columns->cols[c].column;
+        std::string key = nameKey(column);
+        bool replaced = false;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if (keys[i] == key) {
+                plan.sources[i] = c;
+                replaced = true;
+            }
+        if (!replaced) {
+            names.push_back(column);
+            keys.push_back(std::move(key));
+            plan.sources.push_back(c);
+        }
+    }
+    std::string& sql = plan.statement.tr.sql;
+    sql = "UPDATE " + bracket(info.name) + " SET ";
+    for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]) + " = ?" + std::to_string(i + 1);
+    sql += " WHERE ";
+    for (std::size_t k = 0; k < info.key.size(); ++k)
+        sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(names.size() + k + 1);
+    d.shape->updatePlans[t] = std::move(plan);
+}
+
 void updateRow(Data& d, Data::Row& r) {
     rt::Variant* cells = d.valuesOf(r);
     std::vector<std::vector<std::size_t>> perTable(d.shape->tables.size());
@@ -297,36 +329,21 @@ void updateRow(Data& d, Data::Row& r) {
     for (std::size_t t = 0; t < d.shape->tables.size(); ++t)
         if (!perTable[t].empty() && r.keys[t].empty()) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
     WriteUnit unit(d, touched > 1);
-    for (std::size_t t = 0; t < d.shape->tables.size(); ++t) {
+    WriteShape& shape = *d.shape;
+    if (shape.updatePlans.size() != shape.tables.size()) shape.updatePlans.resize(shape.tables.size());
+    for (std::size_t t = 0; t < shape.tables.size(); ++t) {
         if (perTable[t].empty()) continue;
-        const TableInfo& info = *d.shape->tables[t].info;
-        std::vector<std::string> names;
-        std::vector<std::string> keys;  // name keys of `names`, folded once
-        Params values;
-        for (std::size_t c : perTable[t]) {
-            const std::string& column = d.columns->cols[c].column;
-            std::string key = nameKey(column);
-            bool replaced = false;
-            for (std::size_t i = 0; i < keys.size(); ++i)
-                if (keys[i] == key) {
-                    values[i] = cells[c];
-                    replaced = true;
-                }
-            if (!replaced) {
-                names.push_back(column);
-                keys.push_back(std::move(key));
-                values.push_back(cells[c]);
-            }
+        const TableInfo& info = *shape.tables[t].info;
+        WriteShape::UpdatePlan& plan = shape.updatePlans[t];
+        if (plan.statement.tr.sql.empty() || plan.columns != perTable[t]) planUpdate(d, t, perTable[t]);
+        {
+            StatementLease q = d.db->prepare(plan.statement);
+            int at = 0;
+            for (std::size_t c : plan.sources) sql::bind(q.get(), ++at, cells[c]);
+            for (std::size_t k = 0; k < info.key.size(); ++k) sql::bind(q.get(), ++at, r.keys[t][k]);
+            d.db->run(q.get());
         }
-        std::string sql = "UPDATE " + bracket(info.name) + " SET ";
-        for (std::size_t i = 0; i < names.size(); ++i)
-            sql += (i ? ", " : "") + bracket(names[i]) + " = ?" + std::to_string(i + 1);
-        sql += " WHERE ";
-        for (std::size_t k = 0; k < info.key.size(); ++k) {
-            sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(values.size() + 1);
-            values.push_back(r.keys[t][k]);
-        }
-        if (write(d, sql, values) == 0)
+        if (sqlite3_changes(d.db->db) == 0)
             rt::raise(DatabaseError, "the row to update is no longer in " + info.name, "DataLayer");
         // A changed key column moves the row's key.
         const auto& kc = d.shape->tables[t].keyColumns;
