@@ -106,18 +106,29 @@ std::string uriPath(std::string_view uri) {
 
 // ---- ColumnSet, StatementLease --------------------------------------------------------------
 
-std::string nameKey(std::string_view name) {
-    std::string out(name);
+void foldNameInto(std::string& out, std::string_view name) {
+    out.assign(name);
     for (char& c : out) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x80) return rt::foldCase(name);
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80) {
+            out = rt::foldCase(name);
+            return;
+        }
         if (u >= 'A' && u <= 'Z') c = static_cast<char>(u + ('a' - 'A'));
     }
+}
+
+std::string nameKey(std::string_view name) {
+    std::string out;
+    foldNameInto(out, name);
     return out;
 }
 
 int ColumnSet::find(std::string_view name) const {
-    auto it = byName.find(nameKey(name));
+    // Folded into a buffer kept per thread: most names are plain ASCII and need no allocation.
+    thread_local std::string folded;
+    foldNameInto(folded, name);
+    auto it = byName.find(folded);
     return it == byName.end() ? -1 : it->second;
 }
 
@@ -173,6 +184,13 @@ void DataLayer::Impl::exec(const std::string& sql) {
         // BEGIN IMMEDIATE, COMMIT and the savepoints wait for the write lock.
         rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, true, text), "DataLayer");
     }
+}
+
+void DataLayer::Impl::execCached(const std::string& sql) {
+    StatementLease q = prepare(sql);
+    if (sqlite3_step(q.get()) != SQLITE_DONE)
+        rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, true, sqlite3_errmsg(db)),
+                  "DataLayer");
 }
 
 DataLayer::Impl::TranslationEntry& DataLayer::Impl::translate(std::string_view jet) {
@@ -408,28 +426,30 @@ void DataLayer::Impl::flushKeys() {
     for (const auto& [name, k] : keys_) anyDirty = anyDirty || k.dirty;
     if (!anyDirty) return;  // nothing to write: the counted keys stay good
     // The counts still good before the writes stay good after them: the writes below are the
-    // only changes made in between, and they put those very counts into the sequences.
-    auto pending = std::move(keys_);
-    keys_.clear();
-    std::vector<char> good;
-    for (const auto& [name, k] : pending) good.push_back(stillGood(k));
-    for (auto& [name, k] : pending) {
-        if (!k.dirty) continue;
-        StatementLease q = prepare(k.table->autoincrement
-                                       ? "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"
-                                       : "UPDATE engKeySequence SET LastKey = max(LastKey, ?2) WHERE TableName = ?1");
-        sqlite3_bind_text(q.get(), 1, k.table->name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(q.get(), 2, k.last);
-        run(q.get());
-        k.dirty = false;
+    // only changes made in between, and they put those very counts into the sequences (the
+    // update hook lets them pass). A count no longer known good keeps its old mark: reserveKey
+    // checks it against the table before using it again.
+    for (auto& [name, k] : keys_) k.flushGood = stillGood(k);
+    writingCounts_ = true;
+    try {
+        for (auto& [name, k] : keys_) {
+            if (!k.dirty) continue;
+            StatementLease q = prepare(k.table->autoincrement
+                                           ? "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"
+                                           : "UPDATE engKeySequence SET LastKey = max(LastKey, ?2) WHERE TableName = ?1");
+            sqlite3_bind_text(q.get(), 1, k.table->name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(q.get(), 2, k.last);
+            run(q.get());
+            k.dirty = false;
+        }
+    } catch (...) {
+        writingCounts_ = false;
+        keys_.clear();  // reserved afresh from the tables next time
+        throw;
     }
-    // A count that was no longer known good stays with its old mark: reserveKey checks it
-    // against the table before using it again.
-    std::size_t i = 0;
-    for (auto& [name, k] : pending) {
-        if (good[i++]) markGood(k);
-        keys_.emplace(name, std::move(k));
-    }
+    writingCounts_ = false;
+    for (auto& [name, k] : keys_)
+        if (k.flushGood) markGood(k);
 }
 
 bool DataLayer::Impl::stillGood(const KeyState& k) const noexcept {
@@ -449,21 +469,13 @@ void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key) {
 
 void DataLayer::Impl::rowWritten(int op, const char* table, sqlite3_int64 rowid) noexcept {
     ++seen_;
-    if (op == SQLITE_DELETE || keys_.empty()) return;  // a delete puts no key above a count
+    if (op == SQLITE_DELETE || keys_.empty() || writingCounts_) return;  // a delete puts no key above a count
     try {
-        hookName_.assign(table);
-        for (char& c : hookName_) {
-            const unsigned char u = static_cast<unsigned char>(c);
-            if (u >= 0x80) {
-                hookName_ = nameKey(table);
-                break;
-            }
-            if (u >= 'A' && u <= 'Z') c = static_cast<char>(u + ('a' - 'A'));
-        }
+        foldNameInto(hookName_, table);
         const bool autoSequence = hookName_ == "sqlite_sequence";
         if (autoSequence || hookName_ == "engkeysequence") {
-            // Any table's sequence may have moved (the data layer writes its own counts there
-            // with no count held).
+            // Any table's sequence may have moved (flushKeys writes the counts themselves with
+            // the hook quiet).
             for (auto& [name, k] : keys_)
                 if (k.table->autoincrement == autoSequence) k.raised = true;
             return;
@@ -749,7 +761,7 @@ void DataLayer::beginTransaction() {
         impl_->outerIsForeign = !sqlite3_get_autocommit(impl_->db);
     }
     if (impl_->depth == 0 && !impl_->outerIsForeign) impl_->exec("BEGIN IMMEDIATE");
-    else impl_->exec("SAVEPOINT level" + std::to_string(impl_->depth));
+    else impl_->execCached("SAVEPOINT level" + std::to_string(impl_->depth));
     ++impl_->depth;
 }
 
@@ -764,7 +776,7 @@ void DataLayer::commitTransaction() {
         impl_->exec(impl_->outerIsForeign ? "RELEASE level0" : "COMMIT");
         impl_->forgetKeys();
     } else {
-        impl_->exec("RELEASE level" + std::to_string(impl_->depth - 1));
+        impl_->execCached("RELEASE level" + std::to_string(impl_->depth - 1));
     }
     --impl_->depth;
 }

@@ -49,6 +49,8 @@ struct ColumnSet {
 // What write-back needs to know of a table.
 // Key for names compared without regard to case (ASCII lowered directly, other text folded).
 std::string nameKey(std::string_view name);
+// The same key written into `out`, whose buffer is reused.
+void foldNameInto(std::string& out, std::string_view name);
 
 struct TableInfo {
     std::string name;                 // as declared
@@ -112,6 +114,8 @@ struct DataLayer::Impl {
     [[noreturn]] void raiseLast(sqlite3_stmt* stmt = nullptr) const;
     // Runs SQLite text without results (BEGIN, SAVEPOINT, PRAGMA …); raises on failure.
     void exec(const std::string& sql);
+    // The same for one statement run often (a savepoint): prepared once and kept.
+    void execCached(const std::string& sql);
 
     struct Cached;
     // A translation and the cached statement it last ran as.
@@ -195,6 +199,7 @@ private:
         sqlite3_int64 seen = 0;     // rows reported by the update hook by then
         bool raised = false;        // the hook saw a key above `last` go into the table or its sequence
         bool dirty = false;         // `last` is not yet in the sequence
+        bool flushGood = false;     // known good when flushKeys began
     };
     // Whether the count is still known good, and marking it so now.
     bool stillGood(const KeyState& k) const noexcept;
@@ -202,6 +207,7 @@ private:
     std::unordered_map<std::string, KeyState> keys_;  // folded table name
     sqlite3_int64 seen_ = 0;   // rows reported by the update hook
     std::string hookName_;     // the hook's folded table name (its buffer kept)
+    bool writingCounts_ = false;  // flushKeys is writing the counts to their sequences
 };
 
 // Columns of a prepared statement, with origins.
