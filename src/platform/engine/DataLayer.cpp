@@ -125,6 +125,7 @@ std::string nameKey(std::string_view name) {
 }
 
 int ColumnSet::find(std::string_view name) const {
+    if (auto exact = byExact.find(name); exact != byExact.end()) return exact->second;
     // Folded into a buffer kept per thread: most names are plain ASCII and need no allocation.
     thread_local std::string folded;
     foldNameInto(folded, name);
@@ -145,7 +146,8 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
         c.table = table ? table : "";
         c.column = origin ? origin : "";
         c.declaredType = sql::typeFromDeclared(sqlite3_column_decltype(stmt, i));
-        set->byName.emplace(nameKey(c.name), i);  // keeps the first of duplicate names
+        const int first = set->byName.emplace(nameKey(c.name), i).first->second;  // keeps the first of duplicate names
+        set->byExact.emplace(c.name, first);
         set->declaredTypes.push_back(c.declaredType);
         set->cols.push_back(std::move(c));
     }

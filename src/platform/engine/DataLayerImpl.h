@@ -40,6 +40,13 @@ struct ColumnSet {
     std::vector<ColumnInfo> cols;
     std::vector<int> declaredTypes;  // cols[i].declaredType, as a recordset starts its field types
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
+    // Each name as produced -> the same column as its folded name: callers mostly write a
+    // column's name as the statement does, and then need no folding.
+    struct ExactHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, ExactHash, std::equal_to<>> byExact;
     int find(std::string_view name) const;
     // The write-back facts of updatable recordsets over these columns, worked out by the first
     // one and shared by the next (see WriteShape).

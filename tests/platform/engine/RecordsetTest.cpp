@@ -399,6 +399,21 @@ TEST(Recordset, FieldTypesNamesAndValues) {
     EXPECT_EQ(dltest::errorOf([&] { rs->setValue("DocumentID", 2); }), engine::NotUpdatable);  // a read recordset
 }
 
+// Names are found without regard to letter case; of two columns whose names differ only in
+// case, the first is found under either spelling.
+TEST(Recordset, ColumnsDifferingOnlyInCaseResolveToTheFirst) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio) VALUES(1, 'F1')"});
+    auto rs = db->GetRecordset("SELECT Folio AS code, DocumentID AS CODE, Folio AS Número FROM docDocument");
+    ASSERT_TRUE(rs->isOpen());
+    for (const char* name : {"code", "CODE", "Code"}) {
+        EXPECT_EQ(rs->fieldIndex(name), 0) << name;
+        EXPECT_EQ(dltest::text(rs->value(name)), "F1") << name;
+    }
+    EXPECT_EQ(rs->fieldIndex("NÚMERO"), 2);
+    EXPECT_EQ(rs->fieldIndex("número"), 2);
+    EXPECT_EQ(rs->fieldIndex("cod"), -1);
+}
+
 TEST(Recordset, RecordCountIsExactAndMoveFirstRewinds) {
     auto db = fixture({"INSERT INTO docDocumentExtra VALUES(1, 'a'), (2, 'b'), (3, 'c')"});
     auto rs = db->GetRecordset("SELECT Custom1 FROM docDocumentExtra ORDER BY 1");
