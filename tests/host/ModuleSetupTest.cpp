@@ -215,9 +215,15 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
 
     // A document opened off screen, a ribbon command run on it, its caption read back.
     const std::string row = sql("SELECT * FROM docDocument WHERE DocumentID = 6");
-    run = exec({"--open", "6", "Save", "--print", "Window.Caption"});
+    // The checks before the save ask about the CFDi 3.3 use and the payment method PUE with 99.
+    run = exec({"--open", "6", "--answer", "yes", "yes", "Save", "--print", "Window.Caption"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Window.Caption=Factura No.1 (Serie F)\n");
+    EXPECT_EQ(run.out,
+              "CFDI 3.3: No seleccionó un uso de CFDI Receptor ¿Desea usar el predeterminado?\n"
+              "Validación: Se ha seleccionado el método de pago PUE (Pago en una sola exhibición) y la forma de pago 99 "
+              "(Por definir) las cuales no se recomiendan ya que se considerará que el CFDI ya está pagado.\r\n"
+              "¿Desea continuar?\n"
+              "Window.Caption=Factura No.1 (Serie F)\n");
     run = exec({"--open", "6", "--set", "ucGeneral.txtNope=1", "Save"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Control desconocido: ucGeneral.txtNope\n");  // the window carries the editor

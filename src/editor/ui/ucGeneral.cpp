@@ -152,6 +152,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectPartyControls();
     connectPayrollGrids();
     connectDepotControls();
+    prepareValidationControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }

@@ -275,6 +275,10 @@ public:
 
     const rt::MemberTable& extraMembers() const override;
 
+    // Validation before a save (ucGeneralValidation.cpp): True only while the folio checks write
+    // the series into cboFolioPrefix (its click handler then does nothing).
+    bool SettingFolioPrefix = false;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -330,6 +334,8 @@ private:
     void connectPayrollGrids();
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
+    // The series and project combos take typed text (ucGeneralValidation.cpp).
+    void prepareValidationControls();
 
     EditorControls controls_;
     ItemGridColumns items_;

@@ -651,8 +651,6 @@ bool ucGeneral::DataHasChanged() {
     return changed;
 }
 
-bool ucGeneral::ValidData() { return !readFailed_; }
-
 void ucGeneral::ClearData() {
     const bool wasLoading = Loading_;
     Loading_ = true;

@@ -53,6 +53,9 @@ TEST_F(ConversionsFromWindow, TheDispatcherRunsEachConversionOnTheStoredDocument
     };
     // Each into a module of its own, one after the other from the same window.
     openForm(7);
+    // The CFDi 3.3 receiver combos hidden: the checks before a save ask nothing about them.
+    for (const char* name : {"cboUsoCFDIReceptor", "cboFormaDePago", "cboPaymentCondition"})
+        dynamic_cast<editor::ucGeneral*>(current()->widget()->panel("ucGeneral"))->control(name)->hide();
     for (const Case& c : cases) {
         messages.clear();
         const std::string before = invoice();

@@ -270,7 +270,7 @@ TEST_F(EditorPanel, CommandRowsReachTheRibbonRules) {
 TEST_F(EditorPanel, MailAndReactivationRunFromAWindowCarryingTheEditor) {
     exec("DELETE FROM docDocumentCFD");
     exec("UPDATE docDocument SET CancelledOn = '2024-03-01 10:00:00', CancelledBy = 1 WHERE DocumentID = 6");
-    open(6);
+    hideCfdiReceiverFields(open(6));
     auto w = current();
     w->Cancelled = true;
     messages.queueAnswer(ui::MsgResult::Yes);

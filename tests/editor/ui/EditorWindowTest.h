@@ -38,6 +38,11 @@ protected:
         return panel();
     }
     static bool shown(editor::ucGeneral& p, const char* name) { return !p.control(name)->isHidden(); }
+    // Hides the CFDi 3.3 receiver combos (use of CFDi, form of payment, payment method), so that
+    // the checks before a save ask nothing about them: for tests about other commands.
+    static void hideCfdiReceiverFields(editor::ucGeneral& p) {
+        for (const char* name : {"cboUsoCFDIReceptor", "cboFormaDePago", "cboPaymentCondition"}) p.control(name)->hide();
+    }
     // The text a label, button, combo or box shows.
     static std::string text(editor::ucGeneral& p, const char* name) {
         QWidget* w = p.control(name);

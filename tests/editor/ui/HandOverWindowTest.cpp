@@ -76,6 +76,7 @@ TEST_F(HandOver, TheDeliveryGeneratorReceivesTheOrderDepotAndRepresentative) {
                    ":" + (show ? "True" : "False") + ":" + (openWindow ? "True" : "False");
     };
     editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
     auto* depot = qobject_cast<ui::ItemDataCombo*>(p.control("cboDepot"));
     auto* rep = qobject_cast<ui::ItemDataCombo*>(p.control("cboSalesRep"));
     ASSERT_TRUE(depot && rep);

@@ -1,0 +1,19 @@
+#include "ValidationView.h"
+
+#include <cmath>
+
+#include "runtime/Convert.h"
+
+namespace editor {
+
+ValidationView::~ValidationView() = default;
+
+std::int16_t ValidationView::numericModuleParameter(const std::string& key) {
+    double value = 0;
+    if (!rt::parseNumber(moduleParameter(key), value) || !std::isfinite(value)) return 0;
+    value = rt::roundHalfEven(value);
+    if (value < -32768 || value > 32767) return 0;
+    return static_cast<std::int16_t>(value);
+}
+
+}  // namespace editor

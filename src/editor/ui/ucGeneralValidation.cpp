@@ -1,0 +1,199 @@
+// The editor's ValidData over its widgets: the checks of editor/DocumentValidation read the
+// window's members, the header controls by name and the editor's lines through this view.
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "ModuleParameterAccess.h"
+#include "ModuleState.h"
+#include "WindowMembers.h"
+#include "editor/DocumentValidation.h"
+#include "editor/ValidationView.h"
+#include "model/TotalsCalculator.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+std::int32_t validationLong(const rt::ObjectRef& frm, const char* name) {
+    return rt::CLng(engine::getValue(windowMember(frm, name)));
+}
+
+class PanelValidationView : public ValidationView {
+public:
+    explicit PanelValidationView(ucGeneral& panel) : p_(panel) {
+        state_.DataLoaded = panel.DataLoaded;
+        state_.BusinessEntityID = panel.BusinessEntityID;
+        state_.SupplierID = panel.SupplierID;
+        state_.EmployeeID = panel.EmployeeID;
+        state_.DepotIDFrom = panel.DepotIDFrom;
+        state_.DepotIDTo = panel.DepotIDTo;
+        state_.FinancialEntityID = panel.FinancialEntityID;
+        state_.Total = panel.Total;
+        state_.CurrencyID = panel.Frm ? panel.CurrencyID() : 3;
+    }
+    // The editor takes back what the checks changed of its state.
+    void giveBack() {
+        p_.BusinessEntityID = state_.BusinessEntityID;
+        p_.SupplierID = state_.SupplierID;
+        p_.SettingFolioPrefix = false;
+    }
+
+    ValidationWindow window() override {
+        const rt::ObjectRef& f = p_.Frm;
+        ValidationWindow w;
+        w.DocRecipient = validationLong(f, "DocRecipient");
+        w.ID = validationLong(f, "ID");
+        w.ModuleID = validationLong(f, "ModuleID");
+        w.DocumentTypeID = validationLong(f, "DocumentTypeID");
+        w.BusinessEntityID = validationLong(f, "BusinessEntityID");
+        w.CurrencyID = validationLong(f, "CurrencyID");
+        w.SourceDocumentID = validationLong(f, "SourceDocumentID");
+        w.VerifyCreditLimit = rt::CBool(engine::getValue(windowMember(f, "VerifyCreditLimit")));
+        w.CreditLimitCoef = engine::toNumber(windowMember(f, "CreditLimitCoef"));
+        w.CreditLimitValidationID = validationLong(f, "CreditLimitValidationID");
+        w.OverdueSalesValidation = validationLong(f, "OverdueSalesValidation");
+        w.UseLot = rt::CBool(engine::getValue(windowMember(f, "UseLot")));
+        w.UseSerialNumber = rt::CBool(engine::getValue(windowMember(f, "UseSerialNumber")));
+        w.UseProductImport = rt::CBool(engine::getValue(windowMember(f, "UseProductImport")));
+        w.CFDIEnabled = document::moduleState().CFDIEnabled;
+        w.CFDIAnexo20 = engine::textOf(windowMember(f, "CFDIAnexo20"));
+        return w;
+    }
+    ValidationEditorState& state() override { return state_; }
+    std::string moduleParameter(const std::string& key) override {
+        return document::GetModuleParameterValue(key, rt::Variant(p_.Frm));
+    }
+
+    bool visible(const std::string& name) override { return !widget(name)->isHidden(); }
+    bool enabled(const std::string& name) override { return widget(name)->isEnabled(); }
+    std::string text(const std::string& name) override {
+        QWidget* w = widget(name);
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(w)) return c->Text().toStdString();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
+        if (auto* m = qobject_cast<QPlainTextEdit*>(w)) return m->toPlainText().toStdString();
+        rt::raise(rt::err::MemberNotSupported, "El control " + name + " no tiene texto.");
+    }
+    void setText(const std::string& name, const std::string& text) override {
+        QWidget* w = widget(name);
+        if (name == "cboFolioPrefix") p_.SettingFolioPrefix = state_.SettingFolioPrefix;
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(w))
+            c->setText(QString::fromStdString(text));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(QString::fromStdString(text));
+        else
+            rt::raise(rt::err::MemberNotSupported, "El control " + name + " no tiene texto.");
+        p_.SettingFolioPrefix = false;
+    }
+    void focus(const std::string& name) override { widget(name)->setFocus(); }
+    bool checked(const std::string& name) override {
+        auto* c = qobject_cast<QCheckBox*>(widget(name));
+        if (!c) rt::raise(rt::err::MemberNotSupported, "El control " + name + " no es una casilla.");
+        return c->isChecked();
+    }
+    rt::Variant date(const std::string& name) override {
+        auto* d = qobject_cast<ui::NullableDateTimeEdit*>(widget(name));
+        if (!d) rt::raise(rt::err::MemberNotSupported, "El control " + name + " no es una fecha.");
+        return d->Value();
+    }
+    bool hasSelection(const std::string& name) override { return combo(name)->ListIndex() >= 0; }
+    std::int32_t selectedID(const std::string& name) override {
+        ui::ItemDataCombo* c = combo(name);
+        return c->ListIndex() < 0 ? 0 : c->ItemData(c->ListIndex());
+    }
+    std::vector<std::string> entries(const std::string& name) override {
+        ui::ItemDataCombo* c = combo(name);
+        std::vector<std::string> texts;
+        for (int i = 0; i < c->ListCount(); ++i) texts.push_back(c->List(i).toStdString());
+        return texts;
+    }
+    void select(const std::string& name, int index) override { combo(name)->setListIndex(index); }
+    int addEntry(const std::string& name, const std::string& text, std::int32_t itemData) override {
+        ui::ItemDataCombo* c = combo(name);
+        c->AddItem(QString::fromStdString(text), itemData, -1);
+        c->setListIndex(c->ListCount() - 1);
+        return c->ListCount() - 1;
+    }
+    void setItemData(const std::string& name, int index, std::int32_t itemData) override {
+        combo(name)->setItemData(index, itemData);
+    }
+    std::vector<std::string> combos() override {
+        std::vector<std::string> names;
+        for (const std::string& name : p_.controls().names())
+            if (qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromStdString(name)))) names.push_back(name);
+        return names;
+    }
+    bool listStyle(const std::string& name) override { return combo(name)->style() == ui::ItemDataCombo::DropDownList; }
+    void selectByText(const std::string& name) override { ui::SetComboItemValueBasedOnText(combo(name)); }
+    void refreshGrid() override {
+        ui::UnboundGrid& g = p_.grid();
+        g.setRedraw(false);
+        ui::RefreshGrid(&g);
+        g.setRedraw(true);
+    }
+
+    model::clsDocumentItems& lines() override { return p_.items().DocumentItems(); }
+    std::shared_ptr<logistics::clsLots> lots() override { return p_.items().Lots; }
+    std::shared_ptr<logistics::clsSerialNumbers> serialNumbers() override { return p_.items().SerialNumbers; }
+    double discountedUnitPrice(const std::string& lineKey) override {
+        if (!p_.Calculator) return 0;
+        for (const auto& item : p_.Calculator->Items())
+            if (item->Key == lineKey) return item->DiscountedUnitPrice;
+        return 0;
+    }
+    // The balance per product of type 43 comes with the line tools; until then it passes.
+    bool validateBalancePerProduct() override { return true; }
+    rt::Variant folioService() override { return rt::Variant(document::folioService()); }
+
+private:
+    QWidget* widget(const std::string& name) {
+        QWidget* w = p_.control(QString::fromStdString(name));
+        if (!w) rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + name + ".");
+        return w;
+    }
+    ui::ItemDataCombo* combo(const std::string& name) {
+        auto* c = qobject_cast<ui::ItemDataCombo*>(widget(name));
+        if (!c) rt::raise(rt::err::MemberNotSupported, "El control " + name + " no es una lista.");
+        return c;
+    }
+
+    ucGeneral& p_;
+    ValidationEditorState state_;
+};
+
+}  // namespace
+
+bool ucGeneral::ValidData() {
+    if (readFailed_) return false;
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng || !Frm) return !DataLoaded;
+    PanelValidationView view(*this);
+    const int linesBefore = binding_.count();
+    DocumentValidation validation(view, *eng);
+    const bool valid = validation.ValidData();
+    view.giveBack();
+    // Lines the checks added (zone charges) reach the grid.
+    if (binding_.count() != linesBefore) {
+        grid().setItemCount(binding_.count());
+        ui::RefreshGrid(&grid());
+    }
+    return valid;
+}
+
+// The series and project combos take typed text (a series not in the list, a new project).
+void ucGeneral::prepareValidationControls() {
+    for (const char* name : {"cboFolioPrefix", "cboProject"})
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)))) c->setStyle(ui::ItemDataCombo::Editable);
+}
+
+}  // namespace editor
