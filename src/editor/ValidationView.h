@@ -54,6 +54,9 @@ struct ValidationEditorState {
     bool SettingFolioPrefix = false;
 };
 
+// A module parameter's text as the 16-bit number the windows read (0 when it is not one).
+std::int16_t parameterNumber(const std::string& text);
+
 class ValidationView {
 public:
     virtual ~ValidationView();

@@ -457,7 +457,10 @@ void frmMain::CommandBars_Execute(std::int32_t id, const std::string& parameter)
     try {
         dispatchCommand(shared_from_this(), click.command, 0);
     } catch (const std::exception& e) {
-        showError(e, click.command);
+        // A failure that names its step (the editor's save: "SaveData" or the step's own title)
+        // is told under that name.
+        const auto* err = dynamic_cast<const rt::Error*>(&e);
+        showError(e, err && !err->source().empty() ? std::string_view(err->source()) : std::string_view(click.command));
     }
 }
 

@@ -84,7 +84,7 @@ const Columns<clsDocument>& clsDocument::columns() {
         {35, "GuideNumber", &C::GuideNumber},
         {36, "Legend", &C::Legend},
         {37, "Comments", &C::Comments},
-        {38, "StatusDeliveredID", &C::StatusDeliveredID},
+        {38, "StatusDeliveryID", &C::StatusDeliveredID},
         {39, "StatusPaidID", &C::StatusPaidID},
         {40, "StatusExtraID", &C::StatusExtraID},
         {41, "CancelledOn", &C::CancelledOn, Rule::EngineDate},

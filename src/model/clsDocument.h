@@ -62,7 +62,7 @@ public:
     std::string GuideNumber;
     std::string Legend;
     std::string Comments;
-    std::int16_t StatusDeliveredID = 0;
+    std::int16_t StatusDeliveredID = 0;  // stored in docDocument.StatusDeliveryID
     std::int16_t StatusPaidID = 0;
     std::int16_t StatusExtraID = 0;
     rt::Variant CancelledOn;

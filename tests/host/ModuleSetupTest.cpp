@@ -214,7 +214,6 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     EXPECT_EQ(run.err, "Valor que la lista no tiene (Perdido): frmChangeDocumentStatus.cboNewDocumentStatus\n");
 
     // A document opened off screen, a ribbon command run on it, its caption read back.
-    const std::string row = sql("SELECT * FROM docDocument WHERE DocumentID = 6");
     // The checks before the save ask about the CFDi 3.3 use and the payment method PUE with 99.
     run = exec({"--open", "6", "--answer", "yes", "yes", "Save", "--print", "Window.Caption"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -224,6 +223,7 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
               "(Por definir) las cuales no se recomiendan ya que se considerará que el CFDI ya está pagado.\r\n"
               "¿Desea continuar?\n"
               "Window.Caption=Factura No.1 (Serie F)\n");
+    const std::string row = sql("SELECT * FROM docDocument WHERE DocumentID = 6");
     run = exec({"--open", "6", "--set", "ucGeneral.txtNope=1", "Save"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Control desconocido: ucGeneral.txtNope\n");  // the window carries the editor

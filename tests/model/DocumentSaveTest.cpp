@@ -77,7 +77,7 @@ TEST_F(ModelDb, DocumentSecondSaveUpdatesAndKeepsColumnsTheRecordDoesNotKnow) {
     auto doc = documentWithEverything();
     doc->Save();
     const std::int32_t id = doc->DocumentID;
-    exec("UPDATE docDocument SET TotalPaid = 40, StatusDeliveryID = 2 WHERE DocumentID = ?", {rt::Variant(id)});
+    exec("UPDATE docDocument SET TotalPaid = 40, StatusRackID = 2 WHERE DocumentID = ?", {rt::Variant(id)});
 
     doc->Title = "Cambiado";
     doc->Save();
@@ -85,7 +85,7 @@ TEST_F(ModelDb, DocumentSecondSaveUpdatesAndKeepsColumnsTheRecordDoesNotKnow) {
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocument").toLong(), 1);
     EXPECT_EQ(scalar("SELECT Title FROM docDocument").toString(), "Cambiado");
     EXPECT_DOUBLE_EQ(scalar("SELECT TotalPaid FROM docDocument").toDouble(), 40);
-    EXPECT_EQ(scalar("SELECT StatusDeliveryID FROM docDocument").toLong(), 2);
+    EXPECT_EQ(scalar("SELECT StatusRackID FROM docDocument").toLong(), 2);
     // Lines, partners and tax lines are written once, not once per save.
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentItem WHERE DeletedOn Is Null").toLong(), 2);
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentCommissionPartner").toLong(), 1);

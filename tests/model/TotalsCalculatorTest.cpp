@@ -9,6 +9,7 @@
 #include "TaxFixture.h"
 #include "TotalsCalculator.h"
 #include "TotalsCalculatorSetup.h"
+#include "runtime/Error.h"
 #include "runtime/Registry.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <functional>
 #include <vector>
@@ -278,6 +279,13 @@ public:
     // Validation before a save (ucGeneralValidation.cpp): True only while the folio checks write
     // the series into cboFolioPrefix (its click handler then does nothing).
     bool SettingFolioPrefix = false;
+    // Saving (ucGeneralSave.cpp): the document through DocumentSave inside the window's one
+    // transaction; the snapshot once it committed; the memory put back when it rolled back.
+    void SaveData() override;
+    void SaveCommitted() override;
+    void SaveRolledBack() override;
+    // The delivery status the header shows (none until the header sets it: the stored one stays).
+    std::optional<std::int16_t> StatusDelivered;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -336,6 +344,10 @@ private:
     std::int32_t twipsHeight() const;
     // The series and project combos take typed text (ucGeneralValidation.cpp).
     void prepareValidationControls();
+    // The save's view of the editor and what a rolled-back save puts back (ucGeneralSave.cpp).
+    friend class PanelSaveView;
+    struct SaveRestore;
+    std::shared_ptr<SaveRestore> saveRestore_;
 
     EditorControls controls_;
     ItemGridColumns items_;

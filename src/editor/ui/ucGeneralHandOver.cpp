@@ -56,8 +56,10 @@ void ucGeneral::ClearDataForDocumentCopy() {
     attempt([&] { Paid = 0; });
     attempt([&] {
         setWidgetText("txtFolio", QString());
-        if (auto* series = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFolioPrefix"))))
+        if (auto* series = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFolioPrefix")))) {
             series->setListIndex(-1);
+            if (series->isEditable()) series->setEditText(QString());  // a typed series too
+        }
     });
     attempt([&] {
         date("dtpDateDocument")->setVariantValue(rt::Variant::date(rt::Now()));

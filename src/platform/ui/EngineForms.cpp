@@ -235,9 +235,19 @@ void QtFormServices::Save(const rt::Variant& window) {
         if (rank(a) != rank(b)) return rank(a) < rank(b);
         return rank(a) == 1 && a->tagNumber() < b->tagNumber();
     });
-    engine::Transaction tx(engine().db());
-    for (PanelBase* p : loaded) p->SaveData();
-    tx.commit();
+    // One unit: the first failing panel rolls every panel's writes back, the window's ID and
+    // the panels' memory included, and the failure reaches the caller after the rollback.
+    const rt::Variant idBefore = readMember(window, "ID");
+    try {
+        engine::Transaction tx(engine().db());
+        for (PanelBase* p : loaded) p->SaveData();
+        tx.commit();
+    } catch (...) {
+        if (!idBefore.isEmpty()) rt::letProperty(window, "ID", idBefore);
+        for (PanelBase* p : loaded) p->SaveRolledBack();
+        throw;
+    }
+    for (PanelBase* p : loaded) p->SaveCommitted();
 }
 
 void QtFormServices::SaveAndClose(const rt::Variant& window) {

@@ -54,6 +54,10 @@ public:
     // Protocol. The defaults follow the snapshot rule with the installed binding services.
     virtual void LoadData();          // clear, snapshot, DataLoaded := True
     virtual void SaveData() {}        // a panel writes its data here
+    // The window's save around every panel's SaveData: committed (a panel takes its snapshot
+    // now), or rolled back (a panel puts back what its SaveData changed in memory).
+    virtual void SaveCommitted() {}
+    virtual void SaveRolledBack() {}
     virtual bool ValidData() { return true; }
     virtual void ClearData();         // clear the controls, take a new snapshot
     virtual bool DataHasChanged();    // loaded and cadena() differs; raises Frm.DataHasChanged

@@ -160,6 +160,12 @@ void fillControl(QWidget* w, const TagSpec& binding, const rt::Variant& v, engin
         } else {
             const QString text = qs(v.toString());
             if (!text.isEmpty()) i = c->findText(text, Qt::MatchFixedString);
+            // An editable list bound by text shows a stored text that it does not list.
+            if (i < 0 && c->isEditable()) {
+                selectComboIndex(c, -1);
+                c->setEditText(text);
+                break;
+            }
         }
         selectComboIndex(c, i);
         break;

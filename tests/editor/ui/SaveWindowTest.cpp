@@ -1,0 +1,279 @@
+// The editor's save through the window's Save on the demo invoice module: a new document's rows,
+// a second save of the same rows, the folio format and series, the CFDi row, the side effects,
+// and a failure anywhere in the save rolling all of it back.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <optional>
+
+#include "EditorWindowTest.h"
+#include "ExecuteFunction.h"
+#include "model/clsAddendaValor.h"
+#include "model/clsAddendaValores.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "runtime/Error.h"
+
+namespace {
+
+using windowtest::kInvoices;
+
+class SaveWindow : public editortest::EditorWindow {
+protected:
+    void parameter(const char* key, const char* val) {
+        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {rt::Variant(kInvoices), rt::Variant(key)});
+        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
+             {rt::Variant(kInvoices), rt::Variant(key), rt::Variant(val)});
+    }
+    // Runs the window's Save; the failure it raised, if any.
+    std::optional<rt::Error> save() {
+        std::int32_t module = kInvoices;
+        try {
+            document::ExecuteFunction(current(), "Save", module);
+        } catch (const rt::Error& e) {
+            return e;
+        }
+        return std::nullopt;
+    }
+    // A new invoice for the demo's default party, with one line of `quantity` of product 2.
+    editor::ucGeneral& newInvoice(double quantity = 2) {
+        parameter("DefaultBusinessEntityID", "3");  // the demo's customer
+        editor::ucGeneral& p = open(0);
+        hideCfdiReceiverFields(p);
+        std::string key = "IDNew";
+        auto line = p.items().DocumentItems().Add(key, 0);
+        line->ProductID = 2;
+        line->Description = "Martillo";
+        line->Quantity = quantity;
+        line->UnitPrice = 65;
+        line->TaxTypeID = rt::CLng(db->ExecuteScalar("SELECT IFNULL(TaxTypeID, 0) FROM orgProduct WHERE ProductID = 2"));
+        p.grid().setItemCount(p.items().count());
+        return p;
+    }
+    static void setText(editor::ucGeneral& p, const char* name, const QString& text) {
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(p.control(name)))
+            c->setText(text);
+        else
+            qobject_cast<QLineEdit*>(p.control(name))->setText(text);
+    }
+    std::string lastDocument() { return value("SELECT IFNULL(MAX(DocumentID), 0) FROM docDocument"); }
+};
+
+TEST_F(SaveWindow, ANewDocumentGetsItsRowsAndASecondSaveUpdatesThem) {
+    const std::string before = lastDocument();
+    editor::ucGeneral& p = newInvoice();
+    setText(p, "txtTitle", QStringLiteral("Obra 'Norte'"));
+    setText(p, "cboFolioPrefix", QStringLiteral("F'A"));
+    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    const std::int32_t id = current()->ID;
+    ASSERT_GT(id, std::stoi(before));
+    EXPECT_EQ(value("SELECT CreatedBy || ':' || (CreatedOn IS NOT NULL) || ':' || ModuleID || ':' || DocumentTypeID || ':' || "
+                    "Title || ':' || FolioPrefix FROM docDocument WHERE DocumentID = ?",
+                    {rt::Variant(id)}),
+              "1:-1:21:5:Obra 'Norte':F'A");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra WHERE DocumentID = ?", {rt::Variant(id)}), "1");
+    EXPECT_EQ(value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(id)}), "1:2");
+    EXPECT_GT(p.Total, 0);
+    EXPECT_GT(p.TotalTax, 0);
+    EXPECT_DOUBLE_EQ(rt::CDbl(db->ExecuteScalar("SELECT SubTotal FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+                     p.SubTotal);
+    EXPECT_DOUBLE_EQ(rt::CDbl(db->ExecuteScalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+                     p.Total);
+    // The stored tax lines are the live totals'.
+    EXPECT_NEAR(rt::CDbl(db->ExecuteScalar(
+                    "SELECT IFNULL(SUM(Amount), 0) FROM docDocumentTaxDetail WHERE DocumentID = ? AND Retention = 0",
+                    {rt::Variant(id)})),
+                p.TotalTax, 0.005);
+    EXPECT_FALSE(p.DataHasChanged());
+
+    p.items().DocumentItems().Item(rt::Variant(1))->Quantity = 3;
+    ASSERT_FALSE(save());
+    EXPECT_EQ(current()->ID, id);
+    EXPECT_EQ(lastDocument(), std::to_string(id));
+    EXPECT_EQ(value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(id)}), "1:3");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra WHERE DocumentID = ?", {rt::Variant(id)}), "1");
+}
+
+TEST_F(SaveWindow, FolioFormatSeriesAndSource) {
+    parameter("FolioFormat", "00000");
+    {
+        editor::ucGeneral& p = newInvoice();
+        setText(p, "txtFolio", QStringLiteral("12"));
+        setText(p, "cboFolioPrefix", QString());
+        current()->CopyOfID = 25;
+        ASSERT_FALSE(save());
+        EXPECT_EQ(value("SELECT Folio || ':' || IFNULL(FolioPrefix, 'Null') || ':' || SourceDocumentID FROM docDocument "
+                        "WHERE DocumentID = ?",
+                        {rt::Variant(current()->ID)}),
+                  "00012:Null:25");
+        closeWindow(*current());
+    }
+    {
+        // Autogenerated: the folio service's number, formatted as well.
+        parameter("FolioMandatory", "1");
+        parameter("AutogenerateNextFolio", "1");
+        editor::ucGeneral& p = newInvoice();
+        setText(p, "txtFolio", QString());
+        ASSERT_FALSE(save());
+        const std::string folio = value("SELECT Folio FROM docDocument WHERE DocumentID = ?", {rt::Variant(current()->ID)});
+        EXPECT_EQ(folio.size(), 5u) << folio;
+        EXPECT_EQ(folio.substr(0, 2), "00") << folio;
+        EXPECT_EQ(std::to_string(std::stoi(folio)), text(p, "txtFolio"));
+    }
+}
+
+TEST_F(SaveWindow, TwoWindowsSavingOneMandatoryFolio) {
+    parameter("FolioMandatory", "1");
+    editor::ucGeneral& first = newInvoice();
+    setText(first, "cboFolioPrefix", QStringLiteral("Z"));
+    setText(first, "txtFolio", QStringLiteral("900"));
+    ASSERT_FALSE(save());
+    const std::string documents = value("SELECT COUNT(*) FROM docDocument");
+    // The second window took the same folio before the first saved: its save is refused.
+    editor::ucGeneral& second = newInvoice();
+    setText(second, "cboFolioPrefix", QStringLiteral("Z"));
+    setText(second, "txtFolio", QStringLiteral("900"));
+    // Past the validation, as a second window that validated before the first saved.
+    std::optional<rt::Error> failure;
+    try {
+        rt::callMethod(document::engineObject(), "Save", {rt::Variant(rt::ObjectRef(current()))});
+    } catch (const rt::Error& e) {
+        failure = e;
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->source(), "SaveData");
+    EXPECT_NE(failure->description().find("Este número de folio ya ha sido asignado."), std::string::npos);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
+    EXPECT_EQ(current()->ID, 0);
+}
+
+TEST_F(SaveWindow, AFailureAnywhereLeavesNothingOfTheSave) {
+    struct Case {
+        const char* what;
+        const char* setUp;     // SQL that makes the step fail
+        const char* step;      // what the description ends with, or the failure's own title
+    };
+    const Case cases[] = {
+        {"a line", "CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END",
+         "(Step=27)"},
+        {"the stock", "CREATE TRIGGER failStock BEFORE INSERT ON orgProductKardex BEGIN SELECT RAISE(ABORT, 'sin kardex'); END",
+         "(Step=27)"},
+        // Last: the column stays dropped.
+        {"step 2", "ALTER TABLE docDocument DROP COLUMN LanguageID", "(Step=2)"},
+    };
+    // Invoices take stock out here, and every depot holds enough of the product.
+    parameter("StockAffectation", "-1");
+    exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) SELECT 2, DepotID, 1000, 0 FROM orgDepot");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string documents = value("SELECT COUNT(*) FROM docDocument");
+        const std::string lines = value("SELECT COUNT(*) FROM docDocumentItem");
+        editor::ucGeneral& p = newInvoice();
+        exec(c.setUp);
+        const auto failure = save();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->source(), "SaveData");
+        const std::string text = failure->description();
+        EXPECT_EQ(text.substr(text.size() - std::string(c.step).size()), c.step) << text;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentItem"), lines);
+        EXPECT_EQ(current()->ID, 0);
+        EXPECT_LT(p.items().DocumentItems().Item(rt::Variant(1))->DocumentItemID, 0);  // the line is new again
+        EXPECT_TRUE(p.DataHasChanged());  // closing still asks to save
+        exec("DROP TRIGGER IF EXISTS failLine");
+        exec("DROP TRIGGER IF EXISTS failStock");
+        closeWindow(*current());
+        messages.clear();
+    }
+}
+
+TEST_F(SaveWindow, AStoredDocumentTheUserMayNotEditIsNotWritten) {
+    exec("DELETE FROM orgProductKardex WHERE DocumentID = 7");
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    const std::string row = value("SELECT Title || ':' || Total || ':' || IFNULL(Folio, '') FROM docDocument WHERE DocumentID = 7");
+    setText(p, "txtTitle", QStringLiteral("Cambiado"));
+    current()->AllowEdit = false;
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT Title || ':' || Total || ':' || IFNULL(Folio, '') FROM docDocument WHERE DocumentID = 7"), row);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID = 7"), "0");  // no stock effect
+    current()->AllowEdit = true;
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT Title FROM docDocument WHERE DocumentID = 7"), "Cambiado");
+}
+
+TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
+    exec("DELETE FROM docDocumentCFD WHERE DocumentID = 7");
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT COUNT(*) || ':' || FinancialOperationID || ':' || Anexo20ver || ':' || IFNULL(CFDUUIDRelacionados, "
+                    "'Null') FROM docDocumentCFD WHERE DocumentID = 7"),
+              "1:0:3.3:Null");
+    // A stored response stays over an unchanged save and goes with a changed one.
+    exec("UPDATE docDocumentCFD SET CFDResponseValue = 'ok', CFDStatusID = 3, CFDClaveConfirmacion = 'k' WHERE DocumentID = 7");
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT CFDStatusID || ':' || CFDResponseValue FROM docDocumentCFD WHERE DocumentID = 7"), "3:ok");
+    setText(p, "txtTitle", QStringLiteral("Otro título"));
+    // Related documents: one with a UUID, one without.
+    exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (7, 6), (7, 5)");
+    exec("UPDATE docDocumentCFD SET CFDIFolioFiscal = 'AAAA-1' WHERE DocumentID = 6");
+    exec("UPDATE docDocumentCFD SET CFDIFolioFiscal = NULL WHERE DocumentID = 5");
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT CFDStatusID || ':' || IFNULL(CFDResponseValue, 'Null') || ':' || IFNULL(CFDClaveConfirmacion, "
+                    "'Null') || ':' || CFDUUIDRelacionados FROM docDocumentCFD WHERE DocumentID = 7"),
+              "-1:Null:Null:AAAA-1");
+    // A 3.2 document writes nothing there.
+    exec("DELETE FROM docDocumentCFD WHERE DocumentID = 7");
+    current()->CFDIAnexo20 = "3.2";
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID = 7"), "0");
+}
+
+TEST_F(SaveWindow, LineAddendaValuesOfNewLinesTakeTheSavedIds) {
+    editor::ucGeneral& p = newInvoice();
+    std::string key = "IDNew";
+    auto second = p.items().DocumentItems().Add(key, 0);  // "ID-2"
+    second->ProductID = 2;
+    second->Quantity = 1;
+    second->Description = "Otro";
+    p.grid().setItemCount(p.items().count());
+    ASSERT_EQ(second->DocumentItemID, -2);
+    p.AddendaValores = std::make_shared<model::clsAddendaValores>();
+    p.AddendaValores->Baltrum = document::engineObject();
+    std::string valueKey = "V1";
+    auto v = p.AddendaValores->Add(valueKey);
+    v->ModuleTypeID = 4;
+    v->ID = -2;
+    v->AddendaDefinicionItemID = 1;
+    v->Valor = "PO-77";
+    const auto failure = save();
+    ASSERT_FALSE(failure) << failure->description();
+    ASSERT_GT(second->DocumentItemID, 0);
+    EXPECT_EQ(value("SELECT ID FROM orgAddendaValor WHERE Valor = 'PO-77'"), std::to_string(second->DocumentItemID));
+}
+
+TEST_F(SaveWindow, AModuleWithoutPaymentsInTheEditorKeepsWhatWasPaid) {
+    parameter("Payment", "0");
+    exec("UPDATE docDocument SET TotalPaid = 50, StatusPaidID = 2 WHERE DocumentID = 7");
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT CAST(TotalPaid AS INTEGER) || ':' || StatusPaidID || ':' || (ABS(Balance - (Total - 50)) < 0.005) "
+                    "FROM docDocument WHERE DocumentID = 7"),
+              "50:2:-1");
+}
+
+TEST_F(SaveWindow, TheLotDepotFixUpTouchesTheSavedDocumentOnly) {
+    exec("UPDATE docDocument SET DepotID = 1 WHERE DocumentID IN (6, 7)");
+    exec("INSERT INTO docDocumentLot (DocumentID, ProductID, Lot, DepotID, Quantity) VALUES "
+         "(7, 2, 'L-7', 9, 1), (6, 2, 'L-6', 9, 1)");
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    ASSERT_FALSE(save());
+    EXPECT_EQ(value("SELECT DepotID FROM docDocumentLot WHERE Lot = 'L-7'"), "1");
+    EXPECT_EQ(value("SELECT DepotID FROM docDocumentLot WHERE Lot = 'L-6'"), "9");  // another document's
+}
+
+}  // namespace
