@@ -13,11 +13,19 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/PanelBase.h"
 #include "runtime/Error.h"
 
 namespace {
 
 using windowtest::kInvoices;
+
+// A side panel whose save fails.
+class FailingPanel : public ui::PanelBase {
+public:
+    explicit FailingPanel(QWidget* parent) : PanelBase(QStringLiteral("ucPayment"), QStringLiteral("2"), parent) {}
+    void SaveData() override { rt::raise(rt::err::ApplicationDefined, "el pago no se guardó", "SavePayment"); }
+};
 
 class SaveWindow : public editortest::EditorWindow {
 protected:
@@ -186,6 +194,38 @@ TEST_F(SaveWindow, AFailureAnywhereLeavesNothingOfTheSave) {
         closeWindow(*current());
         messages.clear();
     }
+}
+
+TEST_F(SaveWindow, ASidePanelsFailureUndoesTheEditorsSave) {
+    document::registerWindowPanel("ucPayment", [](QWidget* parent) { return new FailingPanel(parent); });
+    const std::string documents = value("SELECT COUNT(*) FROM docDocument");
+    const std::string lines = value("SELECT COUNT(*) FROM docDocumentItem");
+    editor::ucGeneral& p = newInvoice();
+    auto* side = dynamic_cast<ui::PanelBase*>(current()->widget()->panel("ucPayment"));
+    ASSERT_TRUE(side);
+    side->DataLoaded = true;
+    const auto failure = save();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->source(), "SavePayment");  // told by the step's own title
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentItem"), lines);
+    EXPECT_EQ(current()->ID, 0);
+    EXPECT_LT(p.items().DocumentItems().Item(rt::Variant(1))->DocumentItemID, 0);
+    EXPECT_TRUE(p.DataHasChanged());
+}
+
+TEST_F(SaveWindow, ADeliveryUpdatesTheStatusOfItsSource) {
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID) VALUES (40, 158, 2, 1, 3)");
+    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description) VALUES (40, 2, 50, -1, 'M')");
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    current()->DocumentTypeID = 3;
+    current()->SourceDocumentID = 40;
+    ASSERT_FALSE(save());
+    const std::string expected = value("SELECT StatusDeliveredID FROM vwQTVDocumentStatusDelivered WHERE DocumentID = 40");
+    EXPECT_NE(expected, "NULL");
+    EXPECT_NE(expected, "0");
+    EXPECT_EQ(value("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID = 40"), expected);
 }
 
 TEST_F(SaveWindow, AStoredDocumentTheUserMayNotEditIsNotWritten) {
