@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "ValidationView.h"
@@ -221,20 +222,25 @@ bool LineValidation::stock(const ValidationWindow& window) {
         double Quantity = 0;
     };
     std::vector<Group> groups;
+    std::unordered_map<std::string, std::size_t> groupOf;
+    std::unordered_map<std::int32_t, std::int32_t> typeOf;  // each product looked up once
     for (const auto& line : view_.lines()) {
         if (line->ProductID <= 0) continue;
-        const std::int32_t type = rt::CLng(engine::getValue(
-            eng_.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {Variant(line->ProductID)})));
+        auto known = typeOf.find(line->ProductID);
+        if (known == typeOf.end())
+            known = typeOf
+                        .emplace(line->ProductID, rt::CLng(engine::getValue(eng_.DLookup(
+                                                      "ProductTypeID", "orgProduct", "ProductID=?", {Variant(line->ProductID)}))))
+                        .first;
+        const std::int32_t type = known->second;
         if (type == 4) continue;
         const std::string key = "ID" + std::to_string(line->ProductID) + "-" + line->MatrixKey1 + line->MatrixKey2;
-        Group* g = nullptr;
-        for (Group& each : groups)
-            if (each.key == key) g = &each;
-        if (!g) {
+        const auto [at, added] = groupOf.emplace(key, groups.size());
+        if (added) {
             groups.push_back(Group{});
-            g = &groups.back();
-            g->key = key;
+            groups.back().key = key;
         }
+        Group* g = &groups[at->second];
         g->Quantity += line->Quantity - line->QuantityInit;
         g->ProductID = line->ProductID;
         g->Description = line->Description;
