@@ -14,6 +14,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/PanelBase.h"
+#include "platform/ui/Ribbon.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -194,6 +195,21 @@ TEST_F(SaveWindow, AFailureAnywhereLeavesNothingOfTheSave) {
         closeWindow(*current());
         messages.clear();
     }
+}
+
+TEST_F(SaveWindow, TheRibbonsSaveTellsAFailureUnderSaveDataWithItsStep) {
+    const std::string documents = value("SELECT COUNT(*) FROM docDocument");
+    newInvoice();
+    exec("CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END");
+    messages.clear();
+    ui::Ribbon* ribbon = current()->widget()->ribbon();
+    ribbon->execute(ribbon->findByCommand("Save"));
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().title, "SaveData");
+    const std::string text = messages.last().text;
+    EXPECT_NE(text.find("línea rechazada"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 9), "(Step=27)") << text;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
 }
 
 TEST_F(SaveWindow, ASidePanelsFailureUndoesTheEditorsSave) {
