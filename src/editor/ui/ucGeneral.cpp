@@ -153,6 +153,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectPayrollGrids();
     connectDepotControls();
     prepareValidationControls();
+    connectHeaderRecordControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -604,6 +605,57 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    [](rt::Object& self, rt::Args& args) {
                        ui::panelOf<ucGeneral>(self).FillItemFromProduct(rt::CLng(args.at(0)));
                        return rt::Variant();
+                   }},
+        // Party list and records, header commands.
+        rt::Member{"OpenBusinessEntity", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenBusinessEntity();
+                       return rt::Variant();
+                   }},
+        rt::Member{"OpenContact", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenContact();
+                       return rt::Variant();
+                   }},
+        rt::Member{"OpenCustomer", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenCustomer();
+                       return rt::Variant();
+                   }},
+        rt::Member{"OpenSupplier", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenSupplier();
+                       return rt::Variant();
+                   }},
+        rt::Member{"OpenEmployee", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenEmployee();
+                       return rt::Variant();
+                   }},
+        rt::Member{"RepartirGastosPedimento", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).RepartirGastosPedimento();
+                       return rt::Variant();
+                   }},
+        rt::Member{"BusinessEntitySelected", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).BusinessEntitySelected()); }},
+        rt::Member{"ShowOpenBusinessEntity", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowOpenBusinessEntity()); }},
+        rt::Member{"ShowOpenContact", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowOpenContact()); }},
+        rt::Member{"ShowOpenEmployee", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowOpenEmployee()); }},
+        rt::Member{"GetDocNumber", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).GetDocNumber()); }},
+        rt::Member{"SalesRepContactID", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).SalesRepContactID()); }},
+        rt::Member{"SalesRepBusinessEntityID", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).SalesRepBusinessEntityID()); }},
+        rt::Member{"Title", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Title()); }},
+        rt::Member{"GetDocumentItemID", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).GetDocumentItemID(rt::CStr(args.at(0))));
                    }},
     };
     return table;

@@ -274,6 +274,38 @@ public:
     void SelectFolioPrefix(const std::string& serie);
     void LoadBusinessEntityDepots();
 
+    // Party list and records, reference combos and header commands (ucGeneralPartyRecords.cpp):
+    // the party list of the recipient kind, a typed party found or created in its module, the
+    // party's records opened in their modules, contacts and financial entities found or added,
+    // the global discount, the customs-entry expenses spread again, and small read-outs.
+    void FillBusinessEntityList(std::int32_t partyID);
+    void FindOrCreateBusinessEntity();
+    void cmdFindBusinessEntity_Click();
+    void FindContactForCombo(ui::ItemDataCombo* combo);
+    void FindFinancialEntityForCombo(ui::ItemDataCombo* combo);
+    bool BusinessEntitySelected() const;
+    bool ShowOpenBusinessEntity() const;
+    bool ShowOpenContact() const;
+    bool ShowOpenEmployee() const;
+    std::int32_t SalesRepContactID() const;
+    std::int32_t SalesRepBusinessEntityID() const;
+    void OpenBusinessEntity();
+    void OpenContact();
+    void OpenCustomer();
+    void OpenSupplier();
+    void OpenEmployee();
+    void cboTransportedBy_LostFocus();
+    void cmdTransportedBy_Click();
+    void cboFinancialEntity_Click();
+    void cboFinancialEntity_LostFocus();
+    void cmdGlobalDiscountPerc_Click();
+    double globalDiscount() const noexcept { return DiscountGlobalPerc; }
+    void setGlobalDiscount(double fraction) noexcept { DiscountGlobalPerc = fraction; }
+    void RepartirGastosPedimento();
+    std::string Title() const;
+    std::string GetDocNumber() const;
+    std::int32_t GetDocumentItemID(const std::string& key);
+
     const rt::MemberTable& extraMembers() const override;
 
     // Validation before a save (ucGeneralValidation.cpp): True only while the folio checks write
@@ -409,6 +441,8 @@ private:
     void connectDepotControls();
     ui::ItemDataCombo* depotCombo(const char* name) const;
     std::string defaultFolioPrefix(std::int32_t depot) const;
+    // Party records and reference combos.
+    void connectHeaderRecordControls();
 };
 
 }  // namespace editor

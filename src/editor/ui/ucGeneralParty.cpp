@@ -170,6 +170,8 @@ public:
         p_.Pedimentos->LoadPedimentos(id);
     }
     void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
+    void FindContactForCombo(const std::string&) override { p_.FindContactForCombo(party()); }
+    void FindOrCreateBusinessEntity() override { p_.FindOrCreateBusinessEntity(); }
 
 private:
     ucGeneral& p_;

@@ -1,0 +1,381 @@
+// The party list and the party's records in the suite's other modules, the contact and
+// financial-entity combos found or added in their modules, the global-discount button, the
+// customs-entry expenses spread again by the save, and the editor's small read-outs. The rules
+// are the editor's Qt-free PartyRecords, ReferenceCombos and HeaderCommands.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ModuleParameterAccess.h"
+#include "ModuleState.h"
+#include "SiblingWindows.h"
+#include "WindowMembers.h"
+#include "editor/HeaderCommands.h"
+#include "editor/PartyRecords.h"
+#include "editor/ReferenceCombos.h"
+#include "model/CostRecalculation.h"
+#include "model/ShowInputBox.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/modules/SiblingModule.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/TagBinding.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+std::string recordsUtf8(const QString& s) { return s.toUtf8().toStdString(); }
+
+// A list combo of the panel as the Qt-free rules see it.
+class RecordsCombo : public EntryCombo {
+public:
+    explicit RecordsCombo(ui::ItemDataCombo* c) : c_(c) {}
+    std::string text() const override { return recordsUtf8(c_->Text()); }
+    void setText(const std::string& text) override { c_->setText(QString::fromStdString(text)); }
+    bool selected() const override { return c_->ListIndex() >= 0; }
+    std::int32_t selectedData() const override { return selected() ? c_->ItemData(c_->ListIndex()) : 0; }
+    void clear() override {
+        c_->Clear();
+        c_->setText({});
+    }
+    void add(const std::string& text, std::int32_t key) override {
+        c_->AddItem(QString::fromStdString(text), key, -1);
+    }
+    void selectLast() override { c_->setListIndex(c_->NewIndex()); }
+    void selectData(std::int32_t key) override { c_->setListIndex(c_->findItemData(key)); }
+    ui::ItemDataCombo* combo() const { return c_; }
+
+private:
+    ui::ItemDataCombo* c_;
+};
+
+engine::Engine& recordsEngine() {
+    auto eng = std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
+    if (!eng) rt::raise(91, "Object variable or With block variable not set");
+    return *eng;
+}
+
+std::int32_t recordsWindowNumber(const rt::ObjectRef& frm, const char* name) {
+    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(frm, name))));
+}
+
+bool recordsAsk(const std::string& question, const std::string& title) { return ui::askYesNo(question, title); }
+void recordsInform(const std::string& text, const std::string& title) { ui::showInfo(text, title); }
+
+}  // namespace
+
+namespace {
+
+// The combo's first list again: the query of its Tag, else the list a refill of its kind uses.
+void refillFromTag(ui::ItemDataCombo* combo, const std::string& fallbackSql) {
+    std::string sql = comboTagSql(ui::controlTag(combo));
+    if (sql.empty()) sql = fallbackSql;
+    const QString text = combo->Text();
+    ui::LoadCboValues(recordsEngine().db(), combo, sql);
+    combo->setListIndex(-1);
+    combo->setText(text);
+}
+
+}  // namespace
+
+void ucGeneral::connectHeaderRecordControls() {
+    useSiblingWindows();
+    auto button = [this](const char* name) { return static_cast<QPushButton*>(control(QString::fromUtf8(name))); };
+    auto combo = [this](const char* name) { return static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name))); };
+    connect(button("cmdFindBusinessEntity"), &QPushButton::clicked, this, [this] { cmdFindBusinessEntity_Click(); });
+    connect(button("cmdGlobalDiscountPerc"), &QPushButton::clicked, this, [this] { cmdGlobalDiscountPerc_Click(); });
+    connect(button("cmdTransportedBy"), &QPushButton::clicked, this, [this] { cmdTransportedBy_Click(); });
+    connect(combo("cboTransportedBy"), &ui::ItemDataCombo::LostFocus, this, [this] { cboTransportedBy_LostFocus(); });
+    connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::Click, this, [this] { cboFinancialEntity_Click(); });
+    connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::LostFocus, this, [this] { cboFinancialEntity_LostFocus(); });
+    // The not-in-list family: leaving them only runs the engine's check.
+    for (const char* name : {"cboBusinessEntityDepot", "cboCampaign", "cboCostCenter", "cboDepotFrom", "cboDepotTo",
+                             "cboProject", "cboSalesRep", "cboStatusExtra", "cboVehicle", "cboZone"}) {
+        ui::ItemDataCombo* c = combo(name);
+        if (!c) continue;
+        connect(c, &ui::ItemDataCombo::LostFocus, this, [c] { ui::CheckCboNotInListElement(c); });
+    }
+    if (ui::ItemDataCombo* cost = combo("cboCostCenter"))
+        connect(cost, &ui::ItemDataCombo::KeyDown, this, [cost](int& keyCode, int) {
+            if (keyCode == 46) cost->setListIndex(-1);
+        });
+}
+
+namespace {
+
+// The editor's and the window's party ids, read for one operation and written back after it.
+struct PartyIdsScope {
+    ucGeneral& p;
+    PartyIds ids;
+    explicit PartyIdsScope(ucGeneral& panel) : p(panel) {
+        ids.BusinessEntityID = p.BusinessEntityID;
+        ids.CustomerID = p.CustomerID;
+        ids.SupplierID = p.SupplierID;
+        ids.EmployeeID = p.EmployeeID;
+        ids.ContactID = p.ContactID;
+        ids.WindowBusinessEntityID = recordsWindowNumber(p.Frm, "BusinessEntityID");
+        ids.WindowContactID = recordsWindowNumber(p.Frm, "ContactID");
+    }
+    ~PartyIdsScope() {
+        p.BusinessEntityID = ids.BusinessEntityID;
+        p.CustomerID = p.PartyRoles.CustomerID = ids.CustomerID;
+        p.SupplierID = p.PartyRoles.SupplierID = ids.SupplierID;
+        p.EmployeeID = p.PartyRoles.EmployeeID = ids.EmployeeID;
+        p.ContactID = ids.ContactID;
+        if (ids.WindowBusinessEntityID != recordsWindowNumber(p.Frm, "BusinessEntityID"))
+            setWindowMember(p.Frm, "BusinessEntityID", rt::Variant(ids.WindowBusinessEntityID));
+    }
+};
+
+}  // namespace
+
+void ucGeneral::FillBusinessEntityList(std::int32_t partyID) {
+    if (!Frm) return;
+    PartyListContext ctx;
+    ctx.DocRecipient = recordsWindowNumber(Frm, "DocRecipient");
+    ctx.DocumentTypeID = recordsWindowNumber(Frm, "DocumentTypeID");
+    ctx.WindowID = recordsWindowNumber(Frm, "ID");
+    ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(Frm));
+    RecordsCombo party(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity"))));
+    applyingParty_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{applyingParty_};
+    editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID);
+}
+
+namespace {
+
+struct RecordsRun {
+    PartyIdsScope scope;
+    RecordsCombo party;
+    PartyRecordsEditor e;
+    RecordsRun(ucGeneral& p, const std::function<void(EntryCombo&)>& contactSearch)
+        : scope(p), party(static_cast<ui::ItemDataCombo*>(p.control(QStringLiteral("cboBusinessEntity")))) {
+        e.eng = &recordsEngine();
+        e.engineObject = document::engineObject();
+        e.frmCorvane = windowMember(p.Frm, "frmCorvane");
+        e.list.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
+        e.list.DocumentTypeID = recordsWindowNumber(p.Frm, "DocumentTypeID");
+        e.list.WindowID = recordsWindowNumber(p.Frm, "ID");
+        e.list.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p.Frm));
+        e.party = &party;
+        e.ids = &scope.ids;
+        e.ask = recordsAsk;
+        e.inform = recordsInform;
+        e.findContactForCombo = contactSearch;
+    }
+};
+
+}  // namespace
+
+void ucGeneral::FindOrCreateBusinessEntity() {
+    if (!Frm) return;
+    RecordsRun run(*this, {});
+    applyingParty_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{applyingParty_};
+    PartyRecords(run.e).FindOrCreateBusinessEntity();
+}
+
+void ucGeneral::cmdFindBusinessEntity_Click() {
+    if (!Frm) return;
+    try {
+        RecordsRun run(*this, [this](EntryCombo& c) { FindContactForCombo(static_cast<RecordsCombo&>(c).combo()); });
+        run.e.LeavingPartyCombo = partySelection_.LeavingPartyCombo;
+        PartyRecords(run.e).cmdFindBusinessEntity_Click();
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cmdFindBusinessEntity_Click");
+    }
+}
+
+void ucGeneral::OpenBusinessEntity() {
+    RecordsRun run(*this, {});
+    PartyRecords(run.e).OpenBusinessEntity();
+}
+
+void ucGeneral::OpenContact() {
+    RecordsRun run(*this, {});
+    PartyRecords(run.e).OpenContact();
+}
+
+void ucGeneral::OpenCustomer() {
+    RecordsRun run(*this, {});
+    run.e.SetDefaultPaymentTerm = [this] { SetDefaultPaymentTerm(); };
+    PartyRecords(run.e).OpenCustomer();
+}
+
+void ucGeneral::OpenSupplier() {
+    RecordsRun run(*this, {});
+    PartyRecords(run.e).OpenSupplier();
+}
+
+void ucGeneral::OpenEmployee() {
+    RecordsRun run(*this, {});
+    PartyRecords(run.e).OpenEmployee();
+}
+
+bool ucGeneral::BusinessEntitySelected() const {
+    return static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")))->ListIndex() >= 0;
+}
+
+bool ucGeneral::ShowOpenBusinessEntity() const {
+    try {
+        return Frm && recordsWindowNumber(Frm, "BusinessEntityID") > 0 && BusinessEntitySelected();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ucGeneral::ShowOpenContact() const {
+    try {
+        return Frm && recordsWindowNumber(Frm, "ContactID") > 0 && BusinessEntitySelected();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool ucGeneral::ShowOpenEmployee() const { return ShowOpenContact(); }
+
+std::int32_t ucGeneral::SalesRepContactID() const { return comboItemData("cboSalesRep"); }
+
+std::int32_t ucGeneral::SalesRepBusinessEntityID() const {
+    const std::int32_t contact = SalesRepContactID();
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboSalesRep")));
+    if (c->ListIndex() < 0) return 0;
+    return salesRepBusinessEntityID(recordsEngine(), contact);
+}
+
+namespace {
+
+ReferenceComboEditor referenceEditor(ucGeneral& p, const char* fallbackSql) {
+    ReferenceComboEditor e;
+    e.eng = &recordsEngine();
+    e.engineObject = document::engineObject();
+    e.frmCorvane = windowMember(p.Frm, "frmCorvane");
+    e.editorPanel = rt::Variant(p.object());
+    e.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
+    e.ask = recordsAsk;
+    const std::string fallback = fallbackSql;
+    e.refill = [fallback](EntryCombo& c) { refillFromTag(static_cast<RecordsCombo&>(c).combo(), fallback); };
+    return e;
+}
+
+constexpr const char* kContactListSql = "SELECT ContactID, ContactName FROM vwQTVContactList ORDER BY ContactName";
+constexpr const char* kFinancialEntityListSql =
+    "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE DeletedOn is null ORDER BY "
+    "FinancialEntityName";
+
+}  // namespace
+
+void ucGeneral::FindContactForCombo(ui::ItemDataCombo* combo) {
+    if (!Frm || !combo) return;
+    RecordsCombo entries(combo);
+    editor::FindContactForCombo(referenceEditor(*this, kContactListSql), entries);
+}
+
+void ucGeneral::FindFinancialEntityForCombo(ui::ItemDataCombo* combo) {
+    if (!Frm || !combo) return;
+    RecordsCombo entries(combo);
+    editor::FindFinancialEntityForCombo(referenceEditor(*this, kFinancialEntityListSql), entries);
+}
+
+void ucGeneral::cboTransportedBy_LostFocus() {
+    if (!Frm || isLoading()) return;
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTransportedBy")));
+    try {
+        ui::CheckCboNotInListElement(c);
+        if (rt::Trim(recordsUtf8(c->Text())).empty() || c->ListIndex() >= 0) return;
+        RecordsCombo entries(c);
+        editor::AddContactForCombo(referenceEditor(*this, kContactListSql), entries);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cboTransportedBy_LostFocus");
+    }
+}
+
+void ucGeneral::cmdTransportedBy_Click() {
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTransportedBy")));
+    if (c->Text().isEmpty()) return;
+    try {
+        FindContactForCombo(c);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cmdTransportedBy_Click");
+    }
+}
+
+void ucGeneral::cboFinancialEntity_Click() {
+    if (!Frm) return;
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFinancialEntity")));
+    if (c->ListIndex() < 0) return;
+    FinancialEntityID = PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
+    const std::int32_t party = engine::toId(recordsEngine().Dlookupvalue(
+        "FinancialBusinessEntityID", "orgFinancialEntity", "FinancialEntityID=" + std::to_string(FinancialEntityID)));
+    BusinessEntityID = party;
+    setWindowMember(Frm, "BusinessEntityID", rt::Variant(party));
+    setWindowMember(Frm, "BusinessEntityName", rt::Variant(recordsUtf8(c->Text())));
+}
+
+void ucGeneral::cboFinancialEntity_LostFocus() {
+    if (!Frm || isLoading()) return;
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFinancialEntity")));
+    try {
+        if (c->Text().isEmpty()) {
+            setWindowMember(Frm, "BusinessEntityID", rt::Variant(0));
+            return;
+        }
+        if (c->ListIndex() < 0) ui::SetComboItemValueBasedOnText(c);
+        if (c->ListIndex() < 0) FindFinancialEntityForCombo(c);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cboFinancialEntity_LostFocus");
+    }
+}
+
+void ucGeneral::cmdGlobalDiscountPerc_Click() {
+    try {
+        const std::string typed =
+            model::ShowInputBox("", "Descuento Global", globalDiscountDefault(DiscountGlobalPerc));
+        const GlobalDiscountInput input = readGlobalDiscount(typed);
+        if (!input.refusal.empty()) {
+            ui::showInfo(input.refusal, "Documento");
+            return;
+        }
+        if (!input.fraction) return;
+        DiscountGlobalPerc = *input.fraction;
+        UpdateTotal(true);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "cmdGlobalDiscountPerc_Click");
+    }
+}
+
+void ucGeneral::RepartirGastosPedimento() {
+    // No handler of its own: a failing spread fails the save that runs this step.
+    for (std::int32_t id : pedimentosToSpread(recordsWindowNumber(Frm, "DocumentTypeID"),
+                                              recordsWindowNumber(Frm, "ProductImportID"),
+                                              comboItemData("cboProductImport")))
+        model::RecalcularReparticionGastosPedimento(id);
+}
+
+std::string ucGeneral::Title() const { return rt::Trim(recordsUtf8(widgetText("txtTitle"))); }
+
+std::string ucGeneral::GetDocNumber() const {
+    auto* series = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFolioPrefix")));
+    return recordsUtf8(series->Text()) + recordsUtf8(widgetText("txtFolio"));
+}
+
+std::int32_t ucGeneral::GetDocumentItemID(const std::string& key) {
+    const auto line = binding_.DocumentItems().Item(rt::Variant(key));
+    return line ? line->DocumentItemID : 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,157 @@
+// The party's records, the global discount and the small read-outs in the document window of the
+// demo invoice (document 7), run through the dispatcher as the ribbon runs them; the suite's
+// other modules answer through recording screens, or show this installation's record view.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "EditorWindowTest.h"
+#include "editor/ui/WindowMembers.h"
+#include "platform/engine/Values.h"
+#include "platform/modules/SiblingModule.h"
+#include "platform/ui/ScriptedUser.h"
+
+namespace partyrecordswindowtest {
+
+using windowtest::kInvoices;
+
+class PartyRecordsWindow : public editortest::EditorWindow {
+protected:
+    void SetUp() override {
+        EditorWindow::SetUp();
+        previous = modules::setSiblingScreens(screens);
+        modules::clearSiblingCalls();
+    }
+    void TearDown() override {
+        modules::setSiblingScreens(previous);
+        EditorWindow::TearDown();
+    }
+    void run(const char* command) {
+        std::int32_t module = kInvoices;
+        document::ExecuteFunction(current(), command, module);
+    }
+    std::vector<std::string> opened() const {
+        std::vector<std::string> out;
+        for (const std::string& c : modules::siblingCalls())
+            if (c.find("view of") != std::string::npos) out.push_back(c);
+        return out;
+    }
+    std::string said() const {
+        std::string all;
+        for (const auto& e : messages.entries()) all += e.title + ": " + e.text + "\n";
+        return all;
+    }
+    std::shared_ptr<modules::ScriptedSiblingScreens> screens = std::make_shared<modules::ScriptedSiblingScreens>();
+    std::shared_ptr<modules::SiblingScreens> previous;
+};
+
+// Each command opens its module's record view for the document's party instead of saying that
+// the function is not available yet.
+TEST_F(PartyRecordsWindow, EachOpenCommandOpensItsModulesRecordView) {
+    editor::ucGeneral& p = open(7);
+    const std::int32_t party = editor::windowMember(current(), "BusinessEntityID").isNull()
+                                   ? 0
+                                   : rt::CLng(editor::windowMember(current(), "BusinessEntityID"));
+    ASSERT_GT(party, 0);
+    ASSERT_GT(p.CustomerID, 0);
+    editor::setWindowMember(current(), "ContactID", rt::Variant(5));
+    p.SupplierID = 8;
+    p.EmployeeID = 9;
+    struct Case {
+        const char* command;
+        std::string view;
+    };
+    const Case cases[] = {
+        {"OpenBusinessEntity", "Orvast.clsmain: view of " + std::to_string(party)},
+        {"OpenContact", "Contact.clsmain: view of 5"},
+        {"OpenCustomer", "Customer.clsmain: view of " + std::to_string(p.CustomerID)},
+        {"OpenSupplier", "Supplier.clsmain: view of 8"},
+        {"OpenEmployee", "Employee.clsmain: view of 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        modules::clearSiblingCalls();
+        run(c.command);
+        EXPECT_EQ(opened(), std::vector<std::string>{c.view});
+        EXPECT_EQ(said().find("todavía no está disponible"), std::string::npos) << said();
+    }
+}
+
+TEST_F(PartyRecordsWindow, TheCustomerRecordIsRefusedWithoutTheRight) {
+    open(7);
+    setGroup(5);
+    exec("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (?, 5, ?, 0)",
+         {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(eng->GetModuleID("Customer"))});
+    run("OpenCustomer");
+    EXPECT_TRUE(opened().empty());
+    EXPECT_NE(said().find("Documento: No tiene permisos para abrir la pestaña de clientes."), std::string::npos);
+}
+
+TEST_F(PartyRecordsWindow, TheRecordViewShowsUnderTheScriptedUser) {
+    modules::setSiblingScreens(previous);  // this installation's own windows
+    open(7);
+    std::ostringstream out;
+    ui::ScriptedUser user(out);
+    {
+        ui::ScopedScriptedUser scope(user);
+        run("OpenCustomer");
+    }
+    EXPECT_NE(out.str().find("[frmCustomer] opened"), std::string::npos) << out.str();
+}
+
+// The global-discount button: the box shows the discount in percent; numbers up to 100 are taken
+// (negative ones too), other texts and numbers above 100 are refused and change nothing.
+TEST_F(PartyRecordsWindow, TheGlobalDiscountButtonAsksInPercent) {
+    editor::ucGeneral& p = open(7);
+    auto* button = static_cast<QPushButton*>(p.control("cmdGlobalDiscountPerc"));
+    struct Case {
+        const char* typed;
+        double after;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"15", 0.15, nullptr},
+        {"", 0.15, nullptr},
+        {"150", 0.15, "El descuento global no puede ser mayor que 100%."},
+        {"abc", 0.15, "El descuento global tiene que ser un número: 'abc'."},
+        {"-5", -0.05, nullptr},
+        {"0", 0, nullptr},
+    };
+    p.setGlobalDiscount(0.1);
+    std::string shownDefault = "10";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::size_t before = messages.count();
+        messages.queueInput(c.typed);
+        button->click();
+        ASSERT_GT(messages.count(), before);
+        const auto& box = messages.entries()[before];
+        EXPECT_TRUE(box.isInput);
+        EXPECT_EQ(box.text, "Descuento Global");
+        EXPECT_DOUBLE_EQ(p.globalDiscount(), c.after);
+        if (c.refusal) {
+            ASSERT_EQ(messages.count(), before + 2);
+            EXPECT_EQ(messages.entries()[before + 1].text, c.refusal);
+        }
+    }
+    EXPECT_EQ(text(p, "cmdGlobalDiscountPerc"), "0.00%");
+}
+
+TEST_F(PartyRecordsWindow, SmallReadOutsOfTheHeader) {
+    editor::ucGeneral& p = open(7);
+    static_cast<QLineEdit*>(p.control("txtTitle"))->setText("  Obra norte  ");
+    EXPECT_EQ(p.Title(), "Obra norte");
+    auto* series = static_cast<ui::ItemDataCombo*>(p.control("cboFolioPrefix"));
+    auto* folio = static_cast<QLineEdit*>(p.control("txtFolio"));
+    series->setListIndex(-1);
+    series->setText("A");
+    folio->setText("15");
+    EXPECT_EQ(p.GetDocNumber(), "A15");
+    series->setText("");
+    EXPECT_EQ(p.GetDocNumber(), "15");
+    const auto& first = *p.items().DocumentItems().Item(rt::Variant(std::int32_t{1}));
+    EXPECT_EQ(p.GetDocumentItemID("ID" + std::to_string(first.DocumentItemID)), first.DocumentItemID);
+}
+
+}  // namespace partyrecordswindowtest
