@@ -92,6 +92,8 @@ void ucGeneral::connectHeaderRecordControls() {
     auto combo = [this](const char* name) { return static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name))); };
     connect(button("cmdFindBusinessEntity"), &QPushButton::clicked, this, [this] { cmdFindBusinessEntity_Click(); });
     connect(button("cmdGlobalDiscountPerc"), &QPushButton::clicked, this, [this] { cmdGlobalDiscountPerc_Click(); });
+    // A name the list lacks can be typed into these combos, to be found or added in its module.
+    for (const char* name : {"cboTransportedBy", "cboFinancialEntity"}) combo(name)->setStyle(ui::ItemDataCombo::Editable);
     connect(button("cmdTransportedBy"), &QPushButton::clicked, this, [this] { cmdTransportedBy_Click(); });
     connect(combo("cboTransportedBy"), &ui::ItemDataCombo::LostFocus, this, [this] { cboTransportedBy_LostFocus(); });
     connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::Click, this, [this] { cboFinancialEntity_Click(); });

@@ -11,6 +11,7 @@
 #include "platform/engine/Values.h"
 #include "platform/modules/SiblingModule.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/TagBinding.h"
 
 namespace partyrecordswindowtest {
 
@@ -152,6 +153,39 @@ TEST_F(PartyRecordsWindow, SmallReadOutsOfTheHeader) {
     EXPECT_EQ(p.GetDocNumber(), "15");
     const auto& first = *p.items().DocumentItems().Item(rt::Variant(std::int32_t{1}));
     EXPECT_EQ(p.GetDocumentItemID("ID" + std::to_string(first.DocumentItemID)), first.DocumentItemID);
+}
+
+// A found or added financial entity refills the combo with the list it was first filled with (the
+// company's live entities), not with every row of the table; picking one sets the party.
+TEST_F(PartyRecordsWindow, AFoundFinancialEntityRefillsTheFirstListAndPickingItSetsTheParty) {
+    editor::ucGeneral& p = open(7);
+    const std::int32_t company = eng->OwnedBusinessEntityID();
+    exec("DELETE FROM orgFinancialEntity");
+    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, BusinessEntityID, "
+         "FinancialBusinessEntityID, DeletedOn) VALUES (901, 'Banco Vivo', ?, NULL, NULL), (902, 'Banco Borrado', ?, 3, "
+         "'2024-01-01'), (903, 'Banco Ajeno', ?, 3, NULL), (904, 'Deudor Vivo', ?, 3, NULL)",
+         {rt::Variant(company), rt::Variant(company), rt::Variant(company + 1000), rt::Variant(company)});
+    auto* combo = static_cast<ui::ItemDataCombo*>(p.control("cboFinancialEntity"));
+    ui::setControlTag(combo, "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE DeletedOn is "
+                             "null AND BusinessEntityID=" + std::to_string(company) + " ORDER BY FinancialEntityName|2FinancialEntityID@");
+    combo->Clear();
+    combo->setText("Deudor");
+    screens->addFind("Drelmo.clsMain", 904);
+    p.FindFinancialEntityForCombo(combo);
+    std::vector<std::int32_t> listed;
+    for (int i = 0; i < combo->ListCount(); ++i) listed.push_back(combo->ItemData(i));
+    EXPECT_EQ(listed, (std::vector<std::int32_t>{901, 904}));
+    EXPECT_EQ(combo->ItemData(combo->ListIndex()), 904);
+
+    // Picking: the entity, its party (0 when the row has none) and the window's name.
+    p.cboFinancialEntity_Click();
+    EXPECT_EQ(p.FinancialEntityID, 904);
+    EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 3);
+    combo->setListIndex(0);
+    p.cboFinancialEntity_Click();
+    EXPECT_EQ(p.FinancialEntityID, 901);
+    EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 0);
+    EXPECT_EQ(rt::CStr(editor::windowMember(current(), "BusinessEntityName")), "Banco Vivo");
 }
 
 }  // namespace partyrecordswindowtest
