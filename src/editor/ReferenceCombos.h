@@ -44,13 +44,26 @@ struct ReferenceComboEditor {
     rt::Variant frmCorvane;   // the window's main form
     rt::Variant editorPanel;  // the owner of the windows of new records
     std::int32_t DocRecipient = 0;
+    std::int32_t PartyKey = 0;  // the selected party's key, 0 when none is selected
+    bool IsLoading = false;
     std::function<bool(const std::string& question, const std::string& title)> ask;
+    std::function<void(const std::string& text, const std::string& title)> inform;
     // Refills the combo with the list it was first filled with.
     std::function<void(EntryCombo&)> refill;
 };
 
 void FindContactForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
 void AddContactForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
+// Customs entries (pedimentos) and tenders: refilled with their lists and the key selected.
+void FillProductImportCombo(const ReferenceComboEditor& e, EntryCombo& combo, std::int32_t key);
+void FindProductImportForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
+void AddProductImportForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
+void cmdOpenProductImport_Click(const ReferenceComboEditor& e, EntryCombo& combo);
+void FillTenderCombo(const ReferenceComboEditor& e, EntryCombo& combo, std::int32_t key);
+void FindTenderForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
+void AddTenderForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
+void cmdOpenTender_Click(const ReferenceComboEditor& e, EntryCombo& combo);
+
 void FindFinancialEntityForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
 void AddFinancialEntityForCombo(const ReferenceComboEditor& e, EntryCombo& combo);
 

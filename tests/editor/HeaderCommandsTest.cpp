@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "MemoryCombo.h"
 #include "PartyFixture.h"
 #include "editor/HeaderCommands.h"
 #include "editor/ReferenceCombos.h"
@@ -88,37 +89,11 @@ TEST(ComboTag, TheRefillQueryIsTheTagsQuery) {
     EXPECT_EQ(editor::comboTagSql("ContactID@"), "");
 }
 
-class MemoryEntries : public editor::EntryCombo {
-public:
-    std::vector<std::pair<std::string, std::int32_t>> entries;
-    int index = -1;
-    std::string typed;
-    std::string text() const override { return index >= 0 ? entries[static_cast<std::size_t>(index)].first : typed; }
-    void setText(const std::string& t) override {
-        index = -1;
-        typed = t;
-    }
-    bool selected() const override { return index >= 0; }
-    std::int32_t selectedData() const override { return index >= 0 ? entries[static_cast<std::size_t>(index)].second : 0; }
-    void clear() override {
-        entries.clear();
-        index = -1;
-        typed.clear();
-    }
-    void add(const std::string& t, std::int32_t key) override { entries.emplace_back(t, key); }
-    void selectLast() override { index = static_cast<int>(entries.size()) - 1; }
-    void selectData(std::int32_t key) override {
-        index = -1;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].second == key) index = static_cast<int>(i);
-    }
-};
-
 class ReferenceCombosTest : public PartyDb {
 protected:
     std::shared_ptr<modules::ScriptedSiblingScreens> screens = std::make_shared<modules::ScriptedSiblingScreens>();
     std::shared_ptr<modules::SiblingScreens> previous;
-    MemoryEntries combo;
+    MemoryCombo combo;
     std::vector<std::string> asked;
     bool answer = false;
     int refills = 0;
@@ -247,6 +222,97 @@ TEST_F(ReferenceCombosTest, ADeclinedFinancialEntityKeepsItsTextAndAMissingModul
     modules::clearSiblingCalls();
     editor::AddFinancialEntityForCombo(editorFor(5), combo);
     EXPECT_EQ(modules::siblingCalls()[1], "Drelmo.clsMain: ModuleID = 0");
+}
+
+// Customs entries and tenders: the rows of their lists, found, declined or added in their modules.
+class ProductImportAndTenderTest : public ReferenceCombosTest {
+protected:
+    void SetUp() override {
+        ReferenceCombosTest::SetUp();
+        exec("INSERT INTO docProductImport (ProductImportID, ProductImportNumber, DeletedOn) VALUES (1, ' 120 ', NULL), "
+             "(2, '999', '2024-01-01'), (3, '125', NULL)");
+        exec("INSERT INTO orgTender (TenderID, TenderName, TenderNumber) VALUES (1, 'Licitación A', 'L-1'), (2, "
+             "'Licitación B', 'L-2')");
+    }
+    std::vector<std::int32_t> keys() const { return combo.keys(); }
+};
+
+TEST_F(ProductImportAndTenderTest, ASelectedTenderIsLookedUpAgainByItsText) {
+    editor::FillTenderCombo(editorFor(1), combo, 2);
+    ASSERT_EQ(combo.text(), "Licitación B");
+    screens->addFind("Tender.clsmain", 2);
+    auto e = editorFor(1);
+    e.PartyKey = 10;
+    editor::FindTenderForCombo(e, combo);
+    EXPECT_EQ(keys(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(combo.selectedData(), 2);
+    const std::vector<std::string> calls = modules::siblingCalls();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Tender.clsmain: Set BaltrumLib", "Tender.clsmain: BusinessEntityID = 10",
+                                               "Tender.clsmain: FindTender(Licitación B) -> 2"}));
+    // While the editor loads, the list is not refilled.
+    auto loading = editorFor(1);
+    loading.IsLoading = true;
+    combo.clear();
+    editor::FillTenderCombo(loading, combo, 1);
+    EXPECT_TRUE(combo.entries.empty());
+}
+
+TEST_F(ProductImportAndTenderTest, TheTenderButtonWithAnEmptyTextAndACancelledFindSelectsNone) {
+    screens->addFind("Tender.clsmain", -1);
+    editor::cmdOpenTender_Click(editorFor(1), combo);
+    EXPECT_EQ(keys(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_FALSE(combo.selected());
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(ProductImportAndTenderTest, ATenderAddedOrItsModuleMissing) {
+    exec("UPDATE engModule SET DeletedOn = '2024-01-01' WHERE DLL = 'Tender' OR ModuleName = 'Tender'");
+    combo.setText("L-3");
+    screens->addFind("Tender.clsmain", 0);
+    answer = true;
+    std::vector<std::string> told;
+    auto e = editorFor(1);
+    e.inform = [&](const std::string& t, const std::string& title) { told.push_back(title + ": " + t); };
+    editor::cmdOpenTender_Click(e, combo);
+    EXPECT_EQ(told, std::vector<std::string>{"Documento: No se encontro el módulo Licitaciones"});
+    EXPECT_EQ(combo.text(), "");
+
+    exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (90, 'Licitaciones', 'Tender')");
+    exec("INSERT INTO orgTender (TenderID, TenderName, TenderNumber) VALUES (3, 'Licitación C', 'L-3')");
+    combo.setText("L-3");
+    screens->addFind("Tender.clsmain", 0);
+    screens->addCreate("Tender.clsmain", 3);
+    modules::clearSiblingCalls();
+    editor::cmdOpenTender_Click(e, combo);
+    EXPECT_EQ(combo.selectedData(), 3);
+    const std::vector<std::string> calls = modules::siblingCalls();
+    const std::vector<std::string> added(calls.begin() + 3, calls.end());
+    EXPECT_EQ(added, (std::vector<std::string>{
+                         "Tender.clsmain: Set BaltrumLib", "Tender.clsmain: ModuleID = 90",
+                         "Tender.clsmain: OpenFromExternalModule = True", "Tender.clsmain: TenderNumber = L-3",
+                         "Tender.clsmain: AddFromExternalModule = True", "Tender.clsmain: OpenForm(0, 1, True) -> TenderID 3"}));
+}
+
+TEST_F(ProductImportAndTenderTest, APedimentoThatMatchesNothingAsksAndNoKeepsTheText) {
+    combo.setText("123");
+    screens->addFind("Lumetra.clsmain", 0);
+    editor::cmdOpenProductImport_Click(editorFor(1), combo);
+    EXPECT_EQ(asked, std::vector<std::string>{"Documento: No se encontraron pedimentos con el criterio de filtro '123'. "
+                                              "¿Desea agregar un nuevo pedimento?"});
+    EXPECT_EQ(combo.text(), "123");
+    // Found: the live entries, trimmed, and the found one selected.
+    screens->addFind("Lumetra.clsmain", 3);
+    editor::cmdOpenProductImport_Click(editorFor(1), combo);
+    EXPECT_EQ(keys(), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(combo.text(), "125");
+    EXPECT_EQ(combo.entries.front().first, "120");
+    // Leaving with an unknown text, declined: cleared; the module missing: told and cleared.
+    combo.setText("777");
+    asked.clear();
+    screens->addFind("Lumetra.clsmain", 0);
+    editor::FindProductImportForCombo(editorFor(1), combo);
+    EXPECT_EQ(asked, std::vector<std::string>{"Documento: Este pedimento no se encuentra en la lista. ¿Desea agregarlo?"});
+    EXPECT_EQ(combo.text(), "");
 }
 
 }  // namespace

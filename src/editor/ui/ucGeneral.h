@@ -298,6 +298,10 @@ public:
     void cmdTransportedBy_Click();
     void cboFinancialEntity_Click();
     void cboFinancialEntity_LostFocus();
+    void cboProductImport_LostFocus();
+    void cmdOpenProductImport_Click();
+    void cboTender_LostFocus();
+    void cmdOpenTender_Click();
     void cmdGlobalDiscountPerc_Click();
     double globalDiscount() const noexcept { return DiscountGlobalPerc; }
     void setGlobalDiscount(double fraction) noexcept { DiscountGlobalPerc = fraction; }

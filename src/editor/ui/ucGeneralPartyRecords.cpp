@@ -93,7 +93,12 @@ void ucGeneral::connectHeaderRecordControls() {
     connect(button("cmdFindBusinessEntity"), &QPushButton::clicked, this, [this] { cmdFindBusinessEntity_Click(); });
     connect(button("cmdGlobalDiscountPerc"), &QPushButton::clicked, this, [this] { cmdGlobalDiscountPerc_Click(); });
     // A name the list lacks can be typed into these combos, to be found or added in its module.
-    for (const char* name : {"cboTransportedBy", "cboFinancialEntity"}) combo(name)->setStyle(ui::ItemDataCombo::Editable);
+    for (const char* name : {"cboTransportedBy", "cboFinancialEntity", "cboProductImport", "cboTender"})
+        combo(name)->setStyle(ui::ItemDataCombo::Editable);
+    connect(button("cmdOpenProductImport"), &QPushButton::clicked, this, [this] { cmdOpenProductImport_Click(); });
+    connect(combo("cboProductImport"), &ui::ItemDataCombo::LostFocus, this, [this] { cboProductImport_LostFocus(); });
+    connect(button("cmdOpenTender"), &QPushButton::clicked, this, [this] { cmdOpenTender_Click(); });
+    connect(combo("cboTender"), &ui::ItemDataCombo::LostFocus, this, [this] { cboTender_LostFocus(); });
     connect(button("cmdTransportedBy"), &QPushButton::clicked, this, [this] { cmdTransportedBy_Click(); });
     connect(combo("cboTransportedBy"), &ui::ItemDataCombo::LostFocus, this, [this] { cboTransportedBy_LostFocus(); });
     connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::Click, this, [this] { cboFinancialEntity_Click(); });
@@ -268,7 +273,11 @@ ReferenceComboEditor referenceEditor(ucGeneral& p, const char* fallbackSql) {
     e.frmCorvane = windowMember(p.Frm, "frmCorvane");
     e.editorPanel = rt::Variant(p.object());
     e.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
+    auto* party = static_cast<ui::ItemDataCombo*>(p.control(QStringLiteral("cboBusinessEntity")));
+    e.PartyKey = party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0;
+    e.IsLoading = p.isLoading();
     e.ask = recordsAsk;
+    e.inform = recordsInform;
     const std::string fallback = fallbackSql;
     e.refill = [fallback](EntryCombo& c) { refillFromTag(static_cast<RecordsCombo&>(c).combo(), fallback); };
     return e;
@@ -341,6 +350,61 @@ void ucGeneral::cboFinancialEntity_LostFocus() {
     } catch (const std::exception& e) {
         ui::showInfo(rt::describe(e), "cboFinancialEntity_LostFocus");
     }
+}
+
+namespace {
+
+// Runs a step of a reference combo; an error is shown under the step's name.
+template <class Step>
+void referenceStep(const char* name, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), name);
+    }
+}
+
+}  // namespace
+
+void ucGeneral::cboProductImport_LostFocus() {
+    if (!Frm || isLoading()) return;
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboProductImport")));
+    referenceStep("cboProductImport_LostFocus", [&] {
+        if (c->isUnmatched()) {
+            RecordsCombo entries(c);
+            editor::cmdOpenProductImport_Click(referenceEditor(*this, ""), entries);
+            return;
+        }
+        ui::CheckCboNotInListElement(c);
+        if (c->isUnmatched()) {
+            RecordsCombo entries(c);
+            editor::FindProductImportForCombo(referenceEditor(*this, ""), entries);
+        }
+    });
+}
+
+void ucGeneral::cmdOpenProductImport_Click() {
+    if (!Frm) return;
+    RecordsCombo entries(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboProductImport"))));
+    referenceStep("cmdOpenProductImport_Click",
+                  [&] { editor::cmdOpenProductImport_Click(referenceEditor(*this, ""), entries); });
+}
+
+void ucGeneral::cboTender_LostFocus() {
+    if (!Frm || isLoading()) return;
+    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTender")));
+    referenceStep("cboTender_LostFocus", [&] {
+        ui::CheckCboNotInListElement(c);
+        if (c->Text().isEmpty() && c->ListIndex() < 0) return;
+        RecordsCombo entries(c);
+        editor::FindTenderForCombo(referenceEditor(*this, ""), entries);
+    });
+}
+
+void ucGeneral::cmdOpenTender_Click() {
+    if (!Frm) return;
+    RecordsCombo entries(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTender"))));
+    referenceStep("cmdOpenTender_Click", [&] { editor::cmdOpenTender_Click(referenceEditor(*this, ""), entries); });
 }
 
 void ucGeneral::cmdGlobalDiscountPerc_Click() {

@@ -12,6 +12,8 @@
 #include "platform/modules/SiblingModule.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/TagBinding.h"
+#include "runtime/DateTime.h"
+#include "host/HostHooks.h"
 
 namespace partyrecordswindowtest {
 
@@ -186,6 +188,35 @@ TEST_F(PartyRecordsWindow, AFoundFinancialEntityRefillsTheFirstListAndPickingItS
     EXPECT_EQ(p.FinancialEntityID, 901);
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 0);
     EXPECT_EQ(rt::CStr(editor::windowMember(current(), "BusinessEntityName")), "Banco Vivo");
+}
+
+// The cancellation reason: cancelled changes nothing; confirmed without a reason sets reason 0, an
+// empty legend and the date.
+TEST_F(PartyRecordsWindow, TheCancellationReasonIsTakenOnlyWhenConfirmed) {
+    editor::ucGeneral& p = open(7);
+    auto* legend = static_cast<QLineEdit*>(p.control("txtLegend"));
+    legend->setText("antes");
+    editor::setWindowMember(current(), "CancellationReasonID", rt::Variant(4));
+    std::int32_t preselected = -1;
+    bool confirm = false;
+    const double picked = rt::DateSerial(2025, 3, 5);
+    document::moduleProcedures().ShowCancellationReason = [&](std::int32_t& reason, std::string& name, double& on) {
+        preselected = reason;
+        if (!confirm) return false;
+        reason = 0;
+        name.clear();
+        on = picked;
+        return true;
+    };
+    run("ShowCancellationReason");
+    EXPECT_EQ(preselected, 4);
+    EXPECT_EQ(rt::CLng(editor::windowMember(current(), "CancellationReasonID")), 4);
+    EXPECT_EQ(legend->text().toStdString(), "antes");
+    confirm = true;
+    run("ShowCancellationReason");
+    EXPECT_EQ(rt::CLng(editor::windowMember(current(), "CancellationReasonID")), 0);
+    EXPECT_EQ(legend->text().toStdString(), "");
+    EXPECT_DOUBLE_EQ(rt::CDate(editor::windowMember(current(), "CancelledOn")), picked);
 }
 
 }  // namespace partyrecordswindowtest
