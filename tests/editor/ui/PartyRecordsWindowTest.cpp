@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/SiblingWindows.h"
 #include "editor/ui/WindowMembers.h"
 #include "platform/engine/Values.h"
 #include "platform/modules/SiblingModule.h"
@@ -217,6 +218,34 @@ TEST_F(PartyRecordsWindow, TheCancellationReasonIsTakenOnlyWhenConfirmed) {
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "CancellationReasonID")), 0);
     EXPECT_EQ(legend->text().toStdString(), "");
     EXPECT_DOUBLE_EQ(rt::CDate(editor::windowMember(current(), "CancelledOn")), picked);
+}
+
+// This installation's search of the business-entity module: the names holding the typed text
+// literally ("%" and "_" are no wildcards, an apostrophe is a letter); none matching finds 0
+// without a window; OK takes the chosen one, Cancel gives -1.
+TEST_F(PartyRecordsWindow, TheModulesSearchMatchesTheTypedTextLiterally) {
+    modules::setSiblingScreens(nullptr);
+    editor::useSiblingWindows();
+    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (801, '100% ALGODON'), (802, '1000 TELAS'), "
+         "(803, 'O''NEIL_HNOS'), (804, 'ONEIL Y HNOS')");
+    rt::Variant module(rt::CreateObject("Orvast.clsmain"));
+    rt::setProperty(module, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+    auto find = [&](const char* text, const char* press) {
+        std::ostringstream out;
+        ui::ScriptedUser user(out);
+        if (press) user.addDialogStep({ui::ScriptedUser::DialogStep::Kind::Press, *ui::parseControlName(press), {}});
+        ui::ScopedScriptedUser scope(user);
+        const std::int32_t id = rt::CLng(rt::callMethod(module, "FindBusinessEntity", {rt::Variant(std::string(text))}));
+        return std::to_string(id) + " " + out.str();
+    };
+    EXPECT_EQ(find("100%", "frmOrvastSearch.cmdOK"),
+              "801 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: pressed cmdOK\n");
+    EXPECT_EQ(find("o'neil", "frmOrvastSearch.cmdOK"),
+              "803 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: pressed cmdOK\n");
+    EXPECT_EQ(find("L_H", nullptr), "-1 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: cancelled\n");
+    EXPECT_EQ(find("N_Y", nullptr), "0 ");
+    EXPECT_EQ(find("100%", "frmOrvastSearch.cmdCancel"),
+              "-1 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: pressed cmdCancel\n");
 }
 
 }  // namespace partyrecordswindowtest
