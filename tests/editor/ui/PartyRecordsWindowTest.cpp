@@ -248,4 +248,30 @@ TEST_F(PartyRecordsWindow, TheModulesSearchMatchesTheTypedTextLiterally) {
               "-1 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: pressed cmdCancel\n");
 }
 
+// The save spreads the customs entry's expenses again as a step of its own: a failing spread rolls
+// the whole save back and is reported under SaveData.
+TEST_F(PartyRecordsWindow, AFailingExpenseSpreadRollsTheSaveBack) {
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc) VALUES "
+         "(900, 21, 3, 2, 1, 0)");
+    exec("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (900, 5)");
+    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Total, DiscountPerc, CostPrice) VALUES "
+         "(900, 2, 1, 100, 0, 0)");
+    exec("CREATE TRIGGER failSpread BEFORE UPDATE OF CostPrice ON docDocumentItem WHEN OLD.DocumentID = 900 "
+         "BEGIN SELECT RAISE(ABORT, 'reparto rechazado'); END");
+    editor::ucGeneral& p = open(7);
+    const std::string before = value("SELECT DiscountGlobalPerc FROM docDocument WHERE DocumentID = 7");
+    editor::setWindowMember(current(), "ProductImportID", rt::Variant(5));
+    p.setGlobalDiscount(0.2);
+    std::int32_t module = kInvoices;
+    std::string source;
+    try {
+        document::ExecuteFunction(current(), "Save", module);
+    } catch (const rt::Error& e) {
+        source = e.source();
+    }
+    EXPECT_EQ(source, "SaveData");
+    EXPECT_EQ(value("SELECT DiscountGlobalPerc FROM docDocument WHERE DocumentID = 7"), before);
+    exec("DROP TRIGGER failSpread");
+}
+
 }  // namespace partyrecordswindowtest

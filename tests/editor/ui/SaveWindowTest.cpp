@@ -15,6 +15,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 
 namespace {
