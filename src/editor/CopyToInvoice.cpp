@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CfdFormsOfPayment.h"
 #include "ConversionSteps.h"
 #include "CopyDocument.h"
 #include "CopyHeader.h"
@@ -421,14 +422,10 @@ std::string formOfPaymentCodes(const std::string& paymentMethod, const std::stri
 
 std::string BuildCFDFormOfPaymentIDs(const std::string& codes, const std::map<int, std::string>& accounts) {
     engine::DataLayer& db = model::dataLayer();
-    std::string text = codes + "/";
+    std::vector<std::int32_t> ids;
     RecordsetGuard rs{db, db.GetRecordset("SELECT ID FROM vwcboCFDPaymentmethod ORDER BY ID")};
-    for (; !rs->eof(); rs->MoveNext()) {
-        const std::int32_t id = engine::toId(rs->value(0));
-        const auto found = accounts.find(id);
-        text += std::to_string(id) + ":" + (found == accounts.end() ? std::string() : found->second) + "&";
-    }
-    return text;
+    for (; !rs->eof(); rs->MoveNext()) ids.push_back(engine::toId(rs->value(0)));
+    return writeCFDFormOfPaymentIDs(codes, accounts, ids);
 }
 
 InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source, const InvoiceConversionServices& services) {

@@ -154,18 +154,12 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectDepotControls();
     prepareValidationControls();
     connectHeaderRecordControls();
+    buildCfdiControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
 
 std::shared_ptr<engine::Engine> ucGeneral::engineInUse() { return currentEngine(); }
-
-void ucGeneral::SetControlsAnexo20v33() {
-    if (!Frm || rt::CStr(windowMember(Frm, "CFDIAnexo20")) != "3.3") return;
-    cfdiPaymentFields_ = editor::cfdiPaymentFields(rt::CLng(windowMember(Frm, "DocumentTypeID")));
-    editor::SetControlsAnexo20v33(controls_, cfdiPaymentFields_);
-    push();
-}
 
 void ucGeneral::ApplyModuleParametersToControls() {
     const std::shared_ptr<engine::Engine> eng = currentEngine();
@@ -518,6 +512,21 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         rt::Member{"SetUnitPriceFormat", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).SetUnitPriceFormat();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ResetMetodoDePago", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ResetMetodoDePago();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SetControlsAnexo20v33", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetControlsAnexo20v33();
+                       return rt::Variant();
+                   }},
+        rt::Member{"AssignCustomerDefaultValue", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).AssignCustomerDefaultValue();
                        return rt::Variant();
                    }},
         rt::Member{"ShowCaptcha", CallKind::Method,

@@ -18,6 +18,7 @@
 #include <functional>
 #include <vector>
 
+#include "editor/CfdFormsOfPayment.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
@@ -310,6 +311,21 @@ public:
     std::string GetDocNumber() const;
     std::int32_t GetDocumentItemID(const std::string& key);
 
+    // The CFDi header (ucGeneralCfdi.cpp): the CFDi 3.3 receiver fields, the forms of payment and
+    // bank accounts of the tab "CFDI" and their save steps, the reset after "SaveAndNew", and the
+    // XML total warning's buttons.
+    void AssignCustomerDefaultValue();
+    void SyncPaymentConditionFromText();
+    void SyncFormaDePagoFromText();
+    void SyncUsoCFDIFromText();
+    void SetDataCFDI();
+    void SaveCFDData();
+    void ResetMetodoDePago();
+    void ShowPaymentComplementStatus();
+    void cmdShowXML_Click();
+    void cmdCloseWarningTotalXML_Click();
+    const CfdFormsOfPayment& formsOfPayment() const noexcept { return cfd_; }
+
     const rt::MemberTable& extraMembers() const override;
 
     // Validation before a save (ucGeneralValidation.cpp): True only while the folio checks write
@@ -447,6 +463,23 @@ private:
     std::string defaultFolioPrefix(std::int32_t depot) const;
     // Party records and reference combos.
     void connectHeaderRecordControls();
+
+    // The CFDi header (ucGeneralCfdi.cpp).
+    void buildCfdiControls();
+    ui::ItemDataCombo* cfdiCombo(const char* name) const;
+    void runHandler(const char* title, const std::function<void()>& handler);
+    void fillMetodoDePago(const std::string& code);
+    void fillFormaDePago(const std::string& code);
+    std::int32_t claveID(const char* view, const std::string& code) const;
+    std::int32_t customerOfParty(std::int32_t party) const;
+    void FillUsoCFDICombo();
+    void applyPartyFormsOfPayment();
+    void showFormsOfPayment(bool lists);
+    void LoadBankAccounts();
+    void lstFormOfPayment_ItemCheck(int index);
+    void lstBankAccount_ItemCheck();
+    CfdFormsOfPayment cfd_;
+    bool cfdListsFilling_ = false;
 };
 
 }  // namespace editor

@@ -40,6 +40,8 @@
 #include "WindowMembers.h"
 #include "ucGeneral.h"
 
+#include <QTabWidget>
+
 namespace editor {
 
 namespace {
@@ -247,6 +249,11 @@ void ucGeneral::LoadData() {
     step([&] {
         if (rt::CStr(windowMember(Frm, "CFDIAnexo20")) == "3.3") SetControlsAnexo20v33();
         else controls_.at("lblPaymentCondition").Caption = "Forma de Pago", push();
+    });
+    step([&] {
+        // Older documents list their forms of payment and accounts on the tab "CFDI".
+        auto* tabs = static_cast<QTabWidget*>(control(QStringLiteral("SSTab1")));
+        if (rt::CStr(windowMember(Frm, "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) SetDataCFDI();
     });
     step([&] {
         if (row_) eng->db().Dispose(row_);

@@ -94,6 +94,7 @@ public:
             return tabs && tabs->isTabVisible(1);
         };
         e.setDefaultTax = [this](std::int32_t t) { p_.setDefaultTax(t); };
+        e.applyFormsOfPayment = [this] { p_.applyPartyFormsOfPayment(); };
         e.reloadSupplierProducts = [this](std::int32_t supplier) {
             if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
             auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
@@ -121,6 +122,7 @@ public:
     std::int32_t partyBusinessEntityID() const override { return p_.PartyRoles.PartyBusinessEntityID; }
 
     void SetDefaultPaymentTerm() override { p_.SetDefaultPaymentTerm(); }
+    void AssignCustomerDefaultValue() override { p_.AssignCustomerDefaultValue(); }
     void setWindowParty(bool selected, std::int32_t itemData, bool contact) override {
         const rt::Variant window(p_.Frm);
         if (!selected || !contact) {

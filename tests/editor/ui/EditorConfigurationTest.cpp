@@ -150,7 +150,8 @@ TEST_F(EditorConfiguration, TheCfdiTabFollowsTheCompanyTheRecipientTheTypeAndThe
         const char* version;
         bool shown;
     } const cases[] = {
-        {true, 1, 5, "3.3", true},  {true, 1, 5, "3.2", true},  {true, 1, 2, "3.3", false},
+        // CFDi 3.3 mode hides the tab again (its receiver fields take the tab's place).
+        {true, 1, 5, "3.3", false}, {true, 1, 5, "3.2", true},  {true, 1, 2, "3.3", false},
         {true, 1, 2, "3.2", true},  {true, 1, 40, "3.3", false}, {true, 1, 40, "3.2", true},
         {true, 2, 5, "3.3", false}, {true, 2, 2, "3.2", false}, {false, 1, 5, "3.3", false},
         {false, 1, 2, "3.2", false},

@@ -294,9 +294,8 @@ TEST_F(EditorPanel, TheWindowReachesTheEditorsPublicLayoutMembersByName) {
     const rt::ObjectRef editorObject = current()->panelNamed("ucGeneral");
     for (const char* member : {"UserControl_Resize", "RearrangeControlsFooter", "ResizeFooterHeight", "ValidData",
                                "ResetPicTitle", "SetBackColorControlsBasedOnCancelledStatus", "SetControlLockStatus",
-                               "ShowMessageComissions", "UnlockFields"})
+                               "ShowMessageComissions", "UnlockFields", "ResetMetodoDePago"})
         EXPECT_TRUE(document::offersMember(editorObject, member)) << member;
-    EXPECT_FALSE(document::offersMember(editorObject, "ResetMetodoDePago"));
     rt::callMethod(rt::Variant(editorObject), "RearrangeControlsFooter");
     EXPECT_EQ(twips(panel.control("picFooter")->height()), panel.controls().at("picFooter").Height);
 }
