@@ -104,6 +104,7 @@ TEST_F(CfdiHeader, AccountsAreListedByWholeCodeAndNamedOncePerAccount) {
     account(7102, "Banco Dos", "123", "3,4");
     account(7103, "Banco Tres", "99998888", "03");
     account(7104, "Banco Doce", "55554444", "12");
+    account(7105, "Banco Cinco", "77776666", "4");
     editor::ucGeneral& p = invoice("3.2");
 
     // Code 3: the three accounts serving it, the three-character number without its digits.
@@ -113,10 +114,14 @@ TEST_F(CfdiHeader, AccountsAreListedByWholeCodeAndNamedOncePerAccount) {
     EXPECT_TRUE(ticked(p, "lstBankAccount").empty());
     tick(p, "lstFormOfPayment", 3);
     for (std::int32_t id : {7101, 7102, 7103}) tick(p, "lstBankAccount", id);
+    // Code 4, whose name lies inside the name of code 3, with two accounts.
+    select(p, 4);
     tick(p, "lstFormOfPayment", 4);
+    for (std::int32_t id : {7102, 7105}) tick(p, "lstBankAccount", id);
     EXPECT_EQ(text(p, "lblFormOfPayment"),
-              "Transferencia electrónica, Transferencia electrónica, Transferencia electrónica, Transferencia");
-    EXPECT_EQ(text(p, "lblBankAccounts"), "2222, No Identificado, 8888, No Identificado");
+              "Transferencia electrónica, Transferencia electrónica, Transferencia electrónica, Transferencia, "
+              "Transferencia");
+    EXPECT_EQ(text(p, "lblBankAccounts"), "2222, No Identificado, 8888, No Identificado, 6666");
 
     // Code 2: the account serving 12 is not listed; the placeholder stands for none.
     select(p, 2);
