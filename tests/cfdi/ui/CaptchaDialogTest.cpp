@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -115,6 +116,75 @@ TEST_F(WaitingDocument, NothingIsAskedForADocumentNotWaiting) {
     exec("UPDATE docDocumentCFD SET CFDStatusID = 3");
     EXPECT_EQ(run({{Kind::Press, {"cmdOK", ""}}}), "3/vieja");
     EXPECT_TRUE(fetched.empty());
+}
+
+}  // namespace
+namespace {
+
+// The step's decisions with a recording dialog in place of the window: who is asked, with what,
+// and what the answer leaves in CFDClaveConfirmacion.
+class CaptchaDecisions : public CancellationDb {
+protected:
+    void SetUp() override {
+        CancellationDb::SetUp();
+        previous = cfdi::setCaptchaDialog([this](const std::string& msg, const std::string& url) {
+            asked.push_back(msg + "|" + url);
+            return answer;
+        });
+        doc(7, 5, 1);
+    }
+    void TearDown() override {
+        cfdi::setCaptchaDialog(previous);
+        CancellationDb::TearDown();
+    }
+    std::vector<std::string> asked;
+    std::optional<std::string> answer;
+
+private:
+    cfdi::CaptchaDialog previous;
+};
+
+TEST_F(CaptchaDecisions, OnlyASavedDocumentWaitingWithAnAddressIsAsked) {
+    struct Case {
+        const char* name;
+        std::int32_t id;
+        int status;
+        const char* address;  // nullptr: Null
+        std::optional<std::string> answer;
+        bool asked;
+        const char* key;  // CFDClaveConfirmacion afterwards
+    } const cases[] = {
+        {"new document", 0, -2, "https://pac.example/c", "X", false, "vieja"},
+        {"no address", 7, -2, nullptr, "X", false, "vieja"},
+        {"empty address", 7, -2, "", "X", false, "vieja"},
+        {"status 0", 7, 0, "https://pac.example/c", "X", false, "vieja"},
+        {"status 3", 7, 3, "https://pac.example/c", "X", false, "vieja"},
+        {"cancelled", 7, -2, "https://pac.example/c", std::nullopt, true, "vieja"},
+        {"confirmed empty", 7, -2, "https://pac.example/c", "", true, ""},
+        {"confirmed", 7, -2, "https://pac.example/c", "K9", true, "K9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentCFD");
+        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDStatusError, CFDResponseValue, CFDClaveConfirmacion) "
+             "VALUES (7, ?, 'Capture la clave', ?, 'vieja')",
+             {rt::Variant(c.status), c.address ? rt::Variant(c.address) : rt::Variant::null()});
+        asked.clear();
+        answer = c.answer;
+        cfdi::ShowCaptcha(c.id);
+        EXPECT_EQ(asked, c.asked ? std::vector<std::string>{"Capture la clave|https://pac.example/c"}
+                                 : std::vector<std::string>{});
+        EXPECT_EQ(value("SELECT CFDClaveConfirmacion || '/' || CFDStatusID FROM docDocumentCFD WHERE DocumentID = 7"),
+                  std::string(c.key) + "/" + std::to_string(c.status));
+    }
+}
+
+TEST_F(CaptchaDecisions, ADatabaseWithoutTheAddressColumnHasNoConfirmationStep) {
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDResponseValue) VALUES (7, -2, 'https://pac.example/c')");
+    exec("ALTER TABLE docDocumentCFD DROP COLUMN CFDResponseValue");
+    answer = "X";
+    cfdi::ShowCaptcha(7);
+    EXPECT_TRUE(asked.empty());
 }
 
 }  // namespace
