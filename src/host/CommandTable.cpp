@@ -157,7 +157,12 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"ConciliateSATXML", N, NR, DOC_PROC(ConciliateSATXML)},
     {"ConciliateSATXMLEmitidos", N, NR, DOC_PROC(ConciliateSATXMLEmitidos)},
     {"ValidateXML", N, NR, DOC_PROC(ValidateXML)},
-    {"RepresentacionGraficaXML", N, NR, DOC_CALL(RepresentacionGraficaXML, 0, "")},
+    {"RepresentacionGraficaXML", N, NR,
+     [](CommandCall&) {
+         std::int32_t first = 0;  // the first register row of the selection
+         procedure(procs().RepresentacionGraficaXML)(first, "");
+     },
+     plugged<&ModuleProcedures::RepresentacionGraficaXML>},
     {"RepresentacionGraficaXMLSoloNorelacionado", N, NR, DOC_PROC(RepresentacionGraficaXMLSoloNorelacionado)},
     {"RepresentacionGraficaDocumento", N, NR, DOC_PROC(RepresentacionGraficaDocumento)},
     {"AssociateToNonCFDIReceipt", N, NR, DOC_PROC(AssociateToNonCFDIReceipt)},

@@ -84,7 +84,9 @@ struct ModuleProcedures {
     std::function<bool(std::int32_t& reasonID, std::string& reasonName, double& cancelledOn)> ShowCancellationReason;
 
     // ---- Printed representation of CFDi ---------------------------------------------------------
-    std::function<void(std::int32_t DocSATID, const std::string& XMLFileWithPath)> RepresentacionGraficaXML;
+    // Prints the register row DocSATID (0: the first of the selection) or the file given; DocSATID
+    // receives the register id the print ended with.
+    std::function<void(std::int32_t& DocSATID, const std::string& XMLFileWithPath)> RepresentacionGraficaXML;
     std::function<void()> RepresentacionGraficaXMLSoloNorelacionado;
     std::function<void()> RepresentacionGraficaDocumento;
 

@@ -149,7 +149,7 @@ rt::Variant clsMain::AlertsForPaymentReceivable() {
     return {};
 }
 
-void clsMain::AbrirRepresentacionGrafica(std::int32_t DocSATID, const std::string& XMLFileWithPath) {
+void clsMain::AbrirRepresentacionGrafica(std::int32_t& DocSATID, const std::string& XMLFileWithPath) {
     const auto& tool = moduleProcedures().RepresentacionGraficaXML;
     if (tool)
         tool(DocSATID, XMLFileWithPath);
@@ -250,7 +250,15 @@ const rt::MemberTable& clsMain::memberTable() const {
         letField("OpenFromExternalModule", &C::OpenFromExternalModule),
         rt::method("AllowDeleteRecords", &C::AllowDeleteRecords),
         rt::method("AlertsForPaymentReceivable", &C::AlertsForPaymentReceivable),
-        rt::method("AbrirRepresentacionGrafica", &C::AbrirRepresentacionGrafica, rt::Required{1}),
+        rt::Member{"AbrirRepresentacionGrafica", rt::CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       if (args.empty() || args.size() > 2) rt::raise(450, "Número de argumentos incorrecto");
+                       std::int32_t id = rt::CLng(args[0]);
+                       const std::string file = args.size() > 1 ? rt::CStr(args[1]) : std::string();
+                       static_cast<clsMain&>(self).AbrirRepresentacionGrafica(id, file);
+                       args[0] = rt::Variant(id);
+                       return rt::Variant();
+                   }},
         rt::method("AffectDB", &C::AffectDB),
         rt::method("ImportarXMLEmitidos", &C::ImportarXMLEmitidos),
         rt::method("ImportarXMLRecibidos", &C::ImportarXMLRecibidos),

@@ -84,7 +84,9 @@ public:
     // A Boolean.
     rt::Variant AllowDeleteRecords();
     rt::Variant AlertsForPaymentReceivable();
-    void AbrirRepresentacionGrafica(std::int32_t DocSATID, const std::string& XMLFileWithPath);
+    // The printed representation of the register row (or file); DocSATID receives the final id
+    // (late-bound, the caller's first argument is written back).
+    void AbrirRepresentacionGrafica(std::int32_t& DocSATID, const std::string& XMLFileWithPath);
     // Statement i of the setup catalogue; "" for any other i, never an error.
     std::string AffectDB(const rt::Variant& i) const;
     void ImportarXMLEmitidos();

@@ -511,6 +511,8 @@ const rt::MemberTable& clsDocument::memberTable() const {
             rt::method("SavePayment", &C::SavePayment),
             rt::method("LoadBasicInfo", &C::LoadBasicInfo),
             rt::method("LoadXMLFile", &C::LoadXMLFile),
+            rt::method("GetQRCode", &C::GetQRCode),
+            rt::method("GetWSDomain", &C::GetWSDomain),
         });
     return table;
 }

@@ -393,7 +393,7 @@ void ucGeneral::ResetMetodoDePago() {
 
 void ucGeneral::cmdShowXML_Click() {
     const std::int32_t id = Frm ? cfdiWindowNumber(Frm, "ID") : 0;
-    const auto docSATID = static_cast<std::int32_t>(engine::toNumber(
+    auto docSATID = static_cast<std::int32_t>(engine::toNumber(
         engineInUse()->Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {rt::Variant(id)})));
     const auto& print = document::moduleProcedures().RepresentacionGraficaXML;
     if (!print) {

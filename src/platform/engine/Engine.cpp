@@ -16,6 +16,7 @@
 #include "TotalLetter.h"
 #include "WebContent.h"
 #include "platform/xml/StampOriginalString.h"
+#include "QRCode.h"
 #include "Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -115,6 +116,8 @@ std::string Engine::GetModuleDLLName(std::int32_t moduleID) { return engine::Get
 std::string Engine::FormatCurrency(double amount, std::int32_t currencyID) {
     return engine::FormatCurrency(*db_, amount, currencyID);
 }
+std::string Engine::GetQRCode(std::string_view text) { return engine::GetQRCode(text); }
+
 std::string Engine::GetCadenaOriginalTFD(std::string_view xmlText, const std::string& xsltPath) {
     return xml::stampOriginalString(xmlText, xsltPath);
 }
@@ -359,6 +362,10 @@ rt::MemberTable buildMembers() {
     t.add(call("GetCadenaOriginalTFD", [](Object& o, Args& a) {
         checkArity(a, 2, 2);
         return Variant(engineOf(o).GetCadenaOriginalTFD(text(a, 0), text(a, 1)));
+    }));
+    t.add(call("GetQRCode", [](Object& o, Args& a) {
+        checkArity(a, 1, 1);
+        return Variant(engineOf(o).GetQRCode(text(a, 0)));
     }));
     t.add(call("GetDefaultValue", [](Object& o, Args& a) {
         checkArity(a, 1, 1);

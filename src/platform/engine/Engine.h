@@ -126,6 +126,8 @@ public:
     std::string GetCadenaOriginalTFD(std::string_view xmlText, const std::string& xsltPath);
     // The same on a CFDi already parsed.
     std::string GetCadenaOriginalTFD(const xml::XmlDocument& cfdi, const std::string& xsltPath);
+    // The QR image of a text: base64 of a PNG, without a data header (QRCode.h).
+    std::string GetQRCode(std::string_view text);
 
     // ---- Logs -----------------------------------------------------------------------------
     // Trace line in the user's file of the day; never throws.

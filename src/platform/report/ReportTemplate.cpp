@@ -26,7 +26,10 @@ void fillFields(std::string& out, std::string_view part, const ReportRows& data,
         if (open == std::string_view::npos) break;
         const std::size_t close = part.find(']', open + 1);
         if (close == std::string_view::npos) break;
-        const std::string_view name = part.substr(open + 1, close - open - 1);
+        std::string_view name = part.substr(open + 1, close - open - 1);
+        // "[!Column]" merges the value as it stands (markup the query built itself).
+        const bool raw = !name.empty() && name.front() == '!';
+        if (raw) name.remove_prefix(1);
         const int column = name.find('[') == std::string_view::npos ? columnOf(data, name) : -1;
         if (column < 0) {
             // Not a field: the bracket is text; look for a field from the next character on.
@@ -35,7 +38,7 @@ void fillFields(std::string& out, std::string_view part, const ReportRows& data,
             continue;
         }
         out.append(part.substr(pos, open - pos));
-        if (row) out += htmlEscape((*row)[static_cast<std::size_t>(column)]);
+        if (row) out += raw ? (*row)[static_cast<std::size_t>(column)] : htmlEscape((*row)[static_cast<std::size_t>(column)]);
         pos = close + 1;
     }
     out.append(part.substr(pos));

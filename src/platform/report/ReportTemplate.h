@@ -1,5 +1,7 @@
 // The report templates' language: an HTML page in which
 //   [Column]                          is replaced by that column's value, HTML-escaped;
+//   [!Column]                         by the value as it stands (only for markup that the
+//                                     report's query built itself, such as an image's data URI);
 //   <!--DETAIL--> ... <!--/DETAIL-->  is written once per row, its fields from that row.
 // Fields outside a DETAIL block take the first row's values (empty without rows). Column names
 // compare without regard to case; a bracketed word that names no column stays as it is. Inserted

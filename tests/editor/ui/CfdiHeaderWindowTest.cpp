@@ -325,7 +325,7 @@ TEST_F(CfdiHeader, ShowXmlPrintsTheRegisterRowAndCloseHidesTheWarning) {
     document::ModuleProcedures& procedures = document::moduleProcedures();
     const auto previous = procedures.RepresentacionGraficaXML;
     std::vector<std::pair<std::int32_t, std::string>> printed;
-    procedures.RepresentacionGraficaXML = [&](std::int32_t id, const std::string& file) { printed.emplace_back(id, file); };
+    procedures.RepresentacionGraficaXML = [&](std::int32_t& id, const std::string& file) { printed.emplace_back(id, file); };
     exec("INSERT INTO docDocumentCFDiSAT (DocSATID, DocumentID, Total) VALUES (4455, 6, 1)");
     editor::ucGeneral& p = open(6);
     ASSERT_TRUE(shown(p, "picWarningTotalXML"));

@@ -183,7 +183,7 @@ inline document::ModuleProcedures recordingProcedures(const ProcedureAnswers& a)
         return a.addendaFilled;
     };
     p.AddendaPreview = [win](W w) { record("proc.AddendaPreview", {win(w)}); };
-    p.RepresentacionGraficaXML = [](std::int32_t id, const std::string& path) {
+    p.RepresentacionGraficaXML = [](std::int32_t& id, const std::string& path) {
         record("proc.RepresentacionGraficaXML", {rt::Variant(id), rt::Variant(path)});
     };
     REC0(RepresentacionGraficaXMLSoloNorelacionado)

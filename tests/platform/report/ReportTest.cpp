@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "<t><r>101|Caja &amp; bancos|10.5</r><r>&lt;!--DETAIL--&gt;|&lt;script&gt;alert(1)&lt;/script&gt;|"
                      "[Cuenta]</r></t>"},
         TemplateCase{"BracketsThatNameNoColumnStay", "[Nada] [x[Cuenta]] [", "[Nada] [x101] ["},
+        TemplateCase{"RawFieldsAsTheyStand", "<p>[!Concepto]</p><!--DETAIL-->[!Cuenta]<!--/DETAIL-->[!Nada]",
+                     "<p>Caja & bancos</p>101<!--DETAIL-->[!Nada]"},
         TemplateCase{"TwoDetailBlocks", "<!--DETAIL-->[Cuenta];<!--/DETAIL-->-<!--DETAIL-->[Cargo];<!--/DETAIL-->",
                      "101;&lt;!--DETAIL--&gt;;-10.5;[Cuenta];"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,243 @@
+#include "RepresentacionGraficaXML.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+#include "CFDIPrintRows.h"
+#include "host/HostHooks.h"
+#include "host/IdList.h"
+#include "host/ModuleState.h"
+#include "model/EngineAccess.h"
+#include "model/clsDocument.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/report/AppFolders.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+
+namespace cfdi {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDriverTitle = "RepresentacionGraficaXML";
+constexpr const char* kPrintTitle = "Representación Gráfica";
+
+bool isPrintFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+bool isPrintFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+std::string folderWithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// The first id of the host's selection; 0 when it is empty.
+std::int32_t firstSelectedID() {
+    const std::vector<std::int32_t> ids = document::ParseIdList(document::moduleState().AllIDs);
+    return ids.empty() ? 0 : ids.front();
+}
+
+// One step of the driver: a failure is shown and the print goes on. False when it failed.
+bool printStep(const std::function<void()>& statement) {
+    try {
+        statement();
+        return true;
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), kDriverTitle);
+        return false;
+    }
+}
+
+std::string printUserDataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
+    const char* home = std::getenv("HOME");
+    return (fs::path(home && *home ? home : "/tmp") / ".local" / "share").string();
+}
+
+// A new page file of the user's output folder for this print.
+std::string newOutputFile(std::int32_t id) {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    return (fs::path(report::userOutputFolder("RepresentacionGrafica")) /
+            ("RepresentacionGrafica-" + std::to_string(id) + "-" + std::to_string(::getpid()) + "-" +
+             std::to_string(stamp) + "-" + std::to_string(counter++) + ".htm"))
+        .string();
+}
+
+}  // namespace
+
+std::string companyXMLFolder(bool issued) {
+    engine::Engine& eng = model::currentEngine();
+    const std::string configured = engine::textOf(eng.db().DLookup(issued ? "RutaXMLEmitidos" : "RutaXMLRecibidos",
+                                                                   "orgBusinessEntityCFD", "BusinessEntityID=?",
+                                                                   {rt::Variant(eng.OwnedBusinessEntityID())}));
+    if (!configured.empty()) return folderWithSlash(configured);
+    return folderWithSlash((fs::path(printUserDataHome()) / "documents" / (issued ? "XMLEmitidos" : "XMLRecibidos")).string());
+}
+
+std::string findCompanyXMLFile(const std::string& folder, const std::string& name) {
+    const std::string base = folderWithSlash(folder);
+    if (isPrintFile(base + name)) return base + name;
+    if (isPrintFile(base + "Procesado/" + name)) return base + "Procesado/" + name;
+    return {};
+}
+
+void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFileWithPath) {
+    engine::Engine& eng = model::currentEngine();
+    engine::DataLayer& db = eng.db();
+    std::string folder;
+    std::string name;
+    // 1. The file: the register row's, in the folder of its kind, or the one given.
+    if (XMLFileWithPath.empty()) {
+        // The selection only stands in for a register id the caller did not give.
+        if (DocSATID == 0) {
+            if (document::moduleState().AllIDs.empty()) return;
+            DocSATID = firstSelectedID();
+        }
+        const rt::Variant id(DocSATID);
+        name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocSATID=?", {id}));
+        const bool issued = engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocSATID=?", {id}))) != 0;
+        folder = companyXMLFolder(issued);
+        if (!isPrintFolder(folder)) {
+            ui::showInfo("Ruta '" + folder + "' no encontrada.", "Error");
+            return;
+        }
+    } else {
+        const fs::path given(XMLFileWithPath);
+        folder = folderWithSlash(given.parent_path().string());
+        name = given.filename().string();
+    }
+    // 2. A register row without its file.
+    if (name.empty()) {
+        ui::showInfo("El archivo XML no ha sido relacionado. Tiene que poner el archivo XML correspondiente en la carpeta '" +
+                         folder + "' y apretar el botón 'Conciliar XML-SAT'.",
+                     kPrintTitle);
+        return;
+    }
+    // 3. The file, or the copy the register import moved to "Procesado".
+    const std::string file = findCompanyXMLFile(folder, name);
+    if (file.empty()) {
+        ui::showInfo("Archivo no encontrado: '" + folder + "Procesado/" + name, "Representación gráfica");
+        return;
+    }
+    // 4, 5. The record; a file the reader refuses has been told by the reader and prints nothing.
+    auto record = std::make_shared<model::clsDocument>();
+    bool read = false;
+    if (!printStep([&] { read = record->LoadXMLFile(file); }) || !read) return;
+
+    // 6. The print rows, with the QR picture made once.
+    const bool payment = record->TipoComprobante == "P";
+    std::string qr;
+    printStep([&] { qr = qrDataUri(*record); });
+    printStep([&] {
+        engine::Transaction t(db);
+        if (payment) writePaymentPrintRows(db, DocSATID, *record, qr);
+        else writeInvoicePrintRows(db, DocSATID, *record, qr);
+        t.commit();
+    });
+    // 7. The register id the print ends with: one look-up.
+    printStep([&] {
+        DocSATID = static_cast<std::int32_t>(engine::toNumber(
+            eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocSATID=?", {rt::Variant(DocSATID)})));
+    });
+    // 8. The template and the report's query.
+    const bool v33 = record->Version == "3.3";
+    const std::string templ =
+        report::applicationDataFile(v33 ? (payment ? "RepresentacionGraficaPago33.htm" : "RepresentacionGrafica33.htm")
+                                        : "RepresentacionGrafica.htm");
+    const std::string sql = (v33 && payment ? "SELECT * FROM docDocumentCFDIPagoPrintTMP WHERE ID="
+                                            : "SELECT * FROM vwQTVDocRepresentacionGraficaPrint WHERE ID=") +
+                            std::to_string(DocSATID);
+    if (!isPrintFile(templ)) {
+        ui::showInfo("Archivo '" + templ + "' no encontrado.", kPrintTitle);
+        return;
+    }
+    // 9 to 14. A page of its own, opened only once it has been generated.
+    std::string output;
+    rt::ObjectRef reportObject;
+    if (!printStep([&] {
+            output = newOutputFile(DocSATID);
+            reportObject = document::GetHTMLReport();
+            rt::callMethod(rt::Variant(reportObject), "GenerateReport",
+                           {rt::Variant(db.fullConnectionString()), rt::Variant(sql), rt::Variant(templ), rt::Variant(output)});
+        }))
+        return;
+    printStep([&] { rt::callMethod(rt::Variant(reportObject), "OpenReport", {rt::Variant(output)}); });
+}
+
+void RepresentacionGraficaXMLSoloNorelacionado() {
+    engine::Engine& eng = model::currentEngine();
+    const std::int32_t first = firstSelectedID();
+    if (engine::toNumber(eng.Dlookupvalue("DocumentID", "docDocumentCFDiSAT", "DocSATID=?", {rt::Variant(first)})) != 0)
+        return;
+    std::int32_t id = 0;
+    RepresentacionGraficaXML(id, std::string());
+}
+
+void RepresentacionGraficaDocumento() {
+    engine::Engine& eng = model::currentEngine();
+    engine::DataLayer& db = eng.db();
+    const rt::Variant document(firstSelectedID());
+    std::string file = engine::textOf(db.DLookup("CFDFilePDF", "docDocumentCFD", "DocumentID=?", {document}));
+    if (file.empty()) {
+        // A register row's bare name lies in the folder of the row's kind (or its "Procesado").
+        const std::string name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocumentID=?", {document}));
+        if (name.empty()) {
+            ui::showInfo("No hay ningún archivo relacionado con este documento", kPrintTitle);
+            return;
+        }
+        const bool issued =
+            engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocumentID=?", {document}))) != 0;
+        const std::string folder = companyXMLFolder(issued);
+        file = findCompanyXMLFile(folder, name);
+        if (file.empty()) file = folder + "Procesado/" + name;
+    } else if (file.find('/') == std::string::npos) {
+        const std::string folder = companyXMLFolder(false);
+        const std::string found = findCompanyXMLFile(folder, file);
+        file = found.empty() ? folder + "Procesado/" + file : found;
+    }
+    if (!isPrintFile(file)) {
+        ui::showInfo("Archivo '" + file + "' no encontrado.", kPrintTitle);
+        return;
+    }
+    std::string kind = file.size() >= 3 ? file.substr(file.size() - 3) : file;
+    for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (kind != "XML") {
+        ui::RunShellExecute("OPEN", file);
+        return;
+    }
+    std::int32_t id =
+        static_cast<std::int32_t>(engine::toNumber(eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {document})));
+    if (id > 0) {
+        RepresentacionGraficaXML(id, std::string());
+        return;
+    }
+    ui::showInfo("No se encontro una relación con la lista del SAT para la representación gráfica.", kPrintTitle);
+}
+
+namespace {
+// The commands, the host and the editor reach the prints through the procedure table.
+const bool printsInstalledAtLoad = [] {
+    document::ModuleProcedures& p = document::moduleProcedures();
+    p.RepresentacionGraficaXML = RepresentacionGraficaXML;
+    p.RepresentacionGraficaXMLSoloNorelacionado = RepresentacionGraficaXMLSoloNorelacionado;
+    p.RepresentacionGraficaDocumento = RepresentacionGraficaDocumento;
+    return true;
+}();
+}  // namespace
+
+}  // namespace cfdi

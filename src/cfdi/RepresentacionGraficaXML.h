@@ -1,0 +1,30 @@
+// The printed representation of a CFDi: the XML of a SAT register row (or a file given) read into
+// a record, its print rows written (CFDIPrintRows.h), an HTML page filled from them through the
+// report component and opened. One page per print in the user's output folder; the page is
+// opened only when it was generated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace cfdi {
+
+// The company's folder of received (issued false) or issued CFDi files: RutaXMLRecibidos or
+// RutaXMLEmitidos of its orgBusinessEntityCFD row, else the user's default
+// "<data home>/documents/XMLRecibidos" ("XMLEmitidos"); always ending with "/".
+std::string companyXMLFolder(bool issued);
+// The file under the folder, else under its "Procesado/" subfolder; empty when in neither.
+std::string findCompanyXMLFile(const std::string& folder, const std::string& name);
+
+// Prints the register row DocSATID (with no path: 0 takes the first id of the host's selection,
+// nothing happens when that is empty too) or the file XMLFileWithPath. DocSATID receives the
+// register id the print ends with (0 when no register row has it). Each failing step is shown
+// titled "RepresentacionGraficaXML" and the print goes on, except that a page that could not be
+// generated is not opened.
+void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFileWithPath);
+// The first selected register row, while it is linked to no document.
+void RepresentacionGraficaXMLSoloNorelacionado();
+// The first selected document's attached file, or its registered XML.
+void RepresentacionGraficaDocumento();
+
+}  // namespace cfdi

@@ -1,0 +1,464 @@
+// The printed representation of CFDi files: the SAT verification text and its QR image, the print
+// rows of invoices and payments, and the driver over a small database with the company's XML
+// folders in a temporary folder; pages are opened through the scripted user, which writes
+// "[open] path" instead of starting a program.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <fstream>
+#include <sstream>
+
+#include "Cfdi33Fixture.h"
+#include "CfdiFixture.h"
+#include "cfdi/CFDIPrintRows.h"
+#include "cfdi/RepresentacionGraficaXML.h"
+#include "host/HostHooks.h"
+#include "host/ModuleState.h"
+#include "model/CfdiVerification.h"
+#include "model/clsDocument.h"
+#include "model/clsDoctoRelacionados.h"
+#include "model/clsDocuments.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/QRCode.h"
+#include "platform/report/AppFolders.h"
+#include "platform/ui/ScriptedUser.h"
+
+namespace {
+
+// ---- Verification text and QR --------------------------------------------------------------
+
+class PrintQR : public CfdiDb {};
+
+TEST_F(PrintQR, TheVerificationTextOfEachVersionAndItsImage) {
+    const std::string seal344 = std::string(336, 'S') + "ABCD1234";
+    const std::string page = std::string(model::kSatVerificationPage) + "?";
+    struct Case {
+        const char* version;
+        std::string seal;
+        double total;
+        std::string text;
+    } const cases[] = {
+        {"3.3", seal344, 1160.5, page + "id=U&re=E&rr=R&tt=0000001160.500000&fe=ABCD1234"},
+        {"3.3", "12345678", 1160.5, page + "id=U&re=E&rr=R&tt=0000001160.500000&fe="},
+        {"3.3", "", 0, page + "id=U&re=E&rr=R&tt=0000000000.000000&fe="},
+        {"3.3", "", 10000000000.0, page + "id=U&re=E&rr=R&tt=10000000000.000000&fe="},
+        {"3.2", seal344, 1160.5, "?re=E&rr=R&tt=0000001160.500000&id=U"},
+        {"", seal344, 1160.5, "?re=E&rr=R&tt=0000001160.500000&id=U"},
+        {"3.30", seal344, 1160.5, "?re=E&rr=R&tt=0000001160.500000&id=U"},
+        {" 3.3", seal344, 1160.5, "?re=E&rr=R&tt=0000001160.500000&id=U"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + std::to_string(c.total));
+        model::clsDocument d;
+        d.Version = c.version;
+        d.UUID = "U";
+        d.RFCEmisor = "E";
+        d.RFCReceptor = "R";
+        d.Total = c.total;
+        d.SelloDigitalEmisor = c.seal;
+        EXPECT_EQ(model::verificationText(d.Version, d.UUID, d.RFCEmisor, d.RFCReceptor, d.Total, d.SelloDigitalEmisor), c.text);
+        EXPECT_EQ(d.GetQRCode(), engine::GetQRCode(c.text));
+    }
+    // A comma-decimal locale changes nothing.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    for (const char* name : {"es_MX.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) break;
+    EXPECT_EQ(model::verificationTotal(1160.5), "0000001160.500000");
+    std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST_F(PrintQR, TheImageIsAPngOfTheSymbol) {
+    const std::string png = engine::qrCodePng("https://example.mx/?id=1", 4);
+    ASSERT_GT(png.size(), 60u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_NE(engine::qrCodePng("otro texto"), png);
+    EXPECT_EQ(engine::base64Encode("Man"), "TWFu");
+    EXPECT_EQ(engine::base64Encode("Ma"), "TWE=");
+    EXPECT_EQ(engine::base64Encode("M"), "TQ==");
+}
+
+// ---- Column rules ------------------------------------------------------------------------------
+
+class PrintRows : public CfdiDb {
+protected:
+    // A record of one concept with the values the cases change.
+    std::shared_ptr<model::clsDocument> record(const std::string& version) {
+        auto d = std::make_shared<model::clsDocument>();
+        d->Version = version;
+        d->RFCEmisor = "AAA010101AAA";
+        d->UUID = "U-1";
+        d->Total = 116;
+        std::string key = "IDNew";
+        auto item = d->DocumentItems()->Add(key);
+        item->Quantity = 2;
+        item->Description = "Tornillo";
+        return d;
+    }
+    std::string column(const char* name, const char* table = "docDocumentCFDIPrintTMP") {
+        const rt::Variant v = scalar(std::string("SELECT ") + name + " FROM " + table + " WHERE ID = 5");
+        return v.isNull() ? "NULL" : rt::CStr(v);
+    }
+    static void related(model::clsDocument& d, const std::vector<std::string>& uuids) {
+        auto list = std::make_shared<model::clsDocuments>();
+        for (const std::string& u : uuids) {
+            std::string key = "IDNew";
+            list->Add(key)->UUID = u;
+        }
+        d.CfdiRelacionados = list;
+    }
+};
+
+TEST_F(PrintRows, TheInvoiceColumnsFollowTheirRules) {
+    const std::string uuid36(36, 'a');
+    struct Case {
+        const char* name;
+        std::function<void(model::clsDocument&)> fill;
+        const char* column;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty currency is Null", [](model::clsDocument&) {}, "Moneda", "NULL"},
+        {"empty receiver RFC is empty text", [](model::clsDocument&) {}, "RFCReceptor", ""},
+        {"street cut at 255", [](model::clsDocument& d) { d.DireccionCalle = std::string(300, 'c'); }, "LENGTH(Calle)", "255"},
+        {"state cut at 50", [](model::clsDocument& d) { d.DireccionEstado = std::string(60, 'e'); }, "LENGTH(Estado)", "50"},
+        {"cut by characters", [](model::clsDocument& d) { d.DireccionEstado = std::string(60, 'e') + "ñ"; },
+         "LENGTH(Estado)", "50"},
+        {"country whole", [](model::clsDocument& d) { d.DireccionPais = std::string(400, 'p'); }, "LENGTH(Pais)", "400"},
+        {"zero stamp date", [](model::clsDocument&) {}, "FechaCertificacion", "1899-12-30 00:00:00"},
+        {"99 by default", [](model::clsDocument&) {}, "FormaDePago", "99 - Por definir"},
+        {"MEX is not foreign", [](model::clsDocument& d) { d.ReceptorResidenciaFiscal = "MEX"; d.ReceptorNumRegIdTrib = "N"; },
+         "IFNULL(ResidenciaFiscal, 'NULL') || IFNULL(NumRegIdTrib, 'NULL')", "NULLNULL"},
+        {"mex is foreign", [](model::clsDocument& d) { d.ReceptorResidenciaFiscal = "mex"; d.ReceptorNumRegIdTrib = "N"; },
+         "ResidenciaFiscal || NumRegIdTrib", "mexN"},
+        {"USA is foreign", [](model::clsDocument& d) { d.ReceptorResidenciaFiscal = "USA"; d.ReceptorNumRegIdTrib = "N"; },
+         "ResidenciaFiscal || NumRegIdTrib", "USAN"},
+        {"six UUIDs whole",
+         [&](model::clsDocument& d) {
+             d.CfdiRelacionadosTipoRelacion = "04";
+             related(d, std::vector<std::string>(6, uuid36));
+         },
+         "LENGTH(CfdiRelacionadosUUID)", "236"},
+        {"seven UUIDs cut",
+         [&](model::clsDocument& d) {
+             d.CfdiRelacionadosTipoRelacion = "04";
+             related(d, std::vector<std::string>(7, uuid36));
+         },
+         "LENGTH(CfdiRelacionadosUUID) || SUBSTR(CfdiRelacionadosUUID, 251)", "253..."},
+        {"an empty UUID at the head",
+         [&](model::clsDocument& d) {
+             d.CfdiRelacionadosTipoRelacion = "04";
+             related(d, {"", "X-1", "Y&2"});
+         },
+         "CfdiRelacionadosUUID", "X-1<br>Y&amp;2"},
+        {"a relation type without related CFDi", [](model::clsDocument& d) { d.CfdiRelacionadosTipoRelacion = "04"; },
+         "IFNULL(CfdiRelacionadosUUID, 'NULL')", "NULL"},
+        {"no relation type", [&](model::clsDocument& d) { related(d, {"X-1"}); }, "IFNULL(CfdiRelacionadosUUID, 'NULL')",
+         "NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = record("3.3");
+        c.fill(*d);
+        EXPECT_EQ(cfdi::writeInvoicePrintRows(*db, 5, *d, "data:image/png;base64,QQ=="), 1);
+        EXPECT_EQ(column(c.column), c.expected);
+    }
+    // The record keeps the default form of payment.
+    auto d = record("3.3");
+    cfdi::writeInvoicePrintRows(*db, 5, *d, "");
+    EXPECT_EQ(d->FormaDePago, "99");
+}
+
+TEST_F(PrintRows, AnOlderFileKeepsItsTextsAndWritesNoCatalogueColumns) {
+    auto d = record("3.2");
+    d->FormaDePago = std::string(60, 'f');
+    d->MetodoDePago = "03";
+    d->RegimenFiscal = "General de Ley";
+    d->ReceptorResidenciaFiscal = "USA";
+    d->CfdiRelacionadosTipoRelacion = "04";
+    related(*d, {"X"});
+    cfdi::writeInvoicePrintRows(*db, 5, *d, "");
+    EXPECT_EQ(column("LENGTH(FormaDePago)"), "50");
+    EXPECT_EQ(column("MetodoDePago || '/' || RegimenFiscal"), "03/General de Ley");
+    EXPECT_EQ(column("IFNULL(ResidenciaFiscal, 'NULL') || IFNULL(CfdiRelacionadosUUID, 'NULL') || "
+                     "IFNULL(DetailClaveUnidad, 'NULL') || IFNULL(DetalleDescuento, 'NULL')"),
+              "NULLNULLNULLNULL");
+    EXPECT_EQ(d->FormaDePago.size(), 60u);
+}
+
+TEST_F(PrintRows, APaymentWithoutChainTypeSaysItDoesNotApply) {
+    auto d = record("3.3");
+    auto related = std::make_shared<model::clsDoctoRelacionados>();
+    related->Add("IDNew")->IdDocumento = "UUID-A";
+    d->DoctoRelacionados = related;
+    EXPECT_EQ(cfdi::writePaymentPrintRows(*db, 5, *d, "Q"), 1);
+    EXPECT_EQ(column("Pago_TipoCadPago || '/' || DR_IdDocumento || '/' || QR", "docDocumentCFDIPagoPrintTMP"),
+              "00 - NO APLICA/UUID-A/Q");
+}
+
+// ---- The driver --------------------------------------------------------------------------------
+
+class PrintDriver : public CfdiDb {
+protected:
+    void SetUp() override {
+        CfdiDb::SetUp();
+        engine::Session s = eng->session();
+        s.OwnedBusinessEntityID = 1;
+        eng->setSession(s);
+        document::moduleState() = document::ModuleState{};
+        document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
+        received = (dir / "recibidos").string() + "/";
+        issued = (dir / "emitidos").string() + "/";
+        std::filesystem::create_directories(received + "Procesado");
+        std::filesystem::create_directories(issued + "Procesado");
+        exec("DELETE FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
+        exec("INSERT INTO orgBusinessEntityCFD (BusinessEntityID, RutaXMLRecibidos, RutaXMLEmitidos) VALUES (1, ?, ?)",
+             {rt::Variant(received), rt::Variant(issued)});
+        user = std::make_unique<ui::ScriptedUser>(out);
+        scopedUser = std::make_unique<ui::ScopedScriptedUser>(*user);
+    }
+    void TearDown() override {
+        scopedUser.reset();
+        user.reset();
+        document::moduleState() = document::ModuleState{};
+        CfdiDb::TearDown();
+    }
+    // A register row and, when bytes are given, its file in the folder of its kind.
+    void registerXML(int id, const std::string& name, int kind, const std::string& bytes, int documentID = 0,
+                     const std::string& sub = "") {
+        exec("INSERT INTO docDocumentCFDiSAT (DocSATID, XMLFileName, TipoEmisionID, DocumentID) VALUES (?, ?, ?, ?)",
+             {rt::Variant(id), rt::Variant(name), rt::Variant(kind), rt::Variant(documentID)});
+        if (!bytes.empty()) std::ofstream((kind ? issued : received) + sub + name, std::ios::binary) << bytes;
+    }
+    int rows(const char* table, int id) {
+        return rt::CLng(scalar(std::string("SELECT COUNT(*) FROM ") + table + " WHERE ID = ?", {rt::Variant(id)}));
+    }
+    // The pages opened since the last call.
+    std::vector<std::string> opened() {
+        std::vector<std::string> pages;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("[open] ", 0) == 0) pages.push_back(line.substr(7));
+        out.str({});
+        return pages;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::int32_t print(std::int32_t id, const std::string& path = {}) {
+        cfdi::RepresentacionGraficaXML(id, path);
+        return id;
+    }
+
+    std::string received, issued;
+    std::ostringstream out;
+    std::unique_ptr<ui::ScriptedUser> user;
+    std::unique_ptr<ui::ScopedScriptedUser> scopedUser;
+};
+
+TEST_F(PrintDriver, TheFirstSelectedRowIsPrintedAndOpened) {
+    registerXML(15, "f15.xml", 0, cfdi33::invoice33(cfdi33::kConcept + cfdi33::kConcept));
+    registerXML(22, "f22.xml", 0, cfdi33::invoice33());
+    document::moduleState().AllIDs = "15,22,9";
+    EXPECT_EQ(print(0), 15);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 15), 2);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 22), 0);
+    const std::vector<std::string> pages = opened();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string page = read(pages.front());
+    EXPECT_NE(page.find(cfdi33::kUUID), std::string::npos);
+    EXPECT_NE(page.find("<img alt=\"Código QR\" src=\"data:image/png;base64,"), std::string::npos);
+    EXPECT_EQ(pages.front().find(received), std::string::npos);  // not beside the files
+    // The same row again: one set of rows, a page of its own.
+    EXPECT_EQ(print(15), 15);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 15), 2);
+    const std::vector<std::string> again = opened();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_NE(again.front(), pages.front());
+}
+
+TEST_F(PrintDriver, AnEmptySelectionStopsOnlyAPrintWithoutItsOwnId) {
+    registerXML(15, "f15.xml", 0, cfdi33::invoice33());
+    EXPECT_EQ(print(0), 0);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(print(15), 15);
+    EXPECT_EQ(opened().size(), 1u);
+}
+
+TEST_F(PrintDriver, FilesAreLookedForInTheFolderOfTheirKindThenProcesado) {
+    registerXML(1, "", 0, "");
+    registerXML(2, "p.xml", 0, cfdi33::invoice33(), 0, "Procesado/");
+    registerXML(3, "no.xml", 0, "");
+    registerXML(4, "bad.xml", 0, "<cfdi:Comprobante");
+    registerXML(5, "e.xml", 1, cfdi33::invoice33(), 0, "Procesado/");
+    struct Case {
+        int id;
+        std::string told;
+        int rows;
+    } const cases[] = {
+        {1, "Representación Gráfica: El archivo XML no ha sido relacionado. Tiene que poner el archivo XML correspondiente en "
+            "la carpeta '" + received + "' y apretar el botón 'Conciliar XML-SAT'.\n", 0},
+        {2, "", 1},
+        {3, "Representación gráfica: Archivo no encontrado: '" + received + "Procesado/no.xml\n", 0},
+        {5, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        out.str({});
+        print(c.id);
+        const std::string said = out.str();
+        if (c.told.empty()) {
+            EXPECT_EQ(opened().size(), 1u) << said;
+        } else {
+            EXPECT_EQ(said, c.told);
+        }
+        EXPECT_EQ(rows("docDocumentCFDIPrintTMP", c.id), c.rows);
+    }
+    // A malformed file: the reader's message, no rows, no page.
+    out.str({});
+    print(4);
+    EXPECT_NE(out.str().find("mal formado"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("[open]"), std::string::npos);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 4), 0);
+    // A hostile file with an external entity reads nothing either.
+    registerXML(6, "ent.xml", 0,
+                "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><cfdi:Comprobante "
+                "xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\" Version=\"3.3\">&e;</cfdi:Comprobante>");
+    out.str({});
+    print(6);
+    EXPECT_EQ(out.str().find("[open]"), std::string::npos) << out.str();
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 6), 0);
+}
+
+TEST_F(PrintDriver, TheDefaultReceivedFolderIsTheUsersAndAMissingOneIsTold) {
+    exec("UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = NULL");
+    const std::string home = (dir / "home").string();
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    registerXML(7, "f7.xml", 0, "");
+    print(7);
+    EXPECT_EQ(out.str(), "Error: Ruta '" + home + "/documents/XMLRecibidos/' no encontrada.\n");
+    std::filesystem::create_directories(home + "/documents/XMLRecibidos");
+    std::ofstream(home + "/documents/XMLRecibidos/f7.xml") << cfdi33::invoice33();
+    out.str({});
+    print(7);
+    EXPECT_EQ(opened().size(), 1u);
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(PrintDriver, APaymentWritesOneRowPerRelatedDocumentWhateverItsPrefixes) {
+    // The payment's tax element makes way for a third related document.
+    const std::string third =
+        R"(<pago10:DoctoRelacionado IdDocumento="UUID-C" MonedaDR="MXN" MetodoDePagoDR="PPD" NumParcialidad="3")"
+        R"( ImpSaldoAnt="10" ImpPagado="10" ImpSaldoInsoluto="0"/>)";
+    const std::string payment = cfdi33::payment33(
+        cfdi_fixture::replaced(cfdi33::kPayment, R"(<pago10:Impuestos TotalImpuestosRetenidos="0"/>)", third));
+    registerXML(30, "pago.xml", 0, payment);
+    registerXML(31, "pago-ns.xml", 0, cfdi33::withOtherPrefixes(payment, "ns2"));
+    exec("INSERT INTO docDocumentCFDIPrintTMP (ID) VALUES (30)");
+    const std::string columns =
+        "SELECT GROUP_CONCAT(DR_IdDocumento || '/' || DR_NumParcialidad || '/' || Pago_Monto || '/' || Pago_TipoCadPago, ';') "
+        "FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?";
+    for (int id : {30, 31}) {
+        SCOPED_TRACE(id);
+        print(id);
+        EXPECT_EQ(rows("docDocumentCFDIPagoPrintTMP", id), 3);
+        EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(DISTINCT QR) FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?", {rt::Variant(id)})), 1);
+        EXPECT_EQ(rt::CStr(scalar(columns, {rt::Variant(id)})), "UUID-A/2/1500.50/01;UUID-B/1/1500.50/01;UUID-C/3/1500.50/01");
+        const std::vector<std::string> pages = opened();
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_NE(read(pages.front()).find("UUID-C"), std::string::npos);
+    }
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 30), 1);  // the other table is untouched
+}
+
+TEST_F(PrintDriver, AnOlderInvoiceAnUnknownVersionAndAGivenPath) {
+    std::string five;
+    for (int i = 1; i <= 5; ++i)
+        five += R"(<cfdi:Concepto cantidad="1" unidad="PZA" descripcion="Pieza )" + std::to_string(i) +
+                R"(" valorUnitario="200" importe="200"/>)";
+    registerXML(40, "v32.xml", 0, cfdi_fixture::invoice(five));
+    print(40);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 40), 5);
+    std::vector<std::string> pages = opened();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NE(read(pages.front()).find("Pieza 5"), std::string::npos);
+    EXPECT_EQ(read(pages.front()).find("Comprobante Fiscal Digital por Internet 3.3"), std::string::npos);
+
+    // A version the readers do not know: the id's old rows go, none are written.
+    registerXML(41, "v40.xml", 0, cfdi_fixture::replaced(cfdi33::invoice33(), R"(Version="3.3")", R"(Version="4.0")"));
+    exec("INSERT INTO docDocumentCFDIPrintTMP (ID) VALUES (41)");
+    out.str({});
+    print(41);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 41), 0) << out.str();
+    pages = opened();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(read(pages.front()).find("3.3"), std::string::npos);  // the older page
+
+    // A file given with id 0: its rows under 0, the id stays 0.
+    const std::string given = file("dado.xml", cfdi33::invoice33());
+    EXPECT_EQ(print(0, given), 0);
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 0), 1);
+    EXPECT_EQ(opened().size(), 1u);
+}
+
+TEST_F(PrintDriver, MergedValuesAreTextAndOnlyTheQrAndTheUuidListAreMarkup) {
+    const std::string hostile =
+        cfdi_fixture::replaced(cfdi33::invoice33(), R"(Nombre="Receptora")", R"(Nombre="&lt;b&gt;Uno &amp; Dos&lt;/b&gt;")");
+    registerXML(50, "h.xml", 0, hostile);
+    print(50);
+    const std::vector<std::string> pages = opened();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string page = read(pages.front());
+    EXPECT_NE(page.find("&lt;b&gt;Uno &amp; Dos&lt;/b&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("<b>Uno"), std::string::npos);
+}
+
+TEST_F(PrintDriver, AMissingOrBrokenTemplateOpensNothing) {
+    registerXML(60, "f.xml", 0, cfdi33::invoice33());
+    const std::string templates = (dir / "plantillas").string();
+    std::filesystem::create_directories(templates);
+    std::filesystem::copy_file(report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"),
+                               templates + "/cadenaoriginal_TFD_1_1.xslt");
+    setenv("DOCUMENTS_APP_DATA", templates.c_str(), 1);
+    print(60);
+    EXPECT_EQ(out.str(), "Representación Gráfica: Archivo '" + templates + "/RepresentacionGrafica33.htm' no encontrado.\n");
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 60), 1);  // the rows stay
+    std::ofstream(templates + "/RepresentacionGrafica33.htm") << "<html><!--DETAIL-->[UUID]</html>";
+    out.str({});
+    print(60);
+    EXPECT_NE(out.str().find("RepresentacionGraficaXML: "), std::string::npos) << out.str();
+    EXPECT_TRUE(opened().empty());
+    unsetenv("DOCUMENTS_APP_DATA");
+}
+
+TEST_F(PrintDriver, TheTwoCommandsStartFromTheSelection) {
+    registerXML(70, "linked.xml", 0, cfdi33::invoice33(), 9);
+    document::moduleState().AllIDs = "70";
+    cfdi::RepresentacionGraficaXMLSoloNorelacionado();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 70), 0);
+
+    // A document with an attached PDF opens it.
+    const std::string pdf = file("factura.pdf", "%PDF-1.4");
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDFilePDF) VALUES (8, ?)", {rt::Variant(pdf)});
+    document::moduleState().AllIDs = "8";
+    cfdi::RepresentacionGraficaDocumento();
+    EXPECT_EQ(opened(), std::vector<std::string>{pdf});
+    // A document whose issued CFDi is registered prints it from the issued folder.
+    registerXML(71, "emitida.xml", 1, cfdi33::invoice33(), 10);
+    document::moduleState().AllIDs = "10";
+    cfdi::RepresentacionGraficaDocumento();
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 71), 1);
+    EXPECT_EQ(opened().size(), 1u);
+    // An attached XML that no register row carries.
+    const std::string xmlFile = file("suelto.xml", cfdi33::invoice33());
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDFilePDF) VALUES (11, ?)", {rt::Variant(xmlFile)});
+    document::moduleState().AllIDs = "11";
+    cfdi::RepresentacionGraficaDocumento();
+    EXPECT_EQ(out.str(), "Representación Gráfica: No se encontro una relación con la lista del SAT para la representación "
+                         "gráfica.\n");
+}
+
+}  // namespace
