@@ -428,7 +428,11 @@ TEST_F(PrintDriver, AMissingOrBrokenTemplateOpensNothing) {
     std::ofstream(templates + "/RepresentacionGrafica33.htm") << "<html><!--DETAIL-->[UUID]</html>";
     out.str({});
     print(60);
-    EXPECT_NE(out.str().find("RepresentacionGraficaXML: "), std::string::npos) << out.str();
+    // One message, the generation's: nothing is opened after it.
+    const std::string said = out.str();
+    const std::size_t first = said.find("RepresentacionGraficaXML: ");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("RepresentacionGraficaXML: ", first + 1), std::string::npos) << said;
     EXPECT_TRUE(opened().empty());
     unsetenv("DOCUMENTS_APP_DATA");
 }
