@@ -16,6 +16,7 @@
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"
 #include "platform/report/AppFolders.h"
 #include "platform/ui/FileDialogs.h"
@@ -76,6 +77,22 @@ std::string newOutputFile(std::int32_t id) {
             ("RepresentacionGrafica-" + std::to_string(id) + "-" + std::to_string(::getpid()) + "-" +
              std::to_string(stamp) + "-" + std::to_string(counter++) + ".htm"))
         .string();
+}
+
+// Fills the template from the query into a page of its own and opens it; a page that could not be
+// generated is told and not opened. True once the page has been handed to the opener.
+bool openPrintPage(const std::string& templ, const std::string& sql, std::int32_t id) {
+    std::string output;
+    rt::ObjectRef reportObject;
+    if (!printStep([&] {
+            output = newOutputFile(id);
+            reportObject = document::GetHTMLReport();
+            rt::callMethod(rt::Variant(reportObject), "GenerateReport",
+                           {rt::Variant(model::currentEngine().db().fullConnectionString()), rt::Variant(sql),
+                            rt::Variant(templ), rt::Variant(output)});
+        }))
+        return false;
+    return printStep([&] { rt::callMethod(rt::Variant(reportObject), "OpenReport", {rt::Variant(output)}); });
 }
 
 }  // namespace
@@ -167,16 +184,7 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
         return;
     }
     // 9 to 14. A page of its own, opened only once it has been generated.
-    std::string output;
-    rt::ObjectRef reportObject;
-    if (!printStep([&] {
-            output = newOutputFile(DocSATID);
-            reportObject = document::GetHTMLReport();
-            rt::callMethod(rt::Variant(reportObject), "GenerateReport",
-                           {rt::Variant(db.fullConnectionString()), rt::Variant(sql), rt::Variant(templ), rt::Variant(output)});
-        }))
-        return;
-    printStep([&] { rt::callMethod(rt::Variant(reportObject), "OpenReport", {rt::Variant(output)}); });
+    openPrintPage(templ, sql, DocSATID);
 }
 
 void RepresentacionGraficaXMLSoloNorelacionado() {
@@ -188,18 +196,21 @@ void RepresentacionGraficaXMLSoloNorelacionado() {
     RepresentacionGraficaXML(id, std::string());
 }
 
-void RepresentacionGraficaDocumento() {
+namespace {
+
+enum class DocumentFile { None, Printed, Refused };
+
+// The document's attached file (opened) or its registered XML (printed). None when it has neither;
+// Refused when the file is missing or not registered (the user has been told why, in `reason`).
+DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
-    const rt::Variant document(firstSelectedID());
+    const rt::Variant document(documentID);
     std::string file = engine::textOf(db.DLookup("CFDFilePDF", "docDocumentCFD", "DocumentID=?", {document}));
     if (file.empty()) {
         // A register row's bare name lies in the folder of the row's kind (or its "Procesado").
         const std::string name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocumentID=?", {document}));
-        if (name.empty()) {
-            ui::showInfo("No hay ningún archivo relacionado con este documento", kPrintTitle);
-            return;
-        }
+        if (name.empty()) return DocumentFile::None;
         const bool issued =
             engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocumentID=?", {document}))) != 0;
         const std::string folder = companyXMLFolder(issued);
@@ -211,22 +222,85 @@ void RepresentacionGraficaDocumento() {
         file = found.empty() ? folder + "Procesado/" + file : found;
     }
     if (!isPrintFile(file)) {
-        ui::showInfo("Archivo '" + file + "' no encontrado.", kPrintTitle);
-        return;
+        reason = "Archivo '" + file + "' no encontrado.";
+        ui::showInfo(reason, kPrintTitle);
+        return DocumentFile::Refused;
     }
     std::string kind = file.size() >= 3 ? file.substr(file.size() - 3) : file;
     for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (kind != "XML") {
         ui::RunShellExecute("OPEN", file);
-        return;
+        return DocumentFile::Printed;
     }
     std::int32_t id =
         static_cast<std::int32_t>(engine::toNumber(eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {document})));
     if (id > 0) {
         RepresentacionGraficaXML(id, std::string());
-        return;
+        return DocumentFile::Printed;
     }
-    ui::showInfo("No se encontro una relación con la lista del SAT para la representación gráfica.", kPrintTitle);
+    reason = "No se encontro una relación con la lista del SAT para la representación gráfica.";
+    ui::showInfo(reason, kPrintTitle);
+    return DocumentFile::Refused;
+}
+
+}  // namespace
+
+void RepresentacionGraficaDocumento() {
+    std::string reason;
+    if (printDocumentFile(firstSelectedID(), reason) == DocumentFile::None)
+        ui::showInfo("No hay ningún archivo relacionado con este documento", kPrintTitle);
+}
+
+std::string PrintDocument(std::int32_t documentID) {
+    if (documentID <= 0) {
+        const std::string reason = "Guarde el documento antes de imprimirlo.";
+        ui::showInfo(reason, "Imprimir");
+        return reason;
+    }
+    std::string reason;
+    switch (printDocumentFile(documentID, reason)) {
+    case DocumentFile::Printed: return {};
+    case DocumentFile::Refused: return reason;
+    case DocumentFile::None: break;
+    }
+    // The stored record, without stamp or QR, under the negative document id (register ids are
+    // positive, so the two kinds of print rows never meet).
+    engine::Engine& eng = model::currentEngine();
+    engine::DataLayer& db = eng.db();
+    model::clsDocument d;
+    d.DocumentID = documentID;
+    d.Load();
+    const rt::Variant id(documentID);
+    auto text = [&](const char* column, const char* table, const char* criteria, const rt::Variant& value) {
+        return engine::textOf(db.DLookup(column, table, criteria, {value}));
+    };
+    const rt::Variant company(eng.OwnedBusinessEntityID());
+    const rt::Variant party(d.BusinessEntityID);
+    d.Version = "3.3";
+    d.RazonSocialEmisor = text("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", company);
+    d.RFCEmisor = text("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?", company);
+    d.RazonSocialReceptor = text("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", party);
+    d.RFCReceptor = text("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?", party);
+    d.FormaDePago = text("FormaPago", "docDocumentCFD", "DocumentID=?", id);
+    d.MetodoDePago = text("MetodoPago", "docDocumentCFD", "DocumentID=?", id);
+    d.ReceptorUsoCFDI = text("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", id);
+    d.Folio = d.FolioPrefix.empty() ? d.Folio : d.FolioPrefix + " " + d.Folio;
+    d.FechaEmision = d.DateDocument;
+    const std::int32_t key = -documentID;
+    bool written = printStep([&] {
+        engine::Transaction t(db);
+        writeInvoicePrintRows(db, key, d, std::string());
+        t.commit();
+    });
+    const std::string templ = report::applicationDataFile("RepresentacionGrafica33.htm");
+    if (!written || !isPrintFile(templ)) {
+        reason = written ? "Archivo '" + templ + "' no encontrado." : "No se pudieron preparar los datos de impresión.";
+        if (written) ui::showInfo(reason, kPrintTitle);
+        return reason;
+    }
+    if (!openPrintPage(templ, "SELECT * FROM vwQTVDocRepresentacionGraficaPrint WHERE ID=" + std::to_string(key), key))
+        return "No se pudo generar la página del documento.";
+    return {};
 }
 
 namespace {
@@ -236,6 +310,10 @@ const bool printsInstalledAtLoad = [] {
     p.RepresentacionGraficaXML = RepresentacionGraficaXML;
     p.RepresentacionGraficaXMLSoloNorelacionado = RepresentacionGraficaXMLSoloNorelacionado;
     p.RepresentacionGraficaDocumento = RepresentacionGraficaDocumento;
+    // The window's print commands print the open document.
+    engine::FormServices::setDocumentPrinter([](const rt::Variant& window, std::int32_t) {
+        return PrintDocument(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "ID"))));
+    });
     return true;
 }();
 }  // namespace

@@ -26,5 +26,10 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
 void RepresentacionGraficaXMLSoloNorelacionado();
 // The first selected document's attached file, or its registered XML.
 void RepresentacionGraficaDocumento();
+// The window's print commands: the document's attached file or registered XML as
+// RepresentacionGraficaDocumento prints them, else the stored document through the invoice print
+// rows and "RepresentacionGrafica33.htm" without stamp or QR. "" once the page is open, else the
+// reason (the user has been told).
+std::string PrintDocument(std::int32_t documentID);
 
 }  // namespace cfdi

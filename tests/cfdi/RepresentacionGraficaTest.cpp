@@ -19,6 +19,7 @@
 #include "model/clsDoctoRelacionados.h"
 #include "model/clsDocuments.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/FormServices.h"
 #include "platform/engine/QRCode.h"
 #include "platform/report/AppFolders.h"
 #include "platform/ui/ScriptedUser.h"
@@ -463,6 +464,50 @@ TEST_F(PrintDriver, TheTwoCommandsStartFromTheSelection) {
     cfdi::RepresentacionGraficaDocumento();
     EXPECT_EQ(out.str(), "Representación Gráfica: No se encontro una relación con la lista del SAT para la representación "
                          "gráfica.\n");
+}
+
+// The window's print commands: the stored document when it has no file of its own.
+class PrintWindow : public PrintDriver {
+protected:
+    // A late-bound window with the document's id.
+    class Window : public rt::Object {
+    public:
+        std::int32_t ID = 0;
+        std::string className() const override { return "frmMain"; }
+        const rt::MemberTable& memberTable() const override {
+            static const rt::MemberTable table{rt::Member{"ID", rt::CallKind::Get, [](rt::Object& o, rt::Args&) {
+                                                              return rt::Variant(static_cast<Window&>(o).ID);
+                                                          }}};
+            return table;
+        }
+    };
+    std::string printDoc(std::int32_t id) {
+        auto window = std::make_shared<Window>();
+        window->ID = id;
+        engine::FormServices services(*eng);
+        return services.PrintDoc(rt::Variant(rt::ObjectRef(window)), 1);
+    }
+};
+
+TEST_F(PrintWindow, TheStoredDocumentPrintsWithoutStampOrQr) {
+    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (802, 'Cliente <Uno>')");
+    exec("INSERT INTO docDocument (DocumentID, BusinessEntityID, FolioPrefix, Folio, Total) VALUES (80, 802, 'F', '12', 116)");
+    exec("INSERT INTO docDocumentItem (DocumentID, Quantity, Description, UnitPrice, Total) VALUES (80, 1, 'Cable', 100, 100)");
+    EXPECT_EQ(printDoc(80), "");
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", -80), 1);
+    const std::vector<std::string> pages = opened();
+    ASSERT_EQ(pages.size(), 1u);
+    const std::string page = read(pages.front());
+    EXPECT_NE(page.find("Cable"), std::string::npos);
+    EXPECT_NE(page.find("Cliente &lt;Uno&gt;"), std::string::npos);
+    EXPECT_EQ(page.find("data:image"), std::string::npos);
+    // An unsaved document is refused with its reason; an attached file is opened.
+    EXPECT_EQ(printDoc(0), "Guarde el documento antes de imprimirlo.");
+    const std::string pdf = file("f80.pdf", "%PDF");
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDFilePDF) VALUES (80, ?)", {rt::Variant(pdf)});
+    out.str({});
+    EXPECT_EQ(printDoc(80), "");
+    EXPECT_EQ(opened(), std::vector<std::string>{pdf});
 }
 
 }  // namespace

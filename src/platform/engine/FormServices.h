@@ -7,6 +7,8 @@
 // it does not carry itself to the installed services, or to this base when none is installed.
 #pragma once
 
+#include <functional>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -89,8 +91,11 @@ public:
     // Lifts the cancellation of the record after the CFDi checks and a question; a document's
     // stock counts again. True when reactivated.
     bool ReactivateDocument(const rt::Variant& window);
-    // Printing: tells the user it is not available yet and returns that text.
+    // Printing through the printer the document library installs ("" once the page is open, else
+    // the reason); without one it tells the user printing is not available and returns that text.
     std::string PrintDoc(const rt::Variant& window, std::int32_t mode);
+    using DocumentPrinter = std::function<std::string(const rt::Variant& window, std::int32_t mode)>;
+    static void setDocumentPrinter(DocumentPrinter printer);
 
     // Group-edit mode of the ribbon; the base has no ribbon, so it is never on.
     virtual bool RibbonMenusEditGroup() const { return false; }

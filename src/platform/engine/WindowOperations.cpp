@@ -152,8 +152,18 @@ bool FormServices::ReactivateDocument(const rt::Variant& window) {
     return true;
 }
 
-std::string FormServices::PrintDoc(const rt::Variant& /*window*/, std::int32_t /*mode*/) {
-    // The printed representation is not part of the program yet; the text keeps the window open.
+namespace {
+FormServices::DocumentPrinter& documentPrinterSlot() {
+    static FormServices::DocumentPrinter printer;
+    return printer;
+}
+}  // namespace
+
+void FormServices::setDocumentPrinter(DocumentPrinter printer) { documentPrinterSlot() = std::move(printer); }
+
+std::string FormServices::PrintDoc(const rt::Variant& window, std::int32_t mode) {
+    if (const DocumentPrinter& printer = documentPrinterSlot()) return printer(window, mode);
+    // Without the document library's printer the text keeps the window open.
     const std::string text = "La impresión de documentos todavía no está disponible.";
     notify(text, "Imprimir");
     return text;
