@@ -296,3 +296,28 @@ TEST_F(HostDatabase, ImportOfIssuedXmlShowsTheToolsErrorUnderItsOwnTitle) {
     EXPECT_EQ(messages.last().title, "ImportarXMLEmitidos");
     EXPECT_EQ(messages.last().text, "No se encontró la carpeta");
 }
+
+namespace {
+
+// The printed representation's entry takes the register id by reference: the host's argument
+// receives the id the print ended with, and the path goes on unchanged.
+TEST_F(HostDatabase, TheRepresentationsRegisterIdComesBackInTheHostsArgument) {
+    ScopedHooks hooks;
+    std::vector<std::string> asked;
+    document::moduleProcedures().RepresentacionGraficaXML = [&](std::int32_t& id, const std::string& path) {
+        asked.push_back(std::to_string(id) + "|" + path);
+        id = 15;
+    };
+    const rt::Variant m = mainFor(21);
+    const rt::ObjectRef host = m.obj();
+    rt::Args args{rt::Variant(0), rt::Variant("/tmp/a.xml")};
+    host->invoke("AbrirRepresentacionGrafica", rt::CallKind::Method, args);
+    EXPECT_EQ(rt::CLng(args[0]), 15);
+    rt::Args onlyId{rt::Variant(7)};
+    host->invoke("AbrirRepresentacionGrafica", rt::CallKind::Method, onlyId);
+    EXPECT_EQ(asked, (std::vector<std::string>{"0|/tmp/a.xml", "7|"}));
+    document::moduleProcedures() = {};
+    EXPECT_TRUE(messages.entries().empty());
+}
+
+}  // namespace
