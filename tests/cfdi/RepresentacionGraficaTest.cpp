@@ -69,6 +69,17 @@ TEST_F(PrintQR, TheVerificationTextOfEachVersionAndItsImage) {
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
+TEST_F(PrintQR, TheWebServicesHostIsTheSetting) {
+    eng->SaveDefaultValue("WSDomain", rt::Variant("ws.ferreteria-demo.mx"));
+    model::clsDocument a;
+    model::clsDocument b;
+    b.Version = "3.3";
+    EXPECT_EQ(a.GetWSDomain(), "ws.ferreteria-demo.mx");
+    EXPECT_EQ(b.GetWSDomain(), a.GetWSDomain());
+    EXPECT_EQ(rt::CStr(rt::callMethod(rt::Variant(rt::ObjectRef(std::make_shared<model::clsDocument>())), "GetWSDomain")),
+              "ws.ferreteria-demo.mx");
+}
+
 TEST_F(PrintQR, TheImageIsAPngOfTheSymbol) {
     const std::string png = engine::qrCodePng("https://example.mx/?id=1", 4);
     ASSERT_GT(png.size(), 60u);
