@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "CFDIPrintRows.h"
+#include "CompanyFolders.h"
 #include "host/HostHooks.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
@@ -63,12 +64,6 @@ bool printStep(const std::function<void()>& statement) {
     }
 }
 
-std::string printUserDataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
-    const char* home = std::getenv("HOME");
-    return (fs::path(home && *home ? home : "/tmp") / ".local" / "share").string();
-}
-
 // A new page file of the user's output folder for this print.
 std::string newOutputFile(std::int32_t id) {
     static std::atomic<unsigned> counter{0};
@@ -97,15 +92,6 @@ bool openPrintPage(const std::string& templ, const std::string& sql, std::int32_
 
 }  // namespace
 
-std::string companyXMLFolder(bool issued) {
-    engine::Engine& eng = model::currentEngine();
-    const std::string configured = engine::textOf(eng.db().DLookup(issued ? "RutaXMLEmitidos" : "RutaXMLRecibidos",
-                                                                   "orgBusinessEntityCFD", "BusinessEntityID=?",
-                                                                   {rt::Variant(eng.OwnedBusinessEntityID())}));
-    if (!configured.empty()) return folderWithSlash(configured);
-    return folderWithSlash((fs::path(printUserDataHome()) / "documents" / (issued ? "XMLEmitidos" : "XMLRecibidos")).string());
-}
-
 std::string findCompanyXMLFile(const std::string& folder, const std::string& name) {
     const std::string base = folderWithSlash(folder);
     if (isPrintFile(base + name)) return base + name;
@@ -128,7 +114,7 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
         const rt::Variant id(DocSATID);
         name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocSATID=?", {id}));
         const bool issued = engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocSATID=?", {id}))) != 0;
-        folder = companyXMLFolder(issued);
+        folder = companyXMLFolder(issued ? 1 : 0);
         if (!isPrintFolder(folder)) {
             ui::showInfo("Ruta '" + folder + "' no encontrada.", "Error");
             return;
@@ -213,11 +199,11 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
         if (name.empty()) return DocumentFile::None;
         const bool issued =
             engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocumentID=?", {document}))) != 0;
-        const std::string folder = companyXMLFolder(issued);
+        const std::string folder = companyXMLFolder(issued ? 1 : 0);
         file = findCompanyXMLFile(folder, name);
         if (file.empty()) file = folder + "Procesado/" + name;
     } else if (file.find('/') == std::string::npos) {
-        const std::string folder = companyXMLFolder(false);
+        const std::string folder = RutaXMLRecibidos();
         const std::string found = findCompanyXMLFile(folder, file);
         file = found.empty() ? folder + "Procesado/" + file : found;
     }

@@ -9,10 +9,6 @@
 
 namespace cfdi {
 
-// The company's folder of received (issued false) or issued CFDi files: RutaXMLRecibidos or
-// RutaXMLEmitidos of its orgBusinessEntityCFD row, else the user's default
-// "<data home>/documents/XMLRecibidos" ("XMLEmitidos"); always ending with "/".
-std::string companyXMLFolder(bool issued);
 // The file under the folder, else under its "Procesado/" subfolder; empty when in neither.
 std::string findCompanyXMLFile(const std::string& folder, const std::string& name);
 

@@ -344,19 +344,22 @@ TEST_F(PrintDriver, FilesAreLookedForInTheFolderOfTheirKindThenProcesado) {
     EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 6), 0);
 }
 
-TEST_F(PrintDriver, TheDefaultReceivedFolderIsTheUsersAndAMissingOneIsTold) {
+TEST_F(PrintDriver, TheDefaultReceivedFolderIsTheApplicationsAndAMissingOneIsTold) {
     exec("UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = NULL");
-    const std::string home = (dir / "home").string();
-    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const std::string app = (dir / "app").string();
+    std::filesystem::create_directories(app);
+    std::filesystem::copy_file(report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"), app + "/cadenaoriginal_TFD_1_1.xslt");
+    std::filesystem::copy_file(report::applicationDataFile("RepresentacionGrafica33.htm"), app + "/RepresentacionGrafica33.htm");
+    setenv("DOCUMENTS_APP_DATA", app.c_str(), 1);
     registerXML(7, "f7.xml", 0, "");
     print(7);
-    EXPECT_EQ(out.str(), "Error: Ruta '" + home + "/documents/XMLRecibidos/' no encontrada.\n");
-    std::filesystem::create_directories(home + "/documents/XMLRecibidos");
-    std::ofstream(home + "/documents/XMLRecibidos/f7.xml") << cfdi33::invoice33();
+    EXPECT_EQ(out.str(), "Error: Ruta '" + app + "/XMLRecibidos/' no encontrada.\n");
+    std::filesystem::create_directories(app + "/XMLRecibidos");
+    std::ofstream(app + "/XMLRecibidos/f7.xml") << cfdi33::invoice33();
     out.str({});
     print(7);
     EXPECT_EQ(opened().size(), 1u);
-    unsetenv("XDG_DATA_HOME");
+    unsetenv("DOCUMENTS_APP_DATA");
 }
 
 TEST_F(PrintDriver, APaymentWritesOneRowPerRelatedDocumentWhateverItsPrefixes) {

@@ -8,8 +8,9 @@ FROM engRefCombo
 WHERE CboGroupName = 'Anexo20v33_MetodoDePago' AND DeletedOn IS NULL;
 
 -- SAT CFDi uses (c_UsoCFDI); FisicaMoral: 'FM' natural and legal persons, 'F' natural only,
--- 'M' legal only.
-CREATE VIEW IF NOT EXISTS vwcboAnexo20v33_UsoCFDI AS
+-- 'M' legal only. Made anew, so that a narrower view made earlier gains the column.
+DROP VIEW IF EXISTS vwcboAnexo20v33_UsoCFDI;
+CREATE VIEW vwcboAnexo20v33_UsoCFDI AS
 SELECT ItemData AS ID, ItemValue AS Value, Custom1 AS Clave, cboOrder, Custom2 AS FisicaMoral
 FROM engRefCombo
 WHERE CboGroupName = 'Anexo20v33_UsoCFDI' AND DeletedOn IS NULL;
