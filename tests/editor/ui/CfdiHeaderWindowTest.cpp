@@ -173,6 +173,20 @@ TEST_F(CfdiHeader, SaveAndNewRunsTheEditorsStepsAndForgetsTheChoice) {
     EXPECT_EQ(text(p, "lblFormOfPayment"), "No Identificado");
 }
 
+TEST_F(CfdiHeader, TheWindowsSaveStoresTheChoiceInItsTransaction) {
+    account(7101, "Banco Uno", "0011112222", "3");
+    editor::ucGeneral& p = invoice("3.2");
+    select(p, 3);
+    tick(p, "lstFormOfPayment", 3);
+    tick(p, "lstBankAccount", 7101);
+    std::int32_t module = kInvoices;
+    document::ExecuteFunction(current(), "Save", module);
+    EXPECT_EQ(value("SELECT SUBSTR(CFDFormOfPaymentIDs, 1, 2) || '|' || CFDFormOfPayment || '|' || CFDBankAccounts "
+                    "FROM docDocumentCFD WHERE DocumentID = 6"),
+              "3/|" + text(p, "lblFormOfPayment") + "|2222");
+    EXPECT_NE(value("SELECT CFDFormOfPaymentIDs FROM docDocumentCFD WHERE DocumentID = 6").find("3:7101&"), std::string::npos);
+}
+
 // ---- CFDi 3.3 receiver fields ----------------------------------------------------------------
 
 TEST_F(CfdiHeader, ANewInvoiceBeforeAPartyTakesTheFirstMethodAndNinetyNine) {
