@@ -214,7 +214,9 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     EXPECT_EQ(run.err, "Valor que la lista no tiene (Perdido): frmChangeDocumentStatus.cboNewDocumentStatus\n");
 
     // A document opened off screen, a ribbon command run on it, its caption read back.
-    // The checks before the save ask about the CFDi 3.3 use and the payment method PUE with 99.
+    // The checks before the save ask about the CFDi 3.3 use and the payment method PUE with 99 (the
+    // load selects the stored codes, so the document is given PUE and no use first).
+    sql("UPDATE docDocumentCFD SET MetodoPago = 'PUE', ReceptorUsoCFDI = NULL WHERE DocumentID = 6");
     run = exec({"--open", "6", "--answer", "yes", "yes", "Save", "--print", "Window.Caption"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
