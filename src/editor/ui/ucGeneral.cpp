@@ -155,6 +155,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     prepareValidationControls();
     connectHeaderRecordControls();
     buildCfdiControls();
+    connectPaymentTermControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -666,6 +667,24 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    [](rt::Object& self, rt::Args& args) {
                        return rt::Variant(ui::panelOf<ucGeneral>(self).GetDocumentItemID(rt::CStr(args.at(0))));
                    }},
+        // Payment terms, agenda and payment-calendar mail.
+        rt::Member{"ShowPaymentsAgendaForm", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ShowPaymentsAgendaForm();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SendDocumentPaymentCalendar", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).SendDocumentPaymentCalendar(!args.empty() && rt::CBool(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"GetStringTag", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).GetStringTag(
+                           rt::CStr(args.at(0)), rt::CStr(args.at(1)), rt::CStr(args.at(2))));
+                   }},
+        rt::Member{"Refund", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Refund()); }},
     };
     return table;
 }

@@ -19,11 +19,14 @@
 #include <vector>
 
 #include "editor/CfdFormsOfPayment.h"
+#include "editor/AffectPaymentOnSave.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
 #include "editor/EditorPartySelection.h"
 #include "editor/PartyRoleRows.h"
+#include "editor/SavePaymentAgenda.h"
+#include "editor/SendDocumentPaymentCalendar.h"
 #include "editor/ItemGridColumns.h"
 #include "editor/ItemsBinding.h"
 #include "editor/ItemCellEdit.h"
@@ -274,6 +277,30 @@ public:
     void FillFolioPrefixCombo();
     void SelectFolioPrefix(const std::string& serie);
     void LoadBusinessEntityDepots();
+    // ---- Payment terms, agenda, payment-calendar mail, payment on save (ucGeneralPaymentTerms.cpp)
+    // The term choice: the agenda calculated again, the term's interest rate and interest line,
+    // the invoice legend; "Personalizado" opens the agenda dialog instead.
+    void cboPaymentTerms_Click();
+    void chkPartialities_Click();
+    void cboPaymentCondition_Click();
+    // "." and backspace leave no payment condition selected.
+    void cboPaymentCondition_KeyPress(int& keyAscii);
+    // The agenda in its dialog; the rows come back only when the dialog changed them.
+    void ShowPaymentsAgendaForm();
+    bool agendaDialogOpen() const noexcept { return AgendaDialogOpen_; }
+    // The save steps (inside the window's save transaction; they raise on failure).
+    void SavePaymentAgenda();
+    std::vector<PaymentKey> AffectPaymentOnSave();
+    // The payment-calendar mail (failures shown titled "Error").
+    void SendDocumentPaymentCalendar(bool ForceSendMain);
+    // The window's SendContractPaymentTerm from the selected term and its template file.
+    void SetSendContractPaymentTerm();
+    std::string GetStringTag(const std::string& HTMLString, const std::string& TagStart,
+                             const std::string& TagStop) const;
+    // A refund: types 26 and 33 with chkCustom1 ticked.
+    bool Refund() const;
+    // The interest rate of the chosen term.
+    double InterestPerc() const noexcept { return PaymentTermInterestPerc; }
 
     // Party list and records, reference combos and header commands (ucGeneralPartyRecords.cpp):
     // the party list of the recipient kind, a typed party found or created in its module, the
@@ -480,6 +507,15 @@ private:
     void lstBankAccount_ItemCheck();
     CfdFormsOfPayment cfd_;
     bool cfdListsFilling_ = false;
+    // Payment terms (ucGeneralPaymentTerms.cpp).
+    void connectPaymentTermControls();
+    // The load's step: the window's flag from the module parameter, then SetSendContractPaymentTerm.
+    void loadPaymentTermState();
+    std::int32_t selectedPaymentTerm() const;
+    rt::Variant documentDate() const;
+    // The delivery date of the document's papers, else the document date.
+    rt::Variant agendaDate() const;
+    bool AgendaDialogOpen_ = false;
 };
 
 }  // namespace editor

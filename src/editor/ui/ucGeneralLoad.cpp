@@ -303,6 +303,7 @@ void ucGeneral::LoadData() {
     // ---- LoadData 10: the module's rules, the XML total warning.
     log("LoadData 10");
     step([&] { ApplyModuleParametersToControls(); });
+    step([&] { loadPaymentTermState(); });
     step([&] { UserControl_Resize(); });
     step([&] {
         const std::int32_t id = frmLong(Frm, "ID");

@@ -84,16 +84,26 @@ void writeWhole(const std::string& output, const std::string& page) {
 
 }  // namespace
 
+// The engine's data layer, reached by name as any holder of the engine reaches it.
+static std::shared_ptr<engine::DataLayer> engineLayer(const rt::Variant& engine) {
+    auto layer = std::dynamic_pointer_cast<engine::DataLayer>(rt::getProperty(engine, "DataLayer").obj());
+    if (!layer) rt::raise(rt::err::ObjectVariableNotSet);
+    return layer;
+}
+
 void HTMLReport::GenerateReport(const std::string& connection, const std::string& sql,
                                 const std::string& templatePath, const std::string& output) {
     const std::string templ = readTemplate(templatePath);
-    // The engine's data layer, reached by name as any holder of the engine reaches it.
-    auto layer = std::dynamic_pointer_cast<engine::DataLayer>(rt::getProperty(BaltrumLib, "DataLayer").obj());
-    if (!layer) rt::raise(rt::err::ObjectVariableNotSet);
+    const std::shared_ptr<engine::DataLayer> layer = engineLayer(BaltrumLib);
     engine::DataLayer& db = *layer;
     if (connection != db.ConnectionString())
         rt::raise(rt::err::InvalidProcedureCall, "La conexión del reporte no es la de la base de datos abierta");
     writeWhole(output, fillTemplate(templ, readRows(db, sql)));
+}
+
+std::string HTMLReport::GetHtml3(const std::string& sql, const std::string& html) {
+    const std::shared_ptr<engine::DataLayer> layer = engineLayer(BaltrumLib);
+    return fillTemplate(html, readRows(*layer, sql), true);
 }
 
 void HTMLReport::OpenReport(const std::string& output) { ui::RunShellExecute("open", output); }
@@ -102,7 +112,8 @@ const rt::MemberTable& HTMLReport::memberTable() const {
     using C = HTMLReport;
     static const rt::MemberTable table{rt::field("BaltrumLib", &C::BaltrumLib),
                                        rt::method("GenerateReport", &C::GenerateReport),
-                                       rt::method("OpenReport", &C::OpenReport)};
+                                       rt::method("OpenReport", &C::OpenReport),
+                                       rt::method("GetHtml3", &C::GetHtml3)};
     return table;
 }
 

@@ -23,6 +23,9 @@ public:
     // renamed, so output is never left half written.
     void GenerateReport(const std::string& connection, const std::string& sql, const std::string& templatePath,
                         const std::string& output);
+    // The template text filled from the rows of sql on the engine's database (its brackets and
+    // braces in inserted values written as entities, so the result may be merged again).
+    std::string GetHtml3(const std::string& sql, const std::string& html);
     // Opens the page with the desktop's program; a missing file fails (53).
     void OpenReport(const std::string& output);
 

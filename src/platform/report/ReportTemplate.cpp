@@ -19,7 +19,7 @@ int columnOf(const ReportRows& data, std::string_view name) {
 
 // One part of the template with its fields filled from `row` (none: fields give "").
 void fillFields(std::string& out, std::string_view part, const ReportRows& data,
-                const std::vector<std::string>* row) {
+                const std::vector<std::string>* row, bool marksAsEntities) {
     std::size_t pos = 0;
     while (pos < part.size()) {
         const std::size_t open = part.find('[', pos);
@@ -38,7 +38,24 @@ void fillFields(std::string& out, std::string_view part, const ReportRows& data,
             continue;
         }
         out.append(part.substr(pos, open - pos));
-        if (row) out += raw ? (*row)[static_cast<std::size_t>(column)] : htmlEscape((*row)[static_cast<std::size_t>(column)]);
+        if (row) {
+            const std::string& cell = (*row)[static_cast<std::size_t>(column)];
+            if (raw) {
+                out += cell;
+            } else if (!marksAsEntities) {
+                out += htmlEscape(cell);
+            } else {
+                for (char c : htmlEscape(cell)) {
+                    switch (c) {
+                    case '[': out += "&#91;"; break;
+                    case ']': out += "&#93;"; break;
+                    case '{': out += "&#123;"; break;
+                    case '}': out += "&#125;"; break;
+                    default: out += c;
+                    }
+                }
+            }
+        }
         pos = close + 1;
     }
     out.append(part.substr(pos));
@@ -62,7 +79,7 @@ std::string htmlEscape(std::string_view text) {
     return out;
 }
 
-std::string fillTemplate(std::string_view templ, const ReportRows& data) {
+std::string fillTemplate(std::string_view templ, const ReportRows& data, bool marksAsEntities) {
     const std::vector<std::string>* first = data.rows.empty() ? nullptr : &data.rows.front();
     std::string out;
     out.reserve(templ.size());
@@ -74,12 +91,12 @@ std::string fillTemplate(std::string_view templ, const ReportRows& data) {
         const std::size_t close = templ.find(kClose, start);
         if (close == std::string_view::npos)
             rt::raise(rt::err::InvalidProcedureCall, "La plantilla abre un bloque DETAIL que no cierra");
-        fillFields(out, templ.substr(pos, open - pos), data, first);
+        fillFields(out, templ.substr(pos, open - pos), data, first, marksAsEntities);
         const std::string_view block = templ.substr(start, close - start);
-        for (const auto& row : data.rows) fillFields(out, block, data, &row);
+        for (const auto& row : data.rows) fillFields(out, block, data, &row, marksAsEntities);
         pos = close + kClose.size();
     }
-    fillFields(out, templ.substr(pos), data, first);
+    fillFields(out, templ.substr(pos), data, first, marksAsEntities);
     return out;
 }
 

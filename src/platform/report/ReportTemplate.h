@@ -20,8 +20,10 @@ struct ReportRows {
     std::vector<std::vector<std::string>> rows;  // each as long as columns
 };
 
-// The page. An opening DETAIL mark without its closing mark fails (5).
-std::string fillTemplate(std::string_view templ, const ReportRows& data);
+// The page. An opening DETAIL mark without its closing mark fails (5). With `marksAsEntities`
+// the brackets and braces of inserted values are written as character entities as well, so a
+// page that is merged again never reads a value as a field.
+std::string fillTemplate(std::string_view templ, const ReportRows& data, bool marksAsEntities = false);
 
 // Text with &, <, >, " and ' written as HTML entities.
 std::string htmlEscape(std::string_view text);

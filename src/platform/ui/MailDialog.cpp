@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "EngineForms.h"
@@ -43,6 +44,10 @@ MailDialog::MailDialog(QWidget* owner) : DialogBase(owner) {
     txtSubject->setObjectName("txtSubject");
     txtBody = new QPlainTextEdit(this);
     txtBody->setObjectName("txtBody");
+    txtHtml = new QTextBrowser(this);
+    txtHtml->setObjectName("txtHtml");
+    txtHtml->setOpenLinks(false);
+    txtHtml->setVisible(false);
     lstAttachments = new QListWidget(this);
     lstAttachments->setObjectName("lstAttachments");
     lstAttachments->setSelectionMode(QAbstractItemView::NoSelection);
@@ -68,6 +73,7 @@ MailDialog::MailDialog(QWidget* owner) : DialogBase(owner) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(txtBody, 1);
+    layout->addWidget(txtHtml, 1);
     layout->addWidget(lstAttachments);
     layout->addWidget(buttons);
     resize(560, 420);
@@ -83,6 +89,14 @@ void MailDialog::setAttachments(std::vector<std::string> paths) {
     lstAttachments->setVisible(!attachments_.empty());
 }
 
+void MailDialog::setHtml(const std::string& html) {
+    html_ = html;
+    txtHtml->setHtml(qs(html));
+    txtHtml->setVisible(!html.empty());
+    txtBody->setVisible(html.empty());
+    if (!html.empty()) txtBody->setPlainText(txtHtml->toPlainText());
+}
+
 void MailDialog::send() {
     try {
         if (office::splitAddresses(ss(txtTo->text())).empty()) {
@@ -96,6 +110,7 @@ void MailDialog::send() {
         m.Cc = ss(txtCc->text());
         m.Subject = ss(txtSubject->text());
         m.Body = ss(txtBody->toPlainText());
+        m.Html = html_;
         m.Attachments = attachments_;
         WrittenPath = office::writeEml(m, OutboxFolder);
         if (ScriptedUser* user = scriptedUser()) {

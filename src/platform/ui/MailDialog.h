@@ -23,6 +23,7 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTextBrowser;
 
 namespace engine {
 class DataLayer;
@@ -40,6 +41,10 @@ public:
     std::string OutboxFolder;  // where the message goes
     // Reads the mail settings when "Enviar" is pressed (may raise); none: the message waits.
     std::function<office::MailSettings()> LoadSettings;
+    // An HTML body: shown read-only in place of the text box and sent with its plain text as
+    // the alternative ("" keeps the text box).
+    void setHtml(const std::string& html);
+    const std::string& html() const noexcept { return html_; }
     // The files to attach (paths); the list shows their names.
     void setAttachments(std::vector<std::string> paths);
     const std::vector<std::string>& attachments() const noexcept { return attachments_; }
@@ -52,6 +57,7 @@ public:
     QLineEdit* txtCc = nullptr;
     QLineEdit* txtSubject = nullptr;
     QPlainTextEdit* txtBody = nullptr;
+    QTextBrowser* txtHtml = nullptr;
     QListWidget* lstAttachments = nullptr;
     QPushButton* cmdSend = nullptr;
     QPushButton* cmdCancel = nullptr;
@@ -65,6 +71,7 @@ public slots:
 
 private:
     std::vector<std::string> attachments_;
+    std::string html_;
 };
 
 // The user's outbox folder: DOCUMENTS_MAIL_OUTBOX when set, else the per-user data folder's

@@ -1,0 +1,60 @@
+#include "AffectPaymentOnSave.h"
+
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
+#include "runtime/Error.h"
+
+namespace editor {
+
+PaymentOnSaveHooks& paymentOnSaveHooks() {
+    static PaymentOnSaveHooks hooks;
+    return hooks;
+}
+
+std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const PaymentOnSaveFacts& facts,
+                                            const model::clsDocumentItems& lines, const PaymentOnSaveHooks& hooks) {
+    std::vector<PaymentKey> paid;
+    if (facts.Payment != 0 || facts.FinancialAffectation == 0 || facts.Totals != 1) return paid;
+    if (!hooks.AffectPayment)
+        rt::raise(rt::err::InvalidProcedureCall,
+                  "No se puede registrar el pago del documento: el registro de pagos al guardar todavía no está disponible.");
+    const bool amountAndTax = facts.DocumentTypeID == 29 || facts.DocumentTypeID == 35;
+    for (const auto& line : lines) {
+        if (line->Total == 0) continue;
+        LinePayment p;
+        p.DocumentItemID = line->DocumentItemID;
+        p.DebitCreditCoef = facts.FinancialAffectation;
+        p.ExpenseTypeID = line->ExpenseTypeID;
+        p.Comments = line->Comments;
+        p.DeductiblePerc = line->DeductiblePerc;
+        p.IsBusinessOperation = line->IsBusinessOperation;
+        if (amountAndTax) {
+            p.PartialityNumber = 1;
+            p.Amount = line->Total;
+            hooks.AffectPayment(facts.DocumentID, p);
+            paid.emplace_back(p.DocumentItemID, p.PartialityNumber);
+            if (line->TaxPerc != 0) {
+                p.PartialityNumber = 2;
+                p.Amount = engine::roundValue(line->TaxPerc * line->Total, 2);
+                hooks.AffectPayment(facts.DocumentID, p);
+                paid.emplace_back(p.DocumentItemID, p.PartialityNumber);
+            }
+        } else {
+            p.PartialityNumber = 1;
+            p.Amount = line->Total * (1 + line->TaxPerc);
+            hooks.AffectPayment(facts.DocumentID, p);
+            paid.emplace_back(p.DocumentItemID, p.PartialityNumber);
+        }
+    }
+    if (hooks.RemoveOtherPayments) hooks.RemoveOtherPayments(facts.DocumentID, paid);
+    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=Total WHERE DocumentID=?", {rt::Variant(facts.DocumentID)});
+    return paid;
+}
+
+bool Refund(std::int32_t documentTypeID, bool custom1Ticked) {
+    return (documentTypeID == 26 || documentTypeID == 33) && custom1Ticked;
+}
+
+}  // namespace editor
