@@ -156,6 +156,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectHeaderRecordControls();
     buildCfdiControls();
     connectPaymentTermControls();
+    connectDeliveryControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -685,6 +686,8 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    }},
         rt::Member{"Refund", CallKind::Get,
                    [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Refund()); }},
+        rt::Member{"DateDelivery", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return ui::panelOf<ucGeneral>(self).DateDelivery(); }},
     };
     return table;
 }

@@ -20,6 +20,7 @@
 
 #include "editor/CfdFormsOfPayment.h"
 #include "editor/AffectPaymentOnSave.h"
+#include "editor/DeliveryStatus.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
@@ -41,6 +42,7 @@ class Recordset;
 namespace model {
 class clsAddendaValores;
 class clsBusinessEntities;
+class clsDocumentItems;
 class clsContacts;
 class clsExpenses;
 class clsProducts;
@@ -62,6 +64,14 @@ class GridRowValues;
 namespace editor {
 
 class PartyPanel;
+
+// The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
+// delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
+using DeliverItemsSource =
+    std::function<std::vector<std::pair<double, double>>(std::int32_t DocumentID, const model::clsDocumentItems& lines)>;
+DeliverItemsSource& deliverItemsSource();
+using RackStatusSource = std::function<std::int16_t(std::int32_t DocumentID, std::int16_t sign)>;
+RackStatusSource& rackStatusSource();
 
 class ucGeneral : public ui::PanelBase {
     Q_OBJECT
@@ -337,6 +347,31 @@ public:
     std::string Title() const;
     std::string GetDocNumber() const;
     std::int32_t GetDocumentItemID(const std::string& key);
+    // ---- Status badges and status records (ucGeneralStatus.cpp)
+    // Delivery status id (1 delivered, 2 partly, 3 not, 4 over; 0 hides the badge).
+    std::int16_t StatusDelivered = 0;
+    void setStatusDelivered(std::int16_t statusID);
+    // The delivery status from the products to deliver (the badge shows the stored status while
+    // no source of them is installed); called by the load and by the line editing's end step.
+    void SetStatusDelivered();
+    std::optional<std::vector<std::pair<double, double>>> DoRefreshDeliverItems();
+    // Save steps (inside the window's save transaction; they raise on failure).
+    void SaveStatusExtraHistory(engine::Recordset& record);
+    void SaveValidatedStatus(engine::Recordset& record);
+    void UpdateStatusRack();
+
+    // ---- Delivery date (ucGeneralDelivery.cpp)
+    // The proposal for an order taken at `orderTime` ("" for none), with the express box's lead time.
+    std::string CalculateDeliveryDate(double orderTime) const;
+    // The delivery date picker's value (Null when empty).
+    rt::Variant DateDelivery() const;
+    void chkExpressDelivery_Click();
+    // The express box is enabled exactly when the delivery date shows a value.
+    void dtpDateDelivery_Click();
+    // New documents: a delivery date before today is pointed out (and kept).
+    void dtpDateDelivery_Validate();
+    // A document dated today takes the time of day; the window's DateDocument follows.
+    void dtpDateDocument_Change();
 
     // The CFDi header (ucGeneralCfdi.cpp): the CFDi 3.3 receiver fields, the forms of payment and
     // bank accounts of the tab "CFDI" and their save steps, the reset after "SaveAndNew", and the
@@ -516,6 +551,21 @@ private:
     // The delivery date of the document's papers, else the document date.
     rt::Variant agendaDate() const;
     bool AgendaDialogOpen_ = false;
+
+    // Status badges (ucGeneralStatus.cpp).
+    void showBadge(const char* label, const char* image, const StatusBadge& badge);
+    void showPaymentBadge(std::int16_t statusID);
+    std::int16_t StoredStatusDelivery_ = 0;
+
+    // Delivery date (ucGeneralDelivery.cpp).
+    void connectDeliveryControls();
+    void guardedDelivery(const std::function<void()>& handler);
+    bool expressDelivery() const;
+    void setDeliveryDateText(const std::string& text);
+    // The party selection's proposal: from the document date (now when empty).
+    void proposeDeliveryDate();
+    // The conversions to sale and order date their copies with this editor's proposal.
+    void installDeliveryDateCalculator();
 };
 
 }  // namespace editor

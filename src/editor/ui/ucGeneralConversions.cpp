@@ -43,9 +43,15 @@ ConversionServices libraryServices(const rt::ObjectRef& frm, bool modal = false)
 
 }  // namespace
 
-void ucGeneral::CopyToSale() { editor::CopyToSale(windowConversionSource(Frm), saleServices(Frm, "CopyToSale")); }
+void ucGeneral::CopyToSale() {
+    installDeliveryDateCalculator();
+    editor::CopyToSale(windowConversionSource(Frm), saleServices(Frm, "CopyToSale"));
+}
 
-void ucGeneral::CopyToOrder() { editor::CopyToOrder(windowConversionSource(Frm), saleServices(Frm, "CopyToOrder")); }
+void ucGeneral::CopyToOrder() {
+    installDeliveryDateCalculator();
+    editor::CopyToOrder(windowConversionSource(Frm), saleServices(Frm, "CopyToOrder"));
+}
 
 void ucGeneral::CopyToQuote() { editor::CopyToQuote(windowConversionSource(Frm), libraryServices(Frm)); }
 

@@ -206,6 +206,7 @@ void ucGeneral::LoadData() {
     });
     // The move of Custom1 to docDocument is a database migration: the load changes no schema.
     row_.reset();
+    StoredStatusDelivery_ = 0;
     step([&] { readRow(*eng); });
     step([&] {
         if (readFailed_) return;
@@ -299,6 +300,7 @@ void ucGeneral::LoadData() {
     DataLoaded = true;
     Loading_ = false;
     step([&] { UpdateTotal(true); });
+    step([&] { SetStatusDelivered(); });
 
     // ---- LoadData 10: the module's rules, the XML total warning.
     log("LoadData 10");
@@ -469,6 +471,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
         PaymentAgendas().Total = engine::toNumber(engine::getValue(row.value("Total")));
         PaymentAgendas().PaymentTermID = idValue(row.value("PaymentTermID"));
     });
+    step([&] { StoredStatusDelivery_ = static_cast<std::int16_t>(idValue(row.value("StatusDeliveryID"))); });
     step([&] {
         DeliverToAddressID = idValue(row.value("DeliverToAddressID"));
         SourceDocumentID = idValue(row.value("SourceDocumentID"));

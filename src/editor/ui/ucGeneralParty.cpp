@@ -145,7 +145,7 @@ public:
         if (type == 3)
             if (auto* express = qobject_cast<QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery"))))
                 express->setChecked(true);
-        // The delivery date (CalculateDeliveryDate) is computed by the delivery-date step.
+        p_.proposeDeliveryDate();
     }
     void loadKeyProducts() override {
         const rt::Variant window(p_.Frm);

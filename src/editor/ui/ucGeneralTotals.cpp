@@ -71,8 +71,7 @@ std::int32_t ucGeneral::documentCurrencyID() const {
 
 void ucGeneral::setStatusPaid(std::int16_t statusID) {
     StatusPaid = statusID;
-    controls_.show("imgStatusPaid", statusID != 0);
-    pushControl("imgStatusPaid");
+    showPaymentBadge(statusID);
 }
 
 void ucGeneral::UpdateTotal(bool) {

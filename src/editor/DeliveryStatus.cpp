@@ -1,0 +1,74 @@
+#include "DeliveryStatus.h"
+
+namespace editor {
+
+std::int16_t deliveryStatus(const std::vector<std::pair<double, double>>& orderedAndDelivered) {
+    double ordered = 0, pending = 0;
+    for (const auto& [quantity, delivered] : orderedAndDelivered) {
+        ordered += quantity;
+        pending += quantity - delivered;
+    }
+    if (ordered == 0) return 0;
+    if (pending < 0) return 4;
+    if (pending == 0) return 1;
+    if (pending == ordered) return 3;
+    return 2;
+}
+
+namespace {
+
+struct Caption {
+    const char* text;
+    int red, green, blue;
+};
+
+StatusBadge badge(std::int16_t status, bool hidden, const Caption (&captions)[4]) {
+    StatusBadge b;
+    if (hidden || status < 1 || status > 4) return b;
+    const Caption& c = captions[status - 1];
+    b.shown = true;
+    b.caption = c.text;
+    b.red = c.red;
+    b.green = c.green;
+    b.blue = c.blue;
+    b.icon = status;
+    return b;
+}
+
+}  // namespace
+
+StatusBadge deliveryBadge(std::int16_t status, bool cancelled) {
+    static const Caption captions[4] = {{"Entregado", 0, 128, 0},
+                                        {"Entregado Parcial", 255, 128, 0},
+                                        {"No Entregado", 255, 0, 0},
+                                        {"Entregado de Más", 255, 0, 0}};
+    return badge(status, cancelled, captions);
+}
+
+StatusBadge paymentBadge(std::int16_t status, bool cancelled, bool deleted) {
+    static const Caption captions[4] = {
+        {"Pagado", 0, 128, 0}, {"Pagado Parcial", 255, 128, 0}, {"Sin Pago", 255, 0, 0}, {"Pagado de Mas", 255, 0, 0}};
+    return badge(status, cancelled || deleted, captions);
+}
+
+std::int16_t rackStatus(std::int32_t docRecipient, std::int16_t outgoing, std::int16_t incoming) {
+    if (docRecipient != 4) return outgoing;
+    if (outgoing == 4 || incoming == 4) return 4;
+    if (outgoing == 3 && incoming == 3) return 3;
+    if (outgoing == 1 && incoming == 1) return 1;
+    return 2;
+}
+
+std::optional<std::int32_t> extraStatusChange(std::optional<std::int32_t> selected, std::int32_t recordStatusExtraID) {
+    const std::int32_t chosen = selected.value_or(0);
+    if (chosen == recordStatusExtraID) return std::nullopt;
+    return chosen;
+}
+
+ValidationStamp validationStamp(int checkState, bool recordValidated) {
+    if (checkState == 1) return recordValidated ? ValidationStamp::Keep : ValidationStamp::Stamp;
+    if (checkState == 0) return ValidationStamp::Clear;
+    return ValidationStamp::Keep;
+}
+
+}  // namespace editor

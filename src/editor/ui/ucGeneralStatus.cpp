@@ -1,0 +1,142 @@
+// The editor's status badges (delivery and payment) and the status records of the save: the
+// extra-status history row, the validation stamp and the rack status. The rules are Qt-free
+// (DeliveryStatus).
+#include <QLabel>
+
+#include "ModuleParameterAccess.h"
+#include "WindowMembers.h"
+#include "editor/DeliveryStatus.h"
+#include "editor/HeaderLayout.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Format.h"
+#include "ucGeneral.h"
+
+#include <QCheckBox>
+
+namespace editor {
+
+namespace {
+
+bool windowFlag(const rt::ObjectRef& frm, const char* name) {
+    return frm && rt::CBool(engine::getValue(windowMember(frm, name)));
+}
+
+std::int32_t windowId(const rt::ObjectRef& frm, const char* name) {
+    return frm ? rt::CLng(engine::getValue(windowMember(frm, name))) : 0;
+}
+
+}  // namespace
+
+DeliverItemsSource& deliverItemsSource() {
+    static DeliverItemsSource source;
+    return source;
+}
+
+RackStatusSource& rackStatusSource() {
+    static RackStatusSource source;
+    return source;
+}
+
+void ucGeneral::showBadge(const char* label, const char* image, const StatusBadge& badge) {
+    controls_.show(label, badge.shown);
+    controls_.show(image, badge.shown);
+    if (badge.shown) {
+        controls_.at(label).Caption = badge.caption;
+        auto* caption = static_cast<QLabel*>(control(QString::fromUtf8(label)));
+        QPalette p = caption->palette();
+        p.setColor(QPalette::WindowText, QColor(badge.red, badge.green, badge.blue));
+        caption->setPalette(p);
+        QFont bold = caption->font();
+        bold.setBold(true);
+        caption->setFont(bold);
+        auto* icon = static_cast<QLabel*>(control(QString::fromUtf8(image)));
+        const QIcon picture = statusIcon(badge.icon);
+        icon->setPixmap(picture.isNull() ? QPixmap() : picture.pixmap(16, 16));
+    }
+    pushControl(label);
+    pushControl(image);
+}
+
+void ucGeneral::setStatusDelivered(std::int16_t statusID) {
+    StatusDelivered = statusID;
+    showBadge("lblStatusDelivered", "imgStatusDelivered", deliveryBadge(statusID, windowFlag(Frm, "Cancelled")));
+    ArrangeStatusLabels(controls_);
+    pushControl("lblCancelled");
+}
+
+void ucGeneral::showPaymentBadge(std::int16_t statusID) {
+    showBadge("lblStatusPaid", "imgStatusPaid",
+              paymentBadge(statusID, windowFlag(Frm, "Cancelled"), windowFlag(Frm, "Deleted")));
+}
+
+void ucGeneral::SetStatusDelivered() {
+    if (!windowFlag(Frm, "ProductToDeliver")) {
+        setStatusDelivered(0);
+        return;
+    }
+    const std::optional<std::vector<std::pair<double, double>>> items = DoRefreshDeliverItems();
+    // Without the products to deliver the badge shows the stored status.
+    setStatusDelivered(items ? deliveryStatus(*items) : StoredStatusDelivery_);
+}
+
+std::optional<std::vector<std::pair<double, double>>> ucGeneral::DoRefreshDeliverItems() {
+    const DeliverItemsSource& source = deliverItemsSource();
+    if (!source) return std::nullopt;
+    return source(windowId(Frm, "ID"), binding_.DocumentItems());
+}
+
+void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) {
+    if (!Frm || document::GetNumericModuleParameter("StatusExtra", rt::Variant(Frm)) != 1) return;
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng) return;
+    auto* combo = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboStatusExtra")));
+    std::optional<std::int32_t> selected;
+    if (combo->ListIndex() >= 0) selected = combo->ItemData(combo->ListIndex());
+    const auto change = extraStatusChange(selected, rt::CLng(engine::getValue(record.value("StatusExtraID"))));
+    if (!change) return;
+    eng->db().ExecuteNonQuery(
+        "INSERT INTO docDocumentStatus(DocumentID,StatusExtraID, UserID, DateStatus) VALUES(?, ?, ?, NOW)",
+        {rt::Variant(windowId(Frm, "ID")), rt::Variant(*change), rt::Variant(eng->UserID())});
+}
+
+void ucGeneral::SaveValidatedStatus(engine::Recordset& record) {
+    if (!Frm || document::GetNumericModuleParameter("Validated", rt::Variant(Frm)) != 1) return;
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng) return;
+    const auto* box = static_cast<QCheckBox*>(control(QStringLiteral("chkValidated")));
+    const int state = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::Unchecked ? 0 : 2;
+    const rt::Variant stamp = record.value("ValidatedOn");
+    const bool validated = !(stamp.isNull() || stamp.isEmpty() || engine::textOf(stamp).empty());
+    switch (validationStamp(state, validated)) {
+    case ValidationStamp::Stamp:
+        record.setValue("ValidatedOn", rt::Variant(rt::Format(rt::Variant::date(rt::Now()), "YYYY-MM-DD HH:NN:SS")));
+        record.setValue("ValidatedBy", rt::Variant(eng->UserID()));
+        break;
+    case ValidationStamp::Clear:
+        record.setValue("ValidatedOn", rt::Variant::null());
+        record.setValue("ValidatedBy", rt::Variant(std::int32_t{0}));
+        break;
+    case ValidationStamp::Keep:
+        break;
+    }
+}
+
+void ucGeneral::UpdateStatusRack() {
+    if (!Frm || document::GetNumericModuleParameter("AffectRack", rt::Variant(Frm)) == 0) return;
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    const RackStatusSource& rack = rackStatusSource();
+    if (!eng || !rack) return;  // the rack facts come with the delivery tools
+    const std::int32_t id = windowId(Frm, "ID");
+    const std::int32_t recipient = windowId(Frm, "DocRecipient");
+    const std::int16_t outgoing = rack(id, 1);
+    const std::int16_t incoming = recipient == 4 ? rack(id, -1) : 0;
+    eng->db().ExecuteNonQuery("UPDATE docDocument SET StatusRackID=? WHERE DocumentID=?",
+                              {rt::Variant(rackStatus(recipient, outgoing, incoming)), rt::Variant(id)});
+}
+
+}  // namespace editor
