@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "EditorWindowTest.h"
+#include "ExecuteFunction.h"
 #include "editor/SendDocumentPaymentCalendar.h"
 #include "finance/clsDocumentPaymentAgenda.h"
 #include "finance/clsDocumentPaymentAgendas.h"
@@ -355,6 +356,21 @@ TEST_F(CalendarMail, TheCommandIsOfferedOnlyForATermWithATemplateFile) {
         }
         EXPECT_EQ(windowFlag("SendContractPaymentTerm"), c.offered);
     }
+}
+
+TEST_F(CalendarMail, TheWindowsCommandsReachTheAgendaAndTheMail) {
+    open(6);
+    rt::letProperty(rt::Variant(rt::ObjectRef(current())), "DefaultTab", rt::Variant(std::int16_t{1}));
+    std::int32_t module = 21;
+    exec("UPDATE engPaymentTerm SET HTMLFile = ? WHERE PaymentTermID = 3", {rt::Variant(templatePath)});
+    const std::string seen = scripted({}, [&] {
+        document::ExecuteFunction(current(), "OpenPaymentsAgenda", module);
+        document::ExecuteFunction(current(), "SendPaymentTerms", module);
+    });
+    EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: cancelled\n");
+    EXPECT_EQ(seen.find("todavía no está disponible"), std::string::npos);
+    ASSERT_EQ(drafts.size(), 1u);
+    EXPECT_EQ(sent(), -1);
 }
 
 TEST_F(CalendarMail, RefundFollowsTheTypeAndTheCustomBox) {
