@@ -688,6 +688,26 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Refund()); }},
         rt::Member{"DateDelivery", CallKind::Get,
                    [](rt::Object& self, rt::Args&) { return ui::panelOf<ucGeneral>(self).DateDelivery(); }},
+        // Status badges.
+        rt::Member{"SetStatusDelivered", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetStatusDelivered();
+                       return rt::Variant();
+                   }},
+        rt::Member{"StatusDelivered", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).StatusDelivered); }},
+        rt::Member{"StatusDelivered", CallKind::Let,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).setStatusDelivered(rt::CInt(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"StatusPaid", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).StatusPaid); }},
+        rt::Member{"DoRefreshDeliverItems", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).DoRefreshDeliverItems();
+                       return rt::Variant();
+                   }},
     };
     return table;
 }

@@ -100,6 +100,10 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     items = {{10, 12}};
     p.SetStatusDelivered();
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado de Más");
+    // The line editing reaches the status by name.
+    items = {{10, 10}};
+    rt::callMethod(rt::Variant(p.object()), "SetStatusDelivered");
+    EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado");
     p.setStatusDelivered(5);
     EXPECT_EQ(p.StatusDelivered, 5);
     EXPECT_FALSE(shown(p, "lblStatusDelivered"));
