@@ -566,6 +566,9 @@ private:
     void proposeDeliveryDate();
     // The conversions to sale and order date their copies with this editor's proposal.
     void installDeliveryDateCalculator();
+    // Commission documents (ucGeneralCommissions.cpp): the party routine's road of type 41; false
+    // ends the routine (a declined change of person).
+    bool commissionRoadStep();
 };
 
 }  // namespace editor

@@ -68,6 +68,7 @@ public:
     void clearWindowParty() override { rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityID", rt::Variant(0)); }
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
     void restartDeferral() override { p_.TimerBusinessEntity->start(); }
+    bool commissionRoad() override { return p_.commissionRoadStep(); }
 
     // The delivery-address list is the delivery tabs' own; its slot is emptied when it exists.
     void resetDeliveryAddress() override {

@@ -15,6 +15,8 @@
 #include "editor/PaymentTermChoice.h"
 #include "finance/PaymentAgendaCopy.h"
 #include "finance/clsDocumentPaymentAgendas.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "finance/ui/frmPaymentsAgenda.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

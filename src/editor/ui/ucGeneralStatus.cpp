@@ -7,6 +7,7 @@
 #include "WindowMembers.h"
 #include "editor/DeliveryStatus.h"
 #include "editor/HeaderLayout.h"
+#include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

@@ -50,6 +50,14 @@ std::shared_ptr<Engine> Engine::create(std::shared_ptr<DataLayer> db, Session se
     // What an order still has to deliver, line by line, for the order given as parameter.
     db->registerParameterView("vwQTVProductsToDeliver-DocumentID",
                               "SELECT * FROM vwQTVProductsToDeliver WHERE DocumentID = ?");
+    // The live orders of a party with what they still have to deliver, one row per order.
+    db->registerParameterView("vwQTVProductsToDeliver-BusinessEntityID",
+                              "SELECT t.DocumentID, t.DocumentNumber, t.DocumentTypeID, t.DocRecipient, "
+                              "SUM(t.QtyToBeDelivered) AS QtyToBeDelivered FROM vwQTVProductsToDeliver AS t "
+                              "INNER JOIN docDocument AS d ON d.DocumentID = t.DocumentID "
+                              "WHERE t.BusinessEntityID = ? AND t.DocumentTypeID IN (2, 40) AND d.DeletedOn Is Null "
+                              "AND d.CancelledOn Is Null GROUP BY t.DocumentID, t.DocumentNumber, t.DocumentTypeID, "
+                              "t.DocRecipient HAVING SUM(t.QtyToBeDelivered) > 0.000001");
     return std::shared_ptr<Engine>(new Engine(std::move(db), std::move(session)));
 }
 
