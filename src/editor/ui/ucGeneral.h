@@ -398,8 +398,6 @@ public:
     void SaveData() override;
     void SaveCommitted() override;
     void SaveRolledBack() override;
-    // The delivery status the header shows (none until the header sets it: the stored one stays).
-    std::optional<std::int16_t> StatusDelivered;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
