@@ -14,6 +14,7 @@
 
 #include "EditorWindowTest.h"
 #include "ExecuteFunction.h"
+#include "platform/ui/UnboundGrid.h"
 #include "editor/SendDocumentPaymentCalendar.h"
 #include "finance/clsDocumentPaymentAgenda.h"
 #include "finance/clsDocumentPaymentAgendas.h"
