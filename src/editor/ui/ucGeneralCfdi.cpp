@@ -163,12 +163,15 @@ void ucGeneral::SetControlsAnexo20v33() {
 void ucGeneral::fillMetodoDePago(const std::string& code) {
     engine::Engine& eng = *engineInUse();
     ui::ItemDataCombo* combo = cfdiCombo("cboPaymentCondition");
+    // The SAT method chosen here is no user's pick: the payment-condition legend stays as it is.
+    const bool wasFilling = cfdListsFilling_;
+    cfdListsFilling_ = true;
     ui::FillComboFromTable(eng.db(), combo, kMetodoPagoView, "Value", "ID", "cboOrder");
-    if (code.empty()) {
+    if (code.empty())
         combo->setListIndex(combo->ListCount() > 0 ? 0 : -1);
-        return;
-    }
-    ui::SetCboListIndexBasedOnItemData(combo, claveID(kMetodoPagoView, code));
+    else
+        ui::SetCboListIndexBasedOnItemData(combo, claveID(kMetodoPagoView, code));
+    cfdListsFilling_ = wasFilling;
 }
 
 void ucGeneral::fillFormaDePago(const std::string& code) {

@@ -127,6 +127,8 @@ void ucGeneral::chkPartialities_Click() {
 }
 
 void ucGeneral::cboPaymentCondition_Click() {
+    // A user's pick only: the load's and the CFDi fields' own selections keep the legend.
+    if (!DataLoaded || Loading_ || cfdListsFilling_) return;
     auto* condition = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboPaymentCondition")));
     if (condition->ListIndex() < 0) return;
     const std::shared_ptr<engine::Engine> eng = engineInUse();
