@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/engine/DataLayer.h"
+#include "LineTax.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -70,13 +71,7 @@ std::int32_t clearedDocumentDepot(engine::DataLayer& db, std::int32_t docRecipie
 
 std::int32_t defaultTaxTypeID(engine::DataLayer& db) { return lookup(db, "TaxTypeID", "engTaxType", "DefaultTax<>0", {}); }
 
-double taxTypeRate(engine::DataLayer& db, std::int32_t taxTypeID) {
-    const rt::Variant sum = db.ExecuteScalar(
-        "SELECT SUM(engTaxItem.TaxPerc) FROM engTaxTypeItem INNER JOIN engTaxItem ON "
-        "engTaxTypeItem.TaxItemID = engTaxItem.TaxItemID WHERE engTaxTypeItem.TaxTypeID = ? AND engTaxItem.Retention = 0",
-        {rt::Variant(taxTypeID)});
-    return engine::toNumber(engine::getValue(sum)) / 100;
-}
+double taxTypeRate(engine::DataLayer& db, std::int32_t taxTypeID) { return GetTaxPerc(db, taxTypeID); }
 
 bool unitPriceLocked(std::int32_t blockUnitPrice, bool userEditable, std::int32_t groupID, bool hasFunctionality) {
     if (blockUnitPrice != 1) return false;

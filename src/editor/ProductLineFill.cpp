@@ -3,6 +3,8 @@
 // ProductLineUnits.cpp, the discount, price and cost steps in ProductLinePrice.cpp.
 #include "ProductLineFill.h"
 
+#include "MatrixCapture.h"
+
 #include "ProductLineRow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -98,22 +100,8 @@ void ProductLineFill::matrixCapture(const Product& p) {
     if (p.MatrixID1 <= 0 && p.MatrixID2 <= 0) return;
     state_.ProductIsMatrix = true;
     if (eng_.GetDefaultValue("UseFormMatrixCapture") != "1" || !services_.CaptureMatrix) return;
-    MatrixLineTemplate t;
+    MatrixLineTemplate t = matrixLineOf(row_);
     t.ProductID = p.ID;
-    t.Description = text("Description");
-    t.UnitPrice = number("UnitPrice");
-    t.TaxTypeID = engine::toId(engine::getValue(row_.cell("TaxTypeID")));
-    t.TaxPerc = number("TaxPerc");
-    t.CostPrice = number("CostPrice");
-    t.DiscountPerc = number("DiscountPerc");
-    t.IsBusinessOperation = number("IsBusinessOperation") != 0;
-    t.IsConsigned = number("IsConsigned") != 0;
-    t.MustBeDelivered = number("MustBeDelivered") != 0;
-    t.ProductKey = text("ProductKey");
-    t.Total = number("Total");
-    t.TotalCost = number("TotalCost");
-    t.TotalWithDiscount = number("TotalWithDiscount");
-    t.Unit = text("Unit");
     if (services_.RefreshGrid) services_.RefreshGrid();
     if (services_.CaptureMatrix(t)) {
         if (services_.TakeLinesCount) services_.TakeLinesCount();

@@ -157,6 +157,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     buildCfdiControls();
     connectPaymentTermControls();
     connectDeliveryControls();
+    connectTaxLabels();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -706,6 +707,58 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         rt::Member{"DoRefreshDeliverItems", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).DoRefreshDeliverItems();
+                       return rt::Variant();
+                   }},
+        // Product lookups, line predicates, line taxes and the matrix entry.
+        rt::Member{"OpenProduct", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenProduct();
+                       return rt::Variant();
+                   }},
+        rt::Member{"FindProduct", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).FindProduct();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ResetData", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ResetData();
+                       return rt::Variant();
+                   }},
+        rt::Member{"OpenMatrix", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenMatrix();
+                       return rt::Variant();
+                   }},
+        rt::Member{"ShowProductMenuItem", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowProductMenuItem()); }},
+        rt::Member{"ShowLotMenuItem", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowLotMenuItem()); }},
+        rt::Member{"ShowSerialMenuItem", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowSerialMenuItem()); }},
+        rt::Member{"CanOpenProduct", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CanOpenProduct()); }},
+        rt::Member{"CanFindProduct", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CanFindProduct()); }},
+        rt::Member{"GridHasRows", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).GridHasRows()); }},
+        rt::Member{"DocumentHasItems", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DocumentHasItems()); }},
+        rt::Member{"ProductHasID", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ProductHasID()); }},
+        rt::Member{"ProductUseSerialNumber", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).ProductUseSerialNumber(!args.empty() && rt::CBool(args.at(0))));
+                   }},
+        rt::Member{"ProductUseLot", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).ProductUseLot(!args.empty() && rt::CBool(args.at(0))));
+                   }},
+        rt::Member{"ProductIsMatrix", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ProductIsMatrix); }},
+        rt::Member{"OpenTaxDetail", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).OpenTaxDetail(static_cast<std::int16_t>(rt::CLng(args.at(0))));
                        return rt::Variant();
                    }},
     };

@@ -31,6 +31,8 @@
 #include "editor/ItemGridColumns.h"
 #include "editor/ItemsBinding.h"
 #include "editor/ItemCellEdit.h"
+#include "editor/ProductFlagCache.h"
+#include "editor/ProductLineFill.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/TagBinding.h"
 #include "runtime/Variant.h"
@@ -311,6 +313,29 @@ public:
     bool Refund() const;
     // The interest rate of the chosen term.
     double InterestPerc() const noexcept { return PaymentTermInterestPerc; }
+    // Product lookups, line predicates and line tax helpers (ucGeneralLineLookups.cpp,
+    // ucGeneralLineTax.cpp): the current line's product opened or products picked in the product
+    // module, what the ribbon asks of the lines, the lines' stock in the chosen depot, the tax
+    // cells of the current line and the footer's tax detail; the matrix entry of the current line.
+    void OpenProduct();
+    void FindProduct();
+    bool ShowProductMenuItem() const;
+    bool ShowLotMenuItem() const;
+    bool ShowSerialMenuItem() const;
+    bool CanOpenProduct() const;
+    bool CanFindProduct() const;
+    bool GridHasRows() const;
+    bool DocumentHasItems() const;
+    bool ProductHasID() const;
+    bool ProductUseSerialNumber(bool RefreshValue);
+    bool ProductUseLot(bool RefreshValue);
+    double GetExtraFieldsCoefficient();
+    void ShowRowProductStock();
+    void ResetData();
+    void ApplyDefaultTax();
+    void ApplyDepotTaxFree();
+    void OpenTaxDetail(std::int16_t kind);
+    void OpenMatrix();
 
     // Party list and records, reference combos and header commands (ucGeneralPartyRecords.cpp):
     // the party list of the recipient kind, a typed party found or created in its module, the
@@ -567,6 +592,12 @@ private:
     // Commission documents (ucGeneralCommissions.cpp): the party routine's road of type 41; false
     // ends the routine (a declined change of person).
     bool commissionRoadStep();
+    // The answers of ProductUseSerialNumber and ProductUseLot for the last product asked about.
+    ProductFlagCache serialAnswer_;
+    ProductFlagCache lotAnswer_;
+    void connectTaxLabels();
+    // The matrix dialog over the editor's lines; true when confirmed.
+    bool CaptureMatrix(const MatrixLineTemplate& line);
 };
 
 }  // namespace editor

@@ -73,6 +73,8 @@ void ucGeneral::jgdItems_ColumnUpdated(int colIndex) {
                 m->handler(*object(), none);
             }
         };
+        services.ApplyDepotTaxFree = [this] { ApplyDepotTaxFree(); };
+        services.GetExtraFieldsCoefficient = [this] { return GetExtraFieldsCoefficient(); };
         CurrentGridRow row(g);
         ItemCellEdit edit(*eng, row, doc, cellEdit_, std::move(services));
         edit.ColumnUpdated(key);

@@ -98,7 +98,7 @@ void ucGeneral::cboDepot_SelectionChanged() {
                 grid().refetch();
             }
             FillFolioPrefixCombo();
-            // The lines' stock in the new depot comes with the line tools (ShowRowProductStock).
+            ShowRowProductStock();
         } else if (steps.restore) {
             if (steps.refused) ui::showInfo("No puede cambiar de almacén si hay productos en la lista", "Documento");
             if (steps.restoreDepot != 0) setComboByItemData("cboDepot", steps.restoreDepot);

@@ -16,6 +16,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "ucGeneral.h"

@@ -5,6 +5,7 @@
 
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
+#include "editor/LineTax.h"
 #include "editor/NewDocumentDefaults.h"
 #include "logistics/clsDepotRacks.h"
 #include "logistics/clsLot.h"
@@ -111,7 +112,7 @@ void ucGeneral::jgdItems_UnboundDelete(int row) {
 void ucGeneral::SetRowTaxPerc(std::int32_t taxTypeID) {
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     const int col = grid().columnIndex(QStringLiteral("TaxPerc"));
-    if (eng && col > 0) grid().setValue(col, rt::Variant(taxTypeRate(eng->db(), taxTypeID)));
+    if (eng && col > 0) grid().setValue(col, rt::Variant(editor::GetTaxPerc(eng->db(), taxTypeID)));
 }
 
 void ucGeneral::jgdItems_ListValueChosen(int colIndex, const rt::Variant& value) {

@@ -59,8 +59,9 @@ void ucGeneral::FillItemFromProduct(std::int32_t productID) {
     };
     services.RefreshGrid = [this] { ui::RefreshGrid(&grid()); };
     services.TakeLinesCount = [this] { grid().setItemCount(binding_.count()); };
-    // The matrix dialog, ApplyDefaultTax and the extra-field coefficient come with the line
-    // tools: until then the row keeps its tax cells and the coefficient is 1.
+    services.ApplyDefaultTax = [this] { ApplyDefaultTax(); };
+    services.GetExtraFieldsCoefficient = [this] { return GetExtraFieldsCoefficient(); };
+    services.CaptureMatrix = [this](const MatrixLineTemplate& line) { return CaptureMatrix(line); };
 
     CurrentGridRow row(grid());
     ProductLineFill fill(*eng, row, doc, state, std::move(services));
