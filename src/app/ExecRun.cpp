@@ -259,7 +259,9 @@ private:
     }
 
     void openWindow(ModuleHost& host) {
+        // A stored record opens on the editor's tab (Tag 1), where its line commands apply.
         rt::Args args{rt::Variant(script_.isNew ? 0 : script_.open)};
+        if (!script_.isNew) args.push_back(rt::Variant(std::int16_t{1}));
         const rt::CallResult r = rt::tryInvoke(host.documentMain(), "OpenForm", rt::CallKind::Method, args);
         ui::settleEvents();
         windows_.look();

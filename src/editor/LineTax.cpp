@@ -16,10 +16,14 @@ bool lineTaxFlag(const rt::Variant& v) { return engine::toNumber(engine::getValu
 
 }  // namespace
 
-std::vector<TaxCatalogueItem> loadTaxCatalogue(engine::DataLayer& db) {
+std::vector<TaxCatalogueItem> loadTaxCatalogue(engine::DataLayer& db, std::optional<std::int32_t> taxTypeID) {
     std::vector<TaxCatalogueItem> items;
-    engine::RecordsetRef rs = db.GetRecordset(
-        "SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail ORDER BY TaxTypeID, TaxItemID");
+    engine::RecordsetRef rs =
+        taxTypeID ? db.GetRecordset("SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail "
+                                    "WHERE TaxTypeID = ? ORDER BY TaxItemID",
+                                    {rt::Variant(*taxTypeID)})
+                  : db.GetRecordset("SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail "
+                                    "ORDER BY TaxTypeID, TaxItemID");
     try {
         engine::requireOpen(db, rs);
         const int type = rs->fieldIndex("TaxTypeID"), perc = rs->fieldIndex("TaxPerc"),
@@ -61,7 +65,9 @@ double GetTaxPerc(const std::vector<TaxCatalogueItem>& catalogue, std::int32_t t
     return sum;
 }
 
-double GetTaxPerc(engine::DataLayer& db, std::int32_t taxTypeID) { return GetTaxPerc(loadTaxCatalogue(db), taxTypeID); }
+double GetTaxPerc(engine::DataLayer& db, std::int32_t taxTypeID) {
+    return GetTaxPerc(loadTaxCatalogue(db, taxTypeID), taxTypeID);
+}
 
 void ApplyDefaultTax(engine::Engine& eng, ProductLineRow& row, const DefaultTaxParty& party) {
     std::int32_t tax = 0;

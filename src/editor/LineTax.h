@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,15 @@ struct TaxCatalogueItem {
     std::string TypeTax;  // "IVA", "IEPS", ...
 };
 
-// The whole catalogue, by tax type and item.
-std::vector<TaxCatalogueItem> loadTaxCatalogue(engine::DataLayer& db);
+// The catalogue read afresh, by tax type and item: every type, or only the items of one (the rate
+// of a type depends on its own items only).
+std::vector<TaxCatalogueItem> loadTaxCatalogue(engine::DataLayer& db, std::optional<std::int32_t> taxTypeID = {});
 
 // The combined rate of the tax type as a fraction (0.16 for IVA 16 %): retentions left out; an
 // "IVA" item charged over IEPS adds IVA/100 + IVA x IEPS/10000 for each "IEPS" item of the type.
 // Kinds are compared exactly, with case. An unknown type gives 0.
 double GetTaxPerc(const std::vector<TaxCatalogueItem>& catalogue, std::int32_t taxTypeID);
-// The same over the catalogue read afresh.
+// The same over the catalogue read afresh (nothing is kept between calls).
 double GetTaxPerc(engine::DataLayer& db, std::int32_t taxTypeID);
 
 // What ApplyDefaultTax reads of the document.

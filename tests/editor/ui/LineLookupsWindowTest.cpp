@@ -22,6 +22,8 @@
 #include "platform/modules/ProductLibrary.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ReportListView.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/RibbonModel.h"
 #include "platform/ui/UnboundGrid.h"
 
 namespace {
@@ -210,6 +212,17 @@ TEST_F(LineLookupsWindow, ADepotChangeFillsTheStockOfEveryLineWithAProduct) {
     auto* depot = static_cast<ui::ItemDataCombo*>(p.control("cboDepot"));
     depot->setListIndex(depot->findItemData(2));
     ASSERT_GE(depot->ListIndex(), 0);
+    // Not while a cell is being edited.
+    ui::UnboundGrid& g = p.grid();
+    g.setRow(1);
+    setCell(p, "ProductStock", rt::Variant(77.0));
+    g.setCol(g.columnPosition(col(p, "Quantity")));
+    QTest::keyClick(&g, Qt::Key_F2);
+    ASSERT_TRUE(g.EditMode());
+    p.ShowRowProductStock();
+    EXPECT_DOUBLE_EQ(engine::toNumber(g.Value(col(p, "ProductStock"))), 77);
+    QTest::keyClick(g.cellEditor(), Qt::Key_Escape);
+    ASSERT_FALSE(g.EditMode());
     p.ShowRowProductStock();
     for (int r = 1; r < last; ++r) {
         p.grid().setRow(r);
@@ -296,6 +309,30 @@ TEST_F(LineLookupsWindow, MatrixQuantitiesBecomeOneLinePerCell) {
     EXPECT_EQ(shown, QStringLiteral("3|2"));
     EXPECT_EQ(plain->Quantity, 3);
     EXPECT_EQ(p.grid().ItemCount(), count + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineLookupsWindow, TheRibbonOfTheDemoInvoiceOffersTheLineCommandsForItsFirstLine) {
+    rt::callMethod(main, "OpenForm", {rt::Variant(std::int32_t{7}), rt::Variant(std::int16_t{1})});  // on the editor's tab
+    editor::ucGeneral& p = panel();
+    p.grid().setRow(1);
+    auto* ribbon = current()->widget()->findChild<ui::Ribbon*>();
+    ASSERT_NE(ribbon, nullptr);
+    ribbon->refreshStates();
+    for (const char* command : {"OpenProduct", "FindProduct"}) {
+        ui::RibbonControl* control = ribbon->findByCommand(command);
+        ASSERT_NE(control, nullptr) << command;
+        EXPECT_TRUE(control->Visible()) << command;
+        EXPECT_TRUE(control->Enabled()) << command;
+    }
+    // Matrix entry is offered, but only a matrix product's line enables it.
+    ui::RibbonControl* matrix = ribbon->findByCommand("OpenMatrix");
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_TRUE(matrix->Visible());
+    EXPECT_FALSE(matrix->Enabled());
 }
 
 }  // namespace
