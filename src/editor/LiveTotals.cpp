@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "model/StoredDocumentTotals.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -40,18 +41,7 @@ LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObj
     for (const auto& linePtr : lines) {
         model::clsDocumentItem& line = *linePtr;
         model::TotalsCalculatorItem& item = calc.Items().Add(line.Key);
-        item.DocumentItemID = line.DocumentItemID;
-        item.Quantity = line.Quantity;
-        item.UnitPrice = line.UnitPrice;
-        item.ApplyGlobalDiscount = line.ApplyGlobalDiscount;
-        item.ProductID = line.ProductID;
-        item.DiscountPerc = line.DiscountPerc;
-        item.TaxTypeID = line.TaxTypeID;
-        item.CostPrice = line.CostPrice;
-        item.IEPSAmount = line.IEPSAmount;
-        item.IEPSPerc = line.IEPSPerc;
-        if (line.CoefUnit == 0) line.CoefUnit = line.GetCoefUnit();
-        item.CoefUnit = line.CoefUnit;
+        model::fillCalculatorItem(item, line);
         if (doc.VolumeShown) item.Volume = line.Quantity * unitVolume(eng, line.ProductID);
         run.ProductToDeliver = run.ProductToDeliver || line.MustBeDelivered;
     }

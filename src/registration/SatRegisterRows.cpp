@@ -3,12 +3,14 @@
 #include <map>
 
 #include "cfdi/PartyRows.h"
+#include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 #include "runtime/Text.h"
 
 namespace registration {
@@ -129,5 +131,15 @@ rt::Variant satDate(const rt::Variant& date) {
     if (stamp.isNull()) return stamp;
     return rt::Variant(engine::textOf(stamp).substr(0, 10));
 }
+
+void linkRegisterRows(engine::DataLayer& db, const std::string& uuid, std::int32_t DocSATID, std::int32_t id) {
+    if (!uuid.empty())
+        db.ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?", {rt::Variant(id), rt::Variant(uuid)});
+    else if (DocSATID > 0)
+        db.ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE DocSATID=?",
+                           {rt::Variant(id), rt::Variant(DocSATID)});
+}
+
+rt::Variant storedNow() { return model::engineFormattedDate(rt::Variant::date(rt::Now())); }
 
 }  // namespace registration

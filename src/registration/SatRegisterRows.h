@@ -44,6 +44,13 @@ rt::Variant satTimestamp(const rt::Variant& date);
 // The date part only, "YYYY-MM-DD"; Null when empty.
 rt::Variant satDate(const rt::Variant& date);
 
+// Links the register rows of the UUID (or, without one, the row DocSATID) to the document or
+// operation `id`. Nothing when both are empty.
+void linkRegisterRows(engine::DataLayer& db, const std::string& uuid, std::int32_t DocSATID, std::int32_t id);
+
+// The current date and time as the engine stores it.
+rt::Variant storedNow();
+
 // Booleans as the database stores them.
 inline rt::Variant storedBool(bool b) { return rt::Variant(static_cast<std::int32_t>(b ? -1 : 0)); }
 

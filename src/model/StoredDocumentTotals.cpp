@@ -1,0 +1,55 @@
+#include "StoredDocumentTotals.h"
+
+#include <string>
+
+#include "EngineAccess.h"
+#include "TotalsCalculator.h"
+#include "clsDocument.h"
+#include "clsDocumentItem.h"
+#include "clsDocumentItems.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+
+namespace model {
+
+void fillCalculatorItem(TotalsCalculatorItem& item, clsDocumentItem& line) {
+    item.DocumentItemID = line.DocumentItemID;
+    item.Quantity = line.Quantity;
+    item.UnitPrice = line.UnitPrice;
+    item.ApplyGlobalDiscount = line.ApplyGlobalDiscount;
+    item.ProductID = line.ProductID;
+    item.DiscountPerc = line.DiscountPerc;
+    item.TaxTypeID = line.TaxTypeID;
+    item.CostPrice = line.CostPrice;
+    item.IEPSAmount = line.IEPSAmount;
+    item.IEPSPerc = line.IEPSPerc;
+    if (line.CoefUnit == 0) line.CoefUnit = line.GetCoefUnit();
+    item.CoefUnit = line.CoefUnit;
+}
+
+void storeDocumentTotals(std::int32_t DocumentID) {
+    if (DocumentID <= 0) return;
+    clsDocument doc;
+    doc.DocumentID = DocumentID;
+    doc.Load();
+    auto& db = currentEngine().db();
+    const std::string version =
+        engine::textOf(db.DLookup("Anexo20Ver", "docDocumentCFD", "DocumentID=?", {rt::Variant(DocumentID)}));
+
+    TotalsCalculator calc;
+    calc.BusinessEntityID = doc.BusinessEntityID;
+    calc.DiscountGlobalPerc = doc.DiscountGlobalPerc;
+    calc.CurrencyID = doc.CurrencyID;
+    calc.SetDocument(version, doc.DocRecipientID, DocumentID);
+    for (const auto& linePtr : *doc.DocumentItems()) {
+        clsDocumentItem& line = *linePtr;
+        fillCalculatorItem(calc.Items().Add("ID" + std::to_string(line.DocumentItemID)), line);
+    }
+    calc.Calculate(true);
+    calc.Save();
+    db.ExecuteNonQuery("UPDATE docDocument SET TotalTax=?, TotalRetention=? WHERE DocumentID=?",
+                       {rt::Variant(calc.TotalTax), rt::Variant(calc.RetentionDetails().Total), rt::Variant(DocumentID)});
+}
+
+}  // namespace model
