@@ -1,6 +1,7 @@
 #include "LineValidation.h"
 
 #include <cmath>
+#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -223,16 +224,26 @@ bool LineValidation::stock(const ValidationWindow& window) {
     };
     std::vector<Group> groups;
     std::unordered_map<std::string, std::size_t> groupOf;
-    std::unordered_map<std::int32_t, std::int32_t> typeOf;  // each product looked up once
+    // Each product's type and negative-stock switch, read together for all the lines.
+    struct Product {
+        std::int32_t type = 0;
+        bool canSaleNegative = false;
+    };
+    std::unordered_map<std::int32_t, Product> products;
+    {
+        std::vector<std::int32_t> ids;
+        for (const auto& line : view_.lines())
+            if (line->ProductID > 0 && products.try_emplace(line->ProductID).second) ids.push_back(line->ProductID);
+        engine::eachRowOfIds(eng_.db(), "SELECT ProductID, ProductTypeID, CanSaleNegative FROM orgProduct WHERE ProductID IN ",
+                             ids, "", {}, [&](engine::Recordset& rs) {
+                                 Product& p = products[rt::CLng(engine::getValue(rs.value(0)))];
+                                 p.type = rt::CLng(engine::getValue(rs.value(1)));
+                                 p.canSaleNegative = engine::toNumber(rs.value(2)) != 0;
+                             });
+    }
     for (const auto& line : view_.lines()) {
         if (line->ProductID <= 0) continue;
-        auto known = typeOf.find(line->ProductID);
-        if (known == typeOf.end())
-            known = typeOf
-                        .emplace(line->ProductID, rt::CLng(engine::getValue(eng_.DLookup(
-                                                      "ProductTypeID", "orgProduct", "ProductID=?", {Variant(line->ProductID)}))))
-                        .first;
-        const std::int32_t type = known->second;
+        const std::int32_t type = products[line->ProductID].type;
         if (type == 4) continue;
         const std::string key = "ID" + std::to_string(line->ProductID) + "-" + line->MatrixKey1 + line->MatrixKey2;
         const auto [at, added] = groupOf.emplace(key, groups.size());
@@ -252,12 +263,37 @@ bool LineValidation::stock(const ValidationWindow& window) {
     }
     const bool transfer = window.DocumentTypeID == 17 || window.DocumentTypeID == 18;
     const bool block = engine::toNumber(engine::getValue(Variant(eng_.GetDefaultValue("BlockSaleProductNotAvailable")))) != 0;
+    std::vector<std::int32_t> depots;
+    depots.reserve(groups.size());
     for (const Group& g : groups) {
         std::int32_t depot = g.DepotID;
         if (depot == 0) {
             depot = documentDepot();
             if (transfer && view_.hasSelection("cboDepotFrom")) depot = view_.selectedID("cboDepotFrom");
         }
+        depots.push_back(depot);
+    }
+    // The stock of every group that may not go negative, one batched look-up per depot.
+    std::vector<double> stocks(groups.size(), 0);
+    {
+        std::map<std::int32_t, std::vector<std::size_t>> byDepot;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const Group& g = groups[i];
+            if (!transfer && g.ProductTypeID != 3 && g.Quantity > kLineQuantityTolerance &&
+                !products[g.ProductID].canSaleNegative)
+                byDepot[depots[i]].push_back(i);
+        }
+        for (const auto& [depot, at] : byDepot) {
+            std::vector<engine::StockKey> keys;
+            keys.reserve(at.size());
+            for (std::size_t i : at) keys.push_back({groups[i].ProductID, groups[i].Unit, groups[i].MatrixKey1, groups[i].MatrixKey2});
+            const std::vector<double> found = eng_.GetProductStocks(depot, keys);
+            for (std::size_t n = 0; n < at.size(); ++n) stocks[at[n]] = found[n];
+        }
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const Group& g = groups[i];
+        const std::int32_t depot = depots[i];
         if (g.Quantity <= kLineQuantityTolerance) continue;
         if (g.ProductTypeID == 3) {
             const engine::RecordsetRef rs = eng_.db().GetRecordset(
@@ -293,8 +329,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
             if (present < g.Quantity - kLineQuantityTolerance) return refuse(presentText(present), "Documento");
             continue;
         }
-        if (engine::toNumber(eng_.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {Variant(g.ProductID)})) == 0) {
-            const double available = eng_.GetProductStock(g.ProductID, depot, g.Unit, g.MatrixKey1, g.MatrixKey2);
+        if (!products[g.ProductID].canSaleNegative) {
+            const double available = stocks[i];
             if (available >= g.Quantity - kLineQuantityTolerance) continue;
             std::string text = "La cantidad solicitada " + num(g.Quantity) + " es mayor a la cantidad disponible " +
                                num(available) + " para el producto '" + g.Description + "'";

@@ -944,4 +944,24 @@ std::string quoteText(std::string_view text) {
     return out;
 }
 
+void eachRowOfIds(DataLayer& db, const std::string& head, const std::vector<std::int32_t>& ids,
+                  const std::string& tail, const Params& tailParams, const std::function<void(Recordset&)>& row) {
+    constexpr std::size_t kIdsPerStatement = 400;  // well under a statement's bound-value limit
+    for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
+        const std::size_t to = std::min(ids.size(), from + kIdsPerStatement);
+        Params params;
+        std::string sql = head + "(";
+        for (std::size_t i = from; i < to; ++i) {
+            sql += i > from ? ",?" : "?";
+            params.emplace_back(ids[i]);
+        }
+        sql += ")" + tail;
+        params.insert(params.end(), tailParams.begin(), tailParams.end());
+        RecordsetRef rs = db.GetRecordset(sql, params);
+        requireOpen(db, rs);
+        for (; !rs->eof(); rs->MoveNext()) row(*rs);
+        db.Dispose(rs);
+    }
+}
+
 }  // namespace engine

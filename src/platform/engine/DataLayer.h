@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,5 +154,10 @@ private:
 
 // Raises DatabaseError with the recordset's failure when it did not open, and releases it.
 void requireOpen(DataLayer& db, const RecordsetRef& rs);
+
+// Runs `head` + "(?,?,...)" + `tail` over the ids, a few hundred bound ids per statement (then
+// tailParams), and calls `row` on every row: a look-up of many keys in a handful of queries.
+void eachRowOfIds(DataLayer& db, const std::string& head, const std::vector<std::int32_t>& ids,
+                  const std::string& tail, const Params& tailParams, const std::function<void(Recordset&)>& row);
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "Engine.h"
 #include "Lookups.h"
 #include "Recordset.h"
+#include "TextCollation.h"
 #include "Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -87,55 +88,145 @@ std::int16_t statusPaid(double total, double paid) {
     return 2;
 }
 
-double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view unit) {
-    const std::string u = rt::Trim(std::string(unit));
-    if (u.empty() || u == "0" || productID <= 0) return 1;
-    const rt::Variant base = db.DLookup("Unit", "orgProduct", "ProductID=?", {rt::Variant(productID)});
+namespace {
+
+// A unit as the stock look-ups read it: trimmed, "0" standing for none.
+std::string stockUnit(std::string_view unit) {
+    std::string u = rt::Trim(std::string(unit));
+    return u == "0" ? std::string() : u;
+}
+
+// Base units in one `unit` (not empty) of a product whose base unit is `base`.
+double conversionFactor(DataLayer& db, std::int32_t productID, const rt::Variant& base, const std::string& unit) {
     if (isBlank(base)) return 1;
     const std::string baseUnit = rt::CStr(base);
-    if (rt::iequals(baseUnit, u)) return 1;
+    if (rt::iequals(baseUnit, unit)) return 1;
     // The product's own row wins over a generic one (ProductID 0 or Null).
     RecordsetRef rs = db.GetRecordset(
         "SELECT Unit1, UnitQty1, UnitQty2 FROM orgProductUnitConversion WHERE (ProductID=? OR ProductID Is Null OR "
         "ProductID=0) AND ((Unit1=? AND Unit2=?) OR (Unit2=? AND Unit1=?)) ORDER BY ProductID DESC",
-        {rt::Variant(productID), rt::Variant(u), rt::Variant(baseUnit), rt::Variant(u), rt::Variant(baseUnit)});
+        {rt::Variant(productID), rt::Variant(unit), rt::Variant(baseUnit), rt::Variant(unit), rt::Variant(baseUnit)});
     if (rs->eof()) return 1;
     const double q1 = toNumber(rs->value(1));
     const double q2 = toNumber(rs->value(2));
-    const bool unitFirst = rt::iequals(rt::CStr(rs->value(0)), u);
+    const bool unitFirst = rt::iequals(rt::CStr(rs->value(0)), unit);
     const double num = unitFirst ? q2 : q1;
     const double den = unitFirst ? q1 : q2;
     if (den == 0 || num <= 0 || den < 0) return 1;
     return num / den;
 }
 
+// What the batched look-ups need of each product.
+struct StockProduct {
+    bool kit = false;
+    rt::Variant baseUnit;
+    rt::Variant kitQuantity;  // the kit's scarcest component, Null when nothing is found
+    struct Cell {
+        std::string key1, key2;
+        rt::Variant quantity;
+    };
+    std::vector<Cell> cells;  // the kardex sums of a plain product, per depot and matrix cell
+};
+
+std::map<std::int32_t, StockProduct> stockProducts(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys) {
+    std::map<std::int32_t, StockProduct> products;
+    for (const StockKey& k : keys)
+        if (k.productID > 0) products.try_emplace(k.productID);
+    std::vector<std::int32_t> ids;
+    for (const auto& [id, product] : products) ids.push_back(id);
+    eachRowOfIds(db, "SELECT ProductID, ProductTypeID, Unit FROM orgProduct WHERE ProductID IN ", ids, "", {},
+                 [&](Recordset& rs) {
+                  StockProduct& p = products[toId(rs.value(0))];
+                  p.kit = toNumber(rs.value(1)) == kKitProductType;
+                  p.baseUnit = rs.value(2);
+              });
+    std::vector<std::int32_t> kits, plain;
+    for (const auto& [id, product] : products) (product.kit ? kits : plain).push_back(id);
+    const Params depot = depotID > 0 ? Params{rt::Variant(depotID)} : Params{};
+    const std::string depotCriteria = depotID > 0 ? " AND DepotID=?" : "";
+    eachRowOfIds(db, "SELECT ProductID, Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID IN ",
+                 kits, depotCriteria + " GROUP BY ProductID", depot,
+              [&](Recordset& rs) { products[toId(rs.value(0))].kitQuantity = rs.value(1); });
+    // Ordered, so that a product's cells add up in the same order in every batch.
+    eachRowOfIds(db, "SELECT ProductID, MatrixKey1, MatrixKey2, QtyPresent FROM vwQTVProductQuantityList WHERE ProductID IN ",
+                 plain, depotCriteria + " ORDER BY ProductID, DepotID, MatrixKey1, MatrixKey2", depot,
+                 [&](Recordset& rs) {
+                  products[toId(rs.value(0))].cells.push_back(
+                      {rt::CStr(getValue(rs.value(1))), rt::CStr(getValue(rs.value(2))), rs.value(3)});
+              });
+    return products;
+}
+
+bool sameKey(const std::string& wanted, const std::string& key) { return wanted.empty() || compareText(wanted, key) == 0; }
+
+// The sum of the cells a key asks for (the kardex quantities are real numbers, and so is their sum);
+// Empty when no cell matches.
+rt::Variant quantityOf(const StockProduct& product, const StockKey& key) {
+    if (product.kit) return product.kitQuantity.isNull() ? rt::Variant() : getValue(product.kitQuantity);
+    bool found = false;
+    double sum = 0;
+    for (const auto& cell : product.cells) {
+        if (!sameKey(key.matrixKey1, cell.key1) || !sameKey(key.matrixKey2, cell.key2) || cell.quantity.isNull()) continue;
+        found = true;
+        sum += toNumber(cell.quantity);
+    }
+    return found ? rt::Variant(sum) : rt::Variant();
+}
+
+}  // namespace
+
+double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view unit) {
+    const std::string u = stockUnit(unit);
+    if (u.empty() || productID <= 0) return 1;
+    return conversionFactor(db, productID, db.DLookup("Unit", "orgProduct", "ProductID=?", {rt::Variant(productID)}), u);
+}
+
+std::vector<rt::Variant> productQuantitiesPresent(DataLayer& db, std::int32_t depotID,
+                                                  const std::vector<StockKey>& keys) {
+    const auto products = stockProducts(db, depotID, keys);
+    std::vector<rt::Variant> out;
+    out.reserve(keys.size());
+    for (const StockKey& k : keys) {
+        const auto it = products.find(k.productID);
+        out.push_back(it == products.end() ? rt::Variant() : quantityOf(it->second, k));
+    }
+    return out;
+}
+
 rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::int32_t depotID,
                                    std::string_view matrixKey1, std::string_view matrixKey2) {
-    const bool kit = toNumber(db.DLookup("ProductTypeID", "orgProduct", "ProductID=?", {rt::Variant(productID)})) == 3;
-    std::string sql = kit ? "SELECT Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID=?"
-                          : "SELECT Sum(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=?";
-    Params params{rt::Variant(productID)};
-    if (depotID > 0) {
-        sql += " AND DepotID=?";
-        params.emplace_back(depotID);
-    }
-    if (!kit && !matrixKey1.empty()) {
-        sql += " AND MatrixKey1=?";
-        params.emplace_back(std::string(matrixKey1));
-    }
-    if (!kit && !matrixKey2.empty()) {
-        sql += " AND MatrixKey2=?";
-        params.emplace_back(std::string(matrixKey2));
-    }
-    const rt::Variant quantity = db.ExecuteScalar(sql, params);
-    return quantity.isNull() ? rt::Variant() : getValue(quantity);
+    return productQuantitiesPresent(db, depotID, {{productID, {}, std::string(matrixKey1), std::string(matrixKey2)}})
+        .front();
 }
 
 double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit,
                     std::string_view matrixKey1, std::string_view matrixKey2) {
     if (productID <= 0) return 0;
-    return toNumber(productQuantityPresent(db, productID, depotID, matrixKey1, matrixKey2)) /
-           productUnitFactor(db, productID, unit);
+    return productStocks(db, depotID, {{productID, std::string(unit), std::string(matrixKey1), std::string(matrixKey2)}})
+        .front();
+}
+
+std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys) {
+    const auto products = stockProducts(db, depotID, keys);
+    std::map<std::pair<std::int32_t, std::string>, double> factors;  // each product and unit once
+    std::vector<double> out;
+    out.reserve(keys.size());
+    for (const StockKey& k : keys) {
+        const auto it = products.find(k.productID);
+        if (k.productID <= 0 || it == products.end()) {
+            out.push_back(0);
+            continue;
+        }
+        const std::string u = stockUnit(k.unit);
+        auto factor = factors.find({k.productID, rt::LCase(u)});
+        if (factor == factors.end())
+            factor = factors
+                         .emplace(std::make_pair(k.productID, rt::LCase(u)),
+                                  u.empty() ? 1.0 : conversionFactor(db, k.productID, it->second.baseUnit, u))
+                         .first;
+        out.push_back(toNumber(quantityOf(it->second, k)) / factor->second);
+    }
+    return out;
 }
 
 void affectStock(Engine& engine, std::int32_t documentID) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,22 @@ rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::i
 // found.
 double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit,
                     std::string_view matrixKey1 = {}, std::string_view matrixKey2 = {});
+
+// One product, unit and matrix cell of a batched stock look-up.
+struct StockKey {
+    std::int32_t productID = 0;
+    std::string unit;
+    std::string matrixKey1;
+    std::string matrixKey2;
+};
+
+// productQuantityPresent of many products in one depot, in the order of the keys: a few queries
+// whatever their number (productQuantityPresent is this with one key).
+std::vector<rt::Variant> productQuantitiesPresent(DataLayer& db, std::int32_t depotID,
+                                                  const std::vector<StockKey>& keys);
+
+// productStock of many products in one depot, in the order of the keys.
+std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys);
 
 // Deletes the document's kardex rows and writes them again from the stored document: nothing
 // for a deleted document; rows marked Cancelled for a cancelled one. A delivery or reception

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "DataLayer.h"
+#include "DocumentServices.h"
 #include "Session.h"
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
@@ -110,6 +111,8 @@ public:
     // matrix cell when keys are given (empty keys: every cell).
     double GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit,
                            std::string_view matrixKey1 = {}, std::string_view matrixKey2 = {});
+    // GetProductStock of many products in one depot, in the order of the keys, in a few queries.
+    std::vector<double> GetProductStocks(std::int32_t depotID, const std::vector<StockKey>& keys);
     // Unit prices in the document's currency and a customer's price-list discount (Prices.h). The
     // two-argument sale price is the customer's price in national currency for one unit.
     double GetSalePrice(std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,
