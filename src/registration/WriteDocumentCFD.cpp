@@ -25,7 +25,8 @@ constexpr const char* kCfdTable = "docDocumentCFD";
 constexpr std::int16_t kStampedStatus = 3;
 
 QRCodeSource& qrCodeSource() {
-    static QRCodeSource source;
+    // The verification QR of the printed representation.
+    static QRCodeSource source = [](model::clsDocument& d) { return d.GetQRCode(); };
     return source;
 }
 

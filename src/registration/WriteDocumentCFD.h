@@ -12,8 +12,8 @@ class clsDocument;
 
 namespace registration {
 
-// Base64 PNG of the record's verification QR code. The printed representation provides it;
-// until one is installed the image is empty.
+// Base64 PNG of the record's verification QR code: the record's GetQRCode unless another
+// source is installed (tests).
 using QRCodeSource = std::function<std::string(model::clsDocument&)>;
 void setQRCodeSource(QRCodeSource source);
 

@@ -382,7 +382,7 @@ TEST_F(GenerateDoc, CFDRowAndItsOriginalStringsByVersion) {
         EXPECT_EQ(cfdColumn(id, "CFDITimbreImage"), "data:image/png;base64,QRPNG");
         EXPECT_EQ(cfdColumn(id, "RFC"), "AAA010101AAA");
     }
-    registration::setQRCodeSource({});
+    registration::setQRCodeSource([](model::clsDocument& d) { return d.GetQRCode(); });
 }
 
 TEST_F(GenerateDoc, WithoutVersionOrStylesheetTheStringsStayNull) {
@@ -406,7 +406,7 @@ TEST_F(GenerateDoc, WithoutVersionOrStylesheetTheStringsStayNull) {
     ::unsetenv("DOCUMENTS_APP_DATA");
     ASSERT_GT(b, 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID=? AND CFDCadenaOriginal Is Null AND "
-                    "CFDICadenaOriginalCFDI Is Null AND CFDITimbreImage='data:image/png;base64,'",
+                    "CFDICadenaOriginalCFDI Is Null AND CFDITimbreImage Like 'data:image/png;base64,iVBOR%'",
                     {rt::Variant(b)}),
               1);
 }
