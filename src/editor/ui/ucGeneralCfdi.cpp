@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include "ExecuteFunction.h"
@@ -164,14 +165,12 @@ void ucGeneral::fillMetodoDePago(const std::string& code) {
     engine::Engine& eng = *engineInUse();
     ui::ItemDataCombo* combo = cfdiCombo("cboPaymentCondition");
     // The SAT method chosen here is no user's pick: the payment-condition legend stays as it is.
-    const bool wasFilling = cfdListsFilling_;
-    cfdListsFilling_ = true;
+    const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
     ui::FillComboFromTable(eng.db(), combo, kMetodoPagoView, "Value", "ID", "cboOrder");
     if (code.empty())
         combo->setListIndex(combo->ListCount() > 0 ? 0 : -1);
     else
         ui::SetCboListIndexBasedOnItemData(combo, claveID(kMetodoPagoView, code));
-    cfdListsFilling_ = wasFilling;
 }
 
 void ucGeneral::fillFormaDePago(const std::string& code) {
@@ -309,18 +308,19 @@ void ucGeneral::applyPartyFormsOfPayment() {
 void ucGeneral::showFormsOfPayment(bool lists) {
     auto* lstForms = static_cast<QListWidget*>(control(QStringLiteral("lstFormOfPayment")));
     auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
-    const bool wasFilling = cfdListsFilling_;
-    cfdListsFilling_ = true;
-    if (lists) {
-        fillCheckList(lstForms, cfd_.FormsOfPayment);
-        lstForms->setCurrentRow(cfd_.SelectedFormOfPayment);
-    } else {
-        for (int i = 0; i < lstForms->count() && i < static_cast<int>(cfd_.FormsOfPayment.size()); ++i)
-            lstForms->item(i)->setCheckState(cfd_.FormsOfPayment[static_cast<std::size_t>(i)].Ticked ? Qt::Checked
-                                                                                                     : Qt::Unchecked);
+    {
+        const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
+        if (lists) {
+            fillCheckList(lstForms, cfd_.FormsOfPayment);
+            lstForms->setCurrentRow(cfd_.SelectedFormOfPayment);
+        } else {
+            for (int i = 0; i < lstForms->count() && i < static_cast<int>(cfd_.FormsOfPayment.size()); ++i)
+                lstForms->item(i)->setCheckState(
+                    cfd_.FormsOfPayment[static_cast<std::size_t>(i)].Ticked ? Qt::Checked : Qt::Unchecked);
+        }
+        if (static_cast<int>(cfd_.BankAccounts.size()) != lstAccounts->count() || lists)
+            fillCheckList(lstAccounts, cfd_.BankAccounts);
     }
-    if (static_cast<int>(cfd_.BankAccounts.size()) != lstAccounts->count() || lists) fillCheckList(lstAccounts, cfd_.BankAccounts);
-    cfdListsFilling_ = wasFilling;
     setCaptionColour(static_cast<QLabel*>(control(QStringLiteral("lblFormOfPayment"))), cfd_.FormOfPaymentText,
                      cfd_.formOfPaymentTextTooLong());
     setCaptionColour(static_cast<QLabel*>(control(QStringLiteral("lblBankAccounts"))), cfd_.BankAccountsText,
@@ -334,10 +334,8 @@ void ucGeneral::LoadBankAccounts() {
         cfd_.LoadBankAccounts(engineInUse()->db(), Frm ? cfdiWindowNumber(Frm, "BusinessEntityID") : 0,
                               lstForms->currentRow());
         auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
-        const bool wasFilling = cfdListsFilling_;
-        cfdListsFilling_ = true;
+        const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
         fillCheckList(lstAccounts, cfd_.BankAccounts);
-        cfdListsFilling_ = wasFilling;
     });
 }
 
@@ -386,10 +384,8 @@ void ucGeneral::ResetMetodoDePago() {
     cfd_.ResetMetodoDePago();
     showFormsOfPayment(false);
     auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
-    const bool wasFilling = cfdListsFilling_;
-    cfdListsFilling_ = true;
+    const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
     lstAccounts->clear();
-    cfdListsFilling_ = wasFilling;
 }
 
 // ---- XML total warning --------------------------------------------------------------------------
