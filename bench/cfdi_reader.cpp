@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "CfdiReadLoops.h"
 #include "cfdi/LoadXML.h"
 #include "model/clsDocument.h"
-#include "model/clsDocumentItems.h"
-#include "platform/xml/XmlDocument.h"
 
 namespace {
 
@@ -62,31 +61,11 @@ const std::vector<std::string>& files() {
 
 void BM_LoadXMLFile(benchmark::State& state) {
     bench::ModelDatabase database;
-    const auto& paths = files();
-    std::int64_t lines = 0;
-    for (auto _ : state) {
-        for (const std::string& path : paths) {
-            model::clsDocument doc;
-            if (!cfdi::LoadXMLFile(doc, path)) state.SkipWithError("a file was not read");
-            lines += doc.DocumentItems()->Count();
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
-    state.counters["lines"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+    bench::loadEachFile(state, files(), false);
 }
 BENCHMARK(BM_LoadXMLFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_ParseOnly(benchmark::State& state) {
-    const auto& paths = files();
-    for (auto _ : state) {
-        for (const std::string& path : paths) {
-            xml::XmlDocument parser;
-            if (!parser.load(path)) state.SkipWithError("a file was not parsed");
-            benchmark::DoNotOptimize(parser.loaded());
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
-}
+void BM_ParseOnly(benchmark::State& state) { bench::parseEachFile(state, files()); }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
