@@ -224,42 +224,55 @@ bool LineValidation::stock(const ValidationWindow& window) {
     };
     std::vector<Group> groups;
     std::unordered_map<std::string, std::size_t> groupOf;
-    // Each product's type and negative-stock switch, read together for all the lines.
+    // Each product's type, negative-stock switch and base unit, read together for all the lines;
+    // the stock look-up reuses the type and unit.
     struct Product {
         std::int32_t type = 0;
         bool canSaleNegative = false;
     };
     std::unordered_map<std::int32_t, Product> products;
+    engine::StockProductFactsMap facts;
     {
         std::vector<std::int32_t> ids;
         for (const auto& line : view_.lines())
             if (line->ProductID > 0 && products.try_emplace(line->ProductID).second) ids.push_back(line->ProductID);
-        engine::eachRowOfIds(eng_.db(), "SELECT ProductID, ProductTypeID, CanSaleNegative FROM orgProduct WHERE ProductID IN ",
+        engine::eachRowOfIds(eng_.db(),
+                             "SELECT ProductID, ProductTypeID, CanSaleNegative, Unit FROM orgProduct WHERE ProductID IN ",
                              ids, "", {}, [&](engine::Recordset& rs) {
-                                 Product& p = products[rt::CLng(engine::getValue(rs.value(0)))];
+                                 const std::int32_t id = rt::CLng(engine::getValue(rs.value(0)));
+                                 Product& p = products[id];
                                  p.type = rt::CLng(engine::getValue(rs.value(1)));
                                  p.canSaleNegative = engine::toNumber(rs.value(2)) != 0;
+                                 facts[id] = {p.type, rs.value(3)};
                              });
     }
+    // Each group takes its texts, unit and depot from its last line.
+    std::vector<const model::clsDocumentItem*> lastLine;
+    std::string key;
     for (const auto& line : view_.lines()) {
         if (line->ProductID <= 0) continue;
         const std::int32_t type = products[line->ProductID].type;
         if (type == 4) continue;
-        const std::string key = "ID" + std::to_string(line->ProductID) + "-" + line->MatrixKey1 + line->MatrixKey2;
-        const auto [at, added] = groupOf.emplace(key, groups.size());
+        key.assign("ID").append(std::to_string(line->ProductID)).append("-").append(line->MatrixKey1).append(line->MatrixKey2);
+        const auto [at, added] = groupOf.try_emplace(key, groups.size());
         if (added) {
             groups.push_back(Group{});
             groups.back().key = key;
+            groups.back().ProductID = line->ProductID;
+            groups.back().ProductTypeID = type;
+            lastLine.push_back(nullptr);
         }
-        Group* g = &groups[at->second];
-        g->Quantity += line->Quantity - line->QuantityInit;
-        g->ProductID = line->ProductID;
-        g->Description = line->Description;
-        g->Unit = line->Unit;
-        g->DepotID = line->DepotID;
-        g->MatrixKey1 = line->MatrixKey1;
-        g->MatrixKey2 = line->MatrixKey2;
-        g->ProductTypeID = type;
+        groups[at->second].Quantity += line->Quantity - line->QuantityInit;
+        lastLine[at->second] = line.get();
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        Group& g = groups[i];
+        const model::clsDocumentItem& line = *lastLine[i];
+        g.Description = line.Description;
+        g.Unit = line.Unit;
+        g.DepotID = line.DepotID;
+        g.MatrixKey1 = line.MatrixKey1;
+        g.MatrixKey2 = line.MatrixKey2;
     }
     const bool transfer = window.DocumentTypeID == 17 || window.DocumentTypeID == 18;
     const bool block = engine::toNumber(engine::getValue(Variant(eng_.GetDefaultValue("BlockSaleProductNotAvailable")))) != 0;
@@ -287,7 +300,7 @@ bool LineValidation::stock(const ValidationWindow& window) {
             std::vector<engine::StockKey> keys;
             keys.reserve(at.size());
             for (std::size_t i : at) keys.push_back({groups[i].ProductID, groups[i].Unit, groups[i].MatrixKey1, groups[i].MatrixKey2});
-            const std::vector<double> found = eng_.GetProductStocks(depot, keys);
+            const std::vector<double> found = eng_.GetProductStocks(depot, keys, &facts);
             for (std::size_t n = 0; n < at.size(); ++n) stocks[at[n]] = found[n];
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <unordered_map>
 #include <string>
 #include <utility>
 
@@ -123,17 +124,27 @@ struct StockProduct {
     rt::Variant kitQuantity;  // the kit's scarcest component, Null when nothing is found
     struct Cell {
         std::string key1, key2;
-        rt::Variant quantity;
+        double quantity = 0;
     };
-    std::vector<Cell> cells;  // the kardex sums of a plain product, per depot and matrix cell
+    std::vector<Cell> cells;  // the kardex movements of a plain product in the depot (all depots for 0)
 };
 
-std::map<std::int32_t, StockProduct> stockProducts(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys) {
-    std::map<std::int32_t, StockProduct> products;
-    for (const StockKey& k : keys)
-        if (k.productID > 0) products.try_emplace(k.productID);
-    std::vector<std::int32_t> ids;
-    for (const auto& [id, product] : products) ids.push_back(id);
+std::unordered_map<std::int32_t, StockProduct> stockProducts(DataLayer& db, std::int32_t depotID,
+                                                             const std::vector<StockKey>& keys,
+                                                             const StockProductFactsMap* known) {
+    std::unordered_map<std::int32_t, StockProduct> products;
+    std::vector<std::int32_t> ids;  // the products whose type and unit are still to read
+    for (const StockKey& k : keys) {
+        if (k.productID <= 0 || !products.try_emplace(k.productID).second) continue;
+        const auto fact = known ? known->find(k.productID) : StockProductFactsMap::const_iterator{};
+        if (known && fact != known->end()) {
+            StockProduct& p = products[k.productID];
+            p.kit = fact->second.productTypeID == kKitProductType;
+            p.baseUnit = fact->second.unit;
+        } else {
+            ids.push_back(k.productID);
+        }
+    }
     eachRowOfIds(db, "SELECT ProductID, ProductTypeID, Unit FROM orgProduct WHERE ProductID IN ", ids, "", {},
                  [&](Recordset& rs) {
                   StockProduct& p = products[toId(rs.value(0))];
@@ -147,13 +158,16 @@ std::map<std::int32_t, StockProduct> stockProducts(DataLayer& db, std::int32_t d
     eachRowOfIds(db, "SELECT ProductID, Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID IN ",
                  kits, depotCriteria + " GROUP BY ProductID", depot,
               [&](Recordset& rs) { products[toId(rs.value(0))].kitQuantity = rs.value(1); });
-    // Ordered, so that a product's cells add up in the same order in every batch.
-    eachRowOfIds(db, "SELECT ProductID, MatrixKey1, MatrixKey2, QtyPresent FROM vwQTVProductQuantityList WHERE ProductID IN ",
-                 plain, depotCriteria + " ORDER BY ProductID, DepotID, MatrixKey1, MatrixKey2", depot,
-                 [&](Recordset& rs) {
-                  products[toId(rs.value(0))].cells.push_back(
-                      {rt::CStr(getValue(rs.value(1))), rt::CStr(getValue(rs.value(2))), rs.value(3)});
-              });
+    // The movements themselves rather than the quantity list, whose available column costs a
+    // look-up of the orders per cell: the cells add the same movements up, in the kardex index's
+    // order, the same in every batch.
+    eachRowOfIds(db, "SELECT ProductID, MatrixKey1, MatrixKey2, Quantity FROM vwQTVProductKardex WHERE ProductID IN ",
+                 plain, depotCriteria + " ORDER BY ProductID, DepotID", depot, [&](Recordset& rs) {
+                     const rt::Variant quantity = rs.value(3);
+                     if (quantity.isNull()) return;  // adds nothing, as in a sum
+                     products[toId(rs.value(0))].cells.push_back(
+                         {textOf(rs.value(1)), textOf(rs.value(2)), toNumber(quantity)});
+                 });
     return products;
 }
 
@@ -166,9 +180,9 @@ rt::Variant quantityOf(const StockProduct& product, const StockKey& key) {
     bool found = false;
     double sum = 0;
     for (const auto& cell : product.cells) {
-        if (!sameKey(key.matrixKey1, cell.key1) || !sameKey(key.matrixKey2, cell.key2) || cell.quantity.isNull()) continue;
+        if (!sameKey(key.matrixKey1, cell.key1) || !sameKey(key.matrixKey2, cell.key2)) continue;
         found = true;
-        sum += toNumber(cell.quantity);
+        sum += cell.quantity;
     }
     return found ? rt::Variant(sum) : rt::Variant();
 }
@@ -183,7 +197,7 @@ double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view
 
 std::vector<rt::Variant> productQuantitiesPresent(DataLayer& db, std::int32_t depotID,
                                                   const std::vector<StockKey>& keys) {
-    const auto products = stockProducts(db, depotID, keys);
+    const auto products = stockProducts(db, depotID, keys, nullptr);
     std::vector<rt::Variant> out;
     out.reserve(keys.size());
     for (const StockKey& k : keys) {
@@ -206,8 +220,9 @@ double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID,
         .front();
 }
 
-std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys) {
-    const auto products = stockProducts(db, depotID, keys);
+std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys,
+                                  const StockProductFactsMap* known) {
+    const auto products = stockProducts(db, depotID, keys, known);
     std::map<std::pair<std::int32_t, std::string>, double> factors;  // each product and unit once
     std::vector<double> out;
     out.reserve(keys.size());
@@ -218,11 +233,15 @@ std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std
             continue;
         }
         const std::string u = stockUnit(k.unit);
+        if (u.empty()) {  // the base unit
+            out.push_back(toNumber(quantityOf(it->second, k)));
+            continue;
+        }
         auto factor = factors.find({k.productID, rt::LCase(u)});
         if (factor == factors.end())
             factor = factors
                          .emplace(std::make_pair(k.productID, rt::LCase(u)),
-                                  u.empty() ? 1.0 : conversionFactor(db, k.productID, it->second.baseUnit, u))
+                                  conversionFactor(db, k.productID, it->second.baseUnit, u))
                          .first;
         out.push_back(toNumber(quantityOf(it->second, k)) / factor->second);
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -50,8 +51,17 @@ struct StockKey {
 std::vector<rt::Variant> productQuantitiesPresent(DataLayer& db, std::int32_t depotID,
                                                   const std::vector<StockKey>& keys);
 
+// What a caller may already have read of each product (ProductTypeID and the base Unit), so that
+// a batch does not read orgProduct again for them.
+struct StockProductFacts {
+    std::int32_t productTypeID = 0;
+    rt::Variant unit;
+};
+using StockProductFactsMap = std::unordered_map<std::int32_t, StockProductFacts>;
+
 // productStock of many products in one depot, in the order of the keys.
-std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys);
+std::vector<double> productStocks(DataLayer& db, std::int32_t depotID, const std::vector<StockKey>& keys,
+                                  const StockProductFactsMap* known = nullptr);
 
 // Deletes the document's kardex rows and writes them again from the stored document: nothing
 // for a deleted document; rows marked Cancelled for a cancelled one. A delivery or reception

@@ -175,8 +175,9 @@ double Engine::GetProductStock(std::int32_t productID, std::int32_t depotID, std
                                std::string_view matrixKey1, std::string_view matrixKey2) {
     return productStock(*db_, productID, depotID, unit, matrixKey1, matrixKey2);
 }
-std::vector<double> Engine::GetProductStocks(std::int32_t depotID, const std::vector<StockKey>& keys) {
-    return productStocks(*db_, depotID, keys);
+std::vector<double> Engine::GetProductStocks(std::int32_t depotID, const std::vector<StockKey>& keys,
+                                             const StockProductFactsMap* known) {
+    return productStocks(*db_, depotID, keys, known);
 }
 double Engine::GetSalePrice(std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,
                             double quantity, std::int32_t priceListID) {

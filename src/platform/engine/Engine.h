@@ -112,7 +112,8 @@ public:
     double GetProductStock(std::int32_t productID, std::int32_t depotID, std::string_view unit,
                            std::string_view matrixKey1 = {}, std::string_view matrixKey2 = {});
     // GetProductStock of many products in one depot, in the order of the keys, in a few queries.
-    std::vector<double> GetProductStocks(std::int32_t depotID, const std::vector<StockKey>& keys);
+    std::vector<double> GetProductStocks(std::int32_t depotID, const std::vector<StockKey>& keys,
+                                         const StockProductFactsMap* known = nullptr);
     // Unit prices in the document's currency and a customer's price-list discount (Prices.h). The
     // two-argument sale price is the customer's price in national currency for one unit.
     double GetSalePrice(std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,

@@ -35,7 +35,15 @@ TEST_F(DocumentDb, BatchedStockAgreesWithOneProductCalls) {
     exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, MatrixKey1, MatrixKey2) VALUES "
          "(1, 1, 1, 30, NULL, NULL), (2, 1, 1, -6, NULL, NULL), (3, 1, 2, 12, NULL, NULL), "
          "(1, 2, 1, 7, NULL, NULL), (1, 3, 1, 5, NULL, NULL), (2, 2, 2, 4, NULL, NULL), "
-         "(1, 5, 1, 4, 'Rojo', 'M'), (1, 5, 1, 3, 'rojo', 'G'), (1, 5, 1, 2.5, 'Azul', 'M'), (3, 5, 2, 10, 'Rojo', 'M')");
+         "(1, 5, 1, 4, 'Rojo', 'M'), (1, 5, 1, 3, 'rojo', 'G'), (1, 5, 1, 2.5, 'Azul', 'M'), (3, 5, 2, 10, 'Rojo', 'M'), "
+         "(3, 5, 2, NULL, 'Azul', 'G')");
+    // What a caller read of the products beforehand serves the batch instead of a second read.
+    engine::StockProductFactsMap facts;
+    for (std::int32_t id : {Screw, Kit, PartY, 5}) {
+        const engine::RecordsetRef rs =
+            db->GetRecordset("SELECT ProductTypeID, Unit FROM orgProduct WHERE ProductID=?", {rt::Variant(id)});
+        facts[id] = {rt::CLng(rs->value(0)), rs->value(1)};
+    }
     struct Case {
         std::int32_t depot;
         engine::StockKey key;
@@ -75,6 +83,7 @@ TEST_F(DocumentDb, BatchedStockAgreesWithOneProductCalls) {
             }
         const std::vector<double> batch = eng->GetProductStocks(depot, keys);
         ASSERT_EQ(batch.size(), keys.size());
+        EXPECT_EQ(eng->GetProductStocks(depot, keys, &facts), batch);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const engine::StockKey& k = keys[i];
             SCOPED_TRACE("depot " + std::to_string(depot) + ", product " + std::to_string(k.productID) + " " + k.unit +
@@ -88,6 +97,8 @@ TEST_F(DocumentDb, BatchedStockAgreesWithOneProductCalls) {
     EXPECT_TRUE(present[0].isEmpty());
     EXPECT_DOUBLE_EQ(rt::CDbl(present[1]), 12);
     EXPECT_TRUE(engine::productQuantityPresent(*db, PartY, DepotB).isEmpty());
+    // A cell whose only movement has no quantity is not there.
+    EXPECT_TRUE(engine::productQuantityPresent(*db, 5, DepotB, "Azul", "").isEmpty());
 }
 
 // A batch longer than one statement holds: every product gets its own figure.
