@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -71,6 +72,12 @@ public:
     void loadAvailableLots(std::int32_t productID);
     // Empties the lines and the stubs.
     void clear();
+
+    // The stubs' list, shared; and other lists taken as the current lines or the stubs (the
+    // quotation plug-in hands back lists of its own). A null list is taken as an empty one.
+    std::shared_ptr<model::clsDocumentItems> sharedDeleted() { DocumentItemsDelete(); return deleted_; }
+    void setItems(std::shared_ptr<model::clsDocumentItems> items) { items_ = std::move(items); }
+    void setDeleted(std::shared_ptr<model::clsDocumentItems> deleted) { deleted_ = std::move(deleted); }
 
 private:
     std::vector<std::string> store(model::clsDocumentItem& line, const Columns& columns,

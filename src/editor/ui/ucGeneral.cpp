@@ -761,6 +761,17 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).OpenTaxDetail(static_cast<std::int16_t>(rt::CLng(args.at(0))));
                        return rt::Variant();
                    }},
+        // The quotation plug-in and the quarantine transfer (ucGeneralGeneration.cpp).
+        rt::Member{"CreateDocQuotation", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).CreateDocQuotation(args.empty() ? std::string() : rt::CStr(args.at(0)));
+                       return rt::Variant();
+                   }},
+        rt::Member{"CreateTransferToCuarentineBasedOnDamaged", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).CreateTransferToCuarentineBasedOnDamaged();
+                       return rt::Variant();
+                   }},
     };
     return table;
 }

@@ -424,6 +424,16 @@ public:
     void SaveCommitted() override;
     void SaveRolledBack() override;
 
+    // Documents the save makes and the quotation plug-in (ucGeneralGeneration.cpp). The steps
+    // run inside the save's transaction and raise on failure; what they have to tell shows once
+    // the save has committed. The load date is asked before the transaction opens.
+    void CreateDocQuotation(const std::string& FunctionName);
+    void CreateTransferToCuarentineBasedOnDamaged();
+    void CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID);
+    void RunCreateQuotationProducts();
+    void CreateLoadFromGoodItems(std::int32_t SourceDocumentID);
+    void SaveStarting() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -598,6 +608,12 @@ private:
     void connectTaxLabels();
     // The matrix dialog over the editor's lines; true when confirmed.
     bool CaptureMatrix(const MatrixLineTemplate& line);
+    // The documents the save makes (ucGeneralGeneration.cpp): the load date chosen before the
+    // save (none: not asked or cancelled) and the messages shown once the save has committed.
+    std::optional<rt::Variant> loadDate_;
+    std::vector<std::string> generationMessages_;
+    void showGenerationMessages();
+    void dropGenerationState();
 };
 
 }  // namespace editor

@@ -238,6 +238,7 @@ void QtFormServices::Save(const rt::Variant& window) {
     // One unit: the first failing panel rolls every panel's writes back, the window's ID and
     // the panels' memory included, and the failure reaches the caller after the rollback.
     const rt::Variant idBefore = readMember(window, "ID");
+    for (PanelBase* p : loaded) p->SaveStarting();
     try {
         engine::Transaction tx(engine().db());
         for (PanelBase* p : loaded) p->SaveData();

@@ -58,6 +58,9 @@ public:
     // now), or rolled back (a panel puts back what its SaveData changed in memory).
     virtual void SaveCommitted() {}
     virtual void SaveRolledBack() {}
+    // Before the window's save opens its transaction: a panel asks here what its save needs of
+    // the user (nothing inside the save may open a dialog).
+    virtual void SaveStarting() {}
     virtual bool ValidData() { return true; }
     virtual void ClearData();         // clear the controls, take a new snapshot
     virtual bool DataHasChanged();    // loaded and cadena() differs; raises Frm.DataHasChanged

@@ -1,0 +1,162 @@
+// The documents the editor's save makes from the saved document (src/generation: the quarantine
+// transfer, the production document, the load document), the quotation plug-in's hand-over and
+// save step, and the load date asked before the save. The steps run inside the window's save
+// transaction: a failure raises and rolls the whole save back; what they have to tell the user
+// is kept and shown once the save has committed.
+#include <QApplication>
+#include <QWidget>
+#include <unordered_set>
+
+#include "ModuleParameterAccess.h"
+#include "ModuleState.h"
+#include "WindowMembers.h"
+#include "WindowServices.h"
+#include "frmGetLoadDate.h"
+#include "generation/CreateDocQuotation.h"
+#include "generation/CreateLoadFromGoodItems.h"
+#include "generation/CreateProductionFromQuotation.h"
+#include "generation/CreateTransferToCuarentineBasedOnDamaged.h"
+#include "generation/RunCreateQuotationProducts.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+constexpr const char* kGenerationTitle = "Documento";
+
+std::int32_t windowID(const rt::ObjectRef& frm) { return engine::toId(editor::windowMember(frm, "ID")); }
+
+bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(status), "BUENO"); }
+
+}  // namespace
+
+// ---- Quotation plug-in ----------------------------------------------------------------------------
+
+void ucGeneral::CreateDocQuotation(const std::string& FunctionName) {
+    if (!BusinessEntitySelected()) {
+        ui::showInfo("Tiene que seleccionar un cliente", kGenerationTitle);
+        if (QWidget* party = control(QStringLiteral("cboBusinessEntity"))) party->setFocus();
+        return;
+    }
+    const auto function = generation::quotationFunction(FunctionName);
+    if (!function) return;  // the command refused such a value already
+    const rt::ObjectRef plugin = document::CreateQuotationPlugin(function->Library);
+    generation::QuotationEditor lists;
+    lists.engineObject = document::engineObject();
+    lists.window = rt::Variant(Frm);
+    lists.BusinessEntityID = engine::toId(editor::windowMember(Frm, "BusinessEntityID"));
+    auto* depot = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboDepot")));
+    lists.DepotID = depot && depot->ListIndex() >= 0 ? engine::toId(engine::getValue(rt::Variant(comboItemData("cboDepot")))) : 0;
+    lists.ModuleID = engine::toId(editor::windowMember(Frm, "ModuleID"));
+    lists.items = binding_.sharedItems();
+    lists.removed = binding_.sharedDeleted();
+    lists.setItems = [this](std::shared_ptr<model::clsDocumentItems> l) { binding_.setItems(std::move(l)); };
+    lists.setRemoved = [this](std::shared_ptr<model::clsDocumentItems> l) { binding_.setDeleted(std::move(l)); };
+    generation::CreateDocQuotation(plugin, function->Function, lists);
+    grid().setItemCount(binding_.count());
+    ui::RefreshGrid(&grid());
+    UpdateTotal(true);
+}
+
+void ucGeneral::RunCreateQuotationProducts() {
+    const auto function =
+        generation::quotationFunction(document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(Frm)));
+    if (!function) return;
+    if (!document::QuotationPluginInstalled(function->Library)) {
+        generationMessages_.push_back("El cotizador \"" + function->Library +
+                                      "\" no está instalado, revise los parámetros del módulo. El documento se guardó "
+                                      "sin ejecutar el cotizador.");
+        return;
+    }
+    generation::RunCreateQuotationProducts(document::CreateQuotationPlugin(function->Library), document::engineObject(),
+                                           engine::toId(editor::windowMember(Frm, "ModuleID")), windowID(Frm));
+}
+
+// ---- Documents made by the save -------------------------------------------------------------------
+
+void ucGeneral::CreateTransferToCuarentineBasedOnDamaged() {
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateTransferToCuarentineBasedOnDamaged");
+    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowID(Frm));
+}
+
+void ucGeneral::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateProductionFromQuotation");
+    const std::string message =
+        generation::CreateProductionFromQuotation(*eng, DocumentID, DestinationDocumentID, document::folioService());
+    if (!message.empty()) generationMessages_.push_back(message);
+}
+
+void ucGeneral::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) {
+    if (!loadDate_) return;  // not asked before the save, or cancelled
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateLoadFromGoodItems");
+    const std::string message = generation::CreateLoadFromGoodItems(*eng, SourceDocumentID, *loadDate_);
+    if (!message.empty()) generationMessages_.push_back(message);
+}
+
+// The load date is asked when the load step will run: the installation makes load documents, no
+// document names this one as its source (nor will the quarantine transfer this save makes), and
+// the editor holds good lines.
+void ucGeneral::SaveStarting() {
+    dropGenerationState();
+    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    if (!eng || !Frm || eng->GetDefaultValue("TransportAutomaticLoadBasedonUnload") != "1") return;
+    const std::int32_t id = windowID(Frm);
+    const rt::Variant allowEdit = editor::windowMember(Frm, "AllowEdit");
+    if (id > 0 && !allowEdit.isEmpty() && !rt::CBool(allowEdit)) return;  // the save writes nothing
+    if (!generation::NamedAsSourceByNone(eng->db(), id)) return;
+    bool good = false, damaged = false;
+    std::unordered_set<std::int32_t> kept;
+    for (const auto& line : binding_.DocumentItems()) {
+        good = good || isGood(line->Value(rt::Variant("ProductStatus")));
+        damaged = damaged || line->Damaged > 0;
+        if (line->DocumentItemID > 0) kept.insert(line->DocumentItemID);
+    }
+    const bool quarantine = engine::toId(rt::Variant(document::GetModuleParameterValue(
+                                "CreateTransferToCuarentineBasedOnDamaged", rt::Variant(Frm)))) == 1;
+    if (quarantine && damaged) return;  // the transfer will name this document as its source
+    if (!good && id > 0) {
+        // Stored lines may carry the status while the editor's lines do not know the column.
+        engine::DataLayer& db = eng->db();
+        const engine::RecordsetRef rs =
+            db.GetRecordset("SELECT DocumentItemID FROM docDocumentItem WHERE DocumentID=? AND ProductStatus='BUENO' AND "
+                            "DeletedOn Is Null",
+                            {rt::Variant(id)});
+        engine::requireOpen(db, rs);
+        for (; !good && !rs->eof(); rs->MoveNext()) good = kept.count(engine::toId(rs->value(0))) > 0;
+        db.Dispose(rs);
+    }
+    if (!good) return;
+    frmGetLoadDate dialog;
+    dialog.init();
+    dialog.exec();
+    if (!dialog.Cancelled) loadDate_ = dialog.value();
+}
+
+void ucGeneral::showGenerationMessages() {
+    const std::vector<std::string> messages = std::move(generationMessages_);
+    dropGenerationState();
+    for (const std::string& message : messages) ui::showInfo(message, kGenerationTitle);
+}
+
+void ucGeneral::dropGenerationState() {
+    loadDate_.reset();
+    generationMessages_.clear();
+}
+
+}  // namespace editor
