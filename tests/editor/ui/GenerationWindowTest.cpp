@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 #include <sstream>
 
 #include "EditorWindowTest.h"
 #include "ExecuteFunction.h"
+#include "editor/ui/frmGetLoadDate.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/ui/EngineForms.h"
@@ -370,6 +374,17 @@ TEST_F(ProductionWindow, LabelRowsOfEveryWholeUnitWithRunningPositions) {
               "302:33160:33150");
 }
 
+TEST_F(ProductionWindow, AProductionModuleThatRequiresAFolioGivesOne) {
+    parameter(294, "FolioMandatory", "1");
+    exec("UPDATE docDocument SET DestinationDocumentID = 0 WHERE DocumentID = 4");
+    open(4);
+    ASSERT_FALSE(save());
+    EXPECT_EQ(query("SELECT IFNULL(FolioPrefix, 'Null') || '|' || IFNULL(Folio, 'Null') FROM docDocument WHERE "
+                    "DocumentID = ?",
+                    destination()),
+              "Null|1");
+}
+
 // ---- Quotation plug-in ------------------------------------------------------------------------------
 
 class QuotationWindow : public GenerationWindow {
@@ -550,6 +565,38 @@ TEST_F(LoadWindow, WithoutALoadModuleTheUserIsToldAndNothingIsWritten) {
     const std::string printed = saveAs({step(K::Press, "frmGetLoadDate.cmdOK")});
     EXPECT_EQ(loads(), "0");
     EXPECT_NE(printed.find("módulo de cargas"), std::string::npos) << printed;
+}
+
+TEST_F(LoadWindow, TheLoadDateIsAskedBeforeTheSavesTransactionOpens) {
+    exec("UPDATE docDocumentItem SET ProductStatus = 'BUENO' WHERE DocumentItemID = 21");
+    open(7);
+    std::optional<bool> inTransaction;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<editor::frmGetLoadDate*>(w); d && d->isVisible()) {
+                inTransaction = db->inTransaction();
+                d->dtpLoadDate->setDate(QDate(2025, 3, 5));
+                d->cmdOK->click();
+            }
+    });
+    ASSERT_FALSE(save());
+    ASSERT_TRUE(inTransaction.has_value()) << "the dialog was not shown";
+    EXPECT_FALSE(*inTransaction);
+    EXPECT_EQ(loads(), "1");
+}
+
+TEST(GetLoadDateDialog, TodayOnLoadAndCancelledUntilOK) {
+    editor::frmGetLoadDate d;
+    d.init();
+    EXPECT_EQ(d.windowTitle().toStdString(), "Fecha de carga");
+    EXPECT_EQ(d.cmdOK->text().toStdString(), "&Aceptar");
+    EXPECT_EQ(d.cmdCancel->text().toStdString(), "&Cancelar");
+    EXPECT_EQ(d.dtpLoadDate->date(), QDate::currentDate());
+    EXPECT_TRUE(d.Cancelled);
+    d.cmdCancel->click();
+    EXPECT_TRUE(d.Cancelled);
+    d.cmdOK->click();
+    EXPECT_FALSE(d.Cancelled);
 }
 
 }  // namespace generationwindowtest
