@@ -25,6 +25,7 @@
 #include "editor/ItemExtraColumns.h"
 #include "editor/ParameterApplication.h"
 #include "editor/TotalsLayout.h"
+#include "logistics/clsLots.h"
 #include "frmMainWindow.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
@@ -771,6 +772,27 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).CreateTransferToCuarentineBasedOnDamaged();
                        return rt::Variant();
+                   }},
+        // Lots and serial numbers of lines (ucGeneralLotsSerials.cpp).
+        rt::Member{"OpenLot", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenLot();
+                       return rt::Variant();
+                   }},
+        rt::Member{"OpenSerialNumber", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).OpenSerialNumber();
+                       return rt::Variant();
+                   }},
+        rt::Member{"LoadLots", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).LoadLots();
+                       return rt::Variant();
+                   }},
+        rt::Member{"Lots", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) {
+                       const auto& lots = ui::panelOf<ucGeneral>(self).items().Lots;
+                       return lots ? rt::Variant(rt::ObjectRef(lots)) : rt::Variant::nothing();
                    }},
     };
     return table;

@@ -53,6 +53,7 @@ class TotalsCalculator;
 }  // namespace model
 namespace logistics {
 class clsDepotRacks;
+struct TrackedDocument;
 }  // namespace logistics
 namespace finance {
 class clsDocumentPaymentAgendas;
@@ -433,6 +434,17 @@ public:
     void RunCreateQuotationProducts();
     void CreateLoadFromGoodItems(std::int32_t SourceDocumentID);
     void SaveStarting() override;
+    // ---- Lots and serial numbers of lines, count differences, balance (ucGeneralLotsSerials.cpp)
+    // The lot and serial dialogs of the current line, then the offer to set its quantity to what
+    // they captured; the load's lot collection (Lots, items().Lots); the save steps (inside the
+    // window's save; they raise on failure) and the balance check of type 43.
+    void OpenLot();
+    void OpenSerialNumber();
+    void LoadLots();
+    void SaveLots();
+    void SaveSerialNumbers();
+    void CalculateInventoryDifferences();
+    bool ValidateBalancePerProduct();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -614,6 +626,17 @@ private:
     std::vector<std::string> generationMessages_;
     void showGenerationMessages();
     void dropGenerationState();
+
+    // Lots and serial numbers (ucGeneralLotsSerials.cpp): the document as their tools read it, the
+    // lists as they were before a save (put back when it rolls back) and the automatic lots'
+    // shortfall of the save, told once it committed.
+    logistics::TrackedDocument trackedDocument() const;
+    void keepTrackingForRollback();
+    void restoreTrackingAfterRollback();
+    void tellLotShortfall();
+    struct TrackingRestore;
+    std::shared_ptr<TrackingRestore> trackingRestore_;
+    std::string lotShortfall_;
 };
 
 }  // namespace editor

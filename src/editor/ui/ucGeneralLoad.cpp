@@ -238,7 +238,8 @@ void ucGeneral::LoadData() {
 
     // ---- LoadData 4: new-row values and the module's extra line columns.
     log("LoadData 4");
-    // LoadTransportAndAppointmentData (header) and LoadLots (line tools) run here.
+    // LoadTransportAndAppointmentData (header) runs here.
+    step([&] { LoadLots(); });
     step([&] { SetDefaultValues(*eng); });
     if (!DataLoaded) step([&] { LoadItemExtraFields(); });
 

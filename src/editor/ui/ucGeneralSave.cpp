@@ -58,6 +58,10 @@ public:
         };
         steps_.RunCreateQuotationProducts = [p] { p->RunCreateQuotationProducts(); };
         steps_.CreateLoadFromGoodItems = [p](std::int32_t id) { p->CreateLoadFromGoodItems(id); };
+        // Count differences, serial numbers and lots of the lines (ucGeneralLotsSerials.cpp).
+        steps_.CalculateInventoryDifferences = [p] { p->CalculateInventoryDifferences(); };
+        steps_.SaveSerialNumbers = [p] { p->SaveSerialNumbers(); };
+        steps_.SaveLots = [p] { p->SaveLots(); };
     }
 
     rt::Variant windowMember(const std::string& name) override { return editor::windowMember(p_.Frm, name.c_str()); }
@@ -163,6 +167,7 @@ void ucGeneral::SaveData() {
     if (AddendaValores)
         for (const auto& value : *AddendaValores) restore->addendaIDs.push_back(value->ID);
     saveRestore_ = restore;
+    keepTrackingForRollback();
     PanelSaveView view(*this);
     if (!DocumentSave(view, *eng).SaveData()) saveRestore_.reset();  // nothing written
 }
@@ -172,12 +177,14 @@ void ucGeneral::SaveCommitted() {
     if (!saveRestore_) return;
     saveRestore_.reset();
     setSnapshot(cadena());
+    tellLotShortfall();
 }
 
 void ucGeneral::SaveRolledBack() {
     dropGenerationState();
     if (!saveRestore_) return;
     const std::shared_ptr<SaveRestore> r = std::move(saveRestore_);
+    restoreTrackingAfterRollback();
     binding_.DocumentItems().restoreState(r->lines);
     setWidgetText("txtFolio", r->folio);
     DeliverToAddressID = r->deliverTo;

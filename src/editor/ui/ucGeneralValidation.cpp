@@ -151,8 +151,8 @@ public:
             if (item->Key == lineKey) return item->DiscountedUnitPrice;
         return 0;
     }
-    // The balance per product of type 43 comes with the line tools; until then it passes.
-    bool validateBalancePerProduct() override { return true; }
+    // The balance of type 43 (ucGeneralLotsSerials.cpp).
+    bool validateBalancePerProduct() override { return p_.ValidateBalancePerProduct(); }
     rt::Variant folioService() override { return rt::Variant(document::folioService()); }
 
 private:
