@@ -47,16 +47,16 @@ std::vector<Candidate> candidatesOf(std::int32_t productID, std::int32_t depotID
 
 }  // namespace
 
-double AssignLotsAutomatically(const TrackedDocument& doc, clsLots& Lots, std::int32_t DocumentItemID,
+std::optional<double> AssignLotsAutomatically(const TrackedDocument& doc, clsLots& Lots, std::int32_t DocumentItemID,
                                std::int32_t ProductID, std::int32_t DepotID) {
     std::vector<Candidate> candidates = candidatesOf(ProductID, DepotID, DocumentItemID);
     model::RecordsetGuard line = model::openQuery(
         "SELECT DocumentID, DocumentItemID, Quantity FROM docDocumentItem WHERE DocumentItemID=?",
         {rt::Variant(DocumentItemID)});
-    if (line->eof()) return 0;
+    if (line->eof()) return std::nullopt;
     const double quantity = rt::CDbl(model::engineGetValue(line->value("Quantity")));
     const std::int32_t documentID = rt::CLng(model::engineGetValue(line->value("DocumentID")));
-    if (candidates.empty()) return std::fabs(quantity);
+    if (candidates.empty()) return std::nullopt;
 
     model::dataLayer().ExecuteNonQuery(
         "DELETE FROM docDocumentLot WHERE DocumentItemID=? AND ProductID=? AND DocumentID in(SELECT DocumentID FROM "

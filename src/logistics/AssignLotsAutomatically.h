@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "TrackedDocument.h"
 
@@ -15,9 +16,10 @@ namespace logistics {
 class clsLots;
 
 // Writes the rows (each leaving DepotID, the document's depot) and puts them into Lots in place
-// of the line's earlier lots. Returns what stayed without lot (0 when the line is covered; the
-// whole quantity when no candidate exists, the earlier rows then kept). A failure raises.
-double AssignLotsAutomatically(const TrackedDocument& doc, clsLots& Lots, std::int32_t DocumentItemID,
+// of the line's earlier lots. Returns what stayed without lot (0 when the line is covered), or
+// nothing when no row was written (no candidate, or no such line): the earlier rows then stay.
+// A failure raises.
+std::optional<double> AssignLotsAutomatically(const TrackedDocument& doc, clsLots& Lots, std::int32_t DocumentItemID,
                                std::int32_t ProductID, std::int32_t DepotID);
 
 }  // namespace logistics

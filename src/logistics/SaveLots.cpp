@@ -1,5 +1,6 @@
 #include "SaveLots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include "AssignLotsAutomatically.h"
 #include "LoadLots.h"
+#include "LineOfRow.h"
 #include "clsLots.h"
 #include "model/EngineAccess.h"
 #include "model/RecordListSave.h"
@@ -138,7 +140,7 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
         }
         lot->DocumentID = doc.ID;
         lot->DepotID = depot;
-        const auto line = lines.item(model::idKey(lot->DocumentItemID));
+        const auto line = lineOfRow(lines, lot->DocumentItemID);
         if (!line) continue;
         lot->DocumentItemID = line->DocumentItemID;
         const std::optional<double> lineExpiry = lotExpiry(line->ExpirationDate);
@@ -212,10 +214,13 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
             const rt::Variant mustCarry =
                 eng.DLookup("ProductID", "vwQTVProductShouldHaveLot", "ProductID=?", {rt::Variant(line->ProductID)});
             if (rt::CDbl(model::engineGetValue(mustCarry)) <= 0) continue;
-            const double left = AssignLotsAutomatically(doc, lots, line->DocumentItemID, line->ProductID, depot);
+            const std::optional<double> assigned =
+                AssignLotsAutomatically(doc, lots, line->DocumentItemID, line->ProductID, depot);
             for (const auto& lot : lots)
                 if (lot->DocumentItemID == line->DocumentItemID) appendLotText(line->NumLotes, *lot, withExpiry);
-            if (left > 0) {
+            // Without a candidate the line keeps what it had: the rest of it stays without lot.
+            const double left = assigned ? *assigned : std::max(0.0, wanted - captured);
+            if (left > 1e-6) {
                 if (!shortfalls.empty()) shortfalls += "\r\n";
                 shortfalls += "No hay lotes disponibles suficientes de '" + line->Description + "': " +
                               rt::CStr(rt::Variant(left)) + " de " + rt::CStr(rt::Variant(wanted)) + " quedaron sin lote.";

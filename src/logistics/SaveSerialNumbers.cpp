@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "LineOfRow.h"
 #include "clsSerialNumbers.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocumentItem.h"
@@ -46,7 +47,7 @@ void SaveSerialNumbers(const TrackedDocument& doc, const std::shared_ptr<clsSeri
         // A transfer's incoming mirror stays in the destination depot.
         entry->DepotID = transfer && entry->Quantity > 0 ? destination : depot;
         if (entry->Quantity == 0) entry->Quantity = sign;
-        const auto line = lines.item(model::idKey(entry->DocumentItemID));
+        const auto line = lineOfRow(lines, entry->DocumentItemID);
         if (!line) continue;
         entry->DocumentItemID = line->DocumentItemID;
         // The text lists the line's live serials once: not those removed in the dialog, nor the
