@@ -9,6 +9,7 @@
 #include "EditorWindowTest.h"
 #include "editor/ui/SiblingWindows.h"
 #include "editor/ui/WindowMembers.h"
+#include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Values.h"
 #include "platform/modules/SiblingModule.h"
