@@ -76,7 +76,7 @@ struct LotSale {
             run(h, "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) "
                    "VALUES (1, 31, 3, 2, '2025-01-01 00:00:00')");
             Statement lot(h, "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, ProductID, Lot, ExpirationDate, "
-                             "DepotID, Quantity) VALUES (1, 1, ?, ?, ?, ?, 5)");
+                             "DepotID, Quantity) VALUES (1, 0, ?, ?, ?, ?, 5)");
             for (int i = 0; i < kProducts * kLotsPerProduct; ++i) {
                 const std::string name = "L" + std::to_string(i);
                 const std::string expiry = "2026-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(1 + i % 12) + "-" +
@@ -125,7 +125,7 @@ void BM_SaveLotsAutomatic(benchmark::State& state) {
         engine::Transaction tx(*sale.d.db);
         const std::string shortfall = logistics::SaveLots(sale.doc, lots, sale.lines);
         tx.commit();
-        if (!shortfall.empty() || lots->Count() < kLines) state.SkipWithError("lines left without lots");
+        if (!shortfall.empty() || lots->Count() < kLines) state.SkipWithError(("lines left without lots: " + shortfall.substr(0, 200)).c_str());
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
