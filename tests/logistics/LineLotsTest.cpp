@@ -1,12 +1,16 @@
 // Lots of document lines: the editor's collection loaded by document kind, and the lot save step:
 // lot texts, a transfer's mirrors, a count's stock taken back, automatic lots first expiry first.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "LineTrackingFixture.h"
 #include "logistics/LoadLots.h"
+#include "logistics/OpenLot.h"
 #include "logistics/SaveLots.h"
+#include "logistics/clsSerialNumber.h"
+#include "logistics/clsSerialNumbers.h"
 
 namespace {
 
@@ -238,6 +242,54 @@ TEST_F(LineTracking, AutomaticLotsCoverCustomerLinesFirstExpiryFirst) {
                                                {rt::Variant(doc.ID)})))
             << c.name;
         exec("DELETE FROM docDocumentLot");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineTracking, TheLotsAndSerialsOnOfferFollowTheDepotAndTheLinesDirection) {
+    const std::int32_t reception = stored(kReceptions, "2025-06-01 00:00:00");
+    stock(reception, "L", 6, kA);
+    stock(reception, "M", 4, kB);
+    serial(reception, kProduct, "S1", kA, 1);
+    serial(reception, kProduct, "S2", kB, 1);
+    clsLots held;  // the editor's lots: 2 of L already taken by a line of the open document
+    std::string key = "IDNew";
+    auto taken = held.Add(key);
+    taken->ProductID = kProduct;
+    taken->Lot = "L";
+    taken->Quantity = -2;
+    struct Case {
+        const char* name;
+        std::int16_t recipient;
+        std::optional<std::int32_t> depot, depotFrom;
+        double quantity;
+        const char* lots;
+        const char* serials;
+    };
+    const Case cases[] = {
+        {"no depot chosen: every depot", 1, std::nullopt, std::nullopt, 3, "L:4 M:4", "S1 S2"},
+        {"the document's depot", 1, kA, std::nullopt, 3, "L:4", "S1"},
+        {"a line going back: every lot ever booked", 1, kA, std::nullopt, -3, "L:6 M:4", "S1"},
+        {"one depot: the source depot", 3, std::nullopt, kB, 3, "M:4", "S2"},
+        {"cboDepot wins for serials", 3, kA, kB, 3, "M:4", "S1"},
+    };
+    for (const Case& c : cases) {
+        logistics::TrackedDocument doc;
+        doc.ID = stored(kSales);
+        doc.DocRecipient = c.recipient;
+        doc.Depot = c.depot;
+        doc.DepotFrom = c.depotFrom;
+        clsLots offered;
+        logistics::loadLotsOnOffer(offered, &held, doc, kProduct, c.quantity);
+        EXPECT_EQ(sorted(offered, [](const logistics::clsLot& r) { return r.Lot + ":" + number(r.Quantity); }), c.lots)
+            << c.name;
+        logistics::clsSerialNumbers serials;
+        logistics::loadSerialsOnOffer(serials, doc, kProduct);
+        EXPECT_EQ(sorted(serials, [](const logistics::clsSerialNumber& r) { return r.SerialNumber; }), c.serials)
+            << c.name;
     }
 }
 
