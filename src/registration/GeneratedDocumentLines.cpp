@@ -55,11 +55,7 @@ std::int32_t createProduct(engine::Engine& eng, const model::clsDocument& doc, c
     product.emplace_back("CurrencyID", rt::Variant(doc.CurrencyID));
     product.emplace_back("AvailableForSale", storedBool(true));
     if (!line.Unit.empty()) {
-        const std::int32_t unit = engine::toId(eng.Dlookupvalue(
-            "ComboID", "engRefCombo", "cbogroupName='ProductUnits' AND ItemValue=?", {rt::Variant(line.Unit)}));
-        if (unit == 0)
-            insertSatRow(db, "engRefCombo",
-                         {{"CboGroupName", rt::Variant("ProductUnits")}, {"ItemValue", rt::Variant(line.Unit)}});
+        addProductUnit(eng, line.Unit);
         product.emplace_back("Unit", rt::Variant(line.Unit));
     }
     if (doc.DocRecipientID == 1) product.emplace_back("PriceList", rt::Variant(line.UnitPrice));
@@ -107,6 +103,13 @@ std::int32_t taxTypeNamed(engine::Engine& eng, const char* criteria) {
 }
 
 }  // namespace
+
+void addProductUnit(engine::Engine& eng, const std::string& unit) {
+    const std::int32_t known = engine::toId(
+        eng.Dlookupvalue("ComboID", "engRefCombo", "cbogroupName='ProductUnits' AND ItemValue=?", {rt::Variant(unit)}));
+    if (known == 0)
+        insertSatRow(eng.db(), "engRefCombo", {{"CboGroupName", rt::Variant("ProductUnits")}, {"ItemValue", rt::Variant(unit)}});
+}
 
 ExpenseAssociation askExpenseAssociation(model::clsDocument& doc) {
     ExpenseAssociation out;

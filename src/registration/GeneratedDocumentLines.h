@@ -4,7 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+namespace engine {
+class Engine;
+}
 namespace model {
 class clsDocument;
 }
@@ -18,6 +22,9 @@ struct ExpenseAssociation {
     std::int32_t chosen = 0; // the accepted expense type; 0 when none was accepted
 };
 ExpenseAssociation askExpenseAssociation(model::clsDocument& doc);
+
+// Adds the unit to the "ProductUnits" catalogue when it is not there yet.
+void addProductUnit(engine::Engine& eng, const std::string& unit);
 
 struct LineOptions {
     bool UseXMLProductKey = false;

@@ -53,6 +53,20 @@ std::string clsMain::FindProducts() {
     return answer;
 }
 
+std::int32_t clsMain::FindProduct() {
+    const ProductPicker& picker = installedPicker();
+    const std::string answer = picker ? picker(BaltrumLib) : std::string();
+    const std::string first = answer.substr(0, answer.find(','));
+    std::int32_t id = 0;
+    try {
+        id = first.empty() ? 0 : rt::CLng(rt::Variant(first));
+    } catch (const rt::Error&) {  // an answer that is no id chooses nothing
+        id = 0;
+    }
+    recordProductCall("FindProduct() = " + std::to_string(id));
+    return id;
+}
+
 const rt::MemberTable& clsMain::memberTable() const {
     static const rt::MemberTable table{
         readObject<&clsMain::BaltrumLib>("BaltrumLib"),
@@ -81,6 +95,7 @@ const rt::MemberTable& clsMain::memberTable() const {
          }},
         rt::method("OpenForm", &clsMain::OpenForm),
         rt::method("FindProducts", &clsMain::FindProducts),
+        rt::method("FindProduct", &clsMain::FindProduct),
     };
     return table;
 }

@@ -23,10 +23,13 @@ public:
     bool OpenFromExternalModule = false;
     void OpenForm(std::int32_t ProductID, std::int32_t Mode, bool Modal);
     std::string FindProducts();
+    // One product chosen in the same picker: its ProductID, 0 when none was chosen (the first
+    // of several chosen).
+    std::int32_t FindProduct();
 
     std::string className() const override { return "clsMain"; }
     // BaltrumLib and frmCorvane (Get, Let, Set), ModuleID, OpenFromExternalModule (Get, Let),
-    // OpenForm(ProductID, Mode, Modal), FindProducts().
+    // OpenForm(ProductID, Mode, Modal), FindProducts(), FindProduct().
     const rt::MemberTable& memberTable() const override;
 };
 
@@ -36,7 +39,7 @@ using ProductPicker = std::function<std::string(const rt::Variant& engine)>;
 ProductPicker setProductPicker(ProductPicker picker);
 
 // The calls received by every instance of this process, oldest first, written as
-// "BaltrumLib = Engine", "ModuleID = 86", "OpenForm(12, 1, True)" and "FindProducts() = 12,15".
+// "BaltrumLib = Engine", "ModuleID = 86", "OpenForm(12, 1, True)" and "FindProducts() = 12,15", "FindProduct() = 12".
 std::vector<std::string> recordedCalls();
 void clearRecordedCalls();
 

@@ -1,0 +1,145 @@
+#include "frmDocumentType.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "model/EngineAccess.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "registration/DocumentTypeOptions.h"
+#include "registration/ImportXMLDialogs.h"
+
+namespace registration {
+
+namespace {
+
+constexpr const char* kDocumentTypeTitle = "Tipo de documento";
+
+void fill(ui::ItemDataCombo* combo, const std::vector<OptionEntry>& entries, std::int32_t selected) {
+    combo->Clear();
+    for (const OptionEntry& e : entries) combo->AddItem(QString::fromStdString(e.text), e.id, -1);
+    const int index = combo->findItemData(selected);
+    if (index >= 0) combo->setListIndex(index);
+}
+
+}  // namespace
+
+frmDocumentType::frmDocumentType(QWidget* owner) : DialogBase(owner) {
+    setObjectName(QStringLiteral("frmDocumentType"));
+    setWindowTitle(QStringLiteral("Tipo de documento"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setToolWindow();
+    setFixedSizeTwips(5400, 2700);
+    useWhiteBackground();
+
+    Label1 = new QLabel(QStringLiteral("Escoja un tipo de documento:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    placeTwips(Label1, 120, 120, 5100, 255);
+    cboDocumentType = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
+    cboDocumentType->setObjectName(QStringLiteral("cboDocumentType"));
+    placeTwips(cboDocumentType, 120, 420, 5100, 315);
+
+    Label2 = new QLabel(QStringLiteral("Centro de costo"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    placeTwips(Label2, 120, 900, 1400, 255);
+    cboCostCenter = new ui::ItemDataCombo(this, ui::ItemDataCombo::Editable);
+    cboCostCenter->setObjectName(QStringLiteral("cboCostCenter"));
+    placeTwips(cboCostCenter, 1560, 860, 3660, 315);
+
+    chkUseProductKey = new QCheckBox(QStringLiteral("Tomar en cuenta clave producto"), this);
+    chkUseProductKey->setObjectName(QStringLiteral("chkUseProductKey"));
+    placeTwips(chkUseProductKey, 120, 1320, 5100, 255);
+
+    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    placeTwips(cmdOK, 2640, 2160, 1215, 345);
+    connect(cmdOK, &QPushButton::clicked, this, &frmDocumentType::confirm);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    placeTwips(cmdCancel, 4005, 2160, 1215, 345);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmDocumentType::cancel);
+}
+
+void frmDocumentType::onLoad() {
+    centerOnOwner();
+    chkUseProductKey->setVisible(model::engineDefaultValue("ShowChkBoxProductKey") == "1");
+    chkUseProductKey->setChecked(UseProductKey == 0 || UseProductKey == 1);
+    try {
+        fill(cboDocumentType, DocumentTypeOptions::receivingModules(), ModuleID);
+        fill(cboCostCenter, DocumentTypeOptions::costCenters(), CostCenterID);
+    } catch (const std::exception& e) {
+        model::showFailure(kDocumentTypeTitle, e);
+    }
+    Cancelled = true;
+}
+
+bool frmDocumentType::validateOk() {
+    if (cboDocumentType->ListIndex() < 0) {
+        ui::showInfo("Tiene que escoger un tipo de documento en la lista", kDocumentTypeTitle);
+        cboDocumentType->setFocus();
+        return false;
+    }
+    try {
+        ModuleID = cboDocumentType->ItemData(cboDocumentType->ListIndex());
+        DocumentTypeOptions::typeOfModule(ModuleID, DocumentTypeID, DocRecipientID);
+        UseProductKey = static_cast<std::int16_t>(chkUseProductKey->isChecked() ? 1 : -1);
+        return takeCostCenter();
+    } catch (const std::exception& e) {
+        model::showFailure(kDocumentTypeTitle, e);
+        return false;
+    }
+}
+
+bool frmDocumentType::takeCostCenter() {
+    const QString typed = cboCostCenter->Text();
+    const int selected = cboCostCenter->ListIndex();
+    if (selected >= 0 && cboCostCenter->List(selected) == typed) {
+        CostCenterID = cboCostCenter->ItemData(selected);
+        return true;
+    }
+    if (typed.isEmpty()) {
+        CostCenterID = 0;
+        return true;
+    }
+    std::vector<OptionEntry> entries;
+    for (int i = 0; i < cboCostCenter->ListCount(); ++i)
+        entries.push_back({cboCostCenter->List(i).toStdString(), cboCostCenter->ItemData(i)});
+    const std::string name = typed.toStdString();
+    const int match = DocumentTypeOptions::findByName(entries, name);
+    if (match >= 0) {
+        cboCostCenter->setListIndex(match);
+        CostCenterID = entries[static_cast<std::size_t>(match)].id;
+        return true;
+    }
+    if (!ui::askYesNo("El centro de costo '" + name + "' no existe. ¿Desea añadirlo a la lista de centros de costo?",
+                      "Validación"))
+        return false;
+    CostCenterID = DocumentTypeOptions::createCostCenter(name);
+    return true;
+}
+
+namespace {
+// The import's type dialog is this one.
+const bool documentTypeDialogInstalled = [] {
+    setDocumentTypeDialog([](const DocumentTypeChoice& proposal) {
+        frmDocumentType dialog;
+        dialog.ModuleID = proposal.ModuleID;
+        dialog.UseProductKey = proposal.UseProductKey;
+        dialog.CostCenterID = proposal.CostCenterID;
+        dialog.init();
+        dialog.exec();
+        DocumentTypeChoice choice;
+        choice.Cancelled = dialog.Cancelled;
+        choice.ModuleID = dialog.ModuleID;
+        choice.DocumentTypeID = dialog.DocumentTypeID;
+        choice.DocRecipientID = dialog.DocRecipientID;
+        choice.CostCenterID = dialog.CostCenterID;
+        choice.UseProductKey = dialog.UseProductKey;
+        return choice;
+    });
+    return true;
+}();
+}  // namespace
+
+}  // namespace registration
