@@ -60,12 +60,20 @@ std::vector<std::int32_t> selectionIds(const std::string& text) {
 // The ids that are not live records of the module.
 std::vector<std::int32_t> foreignIds(engine::Engine& eng, const ModuleHost& host, const std::vector<std::int32_t>& ids) {
     if (ids.empty()) return {};
-    const std::string key = host.primaryKey(), table = host.tableName();
+    const std::string key = host.primaryKey();
+    // A module that lists a table of its own (the SAT register) names it in its parameters; such
+    // a table has no ModuleID of its rows.
+    const std::string ownTable = eng.GetModuleParameter(host.moduleID(), "TableName");
+    const bool ownRows = !ownTable.empty() && ownTable != host.tableName() && !eng.FieldExistsInTable("ModuleID", ownTable);
+    const std::string table = ownRows ? ownTable : host.tableName();
     std::string list;
     for (std::int32_t id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
-    engine::RecordsetRef rs = eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" +
-                                                        list + ") AND ModuleID = ? AND DeletedOn Is Null",
-                                                    {rt::Variant(host.moduleID())});
+    engine::RecordsetRef rs =
+        ownRows ? eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" + list +
+                                        ") AND DeletedOn Is Null")
+                : eng.db().GetRecordset("SELECT " + key + " FROM " + table + " WHERE " + key + " IN (" + list +
+                                            ") AND ModuleID = ? AND DeletedOn Is Null",
+                                        {rt::Variant(host.moduleID())});
     if (!rs->isOpen()) {
         const std::string failure = rs->failure();
         eng.db().Dispose(rs);

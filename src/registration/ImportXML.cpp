@@ -168,7 +168,7 @@ void recordFiles(ImportList& run, const std::string& chosenFolder) {
             if (!recorded(recording)) {
                 // Without its register row the record cannot become a document.
                 if (recording == SatRecording::NoUUID)
-                    tell("El XML '" + name + "' no está timbrado: no se importó.", kFilesTitle);
+                    tell("El archivo '" + chosen + "' no está timbrado: no se importó.", kFilesTitle);
                 dropped.push_back(doc->Key);
                 continue;
             }

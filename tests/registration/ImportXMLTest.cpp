@@ -166,6 +166,7 @@ TEST_F(ImportRun, UnreadableFilesAreNamedAndSkipped) {
         {"doctype.xml", R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]>)"
                         R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3">&x;</cfdi:Comprobante>)"},
         {"basura.xml", std::string(10u * 1024u * 1024u, 'x')},
+        {"sin_timbre.xml", replaced(invoiceWith("U-NOSTAMP"), "<tfd:TimbreFiscalDigital", "<tfd:Otro")},
     };
     std::vector<std::pair<std::string, std::string>> files{{"bueno.xml", good}};
     for (const auto& c : bad) files.emplace_back(c.name, c.bytes);
@@ -278,6 +279,19 @@ TEST_F(ImportRun, ARegisterRowAlreadyLinkedEndsTheRun) {
     EXPECT_EQ(documents(), 0);
     EXPECT_TRUE(proposals.empty());
     EXPECT_EQ(linkOf("U-1"), 0);
+}
+
+// The selection is read as whole numbers before any of it reaches SQL.
+TEST_F(ImportRun, ASelectionThatIsNoListOfIdsIsRefused) {
+    document::moduleState().ModuleID = 60;
+    const auto a = registered("A.xml", invoiceWith("U-1"));
+    document::moduleState().AllIDs = std::to_string(a) + ",1 OR 1=1";
+    registration::ImportXML();
+    ASSERT_EQ(messages.count(), 1u) << shown();
+    EXPECT_EQ(messages.last().title, "Importar XML");
+    EXPECT_NE(messages.last().text.find("1 OR 1=1"), std::string::npos);
+    EXPECT_TRUE(proposals.empty());
+    EXPECT_EQ(documents(), 0);
 }
 
 // Payment complements and other CFDi in one selection: refused before anything is written.

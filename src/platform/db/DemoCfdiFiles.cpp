@@ -84,15 +84,46 @@ const DemoVoucher kIssued[] = {
      "Cable eléctrico calibre 12 (rollo)", "1", "1290.00", "1290.00", "206.40", "1496.40"},
 };
 
+// Already in the SAT register: a supplier invoice whose concept carries the supplier's reference
+// of a product, and the supplier's payment complement for it.
+const DemoVoucher kRegisteredInvoice = {
+    "ATM-F-2050.xml", "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21", "F", "2050", "2024-03-05T10:00:00", "ATM950301PQ5",
+    "ACEROS Y TORNILLOS DE MEXICO", "AAA010101AAA", "FERRETERIA LA DEMOSTRACION", "G01", "30111601", "AT-CEM50",
+    "Cemento gris 50 kg", "20", "190.00", "3800.00", "608.00", "4408.00"};
+constexpr const char* kRegisteredPaymentFile = "ATM-P-2050.xml";
+
+// The payment complement: 4,408.00 transferred from the store's account to the supplier's.
+std::string paymentText() {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:pago10="http://www.sat.gob.mx/Pagos" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" Version="3.3" Serie="P" Folio="2050" Fecha="2024-03-10T12:00:00" Sello="DEMOSELLOEMISOR00000002" NoCertificado="00001000000400000001" Certificado="DEMO" SubTotal="0" Moneda="XXX" Total="0" TipoDeComprobante="P" LugarExpedicion="45500">
+  <cfdi:Emisor Rfc="ATM950301PQ5" Nombre="ACEROS Y TORNILLOS DE MEXICO" RegimenFiscal="601"/>
+  <cfdi:Receptor Rfc="AAA010101AAA" Nombre="FERRETERIA LA DEMOSTRACION" UsoCFDI="P01"/>
+  <cfdi:Conceptos>
+    <cfdi:Concepto ClaveProdServ="84111506" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago" ValorUnitario="0" Importe="0"/>
+  </cfdi:Conceptos>
+  <cfdi:Complemento>
+    <pago10:Pagos Version="1.0">
+      <pago10:Pago FechaPago="2024-03-10T12:00:00" FormaDePagoP="03" MonedaP="MXN" Monto="4408.00" NumOperacion="TRF-2050" CtaOrdenante="0123456789" CtaBeneficiario="9988776655">
+        <pago10:DoctoRelacionado IdDocumento="7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21" Serie="F" Folio="2050" MonedaDR="MXN" MetodoDePagoDR="PPD" NumParcialidad="1" ImpSaldoAnt="4408.00" ImpPagado="4408.00" ImpSaldoInsoluto="0.00"/>
+      </pago10:Pago>
+    </pago10:Pagos>
+    <tfd:TimbreFiscalDigital Version="1.1" UUID="7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22" FechaTimbrado="2024-03-10T12:00:00" RfcProvCertif="SAT970701NN3" SelloCFD="DEMOSELLOCFD==" NoCertificadoSAT="00001000000403258748" SelloSAT="DEMOSELLOSAT=="/>
+  </cfdi:Complemento>
+</cfdi:Comprobante>
+)";
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) rt::raise(detail::kDatabaseError, "No se pudo escribir " + path.string());
+}
+
 void writeFolder(const fs::path& folder, const DemoVoucher (&vouchers)[2]) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) rt::raise(detail::kDatabaseError, "No se pudo crear la carpeta " + folder.string());
-    for (const DemoVoucher& v : vouchers) {
-        std::ofstream out(folder / v.file, std::ios::binary | std::ios::trunc);
-        out << voucherText(v);
-        if (!out) rt::raise(detail::kDatabaseError, "No se pudo escribir " + (folder / v.file).string());
-    }
+    for (const DemoVoucher& v : vouchers) writeFile(folder / v.file, voucherText(v));
 }
 
 fs::path demoFolder(const std::string& databaseFile) {
@@ -121,6 +152,12 @@ void writeDemoCfdiFiles(const std::string& databaseFile) {
     const fs::path base = demoFolder(databaseFile);
     writeFolder(base / "XMLRecibidos", kReceived);
     writeFolder(base / "XMLEmitidos", kIssued);
+    const fs::path recorded = base / "XMLRecibidos" / "Procesado";
+    std::error_code ec;
+    fs::create_directories(recorded, ec);
+    if (ec) rt::raise(detail::kDatabaseError, "No se pudo crear la carpeta " + recorded.string());
+    writeFile(recorded / kRegisteredInvoice.file, voucherText(kRegisteredInvoice));
+    writeFile(recorded / kRegisteredPaymentFile, paymentText());
 }
 
 }  // namespace platform::db

@@ -1,7 +1,8 @@
 // The demo company's CFDi files: two invoices received from its suppliers and two it issued (to
 // Construcciones del Norte and to the general public), none of them in the SAT register yet. They
 // live in "<database name>-CFDi/XMLRecibidos" and ".../XMLEmitidos" beside the database, which the
-// company's CFDi settings name.
+// company's CFDi settings name. A supplier invoice and its payment complement that the demo's SAT
+// register already holds are in "XMLRecibidos/Procesado".
 #pragma once
 
 #include <string>

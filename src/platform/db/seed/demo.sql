@@ -296,3 +296,13 @@ INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES
     ('ProductCondition', 2, 'Dañado', 2),
     ('ProductCondition', 3, 'En revisión', 3);
 UPDATE orgProduct SET BoxesPerPallet = 10 WHERE ProductID = 6;
+
+-- The SAT register: a supplier invoice from Aceros y Tornillos whose concept carries the
+-- supplier's reference of the cement, and the supplier's payment complement for it (paid by
+-- transfer from the store's bank account); their files are in "XMLRecibidos/Procesado".
+INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, TipoEmisionID, DocumentID, Status, ConciliationStatusID, XMLFileName, RazonSocial, RFCEmisor, RFCReceptor, TipoComprobante, FechaEmision, FechaCertificacion, Total, SubTotal, IVA16, TipoCambio, Serie, Folio, Moneda, FormaDePago, MetodoDePago, UsoCFDI, Version, CreatedOn) VALUES
+    (1, 1, '7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21', 0, 0, 'Vigente', 0, 'ATM-F-2050.xml', 'ACEROS Y TORNILLOS DE MEXICO', 'ATM950301PQ5', 'AAA010101AAA', 'I - Ingreso', '2024-03-05 10:00:00', '2024-03-05 10:00:00', 4408, 3800, 608, 1, 'F', '2050', 'MXN', '03 - Transferencia electrónica de fondos', 'PPD - Pago en parcialidades o diferido', 'G01 - Adquisición de mercancias', '3.3', '2024-03-05 10:30:00'),
+    (2, 1, '7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22', 0, 0, 'Vigente', 0, 'ATM-P-2050.xml', 'ACEROS Y TORNILLOS DE MEXICO', 'ATM950301PQ5', 'AAA010101AAA', 'P - Pago', '2024-03-10 12:00:00', '2024-03-10 12:00:00', 4408, 0, 0, 1, 'P', '2050', 'XXX', '99', NULL, 'P01 - Por definir', '3.3', '2024-03-10 12:30:00');
+INSERT INTO docDocumentItemCFDiSAT (DocSATID, Cantidad, Unidad, NoIdentificacion, Descripcion, ValorUnitario, Importe, ClaveProdServ, ClaveUnidad, IVAPerc, ProductID, ExpenseTypeID) VALUES
+    (1, 20, 'Bulto', 'AT-CEM50', 'Cemento gris 50 kg', 190, 3800, '30111601', 'XSA', 16, 0, 0),
+    (2, 1, NULL, NULL, 'Pago', 0, 0, '84111506', 'ACT', 0, 0, 0);
