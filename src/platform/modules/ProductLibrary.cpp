@@ -63,6 +63,7 @@ std::int32_t clsMain::FindProduct() {
     } catch (const rt::Error&) {  // an answer that is no id chooses nothing
         id = 0;
     }
+    if (id < 0) id = 0;  // "-1" chooses nothing too
     recordProductCall("FindProduct() = " + std::to_string(id));
     return id;
 }

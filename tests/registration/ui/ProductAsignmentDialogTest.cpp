@@ -19,6 +19,9 @@
 #include "platform/modules/ProductLibrary.h"
 #include "platform/ui/ScriptedUser.h"
 #include "registration/ui/frmProductAsignment.h"
+#include "runtime/Convert.h"
+#include "runtime/Object.h"
+#include "runtime/Registry.h"
 
 namespace {
 
@@ -151,6 +154,21 @@ TEST_F(ProductDialog, AnExistingProductIsAssignedThroughThePicker) {
     EXPECT_EQ(registerProducts(), "12,0,Null");
     EXPECT_EQ(engine::textOf(scalar("SELECT ClaveProdServ FROM orgProduct WHERE ProductID=12")), "31161500");
     EXPECT_TRUE(dialog.Cancelled);
+}
+
+// The product module's FindProduct: the first id the picker answers, 0 when it chose none.
+TEST_F(ProductDialog, FindProductAnswersOneProductOrNone) {
+    struct Case {
+        const char* answer;
+        std::int32_t id;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"-1", 0}, Case{"x", 0}, Case{"12,15", 12}, Case{"7", 7}}) {
+        pickerAnswer = c.answer;
+        product::clearRecordedCalls();
+        rt::Variant library(rt::CreateObject("Product.clsMain"));
+        EXPECT_EQ(rt::CLng(rt::callMethod(library, "FindProduct", {})), c.id) << c.answer;
+        EXPECT_EQ(product::recordedCalls().back(), "FindProduct() = " + std::to_string(c.id));
+    }
 }
 
 // "Nuevo producto": the row's line takes the key and name typed; the product is created and
