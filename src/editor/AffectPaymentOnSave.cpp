@@ -49,7 +49,8 @@ std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const Payment
         }
     }
     if (hooks.RemoveOtherPayments) hooks.RemoveOtherPayments(facts.DocumentID, paid);
-    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=Total WHERE DocumentID=?", {rt::Variant(facts.DocumentID)});
+    // Paid in full: nothing is left to pay.
+    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=Total, Balance=0 WHERE DocumentID=?", {rt::Variant(facts.DocumentID)});
     return paid;
 }
 

@@ -794,6 +794,12 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        const auto& lots = ui::panelOf<ucGeneral>(self).items().Lots;
                        return lots ? rt::Variant(rt::ObjectRef(lots)) : rt::Variant::nothing();
                    }},
+        // Expense lines (the in-grid search calls it by name after writing the expense's name).
+        rt::Member{"FillItemFromExpense", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).FillItemFromExpense(rt::CLng(args.at(0)));
+                       return rt::Variant();
+                   }},
     };
     return table;
 }

@@ -424,6 +424,16 @@ public:
     void SaveData() override;
     void SaveCommitted() override;
     void SaveRolledBack() override;
+    // ---- Expense lines, payment on save, expense-type propagation (ucGeneralExpenses.cpp)
+    // The grid's current row filled from the expense catalogue (the caller runs UpdateTotal).
+    void FillItemFromExpense(std::int32_t ExpenseID);
+    // One partiality of a line paid on save; the editor keeps the account, and the document takes
+    // the account's currency.
+    void AffectPayment(std::int32_t DocumentID, const LinePayment& payment);
+    // The payment-on-save entries: those installed, else the editor's own.
+    PaymentOnSaveHooks paymentHooks();
+    // Save step of expense documents (types 9 and 39; others change nothing).
+    void PropagateExpenseTypes(std::int32_t DocumentID);
 
     // Documents the save makes and the quotation plug-in (ucGeneralGeneration.cpp). The steps
     // run inside the save's transaction and raise on failure; what they have to tell shows once

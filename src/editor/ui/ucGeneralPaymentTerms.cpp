@@ -253,7 +253,7 @@ std::vector<PaymentKey> ucGeneral::AffectPaymentOnSave() {
     facts.Totals = document::GetNumericModuleParameter("Totals", window);
     facts.DocumentTypeID = windowLong(Frm, "DocumentTypeID");
     facts.DocumentID = windowLong(Frm, "ID");
-    return editor::AffectPaymentOnSave(eng->db(), facts, binding_.DocumentItems(), paymentOnSaveHooks());
+    return editor::AffectPaymentOnSave(eng->db(), facts, binding_.DocumentItems(), paymentHooks());
 }
 
 bool ucGeneral::Refund() const {

@@ -35,7 +35,7 @@ public:
         steps_.PaymentCalendarText = [p] { return p->PaymentAgendas().PaymentCalendarToString(); };
         steps_.RepartirGastosPedimento = [p] { p->RepartirGastosPedimento(); };
         // Payment terms and delivery status (ucGeneralPaymentTerms.cpp, ucGeneralStatus.cpp,
-        // ucGeneralDelivery.cpp). The payment on save waits for the expense documents' AffectPayment.
+        // ucGeneralDelivery.cpp).
         steps_.SavePaymentAgenda = [p] { p->SavePaymentAgenda(); };
         steps_.SetStatusDelivered = [p] { p->SetStatusDelivered(); };
         steps_.SaveStatusExtraHistory = [p](engine::Recordset& row) { p->SaveStatusExtraHistory(row); };
@@ -62,6 +62,10 @@ public:
         steps_.CalculateInventoryDifferences = [p] { p->CalculateInventoryDifferences(); };
         steps_.SaveSerialNumbers = [p] { p->SaveSerialNumbers(); };
         steps_.SaveLots = [p] { p->SaveLots(); };
+        // The payment of a document paid on the spot and the expense types an expense document
+        // teaches (ucGeneralExpenses.cpp).
+        steps_.AffectPaymentOnSave = [p] { p->AffectPaymentOnSave(); };
+        steps_.PropagateExpenseTypes = [p](std::int32_t id) { p->PropagateExpenseTypes(id); };
     }
 
     rt::Variant windowMember(const std::string& name) override { return editor::windowMember(p_.Frm, name.c_str()); }

@@ -130,6 +130,8 @@ TEST_F(ModuleChoiceDialog, CloseBoxCancelsAndTheNextShowingListsItsOwnTarget) {
 }
 
 TEST_F(ModuleChoiceDialog, GreyBoxIsNotTickedAndAnEmptyKeyHidesTheBox) {
+    const char* menuRows = "SELECT COUNT(*) FROM engModuleParameter WHERE Section = 'Menu'";
+    const int menus = count(menuRows);
     EXPECT_EQ(choose("CopyToSaleModuleID", [](frmModules& d) {
                   d.chkUseAsDefaultValue->setCheckState(Qt::PartiallyChecked);
                   d.cboModule->setListIndex(0);
@@ -146,7 +148,7 @@ TEST_F(ModuleChoiceDialog, GreyBoxIsNotTickedAndAnEmptyKeyHidesTheBox) {
                   d.cmdOK->click();
               }),
               921);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM engModuleParameter WHERE Section = 'Menu'"), 0);
+    EXPECT_EQ(count(menuRows), menus);
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ TEST_F(SaveWindow, LineAddendaValuesOfNewLinesTakeTheSavedIds) {
 
 TEST_F(SaveWindow, AModuleWithoutPaymentsInTheEditorKeepsWhatWasPaid) {
     parameter("Payment", "0");
+    parameter("FinancialAffectation", "0");  // not paid on the spot either
     exec("UPDATE docDocument SET TotalPaid = 50, StatusPaidID = 2 WHERE DocumentID = 7");
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
