@@ -159,6 +159,8 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectPaymentTermControls();
     connectDeliveryControls();
     connectTaxLabels();
+    buildSearchControls();
+    buildPayrollGrids();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -798,6 +800,47 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         rt::Member{"FillItemFromExpense", CallKind::Method,
                    [](rt::Object& self, rt::Args& args) {
                        ui::panelOf<ucGeneral>(self).FillItemFromExpense(rt::CLng(args.at(0)));
+                       return rt::Variant();
+                   }},
+        // In-grid search, grid keys, student columns and payroll sub-grids.
+        rt::Member{"ShowSearchControls", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).ShowSearchControls();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SearchControlsVisible", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).SearchControlsVisible());
+                   }},
+        rt::Member{"GetColumnIndexByPosition", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       const auto position = static_cast<std::int16_t>(args.empty() ? 0 : rt::CInt(args.at(0)));
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).GetColumnIndexByPosition(position));
+                   }},
+        // Whether the student column is searched: with a column key, whether that key is it.
+        rt::Member{"IsStudentSearchColumn", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       const bool students = ui::panelOf<ucGeneral>(self).HasStudentColumns();
+                       if (args.empty() || args.at(0).isEmpty()) return rt::Variant(students);
+                       return rt::Variant(students && rt::CStr(args.at(0)) == "AlumnoContactName");
+                   }},
+        rt::Member{"HasStudentColumns", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       return rt::Variant(ui::panelOf<ucGeneral>(self).HasStudentColumns());
+                   }},
+        rt::Member{"InsertGridLine", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).InsertGridLine();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SetPayrollControls", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetPayrollControls();
+                       return rt::Variant();
+                   }},
+        rt::Member{"SavePayrollItems", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SavePayrollItems();
                        return rt::Variant();
                    }},
     };

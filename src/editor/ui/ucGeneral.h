@@ -25,6 +25,8 @@
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
 #include "editor/EditorPartySelection.h"
+#include "editor/GridSearch.h"
+#include "editor/PayrollSubGrids.h"
 #include "editor/PartyRoleRows.h"
 #include "editor/SavePaymentAgenda.h"
 #include "editor/SendDocumentPaymentCalendar.h"
@@ -62,7 +64,9 @@ namespace ui {
 class ItemDataCombo;
 class UnboundGrid;
 class GridRowValues;
+class ItemList;
 }  // namespace ui
+class QLineEdit;
 
 namespace editor {
 
@@ -75,6 +79,19 @@ using DeliverItemsSource =
 DeliverItemsSource& deliverItemsSource();
 using RackStatusSource = std::function<std::int16_t(std::int32_t DocumentID, std::int16_t sign)>;
 RackStatusSource& rackStatusSource();
+
+// The in-grid search's controls and the matchers of the two product lists, whose entries are
+// taken once per list and again only when the list grows.
+struct SearchControlsState {
+    QLineEdit* txtSearch = nullptr;
+    ui::ItemList* lstSearch = nullptr;
+    struct ProductMatcher {
+        GridSearch search;
+        const void* source = nullptr;
+        std::int32_t count = -1;
+    };
+    ProductMatcher keys, names;
+};
 
 class ucGeneral : public ui::PanelBase {
     Q_OBJECT
@@ -455,6 +472,29 @@ public:
     void SaveSerialNumbers();
     void CalculateInventoryDifferences();
     bool ValidateBalancePerProduct();
+    // ---- In-grid search, grid keys and student columns (ucGeneralSearch.cpp)
+    // The search box and its list over the current cell of jgdItems: the box shows the typed
+    // text, the list the entries of the searched column's list that hold every typed word.
+    bool SearchControlsVisible() const;
+    void ShowSearchControls();
+    // The index of the column shown at a display position (0 when none).
+    std::int16_t GetColumnIndexByPosition(std::int16_t position) const;
+    void txtSearch_Change();
+    void ChooseSearchEntry();
+    // Ctrl+I: an empty line before the current one (appended without a current row).
+    void InsertGridLine();
+    // The three student columns of document model 1, each added once; whether they exist.
+    void SetStudentColumns();
+    bool HasStudentColumns() const;
+    // The display position of the column last searched (0 before any) and the armed flag.
+    std::int16_t SearchColumn = 0;
+    bool SearchArmed = false;
+    // ---- Payroll sub-grids (ucGeneralPayroll.cpp)
+    // The payroll receipt's columns, types, overtime and disability rows with their value lists;
+    // the save step of both row families.
+    void SetPayrollControls();
+    void SavePayrollItems();
+    PayrollSubGrids& payroll() noexcept { return payroll_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -647,6 +687,22 @@ private:
     struct TrackingRestore;
     std::shared_ptr<TrackingRestore> trackingRestore_;
     std::string lotShortfall_;
+    // In-grid search (ucGeneralSearch.cpp) and payroll sub-grids (ucGeneralPayroll.cpp).
+    void buildSearchControls();
+    void jgdItems_SearchChange();
+    void jgdItems_KeyDown(int& keyCode, int shift);
+    void jgdItems_ColumnResize(int colIndex);
+    void txtSearch_KeyDown(int keyCode);
+    void txtSearch_GotFocus();
+    void txtSearch_LostFocus(bool intoList);
+    void lstSearch_GotFocus();
+    void focusGrid();
+    void writeSearchColumn(const rt::Variant& value);
+    int searchRow(bool studentsOnly) const;
+    std::vector<SearchEntry> searchEntries(int row);
+    void buildPayrollGrids();
+    SearchControlsState search_;
+    PayrollSubGrids payroll_;
 };
 
 }  // namespace editor

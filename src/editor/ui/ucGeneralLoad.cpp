@@ -153,7 +153,7 @@ void ucGeneral::LoadData() {
     step([&] { ui::LoadMultilingual(*eng, "ucGeneral", this); });
     step([&] {
         setWindowMember(Frm, "ModeloDocumentoID", rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
-        // SetStudentColumns (line tools) adds the student columns for document model 1 here.
+        SetStudentColumns();
     });
     step([&] { setWindowMember(Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
     step([&] {
@@ -212,7 +212,10 @@ void ucGeneral::LoadData() {
         if (readFailed_) return;
         if (row_) SetCombosSource(ui::RowAccess(*row_));
     });
-    // Payroll receipts (type 63): SetPayrollControls (line tools) runs here.
+    // Payroll receipts (type 63): their columns, types, overtime and disabilities.
+    step([&] {
+        if (frmLong(Frm, "DocumentTypeID") == 63) SetPayrollControls();
+    });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
     log("LoadData 3");

@@ -66,6 +66,8 @@ public:
         // teaches (ucGeneralExpenses.cpp).
         steps_.AffectPaymentOnSave = [p] { p->AffectPaymentOnSave(); };
         steps_.PropagateExpenseTypes = [p](std::int32_t id) { p->PropagateExpenseTypes(id); };
+        // The payroll receipt's overtime and disabilities (ucGeneralPayroll.cpp).
+        steps_.SavePayrollItems = [p] { p->SavePayrollItems(); };
     }
 
     rt::Variant windowMember(const std::string& name) override { return editor::windowMember(p_.Frm, name.c_str()); }
@@ -178,6 +180,7 @@ void ucGeneral::SaveData() {
 
 void ucGeneral::SaveCommitted() {
     showGenerationMessages();
+    payroll_.SaveCommitted();
     if (!saveRestore_) return;
     saveRestore_.reset();
     setSnapshot(cadena());
@@ -186,6 +189,7 @@ void ucGeneral::SaveCommitted() {
 
 void ucGeneral::SaveRolledBack() {
     dropGenerationState();
+    payroll_.SaveRolledBack();
     if (!saveRestore_) return;
     const std::shared_ptr<SaveRestore> r = std::move(saveRestore_);
     restoreTrackingAfterRollback();

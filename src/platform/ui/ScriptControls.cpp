@@ -229,6 +229,10 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         typeInto(edit, qs(value));
     }
+    // Typing may hand the text over to another control (a search box over the cell): Return then
+    // goes where the focus went, as a person's key does.
+    QWidget* focus = QApplication::focusWidget();
+    if (!grid->EditMode() && focus && focus != editor && focus->window() == grid->window()) editor = focus;
     pressKey(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the editor commits on the next turn of the loop
 }

@@ -898,6 +898,8 @@ QLineEdit* UnboundGrid::cellEditor() const { return qobject_cast<QLineEdit*>(del
 
 void UnboundGrid::setEditText(const QString& text) { editText_ = text; }
 
+void UnboundGrid::CancelEdit() { delegate_->finish(false); }
+
 void UnboundGrid::setAllowAddNew(bool on) {
     if (on == allowAddNew_) return;
     delegate_->finish(true);

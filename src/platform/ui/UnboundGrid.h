@@ -175,6 +175,8 @@ public:
     QLineEdit* cellEditor() const;
     // During BeforeColEdit: the text the editor will show instead of the cell's value.
     void setEditText(const QString& text);
+    // Closes the open cell editor without writing its text (nothing when none is open).
+    void CancelEdit();
 
     // Layout and behaviour.
     bool AllowAddNew() const { return allowAddNew_; }

@@ -104,21 +104,19 @@ TEST_F(PayrollTotals, AFailedCatalogueLookupIsShownAndEndsTheRun) {
 
 class OvertimeGrid : public PayrollTotals {
 protected:
-    // The overtime grid with its columns over rows of this test.
+    // The overtime grid over one overtime row of the receipt: 100 x 2 hours x 3 days = 600.
     ui::UnboundGrid& overtime(editor::ucGeneral& p) {
         auto* g = static_cast<ui::UnboundGrid*>(p.control("jgdItemsHorasExtra"));
-        for (const char* key : {"MontoUnitario", "TipoHoras", "Horas", "Dias", "Total"})
-            g->addColumn(QString::fromUtf8(key), QString::fromUtf8(key));
-        QObject::connect(g, &ui::UnboundGrid::UnboundRead, g, [this](int row, ui::GridRowValues& v) {
-            for (int c = 1; c <= 5; ++c) v.setValue(c, rows.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(c - 1)));
-        });
-        QObject::connect(g, &ui::UnboundGrid::UnboundWrite, g, [this](int row, const ui::GridRowValues& v) {
-            for (int c = 1; c <= 5; ++c) rows.at(static_cast<std::size_t>(row - 1)).at(static_cast<std::size_t>(c - 1)) = v.value(c);
-        });
-        QObject::connect(g, &ui::UnboundGrid::UnboundDelete, g,
-                         [this](int row) { rows.erase(rows.begin() + (row - 1)); });
-        g->setAllowDelete(true);
-        g->setItemCount(static_cast<int>(rows.size()));
+        model::clsPayrollItemHorasExtras& list = p.payroll().HorasExtras();
+        list.Clear();
+        std::string key = "IDNew";
+        row = list.Add(key);
+        row->MontoUnitario = 100;
+        row->TipoHoras = "Dobles";
+        row->Horas = 2;
+        row->Dias = 3;
+        row->Total = 600;
+        g->setItemCount(list.Count());
         g->setRow(1);
         return *g;
     }
@@ -129,8 +127,7 @@ protected:
         emit g.ColumnUpdated(col);
         g.Update();
     }
-    std::vector<std::vector<rt::Variant>> rows{
-        {rt::Variant(100.0), rt::Variant("Dobles"), rt::Variant(2.0), rt::Variant(3.0), rt::Variant(600.0)}};
+    std::shared_ptr<model::clsPayrollItemHorasExtra> row;
 };
 
 TEST_F(OvertimeGrid, TheRowsTotalFollowsAnEditOfEachFactor) {
@@ -147,7 +144,7 @@ TEST_F(OvertimeGrid, TheRowsTotalFollowsAnEditOfEachFactor) {
         SCOPED_TRACE(e.column);
         g.setValue(total, rt::Variant(-1.0));
         type(g, e.column, e.value);
-        EXPECT_DOUBLE_EQ(rows[0][4].toDouble(), e.total);
+        EXPECT_DOUBLE_EQ(row->Total, e.total);
     }
     EXPECT_NEAR(p.Total, 1000, 1e-9);
 }
@@ -164,7 +161,7 @@ TEST_F(OvertimeGrid, TextThatIsNotANumberIsRefusedAndChangesNothing) {
             p.items().line(2)->Exento = 55;  // a recomputation would show it
             type(g, column, rt::Variant(typed));
             EXPECT_TRUE(told("Horas extra"));
-            EXPECT_DOUBLE_EQ(rows[0][4].toDouble(), 600);
+            EXPECT_DOUBLE_EQ(row->Total, 600);
             EXPECT_NEAR(p.Total, 1000, 1e-9);
             g.setValue(g.columnIndex(column), kept);
             p.items().line(2)->Exento = 0;
@@ -177,11 +174,11 @@ TEST_F(OvertimeGrid, NoToTheDeletionKeepsTheRowYesDeletesItAndRecomputes) {
     p.items().line(2)->Exento = 10;
     messages.queueAnswer(ui::MsgResult::No);
     g.Delete();
-    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(p.payroll().HorasExtras().Count(), 1);
     EXPECT_TRUE(told("Suprimir hora extra"));
     messages.queueAnswer(ui::MsgResult::Yes);
     g.Delete();
-    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(p.payroll().HorasExtras().Count(), 0);
     EXPECT_NEAR(p.Total, 1010, 1e-9);
 }
 

@@ -1,0 +1,161 @@
+// The payroll receipt's sub-grids: the overtime grid jgdItemsHorasExtra and the disability grid
+// jgdItemsIncapacidades over the editor's PayrollSubGrids (row n is the n-th record), their
+// value lists from the suite's combo lists, the main grid's payroll columns and the save step.
+#include <exception>
+
+#include "ModuleParameterAccess.h"
+#include "WindowMembers.h"
+#include "model/EngineAccess.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Error.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+struct PayrollColumn {
+    const char* key;
+    const char* caption;
+    bool shown;
+    const char* format;
+    bool valueList;
+};
+
+const PayrollColumn kOvertimeColumns[] = {
+    {"PayrollItemID", "PayrollItemID", false, "", false}, {"DocumentID", "DocumentID", false, "", false},
+    {"Dias", "Días", true, "", false},                     {"Horas", "Horas", true, "", false},
+    {"TipoHoras", "Tipo Horas", true, "", true},           {"MontoUnitario", "Monto Unitario", true, "Standard", false},
+    {"Total", "Total", true, "Standard", false},           {"LineNumber", "LineNumber", false, "", false},
+    {"CreatedOn", "CreatedOn", false, "", false},           {"CreatedBy", "CreatedBy", false, "", false},
+    {"DeletedOn", "DeletedOn", false, "", false},           {"DeletedBy", "DeletedBy", false, "", false}};
+
+const PayrollColumn kDisabilityColumns[] = {
+    {"PayrollItemID", "PayrollItemID", false, "", false}, {"DocumentID", "DocumentID", false, "", false},
+    {"Dias", "Días", true, "", false},                     {"TipoIncapacidad", "Tipo", true, "", true},
+    {"Descuento", "Descuento", true, "Standard", false},   {"LineNumber", "LineNumber", false, "", false},
+    {"CreatedOn", "CreatedOn", false, "", false},           {"CreatedBy", "CreatedBy", false, "", false},
+    {"DeletedOn", "DeletedOn", false, "", false},           {"DeletedBy", "DeletedBy", false, "", false}};
+
+std::vector<std::string> payrollKeys(const ui::UnboundGrid& g) {
+    std::vector<std::string> keys;
+    for (int i = 1; i <= g.columnCount(); ++i) keys.push_back(const_cast<ui::UnboundGrid&>(g).column(i).Key().toStdString());
+    return keys;
+}
+
+std::vector<rt::Variant> payrollValues(const ui::GridRowValues& values, std::size_t count) {
+    std::vector<rt::Variant> out(count);
+    for (std::size_t i = 0; i < count; ++i) out[i] = values.value(static_cast<int>(i) + 1);
+    return out;
+}
+
+// The value list of a kind column from a combo-list group: the stored value is the entry's text
+// (overtime) or its code (disability); the list is emptied first, so a second load shows each
+// kind once.
+void fillPayrollKinds(engine::Engine& eng, ui::UnboundGrid& g, const char* column, const char* group, bool storeText) {
+    ui::GridColumn* col = g.columnByKey(QString::fromUtf8(column));
+    if (!col) return;
+    col->clearValueList();
+    engine::RecordsetRef rs = eng.db().GetRecordset(std::string("SELECT ItemData, ItemValue") + " FROM engRefCombo" +
+                                                    " WHERE cboGroupName='" + group + "'" + " ORDER BY cboOrder");
+    engine::requireOpen(eng.db(), rs);
+    for (; !rs->eof(); rs->MoveNext()) {
+        const QString text = QString::fromStdString(engine::textOf(rs->value("ItemValue")));
+        col->addValueListItem(storeText ? rt::Variant(text.toStdString()) : rs->value("ItemData"), text);
+    }
+    eng.db().Dispose(rs);
+}
+
+}  // namespace
+
+void ucGeneral::buildPayrollGrids() {
+    struct Grid {
+        const char* name;
+        PayrollSubGrids::Kind kind;
+        const PayrollColumn* first;
+        std::size_t count;
+    };
+    const Grid grids[] = {{"jgdItemsHorasExtra", PayrollSubGrids::Overtime, kOvertimeColumns, std::size(kOvertimeColumns)},
+                          {"jgdItemsIncapacidades", PayrollSubGrids::Disability, kDisabilityColumns,
+                           std::size(kDisabilityColumns)}};
+    for (const Grid& spec : grids) {
+        auto* g = static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(spec.name)));
+        for (std::size_t i = 0; i < spec.count; ++i) {
+            const PayrollColumn& c = spec.first[i];
+            ui::GridColumn& col = g->addColumn(QString::fromUtf8(c.caption), QString::fromUtf8(c.key),
+                                               c.valueList ? ui::GridEditType::ValueList : ui::GridEditType::Text);
+            col.setVisible(c.shown);
+            col.Format = c.format;
+        }
+        g->setAllowAddNew(true);
+        g->setAllowDelete(true);
+        const PayrollSubGrids::Kind kind = spec.kind;
+        connect(g, &ui::UnboundGrid::UnboundRead, this, [this, g, kind](int row, ui::GridRowValues& values) {
+            const std::vector<rt::Variant> shown = payroll_.RowToShow(kind, payrollKeys(*g), row);
+            for (std::size_t i = 0; i < shown.size(); ++i) values.setValue(static_cast<int>(i) + 1, shown[i]);
+        });
+        // A value the record cannot take (text in a number) is the grid's error: shown under the
+        // grid's name; the row keeps what it took before it.
+        const char* name = spec.name;
+        connect(g, &ui::UnboundGrid::UnboundWrite, this, [this, g, kind, name](int row, const ui::GridRowValues& values) {
+            try {
+                const std::vector<std::string> keys = payrollKeys(*g);
+                payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
+            } catch (const std::exception& e) {
+                ui::showInfo(rt::describe(e), name);
+            }
+        });
+        connect(g, &ui::UnboundGrid::UnboundAdd, this, [this, g, kind, name](ui::GridRowValues& values) {
+            try {
+                const std::vector<std::string> keys = payrollKeys(*g);
+                payroll_.RowAdded(kind, keys, payrollValues(values, keys.size()), model::engineUserID());
+            } catch (const std::exception& e) {
+                ui::showInfo(rt::describe(e), name);
+            }
+            // The grid shows the list as it now is (a refused row is not added).
+            g->setItemCount(payroll_.Count(kind));
+        });
+        connect(g, &ui::UnboundGrid::UnboundDelete, this,
+                [this, kind](int row) { payroll_.RowDeleted(kind, row, model::engineUserID()); });
+    }
+}
+
+void ucGeneral::SetPayrollControls() {
+    try {
+        const std::shared_ptr<engine::Engine> eng = engineInUse();
+        if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetPayrollControls");
+        items_.at("Exento").Visible = true;
+        items_.at("Gravado").Visible = true;
+        items_.at("PayrollType").Width = 5000;
+        items_.at("PayrollType").Visible = true;
+        pushItemColumns();
+        payroll_.LoadPayrollTypes();
+        const std::int32_t id = engine::toId(engine::getValue(windowMember(Frm, "ID")));
+        auto* overtime = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
+        auto* disability = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsIncapacidades")));
+        payroll_.LoadRows(PayrollSubGrids::Overtime, id);
+        overtime->setItemCount(payroll_.Count(PayrollSubGrids::Overtime));
+        ui::RefreshGrid(overtime);
+        fillPayrollKinds(*eng, *overtime, "TipoHoras", "PayrollTypeExtraHours", true);
+        payroll_.LoadRows(PayrollSubGrids::Disability, id);
+        disability->setItemCount(payroll_.Count(PayrollSubGrids::Disability));
+        ui::RefreshGrid(disability);
+        fillPayrollKinds(*eng, *disability, "TipoIncapacidad", "PayrollTypeIncapacity", false);
+    } catch (const std::exception& e) {
+        ui::showInfo(rt::describe(e), "SetPayrollControls");
+    }
+}
+
+void ucGeneral::SavePayrollItems() {
+    // The grids hand their edited rows over first.
+    for (const char* name : {"jgdItemsHorasExtra", "jgdItemsIncapacidades"})
+        static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(name)))->Update();
+    payroll_.SavePayrollItems(static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(Frm, "DocumentTypeID")))),
+                              engine::toId(engine::getValue(windowMember(Frm, "ID"))));
+}
+
+}  // namespace editor
