@@ -44,6 +44,13 @@ std::string GridSearch::productFilter(const std::string& descriptionFilter, std:
     return descriptionFilter + (descriptionFilter.empty() ? "" : " AND") + " AvailableForSale<>0";
 }
 
+std::string GridSearch::chosenProductKey(const std::optional<std::string>& ownEntryKey,
+                                         const std::function<std::string()>& catalogueKey, const std::string& shown) {
+    if (ownEntryKey && !ownEntryKey->empty()) return *ownEntryKey;
+    std::string key = catalogueKey ? catalogueKey() : std::string();
+    return key.empty() ? shown : key;
+}
+
 void GridSearch::setEntries(std::vector<SearchEntry> entries) {
     entries_ = std::move(entries);
     upper_.clear();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ public:
     // The condition the product lists add: the module's "DescriptionFilter" (as stored), and for a
     // customer document (recipient 1) " AvailableForSale<>0" joined with " AND".
     static std::string productFilter(const std::string& descriptionFilter, std::int32_t docRecipient);
+
+    // The key a choice in the product-key list writes: the product's own entry's key (a
+    // customer's code finds the product's own entry), else the product's key in the catalogue,
+    // else the text chosen, so the product id never goes without a key.
+    static std::string chosenProductKey(const std::optional<std::string>& ownEntryKey,
+                                        const std::function<std::string()>& catalogueKey, const std::string& shown);
 
     // Takes a list's entries (their match texts are upper-cased once here).
     void setEntries(std::vector<SearchEntry> entries);

@@ -100,4 +100,22 @@ TEST(GridSearchMatch, TheSearchableColumnsAndTheProductFilter) {
     for (const Case& c : cases) EXPECT_EQ(GridSearch::productFilter(c.filter, c.recipient), c.expected);
 }
 
+TEST(GridSearchMatch, AChosenProductKeyIsTheProductsOwn) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> own;
+        std::string catalogue;
+        const char* expected;
+    } cases[] = {
+        {"the own entry", std::string("CEM-50"), "OTHER", "CEM-50"},
+        {"no own entry: the catalogue's key", std::nullopt, "ARE-1", "ARE-1"},
+        {"an own entry without key: the catalogue's", std::string(), "ARE-1", "ARE-1"},
+        {"no key anywhere: the code chosen", std::nullopt, "", "C-ARENA"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(GridSearch::chosenProductKey(c.own, [&] { return c.catalogue; }, "C-ARENA"), c.expected);
+    }
+}
+
 }  // namespace

@@ -697,6 +697,7 @@ private:
     void txtSearch_LostFocus(bool intoList);
     void lstSearch_GotFocus();
     void focusGrid();
+    void hideSearchControls();
     void writeSearchColumn(const rt::Variant& value);
     int searchRow(bool studentsOnly) const;
     std::vector<SearchEntry> searchEntries(int row);

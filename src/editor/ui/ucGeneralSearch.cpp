@@ -307,24 +307,27 @@ void ucGeneral::txtSearch_GotFocus() {
 void ucGeneral::txtSearch_LostFocus(bool intoList) {
     writeSearchColumn(rt::Variant(search_.txtSearch->text().toStdString()));
     if (intoList || !SearchControlsVisible()) return;
-    search_.txtSearch->hide();
+    hideSearchControls();
+}
+
+void ucGeneral::hideSearchControls() {
+    // The list first and the focus on the grid before the box goes: hiding a focused box would
+    // hand the focus to the next control, the list among them.
     search_.lstSearch->hide();
     focusGrid();
+    search_.txtSearch->hide();
 }
 
 void ucGeneral::lstSearch_GotFocus() {
+    if (search_.lstSearch->isHidden()) return;
     search_.txtSearch->show();
     search_.lstSearch->show();
     search_.lstSearch->setFocus();
 }
 
 void ucGeneral::ChooseSearchEntry() {
-    QLineEdit* box = search_.txtSearch;
     ui::ItemList* list = search_.lstSearch;
-    // Hidden without the focus-lost write: the choice writes the cell.
-    const QSignalBlocker quiet(box);
-    box->hide();
-    list->hide();
+    hideSearchControls();
     SearchArmed = false;
     ui::UnboundGrid& g = grid();
     auto write = [&](const char* key, const rt::Variant& value) {
@@ -340,17 +343,16 @@ void ucGeneral::ChooseSearchEntry() {
         const rt::Variant key(searchIdKey(id));
         switch (searchRow(true)) {
         case 1: {
-            std::string own;
+            std::optional<std::string> ownEntry;
             if (const auto products = lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
-                if (const auto p = products->Item(key)) own = p->ProductKey;
-            // A customer's reference to a product the list has no own entry for: the product's own
-            // key from the catalogue, else the reference as shown.
-            if (own.empty())
-                if (const std::shared_ptr<engine::Engine> eng = engineInUse())
-                    own = engine::textOf(engine::getValue(eng->DLookup("ProductKey", "orgProduct",
-                                                                       "ProductID=? AND DeletedOn Is Null",
-                                                                       {rt::Variant(id)})));
-            if (own.empty()) own = shown;
+                if (const auto p = products->Item(key)) ownEntry = p->ProductKey;
+            const std::string own = GridSearch::chosenProductKey(ownEntry, [&] {
+                const std::shared_ptr<engine::Engine> eng = engineInUse();
+                return eng ? engine::textOf(engine::getValue(eng->DLookup("ProductKey", "orgProduct",
+                                                                          "ProductID=? AND DeletedOn Is Null",
+                                                                          {rt::Variant(id)})))
+                           : std::string();
+            }, shown);
             write("ProductKey", rt::Variant(own));
             write("ProductID", rt::Variant(id));
             FillItemFromProduct(id);
@@ -420,9 +422,7 @@ void ucGeneral::ChooseSearchEntry() {
         }
         g.setCol(SearchColumn);
     }
-    box->hide();
-    list->hide();
-    focusGrid();
+    hideSearchControls();
     SearchArmed = true;
 }
 

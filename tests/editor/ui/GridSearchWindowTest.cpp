@@ -12,7 +12,14 @@
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
+#include "logistics/clsLot.h"
+#include "logistics/clsLots.h"
+#include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "model/clsProduct.h"
+#include "model/clsProducts.h"
+#include "model/clsPayrollType.h"
+#include "model/clsPayrollTypes.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ListBoxes.h"
@@ -34,6 +41,17 @@ protected:
         return p.grid().value(row, p.grid().columnIndex(QString::fromUtf8(key)));
     }
     std::string money(double amount) { return eng->FormatCurrency(amount, 3); }
+    void parameter(const char* key, const char* val) {
+        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
+             {rt::Variant(windowtest::kInvoices), rt::Variant(key)});
+        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
+             {rt::Variant(windowtest::kInvoices), rt::Variant(key), rt::Variant(val)});
+    }
+    // The first entry of the list chosen with the keys.
+    static void chooseFirst(editor::ucGeneral& p) {
+        QTest::keyClick(box(p), Qt::Key_Down);
+        QTest::keyClick(list(p), Qt::Key_Return);
+    }
     // A person's typing into a cell: the grid focused, the cell's editor opened with F2, each
     // character into the editor until the search box takes over, then into the box.
     static void typeInCell(editor::ucGeneral& p, int row, const char* key, const QString& text) {
@@ -164,6 +182,188 @@ TEST_F(GridSearchWindow, TheListIsNeverNarrowerThanItsDesignNorThanAWiderDescrip
     EXPECT_EQ(widths, (std::vector<int>{6675, 9000, 9000, 6675}));
     p.grid().columnByKey("Quantity")->setWidthTwips(12000);
     EXPECT_EQ(ui::pixelsToTwips(list(p)->width()), 6675);
+}
+
+TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) {
+    parameter("ItemRack", "1");
+    parameter("ItemSupplierBusinessEntityID", "1");
+    exec("INSERT INTO orgDepotRack (DepotID, RackName) VALUES (1, 'A-01'), (1, 'B-02')");
+    exec("INSERT INTO orgDepotRack (DepotID, RackName, DeletedOn) VALUES (1, 'B-03', '2026-01-01')");
+    using Writes = std::vector<std::pair<const char*, std::string>>;
+    struct Case {
+        const char* column;
+        const char* typed;
+        std::vector<std::string> listed;
+        Writes writes;
+    };
+    const std::vector<Case> cases{
+        {"Rack", "b", {"B-02"}, {{"Rack", "B-02"}}},
+        {"SupplierName", "aceros tornillos", {"ACEROS Y TORNILLOS DE MEXICO"},
+         {{"SupplierName", "ACEROS Y TORNILLOS DE MEXICO"}, {"SupplierBusinessEntityID", "6"}}},
+        {"Lot", "42", {"L-42 (2027-12-31)"}, {{"Lot", "L-42 (2027-12-31)"}}},
+        {"PayrollType", "p999 bono", {"P999 Bono de puntualidad"},
+         {{"PayrollType", "P999 Bono de puntualidad"}, {"PayrollTypeID", "999"}}},
+        {"Pedimento", "3807", {"24 47 3807 4000123"}, {{"Pedimento", "24 47 3807 4000123"}, {"ProductImportID", "77"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        editor::ucGeneral& p = open(7);
+        // The lists other parts of the editor fill: the document's lots, the payroll types and
+        // the party's customs entries.
+        p.items().Lots = std::make_shared<logistics::clsLots>();
+        for (const char* lot : {"L-42", "B-7"}) {
+            std::string key = "IDNew";
+            auto l = p.items().Lots->Add(key);
+            l->Lot = lot;
+            l->ExpirationDate = rt::Variant::date(rt::DateSerial(2027, 12, 31));
+        }
+        p.payroll().PayrollTypes = std::make_shared<model::clsPayrollTypes>();
+        auto type = p.payroll().PayrollTypes->Add("ID999");
+        type->PayrollTypeID = 999;
+        type->TypeName = "P999 Bono de puntualidad";
+        p.Pedimentos = std::make_shared<model::clsProducts>();
+        std::string key = "ID77";
+        auto entry = p.Pedimentos->Add(key);
+        entry->ProductID = 77;
+        entry->ProductKey = "24 47 3807 4000123";
+        p.grid().columnByKey(QString::fromUtf8(c.column))->setVisible(true);
+        typeInCell(p, 1, c.column, QString::fromUtf8(c.typed));
+        EXPECT_EQ(entries(p), c.listed);
+        chooseFirst(p);
+        for (const auto& [column, expected] : c.writes) EXPECT_EQ(engine::textOf(cell(p, 1, column)), expected) << column;
+        EXPECT_EQ(p.grid().Col(), p.SearchColumn);
+        messages.queueAnswer(ui::MsgResult::No);
+        closeWindow(*current());
+    }
+}
+
+TEST_F(GridSearchWindow, ASupplierKeyFillsTheLineWithoutTheTotalsAndAnExpenseCallsItsFilling) {
+    parameter("ItemExpenseTypeID", "1");
+    editor::ucGeneral& p = open(7);
+    p.grid().columnByKey("ProductSupplierKey")->setVisible(true);
+    p.grid().columnByKey("ExpenseName")->setVisible(true);
+    // The supplier's own codes of products 1 and 6.
+    auto codes = std::make_shared<model::clsProducts>();
+    for (std::int32_t id : {1, 6}) {
+        std::string key = "ID" + std::to_string(id);
+        auto c = codes->Add(key);
+        c->ProductID = id;
+        c->ProductKey = "PV-" + std::to_string(id);
+    }
+    const_cast<editor::ucGeneral::SearchLists&>(p.searchLists()).SupplierKeyProducts = codes;
+    const auto calculator = p.Calculator;
+    typeInCell(p, 2, "ProductSupplierKey", QStringLiteral("pv-6"));
+    EXPECT_EQ(entries(p), std::vector<std::string>{"PV-6"});
+    chooseFirst(p);
+    EXPECT_EQ(engine::textOf(cell(p, 2, "ProductSupplierKey")), "PV-6");
+    EXPECT_EQ(engine::toId(engine::getValue(cell(p, 2, "ProductID"))), 6);
+    EXPECT_EQ(engine::textOf(cell(p, 2, "Description")), "Cemento gris 50 kg");
+    EXPECT_EQ(p.Calculator, calculator);
+    // The expense: its name and id; the line filling from the expense is reached by name.
+    typeInCell(p, 3, "ExpenseName", QStringLiteral("renta"));
+    ASSERT_FALSE(entries(p).empty());
+    chooseFirst(p);
+    EXPECT_EQ(engine::textOf(cell(p, 3, "ExpenseName")), "Renta - Local");
+    EXPECT_EQ(engine::toId(engine::getValue(cell(p, 3, "ExpenseTypeID"))), 3);
+    EXPECT_EQ(p.Calculator, calculator);
+}
+
+TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCodes) {
+    exec("UPDATE orgProduct SET AvailableForSale = 0 WHERE ProductID = 5");
+    editor::ucGeneral& p = open(7);
+    typeInCell(p, 4, "ProductKey", QStringLiteral("-"));
+    const std::vector<std::string> own{"CAB-12", "CEM-50", "DES-PH2", "KIT-BAS", "MAR-16", "TOR-112"};
+    EXPECT_EQ(entries(p), own);
+    QTest::keyClick(box(p), Qt::Key_Escape);
+    // The customer's codes follow the products' own keys once the customer is chosen again; one
+    // of them names a product added after the key list was made.
+    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (8, 'ARE-1', "
+         "'Arena fina', -1)");
+    const std::int32_t customer = p.CustomerID;
+    ASSERT_GT(customer, 0);
+    exec("INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (8, ?, "
+         "'C-ARENA')",
+         {rt::Variant(customer), rt::Variant(customer)});
+    p.ApplyBusinessEntitySelection();
+    typeInCell(p, 4, "ProductKey", QStringLiteral("-"));
+    std::vector<std::string> all = own;
+    all.insert(all.end(), {"C-ARENA", "C-CEM"});
+    EXPECT_EQ(entries(p), all);
+    // A customer's code writes the product's own key, also for a product the list has no own
+    // entry for.
+    QTest::keyClicks(box(p), QStringLiteral("arena"));
+    chooseFirst(p);
+    EXPECT_EQ(engine::textOf(cell(p, 4, "ProductKey")), "ARE-1");
+    EXPECT_EQ(engine::toId(engine::getValue(cell(p, 4, "ProductID"))), 8);
+    typeInCell(p, 1, "ProductKey", QStringLiteral("c-cem"));
+    chooseFirst(p);
+    EXPECT_EQ(engine::textOf(cell(p, 1, "ProductKey")), "CEM-50");
+    EXPECT_EQ(engine::textOf(cell(p, 1, "Description")), "Cemento gris 50 kg");
+}
+
+TEST_F(GridSearchWindow, AProductListOffInTheModuleListsNothing) {
+    parameter("ItemProductKey", "0");
+    parameter("ItemDescription", "0");
+    editor::ucGeneral& p = open(7);
+    for (const char* column : {"ProductKey", "Description"}) {
+        SCOPED_TRACE(column);
+        typeInCell(p, 4, column, QStringLiteral("t"));
+        EXPECT_TRUE(p.SearchControlsVisible());
+        EXPECT_EQ(list(p)->count(), 0);
+        QTest::keyClick(box(p), Qt::Key_Escape);
+    }
+}
+
+class StudentColumns : public GridSearchWindow {};
+
+TEST_F(StudentColumns, OnlyDocumentModelOneHasThemOnceWithTheStudentSearch) {
+    struct Case {
+        const char* model;
+        bool present;
+    };
+    for (const Case c : {Case{"0", false}, Case{"1", true}}) {
+        SCOPED_TRACE(c.model);
+        parameter("ModeloDocumentoID", c.model);
+        editor::ucGeneral& p = open(7);
+        p.LoadData();  // a second load
+        ui::UnboundGrid& g = p.grid();
+        EXPECT_EQ(p.HasStudentColumns(), c.present);
+        int counted = 0;
+        for (int i = 1; i <= g.columnCount(); ++i)
+            for (const char* key : {"AlumnoContactID", "AlumnoContactName", "RFCPago"})
+                counted += g.column(i).Key() == QString::fromUtf8(key);
+        EXPECT_EQ(counted, c.present ? 3 : 0);
+        if (c.present) {
+            // Placed together in this order (later load steps may place other columns before them).
+            struct Expected {
+                const char* key;
+                const char* caption;
+                int offset;
+                bool visible;
+            };
+            const int base = g.columnPosition(g.columnIndex("AlumnoContactID"));
+            EXPECT_GE(base, 10);
+            for (const Expected e : {Expected{"AlumnoContactID", "AlumnoContactID", 0, false},
+                                     Expected{"AlumnoContactName", "Alumno", 1, true}, Expected{"RFCPago", "RFC", 2, true}}) {
+                const int index = g.columnIndex(QString::fromUtf8(e.key));
+                EXPECT_EQ(g.column(index).Caption().toStdString(), e.caption);
+                EXPECT_EQ(g.columnPosition(index), base + e.offset);
+                EXPECT_EQ(g.column(index).Visible(), e.visible);
+            }
+            const std::string first =
+                value("SELECT ContactName FROM vwQTVContactList ORDER BY ContactName LIMIT 1");
+            const std::string id =
+                value("SELECT ContactID FROM vwQTVContactList ORDER BY ContactName LIMIT 1");
+            typeInCell(p, 1, "AlumnoContactName", QString::fromStdString(first));
+            ASSERT_FALSE(entries(p).empty());
+            EXPECT_EQ(entries(p).front(), first);
+            chooseFirst(p);
+            EXPECT_EQ(engine::textOf(cell(p, 1, "AlumnoContactName")), first);
+            EXPECT_EQ(engine::textOf(cell(p, 1, "AlumnoContactID")), id);
+        }
+        messages.queueAnswer(ui::MsgResult::No);
+        closeWindow(*current());
+    }
 }
 
 }  // namespace
