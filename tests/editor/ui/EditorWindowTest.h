@@ -5,9 +5,11 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "ExecuteFunction.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -42,6 +44,23 @@ protected:
     // the checks before a save ask nothing about them: for tests about other commands.
     static void hideCfdiReceiverFields(editor::ucGeneral& p) {
         for (const char* name : {"cboUsoCFDIReceptor", "cboFormaDePago", "cboPaymentCondition"}) p.control(name)->hide();
+    }
+    // Sets a parameter of the demo invoice module (windows opened afterwards read it).
+    void moduleParameter(const char* key, const char* value) {
+        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
+             {rt::Variant(windowtest::kInvoices), rt::Variant(key)});
+        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
+             {rt::Variant(windowtest::kInvoices), rt::Variant(key), rt::Variant(value)});
+    }
+    // Runs the open window's Save; the failure it raised, if any.
+    std::optional<rt::Error> saveWindow() {
+        std::int32_t module = windowtest::kInvoices;
+        try {
+            document::ExecuteFunction(current(), "Save", module);
+        } catch (const rt::Error& e) {
+            return e;
+        }
+        return std::nullopt;
     }
     // The text a label, button, combo or box shows.
     static std::string text(editor::ucGeneral& p, const char* name) {

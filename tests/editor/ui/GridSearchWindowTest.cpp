@@ -41,12 +41,6 @@ protected:
         return p.grid().value(row, p.grid().columnIndex(QString::fromUtf8(key)));
     }
     std::string money(double amount) { return eng->FormatCurrency(amount, 3); }
-    void parameter(const char* key, const char* val) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
-             {rt::Variant(windowtest::kInvoices), rt::Variant(key)});
-        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
-             {rt::Variant(windowtest::kInvoices), rt::Variant(key), rt::Variant(val)});
-    }
     // The first entry of the list chosen with the keys.
     static void chooseFirst(editor::ucGeneral& p) {
         QTest::keyClick(box(p), Qt::Key_Down);
@@ -185,8 +179,8 @@ TEST_F(GridSearchWindow, TheListIsNeverNarrowerThanItsDesignNorThanAWiderDescrip
 }
 
 TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) {
-    parameter("ItemRack", "1");
-    parameter("ItemSupplierBusinessEntityID", "1");
+    moduleParameter("ItemRack", "1");
+    moduleParameter("ItemSupplierBusinessEntityID", "1");
     exec("INSERT INTO orgDepotRack (DepotID, RackName) VALUES (1, 'A-01'), (1, 'B-02')");
     exec("INSERT INTO orgDepotRack (DepotID, RackName, DeletedOn) VALUES (1, 'B-03', '2026-01-01')");
     using Writes = std::vector<std::pair<const char*, std::string>>;
@@ -238,7 +232,7 @@ TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) 
 }
 
 TEST_F(GridSearchWindow, ASupplierKeyFillsTheLineWithoutTheTotalsAndAnExpenseCallsItsFilling) {
-    parameter("ItemExpenseTypeID", "1");
+    moduleParameter("ItemExpenseTypeID", "1");
     editor::ucGeneral& p = open(7);
     p.grid().columnByKey("ProductSupplierKey")->setVisible(true);
     p.grid().columnByKey("ExpenseName")->setVisible(true);
@@ -302,8 +296,8 @@ TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCo
 }
 
 TEST_F(GridSearchWindow, AProductListOffInTheModuleListsNothing) {
-    parameter("ItemProductKey", "0");
-    parameter("ItemDescription", "0");
+    moduleParameter("ItemProductKey", "0");
+    moduleParameter("ItemDescription", "0");
     editor::ucGeneral& p = open(7);
     for (const char* column : {"ProductKey", "Description"}) {
         SCOPED_TRACE(column);
@@ -323,7 +317,7 @@ TEST_F(StudentColumns, OnlyDocumentModelOneHasThemOnceWithTheStudentSearch) {
     };
     for (const Case c : {Case{"0", false}, Case{"1", true}}) {
         SCOPED_TRACE(c.model);
-        parameter("ModeloDocumentoID", c.model);
+        moduleParameter("ModeloDocumentoID", c.model);
         editor::ucGeneral& p = open(7);
         p.LoadData();  // a second load
         ui::UnboundGrid& g = p.grid();

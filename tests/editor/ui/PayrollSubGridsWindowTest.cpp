@@ -3,25 +3,23 @@
 // receipt by the window's Save, and the kinds' value lists.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
-#include "ExecuteFunction.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/UnboundGrid.h"
 
 namespace {
 
-using windowtest::kInvoices;
-
 class PayrollWindow : public editortest::EditorWindow {
 protected:
     void SetUp() override {
         EditorWindow::SetUp();
-        parameter("DocumentTypeID", "63");
+        moduleParameter("DocumentTypeID", "63");
         exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
              "('PayrollTypeExtraHours', 1, 'Dobles', 1), ('PayrollTypeExtraHours', 2, 'Triples', 2), "
              "('PayrollTypeIncapacity', 1, 'Riesgo de trabajo', 1), ('PayrollTypeIncapacity', 3, 'Maternidad', 2), "
@@ -32,20 +30,6 @@ protected:
              "'2026-01-01')");
         exec("INSERT INTO orgPayrollItemIncapacidades (PayrollItemID, DocumentID, Dias, TipoIncapacidad, Descuento) "
              "VALUES (5, 7, 2, 3, 300)");
-    }
-    void parameter(const char* key, const char* val) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {rt::Variant(kInvoices), rt::Variant(key)});
-        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
-             {rt::Variant(kInvoices), rt::Variant(key), rt::Variant(val)});
-    }
-    std::optional<rt::Error> save() {
-        std::int32_t module = kInvoices;
-        try {
-            document::ExecuteFunction(current(), "Save", module);
-        } catch (const rt::Error& e) {
-            return e;
-        }
-        return std::nullopt;
     }
     static ui::UnboundGrid& overtime(editor::ucGeneral& p) {
         return *static_cast<ui::UnboundGrid*>(p.control("jgdItemsHorasExtra"));
@@ -58,6 +42,12 @@ protected:
     }
     static void put(ui::UnboundGrid& g, const char* key, const rt::Variant& v) {
         g.setValue(g.columnIndex(QString::fromUtf8(key)), v);
+    }
+    // A row typed into the grid's new-row line and handed over.
+    static void addRow(ui::UnboundGrid& g, const std::vector<std::pair<const char*, rt::Variant>>& cells) {
+        g.setRow(g.ItemCount() + 1);
+        for (const auto& [key, v] : cells) put(g, key, v);
+        g.Update();
     }
     static std::vector<std::string> shownTexts(ui::UnboundGrid& g, const char* key) {
         std::vector<std::string> out;
@@ -103,12 +93,8 @@ TEST_F(PayrollWindow, RowsAddedEditedAndDeletedAreSavedWithTheReceipt) {
     hideCfdiReceiverFields(p);
     ui::UnboundGrid& ot = overtime(p);
     // A new overtime row typed into the new-row line.
-    ot.setRow(ot.ItemCount() + 1);
-    put(ot, "Dias", rt::Variant(2.0));
-    put(ot, "Horas", rt::Variant(3.0));
-    put(ot, "TipoHoras", rt::Variant("Triples"));
-    put(ot, "MontoUnitario", rt::Variant(10.0));
-    ot.Update();
+    addRow(ot, {{"Dias", rt::Variant(2.0)}, {"Horas", rt::Variant(3.0)}, {"TipoHoras", rt::Variant("Triples")},
+                {"MontoUnitario", rt::Variant(10.0)}});
     ASSERT_EQ(ot.ItemCount(), 2);
     // The stored row edited.
     ot.setRow(1);
@@ -116,10 +102,7 @@ TEST_F(PayrollWindow, RowsAddedEditedAndDeletedAreSavedWithTheReceipt) {
     ot.Update();
     // A row added and deleted again before the save writes nothing.
     ui::UnboundGrid& dis = disability(p);
-    dis.setRow(dis.ItemCount() + 1);
-    put(dis, "Dias", rt::Variant(1.5));
-    put(dis, "TipoIncapacidad", rt::Variant(1));
-    dis.Update();
+    addRow(dis, {{"Dias", rt::Variant(1.5)}, {"TipoIncapacidad", rt::Variant(1)}});
     ASSERT_EQ(dis.ItemCount(), 2);
     dis.setRow(2);
     messages.queueAnswer(ui::MsgResult::Yes);
@@ -130,7 +113,7 @@ TEST_F(PayrollWindow, RowsAddedEditedAndDeletedAreSavedWithTheReceipt) {
     dis.Delete();
     EXPECT_EQ(dis.ItemCount(), 0);
 
-    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     EXPECT_EQ(value("SELECT COUNT(*) FROM orgPayrollItemHorasExtras WHERE DocumentID = 7 AND DeletedOn Is Null"), "2");
     EXPECT_EQ(value("SELECT Horas FROM orgPayrollItemHorasExtras WHERE PayrollItemID = 1"), "4");
     EXPECT_EQ(value("SELECT Dias || ':' || TipoHoras || ':' || CreatedBy || ':' || (CreatedOn IS NOT NULL) FROM "
@@ -144,7 +127,7 @@ TEST_F(PayrollWindow, RowsAddedEditedAndDeletedAreSavedWithTheReceipt) {
     EXPECT_TRUE(p.payroll().IncapacidadesDeleted().Count() == 0);
     // A second save writes no deletion again.
     exec("UPDATE orgPayrollItemIncapacidades SET DeletedBy = 77 WHERE PayrollItemID = 5");
-    ASSERT_FALSE(save());
+    ASSERT_FALSE(saveWindow());
     EXPECT_EQ(value("SELECT DeletedBy FROM orgPayrollItemIncapacidades WHERE PayrollItemID = 5"), "77");
     EXPECT_EQ(value("SELECT COUNT(*) FROM orgPayrollItemHorasExtras"), "3");
 
@@ -159,12 +142,10 @@ TEST_F(PayrollWindow, AFailingPayrollSaveRollsTheWholeSaveBack) {
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
     ui::UnboundGrid& ot = overtime(p);
-    ot.setRow(ot.ItemCount() + 1);
-    put(ot, "Dias", rt::Variant(1.0));
-    ot.Update();
+    addRow(ot, {{"Dias", rt::Variant(1.0)}});
     exec("UPDATE docDocument SET Total = 1 WHERE DocumentID = 7");
     exec("DROP TABLE orgPayrollItemIncapacidades");
-    EXPECT_TRUE(save());
+    EXPECT_TRUE(saveWindow());
     EXPECT_EQ(value("SELECT Total FROM docDocument WHERE DocumentID = 7"), "1");
     EXPECT_EQ(value("SELECT COUNT(*) FROM orgPayrollItemHorasExtras"), "2");
     // The row added keeps its new state: a later save inserts it.
@@ -172,12 +153,12 @@ TEST_F(PayrollWindow, AFailingPayrollSaveRollsTheWholeSaveBack) {
 }
 
 TEST_F(PayrollWindow, AnotherDocumentTypeWritesNoPayrollRow) {
-    parameter("DocumentTypeID", "5");
+    moduleParameter("DocumentTypeID", "5");
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
     std::string key = "IDNew";
     p.payroll().HorasExtras().Add(key)->Dias = 1;
-    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     EXPECT_EQ(value("SELECT COUNT(*) FROM orgPayrollItemHorasExtras"), "2");
 }
 
