@@ -82,10 +82,10 @@ void ucGeneral::buildPayrollGrids() {
     const Grid grids[] = {{"jgdItemsHorasExtra", PayrollSubGrids::Overtime, kOvertimeColumns, std::size(kOvertimeColumns)},
                           {"jgdItemsIncapacidades", PayrollSubGrids::Disability, kDisabilityColumns,
                            std::size(kDisabilityColumns)}};
-    for (const Grid& spec : grids) {
-        auto* g = static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(spec.name)));
-        for (std::size_t i = 0; i < spec.count; ++i) {
-            const PayrollColumn& c = spec.first[i];
+    for (const Grid& layout : grids) {
+        auto* g = static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(layout.name)));
+        for (std::size_t i = 0; i < layout.count; ++i) {
+            const PayrollColumn& c = layout.first[i];
             ui::GridColumn& col = g->addColumn(QString::fromUtf8(c.caption), QString::fromUtf8(c.key),
                                                c.valueList ? ui::GridEditType::ValueList : ui::GridEditType::Text);
             col.setVisible(c.shown);
@@ -93,14 +93,14 @@ void ucGeneral::buildPayrollGrids() {
         }
         g->setAllowAddNew(true);
         g->setAllowDelete(true);
-        const PayrollSubGrids::Kind kind = spec.kind;
+        const PayrollSubGrids::Kind kind = layout.kind;
         connect(g, &ui::UnboundGrid::UnboundRead, this, [this, g, kind](int row, ui::GridRowValues& values) {
             const std::vector<rt::Variant> shown = payroll_.RowToShow(kind, payrollKeys(*g), row);
             for (std::size_t i = 0; i < shown.size(); ++i) values.setValue(static_cast<int>(i) + 1, shown[i]);
         });
         // A value the record cannot take (text in a number) is the grid's error: shown under the
         // grid's name; the row keeps what it took before it.
-        const char* name = spec.name;
+        const char* name = layout.name;
         connect(g, &ui::UnboundGrid::UnboundWrite, this, [this, g, kind, name](int row, const ui::GridRowValues& values) {
             try {
                 const std::vector<std::string> keys = payrollKeys(*g);
