@@ -306,13 +306,20 @@ private:
         }
     }
 
+    // The window object the panels of a window were given (a panel never shown has none yet).
+    static rt::ObjectRef windowObject(QWidget* window) {
+        for (ui::PanelBase* p : ui::panelsOf(window))
+            if (p->Frm) return p->Frm;
+        return {};
+    }
+
     // The panel of that name, shown first as a click on its tab would when it is not on screen.
     QWidget* shownPanel(QWidget* window, const ui::ControlName& name) {
         for (ui::PanelBase* p : ui::panelsOf(window)) {
             if (!rt::iequals(ui::ss(p->objectName()), name.owner)) continue;
             if (!p->isVisible() || !p->DataLoaded) {
                 try {
-                    ui::formServices(*engine_).ShowPanel(rt::Variant(p->Frm), name.owner);
+                    ui::formServices(*engine_).ShowPanel(rt::Variant(windowObject(window)), name.owner);
                 } catch (const rt::Error& e) {
                     stop(1, "Error " + std::to_string(e.number()) + ": " + e.description());
                 }

@@ -73,7 +73,6 @@ void installTimbrarCFDI() {
     fiscora::registerStampingLibrary();
     document::ModuleProcedures& p = document::moduleProcedures();
     p.TimbrarCFDI = TimbrarCFDI;
-    if (!p.WarnAddendaMandatoryFieldsNotOK) p.WarnAddendaMandatoryFieldsNotOK = [](const rt::ObjectRef&) { return true; };
 }
 
 namespace {

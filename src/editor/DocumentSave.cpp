@@ -6,6 +6,7 @@
 #include "FolioChecks.h"
 #include "JustificarPedimentos.h"
 #include "SaveView.h"
+#include "model/CFDUUIDRelacionados.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
@@ -280,19 +281,7 @@ void DocumentSave::cfdiData(std::int32_t id) {
                              ? db.DLookup("Clave", k.view, "ID=?", {Variant(view_.selectedID(k.combo))})
                              : Variant::null());
     }
-    const engine::RecordsetRef related = db.GetRecordset(
-        "SELECT CFDIFolioFiscal AS UUID FROM docDocumentCFD INNER JOIN docDocumentCFDIRelacionados ON "
-        "docDocumentCFD.DocumentID = docDocumentCFDIRelacionados.SourceDocumentID Where CFDIFolioFiscal is Not Null "
-        "AND docDocumentCFDIRelacionados.DocumentID =?",
-        {key});
-    engine::requireOpen(db, related);
-    std::string uuids;
-    for (; !related->eof(); related->MoveNext()) {
-        if (!uuids.empty()) uuids += ", ";
-        uuids += engine::textOf(related->value("UUID"));
-    }
-    db.Dispose(related);
-    values.push_back(uuids.empty() ? Variant::null() : Variant(uuids));
+    values.push_back(model::CFDUUIDRelacionados(db, id));
     values.push_back(key);
     db.Execute("UPDATE docDocumentCFD SET Anexo20ver=?, MetodoPago=?, FormaPago=?, ReceptorUsoCFDI=?, "
                "CFDUUIDRelacionados=? WHERE DocumentID=?",

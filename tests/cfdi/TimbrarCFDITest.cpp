@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Library, Stamping, ::testing::ValuesIn(kStampCases),
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {
     const auto& p = document::moduleProcedures();
     ASSERT_TRUE(p.WarnAddendaMandatoryFieldsNotOK);
-    EXPECT_TRUE(p.WarnAddendaMandatoryFieldsNotOK(rt::ObjectRef{}));
+    ASSERT_TRUE(p.AddendaPreview);
     ASSERT_TRUE(p.CancelMultipleDocument);
 }
 

@@ -128,7 +128,29 @@ rt::Member prop(const char* name, rt::CallKind kind, T clsMain::*field) {
                       }};
 }
 
+std::weak_ptr<engine::Engine>& engineHanded() {
+    static std::weak_ptr<engine::Engine> handed;
+    return handed;
+}
+
+// The engine handed to the main class also serves the library's other classes (clsAddenda).
+rt::Variant handEngine(rt::Object& self, rt::Args& args) {
+    if (args.size() != 1) rt::raise(rt::err::WrongArguments);
+    auto& me = static_cast<clsMain&>(self);
+    me.BaltrumLib = args[0];
+    engineHanded() = std::dynamic_pointer_cast<engine::Engine>(args[0].isObject() ? args[0].obj() : rt::ObjectRef{});
+    return rt::Variant();
+}
+
 }  // namespace
+
+std::shared_ptr<engine::Engine> libraryEngine() { return engineHanded().lock(); }
+
+clsMain::~clsMain() {
+    // The engine it was handed serves the other classes only while it lives.
+    const auto mine = std::dynamic_pointer_cast<engine::Engine>(BaltrumLib.isObject() ? BaltrumLib.obj() : rt::ObjectRef{});
+    if (mine && engineHanded().lock() == mine) engineHanded().reset();
+}
 
 bool clsMain::Timbrar() {
     auto eng = std::dynamic_pointer_cast<engine::Engine>(BaltrumLib.isObject() ? BaltrumLib.obj() : rt::ObjectRef{});
@@ -150,8 +172,8 @@ const rt::MemberTable& clsMain::memberTable() const {
     using K = rt::CallKind;
     static const rt::MemberTable table{
         prop("BaltrumLib", K::Get, &clsMain::BaltrumLib),
-        prop("BaltrumLib", K::Let, &clsMain::BaltrumLib),
-        prop("BaltrumLib", K::Set, &clsMain::BaltrumLib),
+        rt::Member{"BaltrumLib", K::Let, handEngine},
+        rt::Member{"BaltrumLib", K::Set, handEngine},
         prop("SoftwareType", K::Get, &clsMain::SoftwareType),
         prop("SoftwareType", K::Let, &clsMain::SoftwareType),
         prop("SoftwareName", K::Get, &clsMain::SoftwareName),

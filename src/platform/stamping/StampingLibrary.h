@@ -11,15 +11,21 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 
+namespace engine {
+class Engine;
+}
+
 namespace fiscora {
 
 class clsMain : public rt::Object {
 public:
+    ~clsMain() override;
     rt::Variant BaltrumLib;  // the engine
     std::int16_t SoftwareType = 0;
     std::string SoftwareName;
@@ -38,6 +44,9 @@ public:
     std::string className() const override { return "clsMain"; }
     const rt::MemberTable& memberTable() const override;
 };
+
+// The engine last handed to a clsMain, while that object is alive (empty otherwise).
+std::shared_ptr<engine::Engine> libraryEngine();
 
 // Registers "Fiscora.clsMain" with the class registry of this process (safe to call again).
 void registerStampingLibrary();

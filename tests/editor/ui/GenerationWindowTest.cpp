@@ -344,9 +344,10 @@ TEST_F(ProductionWindow, WithoutAProductionModuleTheUserIsToldOnceTheSaveIsOver)
     editor::ucGeneral& p = open(4);
     line(p, 1)->Quantity = 21;
     messages.clear();
+    const std::string documents = value("SELECT COUNT(*) FROM docDocument");
     ASSERT_FALSE(save());
     EXPECT_EQ(query("SELECT CAST(Quantity AS INTEGER) FROM docDocumentItem WHERE DocumentItemID = ?", 15), "21");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument WHERE DocumentID > 10"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "Documento");
     EXPECT_NE(messages.last().text.find("órdenes de producción"), std::string::npos) << messages.last().text;

@@ -106,7 +106,8 @@ INSERT INTO temp.demoDocument VALUES
     (7, 21, 5, 1, 'F', '2', 3, 'Venta de mostrador', 1, 0, 0, 3, 'NOVECIENTOS VEINTIDÓS PESOS 20/100 M.N.'),
     (8, 40, 1, 1, 'T', '1', 5, 'Surtido de la sucursal Centro', 0, 0, 0, 0, 'NOVECIENTOS TREINTA PESOS 00/100 M.N.'),
     (9, 21, 5, 1, 'F', '3', 2, 'Venta de mostrador cancelada', 1, 0, 0, 3, 'DOSCIENTOS SESENTA Y SEIS PESOS 80/100 M.N.'),
-    (10, 21, 5, 1, 'F', '4', 1, 'Venta capturada por error', 1, 0, 0, 3, 'CIENTO CINCUENTA PESOS 80/100 M.N.');
+    (10, 21, 5, 1, 'F', '4', 1, 'Venta capturada por error', 1, 0, 0, 3, 'CIENTO CINCUENTA PESOS 80/100 M.N.'),
+    (11, 23, 3, 1, 'NC', '1', 0, 'Bonificación de cemento de la factura F 1', 3, 0, 0, 3, 'QUINIENTOS CUARENTA Y CINCO PESOS 20/100 M.N.');
 
 INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio,
                          DateDocument, Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, TotalLetter,
@@ -124,6 +125,7 @@ UPDATE docDocument SET SupplierInvoiceNumber = 'A-5531', SupplierInvoiceDate = D
 UPDATE docDocument SET DepotIDFrom = 1, DepotIDTo = 2 WHERE DocumentID = 8;
 UPDATE docDocument SET ReceptorUsoCFDI = 'G03' WHERE DocumentID IN (3, 4, 5, 6);
 UPDATE docDocument SET ReceptorUsoCFDI = 'P01' WHERE DocumentID = 7;
+UPDATE docDocument SET ReceptorUsoCFDI = 'G02' WHERE DocumentID = 11;
 UPDATE docDocument SET StatusDeliveryID = 1 WHERE DocumentID = 4;
 -- A cancelled invoice and a deleted one.
 UPDATE docDocument SET CancelledOn = strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', '-2 days'), CancelledBy = 1
@@ -165,7 +167,8 @@ INSERT INTO temp.demoItem VALUES
     (24, 8, 1, 1, 5, 110, 4, 0, 0),
     (25, 8, 2, 2, 10, 38, 4, 0, 0),
     (26, 9, 1, 7, 1, 230, 16, 0.16, 0),
-    (27, 10, 1, 2, 2, 65, 16, 0.16, 0);
+    (27, 10, 1, 2, 2, 65, 16, 0.16, 0),
+    (28, 11, 1, 6, 2, 235, 16, 0.16, 0);
 
 INSERT INTO docDocumentItem (DocumentItemID, DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description,
                              DiscountPerc, TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
@@ -194,7 +197,10 @@ WHERE DocumentID IN (SELECT DocumentID FROM temp.demoDocument);
 -- CFDi data of the invoices (not stamped).
 INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, TipoComprobanteID, Anexo20Ver, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES
     (6, 0, 0, 1, '3.3', 'G03', 'PPD', '99'),
-    (7, 0, 0, 1, '3.3', 'P01', 'PUE', '01');
+    (7, 0, 0, 1, '3.3', 'P01', 'PUE', '01'),
+    (11, 0, 0, 2, '3.3', 'G02', 'PUE', '01');
+-- Invoice F 1 carries the UUID of its CFDi, so that the credit note can relate to it.
+UPDATE docDocumentCFD SET CFDIFolioFiscal = '5FB2822E-396D-4725-8521-CDC4BDD20CCF' WHERE DocumentID = 6;
 
 -- Two extra line columns of the invoices: a free alias and the product's state, picked from a
 -- value list.

@@ -1,0 +1,40 @@
+// The preview of a customer's addenda, complement and concept complement for the open
+// document: the stamping library's addenda class ("Fiscora.clsAddenda") gives each kind's XML,
+// and each one that is not empty opens in its own modeless preview window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runtime/Object.h"
+
+namespace cfdi {
+
+struct AddendaText {
+    std::string caption;  // "Addenda", "Complemento", "Complemento Concepto"
+    std::string xml;
+};
+
+// Hands each non-empty XML text of the kinds 1, 2 and 4 for the customer and document to `each`,
+// in that order, as the library gives it. A library failure raises.
+void ForEachAddendaText(std::int32_t BusinessEntityID, std::int32_t DocumentID,
+                        const std::function<void(const AddendaText&)>& each);
+// The non-empty XML texts of the kinds 1, 2 and 4 for the customer and document, in that
+// order. A library failure raises.
+std::vector<AddendaText> AddendaTexts(std::int32_t BusinessEntityID, std::int32_t DocumentID);
+
+// Shows one preview window (caption, XML); the preview window installs it.
+using AddendaPreviewWindow = std::function<void(const std::string& caption, const std::string& xml)>;
+void setAddendaPreviewWindow(AddendaPreviewWindow show);
+
+// The window command: "Tiene que escoger una empresa en la lista" without a customer; else a
+// window per text. A failure is shown under "AddendaPreview"; windows already open stay.
+void AddendaPreview(const rt::ObjectRef& window);
+
+// Plugs WarnAddendaMandatoryFieldsNotOK and AddendaPreview into the host's procedure table
+// (done when the library loads).
+void installAddendaProcedures();
+
+}  // namespace cfdi
