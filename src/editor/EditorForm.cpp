@@ -104,11 +104,12 @@ const std::vector<EditorFormControl> kForm = {
     {"dtpCustom1", K::Date, "SSTab1.7", 7400, 480, 1800, 315, "", "", true},
     {"txtComments", K::Memo, "SSTab1.8", 60, 60, 13380, 3400, "", "Comments@", true},
 
+    // The XML total warning over the tab strip, centred on the window by the layout.
+    {"picWarningTotalXML", K::Label, "", 570, 4800, 5715, 1845,
+     "El Total del documento no corresponde al total del XML. Verifique los impuestos", "", false},
     // Footer.
     {"picFooter", K::Picture, "", 60, 8040, 9600, 2400, "", "", true},
     {"lblSourceDocument", K::Label, "picFooter", 120, 60, 6840, 225, "", "", true},
-    {"picWarningTotalXML", K::Label, "picFooter", 120, 2190, 8400, 225,
-     "El Total del documento no corresponde al total del XML. Verifique los impuestos", "", false},
     {"picLabels", K::Picture, "picFooter", 7080, 30, 2400, 270, "", "", true},
     {"lblCost(0)", K::Label, "picFooter", 8600, 390, 420, 225, "Costo", "", true},
     {"lblCost(1)", K::Label, "picFooter", 9030, 390, 450, 225, "", "", true},

@@ -6,7 +6,7 @@ namespace editor {
 
 namespace {
 
-std::string trimmedText(const std::string& s) {
+std::string trimmedPartyText(const std::string& s) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
@@ -64,7 +64,7 @@ void EditorPartySelection::apply(PartySelectionEditor& e) {
         if (!e.deliveryRoad()) return;
     } else if (type == 41) {
         if (!e.commissionRoad()) return;
-    } else if (!trimmedText(c.text).empty()) {
+    } else if (!trimmedPartyText(c.text).empty()) {
         if (!c.selected) {
             e.FindOrCreateBusinessEntity();
         } else {
@@ -100,7 +100,7 @@ void EditorPartySelection::closingSteps(PartySelectionEditor& e) {
 }
 
 std::string keyProductFilter(const std::string& descriptionFilter) {
-    const std::string filter = trimmedText(descriptionFilter) == "0" ? std::string() : descriptionFilter;
+    const std::string filter = trimmedPartyText(descriptionFilter) == "0" ? std::string() : descriptionFilter;
     return filter + (filter.empty() ? "" : " AND") + " AvailableForSale<>0";
 }
 

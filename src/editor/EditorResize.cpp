@@ -21,28 +21,53 @@ void SetControlsAnexo20v33(EditorControls& c, bool paymentFields) {
         c.show(name, paymentFields);
 }
 
-void UserControl_Resize(EditorControls& c, std::int32_t width, std::int32_t height, std::int32_t payment) {
+void UserControl_Resize(EditorControls& c, const EditorSize& size) {
+    passOver([&] {
+        const std::int32_t partyTop = c.at("cboBusinessEntity").Top;
+        for (const char* name : {"cboDepotFrom", "cboDepotTo", "cboFinancialEntity"}) c.at(name).Top = partyTop;
+        c.at("lblDepotTo").Top = c.at("lblBusinessEntityType").Top;
+    });
+    passOver([&] {
+        ArrangeTotalsPanel(c);
+        ResizeFooterHeight(c, size.Height, size.Payment);
+    });
+    passOver([&] { c.at("picTitle(0)").Width = size.Width + 100; });
     passOver([&] {
         EditorControl& tabs = c.at("SSTab1");
-        tabs.Width = width - 2 * tabs.Left;
-        for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-            c.at(name).Width = tabs.Width - 2 * c.at(name).Left;
-        for (const char* name : {"txtComments", "fraCFDI"}) c.at(name).Width = tabs.Width - 2 * c.at(name).Left;
-        EditorControl& folio = c.at("txtFolio");
-        folio.Left = width - folio.Width - 120;
-        c.at("cboFolioPrefix").Left = folio.Left - c.at("cboFolioPrefix").Width - 60;
-        c.at("picTitle(0)").Width = c.at("cboFolioPrefix").Left - c.at("lblFolio").Width - 240;
+        tabs.Width = size.Width - tabs.Left - 250;
+    });
+    const EditorControl& tabs = c.at("SSTab1");
+    passOver([&] {
+        EditorControl& comments = c.at("txtComments");
+        comments.Left = 90;
+        comments.Width = tabs.Width - 90 - 90;
     });
     passOver([&] {
         EditorControl& totals = c.at("picTotals");
-        EditorControl& footer = c.at("picFooter");
-        totals.Left = width - totals.Width - 60;
+        totals.Left = tabs.Left + tabs.Width - totals.Width - 15;
         c.at("picBalance").Left = totals.Left;
-        footer.Width = totals.Left - footer.Left - 60;
     });
-    passOver([&] { ArrangeTotalsPanel(c); });
-    passOver([&] { ResizeFooterHeight(c, height, payment); });
+    passOver([&] { c.at("picFooter").Width = tabs.Width - size.Totals * c.at("picTotals").Width - 75; });
     passOver([&] { ArrangeStatusLabels(c); });
+    passOver([&] {
+        for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})
+            c.at(name).Width = tabs.Width - 10;
+    });
+    passOver([&] { c.at("fraCFDI").Width = tabs.Width - 150; });
+    passOver([&] {
+        EditorControl& warning = c.at("picWarningTotalXML");
+        warning.Left = size.WindowWidth / 2 - warning.Width / 2;
+        warning.Top = (size.WindowHeight - 2500) / 2 - warning.Height / 2;
+    });
+}
+
+void placeAdditionalFields(EditorControls& c) {
+    for (const char* name : {"lblCustom2", "lblCustom3", "lblCustom4"}) c.at(name).Left = 180;
+    for (const char* name : {"txtCustom2", "txtCustom3", "txtCustom4"}) c.at(name).Left = 2010;
+}
+
+bool cfdiListsEnabled(std::int32_t cfdStatusID, std::int32_t documentID) noexcept {
+    return cfdStatusID != 3 || documentID == 0;
 }
 
 }  // namespace editor

@@ -57,7 +57,7 @@ void fillValueList(ItemGridColumn& column, engine::DataLayer& db, const std::str
 void addAddendaPlaceholders(ItemGridColumns& columns) {
     for (int n = 1; n <= kAddendaColumns; ++n) {
         ItemGridColumn c;
-        c.Key = c.Caption = c.DataField = std::to_string(n) + "Addenda";
+        c.Key = c.Caption = c.DataField = "Addenda" + std::to_string(n);
         c.ColType = 0;
         c.ColEditType = 1;
         c.Position = 100 + n;

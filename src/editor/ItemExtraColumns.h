@@ -1,7 +1,7 @@
 // The item grid's extra line columns and its two small column routines:
 // - LoadItemExtraFields: the window module's extra line column definitions (engDocumentExtraField)
 //   become the module's definitions for its lines and one grid column each, then the six hidden
-//   addenda placeholder columns 1Addenda to 6Addenda follow;
+//   addenda placeholder columns Addenda1 to Addenda6 follow (the lines' own fields);
 // - AutoSizeGridColumn: a column takes the width the other shown columns leave;
 // - SetUnitPriceFormat: the unit price column's decimals from the installation default.
 #pragma once

@@ -50,8 +50,8 @@ TEST_F(ItemExtraColumns, AModuleWithoutDefinitionsGetsTheSixHiddenPlaceholders) 
     const ItemGridColumns columns = load(21);
     ASSERT_EQ(columns.size(), 74u + 6u);
     for (int n = 1; n <= 6; ++n) {
-        const ItemGridColumn& c = columns.at(std::to_string(n) + "Addenda");
-        EXPECT_EQ(c.Caption, std::to_string(n) + "Addenda");
+        const ItemGridColumn& c = columns.at("Addenda" + std::to_string(n));
+        EXPECT_EQ(c.Caption, "Addenda" + std::to_string(n));
         EXPECT_EQ(c.DataField, c.Key);
         EXPECT_EQ(c.Position, 100 + n);
         EXPECT_EQ(c.Width, 1500);

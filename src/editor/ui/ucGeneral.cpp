@@ -144,7 +144,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::UnboundWrite, this, &ucGeneral::jgdItems_WriteRow);
     connect(&g, &ui::UnboundGrid::UnboundAdd, this, &ucGeneral::jgdItems_AddRow);
     connect(&g, &ui::UnboundGrid::BeforeDelete, this, &ucGeneral::jgdItems_BeforeDelete);
-    connect(&g, &ui::UnboundGrid::AfterDelete, this, [this] { grid().setRedraw(true); });
+    connect(&g, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItems_AfterDelete);
     connect(&g, &ui::UnboundGrid::UnboundDelete, this, &ucGeneral::jgdItems_UnboundDelete);
     connect(&g, &ui::UnboundGrid::ListValueChosen, this, &ucGeneral::jgdItems_ListValueChosen);
     connect(&g, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItems_ColumnUpdated);
@@ -161,6 +161,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectTaxLabels();
     buildSearchControls();
     buildPayrollGrids();
+    connectGridEvents();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
@@ -231,15 +232,6 @@ void ucGeneral::SetUnitPriceFormat() {
     if (!eng) return;
     editor::SetUnitPriceFormat(items_, eng->GetDefaultValue("DocSalesUnitPriceDecimals"));
     pushItemColumns();
-}
-
-void ucGeneral::UserControl_Resize() {
-    if (resizing_) return;
-    resizing_ = true;
-    editor::UserControl_Resize(controls_, twipsWidth(), twipsHeight(), paymentParameter());
-    push();
-    if (items_.visible("Description")) AutoSizeGridColumn("Description");
-    resizing_ = false;
 }
 
 void ucGeneral::RearrangeControlsFooter() {
@@ -841,6 +833,12 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         rt::Member{"SavePayrollItems", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).SavePayrollItems();
+                       return rt::Variant();
+                   }},
+        // The addenda preview flag of the window.
+        rt::Member{"SetShowAddendaPreview", CallKind::Method,
+                   [](rt::Object& self, rt::Args&) {
+                       ui::panelOf<ucGeneral>(self).SetShowAddendaPreview();
                        return rt::Variant();
                    }},
     };

@@ -496,9 +496,41 @@ public:
     void SavePayrollItems();
     PayrollSubGrids& payroll() noexcept { return payroll_; }
 
+    // ---- Item grid events, addenda and layout (ucGeneralGridEvents.cpp, ucGeneralAddenda.cpp,
+    // ucGeneralLayout.cpp)
+    // Percentages are typed as whole numbers and kept as fractions (the hand-over of typing to the
+    // search box is the in-grid search's); deleted lines are asked for and the totals follow;
+    // a click on the quantity selects it; the cell button edits the line's addenda values; the
+    // double-click opens the source document, the comments or the document-item module; the grid's
+    // errors are told in the editor's own message.
+    void jgdItems_BeforeColEdit(int colIndex, bool& cancel);
+    void jgdItems_BeforeColUpdate(int row, int colIndex, const rt::Variant& oldValue, bool& cancel);
+    void jgdItems_Change();
+    void jgdItems_AfterDelete();
+    void jgdItems_Click();
+    void jgdItems_ButtonClick(int colIndex);
+    void jgdItems_DblClick();
+    void jgdItems_Error(int errNo, bool& showMessage);
+    void jgdItems_GotFocus();
+    // The comments dialog as its own code installs it: true with the edited text unless the user
+    // cancelled. Without one the double-click on Comments changes nothing.
+    using CommentsDialog = std::function<bool(std::string& comments)>;
+    static void setCommentsDialog(CommentsDialog dialog);
+    // The addenda definition of the document's customer: the window's ShowAddenda and
+    // ShowAddendaPreview, the Addenda button column and the line fields as grid columns.
+    void SetShowAddendaByModuleType();
+    void SetShowAddenda();
+    void SetShowAddendaPreview();
+    void SetAddendaItemColumns();
+    bool CustomerHasHeaderAddenda = false;
+    // The tab strip's change: the extra fields of the additional-information page placed, the CFDi
+    // lists locked on a stamped document.
+    void SSTab1_Click(int previousTab);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void ApplyModuleParametersToControls();
@@ -704,6 +736,8 @@ private:
     void buildPayrollGrids();
     SearchControlsState search_;
     PayrollSubGrids payroll_;
+    // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
+    void connectGridEvents();
 };
 
 }  // namespace editor

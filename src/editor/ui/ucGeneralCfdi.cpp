@@ -100,8 +100,14 @@ void ucGeneral::buildCfdiControls() {
     show->setObjectName(QStringLiteral("cmdShowXML"));
     auto* close = new QPushButton(QStringLiteral("X"), warning);
     close->setObjectName(QStringLiteral("cmdCloseWarningTotalXML"));
-    show->setGeometry(warning->width() - 100, 0, 76, warning->height());
-    close->setGeometry(warning->width() - 22, 0, 22, warning->height());
+    show->setGeometry(warning->width() - 104, warning->height() - 28, 76, 24);
+    close->setGeometry(warning->width() - 26, 4, 22, 22);
+    if (auto* text = qobject_cast<QLabel*>(warning)) {
+        text->setWordWrap(true);
+        text->setFrameShape(QFrame::Box);
+        text->setAutoFillBackground(true);
+        text->raise();
+    }
     add(show);
     add(close);
     connect(show, &QPushButton::clicked, this, [this] { runHandler("cmdShowXML", [this] { cmdShowXML_Click(); }); });

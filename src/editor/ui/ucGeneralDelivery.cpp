@@ -13,6 +13,7 @@
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
+#include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "ucGeneral.h"
 

@@ -319,15 +319,17 @@ void ucGeneral::LoadData() {
         push();
     });
 
-    // SetShowAddenda (header) runs here; then the line addenda values of a stored document.
+    // The header's addenda flag; then the line addenda values of a stored document.
+    step([&] { SetShowAddenda(); });
     step([&] {
         AddendaValores = std::make_shared<model::clsAddendaValores>();
         AddendaValores->Baltrum = document::engineObject();
         if (!stored()) return;
         if (idValue(eng->Dlookupvalue("AddendaValorID", "orgAddendaValor", "ModuleTypeID=4")) > 0)
             for (const auto& line : binding_.DocumentItems()) AddendaValores->Load(4, line->DocumentItemID);
-        // SetShowAddendaPreview (header) runs here.
     });
+    step([&] { SetShowAddendaPreview(); });
+    step([&] { SetAddendaItemColumns(); });
 
     // ---- LoadData 11: default party, snapshot.
     log("LoadData 11");
@@ -444,7 +446,7 @@ void ucGeneral::SetDefaultValues(engine::Engine& eng) {
 void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     const std::int32_t id = frmLong(Frm, "ID");
     const std::int32_t recipient = frmLong(Frm, "DocRecipient");
-    // SetShowAddendaByModuleType (header) runs here.
+    step([&] { SetShowAddendaByModuleType(); });
     step([&] { LoadBusinessEntityDepots(); });
     step([&] {
         if (!textValue(row.value("DateDocument")).empty()) DocumentDateTime = row.value("DateDocument");

@@ -175,6 +175,10 @@ public:
     void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
     void FindContactForCombo(const std::string&) override { p_.FindContactForCombo(party()); }
     void FindOrCreateBusinessEntity() override { p_.FindOrCreateBusinessEntity(); }
+    void SetShowAddendaByModuleType() override { p_.SetShowAddendaByModuleType(); }
+    void SetShowAddenda() override { p_.SetShowAddenda(); }
+    void SetAddendaItemColumns() override { p_.SetAddendaItemColumns(); }
+    void SetShowAddendaPreview() override { p_.SetShowAddendaPreview(); }
 
 private:
     ucGeneral& p_;

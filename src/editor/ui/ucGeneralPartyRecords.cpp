@@ -220,6 +220,8 @@ void ucGeneral::OpenContact() {
 void ucGeneral::OpenCustomer() {
     RecordsRun run(*this, {});
     run.e.SetDefaultPaymentTerm = [this] { SetDefaultPaymentTerm(); };
+    run.e.SetShowAddenda = [this] { SetShowAddenda(); };
+    run.e.SetShowAddendaByModuleType = [this] { SetShowAddendaByModuleType(); };
     PartyRecords(run.e).OpenCustomer();
 }
 

@@ -170,9 +170,10 @@ TEST_F(ItemGridPanel, TheModulesExtraColumnsAndThePlaceholdersStandInTheGridOnce
     EXPECT_EQ(state.valueListText(0).toStdString(), "Nuevo");
     EXPECT_EQ(alias.Position(), 8);
     EXPECT_EQ(state.Position(), 9);
+    // The invoice's customer has an addenda definition whose two line fields show in the first two.
     for (int n = 1; n <= 6; ++n) {
-        ui::GridColumn& placeholder = column(p, (std::to_string(n) + "Addenda").c_str());
-        EXPECT_FALSE(placeholder.Visible());
+        ui::GridColumn& placeholder = column(p, ("Addenda" + std::to_string(n)).c_str());
+        EXPECT_EQ(placeholder.Visible(), n <= 2);
         EXPECT_EQ(placeholder.Tag.toStdString(), "Addenda");
     }
     p.LoadData();  // a later load of the same editor adds nothing

@@ -312,3 +312,11 @@ INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, TipoEmisi
 INSERT INTO docDocumentItemCFDiSAT (DocSATID, Cantidad, Unidad, NoIdentificacion, Descripcion, ValorUnitario, Importe, ClaveProdServ, ClaveUnidad, IVAPerc, ProductID, ExpenseTypeID) VALUES
     (1, 20, 'Bulto', 'AT-CEM50', 'Cemento gris 50 kg', 190, 3800, '30111601', 'XSA', 16, 0, 0),
     (2, 1, NULL, NULL, 'Pago', 0, 0, '84111506', 'ACT', 0, 0, 0);
+
+-- The addenda definition of CONSTRUCCIONES DEL NORTE: two line fields, the buyer's order number
+-- and the unloading dock from a short list.
+INSERT INTO engAddendaDefinicion (AddendaDefinicionID, Activado, TipoModeloID) VALUES (1, -1, 1);
+INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, NombreCampo, TipoControlID, ListaSencilla) VALUES
+    (1, 4, 'Addenda1', 'Orden de compra', 1, NULL),
+    (1, 4, 'Addenda2', 'Andén', 2, 'A1=Andén 1;A2=Andén 2');
+UPDATE orgCustomer SET AddendaDefinicionID = 1 WHERE CustomerID = 2;
