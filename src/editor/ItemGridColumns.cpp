@@ -157,7 +157,8 @@ ItemGridColumns itemGridColumns() {
         c.Tag = s.tag;
         switch (s.edit) {
         case E::None:
-            c.ReadOnly = true;
+            // A button cell is clicked, never typed into.
+            c.ReadOnly = (s.flags & kButton) == 0;
             c.ColEditType = (s.flags & kButton) ? 6 : 0;
             break;
         case E::List:

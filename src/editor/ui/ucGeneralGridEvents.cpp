@@ -55,6 +55,7 @@ void ucGeneral::connectGridEvents() {
     if (auto* tabs = qobject_cast<ui::TabControl*>(control(QStringLiteral("SSTab1"))))
         connect(tabs, &ui::TabControl::Click, this, &ucGeneral::SSTab1_Click);
     useDocumentItemWindow();
+    if (ui::GridColumn* addenda = g.columnByKey(QStringLiteral("Addenda"))) addenda->ButtonText = QStringLiteral("...");
 }
 
 // The editor shows a percentage times 100 while it is edited; the stored fraction stays in the

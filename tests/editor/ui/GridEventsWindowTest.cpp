@@ -11,14 +11,17 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QTabWidget>
+#include <sstream>
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/ucGeneral.h"
+#include "model/clsAddendaValores.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ScriptControls.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
@@ -221,6 +224,26 @@ TEST_F(GridEventsWindow, TheCustomersAddendaLineFieldsAreGridColumns) {
     EXPECT_FALSE(other.grid().columnByKey(QStringLiteral("Addenda1"))->Visible());
     EXPECT_FALSE(other.grid().columnByKey(QStringLiteral("Addenda"))->Visible());
     EXPECT_FALSE(rt::CBool(editor::windowMember(rt::ObjectRef(current()), "ShowAddendaPreview")));
+    closeUnsaved();
+}
+
+// The button of a line's Addenda cell opens the entry window over the line values; a document
+// that loaded none starts from a new list of the line's (none for this line).
+TEST_F(GridEventsWindow, TheAddendaButtonOpensTheEntryOfTheLinesValues) {
+    editor::ucGeneral& p = open(6);
+    ui::UnboundGrid& g = p.grid();
+    ASSERT_EQ(g.columnByKey(QStringLiteral("Addenda"))->EditType(), ui::GridEditType::Button);
+    p.AddendaValores.reset();
+    goTo(p, 1, "Addenda");
+    std::ostringstream out;
+    ui::ScriptedUser user(out);
+    {
+        ui::ScopedScriptedUser scope(user);
+        emit g.ButtonClick(col(p, "Addenda"));
+    }
+    EXPECT_NE(out.str().find("[frmAddenda] opened"), std::string::npos) << out.str();
+    ASSERT_NE(p.AddendaValores, nullptr);
+    EXPECT_EQ(p.AddendaValores->Count(), 0);
     closeUnsaved();
 }
 
