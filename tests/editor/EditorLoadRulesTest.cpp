@@ -7,6 +7,7 @@
 #include "ModelFixture.h"
 #include "editor/EditorLoad.h"
 #include "editor/NewDocumentDefaults.h"
+#include "runtime/Convert.h"
 
 using rt::Variant;
 

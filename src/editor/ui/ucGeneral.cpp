@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QComboBox>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -67,6 +68,10 @@ QWidget* createControl(const EditorFormControl& f, QWidget* parent) {
         return new ui::NullableDateTimeEdit(parent, ui::NullableDateTimeEdit::ShortDate, true);
     case ControlKind::Check:
         return new QCheckBox(caption, parent);
+    case ControlKind::Hour:
+        return new ui::NullableDateTimeEdit(parent, ui::NullableDateTimeEdit::Time, false);
+    case ControlKind::Option:
+        return new QRadioButton(caption, parent);
     case ControlKind::Button:
         return new QPushButton(caption, parent);
     case ControlKind::Frame:
@@ -162,6 +167,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     buildSearchControls();
     buildPayrollGrids();
     connectGridEvents();
+    connectDeliveryTabControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }

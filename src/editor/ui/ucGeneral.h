@@ -21,6 +21,7 @@
 #include "editor/CfdFormsOfPayment.h"
 #include "editor/AffectPaymentOnSave.h"
 #include "editor/DeliveryStatus.h"
+#include "editor/DeliveryTabs.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
@@ -402,6 +403,21 @@ public:
     void SaveStatusExtraHistory(engine::Recordset& record);
     void SaveValidatedStatus(engine::Recordset& record);
     void UpdateStatusRack();
+    // ---- Logistics tabs and the delivery address (ucGeneralDeliveryTabs.cpp)
+    // The load's step: the picker pairs, the option groups and the appointment defaults from the
+    // document's record (none, or no row: nothing stored).
+    void LoadTransportAndAppointmentData(engine::Recordset* record);
+    // Save steps, each only when its module parameter is exactly 1 (they raise on failure).
+    void SaveTransportData(engine::Recordset& record);
+    void SaveAppointmentData(engine::Recordset& record);
+    void SaveDeliveryHistory();
+    // The header's address button; the save stores the chosen address's real id.
+    void cmdAddressDelivery_Click();
+    bool hasDeliveryAddresses() const;
+    void SaveDeliveryAddresses();
+    std::int32_t GetDeliveryAddressID() const;
+    // The tracking status and delivery date-time as the last load found them.
+    const DeliveryLoadedValues& deliveryLoaded() const noexcept { return deliveryLoaded_; }
 
     // ---- Delivery date (ucGeneralDelivery.cpp)
     // The proposal for an order taken at `orderTime` ("" for none), with the express box's lead time.
@@ -696,6 +712,12 @@ private:
     // Commission documents (ucGeneralCommissions.cpp): the party routine's road of type 41; false
     // ends the routine (a declined change of person).
     bool commissionRoadStep();
+    // Delivery documents (ucGeneralDeliveryRoad.cpp): the party routine's road of types 3 and 21.
+    bool deliveryRoadStep();
+    // The logistics tabs (ucGeneralDeliveryTabs.cpp).
+    friend class PanelDeliveryTabs;
+    void connectDeliveryTabControls();
+    DeliveryLoadedValues deliveryLoaded_;
     // The answers of ProductUseSerialNumber and ProductUseLot for the last product asked about.
     ProductFlagCache serialAnswer_;
     ProductFlagCache lotAnswer_;

@@ -241,7 +241,7 @@ void ucGeneral::LoadData() {
 
     // ---- LoadData 4: new-row values and the module's extra line columns.
     log("LoadData 4");
-    // LoadTransportAndAppointmentData (header) runs here.
+    step([&] { LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
     step([&] { LoadLots(); });
     step([&] { SetDefaultValues(*eng); });
     if (!DataLoaded) step([&] { LoadItemExtraFields(); });

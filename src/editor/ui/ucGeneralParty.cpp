@@ -69,6 +69,7 @@ public:
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
     void restartDeferral() override { p_.TimerBusinessEntity->start(); }
     bool commissionRoad() override { return p_.commissionRoadStep(); }
+    bool deliveryRoad() override { return p_.deliveryRoadStep(); }
 
     // The delivery-address list is the delivery tabs' own; its slot is emptied when it exists.
     void resetDeliveryAddress() override {

@@ -68,6 +68,14 @@ public:
         steps_.PropagateExpenseTypes = [p](std::int32_t id) { p->PropagateExpenseTypes(id); };
         // The payroll receipt's overtime and disabilities (ucGeneralPayroll.cpp).
         steps_.SavePayrollItems = [p] { p->SavePayrollItems(); };
+        // The logistics tabs, the delivery history and the delivery address (ucGeneralDeliveryTabs.cpp).
+        steps_.SaveDeliveryHistory = [p] { p->SaveDeliveryHistory(); };
+        steps_.SaveTransportData = [p](engine::Recordset& row) { p->SaveTransportData(row); };
+        steps_.SaveAppointmentData = [p](engine::Recordset& row) { p->SaveAppointmentData(row); };
+        if (p->hasDeliveryAddresses()) {
+            steps_.SaveAddresses = [p] { p->SaveDeliveryAddresses(); };
+            steps_.GetDeliveryAddressID = [p] { return p->GetDeliveryAddressID(); };
+        }
     }
 
     rt::Variant windowMember(const std::string& name) override { return editor::windowMember(p_.Frm, name.c_str()); }
