@@ -3,6 +3,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DisposeOnExit.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"
@@ -29,11 +30,7 @@ CommissionRoadResult commissionRoad(engine::DataLayer& db, model::clsDocumentIte
                                                   : "SELECT * FROM vwQTVCustomerCommissionToGenerate WHERE ContactID=?",
                                               {rt::Variant(AppliedPartyID)});
     engine::requireOpen(db, rs);
-    struct Disposer {
-        engine::DataLayer& db;
-        engine::RecordsetRef& rs;
-        ~Disposer() { db.Dispose(rs); }
-    } disposer{db, rs};
+    const engine::DisposeOnExit disposer(db, rs);
     bool hasSource = false;
     for (int i = 0; i < rs->fieldCount(); ++i) hasSource = hasSource || rt::iequals(rs->fieldName(i), "DocumentID");
     for (; !rs->eof(); rs->MoveNext()) {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/DisposeOnExit.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
@@ -22,11 +23,7 @@ bool SaveDeliveryHistory(engine::DataLayer& db, const DeliveryHistoryFacts& fact
     engine::RecordsetRef rs =
         db.GetUpdatableRecordset("SELECT * FROM docDocumentDeliveryHistory WHERE DocumentDeliveryHistoryID is Null");
     engine::requireOpen(db, rs);
-    struct Disposer {
-        engine::DataLayer& db;
-        engine::RecordsetRef& rs;
-        ~Disposer() { db.Dispose(rs); }
-    } disposer{db, rs};
+    const engine::DisposeOnExit disposer(db, rs);
     rs->AddNew();
     rs->setValue("DocumentID", rt::Variant(facts.DocumentID));
     rs->setValue("DateDelivery", rt::Variant(rt::Format(when, "YYYY-MM-DD") + " " + rt::Format(when, "HH:NN:SS")));

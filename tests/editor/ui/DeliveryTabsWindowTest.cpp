@@ -38,20 +38,8 @@ protected:
         editor::setDeliveryOrderChooser(nullptr);
         EditorWindow::TearDown();
     }
-    void parameter(const char* key, const char* v) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {rt::Variant(kInvoices), rt::Variant(key)});
-        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
-             {rt::Variant(kInvoices), rt::Variant(key), rt::Variant(v)});
-    }
-    std::optional<rt::Error> save() {
-        std::int32_t module = kInvoices;
-        try {
-            document::ExecuteFunction(current(), "Save", module);
-        } catch (const rt::Error& e) {
-            return e;
-        }
-        return std::nullopt;
-    }
+    void parameter(const char* key, const char* v) { moduleParameter(key, v); }
+    std::optional<rt::Error> save() { return saveWindow(); }
     editor::ucGeneral& openStored(std::int32_t id) {
         editor::ucGeneral& p = open(id);
         hideCfdiReceiverFields(p);
