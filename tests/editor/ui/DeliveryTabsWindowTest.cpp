@@ -14,6 +14,7 @@
 
 #include "EditorWindowTest.h"
 #include "ExecuteFunction.h"
+#include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryRoad.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override {
         editor::setDeliveryOrderChooser(nullptr);
+        editor::setDeliveryAddressTools({});
         EditorWindow::TearDown();
     }
     void parameter(const char* key, const char* v) { moduleParameter(key, v); }
@@ -158,6 +160,40 @@ TEST_F(LogisticsTabs, TheAddressButtonWithoutAPartyOpensNothing) {
     EXPECT_EQ(messages.last().text, "Tiene que escoger una empresa en la lista primero");
     EXPECT_EQ(messages.last().title, "Documento");
     EXPECT_FALSE(p.hasDeliveryAddresses());
+}
+
+// The party's addresses: one stored, one added in the dialog that gets its real id when saved.
+class ChosenAddresses : public editor::DeliveryAddressList {
+public:
+    std::vector<editor::DeliveryAddressEntry> list;
+    int saves = 0;
+    void Load(std::int32_t) override { list = {{"ID12", 12}, {"ID-1", 0}}; }
+    void Save() override {
+        ++saves;
+        for (auto& e : list)
+            if (e.AddressID == 0) e.AddressID = 40;
+    }
+    void Clear() override { list.clear(); }
+    std::vector<editor::DeliveryAddressEntry> entries() const override { return list; }
+};
+class NewAddressDialog : public editor::DeliveryAddressDialog {
+public:
+    editor::DeliveryAddressAnswer show(std::int32_t, editor::DeliveryAddressList&, std::int32_t, bool) override {
+        return {false, -1};
+    }
+};
+
+TEST_F(LogisticsTabs, TheSaveStoresTheChosenAddressesRealId) {
+    std::shared_ptr<ChosenAddresses> addresses;
+    editor::setDeliveryAddressTools({[&] { return addresses = std::make_shared<ChosenAddresses>(); },
+                                     std::make_shared<NewAddressDialog>()});
+    editor::ucGeneral& p = openStored(6);
+    static_cast<QAbstractButton*>(p.control("cmdAddressDelivery"))->click();
+    ASSERT_TRUE(addresses);
+    EXPECT_EQ(addresses->saves, 1);  // saved at once
+    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    EXPECT_EQ(addresses->saves, 2);  // and again with the document
+    EXPECT_EQ(value("SELECT DeliverToAddressID FROM docDocument WHERE DocumentID = 6"), "40");
 }
 
 TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
