@@ -60,8 +60,12 @@ protected:
 TEST_F(LogisticsTabs, ThePickerPairsAndOptionsAreLoadedAndSaved) {
     exec("INSERT OR IGNORE INTO docDocumentExtra (DocumentID) VALUES (6)");
     exec("UPDATE docDocumentExtra SET TransportFechaHoraArribo = NULL, TransportFechaHoraInicio = '2026-03-02 09:15:40', "
-         "TransportFechaHoraSalida = '2026-03-03 18:00:00', DeliveryLocal = 2, AppointmentRequired = NULL WHERE DocumentID = 6");
+         "TransportFechaHoraSalida = '2026-03-03 18:00:00', DeliveryLocal = 2, AppointmentRequired = NULL, "
+         "TransportPlates = 'ABC-123' WHERE DocumentID = 6");
     editor::ucGeneral& p = openStored(6);
+    // A field the binding alone loads and stores.
+    EXPECT_EQ(text(p, "txtTransportPlates"), "ABC-123");
+    static_cast<QLineEdit*>(p.control("txtAppointmentNumber"))->setText(QStringLiteral("C-9"));
     EXPECT_TRUE(picker(p, "dtpFechaArribo")->Value().isNull());
     EXPECT_FALSE(p.control("dtpHoraArribo")->isEnabled());
     EXPECT_EQ(rt::Format(picker(p, "dtpHoraInicio")->Value(), "hh:nn:ss"), "09:15:40");
@@ -87,6 +91,7 @@ TEST_F(LogisticsTabs, ThePickerPairsAndOptionsAreLoadedAndSaved) {
     EXPECT_EQ(extra("TransportFechaHoraSalida"), "2026-03-04 18:00:00");
     EXPECT_EQ(extra("AppointmentRequired"), "1");
     EXPECT_EQ(extra("DeliveryLocal"), "2");
+    EXPECT_EQ(extra("TransportPlates") + "/" + extra("AppointmentNumber"), "ABC-123/C-9");
 }
 
 TEST_F(LogisticsTabs, TheTrackingOptionReplacesTheComputedStatusOnlyUnderItsParameter) {
