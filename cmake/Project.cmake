@@ -143,3 +143,18 @@ function(project_tests name dir)
     endif()
   endforeach()
 endfunction()
+
+# project_suite_script(NAME SCRIPT): a ctest that runs SCRIPT (cmake -P, see
+# tests/support/SuiteSteps.cmake) against the `suite` program as a user would, in a scratch folder
+# and with user folders of its own.
+function(project_suite_script name script)
+  if(NOT TARGET suite)
+    return()
+  endif()
+  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}_home)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DSUITE=$<TARGET_FILE:suite> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}
+                   -P ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+  set_tests_properties(${name} PROPERTIES
+                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${home}/state;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config")
+endfunction()
