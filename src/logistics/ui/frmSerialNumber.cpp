@@ -14,6 +14,7 @@
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -240,9 +241,10 @@ void frmSerialNumber::fromPicked(int index) {
     auto rs = db.GetRecordset("SELECT * FROM docDocumentSerialNumber WHERE SerialNumber=? AND DeletedOn is Null AND Quantity>0",
                               {rt::Variant(cboSerialFrom->List(index).toStdString())});
     if (!rs->eof()) {
-        txtLot->setText(serialQs(rt::CStr(rs->value("LotNumber"))));
-        txtPalet->setText(serialQs(rt::CStr(rs->value("PaletID"))));
-        txtRackPosition->setText(serialQs(rt::CStr(rs->value("RackPosition"))));
+        // A serial stored without lot, pallet or rack position shows those fields empty.
+        txtLot->setText(serialQs(engine::textOf(rs->value("LotNumber"))));
+        txtPalet->setText(serialQs(engine::textOf(rs->value("PaletID"))));
+        txtRackPosition->setText(serialQs(engine::textOf(rs->value("RackPosition"))));
     }
     db.Dispose(rs);
 }

@@ -204,6 +204,28 @@ TEST_F(LotsSerialsWindow, SerialsTakenFromStockAreSavedOnTheLinesNewId) {
               "MAR-0003, MAR-0004, MAR-0005");
 }
 
+// A range picked from the serials in stock (stored without lot, pallet or rack position) gives
+// each of its serials, as taking them one by one does.
+TEST_F(LotsSerialsWindow, ARangeOfSerialsTakenFromStock) {
+    editor::ucGeneral& p = newInvoice(1, 5);
+    messages.queueAnswer(ui::MsgResult::Yes);
+    whenShown<logistics::frmSerialNumber>([](logistics::frmSerialNumber& d) {
+        d.cboSerialFrom->setCurrentIndex(-1);
+        d.cboSerialFrom->setEditText(QStringLiteral("MAR-0003"));
+        d.cboSerialTo->setCurrentIndex(-1);
+        d.cboSerialTo->setEditText(QStringLiteral("MAR-0005"));
+        d.cmdAdd->click();
+        d.cmdOK->click();
+    });
+    ASSERT_FALSE(run("OpenSerialNumber"));
+    ASSERT_EQ(messages.entries().size(), 1u) << messages.last().text;
+    EXPECT_EQ(messages.last().text.rfind("La cantidad de productos especificada en series", 0), 0u);
+    EXPECT_DOUBLE_EQ(cell(p, "Quantity"), 3);
+    ASSERT_FALSE(run("Save")) << messages.last().text;
+    EXPECT_EQ(value("SELECT NumSeries FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(current()->ID)}),
+              "MAR-0003, MAR-0004, MAR-0005");
+}
+
 TEST_F(LotsSerialsWindow, AFailingLotRowRollsTheWholeSaveBack) {
     const std::string before = value("SELECT MAX(DocumentID) FROM docDocument");
     editor::ucGeneral& p = newInvoice(6, 2);
