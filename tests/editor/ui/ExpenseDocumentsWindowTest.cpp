@@ -23,19 +23,6 @@ using windowtest::kInvoices;
 
 class ExpenseWindow : public editortest::EditorWindow {
 protected:
-    void setParameter(const char* key, const char* val) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {Variant(kInvoices), Variant(key)});
-        parameter(kInvoices, key, val);
-    }
-    std::optional<rt::Error> save() {
-        std::int32_t module = kInvoices;
-        try {
-            document::ExecuteFunction(current(), "Save", module);
-        } catch (const rt::Error& e) {
-            return e;
-        }
-        return std::nullopt;
-    }
     // A new document of the demo's customer with one line per (description, quantity, price, comment).
     struct Line {
         const char* description;
@@ -43,7 +30,7 @@ protected:
         const char* comment;
     };
     editor::ucGeneral& newDocument(std::initializer_list<Line> lines) {
-        setParameter("DefaultBusinessEntityID", "3");
+        moduleParameter("DefaultBusinessEntityID", "3");
         editor::ucGeneral& p = open(0);
         hideCfdiReceiverFields(p);
         for (const Line& l : lines) {
@@ -146,13 +133,13 @@ class PaidOnSave : public ExpenseWindow {
 protected:
     void SetUp() override {
         ExpenseWindow::SetUp();
-        setParameter("Payment", "0");  // the invoice module paid on the spot (FinancialAffectation 1, Totals 1)
+        moduleParameter("Payment", "0");  // the invoice module paid on the spot (FinancialAffectation 1, Totals 1)
     }
 };
 
 TEST_F(PaidOnSave, TheFirstSaveAddsTheRowsOfEachLineAndTheSecondUpdatesThem) {
     editor::ucGeneral& p = newDocument({{"Luz de marzo", 2, 50, ""}, {"Luz de abril", 1, 100.005, "recibo de O'Brien"}});
-    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     const std::int32_t id = current()->ID;
     EXPECT_EQ(operations(id), "1/1=116.0:116.0:Luz:0 2/1=116.01:116.01:Luz:0");
     EXPECT_EQ(payments(id), "116.0:0.0:~:116.0 116.01:0.0:recibo de O'Brien:116.01");
@@ -169,7 +156,7 @@ TEST_F(PaidOnSave, TheFirstSaveAddsTheRowsOfEachLineAndTheSecondUpdatesThem) {
     exec("UPDATE docFinancialOperation SET CreatedOn = '2026-01-01 08:00:00' WHERE DocumentID = ?", {Variant(id)});
     const std::string ids = value("SELECT GROUP_CONCAT(FinancialOperationID) FROM docFinancialOperation WHERE DocumentID = ?", {Variant(id)});
     p.items().line(1)->Quantity = 3;
-    ASSERT_FALSE(save());
+    ASSERT_FALSE(saveWindow());
     EXPECT_EQ(operations(id), "1/1=174.0:174.0:Luz:0 2/1=116.01:116.01:Luz:0");
     EXPECT_EQ(payments(id), "174.0:0.0:~:174.0 116.01:0.0:recibo de O'Brien:116.01");
     EXPECT_EQ(value("SELECT GROUP_CONCAT(FinancialOperationID) FROM docFinancialOperation WHERE DocumentID = ?", {Variant(id)}), ids);
@@ -193,11 +180,11 @@ TEST_F(PaidOnSave, AmountAndTaxForTypes29And35AndASignedMovement) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        setParameter("DocumentTypeID", c.type);
-        setParameter("FinancialAffectation", c.affectation);
+        moduleParameter("DocumentTypeID", c.type);
+        moduleParameter("FinancialAffectation", c.affectation);
         main = mainFor(kInvoices, eng);
         newDocument({{"Luz", 1, 100.005, ""}});
-        ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+        ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
         EXPECT_EQ(operations(current()->ID), c.expected);
         closeWindow(*current());
     }
@@ -205,14 +192,14 @@ TEST_F(PaidOnSave, AmountAndTaxForTypes29And35AndASignedMovement) {
 
 TEST_F(PaidOnSave, ALineRemovedAndALineBroughtTo0HaveTheirRowsRetired) {
     editor::ucGeneral& p = newDocument({{"Luz", 1, 100, ""}, {"Agua", 1, 50, ""}, {"Renta", 1, 25, ""}});
-    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     const std::int32_t id = current()->ID;
     p.items().line(2)->Quantity = 0;
     p.grid().setRow(3);
     messages.queueAnswer(ui::MsgResult::Yes);
     p.grid().Delete();
     ASSERT_EQ(p.items().count(), 2);
-    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     EXPECT_EQ(value("SELECT GROUP_CONCAT(x, ' ') FROM (SELECT Amount || ':' || (DeletedOn IS NOT NULL) || ':' || IFNULL(DeletedBy, '~') AS x "
                     "FROM docFinancialOperation WHERE DocumentID = ? ORDER BY FinancialOperationID)",
                     {Variant(id)}),
@@ -226,7 +213,7 @@ TEST_F(PaidOnSave, AFailureInTheMiddleRollsTheWholeSaveBack) {
     exec("CREATE TRIGGER refuse BEFORE INSERT ON docDocumentPayment WHEN NEW.Amount = 58 "
          "BEGIN SELECT RAISE(ABORT, 'cuenta cerrada'); END");
     newDocument({{"Luz", 1, 100, ""}, {"Agua", 1, 50, ""}, {"Renta", 1, 25, ""}});
-    const std::optional<rt::Error> failure = save();
+    const std::optional<rt::Error> failure = saveWindow();
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->description().find("cuenta cerrada"), std::string::npos) << failure->description();
     EXPECT_EQ(current()->ID, 0);
@@ -249,7 +236,7 @@ TEST_F(ExpenseWindow, TheInstallationsInvoiceModulesAreNotPaidOnSave) {
     hideCfdiReceiverFields(p);
     for (int i = 0; i < 2; ++i) {
         p.items().line(1)->Quantity += 1;
-        ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+        ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM docFinancialOperation"), operations);
     EXPECT_EQ(value("SELECT COUNT(*) || ':' || SUM(Amount) FROM docDocumentPayment"), payments);
