@@ -3,7 +3,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
-#include "platform/engine/DisposeOnExit.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"
@@ -30,7 +30,7 @@ CommissionRoadResult commissionRoad(engine::DataLayer& db, model::clsDocumentIte
                                                   : "SELECT * FROM vwQTVCustomerCommissionToGenerate WHERE ContactID=?",
                                               {rt::Variant(AppliedPartyID)});
     engine::requireOpen(db, rs);
-    const engine::DisposeOnExit disposer(db, rs);
+    const model::RecordsetGuard disposer{db, rs};
     bool hasSource = false;
     for (int i = 0; i < rs->fieldCount(); ++i) hasSource = hasSource || rt::iequals(rs->fieldName(i), "DocumentID");
     for (; !rs->eof(); rs->MoveNext()) {

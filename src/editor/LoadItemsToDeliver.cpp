@@ -5,7 +5,7 @@
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
-#include "platform/engine/DisposeOnExit.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
@@ -60,7 +60,7 @@ bool LoadItemsToDeliver(engine::DataLayer& db, model::clsDocumentItems& lines, m
             std::to_string(facts.BusinessEntityID),
         rt::Variant(facts.OrderID));
     engine::requireOpen(db, rs);
-    const engine::DisposeOnExit disposer(db, rs);
+    const model::RecordsetGuard disposer{db, rs};
     const int cID = rs->fieldIndex("ID"), cQty = rs->fieldIndex("QtyToBeDelivered"), cUnit = rs->fieldIndex("Unit"),
               cTaxType = rs->fieldIndex("TaxTypeID"), cTax = rs->fieldIndex("TaxPerc"), cKey1 = rs->fieldIndex("MatrixKey1"),
               cKey2 = rs->fieldIndex("MatrixKey2"), cProductKey = rs->fieldIndex("ProductKey"),

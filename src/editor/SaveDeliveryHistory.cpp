@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/engine/DataLayer.h"
-#include "platform/engine/DisposeOnExit.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
@@ -23,7 +23,7 @@ bool SaveDeliveryHistory(engine::DataLayer& db, const DeliveryHistoryFacts& fact
     engine::RecordsetRef rs =
         db.GetUpdatableRecordset("SELECT * FROM docDocumentDeliveryHistory WHERE DocumentDeliveryHistoryID is Null");
     engine::requireOpen(db, rs);
-    const engine::DisposeOnExit disposer(db, rs);
+    const model::RecordsetGuard disposer{db, rs};
     rs->AddNew();
     rs->setValue("DocumentID", rt::Variant(facts.DocumentID));
     rs->setValue("DateDelivery", rt::Variant(rt::Format(when, "YYYY-MM-DD") + " " + rt::Format(when, "HH:NN:SS")));
