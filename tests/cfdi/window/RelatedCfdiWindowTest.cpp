@@ -123,14 +123,6 @@ protected:
         for (int i = 1; i <= p.lv->count(); ++i) out += (out.empty() ? "" : " ") + p.lv->item(i)->text(0).toStdString();
         return out;
     }
-    std::optional<rt::Error> save(std::int32_t module) {
-        try {
-            document::ExecuteFunction(current(), "Save", module);
-        } catch (const rt::Error& e) {
-            return e;
-        }
-        return std::nullopt;
-    }
     std::string stored(std::int32_t id) {
         return rows("SELECT SourceDocumentID FROM docDocumentCFDIRelacionados WHERE DocumentID=? ORDER BY 1", {rt::Variant(id)});
     }
@@ -197,7 +189,7 @@ TEST_F(RelatedCfdiWindow, ACreditNoteRelatesTheInvoiceAndTheSaveStoresIt) {
     EXPECT_EQ(p.lblTipoRelacion->text().toStdString(), "01 - Nota de crédito de los documentos relacionados");
     // Nothing is written before the save.
     EXPECT_EQ(stored(11), "");
-    ASSERT_FALSE(save(kCreditNotes));
+    ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(stored(11), "6");
     EXPECT_EQ(cfdColumns(11), std::string("01/") + kUuid6);
     EXPECT_FALSE(p.DataHasChanged());
@@ -227,7 +219,7 @@ TEST_F(RelatedCfdiWindow, ANewDocumentsRelationsAreWrittenByItsFirstSave) {
     EXPECT_EQ(p.lblTipoRelacion->text().toStdString(), "Por definir");
     add(p, relate("7", "6"));
     ASSERT_EQ(listed(p), "6");
-    ASSERT_FALSE(save(windowtest::kInvoices));
+    ASSERT_FALSE(saveWindow(windowtest::kInvoices));
     const std::int32_t id = current()->ID;
     ASSERT_GT(id, 11);
     EXPECT_EQ(stored(id), "6");
@@ -249,7 +241,7 @@ TEST_F(RelatedCfdiWindow, ThreeRelatedDocumentsOfWhichTwoAreStampedThenAnEmptyLi
     EXPECT_EQ(listed(p), "6 7 9");
     EXPECT_EQ(p.TipoRelacionID, 1);
     EXPECT_EQ(p.lv->item(3)->foreground(0).color(), QColor(255, 0, 0));  // 9 is cancelled
-    ASSERT_FALSE(save(kCreditNotes));
+    ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(stored(11), "6 7 9");
     EXPECT_EQ(cfdColumns(11), std::string("01/") + kUuid6 + ", UUID-7");
     // Every row deleted (each at once), then saved: both columns Null.
@@ -260,7 +252,7 @@ TEST_F(RelatedCfdiWindow, ThreeRelatedDocumentsOfWhichTwoAreStampedThenAnEmptyLi
     EXPECT_EQ(stored(11), "");
     EXPECT_EQ(p.lblTipoRelacion->text().toStdString(), "Por definir");
     EXPECT_EQ(cfdColumns(11), std::string("01/") + kUuid6 + ", UUID-7");  // until the save
-    ASSERT_FALSE(save(kCreditNotes));
+    ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(cfdColumns(11), "Null/Null");
 }
 
@@ -287,7 +279,7 @@ TEST_F(RelatedCfdiWindow, ADeletedRelatedDocumentIsNotListedAndItsRowGoesAtTheNe
     storeRelations(11, "01", {6, 10});  // 10 is deleted in the demo
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     EXPECT_EQ(listed(p), "6");
-    ASSERT_FALSE(save(kCreditNotes));
+    ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(stored(11), "6");
 }
 
@@ -327,7 +319,7 @@ TEST_F(RelatedCfdiWindow, ADocumentWithoutItsCfdiRowSaves) {
     exec("DELETE FROM docDocumentCFD WHERE DocumentID=11");
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     add(p, relate("1", "6"));
-    ASSERT_FALSE(save(kCreditNotes));
+    ASSERT_FALSE(saveWindow(kCreditNotes));
     EXPECT_EQ(stored(11), "6");
     EXPECT_EQ(cfdColumns(11), std::string("01/") + kUuid6);
 }
@@ -337,7 +329,7 @@ TEST_F(RelatedCfdiWindow, AFailingRelationRowUndoesTheWholeSave) {
          "SELECT RAISE(ABORT, 'relación rechazada'); END");
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     add(p, relate("1", "6"));
-    const auto failed = save(kCreditNotes);
+    const auto failed = saveWindow(kCreditNotes);
     ASSERT_TRUE(failed);
     // The type written before the failing row is undone with the rest.
     EXPECT_EQ(stored(11), "");

@@ -52,9 +52,8 @@ protected:
         exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
              {rt::Variant(windowtest::kInvoices), rt::Variant(key), rt::Variant(value)});
     }
-    // Runs the open window's Save; the failure it raised, if any.
-    std::optional<rt::Error> saveWindow() {
-        std::int32_t module = windowtest::kInvoices;
+    // Runs the open window's Save (the window of `module`); the failure it raised, if any.
+    std::optional<rt::Error> saveWindow(std::int32_t module = windowtest::kInvoices) {
         try {
             document::ExecuteFunction(current(), "Save", module);
         } catch (const rt::Error& e) {
