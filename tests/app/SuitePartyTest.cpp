@@ -35,6 +35,6 @@ TEST(SuiteParty, APickedCustomerFillsTheHeaderOfANewInvoice) {
               "ucGeneral.cboCurrency=MXN - Peso\n"
               "ucGeneral.txtCurrencyRate=1.00\n"
               "ucGeneral.cboPaymentTerms=Crédito 30 días\n"
-              "Nuevo Factura: ¿Desea guardar los cambios?\n");
+              "Nueva factura: ¿Desea guardar los cambios?\n");
     EXPECT_EQ(documentCount(db, home.path / "after"), before);
 }

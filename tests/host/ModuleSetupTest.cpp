@@ -138,8 +138,9 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
          "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
          "WHERE m.DLL = 'Document')"});
     ASSERT_EQ(parameters.status, 0) << parameters.err;
-    // 28 document modules and the SAT register's list (module 60).
-    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n29\t156\t156\n");
+    // 28 document modules and the SAT register's list (module 60); the demo's quotes also name the
+    // destination modules of their two conversions.
+    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n29\t156\t158\n");
     const SuiteRun ribbons = runSuite(
         {"--database", file, "sql",
          "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
@@ -234,7 +235,7 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     EXPECT_EQ(run.err, "Comando desconocido: NoSuchCommand\n");
     EXPECT_EQ(sql("SELECT * FROM docDocument WHERE DocumentID = 6"), row);
     run = exec({"--new", "--print", "Window.Caption"});
-    EXPECT_EQ(run.out, "Window.Caption=Nuevo Factura\n") << run.err;
+    EXPECT_EQ(run.out, "Window.Caption=Nueva factura\n") << run.err;
 
     // The host's own tools, late-bound on Document.clsMain.
     run = exec({"--host", "ImportarSaldosIniciales"});

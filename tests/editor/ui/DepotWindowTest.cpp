@@ -21,6 +21,8 @@ class DepotWindow : public editortest::EditorWindow {
 protected:
     void SetUp() override {
         EditorWindow::SetUp();
+        // The invoices' own series of this case in place of the demo's.
+        exec("DELETE FROM engDocumentFolio WHERE ModuleID = 21");
         exec("INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) VALUES "
              "('A', 1, 21, 1), ('B', 1, 21, 1), ('A', 2, 21, 1), ('C', 2, 21, 1)");
     }

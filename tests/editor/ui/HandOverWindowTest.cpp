@@ -133,7 +133,8 @@ TEST_F(HandOver, TheUnsavedCopyForgetsTheStoredDocument) {
 
     EXPECT_EQ(messages.count(), 0U) << shownAll();
     EXPECT_EQ(text(p, "txtFolio"), "");
-    EXPECT_EQ(text(p, "cboFolioPrefix"), "");
+    // The series list is filled again with the depot's series selected.
+    EXPECT_EQ(text(p, "cboFolioPrefix"), "F");
     EXPECT_EQ(text(p, "lblUUID(1)"), "");
     EXPECT_FALSE(qobject_cast<QCheckBox*>(p.control("chkValidated"))->isChecked());
     EXPECT_TRUE(static_cast<ui::NullableDateTimeEdit*>(p.control("dtpDateDocDelivery"))->Value().isNull());

@@ -246,6 +246,8 @@ TEST_F(SaveWindow, AStoredDocumentTheUserMayNotEditIsNotWritten) {
 }
 
 TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
+    // A company that does not stamp: the forms of payment of a stamping company write their own row.
+    exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 0");
     exec("DELETE FROM docDocumentCFD WHERE DocumentID = 7");
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);

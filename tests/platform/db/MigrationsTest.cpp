@@ -236,9 +236,12 @@ TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
     // Every row is kept as it was, in its order; a later migration may only add columns at the
     // end, or installation rows of its own after a table's rows.
     // (The key counters of sqlite_sequence move on with the rows added.)
+    // (Installation values a later migration mends on purpose are left out: the names of new
+    // documents and the mail keys that were never read.)
     std::size_t at = 0;
     for (const std::string& row : rowsBefore) {
         if (row.rfind("sqlite_sequence: ", 0) == 0) continue;
+        if (row.find("|DocumentNameNew|") != std::string::npos || row.find("engParameter: SMTP") == 0) continue;
         while (at < rowsAfter.size() && rowsAfter[at] != row && rowsAfter[at].rfind(row + "|", 0) != 0) ++at;
         ASSERT_LT(at, rowsAfter.size()) << row << "\nis gone or changed";
         ++at;

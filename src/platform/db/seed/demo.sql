@@ -320,3 +320,39 @@ INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoEx
     (1, 4, 'Addenda1', 'Orden de compra', 1, NULL),
     (1, 4, 'Addenda2', 'Andén', 2, 'A1=Andén 1;A2=Andén 2');
 UPDATE orgCustomer SET AddendaDefinicionID = 1 WHERE CustomerID = 2;
+
+-- The store numbers its documents: one series per document module in the general store, each
+-- continuing after the demo's own documents, the next folio given on save without asking.
+INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) VALUES
+    ('C', 1, 20, 1),
+    ('P', 1, 158, 1),
+    ('R', 1, 22, 1),
+    ('F', 1, 21, 1),
+    ('NC', 1, 23, 1),
+    ('OC', 1, 183, 1),
+    ('E', 1, 31, 1),
+    ('T', 1, 40, 1);
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value)
+SELECT m.ModuleID, 'Folio', k.ParameterKey, k.ParameterCaption, '1'
+FROM (SELECT 20 AS ModuleID UNION ALL SELECT 158 UNION ALL SELECT 22 UNION ALL SELECT 21 UNION ALL SELECT 23
+      UNION ALL SELECT 183 UNION ALL SELECT 31 UNION ALL SELECT 40) AS m
+CROSS JOIN (SELECT 'ShowSerie' AS ParameterKey, 'Mostrar Serie' AS ParameterCaption
+            UNION ALL SELECT 'FolioMandatory', 'Folio Obligatorio'
+            UNION ALL SELECT 'AutogenerateNextFolio', 'Asignar Folio siguiente automaticamente') AS k;
+
+-- The conversions the store uses, each with its destination so that no module has to be chosen:
+-- quotes become invoices or orders ("Copiar a Venta": the orders module holds the store's sales),
+-- orders and remisiones become invoices.
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (20, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
+    (20, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21'),
+    (20, 'Menu', 'CopyToSale', 'Copiar a Venta', '1'),
+    (20, 'Menu', 'CopyToSaleModuleID', 'ID módulo (Copiar a venta)', '158'),
+    (158, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
+    (158, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21'),
+    (22, 'Menu', 'CopyToInvoice', 'Copiar a Factura', '1'),
+    (22, 'Menu', 'CopyToInvoiceModuleID', 'ID Módulo (Copiar a Factura)', '21');
+
+-- The store issues CFDi: its stamping provider's address (CFDI_PAC_URL) is what it still has
+-- to set up.
+UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 1 WHERE BusinessEntityID = 1;
