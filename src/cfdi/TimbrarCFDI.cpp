@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/stamping/StampingLibrary.h"
+#include "platform/stamping/StampingSetup.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
@@ -35,6 +36,10 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
     }
     if (eng.GetDefaultValue("CFDI_DLL") != "Fiscora") {
         ui::showInfo("No está configurada la librería de timbrado (CFDI_DLL).", kStampTitle);
+        return false;
+    }
+    if (const std::string problem = fiscora::stampingSetupProblem(eng); !problem.empty()) {
+        ui::showInfo(problem, kStampTitle);
         return false;
     }
     const rt::Variant company(eng.OwnedBusinessEntityID());

@@ -48,6 +48,7 @@ struct StampCase {
     bool result;
     std::vector<std::string> calls;     // what the library received
     std::vector<std::string> messages;  // "title: text"
+    const char* provider = "https://pac.example/timbrar";  // CFDI_PAC_URL
 };
 
 std::vector<std::string> kProperties(const char* ids, const char* company, const char* logo, const char* test) {
@@ -70,6 +71,10 @@ const StampCase kStampCases[] = {
      {"Timbrado con Tessaro: Error al momento de timbrar"}},
     {"LibraryNotCreatable", "Fiscora", "8", false, true, true, false, false, {},
      {"Timbrar CFDI: No se puede crear el objeto de timbrado."}},
+    {"NoProviderAddress", "Fiscora", "8", false, true, true, true, false, {},
+     {"Timbrar CFDI: No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Captúrela en la "
+      "configuración de la empresa para poder timbrar."},
+     ""},
 };
 
 class Stamping : public CancellationDb, public ::testing::WithParamInterface<StampCase> {
@@ -96,6 +101,7 @@ protected:
 TEST_P(Stamping, HandsTheDocumentsToTheLibrary) {
     const StampCase& c = GetParam();
     setDefault("CFDI_DLL", c.setting);
+    setDefault("CFDI_PAC_URL", c.provider);
     if (!c.companyRow) exec("DELETE FROM orgBusinessEntityCFD");
     RecordingStamper::timbrarResult() = c.timbrar;
     rt::registerClass("Fiscora.clsMain", [creatable = c.creatable]() -> rt::ObjectRef {
