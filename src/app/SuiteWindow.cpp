@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QBrush>
+#include <QFont>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +21,7 @@
 #include <cctype>
 
 #include "ModuleHost.h"
+#include "ModuleListQuery.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
@@ -177,9 +180,13 @@ void ModuleListWindow::nameCommands() {
 
 bool ModuleListWindow::hasRecord(std::int32_t id) const {
     if (moduleID_ <= 0 || id <= 0 || table_name_.empty() || key_.empty()) return false;
-    const rt::Variant found = engine_->db().ExecuteScalar(
-        "SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=? AND ModuleID=?",
-        {rt::Variant(id), rt::Variant(moduleID_)});
+    // The register's rows are the company's, not a module's.
+    const rt::Variant found =
+        listsTheCompanyRows(table_name_)
+            ? engine_->db().ExecuteScalar("SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=?",
+                                          {rt::Variant(id)})
+            : engine_->db().ExecuteScalar("SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=? AND ModuleID=?",
+                                          {rt::Variant(id), rt::Variant(moduleID_)});
     return engine::toNumber(found) > 0;
 }
 
@@ -190,40 +197,40 @@ void ModuleListWindow::reload() {
         return;
     }
     try {
-        std::string sql;
+        const ModuleListQuery query = moduleListQuery(table_name_);
         QStringList headers;
-        if (table_name_ == "docFinancialOperation") {
-            sql = "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol "
-                  "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
-                  "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
-            headers = {"ID", "Fecha", "Descripción", "Importe", "Moneda"};
-        } else {
-            sql = "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
-                  "c.IntlSymbol FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = "
-                  "d.BusinessEntityID) LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
-                  "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";
-            headers = {"ID", "Serie", "Folio", "Fecha", "Nombre", "Título", "Total", "Moneda"};
-        }
+        for (const ListColumn& c : query.columns) headers << QString::fromUtf8(c.caption);
+        const rt::Variant filter = listsTheCompanyRows(table_name_) ? rt::Variant(engine_->OwnedBusinessEntityID())
+                                                                    : rt::Variant(moduleID_);
         engine::DataLayer& db = engine_->db();
-        engine::RecordsetRef rs = db.GetRecordset(sql, {rt::Variant(moduleID_)});
+        engine::RecordsetRef rs = db.GetRecordset(query.sql, {filter});
         if (!rs->isOpen()) rt::raise(engine::DatabaseError, rs->failure());
         model_->setHorizontalHeaderLabels(headers);
         for (; !rs->eof(); rs->MoveNext()) {
             QList<QStandardItem*> row;
-            for (int c = 0; c < rs->fieldCount(); ++c) {
+            const bool cancelled =
+                query.statusColumn >= 0 && rs->value(query.statusColumn).toString() == "Cancelado";
+            for (int c = 0; c < rs->fieldCount() && c < static_cast<int>(query.columns.size()); ++c) {
                 const rt::Variant v = rs->value(c);
-                const QString h = headers.value(c);
+                const ListColumnKind kind = query.columns[static_cast<std::size_t>(c)].kind;
                 QString text;
-                if (h == "Fecha")
+                if (kind == ListColumnKind::Date)
                     text = dateText(v);
-                else if (h == "Total" || h == "Importe")
+                else if (kind == ListColumnKind::Amount)
                     text = amountText(v);
                 else
                     text = ui::qs(v.toString());
                 auto* item = new QStandardItem(text);
                 if (c == 0) item->setData(static_cast<int>(engine::toNumber(v)), Qt::UserRole);
-                if (h == "Total" || h == "Importe" || h == "ID")
+                if (kind == ListColumnKind::Amount || kind == ListColumnKind::Id)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                // A cancelled document reads greyed and struck through, not only in its status.
+                if (cancelled) {
+                    item->setForeground(QBrush(Qt::gray));
+                    QFont font = item->font();
+                    font.setStrikeOut(true);
+                    item->setFont(font);
+                }
                 row.push_back(item);
             }
             model_->appendRow(row);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAction>
+#include <QFont>
+#include <QTableView>
 #include <QApplication>
 #include <QLabel>
 #include <QMap>
@@ -89,4 +92,77 @@ TEST(SuiteWindow, CommandsWhoseSubsystemIsMissingAreGreyedOut) {
     EXPECT_FALSE(enabled.value("GenerateCFD"));
     EXPECT_TRUE(enabled.value("ImportXML"));
     EXPECT_TRUE(enabled.value("EditAuthorized1"));  // the library's own work
+}
+
+namespace {
+
+// The rows of the list as text, each cell joined by "|".
+QStringList listRows(suite::ModuleListWindow& list) {
+    QStringList rows;
+    QAbstractItemModel* m = list.table()->model();
+    for (int r = 0; r < m->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < m->columnCount(); ++c) cells << m->index(r, c).data().toString();
+        rows << cells.join("|");
+    }
+    return rows;
+}
+
+QStringList listHeaders(suite::ModuleListWindow& list) {
+    QStringList headers;
+    QAbstractItemModel* m = list.table()->model();
+    for (int c = 0; c < m->columnCount(); ++c) headers << m->headerData(c, Qt::Horizontal).toString();
+    return headers;
+}
+
+}  // namespace
+
+TEST(SuiteWindow, TheListTellsCancelledStampedAndOwedDocumentsApart) {
+    ScratchFolder work("marks");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    engine->db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+
+    suite::SuiteWindow window(engine);
+    ASSERT_TRUE(window.selectModule(21));
+    suite::ModuleListWindow& list = *window.listWindow();
+    EXPECT_EQ(listHeaders(list), (QStringList{"ID", "Serie", "Folio", "Fecha", "Nombre", "Título", "Total", "Saldo",
+                                              "Moneda", "Estado", "Folio fiscal"}));
+    QStringList rows = listRows(list);
+    ASSERT_EQ(rows.size(), 3);
+    // Newest first: the cancelled counter sale, the paid one, the stamped invoice with its balance.
+    EXPECT_TRUE(rows[0].startsWith("9|F|3|")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[0].endsWith("|266.80|266.80|MXN|Cancelado|")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].endsWith("|922.20|0.00|MXN||")) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].endsWith("|7,134.00|4,134.00|MXN|Timbrado|5FB2822E-396D-4725-8521-CDC4BDD20CCF"))
+        << rows[2].toStdString();
+    QAbstractItemModel* m = list.table()->model();
+    EXPECT_TRUE(m->index(0, 5).data(Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_FALSE(m->index(1, 5).data(Qt::FontRole).value<QFont>().strikeOut());
+}
+
+TEST(SuiteWindow, TheSatRegisterListsItsRowsAndTheDocumentEachBecame) {
+    ScratchFolder work("register");
+    const fs::path db = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), db);
+    auto engine = suite::openSuiteEngine(db.string());
+    engine->db().ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID = 2 WHERE DocSATID = 1");
+    // Another company's row and a deleted one are not the company's register.
+    engine->db().ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, DeletedOn) "
+                                 "VALUES (3, 9, 'OTRA', Null), (4, 1, 'BORRADO', '2024-01-01 00:00:00')");
+
+    suite::SuiteWindow window(engine);
+    ASSERT_TRUE(window.selectModule(60));
+    suite::ModuleListWindow& list = *window.listWindow();
+    EXPECT_EQ(listHeaders(list), (QStringList{"ID", "UUID", "RFC emisor", "Emisor", "Fecha", "Total", "Tipo",
+                                              "Estado SAT", "Documento"}));
+    const QStringList rows = listRows(list);
+    ASSERT_EQ(rows.size(), 2) << rows.join("\n").toStdString();
+    EXPECT_EQ(rows[0], "2|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|10/03/2024|"
+                       "4,408.00|P - Pago|Vigente|");
+    EXPECT_EQ(rows[1], "1|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|05/03/2024|"
+                       "4,408.00|I - Ingreso|Vigente|2");
+    EXPECT_TRUE(list.hasRecord(1));
+    EXPECT_FALSE(list.hasRecord(5));
 }
