@@ -50,6 +50,10 @@ TEST_F(Header33, ReadsTheVoucherPartiesAndRelations) {
              EXPECT_EQ(d.RFCReceptor + "/" + d.RazonSocialReceptor + "/" + d.ReceptorUsoCFDI, "BBB020202BBB/Receptora/G03");
              EXPECT_EQ(d.ImpuestosLocalesRetenidos, 5.5);
          }},
+        {"a Total with cents", invoice33(kConcept, replaced(kRoot, R"(Total="1160.00")", R"(Total="1160.57")")), true, "",
+         [](model::clsDocument& d) { EXPECT_NEAR(d.Total, 1160.57, 1e-9); }},
+        {"a Total under one peso", invoice33(kConcept, replaced(kRoot, R"(Total="1160.00")", R"(Total="0.99")")), true, "",
+         [](model::clsDocument& d) { EXPECT_NEAR(d.Total, 0.99, 1e-9); }},
         {"a date with a fraction and Z", invoice33(kConcept, replaced(kRoot, "2018-01-10T09:08:07", "2018-01-10T09:08:07.123Z")),
          true, "", [](model::clsDocument& d) {
              EXPECT_EQ(engine::textOf(d.DateDocument), "2018-01-10 09:08:07");

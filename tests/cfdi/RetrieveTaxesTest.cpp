@@ -319,7 +319,7 @@ TEST_F(RetrieveTaxesDb, ALaterRunHandsBackTheFirstRunsOutcomeAndChangesNothing) 
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
         EXPECT_TRUE(cfdi::RetrieveTaxes(mixed, false, error));
-        EXPECT_EQ(mixed.IVAExentoItems()->Count(), 2);
+        ASSERT_EQ(mixed.IVAExentoItems()->Count(), 2);
         EXPECT_EQ(mixed.IVAExentoItems()->Item(rt::Variant(std::int32_t{1}))->Total, 1000);
         EXPECT_EQ(mixed.IVACombinations, std::vector<std::string>{"1"});
     }

@@ -102,6 +102,19 @@ TEST_F(Voucher32, WithholdingsAddOnlyTheirExactNamesToTheSums) {
     EXPECT_EQ(lines, "ID-1:IVA;ID-2:IVAR;ID-3:IVAR;ID-4:ivaR;ID-5:ISRR;");
 }
 
+TEST_F(Voucher32, TheTotalIsReadWithItsCents) {
+    const struct {
+        const char* total;
+        double read;
+    } cases[] = {{"1110.57", 1110.57}, {"0.99", 0.99}, {"-179.50", -179.5}, {"1110.999999", 1110.999999}};
+    for (const auto& c : cases) {
+        model::clsDocument doc;
+        ASSERT_TRUE(read(doc, rt::Replace(invoice(), R"(total="1110.00")", std::string("total=\"") + c.total + "\"")))
+            << c.total << ": " << shown();
+        EXPECT_NEAR(doc.Total, c.read, 1e-9) << c.total;
+    }
+}
+
 TEST_F(Voucher32, AMissingNodeOrABadNumberStopsTheReadKeepingWhatWasRead) {
     struct Case {
         const char* name;

@@ -210,7 +210,7 @@ TEST_F(EditorCurrencyTest, TheRateButtonOffersTodaysChangedRateOnly) {
         b.ask = [this](const std::string& q) { return answer(q); };
         editor::cmdCurrencyRate_Click(*eng, b);
         EXPECT_EQ(box, c.box);
-        EXPECT_EQ(asked.size(), c.offered ? 1u : 0u);
+        ASSERT_EQ(asked.size(), c.offered ? 1u : 0u);
         if (c.offered) {
             EXPECT_EQ(asked[0], "El tipo de cambio de esta moneda ha cambiado. Desea actualizarlo?");
         }
@@ -260,7 +260,7 @@ TEST_F(EditorCurrencyTest, LeavingTheRateBoxSetsTheDocumentRateOfCustomerDocumen
         f.ask = [this](const std::string& q) { return answer(q); };
         editor::txtCurrencyRate_LostFocus(*eng, f);
         EXPECT_DOUBLE_EQ(documentRate, c.documentRate);
-        EXPECT_EQ(asked.size(), c.offered ? 1u : 0u);
+        ASSERT_EQ(asked.size(), c.offered ? 1u : 0u);
         if (c.offered) {
             EXPECT_EQ(asked[0], "El tipo de cambio para 'Dólar' ha cambiado. ¿Desea guardarlo?");
         }

@@ -140,7 +140,7 @@ TEST_F(MatrixCaptureDb, AnErrorStopsTheBuildingWithWhatWasBuilt) {
     const MatrixGrid g = MatrixCapture::build(*eng, 10, lines, failure);
     EXPECT_NE(failure, "");
     EXPECT_EQ(g.RowKeys.size(), 1u);
-    EXPECT_EQ(g.Cells.size(), 1u);
+    ASSERT_EQ(g.Cells.size(), 1u);
     EXPECT_EQ(g.Cells[0].size(), 1u);
 }
 

@@ -250,7 +250,7 @@ TEST_F(HostDatabase, WindowMembersReadTheInstancesWindow) {
 
     // A module without DocRecipient reads 0, and the key is added with "0".
     EXPECT_EQ(rt::CLng(rt::getProperty(m, "DocRecipient")), 0);
-    EXPECT_EQ(window->parameters->Count(), 1);
+    ASSERT_EQ(window->parameters->Count(), 1);
     window->parameters->Item(rt::Variant("DocRecipient"))->ParameterValue = "2";
     EXPECT_EQ(rt::CLng(rt::getProperty(m, "DocRecipient")), 2);
 

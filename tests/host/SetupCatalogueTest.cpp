@@ -90,7 +90,7 @@ TEST(ModuleParameterCatalogue, HoldsTheParameterList) {
         if (*p.value) ++withDefault;
         if (std::string(p.hide) == "-1") ++hidden;
     }
-    EXPECT_EQ(params.size(), 156u);
+    ASSERT_EQ(params.size(), 156u);
     EXPECT_EQ(withDefault, 132);
     EXPECT_EQ(hidden, 8);
     EXPECT_STREQ(params.front().key, "ShowFolio");

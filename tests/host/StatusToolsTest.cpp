@@ -3,8 +3,10 @@
 // documents.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "StatusTools.h"
 #include "ToolsTestSupport.h"
@@ -220,6 +222,71 @@ TEST_F(Authorization, AFailureAtTheSecondDocumentWritesNothingAndShowsNoSummary)
     EXPECT_EQ(messages.count(), 0u);
     EXPECT_EQ(state(10), "False/-/0 False/-/0");
     EXPECT_EQ(state(13), "False/-/0 False/-/0");
+}
+
+// Answers the questions as the recorder does, but first lets another user change the documents:
+// what changes between the question and the write.
+class AnswerAfterAnotherUser : public ui::IMessageService {
+public:
+    AnswerAfterAnotherUser(ui::MessageRecorder& recorder, std::function<void()> meanwhile)
+        : recorder_(recorder), meanwhile_(std::move(meanwhile)) {}
+    ui::MsgResult show(const ui::MessageRequest& request) override {
+        if (request.buttons != ui::MsgButtons::Ok && meanwhile_) std::exchange(meanwhile_, {})();
+        return recorder_.show(request);
+    }
+    std::string input(std::string_view prompt, std::string_view title, std::string_view text) override {
+        return recorder_.input(prompt, title, text);
+    }
+
+private:
+    ui::MessageRecorder& recorder_;
+    std::function<void()> meanwhile_;
+};
+
+// The user is asked about document 11's level 1 and answers yes; while the question is open,
+// another user changes the document. The write decides again on what the document holds then.
+TEST_F(Authorization, ADocumentChangedWhileTheQuestionIsOpenIsDecidedAgain) {
+    const std::string q11 = "El documento ID: 11, Folio: A11 tiene autorización 1. ¿Desea quitar está autoización?";
+    struct Case {
+        const char* name;
+        const char* meanwhile;  // what the other user writes
+        std::vector<std::string> shown;
+        std::string state11;
+    };
+    const std::vector<Case> cases = {
+        // Withdrawn meanwhile: nothing left to withdraw; decided again, it is granted.
+        {"withdrawn", "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0 WHERE DocumentID = 11",
+         {q11, "Un documento actualizado"}, "True/now/1 False/-/0"},
+        // Moved to level 2 meanwhile: level 1 is left alone.
+        {"moved to level 2",
+         "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0, Authorized2 = -1, "
+         "Authorized2On = '2026-01-01 00:00:00', Authorized2By = 7 WHERE DocumentID = 11",
+         {q11, "El documento ID: 11, Folio: A11 cuenta con Autorización 2", "Ningún documento actualizado"},
+         "False/-/0 True/old/7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE docDocument SET Authorized = -1, AuthorizedOn = '2026-01-01 00:00:00', AuthorizedBy = 5, "
+             "Authorized2 = 0, Authorized2On = NULL, Authorized2By = 0 WHERE DocumentID = 11");
+        // A trigger counts the writes that leave level 1 as it was.
+        exec("CREATE TEMP TABLE IF NOT EXISTS idleWrites (DocumentID INTEGER)");
+        exec("DELETE FROM idleWrites");
+        exec("CREATE TEMP TRIGGER IF NOT EXISTS countIdleWrites AFTER UPDATE OF Authorized ON docDocument "
+             "WHEN OLD.Authorized = NEW.Authorized BEGIN INSERT INTO idleWrites VALUES (NEW.DocumentID); END");
+        messages.clear();
+        messages.queueAnswer(MsgResult::Yes);
+        const std::string meanwhile = c.meanwhile;
+        AnswerAfterAnotherUser answering(messages, [&] { exec(meanwhile); });
+        ui::ScopedMessageService scope(answering);
+        document::moduleState().AllIDs = "11";
+        document::EditAuthorized(1);
+        std::vector<std::string> shown;
+        for (const auto& e : messages.entries()) shown.push_back(e.text);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(messages.pendingAnswers(), 0u);
+        EXPECT_EQ(state(11), c.state11);
+        EXPECT_EQ(value("SELECT Count(*) FROM idleWrites"), "0");
+    }
 }
 
 // ---- Reactivation ---------------------------------------------------------------------------------

@@ -136,7 +136,7 @@ TEST_F(ExtraColumns, DefinitionsBeyondTwentySlotsAreLeftOutOnLoad) {
     clsDocumentItems lines;
     lines.setModuleID(30);
     ASSERT_NO_THROW(lines.Load(5));
-    EXPECT_EQ(lines.Count(), 2) << "the load goes on past the column without a slot";
+    ASSERT_EQ(lines.Count(), 2) << "the load goes on past the column without a slot";
     auto line = lines.Item(Variant(std::int32_t{1}));
     EXPECT_TRUE(line->Value(Variant("Extra21")).isEmpty());
     EXPECT_TRUE(line->Value(Variant(std::int32_t{113})).isEmpty());

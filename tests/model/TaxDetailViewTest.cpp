@@ -36,7 +36,7 @@ TEST(TaxDetailView, FromStoredTaxLinesTotalsTheKindOfTheView) {
     addTaxLine(list, "IEPS 8%", 7, 8, "IEPS");
     addTaxLine(list, "ISR Retenido 10%", 6, 10, "ISR", true);
     const model::TaxDetailLines transferred = model::taxDetailLinesOf(list, 1);
-    EXPECT_EQ(transferred.Lines.size(), 3u);
+    ASSERT_EQ(transferred.Lines.size(), 3u);
     EXPECT_DOUBLE_EQ(transferred.Total, 24);
     EXPECT_DOUBLE_EQ(model::taxDetailLinesOf(list, 2).Total, 10);
     EXPECT_EQ(transferred.Lines[2].Key, "ID-3");

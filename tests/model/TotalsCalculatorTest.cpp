@@ -63,6 +63,9 @@ const std::vector<CalcCase> kCases{
      200, 31.2, 0, 226.2, 0},
     // Half a cent: 10.005 exempt is 10.01 in the total; prices of 2 decimals for customers.
     {"half cent", 0, {{.unitPrice = 10.005, .taxTypeID = 3, .amountWithTax = 10.01}}, 10.01, 0, 0, 10.01, 0},
+    // Half a cent from the quantity: 0.5 x 20.01 = 10.005 exempt is 10.01 in the total.
+    {"half cent from the quantity", 0, {{.quantity = 0.5, .unitPrice = 20.01, .taxTypeID = 3, .amountWithTax = kUnchecked}},
+     10.005, 0, 0, 10.01, 0},
     {"no lines", 0, {}, 0, 0, 0, 0, 0},
 };
 

@@ -90,6 +90,7 @@ std::string webRequest(const std::string& url, const WebLimits& limits, bool pos
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!limits.caFile.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, limits.caFile.c_str());
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, limits.timeoutMs);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

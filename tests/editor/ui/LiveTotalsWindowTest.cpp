@@ -72,6 +72,35 @@ TEST_F(LiveTotals, WithholdingsAndNotItemisedIEPSShowTheirRowsAndTheDiscountIsGr
     EXPECT_TRUE(rt::CBool(rt::getProperty(rt::Variant(rt::ObjectRef(current())), "ProductToDeliver")));
 }
 
+// The same withholdings and line discount with a global discount of 5 %: the saved header holds
+// the figures the totals panel computed, each of them.
+TEST_F(LiveTotals, TheSavedHeaderHoldsThePanelsFiguresWithDiscountsAndWithholdings) {
+    exec("UPDATE docDocumentItem SET TaxTypeID = 5 WHERE DocumentItemID = 21");
+    exec("UPDATE docDocumentItem SET DiscountPerc = 0.1 WHERE DocumentItemID = 23");
+    exec("UPDATE docDocument SET DiscountGlobalPerc = 0.05 WHERE DocumentID = 7");
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    p.UpdateTotal();
+    // Both discounts and the withholding are in the figures.
+    EXPECT_GT(p.TotalDiscount, 23 + 0.005);
+    EXPECT_GT(p.TotalRetention, 0.005);
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
+    const struct {
+        const char* column;
+        double panel;
+    } figures[] = {{"SubTotal", p.SubTotal},
+                   {"TotalDiscount", p.TotalDiscount},
+                   {"TotalRetention", p.TotalRetention},
+                   {"TotalTax", p.TotalTax},
+                   {"Total", p.Total}};
+    for (const auto& f : figures)
+        EXPECT_NEAR(rt::CDbl(db->ExecuteScalar(std::string("SELECT ") + f.column + " FROM docDocument WHERE DocumentID = 7")),
+                    f.panel, 0.005)
+            << f.column;
+    // The panel's Total is the discounted base with its tax, less what is withheld.
+    EXPECT_NEAR(p.Total, p.SubTotal - p.TotalDiscount + p.TotalTax - p.TotalRetention, 0.005);
+}
+
 TEST_F(LiveTotals, BalanceAlwaysAndThePaymentStatusOnlyWithThePaymentParameter) {
     struct Case {
         const char* payment;

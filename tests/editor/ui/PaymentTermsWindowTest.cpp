@@ -146,7 +146,7 @@ TEST_F(PaymentTerms, ATermWithInterestKeepsTheFirstInterestLine) {
     editor::ucGeneral& p = open(6);
     const std::int32_t count = p.items().DocumentItems().Count();
     pickTerm(p, 4);
-    EXPECT_EQ(p.items().DocumentItems().Count(), count);
+    ASSERT_EQ(p.items().DocumentItems().Count(), count);
     EXPECT_EQ(p.items().line(1)->Description, "Intereses 3% por financiamiento ");
     EXPECT_EQ(p.items().line(count)->Description, "b");
 }

@@ -281,7 +281,7 @@ TEST_F(AgendaDialog, AnAgendaWithInterestPassesOkWithoutAnExtraRow) {
     dlg->cboPaymentTerms->setListIndex(1);
     clickOk();
     EXPECT_EQ(messages.count(), 0u);
-    EXPECT_EQ(own->Count(), 3);
+    ASSERT_EQ(own->Count(), 3);
     EXPECT_NEAR(own->Item(rt::Variant(3))->Total, 353.40, 1e-9);
 }
 

@@ -171,7 +171,10 @@ TEST_F(Dispatcher, AddendaHandsTheRecordsValuesToTheEntryWindowAndACopyFreesThem
     auto w = open(6);
     std::vector<rt::Variant> handed;
     services->answers["ShowAddendaForm"] = [&](rt::Args& a) {
-        EXPECT_EQ(a.size(), 6u);
+        if (a.size() != 6u) {
+            ADD_FAILURE() << "ShowAddendaForm with " << a.size() << " arguments";
+            return rt::Variant();
+        }
         EXPECT_EQ(a[1].toLong(), 2);
         EXPECT_EQ(a[2].toLong(), 6);
         EXPECT_EQ(a[4].type(), rt::VarType::Integer);

@@ -191,7 +191,7 @@ TEST_F(DocumentWindow, ChangedPanelOnCloseIsSavedWhenTheUserSaysSoInOneTransacti
     messages.clear();
     messages.queueAnswer(ui::MsgResult::Yes);
     closeWindow(*w);
-    EXPECT_EQ(messages.count(), 1u);
+    ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.entries().front().text, "¿Desea guardar los cambios?");
     EXPECT_EQ(value("SELECT Title FROM docDocument WHERE DocumentID = 6"), "Título cambiado");
     EXPECT_EQ(value("SELECT Comments FROM docDocument WHERE DocumentID = 6"), "Pago cambiado");

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
@@ -233,10 +234,40 @@ TEST_F(LotDialog, ReadOnlyListsAndTotals) {
     EXPECT_FALSE(d->Canceled);
 }
 
+// Shown on screen: an exit line chooses among the available lots and has no expiry to type; an
+// entry line types its lot with the expiry. Every control lies inside the fixed-size dialog.
 TEST_F(LotDialog, RendersBothModes) {
     auto out = exitDialog();
     auto in = entryDialog();
+    const auto insideTheDialog = [](frmLot& d) {
+        for (QWidget* w : {static_cast<QWidget*>(d.txtQuantity), static_cast<QWidget*>(d.cboLots),
+                           static_cast<QWidget*>(d.dtpExpirationDate), static_cast<QWidget*>(d.cmdAdd),
+                           static_cast<QWidget*>(d.lstLots), static_cast<QWidget*>(d.cmdDelete),
+                           static_cast<QWidget*>(d.cmdOK)})
+            EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
+    };
+    out->show();
+    QApplication::processEvents();
+    EXPECT_EQ(out->windowTitle(), "Lotes y caducidad");
+    EXPECT_FALSE(out->lblExpirationDate->isVisible());
+    EXPECT_FALSE(out->dtpExpirationDate->isVisible());
+    EXPECT_TRUE(out->cboLots->isVisible());
+    EXPECT_EQ(entries(out->cboLots), std::vector<std::string>{"A (05-mar-26) # 10"});
+    EXPECT_EQ(out->txtQuantity->text(), "4");
+    EXPECT_TRUE(out->cmdAdd->isEnabled());
+    EXPECT_EQ(out->lstLots->ListCount(), 0);
+    insideTheDialog(*out);
     writeScreenshot(out.get(), "frmLot_exit.png");
+
+    in->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(in->lblExpirationDate->isVisible());
+    EXPECT_TRUE(in->dtpExpirationDate->isVisible());
+    EXPECT_EQ(in->dtpExpirationDate->value().value_or(QDateTime()).date(), QDate::currentDate());
+    EXPECT_EQ(in->cboLots->count(), 0);
+    EXPECT_EQ(in->txtQuantity->text(), "5");
+    EXPECT_TRUE(in->cmdAdd->isEnabled());
+    insideTheDialog(*in);
     writeScreenshot(in.get(), "frmLot_entry.png");
 }
 

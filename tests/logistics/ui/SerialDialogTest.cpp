@@ -277,7 +277,7 @@ TEST_F(SerialDialog, FilterCountsAndClosing) {
     type(*closed, "Z1");
     closed->close();
     EXPECT_TRUE(closed->Canceled);
-    EXPECT_EQ(closed->SerialNumbers->Count(), 4);  // what was added stays with the caller
+    ASSERT_EQ(closed->SerialNumbers->Count(), 4);  // what was added stays with the caller
     EXPECT_EQ(closed->SerialNumbers->item("ID-4")->SerialNumber, "Z1");
 }
 
@@ -316,11 +316,50 @@ TEST_F(SerialDialog, LargeRangeAsksFirst) {
     }
 }
 
+// Shown on screen: an exit line picks its serials from lists of the ones in stock; an entry line
+// types them in boxes laid where those lists would be. Every control lies inside the dialog.
 TEST_F(SerialDialog, RendersBothModes) {
     auto out = dialog(-1);
     auto in = dialog(1);
-    type(*in, "A001", "A003");
+    const auto offered = [](const ui::ItemDataCombo* box) {
+        std::string out;
+        for (int i = 0; i < box->count(); ++i) out += (i ? " " : "") + box->itemText(i).toStdString();
+        return out;
+    };
+    // (The footer band runs past both edges on purpose.)
+    const auto insideTheDialog = [](frmSerialNumber& d) {
+        for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible() && !w->objectName().isEmpty() && w->objectName() != "shpFooter") {
+                EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
+            }
+    };
+    out->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(out->cboSerialFrom->isVisible());
+    EXPECT_TRUE(out->cboSerialTo->isVisible());
+    EXPECT_FALSE(out->txtSerialFrom->isVisible());
+    EXPECT_FALSE(out->txtSerialTo->isVisible());
+    EXPECT_EQ(offered(out->cboSerialFrom), "A105 S-1 S-2 s-3");
+    EXPECT_EQ(offered(out->cboSerialTo), "A105 S-1 S-2 s-3");
+    EXPECT_EQ(offered(out->cboStatus), "Nuevo Usado");
+    EXPECT_EQ(out->lblUnits->text(), "Unidades: 0");
+    EXPECT_TRUE(out->cmdAdd->isEnabled());
+    EXPECT_TRUE(out->cmdImport->isEnabled());
+    insideTheDialog(*out);
     writeScreenshot(out.get(), "frmSerialNumber_exit.png");
+
+    in->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(in->cboSerialFrom->isVisible());
+    EXPECT_FALSE(in->cboSerialTo->isVisible());
+    EXPECT_TRUE(in->txtSerialFrom->isVisible());
+    EXPECT_TRUE(in->txtSerialTo->isVisible());
+    EXPECT_EQ(in->txtSerialFrom->geometry(), in->cboSerialFrom->geometry());
+    EXPECT_EQ(in->txtSerialTo->geometry(), in->cboSerialTo->geometry());
+    type(*in, "A001", "A003");
+    EXPECT_EQ(shown(*in), "A001 A002 A003");
+    EXPECT_EQ(in->lblUnits->text(), "Unidades: 3");
+    insideTheDialog(*in);
     writeScreenshot(in.get(), "frmSerialNumber_entry.png");
 }
 

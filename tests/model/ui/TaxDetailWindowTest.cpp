@@ -98,7 +98,7 @@ TEST_F(TaxDetailWindow, EmptyCollectionKeepsTheDesignTotal) {
 TEST_F(TaxDetailWindow, AmountsInTheInstallationCurrencyNotTheDocuments) {
     eng->SaveDefaultValue("CurrencyID", rt::Variant("1"));
     const Shown s = show(1, {{{"IVA16", "IVA 16%", false, 1234.5}}, 1234.5});
-    EXPECT_EQ(s.amounts.size(), 1);
+    ASSERT_EQ(s.amounts.size(), 1);
     EXPECT_EQ(s.amounts[0].toStdString(), eng->FormatCurrency(1234.5, 1));
     EXPECT_EQ(s.total.toStdString(), eng->FormatCurrency(1234.5, 1));
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 #include "Migrations.h"
@@ -118,6 +119,20 @@ TEST_F(OpenDatabase, AnExistingFileIsNeverReplaced) {
     std::ofstream(path) << "mío";
     EXPECT_THROW(platform::db::createNewDatabase(path, false), rt::Error);
     EXPECT_EQ(fs::file_size(path), 4u);
+}
+
+TEST_F(OpenDatabase, ALoserOfTheRaceLeavesTheWinnersFileUntouched) {
+    // Another process puts its database in place while this one is finishing its own.
+    const bool placed = platform::db::createNewDatabase(path, false, [&](const std::string&) {
+        std::ofstream(path) << "ganador";
+    });
+    EXPECT_FALSE(placed);
+    std::ifstream in(path);
+    const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(held == "ganador") << "the winner's file was replaced by " << held.size() << " bytes";
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"suite.db"});
 }
 
 TEST_F(OpenDatabase, OpeningNeverSwitchesTheJournalMode) {

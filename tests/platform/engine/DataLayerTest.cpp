@@ -236,6 +236,26 @@ TEST(DataLayer, UncommittedRowsAreNotSeenByAnotherConnection) {
     EXPECT_EQ(dltest::text(b->ExecuteScalar("SELECT count(*) FROM t")), "3");
 }
 
+// A unit that reads and then writes holds the write lock from its start: what it read cannot be
+// changed by another writer before it writes.
+TEST(DataLayer, ATransactionTakesTheWriteLockAtOnce) {
+    TempFile file;
+    auto a = DataLayer::open(file.path());
+    a->ExecuteNonQuery("CREATE TABLE t(ID INTEGER PRIMARY KEY AUTOINCREMENT, Who TEXT)");
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path().c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    {
+        Transaction tx(*a);
+        EXPECT_EQ(dltest::text(a->ExecuteScalar("SELECT count(*) FROM t")), "0");
+        EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_BUSY);
+    }
+    // Once the unit ends, the other writer gets the lock.
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
 TEST(DataLayer, ParameterViewTakesItsValueBound) {
     auto db = dltest::memoryDb({
         "CREATE TABLE docDocumentItem(DocumentItemID INTEGER PRIMARY KEY, DocumentID INTEGER, ProductID INTEGER, Qty REAL)",

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/LoopbackScript.h"
+
 namespace mailtest {
 
 namespace fs = std::filesystem;
@@ -51,43 +53,15 @@ inline int run(std::vector<std::string> args, int seconds = 60) {
 
 class LoopbackSmtp {
 public:
-    // `mode`: accept, starttls, refuse, close or silent (see smtp_server.py); `folder` receives
-    // the messages taken.
-    LoopbackSmtp(const std::string& mode, const fs::path& folder) : folder_(folder) {
-        fs::create_directories(folder);
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 1);
-            ::close(fds[0]);
-            ::execl(PYTHON3, PYTHON3, MAIL_SCRIPTS "/smtp_server.py", mode.c_str(), folder.c_str(), nullptr);
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string line;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
-            if (::poll(&p, 1, 200) <= 0) continue;
-            char buffer[64];
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n <= 0) break;
-            line.append(buffer, static_cast<std::size_t>(n));
-        }
-        ::close(fds[0]);
-        port_ = std::atoi(line.c_str());
-    }
-    ~LoopbackSmtp() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
+    // `mode`: accept, starttls, starttls-othername, refuse, close or silent (see smtp_server.py);
+    // `folder` (made before the server starts) receives the messages taken.
+    LoopbackSmtp(const std::string& mode, const fs::path& folder)
+        : folder_((fs::create_directories(folder), folder)),
+          server_(PYTHON3, MAIL_SCRIPTS "/smtp_server.py", {mode, folder.string()}) {}
     LoopbackSmtp(const LoopbackSmtp&) = delete;
     LoopbackSmtp& operator=(const LoopbackSmtp&) = delete;
 
-    int port() const noexcept { return port_; }
+    int port() const noexcept { return server_.port(); }
     // The messages taken, in order: the bytes as they arrived and "sender\nrecipient\n...".
     std::vector<std::pair<std::string, std::string>> received() const {
         std::vector<std::pair<std::string, std::string>> out;
@@ -99,8 +73,7 @@ public:
 
 private:
     fs::path folder_;
-    pid_t pid_ = -1;
-    int port_ = 0;
+    testsupport::LoopbackScript server_;
 };
 
 }  // namespace mailtest

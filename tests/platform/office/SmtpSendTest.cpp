@@ -129,6 +129,25 @@ TEST_F(Smtp, StartTlsWithAVerifiedCertificateAndAuthentication) {
     EXPECT_EQ(everythingWritten().find(kPassword), std::string::npos);
 }
 
+// A certificate the given CA vouches for, but made out to another name than the server's: refused.
+TEST_F(Smtp, ACertificateForAnotherNameIsRefusedEvenWithItsCA) {
+    mailtest::LoopbackSmtp server("starttls-othername", root / "server");
+    ASSERT_GT(server.port(), 0);
+    std::ofstream(root / "server" / "password") << kPassword;
+    const office::MailOutbox box(outbox.string());
+    office::MailSettings s = settings(server.port(), office::MailSecurity::StartTls);
+    s.User = "ventas";
+    s.Password = kPassword;
+    s.CAFile = (root / "server" / "cert.pem").string();
+    const std::string message = queue("compras@cliente.mx");
+    const office::SendResult r = box.sendFile(s, message);
+    EXPECT_FALSE(r.Sent);
+    EXPECT_EQ(r.Reason.rfind("No se pudo enviar: no se pudo verificar el certificado del servidor de correo 127.0.0.1:", 0), 0u)
+        << r.Reason;
+    EXPECT_TRUE(fs::exists(message));
+    EXPECT_TRUE(server.received().empty());
+}
+
 TEST_F(Smtp, FailuresLeaveTheMessageInTheOutboxWithTheReason) {
     const struct {
         const char* mode;

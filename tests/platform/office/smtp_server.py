@@ -4,6 +4,8 @@ usage: smtp_server.py MODE FOLDER
   accept    takes every message
   starttls  requires STARTTLS (certificate made in FOLDER/cert.pem) and AUTH (user "ventas",
             password from FOLDER/password)
+  starttls-othername
+            as starttls, with a certificate that names only correo.otro.example
   refuse    refuses recipients whose address starts with "nadie"
   close     greets, then closes the connection at the first command
   silent    accepts connections and never answers
@@ -50,7 +52,7 @@ def authenticator(server, session, envelope, mechanism, auth_data):
 
 
 def smtp_factory():
-    if mode == "starttls":
+    if mode.startswith("starttls"):
         cert, key = os.path.join(folder, "cert.pem"), os.path.join(folder, "key.pem")
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(cert, key)
@@ -72,12 +74,14 @@ async def never_answer(reader, writer):
 
 async def main():
     loop = asyncio.get_running_loop()
-    if mode == "starttls":
+    if mode.startswith("starttls"):
+        name, alt = ("correo.otro.example", "DNS:correo.otro.example") if mode == "starttls-othername" \
+            else ("localhost", "IP:127.0.0.1,DNS:localhost")
         subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1",
-                        "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                        "-subj", "/CN=" + name, "-addext", "subjectAltName=" + alt,
                         "-keyout", os.path.join(folder, "key.pem"), "-out", os.path.join(folder, "cert.pem")],
                        check=True, capture_output=True, timeout=60)
-    if mode in ("accept", "starttls", "refuse"):
+    if mode in ("accept", "starttls", "starttls-othername", "refuse"):
         server = await loop.create_server(smtp_factory, "127.0.0.1", 0)
     elif mode == "close":
         server = await asyncio.start_server(close_early, "127.0.0.1", 0)

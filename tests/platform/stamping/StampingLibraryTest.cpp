@@ -2,7 +2,11 @@
 // 127.0.0.1: what each answer writes into docDocumentCFD, and every way a transfer can fail.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "LoopbackStampingService.h"
@@ -16,6 +20,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
+#include "support/LoopbackScript.h"
 
 namespace {
 
@@ -101,6 +106,50 @@ TEST(GetWebContent, ReadsOnlyHttps) {
     EXPECT_EQ(engine::webRequest(service.address(), loopback), "<p>hola</p>");
 }
 
+// An https service with a certificate of its own making: refused by the stamping client and by
+// GetWebContent, and read once that certificate is among the trusted ones.
+TEST(WebCertificates, AServerNoTrustedAuthorityVouchesForIsRefused) {
+    namespace fs = std::filesystem;
+    std::random_device random;
+    const fs::path folder = fs::temp_directory_path() / ("https-" + std::to_string(random()) + std::to_string(random()));
+    fs::create_directories(folder);
+    struct Cleanup {
+        fs::path folder;
+        ~Cleanup() { fs::remove_all(folder); }
+    } cleanup{folder};
+    const testsupport::LoopbackScript server(PYTHON3, STAMPING_SCRIPTS "/https_server.py",
+                                             {folder.string(), "result=stamped\nuuid=TLS-7\n"});
+    ASSERT_GT(server.port(), 0);
+    const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/pac";
+    const auto answered = [&] {
+        std::ifstream in(folder / "requests");
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    engine::WebLimits limits;
+    limits.timeoutMs = 5000;
+    fiscora::StampRequest r;
+    r.action = "stamp";
+    r.DocumentID = 7;
+
+    const fiscora::StampAnswer refused = fiscora::StampingClient(address, limits).send(r);
+    EXPECT_EQ(refused.kind, Kind::Error);
+    EXPECT_NE(refused.message.find("No se pudo leer"), std::string::npos) << refused.message;
+    try {
+        engine::GetWebContent(address);
+        ADD_FAILURE() << "a certificate nobody vouches for was taken";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(e.description().find("No se pudo leer"), std::string::npos) << e.description();
+    }
+    EXPECT_EQ(answered(), "");
+
+    limits.caFile = (folder / "cert.pem").string();
+    const fiscora::StampAnswer stamped = fiscora::StampingClient(address, limits).send(r);
+    EXPECT_EQ(stamped.kind, Kind::Stamped) << stamped.message;
+    EXPECT_EQ(stamped.uuid, "TLS-7");
+    EXPECT_EQ(engine::webRequest(address, limits), "result=stamped\nuuid=TLS-7\n");
+    EXPECT_EQ(answered(), "/pac\n/pac\n");
+}
+
 // ---- The library ----------------------------------------------------------------------------------
 
 class StampingLibrary : public ::testing::Test {
@@ -161,6 +210,8 @@ const FailureCase kFailures[] = {
     {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(300 * 1024, 'x')}, "tamaño permitido"},
     {"Malformed", {"result=ok\n"}, "Respuesta no válida"},
     {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, "No se pudo leer"},
+    {"Refused", {"result=refused\nmessage=Sello rechazado por el SAT\n"}, "Sello rechazado por el SAT"},
+    {"RefusedWithoutText", {"result=refused\n"}, "Timbrado rechazado."},
 };
 
 class StampingFailures : public StampingLibrary, public ::testing::WithParamInterface<FailureCase> {};
