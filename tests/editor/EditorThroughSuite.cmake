@@ -1,8 +1,8 @@
 # On a new demo database, the document window's editor as a user meets it through `suite exec`:
 # what the load shows, the party's defaults, the live totals, cell edits, the global discount's
 # refusal, the customer's record, the delivery badge, the in-grid search, the CFDi payment warning,
-# a caption and an extra line column set up by the company, the payment agenda and the payment
-# terms mailed. Changes answered No at the close leave the database as it was.
+# a caption and an extra line column set up by the company, the payment agenda, the payment
+# terms mailed and the customer's addenda entry. Changes answered No at the close leave the database as it was.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -123,3 +123,11 @@ list(LENGTH outbox mails)
 if(NOT mails EQUAL 1)
   message(FATAL_ERROR "one message was expected in the outbox: ${outbox}")
 endif()
+
+# The customer's addenda gains a header field: "Addenda" opens the entry over invoice 6, and
+# cancelled it stores nothing.
+suite_run("sql" --database "${db}" sql
+          "INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, CampoObligatorio, NombreCampo, TipoControlID) VALUES (1, 2, 'NumProveedor', 0, 'Número de proveedor', 1)")
+suite_exec("addenda" --module 21 --open 6 Addenda)
+suite_expect("${out}" "^\\[frmAddenda\\] opened\n\\[frmAddenda\\] closed: cancelled\n$" "the addenda entry")
+suite_sql_expect("SELECT COUNT(*) FROM orgAddendaValor" "\n0\n" "the cancelled addenda entry stored values")
