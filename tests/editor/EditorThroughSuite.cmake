@@ -1,8 +1,8 @@
 # On a new demo database, the document window's editor as a user meets it through `suite exec`:
-# what the load shows, the party's defaults, the live totals, cell edits, the global discount's
-# refusal, the customer's record, the delivery badge, the in-grid search, the CFDi payment warning,
-# a caption and an extra line column set up by the company, the payment agenda, the payment
-# terms mailed and the customer's addenda entry. Changes answered No at the close leave the database as it was.
+# what the load shows, the live totals, cell edits, the global discount's refusal, the customer's
+# record, the delivery badge, the in-grid search, the CFDi payment warning, a caption and extra line
+# columns set up by the company, the payment agenda, the payment terms mailed and the customer's
+# addenda entry. Changes answered No at the close leave the database as it was.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
