@@ -27,3 +27,31 @@ function(suite_expect text pattern why)
     message(FATAL_ERROR "${why}:\n${text}")
   endif()
 endfunction()
+
+# Runs `exec` on the database `db` as suite_run does, and fails the script when a command the line
+# uses was refused by the window or is not built ("no disponible"). Sets `out` and `err`.
+function(suite_exec what)
+  suite_run("${what}" --database "${db}" exec ${ARGN})
+  if("${out}${err}" MATCHES "no disponible|no está disponible")
+    message(FATAL_ERROR "${what}: a command was not available")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# Runs one statement on the database `db` and fails the script with `why` unless what it printed
+# matches the regular expression. Sets `out`.
+function(suite_sql_expect query pattern why)
+  suite_run("sql" --database "${db}" sql "${query}")
+  suite_expect("${out}" "${pattern}" "${why}")
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Sets `var` in the caller to the first column of the first row the query returns.
+function(suite_sql_value var query)
+  suite_run("sql" --database "${db}" sql "${query}")
+  if(NOT out MATCHES "^[^\n]*\n([^\t\n]*)")
+    message(FATAL_ERROR "no row for: ${query}\n${out}")
+  endif()
+  set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
