@@ -306,8 +306,10 @@ void DocumentSave::lineSteps(std::int32_t id) {
     ifSet(steps.SaveCFDData);
     ifSet(steps.SavePayrollItems);
     ifSet(steps.RepartirGastosPedimento);
-    if (steps.RecalcularCostos) titled("RecalcularCostos", [&] { steps.RecalcularCostos(id); });
+    // The engine's average cost reads the booked stock movements: this document's are booked
+    // first, so that its own entrances count in the costs recomputed after them.
     eng_.AffectStock(id);
+    if (steps.RecalcularCostos) titled("RecalcularCostos", [&] { steps.RecalcularCostos(id); });
 }
 
 // Step 28: the delivery's source, the counterpart document, the stored taxes, the customs

@@ -119,14 +119,21 @@ private:
         case PartyKind::Employee:
             partyCombo(true);
             break;
+        // The depot and account lists take the party's place: the party list and the buttons
+        // they cover go.
         case PartyKind::SingleDepot:
+            partyCombo(false);
+            c_.show("cmdAddressDelivery", false);
             c_.show("cboDepotFrom", true);
             c_.at("cboDepotFrom").Width = c_.at("txtTitle").Width;
             break;
         case PartyKind::DoubleDepot:
+            partyCombo(false);
+            c_.show("cmdAddressDelivery", false);
             for (const char* name : {"cboDepotFrom", "cboDepotTo", "lblDepotTo"}) c_.show(name, true);
             break;
         case PartyKind::Account:
+            partyCombo(false);
             c_.show("cboFinancialEntity", true);
             break;
         case PartyKind::Vehicle:

@@ -31,6 +31,21 @@ void ArrangeHeaderControls(EditorControls& c) {
     folio.Left = c.at("txtFolio").Left - (c.visible("cboFolioPrefix") ? c.at("cboFolioPrefix").Width : 0) -
                  folio.Width - 90;
 
+    // The party row: the list, then its shown buttons, ending where the title box ends, so that
+    // the list never runs under a button.
+    {
+        const EditorControl& title = c.at("txtTitle");
+        std::int32_t right = title.Left + title.Width;
+        for (const char* name : {"cmdAddressDelivery", "cmdFindBusinessEntity"}) {
+            EditorControl& button = c.at(name);
+            if (!button.Visible) continue;
+            right -= button.Width;
+            button.Left = right;
+        }
+        EditorControl& party = c.at("cboBusinessEntity");
+        party.Width = right - party.Left;
+    }
+
     std::int32_t y = 60;
     if (EditorControl& strip = c.at("picSupplierInvoice"); strip.Visible) {
         strip.Top = strip.Height + 75;
@@ -66,6 +81,13 @@ void ArrangeHeaderControls(EditorControls& c) {
     c.at("lblTender").Top = c.at("cboTender").Top + kLabelDrop;
     c.at("cmdOpenProductImport").Top = c.at("cboProductImport").Top;
     c.at("cmdOpenTender").Top = c.at("cboTender").Top;
+
+    // The document date closes the left column, so the tab strip never covers it.
+    if (EditorControl& date = c.at("dtpDateDocument"); date.Visible) {
+        t += kPitch;
+        date.Top = t;
+    }
+    c.at("lblDateDocument").Top = c.at("dtpDateDocument").Top + kLabelDrop;
 
     t += kPitch;
     c.at("SSTab1").Top = std::max(y, t);

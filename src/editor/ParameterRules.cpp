@@ -109,6 +109,8 @@ const std::unordered_map<std::string, Rule>& rules() {
             follow(c, on, {"cmdAddressDelivery"}, {"cmdAddressDelivery"});
             c.at("cboBusinessEntity").Width = c.at("txtTitle").Width - c.at("cmdFindBusinessEntity").Width -
                                               (on ? c.at("cmdAddressDelivery").Width : 0);
+            // The find button follows the list's end, so that the list never runs under it.
+            c.at("cmdFindBusinessEntity").Left = c.at("cboBusinessEntity").Left + c.at("cboBusinessEntity").Width;
         };
         t["DateDelivery"] = [](EditorControls& c, const ParameterRow&, bool on, const EditorContext& ctx,
                                ParameterState&) {

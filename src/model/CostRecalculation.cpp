@@ -147,12 +147,18 @@ void RecalcularReparticionGastosPedimento(std::int32_t ProductImportID) {
     }
 }
 
-void RecalcularCostos(std::int32_t DocumentID) {
+bool RecalculateDocumentCosts(std::int32_t DocumentID) {
+    try {
+        return recalculateCosts(currentEngine(), DocumentID);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "RecalcularCostos");
+    }
+}
+
+void ReportRecalculatedCosts() {
     try {
         engine::Engine& eng = currentEngine();
         engine::DataLayer& db = eng.db();
-        if (!recalculateCosts(eng, DocumentID)) return;
-
         const rt::Variant user(eng.UserID());
         const std::int32_t changed =
             rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docRecalcCostPriceTMP WHERE UserID=?", {user}));
@@ -179,6 +185,10 @@ void RecalcularCostos(std::int32_t DocumentID) {
     } catch (const std::exception& e) {
         rt::raiseAs(e, "RecalcularCostos");
     }
+}
+
+void RecalcularCostos(std::int32_t DocumentID) {
+    if (RecalculateDocumentCosts(DocumentID)) ReportRecalculatedCosts();
 }
 
 }  // namespace model

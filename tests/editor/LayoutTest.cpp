@@ -72,7 +72,10 @@ TEST(HeaderLayout, TheTabStripStartsBelowTheTallerColumn) {
     EXPECT_EQ(top(c, "cboSalesRep"), 420);
     EXPECT_EQ(top(c, "txtTitle"), 1140);
     EXPECT_EQ(top(c, "lblTitle"), 1200);
-    EXPECT_EQ(top(c, "SSTab1"), 1500);
+    // The document date closes the left column; the tab strip starts below it.
+    EXPECT_EQ(top(c, "dtpDateDocument"), 1500);
+    EXPECT_EQ(top(c, "lblDateDocument"), 1560);
+    EXPECT_EQ(top(c, "SSTab1"), 1860);
 
     // The right column taller: the tab strip goes below it.
     EditorControls tall = editor::editorControls();

@@ -1,5 +1,6 @@
 // Reads back the first worksheet of an .xlsx workbook for tests: its name and each cell's text
-// (shared strings, inline strings and numbers as written), by 1-based row and column. The test
+// (shared strings, inline strings and numbers as written), by 1-based row and column, and for
+// each cell whether it holds a number and the number format its style gives it. The test
 // program links libzip and libxml2.
 #pragma once
 
@@ -19,12 +20,22 @@ namespace xlsxtest {
 struct Sheet {
     std::string name;
     std::map<std::pair<int, int>, std::string> cells;
+    std::map<std::pair<int, int>, bool> numbers;             // a number cell (no text type)
+    std::map<std::pair<int, int>, std::string> numberFormats;  // "General" without a style
     int rows = 0;
     int columns = 0;
     // "" for a cell that was not written.
     std::string at(int row, int column) const {
         auto it = cells.find({row, column});
         return it == cells.end() ? std::string() : it->second;
+    }
+    bool isNumber(int row, int column) const {
+        auto it = numbers.find({row, column});
+        return it != numbers.end() && it->second;
+    }
+    std::string formatAt(int row, int column) const {
+        auto it = numberFormats.find({row, column});
+        return it == numberFormats.end() ? std::string() : it->second;
     }
 };
 
@@ -104,6 +115,28 @@ inline Sheet readFirstSheet(const std::string& path) {
             if (detail::named(n, "sheet") && sheet.name.empty()) sheet.name = detail::attribute(n, "name");
         });
         xmlFreeDoc(book);
+        // Number formats by style index: the built-in ids the writer uses, then the workbook's own.
+        std::map<int, std::string> formatCodes = {{0, "General"}, {1, "0"},     {2, "0.00"},  {3, "#,##0"},
+                                                  {4, "#,##0.00"}, {9, "0%"},   {10, "0.00%"}, {11, "0.00E+00"},
+                                                  {14, "m/d/yy"},  {22, "m/d/yy h:mm"}};
+        std::vector<std::string> styleFormats;
+        if (const std::string text = detail::entry(archive, "xl/styles.xml", false); !text.empty()) {
+            xmlDocPtr styles = detail::parse(text);
+            detail::walk(xmlDocGetRootElement(styles), [&](xmlNodePtr n) {
+                if (detail::named(n, "numFmt"))
+                    formatCodes[std::stoi(detail::attribute(n, "numFmtId"))] = detail::attribute(n, "formatCode");
+            });
+            detail::walk(xmlDocGetRootElement(styles), [&](xmlNodePtr n) {
+                if (!detail::named(n, "cellXfs")) return;
+                for (xmlNodePtr xf = n->children; xf; xf = xf->next) {
+                    if (!detail::named(xf, "xf")) continue;
+                    const std::string id = detail::attribute(xf, "numFmtId");
+                    const auto code = formatCodes.find(id.empty() ? 0 : std::stoi(id));
+                    styleFormats.push_back(code == formatCodes.end() ? "numFmtId " + id : code->second);
+                }
+            });
+            xmlFreeDoc(styles);
+        }
         xmlDocPtr doc = detail::parse(detail::entry(archive, "xl/worksheets/sheet1.xml", true));
         detail::walk(xmlDocGetRootElement(doc), [&](xmlNodePtr n) {
             if (!detail::named(n, "c")) return;
@@ -116,6 +149,10 @@ inline Sheet readFirstSheet(const std::string& path) {
             }
             if (type == "s") value = shared.at(static_cast<std::size_t>(std::stoi(value)));
             sheet.cells[{row, column}] = value;
+            sheet.numbers[{row, column}] = type.empty() || type == "n";
+            const std::string style = detail::attribute(n, "s");
+            const std::size_t styleIndex = style.empty() ? 0 : static_cast<std::size_t>(std::stoi(style));
+            sheet.numberFormats[{row, column}] = styleIndex < styleFormats.size() ? styleFormats[styleIndex] : "General";
             sheet.rows = std::max(sheet.rows, row);
             sheet.columns = std::max(sheet.columns, column);
         });

@@ -85,6 +85,40 @@ public:
                  rt::Variant(blank == std::string::npos ? std::string() : name.substr(blank + 1)), created, user});
             return static_cast<std::int32_t>(eng->db().lastInsertId());
         }
+        // A customs entry: its number.
+        if (rt::iequals(library, "Lumetra")) {
+            const std::string number = rt::Trim(
+                model::ShowInputBox("", "Nuevo pedimento: número", engine::textOf(m.value("ProductImport"))));
+            if (number.empty()) return 0;
+            eng->db().ExecuteNonQuery("INSERT INTO docProductImport (ProductImportNumber) VALUES (?)", {rt::Variant(number)});
+            return static_cast<std::int32_t>(eng->db().lastInsertId());
+        }
+        // A tender: its number, which names it too, for the document's party when there is one.
+        if (rt::iequals(library, "Tender")) {
+            const std::string number = rt::Trim(
+                model::ShowInputBox("", "Nueva licitación: número", engine::textOf(m.value("TenderNumber"))));
+            if (number.empty()) return 0;
+            const std::int32_t party = engine::toId(m.value("BusinessEntityID"));
+            eng->db().ExecuteNonQuery(
+                "INSERT INTO orgTender (TenderNumber, TenderName, BusinessEntityID, CreatedOn, CreatedBy) VALUES (?, ?, ?, "
+                "?, ?)",
+                {rt::Variant(number), rt::Variant(number), party > 0 ? rt::Variant(party) : rt::Variant::null(), created,
+                 user});
+            return static_cast<std::int32_t>(eng->db().lastInsertId());
+        }
+        // A financial entity (bank account, creditor, debtor): its name, of the kind the caller
+        // gives, for the company.
+        if (rt::iequals(library, "Drelmo")) {
+            const std::string name = rt::Trim(model::ShowInputBox("", "Nueva entidad financiera: nombre",
+                                                                  engine::textOf(m.value("FinancialEntityName"))));
+            if (name.empty()) return 0;
+            const std::int32_t type = engine::toId(m.value("FinancialEntityTypeID"));
+            eng->db().ExecuteNonQuery(
+                "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, CreatedOn, "
+                "CreatedBy) VALUES (?, ?, ?, ?, ?)",
+                {rt::Variant(name), rt::Variant(type), rt::Variant(eng->OwnedBusinessEntityID()), created, user});
+            return static_cast<std::int32_t>(eng->db().lastInsertId());
+        }
         return 0;
     }
 };

@@ -1,5 +1,8 @@
 #include "ucGeneral.h"
 
+#include <QHeaderView>
+#include <QStyle>
+
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -910,6 +913,17 @@ void ucGeneral::pushControl(const std::string& name) {
     }
 }
 
+namespace {
+
+// The width a grid column needs to show its caption whole, in pixels.
+int captionWidth(const ui::UnboundGrid& grid, const QString& caption) {
+    const QHeaderView* header = grid.horizontalHeader();
+    return header->fontMetrics().horizontalAdvance(caption) +
+           2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+}
+
+}  // namespace
+
 void ucGeneral::pushItemColumns() {
     auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
     std::vector<const ItemGridColumn*> placed;
@@ -921,6 +935,8 @@ void ucGeneral::pushItemColumns() {
         if (col->Caption() != QString::fromStdString(c.Caption)) col->setCaption(QString::fromStdString(c.Caption));
         col->setVisible(c.Visible);
         col->setWidthTwips(c.Width);
+        // A caption is read whole: the column is at least as wide as its caption.
+        if (const int caption = captionWidth(*grid, col->Caption()); col->Width() < caption) col->setWidth(caption);
         col->Format = c.Format;
         col->DataField = QString::fromStdString(c.DataField);
         col->Tag = QString::fromStdString(c.Tag);

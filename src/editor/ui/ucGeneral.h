@@ -730,6 +730,8 @@ private:
     std::vector<std::string> generationMessages_;
     void showGenerationMessages();
     void dropGenerationState();
+    // The save recomputed product costs: told once the save has committed.
+    bool costsRecalculated_ = false;
 
     // Lots and serial numbers (ucGeneralLotsSerials.cpp): the document as their tools read it, the
     // lists as they were before a save (put back when it rolls back) and the automatic lots'

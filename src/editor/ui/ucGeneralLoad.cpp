@@ -201,7 +201,10 @@ void ucGeneral::LoadData() {
     step([&] {
         if (frmLong(Frm, "DocumentTypeID") != 3) return;
         controls_.at("cmdFindBusinessEntity").Visible = false;
-        controls_.at("cboBusinessEntity").Width = controls_.at("txtTitle").Width;
+        // The list takes the find button's place; the address button, when shown, stays beside it.
+        controls_.at("cboBusinessEntity").Width =
+            controls_.at("txtTitle").Width -
+            (controls_.visible("cmdAddressDelivery") ? controls_.at("cmdAddressDelivery").Width : 0);
         push();
     });
     // The move of Custom1 to docDocument is a database migration: the load changes no schema.

@@ -124,6 +124,7 @@ public:
     std::int32_t partyBusinessEntityID() const override { return p_.PartyRoles.PartyBusinessEntityID; }
 
     void SetDefaultPaymentTerm() override { p_.SetDefaultPaymentTerm(); }
+    void LoadBusinessEntityDepots() override { p_.LoadBusinessEntityDepots(); }
     void AssignCustomerDefaultValue() override { p_.AssignCustomerDefaultValue(); }
     void setWindowParty(bool selected, std::int32_t itemData, bool contact) override {
         const rt::Variant window(p_.Frm);

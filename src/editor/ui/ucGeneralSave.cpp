@@ -11,6 +11,8 @@
 #include "editor/DocumentSave.h"
 #include "editor/SaveView.h"
 #include "finance/clsDocumentPaymentAgendas.h"
+#include "model/CostRecalculation.h"
+#include "model/EngineAccess.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
@@ -34,6 +36,10 @@ public:
         ucGeneral* p = &panel;
         steps_.PaymentCalendarText = [p] { return p->PaymentAgendas().PaymentCalendarToString(); };
         steps_.RepartirGastosPedimento = [p] { p->RepartirGastosPedimento(); };
+        // The cost writes belong to the save's unit; what they changed is told after the commit.
+        steps_.RecalcularCostos = [p](std::int32_t id) {
+            if (model::RecalculateDocumentCosts(id)) p->costsRecalculated_ = true;
+        };
         // Payment terms and delivery status (ucGeneralPaymentTerms.cpp, ucGeneralStatus.cpp,
         // ucGeneralDelivery.cpp).
         steps_.SavePaymentAgenda = [p] { p->SavePaymentAgenda(); };
@@ -188,6 +194,14 @@ void ucGeneral::SaveData() {
 
 void ucGeneral::SaveCommitted() {
     showGenerationMessages();
+    if (costsRecalculated_) {
+        costsRecalculated_ = false;
+        try {
+            model::ReportRecalculatedCosts();
+        } catch (const std::exception& e) {
+            model::showFailure("RecalcularCostos", e);
+        }
+    }
     payroll_.SaveCommitted();
     if (!saveRestore_) return;
     saveRestore_.reset();
@@ -197,6 +211,7 @@ void ucGeneral::SaveCommitted() {
 
 void ucGeneral::SaveRolledBack() {
     dropGenerationState();
+    costsRecalculated_ = false;
     payroll_.SaveRolledBack();
     if (!saveRestore_) return;
     const std::shared_ptr<SaveRestore> r = std::move(saveRestore_);

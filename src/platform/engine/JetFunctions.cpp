@@ -334,18 +334,55 @@ bool truthOf(sqlite3_value* v, bool& known) {
     return known && numberOf(v, d) && d != 0;
 }
 
-template <int Kind>  // 0 Xor, 1 Eqv, 2 Imp
-void jetlogic(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    bool ka = false, kb = false;
-    bool a = truthOf(argv[0], ka), b = truthOf(argv[1], kb);
-    if (Kind == 2) {  // Null Imp True and False Imp Null are True
-        if ((ka && !a) || (kb && b)) return sqlite3_result_int(ctx, -1);
-        if (!ka || !kb) return sqlite3_result_null(ctx);
-        return sqlite3_result_int(ctx, 0);
+// Jet's And, Or, Not, Xor, Eqv and Imp work bit by bit on whole numbers (Long, half to even);
+// the truth values -1 and 0 give the logical answers. An operand that is Null leaves the result
+// Null unless the other operand decides it alone (0 And Null is 0, -1 Or Null is -1).
+enum class Bits { And, Or, Xor, Eqv, Imp };
+
+// The operand as a Long; false with the error set when it is text that is no number or too big.
+bool longOperand(sqlite3_context* ctx, sqlite3_value* v, std::int32_t& out) {
+    double d = 0;
+    if (!numberOf(v, d)) {
+        sqlite3_result_error(ctx, "Type mismatch", -1);
+        return false;
     }
-    if (!ka || !kb) return sqlite3_result_null(ctx);
-    bool r = Kind == 0 ? a != b : a == b;
-    sqlite3_result_int(ctx, r ? -1 : 0);
+    d = rt::roundHalfEven(d);
+    if (!(d >= -2147483648.0 && d <= 2147483647.0)) {
+        sqlite3_result_error(ctx, "Overflow", -1);
+        return false;
+    }
+    out = static_cast<std::int32_t>(d);
+    return true;
+}
+
+template <Bits Kind>
+void jetbits(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    bool na = isNull(argv[0]), nb = isNull(argv[1]);
+    std::int32_t a = 0, b = 0;
+    if (!na && !longOperand(ctx, argv[0], a)) return;
+    if (!nb && !longOperand(ctx, argv[1], b)) return;
+    if (na || nb) {
+        std::int32_t known = na ? b : a;
+        bool decided = !(na && nb) && ((Kind == Bits::And && known == 0) || (Kind == Bits::Or && known == -1) ||
+                                       (Kind == Bits::Imp && (na ? b == -1 : a == 0)));
+        if (decided) return sqlite3_result_int(ctx, Kind == Bits::And ? 0 : -1);
+        return sqlite3_result_null(ctx);
+    }
+    std::int32_t r = 0;
+    switch (Kind) {
+        case Bits::And: r = a & b; break;
+        case Bits::Or: r = a | b; break;
+        case Bits::Xor: r = a ^ b; break;
+        case Bits::Eqv: r = ~(a ^ b); break;
+        case Bits::Imp: r = ~a | b; break;
+    }
+    sqlite3_result_int(ctx, r);
+}
+
+void jetnot(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    std::int32_t a = 0;
+    if (longOperand(ctx, argv[0], a)) sqlite3_result_int(ctx, ~a);
 }
 
 // Both operands as whole numbers (half to even), as \ and Mod take them.
@@ -916,9 +953,12 @@ bool registerJetFunctions(sqlite3* db) {
         {"jetdatevalue", 1, jetdatevalue, true, true},
         {"jetnow", 0, jetnow, false, true},
         {"jetdate", 0, jetdate, false, false},
-        {"jetxor", 2, jetlogic<0>, true, false},
-        {"jeteqv", 2, jetlogic<1>, true, false},
-        {"jetimp", 2, jetlogic<2>, true, false},
+        {"jetand", 2, jetbits<Bits::And>, true, false},
+        {"jetor", 2, jetbits<Bits::Or>, true, false},
+        {"jetxor", 2, jetbits<Bits::Xor>, true, false},
+        {"jeteqv", 2, jetbits<Bits::Eqv>, true, false},
+        {"jetimp", 2, jetbits<Bits::Imp>, true, false},
+        {"jetnot", 1, jetnot, true, false},
         {"jetidiv", 2, jetidiv, true, false},
         {"jetmod", 2, jetmod, true, false},
         {"jetpow", 2, jetpow, true, false},

@@ -821,6 +821,7 @@ public:
                 operand(*n.kids[1]);
                 return;
             default:
+                if (bitwise(n, false)) return bits(n);
                 out_.push_back({K::Op, "-"});
                 out_.push_back(lp());
                 truth(n);
@@ -830,6 +831,33 @@ public:
     }
 
 private:
+    // A parenthesised group standing alone as an operand.
+    bool isGroup(const Node& n) const {
+        return n.kind == Node::Atom && n.e - n.b >= 2 && v_[n.b].k == K::LParen && matchParen(v_, n.b) == n.e - 1;
+    }
+    // Whether the node gives a truth value (-1/0, or SQLite's 1/0 in a condition). In a condition a
+    // group standing as an operand was itself translated as a condition.
+    bool isTruth(const Node& n, bool cond) const {
+        switch (n.kind) {
+            case Node::Compare: case Node::Like: case Node::Between: case Node::In: case Node::IsNull: return true;
+            case Node::Not: case Node::Logic: return !bitwise(n, cond);
+            case Node::Atom: return isExists(n) || (cond && isGroup(n));
+            default: return false;
+        }
+    }
+    // Jet's And, Or and Not work bit by bit on numbers; on truth values both readings agree, so
+    // the logical form (which SQLite can optimise) stays where a truth value is involved: in a
+    // condition, where only the result's truth counts, one truth operand is enough.
+    bool bitwise(const Node& n, bool cond) const {
+        if (n.kind == Node::Not) return !isTruth(*n.kids[0], cond);
+        if (n.kind != Node::Logic) return false;
+        bool a = isTruth(*n.kids[0], cond), b = isTruth(*n.kids[1], cond);
+        return cond ? !(a || b) : !(a && b);
+    }
+    void bits(const Node& n) {
+        if (n.kind == Node::Not) return call("jetnot", n);
+        call(n.op == "AND" ? "jetand" : "jetor", n);
+    }
     // Exists (…): the word and its group.
     bool isExists(const Node& n) const {
         return n.kind == Node::Atom && n.e - n.b >= 3 && isWord(v_[n.b], "EXISTS") && v_[n.b + 1].k == K::LParen &&
@@ -904,12 +932,14 @@ private:
                 out_.push_back(word("NULL"));
                 return;
             case Node::Not:
+                if (bitwise(n, true)) return bits(n);
                 out_.push_back(word("NOT"));
                 out_.push_back(lp());
                 condition(*n.kids[0]);
                 out_.push_back(rp());
                 return;
             case Node::Logic:
+                if (bitwise(n, true)) return bits(n);
                 for (std::size_t i = 0; i < 2; ++i) {
                     if (i) out_.push_back(word(n.op));
                     bool wrap = n.kids[i]->kind == Node::Logic && n.kids[i]->op != n.op;

@@ -21,6 +21,11 @@ ProductPicker& installedPicker() {
     return picker;
 }
 
+ProductViewer& installedViewer() {
+    static ProductViewer viewer;
+    return viewer;
+}
+
 template <rt::Variant clsMain::*Field>
 rt::Member storeObject(const char* name, rt::CallKind kind) {
     return rt::Member{name, kind, [name](rt::Object& self, rt::Args& args) {
@@ -44,6 +49,7 @@ rt::Member readObject(const char* name) {
 void clsMain::OpenForm(std::int32_t ProductID, std::int32_t Mode, bool Modal) {
     recordProductCall("OpenForm(" + std::to_string(ProductID) + ", " + std::to_string(Mode) + ", " +
                       (Modal ? "True" : "False") + ")");
+    if (ProductID > 0 && installedViewer()) installedViewer()(BaltrumLib, ProductID);
 }
 
 std::string clsMain::FindProducts() {
@@ -104,6 +110,12 @@ const rt::MemberTable& clsMain::memberTable() const {
 ProductPicker setProductPicker(ProductPicker picker) {
     ProductPicker before = std::move(installedPicker());
     installedPicker() = std::move(picker);
+    return before;
+}
+
+ProductViewer setProductViewer(ProductViewer viewer) {
+    ProductViewer before = std::move(installedViewer());
+    installedViewer() = std::move(viewer);
     return before;
 }
 

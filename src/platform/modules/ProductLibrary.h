@@ -1,6 +1,6 @@
 // Stand-in of the suite's product module library "Product.clsMain". The documents module opens a
-// product there and lets the user pick products. This stand-in has no product window: OpenForm
-// is recorded; FindProducts asks the installed product picker (the documents module's own
+// product there and lets the user pick products. OpenForm shows the installed product viewer
+// (the documents module's read-only product card); FindProducts asks the installed product picker (the documents module's own
 // dialog on orgProduct) and answers the chosen ids as "id,id,…" ("" when nothing was chosen).
 // Every call is recorded, in order.
 #pragma once
@@ -37,6 +37,11 @@ public:
 // picker installed before.
 using ProductPicker = std::function<std::string(const rt::Variant& engine)>;
 ProductPicker setProductPicker(ProductPicker picker);
+
+// The viewer OpenForm shows a product in, given BaltrumLib and the ProductID (nothing is shown
+// when none is installed or the id is not above 0). Returns the viewer installed before.
+using ProductViewer = std::function<void(const rt::Variant& engine, std::int32_t productID)>;
+ProductViewer setProductViewer(ProductViewer viewer);
 
 // The calls received by every instance of this process, oldest first, written as
 // "BaltrumLib = Engine", "ModuleID = 86", "OpenForm(12, 1, True)" and "FindProducts() = 12,15", "FindProduct() = 12".

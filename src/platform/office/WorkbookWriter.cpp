@@ -65,6 +65,17 @@ void WorkbookWriter::numberCell(std::uint32_t row, std::uint16_t col, double val
     checkWorkbookCall(worksheet_write_number(sheet_, row, col, value, nullptr), path_);
 }
 
+void WorkbookWriter::numberCell(std::uint32_t row, std::uint16_t col, double value, std::string_view numberFormat) {
+    if (numberFormat.empty()) return numberCell(row, col, value);
+    auto it = formats_.find(numberFormat);
+    if (it == formats_.end()) {
+        lxw_format* format = workbook_add_format(book_);
+        format_set_num_format(format, std::string(numberFormat).c_str());
+        it = formats_.emplace(std::string(numberFormat), format).first;
+    }
+    checkWorkbookCall(worksheet_write_number(sheet_, row, col, value, it->second), path_);
+}
+
 void WorkbookWriter::row(std::uint32_t row, const std::vector<std::string>& texts, bool bold) {
     for (std::size_t c = 0; c < texts.size(); ++c) textCell(row, static_cast<std::uint16_t>(c), texts[c], bold);
 }

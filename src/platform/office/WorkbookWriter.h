@@ -1,5 +1,6 @@
-// A new .xlsx workbook of one worksheet written row by row: text cells and number cells, the
-// first row optionally in bold (captions). The file is written when close() is called; nothing
+// A new .xlsx workbook of one worksheet written row by row: text cells and number cells (a number
+// cell may carry an Excel number format: "#,##0.00", "0.00%", "dd/mm/yyyy" for a date serial),
+// the first row optionally in bold (captions). The file is written when close() is called; nothing
 // is left at the path when the writer fails.
 //
 //   office::WorkbookWriter book(path, "Facturas");
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,9 @@ public:
     // Cells by zero-based row and column, rows in ascending order.
     void textCell(std::uint32_t row, std::uint16_t col, std::string_view text, bool bold = false);
     void numberCell(std::uint32_t row, std::uint16_t col, double value);
+    // A number shown through an Excel number format ("" is General). A date is its serial
+    // (days since 1899-12-30, as the workbook counts them) with a date format.
+    void numberCell(std::uint32_t row, std::uint16_t col, double value, std::string_view numberFormat);
     // A whole row of text cells from column 0.
     void row(std::uint32_t row, const std::vector<std::string>& texts, bool bold = false);
     // The width of a column in characters; set before the first cell is written (rows go to
@@ -46,6 +51,7 @@ private:
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
+    std::map<std::string, lxw_format*, std::less<>> formats_;  // by number format
 };
 
 }  // namespace office

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "FileDialogs.h"
 #include "UnboundGrid.h"
 #include "platform/engine/UserFolders.h"
+#include "platform/office/TypedCell.h"
 #include "platform/office/WorkbookWriter.h"
 #include "runtime/Error.h"
 
@@ -32,6 +34,18 @@ std::string workbookFileNamePart(std::string_view title) {
     return out.empty() ? std::string("Exportacion") : out;
 }
 
+// Numbers and dates go as typed cells in the format the grid shows them with; value lists, drop
+// downs and check boxes show words and go as their text.
+std::optional<office::TypedCell> typedValue(const UnboundGrid& grid, int row, int colIndex) {
+    const GridColumn& column = grid.column(colIndex);
+    if (column.HasValueList() || column.EditType() == GridEditType::CheckBox || grid.columnDropDown(colIndex))
+        return std::nullopt;
+    const office::ColumnKind kind = column.DataType == GridDataType::Number ? office::ColumnKind::Number
+                                    : column.DataType == GridDataType::Date ? office::ColumnKind::Date
+                                                                            : office::ColumnKind::Text;
+    return office::typedCell(grid.value(row, colIndex), column.Format, kind);
+}
+
 }  // namespace
 
 void writeGridWorkbook(const UnboundGrid& grid, const std::string& path, std::string_view title) {
@@ -47,9 +61,14 @@ void writeGridWorkbook(const UnboundGrid& grid, const std::string& path, std::st
     book.row(0, captions, true);
     const int rows = grid.ItemCount();
     for (int r = 1; r <= rows; ++r)
-        for (std::size_t c = 0; c < columns.size(); ++c)
-            book.textCell(static_cast<std::uint32_t>(r), static_cast<std::uint16_t>(c),
-                          grid.formattedValue(r, columns[c]).toStdString());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto row = static_cast<std::uint32_t>(r);
+            const auto col = static_cast<std::uint16_t>(c);
+            if (const auto typed = typedValue(grid, r, columns[c]))
+                book.numberCell(row, col, typed->number, typed->format);
+            else
+                book.textCell(row, col, grid.formattedValue(r, columns[c]).toStdString());
+        }
     book.close();
 }
 

@@ -119,6 +119,8 @@ std::string snapshotValue(QWidget* w, const TagSpec& binding) {
     return {};
 }
 
+constexpr const char* kListFailure = "No se pudo leer la lista: ";
+
 void fillCombo(QComboBox* c, const TagSpec& binding, engine::DataLayer* db) {
     // A list that has items stays as it is, unless its panel emptied it for a new source and
     // put its own entries first: the query's rows then follow them.
@@ -126,7 +128,13 @@ void fillCombo(QComboBox* c, const TagSpec& binding, engine::DataLayer* db) {
     const bool reset = filled.isValid() && filled.toString().isEmpty();
     if ((c->count() > 0 && !reset) || binding.query.empty() || !db) return;
     engine::RecordsetRef rs = db->GetRecordset(binding.query);
-    if (!rs->isOpen()) rt::raise(engine::DatabaseError, rs->failure());
+    // A list whose source cannot be read stays empty and says why on its tip; the record's
+    // other fields still load. The next fill tries the source again.
+    if (!rs->isOpen()) {
+        c->setToolTip(QLatin1String(kListFailure) + qs(rs->failure()));
+        return;
+    }
+    if (c->toolTip().startsWith(QLatin1String(kListFailure))) c->setToolTip(QString());
     const bool twoColumns = binding.listColumns == 2 && rs->fieldCount() >= 2;
     for (; !rs->eof(); rs->MoveNext()) {
         if (twoColumns)

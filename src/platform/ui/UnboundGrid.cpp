@@ -507,6 +507,11 @@ GridColumn& UnboundGrid::column(int colIndex) {
     return *columns_[static_cast<std::size_t>(colIndex - 1)];
 }
 
+const GridColumn& UnboundGrid::column(int colIndex) const {
+    if (colIndex < 1 || colIndex > columnCount()) rt::raise(rt::err::SubscriptOutOfRange);
+    return *columns_[static_cast<std::size_t>(colIndex - 1)];
+}
+
 GridColumn* UnboundGrid::columnByKey(const QString& key) {
     int i = columnIndex(key);
     return i ? columns_[static_cast<std::size_t>(i - 1)].get() : nullptr;

@@ -140,6 +140,7 @@ public:
     GridColumn& addColumn(const QString& caption, const QString& key = {}, GridEditType editType = GridEditType::Text);
     int columnCount() const { return static_cast<int>(columns_.size()); }
     GridColumn& column(int colIndex);                   // raises 9 out of range
+    const GridColumn& column(int colIndex) const;
     GridColumn* columnByKey(const QString& key);        // case-insensitive; nullptr when none
     int columnIndex(const QString& key) const;          // 0 when none
     int columnIndexByPosition(int position) const;      // 0 when none

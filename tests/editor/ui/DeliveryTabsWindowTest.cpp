@@ -222,3 +222,44 @@ TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+ui::ItemDataCombo* list(editor::ucGeneral& p, const char* name) { return static_cast<ui::ItemDataCombo*>(p.control(name)); }
+
+// The transport tab's three lists: the line and the kind of unit by key from their value lists,
+// the operator by text from the operators already used; all three stored by the save.
+TEST_F(LogisticsTabs, TheTransportListsAreLoadedAndSaved) {
+    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('TransportLine', 1, "
+         "'Fletes del Norte', 1), ('TransportLine', 2, 'Transportes Bajío', 2), ('TransportType', 5, 'Torton', 1), "
+         "('TransportType', 6, 'Tráiler', 2)");
+    exec("INSERT OR IGNORE INTO docDocumentExtra (DocumentID) VALUES (6)");
+    exec("UPDATE docDocumentExtra SET TransportLineID = 2, TransportTypeID = 5, TransportOperator = 'Juan Pérez' "
+         "WHERE DocumentID = 6");
+    editor::ucGeneral& p = openStored(6);
+    EXPECT_EQ(text(p, "lblTransport"), "Transporte");
+    EXPECT_EQ(text(p, "lblTransportType"), "Tipo de unidad");
+    EXPECT_EQ(text(p, "lblTransportOperator"), "Operador");
+    EXPECT_EQ(text(p, "cboTransport"), "Transportes Bajío");
+    EXPECT_EQ(text(p, "cboTransportType"), "Torton");
+    EXPECT_EQ(text(p, "cboTransportOperator"), "Juan Pérez");
+    list(p, "cboTransport")->setListIndex(list(p, "cboTransport")->findItemData(1));
+    list(p, "cboTransportType")->setListIndex(list(p, "cboTransportType")->findItemData(6));
+    ASSERT_FALSE(save());
+    EXPECT_EQ(extra("TransportLineID") + ":" + extra("TransportTypeID") + ":" + extra("TransportOperator"),
+              "1:6:Juan Pérez");
+}
+
+// A list whose source view cannot be read stays empty; the document still loads its fields.
+TEST_F(LogisticsTabs, AFailingListSourceDoesNotBreakTheLoad) {
+    exec("DROP VIEW vwcboTransportType");
+    exec("INSERT OR IGNORE INTO docDocumentExtra (DocumentID) VALUES (6)");
+    exec("UPDATE docDocumentExtra SET TransportPlates = 'ABC-123', TransportTypeID = 5 WHERE DocumentID = 6");
+    editor::ucGeneral& p = openStored(6);
+    EXPECT_EQ(text(p, "txtTransportPlates"), "ABC-123");
+    EXPECT_EQ(list(p, "cboTransportType")->ListCount(), 0);
+    EXPECT_FALSE(p.control("cboTransportType")->toolTip().isEmpty());
+    EXPECT_FALSE(text(p, "txtFolio").empty());
+}
+
+}  // namespace

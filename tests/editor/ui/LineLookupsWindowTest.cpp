@@ -20,7 +20,9 @@
 #include "model/ui/frmTaxDetail.h"
 #include "platform/engine/Values.h"
 #include "platform/modules/ProductLibrary.h"
+#include "platform/ui/DisplayFormat.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/frmProductCard.h"
 #include "platform/ui/ReportListView.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/RibbonModel.h"
@@ -142,6 +144,23 @@ TEST_F(LineLookupsWindow, OpenProductOpensTheLinesProductInTheProductModule) {
     EXPECT_EQ(calls.back(), "OpenForm(" + std::to_string(product) + ", 1, True)");
     EXPECT_NE(std::find(calls.begin(), calls.end(), "OpenFromExternalModule = True"), calls.end());
     EXPECT_TRUE(current()->ProductHasChanged);
+    // The product's card shows, read-only: key, description, unit, price, taxes, stock by depot.
+    ui::frmProductCard* card = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<ui::frmProductCard*>(w); c && c->isVisible()) card = c;
+    ASSERT_TRUE(card);
+    const std::string id = std::to_string(product);
+    EXPECT_EQ(card->txtProductKey->text().toStdString(), value("SELECT ProductKey FROM orgProduct WHERE ProductID = " + id));
+    EXPECT_EQ(card->txtDescription->text().toStdString(), value("SELECT ProductName FROM orgProduct WHERE ProductID = " + id));
+    EXPECT_EQ(card->txtUnit->text().toStdString(), value("SELECT Unit FROM orgProduct WHERE ProductID = " + id));
+    EXPECT_TRUE(card->txtPrice->text().startsWith(
+        ui::formatDisplayQ(db->ExecuteScalar("SELECT PriceList FROM orgProduct WHERE ProductID = " + id), "#,##0.00")));
+    EXPECT_TRUE(card->txtTaxes->text().contains(QStringLiteral("IVA"))) << card->txtTaxes->text().toStdString();
+    EXPECT_TRUE(card->txtProductKey->isReadOnly() && card->txtPrice->isReadOnly());
+    const std::string depots = value("SELECT Count(*) FROM (SELECT DepotID FROM vwQTVProductKardex WHERE ProductID = " +
+                                     id + " GROUP BY DepotID HAVING Abs(Sum(Quantity)) > 0.000001)");
+    EXPECT_EQ(std::to_string(card->grdStock->rowCount()), depots);
+    card->close();
 
     product::clearRecordedCalls();
     setCell(p, "ProductID", rt::Variant(std::int32_t{0}));

@@ -4,6 +4,8 @@
 // lot labels into the printer's test file.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -231,13 +233,35 @@ TEST_F(LineToolsWindow, TheExportedWorkbookHoldsTheVisibleColumnsAsTheGridShowsT
         ASSERT_FALSE(visible.empty());
         EXPECT_EQ(sheet.columns, static_cast<int>(visible.size()));
         EXPECT_EQ(sheet.rows, 1 + g.ItemCount()) << id;
+        // Numbers where the grid holds numbers (lists and check boxes show words: their text),
+        // in the format the grid shows them with; everything else as the grid shows it.
+        int numbers = 0;
+        std::map<std::string, std::string> formats;  // by caption
         for (std::size_t c = 0; c < visible.size(); ++c) {
             const int column = static_cast<int>(c) + 1;
-            EXPECT_EQ(sheet.at(1, column), g.columnCaption(visible[c]).toStdString());
-            for (int r = 1; r <= g.ItemCount(); ++r)
-                EXPECT_EQ(sheet.at(r + 1, column), g.formattedValue(r, visible[c]).toStdString()) << r << "," << c;
+            const ui::GridColumn& col = g.column(visible[c]);
+            const std::string caption = g.columnCaption(visible[c]).toStdString();
+            EXPECT_EQ(sheet.at(1, column), caption);
+            const bool words = col.HasValueList() || col.EditType() == ui::GridEditType::CheckBox ||
+                               g.columnDropDown(visible[c]);
+            for (int r = 1; r <= g.ItemCount(); ++r) {
+                const rt::Variant raw = g.value(r, visible[c]);
+                if (raw.isNumber() && raw.type() != rt::VarType::Boolean && !words) {
+                    ASSERT_TRUE(sheet.isNumber(r + 1, column)) << caption << " row " << r << ": " << sheet.at(r + 1, column);
+                    EXPECT_NEAR(std::stod(sheet.at(r + 1, column)), raw.toDouble(), 1e-9) << caption;
+                    formats[caption] = sheet.formatAt(r + 1, column);
+                    ++numbers;
+                } else {
+                    EXPECT_EQ(sheet.at(r + 1, column), g.formattedValue(r, visible[c]).toStdString()) << r << "," << c;
+                }
+            }
         }
         if (id == 7) {
+            EXPECT_GE(numbers, 3 * 4);
+            EXPECT_EQ(formats["Cantidad"], "General");
+            EXPECT_EQ(formats["Precio Unitario"], "#,##0.00");
+            EXPECT_EQ(formats["Total"], "#,##0.00");
+            EXPECT_EQ(formats["Descuento"], "0.00%");
             EXPECT_EQ(g.ItemCount(), 3);
             bool found = false;
             for (const auto& [cell, text] : sheet.cells) found = found || text == "Martillo de uña 16 oz";

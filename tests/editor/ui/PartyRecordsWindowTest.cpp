@@ -16,6 +16,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/TagBinding.h"
 #include "runtime/DateTime.h"
+#include "runtime/Text.h"
 #include "host/HostHooks.h"
 
 namespace partyrecordswindowtest {
@@ -248,6 +249,55 @@ TEST_F(PartyRecordsWindow, TheModulesSearchMatchesTheTypedTextLiterally) {
     EXPECT_EQ(find("N_Y", nullptr), "0 ");
     EXPECT_EQ(find("100%", "frmOrvastSearch.cmdCancel"),
               "-1 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: pressed cmdCancel\n");
+}
+
+// This installation's new-record windows of the customs-entry, tender and financial-entity modules:
+// the typed text offered in an input box, the row written with what the caller preset and its key
+// read back; a cancelled box writes nothing and gives 0.
+TEST_F(PartyRecordsWindow, TheModulesCreateCustomsEntriesTendersAndFinancialEntities) {
+    modules::setSiblingScreens(nullptr);
+    editor::useSiblingWindows();
+    struct Case {
+        const char* progId;
+        std::vector<std::pair<const char*, rt::Variant>> presets;
+        const char* key;
+        const char* stored;  // the new row, read back with {id}
+        const char* expected;
+        const char* count;  // the rows of its table
+    };
+    const Case cases[] = {
+        {"Lumetra.clsmain", {{"ProductImport", rt::Variant("26 47 3456 6000123")}}, "ProductImportID",
+         "SELECT ProductImportNumber FROM docProductImport WHERE ProductImportID = ?", "26 47 3456 6000123",
+         "SELECT Count(*) FROM docProductImport"},
+        {"Tender.clsmain", {{"TenderNumber", rt::Variant("LA-019-2026")}, {"BusinessEntityID", rt::Variant(3)}}, "TenderID",
+         "SELECT TenderNumber || ':' || TenderName || ':' || BusinessEntityID || ':' || CreatedBy FROM orgTender WHERE TenderID = ?",
+         "LA-019-2026:LA-019-2026:3:1", "SELECT Count(*) FROM orgTender"},
+        {"Drelmo.clsMain", {{"FinancialEntityName", rt::Variant("  Acreedora del Bajío ")}, {"FinancialEntityTypeID", rt::Variant(6)}},
+         "FinancialEntityID",
+         "SELECT FinancialEntityName || ':' || FinancialEntityTypeID || ':' || BusinessEntityID FROM orgFinancialEntity "
+         "WHERE FinancialEntityID = ?",
+         "Acreedora del Bajío:6:1", "SELECT Count(*) FROM orgFinancialEntity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progId);
+        auto create = [&](const char* typed) {
+            rt::Variant module(rt::CreateObject(c.progId));
+            rt::setProperty(module, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+            for (const auto& [name, v] : c.presets) rt::letProperty(module, name, v);
+            messages.queueInput(typed);
+            std::int32_t zero = 0;
+            rt::callMethod(module, "OpenForm", {rt::Variant(zero), rt::Variant(std::int32_t{1}), rt::Variant(true)});
+            return rt::CLng(rt::getProperty(module, c.key));
+        };
+        // The box offers the preset text (trimmed); what the user confirms is stored.
+        const std::int32_t id = create(rt::Trim(engine::textOf(c.presets[0].second)).c_str());
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(messages.last().inputAnswer, rt::Trim(engine::textOf(c.presets[0].second)));
+        EXPECT_EQ(value(c.stored, {rt::Variant(id)}), c.expected);
+        const std::string rows = value(c.count);
+        EXPECT_LE(create(""), 0);
+        EXPECT_EQ(value(c.count), rows);
+    }
 }
 
 // The save spreads the customs entry's expenses again as a step of its own: a failing spread rolls

@@ -259,3 +259,22 @@ TEST_F(PartyPanelTest, AnotherPartyEmptiesTheDeliveryAddresses) {
     EXPECT_EQ(addresses->cleared, 1);
     EXPECT_TRUE(p.ownedLists().holds(editor::EditorOwnedLists::DeliveryAddresses));
 }
+
+// The closing step of the real panel loads the picked party's branch depots: the customer with a
+// work site shows the branch list with it, another customer hides it again.
+TEST_F(PartyPanelTest, APickedPartyBringsItsBranchDepots) {
+    exec("INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID) VALUES (9, 'Obra Norte', 3, 3), "
+         "(10, 'Propio', 1, 3)");
+    editor::ucGeneral& p = openNew();
+    EXPECT_TRUE(p.control("cboBusinessEntityDepot")->isHidden());
+    pick(p, "CONSTRUCCIONES DEL NORTE");
+    ticks(p, 100);
+    ASSERT_EQ(window("BusinessEntityID"), 3);
+    auto* branches = static_cast<ui::ItemDataCombo*>(p.control("cboBusinessEntityDepot"));
+    EXPECT_FALSE(branches->isHidden());
+    ASSERT_EQ(branches->ListCount(), 1);
+    EXPECT_EQ(branches->List(0).toStdString(), "Obra Norte");
+    pick(p, "PUBLICO EN GENERAL");
+    ticks(p, 100);
+    EXPECT_TRUE(branches->isHidden());
+}

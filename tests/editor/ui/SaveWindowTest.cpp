@@ -321,4 +321,48 @@ TEST_F(SaveWindow, TheLotDepotFixUpTouchesTheSavedDocumentOnly) {
     EXPECT_EQ(value("SELECT DepotID FROM docDocumentLot WHERE Lot = 'L-6'"), "9");  // another document's
 }
 
+// A finished-goods entrance (a module that affects cost) recomputes the cost of its products in
+// the save: product 5, 10 in stock at 980, takes 10 more at 500 and costs the average, 740. A
+// save that fails later on writes no cost either.
+TEST_F(SaveWindow, AnEntranceRecomputesTheProductCostInsideTheSave) {
+    constexpr std::int32_t kFinishedGoods = 43;
+    ASSERT_EQ(value("SELECT CostPrice FROM orgProduct WHERE ProductID = 5"), "980");
+    ASSERT_EQ(value("SELECT CAST(Sum(Quantity) AS INTEGER) || ':' || CAST(Min(UnitCost) AS INTEGER) || ':' || "
+                    "CAST(Max(UnitCost) AS INTEGER) FROM orgProductKardex WHERE ProductID = 5 AND Quantity > 0"),
+              "10:980:980");
+    main = mainFor(kFinishedGoods, eng);
+    auto entrance = [&](bool failLater) {
+        editor::ucGeneral& p = open(0);
+        hideCfdiReceiverFields(p);
+        for (const char* depot : {"cboDepot", "cboDepotFrom", "cboDepotTo"}) {  // the general store
+            auto* c = static_cast<ui::ItemDataCombo*>(p.control(depot));
+            c->setListIndex(c->findItemData(1));
+            emit c->UserPicked(c->ListIndex());
+        }
+        std::string key = "IDNew";
+        auto line = p.items().DocumentItems().Add(key, 0);
+        line->ProductID = 5;
+        line->Description = "Pintura";
+        line->Quantity = 10;
+        line->UnitPrice = 500;
+        p.grid().setItemCount(p.items().count());
+        if (failLater) {
+            auto* side = dynamic_cast<ui::PanelBase*>(current()->widget()->panel("ucPayment"));
+            if (!side) throw std::logic_error("the window carries no payment panel");
+            side->DataLoaded = true;
+        }
+        return saveWindow(kFinishedGoods);
+    };
+
+    document::registerWindowPanel("ucPayment", [](QWidget* parent) { return new FailingPanel(parent); });
+    ASSERT_TRUE(entrance(true)) << (messages.count() ? messages.last().text : std::string()) << " id " << current()->ID;
+    EXPECT_EQ(value("SELECT CostPrice FROM orgProduct WHERE ProductID = 5"), "980");
+    closeWindow(*current());
+    document::registerWindowPanel("ucPayment", {});
+
+    const auto failure = entrance(false);
+    ASSERT_FALSE(failure) << failure->description();
+    EXPECT_NEAR(rt::CDbl(db->ExecuteScalar("SELECT CostPrice FROM orgProduct WHERE ProductID = 5")), 740, 0.005);
+}
+
 }  // namespace

@@ -29,6 +29,12 @@ const ValueCase kValues[] = {
     {"Null Is Null", "-1"}, {"1 Is Not Null", "-1"}, {"IsNull(Null)", "-1"}, {"1 In (1, 2)", "-1"},
     {"Exists (SELECT 1)", "-1"}, {"Exists (SELECT 1 WHERE 1 = 2)", "0"}, {"Not Exists (SELECT 1)", "0"},
     {"(SELECT 1 WHERE Exists (SELECT 1))", "1"},
+    // And, Or, Not, Xor, Eqv and Imp work bit by bit on whole numbers; Null stays Null unless the
+    // other operand decides alone.
+    {"12 And 10", "8"}, {"12 Or 3", "15"}, {"5 Xor 3", "6"}, {"Not 5", "-6"}, {"12 Eqv 10", "-7"},
+    {"12 Imp 10", "-5"}, {"2.5 And 3", "2"}, {"'12' And 10", "8"}, {"(1 = 1) And 6", "6"}, {"6 Or (1 = 2)", "6"},
+    {"Not 5 And 7", "2"}, {"Null And 0", "0"}, {"Null And 5", "NULL"}, {"Null Or -1", "-1"}, {"Null Or 5", "NULL"},
+    {"Not Null", "NULL"}, {"5 Xor Null", "NULL"}, {"0 Imp Null", "-1"},
     {"3 Not In (1, 2)", "-1"}, {"3 Between 1 And 5", "-1"}, {"'abc' Like 'A*'", "-1"},
     // Like: * ? # [..] [!..] and the % _ forms, case ignored, accents kept.
     {"'abc' Like 'a?c'", "-1"}, {"'a1c' Like 'a#c'", "-1"}, {"'abc' Like 'a#c'", "0"},
@@ -99,6 +105,17 @@ TEST(JetDialect, TruthValuesInConditionsAndBooleanColumns) {
     EXPECT_EQ(dltest::rows(*db, "SELECT ID, Flag FROM t WHERE Flag ORDER BY ID"), (Rows{{"1", "True"}, {"2", "True"}}));
     EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not (Total > 1000 Or ID = 1)"), Rows{});
     EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Total > 1000 Xor ID = 3"), (Rows{{"2"}}));
+}
+
+// In a condition And, Or and Not of numbers work bit by bit too: the odd ids, the ids with bit 2.
+TEST(JetDialect, BitwiseOperatorsInConditions) {
+    auto db = dltest::memoryDb({"CREATE TABLE t (ID INTEGER PRIMARY KEY, Flag BOOLEAN)",
+                                "INSERT INTO t VALUES (1, -1), (2, 0), (3, -1), (4, 0), (5, 0), (6, -1)"});
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE (ID And 1) <> 0 ORDER BY ID"), (Rows{{"1"}, {"3"}, {"5"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE ID And 2 ORDER BY ID"), (Rows{{"2"}, {"3"}, {"6"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not ID = 4 And Not ID - 3 ORDER BY ID"), (Rows{{"1"}, {"3"}, {"5"}, {"6"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Flag And ID > 2 ORDER BY ID"), (Rows{{"3"}, {"6"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not Flag Or ID = 1 ORDER BY ID"), (Rows{{"1"}, {"2"}, {"4"}, {"5"}}));
 }
 
 // ---- Text comparison ---------------------------------------------------------------------------
