@@ -159,6 +159,13 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     SaveSteps& steps = view_.steps();
     step_ = "1";
     view_.bindControls(row);
+    // The use of CFDi is stored as its key ("G03"), as docDocumentCFD holds it, not as the
+    // list's text.
+    if (row.hasField("ReceptorUsoCFDI")) {
+        if (view_.hasSelection("cboUsoCFDIReceptor"))
+            row.setValue("ReceptorUsoCFDI", eng_.db().DLookup("Clave", "vwcboAnexo20v33_UsoCFDI", "ID=?",
+                                                              {Variant(view_.selectedID("cboUsoCFDIReceptor"))}));
+    }
 
     step_ = "2";
     const std::int32_t recipient = idOf(view_.windowMember("DocRecipient"));
