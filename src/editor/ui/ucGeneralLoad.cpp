@@ -648,9 +648,12 @@ void ucGeneral::lockLines(bool locked) {
     }
 }
 
+// The copy to a new document unlocks the panel: the copy is no longer the locked document.
 void ucGeneral::UnlockFields() {
     PanelBase::UnlockFields();
     lockLines(false);
+    DocumentLocked = false;
+    LockReason.clear();
 }
 
 // Load step 37: the module's default party, applied before the snapshot.

@@ -125,6 +125,24 @@ TEST_F(LockedDocumentWindow, StampedAfterTheWindowOpenedTheSaveStillKeepsTheLine
     EXPECT_EQ(stored(6), before);
 }
 
+TEST_F(LockedDocumentWindow, ACopyOfAStampedInvoiceSavesItsLines) {
+    exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
+    editor::ucGeneral& p = open(6);
+    hideCfdiReceiverFields(p);
+    std::int32_t module = kInvoices;
+    document::ExecuteFunction(current(), "CopyToNewItem", module);
+    ASSERT_EQ(current()->ID, 0);
+    EXPECT_FALSE(gridLocked(p));
+    ASSERT_FALSE(saveWindow());
+    const std::int32_t copy = current()->ID;
+    ASSERT_GT(copy, 11);
+    changeLinesInMemory(p);
+    ASSERT_FALSE(saveWindow());
+    EXPECT_EQ(value("SELECT COUNT(*) || ':' || SUM(Quantity) FROM docDocumentItem WHERE DeletedOn Is Null AND DocumentID = ?",
+                    {rt::Variant(copy)}),
+              "3:131.0");
+}
+
 TEST_F(LockedDocumentWindow, TheLineButtonsOfALockedGridDoNothing) {
     exec("UPDATE docDocumentCFD SET CFDStatusID = 3 WHERE DocumentID = 6");
     editor::ucGeneral& p = open(6);
