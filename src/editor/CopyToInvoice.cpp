@@ -211,6 +211,55 @@ void writeCFDPaymentData(engine::Engine& eng, const InvoiceConversionSource& s, 
     cfd->Update();
 }
 
+// Where the open document carried no CFDi choices, the invoice takes its customer's defaults, as a
+// new document of the party does: method and use of the customer's row, its form of payment or
+// "99" (to be defined). Choices the invoice already holds stay.
+void fillMissingCFDChoices(engine::Engine& eng, std::int32_t newID, std::int32_t businessEntityID) {
+    engine::DataLayer& db = eng.db();
+    const std::int32_t customerID = engine::toId(
+        db.DLookup("CustomerID", "orgCustomer", "DeletedOn is Null AND BusinessEntityID=? AND OwnedBusinessEntityID=?",
+                   {rt::Variant(businessEntityID), rt::Variant(eng.OwnedBusinessEntityID())}));
+    if (customerID <= 0) return;
+    RecordsetGuard customer{db, db.GetRecordset("SELECT MetodoPago, FormaPago, ReceptorUsoCFDI FROM orgCustomer WHERE "
+                                                "CustomerID=?",
+                                                {rt::Variant(customerID)})};
+    if (customer->eof()) return;
+    RecordsetGuard cfd = invoiceCFDRow(db, newID);
+    std::string version = engine::textOf(cfd->value("Anexo20Ver"));
+    if (version.empty()) {
+        version = eng.GetDefaultValue("CFDIAnexo20");
+        if (!version.empty()) cfd->setValue("Anexo20Ver", rt::Variant(version));
+    }
+    if (version != "3.3") {
+        cfd->Update();
+        return;
+    }
+    const auto fill = [&](const char* column, const std::string& fallback) {
+        if (!engine::textOf(cfd->value(column)).empty()) return;
+        std::string value = engine::textOf(customer->value(column));
+        if (value.empty()) value = fallback;
+        if (!value.empty()) cfd->setValue(column, rt::Variant(value));
+    };
+    fill("MetodoPago", "");
+    fill("FormaPago", "99");
+    fill("ReceptorUsoCFDI", "");
+    cfd->Update();
+    // The header's copy of the use, when the open document had none.
+    const std::string uso = engine::textOf(cfd->value("ReceptorUsoCFDI"));
+    if (!uso.empty())
+        db.ExecuteNonQuery("UPDATE docDocument SET ReceptorUsoCFDI=? WHERE DocumentID=? AND IFNULL(ReceptorUsoCFDI, '')=''",
+                           {rt::Variant(uso), rt::Variant(newID)});
+}
+
+// The invoice's balance: its total less what is paid.
+void storeBalance(engine::DataLayer& db, std::int32_t newID) {
+    RecordsetGuard row{db, db.GetRecordset("SELECT Total, TotalPaid FROM docDocument WHERE DocumentID=?", {rt::Variant(newID)})};
+    if (row->eof()) return;
+    const double balance =
+        engine::roundValue(engine::toNumber(engine::getValue(row->value(0))) - engine::toNumber(engine::getValue(row->value(1))), 2);
+    db.ExecuteNonQuery("UPDATE docDocument SET Balance=? WHERE DocumentID=?", {rt::Variant(balance), rt::Variant(newID)});
+}
+
 // ---- Lines, serial numbers and lots -------------------------------------------------------------
 
 struct ParentLine {
@@ -373,12 +422,14 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
     if (out.ParentDocumentID == 0) out.ParentDocumentID = s.DocumentID;
     out.CustomerID = s.CustomerID;
     writeCFDPaymentData(eng, s, newID, out.ParentDocumentID, businessEntityID, formOfPaymentIDs, out);
+    fillMissingCFDChoices(eng, newID, businessEntityID);
 
     if (s.DocumentTypeID == 3) {
         takeParentPrices(eng, out.ParentDocumentID, newID);
         // The order's prices make the invoice's amounts.
         storeTotals(newID);
     }
+    storeBalance(db, newID);
     copySerialsAndLots(db, s.DocumentID, newID);
 
     copyExtraData(db, s.DocumentID, newID);

@@ -103,6 +103,7 @@ void DocumentSave::run() {
     if (changed_) view_.markChanged();
 
     std::int32_t id = idOf(view_.windowMember("ID"));
+    locked_ = linesLocked(id);
     createRow(id);
     const engine::RecordsetRef row = eng_.db().GetRecordset(
         "SELECT docDocument.*, docDocumentExtra.* FROM docDocument INNER JOIN docDocumentExtra on "
@@ -118,10 +119,14 @@ void DocumentSave::run() {
         view_.setWindowMember("SourceDocumentID", Variant(idOf(row->value("SourceDocumentID"))));
     writeRow(*row, id);
     step_ = "27";
-    if (engine::textOf(view_.windowMember("CFDIAnexo20")) == "3.3") cfdiData(id);
+    if (!locked_ && engine::textOf(view_.windowMember("CFDIAnexo20")) == "3.3") cfdiData(id);
     const std::int32_t destination = idOf(row->value("DestinationDocumentID"));
     eng_.db().Dispose(row);
-    lineSteps(id);
+    if (!locked_) {
+        lineSteps(id);
+    } else if (view_.steps().AffectPaymentOnSave) {
+        view_.steps().AffectPaymentOnSave();
+    }
     step_ = "28";
     followUps(id, destination);
     if (documentType == 9 || documentType == 39) {
@@ -154,6 +159,13 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     SaveSteps& steps = view_.steps();
     step_ = "1";
     view_.bindControls(row);
+    // The use of CFDi is stored as its key ("G03"), as docDocumentCFD holds it, not as the
+    // list's text.
+    if (row.hasField("ReceptorUsoCFDI")) {
+        if (view_.hasSelection("cboUsoCFDIReceptor"))
+            row.setValue("ReceptorUsoCFDI", eng_.db().DLookup("Clave", "vwcboAnexo20v33_UsoCFDI", "ID=?",
+                                                              {Variant(view_.selectedID("cboUsoCFDIReceptor"))}));
+    }
 
     step_ = "2";
     const std::int32_t recipient = idOf(view_.windowMember("DocRecipient"));
@@ -196,20 +208,22 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
         row.setValue("InvoiceRequestedOn", requested);
     }
     row.setValue("CancellationReasonID", Variant(idOf(view_.windowMember("CancellationReasonID"))));
-    row.setValue("DiscountGlobalPerc", Variant(f.DiscountGlobalPerc));
-    row.setValue("SubTotal", Variant(f.SubTotal));
-    row.setValue("TotalTax", Variant(f.TotalTax));
-    row.setValue("TotalRetention", Variant(f.TotalRetention));
-    row.setValue("TotalDiscount", Variant(f.TotalDiscount));
-    row.setValue("TotalCost", Variant(f.TotalCost));
-    if (idOf(view_.windowMember("DocumentTypeID")) == 63) {
-        if (f.PayrollRetentionTotal > 0) row.setValue("TotalRetention", Variant(f.PayrollRetentionTotal));
-        if (f.PayrollDiscountTotal > 0) row.setValue("TotalDiscount", Variant(f.PayrollDiscountTotal));
+    if (!locked_) {
+        row.setValue("DiscountGlobalPerc", Variant(f.DiscountGlobalPerc));
+        row.setValue("SubTotal", Variant(f.SubTotal));
+        row.setValue("TotalTax", Variant(f.TotalTax));
+        row.setValue("TotalRetention", Variant(f.TotalRetention));
+        row.setValue("TotalDiscount", Variant(f.TotalDiscount));
+        row.setValue("TotalCost", Variant(f.TotalCost));
+        if (idOf(view_.windowMember("DocumentTypeID")) == 63) {
+            if (f.PayrollRetentionTotal > 0) row.setValue("TotalRetention", Variant(f.PayrollRetentionTotal));
+            if (f.PayrollDiscountTotal > 0) row.setValue("TotalDiscount", Variant(f.PayrollDiscountTotal));
+        }
+        row.setValue("Total", Variant(f.Total));
+        row.setValue("TotalLetter", Variant(eng_.GetTotalLetter(f.Total, static_cast<std::int16_t>(f.CurrencyID))));
     }
-    row.setValue("Total", Variant(f.Total));
     if (f.Paid) row.setValue("TotalPaid", Variant(engine::roundValue(*f.Paid, 2)));
     row.setValue("Balance", Variant(numberOf(row.value("Total")) - numberOf(row.value("TotalPaid"))));
-    row.setValue("TotalLetter", Variant(eng_.GetTotalLetter(f.Total, static_cast<std::int16_t>(f.CurrencyID))));
     ifSet(steps.SaveDeliveryHistory);
     if (steps.SaveTransportData) steps.SaveTransportData(row);
     if (steps.SaveStatusExtraHistory) steps.SaveStatusExtraHistory(row);
@@ -332,7 +346,7 @@ void DocumentSave::followUps(std::int32_t id, std::int32_t destinationID) {
     else
         eng_.WriteToLog("SaveData: la generación automática de documentos todavía no está disponible; paso omitido.");
     view_.updateTotal();
-    if (const std::shared_ptr<model::TotalsCalculator> calculator = view_.calculator()) {
+    if (const std::shared_ptr<model::TotalsCalculator> calculator = locked_ ? nullptr : view_.calculator()) {
         calculator->DocumentID = id;
         calculator->Save();
     }
@@ -352,7 +366,7 @@ void DocumentSave::followUps(std::int32_t id, std::int32_t destinationID) {
 void DocumentSave::addendaValues(std::int32_t id) {
     if (const auto document = view_.documentAddenda(); document && document->Count() > 0) document->Save(id);
     const auto lineValues = view_.lineAddenda();
-    if (!lineValues) return;
+    if (!lineValues || locked_) return;
     model::clsDocumentItems& lines = view_.lines();
     for (const auto& value : *lineValues) {
         if (value->ID < 0) {
@@ -396,6 +410,23 @@ void DocumentSave::recheckFolio(std::int32_t id) {
     if (view_.hasSelection(depotCombo)) args.push_back(Variant(view_.selectedID(depotCombo)));
     if (!rt::CBool(rt::callMethod(view_.folioService(), "IsValidFolio", args)))
         rt::raise(rt::err::ApplicationDefined, "Este número de folio ya ha sido asignado.");
+}
+
+// A stored document locked at its load, stamped since (as the window locks a stamped CFDi) or
+// cancelled or deleted since: its lines and totals stay as stored.
+bool DocumentSave::linesLocked(std::int32_t id) {
+    if (id <= 0) return false;
+    if (view_.documentLocked() || rt::CBool(engine::getValue(view_.windowMember("LockCFDData")))) return true;
+    engine::DataLayer& db = eng_.db();
+    const engine::RecordsetRef row = db.GetRecordset(
+        "SELECT CancelledOn, DeletedOn FROM docDocument WHERE DocumentID=?", {Variant(id)});
+    engine::requireOpen(db, row);
+    const bool off = !row->eof() && (!row->value(0).isNull() || !row->value(1).isNull());
+    db.Dispose(row);
+    if (off) return true;
+    if (!view_.stampsCFDi()) return false;
+    const std::int32_t status = idOf(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {Variant(id)}));
+    return status == 2 || status == 3;
 }
 
 // Step 29: the saved document's lot rows take its depot (not those of a transfer).

@@ -26,7 +26,8 @@ public:
     DocumentSave(SaveView& view, engine::Engine& eng) : view_(view), eng_(eng) {}
 
     // The whole save; false when the window does not allow editing a stored document (nothing
-    // is written then).
+    // is written then). A locked document (stamped, closed accounting period, cancelled) keeps
+    // its lines and totals whatever the editor holds: only its header is written.
     bool SaveData();
 
     bool createdDocument() const noexcept { return created_; }
@@ -42,12 +43,14 @@ private:
     void folio(std::int32_t id);
     void recheckFolio(std::int32_t id);
     void lotDepots(std::int32_t id);
+    bool linesLocked(std::int32_t id);
 
     SaveView& view_;
     engine::Engine& eng_;
     std::string step_;  // "" before step 1
     bool created_ = false;
     bool changed_ = false;
+    bool locked_ = false;
 };
 
 // The folio of the folio box formatted with the module's FolioFormat ("00000" gives "00012"

@@ -105,6 +105,7 @@ bool DocumentValidation::checks() {
     if (!FolioChecks(view_).run(w)) return false;
     if (w.DocumentTypeID == 43 && !view_.validateBalancePerProduct()) return false;
     LineValidation lines(view_, eng_, writes_);
+    if (!lines.cfdiConcepts(w)) return false;
     if (!lines.lots(w) || !lines.serialNumbers(w)) return false;
     if (!fiscalData(w)) return false;
     return lines.discounts() && lines.cost(w) && lines.stock(w) && lines.expenseTypes(w) && lines.pedimentos(w) &&

@@ -175,6 +175,30 @@ bool LineValidation::serialNumbers(const ValidationWindow& window) {
     return true;
 }
 
+// Before the other line checks, in a module whose documents are stamped: the first line that
+// cannot become a concept of the voucher is named (its place among the live lines).
+bool LineValidation::cfdiConcepts(const ValidationWindow& window) {
+    if (!window.StampsCFDi) return true;
+    constexpr const char* title = "Validación CFDI";
+    int place = 0;
+    for (const auto& line : view_.lines()) {
+        if (!alive(line->DeletedOn)) continue;
+        ++place;
+        std::string name = "La línea " + std::to_string(place);
+        if (!line->Description.empty()) name += " (" + line->Description + ")";
+        if (line->ProductID <= 0)
+            return refuse(name + " no tiene un producto del catálogo. Un CFDI solo puede llevar productos.", title);
+        if (line->Quantity <= kLineQuantityTolerance)
+            return refuse(name + " tiene cantidad " + num(line->Quantity) + ". La cantidad debe ser mayor que cero.", title);
+        if (engine::roundValue(line->UnitPrice, 2) < 0)
+            return refuse(name + " tiene un precio negativo. Un CFDI no admite precios negativos.", title);
+        if (engine::roundValue(line->Total, 2) < 0)
+            return refuse(name + " tiene un importe negativo. Un CFDI no admite importes negativos.", title);
+    }
+    if (place == 0) return refuse("El documento no tiene líneas. Un CFDI debe llevar al menos una línea.", title);
+    return true;
+}
+
 // Check 3: a discount above the one the customer's price list authorises.
 bool LineValidation::discounts() {
     for (const auto& line : view_.lines())

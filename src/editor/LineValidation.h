@@ -32,6 +32,9 @@ public:
     bool pedimentos(const ValidationWindow& window);
     bool matrixValues();
     bool cfdi33(const ValidationWindow& window);
+    // A document the company stamps: at least one live line, each with a product, a quantity
+    // above 0 and no negative price or amount (the SAT refuses such a voucher).
+    bool cfdiConcepts(const ValidationWindow& window);
 
     // The quantity of a product a new sale may still take from the depot (matrix keys as the
     // line has them): what is present less what live customer orders still have to deliver

@@ -114,6 +114,10 @@ public:
     virtual rt::Variant folioService() = 0;
     // Whether the window uses customs entries (for JustificarPedimentos).
     virtual bool usesProductImport() = 0;
+    // Whether the load locked the stored document (stamped, stamp pending, closed accounting
+    // period), and whether the window's document is one the company stamps as CFDi.
+    virtual bool documentLocked() { return false; }
+    virtual bool stampsCFDi() { return false; }
 
     virtual SaveSteps& steps() = 0;
 };

@@ -38,6 +38,7 @@ struct ValidationWindow {
     bool UseProductImport = false;
     bool CFDIEnabled = false;  // the company issues CFDi
     std::string CFDIAnexo20;
+    bool StampsCFDi = false;  // the company stamps this module's documents as CFDi
 };
 
 // The editor's state the checks read and write.

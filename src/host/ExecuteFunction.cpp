@@ -336,7 +336,21 @@ void NewPayment(CommandCall& c) {
 
 // ---- Saving ------------------------------------------------------------------------------------------
 
+// A stored document the window does not let the user change (cancelled, deleted, another
+// user's): the save commands say so and write nothing.
+bool refusedReadOnly(const rt::ObjectRef& form) {
+    if (!form) return false;
+    const frmMain& w = windowOf(form);
+    if (w.ID <= 0 || w.AllowEdit) return false;
+    ui::showInfo(w.Deleted     ? "El documento está suprimido: no se guardó ningún cambio."
+                 : w.Cancelled ? "El documento está cancelado: no se guardó ningún cambio."
+                               : "No tiene permiso para modificar este documento: no se guardó ningún cambio.",
+                 "Guardar");
+    return true;
+}
+
 void Save(CommandCall& c) {
+    if (refusedReadOnly(c.form)) return;
     if (!saveFirst(c.form)) return;
     frmMain& w = windowOf(c.form);
     w.SetCaption();
@@ -347,6 +361,7 @@ void Save(CommandCall& c) {
 }
 
 void SaveAndClose(CommandCall& c) {
+    if (refusedReadOnly(c.form)) return;
     if (!ValidDataAllPanels(windowValue(c.form))) return;
     frmMain& w = windowOf(c.form);
     HiddenWhileSaving hidden(w);
@@ -365,6 +380,7 @@ void SaveAndNew(CommandCall& c) {
         for (const char* m : editorMembers)
             if (!offersMember(general, m)) throw NotAvailableYet{};
     }
+    if (refusedReadOnly(c.form)) return;
     if (!ValidDataAllPanels(windowValue(c.form))) return;
     frmMain& w = windowOf(c.form);
     const std::int32_t savedID = w.ID;

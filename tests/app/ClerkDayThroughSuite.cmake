@@ -27,10 +27,9 @@ suite_exec("new order" --module 158 --new --set "ucGeneral.cboBusinessEntity=CON
 suite_sql_value(order "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=158")
 suite_sql_expect("SELECT d.FolioPrefix, d.Total, b.OfficialName FROM docDocument AS d INNER JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID WHERE d.DocumentID=${order}"
                  "\nP\t2726\tCONSTRUCCIONES DEL NORTE\n$" "the new order of 10 sacks of cement")
-# order -> invoice: needs the docDocumentCFD key
-# suite_exec("order to invoice" --module 158 --open ${order} --answer yes CopyToInvoice)
-# suite_sql_expect("SELECT ModuleID, FolioPrefix, Folio, Total FROM docDocument WHERE SourceDocumentID=${order}"
-#                  "\n21\tF\t6\t2726\n$" "the order's invoice F 6")
+suite_exec("order to invoice" --module 158 --open ${order} --answer yes CopyToInvoice)
+suite_sql_expect("SELECT ModuleID, FolioPrefix, Folio, Total FROM docDocument WHERE SourceDocumentID=${order}"
+                 "\n21\tF\t6\t2726\n$" "the order's invoice F 6")
 
 # 3. An invoice typed by hand, numbered next in series F.
 suite_sql_value(next_folio "SELECT MAX(Folio) + 1 FROM docDocument WHERE ModuleID=21 AND FolioPrefix='F'")

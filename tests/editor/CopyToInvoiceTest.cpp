@@ -358,6 +358,37 @@ TEST_F(InvoiceConversion, DefaultAccountGivesTheFormsOfPaymentAndTheCustomersCho
     }
 }
 
+// A source without CFDi choices gives the invoice its customer's, as a new document of the party
+// gets them; choices the source has stay.
+TEST_F(InvoiceConversion, MissingCfdiChoicesComeFromTheCustomer) {
+    struct Case {
+        const char* what;
+        const char* sourceRow;  // the quotation's CFDi row ("" for none)
+        const char* expected;   // version, method, form, use of the invoice's row, and the header's use
+    } cases[] = {
+        {"no CFDi row", "", "3.3:PPD:99:G03:G03"},
+        {"a row without choices", "INSERT INTO docDocumentCFD (DocumentID, Anexo20Ver) VALUES (10, '3.3')", "3.3:PPD:99:G03:G03"},
+        {"its own choices", "INSERT INTO docDocumentCFD (DocumentID, Anexo20Ver, MetodoPago, FormaPago, ReceptorUsoCFDI) "
+                            "VALUES (10, '3.3', 'PUE', '03', 'P01')",
+         "3.3:PUE:03:P01:G03"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        setDefault("CFDIAnexo20", rt::Variant("3.3"));
+        if (*c.sourceRow) exec(c.sourceRow);
+        exec("UPDATE docDocument SET ReceptorUsoCFDI = Null WHERE DocumentID = 10");
+        if (std::string(c.what) == "its own choices") exec("UPDATE docDocument SET ReceptorUsoCFDI = 'G03' WHERE DocumentID = 10");
+        const std::int32_t id = convert(source()).NewDocumentID;
+        ASSERT_GT(id, 10);
+        EXPECT_EQ(rows("SELECT c.Anexo20Ver, c.MetodoPago, c.FormaPago, c.ReceptorUsoCFDI, d.ReceptorUsoCFDI FROM "
+                       "docDocumentCFD c INNER JOIN docDocument d ON d.DocumentID = c.DocumentID WHERE c.DocumentID = ?",
+                       id),
+                  c.expected);
+        TearDown();
+    }
+}
+
 // A delivery of an order: the invoice's lines take the order's prices, taxes and links, are
 // numbered 1 to n, and the invoice's totals follow them.
 TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
@@ -370,8 +401,8 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
          "UnitPrice, TaxTypeID, TaxPerc, DeletedOn) VALUES (400, 20, 1, 7, 'Producto', 9, 1, 1, 0.16, '2024-01-01 "
          "00:00:00'), (401, 20, 2, 7, 'Producto', 2, 2.5, 1, 0.16, Null), (402, 20, 3, 9, 'Producto', 1, 4, 1, 0.16, Null)");
     document(30, 922);
-    exec("UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20, Total = 999, CurrencyID = 3 WHERE "
-         "DocumentID = 30");
+    exec("UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20, Total = 999, CurrencyID = 3, "
+         "TotalPaid = 2, Balance = 0 WHERE DocumentID = 30");
     line(30, 5, {.product = rt::Variant(7), .quantity = 2, .price = 3, .total = 6});
     line(30, 5, {.product = rt::Variant(9), .quantity = 1, .price = 7, .total = 7});
     line(30, 6, {.product = rt::Variant(8), .quantity = 1, .price = 1, .total = 1, .description = "Otro"});
@@ -388,6 +419,9 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
     EXPECT_EQ(rt::CDbl(scalar("SELECT DiscountGlobalPerc FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 0.1);
     // The stored total is the lines' (10 less 10 %, with the tax of the taxed lines), not the delivery's 999.
     EXPECT_LT(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 20);
+    // The balance is the new total less what is paid, written with the invoice.
+    EXPECT_NEAR(rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+                rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})) - 2, 0.005);
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id),
               eng->GetTotalLetter(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
                                   3));

@@ -123,6 +123,7 @@ public:
     bool DataHasChanged() override;
     bool ValidData() override;
     std::string cadena() override;
+    void UnlockFields() override;
 
     // Public state the window and the other panels read by name.
     double Total = 0;
@@ -568,6 +569,7 @@ private:
     void storedDocument(engine::Engine& eng, engine::Recordset& row);
     void newDocumentHeader(engine::Engine& eng);
     void applyLock(engine::Engine& eng);
+    void lockLines(bool locked);
     void defaultParty(engine::Engine& eng);
     void LoadStatusIcons();
     void SetSubGrids(engine::Engine& eng);

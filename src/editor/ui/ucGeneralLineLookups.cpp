@@ -100,6 +100,7 @@ bool ucGeneral::ShowSerialMenuItem() const { return lookupColumnVisible(grid(), 
 bool ucGeneral::CanOpenProduct() const { return lookupOnDataRow(grid()) && lookupCurrentProduct(grid()) != 0; }
 
 bool ucGeneral::CanFindProduct() const {
+    if (!grid().AllowAddNew()) return false;  // a locked document takes no new line
     return lookupComboChosen(*this, "cboBusinessEntity") || lookupComboChosen(*this, "cboDepotFrom");
 }
 

@@ -621,7 +621,42 @@ void ucGeneral::applyLock(engine::Engine& eng) {
     controls_.at("lblTitleGeneral").Caption = LockReason;
     push();
     if (const auto& lock = ui::panelBindings().lockAll) lock(this);
+    lockLines(true);
     SetControlLockStatus();
+}
+
+// The grids of a locked document take no edit, add and remove no line and keep their line
+// buttons disabled; unlocking gives each grid back what it allowed before.
+void ucGeneral::lockLines(bool locked) {
+    static const char* const kAllowed = "allowedBeforeLock";
+    for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"}) {
+        auto* g = qobject_cast<ui::UnboundGrid*>(control(QString::fromUtf8(name)));
+        if (!g) continue;
+        if (locked) {
+            if (!g->property(kAllowed).isValid())
+                g->setProperty(kAllowed, (g->AllowEdit() ? 1 : 0) | (g->AllowAddNew() ? 2 : 0) | (g->AllowDelete() ? 4 : 0));
+            if (g->EditMode()) g->CancelEdit();
+            g->setAllowEdit(false);
+            g->setAllowAddNew(false);
+            g->setAllowDelete(false);
+        } else {
+            const QVariant before = g->property(kAllowed);
+            if (!before.isValid()) continue;
+            g->setProperty(kAllowed, QVariant());
+            g->setAllowEdit((before.toInt() & 1) != 0);
+            g->setAllowAddNew((before.toInt() & 2) != 0);
+            g->setAllowDelete((before.toInt() & 4) != 0);
+        }
+        g->viewport()->update();
+    }
+}
+
+// The copy to a new document unlocks the panel: the copy is no longer the locked document.
+void ucGeneral::UnlockFields() {
+    PanelBase::UnlockFields();
+    lockLines(false);
+    DocumentLocked = false;
+    LockReason.clear();
 }
 
 // Load step 37: the module's default party, applied before the snapshot.
@@ -689,6 +724,7 @@ void ucGeneral::ClearData() {
     Loading_ = wasLoading;
     // The depot's change handler (header) runs here.
     if (const auto& unlock = ui::panelBindings().unlockAll) unlock(this);
+    lockLines(false);
     ResetPicTitle();
     DocumentLocked = false;
     LockReason.clear();

@@ -155,6 +155,12 @@ public:
     rt::Variant folioService() override { return rt::Variant(document::folioService()); }
     bool usesProductImport() override { return rt::CBool(engine::getValue(windowMember("UseProductImport"))); }
     SaveSteps& steps() override { return steps_; }
+    bool documentLocked() override { return p_.DocumentLocked; }
+    bool stampsCFDi() override {
+        return document::moduleState().CFDIEnabled &&
+               document::IsCFDDocumentType(rt::CLng(engine::getValue(windowMember("DocumentTypeID")))) &&
+               rt::CLng(engine::getValue(windowMember("DocRecipient"))) == 1;
+    }
 
 private:
     ui::ItemDataCombo* combo(const std::string& name) {

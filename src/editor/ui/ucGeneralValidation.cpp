@@ -67,6 +67,7 @@ public:
         w.UseSerialNumber = rt::CBool(engine::getValue(windowMember(f, "UseSerialNumber")));
         w.UseProductImport = rt::CBool(engine::getValue(windowMember(f, "UseProductImport")));
         w.CFDIEnabled = document::moduleState().CFDIEnabled;
+        w.StampsCFDi = w.CFDIEnabled && w.DocRecipient == 1 && document::IsCFDDocumentType(w.DocumentTypeID);
         w.CFDIAnexo20 = engine::textOf(windowMember(f, "CFDIAnexo20"));
         return w;
     }

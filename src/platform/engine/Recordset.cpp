@@ -14,7 +14,17 @@ namespace engine {
 
 namespace {
 
-const char* const kNotUpdatable = "recordset not updatable";
+const char* const kNotUpdatable = "No se pueden guardar cambios en este conjunto de registros";
+
+// A change to a row of a table without a key, or read without its key, cannot find its row.
+[[noreturn]] void refuseWithoutKey(const TableInfo& info) {
+    if (info.key.empty())
+        rt::raise(NotUpdatable, "No se pueden guardar cambios en la tabla " + info.name + ": la tabla no tiene clave",
+                  "DataLayer");
+    rt::raise(NotUpdatable,
+              "No se pueden guardar cambios en la tabla " + info.name + ": la consulta no incluye su clave " + info.key[0],
+              "DataLayer");
+}
 
 
 bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
@@ -327,7 +337,7 @@ void updateRow(Data& d, Data::Row& r) {
         cols.push_back(c);
     }
     for (std::size_t t = 0; t < d.shape->tables.size(); ++t)
-        if (!perTable[t].empty() && r.keys[t].empty()) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        if (!perTable[t].empty() && r.keys[t].empty()) refuseWithoutKey(*d.shape->tables[t].info);
     WriteUnit unit(d, touched > 1);
     WriteShape& shape = *d.shape;
     if (shape.updatePlans.size() != shape.tables.size()) shape.updatePlans.resize(shape.tables.size());
@@ -565,8 +575,9 @@ void Recordset::Delete() {
     requireUpdatable(*d_);
     Data::Row& r = currentRow(*d_);
     if (!r.added) {
-        if (d_->shape->insertTable < 0 || r.keys[static_cast<std::size_t>(d_->shape->insertTable)].empty())
-            rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        if (d_->shape->insertTable < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+        if (r.keys[static_cast<std::size_t>(d_->shape->insertTable)].empty())
+            refuseWithoutKey(*d_->shape->tables[static_cast<std::size_t>(d_->shape->insertTable)].info);
         const std::size_t t = static_cast<std::size_t>(d_->shape->insertTable);
         const TableInfo& info = *d_->shape->tables[t].info;
         std::string sql = "DELETE FROM " + bracket(info.name) + " WHERE ";

@@ -243,6 +243,7 @@ QWidget* enabledControl(QWidget* root, const ControlName& name) {
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isReadOnly()) fail("Control de solo lectura", name);
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && spin->isReadOnly())
         fail("Control de solo lectura", name);
+    if (auto* grid = qobject_cast<UnboundGrid*>(w); grid && !grid->AllowEdit()) fail("Control de solo lectura", name);
     return w;
 }
 

@@ -418,7 +418,9 @@ void GridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const 
     QStyleOptionButton button;
     button.rect = option.rect.adjusted(1, 1, -1, -1);
     button.text = index.data(Qt::DisplayRole).toString();
-    button.state = QStyle::State_Enabled | QStyle::State_Raised;
+    // A grid that takes no edit shows its line buttons disabled.
+    button.state = QStyle::State_Raised;
+    if (grid_->AllowEdit()) button.state |= QStyle::State_Enabled;
     const QWidget* w = option.widget;
     QStyle* style = w ? w->style() : QApplication::style();
     style->drawControl(QStyle::CE_PushButton, &button, p, w);
@@ -429,7 +431,7 @@ bool GridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QStyl
     if (isButton(index)) {
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* me = static_cast<QMouseEvent*>(e);
-            if (me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint()))
+            if (grid_->AllowEdit() && me->button() == Qt::LeftButton && option.rect.contains(me->position().toPoint()))
                 emit grid_->ButtonClick(index.column() + 1);
             return true;
         }

@@ -245,6 +245,21 @@ TEST_F(SaveWindow, AStoredDocumentTheUserMayNotEditIsNotWritten) {
     EXPECT_EQ(value("SELECT Title FROM docDocument WHERE DocumentID = 7"), "Cambiado");
 }
 
+TEST_F(SaveWindow, TheUseOfCfdiIsStoredAsItsKeyNotAsTheListsText) {
+    editor::ucGeneral& p = newInvoice();
+    auto* uso = qobject_cast<ui::ItemDataCombo*>(p.control("cboUsoCFDIReceptor"));
+    int g03 = -1;
+    for (int i = 0; i < uso->ListCount(); ++i)
+        if (uso->List(i).startsWith(QStringLiteral("G03 - "))) g03 = i;
+    ASSERT_GE(g03, 0);
+    uso->setListIndex(g03);
+    ASSERT_FALSE(saveWindow());
+    const std::string id = lastDocument();
+    EXPECT_EQ(value("SELECT d.ReceptorUsoCFDI || ':' || c.ReceptorUsoCFDI FROM docDocument d INNER JOIN docDocumentCFD c ON "
+                    "c.DocumentID = d.DocumentID WHERE d.DocumentID = " + id),
+              "G03:G03");
+}
+
 TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
     // A company that does not stamp: the forms of payment of a stamping company write their own row.
     exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 0");

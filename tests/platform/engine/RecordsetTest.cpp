@@ -283,13 +283,23 @@ TEST(Recordset, UpdateWithoutTheOwnersKeyIsRefused) {
     rs->setValue("Folio", "B");
     std::string message;
     EXPECT_EQ(dltest::errorOf([&] { rs->Update(); }, &message), engine::NotUpdatable);
-    EXPECT_EQ(message, "recordset not updatable");
+    EXPECT_EQ(message, "No se pueden guardar cambios en la tabla docDocument: la consulta no incluye su clave DocumentID");
     EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT Folio FROM docDocument")), "A");
 
     // A computed column has no table to go to.
     auto computed = db->GetUpdatableRecordset("SELECT DocumentID, Folio || 'x' AS F FROM docDocument");
     computed->setValue("F", "y");
     EXPECT_EQ(dltest::errorOf([&] { computed->Update(); }), engine::NotUpdatable);
+}
+
+TEST(Recordset, UpdateOfATableWithoutKeySaysSoInSpanish) {
+    auto db = fixture({"CREATE TABLE tmpNoKey (Code INTEGER, Name TEXT)", "INSERT INTO tmpNoKey VALUES (1, 'a')"});
+    auto rs = db->GetUpdatableRecordset("SELECT * FROM tmpNoKey");
+    rs->setValue("Name", "b");
+    std::string message;
+    EXPECT_EQ(dltest::errorOf([&] { rs->Update(); }, &message), engine::NotUpdatable);
+    EXPECT_EQ(message, "No se pueden guardar cambios en la tabla tmpNoKey: la tabla no tiene clave");
+    EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT Name FROM tmpNoKey")), "a");
 }
 
 TEST(Recordset, FailedStatementGivesARecordsetThatIsNotOpen) {

@@ -1,0 +1,50 @@
+# On a new demo database, invoice F 1 (document 6) marked stamped and the cancelled counter sale
+# F 3 (document 9) are opened in the invoices' window and a user tries to change their lines:
+# a quantity typed in the grid and a product key typed on the new-row line. The grid refuses
+# the value ("Control de solo lectura", exit 2) and the documents keep their lines and totals.
+# A plain Save of the cancelled sale says that nothing was saved.
+# Variables: SUITE (the program), WORK (a scratch folder).
+include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
+
+# Runs the program expecting exit code 2 and the read-only refusal.
+function(expect_read_only what)
+  execute_process(COMMAND "${SUITE}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "${what} printed (${rc}):\n${out}${err}")
+  if(NOT rc EQUAL 2)
+    message(FATAL_ERROR "${what}: exit code ${rc}, expected 2")
+  endif()
+  suite_expect("${out}${err}" "Control de solo lectura" "${what}: the grid did not refuse as read-only")
+endfunction()
+
+function(expect_lines document lines total)
+  suite_run("sql lines of ${document}" --database "${db}" sql
+            "SELECT d.Total, (SELECT Count(*) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID AND i.DeletedOn Is Null), (SELECT Sum(Quantity) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID AND i.DeletedOn Is Null) FROM docDocument d WHERE d.DocumentID = ${document}")
+  suite_expect("${out}" "\n${total}\t${lines}\t" "document ${document} changed its total or lines")
+endfunction()
+
+suite_new_demo_database()
+suite_run("stamp invoice 6" --database "${db}" sql "UPDATE docDocumentCFD SET CFDStatusID=3 WHERE DocumentID=6")
+expect_lines(6 2 "7134(\\.0+)?")
+suite_run("sql quantities before" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = 6")
+set(quantities "${out}")
+
+expect_read_only("quantity on stamped invoice 6" --database "${db}" exec --module 21 --open 6
+                 --set "ucGeneral.jgdItems[1].Quantity=30" Save)
+expect_read_only("new-row key on stamped invoice 6" --database "${db}" exec --module 21 --open 6
+                 --set "ucGeneral.jgdItems[new].ProductKey=CEM-50" Save)
+expect_lines(6 2 "7134(\\.0+)?")
+suite_run("sql quantities after" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = 6")
+if(NOT out STREQUAL quantities)
+  message(FATAL_ERROR "the quantities of invoice 6 changed:\n${quantities}\n${out}")
+endif()
+
+suite_run("sql cancelled 9 before" --database "${db}" sql "SELECT Total FROM docDocument WHERE DocumentID = 9")
+set(total9 "${out}")
+expect_read_only("quantity on cancelled invoice 9" --database "${db}" exec --module 21 --open 9
+                 --set "ucGeneral.jgdItems[1].Quantity=30" Save)
+expect_read_only("new-row key on cancelled invoice 9" --database "${db}" exec --module 21 --open 9
+                 --set "ucGeneral.jgdItems[new].ProductKey=CEM-50" Save)
+expect_lines(9 1 "266\\.8")
+suite_run("save cancelled invoice 9" --database "${db}" exec --module 21 --open 9 Save)
+suite_expect("${out}" "Guardar: El documento está cancelado: no se guardó ningún cambio"
+             "the save of the cancelled invoice did not tell the user")

@@ -1,0 +1,92 @@
+// The checks before a save in a module whose documents the company stamps as CFDi (the demo's
+// invoices, module 21, with the company as issuer): a document without lines, a line with a
+// quantity of 0 or below, a negative price or amount, or no product is refused with one message
+// naming the line, and nothing is written. The same document saves in the quotes' module (20),
+// which does not stamp.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EditorWindowTest.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+
+namespace {
+
+constexpr std::int32_t kQuotes = 20;
+
+struct Line {
+    std::int32_t ProductID;
+    const char* Description;
+    double Quantity;
+    double UnitPrice;
+};
+
+class CfdiConceptsWindow : public editortest::EditorWindow {
+protected:
+    void SetUp() override {
+        EditorWindow::SetUp();
+        exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 1 WHERE BusinessEntityID = 1");
+    }
+    // A new document of the module for the demo's customer 3 with the lines, saved through the
+    // window's Save; the message the save showed ("" for none).
+    std::string saveNew(std::int32_t module, const std::vector<Line>& lines) {
+        exec("INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'DefaultBusinessEntityID', '3')",
+             {rt::Variant(module)});
+        main = mainFor(module, eng);
+        editor::ucGeneral& p = open(0);
+        hideCfdiReceiverFields(p);
+        for (const Line& l : lines) {
+            std::string key = "IDNew";
+            auto line = p.items().DocumentItems().Add(key, 0);
+            line->ProductID = l.ProductID;
+            line->Description = l.Description;
+            line->Quantity = l.Quantity;
+            line->UnitPrice = l.UnitPrice;
+            line->Total = l.Quantity * l.UnitPrice;
+            line->TaxTypeID = 16;
+        }
+        p.grid().setItemCount(p.items().count());
+        messages.clear();
+        const auto failure = saveWindow(module);
+        EXPECT_FALSE(failure) << (failure ? failure->description() : std::string());
+        std::string shown = messages.count() ? messages.last().text : std::string();
+        closeWindow(*current());
+        return shown;
+    }
+    int documents() { return count("SELECT COUNT(*) FROM docDocument"); }
+};
+
+TEST_F(CfdiConceptsWindow, AStampedModuleRefusesWhatTheSatRefusesAndAnotherModuleSavesIt) {
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        const char* message;
+    };
+    const Line good{6, "Cemento gris 50 kg", 2, 235};
+    const std::vector<Case> cases = {
+        {"no line", {}, "El documento no tiene líneas. Un CFDI debe llevar al menos una línea."},
+        {"quantity 0", {good, {2, "Desarmador de cruz PH2", 0, 65}},
+         "La línea 2 (Desarmador de cruz PH2) tiene cantidad 0. La cantidad debe ser mayor que cero."},
+        {"quantity -2", {{2, "Desarmador de cruz PH2", -2, 65}},
+         "La línea 1 (Desarmador de cruz PH2) tiene cantidad -2. La cantidad debe ser mayor que cero."},
+        {"price -50", {{2, "Desarmador de cruz PH2", 1, -50}},
+         "La línea 1 (Desarmador de cruz PH2) tiene un precio negativo. Un CFDI no admite precios negativos."},
+        {"unknown key", {good, {0, "", 1, 10}},
+         "La línea 2 no tiene un producto del catálogo. Un CFDI solo puede llevar productos."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = documents();
+        EXPECT_EQ(saveNew(windowtest::kInvoices, c.lines), c.message);
+        EXPECT_EQ(documents(), before);
+        EXPECT_EQ(saveNew(kQuotes, c.lines), "");
+        EXPECT_EQ(documents(), before + 1);
+    }
+    // A document the SAT takes saves in the stamping module.
+    const int before = documents();
+    EXPECT_EQ(saveNew(windowtest::kInvoices, {good}), "");
+    EXPECT_EQ(documents(), before + 1);
+}
+
+}  // namespace
