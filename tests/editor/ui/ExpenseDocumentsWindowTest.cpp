@@ -23,6 +23,12 @@ using windowtest::kInvoices;
 
 class ExpenseWindow : public editortest::EditorWindow {
 protected:
+    void SetUp() override {
+        editortest::EditorWindow::SetUp();
+        // Expense lines carry no product: the demo's invoice module serves here as a company's that does
+        // not stamp, whose save takes them.
+        exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 0");
+    }
     // A new document of the demo's customer with one line per (description, quantity, price, comment).
     struct Line {
         const char* description;

@@ -31,6 +31,12 @@ namespace {
 
 class PaymentTerms : public editortest::EditorWindow {
 protected:
+    void SetUp() override {
+        editortest::EditorWindow::SetUp();
+        // The interest line carries no product: the demo's invoice module serves here as a company's that
+        // does not stamp, whose save takes it.
+        exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 0");
+    }
     ui::ItemDataCombo& combo(editor::ucGeneral& p, const char* name) {
         return *static_cast<ui::ItemDataCombo*>(p.control(name));
     }
