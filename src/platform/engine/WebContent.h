@@ -14,7 +14,8 @@ struct WebLimits {
     bool loopbackHttp = false;              // plain http allowed to 127.0.0.1, ::1 and localhost
 };
 
-// Error number raised by a refused or failed request; its description says why, in Spanish.
+// Error number raised by a refused or failed request; its description says why, in Spanish, and
+// names the address without its credentials.
 inline constexpr int kWebRequestError = 5;
 
 // The body found at `url` (GET), or the answer to a POST of `formBody` (form-encoded) when
@@ -22,6 +23,10 @@ inline constexpr int kWebRequestError = 5;
 // fails, times out or is cut short, an answer over the cap, or an HTTP status other than 200.
 std::string webRequest(const std::string& url, const WebLimits& limits, bool post = false,
                        const std::string& formBody = {});
+
+// `url` as it may be shown or stored: without the user and password it may carry
+// ("https://user:secret@host/x" gives "https://host/x").
+std::string addressWithoutCredentials(const std::string& url);
 
 // `value` escaped for a form body or a query.
 std::string urlEncode(const std::string& value);
