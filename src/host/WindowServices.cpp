@@ -94,9 +94,13 @@ void SendPendingMail() {
             return;
         }
         const office::OutboxSummary summary = outbox.sendAll(settings);
-        std::string text = std::to_string(summary.Sent) + " enviados, " + std::to_string(summary.Failed) + " pendientes.";
+        if (summary.Busy) {
+            ui::showInfo(office::kOutboxBusyText, title);
+            return;
+        }
+        std::string text = office::summaryText(summary);
         for (const std::string& line : summary.Lines) text += "\n" + line;
-        if (summary.Failed > 0)
+        if (summary.Failed > 0 || summary.Unfiled > 0)
             ui::showExclamation(text, title);
         else
             ui::showInfo(text, title);
