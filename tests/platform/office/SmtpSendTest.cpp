@@ -218,6 +218,14 @@ std::string summaryOf(const office::OutboxSummary& s) {
            std::to_string(s.Unfiled);
 }
 
+// How many entries the folder holds (0 when it is not there).
+long filesIn(const fs::path& folder) {
+    std::error_code ec;
+    long n = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
+
 // Waits (bounded) until the outbox holds a message being sent.
 bool someoneIsSending(const fs::path& outbox) {
     for (int i = 0; i < 1000; ++i) {
@@ -251,7 +259,7 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
              std::vector<std::string> out{whileAlive, summaryOf(box.sendAll(t.settings(port))),
                                           summaryOf(box.sendAll(t.settings(port)))};
              EXPECT_TRUE(box.pending().empty());
-             EXPECT_EQ(std::distance(fs::directory_iterator(t.root / "sent"), fs::directory_iterator()), 1);
+             EXPECT_EQ(filesIn(t.root / "sent"), 1);
              return out;
          },
          1, {"1 0 0 0", "0 1 0 0", "0 0 0 0"}},
@@ -294,7 +302,7 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
                                                              ": ya se había enviado; se movió a la carpeta de enviados."});
              EXPECT_TRUE(box.pending().empty());
              EXPECT_TRUE(fs::exists(t.root / "sent" / fs::path(path).filename()));
-             EXPECT_EQ(std::distance(fs::directory_iterator(t.outbox), fs::directory_iterator()), 1);  // the lock
+             EXPECT_EQ(filesIn(t.outbox), 1);  // the lock
              return out;
          },
          1, {"0 1 0 1", "0 0 0 1", "0 0 0 1", "0 0 0 0"}},
