@@ -33,6 +33,7 @@ public:
     // Opens `path` (creating it when asked) and tries to lock it without waiting.
     HeldLock(const fs::path& path, bool create) {
         fd_ = ::open(path.c_str(), (create ? O_RDWR | O_CREAT : O_RDONLY) | O_CLOEXEC | O_NOFOLLOW, 0600);
+        opened_ = fd_ >= 0;
         if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd_);
             fd_ = -1;
@@ -45,6 +46,8 @@ public:
     HeldLock& operator=(const HeldLock&) = delete;
 
     bool held() const noexcept { return fd_ >= 0; }
+    // False when the file could not even be opened (as opposed to locked by another).
+    bool opened() const noexcept { return opened_; }
     // True when `path` is still the file locked (not another one put under its name since).
     bool isFile(const fs::path& path) const {
         struct stat mine {}, named {};
@@ -54,6 +57,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool opened_ = false;
 };
 
 fs::path sendingName(const fs::path& file) {
@@ -184,6 +188,9 @@ OutboxSummary MailOutbox::sendAll(const MailSettings& settings) const {
     std::error_code ec;
     if (!fs::is_directory(folder_, ec)) return summary;
     const HeldLock outboxLock(fs::path(folder_) / kOutboxLockName, true);
+    if (!outboxLock.opened())
+        rt::raise(rt::err::PathFileAccess,
+                  "No se pudo usar la bandeja de salida " + folder_ + ". Revise los permisos de la carpeta.");
     if (!outboxLock.held()) {
         summary.Busy = true;
         return summary;

@@ -57,7 +57,7 @@ public:
     // on failure it stays with the reason written beside it. A message marked sent is only moved.
     OutboxSendResult sendFile(const MailSettings& settings, const std::string& path) const;
     // Takes back the messages whose sender died mid-send, then sends every waiting message;
-    // nothing when another run is sending this outbox.
+    // nothing when another run is sending this outbox. Raises 75 when the outbox cannot be used.
     OutboxSummary sendAll(const MailSettings& settings) const;
 
 private:

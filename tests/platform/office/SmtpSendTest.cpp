@@ -345,6 +345,22 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
     }
 }
 
+// An outbox that cannot be locked (here its lock's name is taken by a folder) is an error, never
+// reported as busy nor as nothing to send.
+TEST_F(Smtp, AnOutboxThatCannotBeUsedIsAnError) {
+    const std::string path = queue("compras@cliente.mx");
+    fs::create_directories(outbox / ".outbox.lock");
+    try {
+        office::MailOutbox(outbox.string()).sendAll(settings(1));
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), rt::err::PathFileAccess);
+        EXPECT_EQ(e.description(),
+                  "No se pudo usar la bandeja de salida " + outbox.string() + ". Revise los permisos de la carpeta.");
+    }
+    EXPECT_TRUE(fs::exists(path));
+}
+
 TEST(MailPassword, FileOthersCanReadIsRefused) {
     std::random_device rd;
     const fs::path dir = fs::temp_directory_path() / ("mail-pw-" + std::to_string(rd()));
