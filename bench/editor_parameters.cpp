@@ -27,6 +27,8 @@ void fill(bench::ModelDatabase& m, int rows) {
     s.GroupID = kGroup;
     m.eng->setSession(s);
     m.db->beginTransaction();
+    // Exactly the rows measured: the module's own parameters (some seeded by the migrations) go.
+    m.db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID = ?", {rt::Variant(kModule)});
     for (int i = 0; i < rows; ++i) {
         const int known = static_cast<int>(std::size(kKnownKeys));
         const std::string key = i < known ? kKnownKeys[i] : "Extra" + std::to_string(i);

@@ -183,6 +183,12 @@ void BM_RawLibxslt(benchmark::State& state) {
         reinterpret_cast<const xmlChar*>(report::applicationDataFile("cadenaoriginal_3_3.xslt").c_str()));
     xsltStylesheetPtr stamp = xsltParseStylesheetFile(
         reinterpret_cast<const xmlChar*>(report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt").c_str()));
+    if (!voucher || !stamp) {
+        xsltFreeStylesheet(voucher);
+        xsltFreeStylesheet(stamp);
+        state.SkipWithError("a stylesheet did not compile");
+        return;
+    }
     auto run = [](xsltStylesheetPtr sheet, xmlDocPtr doc) {
         xmlDocPtr out = xsltApplyStylesheet(sheet, doc, nullptr);
         xmlChar* text = nullptr;

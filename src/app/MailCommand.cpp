@@ -29,9 +29,13 @@ int runMailCommand(const std::string& databasePath, const std::vector<std::strin
             return outbox.pending().empty() ? 0 : 1;
         }
         const office::OutboxSummary summary = outbox.sendAll(settings);
+        if (summary.Busy) {
+            out << office::kOutboxBusyText << "\n";
+            return 0;
+        }
         for (const std::string& line : summary.Lines) out << line << "\n";
-        out << summary.Sent << " enviados, " << summary.Failed << " pendientes.\n";
-        return summary.Failed == 0 ? 0 : 1;
+        out << office::summaryText(summary) << "\n";
+        return summary.Failed == 0 && summary.Unfiled == 0 ? 0 : 1;
     } catch (const rt::Error& e) {
         err << e.description() << "\n";
         return 1;

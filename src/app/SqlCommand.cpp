@@ -169,6 +169,13 @@ int runSqlCommand(const std::string& databasePath, const std::string& statement,
             err << "La sentencia está vacía.\n";
             return 1;
         }
+        // One statement a run, as the data layer takes them: anything after it but blanks, semicolons
+        // and comments refuses the whole text before any of it runs.
+        Statement next;
+        if (tail && (sqlite3_prepare_v2(handle, tail, -1, &next.stmt, nullptr) != SQLITE_OK || next.stmt)) {
+            err << "Solo se puede ejecutar una sentencia a la vez; no se ejecutó ninguna.\n";
+            return 2;
+        }
         const int columns = sqlite3_column_count(s.stmt);
         if (columns > 0) {
             const std::vector<std::string> names = headers(s.stmt, statement);

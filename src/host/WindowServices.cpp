@@ -39,17 +39,16 @@ std::string windowParameter(const rt::Variant& window, const char* key) {
     return rt::getProperty(item, "ParameterValue").toString();
 }
 
-// "path1name1;path2name2" of the record's attached files, in the order they were attached.
-std::string attachedFiles(std::int32_t moduleID, std::int32_t id) {
+// The paths of the record's attached files, in the order they were attached: a list, each path
+// whole, whatever characters its name holds.
+rt::VariantArray attachedFiles(std::int32_t moduleID, std::int32_t id) {
     engine::DataLayer& db = engineDataLayer();
-    std::string files;
+    rt::VariantArray files;
     engine::RecordsetRef rs = db.GetRecordset(
         "SELECT FilePath, FileName FROM engModuleFile WHERE ModuleID = ? AND ID = ? ORDER BY ModuleFileID",
         {rt::Variant(moduleID), rt::Variant(id)});
-    for (bool first = true; !rs->eof(); rs->MoveNext(), first = false) {
-        if (!first) files += ';';
-        files += rs->value("FilePath").toString() + rs->value("FileName").toString();
-    }
+    for (; !rs->eof(); rs->MoveNext())
+        files.push_back(rt::Variant(rs->value("FilePath").toString() + rs->value("FileName").toString()));
     db.Dispose(rs);
     return files;
 }
@@ -68,10 +67,10 @@ void SendModuleByMail(rt::Variant& window) {
     std::int32_t moduleID = rt::CLng(rt::getProperty(window, "ModuleID"));
     if (moduleID <= 0) moduleID = moduleState().ModuleID;
     const std::int32_t id = rt::CLng(rt::getProperty(window, "ID"));
-    const std::string files = attachedFiles(moduleID, id);
+    rt::VariantArray files = attachedFiles(moduleID, id);
     rt::callMethod(engineObject(), "SendModuleMessage",
                    {rt::Variant(moduleID), rt::Variant(id), rt::Variant(rt::getProperty(window, "Caption").toString()),
-                    rt::Variant(files), rt::Variant(rt::CLng(rt::getProperty(window, "BusinessEntityID"))),
+                    rt::Variant(std::move(files)), rt::Variant(rt::CLng(rt::getProperty(window, "BusinessEntityID"))),
                     rt::Variant(rt::CLng(rt::getProperty(window, "ContactID")))});
 }
 
@@ -94,9 +93,13 @@ void SendPendingMail() {
             return;
         }
         const office::OutboxSummary summary = outbox.sendAll(settings);
-        std::string text = std::to_string(summary.Sent) + " enviados, " + std::to_string(summary.Failed) + " pendientes.";
+        if (summary.Busy) {
+            ui::showInfo(office::kOutboxBusyText, title);
+            return;
+        }
+        std::string text = office::summaryText(summary);
         for (const std::string& line : summary.Lines) text += "\n" + line;
-        if (summary.Failed > 0)
+        if (summary.Failed > 0 || summary.Unfiled > 0)
             ui::showExclamation(text, title);
         else
             ui::showInfo(text, title);

@@ -8,6 +8,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -15,6 +16,7 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
+#include "runtime/UserFile.h"
 
 namespace logistics {
 
@@ -390,13 +392,14 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
                                                           std::unordered_set<std::string>& listedKeys) {
     std::vector<Row> rows;
     std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
-            ui::showInfo("Archivo no encontrado", kImportTitle);
-            return rows;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        // Checked before a byte is read: a FIFO, a folder or a file over the cap is refused at once.
+        bytes = rt::readUserFile(path, engine::sizeCapSetting(model::dataLayer(), engine::kTextImportCapSetting, 50),
+                                 "de números de serie");
+    } catch (const rt::Error& e) {
+        ui::showInfo(e.number() == rt::kUserFileNotFound ? std::string("Archivo no encontrado") : e.description(),
+                     kImportTitle);
+        return rows;
     }
     for (char c : bytes)
         if (binaryByte(static_cast<unsigned char>(c))) {

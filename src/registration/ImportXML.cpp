@@ -29,6 +29,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/xml/XmlDocument.h"
 #include "runtime/Text.h"
+#include "runtime/UserFile.h"
 
 namespace registration {
 
@@ -91,9 +92,10 @@ bool readRegisterRows(ImportList& run, const std::vector<std::int32_t>& ids) {
 // File mode: the files the user picks, each read into a record. False when the run ends here
 // (nothing picked, a file missing). Unreadable files are named and skipped.
 bool readChosenFiles(ImportList& run, std::string& chosenFolder) {
-    const std::string result = ui::CmdlgShowOpen("Abrir XML", "", "Archivo XML (*.xml)|*.xml", true);
-    if (result.empty()) return false;
-    chosenFolder = engine::withSeparator(ui::GetMultipleFilesPath(result));
+    // The paths as a list: a name is never split into other names.
+    const std::vector<std::string> paths = ui::CmdlgShowOpenFiles("Abrir XML", "", "Archivo XML (*.xml)|*.xml");
+    if (paths.empty()) return false;
+    chosenFolder = engine::withSeparator(ui::GetPath(paths.front()));
     auto& eng = model::currentEngine();
     const std::int32_t module = document::moduleState().ModuleID;
     const engine::Params moduleParam{rt::Variant(module)};
@@ -102,10 +104,16 @@ bool readChosenFiles(ImportList& run, std::string& chosenFolder) {
     const auto recipient = static_cast<std::int16_t>(
         engine::toId(eng.Dlookupvalue("DocRecipient", "vwQTVDocumentMainParameters", "ModuleID=?", moduleParam)));
 
-    const int count = ui::GetMultipleFilesCount(result);
+    const int count = static_cast<int>(paths.size());
     for (int i = 1; i <= count; ++i) {
-        const std::string name = ui::GetMultipleFilesItem(result, i);
+        const std::string name = ui::GetFileName(paths[static_cast<std::size_t>(i - 1)]);
         const std::string path = chosenFolder + name;
+        // The name goes into the register and the received folder: one with a line break is refused.
+        if (name.find_first_of("\r\n") != std::string::npos) {
+            tell("El nombre del archivo '" + rt::shownPath(path) + "' contiene un salto de línea: no se importó.",
+                 kFilesTitle);
+            continue;
+        }
         if (!engine::ExistsOrdinary(path)) {
             tell("Archivo '" + path + "' no encontrado.", kFilesTitle);
             return false;

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"sql_without_database", {"sql", "SELECT 1"}, 2, "Falta la base de datos"},
         Mistake{"sql_two_statements", {"--database", "{db}", "sql", "SELECT 1", "SELECT 2"}, 2,
                 "sql lleva una sola sentencia"},
+        Mistake{"sql_two_statements_in_one_text", {"--database", "{db}", "sql", "SELECT 1; SELECT 2"}, 2,
+                "Solo se puede ejecutar una sentencia a la vez; no se ejecutó ninguna."},
         Mistake{"new_database_exists", {"--new-database", "{db}"}, 1, "El archivo ya existe"}),
     [](const ::testing::TestParamInfo<Mistake>& info) { return std::string(info.param.name); });
 

@@ -158,3 +158,30 @@ TEST_F(SqlCommand, FailuresPrintTheReasonAndFail) {
     EXPECT_FALSE(fs::exists(missing));  // a mistyped name does not create a database
     EXPECT_EQ(runSqlCommand("", "SELECT 1", out, err), 2);
 }
+
+TEST_F(SqlCommand, TwoStatementsAreRefusedAndNoneRuns) {
+    ASSERT_EQ(run("INSERT INTO tstValue (ID, Value) VALUES (1, 'uno')"), 0) << err.str();
+    const struct {
+        const char* sql;
+        int exit;
+    } cases[] = {
+        {"SELECT 1; SELECT 2", 2},
+        {"UPDATE tstValue SET Value = 'cambiado'; DELETE FROM tstValue", 2},
+        {"DELETE FROM tstValue WHERE ID = 1; SELECT 1", 2},
+        {"DELETE FROM tstValue WHERE ID = 1; no es sql", 2},
+        {"SELECT Value FROM tstValue ;  ;\n", 0},
+        {"SELECT Value FROM tstValue; -- nada más", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(run(c.sql), c.exit) << err.str();
+        if (c.exit == 2) {
+            EXPECT_EQ(out.str(), "");
+            EXPECT_EQ(err.str(), "Solo se puede ejecutar una sentencia a la vez; no se ejecutó ninguna.\n");
+        } else {
+            EXPECT_EQ(out.str(), "Value\nuno\n");
+        }
+        ASSERT_EQ(run("SELECT ID, Value FROM tstValue"), 0);
+        EXPECT_EQ(out.str(), "ID\tValue\n1\tuno\n");
+    }
+}

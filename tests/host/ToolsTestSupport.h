@@ -30,7 +30,17 @@ public:
         }
         if (rt::iequals(name, "SendModuleMessage")) {
             std::string call = "SendModuleMessage(";
-            for (std::size_t i = 0; i < args.size(); ++i) call += (i ? " | " : "") + rt::CStr(args[i]);
+            for (std::size_t i = 0; i < args.size(); ++i) {
+                call += i ? " | " : "";
+                if (!args[i].isArray()) {
+                    call += rt::CStr(args[i]);
+                    continue;
+                }
+                call += "[";  // a list: each entry whole, between brackets
+                for (std::size_t k = 0; k < args[i].array().size(); ++k)
+                    call += (k ? "][" : "") + rt::CStr(args[i].array()[k]);
+                call += "]";
+            }
             calls.push_back(call + ")");
             return {};
         }

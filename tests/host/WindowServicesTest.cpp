@@ -112,17 +112,20 @@ protected:
     std::shared_ptr<ServicesWindow> window;
 };
 
-TEST_F(WindowServices, MailSavesThenSendsTheRecordWithItsFilesJoined) {
+// The files go as a list: a name holding ";" or a line break stays one file.
+TEST_F(WindowServices, MailSavesThenSendsTheRecordWithItsFilesAsAList) {
     exec("INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, FilePath, FileName, CreatedBy) VALUES "
          "(1, 21, 6, '/docs/', 'contrato.pdf', 1), (2, 21, 7, '/docs/', 'otro.pdf', 1), "
-         "(3, 22, 6, '/docs/', 'ajeno.pdf', 1), (4, 21, 6, '/docs/anexos/', 'plano ñ.dwg', 1)");
+         "(3, 22, 6, '/docs/', 'ajeno.pdf', 1), (4, 21, 6, '/docs/anexos/', 'plano ñ.dwg', 1), "
+         "(5, 21, 6, '/docs/', ?, 1)",
+         {rt::Variant("a;b\nc.pdf")});
     document::moduleState().ModuleID = 21;
     rt::Variant target = w();
     document::SendModuleByMail(target);
     EXPECT_EQ(window->editor->calls, std::vector<std::string>{"ValidData"});
     EXPECT_EQ(tools->calls, (std::vector<std::string>{
-                                "Save", "SendModuleMessage(21 | 6 | Factura No.A-6 | "
-                                        "/docs/contrato.pdf;/docs/anexos/plano ñ.dwg | 40 | 41)"}));
+                                "Save", "SendModuleMessage(21 | 6 | Factura No.A-6 | [/docs/contrato.pdf]"
+                                        "[/docs/anexos/plano ñ.dwg][/docs/a;b\nc.pdf] | 40 | 41)"}));
     EXPECT_EQ(messages.count(), 0u);
 }
 
@@ -130,7 +133,7 @@ TEST_F(WindowServices, MailOfARecordWithoutFilesSendsAnEmptyList) {
     rt::Variant target = w();
     document::SendModuleByMail(target);
     EXPECT_EQ(tools->calls,
-              (std::vector<std::string>{"Save", "SendModuleMessage(21 | 6 | Factura No.A-6 |  | 40 | 41)"}));
+              (std::vector<std::string>{"Save", "SendModuleMessage(21 | 6 | Factura No.A-6 | [] | 40 | 41)"}));
 }
 
 TEST_F(WindowServices, MailFollowsTheWindowsModuleNotTheHostsCurrentOne) {
@@ -140,7 +143,7 @@ TEST_F(WindowServices, MailFollowsTheWindowsModuleNotTheHostsCurrentOne) {
     rt::Variant target = w();
     document::SendModuleByMail(target);
     ASSERT_EQ(tools->calls.size(), 2u);
-    EXPECT_EQ(tools->calls[1], "SendModuleMessage(21 | 6 | Factura No.A-6 | /a/mia.pdf | 40 | 41)");
+    EXPECT_EQ(tools->calls[1], "SendModuleMessage(21 | 6 | Factura No.A-6 | [/a/mia.pdf] | 40 | 41)");
 }
 
 TEST_F(WindowServices, MailStopsWhenTheEditorRefusesOrIsMissing) {

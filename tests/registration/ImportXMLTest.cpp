@@ -149,6 +149,24 @@ TEST_F(ImportRun, AMissingFileEndsTheRunBeforeAnythingIsRecorded) {
     EXPECT_TRUE(proposals.empty());
 }
 
+// A chosen name holding a line break is refused with its name: neither it nor the two files its
+// parts name are read, recorded or copied. A name with ";" is one file.
+TEST_F(ImportRun, ANameWithALineBreakIsRefusedAndReadsNoOtherFile) {
+    put(chosen, "a", invoiceWith("U-PART-A"));
+    put(chosen, "b.xml", invoiceWith("U-PART-B"));
+    pick({{"a\nb.xml", invoiceWith("U-NEWLINE")}, {"c;d.xml", invoiceWith("U-SEMICOLON")}});
+    registration::ImportXML();
+    EXPECT_EQ(shownWith("El nombre del archivo '" + chosen + "a\\nb.xml' contiene un salto de línea: no se importó."),
+              1u)
+        << shown();
+    for (const char* uuid : {"U-PART-A", "U-PART-B", "U-NEWLINE"}) EXPECT_EQ(column(uuid, "DocSATID"), "") << uuid;
+    EXPECT_FALSE(exists(received + "Procesado/a"));
+    EXPECT_FALSE(exists(received + "Procesado/b.xml"));
+    EXPECT_GT(linkOf("U-SEMICOLON"), 0) << shown();
+    EXPECT_EQ(column("U-SEMICOLON", "XMLFileName"), "c;d.xml");
+    EXPECT_EQ(documents(), 1);
+}
+
 // Files that are no readable CFDi are named and skipped; the good file of the run goes on.
 TEST_F(ImportRun, UnreadableFilesAreNamedAndSkipped) {
     const std::string good = invoiceWith("U-GOOD");

@@ -1,5 +1,7 @@
 #include "Settings.h"
 
+#include <charconv>
+
 #include "DataLayer.h"
 #include "Values.h"
 #include "runtime/Convert.h"
@@ -22,6 +24,14 @@ std::int32_t idOf(const rt::Variant& v) {
 
 std::string GetDefaultValue(DataLayer& db, std::string_view key) {
     return storedText(db.ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key] = ?", {rt::Variant(key)}));
+}
+
+std::size_t sizeCapSetting(DataLayer& db, std::string_view key, std::size_t defaultMB) {
+    const std::string text = GetDefaultValue(db, key);
+    std::size_t mb = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), mb);
+    if (ec != std::errc() || end != text.data() + text.size() || mb == 0 || mb > 1024 * 1024) mb = defaultMB;
+    return mb * 1024 * 1024;
 }
 
 void SaveDefaultValue(DataLayer& db, std::string_view key, const rt::Variant& value) {

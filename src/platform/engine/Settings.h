@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ class DataLayer;
 
 // engParameter.Value of the key as text; "" when the key is missing or its value is Null.
 std::string GetDefaultValue(DataLayer& db, std::string_view key);
+// The setting that caps a text file imported on a user's word (serial numbers...), in MB.
+inline constexpr const char* kTextImportCapSetting = "MaxTextImportMB";
+// A size cap kept as a setting in whole MB, in bytes: `defaultMB` when the setting is missing,
+// not a number, or not above zero.
+std::size_t sizeCapSetting(DataLayer& db, std::string_view key, std::size_t defaultMB);
 // Stores the value under the key, adding the row when it is missing. Booleans are stored
 // as "-1"/"0", Null as Null.
 void SaveDefaultValue(DataLayer& db, std::string_view key, const rt::Variant& value);

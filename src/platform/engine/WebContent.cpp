@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -26,7 +27,7 @@ struct UrlParts {
 UrlParts partsOf(const std::string& url) {
     std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
     if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
-        refuse("La dirección no es válida: " + url);
+        refuse("La dirección no es válida: " + addressWithoutCredentials(url));
     UrlParts parts;
     char* part = nullptr;
     if (curl_url_get(u.get(), CURLUPART_SCHEME, &part, 0) == CURLUE_OK) {
@@ -61,7 +62,35 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+// Why a transfer failed, in Spanish.
+std::string failureText(CURLcode rc) {
+    switch (rc) {
+        case CURLE_COULDNT_RESOLVE_HOST: return "no se encontró el servidor";
+        case CURLE_COULDNT_CONNECT: return "no se pudo conectar con el servidor";
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return "no se pudo verificar el certificado del servidor";
+        case CURLE_SSL_CONNECT_ERROR: return "no se pudo establecer la conexión segura";
+        case CURLE_UNSUPPORTED_PROTOCOL: return "el protocolo no está permitido";
+        case CURLE_GOT_NOTHING: return "el servidor cerró la conexión sin responder";
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR: return "la comunicación con el servidor se interrumpió";
+        default: return "error de comunicación " + std::to_string(static_cast<int>(rc));
+    }
+}
+
 }  // namespace
+
+std::string addressWithoutCredentials(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    const std::size_t at = url.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at < start) return url;
+    return url.substr(0, start) + url.substr(at + 1);
+}
 
 std::string urlEncode(const std::string& value) {
     globalInit();
@@ -75,16 +104,16 @@ std::string urlEncode(const std::string& value) {
 
 std::string webRequest(const std::string& url, const WebLimits& limits, bool post, const std::string& formBody) {
     globalInit();
+    const std::string shown = addressWithoutCredentials(url);
     const UrlParts parts = partsOf(url);
     const bool plainAllowed = limits.loopbackHttp && parts.scheme == "http" && isLoopback(parts.host);
-    if (parts.scheme != "https" && !plainAllowed) refuse("Solo se permiten direcciones https: " + url);
+    if (parts.scheme != "https" && !plainAllowed) refuse("Solo se permiten direcciones https: " + shown);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl) refuse("No se pudo preparar la conexión.");
     CURL* c = curl.get();
     Received received;
     received.cap = limits.maxBytes;
-    char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, plainAllowed ? "http" : "https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
@@ -95,7 +124,6 @@ std::string webRequest(const std::string& url, const WebLimits& limits, bool pos
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, limits.timeoutMs);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, onData);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
     if (post) {
@@ -104,13 +132,12 @@ std::string webRequest(const std::string& url, const WebLimits& limits, bool pos
         curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, static_cast<long>(formBody.size()));
     }
     const CURLcode rc = curl_easy_perform(c);
-    if (received.overCap) refuse("La respuesta de " + url + " excede el tamaño permitido.");
-    if (rc == CURLE_OPERATION_TIMEDOUT) refuse("No hubo respuesta de " + url + " en el tiempo permitido.");
-    if (rc != CURLE_OK)
-        refuse("No se pudo leer " + url + ": " + (errorText[0] ? std::string(errorText) : curl_easy_strerror(rc)));
+    if (received.overCap) refuse("La respuesta de " + shown + " excede el tamaño permitido.");
+    if (rc == CURLE_OPERATION_TIMEDOUT) refuse("No hubo respuesta de " + shown + " en el tiempo permitido.");
+    if (rc != CURLE_OK) refuse("No se pudo leer " + shown + ": " + failureText(rc) + ".");
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) refuse("El servidor " + url + " respondió con el código " + std::to_string(status) + ".");
+    if (status != 200) refuse("El servidor " + shown + " respondió con el código " + std::to_string(status) + ".");
     return received.body;
 }
 

@@ -15,7 +15,8 @@ struct WebLimits {
     std::string caFile;                     // certificates to trust instead of the system's, if set
 };
 
-// Error number raised by a refused or failed request; its description says why, in Spanish.
+// Error number raised by a refused or failed request; its description says why, in Spanish, and
+// names the address without its credentials.
 inline constexpr int kWebRequestError = 5;
 
 // The body found at `url` (GET), or the answer to a POST of `formBody` (form-encoded) when
@@ -23,6 +24,10 @@ inline constexpr int kWebRequestError = 5;
 // fails, times out or is cut short, an answer over the cap, or an HTTP status other than 200.
 std::string webRequest(const std::string& url, const WebLimits& limits, bool post = false,
                        const std::string& formBody = {});
+
+// `url` as it may be shown or stored: without the user and password it may carry
+// ("https://user:secret@host/x" gives "https://host/x").
+std::string addressWithoutCredentials(const std::string& url);
 
 // `value` escaped for a form body or a query.
 std::string urlEncode(const std::string& value);

@@ -13,6 +13,7 @@
 
 #include "GMimeObjects.h"
 #include "runtime/Error.h"
+#include "runtime/UserFile.h"
 #include "runtime/Text.h"
 
 namespace office {
@@ -121,16 +122,11 @@ std::string unixLineEnds(std::string_view text) {
     return out;
 }
 
-std::string readAttachment(const std::string& path) {
+std::string readAttachment(const std::string& path, std::size_t maxBytes) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) rt::raise(kFileNotFound, "No se encontró el archivo adjunto: " + path);
-    std::ifstream in;
-    if (fs::is_regular_file(path, ec)) in.open(path, std::ios::binary);
-    if (!in.is_open() || !in) rt::raise(rt::err::PathFileAccess, "No se pudo leer el archivo adjunto: " + path);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad()) rt::raise(rt::err::PathFileAccess, "No se pudo leer el archivo adjunto: " + path);
-    return std::move(data).str();
+    if (!fs::exists(path, ec) && !fs::is_symlink(path, ec))
+        rt::raise(kFileNotFound, "No se encontró el archivo adjunto: " + rt::shownPath(path));
+    return rt::readUserFile(path, maxBytes, "adjunto");
 }
 
 std::string timestampName(std::time_t when) {
@@ -344,7 +340,7 @@ std::string writeEml(const MailMessage& m, const std::string& folder) {
     // Every attachment is read before anything is written, so a missing one leaves no trace.
     std::vector<std::string> contents;
     contents.reserve(m.Attachments.size());
-    for (const std::string& path : m.Attachments) contents.push_back(readAttachment(path));
+    for (const std::string& path : m.Attachments) contents.push_back(readAttachment(path, m.MaxAttachmentBytes));
 
     MailMessage message = m;
     if (message.Date == 0) message.Date = std::time(nullptr);

@@ -9,6 +9,7 @@
 //   std::string path = office::writeEml(m, office::outboxFolder(office::defaultOutboxFolder()));
 #pragma once
 
+#include <cstddef>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -23,9 +24,13 @@ struct MailMessage {
     std::string Subject;
     std::string Body;     // plain text, UTF-8
     std::string Html;     // an HTML body (optional): sent with Body as its text alternative
-    std::vector<std::string> Attachments;  // file paths
+    std::vector<std::string> Attachments;  // file paths, each whole (never a list in one text)
     std::time_t Date = 0;  // 0: the moment of writing
+    std::size_t MaxAttachmentBytes = 25 * 1024 * 1024;  // a larger attachment is refused
 };
+
+// The setting that caps each attachment, in MB (25 when missing).
+inline constexpr const char* kAttachmentCapSetting = "MailMaxAttachmentMB";
 
 // Environment variable that names the outbox folder instead of the per-user default.
 inline constexpr const char* kOutboxVariable = "DOCUMENTS_MAIL_OUTBOX";
@@ -56,7 +61,8 @@ std::string composeEml(const MailMessage& m, const std::vector<std::string>& att
 // an existing file, readable by the user only, and returns the file's path. The text is written
 // under a temporary name and renamed once complete, so the folder never holds a partial message.
 // Raises (with a Spanish description) when there is no recipient, when an attachment cannot be
-// read (naming the file) and when the folder cannot be written; nothing is left behind then.
+// read (naming the file: missing, not a regular file, over m.MaxAttachmentBytes) and when the
+// folder cannot be written; nothing is left behind then.
 std::string writeEml(const MailMessage& m, const std::string& folder);
 
 // Writes `text` to a new file in `folder` named `stem` + `extension` (or stem-2, stem-3, ...

@@ -1,17 +1,19 @@
 // The one interface to a stamping provider (PAC): stamp a document, or cancel a stamped one. A
 // request is a form POST to the provider's address; the answer is text, one "key=value" a line:
 //
-//   result=stamped      uuid=<folio fiscal>
+//   result=stamped      uuid=<folio fiscal: 8-4-4-4-12 hexadecimal digits>
 //   result=confirm      message=<why>   address=<page where the confirmation key is shown>
 //   result=cancelled
 //   result=refused      message=<why>
 //   result=error        message=<why>
 //
-// Any other answer, and any failed transfer, reads as an error with its text.
+// Any other answer (a stamp without a folio fiscal of that form among them) reads as an error that
+// quotes it, cut; any failed transfer reads as an error with its reason.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/WebContent.h"
 
@@ -43,6 +45,8 @@ public:
 
     // Reads a provider's answer text.
     static StampAnswer parse(const std::string& text);
+    // True for a folio fiscal as the SAT writes it: 8-4-4-4-12 hexadecimal digits, nothing else.
+    static bool isFolioFiscal(std::string_view text);
 
 private:
     std::string address_;

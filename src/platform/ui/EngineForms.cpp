@@ -28,6 +28,7 @@
 #include "Ribbon.h"
 #include "TagBinding.h"
 #include "UnboundGrid.h"
+#include "platform/office/MailMessage.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -766,7 +767,16 @@ const rt::MemberTable& QtFormServices::memberTable() const {
         // Mail.
         t.add(method("SendModuleMessage", [](Object& o, Args& a) {
             count(a, 4, 6);
-            return Variant(me(o).SendModuleMessage(number(a, 0), number(a, 1), text(a, 2), text(a, 3), number(a, 4),
+            // The files come as a list (an array of paths, each whole); a text is the older form
+            // "path1;path2".
+            std::vector<std::string> files;
+            if (a[3].isArray()) {
+                for (const Variant& f : a[3].array())
+                    if (!f.isNull() && !f.isEmpty()) files.push_back(f.toString());
+            } else {
+                files = office::splitFileList(text(a, 3));
+            }
+            return Variant(me(o).SendModuleMessage(number(a, 0), number(a, 1), text(a, 2), files, number(a, 4),
                                                    number(a, 5)));
         }));
         // Files.

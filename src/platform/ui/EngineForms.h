@@ -105,10 +105,11 @@ public:
 
     // ---- Mail (MailDialog.h) ------------------------------------------------------------------
     // The mail dialog for a record, prefilled with the address of its contact or business entity
-    // and the caption as subject, with the files of `files` ("path1;path2") attached. Modal;
-    // True when the message was written to the outbox.
-    bool SendModuleMessage(std::int32_t moduleID, std::int32_t id, std::string_view caption, std::string_view files,
-                           std::int32_t businessEntityID, std::int32_t contactID);
+    // and the caption as subject, with the files of `files` attached. Modal; True when the message
+    // was written to the outbox.
+    bool SendModuleMessage(std::int32_t moduleID, std::int32_t id, std::string_view caption,
+                           const std::vector<std::string>& files, std::int32_t businessEntityID,
+                           std::int32_t contactID);
 
     std::string className() const override { return "FormServices"; }
     rt::Variant invoke(std::string_view name, rt::CallKind kind, rt::Args& args) override;

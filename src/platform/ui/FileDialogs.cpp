@@ -8,8 +8,10 @@
 #include <system_error>
 
 #include "QtConvert.h"
+#include "MessageService.h"
 #include "ScriptedUser.h"
 #include "runtime/Error.h"
+#include "runtime/UserFile.h"
 
 namespace ui {
 
@@ -71,8 +73,10 @@ QString qtFileFilter(std::string_view windowsFilter) {
 
 void setOpenFileChooser(OpenFileChooser chooser) { chooserSlot() = std::move(chooser); }
 
-std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, std::string_view filter,
-                          bool multiSelect) {
+namespace {
+
+QStringList askForFiles(std::string_view title, std::string_view initialText, std::string_view filter,
+                        bool multiSelect) {
     const QString filterText = qtFileFilter(filter);
     QStringList chosen;
     if (ScriptedUser* user = scriptedUser()) {
@@ -86,11 +90,39 @@ std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, 
                                                        filterText);
         if (!f.isEmpty()) chosen << f;
     }
+    return chosen;
+}
+
+}  // namespace
+
+std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, std::string_view filter,
+                          bool multiSelect) {
+    const QStringList chosen = askForFiles(title, initialText, filter, multiSelect);
     if (chosen.isEmpty()) return {};
     if (!multiSelect) return ss(chosen.front());
+    // The text form separates names with line breaks: a name holding one could not be told apart
+    // from two others, so it is refused, named, and left out.
     std::string out = ss(QFileInfo(chosen.front()).absolutePath());
-    for (const QString& f : chosen) out += "\n" + ss(QFileInfo(f).fileName());
-    return out;
+    bool any = false;
+    for (const QString& f : chosen) {
+        const std::string name = ss(QFileInfo(f).fileName());
+        if (name.find_first_of("\r\n") != std::string::npos) {
+            showExclamation("El nombre del archivo '" + rt::shownPath(ss(f)) +
+                                "' contiene un salto de línea y no se puede usar; cámbiele el nombre.",
+                            title);
+            continue;
+        }
+        out += "\n" + name;
+        any = true;
+    }
+    return any ? out : std::string();
+}
+
+std::vector<std::string> CmdlgShowOpenFiles(std::string_view title, std::string_view initialText,
+                                            std::string_view filter) {
+    std::vector<std::string> paths;
+    for (const QString& f : askForFiles(title, initialText, filter, true)) paths.push_back(ss(f));
+    return paths;
 }
 
 std::string GetMultipleFilesPath(std::string_view result) {

@@ -22,9 +22,14 @@ using OpenFileChooser = std::function<QStringList(const QString& title, const QS
 void setOpenFileChooser(OpenFileChooser chooser);  // empty restores the dialog
 
 // CmdlgShowOpen: the full path chosen, "" on cancel (under a scripted user: its next file). With multiSelect the result is the folder,
-// a newline, then the names separated by newlines.
+// a newline, then the names separated by newlines; a name holding a line break is refused (the
+// user is told, naming it) and left out.
 std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, std::string_view filter,
                           bool multiSelect = false);
+// The open dialog for several files: the full path of each file chosen, each whole whatever its
+// name holds (none on cancel).
+std::vector<std::string> CmdlgShowOpenFiles(std::string_view title, std::string_view initialText,
+                                            std::string_view filter);
 std::string GetMultipleFilesPath(std::string_view result);  // the folder, no final separator
 int GetMultipleFilesCount(std::string_view result);
 std::string GetMultipleFilesItem(std::string_view result, int index);  // 1-based; "" outside

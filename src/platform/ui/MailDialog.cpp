@@ -18,6 +18,7 @@
 #include "ScriptedUser.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Settings.h"
 #include "platform/office/MailMessage.h"
 #include "platform/office/MailOutbox.h"
 #include "runtime/Error.h"
@@ -112,6 +113,7 @@ void MailDialog::send() {
         m.Body = ss(txtBody->toPlainText());
         m.Html = html_;
         m.Attachments = attachments_;
+        m.MaxAttachmentBytes = MaxAttachmentBytes;
         WrittenPath = office::writeEml(m, OutboxFolder);
         if (ScriptedUser* user = scriptedUser()) {
             // A script sends nothing itself: the message waits in the outbox for
@@ -168,7 +170,7 @@ std::string recordMailAddress(engine::DataLayer& db, std::int32_t businessEntity
 }
 
 bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /*id*/, std::string_view caption,
-                                       std::string_view files, std::int32_t businessEntityID,
+                                       const std::vector<std::string>& files, std::int32_t businessEntityID,
                                        std::int32_t contactID) {
     engine::DataLayer& db = engine().db();
     // On the heap under a guard: the owner may go away while the dialog runs, taking it along.
@@ -176,7 +178,8 @@ bool QtFormServices::SendModuleMessage(std::int32_t /*moduleID*/, std::int32_t /
     dlg->OutboxFolder = mailOutboxFolder();
     dlg->LoadSettings = [&db] { return office::loadMailSettings(db); };
     dlg->From = recordMailAddress(db, engine().OwnedBusinessEntityID(), 0);
-    dlg->setAttachments(office::splitFileList(files));
+    dlg->MaxAttachmentBytes = engine::sizeCapSetting(db, office::kAttachmentCapSetting, 25);
+    dlg->setAttachments(files);
     dlg->txtTo->setText(qs(recordMailAddress(db, businessEntityID, contactID)));
     dlg->txtSubject->setText(qs(caption));
     dlg->init();

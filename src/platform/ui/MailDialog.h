@@ -5,18 +5,20 @@
 //
 //   MailDialog dlg(owner);
 //   dlg.OutboxFolder = mailOutboxFolder();
-//   dlg.setAttachments(office::splitFileList(files));
+//   dlg.setAttachments(files);
 //   dlg.txtTo->setText(...); dlg.txtSubject->setText(caption);
 //   dlg.exec();
 //   if (!dlg.Cancelled) use(dlg.WrittenPath);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "DialogBase.h"
+#include "platform/office/MailMessage.h"
 #include "platform/office/MailSettings.h"
 
 class QLineEdit;
@@ -39,6 +41,7 @@ public:
     // Inputs.
     std::string From;          // the sender's address ("" lets the mail layer choose)
     std::string OutboxFolder;  // where the message goes
+    std::size_t MaxAttachmentBytes = office::MailMessage{}.MaxAttachmentBytes;  // each attachment's cap
     // Reads the mail settings when "Enviar" is pressed (may raise); none: the message waits.
     std::function<office::MailSettings()> LoadSettings;
     // An HTML body: shown read-only in place of the text box and sent with its plain text as

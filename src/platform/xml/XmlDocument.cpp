@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "runtime/Error.h"
+#include "runtime/UserFile.h"
+
 namespace xml {
 
 namespace {
@@ -128,21 +131,13 @@ void XmlDocument::clear() {
 
 bool XmlDocument::load(const std::string& path, std::size_t maxBytes) {
     clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error_ = "No se pudo leer el archivo";
-        return false;
-    }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > maxBytes) {
-        error_ = "El archivo es demasiado grande";
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (size > 0 && !in.read(bytes.data(), size)) {
-        error_ = "No se pudo leer el archivo";
+    std::string bytes;
+    try {
+        // A FIFO, a device or a folder is refused without waiting on it, a file over the cap
+        // before it is read.
+        bytes = rt::readUserFile(path, maxBytes, "XML");
+    } catch (const rt::Error& e) {
+        error_ = e.description();
         return false;
     }
     return loadText(bytes);

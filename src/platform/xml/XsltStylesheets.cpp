@@ -61,8 +61,10 @@ int readFileCheck(xsltSecurityPrefsPtr, xsltTransformContextPtr, const char* val
     return insideReadableFolder(value) ? 1 : 0;
 }
 
-// No network, no writes, reads only inside the stylesheet's folder. Also the default preferences,
-// which guard the loading of included stylesheets while one compiles.
+// No network, no writes, reads only inside the stylesheet's folder. Handed to each transformation;
+// while a stylesheet compiles they are also libxslt's default ones (those that guard the loading
+// of its includes), and only then: libxslt keeps one default for the whole process, which other
+// code in the process may use with stylesheets of its own.
 xsltSecurityPrefsPtr securityPrefs() {
     static xsltSecurityPrefsPtr prefs = [] {
         xsltSecurityPrefsPtr p = xsltNewSecurityPrefs();
@@ -71,12 +73,32 @@ xsltSecurityPrefsPtr securityPrefs() {
         xsltSetSecurityPrefs(p, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
         xsltSetSecurityPrefs(p, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
         xsltSetSecurityPrefs(p, XSLT_SECPREF_READ_FILE, readFileCheck);
-        xsltSetDefaultSecurityPrefs(p);
-        xsltSetGenericErrorFunc(nullptr, collectReport);
         return p;
     }();
     return prefs;
 }
+
+// libxslt's process-wide defaults (security preferences, error reporting) set to ours while a
+// stylesheet compiles, and given back as they were afterwards. Used under the cache's lock.
+class CompileDefaults {
+public:
+    CompileDefaults()
+        : prefs_(xsltGetDefaultSecurityPrefs()), error_(xsltGenericError), errorContext_(xsltGenericErrorContext) {
+        xsltSetDefaultSecurityPrefs(securityPrefs());
+        xsltSetGenericErrorFunc(nullptr, collectReport);
+    }
+    ~CompileDefaults() {
+        xsltSetDefaultSecurityPrefs(prefs_);
+        xsltSetGenericErrorFunc(errorContext_, error_);
+    }
+    CompileDefaults(const CompileDefaults&) = delete;
+    CompileDefaults& operator=(const CompileDefaults&) = delete;
+
+private:
+    xsltSecurityPrefsPtr prefs_;
+    xmlGenericErrorFunc error_;
+    void* errorContext_;
+};
 
 // Sets the readable folder for the current thread while it lives.
 struct ReadableFolder {
@@ -113,7 +135,7 @@ const Compiled& compiled(const std::string& xsltPath) {
     if (!fs::is_regular_file(xsltPath, ec)) unreadable(xsltPath, "el archivo no existe");
     Compiled c;
     c.folder = fs::weakly_canonical(fs::path(xsltPath), ec).parent_path().string();
-    securityPrefs();
+    const CompileDefaults defaults;
     ReadableFolder folder(c.folder);
     xmlDocPtr doc = xmlReadFile(xsltPath.c_str(), nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA);

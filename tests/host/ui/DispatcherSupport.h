@@ -38,6 +38,11 @@ inline std::string describe(const rt::Variant& v) {
     if (v.isNull()) return "Null";
     if (v.isEmpty()) return "";
     if (v.type() == rt::VarType::Boolean) return rt::CBool(v) ? "True" : "False";
+    if (v.isArray()) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < v.array().size(); ++i) out += (i ? "; " : "") + describe(v.array()[i]);
+        return out + "]";
+    }
     return rt::CStr(v);
 }
 

@@ -2,6 +2,7 @@
 // of a line, the tests of the direction, duplicates, the order check, encodings and files that
 // are no text. A line that fails leaves no record of its own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QPushButton>
@@ -174,6 +175,56 @@ TEST_F(SerialImport, MissingFileAndCancel) {
     d->cmdImport->click();
     EXPECT_EQ(messages.count(), 0u);
     EXPECT_EQ(d->SerialNumbers->Count(), 0);
+}
+
+// A file named by the user is checked before a byte is read: a FIFO nobody writes to, a folder
+// and a 2 GB (sparse) file over the cap are refused at once, naming the file, and nothing is
+// listed; a name holding a line break or ";" is read as the one file it names.
+TEST_F(SerialImport, FilesThatAreNoTextImportAreRefusedBeforeReading) {
+    namespace fs = std::filesystem;
+    ASSERT_EQ(::mkfifo((folder / "tubo.csv").c_str(), 0600), 0);
+    fs::create_directories(folder / "carpeta.csv");
+    std::ofstream(folder / "grande.csv").close();
+    fs::resize_file(folder / "grande.csv", 2ull * 1024 * 1024 * 1024);
+    std::ofstream(folder / "S9", std::ios::binary) << "OTRO\r";  // what a split name would read
+    std::ofstream(folder / "a\nS9", std::ios::binary) << "NL-1\r";
+    std::ofstream(folder / "b;c.csv", std::ios::binary) << "PC-1\r";
+    const struct {
+        const char* name;
+        fs::path file;
+        std::string said;  // the message, or the rows listed
+        bool refused;
+    } cases[] = {
+        {"FIFO", folder / "tubo.csv",
+         "Importar archivo: No se leyó el archivo de números de serie '" + (folder / "tubo.csv").string() +
+             "': no es un archivo común (es una tubería, un dispositivo o un socket).",
+         true},
+        {"folder", folder / "carpeta.csv",
+         "Importar archivo: No se leyó el archivo de números de serie '" + (folder / "carpeta.csv").string() +
+             "': es una carpeta.",
+         true},
+        {"2 GB", folder / "grande.csv",
+         "Importar archivo: No se leyó el archivo de números de serie '" + (folder / "grande.csv").string() +
+             "': mide 2048 MB y el máximo permitido es 50 MB.",
+         true},
+        {"line break in the name", folder / "a\nS9", "[NL-1]NL-1//0///", false},
+        {"';' in the name", folder / "b;c.csv", "[PC-1]PC-1//0///", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        auto d = dialog(1);
+        chosen = c.file.string();
+        d->cmdImport->click();  // returns: nothing waits on the FIFO
+        if (c.refused) {
+            EXPECT_EQ(messageTexts(), c.said);
+            EXPECT_EQ(d->lvSeries->count(), 0);
+        } else {
+            EXPECT_EQ(messageTexts(), "");
+            EXPECT_EQ(rowsOf(*d), c.said);
+        }
+        EXPECT_EQ(rt::CLng(scalar("SELECT Count(*) FROM docDocumentSerialNumber WHERE DocumentID = 5")), 0);
+    }
 }
 
 }  // namespace

@@ -185,7 +185,8 @@ TEST_F(Outbox, UnreadableAttachmentFailsNamingTheFileAndLeavesNothing) {
         std::string description;
     } cases[] = {
         {(root / "no existe ñ.pdf").string(), 53, "No se encontró el archivo adjunto: " + (root / "no existe ñ.pdf").string()},
-        {(root / "carpeta.pdf").string(), 75, "No se pudo leer el archivo adjunto: " + (root / "carpeta.pdf").string()},
+        {(root / "carpeta.pdf").string(), 75,
+         "No se leyó el archivo adjunto '" + (root / "carpeta.pdf").string() + "': es una carpeta."},
     };
     for (const auto& c : cases) {
         office::MailMessage m;

@@ -1,13 +1,21 @@
 // Sending the outbox to a loopback SMTP server: the message arrives whole, over STARTTLS with a
 // verified certificate and with authentication; refused recipients, closed connections and a
 // server that never answers leave the message in the outbox with the reason, and the password
-// shows up nowhere.
+// shows up nowhere. Every message is delivered once: after a sender killed mid-send, when the
+// sent folder cannot take it, and with two senders at once.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "LoopbackSmtp.h"
 #include "MailMessage.h"
@@ -195,6 +203,181 @@ TEST_F(Smtp, ServerThatIsNotThereIsToldAndNothingIsLost) {
     const office::SendResult refused = box.sendFile(clear, path);
     EXPECT_NE(refused.Reason.find("sin cifrar"), std::string::npos) << refused.Reason;
     EXPECT_EQ(everythingWritten().find(kPassword), std::string::npos);
+}
+
+// A sender in a process of its own (the test's process stays free to kill it or to send beside it);
+// its summary comes back through a file as "Busy Sent Failed Unfiled".
+struct SenderProcess {
+    pid_t pid = -1;
+    fs::path report;
+    SenderProcess(const fs::path& reportFile, const std::function<office::OutboxSummary()>& send, int startFd = -1)
+        : report(reportFile) {
+        pid = ::fork();
+        if (pid == 0) {
+            char go = 0;
+            if (startFd >= 0 && ::read(startFd, &go, 1) != 1) ::_exit(3);
+            const office::OutboxSummary s = send();
+            std::ofstream(report) << s.Busy << " " << s.Sent << " " << s.Failed << " " << s.Unfiled;
+            ::_exit(0);
+        }
+    }
+    void kill() const {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    std::string summary() const {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return mailtest::readAll(report);
+    }
+};
+
+std::string summaryOf(const office::OutboxSummary& s) {
+    return std::to_string(s.Busy) + " " + std::to_string(s.Sent) + " " + std::to_string(s.Failed) + " " +
+           std::to_string(s.Unfiled);
+}
+
+// How many entries the folder holds (0 when it is not there).
+long filesIn(const fs::path& folder) {
+    std::error_code ec;
+    long n = 0;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) ++n;
+    return n;
+}
+
+// Waits (bounded) until the outbox holds a message being sent.
+bool someoneIsSending(const fs::path& outbox) {
+    for (int i = 0; i < 1000; ++i) {
+        for (const auto& e : fs::directory_iterator(outbox))
+            if (e.path().filename().string().ends_with(".eml.sending")) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// Each case: what happens to the outbox, then how many messages the server took in all and the
+// summaries of the runs ("Busy Sent Failed Unfiled"), in order.
+TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::string>(Smtp&, int port, mailtest::LoopbackSmtp& silent)> runs;
+        std::size_t delivered;
+        std::vector<std::string> summaries;  // "" where either of two answers is honest (checked inside)
+    };
+    const Case cases[] = {
+        {"killed mid-send, then retried",
+         [](Smtp& t, int port, mailtest::LoopbackSmtp& silent) {
+             t.queue("compras@cliente.mx");
+             const office::MailOutbox box(t.outbox.string());
+             office::MailSettings hanging = t.settings(silent.port());
+             hanging.TimeoutSeconds = 60;
+             const SenderProcess killed(t.root / "killed", [&] { return box.sendAll(hanging); });
+             EXPECT_TRUE(someoneIsSending(t.outbox));
+             const std::string whileAlive = summaryOf(box.sendAll(t.settings(port)));
+             killed.kill();
+             std::vector<std::string> out{whileAlive, summaryOf(box.sendAll(t.settings(port))),
+                                          summaryOf(box.sendAll(t.settings(port)))};
+             EXPECT_TRUE(box.pending().empty());
+             EXPECT_EQ(filesIn(t.root / "sent"), 1);
+             return out;
+         },
+         1, {"1 0 0 0", "0 1 0 0", "0 0 0 0"}},
+        {"a single send killed while another run goes over the outbox",
+         [](Smtp& t, int port, mailtest::LoopbackSmtp& silent) {
+             const std::string path = t.queue("compras@cliente.mx");
+             const office::MailOutbox box(t.outbox.string());
+             office::MailSettings hanging = t.settings(silent.port());
+             hanging.TimeoutSeconds = 60;
+             const SenderProcess killed(t.root / "killed", [&] {
+                 office::OutboxSummary s;
+                 s.Sent = box.sendFile(hanging, path).Sent;
+                 return s;
+             });
+             EXPECT_TRUE(someoneIsSending(t.outbox));
+             // Its sender lives: the message is neither taken back nor counted as failed.
+             const std::string whileAlive = summaryOf(box.sendAll(t.settings(port)));
+             killed.kill();
+             return std::vector<std::string>{whileAlive, summaryOf(box.sendAll(t.settings(port)))};
+         },
+         1, {"0 0 0 0", "0 1 0 0"}},
+        {"sent, but the sent folder cannot take it",
+         [](Smtp& t, int port, mailtest::LoopbackSmtp&) {
+             const std::string path = t.queue("compras@cliente.mx");
+             std::ofstream(t.root / "sent") << "no es una carpeta";
+             const office::MailOutbox box(t.outbox.string());
+             std::vector<std::string> out;
+             for (int run = 0; run < 3; ++run) {
+                 const office::OutboxSummary s = box.sendAll(t.settings(port));
+                 out.push_back(summaryOf(s));
+                 EXPECT_EQ(box.pending(), std::vector<std::string>{path});
+                 EXPECT_NE(office::summaryText(s).find(" 1 ya enviados siguen en la bandeja"), std::string::npos)
+                     << office::summaryText(s);
+             }
+             // Once the folder can take it, the message moves and is not sent again.
+             fs::remove(t.root / "sent");
+             const office::OutboxSummary moved = box.sendAll(t.settings(port));
+             out.push_back(summaryOf(moved));
+             EXPECT_EQ(moved.Lines, std::vector<std::string>{fs::path(path).filename().string() +
+                                                             ": ya se había enviado; se movió a la carpeta de enviados."});
+             EXPECT_TRUE(box.pending().empty());
+             EXPECT_TRUE(fs::exists(t.root / "sent" / fs::path(path).filename()));
+             EXPECT_EQ(filesIn(t.outbox), 1);  // the lock
+             return out;
+         },
+         1, {"0 1 0 1", "0 0 0 1", "0 0 0 1", "0 0 0 0"}},
+        {"two senders at once over 21 messages",
+         [](Smtp& t, int port, mailtest::LoopbackSmtp&) {
+             for (int i = 0; i < 21; ++i) t.queue("compras" + std::to_string(i) + "@cliente.mx");
+             const office::MailOutbox box(t.outbox.string());
+             int start[2];
+             EXPECT_EQ(::pipe(start), 0);
+             const SenderProcess a(t.root / "a", [&] { return box.sendAll(t.settings(port)); }, start[0]);
+             const SenderProcess b(t.root / "b", [&] { return box.sendAll(t.settings(port)); }, start[0]);
+             EXPECT_EQ(::write(start[1], "gg", 2), 2);
+             ::close(start[0]);
+             ::close(start[1]);
+             const std::string first = a.summary(), second = b.summary();
+             // One sent all 21; the other found the outbox busy or, once the first was done, empty.
+             const std::vector<std::string> honest{"1 0 0 0", "0 0 0 0"};
+             EXPECT_TRUE((first == "0 21 0 0" && std::count(honest.begin(), honest.end(), second)) ||
+                         (second == "0 21 0 0" && std::count(honest.begin(), honest.end(), first)))
+                 << first << " / " << second;
+             EXPECT_TRUE(box.pending().empty());
+             return std::vector<std::string>{};
+         },
+         21, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root);
+        mailtest::LoopbackSmtp server("accept", root / "server");
+        mailtest::LoopbackSmtp silent("silent", root / "silent");
+        ASSERT_GT(server.port(), 0);
+        ASSERT_GT(silent.port(), 0);
+        EXPECT_EQ(c.runs(*this, server.port(), silent), c.summaries);
+        const auto received = server.received();
+        EXPECT_EQ(received.size(), c.delivered);
+        std::set<std::string> recipients;
+        for (const auto& r : received) recipients.insert(r.second);
+        EXPECT_EQ(recipients.size(), received.size()) << "a message delivered twice";
+    }
+}
+
+// An outbox that cannot be locked (here its lock's name is taken by a folder) is an error, never
+// reported as busy nor as nothing to send.
+TEST_F(Smtp, AnOutboxThatCannotBeUsedIsAnError) {
+    const std::string path = queue("compras@cliente.mx");
+    fs::create_directories(outbox / ".outbox.lock");
+    try {
+        office::MailOutbox(outbox.string()).sendAll(settings(1));
+        ADD_FAILURE() << "no error";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), rt::err::PathFileAccess);
+        EXPECT_EQ(e.description(),
+                  "No se pudo usar la bandeja de salida " + outbox.string() + ". Revise los permisos de la carpeta.");
+    }
+    EXPECT_TRUE(fs::exists(path));
 }
 
 TEST(MailPassword, FileOthersCanReadIsRefused) {

@@ -27,6 +27,9 @@ namespace {
 using Reply = LoopbackStampingService::Reply;
 using Kind = fiscora::StampAnswer::Kind;
 
+const std::string kUuid7 = "5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7B";
+const std::string kUuid8 = "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3";
+
 // ---- The client ---------------------------------------------------------------------------------
 
 struct ClientCase {
@@ -37,14 +40,15 @@ struct ClientCase {
 };
 
 const ClientCase kClientCases[] = {
-    {"Stamped", {"result=stamped\nuuid=AB-12\n"}, Kind::Stamped, "AB-12"},
+    {"Stamped", {"result=stamped\nuuid=6f2c1e1b-1111-4222-8333-0123456789AB\n"}, Kind::Stamped,
+     "6f2c1e1b-1111-4222-8333-0123456789AB"},
     {"Confirm", {"result=confirm\r\nmessage=Falta la clave\r\naddress=https://pac.example/clave\r\n"}, Kind::Confirm,
      "https://pac.example/clave"},
     {"ErrorText", {"result=error\nmessage=RFC no válido\n"}, Kind::Error, "RFC no válido"},
     {"Cancelled", {"result=cancelled\n"}, Kind::Cancelled, ""},
     {"Refused", {"result=refused\nmessage=Tiene pagos relacionados\n"}, Kind::Refused, "Tiene pagos relacionados"},
     {"Malformed", {"<html>hola</html>"}, Kind::Error, "Respuesta no válida"},
-    {"StampedWithoutUuid", {"result=stamped\n"}, Kind::Error, "Respuesta no válida"},
+    {"StampedWithoutUuid", {"result=stamped\n"}, Kind::Error, "folio fiscal (UUID) válido"},
     {"Late", {"result=stamped\nuuid=X\n", 200, 1500}, Kind::Error, "tiempo permitido"},
     {"OverTheCap", {std::string("result=stamped\nuuid=X\n") + std::string(5000, 'x')}, Kind::Error, "tamaño permitido"},
     {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, Kind::Error, "No se pudo leer"},
@@ -186,10 +190,10 @@ protected:
 };
 
 TEST_F(StampingLibrary, AStampIsRecordedAndARowAddedWhereMissing) {
-    LoopbackStampingService service({{"result=stamped\nuuid=U-7\n"}, {"result=stamped\nuuid=U-8\n"}});
+    LoopbackStampingService service({{"result=stamped\nuuid=" + kUuid7 + "\n"}, {"result=stamped\nuuid=" + kUuid8 + "\n"}});
     EXPECT_TRUE(timbrar("7, 8", service.address()));
-    EXPECT_EQ(cfd(7), "3|0|U-7|||");
-    EXPECT_EQ(cfd(8), "3|0|U-8|||");
+    EXPECT_EQ(cfd(7), "3|0|" + kUuid7 + "|||");
+    EXPECT_EQ(cfd(8), "3|0|" + kUuid8 + "|||");
 }
 
 TEST_F(StampingLibrary, AConfirmationKeyIsAskedFor) {
@@ -259,6 +263,83 @@ TEST_F(StampingLibrary, ABadIdFailsBeforeAnythingIsSent) {
         EXPECT_EQ(e.number(), rt::err::TypeMismatch);
     }
     EXPECT_TRUE(service.requests().empty());
+}
+
+// What a provider says it stamped is a stamp only with a folio fiscal of the SAT's form; anything
+// else leaves the document unstamped with the answer quoted, cut and without control characters.
+TEST_F(StampingLibrary, OnlyAFolioFiscalOfTheSatsFormIsStoredAsAStamp) {
+    const struct {
+        const char* name;
+        std::string uuid;
+        bool stamped;
+    } cases[] = {
+        {"blank", "", false},
+        {"spaces", "   ", false},
+        {"sql", "'; UPDATE docDocumentCFD SET CFDStatusID=3; --", false},
+        {"crlf", "ABC\rDEF", false},
+        {"uuid with a line break inside", "5E2A3B4C-1D2E-4F30-8A1B\r-2C3D4E5F6A7B", false},
+        {"one digit short", "5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7", false},
+        {"not hexadecimal", "5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7G", false},
+        {"braces", "{5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7B}", false},
+        {"200,000 characters", std::string(200000, 'A'), false},
+        {"valid", kUuid7, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=0, CFDIFolioFiscal=Null, CFDStatusError=Null");
+        LoopbackStampingService service({{"result=stamped\nuuid=" + c.uuid + "\n"}});
+        EXPECT_EQ(timbrar("7", service.address()), c.stamped);
+        const std::string row = cfd(7);
+        if (c.stamped) {
+            EXPECT_EQ(row, "3|0|" + kUuid7 + "|||");
+            continue;
+        }
+        EXPECT_EQ(row.rfind("0|0||El proveedor de timbrado no devolvió un folio fiscal (UUID) válido; respuesta: "
+                            "\"result=stamped\\nuuid=",
+                            0),
+                  0u)
+            << row;
+        EXPECT_LT(row.size(), 400u);
+        EXPECT_EQ(row.find_first_of("\r\n"), std::string::npos) << row;
+    }
+}
+
+// The reason a stamp failed is stored in Spanish and never holds the credentials written in the
+// provider's address.
+TEST_F(StampingLibrary, TheStoredReasonHidesTheAddresssCredentials) {
+    LoopbackStampingService service({{"result=stamped\nuuid=X\n", 500}});
+    std::string address = service.address();
+    address.insert(address.find("127.0.0.1"), "timbrador:S3creta%40x@");
+    EXPECT_FALSE(timbrar("7", address));
+    std::string row = cfd(7);
+    EXPECT_NE(row.find("El servidor http://127.0.0.1:"), std::string::npos) << row;
+    EXPECT_NE(row.find("respondió con el código 500"), std::string::npos) << row;
+    // Nobody listening: the library's own text does not reach the user.
+    const std::string closed = "http://timbrador:S3creta@127.0.0.1:1/pac";
+    EXPECT_FALSE(timbrar("7", closed));
+    const std::string refused = cfd(7);
+    EXPECT_NE(refused.find("No se pudo leer http://127.0.0.1:1/pac: no se pudo conectar con el servidor."),
+              std::string::npos)
+        << refused;
+    for (const std::string& r : {row, refused}) {
+        EXPECT_EQ(r.find("S3creta"), std::string::npos) << r;
+        EXPECT_EQ(r.find("timbrador"), std::string::npos) << r;
+    }
+}
+
+TEST(WebAddress, CredentialsAreLeftOut) {
+    const struct {
+        const char* url;
+        const char* shown;
+    } cases[] = {
+        {"https://u:p@pac.example/timbrar", "https://pac.example/timbrar"},
+        {"https://u:p@ss@pac.example:8443/t?x=1", "https://pac.example:8443/t?x=1"},
+        {"https://pac.example/correo@dominio", "https://pac.example/correo@dominio"},
+        {"https://solo-usuario@pac.example", "https://pac.example"},
+        {"u:p@pac.example/t", "pac.example/t"},
+        {"https://pac.example", "https://pac.example"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::addressWithoutCredentials(c.url), c.shown) << c.url;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // "send by mail" command calls it: prefilled from the record, sent into the outbox folder,
 // refused without recipients, and cancelled without a trace.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,7 +105,7 @@ struct MailFixture : ::testing::Test {
 
     // Calls the engine's member as the window's command does, with `onOpen` run on the open
     // dialog; returns the member's answer.
-    Variant sendModuleMessage(const std::string& caption, const std::string& files, std::int32_t businessEntityID,
+    Variant sendModuleMessage(const std::string& caption, const Variant& files, std::int32_t businessEntityID,
                               std::int32_t contactID, std::function<void(ui::MailDialog&)> onOpen) {
         bool seen = false;
         QTimer::singleShot(0, [&] {
@@ -118,7 +119,7 @@ struct MailFixture : ::testing::Test {
             if (guard && guard->isVisible()) guard->cancel();  // never leave the test waiting on the dialog
         });
         Variant result = rt::callMethod(Variant(rt::ObjectRef(eng)), "SendModuleMessage",
-                                        {Variant(500), Variant(42), Variant(caption), Variant(files),
+                                        {Variant(500), Variant(42), Variant(caption), files,
                                          Variant(businessEntityID), Variant(contactID)});
         EXPECT_TRUE(seen) << "the dialog did not open";
         return result;
@@ -211,6 +212,64 @@ TEST_F(MailFixture, MissingAttachmentIsToldAndNothingIsWritten) {
     EXPECT_EQ(recorder.last().text, "No se encontró el archivo adjunto: " + missing);
     EXPECT_EQ(recorder.last().title, "Enviar correo");
     EXPECT_TRUE(outboxFiles().empty());
+}
+
+// The files come as a list, each name whole; each is checked before it is read: a FIFO, a folder
+// or a file over the cap (the setting, 1 MB here) is refused at once naming it, and nothing is
+// written.
+TEST_F(MailFixture, AttachmentsAreAListAndEachIsCheckedBeforeItIsRead) {
+    const fs::path folder(dir.path().toStdString());
+    db->ExecuteNonQuery("INSERT OR REPLACE INTO engParameter (\"Key\", Value) VALUES ('MailMaxAttachmentMB', '1')");
+    const std::string good = makeFile("contrato.pdf", "uno");
+    const std::string semicolon = makeFile("a;b.pdf", "dos");
+    const std::string newline = makeFile("c\nd.pdf", "tres");
+    ASSERT_EQ(::mkfifo((folder / "tubo.pdf").c_str(), 0600), 0);
+    fs::create_directories(folder / "carpeta.pdf");
+    std::ofstream(folder / "grande.pdf").close();
+    fs::resize_file(folder / "grande.pdf", 2ull * 1024 * 1024 * 1024);  // sparse: no disk used
+    std::ofstream(folder / "justo.pdf") << std::string(1024 * 1024, 'x');
+    const struct {
+        const char* name;
+        std::string file;
+        std::string refusal;  // "" when the message is written
+    } cases[] = {
+        {"a name with ';' and one with a line break", semicolon, ""},
+        {"exactly the cap", (folder / "justo.pdf").string(), ""},
+        {"a FIFO", (folder / "tubo.pdf").string(),
+         "No se leyó el archivo adjunto '" + (folder / "tubo.pdf").string() +
+             "': no es un archivo común (es una tubería, un dispositivo o un socket)."},
+        {"a folder", (folder / "carpeta.pdf").string(),
+         "No se leyó el archivo adjunto '" + (folder / "carpeta.pdf").string() + "': es una carpeta."},
+        {"a 2 GB file", (folder / "grande.pdf").string(),
+         "No se leyó el archivo adjunto '" + (folder / "grande.pdf").string() +
+             "': mide 2048 MB y el máximo permitido es 1 MB."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const fs::path& f : outboxFiles()) fs::remove(f);
+        recorder.clear();
+        const rt::VariantArray files{Variant(good), Variant(c.file), Variant(newline)};
+        const Variant result = sendModuleMessage("Pedido 3", Variant(files), kCustomer, 0, [&](ui::MailDialog& d) {
+            EXPECT_EQ(d.lstAttachments->count(), 3);
+            d.cmdSend->click();
+            if (d.isVisible()) d.cmdCancel->click();
+        });
+        ASSERT_GE(recorder.count(), 1u);
+        if (!c.refusal.empty()) {
+            EXPECT_FALSE(rt::CBool(result));
+            EXPECT_EQ(recorder.last().text, c.refusal);
+            EXPECT_TRUE(outboxFiles().empty());
+            continue;
+        }
+        EXPECT_TRUE(rt::CBool(result));
+        const std::vector<fs::path> written = outboxFiles();
+        ASSERT_EQ(written.size(), 1u);
+        const emltest::Message msg = emltest::parseMessage(emltest::readFile(written[0].string()));
+        ASSERT_EQ(msg.parts.size(), 4u);
+        EXPECT_EQ(msg.parts[1].decodedBody(), "uno");
+        EXPECT_EQ(msg.parts[2].parameter("Content-Disposition", "filename"), fs::path(c.file).filename().string());
+        EXPECT_EQ(msg.parts[3].decodedBody(), "tres");
+    }
 }
 
 TEST_F(MailFixture, OwnerWindowGoingAwayWhileTheDialogRunsEndsItWithoutSending) {

@@ -2,6 +2,10 @@
 // once, and what a stylesheet may not do (read outside its folder, reach the network, write files).
 #include <gtest/gtest.h>
 
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,6 +118,32 @@ TEST_F(Stylesheets, AStylesheetReadsOnlyInsideItsFolderNeverTheNetworkAndWritesN
                                        R"(<xsl:template match="/"><xsl:call-template name="t"/></xsl:template>)"
                                        R"(</xsl:stylesheet>)");
     EXPECT_EQ(errorOf([&] { run(includes); }), rt::err::PathFileAccess);
+}
+
+// The rules hold for the module's own stylesheets only: once they have compiled and run, other
+// code of the process still compiles and runs a stylesheet of its own with libxslt's defaults.
+TEST_F(Stylesheets, OtherUsersOfLibxsltInTheProcessKeepTheirDefaults) {
+    const xsltSecurityPrefsPtr before = xsltGetDefaultSecurityPrefs();
+    EXPECT_EQ(run(stylesheet("propia.xslt", "<xsl:value-of select=\"/a\"/>")), "uno");
+    EXPECT_EQ(xsltGetDefaultSecurityPrefs(), before);
+    // A stylesheet of another folder, compiled and run by hand after the module's.
+    const std::string other = write(dir / "ajena.xslt", R"(<xsl:stylesheet version="1.0" )"
+                                                        R"(xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
+                                                        R"(<xsl:output method="text"/><xsl:template match="/">)"
+                                                        R"(<xsl:value-of select="/a"/></xsl:template></xsl:stylesheet>)");
+    xsltStylesheetPtr sheet = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(other.c_str()));
+    ASSERT_NE(sheet, nullptr);
+    xml::XmlDocument doc;
+    ASSERT_TRUE(doc.loadText("<a>dos</a>"));
+    xmlDocPtr out = xsltApplyStylesheet(sheet, static_cast<xmlDocPtr>(doc.native()), nullptr);
+    ASSERT_NE(out, nullptr);
+    xmlChar* text = nullptr;
+    int size = 0;
+    EXPECT_EQ(xsltSaveResultToString(&text, &size, out, sheet), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)), "dos");
+    xmlFree(text);
+    xmlFreeDoc(out);
+    xsltFreeStylesheet(sheet);
 }
 
 }  // namespace
