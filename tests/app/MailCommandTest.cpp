@@ -15,7 +15,7 @@ TEST(MailCommand, ABusyOutboxIsToldAndIsNoFailure) {
     // A server on a port nobody listens on: a run that does send fails at once.
     for (const char* setting : {"('MailServer', '127.0.0.1')", "('MailPort', '1')", "('MailTimeout', '2')"}) {
         const Finished set = runSuite({"--database", db.string(), "sql",
-                                       std::string("INSERT INTO engParameter ([Key], [Value]) VALUES ") + setting},
+                                       std::string("INSERT OR REPLACE INTO engParameter ([Key], [Value]) VALUES ") + setting},
                                       work.path / "set", {"QT_QPA_PLATFORM=offscreen"});
         ASSERT_EQ(set.exitCode, 0) << set.err;
     }

@@ -122,7 +122,7 @@ TEST(WebCertificates, AServerNoTrustedAuthorityVouchesForIsRefused) {
         ~Cleanup() { fs::remove_all(folder); }
     } cleanup{folder};
     const testsupport::LoopbackScript server(PYTHON3, STAMPING_SCRIPTS "/https_server.py",
-                                             {folder.string(), "result=stamped\nuuid=TLS-7\n"});
+                                             {folder.string(), "result=stamped\nuuid=7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F07\n"});
     ASSERT_GT(server.port(), 0);
     const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/pac";
     const auto answered = [&] {
@@ -149,8 +149,8 @@ TEST(WebCertificates, AServerNoTrustedAuthorityVouchesForIsRefused) {
     limits.caFile = (folder / "cert.pem").string();
     const fiscora::StampAnswer stamped = fiscora::StampingClient(address, limits).send(r);
     EXPECT_EQ(stamped.kind, Kind::Stamped) << stamped.message;
-    EXPECT_EQ(stamped.uuid, "TLS-7");
-    EXPECT_EQ(engine::webRequest(address, limits), "result=stamped\nuuid=TLS-7\n");
+    EXPECT_EQ(stamped.uuid, "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F07");
+    EXPECT_EQ(engine::webRequest(address, limits), "result=stamped\nuuid=7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F07\n");
     EXPECT_EQ(answered(), "/pac\n/pac\n");
 }
 
