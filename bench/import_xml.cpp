@@ -1,8 +1,9 @@
-// The import of received CFDi in register mode: 500 selected SAT register rows, each with its
-// file, read back, classified, given the module of the type dialog and made into 500 documents
-// (no window opened beyond five), beside GenerateXMLDocSAT called directly on the same 500
-// records, already read and given their module, and beside the reading of the 500 rows alone.
-// Each pass starts from a fresh database.
+// The import of received CFDi in register mode: N selected SAT register rows of one supplier
+// (100, 500, 1,000 and 5,000), each with its file, read back, classified, given the module of the
+// type dialog and made into N documents (no window opened beyond five), with the time per row
+// shown, so that a cost growing faster than the rows shows as a per-row figure that grows.
+// Beside it, GenerateXMLDocSAT called directly on 500 records, already read and given their
+// module, and the reading of the 500 rows alone. Each pass starts from a fresh database.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 500;
+constexpr int kRows = 500;      // the direct generation and the reading alone
+constexpr int kMostRows = 5000;  // the largest import
 constexpr std::int32_t kSupplierInvoices = 32;
 
 std::string uuidOf(int i) { return "BENCH-IMPORT-" + std::to_string(i); }
@@ -57,20 +59,20 @@ std::string invoiceText(int i) {
            R"(</cfdi:Complemento></cfdi:Comprobante>)";
 }
 
-// The received folder with the 500 files, written once.
+// The received folder with the files of the largest import, written once.
 const std::string& receivedFolder() {
     static const std::string folder = [] {
         const fs::path dir = fs::temp_directory_path() / ("bench_import_xml_" + std::to_string(::getpid()));
         fs::create_directories(dir);
-        for (int i = 1; i <= kRows; ++i)
+        for (int i = 1; i <= kMostRows; ++i)
             std::ofstream(dir / ("F" + std::to_string(i) + ".xml"), std::ios::binary) << invoiceText(i);
         return dir.string() + "/";
     }();
     return folder;
 }
 
-// A fresh database: the company, its supplier and the 500 register rows with their concepts.
-std::unique_ptr<bench::ModelDatabase> registerDatabase() {
+// A fresh database: the company, its supplier and `rows` register rows with their concepts.
+std::unique_ptr<bench::ModelDatabase> registerDatabase(int rows = kRows) {
     auto database = std::make_unique<bench::ModelDatabase>();
     auto& db = *database->db;
     db.ExecuteNonQuery("UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos=? WHERE BusinessEntityID=1",
@@ -79,7 +81,7 @@ std::unique_ptr<bench::ModelDatabase> registerDatabase() {
     db.ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Proveedor Uno')");
     db.ExecuteNonQuery("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (50, 'PRO010101AAA')");
     engine::Transaction unit(db);
-    for (int i = 1; i <= kRows; ++i) {
+    for (int i = 1; i <= rows; ++i) {
         db.ExecuteNonQuery(
             "INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, TipoEmisionID, DocumentID, XMLFileName, "
             "RFCEmisor, RFCReceptor, TipoComprobante, Total, SubTotal, Version) VALUES (?, 1, ?, 0, 0, ?, 'PRO010101AAA', "
@@ -95,9 +97,9 @@ std::unique_ptr<bench::ModelDatabase> registerDatabase() {
     return database;
 }
 
-std::string allRows() {
+std::string allRows(int rows) {
     std::string ids;
-    for (int i = 1; i <= kRows; ++i) ids += (ids.empty() ? "" : ",") + std::to_string(i);
+    for (int i = 1; i <= rows; ++i) ids += (ids.empty() ? "" : ",") + std::to_string(i);
     return ids;
 }
 
@@ -127,22 +129,32 @@ struct QuietUser {
 
 void BM_ImportXMLRegisterMode(benchmark::State& state) {
     QuietUser user;
+    const int rows = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto database = registerDatabase();
+        auto database = registerDatabase(rows);
         auto& module = document::moduleState();
         module.ModuleID = 60;
-        module.AllIDs = allRows();
+        module.AllIDs = allRows(rows);
         state.ResumeTiming();
         registration::ImportXML();
         state.PauseTiming();
-        if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != kRows)
+        if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != rows)
             state.SkipWithError("the import did not build every document");
         database.reset();
         state.ResumeTiming();
     }
+    // Seconds per row ("12.3m": 12.3 ms a row).
+    state.counters["per_row"] =
+        benchmark::Counter(rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ImportXMLRegisterMode)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportXMLRegisterMode)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void BM_GenerateXMLDocSATDirect(benchmark::State& state) {
     QuietUser user;

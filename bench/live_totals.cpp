@@ -1,6 +1,6 @@
 // The editor's live totals (the part of UpdateTotal below the widgets: a new calculator, every
 // line handed with its volume, the calculation, the line results written back) of a 1,000-line
-// document, against the same amounts computed in a plain loop with the rates and volumes read by
+// and a 10,000-line document (one keystroke's work), against the same amounts computed in a plain loop with the rates and volumes read by
 // raw prepared SQLite statements. In memory: the figures are the cost of the code.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -17,12 +17,10 @@
 
 namespace {
 
-constexpr int kLines = 1000;
-
 struct Document : bench::ModelDatabase {
-    Document() {
+    explicit Document(std::int64_t count) {
         db->ExecuteNonQuery("UPDATE orgProduct SET ProductVolume = 0.25");
-        for (int n = 0; n < kLines; ++n) {
+        for (int n = 0; n < static_cast<int>(count); ++n) {
             std::string key = "IDNew";
             model::clsDocumentItem& line = *lines.Add(key);
             line.Quantity = n % 7 + 1;
@@ -44,19 +42,19 @@ struct Document : bench::ModelDatabase {
 double round4(double x) { return std::round(x * 1e4) / 1e4; }
 
 void BM_LiveTotalsWithVolume(benchmark::State& state) {
-    Document d;
+    Document d(state.range(0));
     for (auto _ : state) {
         const editor::LiveTotalsRun run = editor::computeLiveTotals(d.eng, d.lines, d.doc);
         benchmark::DoNotOptimize(run.Calculator->Total);
     }
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_LiveTotalsWithVolume)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveTotalsWithVolume)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Net amount, tax, withholding, volume and cost of every line, with each line's rates and its
 // product's volume read by prepared statements.
 void BM_PlainLoopWithRawReads(benchmark::State& state) {
-    Document d;
+    Document d(state.range(0));
     sqlite3* h = d.db->nativeHandle();
     sqlite3_stmt* rates = nullptr;
     sqlite3_stmt* volume = nullptr;
@@ -90,9 +88,9 @@ void BM_PlainLoopWithRawReads(benchmark::State& state) {
     }
     sqlite3_finalize(rates);
     sqlite3_finalize(volume);
-    state.SetItemsProcessed(state.iterations() * kLines);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlainLoopWithRawReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopWithRawReads)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "clsDocuments.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -94,11 +95,14 @@ void completeRegister(engine::DataLayer& db, const char* sql) {
                            {q->value("New"), rt::Variant(idOf(q->value("ItemID")))});
 }
 
-struct KnownProduct {
-    std::int32_t ProductID;
-    std::string ProductName;
-    std::string ProductKey;
-};
+// Two texts as one map key, told apart whatever they hold.
+std::string pairKey(const std::string& first, const std::string& second) {
+    std::string key = std::to_string(first.size());
+    key += ':';
+    key += first;
+    key += second;
+    return key;
+}
 
 }  // namespace
 
@@ -173,16 +177,28 @@ bool clsDocuments::ProductosSinID() {
         tx.commit();
     }
 
-    std::vector<KnownProduct> known;
+    // The known pairs by description and key, exact text, each the first product the query gives.
+    std::unordered_map<std::string, std::int32_t> known;
     {
         std::unordered_set<std::int32_t> seen;
         RecordsetGuard q{db, db.GetRecordset(kKnownPairs)};
         for (; !q->eof(); q->MoveNext()) {
             const std::int32_t id = idOf(q->value("ProductID"));
             if (!seen.insert(id).second) continue;
-            known.push_back({id, text(q->value("Descripcion")), text(q->value("NoIdentificacion"))});
+            known.emplace(pairKey(text(q->value("Descripcion")), text(q->value("NoIdentificacion"))), id);
         }
     }
+
+    // The register does not change below, so each issuer's key (or description) is looked up once
+    // and its answer kept for every later line that asks with the same text.
+    std::unordered_map<std::string, std::int32_t> byKey;
+    std::unordered_map<std::string, std::int32_t> byDescription;
+    auto issuerProduct = [&](std::unordered_map<std::string, std::int32_t>& answers, const char* sql,
+                             const std::string& rfc, const std::string& value) {
+        auto [it, added] = answers.try_emplace(pairKey(rfc, value), 0);
+        if (added) it->second = idOf(db.ExecuteScalar(sql, {rt::Variant(rfc), rt::Variant(value)}));
+        return it->second;
+    };
 
     std::int32_t without = 0;
     for (const auto& doc : items_) {
@@ -191,18 +207,13 @@ bool clsDocuments::ProductosSinID() {
         if (!supplierDocument) continue;
         for (const auto& line : *doc->DocumentItems()) {
             if (line->ProductID != 0) continue;
-            for (const KnownProduct& p : known) {
-                if (p.ProductName == line->Description && p.ProductKey == line->ProductKey) {
-                    line->ProductID = p.ProductID;
-                    break;
-                }
-            }
+            if (auto it = known.find(pairKey(line->Description, line->ProductKey)); it != known.end())
+                line->ProductID = it->second;
             if (line->ProductID == 0 && !line->ProductKey.empty())
-                line->ProductID = idOf(db.ExecuteScalar(
-                    kIssuerProductByKey, {rt::Variant(doc->RFCEmisor), rt::Variant(line->ProductKey)}));
+                line->ProductID = issuerProduct(byKey, kIssuerProductByKey, doc->RFCEmisor, line->ProductKey);
             if (line->ProductID == 0)
-                line->ProductID = idOf(db.ExecuteScalar(
-                    kIssuerProductByDescription, {rt::Variant(doc->RFCEmisor), rt::Variant(line->Description)}));
+                line->ProductID =
+                    issuerProduct(byDescription, kIssuerProductByDescription, doc->RFCEmisor, line->Description);
             if (line->ProductID == 0) ++without;
         }
     }

@@ -287,8 +287,10 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
         doc.Total += tip;
 
         if (const std::int32_t held = documentWithUUID(eng, doc.UUID); held > 0) {
+            run.expenseTypes.beforeLink(db, doc.UUID, 0, held);
             db.ExecuteNonQuery("UPDATE docDocumentCFDISat SET DocumentID=? WHERE UUID=?",
                                {rt::Variant(held), rt::Variant(doc.UUID)});
+            run.expenseTypes.afterLink(db, doc.UUID, 0);
             return held;
         }
 
@@ -309,7 +311,7 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
         if (otherRecipient && counterpart.BusinessEntityID > 0)
             refreshSupplierRecord(eng, doc, counterpart.BusinessEntityID);
         if (counterpart.businessEntityWritten) doc.BusinessEntityID = counterpart.BusinessEntityID;
-        const ExpenseAssociation expense = askExpenseAssociation(doc);
+        const ExpenseAssociation expense = askExpenseAssociation(doc, run.expenseTypes);
 
         engine::Transaction transaction(db);
         const std::int32_t DocumentID = insertDocumentRow(eng, doc, counterpart, PaidAmount);
@@ -318,8 +320,10 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
         writeGeneratedLines(doc, DocumentID, LineOptions{UseXMLProductKey, CreateProducts, tip}, expense);
         if (PaidAmount > 0) bookVerifiedPayment(eng, doc, DocumentID);
         if (doc.Nomina) writePayrollDetails(eng, doc, DocumentID);
+        run.expenseTypes.beforeLink(db, doc.UUID, doc.AltID, DocumentID);
         linkRegisterRows(db, doc.UUID, doc.AltID, DocumentID);
         transaction.commit();
+        run.expenseTypes.afterLink(db, doc.UUID, doc.AltID);
         return DocumentID;
     } catch (const std::exception& e) {
         doc.DocumentID = 0;

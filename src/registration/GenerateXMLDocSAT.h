@@ -12,6 +12,8 @@
 #include <map>
 #include <utility>
 
+#include "PartyExpenseTypes.h"
+
 namespace model {
 class clsDocument;
 }
@@ -19,12 +21,14 @@ class clsDocument;
 namespace registration {
 
 // What one caller's run remembers between documents: the module chosen for a document type and
-// recipient that no module handles, asked once per pair and run.
+// recipient that no module handles, asked once per pair and run; and the expense types the
+// register associates with each party, read once and kept in step with the run's own links.
 struct GenerateRun {
     // Asks for a module (DocumentTypeID, DocRecipientID); 0 when none is chosen. Empty: the module
     // choice dialog of the document copier.
     std::function<std::int32_t(std::int16_t, std::int16_t)> chooseModule;
     std::map<std::pair<std::int16_t, std::int16_t>, std::int32_t> chosenModules;
+    PartyExpenseTypes expenseTypes;
 };
 
 // The DocumentID built or reused; 0 when the build stopped (the reason shown in a message titled

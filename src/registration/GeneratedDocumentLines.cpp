@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "PartyExpenseTypes.h"
 #include "SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
@@ -111,35 +112,18 @@ void addProductUnit(engine::Engine& eng, const std::string& unit) {
         insertSatRow(eng.db(), "engRefCombo", {{"CboGroupName", rt::Variant("ProductUnits")}, {"ItemValue", rt::Variant(unit)}});
 }
 
-ExpenseAssociation askExpenseAssociation(model::clsDocument& doc) {
+ExpenseAssociation askExpenseAssociation(model::clsDocument& doc, PartyExpenseTypes& known) {
     ExpenseAssociation out;
     for (const auto& line : *doc.DocumentItems())
         if (line->ExpenseTypeID == 0) out.needed = true;
     if (!out.needed) return out;
-    auto& db = model::currentEngine().db();
-    auto rs = db.GetRecordset(
-        "SELECT docDocumentItemCFDiSAT.ExpenseTypeID, engRefExpense.ItemName"
-        " FROM ((docDocumentCFDiSAT INNER JOIN docDocumentItemCFDiSAT ON docDocumentCFDiSAT.DocSATID = "
-        "docDocumentItemCFDiSAT.DocSATID) INNER JOIN docDocument ON docDocumentCFDiSAT.DocumentID = "
-        "docDocument.DocumentID) INNER JOIN engRefExpense ON docDocumentItemCFDiSAT.ExpenseTypeID = engRefExpense.ExpenseID"
-        " Where docDocument.BusinessEntityID = ?"
-        " GROUP BY docDocumentItemCFDiSAT.ExpenseTypeID, engRefExpense.ItemName",
-        {rt::Variant(doc.BusinessEntityID)});
-    engine::requireOpen(db, rs);
-    int count = 0;
-    std::int32_t expense = 0;
-    std::string name;
-    for (; !rs->eof(); rs->MoveNext(), ++count) {
-        expense = engine::toId(rs->value("ExpenseTypeID"));
-        name = engine::textOf(rs->value("ItemName"));
-    }
-    db.Dispose(rs);
-    if (count == 1 &&
+    const auto& types = known.of(model::currentEngine().db(), doc.BusinessEntityID);
+    if (types.size() == 1 &&
         ui::askYesNo("No se encontró asociación de tipo de gasto para algunos productos. Sin embargo este proveedor ya "
                      "tiene asociado el tipo de gasto '" +
-                         name + "' a otros productos.\r\n\r\n¿Desea asociarlo a todos los productos?",
+                         types.begin()->second + "' a otros productos.\r\n\r\n¿Desea asociarlo a todos los productos?",
                      "Asociación de tipo de gasto"))
-        out.chosen = expense;
+        out.chosen = types.begin()->first;
     return out;
 }
 

@@ -15,13 +15,16 @@ class clsDocument;
 
 namespace registration {
 
+class PartyExpenseTypes;
+
 // The expense type for lines that carry none, settled before anything is written: asked when
-// the counterpart's linked register concepts name exactly one expense type.
+// the counterpart's linked register concepts name exactly one expense type (as the run's map of
+// them says).
 struct ExpenseAssociation {
     bool needed = false;     // some line has no expense type
     std::int32_t chosen = 0; // the accepted expense type; 0 when none was accepted
 };
-ExpenseAssociation askExpenseAssociation(model::clsDocument& doc);
+ExpenseAssociation askExpenseAssociation(model::clsDocument& doc, PartyExpenseTypes& known);
 
 // Adds the unit to the "ProductUnits" catalogue when it is not there yet.
 void addProductUnit(engine::Engine& eng, const std::string& unit);

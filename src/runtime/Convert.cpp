@@ -270,6 +270,8 @@ double roundHalfEven(double x, int decimals) {
 
 double roundHalfAway(double x, int decimals) {
     if (!std::isfinite(x)) return x;
+    double rounded = 0.0;
+    if (decimal::roundHalfAwayBinary(x, decimals, rounded)) return rounded;
     decimal::Digits d = decimal::fromDouble(x);
     decimal::round(d, decimals, false);
     return decimal::toDouble(d);

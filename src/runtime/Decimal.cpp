@@ -38,7 +38,46 @@ Digits parseScientific(const char* first, const char* last) {
     return d;
 }
 
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kLargestExactPower = 22;
+
 }  // namespace
+
+bool roundHalfAwayBinary(double x, int decimals, double& out) {
+    if (decimals > kLargestExactPower || decimals < -kLargestExactPower) return false;
+    const bool scaleUp = decimals >= 0;
+    const double power = kExactPowersOfTen[scaleUp ? decimals : -decimals];
+    const double ax = std::fabs(x);
+    // y is ax in units of the rounding place, off by at most an ulp of y; below 2^47 that is
+    // under 1/32, and the shortest digits of ax lie within the same distance.
+    const double y = scaleUp ? ax * power : ax / power;
+    if (!(y < 0x1p47)) return false;
+    const double whole = std::floor(y);
+    const double fraction = y - whole;  // exact
+    bool up = fraction > 0.5;
+    if (fraction > 0.375 && fraction < 0.625) {
+        // Near the half H = (whole + 1/2) places the digits decide. The double nearest H is
+        // exact arithmetic on exact operands rounded once. When it is ax, H reads back as ax and
+        // no shorter decimal lies that close (decimals one place finer are 1/10 apart, ax's
+        // rounding interval is under 1/32 wide): the shortest digits are H itself, rounded up.
+        // Otherwise H lies outside ax's interval and the digits are on ax's side of it.
+        const double twiceHalf = 2.0 * whole + 1.0;
+        const double half = scaleUp ? twiceHalf / (2.0 * power) : twiceHalf * power * 0.5;
+        up = ax >= half;
+    }
+    const double units = whole + (up ? 1.0 : 0.0);
+    if (units == 0.0) {
+        out = 0.0;  // no digits left: zero without a sign, as toDouble gives
+        return true;
+    }
+    // units and power are exact, so one division (product) rounds the decimal to its nearest
+    // double, as reading the digits back does.
+    const double value = scaleUp ? units / power : units * power;
+    out = x < 0 ? -value : value;
+    return true;
+}
 
 Digits fromDouble(double x) {
     char buf[64];

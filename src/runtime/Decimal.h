@@ -21,6 +21,11 @@ Digits fromDoubleSignificant(double x, int significant);
 // zero or half to even.
 void round(Digits& d, int decimals, bool halfEven);
 double toDouble(const Digits& d);
+// Half away from zero at `decimals` places of x's shortest digits, found with binary arithmetic
+// alone: the same result as fromDouble, round and toDouble, without the text. False (out left
+// alone) where it cannot decide: |decimals| above 22 (powers of ten a double does not hold) or
+// |x| x 10^decimals of 2^47 or more; x must be finite.
+bool roundHalfAwayBinary(double x, int decimals, double& out);
 // The integer part's digits ("" for 0) and the fraction's digits, padded or cut to `decimals`.
 std::string integerDigits(const Digits& d);
 std::string fractionDigits(const Digits& d, int decimals);

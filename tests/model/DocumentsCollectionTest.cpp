@@ -188,6 +188,41 @@ TEST_F(ReceivedCfdi, ProductsForRegisterLinesAndForSupplierDocumentLines) {
     EXPECT_FALSE(docs.ProductosSinID());
 }
 
+// Lines that repeat an issuer's key or description all take the product of the issuer's first
+// register line with that text and a product, however many earlier lines are still without one;
+// a pair of description and key that names two supplier's products takes the first of them.
+TEST_F(ReceivedCfdi, RepeatedKeysTakeTheIssuersFirstRegisteredProduct) {
+    exec("INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor) VALUES (2, 'PRO010101AAA'), (3, 'OTR020202BBB')");
+    exec("INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, NoIdentificacion, Descripcion, ProductID) VALUES "
+         "(10, 2, 'R-1', 'Rueda', 0), (11, 2, 'R-1', 'Rueda', 509), (12, 2, 'R-1', 'Rueda', 503), "
+         "(13, 3, 'R-1', 'Rueda', 505), (14, 2, 'S-1', 'Rueda chica', 0), (15, 2, 'R-1', 'Rueda', 0), "
+         "(20, 2, 'A', 'Aceite d''oliva', 507), (21, 2, 'A', 'Aceite d''oliva', 506)");
+    model::clsDocuments docs;
+    auto first = invoice(docs, 5, 2);
+    auto second = invoice(docs, 10, 0);
+    auto other = invoice(docs, 10, 0);
+    other->RFCEmisor = "OTR020202BBB";
+    struct Case {
+        model::clsDocument* doc;
+        const char* description;
+        const char* productKey;
+        std::int32_t product;
+    } const cases[] = {
+        {first.get(), "Rueda", "R-1", 509},      {first.get(), "Otra", "R-1", 509},
+        {first.get(), "Otra", "r-1", 509},       {first.get(), "Rueda", "", 509},
+        {first.get(), "Rueda chica", "S-1", 0},  {second.get(), "Rueda", "R-1", 509},
+        {second.get(), "Rueda", "", 509},        {other.get(), "Rueda", "R-1", 505},
+        {other.get(), "Rueda", "", 505},         {second.get(), "Rueda chica", "S-1", 0},
+        {first.get(), "Aceite d'oliva", "A", 506}, {second.get(), "Aceite d'oliva", "A", 506},
+    };
+    std::vector<std::shared_ptr<model::clsDocumentItem>> lines;
+    for (const Case& c : cases) lines.push_back(line(*c.doc, c.description, c.productKey));
+
+    EXPECT_TRUE(docs.ProductosSinID());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i]->ProductID, cases[i].product) << i << ": " << cases[i].description << " / " << cases[i].productKey;
+}
+
 TEST_F(ReceivedCfdi, SupplierInvoicesLinkedToOpenPurchaseOrders) {
     exec("INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, OwnedBusinessEntityID, "
          "BusinessEntityID, FolioPrefix, Folio, Title) VALUES "

@@ -273,6 +273,52 @@ TEST_F(GenerateDoc, ExpenseQuestionAskedOncePerDocument) {
     }
 }
 
+// The register's expense types of a party, as later documents of the same run see them: the
+// register rows that the run's own documents link count from the next document on, and rows
+// moved to another party's document by a reused document count no longer.
+TEST_F(GenerateDoc, ExpenseQuestionFollowsTheLinksOfTheRun) {
+    constexpr std::int32_t kOtherParty = 60;
+    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (?, 'Proveedor Dos')",
+         {rt::Variant(kOtherParty)});
+    exec("INSERT INTO engRefExpense (ExpenseID, ItemName) VALUES (7, 'Papelería'), (8, 'Limpieza')");
+    // The run's own register rows: R1 names expense 7, R2 expense 8, R3 none.
+    exec("INSERT INTO docDocumentCFDiSAT (DocSATID, UUID, DocumentID) VALUES (11, 'UUID-R1', 0), (12, 'UUID-R2', 0), "
+         "(13, 'UUID-R3', 0)");
+    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, ExpenseTypeID) VALUES (11, 7), (12, 8), (12, 8)");
+    // An earlier document of the other party, linked to a register row of expense 7 ...
+    exec("INSERT INTO docDocument (DocumentID, BusinessEntityID) VALUES (500, ?)", {rt::Variant(kOtherParty)});
+    exec("INSERT INTO docDocumentCFDiSAT (DocSATID, UUID, DocumentID) VALUES (1, 'MOVED', 500)");
+    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, ExpenseTypeID) VALUES (1, 7)");
+    // ... whose UUID a live document of the supplier carries: a record of it reuses that one.
+    exec("INSERT INTO docDocument (DocumentID, BusinessEntityID) VALUES (600, ?)", {rt::Variant(kSupplier)});
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDIFolioFiscal) VALUES (600, 'MOVED')");
+
+    struct Step {
+        const char* uuid;
+        std::int32_t party;
+        bool asked;  // exactly one expense type known for the party
+    } const steps[] = {
+        {"UUID-R1", kSupplier, false},   // nothing known; links expense 7 to the supplier
+        {"UUID-R3", kSupplier, true},    // 7 alone
+        {"UUID-R2", kSupplier, true},    // 7 alone; links expense 8
+        {"UUID-X1", kSupplier, false},   // 7 and 8
+        {"UUID-X2", kOtherParty, true},  // 7 alone, from document 500
+        {"MOVED", kSupplier, false},     // reuses document 600: the row of 500 moves to the supplier
+        {"UUID-X3", kOtherParty, false}, // nothing left
+        {"UUID-X4", kSupplier, false},   // 7 and 8
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.uuid);
+        auto d = record(10, step.uuid);
+        d->BusinessEntityID = step.party;
+        const std::size_t before = messages.count();
+        if (step.asked) messages.queueAnswer(ui::MsgResult::No);
+        EXPECT_GT(generate(*d), 0);
+        EXPECT_EQ(messages.count() - before, step.asked ? 1u : 0u);
+    }
+    EXPECT_EQ(count("SELECT DocumentID FROM docDocumentCFDiSAT WHERE DocSATID=1"), 600);
+}
+
 TEST_F(GenerateDoc, CounterpartByRecipient) {
     exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID) VALUES (9, 1, ?, 1)",
          {rt::Variant(kSupplier)});

@@ -1,13 +1,17 @@
 // Conversions, comparisons and arithmetic with the language's coercion rules.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <locale>
+#include <random>
 
 #include "Convert.h"
 #include "DateTime.h"
+#include "Decimal.h"
 #include "Error.h"
 #include "support/ErrorNumber.h"
 
@@ -16,6 +20,16 @@ using namespace rt;
 namespace {
 
 Variant i16(int v) { return Variant(static_cast<std::int16_t>(v)); }
+
+// The rounding through the shortest decimal digits as text: the reference for roundHalfAway.
+double roundThroughDigits(double x, int decimals) {
+    decimal::Digits d = decimal::fromDouble(x);
+    decimal::round(d, decimals, false);
+    return decimal::toDouble(d);
+}
+
+// Same double, sign of zero included.
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 }  // namespace
 
@@ -186,6 +200,105 @@ TEST(Convert, RoundHalfAwayWorksOnTheDecimalValue) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(roundHalfAway(c.x, c.decimals), c.out) << c.x << " to " << c.decimals;
+}
+
+// Money figures as the totals make them: halves of a cent from products and sums, negative
+// halves, large amounts, and figures just off a half. Each is checked against the expected
+// figure and against the rounding through the decimal digits as text, to the bit.
+TEST(Convert, RoundHalfAwayOfMoneyFiguresMatchesTheDigits) {
+    struct Case {
+        const char* what;
+        double x;
+        int decimals;
+        double out;
+    };
+    const Case cases[] = {
+        {"1.005", 1.005, 2, 1.01},
+        {"2.675", 2.675, 2, 2.68},
+        {"0.5 x 20.01", 0.5 * 20.01, 2, 10.01},
+        {"100.01 x 0.5 (half-cent discount)", 100.01 * 0.5, 2, 50.01},
+        {"10.005 (half-cent subtotal)", 10.005, 2, 10.01},
+        {"-0.78125 x 0.16", -0.78125 * 0.16, 2, -0.13},
+        {"1.8125 x 0.16", 1.8125 * 0.16, 2, 0.29},
+        {"1000 x 0.106667", 1000 * 0.106667, 2, 106.67},
+        {"33.33 x 0.106667", 33.33 * 0.106667, 4, 3.5552},
+        {"150.05 x 0.16", 150.05 * 0.16, 2, 24.01},
+        {"-2.675", -2.675, 2, -2.68},
+        {"-1.005", -1.005, 2, -1.01},
+        {"-0.5", -0.5, 0, -1},
+        {"-0.125", -0.125, 2, -0.13},
+        {"123456789.125", 123456789.125, 2, 123456789.13},
+        {"-123456789.125", -123456789.125, 2, -123456789.13},
+        {"987654321.005", 987654321.005, 2, 987654321.01},
+        {"1.0049999", 1.0049999, 2, 1.0},
+        {"1.0050001", 1.0050001, 2, 1.01},
+        {"2.674", 2.674, 2, 2.67},
+        {"2.6749999999", 2.6749999999, 2, 2.67},
+        {"9.995", 9.995, 2, 10.0},
+        {"0.1 + 0.2", 0.1 + 0.2, 2, 0.3},
+        {"1.15 x 100 to 0 places", 1.15 * 100, 0, 115},
+        {"0.045 to 2", 0.045, 2, 0.05},
+        {"8.325 to 2", 8.325, 2, 8.33},
+        {"1234.56785 to 4", 1234.56785, 4, 1234.5679},
+        {"0.00005 to 4", 0.00005, 4, 0.0001},
+        {"1255 to tens", 1255.0, -1, 1260},
+        {"-0.001 to 2: zero", -0.001, 2, 0.0},
+        {"-0.0", -0.0, 2, 0.0},
+        {"5e13 + 0.125 (digits path)", 50000000000000.125, 2, 50000000000000.13},
+        {"1e-30 to 40 places (digits path)", 1.5e-30, 40, 1.5e-30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double rounded = roundHalfAway(c.x, c.decimals);
+        EXPECT_EQ(rounded, c.out);
+        EXPECT_TRUE(sameBits(rounded, roundThroughDigits(c.x, c.decimals)))
+            << rounded << " against " << roundThroughDigits(c.x, c.decimals);
+    }
+    EXPECT_TRUE(sameBits(roundHalfAway(-0.001, 2), 0.0));  // no negative zero
+}
+
+// Many figures of the kinds a document computes, each rounded at 0 to 6 places, give the same
+// double as the rounding through the digits.
+TEST(Convert, RoundHalfAwayAgreesWithTheDigitsOverManyFigures) {
+    int mismatches = 0;
+    auto check = [&](double x, int decimals) {
+        const double fast = roundHalfAway(x, decimals);
+        const double reference = roundThroughDigits(x, decimals);
+        if (!sameBits(fast, reference) && ++mismatches <= 10)
+            ADD_FAILURE() << std::hexfloat << x << std::defaultfloat << " (" << x << ") to " << decimals << ": " << fast
+                          << " against " << reference;
+    };
+    // Every thousandth up to 500, and some negatives: half a cent at every cent.
+    for (int i = 0; i <= 500000; ++i) {
+        const double x = i / 1000.0;
+        check(x, 2);
+        if (i % 7 == 0) check(-x, 2);
+    }
+    // Quantities times prices, and the half of every price.
+    for (int q = 1; q <= 300; ++q)
+        for (int p = 1; p <= 1000; p += 3) {
+            check((q / 100.0) * (p / 100.0 + 0.005), 2);
+            check((p / 100.0) * 0.5, 2);
+            check((q * 0.125) * (p / 100.0) * 0.16, 2);
+        }
+    // Exact decimal halves at every place, made by division and by multiplication.
+    for (int places = 0; places <= 8; ++places) {
+        const double power = std::pow(10.0, places);
+        for (int k = 0; k < 20000; ++k) {
+            check((2.0 * k + 1) / (2.0 * power), places);
+            check((2.0 * k + 1) * (0.5 / power), places);
+        }
+    }
+    // Random figures of every size, rounded at 0 to 6 places.
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> exponent(-8, 16);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> places(0, 6);
+    for (int n = 0; n < 300000; ++n) {
+        const double x = mantissa(random) * std::pow(10.0, std::floor(exponent(random)));
+        check(n % 2 ? -x : x, places(random));
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Convert, RoundHalfEven) {
