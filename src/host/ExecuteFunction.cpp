@@ -38,6 +38,15 @@ const std::vector<std::string>& lowerCaseNames() {
     return names;
 }
 
+// A step whose failure changes nothing the user asked for (an engine without it, in a test).
+template <class F>
+void bookkeeping(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
 MemberProbe& probeSlot() {
     static MemberProbe probe;
     return probe;
@@ -51,11 +60,21 @@ void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName,
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] != wanted) continue;
         CommandCall call{form, ModuleID};
+        // What a window's own command writes is no change by someone else; its saves check the
+        // record and take its new version themselves.
+        const bool saves = wanted == "save" || wanted == "saveandclose" || wanted == "saveandnew";
+        const rt::Variant window = form ? rt::Variant(form) : rt::Variant();
+        rt::Variant before = rt::Variant::null();
+        if (form && !saves) bookkeeping([&] { before = engineCall("RecordVersion", {window}); });
         try {
             commandTable()[i].action(call);
         } catch (const commands::NotAvailableYet&) {
             tellNotAvailable();
+        } catch (...) {
+            if (form && !saves) bookkeeping([&] { engineCall("AdoptRecordVersion", {window, before}); });
+            throw;
         }
+        if (form && !saves) bookkeeping([&] { engineCall("AdoptRecordVersion", {window, before}); });
         return;
     }
 }

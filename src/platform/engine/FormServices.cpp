@@ -74,17 +74,34 @@ RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_
     if (id <= 0) return usage;
     DataLayer& db = engine.db();
     const std::string where = " WHERE " + std::string(key) + "=?";
+    // Read and mark in one write transaction: another process cannot take the mark in between.
+    Transaction tx(db);
     RecordsetRef rs = db.GetRecordset("SELECT UserID FROM " + std::string(table) + where, {rt::Variant(id)});
+    requireOpen(db, rs);
     if (rs->eof()) return usage;
     const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
-    if (holder == 0 || holder == engine.UserID()) {
+    db.Dispose(rs);
+    if (holder == 0) {
         db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
                            {rt::Variant(engine.UserID()), rt::Variant(id)});
-        return usage;
+    } else if (holder != engine.UserID()) {
+        usage.inUse = true;
+        usage.userName = rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
     }
-    usage.inUse = true;
-    usage.userName = rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
+    usage.version = recordVersion(engine, table, key, id);
+    tx.commit();
     return usage;
+}
+
+std::optional<std::int64_t> recordVersion(Engine& engine, std::string_view table, std::string_view key,
+                                          std::int32_t id) {
+    checkName(table);
+    checkName(key);
+    if (id <= 0 || !engine.FieldExistsInTable("RowVersion", std::string(table))) return std::nullopt;
+    const rt::Variant v = engine.db().ExecuteScalar(
+        "SELECT RowVersion FROM " + std::string(table) + " WHERE " + std::string(key) + "=?", {rt::Variant(id)});
+    if (v.isNull() || v.isEmpty()) return std::nullopt;
+    return static_cast<std::int64_t>(toNumber(v));
 }
 
 void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id) {
@@ -123,9 +140,49 @@ void FormServices::VerifyRecordUsage() {
     const std::string table = readMember(frm_, "TableName").toString();
     const std::string key = readMember(frm_, "PrimaryKey").toString();
     const RecordUsage usage = markRecordUsage(*engine_, table, key, id);
+    if (usage.version)
+        loadedVersions_[{table, id}] = *usage.version;
+    else
+        loadedVersions_.erase({table, id});
     if (!usage.inUse) return;
     notify("El registro está siendo utilizado por " + usage.userName, "Documento");
     rt::letProperty(frm_, "AllowEdit", rt::Variant(false));
+}
+
+void FormServices::rememberRecordVersion(std::string_view table, std::int32_t id,
+                                         std::optional<std::int64_t> version) {
+    if (id <= 0 || table.empty()) return;
+    if (version)
+        loadedVersions_[{std::string(table), id}] = *version;
+    else
+        loadedVersions_.erase({std::string(table), id});
+}
+
+void FormServices::checkRecordVersion(std::string_view table, std::string_view key, std::int32_t id) {
+    if (id <= 0 || table.empty() || key.empty()) return;
+    const auto loaded = loadedVersions_.find({std::string(table), id});
+    if (loaded == loadedVersions_.end()) return;
+    const auto stored = recordVersion(*engine_, table, key, id);
+    if (stored && *stored != loaded->second) rt::raise(RecordChanged, std::string(kRecordChangedText));
+}
+
+rt::Variant FormServices::RecordVersion(const rt::Variant& window) {
+    const auto id = static_cast<std::int32_t>(toNumber(readMember(window, "ID")));
+    const std::string table = readMember(window, "TableName").toString();
+    const std::string key = readMember(window, "PrimaryKey").toString();
+    if (id <= 0 || table.empty() || key.empty()) return rt::Variant::null();
+    const auto version = recordVersion(*engine_, table, key, id);
+    return version ? rt::Variant(static_cast<double>(*version)) : rt::Variant::null();
+}
+
+void FormServices::AdoptRecordVersion(const rt::Variant& window, const rt::Variant& before) {
+    if (before.isNull() || before.isEmpty()) return;
+    const auto id = static_cast<std::int32_t>(toNumber(readMember(window, "ID")));
+    const std::string table = readMember(window, "TableName").toString();
+    const auto loaded = loadedVersions_.find({table, id});
+    if (loaded == loadedVersions_.end() || static_cast<double>(loaded->second) != toNumber(before)) return;
+    const rt::Variant after = RecordVersion(window);
+    if (!after.isNull()) loaded->second = static_cast<std::int64_t>(toNumber(after));
 }
 
 rt::Variant FormServices::TriggerCorvaneForm(const rt::Variant& /*window*/, const rt::Variant& frmCorvane) {
@@ -191,6 +248,15 @@ const rt::MemberTable& FormServices::memberTable() const {
         t.add({"SetModulePermissions", CallKind::Method, [=](Object& o, Args& a) {
                    count(a, 0, 0);
                    self(o).SetModulePermissions();
+                   return Variant();
+               }});
+        t.add({"RecordVersion", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   return self(o).RecordVersion(a[0]);
+               }});
+        t.add({"AdoptRecordVersion", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 2, 2);
+                   self(o).AdoptRecordVersion(a[0], a[1]);
                    return Variant();
                }});
         t.add({"VerifyRecordUsage", CallKind::Method, [=](Object& o, Args& a) {

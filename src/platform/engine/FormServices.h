@@ -11,7 +11,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "runtime/Object.h"
@@ -43,10 +45,23 @@ void checkPlainName(std::string_view name);
 struct RecordUsage {
     bool inUse = false;         // another user holds the record
     std::string userName;       // that user's name
+    std::optional<std::int64_t> version;  // the record's version counter when it keeps one
 };
-// Marks the record for the current user unless another user holds it. table and key must be
-// plain names (they are checked); the id is bound.
+// Marks the record for the current user unless another user holds it, reading and writing in one
+// write transaction, so that two users opening it at once cannot both get it. table and key must
+// be plain names (they are checked); the id is bound.
 RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
+
+// The version counter of a record (moved by every write of the row, its lines and its totals);
+// nullopt when the table keeps none or the row is missing.
+std::optional<std::int64_t> recordVersion(Engine& engine, std::string_view table, std::string_view key,
+                                          std::int32_t id);
+
+// The error a save raises when the record changed since its window read it.
+constexpr std::int32_t RecordChanged = 3197;
+inline constexpr std::string_view kRecordChangedText =
+    "El documento fue modificado por otro usuario o proceso desde que se abrió, así que no se guardó "
+    "ningún cambio. Cierre el documento y vuelva a abrirlo para ver la versión actual.";
 // Clears the current user's mark on the record.
 void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
 
@@ -68,6 +83,19 @@ public:
     // Record-in-use check and mark of Frm's record; another user's mark is told and makes
     // Frm.AllowEdit False.
     void VerifyRecordUsage();
+
+    // The version of a record as the window read it: remembered when the window takes the record
+    // (VerifyRecordUsage) and after each save it commits (the version read inside that save's
+    // transaction). checkRecordVersion runs inside the save's transaction and raises
+    // RecordChanged, writing nothing, when the stored version moved since; a record whose
+    // version was never read passes.
+    void rememberRecordVersion(std::string_view table, std::int32_t id, std::optional<std::int64_t> version);
+    void checkRecordVersion(std::string_view table, std::string_view key, std::int32_t id);
+    // Around a command of a window other than its save: the stored version of the window's record
+    // before the command (Null when it keeps none); after it, when the record was then still as the
+    // window read it, what the command itself wrote is taken as the window's own change.
+    rt::Variant RecordVersion(const rt::Variant& window);
+    void AdoptRecordVersion(const rt::Variant& window, const rt::Variant& before);
 
     // Host hooks.
     bool MustRefreshGrid = false;
@@ -119,6 +147,7 @@ private:
         std::string dllName;
     };
     std::map<std::int64_t, OpenWindow> openWindows_;
+    std::map<std::pair<std::string, std::int32_t>, std::int64_t> loadedVersions_;
 };
 
 }  // namespace engine

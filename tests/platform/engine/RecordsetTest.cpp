@@ -283,7 +283,7 @@ TEST(Recordset, UpdateWithoutTheOwnersKeyIsRefused) {
     rs->setValue("Folio", "B");
     std::string message;
     EXPECT_EQ(dltest::errorOf([&] { rs->Update(); }, &message), engine::NotUpdatable);
-    EXPECT_EQ(message, "recordset not updatable");
+    EXPECT_EQ(message, "La consulta no permite modificar los datos");
     EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT Folio FROM docDocument")), "A");
 
     // A computed column has no table to go to.
