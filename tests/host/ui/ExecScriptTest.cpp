@@ -15,6 +15,7 @@
 #include "app/ModuleHost.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/ScriptControls.h"
+#include "platform/ui/ScriptedUser.h"
 
 namespace {
 
@@ -256,4 +257,10 @@ TEST(ScriptOutput, ControlCharactersOfAPrintedValueAreEscaped) {
         {"Año ñandú", "Año ñandú"},
     };
     for (const auto& c : cases) EXPECT_EQ(ui::printableText(c.value), c.printed) << c.value;
+
+    // What the desktop would send is one line, whatever the address and subject hold.
+    std::ostringstream printed;
+    ui::ScriptedUser user(printed);
+    user.outside("[mail] a@x.com\nBcc: b@y.com Factura\r\n1");
+    EXPECT_EQ(printed.str(), "[mail] a@x.com\\nBcc: b@y.com Factura\\r\\n1\n");
 }
