@@ -157,6 +157,12 @@ void frmMain::Form_Load() {
     rt::setProperty(engineObject(), "Frm", window);
     engineCall("SetModulePermissions");
     engineCall("VerifyRecordUsage");
+    // What loading the window writes itself is no change by someone else (taken at the end).
+    rt::Variant versionBeforeLoad = rt::Variant::null();
+    try {
+        versionBeforeLoad = engineCall("RecordVersion", {window});
+    } catch (...) {
+    }
 
     RibbonSystemControls = RibbonQuickAccessControls = engRibbonTabs = engRibbonControls = rt::Variant::nothing();
     {
@@ -234,6 +240,10 @@ void frmMain::Form_Load() {
     view_->setWindowState(GetNumericModuleParameter("WindowState", w));
     view_->setBusyPointer(false);
     view_->refreshRibbon();
+    try {
+        engineCall("AdoptRecordVersion", {window, versionBeforeLoad});
+    } catch (...) {
+    }
 }
 
 void frmMain::LoadModuleSettings() {

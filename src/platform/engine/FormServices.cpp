@@ -78,7 +78,10 @@ RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_
     Transaction tx(db);
     RecordsetRef rs = db.GetRecordset("SELECT UserID FROM " + std::string(table) + where, {rt::Variant(id)});
     requireOpen(db, rs);
-    if (rs->eof()) return usage;
+    if (rs->eof()) {
+        db.Dispose(rs);
+        return usage;
+    }
     const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
     db.Dispose(rs);
     if (holder == 0) {
