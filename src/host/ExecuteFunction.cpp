@@ -1,4 +1,5 @@
 #include "ExecuteFunction.h"
+#include "OwnChangesScope.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,14 +39,6 @@ const std::vector<std::string>& lowerCaseNames() {
     return names;
 }
 
-// A step whose failure changes nothing the user asked for (an engine without it, in a test).
-template <class F>
-void bookkeeping(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
-}
 
 MemberProbe& probeSlot() {
     static MemberProbe probe;
@@ -63,18 +56,12 @@ void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName,
         // What a window's own command writes is no change by someone else; its saves check the
         // record and take its new version themselves.
         const bool saves = wanted == "save" || wanted == "saveandclose" || wanted == "saveandnew";
-        const rt::Variant window = form ? rt::Variant(form) : rt::Variant();
-        rt::Variant before = rt::Variant::null();
-        if (form && !saves) bookkeeping([&] { before = engineCall("RecordVersion", {window}); });
+        OwnChangesScope own(form && !saves ? form : nullptr);
         try {
             commandTable()[i].action(call);
         } catch (const commands::NotAvailableYet&) {
             tellNotAvailable();
-        } catch (...) {
-            if (form && !saves) bookkeeping([&] { engineCall("AdoptRecordVersion", {window, before}); });
-            throw;
         }
-        if (form && !saves) bookkeeping([&] { engineCall("AdoptRecordVersion", {window, before}); });
         return;
     }
 }

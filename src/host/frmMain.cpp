@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "OwnChangesScope.h"
 
 #include <algorithm>
 
@@ -157,12 +158,8 @@ void frmMain::Form_Load() {
     rt::setProperty(engineObject(), "Frm", window);
     engineCall("SetModulePermissions");
     engineCall("VerifyRecordUsage");
-    // What loading the window writes itself is no change by someone else (taken at the end).
-    rt::Variant versionBeforeLoad = rt::Variant::null();
-    try {
-        versionBeforeLoad = engineCall("RecordVersion", {window});
-    } catch (...) {
-    }
+    // What loading the window writes itself is no change by someone else.
+    OwnChangesScope ownChanges(shared_from_this());
 
     RibbonSystemControls = RibbonQuickAccessControls = engRibbonTabs = engRibbonControls = rt::Variant::nothing();
     {
@@ -240,10 +237,6 @@ void frmMain::Form_Load() {
     view_->setWindowState(GetNumericModuleParameter("WindowState", w));
     view_->setBusyPointer(false);
     view_->refreshRibbon();
-    try {
-        engineCall("AdoptRecordVersion", {window, versionBeforeLoad});
-    } catch (...) {
-    }
 }
 
 void frmMain::LoadModuleSettings() {

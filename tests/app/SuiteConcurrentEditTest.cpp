@@ -132,8 +132,9 @@ TEST(SuiteConcurrentEdit, TwoProcessesNeverLoseAnEditSilently) {
         EXPECT_FALSE(refused(fa) && refused(fb)) << fa.out << fb.out;
 
         const Stored after = storedInvoice(db, work.path / "sql");
-        EXPECT_EQ(after.title, refused(fa) ? before.title : title);
-        EXPECT_DOUBLE_EQ(after.quantity, refused(fb) ? before.quantity : quantity);
+        EXPECT_EQ(after.title, refused(fa) ? before.title : title) << fa.out << fa.err << "\n--\n" << fb.out << fb.err;
+        EXPECT_DOUBLE_EQ(after.quantity, refused(fb) ? before.quantity : quantity)
+            << fa.out << fa.err << "\n--\n" << fb.out << fb.err;
         EXPECT_NEAR(after.subTotal, after.linesTotal, 0.005);
     }
 }

@@ -1,5 +1,7 @@
 #include "FormServices.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 
 #include "Engine.h"
@@ -169,23 +171,44 @@ void FormServices::checkRecordVersion(std::string_view table, std::string_view k
     if (stored && *stored != loaded->second) rt::raise(RecordChanged, std::string(kRecordChangedText));
 }
 
-rt::Variant FormServices::RecordVersion(const rt::Variant& window) {
-    const auto id = static_cast<std::int32_t>(toNumber(readMember(window, "ID")));
-    const std::string table = readMember(window, "TableName").toString();
-    const std::string key = readMember(window, "PrimaryKey").toString();
-    if (id <= 0 || table.empty() || key.empty()) return rt::Variant::null();
-    const auto version = recordVersion(*engine_, table, key, id);
-    return version ? rt::Variant(static_cast<double>(*version)) : rt::Variant::null();
+namespace {
+
+// Moves whenever another connection (or process) commits to the database; this connection's own
+// commits leave it.
+std::int64_t dataVersion(DataLayer& db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_prepare_v2(db.nativeHandle(), "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
 }
 
-void FormServices::AdoptRecordVersion(const rt::Variant& window, const rt::Variant& before) {
-    if (before.isNull() || before.isEmpty()) return;
-    const auto id = static_cast<std::int32_t>(toNumber(readMember(window, "ID")));
-    const std::string table = readMember(window, "TableName").toString();
-    const auto loaded = loadedVersions_.find({table, id});
-    if (loaded == loadedVersions_.end() || static_cast<double>(loaded->second) != toNumber(before)) return;
-    const rt::Variant after = RecordVersion(window);
-    if (!after.isNull()) loaded->second = static_cast<std::int64_t>(toNumber(after));
+}  // namespace
+
+void FormServices::BeginOwnChanges(const rt::Variant& window) {
+    OwnChanges c;
+    c.id = static_cast<std::int32_t>(toNumber(readMember(window, "ID")));
+    c.table = readMember(window, "TableName").toString();
+    const std::string key = readMember(window, "PrimaryKey").toString();
+    if (c.id > 0 && !c.table.empty() && !key.empty()) {
+        c.version = recordVersion(*engine_, c.table, key, c.id);
+        c.dataVersion = dataVersion(engine_->db());
+    }
+    ownChanges_.push_back(std::move(c));
+}
+
+void FormServices::EndOwnChanges(const rt::Variant& window) {
+    if (ownChanges_.empty()) return;
+    const OwnChanges c = std::move(ownChanges_.back());
+    ownChanges_.pop_back();
+    if (!c.version || c.dataVersion < 0 || dataVersion(engine_->db()) != c.dataVersion) return;
+    const auto loaded = loadedVersions_.find({c.table, c.id});
+    if (loaded == loadedVersions_.end() || loaded->second != *c.version) return;
+    const std::string key = readMember(window, "PrimaryKey").toString();
+    if (key.empty()) return;
+    if (const auto now = recordVersion(*engine_, c.table, key, c.id)) loaded->second = *now;
 }
 
 rt::Variant FormServices::TriggerCorvaneForm(const rt::Variant& /*window*/, const rt::Variant& frmCorvane) {
@@ -253,13 +276,14 @@ const rt::MemberTable& FormServices::memberTable() const {
                    self(o).SetModulePermissions();
                    return Variant();
                }});
-        t.add({"RecordVersion", CallKind::Method, [=](Object& o, Args& a) {
+        t.add({"BeginOwnChanges", CallKind::Method, [=](Object& o, Args& a) {
                    count(a, 1, 1);
-                   return self(o).RecordVersion(a[0]);
+                   self(o).BeginOwnChanges(a[0]);
+                   return Variant();
                }});
-        t.add({"AdoptRecordVersion", CallKind::Method, [=](Object& o, Args& a) {
-                   count(a, 2, 2);
-                   self(o).AdoptRecordVersion(a[0], a[1]);
+        t.add({"EndOwnChanges", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).EndOwnChanges(a[0]);
                    return Variant();
                }});
         t.add({"VerifyRecordUsage", CallKind::Method, [=](Object& o, Args& a) {

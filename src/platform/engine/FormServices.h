@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 #include <string_view>
 
 #include "runtime/Object.h"
@@ -91,11 +92,12 @@ public:
     // version was never read passes.
     void rememberRecordVersion(std::string_view table, std::int32_t id, std::optional<std::int64_t> version);
     void checkRecordVersion(std::string_view table, std::string_view key, std::int32_t id);
-    // Around a command of a window other than its save: the stored version of the window's record
-    // before the command (Null when it keeps none); after it, when the record was then still as the
-    // window read it, what the command itself wrote is taken as the window's own change.
-    rt::Variant RecordVersion(const rt::Variant& window);
-    void AdoptRecordVersion(const rt::Variant& window, const rt::Variant& before);
+    // Around the loading of a window and each of its commands other than a save (balanced, they
+    // nest): when the record was still as the window read it at the start and no other connection
+    // committed anything in between, what this connection wrote to the record is the window's own
+    // change, and its new version is taken as read.
+    void BeginOwnChanges(const rt::Variant& window);
+    void EndOwnChanges(const rt::Variant& window);
 
     // Host hooks.
     bool MustRefreshGrid = false;
@@ -148,6 +150,13 @@ private:
     };
     std::map<std::int64_t, OpenWindow> openWindows_;
     std::map<std::pair<std::string, std::int32_t>, std::int64_t> loadedVersions_;
+    struct OwnChanges {
+        std::string table;
+        std::int32_t id = 0;
+        std::optional<std::int64_t> version;
+        std::int64_t dataVersion = 0;
+    };
+    std::vector<OwnChanges> ownChanges_;
 };
 
 }  // namespace engine
