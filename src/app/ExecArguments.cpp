@@ -46,6 +46,12 @@ bool ExecScript::hasCommands() const {
 }
 
 bool parsePositiveId(std::string_view word, std::int32_t& value, std::string& why) {
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    // "-1" is a whole number, only not one an id can be.
+    if (word.size() > 1 && word.front() == '-' && std::all_of(word.begin() + 1, word.end(), digit)) {
+        why = "tiene que ser mayor que cero";
+        return false;
+    }
     if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         why = "no es un número entero";
         return false;

@@ -14,6 +14,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/EngineForms.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/Ribbon.h"
@@ -166,6 +167,7 @@ public:
         }
         prepareUser();
         ui::ScopedScriptedUser scoped(user_);
+        const long failuresBefore = ui::failuresTold();
         int code = 0;
         try {
             if (!ids.empty()) host->setSelection(selectionText(ids));
@@ -194,6 +196,8 @@ public:
             err_ << user_.failure() << "\n";
             code = 2;
         }
+        // A command that failed and told the user so (a save refused, the disk full) fails the run.
+        if (code == 0 && ui::failuresTold() != failuresBefore) code = 1;
         if (code == 0) {
             const std::vector<std::string> left = user_.unused();
             if (!left.empty()) {
@@ -251,9 +255,8 @@ private:
         }
     }
 
-    void failed(const rt::CallResult& r) {
-        stop(1, "Error " + std::to_string(r.errorNumber) + ": " + r.errorDescription);
-    }
+    // The user reads what went wrong, not the error's internal number.
+    void failed(const rt::CallResult& r) { stop(1, r.errorDescription); }
 
     void runHostMember(ModuleHost& host) {
         rt::Args args;
@@ -289,16 +292,19 @@ private:
         if (!window) stop(2, "No hay ninguna ventana de documento abierta para " + step.name.text);
         try {
             if (step.name.owner == "Window") {
-                out_ << step.name.text << "=" << ui::ss(window->windowTitle()) << "\n";
+                out_ << step.name.text << "=" << ui::printableText(ui::ss(window->windowTitle())) << "\n";
                 return;
             }
             QWidget* panel = shownPanel(window, step.name);
             switch (step.kind) {
             case ExecStep::Kind::Set: ui::enterScriptValue(panel, step.name, step.value); break;
             case ExecStep::Kind::Press: ui::pressScriptControl(panel, step.name); break;
-            case ExecStep::Kind::Print:
-                out_ << step.name.text << "=" << ui::readScriptValue(panel, step.name) << "\n";
+            case ExecStep::Kind::Print: {
+                // Read first: an unknown name prints nothing.
+                const std::string value = ui::printableText(ui::readScriptValue(panel, step.name));
+                out_ << step.name.text << "=" << value << "\n";
                 break;
+            }
             case ExecStep::Kind::Command: break;
             }
         } catch (const ui::ScriptError& e) {
@@ -321,7 +327,7 @@ private:
                 try {
                     ui::formServices(*engine_).ShowPanel(rt::Variant(windowObject(window)), name.owner);
                 } catch (const rt::Error& e) {
-                    stop(1, "Error " + std::to_string(e.number()) + ": " + e.description());
+                    stop(1, e.description());
                 }
                 ui::settleEvents(window);
             }

@@ -281,7 +281,7 @@ rt::Variant ModuleListWindow::documentMain(const std::string& ids) {
         if (e.number() == rt::err::CannotCreateObject)
             ui::showInfo("El módulo de documentos no está instalado.", kTitle);
         else
-            ui::showInfo(e.description(), kTitle);
+            ui::tellFailure(e.description(), kTitle);
     }
     return rt::Variant::nothing();
 }
@@ -316,7 +316,7 @@ void ModuleListWindow::openRecord(std::int32_t id) {
         rt::callMethod(main, "OpenForm",
                        {rt::Variant(id), rt::Variant(std::int16_t{0}), rt::Variant(false), rt::Variant(std::int32_t{0})});
     } catch (const rt::Error& e) {
-        ui::showInfo(e.description(), kTitle);
+        ui::tellFailure(e.description(), kTitle);
     }
     afterModuleCall(main);
 }
@@ -352,7 +352,7 @@ void ModuleListWindow::deleteSelected() {
         if (e.number() == rt::err::CannotCreateObject)
             ui::showInfo("El módulo de documentos no está instalado.", kTitle);
         else
-            ui::showInfo(e.description(), kTitle);
+            ui::tellFailure(e.description(), kTitle);
     }
     reload();
 }

@@ -59,7 +59,7 @@ bool printStep(const std::function<void()>& statement) {
         statement();
         return true;
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kDriverTitle);
+        ui::tellFailure(rt::describe(e), kDriverTitle);
         return false;
     }
 }

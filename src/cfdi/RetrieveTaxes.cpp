@@ -418,7 +418,7 @@ bool RetrieveTaxes(model::clsDocument& doc, bool ShowMsg, std::string& ErrorMsg)
     } catch (const std::exception& e) {
         result = false;
         if (ShowMsg)
-            ui::MsgBox(rt::describe(e), kInformation, "RetrieveTaxes");
+            ui::tellFailure(rt::describe(e), "RetrieveTaxes");
         else
             rebuild.fail(rt::describe(e));
     }

@@ -53,7 +53,7 @@ bool DocumentValidation::ValidData() {
         view_.refreshGrid();
         if (!view_.state().DataLoaded) return true;
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kValidationTitle);
+        ui::tellFailure(rt::describe(e), kValidationTitle);
         return true;
     }
     writes_ = ValidationWrites{};
@@ -63,7 +63,7 @@ bool DocumentValidation::ValidData() {
     try {
         result = checks();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kValidationTitle);
+        ui::tellFailure(rt::describe(e), kValidationTitle);
         result = false;
     }
     return writeAtExit(result);
@@ -74,14 +74,14 @@ bool DocumentValidation::writeAtExit(bool result) {
     try {
         writes_.write(eng_.db());
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kValidationTitle);
+        ui::tellFailure(rt::describe(e), kValidationTitle);
         return false;
     }
     try {
         if (writes_.ProjectName && projectEntry_ >= 0) view_.setItemData("cboProject", projectEntry_, writes_.NewProjectID);
         if (writes_.Supplier) view_.state().SupplierID = writes_.SupplierID;
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kValidationTitle);
+        ui::tellFailure(rt::describe(e), kValidationTitle);
         return false;
     }
     return result;

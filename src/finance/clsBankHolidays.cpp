@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
+#include "platform/ui/MessageService.h"
 
 namespace finance {
 
@@ -17,9 +18,9 @@ void clsBankHolidays::Load() {
             *this, "SELECT * FROM [orgBankHoliday] WHERE [DeletedOn] Is Null AND [OwnedBusinessEntityID] = ?",
             {rt::Variant(model::currentEngine().OwnedBusinessEntityID())}, "BankHolidayID");
     } catch (const rt::Error& e) {
-        model::showInformation("", e.description());
+        ui::tellFailure(e.description(), "");
     } catch (const std::exception& e) {
-        model::showInformation("", e.what());
+        ui::tellFailure(e.what(), "");
     }
 }
 

@@ -124,7 +124,7 @@ void removeVouchers(const std::vector<Voucher>& vouchers) {
     }
 }
 
-void showFailure(const std::string& description) { ui::showInfo(description, "CascadeDelete"); }
+void showFailure(const std::string& description) { ui::tellFailure(description, "CascadeDelete"); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ExecuteFunction.h"
+#include "OwnChangesScope.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -38,6 +39,7 @@ const std::vector<std::string>& lowerCaseNames() {
     return names;
 }
 
+
 MemberProbe& probeSlot() {
     static MemberProbe probe;
     return probe;
@@ -51,6 +53,10 @@ void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName,
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] != wanted) continue;
         CommandCall call{form, ModuleID};
+        // What a window's own command writes is no change by someone else; its saves check the
+        // record and take its new version themselves.
+        const bool saves = wanted == "save" || wanted == "saveandclose" || wanted == "saveandnew";
+        OwnChangesScope own(form && !saves ? form : nullptr);
         try {
             commandTable()[i].action(call);
         } catch (const commands::NotAvailableYet&) {

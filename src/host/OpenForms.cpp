@@ -34,9 +34,9 @@ bool step(F&& f) {
         f();
         return true;
     } catch (const rt::Error& e) {
-        ui::showInfo(e.description(), "Documento");
+        ui::tellFailure(e.description(), "Documento");
     } catch (const std::exception& e) {
-        ui::showInfo(e.what(), "Documento");
+        ui::tellFailure(e.what(), "Documento");
     }
     return false;
 }
@@ -150,7 +150,8 @@ rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& Defaul
     if (!shown || !w->isLoaded()) return w;
     step([&] { engineCall("HideRibbonGroups", {w->view()->CommandBars()}); });
     if (rt::ObjectRef editor = w->panelNamed("ucGeneral")) {
-        step([&] { rt::callMethod(rt::Variant(editor), "UserControl_Resize"); });
+        if (offersMember(editor, "UserControl_Resize"))
+            step([&] { rt::callMethod(rt::Variant(editor), "UserControl_Resize"); });
         // The captcha comes with a later editor: an editor without it shows none.
         if (offersMember(editor, "ShowCaptcha")) step([&] { rt::callMethod(rt::Variant(editor), "ShowCaptcha"); });
     }

@@ -110,9 +110,9 @@ bool ValidDataAllPanels(const rt::Variant& window) {
         }
         return true;
     } catch (const rt::Error& e) {
-        ui::showInfo(current.empty() ? e.description() : e.description() + " (" + current + ")", kValidationTitle);
+        ui::tellFailure(current.empty() ? e.description() : e.description() + " (" + current + ")", kValidationTitle);
     } catch (const std::exception& e) {
-        ui::showInfo(current.empty() ? std::string(e.what()) : std::string(e.what()) + " (" + current + ")",
+        ui::tellFailure(current.empty() ? std::string(e.what()) : std::string(e.what()) + " (" + current + ")",
                      kValidationTitle);
     }
     return false;
@@ -138,10 +138,10 @@ bool ValidChangedPanels(const rt::Variant& window) {
         } catch (const rt::Error& e) {
             if (e.number() == rt::err::MemberNotSupported) continue;  // a panel without ValidData
             // An error inside the check must not let the panel be saved unvalidated.
-            ui::showInfo(e.description() + " (" + p.name + ")", kValidationTitle);
+            ui::tellFailure(e.description() + " (" + p.name + ")", kValidationTitle);
             return false;
         } catch (const std::exception& e) {
-            ui::showInfo(std::string(e.what()) + " (" + p.name + ")", kValidationTitle);
+            ui::tellFailure(std::string(e.what()) + " (" + p.name + ")", kValidationTitle);
             return false;
         }
     }

@@ -273,7 +273,7 @@ void ActivateMultipleDocument() {
     try {
         reactivate();
     } catch (const std::exception& e) {
-        ui::showInfo(e.what(), "Reactivar documentos cancelados");
+        ui::tellFailure(e.what(), "Reactivar documentos cancelados");
     }
 }
 

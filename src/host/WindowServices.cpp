@@ -104,7 +104,7 @@ void SendPendingMail() {
         else
             ui::showInfo(text, title);
     } catch (const rt::Error& e) {
-        ui::showCritical(e.description(), title);
+        ui::tellFailure(e.description(), title, ui::MsgIcon::Critical);
     }
 }
 

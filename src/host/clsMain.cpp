@@ -32,9 +32,9 @@ void runShowingErrors(const char* title, const std::function<void()>& tool) {
     try {
         tool();
     } catch (const rt::Error& e) {
-        ui::showInfo(e.description(), title);
+        ui::tellFailure(e.description(), title);
     } catch (const std::exception& e) {
-        ui::showInfo(e.what(), title);
+        ui::tellFailure(e.what(), title);
     }
 }
 

@@ -11,7 +11,7 @@ namespace document {
 
 namespace {
 
-std::string withoutBlanks(std::string name) {
+std::string fieldNameWithoutBlanks(std::string name) {
     std::erase(name, ' ');
     return name;
 }
@@ -62,7 +62,7 @@ void clsModuleParameters::Load(std::int32_t ModuleID) {
             if (k.isNull() || k.isEmpty() || rt::CStr(k).empty()) continue;
             auto record = Item(rt::Variant(rt::CStr(k)));
             for (int i = 0; i < rs->fieldCount(); ++i)
-                record->setValue(rt::Variant(withoutBlanks(rs->fieldName(i))), rs->value(i));
+                record->setValue(rt::Variant(fieldNameWithoutBlanks(rs->fieldName(i))), rs->value(i));
         }
     } catch (...) {
         db.Dispose(rs);

@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "OwnChangesScope.h"
 
 #include <algorithm>
 
@@ -93,7 +94,21 @@ private:
 };
 
 void showError(const std::exception& e, std::string_view title) {
-    ui::showInfo(rt::describe(e), title);
+    ui::tellFailure(rt::describe(e), title);
+}
+
+// A ribbon caption as the user reads it: "&Guardar" is "Guardar", "Guardar && Cerrar" is
+// "Guardar & Cerrar".
+std::string captionWithoutAccelerator(std::string_view caption) {
+    std::string out;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&') {
+            if (i + 1 >= caption.size()) break;
+            ++i;
+        }
+        out += caption[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -143,6 +158,8 @@ void frmMain::Form_Load() {
     rt::setProperty(engineObject(), "Frm", window);
     engineCall("SetModulePermissions");
     engineCall("VerifyRecordUsage");
+    // What loading the window writes itself is no change by someone else.
+    OwnChangesScope ownChanges(shared_from_this());
 
     RibbonSystemControls = RibbonQuickAccessControls = engRibbonTabs = engRibbonControls = rt::Variant::nothing();
     {
@@ -418,16 +435,22 @@ bool frmMain::Form_KeyPress(std::int32_t keyAscii) {
 // ---- Ribbon -------------------------------------------------------------------------------------
 
 void frmMain::CommandBars_Execute(std::int32_t id, const std::string& parameter) {
-    const RibbonClick click = routeRibbonClick(id, parameter, [this](std::string_view key) -> std::optional<std::string> {
-        if (!engRibbonControls.isObject() || engRibbonControls.isNothing()) return std::nullopt;
-        try {
-            const rt::Variant item = rt::callMethod(engRibbonControls, "Item", {rt::Variant(std::string(key))});
-            if (!item.isObject() || item.isNothing()) return std::nullopt;
-            return rt::getProperty(item, "ControlExecute").toString();
-        } catch (...) {
-            return std::nullopt;
-        }
-    });
+    std::string caption;
+    const RibbonClick click =
+        routeRibbonClick(id, parameter, [this, &caption](std::string_view key) -> std::optional<std::string> {
+            if (!engRibbonControls.isObject() || engRibbonControls.isNothing()) return std::nullopt;
+            try {
+                const rt::Variant item = rt::callMethod(engRibbonControls, "Item", {rt::Variant(std::string(key))});
+                if (!item.isObject() || item.isNothing()) return std::nullopt;
+                try {
+                    caption = rt::getProperty(item, "ControlCaption").toString();
+                } catch (...) {
+                }
+                return rt::getProperty(item, "ControlExecute").toString();
+            } catch (...) {
+                return std::nullopt;
+            }
+        });
     try {
         switch (click.kind) {
         case RibbonClick::Kind::Nothing:
@@ -457,10 +480,9 @@ void frmMain::CommandBars_Execute(std::int32_t id, const std::string& parameter)
     try {
         dispatchCommand(shared_from_this(), click.command, 0);
     } catch (const std::exception& e) {
-        // A failure that names its step (the editor's save: "SaveData" or the step's own title)
-        // is told under that name.
-        const auto* err = dynamic_cast<const rt::Error*>(&e);
-        showError(e, err && !err->source().empty() ? std::string_view(err->source()) : std::string_view(click.command));
+        // A failure is told under the caption the user clicked ("Guardar"), else the command.
+        const std::string title = captionWithoutAccelerator(caption);
+        showError(e, title.empty() ? std::string_view(click.command) : std::string_view(title));
     }
 }
 

@@ -514,7 +514,7 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
             listedKeys.insert(serial);
             rows.push_back(rowOf(*r));
         } catch (const std::exception& e) {
-            ui::showInfo(rt::describe(e), kImportTitle);
+            ui::tellFailure(rt::describe(e), kImportTitle);
             break;
         }
     }

@@ -45,8 +45,6 @@ bool engineFieldExists(std::string_view column, const engine::Recordset& rs) {
 
 void showInformation(std::string_view title, std::string_view text) { ui::showInfo(text, title); }
 
-void showFailure(std::string_view title, const std::exception& e) {
-    showInformation(title, rt::describe(e));
-}
+void showFailure(std::string_view title, const std::exception& e) { ui::tellFailure(rt::describe(e), title); }
 
 }  // namespace model

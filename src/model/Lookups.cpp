@@ -8,6 +8,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
+#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -82,7 +83,7 @@ rt::Variant GetProductQuantityPresent(std::int32_t productID, std::int32_t depot
         }
         return quantity;
     } catch (const std::exception& e) {
-        showInformation("Validación", rt::describe(e));
+        ui::tellFailure(rt::describe(e), "Validación");
         return {};
     }
 }

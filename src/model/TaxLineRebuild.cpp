@@ -14,6 +14,7 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
+#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -207,7 +208,7 @@ void refreshTaxLinesReported(clsDocumentTaxDetails& list, double discountGlobal,
     try {
         rebuildTaxLines(list, discountGlobal, groupByTaxItem, ivaSobreIEPS);
     } catch (const std::exception& e) {
-        showInformation("DocumentTaxDetails.Refresh", rt::describe(e));
+        ui::tellFailure(rt::describe(e), "DocumentTaxDetails.Refresh");
     }
 }
 
@@ -215,7 +216,7 @@ void appendSystemTaxesReported(clsDocumentTaxDetails& list) {
     try {
         appendSystemTaxes(list);
     } catch (const std::exception& e) {
-        showInformation("LoadAllSystemTaxes", rt::describe(e));
+        ui::tellFailure(rt::describe(e), "LoadAllSystemTaxes");
     }
 }
 

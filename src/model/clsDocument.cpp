@@ -20,6 +20,7 @@
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
+#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -388,7 +389,7 @@ void clsDocument::SavePayment() {
         }
         tx.commit();
     } catch (const std::exception& e) {
-        showInformation("SavePayment", rt::describe(e));
+        ui::tellFailure(rt::describe(e), "SavePayment");
     }
 }
 

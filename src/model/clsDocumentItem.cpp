@@ -19,6 +19,7 @@
 #include "runtime/MemberHelpers.h"
 #include "runtime/Text.h"
 #include "runtime/Registry.h"
+#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -206,7 +207,7 @@ void clsDocumentItem::Save() {
     try {
         saveRow(readSaveSettings());
     } catch (const std::exception& e) {
-        showInformation("DocumentItem.Save", rt::describe(e));
+        ui::tellFailure(rt::describe(e), "DocumentItem.Save");
     }
 }
 
@@ -324,7 +325,7 @@ void clsDocumentItem::LoadImpuestos(const std::shared_ptr<clsDocumentTaxDetails>
         breakDownTaxes(*ImpuestosBases, *DocumentImpuestosRetenidos, *DocumentImpuestosTrasladados,
                        DesglosarIEPSCliente);
     } catch (const std::exception& e) {
-        showInformation("LoadImpuestos", rt::describe(e));
+        ui::tellFailure(rt::describe(e), "LoadImpuestos");
     }
 }
 

@@ -232,7 +232,7 @@ std::int32_t GenerateXMLDocPaymentSAT(model::clsDocument& XMLDocument) {
         return operation;
     } catch (const std::exception& e) {
         doc.DocumentID = 0;
-        ui::MsgBox(rt::describe(e), static_cast<int>(ui::MsgIcon::Information), kPaymentTitle);
+        ui::tellFailure(rt::describe(e), kPaymentTitle);
         return 0;
     }
 }

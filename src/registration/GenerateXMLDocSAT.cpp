@@ -327,7 +327,7 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
         return DocumentID;
     } catch (const std::exception& e) {
         doc.DocumentID = 0;
-        ui::MsgBox(rt::describe(e), static_cast<int>(ui::MsgIcon::Information), kGenerateTitle);
+        ui::tellFailure(rt::describe(e), kGenerateTitle);
         return 0;
     }
 }

@@ -162,7 +162,7 @@ CallResult tryInvoke(const Variant& target, std::string_view name, CallKind kind
         }
     } catch (const std::exception& e) {
         try {
-            std::string what = e.what();
+            std::string what = describe(e);
             fail(err::AutomationError, what.empty() ? standardDescription(err::AutomationError) : what, {});
         } catch (...) {
             r.ok = false;

@@ -193,8 +193,8 @@ TEST(LateBound, TryInvokeTurnsEveryFailureIntoACallResult) {
     const Case cases[] = {
         {acc, "Fail", {Variant(std::int32_t{1004})}, 1004, "falló la operación", "Cuentas"},
         {acc, "Crash", {}, rt::err::AutomationError, "sin memoria para el informe", "Account"},
-        {acc, "Weird", {}, rt::err::AutomationError, "Automation error", "Account"},
-        {acc, "Missing", {}, rt::err::MemberNotSupported, "Object doesn't support this property or method", "Account"},
+        {acc, "Weird", {}, rt::err::AutomationError, "Error de automatización", "Account"},
+        {acc, "Missing", {}, rt::err::MemberNotSupported, "El objeto no tiene esta propiedad o método", "Account"},
         {acc, "Deposit", {}, rt::err::WrongArguments, rt::standardDescription(450), "Account"},
         {Variant::nothing(), "Deposit", {}, rt::err::ObjectVariableNotSet, rt::standardDescription(91), ""},
     };

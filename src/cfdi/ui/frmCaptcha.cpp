@@ -124,7 +124,7 @@ void frmCaptcha::showPage() {
         WebBrowser->setHtml(QString::fromStdString(page));
     } catch (const std::exception& e) {
         WebBrowser->clear();
-        ui::showInfo(rt::describe(e), "Error");
+        ui::tellFailure(rt::describe(e), "Error");
     }
 }
 

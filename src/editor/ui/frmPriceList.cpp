@@ -53,7 +53,7 @@ void frmPriceList::onLoad() {
     Cancelled = true;
     centerOnOwner();
     cboPriceList->Clear();
-    if (!Baltrum) rt::raise(91, "Object variable or With block variable not set");
+    if (!Baltrum) rt::raise(rt::err::ObjectVariableNotSet);
     engine::RecordsetRef rs =
         Baltrum->db().GetRecordset("SELECT * FROM orgPriceList WHERE DeletedOn is null ORDER BY PriceListName");
     engine::requireOpen(Baltrum->db(), rs);

@@ -82,7 +82,7 @@ void ucGeneral::jgdItems_ColumnUpdated(int colIndex) {
         ItemsUseInterest = cellEdit_.UseInterest;
     } catch (const std::exception& e) {
         grid().setRedraw(true);
-        ui::showInfo(rt::describe(e), "jgdItems_ColumnUpdated");
+        ui::tellFailure(rt::describe(e), "jgdItems_ColumnUpdated");
     }
 }
 

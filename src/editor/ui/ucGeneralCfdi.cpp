@@ -132,7 +132,7 @@ void ucGeneral::runHandler(const char* title, const std::function<void()>& handl
     try {
         handler();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), title);
+        ui::tellFailure(rt::describe(e), title);
     }
 }
 
@@ -163,7 +163,7 @@ void ucGeneral::SetControlsAnexo20v33() {
         fillFormaDePago(forma);
         FillUsoCFDICombo();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "SetControlAnexo20v33");
+        ui::tellFailure(rt::describe(e), "SetControlAnexo20v33");
     }
 }
 
@@ -291,7 +291,7 @@ void ucGeneral::SetDataCFDI() {
         cfd_.SetDataCFDI(engineInUse()->db(), Frm ? cfdiWindowNumber(Frm, "ID") : 0);
         showFormsOfPayment(true);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "SetDataCFDI");
+        ui::tellFailure(rt::describe(e), "SetDataCFDI");
     }
 }
 

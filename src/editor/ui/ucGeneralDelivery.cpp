@@ -46,7 +46,7 @@ void ucGeneral::guardedDelivery(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "Entrega");
+        ui::tellFailure(rt::describe(e), "Entrega");
     }
 }
 

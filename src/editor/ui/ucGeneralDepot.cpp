@@ -109,7 +109,7 @@ void ucGeneral::cboDepot_SelectionChanged() {
         if (series->Text().isEmpty() && depotList->ListIndex() >= 0 && chosen > 0)
             series->setText(QString::fromStdString(defaultFolioPrefix(chosen)));
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cboDepot_SelectionChanged");
+        ui::tellFailure(rt::describe(e), "cboDepot_SelectionChanged");
     }
 }
 

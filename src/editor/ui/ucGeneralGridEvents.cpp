@@ -144,7 +144,7 @@ void ucGeneral::jgdItems_DblClick() {
         openSourceDocument(row, ctx);
         editLineComments(row, keyOf(g, g.columnIndexByPosition(g.Col())), ctx);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "jgdItems_DblClick");
+        ui::tellFailure(rt::describe(e), "jgdItems_DblClick");
         return;
     }
     passOver([&] {

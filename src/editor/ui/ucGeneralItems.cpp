@@ -187,7 +187,7 @@ void ucGeneral::jgdItems_CurrentCellChanged() {
             for (const auto& u : units) names.push_back(u->UnitName);
             fill(names);
         } catch (const std::exception& e) {
-            ui::showInfo(rt::describe(e), "Documento");
+            ui::tellFailure(rt::describe(e), "Documento");
         }
     } else if (key == QLatin1String("MatrixKey1")) {
         fill(matrixValues("MatrixID1", searchLists_.MatrixItems1));
@@ -201,7 +201,7 @@ void ucGeneral::jgdItems_CurrentCellChanged() {
             try {
                 binding_.loadAvailableLots(product);
             } catch (const std::exception& e) {
-                ui::showInfo(rt::describe(e), "Documento");
+                ui::tellFailure(rt::describe(e), "Documento");
             }
         }
     }
@@ -247,7 +247,7 @@ void ucGeneral::SetSubGrids(engine::Engine& eng) {
         try {
             statement();
         } catch (const std::exception& e) {
-            ui::showInfo(rt::describe(e), "SetSubGrids");
+            ui::tellFailure(rt::describe(e), "SetSubGrids");
         }
     };
     ui::UnboundGrid& g = grid();

@@ -87,7 +87,7 @@ void ucGeneral::FindProduct() {
         g.setRedraw(true);
     } catch (const std::exception& e) {
         g.setRedraw(true);
-        ui::showInfo(rt::describe(e), "Documento");
+        ui::tellFailure(rt::describe(e), "Documento");
     }
 }
 

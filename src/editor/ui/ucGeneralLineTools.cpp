@@ -98,7 +98,7 @@ bool ucGeneral::ValidateCboBusinessEntity() {
         if (QWidget* w = control(QString::fromStdString(need.focus))) w->setFocus();
         return false;
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "ValidateCboBusinessEntity");
+        ui::tellFailure(rt::describe(e), "ValidateCboBusinessEntity");
         return false;
     }
 }

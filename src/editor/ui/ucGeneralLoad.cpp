@@ -74,7 +74,7 @@ void ucGeneral::step(const std::function<void()>& statement) {
     try {
         statement();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), kLoadTitle);
+        ui::tellFailure(rt::describe(e), kLoadTitle);
     }
 }
 

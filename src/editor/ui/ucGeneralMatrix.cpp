@@ -35,7 +35,7 @@ void ucGeneral::OpenMatrix() {
             ui::RefreshGrid(&g);
         }
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "OpenMatrix");
+        ui::tellFailure(rt::describe(e), "OpenMatrix");
     }
 }
 

@@ -36,7 +36,7 @@ std::int32_t windowNumber(const rt::ObjectRef& frm, const char* name) {
 
 engine::Engine& partyEngine() {
     auto eng = std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
-    if (!eng) rt::raise(91, "Object variable or With block variable not set");
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
     return *eng;
 }
 
@@ -231,7 +231,7 @@ void ucGeneral::cboBusinessEntity_LostFocus() {
         PartyPanel panel(*this);
         partySelection_.leave(panel, DataLoaded);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cboBusinessEntity_LostFocus");
+        ui::tellFailure(rt::describe(e), "cboBusinessEntity_LostFocus");
     }
 }
 
@@ -242,7 +242,7 @@ void ucGeneral::TimerBusinessEntity_Timer() {
     try {
         ApplyBusinessEntitySelection();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "ApplyBusinessEntitySelection");
+        ui::tellFailure(rt::describe(e), "ApplyBusinessEntitySelection");
     }
 }
 
@@ -351,7 +351,7 @@ void ucGeneral::cboCurrency_Click() {
         e.updateTotal = [this] { UpdateTotal(true); };
         currencyChange(partyEngine(), e);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cboCurrency_Click");
+        ui::tellFailure(rt::describe(e), "cboCurrency_Click");
     }
 }
 
@@ -372,7 +372,7 @@ void ucGeneral::cmdCurrencyRate_Click() {
         b.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
         editor::cmdCurrencyRate_Click(partyEngine(), b);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cmdCurrencyRate_Click");
+        ui::tellFailure(rt::describe(e), "cmdCurrencyRate_Click");
     }
 }
 
@@ -389,7 +389,7 @@ void ucGeneral::txtCurrencyRate_LostFocus() {
         f.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
         editor::txtCurrencyRate_LostFocus(partyEngine(), f);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "txtCurrencyRate_LostFocus");
+        ui::tellFailure(rt::describe(e), "txtCurrencyRate_LostFocus");
     }
 }
 

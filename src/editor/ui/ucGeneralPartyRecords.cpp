@@ -59,7 +59,7 @@ private:
 
 engine::Engine& recordsEngine() {
     auto eng = std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
-    if (!eng) rt::raise(91, "Object variable or With block variable not set");
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
     return *eng;
 }
 
@@ -203,7 +203,7 @@ void ucGeneral::cmdFindBusinessEntity_Click() {
         run.e.LeavingPartyCombo = partySelection_.LeavingPartyCombo;
         PartyRecords(run.e).cmdFindBusinessEntity_Click();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cmdFindBusinessEntity_Click");
+        ui::tellFailure(rt::describe(e), "cmdFindBusinessEntity_Click");
     }
 }
 
@@ -313,7 +313,7 @@ void ucGeneral::cboTransportedBy_LostFocus() {
         RecordsCombo entries(c);
         editor::AddContactForCombo(referenceEditor(*this, kContactListSql), entries);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cboTransportedBy_LostFocus");
+        ui::tellFailure(rt::describe(e), "cboTransportedBy_LostFocus");
     }
 }
 
@@ -323,7 +323,7 @@ void ucGeneral::cmdTransportedBy_Click() {
     try {
         FindContactForCombo(c);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cmdTransportedBy_Click");
+        ui::tellFailure(rt::describe(e), "cmdTransportedBy_Click");
     }
 }
 
@@ -350,7 +350,7 @@ void ucGeneral::cboFinancialEntity_LostFocus() {
         if (c->ListIndex() < 0) ui::SetComboItemValueBasedOnText(c);
         if (c->ListIndex() < 0) FindFinancialEntityForCombo(c);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cboFinancialEntity_LostFocus");
+        ui::tellFailure(rt::describe(e), "cboFinancialEntity_LostFocus");
     }
 }
 
@@ -362,7 +362,7 @@ void referenceStep(const char* name, Step&& step) {
     try {
         step();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), name);
+        ui::tellFailure(rt::describe(e), name);
     }
 }
 
@@ -422,7 +422,7 @@ void ucGeneral::cmdGlobalDiscountPerc_Click() {
         DiscountGlobalPerc = *input.fraction;
         UpdateTotal(true);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "cmdGlobalDiscountPerc_Click");
+        ui::tellFailure(rt::describe(e), "cmdGlobalDiscountPerc_Click");
     }
 }
 

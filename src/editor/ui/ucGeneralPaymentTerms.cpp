@@ -71,7 +71,7 @@ void ucGeneral::connectPaymentTermControls() {
             try {
                 (this->*handler)();
             } catch (const std::exception& e) {
-                ui::showInfo(rt::describe(e), kTermsTitle);
+                ui::tellFailure(rt::describe(e), kTermsTitle);
             }
         };
     };
@@ -209,7 +209,7 @@ void ucGeneral::SendDocumentPaymentCalendar(bool ForceSendMain) {
             compose = [&eng, this](const PaymentCalendarDraft& draft) { composeInMailDialog(*eng, window(), draft); };
         editor::SendDocumentPaymentCalendar(eng->db(), facts, merge, compose);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "Error");
+        ui::tellFailure(rt::describe(e), "Error");
     }
 }
 

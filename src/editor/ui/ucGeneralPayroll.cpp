@@ -106,7 +106,7 @@ void ucGeneral::buildPayrollGrids() {
                 const std::vector<std::string> keys = payrollKeys(*g);
                 payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
             } catch (const std::exception& e) {
-                ui::showInfo(rt::describe(e), name);
+                ui::tellFailure(rt::describe(e), name);
             }
         });
         connect(g, &ui::UnboundGrid::UnboundAdd, this, [this, g, kind, name](ui::GridRowValues& values) {
@@ -114,7 +114,7 @@ void ucGeneral::buildPayrollGrids() {
                 const std::vector<std::string> keys = payrollKeys(*g);
                 payroll_.RowAdded(kind, keys, payrollValues(values, keys.size()), model::engineUserID());
             } catch (const std::exception& e) {
-                ui::showInfo(rt::describe(e), name);
+                ui::tellFailure(rt::describe(e), name);
             }
             // The grid shows the list as it now is (a refused row is not added).
             g->setItemCount(payroll_.Count(kind));
@@ -146,7 +146,7 @@ void ucGeneral::SetPayrollControls() {
         ui::RefreshGrid(disability);
         fillPayrollKinds(*eng, *disability, "TipoIncapacidad", "PayrollTypeIncapacity", false);
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "SetPayrollControls");
+        ui::tellFailure(rt::describe(e), "SetPayrollControls");
     }
 }
 

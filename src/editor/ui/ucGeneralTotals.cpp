@@ -147,7 +147,7 @@ void ucGeneral::UpdateTotal(bool) {
         g.setRedraw(true);
     } catch (const std::exception& e) {
         g.setRedraw(true);
-        ui::showInfo(rt::describe(e), "UpdateTotal");
+        ui::tellFailure(rt::describe(e), "UpdateTotal");
     }
 }
 
@@ -207,7 +207,7 @@ void ucGeneral::UpdateTotalPayroll(bool redrawOn) {
         if (redrawOn) g.setRedraw(true);
     } catch (const std::exception& e) {
         g.setRedraw(true);
-        ui::showInfo(rt::describe(e), "UpdateTotalPayroll");
+        ui::tellFailure(rt::describe(e), "UpdateTotalPayroll");
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
+#include "platform/ui/MessageService.h"
 
 namespace finance {
 
@@ -31,9 +32,9 @@ void guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const rt::Error& e) {
-        model::showInformation(kTitle, e.description());
+        ui::tellFailure(e.description(), kTitle);
     } catch (const std::exception& e) {
-        model::showInformation(kTitle, e.what());
+        ui::tellFailure(e.what(), kTitle);
     }
 }
 

@@ -35,7 +35,7 @@ std::int64_t nextHandle() {
 }
 
 void showHandlerError(const std::exception& e, std::string_view title) {
-    ui::showInfo(rt::describe(e), title);
+    ui::tellFailure(rt::describe(e), title);
 }
 
 std::int16_t openDialogs() {

@@ -16,6 +16,7 @@
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "platform/ui/MessageService.h"
 
 namespace logistics {
 
@@ -157,7 +158,7 @@ void frmRack::onLoad() {
         refreshSummary();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        model::showInformation(QCoreApplication::applicationName().toStdString(), rt::describe(e));
+        ui::tellFailure(rt::describe(e), QCoreApplication::applicationName().toStdString());
         return;
     }
     QApplication::restoreOverrideCursor();

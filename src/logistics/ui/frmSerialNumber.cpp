@@ -142,7 +142,7 @@ void frmSerialNumber::onLoad() {
     try {
         load();
     } catch (const std::exception& e) {
-        ui::showInfo(rt::describe(e), "Load");
+        ui::tellFailure(rt::describe(e), "Load");
     }
 }
 
@@ -362,7 +362,7 @@ void frmSerialNumber::importClicked() {
         try {
             for (const auto& row : capture_.importFile(path, listed)) addRow(row);
         } catch (const std::exception& e) {
-            ui::showInfo(rt::describe(e), "Importar archivo");
+            ui::tellFailure(rt::describe(e), "Importar archivo");
         }
     }
     refreshUnits();

@@ -172,7 +172,7 @@ DataLayer::Impl::~Impl() {
 }
 
 void DataLayer::Impl::raiseLast(sqlite3_stmt* stmt) const {
-    if (!db) rt::raise(DatabaseError, "database not open", "DataLayer");
+    if (!db) rt::raise(DatabaseError, "La base de datos no está abierta", "DataLayer");
     const bool writing = stmt && !sqlite3_stmt_readonly(stmt);
     rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, writing, sqlite3_errmsg(db)),
               "DataLayer");
@@ -339,7 +339,7 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
 }
 
 std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
-    if (!t.integerKey) rt::raise(NotUpdatable, "table " + t.name + " has no integer key", "DataLayer");
+    if (!t.integerKey) rt::raise(NotUpdatable, "La tabla " + t.name + " no tiene una clave numérica", "DataLayer");
     const std::string& folded = t.folded;
     if (depth > 0 && !sqlite3_get_autocommit(db)) {
         auto it = keys_.find(folded);
@@ -394,7 +394,7 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
                    " + 1) ON CONFLICT(TableName) DO UPDATE SET LastKey = max(LastKey, " + maxKey + ") + 1");
             fetch("SELECT LastKey FROM engKeySequence WHERE TableName = ?1");
         }
-        if (!found) rt::raise(DatabaseError, "no key reserved for " + t.name, "DataLayer");
+        if (!found) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
         if (key > std::numeric_limits<std::int32_t>::max()) rt::raise(rt::err::Overflow);
         if (own) exec("COMMIT");
         else {
@@ -768,11 +768,11 @@ void DataLayer::beginTransaction() {
 }
 
 void DataLayer::commitTransaction() {
-    if (impl_->depth == 0) rt::raise(DatabaseError, "no transaction is active", "DataLayer");
+    if (impl_->depth == 0) rt::raise(DatabaseError, "No hay ninguna transacción abierta", "DataLayer");
     if (impl_->depth == 1) {
         if (sqlite3_get_autocommit(impl_->db)) {
             impl_->depth = 0;
-            rt::raise(DatabaseError, "the transaction was rolled back by the database", "DataLayer");
+            rt::raise(DatabaseError, "La base de datos deshizo la transacción", "DataLayer");
         }
         impl_->flushKeys();
         impl_->exec(impl_->outerIsForeign ? "RELEASE level0" : "COMMIT");
@@ -784,7 +784,7 @@ void DataLayer::commitTransaction() {
 }
 
 void DataLayer::rollbackTransaction() {
-    if (impl_->depth == 0) rt::raise(DatabaseError, "no transaction is active", "DataLayer");
+    if (impl_->depth == 0) rt::raise(DatabaseError, "No hay ninguna transacción abierta", "DataLayer");
     impl_->forgetKeys();
     if (sqlite3_get_autocommit(impl_->db)) {
         impl_->depth = 0;
@@ -912,9 +912,9 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (!active_) rt::raise(DatabaseError, "the transaction is no longer active", "DataLayer");
+    if (!active_) rt::raise(DatabaseError, "La transacción ya no está abierta", "DataLayer");
     if (db_.transactionDepth() != level_)
-        rt::raise(DatabaseError, "an inner transaction is still open", "DataLayer");
+        rt::raise(DatabaseError, "Una transacción interna sigue abierta", "DataLayer");
     db_.commitTransaction();
     active_ = false;
 }

@@ -6,7 +6,24 @@ namespace engine {
 
 std::string databaseFailureText(int code, std::string_view file, bool writing, std::string_view fallback) {
     const std::string name = "La base de datos " + std::string(file);
+    // The database's own text (which names the table and column) follows in parentheses.
+    const std::string detail = fallback.empty() ? std::string() : " (" + std::string(fallback) + ")";
+    switch (code) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            return "Ya existe un registro con ese valor, que no puede repetirse" + detail + ".";
+        case SQLITE_CONSTRAINT_NOTNULL:
+            return "Falta un dato obligatorio" + detail + ".";
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            return "El registro está ligado a otro registro que no existe o que lo sigue usando" + detail + ".";
+        case SQLITE_CONSTRAINT_CHECK:
+            return "Un valor no cumple las reglas de la tabla" + detail + ".";
+        default:
+            break;
+    }
     switch (code & 0xff) {
+        case SQLITE_TOOBIG:
+            return "Un valor es demasiado grande para guardarse en la base de datos.";
         case SQLITE_BUSY:
             return name + " está ocupada por otro proceso: se agotaron los 10 segundos de espera para " +
                    (writing ? "escribir en ella" : "leerla") + ". Intente de nuevo en un momento.";

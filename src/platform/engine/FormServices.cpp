@@ -1,5 +1,7 @@
 #include "FormServices.h"
 
+#include <sqlite3.h>
+
 #include <cctype>
 
 #include "Engine.h"
@@ -74,17 +76,37 @@ RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_
     if (id <= 0) return usage;
     DataLayer& db = engine.db();
     const std::string where = " WHERE " + std::string(key) + "=?";
+    // Read and mark in one write transaction: another process cannot take the mark in between.
+    Transaction tx(db);
     RecordsetRef rs = db.GetRecordset("SELECT UserID FROM " + std::string(table) + where, {rt::Variant(id)});
-    if (rs->eof()) return usage;
-    const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
-    if (holder == 0 || holder == engine.UserID()) {
-        db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
-                           {rt::Variant(engine.UserID()), rt::Variant(id)});
+    requireOpen(db, rs);
+    if (rs->eof()) {
+        db.Dispose(rs);
         return usage;
     }
-    usage.inUse = true;
-    usage.userName = rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
+    const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
+    db.Dispose(rs);
+    if (holder == 0) {
+        db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
+                           {rt::Variant(engine.UserID()), rt::Variant(id)});
+    } else if (holder != engine.UserID()) {
+        usage.inUse = true;
+        usage.userName = rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
+    }
+    usage.version = recordVersion(engine, table, key, id);
+    tx.commit();
     return usage;
+}
+
+std::optional<std::int64_t> recordVersion(Engine& engine, std::string_view table, std::string_view key,
+                                          std::int32_t id) {
+    checkName(table);
+    checkName(key);
+    if (id <= 0 || !engine.FieldExistsInTable("RowVersion", std::string(table))) return std::nullopt;
+    const rt::Variant v = engine.db().ExecuteScalar(
+        "SELECT RowVersion FROM " + std::string(table) + " WHERE " + std::string(key) + "=?", {rt::Variant(id)});
+    if (v.isNull() || v.isEmpty()) return std::nullopt;
+    return static_cast<std::int64_t>(toNumber(v));
 }
 
 void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id) {
@@ -123,9 +145,70 @@ void FormServices::VerifyRecordUsage() {
     const std::string table = readMember(frm_, "TableName").toString();
     const std::string key = readMember(frm_, "PrimaryKey").toString();
     const RecordUsage usage = markRecordUsage(*engine_, table, key, id);
+    if (usage.version)
+        loadedVersions_[{table, id}] = *usage.version;
+    else
+        loadedVersions_.erase({table, id});
     if (!usage.inUse) return;
     notify("El registro está siendo utilizado por " + usage.userName, "Documento");
     rt::letProperty(frm_, "AllowEdit", rt::Variant(false));
+}
+
+void FormServices::rememberRecordVersion(std::string_view table, std::int32_t id,
+                                         std::optional<std::int64_t> version) {
+    if (id <= 0 || table.empty()) return;
+    if (version)
+        loadedVersions_[{std::string(table), id}] = *version;
+    else
+        loadedVersions_.erase({std::string(table), id});
+}
+
+void FormServices::checkRecordVersion(std::string_view table, std::string_view key, std::int32_t id) {
+    if (id <= 0 || table.empty() || key.empty()) return;
+    const auto loaded = loadedVersions_.find({std::string(table), id});
+    if (loaded == loadedVersions_.end()) return;
+    const auto stored = recordVersion(*engine_, table, key, id);
+    if (stored && *stored != loaded->second) rt::raise(RecordChanged, std::string(kRecordChangedText));
+}
+
+namespace {
+
+// Moves whenever another connection (or process) commits to the database; this connection's own
+// commits leave it.
+std::int64_t dataVersion(DataLayer& db) {
+    sqlite3_stmt* stmt = nullptr;
+    std::int64_t value = -1;
+    if (sqlite3_prepare_v2(db.nativeHandle(), "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        value = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return value;
+}
+
+}  // namespace
+
+void FormServices::BeginOwnChanges(const rt::Variant& window) {
+    OwnChanges c;
+    c.id = static_cast<std::int32_t>(toNumber(readMember(window, "ID")));
+    c.table = readMember(window, "TableName").toString();
+    const std::string key = readMember(window, "PrimaryKey").toString();
+    if (c.id > 0 && !c.table.empty() && !key.empty()) {
+        c.version = recordVersion(*engine_, c.table, key, c.id);
+        c.dataVersion = dataVersion(engine_->db());
+    }
+    ownChanges_.push_back(std::move(c));
+}
+
+void FormServices::EndOwnChanges(const rt::Variant& window) {
+    if (ownChanges_.empty()) return;
+    const OwnChanges c = std::move(ownChanges_.back());
+    ownChanges_.pop_back();
+    if (!c.version || c.dataVersion < 0 || dataVersion(engine_->db()) != c.dataVersion) return;
+    const auto loaded = loadedVersions_.find({c.table, c.id});
+    if (loaded == loadedVersions_.end() || loaded->second != *c.version) return;
+    const std::string key = readMember(window, "PrimaryKey").toString();
+    if (key.empty()) return;
+    if (const auto now = recordVersion(*engine_, c.table, key, c.id)) loaded->second = *now;
 }
 
 rt::Variant FormServices::TriggerCorvaneForm(const rt::Variant& /*window*/, const rt::Variant& frmCorvane) {
@@ -191,6 +274,16 @@ const rt::MemberTable& FormServices::memberTable() const {
         t.add({"SetModulePermissions", CallKind::Method, [=](Object& o, Args& a) {
                    count(a, 0, 0);
                    self(o).SetModulePermissions();
+                   return Variant();
+               }});
+        t.add({"BeginOwnChanges", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).BeginOwnChanges(a[0]);
+                   return Variant();
+               }});
+        t.add({"EndOwnChanges", CallKind::Method, [=](Object& o, Args& a) {
+                   count(a, 1, 1);
+                   self(o).EndOwnChanges(a[0]);
                    return Variant();
                }});
         t.add({"VerifyRecordUsage", CallKind::Method, [=](Object& o, Args& a) {

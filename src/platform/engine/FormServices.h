@@ -11,7 +11,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 #include "runtime/Object.h"
@@ -43,10 +46,23 @@ void checkPlainName(std::string_view name);
 struct RecordUsage {
     bool inUse = false;         // another user holds the record
     std::string userName;       // that user's name
+    std::optional<std::int64_t> version;  // the record's version counter when it keeps one
 };
-// Marks the record for the current user unless another user holds it. table and key must be
-// plain names (they are checked); the id is bound.
+// Marks the record for the current user unless another user holds it, reading and writing in one
+// write transaction, so that two users opening it at once cannot both get it. table and key must
+// be plain names (they are checked); the id is bound.
 RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
+
+// The version counter of a record (moved by every write of the row, its lines and its totals);
+// nullopt when the table keeps none or the row is missing.
+std::optional<std::int64_t> recordVersion(Engine& engine, std::string_view table, std::string_view key,
+                                          std::int32_t id);
+
+// The error a save raises when the record changed since its window read it.
+constexpr std::int32_t RecordChanged = 3197;
+inline constexpr std::string_view kRecordChangedText =
+    "El documento fue modificado por otro usuario o proceso desde que se abrió, así que no se guardó "
+    "ningún cambio. Cierre el documento y vuelva a abrirlo para ver la versión actual.";
 // Clears the current user's mark on the record.
 void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
 
@@ -68,6 +84,20 @@ public:
     // Record-in-use check and mark of Frm's record; another user's mark is told and makes
     // Frm.AllowEdit False.
     void VerifyRecordUsage();
+
+    // The version of a record as the window read it: remembered when the window takes the record
+    // (VerifyRecordUsage) and after each save it commits (the version read inside that save's
+    // transaction). checkRecordVersion runs inside the save's transaction and raises
+    // RecordChanged, writing nothing, when the stored version moved since; a record whose
+    // version was never read passes.
+    void rememberRecordVersion(std::string_view table, std::int32_t id, std::optional<std::int64_t> version);
+    void checkRecordVersion(std::string_view table, std::string_view key, std::int32_t id);
+    // Around the loading of a window and each of its commands other than a save (balanced, they
+    // nest): when the record was still as the window read it at the start and no other connection
+    // committed anything in between, what this connection wrote to the record is the window's own
+    // change, and its new version is taken as read.
+    void BeginOwnChanges(const rt::Variant& window);
+    void EndOwnChanges(const rt::Variant& window);
 
     // Host hooks.
     bool MustRefreshGrid = false;
@@ -119,6 +149,14 @@ private:
         std::string dllName;
     };
     std::map<std::int64_t, OpenWindow> openWindows_;
+    std::map<std::pair<std::string, std::int32_t>, std::int64_t> loadedVersions_;
+    struct OwnChanges {
+        std::string table;
+        std::int32_t id = 0;
+        std::optional<std::int64_t> version;
+        std::int64_t dataVersion = 0;
+    };
+    std::vector<OwnChanges> ownChanges_;
 };
 
 }  // namespace engine

@@ -392,7 +392,7 @@ bool wholeOperands(sqlite3_context* ctx, sqlite3_value** argv, double& a, double
         return false;
     }
     if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) {
-        sqlite3_result_error(ctx, "Type mismatch", -1);
+        sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
         return false;
     }
     a = rt::roundHalfEven(a);
@@ -417,9 +417,9 @@ void jetmod(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetpow(sqlite3_context* ctx, int, sqlite3_value** argv) {
     double a = 0, b = 0;
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
     double r = std::pow(a, b);
-    if (!std::isfinite(r)) return sqlite3_result_error(ctx, "Invalid procedure call", -1);
+    if (!std::isfinite(r)) return sqlite3_result_error(ctx, "Llamada o argumento no válido", -1);
     sqlite3_result_double(ctx, r);
 }
 
@@ -430,7 +430,7 @@ template <double (*F)(double)>
 void numeric(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     double d = 0;
-    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
     guarded(ctx, [&] { resultNumber(ctx, F(d)); });
 }
 double sgnOf(double d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
@@ -448,7 +448,7 @@ double currencyOf(double d) { return rt::CCur(rt::Variant(d)).toDouble(); }
 void jetround(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
     double d = 0;
-    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
     guarded(ctx, [&] {
         int places = argc > 1 ? rt::CLng(arg(argv, 1)) : 0;
         double r = rt::roundHalfEven(d, places);
@@ -462,7 +462,7 @@ template <int Base>
 void jetbase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     double d = 0;
-    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
     guarded(ctx, [&] {
         std::int64_t n = static_cast<std::int64_t>(rt::roundHalfEven(d));
         if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::uint32_t>::max())
@@ -477,7 +477,7 @@ void jetbase(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetstr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     double d = 0;
-    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Type mismatch", -1);
+    if (!numberOf(argv[0], d)) return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
     std::string s = rt::numberToString(d);
     resultText(ctx, d >= 0 ? " " + s : s);
 }
@@ -492,7 +492,7 @@ void jetswitch(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         bool known = false;
         if (truthOf(argv[i], known)) return sqlite3_result_value(ctx, argv[i + 1]);
     }
-    if (argc % 2) return sqlite3_result_error(ctx, "Invalid procedure call", -1);
+    if (argc % 2) return sqlite3_result_error(ctx, "Llamada o argumento no válido", -1);
     sqlite3_result_null(ctx);
 }
 

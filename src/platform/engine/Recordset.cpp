@@ -148,7 +148,7 @@ using Data = Recordset::Data;
 void requireOpen(const Data& d) {
     if (d.open) return;
     if (!d.failure.empty()) rt::raise(DatabaseError, d.failure, "DataLayer");
-    rt::raise(RecordsetClosed, "the recordset is closed", "DataLayer");
+    rt::raise(RecordsetClosed, "La consulta está cerrada", "DataLayer");
 }
 
 void requireUpdatable(const Data& d) {
@@ -159,9 +159,9 @@ void requireUpdatable(const Data& d) {
 // The current row's position; raises when there is none.
 std::size_t currentIndex(const Data& d) {
     requireOpen(d);
-    if (d.beforeFirst || d.pos >= d.count) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
+    if (d.beforeFirst || d.pos >= d.count) rt::raise(NoCurrentRecord, "No hay ningún registro actual", "DataLayer");
     if (d.updatable && d.rows[d.pos].deleted)
-        rt::raise(NoCurrentRecord, "the current record has been deleted", "DataLayer");
+        rt::raise(NoCurrentRecord, "El registro actual fue eliminado", "DataLayer");
     return d.pos;
 }
 
@@ -170,7 +170,7 @@ Data::Row& currentRow(Data& d) { return d.rows[currentIndex(d)]; }
 std::size_t checkIndex(const Data& d, int index) {
     requireOpen(d);
     if (index < 0 || static_cast<std::size_t>(index) >= d.columns->cols.size())
-        rt::raise(ItemNotFound, "no field number " + std::to_string(index), "DataLayer");
+        rt::raise(ItemNotFound, "No existe el campo número " + std::to_string(index), "DataLayer");
     return static_cast<std::size_t>(index);
 }
 
@@ -354,7 +354,7 @@ void updateRow(Data& d, Data::Row& r) {
             d.db->run(q.get());
         }
         if (sqlite3_changes(d.db->db) == 0)
-            rt::raise(DatabaseError, "the row to update is no longer in " + info.name, "DataLayer");
+            rt::raise(DatabaseError, "El registro por modificar ya no está en " + info.name, "DataLayer");
         // A changed key column moves the row's key.
         const auto& kc = d.shape->tables[t].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
@@ -449,7 +449,7 @@ bool Recordset::bof() const {
 
 void Recordset::MoveNext() {
     requireOpen(*d_);
-    if (d_->pos >= d_->count) rt::raise(NoCurrentRecord, "no current record", "DataLayer");
+    if (d_->pos >= d_->count) rt::raise(NoCurrentRecord, "No hay ningún registro actual", "DataLayer");
     store(*d_);
     if (d_->beforeFirst) {
         d_->beforeFirst = false;
@@ -493,7 +493,7 @@ Field Recordset::Fields(int index) {
 Field Recordset::Fields(std::string_view name) {
     requireOpen(*d_);
     int i = d_->columns->find(name);
-    if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
+    if (i < 0) rt::raise(ItemNotFound, "No existe el campo " + std::string(name), "DataLayer");
     return Field(*this, i);
 }
 
@@ -514,7 +514,7 @@ rt::Variant Recordset::value(int index) const {
 rt::Variant Recordset::value(std::string_view name) const {
     requireOpen(*d_);
     int i = d_->columns->find(name);
-    if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
+    if (i < 0) rt::raise(ItemNotFound, "No existe el campo " + std::string(name), "DataLayer");
     return d_->valuesOf(currentIndex(*d_))[static_cast<std::size_t>(i)];
 }
 
@@ -539,7 +539,7 @@ void Recordset::setValue(int index, const rt::Variant& v) {
 void Recordset::setValue(std::string_view name, const rt::Variant& v) {
     requireOpen(*d_);
     int i = d_->columns->find(name);
-    if (i < 0) rt::raise(ItemNotFound, "no field named " + std::string(name), "DataLayer");
+    if (i < 0) rt::raise(ItemNotFound, "No existe el campo " + std::string(name), "DataLayer");
     setValue(i, v);
 }
 

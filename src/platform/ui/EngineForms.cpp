@@ -12,8 +12,13 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "FileDialogs.h"
 #include "GridExport.h"
@@ -223,6 +228,26 @@ std::int16_t QtFormServices::exitform(const rt::Variant& window) {
     }
 }
 
+namespace {
+
+// For the tests of two saves at once: when DOCUMENTS_TEST_HOLD_SAVE names a FIFO, a save waits
+// there until the test has opened it and closed it again, so that another process saves first
+// without any timing. Anything else under that name is ignored.
+void holdSaveForTest() {
+    const char* path = std::getenv("DOCUMENTS_TEST_HOLD_SAVE");
+    if (!path || !*path) return;
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char c = 0;
+    while (::read(fd, &c, 1) > 0) {
+    }
+    ::close(fd);
+}
+
+}  // namespace
+
 void QtFormServices::Save(const rt::Variant& window) {
     QWidget* w = requireWidget(window);
     std::vector<PanelBase*> loaded;
@@ -239,16 +264,26 @@ void QtFormServices::Save(const rt::Variant& window) {
     // One unit: the first failing panel rolls every panel's writes back, the window's ID and
     // the panels' memory included, and the failure reaches the caller after the rollback.
     const rt::Variant idBefore = readMember(window, "ID");
+    const std::string table = readMember(window, "TableName").toString();
+    const std::string key = readMember(window, "PrimaryKey").toString();
+    std::optional<std::int64_t> savedVersion;
+    holdSaveForTest();
     for (PanelBase* p : loaded) p->SaveStarting();
     try {
         engine::Transaction tx(engine().db());
+        // The record must still be the one the window read: another user's or process's save in
+        // between would otherwise be undone by this one.
+        checkRecordVersion(table, key, readNumber(window, "ID"));
         for (PanelBase* p : loaded) p->SaveData();
+        // The version this save leaves, read before another writer can move it.
+        savedVersion = engine::recordVersion(engine(), table, key, readNumber(window, "ID"));
         tx.commit();
     } catch (...) {
         if (!idBefore.isEmpty()) rt::letProperty(window, "ID", idBefore);
         for (PanelBase* p : loaded) p->SaveRolledBack();
         throw;
     }
+    rememberRecordVersion(table, readNumber(window, "ID"), savedVersion);
     for (PanelBase* p : loaded) p->SaveCommitted();
 }
 

@@ -123,10 +123,10 @@ void MailDialog::send() {
             return;
         }
     } catch (const rt::Error& e) {
-        showCritical(e.description(), kTitle);
+        tellFailure(e.description(), kTitle, MsgIcon::Critical);
         return;
     } catch (const std::exception& e) {
-        showCritical(e.what(), kTitle);
+        tellFailure(e.what(), kTitle, MsgIcon::Critical);
         return;
     }
     std::string waiting = "El mensaje quedó en la bandeja de salida: " + WrittenPath;

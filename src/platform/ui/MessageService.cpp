@@ -1,5 +1,7 @@
 #include "MessageService.h"
 
+#include <atomic>
+
 #include "MessageServiceDefault.h"
 #include "runtime/Error.h"
 
@@ -68,6 +70,17 @@ void showExclamation(std::string_view text, std::string_view title) {
     ask(text, title, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 void showCritical(std::string_view text, std::string_view title) { ask(text, title, MsgIcon::Critical, MsgButtons::Ok); }
+
+namespace {
+std::atomic<long> toldFailures{0};
+}  // namespace
+
+void tellFailure(std::string_view text, std::string_view title, MsgIcon icon) {
+    ++toldFailures;
+    ask(text, title, icon, MsgButtons::Ok);
+}
+
+long failuresTold() { return toldFailures.load(); }
 
 bool askYesNo(std::string_view text, std::string_view title, MsgIcon icon) {
     return ask(text, title, icon, MsgButtons::YesNo) == MsgResult::Yes;

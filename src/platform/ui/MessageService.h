@@ -63,6 +63,12 @@ MsgResult MsgBox(std::string_view text, int style = 0, std::string_view title = 
 void showInfo(std::string_view text, std::string_view title);
 void showExclamation(std::string_view text, std::string_view title);
 void showCritical(std::string_view text, std::string_view title);
+// Tells the user that what they asked for failed (by default with the information icon the
+// module's errors have always shown) and counts it, so that a scripted run ends in failure when a
+// failure was told.
+void tellFailure(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Information);
+// How many failures tellFailure has told in this process.
+long failuresTold();
 // True when the user answers Yes.
 bool askYesNo(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Question);
 MsgResult askYesNoCancel(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Question);

@@ -142,6 +142,12 @@ void enterInCombo(QComboBox* combo, const ControlName& name, std::string_view va
 void enterDate(QDateTimeEdit* edit, const ControlName& name, std::string_view value) {
     const auto d = parseIsoDate(value);
     if (!d) fail("Fecha no válida, se espera AAAA-MM-DD (" + std::string(value) + ")", name);
+    // The control would move the date to its nearest limit without a word: refused instead.
+    if (*d < edit->minimumDate() || *d > edit->maximumDate())
+        fail("La fecha " + std::string(value) + " está fuera de las que admite el control (" +
+                 ss(edit->minimumDate().toString(Qt::ISODate)) + " a " +
+                 ss(edit->maximumDate().toString(Qt::ISODate)) + ")",
+             name);
     edit->setDate(*d);
     focusAndLeave(edit);
 }
@@ -237,8 +243,13 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
     QCoreApplication::processEvents();  // the editor commits on the next turn of the loop
 }
 
+// Hidden from the user: the control itself was hidden (a button shown only in some states). A
+// control of a page not in front (a tab) is one click away and counts as reachable.
+bool hiddenFromUser(QWidget* w) { return w->isHidden(); }
+
 QWidget* enabledControl(QWidget* root, const ControlName& name) {
     QWidget* w = findScriptControl(root, name);
+    if (hiddenFromUser(w)) fail("Control oculto", name);
     if (!w->isEnabled()) fail("Control deshabilitado", name);
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isReadOnly()) fail("Control de solo lectura", name);
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && spin->isReadOnly())
@@ -316,6 +327,11 @@ void enterScriptValue(QWidget* root, const ControlName& name, std::string_view v
     if (auto* combo = qobject_cast<QComboBox*>(w)) {
         enterInCombo(combo, name, value);
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // The control would cut a longer text without a word: refused instead.
+        if (text.size() > edit->maxLength())
+            fail("El texto tiene " + std::to_string(text.size()) + " caracteres y el control admite " +
+                     std::to_string(edit->maxLength()),
+                 name);
         typeInto(edit, text);
         focusAndLeave(edit);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
@@ -362,6 +378,26 @@ void pressScriptControl(QWidget* root, const ControlName& name) {
     auto* button = qobject_cast<QAbstractButton*>(w);
     if (!button) fail("El control no es un botón", name);
     button->click();
+}
+
+std::string printableText(std::string_view text) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 std::string readScriptValue(QWidget* root, const ControlName& name) {

@@ -47,6 +47,9 @@ void enterScriptValue(QWidget* root, const ControlName& name, std::string_view v
 void pressScriptControl(QWidget* root, const ControlName& name);
 // What the control shows, as the script prints it; raises ScriptError for an unknown name.
 std::string readScriptValue(QWidget* root, const ControlName& name);
+// A value as one printed line: line breaks, tabs and other control characters are written as
+// \n, \r, \t or \xNN, so that a value can never start a line of its own.
+std::string printableText(std::string_view text);
 
 // Runs what is pending for a person who waits a moment: posted and deferred events, and the
 // running single-shot timers below root (every window when none) due within two seconds. No

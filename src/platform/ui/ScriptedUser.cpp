@@ -84,7 +84,7 @@ QStringList ScriptedUser::chooseFiles(std::string_view title, bool) {
     return {qs(path)};
 }
 
-void ScriptedUser::outside(std::string_view line) { out_ << line << "\n"; }
+void ScriptedUser::outside(std::string_view line) { out_ << printableText(line) << "\n"; }
 
 void ScriptedUser::giveUp(std::string reason) {
     if (failure_.empty()) failure_ = std::move(reason);
@@ -112,7 +112,12 @@ int ScriptedUser::runDialog(DialogBase& dialog) {
                 pressed = s.name.control;
                 pressScriptControl(&dialog, s.name);
                 break;
-            case DialogStep::Kind::Print: out_ << s.name.text << "=" << readScriptValue(&dialog, s.name) << "\n"; break;
+            case DialogStep::Kind::Print: {
+                // Read first: an unknown name prints nothing.
+                const std::string value = printableText(readScriptValue(&dialog, s.name));
+                out_ << s.name.text << "=" << value << "\n";
+                break;
+            }
             }
         } catch (const ScriptError& e) {
             giveUp(e.what());

@@ -40,7 +40,7 @@ void frmFindProducts::onLoad() {
     Answer.clear();
     centerOnOwner();
     lstProducts->clear();
-    if (!Baltrum) rt::raise(91, "Object variable or With block variable not set");
+    if (!Baltrum) rt::raise(rt::err::ObjectVariableNotSet);
     engine::DataLayer& db = Baltrum->db();
     engine::RecordsetRef rs =
         db.GetRecordset("SELECT ProductID, ProductName FROM orgProduct WHERE DeletedOn Is Null ORDER BY ProductName");

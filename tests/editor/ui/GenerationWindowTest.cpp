@@ -17,6 +17,7 @@
 #include "editor/ui/frmGetLoadDate.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/engine/FormServices.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ScriptedUser.h"
@@ -227,6 +228,10 @@ TEST_F(QuarantineWindow, TheTransferFollowsTheDamageOfLiveLinesByProductAndLot) 
         {"back: the same line revived", {{2, 2}}, "1:A7:2:-1 3::1:-1 4:O'Brien:4:-1"},
     };
     exec("UPDATE docDocument SET Folio = '99' WHERE DocumentID = 1");
+    // The window takes the new folio as read, as a window opened again would (a save over an
+    // outside change is refused otherwise).
+    eng->formServices().rememberRecordVersion("docDocument", 1,
+                                              engine::recordVersion(*eng, "docDocument", "DocumentID", 1));
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         damage(p, s.damage);

@@ -180,7 +180,7 @@ TEST_F(GridEventsWindow, AValueTheGridCannotTakeIsToldOnceAndChangesNothing) {
     const std::vector<Case> cases = {
         {"Quantity", "El valor \"abc\" de la columna Cantidad"},
         {"UnitPrice", "El valor \"abc\" de la columna Precio Unitario"},
-        {"Damaged", "El valor capturado no es válido para la columna \"Dañados\" (error 13: Type mismatch)."},
+        {"Damaged", "El valor capturado no es válido para la columna \"Dañados\" (error 13: Los tipos de dato no coinciden)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -183,7 +183,7 @@ TEST_F(SaveWindow, AFailureAnywhereLeavesNothingOfTheSave) {
     }
 }
 
-TEST_F(SaveWindow, TheRibbonsSaveTellsAFailureUnderSaveDataWithItsStep) {
+TEST_F(SaveWindow, TheRibbonsSaveTellsAFailureUnderItsCaptionWithItsStep) {
     const std::string documents = value("SELECT COUNT(*) FROM docDocument");
     newInvoice();
     exec("CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END");
@@ -191,7 +191,7 @@ TEST_F(SaveWindow, TheRibbonsSaveTellsAFailureUnderSaveDataWithItsStep) {
     ui::Ribbon* ribbon = current()->widget()->ribbon();
     ribbon->execute(ribbon->findByCommand("Save"));
     ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.last().title, "SaveData");
+    EXPECT_EQ(messages.last().title, "Guardar");
     const std::string text = messages.last().text;
     EXPECT_NE(text.find("línea rechazada"), std::string::npos) << text;
     EXPECT_EQ(text.substr(text.size() - 9), "(Step=27)") << text;

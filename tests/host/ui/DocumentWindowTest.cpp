@@ -238,7 +238,8 @@ TEST_F(DocumentWindow, RibbonClicksReachTheDispatcherAndFailuresAreShownUnderThe
     EXPECT_EQ(dispatched[0], "Save/0/frmMain");
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, "Falta el cliente");
-    EXPECT_EQ(messages.last().title, "Save");
+    // Under the caption the user clicked ("&Guardar"), not the command's internal name.
+    EXPECT_EQ(messages.last().title, "Guardar");
 
     // The ribbon's state follows the window: Delete is disabled on a new record.
     ui::RibbonControl* del = ribbon->findByCommand("Delete");

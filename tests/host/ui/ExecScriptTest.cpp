@@ -3,7 +3,9 @@
 // question answered, and names the window does not have refused with nothing written.
 #include <gtest/gtest.h>
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <sstream>
 
@@ -12,6 +14,8 @@
 #include "app/ExecRun.h"
 #include "app/ModuleHost.h"
 #include "platform/ui/PanelBase.h"
+#include "platform/ui/ScriptControls.h"
+#include "platform/ui/ScriptedUser.h"
 
 namespace {
 
@@ -25,9 +29,19 @@ public:
         auto* l = new QVBoxLayout(this);
         l->addWidget(txtTitle);
         connect(txtTitle, &QLineEdit::textEdited, this, [this] { ++edits; });
+        // A date box with the control's own limits, and a button shown only in some states.
+        auto* date = new QDateTimeEdit(this);
+        date->setObjectName("dtpDate");
+        l->addWidget(date);
+        auto* hidden = new QPushButton("Oculto", this);
+        hidden->setObjectName("cmdHidden");
+        l->addWidget(hidden);
+        hidden->hide();
+        connect(hidden, &QPushButton::clicked, this, [] { ++hiddenClicks; });
     }
     QLineEdit* txtTitle;
     int edits = 0;
+    static inline int hiddenClicks = 0;
 
     std::int32_t id() const { return rt::CLng(rt::getProperty(rt::Variant(Frm), "ID")); }
     void LoadData() override {
@@ -76,7 +90,7 @@ protected:
 TEST_F(ExecScript, AFieldSetOnAPanelIsPrintedAndSavedThroughTheRibbon) {
     const int rc = run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "--print",
                         "ucGeneral.txtTitle", "Save", "--print", "Window.Caption"});
-    EXPECT_EQ(rc, 0) << err.str();
+    EXPECT_EQ(rc, 0) << err.str() << out.str();
     EXPECT_EQ(title(), "Obra Cumbres II");
     EXPECT_NE(out.str().find("ucGeneral.txtTitle=Obra Cumbres II\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Window.Caption="), std::string::npos) << out.str();
@@ -155,7 +169,8 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
         {{"--module", "1e1", "Save"}, "--module 1e1: no es un número entero"},
         {{"--module", "99999999999", "Save"}, "--module 99999999999: es demasiado grande"},
         {{"--module", "0", "Save"}, "--module 0: tiene que ser mayor que cero"},
-        {{"--module", "21", "--open", "-3"}, "--open -3: no es un número entero"},
+        {{"--module", "21", "--open", "-3"}, "--open -3: tiene que ser mayor que cero"},
+        {{"--module", "21", "--open", "x"}, "--open x: no es un número entero"},
         {{"--module", "21", "--answer", "maybe", "Save"}, "--answer espera yes, no o cancel"},
         {{"--module", "21", "--set", "frm.txt", "Save"}, "Falta el valor en --set frm.txt (NOMBRE=VALOR)"},
         {{"--module", "21", "--press", "cmdOK", "Save"}, "Nombre de control no válido: cmdOK"},
@@ -185,4 +200,67 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
     EXPECT_EQ(script.steps[1].value, "Rojo");
     EXPECT_FALSE(script.steps[2].forWindow());  // a dialog's: waits for it to open
     EXPECT_EQ(script.steps[3].command, "Save");
+}
+
+// A save that fails is told to the user, and the script's run fails with it (exit 1).
+TEST_F(ExecScript, ASaveThatFailedEndsTheRunWithExit1) {
+    const std::string before = title();
+    exec("CREATE TRIGGER fullDisk BEFORE UPDATE OF Title ON docDocument "
+         "BEGIN SELECT RAISE(ABORT, 'No queda espacio en el disco'); END");
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "Save"}), 1)
+        << out.str() << err.str();
+    // Told under the caption the user clicked.
+    EXPECT_NE(out.str().find("Guardar: No queda espacio en el disco"), std::string::npos) << out.str();
+    EXPECT_EQ(title(), before);
+    exec("DROP TRIGGER fullDisk");
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "Save"}), 0)
+        << out.str() << err.str();
+}
+
+// What no person could do at the screen is refused (exit 2), naming the control, with nothing
+// written and nothing printed for it.
+TEST_F(ExecScript, WhatNoUserCouldDoIsRefusedNamingTheControl) {
+    const std::string longTitle(100000, 'x');
+    const struct {
+        std::vector<std::string> words;
+        const char* message;
+    } cases[] = {
+        {{"--module", "21", "--open", "6", "--press", "ucGeneral.cmdHidden", "Save"}, "Control oculto: ucGeneral.cmdHidden"},
+        {{"--module", "21", "--open", "6", "--set", "ucGeneral.cmdHidden=1", "Save"}, "Control oculto: ucGeneral.cmdHidden"},
+        {{"--module", "21", "--open", "6", "--set", "ucGeneral.dtpDate=0100-01-01", "Save"},
+         "La fecha 0100-01-01 está fuera de las que admite el control (1752-09-14 a 9999-12-31): ucGeneral.dtpDate"},
+        {{"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=" + longTitle, "Save"},
+         "El texto tiene 100000 caracteres y el control admite 32767: ucGeneral.txtTitle"},
+        {{"--module", "21", "--open", "6", "--print", "ucGeneral.txtNope"}, "Control desconocido: ucGeneral.txtNope"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string before = title();
+        ScriptedTitlePanel::hiddenClicks = 0;
+        EXPECT_EQ(run(c.words), 2) << out.str() << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(ScriptedTitlePanel::hiddenClicks, 0);
+        EXPECT_EQ(title(), before);
+        EXPECT_EQ(out.str().find("ucGeneral.txtNope="), std::string::npos) << out.str();
+    }
+}
+
+TEST(ScriptOutput, ControlCharactersOfAPrintedValueAreEscaped) {
+    const struct {
+        std::string value;
+        std::string printed;
+    } cases[] = {
+        {"ana@example.com", "ana@example.com"},
+        {"a@x.com\nBcc: b@y.com", "a@x.com\\nBcc: b@y.com"},
+        {"a@x.com\r\nBcc: b@y.com", "a@x.com\\r\\nBcc: b@y.com"},
+        {std::string("Fac\ttura\x01\x7f", 10), "Fac\\ttura\\x01\\x7F"},
+        {"Año ñandú", "Año ñandú"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::printableText(c.value), c.printed) << c.value;
+
+    // What the desktop would send is one line, whatever the address and subject hold.
+    std::ostringstream printed;
+    ui::ScriptedUser user(printed);
+    user.outside("[mail] a@x.com\nBcc: b@y.com Factura\r\n1");
+    EXPECT_EQ(printed.str(), "[mail] a@x.com\\nBcc: b@y.com Factura\\r\\n1\n");
 }

@@ -1,0 +1,73 @@
+// The record-in-use mark taken by several processes at the same instant, each as another user:
+// exactly one gets the record, the others are told who holds it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FormServices.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(RecordUsageProcesses, UsersOpeningOneRecordAtOnceNeverBothGetIt) {
+    const fs::path file = fs::temp_directory_path() / ("record-usage-" + std::to_string(::getpid()) + ".db");
+    fs::remove(file);
+    {
+        auto db = engine::DataLayer::open(file.string());
+        db->ExecuteNonQuery("CREATE TABLE engUser (UserID INTEGER PRIMARY KEY, UserName TEXT)");
+        db->ExecuteNonQuery("CREATE TABLE docDocument (DocumentID INTEGER PRIMARY KEY, UserID INTEGER)");
+        db->ExecuteNonQuery("INSERT INTO engUser VALUES (11, 'Ana'), (12, 'Beto'), (13, 'Caro'), (14, 'Dani')");
+        db->ExecuteNonQuery("INSERT INTO docDocument VALUES (6, Null)");
+    }
+    constexpr int kUsers = 4;
+    constexpr int kRounds = 15;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        engine::DataLayer::open(file.string())->ExecuteNonQuery("UPDATE docDocument SET UserID = Null");
+        int gate[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        std::vector<pid_t> children;
+        for (int u = 0; u < kUsers; ++u) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::close(gate[1]);
+                int code = 3;
+                try {
+                    auto db = engine::DataLayer::open(file.string());
+                    engine::Session s;
+                    s.UserID = 11 + u;
+                    auto eng = engine::Engine::create(db, s);
+                    char c = 0;
+                    (void)::read(gate[0], &c, 1);  // every user waits for the same instant
+                    code = engine::markRecordUsage(*eng, "docDocument", "DocumentID", 6).inUse ? 1 : 0;
+                } catch (...) {
+                }
+                ::_exit(code);
+            }
+            children.push_back(pid);
+        }
+        ::close(gate[0]);
+        ::close(gate[1]);  // opens the gate
+        int holders = 0;
+        for (pid_t pid : children) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_NE(WEXITSTATUS(status), 3);
+            if (WEXITSTATUS(status) == 0) ++holders;
+        }
+        EXPECT_EQ(holders, 1);
+    }
+    fs::remove(file);
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
+}
+
+}  // namespace
