@@ -20,9 +20,10 @@ std::string controlStep(ExecStep::Kind kind, const std::string& word, ExecScript
     ExecStep step;
     step.kind = kind;
     std::string name = word;
-    if (kind == ExecStep::Kind::Set) {
+    if (kind == ExecStep::Kind::Set || kind == ExecStep::Kind::Type) {
+        const char* option = kind == ExecStep::Kind::Set ? "--set " : "--type ";
         const std::size_t eq = word.find('=');
-        if (eq == std::string::npos) return "Falta el valor en --set " + word + " (NOMBRE=VALOR)";
+        if (eq == std::string::npos) return std::string("Falta el valor en ") + option + word + " (NOMBRE=VALOR)";
         name = word.substr(0, eq);
         step.value = word.substr(eq + 1);
     }
@@ -31,6 +32,8 @@ std::string controlStep(ExecStep::Kind kind, const std::string& word, ExecScript
     step.name = *parsed;
     if (step.name.owner == "Window" && !(kind == ExecStep::Kind::Print && step.name.control == "Caption"))
         return "De la ventana solo se lee Window.Caption: " + name;
+    if (kind == ExecStep::Kind::Type && !step.forWindow())
+        return "--type solo escribe en los controles de la ventana del documento: " + name;
     script.steps.push_back(std::move(step));
     return {};
 }
@@ -118,9 +121,12 @@ std::string parseExecArguments(const std::vector<std::string>& args, ExecScript&
         } else if (a == "--input" || a == "--file") {
             if (!hasValue) return "Falta el valor de " + a;
             (a == "--input" ? script.inputs : script.files).push_back(args[++i]);
-        } else if (a == "--set" || a == "--press" || a == "--print") {
+        } else if (a == "--set" || a == "--type" || a == "--press" || a == "--print") {
             if (!hasValue) return "Falta el nombre de " + a;
-            const auto kind = a == "--set" ? ExecStep::Kind::Set : a == "--press" ? ExecStep::Kind::Press : ExecStep::Kind::Print;
+            const auto kind = a == "--set"     ? ExecStep::Kind::Set
+                              : a == "--type"  ? ExecStep::Kind::Type
+                              : a == "--press" ? ExecStep::Kind::Press
+                                               : ExecStep::Kind::Print;
             if (std::string e = controlStep(kind, args[++i], script); !e.empty()) return e;
         } else if (a == "--host") {
             if (!hasValue || !isCommandWord(args[i + 1])) return "Falta el miembro de --host";

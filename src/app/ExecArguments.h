@@ -20,7 +20,7 @@
 namespace suite {
 
 struct ExecStep {
-    enum class Kind { Command, Set, Press, Print } kind = Kind::Command;
+    enum class Kind { Command, Set, Type, Press, Print } kind = Kind::Command;
     std::string command;   // Command
     ui::ControlName name;  // Set, Press, Print
     std::string value;     // Set

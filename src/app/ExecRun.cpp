@@ -298,6 +298,7 @@ private:
             QWidget* panel = shownPanel(window, step.name);
             switch (step.kind) {
             case ExecStep::Kind::Set: ui::enterScriptValue(panel, step.name, step.value); break;
+            case ExecStep::Kind::Type: ui::typeScriptValue(panel, step.name, step.value); break;
             case ExecStep::Kind::Press: ui::pressScriptControl(panel, step.name); break;
             case ExecStep::Kind::Print: {
                 // Read first: an unknown name prints nothing.

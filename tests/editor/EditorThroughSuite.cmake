@@ -50,8 +50,8 @@ suite_exec("line discount" --module 21 --open 6 --set "ucGeneral.jgdItems[1].Dis
 suite_expect("${out}" "ucGeneral.jgdItems\\[1\\].DiscountPerc=16\\.00%\nucGeneral.lblTotal=\\$6,261\\.68\n"
              "the line discount")
 
-# The in-grid search: "torn" picks the wood screws as a fourth line.
-suite_exec("search" --module 21 --open 7 --set "ucGeneral.jgdItems[new].Description=torn"
+# The in-grid search: "torn" typed in a new line (no Return) and the wood screws picked from its list.
+suite_exec("search" --module 21 --open 7 --type "ucGeneral.jgdItems[new].Description=torn"
            --set "ucGeneral.lstSearch=Tornillo para madera 1 1/2 pulg. (caja con 100)"
            --print "ucGeneral.jgdItems[4].ProductKey" --print ucGeneral.lblTotal --answer no OpenGeneral)
 suite_expect("${out}" "ucGeneral.jgdItems\\[4\\].ProductKey=TOR-112\nucGeneral.lblTotal=\\$1,061\\.40\n" "the in-grid search")

@@ -207,7 +207,7 @@ QWidget* openGridEditor(UnboundGrid* grid) {
     return grid->cellEditor();
 }
 
-void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view value) {
+void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view value, bool commit = true) {
     const int col = gridColumn(grid, name.column);
     if (col == 0) fail("No existe la columna", name);
     const int row = gridRow(grid, name);
@@ -234,6 +234,10 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
         date->setDate(*d);
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         typeInto(edit, qs(value));
+    }
+    if (!commit) {
+        QCoreApplication::processEvents();
+        return;
     }
     // Typing may hand the text over to another control (a search box over the cell): Return then
     // goes where the focus went, as a person's key does.
@@ -363,6 +367,20 @@ void enterScriptValue(QWidget* root, const ControlName& name, std::string_view v
     } else {
         fail("El control no admite valores", name);
     }
+}
+
+void typeScriptValue(QWidget* root, const ControlName& name, std::string_view value) {
+    QWidget* w = enabledControl(root, name);
+    if (auto* grid = qobject_cast<UnboundGrid*>(w)) {
+        if (!name.hasRow || name.column.empty()) fail("Falta la fila y la columna de la cuadrícula", name);
+        enterInGrid(grid, name, value, false);
+        return;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (!edit || name.hasRow) fail("Solo se escribe con --type en una celda o un cuadro de texto", name);
+    edit->setFocus();
+    typeInto(edit, qs(value));
+    QCoreApplication::processEvents();
 }
 
 void pressScriptControl(QWidget* root, const ControlName& name) {

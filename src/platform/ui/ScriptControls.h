@@ -43,6 +43,9 @@ std::optional<ControlName> parseControlName(std::string_view text);
 QWidget* findScriptControl(QWidget* root, const ControlName& name);
 // Enters a value as a person would; raises ScriptError (unknown, disabled, value not offered).
 void enterScriptValue(QWidget* root, const ControlName& name, std::string_view value);
+// Types a value into a grid cell or a text box as keystrokes, without Return and without leaving
+// it: what a person does before picking from the list the typing opened (the in-grid search).
+void typeScriptValue(QWidget* root, const ControlName& name, std::string_view value);
 // Clicks a button, or selects a list row ("List[ROW]"); raises ScriptError.
 void pressScriptControl(QWidget* root, const ControlName& name);
 // What the control shows, as the script prints it; raises ScriptError for an unknown name.
