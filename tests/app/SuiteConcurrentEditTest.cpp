@@ -15,15 +15,6 @@ namespace {
 
 constexpr const char* kChangedText = "El documento fue modificado por otro usuario o proceso desde que se abrió";
 
-std::string sqlOut(const fs::path& db, const std::string& sql, const fs::path& outputs) {
-    const Finished f = runSuite({"--database", db.string(), "sql", sql}, outputs);
-    EXPECT_EQ(f.exitCode, 0) << f.err;
-    const std::size_t header = f.out.find('\n');
-    std::string value = header == std::string::npos ? std::string() : f.out.substr(header + 1);
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-}
-
 struct Stored {
     std::string title;
     double quantity = 0;
@@ -32,7 +23,7 @@ struct Stored {
 };
 
 Stored storedInvoice(const fs::path& db, const fs::path& outputs) {
-    const std::string row = sqlOut(
+    const std::string row = sqlValue(
         db,
         "SELECT d.Title, i.Quantity, d.SubTotal, (SELECT Sum(Total) FROM docDocumentItem WHERE DocumentID = 6 AND "
         "DeletedOn Is Null) FROM docDocument AS d, docDocumentItem AS i WHERE d.DocumentID = 6 AND i.DocumentItemID = 19",

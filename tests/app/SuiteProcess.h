@@ -4,6 +4,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -98,6 +99,16 @@ private:
 inline Finished runSuite(const std::vector<std::string>& args, const fs::path& outputs,
                          const std::vector<std::string>& env = {}, bool unprivileged = false) {
     return SuiteProcess(args, outputs, env, unprivileged).wait();
+}
+
+// What `suite sql` printed below its header line, without the last line break; the run must succeed.
+inline std::string sqlValue(const fs::path& db, const std::string& sql, const fs::path& outputs) {
+    const Finished f = runSuite({"--database", db.string(), "sql", sql}, outputs);
+    if (f.exitCode != 0) ADD_FAILURE() << f.err;
+    const std::size_t header = f.out.find('\n');
+    std::string value = header == std::string::npos ? std::string() : f.out.substr(header + 1);
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
 }
 
 // A scratch folder of its own for one test, removed afterwards.

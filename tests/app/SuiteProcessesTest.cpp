@@ -18,15 +18,6 @@ bool hasTemporaryFiles(const fs::path& folder) {
     return false;
 }
 
-std::string sqlValue(const fs::path& db, const std::string& sql, const fs::path& outputs) {
-    const Finished f = runSuite({"--database", db.string(), "sql", sql}, outputs);
-    EXPECT_EQ(f.exitCode, 0) << f.err;
-    const std::size_t header = f.out.find('\n');
-    std::string value = header == std::string::npos ? std::string() : f.out.substr(header + 1);
-    while (!value.empty() && value.back() == '\n') value.pop_back();
-    return value;
-}
-
 }  // namespace
 
 // A double click on the launcher: several windows start on an empty home at once.
