@@ -46,16 +46,8 @@ suite_sql_expect("SELECT LineNumber, ProductKey, Quantity, UnitPrice FROM docDoc
 
 # 4. Its printed page opened from the ribbon.
 suite_exec("print" --module 21 --open ${invoice} PrintDoc)
-if(NOT out MATCHES "\\[open\\] ([^\n]+\\.htm)\n")
-  message(FATAL_ERROR "no printed page was opened:\n${out}")
-endif()
-file(READ "${CMAKE_MATCH_1}" page)
-file(REMOVE "${CMAKE_MATCH_1}")
-foreach(text "Folio: F ${next_folio}" "CONSTRUCCIONES DEL NORTE" "MAR-16" "PIN-19")
-  if(NOT page MATCHES "${text}")
-    message(FATAL_ERROR "the printed page lacks \"${text}\"")
-  endif()
-endforeach()
+suite_expect_printed_page("${out}" "the invoice's page" "Folio: F ${next_folio}" "CONSTRUCCIONES DEL NORTE" "MAR-16"
+                          "PIN-19")
 
 # 5. A payment recorded on the payments tab (not built yet); it will be:
 # suite_exec("payment" --module 21 --open ${invoice} --set frmPaymentNew.txtAmount=4007.8

@@ -55,3 +55,18 @@ function(suite_sql_value var query)
   endif()
   set(${var} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
+
+# The printed page a command opened (its "[open] FILE.htm" line in `output`) holds each text of
+# ARGN; the page is removed afterwards. Fails the script with `why` otherwise.
+function(suite_expect_printed_page output why)
+  if(NOT output MATCHES "\\[open\\] ([^\n]+\\.htm)\n")
+    message(FATAL_ERROR "${why}: no printed page was opened:\n${output}")
+  endif()
+  file(READ "${CMAKE_MATCH_1}" page)
+  file(REMOVE "${CMAKE_MATCH_1}")
+  foreach(text IN LISTS ARGN)
+    if(NOT page MATCHES "${text}")
+      message(FATAL_ERROR "${why}: the printed page lacks \"${text}\"")
+    endif()
+  endforeach()
+endfunction()
