@@ -22,16 +22,21 @@ function(expect_lines document lines total)
   suite_expect("${out}" "\n${total}\t${lines}\t" "document ${document} changed its total or lines")
 endfunction()
 
+# Neither a quantity nor a key on the new-row line goes into the locked invoice's grid.
+function(expect_no_line_edit document)
+  expect_read_only("quantity on invoice ${document}" --database "${db}" exec --module 21 --open ${document}
+                   --set "ucGeneral.jgdItems[1].Quantity=30" Save)
+  expect_read_only("new-row key on invoice ${document}" --database "${db}" exec --module 21 --open ${document}
+                   --set "ucGeneral.jgdItems[new].ProductKey=CEM-50" Save)
+endfunction()
+
 suite_new_demo_database()
 suite_run("stamp invoice 6" --database "${db}" sql "UPDATE docDocumentCFD SET CFDStatusID=3 WHERE DocumentID=6")
 expect_lines(6 2 "7134(\\.0+)?")
 suite_run("sql quantities before" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = 6")
 set(quantities "${out}")
 
-expect_read_only("quantity on stamped invoice 6" --database "${db}" exec --module 21 --open 6
-                 --set "ucGeneral.jgdItems[1].Quantity=30" Save)
-expect_read_only("new-row key on stamped invoice 6" --database "${db}" exec --module 21 --open 6
-                 --set "ucGeneral.jgdItems[new].ProductKey=CEM-50" Save)
+expect_no_line_edit(6)
 expect_lines(6 2 "7134(\\.0+)?")
 suite_run("sql quantities after" --database "${db}" sql "SELECT Sum(Quantity) FROM docDocumentItem WHERE DocumentID = 6")
 if(NOT out STREQUAL quantities)
@@ -40,10 +45,7 @@ endif()
 
 suite_run("sql cancelled 9 before" --database "${db}" sql "SELECT Total FROM docDocument WHERE DocumentID = 9")
 set(total9 "${out}")
-expect_read_only("quantity on cancelled invoice 9" --database "${db}" exec --module 21 --open 9
-                 --set "ucGeneral.jgdItems[1].Quantity=30" Save)
-expect_read_only("new-row key on cancelled invoice 9" --database "${db}" exec --module 21 --open 9
-                 --set "ucGeneral.jgdItems[new].ProductKey=CEM-50" Save)
+expect_no_line_edit(9)
 expect_lines(9 1 "266\\.8")
 suite_run("save cancelled invoice 9" --database "${db}" exec --module 21 --open 9 Save)
 suite_expect("${out}" "Guardar: El documento está cancelado: no se guardó ningún cambio"
