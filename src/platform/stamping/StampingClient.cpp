@@ -1,4 +1,5 @@
 #include "StampingClient.h"
+#include "StampingSetup.h"
 
 #include <cctype>
 #include <exception>
@@ -109,7 +110,7 @@ bool StampingClient::isFolioFiscal(std::string_view text) {
 }
 
 StampAnswer StampingClient::send(const StampRequest& r) const {
-    if (address_.empty()) return errorAnswer("No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL).");
+    if (address_.empty()) return errorAnswer(kMissingProviderAddress);
     const std::string body = field("action", r.action) + "&" + field("DocumentID", std::to_string(r.DocumentID)) + "&" +
                              field("DocumentType", std::to_string(r.DocumentType)) + "&" +
                              field("FolioPrefix", r.FolioPrefix) + "&" + field("Folio", r.Folio) + "&" +

@@ -5,12 +5,15 @@
 
 namespace fiscora {
 
+const char* const kMissingProviderAddress =
+    "No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Captúrela en la configuración de la "
+    "empresa para poder timbrar.";
+
 std::string stampingSetupProblem(engine::Engine& eng) {
     const std::string address = rt::Trim(eng.GetDefaultValue("CFDI_PAC_URL"));
     // A missing text setting reads "0": the same as empty.
     if (address.empty() || address == "0")
-        return "No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Captúrela en la "
-               "configuración de la empresa para poder timbrar.";
+        return kMissingProviderAddress;
     return {};
 }
 

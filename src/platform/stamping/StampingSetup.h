@@ -9,6 +9,9 @@ class Engine;
 
 namespace fiscora {
 
+// What the provider's missing address is told as, to the user and in a document's stamping error.
+extern const char* const kMissingProviderAddress;
+
 // Empty when stamping is set up; otherwise one Spanish sentence naming the missing setting.
 std::string stampingSetupProblem(engine::Engine& eng);
 
