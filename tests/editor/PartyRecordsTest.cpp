@@ -330,3 +330,19 @@ TEST_F(PartyRecordsTest, ASalesRepsBusinessEntityIsFoundByItsContact) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a customer the module's window of a new one opens; the customer saved there comes back
+// through the id passed by reference, and one closed unsaved leaves the editor without a customer.
+TEST_F(PartyRecordsTest, ANewCustomerComesBackByReference) {
+    ids.CustomerID = 0;
+    screens->addCreate("Customer.clsmain", 77);
+    editor::PartyRecords(editorWith({1, 1, 7, ""})).OpenCustomer();
+    EXPECT_EQ(ids.CustomerID, 77);
+    ids.CustomerID = 0;
+    editor::PartyRecords(editorWith({1, 1, 7, ""})).OpenCustomer();
+    EXPECT_EQ(ids.CustomerID, 0);
+}
+
+}  // namespace

@@ -108,6 +108,8 @@ rt::Variant SiblingModule::invoke(std::string_view name, rt::CallKind kind, rt::
         }
         const std::int32_t key = screens ? screens->create(*this) : 0;
         setValue(kind_.keyProperty, rt::Variant(key));
+        // The id passed by reference comes back as the new record's key once it was saved.
+        if (key > 0) args[0] = rt::Variant(key);
         siblingLog().record(call + " -> " + kind_.keyProperty + " " + std::to_string(key));
         return {};
     }

@@ -3,7 +3,8 @@
 // ("Lumetra.clsmain"), tenders and financial entities ("Drelmo.clsMain"). The documents module
 // sets their properties, asks them to find a record by text (an id, 0 for none, -1 when the user
 // closed the search) or calls OpenForm: a record id opens the record's view, 0 opens the window of
-// a new record, whose key is read back afterwards (0 or less when nothing was saved).
+// a new record, whose key is read back afterwards (0 or less when nothing was saved) and, once
+// saved, also comes back in the id passed by reference.
 //
 // Every object of these classes is a SiblingModule described by its kind (which members it has).
 // What the module's windows do is left to the installed SiblingScreens: the interactive stand-ins
