@@ -1,18 +1,18 @@
 #include "SiblingWindows.h"
 
 #include <memory>
+#include <optional>
 
 #include "frmModuleRecord.h"
 #include "frmModuleSearch.h"
-#include "ModuleState.h"
-#include "model/ShowInputBox.h"
+#include "frmNewModuleRecord.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "editor/NewModuleRecord.h"
 #include "platform/modules/SiblingModule.h"
 #include "runtime/Convert.h"
-#include "runtime/DateTime.h"
 #include "runtime/Text.h"
 
 namespace editor {
@@ -56,70 +56,17 @@ public:
         dialog.exec();
     }
 
+    // The window of the module's new record, prefilled with the fields the caller preset.
     std::int32_t create(modules::SiblingModule& m) override {
         engine::Engine* eng = moduleEngine(m);
         if (!eng) return 0;
-        const std::string library = libraryOf(m);
-        const rt::Variant created(rt::isoDateTime(rt::Now()));
-        const rt::Variant user(eng->UserID());
-        if (rt::iequals(library, "Orvast")) {
-            const std::string name = rt::Trim(model::ShowInputBox(
-                "", "Nueva empresa: nombre", engine::textOf(m.value("BusinessEntityName"))));
-            if (name.empty()) return 0;
-            eng->db().ExecuteNonQuery("INSERT INTO orgBusinessEntity (OfficialName, CreatedOn, CreatedBy) VALUES (?, ?, ?)",
-                                      {rt::Variant(name), created, user});
-            return static_cast<std::int32_t>(eng->db().lastInsertId());
-        }
-        if (rt::iequals(library, "Contact")) {
-            std::string typed = engine::textOf(m.value("ContactName"));
-            for (const char* part : {"LastNameFather", "LastNameMother"}) {
-                const std::string more = engine::textOf(m.value(part));
-                if (!more.empty()) typed += " " + more;
-            }
-            const std::string name = rt::Trim(model::ShowInputBox("", "Nuevo contacto: nombre", typed));
-            if (name.empty()) return 0;
-            const std::size_t blank = name.find(' ');
-            eng->db().ExecuteNonQuery(
-                "INSERT INTO orgContact (FirstName, LastNameFather, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?)",
-                {rt::Variant(name.substr(0, blank)),
-                 rt::Variant(blank == std::string::npos ? std::string() : name.substr(blank + 1)), created, user});
-            return static_cast<std::int32_t>(eng->db().lastInsertId());
-        }
-        // A customs entry: its number.
-        if (rt::iequals(library, "Lumetra")) {
-            const std::string number = rt::Trim(
-                model::ShowInputBox("", "Nuevo pedimento: número", engine::textOf(m.value("ProductImport"))));
-            if (number.empty()) return 0;
-            eng->db().ExecuteNonQuery("INSERT INTO docProductImport (ProductImportNumber) VALUES (?)", {rt::Variant(number)});
-            return static_cast<std::int32_t>(eng->db().lastInsertId());
-        }
-        // A tender: its number, which names it too, for the document's party when there is one.
-        if (rt::iequals(library, "Tender")) {
-            const std::string number = rt::Trim(
-                model::ShowInputBox("", "Nueva licitación: número", engine::textOf(m.value("TenderNumber"))));
-            if (number.empty()) return 0;
-            const std::int32_t party = engine::toId(m.value("BusinessEntityID"));
-            eng->db().ExecuteNonQuery(
-                "INSERT INTO orgTender (TenderNumber, TenderName, BusinessEntityID, CreatedOn, CreatedBy) VALUES (?, ?, ?, "
-                "?, ?)",
-                {rt::Variant(number), rt::Variant(number), party > 0 ? rt::Variant(party) : rt::Variant::null(), created,
-                 user});
-            return static_cast<std::int32_t>(eng->db().lastInsertId());
-        }
-        // A financial entity (bank account, creditor, debtor): its name, of the kind the caller
-        // gives, for the company.
-        if (rt::iequals(library, "Drelmo")) {
-            const std::string name = rt::Trim(model::ShowInputBox("", "Nueva entidad financiera: nombre",
-                                                                  engine::textOf(m.value("FinancialEntityName"))));
-            if (name.empty()) return 0;
-            const std::int32_t type = engine::toId(m.value("FinancialEntityTypeID"));
-            eng->db().ExecuteNonQuery(
-                "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, CreatedOn, "
-                "CreatedBy) VALUES (?, ?, ?, ?, ?)",
-                {rt::Variant(name), rt::Variant(type), rt::Variant(eng->OwnedBusinessEntityID()), created, user});
-            return static_cast<std::int32_t>(eng->db().lastInsertId());
-        }
-        return 0;
+        std::optional<NewModuleRecord> record =
+            NewModuleRecord::forModule(libraryOf(m), [&m](const std::string& name) { return m.value(name); });
+        if (!record) return 0;
+        frmNewModuleRecord dialog(*eng, std::move(*record));
+        dialog.init();
+        dialog.exec();
+        return dialog.Cancelled ? 0 : dialog.created();
     }
 };
 

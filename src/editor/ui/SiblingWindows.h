@@ -1,7 +1,6 @@
 // The windows of the suite's other modules as this installation offers them: a search over the
-// module's list, the record's view, and for business entities, contacts, customs entries, tenders
-// and financial entities a new record of its one mandatory field typed in an input box and written
-// through the engine.
+// module's list, the record's view, and the window of a new record of each of the eight modules
+// (frmNewModuleRecord: the record's mandatory fields, written in one transaction).
 #pragma once
 
 namespace editor {

@@ -251,53 +251,67 @@ TEST_F(PartyRecordsWindow, TheModulesSearchMatchesTheTypedTextLiterally) {
               "-1 [frmOrvastSearch] opened\n[frmOrvastSearch] closed: pressed cmdCancel\n");
 }
 
-// This installation's new-record windows of the customs-entry, tender and financial-entity modules:
-// the typed text offered in an input box, the row written with what the caller preset and its key
-// read back; a cancelled box writes nothing and gives 0.
-TEST_F(PartyRecordsWindow, TheModulesCreateCustomsEntriesTendersAndFinancialEntities) {
+// This installation's window of a new record, as a person fills it: prefilled from what the caller
+// preset; OK with a mandatory field empty tells which and keeps the window open; OK with every
+// field writes the record (a customer: its company, RFC and customer row) and hands its key back;
+// Cancel writes nothing.
+TEST_F(PartyRecordsWindow, TheModulesNewRecordWindowWritesTheRecord) {
     modules::setSiblingScreens(nullptr);
     editor::useSiblingWindows();
-    struct Case {
-        const char* progId;
-        std::vector<std::pair<const char*, rt::Variant>> presets;
-        const char* key;
-        const char* stored;  // the new row, read back with {id}
-        const char* expected;
-        const char* count;  // the rows of its table
+    using Step = ui::ScriptedUser::DialogStep;
+    struct Run {
+        std::int32_t id;
+        std::string said;
     };
-    const Case cases[] = {
-        {"Lumetra.clsmain", {{"ProductImport", rt::Variant("26 47 3456 6000123")}}, "ProductImportID",
-         "SELECT ProductImportNumber FROM docProductImport WHERE ProductImportID = ?", "26 47 3456 6000123",
-         "SELECT Count(*) FROM docProductImport"},
-        {"Tender.clsmain", {{"TenderNumber", rt::Variant("LA-019-2026")}, {"BusinessEntityID", rt::Variant(3)}}, "TenderID",
-         "SELECT TenderNumber || ':' || TenderName || ':' || BusinessEntityID || ':' || CreatedBy FROM orgTender WHERE TenderID = ?",
-         "LA-019-2026:LA-019-2026:3:1", "SELECT Count(*) FROM orgTender"},
-        {"Drelmo.clsMain", {{"FinancialEntityName", rt::Variant("  Acreedora del Bajío ")}, {"FinancialEntityTypeID", rt::Variant(6)}},
-         "FinancialEntityID",
-         "SELECT FinancialEntityName || ':' || FinancialEntityTypeID || ':' || BusinessEntityID FROM orgFinancialEntity "
-         "WHERE FinancialEntityID = ?",
-         "Acreedora del Bajío:6:1", "SELECT Count(*) FROM orgFinancialEntity"},
+    auto create = [&](const char* progId, const char* key, const std::vector<std::pair<const char*, rt::Variant>>& presets,
+                      const std::vector<std::pair<const char*, const char*>>& steps) {
+        rt::Variant module(rt::CreateObject(progId));
+        rt::setProperty(module, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+        for (const auto& [name, v] : presets) rt::letProperty(module, name, v);
+        std::ostringstream out;
+        ui::ScriptedUser user(out);
+        for (const auto& [name, value] : steps)
+            user.addDialogStep({value ? Step::Kind::Set : Step::Kind::Press, *ui::parseControlName(name),
+                                value ? value : ""});
+        {
+            ui::ScopedScriptedUser scope(user);
+            rt::callMethod(module, "OpenForm", {rt::Variant(std::int32_t{0}), rt::Variant(std::int32_t{1}), rt::Variant(true)});
+        }
+        return Run{rt::CLng(rt::getProperty(module, key)), out.str()};
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.progId);
-        auto create = [&](const char* typed) {
-            rt::Variant module(rt::CreateObject(c.progId));
-            rt::setProperty(module, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
-            for (const auto& [name, v] : c.presets) rt::letProperty(module, name, v);
-            messages.queueInput(typed);
-            std::int32_t zero = 0;
-            rt::callMethod(module, "OpenForm", {rt::Variant(zero), rt::Variant(std::int32_t{1}), rt::Variant(true)});
-            return rt::CLng(rt::getProperty(module, c.key));
-        };
-        // The box offers the preset text (trimmed); what the user confirms is stored.
-        const std::int32_t id = create(rt::Trim(engine::textOf(c.presets[0].second)).c_str());
-        ASSERT_GT(id, 0);
-        EXPECT_EQ(messages.last().inputAnswer, rt::Trim(engine::textOf(c.presets[0].second)));
-        EXPECT_EQ(value(c.stored, {rt::Variant(id)}), c.expected);
-        const std::string rows = value(c.count);
-        EXPECT_LE(create(""), 0);
-        EXPECT_EQ(value(c.count), rows);
-    }
+    const std::string customers = "SELECT (SELECT Count(*) FROM orgCustomer) || ':' || (SELECT Count(*) FROM orgBusinessEntity)";
+    const std::string before = value(customers);
+
+    // Cancel, after typing: nothing written, no key.
+    Run cancelled = create("Customer.clsmain", "CustomerID", {},
+                           {{"frmNewCustomer.txtOfficialName", "Mueblería Ríos"}, {"frmNewCustomer.cmdCancel", nullptr}});
+    EXPECT_EQ(cancelled.id, 0);
+    EXPECT_EQ(cancelled.said, "[frmNewCustomer] opened\n[frmNewCustomer] closed: pressed cmdCancel\n");
+    EXPECT_EQ(value(customers), before);
+
+    // OK without the RFC is refused and the window stays; with it the customer is written.
+    Run saved = create("Customer.clsmain", "CustomerID", {},
+                       {{"frmNewCustomer.txtOfficialName", "Mueblería Ríos"},
+                        {"frmNewCustomer.cmdOK", nullptr},
+                        {"frmNewCustomer.txtRFC", "mri040404gh4"},
+                        {"frmNewCustomer.cmdOK", nullptr}});
+    EXPECT_EQ(saved.said, "[frmNewCustomer] opened\nNuevo cliente: Capture el campo \"RFC\": es obligatorio.\n"
+                          "[frmNewCustomer] closed: pressed cmdOK\n");
+    ASSERT_GT(saved.id, 0);
+    EXPECT_EQ(value("SELECT b.OfficialName || ':' || m.OfficialNumber || ':' || c.OwnedBusinessEntityID FROM orgCustomer c "
+                    "INNER JOIN orgBusinessEntity b ON b.BusinessEntityID = c.BusinessEntityID INNER JOIN "
+                    "orgBusinessEntityMainInfo m ON m.BusinessEntityID = b.BusinessEntityID WHERE c.CustomerID = ?",
+                    {rt::Variant(saved.id)}),
+              "Mueblería Ríos:MRI040404GH4:" + std::to_string(eng->OwnedBusinessEntityID()));
+
+    // A tender as the header typed it: OK alone writes the preset number, name and party.
+    Run tender = create("Tender.clsmain", "TenderID", {{"TenderNumber", rt::Variant(" LA-019-2026 ")}, {"BusinessEntityID", rt::Variant(3)}},
+                        {{"frmNewTender.cmdOK", nullptr}});
+    ASSERT_GT(tender.id, 0);
+    EXPECT_EQ(value("SELECT TenderNumber || ':' || TenderName || ':' || BusinessEntityID || ':' || CreatedBy FROM orgTender "
+                    "WHERE TenderID = ?",
+                    {rt::Variant(tender.id)}),
+              "LA-019-2026:LA-019-2026:3:" + std::to_string(eng->UserID()));
 }
 
 // The save spreads the customs entry's expenses again as a step of its own: a failing spread rolls
