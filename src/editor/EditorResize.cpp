@@ -2,6 +2,7 @@
 
 #include "HeaderLayout.h"
 #include "PassOver.h"
+#include "TextFit.h"
 #include "TotalsLayout.h"
 
 namespace editor {
@@ -48,6 +49,7 @@ void UserControl_Resize(EditorControls& c, const EditorSize& size) {
         c.at("picBalance").Left = totals.Left;
     });
     passOver([&] { c.at("picFooter").Width = tabs.Width - size.Totals * c.at("picTotals").Width - 75; });
+    passOver([&] { FitTexts(c); });
     passOver([&] { ArrangeStatusLabels(c); });
     passOver([&] {
         for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})

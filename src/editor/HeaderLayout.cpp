@@ -1,6 +1,10 @@
 #include "HeaderLayout.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "EditorForm.h"
 
 namespace editor {
 
@@ -99,12 +103,41 @@ void ArrangeHeaderControls(EditorControls& c) {
 }
 
 void ArrangeStatusLabels(EditorControls& c) {
+    // The caption, the badges and the cancelled mark as wide as their texts; each item after the
+    // caption starts where the one before it ends, as far apart as the form has them, and never
+    // left of its place on the form.
+    const auto design = [](const char* name) {
+        for (const EditorFormControl& f : editorForm())
+            if (std::string_view(f.name) == name) return f;
+        return EditorFormControl{name, ControlKind::Label, "", 0, 0, 0, 0, "", "", false};
+    };
+    const auto right = [&c](const char* name) { return c.at(name).Left + c.at(name).Width; };
+    for (const char* name : {"lblTitleGeneral", "lblStatusPaid", "lblStatusDelivered", "lblCancelled"})
+        c.at(name).Width = std::max(design(name).width, c.visible(name) ? c.at(name).TextWidth : 0);
+    const char* const chain[] = {"lblTitleGeneral", "imgStatusPaid", "lblStatusPaid", "imgStatusDelivered",
+                                 "lblStatusDelivered"};
+    for (std::size_t i = 1; i < std::size(chain); ++i) {
+        const EditorFormControl before = design(chain[i - 1]), item = design(chain[i]);
+        c.at(chain[i]).Left = std::max(item.left, right(chain[i - 1]) + item.left - (before.left + before.width));
+    }
+
     EditorControl& cancelled = c.at("lblCancelled");
     cancelled.Top = 30;
+    const EditorFormControl mark = design("lblCancelled"), delivered = design("lblStatusDelivered");
     if (!c.visible("lblStatusPaid"))
         cancelled.Left = c.at("imgStatusPaid").Left;
     else if (!c.visible("lblStatusDelivered"))
         cancelled.Left = c.at("imgStatusDelivered").Left;
+    else
+        cancelled.Left =
+            std::max(mark.left, right("lblStatusDelivered") + mark.left - (delivered.left + delivered.width));
+
+    // The validated check box after the last shown item.
+    const EditorFormControl validated = design("chkValidated");
+    std::int32_t last = 0;
+    for (const char* name : {"lblStatusPaid", "lblStatusDelivered", "lblCancelled"})
+        if (c.visible(name)) last = std::max(last, right(name));
+    c.at("chkValidated").Left = std::max(validated.left, last + validated.left - (mark.left + mark.width));
 }
 
 }  // namespace editor

@@ -2,8 +2,9 @@
 // visible fields of its two columns stacked 360
 // twips apart with their labels 60 lower (the document date last on the left), the tab strip
 // moved below the taller column, the folio
-// label beside the folio fields and the footer's summary strip fitted; and the place of the
-// cancelled mark in the title bar. Only visible controls are placed.
+// label beside the folio fields and the footer's summary strip fitted; and the title bar's
+// caption, badges, cancelled mark and validated box in a row, each as wide as its text. Only
+// visible controls are placed.
 #pragma once
 
 #include "EditorControls.h"

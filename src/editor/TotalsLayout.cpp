@@ -5,6 +5,7 @@
 
 #include "HeaderLayout.h"
 #include "PassOver.h"
+#include "TextFit.h"
 
 namespace editor {
 
@@ -41,13 +42,15 @@ constexpr FooterRow kFooterLeft[] = {
 };
 constexpr FooterRow kFooterRight[] = {
     {"txtCurrencyRate", "lblCurrencyRate", "cmdCurrencyRate"},
-    {"cboPaymentCondition", "lblPaymentCondition", nullptr},
-    {"cboFormaDePago", "lblFormaDePago", nullptr},
     {"cboLanguage", "lblLanguage", nullptr},
 };
+// The CFDi receiver's use, payment method and form of payment show the SAT catalogue's long texts:
+// rows of the footer's whole width.
 constexpr FooterRow kFullWidth[] = {
     {"txtLegend", "lblLegend", nullptr},
     {"cboUsoCFDIReceptor", "lblUsoCFDIReceptor", nullptr},
+    {"cboPaymentCondition", "lblPaymentCondition", nullptr},
+    {"cboFormaDePago", "lblFormaDePago", nullptr},
     {"cboTransportedBy", "lblTransportedBy", "cmdTransportedBy"},
 };
 constexpr FooterRow kReferences[] = {
@@ -133,6 +136,7 @@ void RearrangeControlsFooter(EditorControls& c) {
     }
     for (const FooterRow& row : kReferences) placeRow(c, row, V);
     c.setHeight("picFooter", std::max({L, R, V}));
+    FitTexts(c);
 }
 
 void ResizeFooterHeight(EditorControls& c, std::int32_t H, std::int32_t p) {

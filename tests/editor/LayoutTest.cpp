@@ -5,6 +5,7 @@
 
 #include "editor/EditorForm.h"
 #include "editor/HeaderLayout.h"
+#include "editor/TextFit.h"
 #include "editor/TotalsLayout.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST(HeaderLayout, FolioLabelMovesRightByTheHiddenSeriesList) {
 TEST(HeaderLayout, CancelledMarkTakesAFreePlaceAmongTheStatusMarks) {
     struct Case {
         bool paid, delivered;
-        const char* place;  // the mark whose left it takes; nullptr: keeps its own
+        const char* place;  // the mark whose left it takes; nullptr: after the delivery badge
     };
     for (const Case& k : {Case{false, false, "imgStatusPaid"}, Case{false, true, "imgStatusPaid"},
                           Case{true, false, "imgStatusDelivered"}, Case{true, true, nullptr}}) {
@@ -109,7 +110,47 @@ TEST(HeaderLayout, CancelledMarkTakesAFreePlaceAmongTheStatusMarks) {
         c.show("lblStatusDelivered", k.delivered);
         editor::ArrangeStatusLabels(c);
         EXPECT_EQ(top(c, "lblCancelled"), 30);
-        EXPECT_EQ(c.at("lblCancelled").Left, k.place ? c.at(k.place).Left : 7777) << k.paid << k.delivered;
+        const editor::EditorControl& delivered = c.at("lblStatusDelivered");
+        EXPECT_EQ(c.at("lblCancelled").Left, k.place ? c.at(k.place).Left : delivered.Left + delivered.Width + 100)
+            << k.paid << k.delivered;
+    }
+}
+
+// The title bar's items as wide as their texts, each after the one before it as far apart as on the
+// form; texts that fit leave the form's places.
+TEST(HeaderLayout, TitleBarItemsFollowTheirTextsWidths) {
+    struct Case {
+        const char* what;
+        std::int32_t title, paid, delivered, cancelled;  // TextWidth; 0: shorter than the form's
+        bool showCancelled;
+        std::vector<std::pair<const char*, std::int32_t>> lefts;
+    };
+    const Case cases[] = {
+        {"texts that fit", 0, 0, 0, 0, false,
+         {{"imgStatusPaid", 3600}, {"lblStatusPaid", 3900}, {"imgStatusDelivered", 5300}, {"lblStatusDelivered", 5600},
+          {"chkValidated", 8200}}},
+        {"a long payment badge", 0, 1800, 0, 0, false,
+         {{"imgStatusPaid", 3600}, {"lblStatusPaid", 3900}, {"imgStatusDelivered", 5800}, {"lblStatusDelivered", 6100},
+          {"chkValidated", 8200}}},
+        {"a long caption and badges", 3630, 1500, 1830, 0, false,
+         {{"imgStatusPaid", 3930}, {"lblStatusPaid", 4230}, {"imgStatusDelivered", 5830}, {"lblStatusDelivered", 6130},
+          {"chkValidated", 8200}}},
+        {"the cancelled mark after both badges", 0, 1500, 1830, 1400, true,
+         {{"imgStatusDelivered", 5500}, {"lblStatusDelivered", 5800}, {"lblCancelled", 7730}, {"chkValidated", 9180}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EditorControls c = editor::editorControls();
+        for (const char* name : {"lblStatusPaid", "lblStatusDelivered"}) c.show(name, true);
+        c.show("lblCancelled", k.showCancelled);
+        c.at("lblTitleGeneral").TextWidth = k.title;
+        c.at("lblStatusPaid").TextWidth = k.paid;
+        c.at("lblStatusDelivered").TextWidth = k.delivered;
+        c.at("lblCancelled").TextWidth = k.cancelled;
+        editor::ArrangeStatusLabels(c);
+        editor::ArrangeStatusLabels(c);  // again: the same places
+        for (const auto& [name, left] : k.lefts) EXPECT_EQ(c.at(name).Left, left) << name;
+        EXPECT_EQ(c.at("lblStatusPaid").Width, std::max(1300, k.paid));
     }
 }
 
@@ -168,16 +209,23 @@ TEST(TotalsLayout, ShowTotalsRowKnowsTwoNamesExactly) {
 TEST(FooterLayout, ColumnsStartAt330AndFullWidthRowsBelowTheLongerColumn) {
     EditorControls c = editor::editorControls();
     c.show("cboPaymentTerms", false);  // left: two fields
-    c.show("cboFormaDePago", true);    // right: four fields
+    c.show("cboFormaDePago", true);    // a row of the whole width, as the payment method's
     editor::RearrangeControlsFooter(c);
     EXPECT_EQ(top(c, "dtpDateDocDelivery"), 330);
     EXPECT_EQ(top(c, "lblCurrency"), 750);
     EXPECT_EQ(top(c, "cmdCurrencyRate"), 330);
-    EXPECT_EQ(top(c, "cboLanguage"), 330 + 3 * 360);
-    EXPECT_EQ(top(c, "txtLegend"), 1770);
-    EXPECT_EQ(top(c, "lblLegend"), 1830);
+    EXPECT_EQ(top(c, "cboLanguage"), 330 + 360);
+    EXPECT_EQ(top(c, "txtLegend"), 1050);
+    EXPECT_EQ(top(c, "lblLegend"), 1110);
     EXPECT_EQ(c.at("txtLegend").Width, c.at("cboUsoCFDIReceptor").Width);
-    // Transport at 2130 (the CFDi use list is hidden); check boxes and references from 2490.
+    // The CFDi use list is hidden: the payment method and form at 1410 and 1770, as wide as the
+    // legend; transport at 2130; check boxes and references from 2490.
+    EXPECT_EQ(top(c, "cboPaymentCondition"), 1410);
+    EXPECT_EQ(top(c, "lblFormaDePago"), 1830);
+    for (const char* name : {"cboPaymentCondition", "cboFormaDePago"}) {
+        EXPECT_EQ(c.at(name).Left, c.at("txtLegend").Left) << name;
+        EXPECT_EQ(c.at(name).Width, c.at("txtLegend").Width) << name;
+    }
     EXPECT_EQ(top(c, "cboTransportedBy"), 2130);
     EXPECT_EQ(top(c, "chkInvoiceRequested"), 2490 + 60);
     EXPECT_EQ(top(c, "chkPartialities"), 2850 + 60);
@@ -256,3 +304,58 @@ TEST(FooterLayout, PlacingAfterPaymentGrowsTheGridWhenTheBalanceIsHidden) {
     EXPECT_EQ(top(shown, "picFooter"), top(shown, "picTotals"));
     EXPECT_EQ(top(shown, "picBalance"), top(shown, "picTotals") + 1695 + 60);
 }
+
+namespace {
+
+// A label column as wide as its widest shown label: the column's fields start that much further
+// right and keep their right edge; a shorter text gives the form's places back.
+TEST(TextFit, ALabelColumnTakesItsWidestShownText) {
+    EditorControls c = editor::editorControls();
+    c.at("lblCostCenter").TextWidth = 1425;
+    c.at("lblCampaign").TextWidth = 3000;
+    c.show("lblCampaign", false);  // a hidden label takes no room
+    editor::FitTexts(c);
+    editor::FitTexts(c);
+    EXPECT_EQ(c.at("lblSalesRep").Width, 1425);
+    EXPECT_EQ(c.at("lblCostCenter").Width, 1425);
+    EXPECT_EQ(c.at("cboCostCenter").Left, 8525);
+    EXPECT_EQ(c.at("cboCostCenter").Left + c.at("cboCostCenter").Width, 8500 + 5040);
+    EXPECT_EQ(c.at("dtpDateDelivery").Left + c.at("dtpDateDelivery").Width, 8500 + 1800);
+    EXPECT_EQ(c.at("cboBusinessEntity").Left, 1320);  // another column
+    c.at("lblCostCenter").TextWidth = 900;
+    editor::FitTexts(c);
+    EXPECT_EQ(c.at("lblCostCenter").Width, 1400);
+    EXPECT_EQ(c.at("cboCostCenter").Left, 8500);
+    EXPECT_EQ(c.at("cboCostCenter").Width, 5040);
+    // The totals' icons move with the amounts.
+    c.at("lblLabelSubtotalConDescuento").TextWidth = 1695;
+    editor::FitTexts(c);
+    EXPECT_EQ(c.at("lblSubTotal").Left, 2095);
+    EXPECT_EQ(c.at("lblSubTotal").Left + c.at("lblSubTotal").Width, 2050 + 1700);
+    EXPECT_EQ(c.at("imgTax").Left, 1845);
+}
+
+// The counters stand at the footer's right edge as wide as their widest texts; the rate and the
+// language end before them, and take their form's width back when there is room.
+TEST(TextFit, TheFootersCountersStandAtItsRightEdge) {
+    EditorControls c = editor::editorControls();
+    c.at("picFooter").Width = 9335;
+    c.at("lblCost(0)").TextWidth = 600;
+    c.at("lblUnits(1)").TextWidth = 1035;
+    editor::FitTexts(c);
+    for (const char* value : {"lblCost(1)", "lblVolume(1)", "lblUnits(1)"}) {
+        EXPECT_EQ(c.at(value).Left, 9335 - 120 - 1035) << value;
+        EXPECT_EQ(c.at(value).Width, 1035) << value;
+    }
+    EXPECT_EQ(c.at("lblVolume(0)").Left, 8180 - 10 - 600);
+    EXPECT_EQ(c.at("cmdCurrencyRate").Left, 7570 - 100 - 330);
+    EXPECT_EQ(c.at("txtCurrencyRate").Width, 7140 - 5800);
+    EXPECT_EQ(c.at("cboLanguage").Width, 7470 - 5800);
+    c.at("picFooter").Width = 20000;
+    editor::FitTexts(c);
+    EXPECT_EQ(c.at("cmdCurrencyRate").Left, 8170);
+    EXPECT_EQ(c.at("txtCurrencyRate").Width, 2370);
+    EXPECT_EQ(c.at("cboLanguage").Width, 2700);
+}
+
+}  // namespace

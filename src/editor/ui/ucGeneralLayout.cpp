@@ -12,6 +12,7 @@
 #include "runtime/Convert.h"
 #include "editor/PassOver.h"
 #include "WindowMembers.h"
+#include "TextWidths.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -29,6 +30,8 @@ void ucGeneral::UserControl_Resize() {
     });
     size.WindowWidth = ui::pixelsToTwips(window()->width());
     size.WindowHeight = ui::pixelsToTwips(window()->height());
+    for (const std::string& name : controls_.names())
+        measureTextWidth(controls_.at(name), control(QString::fromStdString(name)));
     editor::UserControl_Resize(controls_, size);
     passOver([&] { push(); });
     passOver([&] {

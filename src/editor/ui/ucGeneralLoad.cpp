@@ -38,6 +38,7 @@
 #include "runtime/Format.h"
 #include "runtime/Text.h"
 #include "WindowMembers.h"
+#include "TextWidths.h"
 #include "ucGeneral.h"
 
 #include <QTabWidget>
@@ -104,7 +105,10 @@ QString ucGeneral::widgetText(const char* name) const {
 void ucGeneral::setWidgetText(const char* name, const QString& text) {
     QWidget* w = control(QString::fromUtf8(name));
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+        if (controls_.has(name)) measureTextWidth(controls_.at(name), l);
+    }
 }
 
 QIcon ucGeneral::statusIcon(int statusID) const {

@@ -15,6 +15,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
+#include "TextWidths.h"
 #include "ucGeneral.h"
 
 #include <QCheckBox>
@@ -58,9 +59,12 @@ void ucGeneral::showBadge(const char* label, const char* image, const StatusBadg
         auto* icon = static_cast<QLabel*>(control(QString::fromUtf8(image)));
         const QIcon picture = statusIcon(badge.icon);
         icon->setPixmap(picture.isNull() ? QPixmap() : picture.pixmap(16, 16));
+        measureTextWidth(controls_.at(label), caption);
     }
-    pushControl(label);
-    pushControl(image);
+    ArrangeStatusLabels(controls_);
+    for (const char* name : {"lblTitleGeneral", "imgStatusPaid", "lblStatusPaid", "imgStatusDelivered",
+                             "lblStatusDelivered", "lblCancelled", "chkValidated"})
+        pushControl(name);
 }
 
 void ucGeneral::setStatusDelivered(std::int16_t statusID) {

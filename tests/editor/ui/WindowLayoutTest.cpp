@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <algorithm>
 #include <set>
@@ -65,7 +69,9 @@ std::vector<std::string> layoutFaults(QWidget* window, QWidget* panel) {
                 break;
             }
         }
-        // Under another control: what a click at its middle and near its corners reaches.
+        // Under another control: what a click at its middle and near its corners reaches (a
+        // locked control lets clicks through and is reached by none).
+        if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
         const int dx = std::min(3, w->width() / 4), dy = std::min(3, w->height() / 4);
         const QPoint points[] = {w->rect().center(), {dx, dy}, {w->width() - 1 - dx, dy},
                                  {dx, w->height() - 1 - dy}, {w->width() - 1 - dx, w->height() - 1 - dy}};
@@ -86,6 +92,38 @@ std::vector<std::string> layoutFaults(QWidget* window, QWidget* panel) {
             const QString caption = grid->model()->headerData(s, Qt::Horizontal).toString();
             if (header->fontMetrics().horizontalAdvance(caption) + margin > header->sectionSize(s))
                 faults.push_back("jgdItems cuts its column caption \"" + caption.toStdString() + "\"");
+        }
+    }
+    return faults;
+}
+
+// The texts the window shows that do not fit their controls: every visible label's (the status
+// badges and the title bar's caption included) and every visible combo's current text.
+std::vector<std::string> clippedTexts(QWidget* window, QWidget* panel) {
+    std::vector<std::string> faults;
+    for (QWidget* w : panel->findChildren<QWidget*>()) {
+        if (!named(w) || !w->isVisibleTo(window)) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->text().isEmpty() || label->wordWrap()) continue;
+            const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (needed > room)
+                faults.push_back(nameOf(w) + " cuts its text \"" + label->text().toStdString() + "\" (" +
+                                 std::to_string(needed) + " > " + std::to_string(room) + " px)");
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            if (combo->currentText().isEmpty()) continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.editable = combo->isEditable();
+            option.frame = combo->hasFrame();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            // A line edit keeps a small margin on each side of its text.
+            const int room = field.width() - 4;
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText());
+            if (needed > room)
+                faults.push_back(nameOf(w) + " cuts its text \"" + combo->currentText().toStdString() + "\" (" +
+                                 std::to_string(needed) + " > " + std::to_string(room) + " px)");
         }
     }
     return faults;
@@ -116,8 +154,39 @@ TEST_F(WindowLayout, EveryHeaderControlIsOnScreenInEachDocumentModule) {
             window->show();
             QApplication::processEvents();
             for (const std::string& fault : layoutFaults(window, &p)) ADD_FAILURE() << fault;
+            for (const std::string& fault : clippedTexts(window, &p)) ADD_FAILURE() << fault;
+            // The longest statuses of the badges.
+            rt::letProperty(rt::Variant(p.object()), "StatusDelivered", rt::Variant(std::int16_t{2}));
+            QApplication::processEvents();
+            for (const std::string& fault : layoutFaults(window, &p)) ADD_FAILURE() << "with a delivery badge: " << fault;
+            for (const std::string& fault : clippedTexts(window, &p)) ADD_FAILURE() << "with a delivery badge: " << fault;
             closeWindow(*current());
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The title bar of the demo invoices with the longest texts it shows: a cancelled invoice (the
+// permission caption and the cancelled mark), a stamped one, and every delivery status beside the
+// partial payment of invoice 6.
+TEST_F(WindowLayout, TheTitleBarsLongTextsFit) {
+    exec("UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|' WHERE DocumentID = 7");
+    for (const std::int32_t id : {9, 7, 6}) {
+        SCOPED_TRACE("document " + std::to_string(id));
+        editor::ucGeneral& p = open(id);
+        QWidget* window = current()->widget();
+        window->show();
+        for (const std::int16_t delivered : {0, 1, 2, 3, 4}) {
+            SCOPED_TRACE("delivery status " + std::to_string(delivered));
+            rt::letProperty(rt::Variant(p.object()), "StatusDelivered", rt::Variant(delivered));
+            QApplication::processEvents();
+            for (const std::string& fault : layoutFaults(window, &p)) ADD_FAILURE() << fault;
+            for (const std::string& fault : clippedTexts(window, &p)) ADD_FAILURE() << fault;
+        }
+        closeWindow(*current());
     }
 }
 
