@@ -1,6 +1,8 @@
 // A document's 1,000 lines saved through the line list and loaded back, against the same rows
-// written and read with raw prepared SQLite statements. The database is in memory, so the
-// figures are the cost of the code between the caller and SQLite, not of a disk.
+// written and read with raw prepared SQLite statements; and one cell of a stored 1,000-line
+// document edited and the document saved (header and lines), against the two raw UPDATEs that
+// change the same. The database is in memory, so the figures are the cost of the code between
+// the caller and SQLite, not of a disk.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -10,6 +12,8 @@
 
 #include "BenchDatabase.h"
 #include "EngineAccess.h"
+#include "RecordStore.h"
+#include "clsDocument.h"
 #include "clsDocumentItem.h"
 #include "clsDocumentItems.h"
 #include "platform/db/Migrations.h"
@@ -147,6 +151,92 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_RawSqliteSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// A stored document of 1,000 lines, its header and lines loaded as a window holds them.
+struct StoredDocument : Database {
+    StoredDocument() {
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
+            "VALUES (?, 21, 5, 1, '1', 0, 0)",
+            {rt::Variant(kDocument)});
+        auto fresh = std::make_shared<model::clsDocumentItems>();
+        for (int n = 0; n < kLines; ++n) {
+            std::string key = "IDNew";
+            fill(*fresh->Add(key), n);
+        }
+        fresh->Save(kDocument);
+        header.DocumentID = kDocument;
+        model::loadRecord(header, "docDocument", "DocumentID", kDocument);
+        lines.Load(kDocument);
+        edited = lines.Item(rt::Variant(std::int32_t{kLines / 2}));
+    }
+    model::clsDocument header;
+    model::clsDocumentItems lines;
+    std::shared_ptr<model::clsDocumentItem> edited;
+};
+
+// One keystroke's edit of one line of a stored 1,000-line document (its quantity and total), then
+// the document saved: the header row and the line list in one transaction. Counter `written`:
+// line rows the save wrote.
+void BM_EditOneCellAndSave(benchmark::State& state) {
+    StoredDocument d;
+    double quantity = 1;
+    auto editAndSave = [&] {
+        quantity = quantity == 1 ? 2 : 1;
+        d.edited->setValue(rt::Variant("Quantity"), rt::Variant(quantity));
+        d.edited->Total = d.edited->Quantity * d.edited->UnitPrice;
+        d.header.Total += 1;
+        engine::Transaction tx(*d.db);
+        model::saveRecord(d.header, "docDocument", "DocumentID", kDocument);
+        d.lines.Save(kDocument);
+        tx.commit();
+    };
+    for (auto _ : state) editAndSave();
+    // Once more, outside the timing, with the line rows' updates counted.
+    sqlite3* h = d.db->nativeHandle();
+    sqlite3_exec(h,
+                 "CREATE TEMP TABLE written (id INTEGER); CREATE TEMP TRIGGER lineWritten AFTER UPDATE ON "
+                 "docDocumentItem BEGIN INSERT INTO written VALUES (NEW.DocumentItemID); END;",
+                 nullptr, nullptr, nullptr);
+    editAndSave();
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(h, "SELECT Count(*) FROM temp.written", -1, &q, nullptr);
+    state.counters["written"] = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_double(q, 0) : -1;
+    sqlite3_finalize(q);
+}
+BENCHMARK(BM_EditOneCellAndSave)->Unit(benchmark::kMicrosecond);
+
+// The same change by raw prepared statements: the one line's quantity and total and the header's
+// total, in one transaction.
+void BM_RawUpdateOneLineAndHeader(benchmark::State& state) {
+    StoredDocument d;
+    sqlite3* h = d.db->nativeHandle();
+    sqlite3_stmt* line = nullptr;
+    sqlite3_stmt* header = nullptr;
+    sqlite3_prepare_v2(h, "UPDATE docDocumentItem SET Quantity = ?, Total = ? WHERE DocumentItemID = ?", -1, &line,
+                       nullptr);
+    sqlite3_prepare_v2(h, "UPDATE docDocument SET Total = ? WHERE DocumentID = ?", -1, &header, nullptr);
+    double quantity = 1;
+    double total = 0;
+    for (auto _ : state) {
+        quantity = quantity == 1 ? 2 : 1;
+        total += 1;
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_reset(line);
+        sqlite3_bind_double(line, 1, quantity);
+        sqlite3_bind_double(line, 2, quantity * d.edited->UnitPrice);
+        sqlite3_bind_int(line, 3, d.edited->DocumentItemID);
+        if (sqlite3_step(line) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_reset(header);
+        sqlite3_bind_double(header, 1, total);
+        sqlite3_bind_int(header, 2, kDocument);
+        if (sqlite3_step(header) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(line);
+    sqlite3_finalize(header);
+}
+BENCHMARK(BM_RawUpdateOneLineAndHeader)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

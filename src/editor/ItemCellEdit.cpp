@@ -6,6 +6,7 @@
 
 #include "ProductLineRow.h"
 #include "model/Lookups.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -71,7 +72,7 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
         expenseName();
         totals = false;
     } else if (key == "CostPrice") {
-        row_.setCell("TotalCost", rt::Variant(number("CostPrice") * number("Quantity")));
+        lineCost();
         if (services_.UpdateTotal) services_.UpdateTotal();
         totals = false;
     } else {
@@ -82,9 +83,17 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
         if (services_.SetStatusDelivered) services_.SetStatusDelivered();
 }
 
-void ItemCellEdit::lineTotal() {
+// The line's amounts in the totals calculator's form (the live totals that follow give the same).
+void ItemCellEdit::lineTotal(double rate) {
     const double coefficient = services_.GetExtraFieldsCoefficient ? services_.GetExtraFieldsCoefficient() : 1.0;
-    row_.setCell("Total", rt::Variant(number("UnitPrice") * number("Quantity") * rate_ * coefficient));
+    const double total = model::TotalsCalculator::LineTotal(
+        number("Quantity"), number("UnitPrice"), model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient));
+    row_.setCell("Total", rt::Variant(total * rate * coefficient));
+}
+
+void ItemCellEdit::lineCost() {
+    row_.setCell("TotalCost", rt::Variant(model::TotalsCalculator::LineCost(
+                                  number("Quantity"), number("CostPrice"), model::TotalsCalculator::CostDecimalsSetting())));
 }
 
 void ItemCellEdit::priceByQuantity(std::int32_t productID) {
@@ -98,14 +107,14 @@ bool ItemCellEdit::quantity() {
     if (engine::toNumber(engine::getValue(eng_.Dlookupvalue("SalePriceTypeID", "orgProduct", "ProductID=?",
                                                             {rt::Variant(product)}))) == 1)
         priceByQuantity(product);
-    if (number("Quantity") != doc_.QuantityDefault) lineTotal();
+    if (number("Quantity") != doc_.QuantityDefault) lineTotal(rate_);
     if (doc_.DocumentTypeID == 25) {
         // A finished-goods entrance: the cost of one unit from the line's cost; with no quantity
         // the cost price stays.
         const double q = number("Quantity");
         if (q != 0) row_.setCell("CostPrice", rt::Variant(engine::toNumber(row_.cell("TotalCost")) / q));
     } else if (!text("CostPrice").empty()) {
-        row_.setCell("TotalCost", rt::Variant(number("CostPrice") * number("Quantity")));
+        lineCost();
     }
     checkQuantityPresent(product);
     return true;
@@ -129,7 +138,7 @@ void ItemCellEdit::storeSupplierCost(std::int32_t productID, double price, std::
 
 bool ItemCellEdit::unitPrice() {
     const double price = number("UnitPrice");
-    if (!text("UnitPrice").empty()) lineTotal();
+    if (!text("UnitPrice").empty()) lineTotal(rate_);
     const std::int32_t product = rowProduct();
     if (doc_.DocRecipient != 2 || price <= 0 || state_.SupplierID <= 0 || product <= 0) return true;
     engine::RecordsetRef relation =
@@ -153,7 +162,7 @@ bool ItemCellEdit::lineRate() {
         row_.setCell("Rate", rt::Variant(1.0));
         rate_ = 1;
     }
-    lineTotal();
+    lineTotal(rate_);
     const std::int32_t product = rowProduct();
     const double price = number("UnitPrice");
     if (price == 0 || product <= 0) return true;
@@ -212,9 +221,9 @@ bool ItemCellEdit::unit() {
     const double c = model::GetUnitConversionCoef(rowProduct(), doc_.LineUnit, text("Unit"));
     if (c != 0) {
         row_.setCell("UnitPrice", rt::Variant(number("UnitPrice") * c));
-        lineTotal();
+        lineTotal(rate_);
         row_.setCell("CostPrice", rt::Variant(number("CostPrice") * c));
-        row_.setCell("TotalCost", rt::Variant(number("CostPrice") * number("Quantity")));
+        lineCost();
         row_.setCell("ProductStock", rt::Variant(number("ProductStock") / c));
     }
     return true;
@@ -238,8 +247,7 @@ bool ItemCellEdit::otherColumn(std::string_view key) {
         if (services_.UpdateTotalPayroll) services_.UpdateTotalPayroll();
     for (const std::string& field : doc_.MultiplyingFields)
         if (rt::LCase(field) == rt::LCase(std::string(key))) {
-            const double coefficient = services_.GetExtraFieldsCoefficient ? services_.GetExtraFieldsCoefficient() : 1.0;
-            row_.setCell("Total", rt::Variant(number("UnitPrice") * number("Quantity") * coefficient));
+            lineTotal(1);
             return true;
         }
     return false;

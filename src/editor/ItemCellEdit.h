@@ -92,7 +92,10 @@ private:
     bool unit();
     void expenseName();
     bool otherColumn(std::string_view key);
-    void lineTotal();
+    // Total from quantity and unit price times the rate and the extra fields' coefficient.
+    void lineTotal(double rate);
+    // TotalCost from quantity and cost price.
+    void lineCost();
     void priceByQuantity(std::int32_t productID);
     void storeSupplierCost(std::int32_t productID, double price, std::int32_t currencyID, bool withReference);
     // Product columns (ItemProductEntry.cpp).

@@ -1,6 +1,7 @@
 #include "LiveTotals.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "model/StoredDocumentTotals.h"
 #include "model/TotalsCalculator.h"
@@ -15,11 +16,24 @@ namespace editor {
 
 namespace {
 
-double unitVolume(engine::Engine& eng, std::int32_t productID) {
-    if (productID <= 0) return 0;
-    return engine::toNumber(engine::getValue(eng.DLookup("ProductVolume", "orgProduct", "ProductID=?",
-                                                         {rt::Variant(productID)})));
-}
+// The products' unit volumes, each read once per run.
+class UnitVolumes {
+public:
+    explicit UnitVolumes(engine::Engine& eng) : eng_(eng) {}
+    double of(std::int32_t productID) {
+        if (productID <= 0) return 0;
+        const auto found = known_.find(productID);
+        if (found != known_.end()) return found->second;
+        const double volume = engine::toNumber(
+            engine::getValue(eng_.DLookup("ProductVolume", "orgProduct", "ProductID=?", {rt::Variant(productID)})));
+        known_.emplace(productID, volume);
+        return volume;
+    }
+
+private:
+    engine::Engine& eng_;
+    std::unordered_map<std::int32_t, double> known_;
+};
 
 }  // namespace
 
@@ -38,24 +52,27 @@ LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObj
     calc.CurrencyID = doc.CurrencyID;
     calc.SetDocument(doc.CFDIAnexo20, doc.DocRecipient, doc.ID);
 
+    UnitVolumes volumes(eng);
     for (const auto& linePtr : lines) {
         model::clsDocumentItem& line = *linePtr;
         model::TotalsCalculatorItem& item = calc.Items().Add(line.Key);
         model::fillCalculatorItem(item, line);
-        if (doc.VolumeShown) item.Volume = line.Quantity * unitVolume(eng, line.ProductID);
+        if (doc.VolumeShown) item.Volume = line.Quantity * volumes.of(line.ProductID);
         run.ProductToDeliver = run.ProductToDeliver || line.MustBeDelivered;
     }
 
     calc.Calculate(true);
 
+    // The calculator's lines stand in the order of the document's.
+    auto itemAt = calc.Items().begin();
     for (const auto& linePtr : lines) {
         model::clsDocumentItem& line = *linePtr;
-        const model::TotalsCalculatorItem& item = calc.Items().Item(line.Key);
+        const model::TotalsCalculatorItem& item = **itemAt++;
         line.AmountWithTax = item.AmountWithTax;
         line.DiscountAmount = item.DiscountAmount;
-        const double quantity = engine::roundValue(item.Quantity, 6);
-        line.Total = quantity * engine::roundValue(item.UnitPrice, calc.UnitPriceDecimals);
-        line.TotalCost = quantity * engine::roundValue(item.CostPrice, calc.CostDecimals);
+        // The calculator owns the line's amounts: its gross total and cost are the line's.
+        line.Total = item.Total;
+        line.TotalCost = item.TotalCost;
     }
     return run;
 }

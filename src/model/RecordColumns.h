@@ -127,6 +127,8 @@ public:
     Columns(std::initializer_list<Col> cols) : ptrs_(cols), set_(definitions(cols)) {}
 
     const ColumnSet& set() const noexcept { return set_; }
+    // The declaration of a column (0-based), with its field.
+    const Col& col(int i) const { return ptrs_[static_cast<std::size_t>(i)]; }
 
     void* address(R& r, int i) const {
         const Col& c = ptrs_[static_cast<std::size_t>(i)];

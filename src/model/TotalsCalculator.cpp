@@ -51,10 +51,24 @@ void TotalsCalculator::SetDocument(const std::string& cfdiVersion, std::int16_t 
     DocumentID = documentID;
 }
 
+double TotalsCalculator::LineTotal(double quantity, double unitPrice, int unitPriceDecimals) {
+    return engine::roundValue(quantity, 6) * engine::roundValue(unitPrice, unitPriceDecimals);
+}
+
+double TotalsCalculator::LineCost(double quantity, double costPrice, int costDecimals) {
+    return engine::roundValue(quantity, 6) * engine::roundValue(costPrice, costDecimals);
+}
+
+std::int16_t TotalsCalculator::UnitPriceDecimalsFor(std::int16_t recipient) {
+    return recipient == 1 ? decimalsSetting("DocSalesUnitPriceDecimals", 0, 6) : 6;
+}
+
+std::int16_t TotalsCalculator::CostDecimalsSetting() { return decimalsSetting("DecimalsOtherAmount", 2, 6); }
+
 void TotalsCalculator::Calculate(bool) {
     constexpr int kMoneyDecimals = 2;
-    UnitPriceDecimals = recipient_ == 1 ? decimalsSetting("DocSalesUnitPriceDecimals", 0, 6) : 6;
-    CostDecimals = decimalsSetting("DecimalsOtherAmount", 2, 6);
+    UnitPriceDecimals = UnitPriceDecimalsFor(recipient_);
+    CostDecimals = CostDecimalsSetting();
 
     std::unordered_map<std::int32_t, TaxRates> rates;
     std::vector<TotalsLine> lines;
@@ -65,7 +79,8 @@ void TotalsCalculator::Calculate(bool) {
     TotalIEPSNoDesglosado = 0;
     for (const auto& itemPtr : items_) {
         TotalsCalculatorItem& item = *itemPtr;
-        item.Total = engine::roundValue(item.Quantity, 6) * engine::roundValue(item.UnitPrice, UnitPriceDecimals);
+        item.Total = LineTotal(item.Quantity, item.UnitPrice, UnitPriceDecimals);
+        item.TotalCost = LineCost(item.Quantity, item.CostPrice, CostDecimals);
         auto found = rates.find(item.TaxTypeID);
         if (found == rates.end()) found = rates.emplace(item.TaxTypeID, taxTypeRates(item.TaxTypeID)).first;
         const TotalsLine line{item.Total, item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount, item.CostPrice,

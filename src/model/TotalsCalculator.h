@@ -33,6 +33,16 @@ public:
     // sake; the calculation is always complete.
     void Calculate(bool all = true);
 
+    // The one form of a line's amounts, for the calculation and for whoever fills a line before
+    // it: the gross total (quantity to 6 decimals times the unit price to its decimals) and the
+    // cost (the same quantity times the cost price to the cost decimals).
+    static double LineTotal(double quantity, double unitPrice, int unitPriceDecimals);
+    static double LineCost(double quantity, double costPrice, int costDecimals);
+    // The decimals a calculation uses: unit prices of a recipient's documents (customers' from
+    // the setting "DocSalesUnitPriceDecimals", 6 otherwise) and costs ("DecimalsOtherAmount").
+    static std::int16_t UnitPriceDecimalsFor(std::int16_t recipient);
+    static std::int16_t CostDecimalsSetting();
+
     // Results of the last Calculate.
     double SubTotal = 0;
     double CommissionableAmount = 0;

@@ -1,7 +1,10 @@
 #include "clsDocumentItem.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "DocumentItemExtraFields.h"
 #include "EngineAccess.h"
@@ -219,14 +222,16 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         std::optional<engine::Transaction> tx;
         if (!insertCursor) tx.emplace(db);
         const bool existing = DocumentItemID > 0;
-        RecordsetGuard line{db, existing ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
-                                                           engine::Access::Updatable, {rt::Variant(DocumentItemID)})
-                                : insertCursor ? engine::RecordsetRef{}
-                                               : db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE "
-                                                                 "[DocumentItemID] is Null",
-                                                                 engine::Access::Updatable)};
+        // With the list's cursor a stored line is changed by its key, without reading it first.
+        RecordsetGuard line{db, insertCursor ? engine::RecordsetRef{}
+                                : existing   ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
+                                                               engine::Access::Updatable, {rt::Variant(DocumentItemID)})
+                                             : db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE "
+                                                               "[DocumentItemID] is Null",
+                                                               engine::Access::Updatable)};
         engine::Recordset& rs = line.rs ? *line.rs : *insertCursor;
         if (!existing) rs.AddNew();
+        else if (insertCursor) rs.EditByKey(rt::Variant(DocumentItemID));
 
         if (CreateNewProduct && !Description.empty() && ProductID == 0) {
             RecordsetGuard product{db, db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID IS Null",
@@ -267,6 +272,93 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
 }
 
 void clsDocumentItem::Load() { loadRecord(*this, "docDocumentItem", "DocumentItemID", DocumentItemID); }
+
+// ---- Change mark ------------------------------------------------------------------------------------
+
+namespace {
+
+// A 64-bit hash built word by word (multiply and fold), enough to tell a changed line from its
+// stored row.
+struct LineHash {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL;
+    void word(std::uint64_t w) noexcept {
+        h ^= w;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    }
+    void number(double d) noexcept {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        word(bits);
+    }
+    void text(const std::string& s) noexcept {
+        word(s.size());
+        if (!s.empty()) word(std::hash<std::string_view>{}(s));
+    }
+    void value(const rt::Variant& v) noexcept {
+        word(static_cast<std::uint64_t>(v.type()));
+        switch (v.type()) {
+            case rt::VarType::Empty:
+            case rt::VarType::Null: return;
+            case rt::VarType::String: text(v.str()); return;
+            case rt::VarType::Boolean: word(v.boolValue() ? 1 : 0); return;
+            case rt::VarType::Date: number(v.dateValue()); return;
+            case rt::VarType::Object:
+            case rt::VarType::Array:
+                // Not a stored value: never taken as unchanged.
+                word(reinterpret_cast<std::uintptr_t>(&v));
+                return;
+            default:
+                try {
+                    number(v.toDouble());
+                } catch (...) {
+                    word(reinterpret_cast<std::uintptr_t>(&v));
+                }
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+std::uint64_t clsDocumentItem::writtenImage() const {
+    LineHash hash;
+    const Columns<clsDocumentItem>& table = columns();
+    const int n = table.set().size();
+    for (int i = 0; i < n; ++i) {
+        const auto& c = table.col(i);
+        switch (c.kind) {
+            case FieldKind::Long: hash.word(static_cast<std::uint32_t>(this->*c.p.l)); break;
+            case FieldKind::Integer: hash.word(static_cast<std::uint16_t>(this->*c.p.i)); break;
+            case FieldKind::Double: hash.number(this->*c.p.d); break;
+            case FieldKind::Boolean: hash.word(this->*c.p.b ? 1 : 0); break;
+            case FieldKind::Text: hash.text(this->*c.p.s); break;
+            case FieldKind::Free: hash.value(this->*c.p.v); break;
+        }
+    }
+    for (const rt::Variant& v : extra_) hash.value(v);
+    hash.text(NumSeries);
+    hash.text(NumLotes);
+    return hash.h;
+}
+
+bool clsDocumentItem::mustBeWritten() const {
+    if (DocumentItemID <= 0 || !storedKnown_ || isDirty) return true;
+    if (CreateNewProduct && !Description.empty() && ProductID == 0) return true;
+    return writtenImage() != storedImage_;
+}
+
+void clsDocumentItem::markStored() {
+    storedImage_ = writtenImage();
+    storedKnown_ = true;
+    isDirty = false;
+}
+
+void clsDocumentItem::setStoredMark(const StoredMark& mark) {
+    storedImage_ = mark.image;
+    storedKnown_ = mark.known;
+    isDirty = mark.dirty;
+}
 
 void clsDocumentItem::Delete() {
     dataLayer().ExecuteNonQuery("UPDATE docDocumentItem SET DeletedOn = Now, DeletedBy=?  WHERE DocumentItemID = ?",

@@ -116,6 +116,8 @@ public:
     double AmountWithTax = 0;
 
     // ---- Working values (not Value columns) --------------------------------------------------
+    // Set by the code that changes the line (an edited row, a new line, a tool); the list's save
+    // writes a marked line even when its values read as stored (mustBeWritten).
     bool isDirty = false;
     std::string ProductKeyXML;
     double ISRRetenidoPerc = 0;
@@ -171,6 +173,23 @@ public:
     void saveRow(const SaveSettings& settings, engine::Recordset* insertCursor = nullptr);
     // Reads the row of DocumentItemID (nothing when it is 0 or below).
     void Load();
+
+    // ---- Change mark ----------------------------------------------------------------------------
+    // A save writes a line only when it must: a line without a stored row (never loaded or saved,
+    // or an id of 0 or below), one marked isDirty, one that creates its product at the save, or
+    // one whose written values (its columns, extra columns, NumSeries and NumLotes) differ from
+    // those of its stored row as last loaded or saved, whatever code changed them.
+    bool mustBeWritten() const;
+    // Takes the line's values as those of its stored row and clears isDirty.
+    void markStored();
+    // The mark itself, kept and put back around a save that may be rolled back.
+    struct StoredMark {
+        std::uint64_t image = 0;
+        bool known = false;
+        bool dirty = false;
+    };
+    StoredMark storedMark() const { return {storedImage_, storedKnown_, isDirty}; }
+    void setStoredMark(const StoredMark& mark);
     // Marks the row of DocumentItemID deleted with the current time and user.
     void Delete();
     // The factor between the product's fiscal unit and the line's unit (1 when none is known).
@@ -199,7 +218,12 @@ private:
     // The slot (1 to 20) an index addresses among the extra columns, or 0.
     int extraSlotFor(const ColumnSet::Index& index) const;
 
+    // What the written values hash to.
+    std::uint64_t writtenImage() const;
+
     std::array<rt::Variant, kExtraSlots + 1> extra_;
+    std::uint64_t storedImage_ = 0;
+    bool storedKnown_ = false;
     std::int32_t moduleID_ = 0;
     std::shared_ptr<clsExtraFields> extraFields_;
     std::shared_ptr<clsDocumentTaxDetails> trasladados_;

@@ -21,7 +21,7 @@ clsDocumentItems::LinesState clsDocumentItems::saveState() const {
     state.lines.reserve(static_cast<std::size_t>(Count()));
     for (const auto& l : items_)
         state.lines.push_back({l->DocumentItemID, l->ProductID, l->DocumentID, l->LineNumber, l->Lot,
-                               l->ExpirationDate, l->QuantityInit});
+                               l->ExpirationDate, l->QuantityInit, l->storedMark()});
     return state;
 }
 
@@ -37,6 +37,7 @@ void clsDocumentItems::restoreState(const LinesState& state) {
         l->Lot = s.Lot;
         l->ExpirationDate = s.ExpirationDate;
         l->QuantityInit = s.QuantityInit;
+        l->setStoredMark(s.Mark);
     }
 }
 
@@ -73,7 +74,9 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
         " Where docDocumentItem.DeletedOn is null and docDocumentItem.DocumentID = ?"
         " ORDER BY docDocumentItem.LineNumber",
         {rt::Variant(DocumentID)}, "DocumentItemID", [this](clsDocumentItem& line, engine::Recordset&) {
-            // The row's DocumentItemID came in with its columns.
+            // The row's DocumentItemID came in with its columns; the line holds its stored row
+            // (the cost worked out below counts as a change when it differs from the stored one).
+            line.markStored();
             if (line.ProductKey == "INTEREST") UseInterest = true;
             line.TotalCost = line.CostPrice * line.Quantity;
         });
@@ -91,6 +94,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         const double today = rt::Today();
         const std::string lotDate = rt::Mid(rt::Format(rt::Variant::date(today), "YYYYMMDD"), 3);
         const std::string lotDocument = rt::Format(rt::Variant(DocumentID), "00000");
+        std::vector<clsDocumentItem*> written;
         std::int32_t n = 0;
         for (const auto& line : items_) {
             ++n;
@@ -101,9 +105,13 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             if (AssignLotToEachItem == 2 && line->ExpirationDate.isEmpty())
                 line->ExpirationDate = rt::Variant(rt::isoDate(rt::DateAdd("yyyy", 2, today)));
             line->QuantityInit = line->Quantity;
+            // A stored line that nothing changed (its number included) keeps its row.
+            if (!line->mustBeWritten()) continue;
             line->saveRow(settings, cursor.rs.get());
+            written.push_back(line.get());
         }
         tx.commit();
+        for (clsDocumentItem* line : written) line->markStored();
     } catch (const std::exception& e) {
         restoreState(kept);
         rt::raiseAs(e, "DocumentItem.Save");

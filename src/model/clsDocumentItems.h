@@ -31,8 +31,10 @@ public:
     // Appends the live lines of a document in line-number order (nothing for an id of 0 or below).
     void Load(std::int32_t DocumentID);
     // Numbers the lines 1..n, gives lots (and expiration dates) as AssignLotToEachItem asks, and
-    // saves every line, all in one transaction: the first failure rolls the whole save back,
-    // puts back the ids, numbers and lots the lines had, and raises to the caller.
+    // writes every line that must be written (clsDocumentItem::mustBeWritten: new, or changed
+    // since its stored row was loaded or saved, renumbering included), all in one transaction: the
+    // first failure rolls the whole save back, puts back the ids, numbers, lots and change marks
+    // the lines had, and raises to the caller.
     void Save(std::int32_t DocumentID);
 
     // What Save changes on the lines (ids, numbers, lots), kept so that a save rolled back by
@@ -46,6 +48,7 @@ public:
             std::string Lot;
             rt::Variant ExpirationDate;
             double QuantityInit;
+            clsDocumentItem::StoredMark Mark;
         };
         std::vector<Line> lines;
     };

@@ -130,6 +130,51 @@ TEST_F(TotalsCalculatorDb, HandWorkedDocumentsAndTheirStoredTaxLines) {
     }
 }
 
+// A line's gross total and cost have one form, which the calculation gives its lines: the
+// quantity to 6 decimals times the price to the unit-price decimals (customers': the setting)
+// or the cost to the cost decimals (the setting, at least 2, else 6).
+TEST_F(TotalsCalculatorDb, ALinesTotalAndCostHaveOneForm) {
+    struct Case {
+        const char* name;
+        const char* priceDecimals;
+        const char* costDecimals;
+        std::int16_t recipient;
+        double quantity, unitPrice, costPrice;
+        double total, totalCost;
+    };
+    const Case cases[] = {
+        {"customer prices to 2 decimals, half a cent up", "2", "3", 1, 3, 10.005, 1.23456, 30.03, 3 * 1.235},
+        {"a quantity beyond 6 decimals", "", "", 1, 0.1234567, 10, 2, 1.23457, 0.246914},
+        {"suppliers' prices keep 6 decimals", "2", "1", 2, 2, 1.0000005, 0.1234565, 2.000002, 2 * 0.123457},
+        {"negative amounts round away from zero", "2", "2", 1, -1, 2.345, 2.345, -2.35, -2.35},
+    };
+    std::int32_t id = 300;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDefault("DocSalesUnitPriceDecimals", c.priceDecimals);
+        setDefault("DecimalsOtherAmount", c.costDecimals);
+        const int priceDecimals = model::TotalsCalculator::UnitPriceDecimalsFor(c.recipient);
+        const int costDecimals = model::TotalsCalculator::CostDecimalsSetting();
+        EXPECT_NEAR(model::TotalsCalculator::LineTotal(c.quantity, c.unitPrice, priceDecimals), c.total, 1e-9);
+        EXPECT_NEAR(model::TotalsCalculator::LineCost(c.quantity, c.costPrice, costDecimals), c.totalCost, 1e-9);
+
+        storeDocument(++id, 1, 0);
+        model::TotalsCalculator calc;
+        calc.SetDocument("3.3", c.recipient, id);
+        model::TotalsCalculatorItem& item = calc.Items().Add("ID1");
+        item.Quantity = c.quantity;
+        item.UnitPrice = c.unitPrice;
+        item.CostPrice = c.costPrice;
+        item.TaxTypeID = 3;
+        item.CoefUnit = 1;
+        calc.Calculate(true);
+        EXPECT_NEAR(item.Total, c.total, 1e-9);
+        EXPECT_NEAR(item.TotalCost, c.totalCost, 1e-9);
+        EXPECT_EQ(calc.UnitPriceDecimals, priceDecimals);
+        EXPECT_EQ(calc.CostDecimals, costDecimals);
+    }
+}
+
 TEST_F(TotalsCalculatorDb, TheSetupIsCreatedByProgIDAndRefusesAMissingEngine) {
     const rt::Variant setup(rt::CreateObject("TotalsLibrary.TotalsCalculatorSetup"));
     ASSERT_TRUE(setup.isObject());

@@ -566,6 +566,26 @@ void Recordset::AddNew() {
     std::fill(d_->dirty.begin(), d_->dirty.end(), 0);
 }
 
+void Recordset::EditByKey(const rt::Variant& key) {
+    requireUpdatable(*d_);
+    store(*d_);
+    if (d_->shape->insertTable < 0) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+    const std::size_t t = static_cast<std::size_t>(d_->shape->insertTable);
+    if (d_->shape->tables[t].info->key.size() != 1) rt::raise(NotUpdatable, kNotUpdatable, "DataLayer");
+    Data::Row r;
+    r.keys.resize(d_->shape->tables.size());
+    r.keys[t] = {key};
+    d_->rows.push_back(std::move(r));
+    ++d_->count;
+    for (std::size_t c = 0; c < d_->width; ++c) d_->cells.push(rt::Variant::null());
+    const auto& kc = d_->shape->tables[t].keyColumns;
+    if (!kc.empty() && kc[0] >= 0) d_->valuesOf(d_->count - 1)[static_cast<std::size_t>(kc[0])] = key;
+    d_->pos = d_->count - 1;
+    d_->beforeFirst = false;
+    d_->pending = false;
+    std::fill(d_->dirty.begin(), d_->dirty.end(), 0);
+}
+
 void Recordset::Update() {
     requireUpdatable(*d_);
     store(*d_);

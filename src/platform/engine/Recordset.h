@@ -82,6 +82,10 @@ public:
     // of the changed columns per origin table otherwise); a second Update after further
     // assignments changes the same row. Delete removes the current row from its table.
     void AddNew();
+    // Puts the cursor on the stored row of the insert table whose single-column key is `key`,
+    // without reading it: the row's values are Null but the key's, and Update writes the columns
+    // assigned since by that key (raising when no row has it).
+    void EditByKey(const rt::Variant& key);
     void Update();
     void Delete();
     bool isUpdatable() const noexcept;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/Convert.h"
 #include "runtime/Variant.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ double getValue(const rt::Variant& x, int decimals);
 // A value as text: "" for Null and Empty.
 std::string textOf(const rt::Variant& v);
 // A number rounded as getValue(x, n) rounds it.
-inline double roundValue(double x, int decimals) { return getValue(rt::Variant(x), decimals); }
+inline double roundValue(double x, int decimals) { return rt::roundHalfAway(x, decimals < 0 ? 0 : decimals); }
 
 // The value to store in or hand out from a date column: Null for Null, Empty, Nothing and
 // blank text; otherwise the date as text "YYYY-MM-DD HH:MM:SS". Text that is not a date

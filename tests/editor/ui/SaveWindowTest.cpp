@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <optional>
+#include <sqlite3.h>
 
 #include "EditorWindowTest.h"
 #include "ExecuteFunction.h"
@@ -14,6 +15,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/PanelBase.h"
+#include "platform/ui/ScriptControls.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
@@ -88,6 +90,34 @@ TEST_F(SaveWindow, ANewDocumentGetsItsRowsAndASecondSaveUpdatesThem) {
     EXPECT_EQ(lastDocument(), std::to_string(id));
     EXPECT_EQ(value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(id)}), "1:3");
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra WHERE DocumentID = ?", {rt::Variant(id)}), "1");
+}
+
+TEST_F(SaveWindow, OneCellTypedIntoAStoredDocumentRewritesThatLineOnly) {
+    // Demo invoice 7: 2 x 185, 3 x 65 and 1 x 230.
+    editor::ucGeneral& p = open(7);
+    hideCfdiReceiverFields(p);
+    const std::string before = value(
+        "SELECT group_concat(DocumentItemID || ':' || LineNumber || ':' || Quantity || ':' || Total, ' ') FROM "
+        "(SELECT * FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL ORDER BY LineNumber)");
+    ASSERT_EQ(sqlite3_exec(db->nativeHandle(),
+                           "CREATE TEMP TABLE written (id INTEGER);"
+                           "CREATE TEMP TRIGGER lineWritten AFTER UPDATE ON docDocumentItem "
+                           "BEGIN INSERT INTO written VALUES (NEW.DocumentItemID); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ui::enterScriptValue(current()->widget(), *ui::parseControlName("ucGeneral.jgdItems[2].Quantity"), "4");
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
+
+    const std::string second = value(
+        "SELECT DocumentItemID FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL AND LineNumber = 2");
+    EXPECT_EQ(value("SELECT group_concat(DISTINCT id) FROM temp.written"), second);
+    std::string expected = before;
+    const std::string was = second + ":2:3.0:195.0";
+    ASSERT_NE(expected.find(was), std::string::npos) << before;
+    expected.replace(expected.find(was), was.size(), second + ":2:4.0:260.0");
+    EXPECT_EQ(value("SELECT group_concat(DocumentItemID || ':' || LineNumber || ':' || Quantity || ':' || Total, ' ') "
+                    "FROM (SELECT * FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL ORDER BY LineNumber)"),
+              expected);
 }
 
 TEST_F(SaveWindow, FolioFormatSeriesAndSource) {

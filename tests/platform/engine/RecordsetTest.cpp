@@ -268,6 +268,36 @@ TEST(Recordset, DeleteRemovesOnlyTheCurrentRow) {
     EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocumentExtra")), "0");
 }
 
+TEST(Recordset, EditByKeyChangesTheStoredRowWithoutReadingIt) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio, Total, Qty) VALUES(1, 'a', 5, 1), (2, 'b', 6, 2)"});
+    auto rs = db->GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] is Null", Access::Updatable);
+    rs->EditByKey(Variant(std::int32_t{2}));
+    EXPECT_EQ(dltest::text(rs->value("DocumentID")), "2");
+    EXPECT_TRUE(rs->value("Folio").isNull()) << "the row is not read";
+    rs->setValue("Total", Variant("7.5"));  // converted as any assignment
+    rs->setValue("Authorized", Variant(true));
+    rs->Update();
+    // The next row of the same cursor: a new one, then another stored one.
+    rs->AddNew();
+    rs->setValue("Folio", "c");
+    rs->Update();
+    rs->EditByKey(Variant(std::int32_t{1}));
+    rs->setValue("Folio", "A");
+    rs->Update();
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio, Total, Authorized, Qty FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "A", "5", "False", "1"}, {"2", "b", "7.5", "True", "2"}, {"3", "c", "0", "False", "NULL"}}));
+
+    rs->EditByKey(Variant(std::int32_t{9}));
+    rs->setValue("Folio", "z");
+    std::string message;
+    EXPECT_EQ(dltest::errorOf([&] { rs->Update(); }, &message), engine::DatabaseError);
+    EXPECT_EQ(message, "El registro por modificar ya no está en docDocument");
+    EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocument")), "3");
+
+    auto joined = db->GetUpdatableRecordset("SELECT * FROM tmpNoKeyAbsent");
+    EXPECT_NE(dltest::errorOf([&] { joined->EditByKey(Variant(std::int32_t{1})); }), 0) << "a recordset that did not open";
+}
+
 TEST(Recordset, MovingOffAChangedRowStoresItThroughAView) {
     auto db = fixture({"INSERT INTO docDocumentPaymentAgenda VALUES(1, 7, 100, 0), (2, 7, 50, 0), (3, 8, 10, 0)"});
     auto rs = db->GetUpdatableRecordset("SELECT * FROM vwQTVDocPaymentAgenda WHERE DocumentID = 7 ORDER BY 1");
