@@ -27,6 +27,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "ucGeneral.h"
+#include "PartyHeaderController.h"
 
 namespace editor {
 
@@ -88,8 +89,8 @@ void refillFromTag(ui::ItemDataCombo* combo, const std::string& fallbackSql) {
 
 void ucGeneral::connectHeaderRecordControls() {
     useSiblingWindows();
-    auto button = [this](const char* name) { return static_cast<QPushButton*>(control(QString::fromUtf8(name))); };
-    auto combo = [this](const char* name) { return static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name))); };
+    auto button = [this](const char* name) { return &ctl<QPushButton>(name); };
+    auto combo = [this](const char* name) { return &ctl<ui::ItemDataCombo>(name); };
     connect(button("cmdFindBusinessEntity"), &QPushButton::clicked, this, [this] { cmdFindBusinessEntity_Click(); });
     connect(button("cmdGlobalDiscountPerc"), &QPushButton::clicked, this, [this] { cmdGlobalDiscountPerc_Click(); });
     // A name the list lacks can be typed into these combos, to be found or added in its module.
@@ -151,13 +152,8 @@ void ucGeneral::FillBusinessEntityList(std::int32_t partyID) {
     ctx.DocumentTypeID = recordsWindowNumber(Frm, "DocumentTypeID");
     ctx.WindowID = recordsWindowNumber(Frm, "ID");
     ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(Frm));
-    RecordsCombo party(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity"))));
-    applyingParty_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{applyingParty_};
-    editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID);
+    RecordsCombo party(&ctl<ui::ItemDataCombo>("cboBusinessEntity"));
+    party_->whileApplying([&] { editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID); });
 }
 
 namespace {
@@ -167,7 +163,7 @@ struct RecordsRun {
     RecordsCombo party;
     PartyRecordsEditor e;
     RecordsRun(ucGeneral& p, const std::function<void(EntryCombo&)>& contactSearch)
-        : scope(p), party(static_cast<ui::ItemDataCombo*>(p.control(QStringLiteral("cboBusinessEntity")))) {
+        : scope(p), party(&p.ctl<ui::ItemDataCombo>("cboBusinessEntity")) {
         e.eng = &recordsEngine();
         e.engineObject = document::engineObject();
         e.frmCorvane = windowMember(p.Frm, "frmCorvane");
@@ -188,19 +184,14 @@ struct RecordsRun {
 void ucGeneral::FindOrCreateBusinessEntity() {
     if (!Frm) return;
     RecordsRun run(*this, {});
-    applyingParty_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{applyingParty_};
-    PartyRecords(run.e).FindOrCreateBusinessEntity();
+    party_->whileApplying([&] { PartyRecords(run.e).FindOrCreateBusinessEntity(); });
 }
 
 void ucGeneral::cmdFindBusinessEntity_Click() {
     if (!Frm) return;
     try {
         RecordsRun run(*this, [this](EntryCombo& c) { FindContactForCombo(static_cast<RecordsCombo&>(c).combo()); });
-        run.e.LeavingPartyCombo = partySelection_.LeavingPartyCombo;
+        run.e.LeavingPartyCombo = party_->selection().LeavingPartyCombo;
         PartyRecords(run.e).cmdFindBusinessEntity_Click();
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cmdFindBusinessEntity_Click");
@@ -219,7 +210,7 @@ void ucGeneral::OpenContact() {
 
 void ucGeneral::OpenCustomer() {
     RecordsRun run(*this, {});
-    run.e.SetDefaultPaymentTerm = [this] { SetDefaultPaymentTerm(); };
+    run.e.SetDefaultPaymentTerm = [this] { party_->SetDefaultPaymentTerm(); };
     run.e.SetShowAddenda = [this] { SetShowAddenda(); };
     run.e.SetShowAddendaByModuleType = [this] { SetShowAddendaByModuleType(); };
     PartyRecords(run.e).OpenCustomer();
@@ -236,7 +227,7 @@ void ucGeneral::OpenEmployee() {
 }
 
 bool ucGeneral::BusinessEntitySelected() const {
-    return static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")))->ListIndex() >= 0;
+    return ctl<ui::ItemDataCombo>("cboBusinessEntity").ListIndex() >= 0;
 }
 
 bool ucGeneral::ShowOpenBusinessEntity() const {
@@ -261,7 +252,7 @@ std::int32_t ucGeneral::SalesRepContactID() const { return comboItemData("cboSal
 
 std::int32_t ucGeneral::SalesRepBusinessEntityID() const {
     const std::int32_t contact = SalesRepContactID();
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboSalesRep")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboSalesRep");
     if (c->ListIndex() < 0) return 0;
     return salesRepBusinessEntityID(recordsEngine(), contact);
 }
@@ -275,7 +266,7 @@ ReferenceComboEditor referenceEditor(ucGeneral& p, const char* fallbackSql) {
     e.frmCorvane = windowMember(p.Frm, "frmCorvane");
     e.editorPanel = rt::Variant(p.object());
     e.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
-    auto* party = static_cast<ui::ItemDataCombo*>(p.control(QStringLiteral("cboBusinessEntity")));
+    auto* party = &p.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     e.PartyKey = party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0;
     e.IsLoading = p.isLoading();
     e.ask = recordsAsk;
@@ -306,7 +297,7 @@ void ucGeneral::FindFinancialEntityForCombo(ui::ItemDataCombo* combo) {
 
 void ucGeneral::cboTransportedBy_LostFocus() {
     if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTransportedBy")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboTransportedBy");
     try {
         ui::CheckCboNotInListElement(c);
         if (rt::Trim(recordsUtf8(c->Text())).empty() || c->ListIndex() >= 0) return;
@@ -318,7 +309,7 @@ void ucGeneral::cboTransportedBy_LostFocus() {
 }
 
 void ucGeneral::cmdTransportedBy_Click() {
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTransportedBy")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboTransportedBy");
     if (c->Text().isEmpty()) return;
     try {
         FindContactForCombo(c);
@@ -329,7 +320,7 @@ void ucGeneral::cmdTransportedBy_Click() {
 
 void ucGeneral::cboFinancialEntity_Click() {
     if (!Frm) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFinancialEntity")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboFinancialEntity");
     if (c->ListIndex() < 0) return;
     FinancialEntityID = PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
     const std::int32_t party = engine::toId(recordsEngine().Dlookupvalue(
@@ -341,7 +332,7 @@ void ucGeneral::cboFinancialEntity_Click() {
 
 void ucGeneral::cboFinancialEntity_LostFocus() {
     if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFinancialEntity")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboFinancialEntity");
     try {
         if (c->Text().isEmpty()) {
             setWindowMember(Frm, "BusinessEntityID", rt::Variant(0));
@@ -370,7 +361,7 @@ void referenceStep(const char* name, Step&& step) {
 
 void ucGeneral::cboProductImport_LostFocus() {
     if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboProductImport")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboProductImport");
     referenceStep("cboProductImport_LostFocus", [&] {
         if (c->isUnmatched()) {
             RecordsCombo entries(c);
@@ -387,14 +378,14 @@ void ucGeneral::cboProductImport_LostFocus() {
 
 void ucGeneral::cmdOpenProductImport_Click() {
     if (!Frm) return;
-    RecordsCombo entries(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboProductImport"))));
+    RecordsCombo entries(&ctl<ui::ItemDataCombo>("cboProductImport"));
     referenceStep("cmdOpenProductImport_Click",
                   [&] { editor::cmdOpenProductImport_Click(referenceEditor(*this, ""), entries); });
 }
 
 void ucGeneral::cboTender_LostFocus() {
     if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTender")));
+    auto* c = &ctl<ui::ItemDataCombo>("cboTender");
     referenceStep("cboTender_LostFocus", [&] {
         ui::CheckCboNotInListElement(c);
         if (c->Text().isEmpty() && c->ListIndex() < 0) return;
@@ -405,7 +396,7 @@ void ucGeneral::cboTender_LostFocus() {
 
 void ucGeneral::cmdOpenTender_Click() {
     if (!Frm) return;
-    RecordsCombo entries(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTender"))));
+    RecordsCombo entries(&ctl<ui::ItemDataCombo>("cboTender"));
     referenceStep("cmdOpenTender_Click", [&] { editor::cmdOpenTender_Click(referenceEditor(*this, ""), entries); });
 }
 
@@ -437,7 +428,7 @@ void ucGeneral::RepartirGastosPedimento() {
 std::string ucGeneral::Title() const { return rt::Trim(recordsUtf8(widgetText("txtTitle"))); }
 
 std::string ucGeneral::GetDocNumber() const {
-    auto* series = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFolioPrefix")));
+    auto* series = &ctl<ui::ItemDataCombo>("cboFolioPrefix");
     return recordsUtf8(series->Text()) + recordsUtf8(widgetText("txtFolio"));
 }
 

@@ -83,7 +83,7 @@ void ucGeneral::buildPayrollGrids() {
                           {"jgdItemsIncapacidades", PayrollSubGrids::Disability, kDisabilityColumns,
                            std::size(kDisabilityColumns)}};
     for (const Grid& layout : grids) {
-        auto* g = static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(layout.name)));
+        auto* g = &ctl<ui::UnboundGrid>(layout.name);
         for (std::size_t i = 0; i < layout.count; ++i) {
             const PayrollColumn& c = layout.first[i];
             ui::GridColumn& col = g->addColumn(QString::fromUtf8(c.caption), QString::fromUtf8(c.key),
@@ -135,8 +135,8 @@ void ucGeneral::SetPayrollControls() {
         pushItemColumns();
         payroll_.LoadPayrollTypes();
         const std::int32_t id = engine::toId(engine::getValue(windowMember(Frm, "ID")));
-        auto* overtime = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
-        auto* disability = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsIncapacidades")));
+        auto* overtime = &ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
+        auto* disability = &ctl<ui::UnboundGrid>("jgdItemsIncapacidades");
         payroll_.LoadRows(PayrollSubGrids::Overtime, id);
         overtime->setItemCount(payroll_.Count(PayrollSubGrids::Overtime));
         ui::RefreshGrid(overtime);
@@ -153,7 +153,7 @@ void ucGeneral::SetPayrollControls() {
 void ucGeneral::SavePayrollItems() {
     // The grids hand their edited rows over first.
     for (const char* name : {"jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-        static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(name)))->Update();
+        ctl<ui::UnboundGrid>(name).Update();
     payroll_.SavePayrollItems(static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(Frm, "DocumentTypeID")))),
                               engine::toId(engine::getValue(windowMember(Frm, "ID"))));
 }

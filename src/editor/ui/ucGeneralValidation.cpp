@@ -20,6 +20,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "ucGeneral.h"
+#include "LotsSerialsController.h"
 
 namespace editor {
 
@@ -153,7 +154,7 @@ public:
         return 0;
     }
     // The balance of type 43 (ucGeneralLotsSerials.cpp).
-    bool validateBalancePerProduct() override { return p_.ValidateBalancePerProduct(); }
+    bool validateBalancePerProduct() override { return p_.lotsSerials().ValidateBalancePerProduct(); }
     rt::Variant folioService() override { return rt::Variant(document::folioService()); }
 
 private:
