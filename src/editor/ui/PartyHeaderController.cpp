@@ -25,6 +25,7 @@
 #include "ucGeneral.h"
 #include "CfdiHeaderController.h"
 #include "LogisticsTabsController.h"
+#include "PartyRecordsController.h"
 
 #include <QTimer>
 
@@ -178,8 +179,8 @@ public:
         p_.Pedimentos->LoadPedimentos(id);
     }
     void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
-    void FindContactForCombo(const std::string&) override { p_.FindContactForCombo(party()); }
-    void FindOrCreateBusinessEntity() override { p_.FindOrCreateBusinessEntity(); }
+    void FindContactForCombo(const std::string&) override { p_.partyRecords().FindContactForCombo(party()); }
+    void FindOrCreateBusinessEntity() override { p_.partyRecords().FindOrCreateBusinessEntity(); }
     void SetShowAddendaByModuleType() override { p_.SetShowAddendaByModuleType(); }
     void SetShowAddenda() override { p_.SetShowAddenda(); }
     void SetAddendaItemColumns() override { p_.SetAddendaItemColumns(); }

@@ -5,7 +5,9 @@
 #include "LogisticsTabsController.h"
 #include "LotsSerialsController.h"
 #include "PartyHeaderController.h"
+#include "PartyRecordsController.h"
 #include "PaymentTermsController.h"
+#include "PayrollController.h"
 #include "SearchController.h"
 
 #include <QHeaderView>
@@ -132,12 +134,14 @@ std::shared_ptr<engine::Engine> currentEngine() {
 ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
                                         controls_(editorControls()), items_(itemGridColumns()),
                                         party_(std::make_unique<PartyHeaderController>(*this)),
+                                        partyRecords_(std::make_unique<PartyRecordsController>(*this)),
                                         cfdi_(std::make_unique<CfdiHeaderController>(*this)),
                                         paymentTerms_(std::make_unique<PaymentTermsController>(*this)),
                                         logistics_(std::make_unique<LogisticsTabsController>(*this)),
                                         conversions_(std::make_unique<ConversionsController>(*this)),
                                         lotsSerials_(std::make_unique<LotsSerialsController>(*this)),
-                                        search_(std::make_unique<SearchController>(*this)) {
+                                        search_(std::make_unique<SearchController>(*this)),
+                                        payrollGrids_(std::make_unique<PayrollController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -178,13 +182,13 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connectPayrollGrids();
     connectDepotControls();
     prepareValidationControls();
-    connectHeaderRecordControls();
+    partyRecords_->connectControls();
     cfdi_->buildControls();
     paymentTerms_->connectControls();
     logistics_->connectDateControls();
     connectTaxLabels();
     search_->buildControls();
-    buildPayrollGrids();
+    payrollGrids_->buildGrids();
     connectGridEvents();
     logistics_->connectTabControls();
 }
@@ -194,6 +198,10 @@ ucGeneral::~ucGeneral() { UserControl_Terminate(); }
 template <>
 struct PanelPart<PartyHeaderController> {
     static PartyHeaderController& of(ucGeneral& p) { return p.party(); }
+};
+template <>
+struct PanelPart<PartyRecordsController> {
+    static PartyRecordsController& of(ucGeneral& p) { return p.partyRecords(); }
 };
 template <>
 struct PanelPart<CfdiHeaderController> {
@@ -219,6 +227,12 @@ template <>
 struct PanelPart<LotsSerialsController> {
     static LotsSerialsController& of(ucGeneral& p) { return p.lotsSerials(); }
 };
+template <>
+struct PanelPart<PayrollController> {
+    static PayrollController& of(ucGeneral& p) { return p.payrollGrids(); }
+};
+
+void ucGeneral::SavePayrollItems() { payrollGrids_->SavePayrollItems(); }
 
 void ucGeneral::SaveLots() { lotsSerials_->SaveLots(); }
 void ucGeneral::SaveSerialNumbers() { lotsSerials_->SaveSerialNumbers(); }
@@ -238,6 +252,7 @@ void ucGeneral::SaveDeliveryAddresses() { logistics_->SaveDeliveryAddresses(); }
 std::int32_t ucGeneral::GetDeliveryAddressID() const { return logistics_->GetDeliveryAddressID(); }
 std::string ucGeneral::CalculateDeliveryDate(double orderTime) const { return logistics_->CalculateDeliveryDate(orderTime); }
 
+void ucGeneral::RepartirGastosPedimento() { partyRecords_->RepartirGastosPedimento(); }
 bool ucGeneral::cfdiPaymentFields() const noexcept { return cfdi_->paymentFields(); }
 void ucGeneral::SetControlsAnexo20v33() { cfdi_->SetControlsAnexo20v33(); }
 void ucGeneral::SyncPaymentConditionFromText() { cfdi_->SyncPaymentConditionFromText(); }
@@ -537,21 +552,21 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&ucGeneral::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
         panelMethod<&ucGeneral::FillItemFromProduct>("FillItemFromProduct"),
         // Party list and records, header commands.
-        panelMethod<&ucGeneral::OpenBusinessEntity>("OpenBusinessEntity"),
-        panelMethod<&ucGeneral::OpenContact>("OpenContact"),
-        panelMethod<&ucGeneral::OpenCustomer>("OpenCustomer"),
-        panelMethod<&ucGeneral::OpenSupplier>("OpenSupplier"),
-        panelMethod<&ucGeneral::OpenEmployee>("OpenEmployee"),
-        panelMethod<&ucGeneral::RepartirGastosPedimento>("RepartirGastosPedimento"),
-        panelMethod<&ucGeneral::BusinessEntitySelected>("BusinessEntitySelected"),
-        panelMethod<&ucGeneral::ShowOpenBusinessEntity>("ShowOpenBusinessEntity"),
-        panelMethod<&ucGeneral::ShowOpenContact>("ShowOpenContact"),
-        panelMethod<&ucGeneral::ShowOpenEmployee>("ShowOpenEmployee"),
-        panelMethod<&ucGeneral::GetDocNumber>("GetDocNumber"),
-        panelMethod<&ucGeneral::SalesRepContactID>("SalesRepContactID", CallKind::Get),
-        panelMethod<&ucGeneral::SalesRepBusinessEntityID>("SalesRepBusinessEntityID", CallKind::Get),
-        panelMethod<&ucGeneral::Title>("Title", CallKind::Get),
-        panelMethod<&ucGeneral::GetDocumentItemID>("GetDocumentItemID"),
+        panelMethod<&PartyRecordsController::OpenBusinessEntity>("OpenBusinessEntity"),
+        panelMethod<&PartyRecordsController::OpenContact>("OpenContact"),
+        panelMethod<&PartyRecordsController::OpenCustomer>("OpenCustomer"),
+        panelMethod<&PartyRecordsController::OpenSupplier>("OpenSupplier"),
+        panelMethod<&PartyRecordsController::OpenEmployee>("OpenEmployee"),
+        panelMethod<&PartyRecordsController::RepartirGastosPedimento>("RepartirGastosPedimento"),
+        panelMethod<&PartyRecordsController::BusinessEntitySelected>("BusinessEntitySelected"),
+        panelMethod<&PartyRecordsController::ShowOpenBusinessEntity>("ShowOpenBusinessEntity"),
+        panelMethod<&PartyRecordsController::ShowOpenContact>("ShowOpenContact"),
+        panelMethod<&PartyRecordsController::ShowOpenEmployee>("ShowOpenEmployee"),
+        panelMethod<&PartyRecordsController::GetDocNumber>("GetDocNumber"),
+        panelMethod<&PartyRecordsController::SalesRepContactID>("SalesRepContactID", CallKind::Get),
+        panelMethod<&PartyRecordsController::SalesRepBusinessEntityID>("SalesRepBusinessEntityID", CallKind::Get),
+        panelMethod<&PartyRecordsController::Title>("Title", CallKind::Get),
+        panelMethod<&PartyRecordsController::GetDocumentItemID>("GetDocumentItemID"),
         // Payment terms, agenda and payment-calendar mail.
         panelMethod<&PaymentTermsController::ShowPaymentsAgendaForm>("ShowPaymentsAgendaForm"),
         panelMethod<&PaymentTermsController::SendDocumentPaymentCalendar>("SendDocumentPaymentCalendar", CallKind::Method, rt::Required{0}),
@@ -612,7 +627,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    }},
         panelMethod<&SearchController::HasStudentColumns>("HasStudentColumns"),
         panelMethod<&SearchController::InsertGridLine>("InsertGridLine"),
-        panelMethod<&ucGeneral::SetPayrollControls>("SetPayrollControls"),
+        panelMethod<&PayrollController::SetPayrollControls>("SetPayrollControls"),
         panelMethod<&ucGeneral::SavePayrollItems>("SavePayrollItems"),
         // The addenda preview flag of the window.
         panelMethod<&ucGeneral::SetShowAddendaPreview>("SetShowAddendaPreview"),

@@ -78,6 +78,8 @@ class LogisticsTabsController;
 class ConversionsController;
 class PaymentTermsController;
 class LotsSerialsController;
+class PayrollController;
+class PartyRecordsController;
 
 // The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
 // delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
@@ -322,41 +324,12 @@ public:
     void OpenTaxDetail(std::int16_t kind);
     void OpenMatrix();
 
-    // Party list and records, reference combos and header commands (ucGeneralPartyRecords.cpp):
-    // the party list of the recipient kind, a typed party found or created in its module, the
-    // party's records opened in their modules, contacts and financial entities found or added,
-    // the global discount, the customs-entry expenses spread again, and small read-outs.
-    void FillBusinessEntityList(std::int32_t partyID);
-    void FindOrCreateBusinessEntity();
-    void cmdFindBusinessEntity_Click();
-    void FindContactForCombo(ui::ItemDataCombo* combo);
-    void FindFinancialEntityForCombo(ui::ItemDataCombo* combo);
-    bool BusinessEntitySelected() const;
-    bool ShowOpenBusinessEntity() const;
-    bool ShowOpenContact() const;
-    bool ShowOpenEmployee() const;
-    std::int32_t SalesRepContactID() const;
-    std::int32_t SalesRepBusinessEntityID() const;
-    void OpenBusinessEntity();
-    void OpenContact();
-    void OpenCustomer();
-    void OpenSupplier();
-    void OpenEmployee();
-    void cboTransportedBy_LostFocus();
-    void cmdTransportedBy_Click();
-    void cboFinancialEntity_Click();
-    void cboFinancialEntity_LostFocus();
-    void cboProductImport_LostFocus();
-    void cmdOpenProductImport_Click();
-    void cboTender_LostFocus();
-    void cmdOpenTender_Click();
-    void cmdGlobalDiscountPerc_Click();
+    // The party list and records, reference combos and header commands (PartyRecordsController);
+    // the save's step reaches it through the panel.
+    PartyRecordsController& partyRecords() noexcept { return *partyRecords_; }
     double globalDiscount() const noexcept { return DiscountGlobalPerc; }
     void setGlobalDiscount(double fraction) noexcept { DiscountGlobalPerc = fraction; }
     void RepartirGastosPedimento();
-    std::string Title() const;
-    std::string GetDocNumber() const;
-    std::int32_t GetDocumentItemID(const std::string& key);
     // ---- Status badges and status records (ucGeneralStatus.cpp)
     // Delivery status id (1 delivered, 2 partly, 3 not, 4 over; 0 hides the badge).
     std::int16_t StatusDelivered = 0;
@@ -425,10 +398,9 @@ public:
     void CalculateInventoryDifferences();
     // The in-grid search, grid keys and student columns (SearchController).
     SearchController& search() noexcept { return *search_; }
-    // ---- Payroll sub-grids (ucGeneralPayroll.cpp)
-    // The payroll receipt's columns, types, overtime and disability rows with their value lists;
-    // the save step of both row families.
-    void SetPayrollControls();
+    // The payroll sub-grids (PayrollController) over the rows the panel keeps for the save and
+    // the totals; the save's step reaches them through the panel.
+    PayrollController& payrollGrids() noexcept { return *payrollGrids_; }
     void SavePayrollItems();
     PayrollSubGrids& payroll() noexcept { return payroll_; }
 
@@ -571,7 +543,8 @@ private:
     ui::ItemDataCombo* depotCombo(const char* name) const;
     std::string defaultFolioPrefix(std::int32_t depot) const;
     // Party records and reference combos.
-    void connectHeaderRecordControls();
+    friend class PartyRecordsController;
+    std::unique_ptr<PartyRecordsController> partyRecords_;
 
     // The CFDi header.
     friend class CfdiHeaderController;
@@ -617,10 +590,11 @@ private:
     void keepTrackingForRollback();
     void restoreTrackingAfterRollback();
     void tellLotShortfall();
-    // The in-grid search and the payroll sub-grids (ucGeneralPayroll.cpp).
+    // The in-grid search and the payroll sub-grids.
     friend class SearchController;
     std::unique_ptr<SearchController> search_;
-    void buildPayrollGrids();
+    friend class PayrollController;
+    std::unique_ptr<PayrollController> payrollGrids_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

@@ -44,6 +44,7 @@
 #include "CfdiHeaderController.h"
 #include "PartyHeaderController.h"
 #include "PaymentTermsController.h"
+#include "PayrollController.h"
 #include "SearchController.h"
 
 #include <QTabWidget>
@@ -223,7 +224,7 @@ void ucGeneral::LoadData() {
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (frmLong(Frm, "DocumentTypeID") == 63) SetPayrollControls();
+        if (frmLong(Frm, "DocumentTypeID") == 63) payrollGrids_->SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
