@@ -30,8 +30,8 @@
 #include "HostHooks.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
-#include "editor/DocumentRow.h"
 #include "editor/EditorComboSources.h"
+#include "editor/EditorLoad.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorLockState.h"
 #include "editor/EditorTabs.h"
@@ -363,7 +363,7 @@ void ucGeneral::setCombosSourceStep() {
     const std::shared_ptr<engine::Engine> eng = currentEngine();
     if (!eng || !Frm) return;
     // The document row with its extra columns; a new document reads none of its values.
-    readDocumentRow(eng->db(), rt::CLng(windowMember(Frm, "ID")),
+    withDocumentRow(eng->db(), rt::CLng(windowMember(Frm, "ID")),
                     [&](engine::Recordset& row) { SetCombosSource(ui::RowAccess(row)); });
 }
 
