@@ -603,7 +603,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         // The quotation plug-in and the quarantine transfer (ucGeneralGeneration.cpp).
         panelMethod<&ucGeneral::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
         panelMethod<&ucGeneral::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),
-        // Lots and serial numbers of lines (ucGeneralLotsSerials.cpp).
+        // Lots and serial numbers of lines (LotsSerialsController).
         panelMethod<&LotsSerialsController::OpenLot>("OpenLot"),
         panelMethod<&LotsSerialsController::OpenSerialNumber>("OpenSerialNumber"),
         panelMethod<&LotsSerialsController::LoadLots>("LoadLots"),

@@ -5,7 +5,13 @@
 // arithmetic in twips) works on an EditorControls copy of the controls, which the panel copies
 // back to its widgets after each step. The decisions of the load, the grid binding and the
 // snapshot are Qt-free (EditorLoad, NewDocumentDefaults, ItemsBinding, EditorSnapshot); this
-// panel moves values between them and its widgets. SaveData writes nothing yet.
+// panel moves values between them and its widgets.
+//
+// The panel is a facade over controllers, one per topic (party header and records, CFDi header,
+// in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids),
+// each owning its widgets' handlers and its state; C++ callers reach them through the accessors
+// below, late-bound callers through the member table, which keeps the names they use. Controls
+// are reached by ctl<T>(name), which raises on a wrong name or kind.
 #pragma once
 
 #include <QHash>

@@ -153,7 +153,7 @@ public:
             if (item->Key == lineKey) return item->DiscountedUnitPrice;
         return 0;
     }
-    // The balance of type 43 (ucGeneralLotsSerials.cpp).
+    // The balance of type 43 (LotsSerialsController).
     bool validateBalancePerProduct() override { return p_.lotsSerials().ValidateBalancePerProduct(); }
     rt::Variant folioService() override { return rt::Variant(document::folioService()); }
 
