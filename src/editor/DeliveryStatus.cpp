@@ -1,5 +1,7 @@
 #include "DeliveryStatus.h"
 
+#include "StatusRecords.h"
+
 namespace editor {
 
 std::int16_t deliveryStatus(const std::vector<std::pair<double, double>>& orderedAndDelivered) {
@@ -52,11 +54,11 @@ StatusBadge paymentBadge(std::int16_t status, bool cancelled, bool deleted) {
 }
 
 std::int16_t rackStatus(std::int32_t docRecipient, std::int16_t outgoing, std::int16_t incoming) {
-    if (docRecipient != 4) return outgoing;
-    if (outgoing == 4 || incoming == 4) return 4;
-    if (outgoing == 3 && incoming == 3) return 3;
-    if (outgoing == 1 && incoming == 1) return 1;
-    return 2;
+    if (docRecipient != kTwoDepotRecipient) return outgoing;
+    if (outgoing == kRackOver || incoming == kRackOver) return kRackOver;
+    if (outgoing == kRackNone && incoming == kRackNone) return kRackNone;
+    if (outgoing == kRackComplete && incoming == kRackComplete) return kRackComplete;
+    return kRackPartial;
 }
 
 std::optional<std::int32_t> extraStatusChange(std::optional<std::int32_t> selected, std::int32_t recordStatusExtraID) {

@@ -47,6 +47,19 @@ DocumentRow readDocumentRow(engine::DataLayer& db, std::int32_t documentID) {
     return row;
 }
 
+void withDocumentRow(engine::DataLayer& db, std::int32_t documentID,
+                     const std::function<void(engine::Recordset& row)>& read) {
+    const DocumentRow row = readDocumentRow(db, documentID);
+    if (row.status == DocumentRow::Status::Failed) rt::raise(engine::DatabaseError, row.failure);
+    try {
+        read(*row.rs);
+    } catch (...) {
+        db.Dispose(row.rs);
+        throw;
+    }
+    db.Dispose(row.rs);
+}
+
 std::string cfdiVersion(bool stored, const std::string& installationDefault, std::int32_t cfdStatusID,
                         const std::string& storedVersion) {
     if (!stored) return installationDefault;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/engine/DataLayer.h"
@@ -22,6 +23,10 @@ struct DocumentRow {
     engine::RecordsetRef rs;
 };
 DocumentRow readDocumentRow(engine::DataLayer& db, std::int32_t documentID);
+// The same row handed to `read` (no row for a new document) and released afterwards, also when
+// `read` raises; a read that did not run raises the data layer's error before `read` runs.
+void withDocumentRow(engine::DataLayer& db, std::int32_t documentID,
+                     const std::function<void(engine::Recordset& row)>& read);
 
 // The CFDi version text of the document: a new one takes the installation default; a stored
 // one its stored version ("3.2" when empty), except that with the default "3.3" every

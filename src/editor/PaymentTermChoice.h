@@ -1,7 +1,7 @@
 // The rules behind the editor's payment-term footer: what choosing a term writes into the legend
 // and into the interest line, the legends of the partialities box and of the payment condition,
 // and whether the term's payment-calendar mail can be offered. The panel moves values between
-// these and its widgets (ucGeneralPaymentTerms.cpp).
+// these and its widgets (PaymentTermsController).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 

@@ -7,6 +7,8 @@
 #include "ModelFixture.h"
 #include "editor/EditorLoad.h"
 #include "editor/NewDocumentDefaults.h"
+#include "platform/engine/Recordset.h"
+#include "runtime/Error.h"
 #include "runtime/Convert.h"
 
 using rt::Variant;
@@ -148,6 +150,24 @@ TEST_F(LoadRules, TheDocumentRowTellsAMissingRowFromAFailedRead) {
     const editor::DocumentRow failed = editor::readDocumentRow(*db, 12);
     EXPECT_EQ(failed.status, editor::DocumentRow::Status::Failed);
     EXPECT_FALSE(failed.failure.empty());
+}
+
+// The row handed to a reader: the stored row, none for a new document; a read that did not run
+// raises before the reader runs, and a reader's failure passes through.
+TEST_F(LoadRules, TheDocumentRowReaderSeesTheRowOrNoneAndFailuresPassThrough) {
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, Folio) VALUES (12, 21, '77')");
+    std::string folio = "unread";
+    editor::withDocumentRow(*db, 12, [&](engine::Recordset& row) { folio = rt::CStr(row.value("Folio")); });
+    EXPECT_EQ(folio, "77");
+    bool empty = false;
+    editor::withDocumentRow(*db, 0, [&](engine::Recordset& row) { empty = row.eof(); });
+    EXPECT_TRUE(empty);
+    EXPECT_THROW(editor::withDocumentRow(*db, 12, [](engine::Recordset&) { rt::raise(rt::err::InvalidProcedureCall); }),
+                 rt::Error);
+    exec("ALTER TABLE docDocumentExtra RENAME TO docDocumentExtraOld");
+    bool ran = false;
+    EXPECT_THROW(editor::withDocumentRow(*db, 12, [&](engine::Recordset&) { ran = true; }), rt::Error);
+    EXPECT_FALSE(ran);
 }
 
 TEST_F(LoadRules, SourceDocumentLabelAndPartyRoles) {

@@ -1,4 +1,14 @@
 #include "ucGeneral.h"
+#include "PanelMembers.h"
+#include "CfdiHeaderController.h"
+#include "ConversionsController.h"
+#include "LogisticsTabsController.h"
+#include "LotsSerialsController.h"
+#include "PartyHeaderController.h"
+#include "PartyRecordsController.h"
+#include "PaymentTermsController.h"
+#include "PayrollController.h"
+#include "SearchController.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -21,6 +31,7 @@
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
 #include "editor/EditorComboSources.h"
+#include "editor/EditorLoad.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorLockState.h"
 #include "editor/EditorTabs.h"
@@ -121,7 +132,16 @@ std::shared_ptr<engine::Engine> currentEngine() {
 }  // namespace
 
 ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
-                                        controls_(editorControls()), items_(itemGridColumns()) {
+                                        controls_(editorControls()), items_(itemGridColumns()),
+                                        party_(std::make_unique<PartyHeaderController>(*this)),
+                                        partyRecords_(std::make_unique<PartyRecordsController>(*this)),
+                                        cfdi_(std::make_unique<CfdiHeaderController>(*this)),
+                                        paymentTerms_(std::make_unique<PaymentTermsController>(*this)),
+                                        logistics_(std::make_unique<LogisticsTabsController>(*this)),
+                                        conversions_(std::make_unique<ConversionsController>(*this)),
+                                        lotsSerials_(std::make_unique<LotsSerialsController>(*this)),
+                                        search_(std::make_unique<SearchController>(*this)),
+                                        payrollGrids_(std::make_unique<PayrollController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -158,22 +178,92 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItems_ColumnUpdated);
     connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
-    connectPartyControls();
+    party_->connectControls();
     connectPayrollGrids();
     connectDepotControls();
     prepareValidationControls();
-    connectHeaderRecordControls();
-    buildCfdiControls();
-    connectPaymentTermControls();
-    connectDeliveryControls();
+    partyRecords_->connectControls();
+    cfdi_->buildControls();
+    paymentTerms_->connectControls();
+    logistics_->connectDateControls();
     connectTaxLabels();
-    buildSearchControls();
-    buildPayrollGrids();
+    search_->buildControls();
+    payrollGrids_->buildGrids();
     connectGridEvents();
-    connectDeliveryTabControls();
+    logistics_->connectTabControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
+
+template <>
+struct PanelPart<PartyHeaderController> {
+    static PartyHeaderController& of(ucGeneral& p) { return p.party(); }
+};
+template <>
+struct PanelPart<PartyRecordsController> {
+    static PartyRecordsController& of(ucGeneral& p) { return p.partyRecords(); }
+};
+template <>
+struct PanelPart<CfdiHeaderController> {
+    static CfdiHeaderController& of(ucGeneral& p) { return p.cfdi(); }
+};
+template <>
+struct PanelPart<SearchController> {
+    static SearchController& of(ucGeneral& p) { return p.search(); }
+};
+template <>
+struct PanelPart<LogisticsTabsController> {
+    static LogisticsTabsController& of(ucGeneral& p) { return p.logistics(); }
+};
+template <>
+struct PanelPart<ConversionsController> {
+    static ConversionsController& of(ucGeneral& p) { return p.conversions(); }
+};
+template <>
+struct PanelPart<PaymentTermsController> {
+    static PaymentTermsController& of(ucGeneral& p) { return p.paymentTerms(); }
+};
+template <>
+struct PanelPart<LotsSerialsController> {
+    static LotsSerialsController& of(ucGeneral& p) { return p.lotsSerials(); }
+};
+template <>
+struct PanelPart<PayrollController> {
+    static PayrollController& of(ucGeneral& p) { return p.payrollGrids(); }
+};
+
+void ucGeneral::SavePayrollItems() { payrollGrids_->SavePayrollItems(); }
+
+void ucGeneral::SaveLots() { lotsSerials_->SaveLots(); }
+void ucGeneral::SaveSerialNumbers() { lotsSerials_->SaveSerialNumbers(); }
+void ucGeneral::CalculateInventoryDifferences() { lotsSerials_->CalculateInventoryDifferences(); }
+void ucGeneral::keepTrackingForRollback() { lotsSerials_->keepTrackingForRollback(); }
+void ucGeneral::restoreTrackingAfterRollback() { lotsSerials_->restoreTrackingAfterRollback(); }
+void ucGeneral::tellLotShortfall() { lotsSerials_->tellLotShortfall(); }
+
+void ucGeneral::SavePaymentAgenda() { paymentTerms_->SavePaymentAgenda(); }
+std::vector<PaymentKey> ucGeneral::AffectPaymentOnSave() { return paymentTerms_->AffectPaymentOnSave(); }
+
+void ucGeneral::SaveTransportData(engine::Recordset& record) { logistics_->SaveTransportData(record); }
+void ucGeneral::SaveAppointmentData(engine::Recordset& record) { logistics_->SaveAppointmentData(record); }
+void ucGeneral::SaveDeliveryHistory() { logistics_->SaveDeliveryHistory(); }
+bool ucGeneral::hasDeliveryAddresses() const { return logistics_->hasDeliveryAddresses(); }
+void ucGeneral::SaveDeliveryAddresses() { logistics_->SaveDeliveryAddresses(); }
+std::int32_t ucGeneral::GetDeliveryAddressID() const { return logistics_->GetDeliveryAddressID(); }
+std::string ucGeneral::CalculateDeliveryDate(double orderTime) const { return logistics_->CalculateDeliveryDate(orderTime); }
+
+void ucGeneral::RepartirGastosPedimento() { partyRecords_->RepartirGastosPedimento(); }
+bool ucGeneral::cfdiPaymentFields() const noexcept { return cfdi_->paymentFields(); }
+void ucGeneral::SetControlsAnexo20v33() { cfdi_->SetControlsAnexo20v33(); }
+void ucGeneral::SyncPaymentConditionFromText() { cfdi_->SyncPaymentConditionFromText(); }
+void ucGeneral::SyncFormaDePagoFromText() { cfdi_->SyncFormaDePagoFromText(); }
+void ucGeneral::SyncUsoCFDIFromText() { cfdi_->SyncUsoCFDIFromText(); }
+void ucGeneral::SaveCFDData() { cfdi_->SaveCFDData(); }
+
+std::int32_t ucGeneral::CurrencyID() const {
+    return Frm ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(Frm, "CurrencyID")))) : 0;
+}
+void ucGeneral::setCurrencyID(std::int32_t id) { rt::letProperty(rt::Variant(Frm), "CurrencyID", rt::Variant(id)); }
 
 std::shared_ptr<engine::Engine> ucGeneral::engineInUse() { return currentEngine(); }
 
@@ -187,7 +277,7 @@ void ucGeneral::ApplyModuleParametersToControls() {
     ctx.CFDIAnexo20 = rt::CStr(windowMember(Frm, "CFDIAnexo20"));
     ctx.UseProductImport = rt::CBool(windowMember(Frm, "UseProductImport"));
     ctx.UseTender = rt::CBool(windowMember(Frm, "UseTender"));
-    ctx.CfdiPaymentFields = cfdiPaymentFields_;
+    ctx.CfdiPaymentFields = cfdi_->paymentFields();
     ctx.Height = twipsHeight();
     ctx.securityFunctionality = [&](std::string_view key) {
         return engine::securityFunctionality(*eng, key, ctx.ModuleID);
@@ -265,7 +355,7 @@ void ucGeneral::SetTabsVisibility() {
     ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
     ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
     const auto shown = editor::SetTabsVisibility(ctx);
-    auto* tabs = static_cast<ui::TabControl*>(control(QStringLiteral("SSTab1")));
+    auto* tabs = &ctl<ui::TabControl>("SSTab1");
     for (int i = 1; i < kTabCount; ++i) tabs->setTabVisible(i, shown[static_cast<std::size_t>(i)]);
 }
 
@@ -273,18 +363,8 @@ void ucGeneral::setCombosSourceStep() {
     const std::shared_ptr<engine::Engine> eng = currentEngine();
     if (!eng || !Frm) return;
     // The document row with its extra columns; a new document reads none of its values.
-    engine::RecordsetRef rs = eng->db().GetRecordset(
-        "SELECT * FROM docDocument LEFT JOIN docDocumentExtra ON docDocument.DocumentID = docDocumentExtra.DocumentID "
-        "WHERE docDocument.DocumentID = ?",
-        {rt::Variant(rt::CLng(windowMember(Frm, "ID")))});
-    engine::requireOpen(eng->db(), rs);
-    try {
-        SetCombosSource(ui::RowAccess(*rs));
-    } catch (...) {
-        eng->db().Dispose(rs);
-        throw;
-    }
-    eng->db().Dispose(rs);
+    withDocumentRow(eng->db(), rt::CLng(windowMember(Frm, "ID")),
+                    [&](engine::Recordset& row) { SetCombosSource(ui::RowAccess(row)); });
 }
 
 void ucGeneral::SetCombosSource(const ui::RowAccess& document) {
@@ -321,13 +401,13 @@ void ucGeneral::SetCombosSource(const ui::RowAccess& document) {
         ui::setControlTag(control(key), tag);
     }
     empty(QStringLiteral("cboCustom"));
-    auto* custom = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCustom")));
+    auto* custom = &ctl<ui::ItemDataCombo>("cboCustom");
     if (!sources.customQuery.empty())
         for (const auto& [text, data] : customListRows(eng->db(), sources.customQuery))
             custom->AddItem(QString::fromStdString(text), data, -1);
     if (sources.customPaymentTerm)
-        static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboPaymentTerms")))
-            ->AddItem(QString::fromUtf8(kCustomPaymentTerm), kCustomPaymentTermData, -1);
+        ctl<ui::ItemDataCombo>("cboPaymentTerms")
+            .AddItem(QString::fromUtf8(kCustomPaymentTerm), kCustomPaymentTermData, -1);
     if (sources.BusinessEntityID) BusinessEntityID = *sources.BusinessEntityID;
     if (sources.ContactID) ContactID = *sources.ContactID;
     if (sources.WindowBusinessEntityID)
@@ -404,54 +484,21 @@ void ucGeneral::applyColours(const std::vector<ColourSetting>& colours) {
     }
 }
 
+// The members late-bound callers (the window, the ribbon rules, the host's tools and scripts)
+// reach by name; each converts its arguments as the C++ member declares them.
 const rt::MemberTable& ucGeneral::extraMembers() const {
     using rt::CallKind;
     static const rt::MemberTable table{
-        rt::Member{"CopyToInvoice", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CopyToInvoice();
-                       return rt::Variant();
-                   }},
-        rt::Member{"CopyToSale", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CopyToSale();
-                       return rt::Variant();
-                   }},
-        rt::Member{"CopyToOrder", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CopyToOrder();
-                       return rt::Variant();
-                   }},
-        rt::Member{"CopyToQuote", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CopyToQuote();
-                       return rt::Variant();
-                   }},
-        rt::Member{"CopyToOpportunity", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CopyToOpportunity();
-                       return rt::Variant();
-                   }},
-        rt::Member{"GenerateCreditNote", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).GenerateCreditNote();
-                       return rt::Variant();
-                   }},
-        rt::Member{"CopyToPurchaseOrder", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CopyToPurchaseOrder();
-                       return rt::Variant();
-                   }},
-        rt::Member{"GenerateDocumentDelivery", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).GenerateDocumentDelivery();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ClearDataForDocumentCopy", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ClearDataForDocumentCopy();
-                       return rt::Variant();
-                   }},
+        panelMethod<&ConversionsController::CopyToInvoice>("CopyToInvoice"),
+        panelMethod<&ConversionsController::CopyToSale>("CopyToSale"),
+        panelMethod<&ConversionsController::CopyToOrder>("CopyToOrder"),
+        panelMethod<&ConversionsController::CopyToQuote>("CopyToQuote"),
+        panelMethod<&ConversionsController::CopyToOpportunity>("CopyToOpportunity"),
+        panelMethod<&ConversionsController::GenerateCreditNote>("GenerateCreditNote"),
+        panelMethod<&ConversionsController::CopyToPurchaseOrder>("CopyToPurchaseOrder"),
+        panelMethod<&ucGeneral::GenerateDocumentDelivery>("GenerateDocumentDelivery"),
+        panelMethod<&ucGeneral::ClearDataForDocumentCopy>("ClearDataForDocumentCopy"),
+        // Both totals take their flag as true when it is omitted.
         rt::Member{"UpdateTotal", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).UpdateTotal();
@@ -462,394 +509,128 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).UpdateTotalPayroll(args.empty() || rt::CBool(args.at(0)));
                        return rt::Variant();
                    }},
-        rt::Member{"SetNumDecimales", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetNumDecimales();
-                       return rt::Variant();
-                   }},
-        rt::Member{"Total", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Total); }},
-        rt::Member{"Balance", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Balance); }},
-        rt::Member{"UserControl_Resize", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).UserControl_Resize();
-                       return rt::Variant();
-                   }},
-        rt::Member{"RearrangeControlsFooter", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).RearrangeControlsFooter();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ResizeFooterHeight", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ResizeFooterHeight();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ResetPicTitle", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ResetPicTitle();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SetBackColorControlsBasedOnCancelledStatus", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetBackColorControlsBasedOnCancelledStatus();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SetControlLockStatus", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetControlLockStatus();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ShowMessageComissions", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).ShowMessageComissions(rt::CBool(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"LoadItemExtraFields", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).LoadItemExtraFields();
-                       return rt::Variant();
-                   }},
-        rt::Member{"AutoSizeGridColumn", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).AutoSizeGridColumn(rt::CStr(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"SetUnitPriceFormat", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetUnitPriceFormat();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ResetMetodoDePago", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ResetMetodoDePago();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SetControlsAnexo20v33", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetControlsAnexo20v33();
-                       return rt::Variant();
-                   }},
-        rt::Member{"AssignCustomerDefaultValue", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).AssignCustomerDefaultValue();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ShowCaptcha", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ShowCaptcha();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ShowDocumentCancellationReason", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ShowDocumentCancellationReason();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ApplyBusinessEntitySelection", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ApplyBusinessEntitySelection();
-                       return rt::Variant();
-                   }},
-        rt::Member{"CurrencyID", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CurrencyID()); }},
-        rt::Member{"CurrencyID", CallKind::Let,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).setCurrencyID(rt::CLng(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"DocumentRate", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DocumentRate); }},
-        rt::Member{"Paid", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Paid); }},
+        panelMethod<&ucGeneral::SetNumDecimales>("SetNumDecimales"),
+        panelField<&ucGeneral::Total>("Total"),
+        panelField<&ucGeneral::Balance>("Balance"),
+        panelMethod<&ucGeneral::UserControl_Resize>("UserControl_Resize"),
+        panelMethod<&ucGeneral::RearrangeControlsFooter>("RearrangeControlsFooter"),
+        panelMethod<&ucGeneral::ResizeFooterHeight>("ResizeFooterHeight"),
+        panelMethod<&ucGeneral::ResetPicTitle>("ResetPicTitle"),
+        panelMethod<&ucGeneral::SetBackColorControlsBasedOnCancelledStatus>("SetBackColorControlsBasedOnCancelledStatus"),
+        panelMethod<&ucGeneral::SetControlLockStatus>("SetControlLockStatus"),
+        panelMethod<&ucGeneral::ShowMessageComissions>("ShowMessageComissions"),
+        panelMethod<&ucGeneral::LoadItemExtraFields>("LoadItemExtraFields"),
+        panelMethod<&ucGeneral::AutoSizeGridColumn>("AutoSizeGridColumn"),
+        panelMethod<&ucGeneral::SetUnitPriceFormat>("SetUnitPriceFormat"),
+        panelMethod<&CfdiHeaderController::ResetMetodoDePago>("ResetMetodoDePago"),
+        panelMethod<&ucGeneral::SetControlsAnexo20v33>("SetControlsAnexo20v33"),
+        panelMethod<&CfdiHeaderController::AssignCustomerDefaultValue>("AssignCustomerDefaultValue"),
+        panelMethod<&ucGeneral::ShowCaptcha>("ShowCaptcha"),
+        panelMethod<&ucGeneral::ShowDocumentCancellationReason>("ShowDocumentCancellationReason"),
+        panelMethod<&PartyHeaderController::ApplyBusinessEntitySelection>("ApplyBusinessEntitySelection"),
+        panelMethod<&ucGeneral::CurrencyID>("CurrencyID", CallKind::Get),
+        panelMethod<&ucGeneral::setCurrencyID>("CurrencyID", CallKind::Let),
+        panelField<&ucGeneral::DocumentRate>("DocumentRate"),
+        panelField<&ucGeneral::Paid>("Paid"),
         rt::Member{"Paid", CallKind::Let,
                    [](rt::Object& self, rt::Args& args) {
                        ui::panelOf<ucGeneral>(self).Paid = rt::CDbl(args.at(0));
                        return rt::Variant();
                    }},
         // Line tools.
-        rt::Member{"CanOpenColorMix", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CanOpenColorMix()); }},
-        rt::Member{"OpenColorMix", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenColorMix();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ExportToExcelFile", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ExportToExcelFile();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ImportFromExcel", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ImportFromExcel();
-                       return rt::Variant();
-                   }},
-        rt::Member{"PrintBarcodeProduct", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).PrintBarcodeProduct();
-                       return rt::Variant();
-                   }},
-        rt::Member{"RecoveringDate", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).RecoveringDate();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ValidateCboBusinessEntity", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).ValidateCboBusinessEntity());
-                   }},
+        panelMethod<&ucGeneral::CanOpenColorMix>("CanOpenColorMix", CallKind::Get),
+        panelMethod<&ucGeneral::OpenColorMix>("OpenColorMix"),
+        panelMethod<&ucGeneral::ExportToExcelFile>("ExportToExcelFile"),
+        panelMethod<&ucGeneral::ImportFromExcel>("ImportFromExcel"),
+        panelMethod<&ucGeneral::PrintBarcodeProduct>("PrintBarcodeProduct"),
+        panelMethod<&ucGeneral::RecoveringDate>("RecoveringDate"),
+        panelMethod<&ucGeneral::ValidateCboBusinessEntity>("ValidateCboBusinessEntity"),
         // Depot, folio series and the product of a line.
-        rt::Member{"DepotID", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DepotID()); }},
-        rt::Member{"FillFolioPrefixCombo", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).FillFolioPrefixCombo();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SelectFolioPrefix", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).SelectFolioPrefix(rt::CStr(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"LoadBusinessEntityDepots", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).LoadBusinessEntityDepots();
-                       return rt::Variant();
-                   }},
-        rt::Member{"FillItemFromProduct", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).FillItemFromProduct(rt::CLng(args.at(0)));
-                       return rt::Variant();
-                   }},
+        panelMethod<&ucGeneral::DepotID>("DepotID", CallKind::Get),
+        panelMethod<&ucGeneral::FillFolioPrefixCombo>("FillFolioPrefixCombo"),
+        panelMethod<&ucGeneral::SelectFolioPrefix>("SelectFolioPrefix"),
+        panelMethod<&ucGeneral::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
+        panelMethod<&ucGeneral::FillItemFromProduct>("FillItemFromProduct"),
         // Party list and records, header commands.
-        rt::Member{"OpenBusinessEntity", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenBusinessEntity();
-                       return rt::Variant();
-                   }},
-        rt::Member{"OpenContact", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenContact();
-                       return rt::Variant();
-                   }},
-        rt::Member{"OpenCustomer", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenCustomer();
-                       return rt::Variant();
-                   }},
-        rt::Member{"OpenSupplier", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenSupplier();
-                       return rt::Variant();
-                   }},
-        rt::Member{"OpenEmployee", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenEmployee();
-                       return rt::Variant();
-                   }},
-        rt::Member{"RepartirGastosPedimento", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).RepartirGastosPedimento();
-                       return rt::Variant();
-                   }},
-        rt::Member{"BusinessEntitySelected", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).BusinessEntitySelected()); }},
-        rt::Member{"ShowOpenBusinessEntity", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowOpenBusinessEntity()); }},
-        rt::Member{"ShowOpenContact", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowOpenContact()); }},
-        rt::Member{"ShowOpenEmployee", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowOpenEmployee()); }},
-        rt::Member{"GetDocNumber", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).GetDocNumber()); }},
-        rt::Member{"SalesRepContactID", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).SalesRepContactID()); }},
-        rt::Member{"SalesRepBusinessEntityID", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).SalesRepBusinessEntityID()); }},
-        rt::Member{"Title", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Title()); }},
-        rt::Member{"GetDocumentItemID", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).GetDocumentItemID(rt::CStr(args.at(0))));
-                   }},
+        panelMethod<&PartyRecordsController::OpenBusinessEntity>("OpenBusinessEntity"),
+        panelMethod<&PartyRecordsController::OpenContact>("OpenContact"),
+        panelMethod<&PartyRecordsController::OpenCustomer>("OpenCustomer"),
+        panelMethod<&PartyRecordsController::OpenSupplier>("OpenSupplier"),
+        panelMethod<&PartyRecordsController::OpenEmployee>("OpenEmployee"),
+        panelMethod<&PartyRecordsController::RepartirGastosPedimento>("RepartirGastosPedimento"),
+        panelMethod<&PartyRecordsController::BusinessEntitySelected>("BusinessEntitySelected"),
+        panelMethod<&PartyRecordsController::ShowOpenBusinessEntity>("ShowOpenBusinessEntity"),
+        panelMethod<&PartyRecordsController::ShowOpenContact>("ShowOpenContact"),
+        panelMethod<&PartyRecordsController::ShowOpenEmployee>("ShowOpenEmployee"),
+        panelMethod<&PartyRecordsController::GetDocNumber>("GetDocNumber"),
+        panelMethod<&PartyRecordsController::SalesRepContactID>("SalesRepContactID", CallKind::Get),
+        panelMethod<&PartyRecordsController::SalesRepBusinessEntityID>("SalesRepBusinessEntityID", CallKind::Get),
+        panelMethod<&PartyRecordsController::Title>("Title", CallKind::Get),
+        panelMethod<&PartyRecordsController::GetDocumentItemID>("GetDocumentItemID"),
         // Payment terms, agenda and payment-calendar mail.
-        rt::Member{"ShowPaymentsAgendaForm", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ShowPaymentsAgendaForm();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SendDocumentPaymentCalendar", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).SendDocumentPaymentCalendar(!args.empty() && rt::CBool(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"GetStringTag", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).GetStringTag(
-                           rt::CStr(args.at(0)), rt::CStr(args.at(1)), rt::CStr(args.at(2))));
-                   }},
-        rt::Member{"Refund", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).Refund()); }},
-        rt::Member{"DateDelivery", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return ui::panelOf<ucGeneral>(self).DateDelivery(); }},
+        panelMethod<&PaymentTermsController::ShowPaymentsAgendaForm>("ShowPaymentsAgendaForm"),
+        panelMethod<&PaymentTermsController::SendDocumentPaymentCalendar>("SendDocumentPaymentCalendar", CallKind::Method, rt::Required{0}),
+        panelMethod<&PaymentTermsController::GetStringTag>("GetStringTag"),
+        panelMethod<&PaymentTermsController::Refund>("Refund", CallKind::Get),
+        panelMethod<&LogisticsTabsController::DateDelivery>("DateDelivery", CallKind::Get),
         // Status badges.
-        rt::Member{"SetStatusDelivered", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetStatusDelivered();
-                       return rt::Variant();
-                   }},
-        rt::Member{"StatusDelivered", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).StatusDelivered); }},
-        rt::Member{"StatusDelivered", CallKind::Let,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).setStatusDelivered(rt::CInt(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"StatusPaid", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).StatusPaid); }},
+        panelMethod<&ucGeneral::SetStatusDelivered>("SetStatusDelivered"),
+        panelField<&ucGeneral::StatusDelivered>("StatusDelivered"),
+        panelMethod<&ucGeneral::setStatusDelivered>("StatusDelivered", CallKind::Let),
+        panelField<&ucGeneral::StatusPaid>("StatusPaid"),
         rt::Member{"DoRefreshDeliverItems", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).DoRefreshDeliverItems();
                        return rt::Variant();
                    }},
         // Product lookups, line predicates, line taxes and the matrix entry.
-        rt::Member{"OpenProduct", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenProduct();
-                       return rt::Variant();
-                   }},
-        rt::Member{"FindProduct", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).FindProduct();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ResetData", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ResetData();
-                       return rt::Variant();
-                   }},
-        rt::Member{"OpenMatrix", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenMatrix();
-                       return rt::Variant();
-                   }},
-        rt::Member{"ShowProductMenuItem", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowProductMenuItem()); }},
-        rt::Member{"ShowLotMenuItem", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowLotMenuItem()); }},
-        rt::Member{"ShowSerialMenuItem", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ShowSerialMenuItem()); }},
-        rt::Member{"CanOpenProduct", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CanOpenProduct()); }},
-        rt::Member{"CanFindProduct", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).CanFindProduct()); }},
-        rt::Member{"GridHasRows", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).GridHasRows()); }},
-        rt::Member{"DocumentHasItems", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DocumentHasItems()); }},
-        rt::Member{"ProductHasID", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ProductHasID()); }},
-        rt::Member{"ProductUseSerialNumber", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).ProductUseSerialNumber(!args.empty() && rt::CBool(args.at(0))));
-                   }},
-        rt::Member{"ProductUseLot", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).ProductUseLot(!args.empty() && rt::CBool(args.at(0))));
-                   }},
-        rt::Member{"ProductIsMatrix", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).ProductIsMatrix); }},
-        rt::Member{"OpenTaxDetail", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).OpenTaxDetail(static_cast<std::int16_t>(rt::CLng(args.at(0))));
-                       return rt::Variant();
-                   }},
+        panelMethod<&ucGeneral::OpenProduct>("OpenProduct"),
+        panelMethod<&ucGeneral::FindProduct>("FindProduct"),
+        panelMethod<&ucGeneral::ResetData>("ResetData"),
+        panelMethod<&ucGeneral::OpenMatrix>("OpenMatrix"),
+        panelMethod<&ucGeneral::ShowProductMenuItem>("ShowProductMenuItem", CallKind::Get),
+        panelMethod<&ucGeneral::ShowLotMenuItem>("ShowLotMenuItem", CallKind::Get),
+        panelMethod<&ucGeneral::ShowSerialMenuItem>("ShowSerialMenuItem", CallKind::Get),
+        panelMethod<&ucGeneral::CanOpenProduct>("CanOpenProduct", CallKind::Get),
+        panelMethod<&ucGeneral::CanFindProduct>("CanFindProduct", CallKind::Get),
+        panelMethod<&ucGeneral::GridHasRows>("GridHasRows", CallKind::Get),
+        panelMethod<&ucGeneral::DocumentHasItems>("DocumentHasItems", CallKind::Get),
+        panelMethod<&ucGeneral::ProductHasID>("ProductHasID", CallKind::Get),
+        panelMethod<&ucGeneral::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method, rt::Required{0}),
+        panelMethod<&ucGeneral::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
+        panelField<&ucGeneral::ProductIsMatrix>("ProductIsMatrix"),
+        panelMethod<&ucGeneral::OpenTaxDetail>("OpenTaxDetail"),
         // The quotation plug-in and the quarantine transfer (ucGeneralGeneration.cpp).
-        rt::Member{"CreateDocQuotation", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).CreateDocQuotation(args.empty() ? std::string() : rt::CStr(args.at(0)));
-                       return rt::Variant();
-                   }},
-        rt::Member{"CreateTransferToCuarentineBasedOnDamaged", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).CreateTransferToCuarentineBasedOnDamaged();
-                       return rt::Variant();
-                   }},
-        // Lots and serial numbers of lines (ucGeneralLotsSerials.cpp).
-        rt::Member{"OpenLot", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenLot();
-                       return rt::Variant();
-                   }},
-        rt::Member{"OpenSerialNumber", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).OpenSerialNumber();
-                       return rt::Variant();
-                   }},
-        rt::Member{"LoadLots", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).LoadLots();
-                       return rt::Variant();
-                   }},
+        panelMethod<&ucGeneral::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
+        panelMethod<&ucGeneral::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),
+        // Lots and serial numbers of lines (LotsSerialsController).
+        panelMethod<&LotsSerialsController::OpenLot>("OpenLot"),
+        panelMethod<&LotsSerialsController::OpenSerialNumber>("OpenSerialNumber"),
+        panelMethod<&LotsSerialsController::LoadLots>("LoadLots"),
         rt::Member{"Lots", CallKind::Get,
                    [](rt::Object& self, rt::Args&) {
                        const auto& lots = ui::panelOf<ucGeneral>(self).items().Lots;
                        return lots ? rt::Variant(rt::ObjectRef(lots)) : rt::Variant::nothing();
                    }},
         // Expense lines (the in-grid search calls it by name after writing the expense's name).
-        rt::Member{"FillItemFromExpense", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).FillItemFromExpense(rt::CLng(args.at(0)));
-                       return rt::Variant();
-                   }},
+        panelMethod<&ucGeneral::FillItemFromExpense>("FillItemFromExpense"),
         // In-grid search, grid keys, student columns and payroll sub-grids.
-        rt::Member{"ShowSearchControls", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).ShowSearchControls();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SearchControlsVisible", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).SearchControlsVisible());
-                   }},
-        rt::Member{"GetColumnIndexByPosition", CallKind::Method,
-                   [](rt::Object& self, rt::Args& args) {
-                       const auto position = static_cast<std::int16_t>(args.empty() ? 0 : rt::CInt(args.at(0)));
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).GetColumnIndexByPosition(position));
-                   }},
+        panelMethod<&SearchController::ShowSearchControls>("ShowSearchControls"),
+        panelMethod<&SearchController::SearchControlsVisible>("SearchControlsVisible"),
+        panelMethod<&SearchController::GetColumnIndexByPosition>("GetColumnIndexByPosition", CallKind::Method, rt::Required{0}),
         // Whether the student column is searched: with a column key, whether that key is it.
         rt::Member{"IsStudentSearchColumn", CallKind::Method,
                    [](rt::Object& self, rt::Args& args) {
-                       const bool students = ui::panelOf<ucGeneral>(self).HasStudentColumns();
+                       const bool students = ui::panelOf<ucGeneral>(self).search().HasStudentColumns();
                        if (args.empty() || args.at(0).isEmpty()) return rt::Variant(students);
                        return rt::Variant(students && rt::CStr(args.at(0)) == "AlumnoContactName");
                    }},
-        rt::Member{"HasStudentColumns", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       return rt::Variant(ui::panelOf<ucGeneral>(self).HasStudentColumns());
-                   }},
-        rt::Member{"InsertGridLine", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).InsertGridLine();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SetPayrollControls", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetPayrollControls();
-                       return rt::Variant();
-                   }},
-        rt::Member{"SavePayrollItems", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SavePayrollItems();
-                       return rt::Variant();
-                   }},
+        panelMethod<&SearchController::HasStudentColumns>("HasStudentColumns"),
+        panelMethod<&SearchController::InsertGridLine>("InsertGridLine"),
+        panelMethod<&PayrollController::SetPayrollControls>("SetPayrollControls"),
+        panelMethod<&ucGeneral::SavePayrollItems>("SavePayrollItems"),
         // The addenda preview flag of the window.
-        rt::Member{"SetShowAddendaPreview", CallKind::Method,
-                   [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).SetShowAddendaPreview();
-                       return rt::Variant();
-                   }},
+        panelMethod<&ucGeneral::SetShowAddendaPreview>("SetShowAddendaPreview"),
     };
     return table;
 }
@@ -888,7 +669,7 @@ void ucGeneral::showEvent(QShowEvent* event) {
 }
 
 void ucGeneral::pull() {
-    auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDelivery")));
+    auto* date = &ctl<ui::NullableDateTimeEdit>("dtpDateDelivery");
     const rt::Variant value = date->Value();
     controls_.at("dtpDateDelivery").Text = value.isNull() ? std::string() : rt::CStr(value);
 }
@@ -925,7 +706,7 @@ int captionWidth(const ui::UnboundGrid& grid, const QString& caption) {
 }  // namespace
 
 void ucGeneral::pushItemColumns() {
-    auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+    auto* grid = &ctl<ui::UnboundGrid>("jgdItems");
     std::vector<const ItemGridColumn*> placed;
     for (const ItemGridColumn& c : items_.all()) {
         const QString key = QString::fromStdString(c.Key);

@@ -5,7 +5,13 @@
 // arithmetic in twips) works on an EditorControls copy of the controls, which the panel copies
 // back to its widgets after each step. The decisions of the load, the grid binding and the
 // snapshot are Qt-free (EditorLoad, NewDocumentDefaults, ItemsBinding, EditorSnapshot); this
-// panel moves values between them and its widgets. SaveData writes nothing yet.
+// panel moves values between them and its widgets.
+//
+// The panel is a facade over controllers, one per topic (party header and records, CFDi header,
+// in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids),
+// each owning its widgets' handlers and its state; C++ callers reach them through the accessors
+// below, late-bound callers through the member table, which keeps the names they use. Controls
+// are reached by ctl<T>(name), which raises on a wrong name or kind.
 #pragma once
 
 #include <QHash>
@@ -18,10 +24,8 @@
 #include <functional>
 #include <vector>
 
-#include "editor/CfdFormsOfPayment.h"
 #include "editor/AffectPaymentOnSave.h"
 #include "editor/DeliveryStatus.h"
-#include "editor/DeliveryTabs.h"
 #include "editor/EditorControls.h"
 #include "editor/EditorMarking.h"
 #include "editor/EditorOwnedLists.h"
@@ -36,6 +40,7 @@
 #include "editor/ItemCellEdit.h"
 #include "editor/ProductFlagCache.h"
 #include "editor/ProductLineFill.h"
+#include "editor/ui/CheckedControl.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/TagBinding.h"
 #include "runtime/Variant.h"
@@ -72,6 +77,15 @@ class QLineEdit;
 namespace editor {
 
 class PartyPanel;
+class PartyHeaderController;
+class CfdiHeaderController;
+class SearchController;
+class LogisticsTabsController;
+class ConversionsController;
+class PaymentTermsController;
+class LotsSerialsController;
+class PayrollController;
+class PartyRecordsController;
 
 // The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
 // delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
@@ -80,19 +94,6 @@ using DeliverItemsSource =
 DeliverItemsSource& deliverItemsSource();
 using RackStatusSource = std::function<std::int16_t(std::int32_t DocumentID, std::int16_t sign)>;
 RackStatusSource& rackStatusSource();
-
-// The in-grid search's controls and the matchers of the two product lists, whose entries are
-// taken once per list and again only when the list grows.
-struct SearchControlsState {
-    QLineEdit* txtSearch = nullptr;
-    ui::ItemList* lstSearch = nullptr;
-    struct ProductMatcher {
-        GridSearch search;
-        const void* source = nullptr;
-        std::int32_t count = -1;
-    };
-    ProductMatcher keys, names;
-};
 
 class ucGeneral : public ui::PanelBase {
     Q_OBJECT
@@ -109,12 +110,18 @@ public:
 
     // The widget of a control of the form (nullptr for an unknown name).
     QWidget* control(const QString& name) const { return widgets_.value(name); }
+    // The widget of a control as the kind the caller works with; an unknown name or another kind
+    // raises an error naming the control.
+    template <class T>
+    T& ctl(const QString& name) const {
+        return checkedControl<T>(control(name), name);
+    }
     // The controls as the editor's logic sees them (places in twips).
     const EditorControls& controls() const noexcept { return controls_; }
     // The item grid's columns as the editor's logic sees them (widths in twips).
     const ItemGridColumns& itemColumns() const noexcept { return items_; }
     // The CFDi payment-fields flag left by the CFDi 3.3 header set-up.
-    bool cfdiPaymentFields() const noexcept { return cfdiPaymentFields_; }
+    bool cfdiPaymentFields() const noexcept;
 
     // Panel protocol: the full load of a stored or a new document, the clearing for a new
     // document, and the change snapshot.
@@ -226,8 +233,6 @@ public:
     void LoadItemExtraFields();
     void AutoSizeGridColumn(const std::string& key);
     void SetUnitPriceFormat();
-    // Converts the stored document into an invoice (ucGeneralCopyToInvoice.cpp).
-    void CopyToInvoice();
     // The header lists' sources and the party controls of the module's recipient kind, from the
     // document row (a saved document's values stay in its lists).
     void SetCombosSource(const ui::RowAccess& document);
@@ -245,16 +250,8 @@ public:
     // The cancellation-reason dialog on the window's reason; after OK the window takes the reason
     // and the date, and the legend the reason's name.
     void ShowDocumentCancellationReason();
-    // Converts the stored document into a sale or purchase, an order or purchase order, a
-    // quotation or an opportunity, and a globalized one into its customer credit note
-    // (ucGeneralConversions.cpp).
-    void CopyToSale();
-    void CopyToOrder();
-    void CopyToQuote();
-    void CopyToOpportunity();
-    void GenerateCreditNote();
-    // Makes the purchase order of the stored document (ucGeneralPurchaseOrder.cpp).
-    void CopyToPurchaseOrder();
+    // The conversions of the stored document (ConversionsController).
+    ConversionsController& conversions() noexcept { return *conversions_; }
     // Hands the order to the delivery generator with the chosen depot and representative; the
     // unsaved copy of the open document (ucGeneralHandOver.cpp).
     void GenerateDocumentDelivery();
@@ -263,20 +260,13 @@ public:
     // has made them).
     rt::Variant DeliverItems;
 
-    // The party (ucGeneralParty.cpp): the role-row ids and the defaults a chosen party left.
+    // The party header (PartyHeaderController): the party routine, the party's defaults and the
+    // currency controls. The role-row ids and the defaults a chosen party left are the panel's.
+    PartyHeaderController& party() noexcept { return *party_; }
     PartyRoleState PartyRoles;
     // The document's currency: the window's CurrencyID.
     std::int32_t CurrencyID() const;
     void setCurrencyID(std::int32_t id);
-    // The party timer's tick (the routine runs on the 100th) and the routine itself.
-    void TimerBusinessEntity_Timer();
-    void ApplyBusinessEntitySelection();
-    bool partyTimerActive() const;
-    double priceRate() const noexcept { return PriceRate_; }
-    // The currency handlers.
-    void cboCurrency_Click();
-    void cmdCurrencyRate_Click();
-    void txtCurrencyRate_LostFocus();
 
     // Line tools (ucGeneralLineTools.cpp): the current line's colour mix, the grid out to Excel
     // and lines in from a workbook, lot labels of the selected rows, the recovery date of every
@@ -309,28 +299,11 @@ public:
     void FillFolioPrefixCombo();
     void SelectFolioPrefix(const std::string& serie);
     void LoadBusinessEntityDepots();
-    // ---- Payment terms, agenda, payment-calendar mail, payment on save (ucGeneralPaymentTerms.cpp)
-    // The term choice: the agenda calculated again, the term's interest rate and interest line,
-    // the invoice legend; "Personalizado" opens the agenda dialog instead.
-    void cboPaymentTerms_Click();
-    void chkPartialities_Click();
-    void cboPaymentCondition_Click();
-    // "." and backspace leave no payment condition selected.
-    void cboPaymentCondition_KeyPress(int& keyAscii);
-    // The agenda in its dialog; the rows come back only when the dialog changed them.
-    void ShowPaymentsAgendaForm();
-    bool agendaDialogOpen() const noexcept { return AgendaDialogOpen_; }
-    // The save steps (inside the window's save transaction; they raise on failure).
+    // The payment terms, the agenda and the payment-calendar mail (PaymentTermsController); the
+    // save's steps reach them through the panel.
+    PaymentTermsController& paymentTerms() noexcept { return *paymentTerms_; }
     void SavePaymentAgenda();
     std::vector<PaymentKey> AffectPaymentOnSave();
-    // The payment-calendar mail (failures shown titled "Error").
-    void SendDocumentPaymentCalendar(bool ForceSendMain);
-    // The window's SendContractPaymentTerm from the selected term and its template file.
-    void SetSendContractPaymentTerm();
-    std::string GetStringTag(const std::string& HTMLString, const std::string& TagStart,
-                             const std::string& TagStop) const;
-    // A refund: types 26 and 33 with chkCustom1 ticked.
-    bool Refund() const;
     // The interest rate of the chosen term.
     double InterestPerc() const noexcept { return PaymentTermInterestPerc; }
     // Product lookups, line predicates and line tax helpers (ucGeneralLineLookups.cpp,
@@ -357,41 +330,12 @@ public:
     void OpenTaxDetail(std::int16_t kind);
     void OpenMatrix();
 
-    // Party list and records, reference combos and header commands (ucGeneralPartyRecords.cpp):
-    // the party list of the recipient kind, a typed party found or created in its module, the
-    // party's records opened in their modules, contacts and financial entities found or added,
-    // the global discount, the customs-entry expenses spread again, and small read-outs.
-    void FillBusinessEntityList(std::int32_t partyID);
-    void FindOrCreateBusinessEntity();
-    void cmdFindBusinessEntity_Click();
-    void FindContactForCombo(ui::ItemDataCombo* combo);
-    void FindFinancialEntityForCombo(ui::ItemDataCombo* combo);
-    bool BusinessEntitySelected() const;
-    bool ShowOpenBusinessEntity() const;
-    bool ShowOpenContact() const;
-    bool ShowOpenEmployee() const;
-    std::int32_t SalesRepContactID() const;
-    std::int32_t SalesRepBusinessEntityID() const;
-    void OpenBusinessEntity();
-    void OpenContact();
-    void OpenCustomer();
-    void OpenSupplier();
-    void OpenEmployee();
-    void cboTransportedBy_LostFocus();
-    void cmdTransportedBy_Click();
-    void cboFinancialEntity_Click();
-    void cboFinancialEntity_LostFocus();
-    void cboProductImport_LostFocus();
-    void cmdOpenProductImport_Click();
-    void cboTender_LostFocus();
-    void cmdOpenTender_Click();
-    void cmdGlobalDiscountPerc_Click();
+    // The party list and records, reference combos and header commands (PartyRecordsController);
+    // the save's step reaches it through the panel.
+    PartyRecordsController& partyRecords() noexcept { return *partyRecords_; }
     double globalDiscount() const noexcept { return DiscountGlobalPerc; }
     void setGlobalDiscount(double fraction) noexcept { DiscountGlobalPerc = fraction; }
     void RepartirGastosPedimento();
-    std::string Title() const;
-    std::string GetDocNumber() const;
-    std::int32_t GetDocumentItemID(const std::string& key);
     // ---- Status badges and status records (ucGeneralStatus.cpp)
     // Delivery status id (1 delivered, 2 partly, 3 not, 4 over; 0 hides the badge).
     std::int16_t StatusDelivered = 0;
@@ -404,49 +348,23 @@ public:
     void SaveStatusExtraHistory(engine::Recordset& record);
     void SaveValidatedStatus(engine::Recordset& record);
     void UpdateStatusRack();
-    // ---- Logistics tabs and the delivery address (ucGeneralDeliveryTabs.cpp)
-    // The load's step: the picker pairs, the option groups and the appointment defaults from the
-    // document's record (none, or no row: nothing stored).
-    void LoadTransportAndAppointmentData(engine::Recordset* record);
-    // Save steps, each only when its module parameter is exactly 1 (they raise on failure).
+    // The logistics tabs, the delivery address and the delivery date (LogisticsTabsController);
+    // the save's steps reach them through the panel.
+    LogisticsTabsController& logistics() noexcept { return *logistics_; }
     void SaveTransportData(engine::Recordset& record);
     void SaveAppointmentData(engine::Recordset& record);
     void SaveDeliveryHistory();
-    // The header's address button; the save stores the chosen address's real id.
-    void cmdAddressDelivery_Click();
     bool hasDeliveryAddresses() const;
     void SaveDeliveryAddresses();
     std::int32_t GetDeliveryAddressID() const;
-    // The tracking status and delivery date-time as the last load found them.
-    const DeliveryLoadedValues& deliveryLoaded() const noexcept { return deliveryLoaded_; }
-
-    // ---- Delivery date (ucGeneralDelivery.cpp)
-    // The proposal for an order taken at `orderTime` ("" for none), with the express box's lead time.
     std::string CalculateDeliveryDate(double orderTime) const;
-    // The delivery date picker's value (Null when empty).
-    rt::Variant DateDelivery() const;
-    void chkExpressDelivery_Click();
-    // The express box is enabled exactly when the delivery date shows a value.
-    void dtpDateDelivery_Click();
-    // New documents: a delivery date before today is pointed out (and kept).
-    void dtpDateDelivery_Validate();
-    // A document dated today takes the time of day; the window's DateDocument follows.
-    void dtpDateDocument_Change();
 
-    // The CFDi header (ucGeneralCfdi.cpp): the CFDi 3.3 receiver fields, the forms of payment and
-    // bank accounts of the tab "CFDI" and their save steps, the reset after "SaveAndNew", and the
-    // XML total warning's buttons.
-    void AssignCustomerDefaultValue();
+    // The CFDi header (CfdiHeaderController); the save's steps reach it through the panel.
+    CfdiHeaderController& cfdi() noexcept { return *cfdi_; }
     void SyncPaymentConditionFromText();
     void SyncFormaDePagoFromText();
     void SyncUsoCFDIFromText();
-    void SetDataCFDI();
     void SaveCFDData();
-    void ResetMetodoDePago();
-    void ShowPaymentComplementStatus();
-    void cmdShowXML_Click();
-    void cmdCloseWarningTotalXML_Click();
-    const CfdFormsOfPayment& formsOfPayment() const noexcept { return cfd_; }
 
     const rt::MemberTable& extraMembers() const override;
 
@@ -478,38 +396,17 @@ public:
     void RunCreateQuotationProducts();
     void CreateLoadFromGoodItems(std::int32_t SourceDocumentID);
     void SaveStarting() override;
-    // ---- Lots and serial numbers of lines, count differences, balance (ucGeneralLotsSerials.cpp)
-    // The lot and serial dialogs of the current line, then the offer to set its quantity to what
-    // they captured; the load's lot collection (Lots, items().Lots); the save steps (inside the
-    // window's save; they raise on failure) and the balance check of type 43.
-    void OpenLot();
-    void OpenSerialNumber();
-    void LoadLots();
+    // Lots and serial numbers of lines (LotsSerialsController); the save's steps reach them
+    // through the panel.
+    LotsSerialsController& lotsSerials() noexcept { return *lotsSerials_; }
     void SaveLots();
     void SaveSerialNumbers();
     void CalculateInventoryDifferences();
-    bool ValidateBalancePerProduct();
-    // ---- In-grid search, grid keys and student columns (ucGeneralSearch.cpp)
-    // The search box and its list over the current cell of jgdItems: the box shows the typed
-    // text, the list the entries of the searched column's list that hold every typed word.
-    bool SearchControlsVisible() const;
-    void ShowSearchControls();
-    // The index of the column shown at a display position (0 when none).
-    std::int16_t GetColumnIndexByPosition(std::int16_t position) const;
-    void txtSearch_Change();
-    void ChooseSearchEntry();
-    // Ctrl+I: an empty line before the current one (appended without a current row).
-    void InsertGridLine();
-    // The three student columns of document model 1, each added once; whether they exist.
-    void SetStudentColumns();
-    bool HasStudentColumns() const;
-    // The display position of the column last searched (0 before any) and the armed flag.
-    std::int16_t SearchColumn = 0;
-    bool SearchArmed = false;
-    // ---- Payroll sub-grids (ucGeneralPayroll.cpp)
-    // The payroll receipt's columns, types, overtime and disability rows with their value lists;
-    // the save step of both row families.
-    void SetPayrollControls();
+    // The in-grid search, grid keys and student columns (SearchController).
+    SearchController& search() noexcept { return *search_; }
+    // The payroll sub-grids (PayrollController) over the rows the panel keeps for the save and
+    // the totals; the save's step reaches them through the panel.
+    PayrollController& payrollGrids() noexcept { return *payrollGrids_; }
     void SavePayrollItems();
     PayrollSubGrids& payroll() noexcept { return payroll_; }
 
@@ -612,12 +509,7 @@ private:
     ItemGridColumns items_;
     QHash<QString, QWidget*> widgets_;
     QHash<QString, QString> pushedCaptions_;
-    bool cfdiPaymentFields_ = false;
     bool resizing_ = false;
-    // Left by the conversion to invoice: the document the open one came from (itself when it
-    // came from none) and the CFDi form-of-payment codes of the party's default account.
-    std::int32_t parentDocumentID_ = 0;
-    std::string cfdFormOfPaymentCodes_;
     EditorOwnedLists lists_;
 
     ItemsBinding binding_;
@@ -645,22 +537,10 @@ private:
     std::string DefaultMetodoDePagoNoIdentificadoMP;
     std::int32_t DefaultTaxTypeID_ = 0;
 
-    // The party combo and the currency controls (ucGeneralParty.cpp).
+    // The party header.
     friend class PartyPanel;
-    void connectPartyControls();
-    void cboBusinessEntity_Picked();
-    void cboBusinessEntity_LostFocus();
-    void LoadBusinessEntityDefaults();
-    void SetDefaultPaymentTerm();
-    // The default tax of new rows (the grid's new-row values follow).
-    void setDefaultTax(std::int32_t taxTypeID);
-    // The role-row ids the party's application left, into the editor's public ids.
-    void syncPartyIds();
-    EditorPartySelection partySelection_;
-    QTimer* TimerBusinessEntity = nullptr;
-    double PriceRate_ = 0;
-    bool applyingParty_ = false;
-    bool reselectingCurrency_ = false;
+    friend class PartyHeaderController;
+    std::unique_ptr<PartyHeaderController> party_;
 
     // Item cell editing: the product lists and the interest flag kept between edits.
     ItemCellState cellEdit_;
@@ -669,57 +549,32 @@ private:
     ui::ItemDataCombo* depotCombo(const char* name) const;
     std::string defaultFolioPrefix(std::int32_t depot) const;
     // Party records and reference combos.
-    void connectHeaderRecordControls();
+    friend class PartyRecordsController;
+    std::unique_ptr<PartyRecordsController> partyRecords_;
 
-    // The CFDi header (ucGeneralCfdi.cpp).
-    void buildCfdiControls();
-    ui::ItemDataCombo* cfdiCombo(const char* name) const;
-    void runHandler(const char* title, const std::function<void()>& handler);
-    void fillMetodoDePago(const std::string& code);
-    void fillFormaDePago(const std::string& code);
-    std::int32_t claveID(const char* view, const std::string& code) const;
-    std::int32_t customerOfParty(std::int32_t party) const;
-    void FillUsoCFDICombo();
-    void applyPartyFormsOfPayment();
-    void showFormsOfPayment(bool lists);
-    void LoadBankAccounts();
-    void lstFormOfPayment_ItemCheck(int index);
-    void lstBankAccount_ItemCheck();
-    CfdFormsOfPayment cfd_;
-    bool cfdListsFilling_ = false;
-    // Payment terms (ucGeneralPaymentTerms.cpp).
-    void connectPaymentTermControls();
-    // The load's step: the window's flag from the module parameter, then SetSendContractPaymentTerm.
-    void loadPaymentTermState();
-    std::int32_t selectedPaymentTerm() const;
-    rt::Variant documentDate() const;
-    // The delivery date of the document's papers, else the document date.
-    rt::Variant agendaDate() const;
-    bool AgendaDialogOpen_ = false;
+    // The CFDi header.
+    friend class CfdiHeaderController;
+    std::unique_ptr<CfdiHeaderController> cfdi_;
+    // The payment terms.
+    friend class PaymentTermsController;
+    std::unique_ptr<PaymentTermsController> paymentTerms_;
 
     // Status badges (ucGeneralStatus.cpp).
     void showBadge(const char* label, const char* image, const StatusBadge& badge);
     void showPaymentBadge(std::int16_t statusID);
     std::int16_t StoredStatusDelivery_ = 0;
 
-    // Delivery date (ucGeneralDelivery.cpp).
-    void connectDeliveryControls();
-    void guardedDelivery(const std::function<void()>& handler);
-    bool expressDelivery() const;
-    void setDeliveryDateText(const std::string& text);
-    // The party selection's proposal: from the document date (now when empty).
-    void proposeDeliveryDate();
-    // The conversions to sale and order date their copies with this editor's proposal.
-    void installDeliveryDateCalculator();
+    // The logistics tabs and the delivery date; the conversions.
+    friend class LogisticsTabsController;
+    std::unique_ptr<LogisticsTabsController> logistics_;
+    friend class ConversionsController;
+    std::unique_ptr<ConversionsController> conversions_;
     // Commission documents (ucGeneralCommissions.cpp): the party routine's road of type 41; false
     // ends the routine (a declined change of person).
     bool commissionRoadStep();
     // Delivery documents (ucGeneralDeliveryRoad.cpp): the party routine's road of types 3 and 21.
     bool deliveryRoadStep();
-    // The logistics tabs (ucGeneralDeliveryTabs.cpp).
     friend class PanelDeliveryTabs;
-    void connectDeliveryTabControls();
-    DeliveryLoadedValues deliveryLoaded_;
     // The answers of ProductUseSerialNumber and ProductUseLot for the last product asked about.
     ProductFlagCache serialAnswer_;
     ProductFlagCache lotAnswer_;
@@ -735,32 +590,17 @@ private:
     // The save recomputed product costs: told once the save has committed.
     bool costsRecalculated_ = false;
 
-    // Lots and serial numbers (ucGeneralLotsSerials.cpp): the document as their tools read it, the
-    // lists as they were before a save (put back when it rolls back) and the automatic lots'
-    // shortfall of the save, told once it committed.
-    logistics::TrackedDocument trackedDocument() const;
+    // Lots and serial numbers: the save's own steps around them.
+    friend class LotsSerialsController;
+    std::unique_ptr<LotsSerialsController> lotsSerials_;
     void keepTrackingForRollback();
     void restoreTrackingAfterRollback();
     void tellLotShortfall();
-    struct TrackingRestore;
-    std::shared_ptr<TrackingRestore> trackingRestore_;
-    std::string lotShortfall_;
-    // In-grid search (ucGeneralSearch.cpp) and payroll sub-grids (ucGeneralPayroll.cpp).
-    void buildSearchControls();
-    void jgdItems_SearchChange();
-    void jgdItems_KeyDown(int& keyCode, int shift);
-    void jgdItems_ColumnResize(int colIndex);
-    void txtSearch_KeyDown(int keyCode);
-    void txtSearch_GotFocus();
-    void txtSearch_LostFocus(bool intoList);
-    void lstSearch_GotFocus();
-    void focusGrid();
-    void hideSearchControls();
-    void writeSearchColumn(const rt::Variant& value);
-    int searchRow(bool studentsOnly) const;
-    std::vector<SearchEntry> searchEntries(int row);
-    void buildPayrollGrids();
-    SearchControlsState search_;
+    // The in-grid search and the payroll sub-grids.
+    friend class SearchController;
+    std::unique_ptr<SearchController> search_;
+    friend class PayrollController;
+    std::unique_ptr<PayrollController> payrollGrids_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

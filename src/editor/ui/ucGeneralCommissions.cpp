@@ -10,13 +10,14 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UnboundGrid.h"
 #include "ucGeneral.h"
+#include "PartyHeaderController.h"
 
 namespace editor {
 
 bool ucGeneral::commissionRoadStep() {
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     if (!eng) return true;
-    auto* party = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")));
+    auto* party = &ctl<ui::ItemDataCombo>("cboBusinessEntity");
     const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
                                 party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
     CommissionRoadServices services;
@@ -30,7 +31,7 @@ bool ucGeneral::commissionRoadStep() {
     };
     model::clsDocumentItems& lines = binding_.DocumentItems();
     const CommissionRoadResult result =
-        commissionRoad(eng->db(), lines, partySelection_.AppliedPartyID, combo, eng->BTVersion() == 1, services);
+        commissionRoad(eng->db(), lines, party_->selection().AppliedPartyID, combo, eng->BTVersion() == 1, services);
     if (result == CommissionRoadResult::Declined) return false;
     if (result == CommissionRoadResult::LinesRebuilt) {
         grid().setItemCount(lines.Count());

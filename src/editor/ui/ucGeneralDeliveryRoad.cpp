@@ -14,13 +14,14 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "ucGeneral.h"
+#include "PartyHeaderController.h"
 
 namespace editor {
 
 bool ucGeneral::deliveryRoadStep() {
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     if (!eng || !Frm) return true;
-    auto* party = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")));
+    auto* party = &ctl<ui::ItemDataCombo>("cboBusinessEntity");
     const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
                                 party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
     auto windowLong = [this](const char* name) {
@@ -32,7 +33,7 @@ bool ucGeneral::deliveryRoadStep() {
     s.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
     s.DepotID = comboItemData("cboDepot");
     s.UserID = eng->UserID();
-    s.AppliedPartyID = partySelection_.AppliedPartyID;
+    s.AppliedPartyID = party_->selection().AppliedPartyID;
     s.CustomerID = CustomerID;
     s.SupplierID = SupplierID;
     s.CurrencyID = CurrencyID();
@@ -46,13 +47,8 @@ bool ucGeneral::deliveryRoadStep() {
         if (party->isVisible()) party->setFocus();
     };
     services.chooser = deliveryOrderChooser();
-    services.selectCurrency = [this](std::int32_t currency) {
-        // Quietly: the lines are about to be replaced, so no price conversion is asked about.
-        reselectingCurrency_ = true;
-        ui::SetCboListIndexBasedOnItemData(static_cast<QComboBox*>(control(QStringLiteral("cboCurrency"))), currency);
-        reselectingCurrency_ = false;
-        setCurrencyID(currency);
-    };
+    // Quietly: the lines are about to be replaced, so no price conversion is asked about.
+    services.selectCurrency = [this](std::int32_t currency) { party_->selectCurrencyQuietly(currency); };
     services.setTitle = [this](const std::string& title) { setWidgetText("txtTitle", QString::fromStdString(title)); };
     services.reloadSupplierProducts = [this](std::int32_t supplier) {
         if (!lists_.holds(EditorOwnedLists::SupplierProducts)) return;
@@ -64,7 +60,7 @@ bool ucGeneral::deliveryRoadStep() {
     model::clsDocumentItems& lines = binding_.DocumentItems();
     const DeliveryRoadResult result =
         deliveryRoad(eng->db(), lines, binding_.DocumentItemsDelete(), combo, s, services);
-    partySelection_.AppliedPartyID = s.AppliedPartyID;
+    party_->selection().AppliedPartyID = s.AppliedPartyID;
     PartyRoles.PartyBusinessEntityID = s.PartyBusinessEntityID;
     CustomerID = PartyRoles.CustomerID = s.CustomerID;
     SupplierID = PartyRoles.SupplierID = s.SupplierID;

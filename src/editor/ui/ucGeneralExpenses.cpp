@@ -40,7 +40,7 @@ void ucGeneral::AffectPayment(std::int32_t DocumentID, const LinePayment& paymen
     doc.ModuleID = expenseWindowWhole(Frm, "ModuleID");
     doc.DocumentTypeID = expenseWindowWhole(Frm, "DocumentTypeID");
     doc.DocRecipientID = expenseWindowWhole(Frm, "DocRecipient");
-    doc.DateDocument = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")))->Value();
+    doc.DateDocument = ctl<ui::NullableDateTimeEdit>("dtpDateDocument").Value();
     doc.FinancialEntityID = comboItemData("cboFinancialEntity");
     const PaymentAccount account = editor::AffectPayment(*eng, doc, payment);
     FinancialEntityID = account.FinancialEntityID;

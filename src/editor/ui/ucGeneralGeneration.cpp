@@ -30,6 +30,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "ucGeneral.h"
+#include "PartyRecordsController.h"
 
 namespace editor {
 
@@ -46,7 +47,7 @@ bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(statu
 // ---- Quotation plug-in ----------------------------------------------------------------------------
 
 void ucGeneral::CreateDocQuotation(const std::string& FunctionName) {
-    if (!BusinessEntitySelected()) {
+    if (!partyRecords_->BusinessEntitySelected()) {
         ui::showInfo("Tiene que seleccionar un cliente", kGenerationTitle);
         if (QWidget* party = control(QStringLiteral("cboBusinessEntity"))) party->setFocus();
         return;

@@ -24,6 +24,7 @@
 #include "editor/PassOver.h"
 #include "WindowMembers.h"
 #include "ucGeneral.h"
+#include "SearchController.h"
 
 namespace editor {
 
@@ -170,7 +171,7 @@ void ucGeneral::jgdItems_Error(int errNo, bool& showMessage) {
 
 void ucGeneral::jgdItems_GotFocus() {
     ValidateCboBusinessEntity();
-    SearchArmed = true;
+    search_->SearchArmed = true;
 }
 
 }  // namespace editor

@@ -52,7 +52,7 @@ void ucGeneral::ClearDataForDocumentCopy() {
         }
     };
     const auto date = [this](const char* name) {
-        return static_cast<ui::NullableDateTimeEdit*>(control(QString::fromUtf8(name)));
+        return &ctl<ui::NullableDateTimeEdit>(name);
     };
     attempt([&] { Paid = 0; });
     attempt([&] {

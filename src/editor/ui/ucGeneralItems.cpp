@@ -5,6 +5,7 @@
 
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
+#include "editor/DepotStock.h"
 #include "editor/LineTax.h"
 #include "editor/NewDocumentDefaults.h"
 #include "logistics/clsDepotRacks.h"
@@ -50,7 +51,7 @@ const QColor kColumnCells(206, 230, 255);
 }  // namespace
 
 ui::UnboundGrid& ucGeneral::grid() const {
-    return *static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+    return ctl<ui::UnboundGrid>("jgdItems");
 }
 
 ItemsBinding::Columns ucGeneral::gridColumns() const {
@@ -221,9 +222,7 @@ void ucGeneral::CheckTransferStock(std::int32_t productID, std::int32_t depotID)
     if (!eng) return;
     const int quantityCol = grid().columnIndex(QStringLiteral("Quantity"));
     const double quantity = engine::toNumber(engine::getValue(grid().Value(quantityCol)));
-    const double present = engine::toNumber(engine::getValue(eng->db().ExecuteScalar(
-        "SELECT SUM(QtyPresent) FROM vwQTVProductQuantityList WHERE ProductID=? AND DepotID=?",
-        {rt::Variant(productID), rt::Variant(depotID)})));
+    const double present = presentInDepot(eng->db(), productID, depotID);
     const std::string warning = transferStockWarning(present, quantity);
     if (!warning.empty()) ui::showInfo(warning, "Validación");
 }

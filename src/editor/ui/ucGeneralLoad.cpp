@@ -40,6 +40,13 @@
 #include "WindowMembers.h"
 #include "TextWidths.h"
 #include "ucGeneral.h"
+#include "LotsSerialsController.h"
+#include "LogisticsTabsController.h"
+#include "CfdiHeaderController.h"
+#include "PartyHeaderController.h"
+#include "PaymentTermsController.h"
+#include "PayrollController.h"
+#include "SearchController.h"
 
 #include <QTabWidget>
 
@@ -157,7 +164,7 @@ void ucGeneral::LoadData() {
     step([&] { ui::LoadMultilingual(*eng, "ucGeneral", this); });
     step([&] {
         setWindowMember(Frm, "ModeloDocumentoID", rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
-        SetStudentColumns();
+        search_->SetStudentColumns();
     });
     step([&] { setWindowMember(Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
     step([&] {
@@ -221,7 +228,7 @@ void ucGeneral::LoadData() {
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (frmLong(Frm, "DocumentTypeID") == 63) SetPayrollControls();
+        if (frmLong(Frm, "DocumentTypeID") == 63) payrollGrids_->SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
@@ -248,8 +255,8 @@ void ucGeneral::LoadData() {
 
     // ---- LoadData 4: new-row values and the module's extra line columns.
     log("LoadData 4");
-    step([&] { LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
-    step([&] { LoadLots(); });
+    step([&] { logistics_->LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
+    step([&] { lotsSerials_->LoadLots(); });
     step([&] { SetDefaultValues(*eng); });
     if (!DataLoaded) step([&] { LoadItemExtraFields(); });
 
@@ -264,8 +271,8 @@ void ucGeneral::LoadData() {
     });
     step([&] {
         // Older documents list their forms of payment and accounts on the tab "CFDI".
-        auto* tabs = static_cast<QTabWidget*>(control(QStringLiteral("SSTab1")));
-        if (rt::CStr(windowMember(Frm, "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) SetDataCFDI();
+        auto* tabs = &ctl<QTabWidget>("SSTab1");
+        if (rt::CStr(windowMember(Frm, "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) cfdi_->SetDataCFDI();
     });
     step([&] {
         if (row_) eng->db().Dispose(row_);
@@ -277,7 +284,7 @@ void ucGeneral::LoadData() {
     // ---- LoadData 6: date and rate.
     log("LoadData 6");
     step([&] {
-        auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")));
+        auto* date = &ctl<ui::NullableDateTimeEdit>("dtpDateDocument");
         setWindowMember(Frm, "DateDocument", date->Value());
     });
     step([&] {
@@ -316,7 +323,7 @@ void ucGeneral::LoadData() {
     // ---- LoadData 10: the module's rules, the XML total warning.
     log("LoadData 10");
     step([&] { ApplyModuleParametersToControls(); });
-    step([&] { loadPaymentTermState(); });
+    step([&] { paymentTerms_->loadPaymentTermState(); });
     step([&] { UserControl_Resize(); });
     step([&] {
         const std::int32_t id = frmLong(Frm, "ID");
@@ -415,7 +422,7 @@ void ucGeneral::newDocumentCurrencyAndDate(engine::Engine& eng) {
         setWindowMember(Frm, "CurrencyID", rt::Variant(currency));
     });
     step([&] {
-        auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")));
+        auto* date = &ctl<ui::NullableDateTimeEdit>("dtpDateDocument");
         date->setVariantValue(rt::Variant::date(rt::Now()));
     });
 }
@@ -576,7 +583,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
 void ucGeneral::newDocumentHeader(engine::Engine& eng) {
     step([&] { DocumentDateTime = rt::Variant::date(rt::Now()); });
     step([&] {
-        static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDelivery")))->setValue(std::nullopt);
+        ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt);
     });
     step([&] {
         const std::string legend = newDocumentLegend(frmLong(Frm, "DocRecipient"), frmLong(Frm, "DocumentTypeID"), eng.CountryID());
@@ -678,7 +685,7 @@ void ucGeneral::defaultParty(engine::Engine& eng) {
         ui::setControlTag(combo, "");
         controls_.at("cboBusinessEntity").Bound = false;
         combo->setListIndex(0);
-        ApplyBusinessEntitySelection();
+        party_->ApplyBusinessEntitySelection();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "WindowMembers.h"
 #include "editor/DeliveryStatus.h"
 #include "editor/HeaderLayout.h"
+#include "editor/StatusRecords.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -49,14 +50,14 @@ void ucGeneral::showBadge(const char* label, const char* image, const StatusBadg
     controls_.show(image, badge.shown);
     if (badge.shown) {
         controls_.at(label).Caption = badge.caption;
-        auto* caption = static_cast<QLabel*>(control(QString::fromUtf8(label)));
+        auto* caption = &ctl<QLabel>(label);
         QPalette p = caption->palette();
         p.setColor(QPalette::WindowText, QColor(badge.red, badge.green, badge.blue));
         caption->setPalette(p);
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        auto* icon = static_cast<QLabel*>(control(QString::fromUtf8(image)));
+        auto* icon = &ctl<QLabel>(image);
         const QIcon picture = statusIcon(badge.icon);
         icon->setPixmap(picture.isNull() ? QPixmap() : picture.pixmap(16, 16));
         measureTextWidth(controls_.at(label), caption);
@@ -99,21 +100,19 @@ void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) {
     if (!Frm || document::GetNumericModuleParameter("StatusExtra", rt::Variant(Frm)) != 1) return;
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     if (!eng) return;
-    auto* combo = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboStatusExtra")));
+    auto* combo = &ctl<ui::ItemDataCombo>("cboStatusExtra");
     std::optional<std::int32_t> selected;
     if (combo->ListIndex() >= 0) selected = combo->ItemData(combo->ListIndex());
     const auto change = extraStatusChange(selected, rt::CLng(engine::getValue(record.value("StatusExtraID"))));
     if (!change) return;
-    eng->db().ExecuteNonQuery(
-        "INSERT INTO docDocumentStatus(DocumentID,StatusExtraID, UserID, DateStatus) VALUES(?, ?, ?, NOW)",
-        {rt::Variant(windowId(Frm, "ID")), rt::Variant(*change), rt::Variant(eng->UserID())});
+    recordExtraStatus(eng->db(), windowId(Frm, "ID"), *change, eng->UserID());
 }
 
 void ucGeneral::SaveValidatedStatus(engine::Recordset& record) {
     if (!Frm || document::GetNumericModuleParameter("Validated", rt::Variant(Frm)) != 1) return;
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     if (!eng) return;
-    const auto* box = static_cast<QCheckBox*>(control(QStringLiteral("chkValidated")));
+    const auto* box = &ctl<QCheckBox>("chkValidated");
     const int state = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::Unchecked ? 0 : 2;
     const rt::Variant stamp = record.value("ValidatedOn");
     const bool validated = !(stamp.isNull() || stamp.isEmpty() || engine::textOf(stamp).empty());
@@ -137,11 +136,7 @@ void ucGeneral::UpdateStatusRack() {
     const RackStatusSource& rack = rackStatusSource();
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
     const std::int32_t id = windowId(Frm, "ID");
-    const std::int32_t recipient = windowId(Frm, "DocRecipient");
-    const std::int16_t outgoing = rack(id, 1);
-    const std::int16_t incoming = recipient == 4 ? rack(id, -1) : 0;
-    eng->db().ExecuteNonQuery("UPDATE docDocument SET StatusRackID=? WHERE DocumentID=?",
-                              {rt::Variant(rackStatus(recipient, outgoing, incoming)), rt::Variant(id)});
+    storeRackStatus(eng->db(), id, windowId(Frm, "DocRecipient"), [&](std::int16_t side) { return rack(id, side); });
 }
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 
 #include "ModuleParameterAccess.h"
 #include "editor/LiveTotals.h"
+#include "editor/PayrollTotals.h"
 #include "editor/TotalsLayout.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
@@ -161,29 +162,22 @@ void ucGeneral::UpdateTotalPayroll(bool redrawOn) {
         const std::shared_ptr<engine::Engine> eng = engineInUse();
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotalPayroll");
 
-        double subTotal = 0, discounts = 0, retentions = 0;
         auto cell = [&](int r, const char* key) {
             const int index = g.columnIndex(QString::fromUtf8(key));
             return index > 0 ? g.value(r, index) : rt::Variant();
         };
+        std::vector<PayrollConceptRow> rows;
         for (int r = 1; r <= g.RowCount(); ++r) {
-            const std::int32_t typeID = rt::CLng(engine::toNumber(engine::getValue(cell(r, "PayrollTypeID"))));
+            PayrollConceptRow& row = rows.emplace_back();
+            row.typeID = rt::CLng(engine::toNumber(engine::getValue(cell(r, "PayrollTypeID"))));
             const rt::Variant type = cell(r, "PayrollType");
-            const std::string typeText = type.isNull() || type.isEmpty() ? std::string() : rt::CStr(type);
-            const double sign = !typeText.empty() && typeText[0] == 'D' ? -1 : 1;
-            const double amount = engine::getValue(cell(r, "Gravado"), 2) + engine::getValue(cell(r, "Exento"), 2);
-            subTotal += sign * amount;
-            if (sign < 0) {
-                const double factor = engine::toNumber(engine::getValue(
-                    eng->DLookup("Custom2", "engRefCombo", "cboGroupName='PayrollType' AND ItemData=?",
-                                 {rt::Variant(typeID)})));
-                discounts += factor * amount;
-                if (factor == 0) retentions += amount;
-            }
+            row.typeText = type.isNull() || type.isEmpty() ? std::string() : rt::CStr(type);
+            row.amount = engine::getValue(cell(r, "Gravado"), 2) + engine::getValue(cell(r, "Exento"), 2);
         }
-        SubTotal = subTotal;
-        PayrollDiscountTotal = discounts;
-        PayrollRetentionTotal = retentions;
+        const PayrollSums sums = payrollTotals(eng->db(), rows);
+        SubTotal = sums.subTotal;
+        PayrollDiscountTotal = sums.discounts;
+        PayrollRetentionTotal = sums.retentions;
         TotalCost = 0;
 
         auto money = [&](double amount) {
@@ -229,7 +223,7 @@ void ucGeneral::SetNumDecimales() {
 // Overtime: the row's Total follows its unit amount, hours and days; a cell that is not a number
 // is refused and leaves the row and the totals as they were.
 void ucGeneral::jgdItemsHorasExtra_ColumnUpdated(int colIndex) {
-    auto* g = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
+    auto* g = &ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
     const QString key = g->column(colIndex).Key();
     static const char* const kFactors[] = {"MontoUnitario", "Horas", "Dias"};
     double values[3] = {0, 0, 0};
@@ -252,8 +246,8 @@ void ucGeneral::jgdItemsHorasExtra_ColumnUpdated(int colIndex) {
 }
 
 void ucGeneral::connectPayrollGrids() {
-    auto* overtime = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
-    auto* disability = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsIncapacidades")));
+    auto* overtime = &ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
+    auto* disability = &ctl<ui::UnboundGrid>("jgdItemsIncapacidades");
     connect(overtime, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItemsHorasExtra_ColumnUpdated);
     connect(overtime, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItemsHorasExtra_AfterDelete);
     connect(overtime, &ui::UnboundGrid::Change, this, &ucGeneral::jgdItemsHorasExtra_Changed);

@@ -20,6 +20,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "ucGeneral.h"
+#include "LotsSerialsController.h"
 
 namespace editor {
 
@@ -152,8 +153,8 @@ public:
             if (item->Key == lineKey) return item->DiscountedUnitPrice;
         return 0;
     }
-    // The balance of type 43 (ucGeneralLotsSerials.cpp).
-    bool validateBalancePerProduct() override { return p_.ValidateBalancePerProduct(); }
+    // The balance of type 43 (LotsSerialsController).
+    bool validateBalancePerProduct() override { return p_.lotsSerials().ValidateBalancePerProduct(); }
     rt::Variant folioService() override { return rt::Variant(document::folioService()); }
 
 private:

@@ -12,6 +12,7 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
+#include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/ItemDataCombo.h"
 
@@ -88,13 +89,13 @@ TEST_F(CfdiHeader, TheExclusiveEntryUnticksTheOthersBothWays) {
     tick(p, "lstFormOfPayment", 2);
     tick(p, "lstFormOfPayment", 3);
     EXPECT_EQ(ticked(p, "lstFormOfPayment"), (std::vector<std::int32_t>{2, 3}));
-    EXPECT_EQ(p.formsOfPayment().FormOfPaymentCodes, "2,3");
+    EXPECT_EQ(p.cfdi().formsOfPayment().FormOfPaymentCodes, "2,3");
     tick(p, "lstFormOfPayment", 0);
     EXPECT_EQ(ticked(p, "lstFormOfPayment"), std::vector<std::int32_t>{0});
-    EXPECT_EQ(p.formsOfPayment().FormOfPaymentCodes, "0");
+    EXPECT_EQ(p.cfdi().formsOfPayment().FormOfPaymentCodes, "0");
     tick(p, "lstFormOfPayment", 4);
     EXPECT_EQ(ticked(p, "lstFormOfPayment"), std::vector<std::int32_t>{4});
-    EXPECT_EQ(p.formsOfPayment().FormOfPaymentCodes, "4");
+    EXPECT_EQ(p.cfdi().formsOfPayment().FormOfPaymentCodes, "4");
 }
 
 TEST_F(CfdiHeader, AccountsAreListedByWholeCodeAndNamedOncePerAccount) {
@@ -161,13 +162,13 @@ TEST_F(CfdiHeader, CaptionsLongerThanSixtyFourCharactersTurnRed) {
 TEST_F(CfdiHeader, SaveAndNewRunsTheEditorsStepsAndForgetsTheChoice) {
     editor::ucGeneral& p = invoice("3.2");
     tick(p, "lstFormOfPayment", 3);
-    ASSERT_EQ(p.formsOfPayment().FormOfPaymentCodes, "3");
+    ASSERT_EQ(p.cfdi().formsOfPayment().FormOfPaymentCodes, "3");
     std::int32_t module = kInvoices;
     messages.clear();
     document::ExecuteFunction(current(), "SaveAndNew", module);
     for (const auto& e : messages.entries()) EXPECT_EQ(e.text.find("todavía no está disponible"), std::string::npos) << e.text;
     EXPECT_EQ(current()->ID, 0);
-    EXPECT_EQ(p.formsOfPayment().FormOfPaymentCodes, "");
+    EXPECT_EQ(p.cfdi().formsOfPayment().FormOfPaymentCodes, "");
     EXPECT_TRUE(ticked(p, "lstFormOfPayment").empty());
     EXPECT_EQ(list(p, "lstBankAccount")->count(), 0);
     EXPECT_EQ(text(p, "lblFormOfPayment"), "No Identificado");
@@ -297,11 +298,11 @@ TEST_F(CfdiHeader, TheComplementStatusOfASavedDocumentToBeDefined) {
     exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (9001, 10)");
     exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (6, 9001, 10)");
     exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 9001, 3)");
-    p.ShowPaymentComplementStatus();
+    p.cfdi().ShowPaymentComplementStatus();
     EXPECT_EQ(text(p, "lblAdvertenciaComplementoDePago"), "Complemento de recepción de pago Parcial");
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 192, 0));
     exec("UPDATE docDocumentPayment SET Amount = ? WHERE FinancialOperationID = 9001", {rt::Variant(p.Total)});
-    p.ShowPaymentComplementStatus();
+    p.cfdi().ShowPaymentComplementStatus();
     EXPECT_EQ(text(p, "lblAdvertenciaComplementoDePago"), "Complemento de recepción de pago timbrado");
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(133, 166, 68));
 }
@@ -323,7 +324,7 @@ TEST_F(CfdiHeader, TheCustomersDefaultsUnderCfdiThreeThreeOnly) {
         editor::ucGeneral& p = invoice(c.version);
         p.CustomerID = 0;
         static_cast<QLineEdit*>(p.control("txtCurrencyRate"))->setText(QString::fromUtf8(c.rate));
-        p.AssignCustomerDefaultValue();
+        p.cfdi().AssignCustomerDefaultValue();
         EXPECT_EQ(text(p, "txtCurrencyRate"), c.rateAfter);
         EXPECT_EQ(p.CustomerID, c.applied ? customer : 0);
         if (!c.applied) continue;

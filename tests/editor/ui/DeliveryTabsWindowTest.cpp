@@ -13,6 +13,8 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/PartyHeaderController.h"
 #include "ExecuteFunction.h"
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryRoad.h"
@@ -127,7 +129,7 @@ TEST_F(LogisticsTabs, TheSaveWritesTheDeliveryHistoryAndAFailingRowUndoesTheSave
     const std::string title = value("SELECT IFNULL(Title, '') FROM docDocument WHERE DocumentID = 6");
     {
         editor::ucGeneral& p = openStored(6);
-        EXPECT_EQ(p.deliveryLoaded().LoadedStatusDeliveryID, 2);
+        EXPECT_EQ(p.logistics().deliveryLoaded().LoadedStatusDeliveryID, 2);
         exec("CREATE TRIGGER failHistory BEFORE INSERT ON docDocumentDeliveryHistory BEGIN "
              "SELECT RAISE(ABORT, 'historial rechazado'); END");
         option(p, "optStatusDelivery(0)")->click();
@@ -210,7 +212,7 @@ TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
     editor::ucGeneral& p = open(0);
     hideCfdiReceiverFields(p);
     current()->DocumentTypeID = 3;
-    p.ApplyBusinessEntitySelection();
+    p.party().ApplyBusinessEntitySelection();
     EXPECT_EQ(text(p, "txtTitle"), "Entrega de Pedido No.77");
     ASSERT_EQ(p.items().DocumentItems().Count(), 1);
     EXPECT_EQ(p.items().DocumentItems().Item(rt::Variant(1))->Quantity, 5);

@@ -8,6 +8,7 @@
 #include <QLabel>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/LogisticsTabsController.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -55,14 +56,14 @@ TEST_F(Delivery, TheExpressBoxProposesFromTheStoredOrderTime) {
     express->setEnabled(true);
     express->click();  // ticked: the express lead time from the stored order time, not from now
     // The picker shows the day of the proposal.
-    EXPECT_EQ(rt::CStr(p.DateDelivery()), rt::isoDate(ordered + 5.0 / 24));
+    EXPECT_EQ(rt::CStr(p.logistics().DateDelivery()), rt::isoDate(ordered + 5.0 / 24));
     express->click();  // cleared: the normal lead time
-    EXPECT_EQ(rt::CStr(p.DateDelivery()), rt::isoDate(ordered + 2));
+    EXPECT_EQ(rt::CStr(p.logistics().DateDelivery()), rt::isoDate(ordered + 2));
     EXPECT_TRUE(express->isEnabled());
     eng->SaveDefaultValue("TimeToDeliveryOrder", rt::Variant("0"));
     express->click();
     express->click();
-    EXPECT_TRUE(p.DateDelivery().isNull());
+    EXPECT_TRUE(p.logistics().DateDelivery().isNull());
     EXPECT_FALSE(express->isEnabled());  // an emptied delivery date disables the box
 }
 
@@ -72,15 +73,15 @@ TEST_F(Delivery, APastDeliveryDateIsPointedOutOnNewDocumentsOnly) {
         SCOPED_TRACE(id);
         editor::ucGeneral& p = open(id);
         picker(p, "dtpDateDelivery")->setVariantValue(rt::Variant::date(rt::Today() - 1));
-        p.dtpDateDelivery_Click();
-        p.dtpDateDelivery_Validate();
+        p.logistics().dtpDateDelivery_Click();
+        p.logistics().dtpDateDelivery_Validate();
         EXPECT_EQ(told(warning), 1u);  // once, for the new document
-        EXPECT_FALSE(p.DateDelivery().isNull());  // the date stays
+        EXPECT_FALSE(p.logistics().DateDelivery().isNull());  // the date stays
         closeWindow(*current());
     }
     editor::ucGeneral& p = open(0);
     picker(p, "dtpDateDelivery")->setVariantValue(rt::Variant::date(rt::Today()));
-    p.dtpDateDelivery_Validate();
+    p.logistics().dtpDateDelivery_Validate();
     EXPECT_EQ(told(warning), 1u);
 }
 

@@ -300,6 +300,24 @@ TEST_F(EditorPanel, TheWindowReachesTheEditorsPublicLayoutMembersByName) {
     EXPECT_EQ(twips(panel.control("picFooter")->height()), panel.controls().at("picFooter").Height);
 }
 
+// A control reached by a name the form lacks, or as a kind it is not, stops with a Spanish error
+// naming it instead of handing out a miscast widget.
+TEST_F(EditorPanel, AWrongControlNameOrKindRaisesAnErrorNamingTheControl) {
+    editor::ucGeneral& panel = open(6);
+    EXPECT_EQ(&panel.ctl<ui::ItemDataCombo>("cboDepot"), panel.control("cboDepot"));
+    const auto failure = [&](const std::function<void()>& lookup) -> std::string {
+        try {
+            lookup();
+        } catch (const rt::Error& e) {
+            return e.description();
+        }
+        return "no error";
+    };
+    EXPECT_EQ(failure([&] { panel.ctl<ui::ItemDataCombo>("cboDepotX"); }),
+              "El control «cboDepotX» no existe en el panel.");
+    EXPECT_EQ(failure([&] { panel.ctl<QLabel>("cboDepot"); }), "El control «cboDepot» no es de tipo QLabel.");
+}
+
 TEST_F(EditorPanel, OpeningADocumentWithTheEditorTellsTheUserNothing) {
     messages.clear();
     open(6);

@@ -11,6 +11,8 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/PartyHeaderController.h"
+#include "editor/ui/SearchController.h"
 #include "editor/ui/ucGeneral.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
@@ -52,7 +54,7 @@ protected:
         ui::UnboundGrid& g = p.grid();
         g.setFocus();
         QApplication::processEvents();
-        p.SearchArmed = true;  // what the grid's focus does in a window that has it
+        p.search().SearchArmed = true;  // what the grid's focus does in a window that has it
         g.setRow(row);
         g.setCol(g.columnPosition(g.columnIndex(QString::fromUtf8(key))));
         QTest::keyClick(&g, Qt::Key_F2);
@@ -68,7 +70,7 @@ TEST_F(GridSearchWindow, TypingADescriptionListsProductsAndTheChoiceFillsTheLine
     editor::ucGeneral& p = open(7);
     typeInCell(p, 4, "Description", QStringLiteral("torn"));
     ASSERT_TRUE(box(p)->isVisible());
-    EXPECT_TRUE(p.SearchControlsVisible());
+    EXPECT_TRUE(p.search().SearchControlsVisible());
     EXPECT_EQ(box(p)->text(), QStringLiteral("torn"));
     EXPECT_EQ(box(p)->cursorPosition(), 4);
     // The box lies on the current cell, the list right under it.
@@ -78,9 +80,9 @@ TEST_F(GridSearchWindow, TypingADescriptionListsProductsAndTheChoiceFillsTheLine
     EXPECT_EQ(entries(p), std::vector<std::string>{"Tornillo para madera 1 1/2 pulg. (caja con 100)"});
     QTest::keyClick(box(p), Qt::Key_Down);
     QTest::keyClick(list(p), Qt::Key_Return);
-    EXPECT_FALSE(p.SearchControlsVisible());
+    EXPECT_FALSE(p.search().SearchControlsVisible());
     EXPECT_FALSE(box(p)->isVisible());
-    EXPECT_TRUE(p.SearchArmed);
+    EXPECT_TRUE(p.search().SearchArmed);
     ASSERT_EQ(p.items().DocumentItems().Count(), 4);
     EXPECT_EQ(engine::textOf(cell(p, 4, "Description")), "Tornillo para madera 1 1/2 pulg. (caja con 100)");
     EXPECT_EQ(engine::toId(engine::getValue(cell(p, 4, "ProductID"))), 3);
@@ -104,12 +106,12 @@ TEST_F(GridSearchWindow, TheListFollowsTheWordsTypedAndAnEmptyTextListsEverythin
 TEST_F(GridSearchWindow, EscKeepsTheTypedTextAndDoesNotCloseTheWindow) {
     editor::ucGeneral& p = open(7);
     typeInCell(p, 2, "Description", QStringLiteral("xyz"));
-    ASSERT_TRUE(p.SearchControlsVisible());
+    ASSERT_TRUE(p.search().SearchControlsVisible());
     // Esc while the list shows goes to the window too: it stays open.
     QTest::keyClick(list(p), Qt::Key_Escape);
     ASSERT_TRUE(current() && current()->widget()->isVisible());
     QTest::keyClick(box(p), Qt::Key_Escape);
-    EXPECT_FALSE(p.SearchControlsVisible());
+    EXPECT_FALSE(p.search().SearchControlsVisible());
     EXPECT_EQ(engine::textOf(cell(p, 2, "Description")), "xyz");
     EXPECT_EQ(engine::toId(engine::getValue(cell(p, 2, "ProductID"))), 2);
     EXPECT_TRUE(current()->widget()->isVisible());
@@ -118,20 +120,20 @@ TEST_F(GridSearchWindow, EscKeepsTheTypedTextAndDoesNotCloseTheWindow) {
 TEST_F(GridSearchWindow, EnterWithNothingChosenEmptiesTheCurrentCellAndF3ReopensOnlyInTheSearchColumn) {
     editor::ucGeneral& p = open(7);
     typeInCell(p, 1, "Description", QStringLiteral("zzz"));
-    const std::int16_t searched = p.SearchColumn;
+    const std::int16_t searched = p.search().SearchColumn;
     EXPECT_EQ(searched, p.grid().columnPosition(p.grid().columnIndex("Description")));
     ASSERT_EQ(list(p)->count(), 0);
     QTest::keyClick(box(p), Qt::Key_Down);  // into the empty list
     QTest::keyClick(list(p), Qt::Key_Return);
-    EXPECT_FALSE(p.SearchControlsVisible());
+    EXPECT_FALSE(p.search().SearchControlsVisible());
     EXPECT_EQ(engine::textOf(cell(p, 1, "Description")), "");
     // F3 in another column does nothing; in the searched column the box opens with its text.
     p.grid().setCol(p.grid().columnPosition(p.grid().columnIndex("Quantity")));
     QTest::keyClick(&p.grid(), Qt::Key_F3);
-    EXPECT_FALSE(p.SearchControlsVisible());
+    EXPECT_FALSE(p.search().SearchControlsVisible());
     p.grid().setCol(searched);
     QTest::keyClick(&p.grid(), Qt::Key_F3);
-    EXPECT_TRUE(p.SearchControlsVisible());
+    EXPECT_TRUE(p.search().SearchControlsVisible());
     EXPECT_EQ(box(p)->text(), QStringLiteral("zzz"));
 }
 
@@ -139,7 +141,7 @@ TEST_F(GridSearchWindow, CtrlIInsertsAnEmptyLineBeforeTheCurrentOne) {
     editor::ucGeneral& p = open(7);
     ui::UnboundGrid& g = p.grid();
     // Five lines: two more after the stored three.
-    for (int i = 0; i < 2; ++i) p.InsertGridLine();
+    for (int i = 0; i < 2; ++i) p.search().InsertGridLine();
     for (int r = 1; r <= 5; ++r) p.items().line(r)->Description = "L" + std::to_string(r);
     g.refetch();
     ASSERT_EQ(g.ItemCount(), 5);
@@ -225,7 +227,7 @@ TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) 
         EXPECT_EQ(entries(p), c.listed);
         chooseFirst(p);
         for (const auto& [column, expected] : c.writes) EXPECT_EQ(engine::textOf(cell(p, 1, column)), expected) << column;
-        EXPECT_EQ(p.grid().Col(), p.SearchColumn);
+        EXPECT_EQ(p.grid().Col(), p.search().SearchColumn);
         messages.queueAnswer(ui::MsgResult::No);
         closeWindow(*current());
     }
@@ -278,7 +280,7 @@ TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCo
     exec("INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (8, ?, "
          "'C-ARENA')",
          {rt::Variant(customer), rt::Variant(customer)});
-    p.ApplyBusinessEntitySelection();
+    p.party().ApplyBusinessEntitySelection();
     typeInCell(p, 4, "ProductKey", QStringLiteral("-"));
     std::vector<std::string> all = own;
     all.insert(all.end(), {"C-ARENA", "C-CEM"});
@@ -302,7 +304,7 @@ TEST_F(GridSearchWindow, AProductListOffInTheModuleListsNothing) {
     for (const char* column : {"ProductKey", "Description"}) {
         SCOPED_TRACE(column);
         typeInCell(p, 4, column, QStringLiteral("t"));
-        EXPECT_TRUE(p.SearchControlsVisible());
+        EXPECT_TRUE(p.search().SearchControlsVisible());
         EXPECT_EQ(list(p)->count(), 0);
         QTest::keyClick(box(p), Qt::Key_Escape);
     }
@@ -321,7 +323,7 @@ TEST_F(StudentColumns, OnlyDocumentModelOneHasThemOnceWithTheStudentSearch) {
         editor::ucGeneral& p = open(7);
         p.LoadData();  // a second load
         ui::UnboundGrid& g = p.grid();
-        EXPECT_EQ(p.HasStudentColumns(), c.present);
+        EXPECT_EQ(p.search().HasStudentColumns(), c.present);
         int counted = 0;
         for (int i = 1; i <= g.columnCount(); ++i)
             for (const char* key : {"AlumnoContactID", "AlumnoContactName", "RFCPago"})

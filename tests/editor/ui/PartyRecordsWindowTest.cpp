@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/PartyRecordsController.h"
 #include "editor/ui/SiblingWindows.h"
 #include "editor/ui/WindowMembers.h"
 #include "model/clsDocumentItem.h"
@@ -148,17 +149,17 @@ TEST_F(PartyRecordsWindow, TheGlobalDiscountButtonAsksInPercent) {
 TEST_F(PartyRecordsWindow, SmallReadOutsOfTheHeader) {
     editor::ucGeneral& p = open(7);
     static_cast<QLineEdit*>(p.control("txtTitle"))->setText("  Obra norte  ");
-    EXPECT_EQ(p.Title(), "Obra norte");
+    EXPECT_EQ(p.partyRecords().Title(), "Obra norte");
     auto* series = static_cast<ui::ItemDataCombo*>(p.control("cboFolioPrefix"));
     auto* folio = static_cast<QLineEdit*>(p.control("txtFolio"));
     series->setListIndex(-1);
     series->setText("A");
     folio->setText("15");
-    EXPECT_EQ(p.GetDocNumber(), "A15");
+    EXPECT_EQ(p.partyRecords().GetDocNumber(), "A15");
     series->setText("");
-    EXPECT_EQ(p.GetDocNumber(), "15");
+    EXPECT_EQ(p.partyRecords().GetDocNumber(), "15");
     const auto& first = *p.items().DocumentItems().Item(rt::Variant(std::int32_t{1}));
-    EXPECT_EQ(p.GetDocumentItemID("ID" + std::to_string(first.DocumentItemID)), first.DocumentItemID);
+    EXPECT_EQ(p.partyRecords().GetDocumentItemID("ID" + std::to_string(first.DocumentItemID)), first.DocumentItemID);
 }
 
 // A found or added financial entity refills the combo with the list it was first filled with (the
@@ -177,18 +178,18 @@ TEST_F(PartyRecordsWindow, AFoundFinancialEntityRefillsTheFirstListAndPickingItS
     combo->Clear();
     combo->setText("Deudor");
     screens->addFind("Drelmo.clsMain", 904);
-    p.FindFinancialEntityForCombo(combo);
+    p.partyRecords().FindFinancialEntityForCombo(combo);
     std::vector<std::int32_t> listed;
     for (int i = 0; i < combo->ListCount(); ++i) listed.push_back(combo->ItemData(i));
     EXPECT_EQ(listed, (std::vector<std::int32_t>{901, 904}));
     EXPECT_EQ(combo->ItemData(combo->ListIndex()), 904);
 
     // Picking: the entity, its party (0 when the row has none) and the window's name.
-    p.cboFinancialEntity_Click();
+    p.partyRecords().cboFinancialEntity_Click();
     EXPECT_EQ(p.FinancialEntityID, 904);
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 3);
     combo->setListIndex(0);
-    p.cboFinancialEntity_Click();
+    p.partyRecords().cboFinancialEntity_Click();
     EXPECT_EQ(p.FinancialEntityID, 901);
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 0);
     EXPECT_EQ(rt::CStr(editor::windowMember(current(), "BusinessEntityName")), "Banco Vivo");

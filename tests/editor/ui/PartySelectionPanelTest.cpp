@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "WindowTestSupport.h"
+#include "editor/ui/PartyHeaderController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ScriptControls.h"
@@ -50,7 +51,7 @@ protected:
     // Ticks of the party timer, as long as it runs.
     static std::int32_t selectedCurrency(ui::ItemDataCombo* c) { return c->ItemData(c->ListIndex()); }
     static void ticks(editor::ucGeneral& p, int n) {
-        for (int i = 0; i < n && p.partyTimerActive(); ++i) p.TimerBusinessEntity_Timer();
+        for (int i = 0; i < n && p.party().partyTimerActive(); ++i) p.party().TimerBusinessEntity_Timer();
     }
     std::int32_t window(const char* name) { return rt::CLng(rt::getProperty(rt::Variant(current()), name)); }
     std::size_t told(const std::string& title) const {
@@ -77,9 +78,9 @@ TEST_F(PartyPanelTest, ThreePicksWithinTheDeferralApplyTheLastPartyOnce) {
     pick(p, "CONSTRUCCIONES DEL NORTE");
     ticks(p, 99);
     EXPECT_EQ(window("BusinessEntityID"), 0);
-    EXPECT_TRUE(p.partyTimerActive());
+    EXPECT_TRUE(p.party().partyTimerActive());
     ticks(p, 1);
-    EXPECT_FALSE(p.partyTimerActive());
+    EXPECT_FALSE(p.party().partyTimerActive());
     EXPECT_EQ(window("BusinessEntityID"), 3);
     EXPECT_EQ(rt::CStr(rt::getProperty(rt::Variant(current()), "BusinessEntityName")), "CONSTRUCCIONES DEL NORTE");
     EXPECT_EQ(p.PartyRoles.CustomerID, 2);
@@ -95,7 +96,7 @@ TEST_F(PartyPanelTest, APickBeforeTheEditorIsLoadedDoesNothing) {
     editor::ucGeneral& p = openNew();
     p.DataLoaded = false;
     pick(p, "CONSTRUCCIONES DEL NORTE");
-    EXPECT_FALSE(p.partyTimerActive());
+    EXPECT_FALSE(p.party().partyTimerActive());
     ticks(p, 100);
     EXPECT_EQ(window("BusinessEntityID"), 0);
 }
@@ -114,13 +115,13 @@ TEST_F(PartyPanelTest, ANameTypedExactlyIsSelectedAndAppliedOnce) {
         typeAndLeave(p, c.typed);
         EXPECT_EQ(party(p)->ItemData(party(p)->ListIndex()), c.entity);
         ui::settleEvents(current()->widget());  // the user waits a moment
-        EXPECT_FALSE(p.partyTimerActive());
+        EXPECT_FALSE(p.party().partyTimerActive());
         EXPECT_EQ(window("BusinessEntityID"), c.entity);
         EXPECT_EQ(customerRows(c.entity), 1);
     }
     // Leaving again with the applied entry applies nothing.
     emit party(p)->LostFocus();
-    EXPECT_FALSE(p.partyTimerActive());
+    EXPECT_FALSE(p.party().partyTimerActive());
 }
 
 TEST_F(PartyPanelTest, AnEmptiedTextClearsTheWindowsPartyOnly) {
@@ -130,7 +131,7 @@ TEST_F(PartyPanelTest, AnEmptiedTextClearsTheWindowsPartyOnly) {
     typeAndLeave(p, "");
     EXPECT_EQ(window("BusinessEntityID"), 0);
     EXPECT_EQ(rt::CStr(rt::getProperty(rt::Variant(current()), "BusinessEntityName")), "CONSTRUCCIONES DEL NORTE");
-    EXPECT_FALSE(p.partyTimerActive());
+    EXPECT_FALSE(p.party().partyTimerActive());
 }
 
 TEST_F(PartyPanelTest, DecliningToReactivateEmptiesTheComboAndSkipsTheClosingSteps) {
@@ -146,7 +147,7 @@ TEST_F(PartyPanelTest, DecliningToReactivateEmptiesTheComboAndSkipsTheClosingSte
     EXPECT_EQ(window("BusinessEntityID"), 0);
     EXPECT_EQ(rt::CStr(rt::getProperty(rt::Variant(current()), "BusinessEntityName")), "");
     EXPECT_EQ(customerRows(3), 0);
-    EXPECT_FALSE(p.partyTimerActive());  // clearing the combo is no pick
+    EXPECT_FALSE(p.party().partyTimerActive());  // clearing the combo is no pick
 }
 
 TEST_F(PartyPanelTest, AnErrorOfATimedRunIsShownAndTheEditorStaysUsable) {
@@ -155,7 +156,7 @@ TEST_F(PartyPanelTest, AnErrorOfATimedRunIsShownAndTheEditorStaysUsable) {
     db->ExecuteNonQuery("ALTER TABLE orgCustomer RENAME TO orgCustomerAway");
     ticks(p, 100);
     EXPECT_EQ(told("ApplyBusinessEntitySelection"), 1u);
-    EXPECT_FALSE(p.partyTimerActive());
+    EXPECT_FALSE(p.party().partyTimerActive());
     db->ExecuteNonQuery("ALTER TABLE orgCustomerAway RENAME TO orgCustomer");
     pick(p, "CONSTRUCCIONES DEL NORTE");
     ticks(p, 100);
@@ -194,11 +195,11 @@ TEST_F(PartyPanelTest, TheCurrencyControlsFollowTheCatalogue) {
         EXPECT_EQ(rate->isEnabled(), c.enabled);
         EXPECT_EQ(p.control("cmdCurrencyRate")->isEnabled(), c.enabled);
         EXPECT_EQ(window("CurrencyID"), c.currency);
-        EXPECT_DOUBLE_EQ(p.priceRate(), std::stod(c.box));
+        EXPECT_DOUBLE_EQ(p.party().priceRate(), std::stod(c.box));
     }
     // A typed rate is the base of the next conversion.
     rate->setText("19.25");
-    EXPECT_DOUBLE_EQ(p.priceRate(), 19.25);
+    EXPECT_DOUBLE_EQ(p.party().priceRate(), 19.25);
 
     // With lines and payments the currency stays, and so does the typed rate.
     static_cast<ui::UnboundGrid*>(p.control("jgdItems"))->setItemCount(1);

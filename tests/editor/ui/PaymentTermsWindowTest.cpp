@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/PaymentTermsController.h"
 #include "ExecuteFunction.h"
 #include "platform/ui/UnboundGrid.h"
 #include "editor/SendDocumentPaymentCalendar.h"
@@ -178,12 +179,12 @@ TEST_F(PaymentTerms, ThePartialitiesBoxAndThePaymentConditionWriteTheLegend) {
     // "." and backspace clear the condition; other keys leave it.
     condition.setListIndex(0);
     int key = 'a';
-    p.cboPaymentCondition_KeyPress(key);
+    p.paymentTerms().cboPaymentCondition_KeyPress(key);
     EXPECT_EQ(condition.ListIndex(), 0);
     for (int clearing : {46, 8}) {
         condition.setListIndex(0);
         key = clearing;
-        p.cboPaymentCondition_KeyPress(key);
+        p.paymentTerms().cboPaymentCondition_KeyPress(key);
         EXPECT_EQ(condition.ListIndex(), -1);
         EXPECT_EQ(key, clearing);  // passed on unchanged
     }
@@ -196,14 +197,14 @@ TEST_F(PaymentTerms, TheAgendaDialogOpensOnceAndACancelKeepsAgendaAndTerm) {
     const auto firstRow = p.PaymentAgendas().Item(rt::Variant(1));
     bool openDuring = false;
     QTimer::singleShot(0, &p, [&] {
-        openDuring = p.agendaDialogOpen();
-        p.ShowPaymentsAgendaForm();  // the command again while it is open
+        openDuring = p.paymentTerms().agendaDialogOpen();
+        p.paymentTerms().ShowPaymentsAgendaForm();  // the command again while it is open
         pickTerm(p, -1);             // "Personalizado" while it is open
     });
-    const std::string seen = scripted({}, [&] { p.ShowPaymentsAgendaForm(); });
+    const std::string seen = scripted({}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
     EXPECT_TRUE(openDuring);
     EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: cancelled\n");
-    EXPECT_FALSE(p.agendaDialogOpen());
+    EXPECT_FALSE(p.paymentTerms().agendaDialogOpen());
     EXPECT_EQ(agendaDates(p), dates);
     EXPECT_EQ(p.PaymentAgendas().Item(rt::Variant(1)), firstRow);
     EXPECT_EQ(combo(p, "cboPaymentTerms").ItemData(combo(p, "cboPaymentTerms").ListIndex()), -1);
@@ -215,7 +216,7 @@ TEST_F(PaymentTerms, TheDialogCalculatesAgainOnlyAnAgendaThatMissesTheTotalByMor
         editor::ucGeneral& p = open(6);
         pickTerm(p, 5);
         p.Total += offBy;
-        shown.push_back(scripted({"?frmPaymentsAgenda.jgdItems[1].Amount"}, [&] { p.ShowPaymentsAgendaForm(); }));
+        shown.push_back(scripted({"?frmPaymentsAgenda.jgdItems[1].Amount"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); }));
         closeWindow(*current());
     }
     EXPECT_EQ(shown[1], shown[0]);
@@ -237,7 +238,7 @@ TEST_F(PaymentTerms, AConfirmedDialogGivesBackOnlyRowsItChanged) {
         const auto firstRow = p.PaymentAgendas().Item(rt::Variant(1));
         p.PaymentAgendas().Dirty = false;
         p.Total += c.offBy;
-        const std::string seen = scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.ShowPaymentsAgendaForm(); });
+        const std::string seen = scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
         EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: pressed cmdOK\n");
         EXPECT_EQ(p.PaymentAgendas().Dirty, c.copiedBack);
         EXPECT_EQ(p.PaymentAgendas().Item(rt::Variant(1)) == firstRow, !c.copiedBack);
@@ -290,7 +291,7 @@ TEST_F(CalendarMail, TheSavedAgendaIsMailedToThePartyThroughTheReportComponent) 
     pickTerm(p, 5);
     EXPECT_TRUE(windowFlag("SendContractPaymentTerm"));
     p.SavePaymentAgenda();
-    p.SendDocumentPaymentCalendar(true);
+    p.paymentTerms().SendDocumentPaymentCalendar(true);
     ASSERT_EQ(drafts.size(), 1u);
     const editor::PaymentCalendarDraft& d = drafts[0];
     EXPECT_EQ(d.Subject, "Contrato de compraventa");
@@ -304,7 +305,7 @@ TEST_F(CalendarMail, TheSavedAgendaIsMailedToThePartyThroughTheReportComponent) 
     EXPECT_EQ(sent(), -1);
 
     // Not forced: the mailed document is left alone.
-    p.SendDocumentPaymentCalendar(false);
+    p.paymentTerms().SendDocumentPaymentCalendar(false);
     EXPECT_EQ(drafts.size(), 1u);
 }
 
@@ -313,7 +314,7 @@ TEST_F(CalendarMail, AValueThatLooksLikeAFieldIsNotMergedAgain) {
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
     p.SavePaymentAgenda();
-    p.SendDocumentPaymentCalendar(true);
+    p.paymentTerms().SendDocumentPaymentCalendar(true);
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_NE(drafts[0].Html.find("OBRAS &#123;Total&#125; &#91;Reference&#93;"), std::string::npos) << drafts[0].Html;
 }
@@ -322,7 +323,7 @@ TEST_F(CalendarMail, AFailureIsShownTitledErrorAndLeavesTheFlag) {
     std::ofstream(templatePath, std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0", 11);
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
-    p.SendDocumentPaymentCalendar(true);
+    p.paymentTerms().SendDocumentPaymentCalendar(true);
     EXPECT_TRUE(drafts.empty());
     EXPECT_EQ(sent(), 0);
     ASSERT_FALSE(messages.entries().empty());
@@ -335,7 +336,7 @@ TEST_F(CalendarMail, TheMailDialogWritesTheHtmlMessageToTheOutbox) {
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
     const std::string seen = scripted({"frmMail.txtTo=obra@example.mx", "!frmMail.cmdSend"},
-                                      [&] { p.SendDocumentPaymentCalendar(true); });
+                                      [&] { p.paymentTerms().SendDocumentPaymentCalendar(true); });
     EXPECT_EQ(seen, "[frmMail] opened\n[mail] obra@example.mx Contrato de compraventa\n[frmMail] closed: pressed cmdSend\n");
     const QStringList files = QDir(dir.filePath("outbox")).entryList({QStringLiteral("*.eml")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -359,7 +360,7 @@ TEST_F(CalendarMail, TheCommandIsOfferedOnlyForATermWithATemplateFile) {
         const std::string seen = scripted({}, [&] { pickTerm(p, c.term); });
         if (c.term == -1) {
             EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: cancelled\n");
-            p.SetSendContractPaymentTerm();
+            p.paymentTerms().SetSendContractPaymentTerm();
         }
         EXPECT_EQ(windowFlag("SendContractPaymentTerm"), c.offered);
     }
@@ -384,11 +385,11 @@ TEST_F(CalendarMail, RefundFollowsTheTypeAndTheCustomBox) {
     editor::ucGeneral& p = open(6);
     auto* box = static_cast<QCheckBox*>(p.control("chkCustom1"));
     box->setChecked(true);
-    EXPECT_FALSE(p.Refund());
+    EXPECT_FALSE(p.paymentTerms().Refund());
     rt::letProperty(rt::Variant(rt::ObjectRef(current())), "DocumentTypeID", rt::Variant(std::int16_t{26}));
-    EXPECT_TRUE(p.Refund());
+    EXPECT_TRUE(p.paymentTerms().Refund());
     box->setChecked(false);
-    EXPECT_FALSE(p.Refund());
+    EXPECT_FALSE(p.paymentTerms().Refund());
 }
 
 }  // namespace

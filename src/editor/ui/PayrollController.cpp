@@ -1,6 +1,5 @@
-// The payroll receipt's sub-grids: the overtime grid jgdItemsHorasExtra and the disability grid
-// jgdItemsIncapacidades over the editor's PayrollSubGrids (row n is the n-th record), their
-// value lists from the suite's combo lists, the main grid's payroll columns and the save step.
+#include "PayrollController.h"
+
 #include <exception>
 
 #include "ModuleParameterAccess.h"
@@ -72,7 +71,9 @@ void fillPayrollKinds(engine::Engine& eng, ui::UnboundGrid& g, const char* colum
 
 }  // namespace
 
-void ucGeneral::buildPayrollGrids() {
+PayrollController::PayrollController(ucGeneral& panel) : p_(panel) {}
+
+void PayrollController::buildGrids() {
     struct Grid {
         const char* name;
         PayrollSubGrids::Kind kind;
@@ -83,7 +84,7 @@ void ucGeneral::buildPayrollGrids() {
                           {"jgdItemsIncapacidades", PayrollSubGrids::Disability, kDisabilityColumns,
                            std::size(kDisabilityColumns)}};
     for (const Grid& layout : grids) {
-        auto* g = static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(layout.name)));
+        auto* g = &p_.ctl<ui::UnboundGrid>(layout.name);
         for (std::size_t i = 0; i < layout.count; ++i) {
             const PayrollColumn& c = layout.first[i];
             ui::GridColumn& col = g->addColumn(QString::fromUtf8(c.caption), QString::fromUtf8(c.key),
@@ -95,7 +96,7 @@ void ucGeneral::buildPayrollGrids() {
         g->setAllowDelete(true);
         const PayrollSubGrids::Kind kind = layout.kind;
         connect(g, &ui::UnboundGrid::UnboundRead, this, [this, g, kind](int row, ui::GridRowValues& values) {
-            const std::vector<rt::Variant> shown = payroll_.RowToShow(kind, payrollKeys(*g), row);
+            const std::vector<rt::Variant> shown = p_.payroll_.RowToShow(kind, payrollKeys(*g), row);
             for (std::size_t i = 0; i < shown.size(); ++i) values.setValue(static_cast<int>(i) + 1, shown[i]);
         });
         // A value the record cannot take (text in a number) is the grid's error: shown under the
@@ -104,7 +105,7 @@ void ucGeneral::buildPayrollGrids() {
         connect(g, &ui::UnboundGrid::UnboundWrite, this, [this, g, kind, name](int row, const ui::GridRowValues& values) {
             try {
                 const std::vector<std::string> keys = payrollKeys(*g);
-                payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
+                p_.payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
             } catch (const std::exception& e) {
                 ui::tellFailure(rt::describe(e), name);
             }
@@ -112,37 +113,37 @@ void ucGeneral::buildPayrollGrids() {
         connect(g, &ui::UnboundGrid::UnboundAdd, this, [this, g, kind, name](ui::GridRowValues& values) {
             try {
                 const std::vector<std::string> keys = payrollKeys(*g);
-                payroll_.RowAdded(kind, keys, payrollValues(values, keys.size()), model::engineUserID());
+                p_.payroll_.RowAdded(kind, keys, payrollValues(values, keys.size()), model::engineUserID());
             } catch (const std::exception& e) {
                 ui::tellFailure(rt::describe(e), name);
             }
             // The grid shows the list as it now is (a refused row is not added).
-            g->setItemCount(payroll_.Count(kind));
+            g->setItemCount(p_.payroll_.Count(kind));
         });
         connect(g, &ui::UnboundGrid::UnboundDelete, this,
-                [this, kind](int row) { payroll_.RowDeleted(kind, row, model::engineUserID()); });
+                [this, kind](int row) { p_.payroll_.RowDeleted(kind, row, model::engineUserID()); });
     }
 }
 
-void ucGeneral::SetPayrollControls() {
+void PayrollController::SetPayrollControls() {
     try {
-        const std::shared_ptr<engine::Engine> eng = engineInUse();
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetPayrollControls");
-        items_.at("Exento").Visible = true;
-        items_.at("Gravado").Visible = true;
-        items_.at("PayrollType").Width = 5000;
-        items_.at("PayrollType").Visible = true;
-        pushItemColumns();
-        payroll_.LoadPayrollTypes();
-        const std::int32_t id = engine::toId(engine::getValue(windowMember(Frm, "ID")));
-        auto* overtime = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsHorasExtra")));
-        auto* disability = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItemsIncapacidades")));
-        payroll_.LoadRows(PayrollSubGrids::Overtime, id);
-        overtime->setItemCount(payroll_.Count(PayrollSubGrids::Overtime));
+        p_.items_.at("Exento").Visible = true;
+        p_.items_.at("Gravado").Visible = true;
+        p_.items_.at("PayrollType").Width = 5000;
+        p_.items_.at("PayrollType").Visible = true;
+        p_.pushItemColumns();
+        p_.payroll_.LoadPayrollTypes();
+        const std::int32_t id = engine::toId(engine::getValue(windowMember(p_.Frm, "ID")));
+        auto* overtime = &p_.ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
+        auto* disability = &p_.ctl<ui::UnboundGrid>("jgdItemsIncapacidades");
+        p_.payroll_.LoadRows(PayrollSubGrids::Overtime, id);
+        overtime->setItemCount(p_.payroll_.Count(PayrollSubGrids::Overtime));
         ui::RefreshGrid(overtime);
         fillPayrollKinds(*eng, *overtime, "TipoHoras", "PayrollTypeExtraHours", true);
-        payroll_.LoadRows(PayrollSubGrids::Disability, id);
-        disability->setItemCount(payroll_.Count(PayrollSubGrids::Disability));
+        p_.payroll_.LoadRows(PayrollSubGrids::Disability, id);
+        disability->setItemCount(p_.payroll_.Count(PayrollSubGrids::Disability));
         ui::RefreshGrid(disability);
         fillPayrollKinds(*eng, *disability, "TipoIncapacidad", "PayrollTypeIncapacity", false);
     } catch (const std::exception& e) {
@@ -150,12 +151,12 @@ void ucGeneral::SetPayrollControls() {
     }
 }
 
-void ucGeneral::SavePayrollItems() {
+void PayrollController::SavePayrollItems() {
     // The grids hand their edited rows over first.
     for (const char* name : {"jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-        static_cast<ui::UnboundGrid*>(control(QString::fromUtf8(name)))->Update();
-    payroll_.SavePayrollItems(static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(Frm, "DocumentTypeID")))),
-                              engine::toId(engine::getValue(windowMember(Frm, "ID"))));
+        p_.ctl<ui::UnboundGrid>(name).Update();
+    p_.payroll_.SavePayrollItems(static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocumentTypeID")))),
+                              engine::toId(engine::getValue(windowMember(p_.Frm, "ID"))));
 }
 
 }  // namespace editor

@@ -1,6 +1,5 @@
-// The editor's party combo (deferral, focus loss, ApplyBusinessEntitySelection with its closing
-// steps), the party's defaults and the currency controls. The rules are the editor's Qt-free
-// classes; this file hands them the widgets and the window.
+#include "PartyHeaderController.h"
+
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,14 +23,19 @@
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "ucGeneral.h"
+#include "CfdiHeaderController.h"
+#include "LogisticsTabsController.h"
+#include "PartyRecordsController.h"
+
+#include <QTimer>
 
 namespace editor {
 
 namespace {
 
-rt::Variant windowValue(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
-std::int32_t windowNumber(const rt::ObjectRef& frm, const char* name) {
-    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowValue(frm, name))));
+rt::Variant partyWindowValue(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
+std::int32_t partyWindowNumber(const rt::ObjectRef& frm, const char* name) {
+    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(partyWindowValue(frm, name))));
 }
 
 engine::Engine& partyEngine() {
@@ -50,10 +54,10 @@ std::int32_t selectedData(const ui::ItemDataCombo* c) { return c->ListIndex() < 
 // What the party routine asks of the panel.
 class PartyPanel : public PartySelectionEditor {
 public:
-    explicit PartyPanel(ucGeneral& p) : p_(p) {}
+    PartyPanel(ucGeneral& p, PartyHeaderController& header) : p_(p), h_(header) {}
 
     ui::ItemDataCombo* combo(const char* name) const {
-        return static_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)));
+        return &p_.ctl<ui::ItemDataCombo>(name);
     }
     ui::ItemDataCombo* party() const { return combo("cboBusinessEntity"); }
 
@@ -62,12 +66,12 @@ public:
         const ui::ItemDataCombo* c = party();
         return {utf8(c->currentText()), c->ListIndex() >= 0, c->ListIndex() >= 0 ? c->ItemData(c->ListIndex()) : 0};
     }
-    std::int32_t DocumentTypeID() const override { return windowNumber(p_.Frm, "DocumentTypeID"); }
-    std::int32_t DocRecipient() const override { return windowNumber(p_.Frm, "DocRecipient"); }
+    std::int32_t DocumentTypeID() const override { return partyWindowNumber(p_.Frm, "DocumentTypeID"); }
+    std::int32_t DocRecipient() const override { return partyWindowNumber(p_.Frm, "DocRecipient"); }
 
     void clearWindowParty() override { rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityID", rt::Variant(0)); }
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
-    void restartDeferral() override { p_.TimerBusinessEntity->start(); }
+    void restartDeferral() override { h_.timer_->start(); }
     bool commissionRoad() override { return p_.commissionRoadStep(); }
     bool deliveryRoad() override { return p_.deliveryRoadStep(); }
 
@@ -88,15 +92,15 @@ public:
         e.selectZone = [this](std::int32_t z) { ui::SetCboListIndexBasedOnItemData(combo("cboZone"), z); };
         e.selectSalesRep = [this](std::int32_t r) { ui::SetCboListIndexBasedOnItemData(combo("cboSalesRep"), r); };
         e.loadBusinessEntityDefaults = [this] {
-            p_.syncPartyIds();
-            p_.LoadBusinessEntityDefaults();
+            h_.syncPartyIds();
+            h_.LoadBusinessEntityDefaults();
         };
         e.cfdiTabShown = [this] {
             auto* tabs = qobject_cast<QTabWidget*>(p_.control(QStringLiteral("SSTab1")));
             return tabs && tabs->isTabVisible(1);
         };
-        e.setDefaultTax = [this](std::int32_t t) { p_.setDefaultTax(t); };
-        e.applyFormsOfPayment = [this] { p_.applyPartyFormsOfPayment(); };
+        e.setDefaultTax = [this](std::int32_t t) { h_.setDefaultTax(t); };
+        e.applyFormsOfPayment = [this] { p_.cfdi().applyPartyFormsOfPayment(); };
         e.reloadSupplierProducts = [this](std::int32_t supplier) {
             if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
             auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
@@ -109,23 +113,23 @@ public:
         p_.PartyRoles.FinancialEntityID = p_.FinancialEntityID;
         p_.PartyRoles.DefaultTaxTypeID = p_.DefaultTaxTypeID_;
         PartyRoleWindow w;
-        w.ID = windowNumber(p_.Frm, "ID");
-        w.ModuleID = windowNumber(p_.Frm, "ModuleID");
-        w.VerifyCreditLimit = rt::CBool(windowValue(p_.Frm, "VerifyCreditLimit"));
-        w.CreditLimitCoef = static_cast<std::int16_t>(windowNumber(p_.Frm, "CreditLimitCoef"));
-        w.CreditLimitValidationID = windowNumber(p_.Frm, "CreditLimitValidationID");
+        w.ID = partyWindowNumber(p_.Frm, "ID");
+        w.ModuleID = partyWindowNumber(p_.Frm, "ModuleID");
+        w.VerifyCreditLimit = rt::CBool(partyWindowValue(p_.Frm, "VerifyCreditLimit"));
+        w.CreditLimitCoef = static_cast<std::int16_t>(partyWindowNumber(p_.Frm, "CreditLimitCoef"));
+        w.CreditLimitValidationID = partyWindowNumber(p_.Frm, "CreditLimitValidationID");
         struct Sync {
-            ucGeneral& p;
-            ~Sync() { p.syncPartyIds(); }
-        } sync{p_};
+            PartyHeaderController& h;
+            ~Sync() { h.syncPartyIds(); }
+        } sync{h_};
         return PartyRoleRows(partyEngine(), p_.PartyRoles, std::move(e)).apply(docRecipient, id, text, w);
     }
     void setPartyBusinessEntityID(std::int32_t id) override { p_.PartyRoles.PartyBusinessEntityID = id; }
     std::int32_t partyBusinessEntityID() const override { return p_.PartyRoles.PartyBusinessEntityID; }
 
-    void SetDefaultPaymentTerm() override { p_.SetDefaultPaymentTerm(); }
+    void SetDefaultPaymentTerm() override { h_.SetDefaultPaymentTerm(); }
     void LoadBusinessEntityDepots() override { p_.LoadBusinessEntityDepots(); }
-    void AssignCustomerDefaultValue() override { p_.AssignCustomerDefaultValue(); }
+    void AssignCustomerDefaultValue() override { p_.cfdi().AssignCustomerDefaultValue(); }
     void setWindowParty(bool selected, std::int32_t itemData, bool contact) override {
         const rt::Variant window(p_.Frm);
         if (!selected || !contact) {
@@ -148,7 +152,7 @@ public:
         if (type == 3)
             if (auto* express = qobject_cast<QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery"))))
                 express->setChecked(true);
-        p_.proposeDeliveryDate();
+        p_.logistics().proposeDeliveryDate();
     }
     void loadKeyProducts() override {
         const rt::Variant window(p_.Frm);
@@ -167,7 +171,7 @@ public:
         if (p_.CurrencyID() == 0) p_.setCurrencyID(partyEngine().CurrencyID());
     }
     void loadPedimentos(std::int32_t id) override {
-        if (!rt::CBool(windowValue(p_.Frm, "UseProductImport"))) return;
+        if (!rt::CBool(partyWindowValue(p_.Frm, "UseProductImport"))) return;
         if (p_.Pedimentos)
             p_.Pedimentos->Clear();
         else
@@ -175,8 +179,8 @@ public:
         p_.Pedimentos->LoadPedimentos(id);
     }
     void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
-    void FindContactForCombo(const std::string&) override { p_.FindContactForCombo(party()); }
-    void FindOrCreateBusinessEntity() override { p_.FindOrCreateBusinessEntity(); }
+    void FindContactForCombo(const std::string&) override { p_.partyRecords().FindContactForCombo(party()); }
+    void FindOrCreateBusinessEntity() override { p_.partyRecords().FindOrCreateBusinessEntity(); }
     void SetShowAddendaByModuleType() override { p_.SetShowAddendaByModuleType(); }
     void SetShowAddenda() override { p_.SetShowAddenda(); }
     void SetAddendaItemColumns() override { p_.SetAddendaItemColumns(); }
@@ -184,60 +188,61 @@ public:
 
 private:
     ucGeneral& p_;
+    PartyHeaderController& h_;
 };
 
-void ucGeneral::connectPartyControls() {
-    TimerBusinessEntity = new QTimer(this);
-    TimerBusinessEntity->setObjectName(QStringLiteral("TimerBusinessEntity"));
-    TimerBusinessEntity->setInterval(EditorPartySelection::kIntervalMs);
-    TimerBusinessEntity->setProperty(ui::kSettlingTimer, true);
-    connect(TimerBusinessEntity, &QTimer::timeout, this, [this] { TimerBusinessEntity_Timer(); });
-    auto* party = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")));
+PartyHeaderController::PartyHeaderController(ucGeneral& panel) : p_(panel) {}
+
+void PartyHeaderController::connectControls() {
+    // The timer is the panel's child, where the scripted user finds the settling timers.
+    timer_ = new QTimer(&p_);
+    timer_->setObjectName(QStringLiteral("TimerBusinessEntity"));
+    timer_->setInterval(EditorPartySelection::kIntervalMs);
+    timer_->setProperty(ui::kSettlingTimer, true);
+    connect(timer_, &QTimer::timeout, this, [this] { TimerBusinessEntity_Timer(); });
+    auto* party = &p_.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     party->setStyle(ui::ItemDataCombo::Editable);
     // A selection, by the user or by the engine's text match, restarts the deferral.
     connect(party, &ui::ItemDataCombo::Click, this, [this] { cboBusinessEntity_Picked(); });
     connect(party, &ui::ItemDataCombo::UserPicked, this, [this](int) { cboBusinessEntity_Picked(); });
     connect(party, &ui::ItemDataCombo::LostFocus, this, [this] { cboBusinessEntity_LostFocus(); });
-    auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+    auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
     connect(currency, &ui::ItemDataCombo::Click, this, [this] { cboCurrency_Click(); });
-    connect(static_cast<QPushButton*>(control(QStringLiteral("cmdCurrencyRate"))), &QPushButton::clicked, this,
+    connect(&p_.ctl<QPushButton>("cmdCurrencyRate"), &QPushButton::clicked, this,
             [this] { cmdCurrencyRate_Click(); });
-    auto* rate = static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")));
-    connect(rate, &QLineEdit::textChanged, this, [this](const QString& t) { PriceRate_ = rateOf(utf8(t)); });
+    auto* rate = &p_.ctl<QLineEdit>("txtCurrencyRate");
+    connect(rate, &QLineEdit::textChanged, this, [this](const QString& t) { priceRate_ = rateOf(utf8(t)); });
     connect(rate, &QLineEdit::editingFinished, this, [this] { txtCurrencyRate_LostFocus(); });
 }
 
-void ucGeneral::syncPartyIds() {
-    CustomerID = PartyRoles.CustomerID;
-    SupplierID = PartyRoles.SupplierID;
-    EmployeeID = PartyRoles.EmployeeID;
-    FinancialEntityID = PartyRoles.FinancialEntityID;
+void PartyHeaderController::syncPartyIds() {
+    p_.CustomerID = p_.PartyRoles.CustomerID;
+    p_.SupplierID = p_.PartyRoles.SupplierID;
+    p_.EmployeeID = p_.PartyRoles.EmployeeID;
+    p_.FinancialEntityID = p_.PartyRoles.FinancialEntityID;
 }
 
-std::int32_t ucGeneral::CurrencyID() const { return Frm ? windowNumber(Frm, "CurrencyID") : 0; }
-void ucGeneral::setCurrencyID(std::int32_t id) { rt::letProperty(rt::Variant(Frm), "CurrencyID", rt::Variant(id)); }
+bool PartyHeaderController::partyTimerActive() const { return timer_->isActive(); }
 
-bool ucGeneral::partyTimerActive() const { return TimerBusinessEntity->isActive(); }
-
-void ucGeneral::cboBusinessEntity_Picked() {
+void PartyHeaderController::cboBusinessEntity_Picked() {
     // The load's own selection and the routine's changes to the combo are no pick.
-    if (applyingParty_) return;
-    if (partySelection_.picked(DataLoaded && !isLoading())) TimerBusinessEntity->start();
+    if (applying_) return;
+    if (selection_.picked(p_.DataLoaded && !p_.isLoading())) timer_->start();
 }
 
-void ucGeneral::cboBusinessEntity_LostFocus() {
-    if (!Frm) return;
+void PartyHeaderController::cboBusinessEntity_LostFocus() {
+    if (!p_.Frm) return;
     try {
-        PartyPanel panel(*this);
-        partySelection_.leave(panel, DataLoaded);
+        PartyPanel panel(p_, *this);
+        selection_.leave(panel, p_.DataLoaded);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cboBusinessEntity_LostFocus");
     }
 }
 
-void ucGeneral::TimerBusinessEntity_Timer() {
-    if (!partySelection_.tick()) return;
-    TimerBusinessEntity->stop();
+void PartyHeaderController::TimerBusinessEntity_Timer() {
+    if (!selection_.tick()) return;
+    timer_->stop();
     // A run started by the timer reports its own error; the editor stays usable.
     try {
         ApplyBusinessEntitySelection();
@@ -246,67 +251,83 @@ void ucGeneral::TimerBusinessEntity_Timer() {
     }
 }
 
-void ucGeneral::ApplyBusinessEntitySelection() {
-    if (!Frm) return;
-    PartyPanel panel(*this);
-    applyingParty_ = true;
+void PartyHeaderController::ApplyBusinessEntitySelection() {
+    if (!p_.Frm) return;
+    PartyPanel panel(p_, *this);
+    applying_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
-    } done{applyingParty_};
-    partySelection_.apply(panel);
+    } done{applying_};
+    selection_.apply(panel);
 }
 
-void ucGeneral::LoadBusinessEntityDefaults() {
+void PartyHeaderController::whileApplying(const std::function<void()>& fill) {
+    applying_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{applying_};
+    fill();
+}
+
+void PartyHeaderController::selectCurrencyQuietly(std::int32_t currency) {
+    reselectingCurrency_ = true;
+    ui::SetCboListIndexBasedOnItemData(&p_.ctl<ui::ItemDataCombo>("cboCurrency"), currency);
+    reselectingCurrency_ = false;
+    p_.setCurrencyID(currency);
+}
+
+void PartyHeaderController::LoadBusinessEntityDefaults() {
     engine::Engine& eng = partyEngine();
     PartyDefaultIds ids;
-    ids.DocRecipient = windowNumber(Frm, "DocRecipient");
-    ids.CustomerID = CustomerID;
-    ids.SupplierID = SupplierID;
-    ids.BusinessEntityID = PartyRoles.PartyBusinessEntityID;
+    ids.DocRecipient = partyWindowNumber(p_.Frm, "DocRecipient");
+    ids.CustomerID = p_.CustomerID;
+    ids.SupplierID = p_.SupplierID;
+    ids.BusinessEntityID = p_.PartyRoles.PartyBusinessEntityID;
     PartyDefaultsTarget t;
-    t.setCurrency = [this](std::int32_t c) { setCurrencyID(c); };
-    t.currency = [this] { return CurrencyID(); };
+    t.setCurrency = [this](std::int32_t c) { p_.setCurrencyID(c); };
+    t.currency = [this] { return p_.CurrencyID(); };
     t.select = [this](const char* name, std::int32_t v) {
-        ui::SetCboListIndexBasedOnItemData(static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name))), v);
+        ui::SetCboListIndexBasedOnItemData(&p_.ctl<ui::ItemDataCombo>(name), v);
     };
-    t.setDiscount = [this](double d) { DiscountGlobalPerc = d; };
-    t.updateTotal = [this] { UpdateTotal(true); };
-    t.setCreditLimitCoef = [this](std::int16_t c) { rt::letProperty(rt::Variant(Frm), "CreditLimitCoef", rt::Variant(c)); };
+    t.setDiscount = [this](double d) { p_.DiscountGlobalPerc = d; };
+    t.updateTotal = [this] { p_.UpdateTotal(true); };
+    t.setCreditLimitCoef = [this](std::int16_t c) { rt::letProperty(rt::Variant(p_.Frm), "CreditLimitCoef", rt::Variant(c)); };
     t.inform = [](const std::string& text) { ui::showInfo(text, ""); };
     const auto coef =
-        static_cast<std::int16_t>(document::GetNumericModuleParameter("CreditLimitCoef", rt::Variant(Frm)));
+        static_cast<std::int16_t>(document::GetNumericModuleParameter("CreditLimitCoef", rt::Variant(p_.Frm)));
     loadBusinessEntityDefaults(eng, ids, coef, t);
 }
 
-void ucGeneral::SetDefaultPaymentTerm() {
-    if (isLoading()) return;
+void PartyHeaderController::SetDefaultPaymentTerm() {
+    if (p_.isLoading()) return;
     PartyDefaultIds ids;
-    ids.DocRecipient = windowNumber(Frm, "DocRecipient");
-    ids.CustomerID = CustomerID;
-    ids.SupplierID = SupplierID;
+    ids.DocRecipient = partyWindowNumber(p_.Frm, "DocRecipient");
+    ids.CustomerID = p_.CustomerID;
+    ids.SupplierID = p_.SupplierID;
     const std::int32_t term = defaultPaymentTerm(partyEngine(), ids);
     if (term <= 0) return;
-    auto* terms = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboPaymentTerms")));
+    auto* terms = &p_.ctl<ui::ItemDataCombo>("cboPaymentTerms");
     terms->setListIndex(-1);
     ui::SetCboListIndexBasedOnItemData(terms, term);
 }
 
-void ucGeneral::setDefaultTax(std::int32_t taxTypeID) {
-    DefaultTaxTypeID_ = taxTypeID;
-    auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+void PartyHeaderController::setDefaultTax(std::int32_t taxTypeID) {
+    p_.DefaultTaxTypeID_ = taxTypeID;
+    auto* grid = &p_.ctl<ui::UnboundGrid>("jgdItems");
     if (ui::GridColumn* c = grid->columnByKey(QStringLiteral("TaxTypeID"))) c->DefaultValue = rt::Variant(taxTypeID);
     if (ui::GridColumn* c = grid->columnByKey(QStringLiteral("TaxPerc")))
         c->DefaultValue = rt::Variant(taxTypeRate(partyEngine().db(), taxTypeID));
     ui::RefreshGrid(grid);
 }
 
-void ucGeneral::cboCurrency_Click() {
+void PartyHeaderController::cboCurrency_Click() {
     if (reselectingCurrency_) return;  // the refusal's own return to the window's currency
     try {
-        auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
-        auto* rate = static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")));
-        auto* grid = static_cast<ui::UnboundGrid*>(control(QStringLiteral("jgdItems")));
+        auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
+        auto* rate = &p_.ctl<QLineEdit>("txtCurrencyRate");
+        auto* grid = &p_.ctl<ui::UnboundGrid>("jgdItems");
         const int unit = grid->columnIndex(QStringLiteral("UnitPrice"));
         const int cost = grid->columnIndex(QStringLiteral("CostPrice"));
         const int quantity = grid->columnIndex(QStringLiteral("Quantity"));
@@ -316,11 +337,11 @@ void ucGeneral::cboCurrency_Click() {
         for (int row = 1; row <= grid->ItemCount(); ++row)
             lines.push_back({cell(row, unit), cell(row, cost), cell(row, quantity), cell(row, total)});
         CurrencyEditor e;
-        e.IsLoading = isLoading();
+        e.IsLoading = p_.isLoading();
         e.selected = selectedData(currency);
-        e.windowCurrency = CurrencyID();
-        e.Paid = Paid;
-        e.PriceRate = PriceRate_;
+        e.windowCurrency = p_.CurrencyID();
+        e.Paid = p_.Paid;
+        e.PriceRate = priceRate_;
         e.lines = &lines;
         e.ask = [](const std::string& q, const std::string& title) { return ui::askYesNo(q, title); };
         e.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };
@@ -344,21 +365,21 @@ void ucGeneral::cboCurrency_Click() {
         e.rateBoxText = [rate] { return utf8(rate->text()); };
         e.enableRate = [this, rate](bool on) {
             rate->setEnabled(on);
-            control(QStringLiteral("cmdCurrencyRate"))->setEnabled(on);
+            p_.control(QStringLiteral("cmdCurrencyRate"))->setEnabled(on);
         };
-        e.setWindowCurrency = [this](std::int32_t c) { setCurrencyID(c); };
-        e.setPriceRate = [this](double r) { PriceRate_ = r; };
-        e.updateTotal = [this] { UpdateTotal(true); };
+        e.setWindowCurrency = [this](std::int32_t c) { p_.setCurrencyID(c); };
+        e.setPriceRate = [this](double r) { priceRate_ = r; };
+        e.updateTotal = [this] { p_.UpdateTotal(true); };
         currencyChange(partyEngine(), e);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cboCurrency_Click");
     }
 }
 
-void ucGeneral::cmdCurrencyRate_Click() {
+void PartyHeaderController::cmdCurrencyRate_Click() {
     try {
-        auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
-        auto* date = static_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument")));
+        auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
+        auto* date = &p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocument");
         RateButton b;
         b.selected = selectedData(currency);
         const rt::Variant when = date ? date->Value() : rt::Variant();
@@ -367,7 +388,7 @@ void ucGeneral::cmdCurrencyRate_Click() {
         b.inform = [](const std::string& t, const std::string& title) { ui::showInfo(t, title); };
         b.focusCurrency = [currency] { currency->setFocus(); };
         b.setRateText = [this](const std::string& t) {
-            static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")))->setText(QString::fromStdString(t));
+            p_.ctl<QLineEdit>("txtCurrencyRate").setText(QString::fromStdString(t));
         };
         b.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
         editor::cmdCurrencyRate_Click(partyEngine(), b);
@@ -376,16 +397,16 @@ void ucGeneral::cmdCurrencyRate_Click() {
     }
 }
 
-void ucGeneral::txtCurrencyRate_LostFocus() {
-    if (!Frm) return;
+void PartyHeaderController::txtCurrencyRate_LostFocus() {
+    if (!p_.Frm) return;
     try {
-        auto* currency = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboCurrency")));
+        auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
         RateFocusLoss f;
-        f.DocRecipient = windowNumber(Frm, "DocRecipient");
+        f.DocRecipient = partyWindowNumber(p_.Frm, "DocRecipient");
         f.selected = selectedData(currency);
         f.currencyName = utf8(currency->currentText());
-        f.boxText = utf8(static_cast<QLineEdit*>(control(QStringLiteral("txtCurrencyRate")))->text());
-        f.setDocumentRate = [this](double r) { DocumentRate = r; };
+        f.boxText = utf8(p_.ctl<QLineEdit>("txtCurrencyRate").text());
+        f.setDocumentRate = [this](double r) { p_.DocumentRate = r; };
         f.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
         editor::txtCurrencyRate_LostFocus(partyEngine(), f);
     } catch (const std::exception& e) {

@@ -1,8 +1,5 @@
-// Lots and serial numbers of the editor's lines, the differences of an inventory count and the
-// balance of type 43: the dialogs of the current line and the question that follows them, the
-// lot collection of the load, and the save steps and check over the Qt-free logistics logic.
-// The save steps run inside the window's save; what they changed in the lists is put back when
-// the save rolls back, and the automatic lots' shortfall is told only once the save committed.
+#include "LotsSerialsController.h"
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -72,31 +69,35 @@ void offerCapturedQuantity(ucGeneral& p, const char* column, double captured, co
 
 }  // namespace
 
-logistics::TrackedDocument ucGeneral::trackedDocument() const {
+LotsSerialsController::LotsSerialsController(ucGeneral& panel) : p_(panel) {}
+
+LotsSerialsController::~LotsSerialsController() = default;
+
+logistics::TrackedDocument LotsSerialsController::trackedDocument() const {
     logistics::TrackedDocument doc;
-    doc.ID = trackingWindowLong(Frm, "ID");
-    doc.ModuleID = trackingWindowLong(Frm, "ModuleID");
-    doc.DocRecipient = static_cast<std::int16_t>(trackingWindowLong(Frm, "DocRecipient"));
-    doc.DocumentTypeID = trackingWindowLong(Frm, "DocumentTypeID");
-    doc.UseLot = trackingWindowFlag(Frm, "UseLot");
-    doc.UseSerialNumber = trackingWindowFlag(Frm, "UseSerialNumber");
+    doc.ID = trackingWindowLong(p_.Frm, "ID");
+    doc.ModuleID = trackingWindowLong(p_.Frm, "ModuleID");
+    doc.DocRecipient = static_cast<std::int16_t>(trackingWindowLong(p_.Frm, "DocRecipient"));
+    doc.DocumentTypeID = trackingWindowLong(p_.Frm, "DocumentTypeID");
+    doc.UseLot = trackingWindowFlag(p_.Frm, "UseLot");
+    doc.UseSerialNumber = trackingWindowFlag(p_.Frm, "UseSerialNumber");
     auto chosen = [this](const char* name) -> std::optional<std::int32_t> {
-        const ui::ItemDataCombo* c = depotCombo(name);
+        const ui::ItemDataCombo* c = p_.depotCombo(name);
         if (!c || c->ListIndex() < 0) return std::nullopt;
         return c->ItemData(c->ListIndex());
     };
     doc.Depot = chosen("cboDepot");
     doc.DepotFrom = chosen("cboDepotFrom");
     doc.DepotTo = chosen("cboDepotTo");
-    if (auto* date = qobject_cast<ui::NullableDateTimeEdit*>(control(QStringLiteral("dtpDateDocument"))))
+    if (auto* date = qobject_cast<ui::NullableDateTimeEdit*>(p_.control(QStringLiteral("dtpDateDocument"))))
         doc.DateDocument = date->Value();
     return doc;
 }
 
-void ucGeneral::LoadLots() { logistics::LoadLots(binding_.Lots, trackedDocument()); }
+void LotsSerialsController::LoadLots() { logistics::LoadLots(p_.binding_.Lots, trackedDocument()); }
 
-void ucGeneral::OpenLot() {
-    ui::UnboundGrid& g = grid();
+void LotsSerialsController::OpenLot() {
+    ui::UnboundGrid& g = p_.grid();
     ui::RefreshGrid(&g);
     if (!trackingOnDataRow(g)) return;
     const CurrentGridRow row(g);
@@ -106,16 +107,16 @@ void ucGeneral::OpenLot() {
         return;
     }
     const logistics::TrackedDocument doc = trackedDocument();
-    if (!binding_.Lots) binding_.Lots = std::make_shared<logistics::clsLots>();
+    if (!p_.binding_.Lots) p_.binding_.Lots = std::make_shared<logistics::clsLots>();
     const double quantity = engine::toNumber(engine::getValue(row.cell("Quantity")));
-    const auto stock = static_cast<std::int16_t>(document::GetNumericModuleParameter("StockAffectation", rt::Variant(Frm)));
+    const auto stock = static_cast<std::int16_t>(document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)));
 
-    logistics::frmLot dialog(this);
-    dialog.Lots = binding_.Lots;
-    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(Frm),
-                                                          trackingWindowFlag(Frm, "LockCFDData"));
+    logistics::frmLot dialog(&p_);
+    dialog.Lots = p_.binding_.Lots;
+    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm),
+                                                          trackingWindowFlag(p_.Frm, "LockCFDData"));
     if (stock == -1 || stock == -3)
-        logistics::loadLotsOnOffer(*dialog.AvailableLots, binding_.Lots.get(), doc, productID, quantity);
+        logistics::loadLotsOnOffer(*dialog.AvailableLots, p_.binding_.Lots.get(), doc, productID, quantity);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
     dialog.ProductID = productID;
     dialog.DocRecipient = doc.DocRecipient;
@@ -126,13 +127,13 @@ void ucGeneral::OpenLot() {
     dialog.init();
     dialog.exec();
     if (dialog.Canceled) return;
-    offerCapturedQuantity(*this, doc.DocumentTypeID == 19 ? "QuantityInventory" : "Quantity", dialog.Quantity,
+    offerCapturedQuantity(p_, doc.DocumentTypeID == 19 ? "QuantityInventory" : "Quantity", dialog.Quantity,
                           "La cantidad de productos especificada en lotes no corresponde a la cantidad especificada "
                           "en el documento. Desea ajustar la cantidad en documento?");
 }
 
-void ucGeneral::OpenSerialNumber() {
-    ui::UnboundGrid& g = grid();
+void LotsSerialsController::OpenSerialNumber() {
+    ui::UnboundGrid& g = p_.grid();
     if (!trackingOnDataRow(g)) return;
     const CurrentGridRow row(g);
     const std::int32_t productID = engine::toId(engine::getValue(row.cell("ProductID")));
@@ -141,19 +142,19 @@ void ucGeneral::OpenSerialNumber() {
         return;
     }
     const logistics::TrackedDocument doc = trackedDocument();
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "OpenSerialNumber");
     const auto stock = static_cast<std::int16_t>(engine::toNumber(engine::getValue(
         eng->Dlookupvalue("StockAffectation", "vwQTVDocumentMainParameters", "ModuleID=?", {rt::Variant(doc.ModuleID)}))));
-    if (!binding_.SerialNumbers) {
-        binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
-        if (doc.ID > 0) binding_.SerialNumbers->Load(doc.ID);
+    if (!p_.binding_.SerialNumbers) {
+        p_.binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
+        if (doc.ID > 0) p_.binding_.SerialNumbers->Load(doc.ID);
     }
 
-    logistics::frmSerialNumber dialog(this);
-    dialog.SerialNumbers = binding_.SerialNumbers;
-    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(Frm),
-                                                          trackingWindowFlag(Frm, "LockCFDData"));
+    logistics::frmSerialNumber dialog(&p_);
+    dialog.SerialNumbers = p_.binding_.SerialNumbers;
+    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm),
+                                                          trackingWindowFlag(p_.Frm, "LockCFDData"));
     if (stock < 0) logistics::loadSerialsOnOffer(*dialog.AvailableSerialNumbers, doc, productID);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
     dialog.ProductID = productID;
@@ -164,31 +165,31 @@ void ucGeneral::OpenSerialNumber() {
     dialog.init();
     dialog.exec();
     if (dialog.Canceled) return;
-    offerCapturedQuantity(*this, "Quantity", dialog.Quantity,
+    offerCapturedQuantity(p_, "Quantity", dialog.Quantity,
                           "La cantidad de productos especificada en series no corresponde a la cantidad especificada "
                           "en el documento. Desea ajustar la cantidad en documento?");
 }
 
-void ucGeneral::CalculateInventoryDifferences() {
-    logistics::CalculateInventoryDifferences(trackedDocument(), binding_.DocumentItems());
+void LotsSerialsController::CalculateInventoryDifferences() {
+    logistics::CalculateInventoryDifferences(trackedDocument(), p_.binding_.DocumentItems());
 }
 
-void ucGeneral::SaveSerialNumbers() {
+void LotsSerialsController::SaveSerialNumbers() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == 4 && doc.UseSerialNumber && binding_.SerialNumbers) DepotIDTo = doc.DepotTo.value_or(0);
-    logistics::SaveSerialNumbers(doc, binding_.SerialNumbers, binding_.DocumentItems());
+    if (doc.DocRecipient == 4 && doc.UseSerialNumber && p_.binding_.SerialNumbers) p_.DepotIDTo = doc.DepotTo.value_or(0);
+    logistics::SaveSerialNumbers(doc, p_.binding_.SerialNumbers, p_.binding_.DocumentItems());
 }
 
-void ucGeneral::SaveLots() {
+void LotsSerialsController::SaveLots() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == 4 && doc.UseLot) DepotIDTo = doc.DepotTo.value_or(0);
-    lotShortfall_ = logistics::SaveLots(doc, binding_.Lots, binding_.DocumentItems());
+    if (doc.DocRecipient == 4 && doc.UseLot) p_.DepotIDTo = doc.DepotTo.value_or(0);
+    shortfall_ = logistics::SaveLots(doc, p_.binding_.Lots, p_.binding_.DocumentItems());
 }
 
-bool ucGeneral::ValidateBalancePerProduct() { return logistics::ValidateBalancePerProduct(binding_.DocumentItems()); }
+bool LotsSerialsController::ValidateBalancePerProduct() { return logistics::ValidateBalancePerProduct(p_.binding_.DocumentItems()); }
 
 // What the save steps change in the lot and serial lists, as it was before the save.
-struct ucGeneral::TrackingRestore {
+struct LotsSerialsController::TrackingRestore {
     std::shared_ptr<logistics::clsLots> lotsList;
     std::vector<logistics::clsLot> lots;
     std::shared_ptr<logistics::clsSerialNumbers> serialList;
@@ -196,24 +197,24 @@ struct ucGeneral::TrackingRestore {
     std::int32_t depotIDTo = 0;
 };
 
-void ucGeneral::keepTrackingForRollback() {
+void LotsSerialsController::keepTrackingForRollback() {
     auto keep = std::make_shared<TrackingRestore>();
-    keep->lotsList = binding_.Lots;
-    if (binding_.Lots)
-        for (const auto& lot : *binding_.Lots) keep->lots.push_back(*lot);
-    keep->serialList = binding_.SerialNumbers;
-    if (binding_.SerialNumbers)
-        for (const auto& serial : *binding_.SerialNumbers) keep->serials.push_back(*serial);
-    keep->depotIDTo = DepotIDTo;
-    trackingRestore_ = std::move(keep);
-    lotShortfall_.clear();
+    keep->lotsList = p_.binding_.Lots;
+    if (p_.binding_.Lots)
+        for (const auto& lot : *p_.binding_.Lots) keep->lots.push_back(*lot);
+    keep->serialList = p_.binding_.SerialNumbers;
+    if (p_.binding_.SerialNumbers)
+        for (const auto& serial : *p_.binding_.SerialNumbers) keep->serials.push_back(*serial);
+    keep->depotIDTo = p_.DepotIDTo;
+    restore_ = std::move(keep);
+    shortfall_.clear();
 }
 
-void ucGeneral::restoreTrackingAfterRollback() {
-    lotShortfall_.clear();
-    if (!trackingRestore_) return;
-    const std::shared_ptr<TrackingRestore> keep = std::move(trackingRestore_);
-    binding_.Lots = keep->lotsList;
+void LotsSerialsController::restoreTrackingAfterRollback() {
+    shortfall_.clear();
+    if (!restore_) return;
+    const std::shared_ptr<TrackingRestore> keep = std::move(restore_);
+    p_.binding_.Lots = keep->lotsList;
     if (keep->lotsList) {
         keep->lotsList->Clear();
         for (const logistics::clsLot& lot : keep->lots) {
@@ -221,7 +222,7 @@ void ucGeneral::restoreTrackingAfterRollback() {
             *keep->lotsList->Add(key) = lot;
         }
     }
-    binding_.SerialNumbers = keep->serialList;
+    p_.binding_.SerialNumbers = keep->serialList;
     if (keep->serialList) {
         keep->serialList->Clear();
         for (const logistics::clsSerialNumber& serial : keep->serials) {
@@ -229,14 +230,14 @@ void ucGeneral::restoreTrackingAfterRollback() {
             *keep->serialList->Add(key) = serial;
         }
     }
-    DepotIDTo = keep->depotIDTo;
+    p_.DepotIDTo = keep->depotIDTo;
 }
 
-void ucGeneral::tellLotShortfall() {
-    trackingRestore_.reset();
-    if (lotShortfall_.empty()) return;
-    const std::string text = std::move(lotShortfall_);
-    lotShortfall_.clear();
+void LotsSerialsController::tellLotShortfall() {
+    restore_.reset();
+    if (shortfall_.empty()) return;
+    const std::string text = std::move(shortfall_);
+    shortfall_.clear();
     ui::MsgBox(text, static_cast<int>(ui::MsgIcon::Information), "Asignación de lote en automático");
 }
 

@@ -1,7 +1,5 @@
-// The party list and the party's records in the suite's other modules, the contact and
-// financial-entity combos found or added in their modules, the global-discount button, the
-// customs-entry expenses spread again by the save, and the editor's small read-outs. The rules
-// are the editor's Qt-free PartyRecords, ReferenceCombos and HeaderCommands.
+#include "PartyRecordsController.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -27,6 +25,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "ucGeneral.h"
+#include "PartyHeaderController.h"
 
 namespace editor {
 
@@ -86,10 +85,12 @@ void refillFromTag(ui::ItemDataCombo* combo, const std::string& fallbackSql) {
 
 }  // namespace
 
-void ucGeneral::connectHeaderRecordControls() {
+PartyRecordsController::PartyRecordsController(ucGeneral& panel) : p_(panel) {}
+
+void PartyRecordsController::connectControls() {
     useSiblingWindows();
-    auto button = [this](const char* name) { return static_cast<QPushButton*>(control(QString::fromUtf8(name))); };
-    auto combo = [this](const char* name) { return static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name))); };
+    auto button = [this](const char* name) { return &p_.ctl<QPushButton>(name); };
+    auto combo = [this](const char* name) { return &p_.ctl<ui::ItemDataCombo>(name); };
     connect(button("cmdFindBusinessEntity"), &QPushButton::clicked, this, [this] { cmdFindBusinessEntity_Click(); });
     connect(button("cmdGlobalDiscountPerc"), &QPushButton::clicked, this, [this] { cmdGlobalDiscountPerc_Click(); });
     // A name the list lacks can be typed into these combos, to be found or added in its module.
@@ -144,20 +145,15 @@ struct PartyIdsScope {
 
 }  // namespace
 
-void ucGeneral::FillBusinessEntityList(std::int32_t partyID) {
-    if (!Frm) return;
+void PartyRecordsController::FillBusinessEntityList(std::int32_t partyID) {
+    if (!p_.Frm) return;
     PartyListContext ctx;
-    ctx.DocRecipient = recordsWindowNumber(Frm, "DocRecipient");
-    ctx.DocumentTypeID = recordsWindowNumber(Frm, "DocumentTypeID");
-    ctx.WindowID = recordsWindowNumber(Frm, "ID");
-    ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(Frm));
-    RecordsCombo party(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity"))));
-    applyingParty_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{applyingParty_};
-    editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID);
+    ctx.DocRecipient = recordsWindowNumber(p_.Frm, "DocRecipient");
+    ctx.DocumentTypeID = recordsWindowNumber(p_.Frm, "DocumentTypeID");
+    ctx.WindowID = recordsWindowNumber(p_.Frm, "ID");
+    ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p_.Frm));
+    RecordsCombo party(&p_.ctl<ui::ItemDataCombo>("cboBusinessEntity"));
+    p_.party().whileApplying([&] { editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID); });
 }
 
 namespace {
@@ -167,7 +163,7 @@ struct RecordsRun {
     RecordsCombo party;
     PartyRecordsEditor e;
     RecordsRun(ucGeneral& p, const std::function<void(EntryCombo&)>& contactSearch)
-        : scope(p), party(static_cast<ui::ItemDataCombo*>(p.control(QStringLiteral("cboBusinessEntity")))) {
+        : scope(p), party(&p.ctl<ui::ItemDataCombo>("cboBusinessEntity")) {
         e.eng = &recordsEngine();
         e.engineObject = document::engineObject();
         e.frmCorvane = windowMember(p.Frm, "frmCorvane");
@@ -185,83 +181,78 @@ struct RecordsRun {
 
 }  // namespace
 
-void ucGeneral::FindOrCreateBusinessEntity() {
-    if (!Frm) return;
-    RecordsRun run(*this, {});
-    applyingParty_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{applyingParty_};
-    PartyRecords(run.e).FindOrCreateBusinessEntity();
+void PartyRecordsController::FindOrCreateBusinessEntity() {
+    if (!p_.Frm) return;
+    RecordsRun run(p_, {});
+    p_.party().whileApplying([&] { PartyRecords(run.e).FindOrCreateBusinessEntity(); });
 }
 
-void ucGeneral::cmdFindBusinessEntity_Click() {
-    if (!Frm) return;
+void PartyRecordsController::cmdFindBusinessEntity_Click() {
+    if (!p_.Frm) return;
     try {
-        RecordsRun run(*this, [this](EntryCombo& c) { FindContactForCombo(static_cast<RecordsCombo&>(c).combo()); });
-        run.e.LeavingPartyCombo = partySelection_.LeavingPartyCombo;
+        RecordsRun run(p_, [this](EntryCombo& c) { FindContactForCombo(static_cast<RecordsCombo&>(c).combo()); });
+        run.e.LeavingPartyCombo = p_.party().selection().LeavingPartyCombo;
         PartyRecords(run.e).cmdFindBusinessEntity_Click();
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cmdFindBusinessEntity_Click");
     }
 }
 
-void ucGeneral::OpenBusinessEntity() {
-    RecordsRun run(*this, {});
+void PartyRecordsController::OpenBusinessEntity() {
+    RecordsRun run(p_, {});
     PartyRecords(run.e).OpenBusinessEntity();
 }
 
-void ucGeneral::OpenContact() {
-    RecordsRun run(*this, {});
+void PartyRecordsController::OpenContact() {
+    RecordsRun run(p_, {});
     PartyRecords(run.e).OpenContact();
 }
 
-void ucGeneral::OpenCustomer() {
-    RecordsRun run(*this, {});
-    run.e.SetDefaultPaymentTerm = [this] { SetDefaultPaymentTerm(); };
-    run.e.SetShowAddenda = [this] { SetShowAddenda(); };
-    run.e.SetShowAddendaByModuleType = [this] { SetShowAddendaByModuleType(); };
+void PartyRecordsController::OpenCustomer() {
+    RecordsRun run(p_, {});
+    run.e.SetDefaultPaymentTerm = [this] { p_.party().SetDefaultPaymentTerm(); };
+    run.e.SetShowAddenda = [this] { p_.SetShowAddenda(); };
+    run.e.SetShowAddendaByModuleType = [this] { p_.SetShowAddendaByModuleType(); };
     PartyRecords(run.e).OpenCustomer();
 }
 
-void ucGeneral::OpenSupplier() {
-    RecordsRun run(*this, {});
+void PartyRecordsController::OpenSupplier() {
+    RecordsRun run(p_, {});
     PartyRecords(run.e).OpenSupplier();
 }
 
-void ucGeneral::OpenEmployee() {
-    RecordsRun run(*this, {});
+void PartyRecordsController::OpenEmployee() {
+    RecordsRun run(p_, {});
     PartyRecords(run.e).OpenEmployee();
 }
 
-bool ucGeneral::BusinessEntitySelected() const {
-    return static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboBusinessEntity")))->ListIndex() >= 0;
+bool PartyRecordsController::BusinessEntitySelected() const {
+    return p_.ctl<ui::ItemDataCombo>("cboBusinessEntity").ListIndex() >= 0;
 }
 
-bool ucGeneral::ShowOpenBusinessEntity() const {
+bool PartyRecordsController::ShowOpenBusinessEntity() const {
     try {
-        return Frm && recordsWindowNumber(Frm, "BusinessEntityID") > 0 && BusinessEntitySelected();
+        return p_.Frm && recordsWindowNumber(p_.Frm, "BusinessEntityID") > 0 && BusinessEntitySelected();
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool ucGeneral::ShowOpenContact() const {
+bool PartyRecordsController::ShowOpenContact() const {
     try {
-        return Frm && recordsWindowNumber(Frm, "ContactID") > 0 && BusinessEntitySelected();
+        return p_.Frm && recordsWindowNumber(p_.Frm, "ContactID") > 0 && BusinessEntitySelected();
     } catch (const std::exception&) {
         return false;
     }
 }
 
-bool ucGeneral::ShowOpenEmployee() const { return ShowOpenContact(); }
+bool PartyRecordsController::ShowOpenEmployee() const { return ShowOpenContact(); }
 
-std::int32_t ucGeneral::SalesRepContactID() const { return comboItemData("cboSalesRep"); }
+std::int32_t PartyRecordsController::SalesRepContactID() const { return p_.comboItemData("cboSalesRep"); }
 
-std::int32_t ucGeneral::SalesRepBusinessEntityID() const {
+std::int32_t PartyRecordsController::SalesRepBusinessEntityID() const {
     const std::int32_t contact = SalesRepContactID();
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboSalesRep")));
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboSalesRep");
     if (c->ListIndex() < 0) return 0;
     return salesRepBusinessEntityID(recordsEngine(), contact);
 }
@@ -275,7 +266,7 @@ ReferenceComboEditor referenceEditor(ucGeneral& p, const char* fallbackSql) {
     e.frmCorvane = windowMember(p.Frm, "frmCorvane");
     e.editorPanel = rt::Variant(p.object());
     e.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
-    auto* party = static_cast<ui::ItemDataCombo*>(p.control(QStringLiteral("cboBusinessEntity")));
+    auto* party = &p.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     e.PartyKey = party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0;
     e.IsLoading = p.isLoading();
     e.ask = recordsAsk;
@@ -292,33 +283,33 @@ constexpr const char* kFinancialEntityListSql =
 
 }  // namespace
 
-void ucGeneral::FindContactForCombo(ui::ItemDataCombo* combo) {
-    if (!Frm || !combo) return;
+void PartyRecordsController::FindContactForCombo(ui::ItemDataCombo* combo) {
+    if (!p_.Frm || !combo) return;
     RecordsCombo entries(combo);
-    editor::FindContactForCombo(referenceEditor(*this, kContactListSql), entries);
+    editor::FindContactForCombo(referenceEditor(p_, kContactListSql), entries);
 }
 
-void ucGeneral::FindFinancialEntityForCombo(ui::ItemDataCombo* combo) {
-    if (!Frm || !combo) return;
+void PartyRecordsController::FindFinancialEntityForCombo(ui::ItemDataCombo* combo) {
+    if (!p_.Frm || !combo) return;
     RecordsCombo entries(combo);
-    editor::FindFinancialEntityForCombo(referenceEditor(*this, kFinancialEntityListSql), entries);
+    editor::FindFinancialEntityForCombo(referenceEditor(p_, kFinancialEntityListSql), entries);
 }
 
-void ucGeneral::cboTransportedBy_LostFocus() {
-    if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTransportedBy")));
+void PartyRecordsController::cboTransportedBy_LostFocus() {
+    if (!p_.Frm || p_.isLoading()) return;
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboTransportedBy");
     try {
         ui::CheckCboNotInListElement(c);
         if (rt::Trim(recordsUtf8(c->Text())).empty() || c->ListIndex() >= 0) return;
         RecordsCombo entries(c);
-        editor::AddContactForCombo(referenceEditor(*this, kContactListSql), entries);
+        editor::AddContactForCombo(referenceEditor(p_, kContactListSql), entries);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cboTransportedBy_LostFocus");
     }
 }
 
-void ucGeneral::cmdTransportedBy_Click() {
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTransportedBy")));
+void PartyRecordsController::cmdTransportedBy_Click() {
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboTransportedBy");
     if (c->Text().isEmpty()) return;
     try {
         FindContactForCombo(c);
@@ -327,24 +318,24 @@ void ucGeneral::cmdTransportedBy_Click() {
     }
 }
 
-void ucGeneral::cboFinancialEntity_Click() {
-    if (!Frm) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFinancialEntity")));
+void PartyRecordsController::cboFinancialEntity_Click() {
+    if (!p_.Frm) return;
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboFinancialEntity");
     if (c->ListIndex() < 0) return;
-    FinancialEntityID = PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
+    p_.FinancialEntityID = p_.PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
     const std::int32_t party = engine::toId(recordsEngine().Dlookupvalue(
-        "FinancialBusinessEntityID", "orgFinancialEntity", "FinancialEntityID=" + std::to_string(FinancialEntityID)));
-    BusinessEntityID = party;
-    setWindowMember(Frm, "BusinessEntityID", rt::Variant(party));
-    setWindowMember(Frm, "BusinessEntityName", rt::Variant(recordsUtf8(c->Text())));
+        "FinancialBusinessEntityID", "orgFinancialEntity", "FinancialEntityID=" + std::to_string(p_.FinancialEntityID)));
+    p_.BusinessEntityID = party;
+    setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(party));
+    setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(recordsUtf8(c->Text())));
 }
 
-void ucGeneral::cboFinancialEntity_LostFocus() {
-    if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFinancialEntity")));
+void PartyRecordsController::cboFinancialEntity_LostFocus() {
+    if (!p_.Frm || p_.isLoading()) return;
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboFinancialEntity");
     try {
         if (c->Text().isEmpty()) {
-            setWindowMember(Frm, "BusinessEntityID", rt::Variant(0));
+            setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(0));
             return;
         }
         if (c->ListIndex() < 0) ui::SetComboItemValueBasedOnText(c);
@@ -368,81 +359,81 @@ void referenceStep(const char* name, Step&& step) {
 
 }  // namespace
 
-void ucGeneral::cboProductImport_LostFocus() {
-    if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboProductImport")));
+void PartyRecordsController::cboProductImport_LostFocus() {
+    if (!p_.Frm || p_.isLoading()) return;
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboProductImport");
     referenceStep("cboProductImport_LostFocus", [&] {
         if (c->isUnmatched()) {
             RecordsCombo entries(c);
-            editor::cmdOpenProductImport_Click(referenceEditor(*this, ""), entries);
+            editor::cmdOpenProductImport_Click(referenceEditor(p_, ""), entries);
             return;
         }
         ui::CheckCboNotInListElement(c);
         if (c->isUnmatched()) {
             RecordsCombo entries(c);
-            editor::FindProductImportForCombo(referenceEditor(*this, ""), entries);
+            editor::FindProductImportForCombo(referenceEditor(p_, ""), entries);
         }
     });
 }
 
-void ucGeneral::cmdOpenProductImport_Click() {
-    if (!Frm) return;
-    RecordsCombo entries(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboProductImport"))));
+void PartyRecordsController::cmdOpenProductImport_Click() {
+    if (!p_.Frm) return;
+    RecordsCombo entries(&p_.ctl<ui::ItemDataCombo>("cboProductImport"));
     referenceStep("cmdOpenProductImport_Click",
-                  [&] { editor::cmdOpenProductImport_Click(referenceEditor(*this, ""), entries); });
+                  [&] { editor::cmdOpenProductImport_Click(referenceEditor(p_, ""), entries); });
 }
 
-void ucGeneral::cboTender_LostFocus() {
-    if (!Frm || isLoading()) return;
-    auto* c = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTender")));
+void PartyRecordsController::cboTender_LostFocus() {
+    if (!p_.Frm || p_.isLoading()) return;
+    auto* c = &p_.ctl<ui::ItemDataCombo>("cboTender");
     referenceStep("cboTender_LostFocus", [&] {
         ui::CheckCboNotInListElement(c);
         if (c->Text().isEmpty() && c->ListIndex() < 0) return;
         RecordsCombo entries(c);
-        editor::FindTenderForCombo(referenceEditor(*this, ""), entries);
+        editor::FindTenderForCombo(referenceEditor(p_, ""), entries);
     });
 }
 
-void ucGeneral::cmdOpenTender_Click() {
-    if (!Frm) return;
-    RecordsCombo entries(static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboTender"))));
-    referenceStep("cmdOpenTender_Click", [&] { editor::cmdOpenTender_Click(referenceEditor(*this, ""), entries); });
+void PartyRecordsController::cmdOpenTender_Click() {
+    if (!p_.Frm) return;
+    RecordsCombo entries(&p_.ctl<ui::ItemDataCombo>("cboTender"));
+    referenceStep("cmdOpenTender_Click", [&] { editor::cmdOpenTender_Click(referenceEditor(p_, ""), entries); });
 }
 
-void ucGeneral::cmdGlobalDiscountPerc_Click() {
+void PartyRecordsController::cmdGlobalDiscountPerc_Click() {
     try {
         const std::string typed =
-            model::ShowInputBox("", "Descuento Global", globalDiscountDefault(DiscountGlobalPerc));
+            model::ShowInputBox("", "Descuento Global", globalDiscountDefault(p_.DiscountGlobalPerc));
         const GlobalDiscountInput input = readGlobalDiscount(typed);
         if (!input.refusal.empty()) {
             ui::showInfo(input.refusal, "Documento");
             return;
         }
         if (!input.fraction) return;
-        DiscountGlobalPerc = *input.fraction;
-        UpdateTotal(true);
+        p_.DiscountGlobalPerc = *input.fraction;
+        p_.UpdateTotal(true);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cmdGlobalDiscountPerc_Click");
     }
 }
 
-void ucGeneral::RepartirGastosPedimento() {
+void PartyRecordsController::RepartirGastosPedimento() {
     // No handler of its own: a failing spread fails the save that runs this step.
-    for (std::int32_t id : pedimentosToSpread(recordsWindowNumber(Frm, "DocumentTypeID"),
-                                              recordsWindowNumber(Frm, "ProductImportID"),
-                                              comboItemData("cboProductImport")))
+    for (std::int32_t id : pedimentosToSpread(recordsWindowNumber(p_.Frm, "DocumentTypeID"),
+                                              recordsWindowNumber(p_.Frm, "ProductImportID"),
+                                              p_.comboItemData("cboProductImport")))
         model::RecalcularReparticionGastosPedimento(id);
 }
 
-std::string ucGeneral::Title() const { return rt::Trim(recordsUtf8(widgetText("txtTitle"))); }
+std::string PartyRecordsController::Title() const { return rt::Trim(recordsUtf8(p_.widgetText("txtTitle"))); }
 
-std::string ucGeneral::GetDocNumber() const {
-    auto* series = static_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboFolioPrefix")));
-    return recordsUtf8(series->Text()) + recordsUtf8(widgetText("txtFolio"));
+std::string PartyRecordsController::GetDocNumber() const {
+    auto* series = &p_.ctl<ui::ItemDataCombo>("cboFolioPrefix");
+    return recordsUtf8(series->Text()) + recordsUtf8(p_.widgetText("txtFolio"));
 }
 
-std::int32_t ucGeneral::GetDocumentItemID(const std::string& key) {
-    const auto line = binding_.DocumentItems().Item(rt::Variant(key));
+std::int32_t PartyRecordsController::GetDocumentItemID(const std::string& key) {
+    const auto line = p_.binding_.DocumentItems().Item(rt::Variant(key));
     return line ? line->DocumentItemID : 0;
 }
 

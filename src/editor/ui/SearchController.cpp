@@ -1,7 +1,5 @@
-// The in-grid search of the editor's items grid: the box txtSearch and the list lstSearch over
-// the current cell, filled by the Qt-free GridSearch from the searched column's list; the choice
-// of an entry written into the line; the grid's keys (Ctrl+I, F3) and its column resize; the
-// student columns of document model 1.
+#include "SearchController.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QItemSelectionModel>
@@ -36,7 +34,8 @@ namespace {
 // The narrowest the search list gets, in twips.
 constexpr int kSearchListMinWidth = 6675;
 
-// Key and focus events of the search box and list, handed to the editor.
+// Key and focus events of the search box and list, handed to the editor. The filters belong to
+// the controller, so that no event reaches it once it is gone.
 class SearchEventFilter : public QObject {
 public:
     using Handler = std::function<bool(QEvent*)>;
@@ -66,22 +65,24 @@ std::vector<SearchEntry> productEntries(const model::clsProducts& list, Field fi
 
 }  // namespace
 
-void ucGeneral::buildSearchControls() {
-    auto* box = new QLineEdit(this);
+SearchController::SearchController(ucGeneral& panel) : p_(panel) {}
+
+void SearchController::buildControls() {
+    auto* box = new QLineEdit(&p_);
     box->setObjectName(QStringLiteral("txtSearch"));
     box->setGeometry(0, 0, ui::twipsToPixels(2235), ui::twipsToPixels(285));
     box->hide();
-    auto* list = new ui::ItemList(this);
+    auto* list = new ui::ItemList(&p_);
     list->setObjectName(QStringLiteral("lstSearch"));
     list->setGeometry(0, 0, ui::twipsToPixels(kSearchListMinWidth), ui::twipsToPixels(1815));
     list->hide();
-    widgets_.insert(QStringLiteral("txtSearch"), box);
-    widgets_.insert(QStringLiteral("lstSearch"), list);
-    search_.txtSearch = box;
-    search_.lstSearch = list;
+    p_.widgets_.insert(QStringLiteral("txtSearch"), box);
+    p_.widgets_.insert(QStringLiteral("lstSearch"), list);
+    txtSearch_ = box;
+    lstSearch_ = list;
 
     connect(box, &QLineEdit::textChanged, this, [this] { txtSearch_Change(); });
-    box->installEventFilter(new SearchEventFilter(box, [this](QEvent* e) {
+    box->installEventFilter(new SearchEventFilter(this, [this](QEvent* e) {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Down || key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter ||
@@ -89,15 +90,15 @@ void ucGeneral::buildSearchControls() {
                 txtSearch_KeyDown(key);
                 return true;
             }
-            if (!search_.lstSearch->isEnabled()) search_.lstSearch->setEnabled(true);
+            if (!lstSearch_->isEnabled()) lstSearch_->setEnabled(true);
         } else if (e->type() == QEvent::FocusIn) {
             txtSearch_GotFocus();
         } else if (e->type() == QEvent::FocusOut) {
-            txtSearch_LostFocus(QApplication::focusWidget() == search_.lstSearch);
+            txtSearch_LostFocus(QApplication::focusWidget() == lstSearch_);
         }
         return false;
     }));
-    list->installEventFilter(new SearchEventFilter(list, [this](QEvent* e) {
+    list->installEventFilter(new SearchEventFilter(this, [this](QEvent* e) {
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -113,33 +114,33 @@ void ucGeneral::buildSearchControls() {
     connect(list, &QListWidget::itemDoubleClicked, this, [this] { ChooseSearchEntry(); });
     connect(list, &QListWidget::itemClicked, this, [this] { ChooseSearchEntry(); });
 
-    ui::UnboundGrid& g = grid();
-    connect(&g, &ui::UnboundGrid::Change, this, &ucGeneral::jgdItems_SearchChange);
-    connect(&g, &ui::UnboundGrid::KeyDown, this, &ucGeneral::jgdItems_KeyDown);
-    connect(&g, &ui::UnboundGrid::ColumnResize, this, &ucGeneral::jgdItems_ColumnResize);
+    ui::UnboundGrid& g = p_.grid();
+    connect(&g, &ui::UnboundGrid::Change, this, &SearchController::jgdItems_SearchChange);
+    connect(&g, &ui::UnboundGrid::KeyDown, this, &SearchController::jgdItems_KeyDown);
+    connect(&g, &ui::UnboundGrid::ColumnResize, this, &SearchController::jgdItems_ColumnResize);
     // The grid getting the focus arms the search; a cell editor opened by the user means the
     // user is in the grid.
     connect(&g, &ui::UnboundGrid::GotFocus, this, [this] { SearchArmed = true; });
 }
 
-bool ucGeneral::SearchControlsVisible() const { return search_.lstSearch && !search_.lstSearch->isHidden(); }
+bool SearchController::SearchControlsVisible() const { return lstSearch_ && !lstSearch_->isHidden(); }
 
-std::int16_t ucGeneral::GetColumnIndexByPosition(std::int16_t position) const {
-    const ui::UnboundGrid& g = grid();
+std::int16_t SearchController::GetColumnIndexByPosition(std::int16_t position) const {
+    const ui::UnboundGrid& g = p_.grid();
     for (int i = 1; i <= g.columnCount(); ++i)
         if (g.columnPosition(i) == position) return static_cast<std::int16_t>(i);
     return 0;
 }
 
-void ucGeneral::ShowSearchControls() {
-    QLineEdit* box = search_.txtSearch;
-    ui::ItemList* list = search_.lstSearch;
+void SearchController::ShowSearchControls() {
+    QLineEdit* box = txtSearch_;
+    ui::ItemList* list = lstSearch_;
     if (!box->isHidden()) return;
     box->raise();
     list->raise();
-    ui::UnboundGrid& g = grid();
+    ui::UnboundGrid& g = p_.grid();
     const QRect cell = g.currentCellRect();
-    const QPoint origin = g.viewport()->mapTo(this, QPoint(0, 0));
+    const QPoint origin = g.viewport()->mapTo(&p_, QPoint(0, 0));
     const int index = GetColumnIndexByPosition(static_cast<std::int16_t>(g.Col()));
     const int width = index > 0 ? g.column(index).Width() : box->width();
     // The box's left keeps the cell's offset plus 90 twips; it sits on the current row.
@@ -151,8 +152,8 @@ void ucGeneral::ShowSearchControls() {
     box->setFocus();
 }
 
-int ucGeneral::searchRow(bool studentsOnly) const {
-    const ui::UnboundGrid& g = grid();
+int SearchController::searchRow(bool studentsOnly) const {
+    const ui::UnboundGrid& g = p_.grid();
     const auto& keys = GridSearch::columnKeys();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int index = g.columnIndex(QString::fromStdString(keys[i]));
@@ -164,45 +165,45 @@ int ucGeneral::searchRow(bool studentsOnly) const {
     return 0;
 }
 
-std::vector<SearchEntry> ucGeneral::searchEntries(int row) {
+std::vector<SearchEntry> SearchController::searchEntries(int row) {
     std::vector<SearchEntry> out;
     switch (row) {
     case 2:
-        if (payroll_.PayrollTypes)
-            for (const auto& t : *payroll_.PayrollTypes) out.push_back({t->TypeName, t->TypeName, t->PayrollTypeID});
+        if (p_.payroll_.PayrollTypes)
+            for (const auto& t : *p_.payroll_.PayrollTypes) out.push_back({t->TypeName, t->TypeName, t->PayrollTypeID});
         break;
     case 3:
-        if (searchLists_.SupplierKeyProducts)
-            out = productEntries(*searchLists_.SupplierKeyProducts, &model::clsProduct::ProductKey);
+        if (p_.searchLists_.SupplierKeyProducts)
+            out = productEntries(*p_.searchLists_.SupplierKeyProducts, &model::clsProduct::ProductKey);
         break;
     case 5:
-        if (searchLists_.Expenses)
-            for (const auto& e : *searchLists_.Expenses) out.push_back({e->ItemName, e->ItemName, e->ExpenseID});
+        if (p_.searchLists_.Expenses)
+            for (const auto& e : *p_.searchLists_.Expenses) out.push_back({e->ItemName, e->ItemName, e->ExpenseID});
         break;
     case 6: {
         // Documents that take stock out search the lots in stock of the line's product.
-        const bool leaves = document::GetNumericModuleParameter("StockAffectation", rt::Variant(Frm)) < 0;
-        const auto& lots = leaves && binding_.AvailableLots ? binding_.AvailableLots : binding_.Lots;
+        const bool leaves = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)) < 0;
+        const auto& lots = leaves && p_.binding_.AvailableLots ? p_.binding_.AvailableLots : p_.binding_.Lots;
         if (lots)
             for (const auto& l : *lots)
                 out.push_back({l->Lot + " (" + engine::textOf(l->ExpirationDate) + ")", l->Lot, std::nullopt});
         break;
     }
     case 7:
-        if (searchLists_.DepotRacks)
-            for (const auto& r : *searchLists_.DepotRacks) out.push_back({r->RackName, r->RackName, std::nullopt});
+        if (p_.searchLists_.DepotRacks)
+            for (const auto& r : *p_.searchLists_.DepotRacks) out.push_back({r->RackName, r->RackName, std::nullopt});
         break;
     case 8:
-        if (searchLists_.Suppliers)
-            for (const auto& s : *searchLists_.Suppliers)
+        if (p_.searchLists_.Suppliers)
+            for (const auto& s : *p_.searchLists_.Suppliers)
                 out.push_back({s->OfficialName, s->OfficialName, s->BusinessEntityID});
         break;
     case 9:
-        if (Pedimentos) out = productEntries(*Pedimentos, &model::clsProduct::ProductKey);
+        if (p_.Pedimentos) out = productEntries(*p_.Pedimentos, &model::clsProduct::ProductKey);
         break;
     case 10:
-        if (searchLists_.Contacts)
-            for (const auto& c : *searchLists_.Contacts) out.push_back({c->ContactName, c->ContactName, c->ContactID});
+        if (p_.searchLists_.Contacts)
+            for (const auto& c : *p_.searchLists_.Contacts) out.push_back({c->ContactName, c->ContactName, c->ContactID});
         break;
     default:
         break;
@@ -210,9 +211,9 @@ std::vector<SearchEntry> ucGeneral::searchEntries(int row) {
     return out;
 }
 
-void ucGeneral::txtSearch_Change() {
-    QLineEdit* box = search_.txtSearch;
-    ui::ItemList* list = search_.lstSearch;
+void SearchController::txtSearch_Change() {
+    QLineEdit* box = txtSearch_;
+    ui::ItemList* list = lstSearch_;
     if (!box || box->isHidden()) return;
     list->Clear();
     const std::string typed = box->text().toStdString();
@@ -222,26 +223,26 @@ void ucGeneral::txtSearch_Change() {
     } catch (const std::exception&) {
     }
     if (row == 0) return;
-    const rt::Variant window(Frm);
+    const rt::Variant window(p_.Frm);
     // The two product lists: built on their first search when the module shows the column, and
     // never rebuilt while the editor lives (the key list also takes a customer's references).
     if (row == 1 || row == 4) {
         const EditorOwnedLists::Slot slot = row == 1 ? EditorOwnedLists::CustomerProducts : EditorOwnedLists::SearchProducts;
         try {
-            if (!lists_.holds(slot) &&
+            if (!p_.lists_.holds(slot) &&
                 document::GetNumericModuleParameter(row == 1 ? "ItemProductKey" : "ItemDescription", window) == 1) {
                 std::string stored = document::GetModuleParameterValue("DescriptionFilter", window);
                 if (stored == "0") stored.clear();
-                const std::string filter = GridSearch::productFilter(stored, searchWhole(Frm, "DocRecipient"));
+                const std::string filter = GridSearch::productFilter(stored, searchWhole(p_.Frm, "DocRecipient"));
                 auto products = std::make_shared<model::clsProducts>();
-                lists_.hold(slot, products);
+                p_.lists_.hold(slot, products);
                 products->Load(row == 1 ? 1 : 0, 0, filter, row == 1 ? "ProductKey" : "ProductName", 0);
             }
         } catch (const std::exception&) {
         }
-        if (!lists_.holds(slot)) return;
-        const auto products = lists_.get<model::clsProducts>(slot);
-        SearchControlsState::ProductMatcher& m = row == 1 ? search_.keys : search_.names;
+        if (!p_.lists_.holds(slot)) return;
+        const auto products = p_.lists_.get<model::clsProducts>(slot);
+        ProductMatcher& m = row == 1 ? keys_ : names_;
         if (m.source != products.get() || m.count != products->Count()) {
             m.search.setEntries(row == 1 ? productEntries(*products, &model::clsProduct::ProductKey)
                                          : productEntries(*products, &model::clsProduct::ProductName));
@@ -261,16 +262,16 @@ void ucGeneral::txtSearch_Change() {
     }
 }
 
-void ucGeneral::writeSearchColumn(const rt::Variant& value) {
-    ui::UnboundGrid& g = grid();
+void SearchController::writeSearchColumn(const rt::Variant& value) {
+    ui::UnboundGrid& g = p_.grid();
     const int index = GetColumnIndexByPosition(SearchColumn);
     if (index > 0 && g.Row() > 0) g.setValue(index, value);
 }
 
-void ucGeneral::focusGrid() { grid().setFocus(); }
+void SearchController::focusGrid() { p_.grid().setFocus(); }
 
-void ucGeneral::txtSearch_KeyDown(int keyCode) {
-    ui::ItemList* list = search_.lstSearch;
+void SearchController::txtSearch_KeyDown(int keyCode) {
+    ui::ItemList* list = lstSearch_;
     if (!list->isEnabled()) list->setEnabled(true);
     switch (keyCode) {
     case Qt::Key_Down:
@@ -287,49 +288,49 @@ void ucGeneral::txtSearch_KeyDown(int keyCode) {
     default: {  // Enter, Tab
         // The typed text confirmed as the cell's value: written, then the cell's own rule runs on
         // it as on text typed into the cell itself.
-        writeSearchColumn(rt::Variant(search_.txtSearch->text().toStdString()));
+        writeSearchColumn(rt::Variant(txtSearch_->text().toStdString()));
         txtSearch_LostFocus(false);
         focusGrid();
-        grid().setCol(SearchColumn);
-        if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && grid().Row() > 0)
-            jgdItems_ColumnUpdated(index);
+        p_.grid().setCol(SearchColumn);
+        if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
+            p_.jgdItems_ColumnUpdated(index);
         break;
     }
     }
 }
 
-void ucGeneral::txtSearch_GotFocus() {
-    if (!search_.lstSearch->isEnabled()) search_.lstSearch->setEnabled(true);
+void SearchController::txtSearch_GotFocus() {
+    if (!lstSearch_->isEnabled()) lstSearch_->setEnabled(true);
     ShowSearchControls();
     txtSearch_Change();
 }
 
-void ucGeneral::txtSearch_LostFocus(bool intoList) {
-    writeSearchColumn(rt::Variant(search_.txtSearch->text().toStdString()));
+void SearchController::txtSearch_LostFocus(bool intoList) {
+    writeSearchColumn(rt::Variant(txtSearch_->text().toStdString()));
     if (intoList || !SearchControlsVisible()) return;
     hideSearchControls();
 }
 
-void ucGeneral::hideSearchControls() {
+void SearchController::hideSearchControls() {
     // The list first and the focus on the grid before the box goes: hiding a focused box would
     // hand the focus to the next control, the list among them.
-    search_.lstSearch->hide();
+    lstSearch_->hide();
     focusGrid();
-    search_.txtSearch->hide();
+    txtSearch_->hide();
 }
 
-void ucGeneral::lstSearch_GotFocus() {
-    if (search_.lstSearch->isHidden()) return;
-    search_.txtSearch->show();
-    search_.lstSearch->show();
-    search_.lstSearch->setFocus();
+void SearchController::lstSearch_GotFocus() {
+    if (lstSearch_->isHidden()) return;
+    txtSearch_->show();
+    lstSearch_->show();
+    lstSearch_->setFocus();
 }
 
-void ucGeneral::ChooseSearchEntry() {
-    ui::ItemList* list = search_.lstSearch;
+void SearchController::ChooseSearchEntry() {
+    ui::ItemList* list = lstSearch_;
     hideSearchControls();
     SearchArmed = false;
-    ui::UnboundGrid& g = grid();
+    ui::UnboundGrid& g = p_.grid();
     auto write = [&](const char* key, const rt::Variant& value) {
         if (const int index = g.columnIndex(QString::fromUtf8(key)); index > 0) g.setValue(index, value);
     };
@@ -344,10 +345,10 @@ void ucGeneral::ChooseSearchEntry() {
         switch (searchRow(true)) {
         case 1: {
             std::optional<std::string> ownEntry;
-            if (const auto products = lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
+            if (const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
                 if (const auto p = products->Item(key)) ownEntry = p->ProductKey;
             const std::string own = GridSearch::chosenProductKey(ownEntry, [&] {
-                const std::shared_ptr<engine::Engine> eng = engineInUse();
+                const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
                 return eng ? engine::textOf(engine::getValue(eng->DLookup("ProductKey", "orgProduct",
                                                                           "ProductID=? AND DeletedOn Is Null",
                                                                           {rt::Variant(id)})))
@@ -355,41 +356,41 @@ void ucGeneral::ChooseSearchEntry() {
             }, shown);
             write("ProductKey", rt::Variant(own));
             write("ProductID", rt::Variant(id));
-            FillItemFromProduct(id);
-            UpdateTotal();
+            p_.FillItemFromProduct(id);
+            p_.UpdateTotal();
             break;
         }
         case 2: {
             write("PayrollTypeID", rt::Variant(id));
-            const auto t = payroll_.PayrollTypes ? payroll_.PayrollTypes->Item(key) : nullptr;
+            const auto t = p_.payroll_.PayrollTypes ? p_.payroll_.PayrollTypes->Item(key) : nullptr;
             write("PayrollType", rt::Variant(t ? t->TypeName : shown));
             break;
         }
         case 3: {
-            const auto p = searchLists_.SupplierKeyProducts ? searchLists_.SupplierKeyProducts->Item(key) : nullptr;
+            const auto p = p_.searchLists_.SupplierKeyProducts ? p_.searchLists_.SupplierKeyProducts->Item(key) : nullptr;
             write("ProductSupplierKey", rt::Variant(p ? p->ProductKey : shown));
             write("ProductID", rt::Variant(id));
-            FillItemFromProduct(id);
+            p_.FillItemFromProduct(id);
             break;
         }
         case 4: {
-            const auto products = lists_.get<model::clsProducts>(EditorOwnedLists::SearchProducts);
+            const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SearchProducts);
             const auto p = products ? products->Item(key) : nullptr;
             write("Description", rt::Variant(p ? p->ProductName : shown));
             write("ProductID", rt::Variant(id));
-            FillItemFromProduct(id);
-            UpdateTotal();
+            p_.FillItemFromProduct(id);
+            p_.UpdateTotal();
             break;
         }
         case 5: {
-            const auto e = searchLists_.Expenses ? searchLists_.Expenses->Item(key) : nullptr;
+            const auto e = p_.searchLists_.Expenses ? p_.searchLists_.Expenses->Item(key) : nullptr;
             write("ExpenseName", rt::Variant(e ? e->ItemName : shown));
             write("ExpenseTypeID", rt::Variant(id));
             // The expense line filling belongs to the expense tools: reached by name, skipped
             // while the editor does not carry it.
-            if (const rt::Member* m = extraMembers().find("FillItemFromExpense", rt::CallKind::Method)) {
+            if (const rt::Member* m = p_.extraMembers().find("FillItemFromExpense", rt::CallKind::Method)) {
                 rt::Args args{rt::Variant(id)};
-                m->handler(*object(), args);
+                m->handler(*p_.object(), args);
             }
             break;
         }
@@ -400,19 +401,19 @@ void ucGeneral::ChooseSearchEntry() {
             write("Rack", rt::Variant(shown));
             break;
         case 8: {
-            const auto s = searchLists_.Suppliers ? searchLists_.Suppliers->Item(key) : nullptr;
+            const auto s = p_.searchLists_.Suppliers ? p_.searchLists_.Suppliers->Item(key) : nullptr;
             write("SupplierName", rt::Variant(s ? s->OfficialName : shown));
             write("SupplierBusinessEntityID", rt::Variant(id));
             break;
         }
         case 9: {
-            const auto p = Pedimentos ? Pedimentos->Item(key) : nullptr;
+            const auto p = p_.Pedimentos ? p_.Pedimentos->Item(key) : nullptr;
             write("Pedimento", rt::Variant(p ? p->ProductKey : shown));
             write("ProductImportID", rt::Variant(p ? p->ProductID : id));
             break;
         }
         case 10: {
-            const auto c = searchLists_.Contacts ? searchLists_.Contacts->Item(key) : nullptr;
+            const auto c = p_.searchLists_.Contacts ? p_.searchLists_.Contacts->Item(key) : nullptr;
             write("AlumnoContactName", rt::Variant(c ? c->ContactName : shown));
             write("AlumnoContactID", rt::Variant(id));
             break;
@@ -429,8 +430,8 @@ void ucGeneral::ChooseSearchEntry() {
 // The grid's content change while the user types: a searchable column becomes the search
 // column and, while the search is armed, the typed text moves into the search box (the cell's
 // own editor closes without writing: the box writes the cell).
-void ucGeneral::jgdItems_SearchChange() {
-    ui::UnboundGrid& g = grid();
+void SearchController::jgdItems_SearchChange() {
+    ui::UnboundGrid& g = p_.grid();
     const int index = g.currentColumnIndex();
     if (index == 0) return;
     const std::string key = g.column(index).Key().toStdString();
@@ -442,22 +443,22 @@ void ucGeneral::jgdItems_SearchChange() {
     if (!editor) return;
     const QString typed = editor->text();
     g.CancelEdit();
-    search_.txtSearch->setText(typed);
-    search_.txtSearch->setCursorPosition(static_cast<int>(typed.size()));
+    txtSearch_->setText(typed);
+    txtSearch_->setCursorPosition(static_cast<int>(typed.size()));
     ShowSearchControls();
-    if (QApplication::focusWidget() != search_.txtSearch) txtSearch_GotFocus();
+    if (QApplication::focusWidget() != txtSearch_) txtSearch_GotFocus();
 }
 
-void ucGeneral::jgdItems_KeyDown(int& keyCode, int shift) {
+void SearchController::jgdItems_KeyDown(int& keyCode, int shift) {
     if (keyCode == Qt::Key_I && shift == 2) InsertGridLine();
-    if (grid().Col() == SearchColumn && keyCode == Qt::Key_F3) ShowSearchControls();
+    if (p_.grid().Col() == SearchColumn && keyCode == Qt::Key_F3) ShowSearchControls();
 }
 
-void ucGeneral::InsertGridLine() {
-    ui::UnboundGrid& g = grid();
+void SearchController::InsertGridLine() {
+    ui::UnboundGrid& g = p_.grid();
     g.setRedraw(false);
     try {
-        model::clsDocumentItems& lines = binding_.DocumentItems();
+        model::clsDocumentItems& lines = p_.binding_.DocumentItems();
         int row = g.Row();
         // The new-row line is not a line: inserting before it appends.
         if (row > lines.Count()) row = 0;
@@ -474,19 +475,19 @@ void ucGeneral::InsertGridLine() {
     g.setRedraw(true);
 }
 
-void ucGeneral::jgdItems_ColumnResize(int colIndex) {
-    ui::UnboundGrid& g = grid();
+void SearchController::jgdItems_ColumnResize(int colIndex) {
+    ui::UnboundGrid& g = p_.grid();
     if (colIndex != g.columnIndex(QStringLiteral("Description"))) return;
-    ui::ItemList* list = search_.lstSearch;
+    ui::ItemList* list = lstSearch_;
     const int width = ui::pixelsToTwips(g.column(colIndex).Width());
     if (ui::pixelsToTwips(list->width()) < width) list->resize(ui::twipsToPixels(width), list->height());
     if (width <= kSearchListMinWidth) list->resize(ui::twipsToPixels(kSearchListMinWidth), list->height());
 }
 
-bool ucGeneral::HasStudentColumns() const { return grid().columnIndex(QStringLiteral("AlumnoContactName")) > 0; }
+bool SearchController::HasStudentColumns() const { return p_.grid().columnIndex(QStringLiteral("AlumnoContactName")) > 0; }
 
-void ucGeneral::SetStudentColumns() {
-    if (searchWhole(Frm, "ModeloDocumentoID") != 1) return;
+void SearchController::SetStudentColumns() {
+    if (searchWhole(p_.Frm, "ModeloDocumentoID") != 1) return;
     struct StudentColumn {
         const char* key;
         const char* caption;
@@ -496,7 +497,7 @@ void ucGeneral::SetStudentColumns() {
     static const StudentColumn columns[] = {{"AlumnoContactID", "AlumnoContactID", 10, 3500, false},
                                             {"AlumnoContactName", "Alumno", 11, 3500, true},
                                             {"RFCPago", "RFC", 12, 1200, true}};
-    ui::UnboundGrid& g = grid();
+    ui::UnboundGrid& g = p_.grid();
     for (const StudentColumn& c : columns) {
         const QString key = QString::fromUtf8(c.key);
         // A second load finds the columns there already.

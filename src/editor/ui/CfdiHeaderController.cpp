@@ -1,6 +1,5 @@
-// The editor's CFDi header: the CFDi 3.3 receiver fields (payment method, form of payment, CFDi
-// use, the payment-complement status), the forms of payment and bank accounts of the tab "CFDI"
-// for older documents, their save and reset, and the XML total warning's two buttons.
+#include "CfdiHeaderController.h"
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -71,9 +70,11 @@ void setCaptionColour(QLabel* l, const std::string& text, bool red) {
 
 }  // namespace
 
-void ucGeneral::buildCfdiControls() {
-    QWidget* frame = control(QStringLiteral("fraCFDI"));
-    auto add = [this](QWidget* w) { widgets_.insert(w->objectName(), w); };
+CfdiHeaderController::CfdiHeaderController(ucGeneral& panel) : p_(panel) {}
+
+void CfdiHeaderController::buildControls() {
+    QWidget* frame = p_.control(QStringLiteral("fraCFDI"));
+    auto add = [this](QWidget* w) { p_.widgets_.insert(w->objectName(), w); };
     add(checkList(frame, "lstFormOfPayment", 120, 300, 4200, 2700));
     add(checkList(frame, "lstBankAccount", 4440, 300, 4200, 2700));
     label(frame, "", QStringLiteral("Método de pago:"), 8800, 300, 1600);
@@ -81,13 +82,13 @@ void ucGeneral::buildCfdiControls() {
     label(frame, "", QStringLiteral("Cuentas bancarias:"), 8800, 900, 1600);
     add(label(frame, "lblBankAccounts", QString(), 8800, 1140, 4400));
     for (const char* name : {"lblFormOfPayment", "lblBankAccounts"}) {
-        auto* l = static_cast<QLabel*>(control(QString::fromUtf8(name)));
+        auto* l = &p_.ctl<QLabel>(name);
         l->setWordWrap(true);
         l->resize(l->width(), ui::twipsToPixels(900));
     }
 
-    auto* lstForms = static_cast<QListWidget*>(control(QStringLiteral("lstFormOfPayment")));
-    auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
+    auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
+    auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
     connect(lstForms, &QListWidget::itemChanged, this, [this, lstForms](QListWidgetItem* item) {
         lstFormOfPayment_ItemCheck(lstForms->row(item));
     });
@@ -95,7 +96,7 @@ void ucGeneral::buildCfdiControls() {
     connect(lstAccounts, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { lstBankAccount_ItemCheck(); });
 
     // The XML total warning's buttons sit at its right end.
-    QWidget* warning = control(QStringLiteral("picWarningTotalXML"));
+    QWidget* warning = p_.control(QStringLiteral("picWarningTotalXML"));
     auto* show = new QPushButton(QStringLiteral("Ver XML"), warning);
     show->setObjectName(QStringLiteral("cmdShowXML"));
     auto* close = new QPushButton(QStringLiteral("X"), warning);
@@ -124,11 +125,11 @@ void ucGeneral::buildCfdiControls() {
             [this] { runHandler("cboFormaDePago", [this] { SyncFormaDePagoFromText(); }); });
 }
 
-ui::ItemDataCombo* ucGeneral::cfdiCombo(const char* name) const {
-    return static_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+ui::ItemDataCombo* CfdiHeaderController::cfdiCombo(const char* name) const {
+    return &p_.ctl<ui::ItemDataCombo>(name);
 }
 
-void ucGeneral::runHandler(const char* title, const std::function<void()>& handler) {
+void CfdiHeaderController::runHandler(const char* title, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
@@ -138,19 +139,19 @@ void ucGeneral::runHandler(const char* title, const std::function<void()>& handl
 
 // ---- CFDi 3.3 receiver fields -----------------------------------------------------------------
 
-void ucGeneral::SetControlsAnexo20v33() {
-    if (!Frm) return;
+void CfdiHeaderController::SetControlsAnexo20v33() {
+    if (!p_.Frm) return;
     try {
-        auto* tabs = static_cast<QTabWidget*>(control(QStringLiteral("SSTab1")));
+        auto* tabs = &p_.ctl<QTabWidget>("SSTab1");
         tabs->setTabVisible(1, false);
-        controls_.at("lblPaymentCondition").Caption = "Método Pago";
-        for (const char* name : {"lblLegend", "txtLegend", "chkPartialities"}) controls_.at(name).Visible = false;
-        cfdiPaymentFields_ = editor::cfdiPaymentFields(cfdiWindowNumber(Frm, "DocumentTypeID"));
-        editor::SetControlsAnexo20v33(controls_, cfdiPaymentFields_);
-        push();
-        if (!cfdiPaymentFields_) return;
-        engine::Engine& eng = *engineInUse();
-        const std::int32_t id = cfdiWindowNumber(Frm, "ID");
+        p_.controls_.at("lblPaymentCondition").Caption = "Método Pago";
+        for (const char* name : {"lblLegend", "txtLegend", "chkPartialities"}) p_.controls_.at(name).Visible = false;
+        paymentFields_ = editor::cfdiPaymentFields(cfdiWindowNumber(p_.Frm, "DocumentTypeID"));
+        editor::SetControlsAnexo20v33(p_.controls_, paymentFields_);
+        p_.push();
+        if (!paymentFields_) return;
+        engine::Engine& eng = *p_.engineInUse();
+        const std::int32_t id = cfdiWindowNumber(p_.Frm, "ID");
         const rt::Variant document(id);
         std::string metodo;
         std::string forma = "99";
@@ -167,11 +168,11 @@ void ucGeneral::SetControlsAnexo20v33() {
     }
 }
 
-void ucGeneral::fillMetodoDePago(const std::string& code) {
-    engine::Engine& eng = *engineInUse();
+void CfdiHeaderController::fillMetodoDePago(const std::string& code) {
+    engine::Engine& eng = *p_.engineInUse();
     ui::ItemDataCombo* combo = cfdiCombo("cboPaymentCondition");
     // The SAT method chosen here is no user's pick: the payment-condition legend stays as it is.
-    const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
+    const QScopedValueRollback<bool> filling(listsFilling_, true);
     ui::FillComboFromTable(eng.db(), combo, kMetodoPagoView, "Value", "ID", "cboOrder");
     if (code.empty())
         combo->setListIndex(combo->ListCount() > 0 ? 0 : -1);
@@ -179,8 +180,8 @@ void ucGeneral::fillMetodoDePago(const std::string& code) {
         ui::SetCboListIndexBasedOnItemData(combo, claveID(kMetodoPagoView, code));
 }
 
-void ucGeneral::fillFormaDePago(const std::string& code) {
-    engine::Engine& eng = *engineInUse();
+void CfdiHeaderController::fillFormaDePago(const std::string& code) {
+    engine::Engine& eng = *p_.engineInUse();
     ui::ItemDataCombo* combo = cfdiCombo("cboFormaDePago");
     ui::FillComboFromTable(eng.db(), combo, kFormaPagoView, "Value", "ID", "cboOrder");
     // Entries are keyed by the number of the code; a code that is not a number reads 99.
@@ -190,23 +191,23 @@ void ucGeneral::fillFormaDePago(const std::string& code) {
     ui::SetCboListIndexBasedOnItemData(combo, key);
 }
 
-std::int32_t ucGeneral::claveID(const char* view, const std::string& code) const {
+std::int32_t CfdiHeaderController::claveID(const char* view, const std::string& code) const {
     return static_cast<std::int32_t>(
-        engine::toNumber(engineInUse()->Dlookupvalue("ID", view, "Clave=?", {rt::Variant(code)})));
+        engine::toNumber(p_.engineInUse()->Dlookupvalue("ID", view, "Clave=?", {rt::Variant(code)})));
 }
 
-void ucGeneral::FillUsoCFDICombo() {
-    engine::Engine& eng = *engineInUse();
-    const std::int32_t party = cfdiWindowNumber(Frm, "BusinessEntityID");
+void CfdiHeaderController::FillUsoCFDICombo() {
+    engine::Engine& eng = *p_.engineInUse();
+    const std::int32_t party = cfdiWindowNumber(p_.Frm, "BusinessEntityID");
     const auto type = static_cast<std::int32_t>(engine::toNumber(
         eng.Dlookupvalue("BusinessEntityTypeID", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(party)})));
     ui::ItemDataCombo* combo = cfdiCombo("cboUsoCFDIReceptor");
     ui::FillComboFromTable(eng.db(), combo, kUsoCFDIView, "Value", "ID", "Value", usoCFDICriteria(type));
-    const std::int32_t id = cfdiWindowNumber(Frm, "ID");
+    const std::int32_t id = cfdiWindowNumber(p_.Frm, "ID");
     std::string code;
     if (id <= 0) {
-        CustomerID = customerOfParty(party);
-        code = engine::textOf(eng.db().DLookup("ReceptorUsoCFDI", "orgCustomer", "CustomerID=?", {rt::Variant(CustomerID)}));
+        p_.CustomerID = customerOfParty(party);
+        code = engine::textOf(eng.db().DLookup("ReceptorUsoCFDI", "orgCustomer", "CustomerID=?", {rt::Variant(p_.CustomerID)}));
     } else {
         code = engine::textOf(eng.db().DLookup("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
     }
@@ -215,19 +216,19 @@ void ucGeneral::FillUsoCFDICombo() {
     if (index >= 0) combo->setListIndex(index);
 }
 
-std::int32_t ucGeneral::customerOfParty(std::int32_t party) const {
-    engine::Engine& eng = *engineInUse();
+std::int32_t CfdiHeaderController::customerOfParty(std::int32_t party) const {
+    engine::Engine& eng = *p_.engineInUse();
     return static_cast<std::int32_t>(engine::toNumber(
         eng.Dlookupvalue("CustomerID", "orgCustomer", "DeletedOn is Null AND BusinessEntityID=? AND OwnedBusinessEntityID=?",
                          {rt::Variant(party), rt::Variant(eng.OwnedBusinessEntityID())})));
 }
 
-void ucGeneral::AssignCustomerDefaultValue() {
-    if (!Frm || rt::CStr(windowMember(Frm, "CFDIAnexo20")) != "3.3") return;
-    engine::Engine& eng = *engineInUse();
-    CustomerID = customerOfParty(cfdiWindowNumber(Frm, "BusinessEntityID"));
-    PartyRoles.CustomerID = CustomerID;
-    const rt::Variant customer(CustomerID);
+void CfdiHeaderController::AssignCustomerDefaultValue() {
+    if (!p_.Frm || rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3") return;
+    engine::Engine& eng = *p_.engineInUse();
+    p_.CustomerID = customerOfParty(cfdiWindowNumber(p_.Frm, "BusinessEntityID"));
+    p_.PartyRoles.CustomerID = p_.CustomerID;
+    const rt::Variant customer(p_.CustomerID);
     auto customerCode = [&](const char* column) {
         return engine::textOf(eng.db().DLookup(column, "orgCustomer", "CustomerID=?", {customer}));
     };
@@ -237,33 +238,33 @@ void ucGeneral::AssignCustomerDefaultValue() {
     FillUsoCFDICombo();
     ui::SetCboListIndexBasedOnItemData(cfdiCombo("cboUsoCFDIReceptor"), claveID(kUsoCFDIView, customerCode("ReceptorUsoCFDI")));
     double rate = 0;
-    if (!engine::readNumber(std::string_view(widgetText("txtCurrencyRate").toStdString()), rate) || rate == 0)
-        setWidgetText("txtCurrencyRate", QStringLiteral("1"));
+    if (!engine::readNumber(std::string_view(p_.widgetText("txtCurrencyRate").toStdString()), rate) || rate == 0)
+        p_.setWidgetText("txtCurrencyRate", QStringLiteral("1"));
 }
 
-void ucGeneral::ShowPaymentComplementStatus() {
-    if (!Frm) return;
+void CfdiHeaderController::ShowPaymentComplementStatus() {
+    if (!p_.Frm) return;
     const std::string shown = cfdiCombo("cboFormaDePago")->Text().toStdString();
     const std::string code = shown.substr(0, 2);
-    const std::int32_t id = cfdiWindowNumber(Frm, "ID");
+    const std::int32_t id = cfdiWindowNumber(p_.Frm, "ID");
     const PaymentComplementStatus status = paymentComplementStatus(
-        id > 0, rt::CStr(windowMember(Frm, "CFDIAnexo20")) == "3.3", code, Total, [&] {
-            return engine::toNumber(engineInUse()->Dlookupvalue("MontoTimbrado", "vwQTVDocumentStatusComplementoPago",
+        id > 0, rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3", code, p_.Total, [&] {
+            return engine::toNumber(p_.engineInUse()->Dlookupvalue("MontoTimbrado", "vwQTVDocumentStatusComplementoPago",
                                                                 "DocumentID=?", {rt::Variant(id)}));
         });
-    auto* l = static_cast<QLabel*>(control(QStringLiteral("lblAdvertenciaComplementoDePago")));
+    auto* l = &p_.ctl<QLabel>("lblAdvertenciaComplementoDePago");
     QFont font = l->font();
     font.setPointSize(11);
     font.setBold(true);
     l->setFont(font);
-    controls_.at("lblAdvertenciaComplementoDePago").Caption = status.Caption;
-    pushControl("lblAdvertenciaComplementoDePago");
+    p_.controls_.at("lblAdvertenciaComplementoDePago").Caption = status.Caption;
+    p_.pushControl("lblAdvertenciaComplementoDePago");
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(status.Red, status.Green, status.Blue));
     l->setPalette(p);
 }
 
-void ucGeneral::SyncFormaDePagoFromText() {
+void CfdiHeaderController::SyncFormaDePagoFromText() {
     ui::ItemDataCombo* combo = cfdiCombo("cboFormaDePago");
     ui::SetCboListIndexBasedOnItemData(combo, formaDePagoCode(combo->Text().toStdString()));
 }
@@ -277,32 +278,32 @@ void syncByText(ui::ItemDataCombo* combo) {
 }
 }  // namespace
 
-void ucGeneral::SyncPaymentConditionFromText() { syncByText(cfdiCombo("cboPaymentCondition")); }
-void ucGeneral::SyncUsoCFDIFromText() { syncByText(cfdiCombo("cboUsoCFDIReceptor")); }
+void CfdiHeaderController::SyncPaymentConditionFromText() { syncByText(cfdiCombo("cboPaymentCondition")); }
+void CfdiHeaderController::SyncUsoCFDIFromText() { syncByText(cfdiCombo("cboUsoCFDIReceptor")); }
 
 // ---- Forms of payment and bank accounts (tab "CFDI") -----------------------------------------
 
-void ucGeneral::SetDataCFDI() {
+void CfdiHeaderController::SetDataCFDI() {
     try {
-        cfd_.NoFormOfPaymentText = DefaultMetodoDePagoNoIdentificadoMP;
-        cfd_.NoBankAccountText = DefaultMetodoDePagoNoIdentificado;
+        cfd_.NoFormOfPaymentText = p_.DefaultMetodoDePagoNoIdentificadoMP;
+        cfd_.NoBankAccountText = p_.DefaultMetodoDePagoNoIdentificado;
         cfd_.FormOfPaymentCodes.clear();
         cfd_.BankAccountByFormOfPayment.clear();
-        cfd_.SetDataCFDI(engineInUse()->db(), Frm ? cfdiWindowNumber(Frm, "ID") : 0);
+        cfd_.SetDataCFDI(p_.engineInUse()->db(), p_.Frm ? cfdiWindowNumber(p_.Frm, "ID") : 0);
         showFormsOfPayment(true);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "SetDataCFDI");
     }
 }
 
-void ucGeneral::applyPartyFormsOfPayment() {
+void CfdiHeaderController::applyPartyFormsOfPayment() {
     // The party's default account left its codes and accounts in the role-row state.
     cfd_.ResetMetodoDePago();
-    cfd_.FormOfPaymentCodes = PartyRoles.FormOfPaymentCodes;
-    for (std::size_t code = 0; code < PartyRoles.BankAccountByFormOfPayment.size(); ++code)
-        if (!PartyRoles.BankAccountByFormOfPayment[code].empty())
-            cfd_.BankAccountByFormOfPayment[static_cast<std::int32_t>(code)] = PartyRoles.BankAccountByFormOfPayment[code];
-    engine::DataLayer& db = engineInUse()->db();
+    cfd_.FormOfPaymentCodes = p_.PartyRoles.FormOfPaymentCodes;
+    for (std::size_t code = 0; code < p_.PartyRoles.BankAccountByFormOfPayment.size(); ++code)
+        if (!p_.PartyRoles.BankAccountByFormOfPayment[code].empty())
+            cfd_.BankAccountByFormOfPayment[static_cast<std::int32_t>(code)] = p_.PartyRoles.BankAccountByFormOfPayment[code];
+    engine::DataLayer& db = p_.engineInUse()->db();
     const std::string text = cfd_.BuildCFDFormOfPaymentIDs(db);
     cfd_.FormOfPaymentCodes.clear();
     cfd_.BankAccountByFormOfPayment.clear();
@@ -311,11 +312,11 @@ void ucGeneral::applyPartyFormsOfPayment() {
     LoadBankAccounts();
 }
 
-void ucGeneral::showFormsOfPayment(bool lists) {
-    auto* lstForms = static_cast<QListWidget*>(control(QStringLiteral("lstFormOfPayment")));
-    auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
+void CfdiHeaderController::showFormsOfPayment(bool lists) {
+    auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
+    auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
     {
-        const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
+        const QScopedValueRollback<bool> filling(listsFilling_, true);
         if (lists) {
             fillCheckList(lstForms, cfd_.FormsOfPayment);
             lstForms->setCurrentRow(cfd_.SelectedFormOfPayment);
@@ -327,79 +328,79 @@ void ucGeneral::showFormsOfPayment(bool lists) {
         if (static_cast<int>(cfd_.BankAccounts.size()) != lstAccounts->count() || lists)
             fillCheckList(lstAccounts, cfd_.BankAccounts);
     }
-    setCaptionColour(static_cast<QLabel*>(control(QStringLiteral("lblFormOfPayment"))), cfd_.FormOfPaymentText,
+    setCaptionColour(&p_.ctl<QLabel>("lblFormOfPayment"), cfd_.FormOfPaymentText,
                      cfd_.formOfPaymentTextTooLong());
-    setCaptionColour(static_cast<QLabel*>(control(QStringLiteral("lblBankAccounts"))), cfd_.BankAccountsText,
+    setCaptionColour(&p_.ctl<QLabel>("lblBankAccounts"), cfd_.BankAccountsText,
                      cfd_.bankAccountsTextTooLong());
 }
 
-void ucGeneral::LoadBankAccounts() {
-    if (Loading_ || cfdListsFilling_) return;
-    auto* lstForms = static_cast<QListWidget*>(control(QStringLiteral("lstFormOfPayment")));
+void CfdiHeaderController::LoadBankAccounts() {
+    if (p_.Loading_ || listsFilling_) return;
+    auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
     runHandler("LoadBankAccounts", [&] {
-        cfd_.LoadBankAccounts(engineInUse()->db(), Frm ? cfdiWindowNumber(Frm, "BusinessEntityID") : 0,
+        cfd_.LoadBankAccounts(p_.engineInUse()->db(), p_.Frm ? cfdiWindowNumber(p_.Frm, "BusinessEntityID") : 0,
                               lstForms->currentRow());
-        auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
-        const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
+        auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
+        const QScopedValueRollback<bool> filling(listsFilling_, true);
         fillCheckList(lstAccounts, cfd_.BankAccounts);
     });
 }
 
-void ucGeneral::lstFormOfPayment_ItemCheck(int index) {
-    if (Loading_ || cfdListsFilling_) return;
-    auto* lstForms = static_cast<QListWidget*>(control(QStringLiteral("lstFormOfPayment")));
+void CfdiHeaderController::lstFormOfPayment_ItemCheck(int index) {
+    if (p_.Loading_ || listsFilling_) return;
+    auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
     const bool ticked = lstForms->item(index)->checkState() == Qt::Checked;
     runHandler("RefreshCFDFormOfPayment", [&] {
-        cfd_.FormOfPaymentTicked(engineInUse()->db(), index, ticked);
+        cfd_.FormOfPaymentTicked(p_.engineInUse()->db(), index, ticked);
         showFormsOfPayment(false);
     });
 }
 
-void ucGeneral::lstBankAccount_ItemCheck() {
-    if (Loading_ || cfdListsFilling_) return;
-    auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
+void CfdiHeaderController::lstBankAccount_ItemCheck() {
+    if (p_.Loading_ || listsFilling_) return;
+    auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
     for (int i = 0; i < lstAccounts->count() && i < static_cast<int>(cfd_.BankAccounts.size()); ++i)
         cfd_.BankAccounts[static_cast<std::size_t>(i)].Ticked = lstAccounts->item(i)->checkState() == Qt::Checked;
     runHandler("RefreshCFDFormOfPayment", [&] {
-        cfd_.BankAccountTicked(engineInUse()->db());
+        cfd_.BankAccountTicked(p_.engineInUse()->db());
         showFormsOfPayment(false);
     });
 }
 
-void ucGeneral::SaveCFDData() {
-    if (!Frm) return;
+void CfdiHeaderController::SaveCFDData() {
+    if (!p_.Frm) return;
     CfdSaveContext c;
     c.CFDIEnabled = document::moduleState().CFDIEnabled;
-    c.DocRecipient = cfdiWindowNumber(Frm, "DocRecipient");
-    c.DocumentTypeID = cfdiWindowNumber(Frm, "DocumentTypeID");
+    c.DocRecipient = cfdiWindowNumber(p_.Frm, "DocRecipient");
+    c.DocumentTypeID = cfdiWindowNumber(p_.Frm, "DocumentTypeID");
     c.CFDDocumentType = document::IsCFDDocumentType(c.DocumentTypeID);
-    c.DocumentID = cfdiWindowNumber(Frm, "ID");
-    c.Total = Total;
-    c.Paid = Paid;
+    c.DocumentID = cfdiWindowNumber(p_.Frm, "ID");
+    c.Total = p_.Total;
+    c.Paid = p_.Paid;
     // The payments panel writes its pending payments first; its failures end the save.
     c.savePayments = [this] {
-        auto* window = dynamic_cast<document::frmMain*>(Frm.get());
+        auto* window = dynamic_cast<document::frmMain*>(p_.Frm.get());
         const rt::ObjectRef payments = window ? window->panelNamed("ucPayment") : nullptr;
         if (payments && document::offersMember(payments, "SaveData")) rt::callMethod(rt::Variant(payments), "SaveData");
     };
-    cfd_.SaveCFDData(engineInUse()->db(), c);
+    cfd_.SaveCFDData(p_.engineInUse()->db(), c);
     showFormsOfPayment(false);
 }
 
-void ucGeneral::ResetMetodoDePago() {
+void CfdiHeaderController::ResetMetodoDePago() {
     cfd_.ResetMetodoDePago();
     showFormsOfPayment(false);
-    auto* lstAccounts = static_cast<QListWidget*>(control(QStringLiteral("lstBankAccount")));
-    const QScopedValueRollback<bool> filling(cfdListsFilling_, true);
+    auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
+    const QScopedValueRollback<bool> filling(listsFilling_, true);
     lstAccounts->clear();
 }
 
 // ---- XML total warning --------------------------------------------------------------------------
 
-void ucGeneral::cmdShowXML_Click() {
-    const std::int32_t id = Frm ? cfdiWindowNumber(Frm, "ID") : 0;
+void CfdiHeaderController::cmdShowXML_Click() {
+    const std::int32_t id = p_.Frm ? cfdiWindowNumber(p_.Frm, "ID") : 0;
     auto docSATID = static_cast<std::int32_t>(engine::toNumber(
-        engineInUse()->Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {rt::Variant(id)})));
+        p_.engineInUse()->Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {rt::Variant(id)})));
     const auto& print = document::moduleProcedures().RepresentacionGraficaXML;
     if (!print) {
         document::tellNotAvailable();
@@ -408,9 +409,9 @@ void ucGeneral::cmdShowXML_Click() {
     print(docSATID, std::string());
 }
 
-void ucGeneral::cmdCloseWarningTotalXML_Click() {
-    controls_.at("picWarningTotalXML").Visible = false;
-    pushControl("picWarningTotalXML");
+void CfdiHeaderController::cmdCloseWarningTotalXML_Click() {
+    p_.controls_.at("picWarningTotalXML").Visible = false;
+    p_.pushControl("picWarningTotalXML");
 }
 
 }  // namespace editor

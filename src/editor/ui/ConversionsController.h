@@ -1,0 +1,36 @@
+// The editor's conversions of the stored document: into an invoice, a sale or purchase, an order,
+// a purchase order, a quotation or an opportunity, and a globalized document into its customer
+// credit note. The window's and the editor's values are handed to the Qt-free conversions
+// (CopyToInvoice, CopyToSale, CopyToQuote, CopyToPurchaseOrder, GenerateCreditNote) with the
+// library's folio service, document windows, stamping and counterpart documents.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <string>
+
+namespace editor {
+
+class ucGeneral;
+
+class ConversionsController : public QObject {
+public:
+    explicit ConversionsController(ucGeneral& panel);
+
+    void CopyToInvoice();
+    void CopyToSale();
+    void CopyToOrder();
+    void CopyToQuote();
+    void CopyToOpportunity();
+    void GenerateCreditNote();
+    void CopyToPurchaseOrder();
+
+private:
+    ucGeneral& p_;
+    // Left by the conversion to invoice: the document the open one came from (itself when it
+    // came from none) and the CFDi form-of-payment codes of the party's default account.
+    std::int32_t parentDocumentID_ = 0;
+    std::string cfdFormOfPaymentCodes_;
+};
+
+}  // namespace editor

@@ -1,0 +1,273 @@
+#include "PaymentTermsController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QLocale>
+#include <cmath>
+#include <memory>
+
+#include "ModuleParameterAccess.h"
+#include "ModuleState.h"
+#include "WindowMembers.h"
+#include "editor/PaymentTermChoice.h"
+#include "finance/PaymentAgendaCopy.h"
+#include "finance/clsDocumentPaymentAgendas.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "finance/ui/frmPaymentsAgenda.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/office/MailSettings.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MailDialog.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "ucGeneral.h"
+#include "CfdiHeaderController.h"
+
+namespace editor {
+
+namespace {
+
+constexpr const char* kTermsTitle = "Condición de pago";
+
+std::int32_t windowLong(const rt::ObjectRef& frm, const char* name) {
+    return rt::CLng(engine::getValue(windowMember(frm, name)));
+}
+
+char userDecimalSeparator() {
+    const QString point = QLocale().decimalPoint();
+    return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
+}
+
+// The mail-compose layer: the suite's mail dialog with the HTML body, where the user reviews the
+// recipients and the subject and sends it.
+void composeInMailDialog(engine::Engine& eng, QWidget* owner, const PaymentCalendarDraft& draft) {
+    engine::DataLayer& db = eng.db();
+    ui::MailDialog dlg(owner);
+    dlg.OutboxFolder = ui::mailOutboxFolder();
+    dlg.LoadSettings = [&db] { return office::loadMailSettings(db); };
+    dlg.From = ui::recordMailAddress(db, eng.OwnedBusinessEntityID(), 0);
+    dlg.txtTo->setText(ui::qs(draft.To));
+    dlg.txtCc->setText(ui::qs(draft.Cc));
+    dlg.txtSubject->setText(ui::qs(draft.Subject));
+    dlg.setHtml(draft.Html);
+    dlg.init();
+    dlg.exec();
+}
+
+}  // namespace
+
+PaymentTermsController::PaymentTermsController(ucGeneral& panel) : p_(panel) {}
+
+void PaymentTermsController::connectControls() {
+    auto guarded = [this](void (PaymentTermsController::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception& e) {
+                ui::tellFailure(rt::describe(e), kTermsTitle);
+            }
+        };
+    };
+    auto* terms = &p_.ctl<ui::ItemDataCombo>("cboPaymentTerms");
+    connect(terms, &ui::ItemDataCombo::Click, this, guarded(&PaymentTermsController::cboPaymentTerms_Click));
+    auto* partialities = &p_.ctl<QCheckBox>("chkPartialities");
+    connect(partialities, &QCheckBox::clicked, this, guarded(&PaymentTermsController::chkPartialities_Click));
+    auto* condition = &p_.ctl<ui::ItemDataCombo>("cboPaymentCondition");
+    connect(condition, &ui::ItemDataCombo::Click, this, guarded(&PaymentTermsController::cboPaymentCondition_Click));
+    connect(condition, &ui::ItemDataCombo::KeyPress, this, [this](int& key) { cboPaymentCondition_KeyPress(key); });
+}
+
+std::int32_t PaymentTermsController::selectedPaymentTerm() const { return p_.comboItemData("cboPaymentTerms"); }
+
+rt::Variant PaymentTermsController::documentDate() const {
+    return p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocument").Value();
+}
+
+rt::Variant PaymentTermsController::agendaDate() const {
+    const rt::Variant delivery =
+        p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocDelivery").Value();
+    return delivery.isNull() ? documentDate() : delivery;
+}
+
+void PaymentTermsController::cboPaymentTerms_Click() {
+    if (!p_.DataLoaded || p_.Loading_ || !p_.Frm) return;
+    const std::int32_t term = selectedPaymentTerm();
+    if (term == kHandMadePaymentTerm) {
+        if (!agendaDialogOpen_) ShowPaymentsAgendaForm();
+        return;
+    }
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return;
+    finance::clsDocumentPaymentAgendas& agenda = p_.PaymentAgendas();
+    agenda.CalculatePaymentAgenda(agendaDate(), p_.Total, term);
+    p_.PaymentTermInterestPerc = paymentTermInterest(eng->db(), term);
+    if (const auto legend = paymentTermLegend(eng->CountryID(), windowLong(p_.Frm, "DocRecipient"),
+                                              windowLong(p_.Frm, "DocumentTypeID"), agenda.Count()))
+        p_.setWidgetText("txtLegend", QString::fromStdString(*legend));
+    model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+    if (keepInterestLine(lines, p_.PaymentTermInterestPerc, userDecimalSeparator())) {
+        p_.grid().setItemCount(lines.Count());
+        ui::RefreshGrid(&p_.grid());
+        p_.UpdateTotal(true);
+        ui::RefreshGrid(&p_.grid());
+    }
+    SetSendContractPaymentTerm();
+}
+
+void PaymentTermsController::chkPartialities_Click() {
+    const auto* box = &p_.ctl<QCheckBox>("chkPartialities");
+    p_.setWidgetText("txtLegend", QString::fromStdString(partialitiesLegend(box->checkState() != Qt::Unchecked)));
+}
+
+void PaymentTermsController::cboPaymentCondition_Click() {
+    // A user's pick only: the load's and the CFDi fields' own selections keep the legend.
+    if (!p_.DataLoaded || p_.Loading_ || p_.cfdi().listsFilling()) return;
+    auto* condition = &p_.ctl<ui::ItemDataCombo>("cboPaymentCondition");
+    if (condition->ListIndex() < 0) return;
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return;
+    p_.setWidgetText("txtLegend", QString::fromStdString(
+                                   paymentConditionLegend(eng->db(), condition->ItemData(condition->ListIndex()))));
+}
+
+void PaymentTermsController::cboPaymentCondition_KeyPress(int& keyAscii) {
+    if (keyAscii != 46 && keyAscii != 8) return;
+    p_.ctl<ui::ItemDataCombo>("cboPaymentCondition").setListIndex(-1);
+}
+
+void PaymentTermsController::ShowPaymentsAgendaForm() {
+    if (agendaDialogOpen_) return;
+    agendaDialogOpen_ = true;
+    struct Lower {
+        bool& flag;
+        ~Lower() { flag = false; }
+    } lower{agendaDialogOpen_};
+    ui::RefreshGrid(&p_.grid());
+    auto dlg = std::make_unique<finance::frmPaymentsAgenda>(p_.window());
+    dlg->Total = p_.Total;
+    dlg->DateDocument = documentDate();
+    dlg->DataLoaded = false;
+    dlg->DatePayment = agendaDate();
+    dlg->DocumentPaymentAgendas = std::make_shared<finance::clsDocumentPaymentAgendas>();
+    const double sum = finance::copyPaymentAgenda(p_.PaymentAgendas(), *dlg->DocumentPaymentAgendas);
+    dlg->init();
+    auto* terms = &p_.ctl<ui::ItemDataCombo>("cboPaymentTerms");
+    dlg->cboPaymentTerms->Clear();
+    for (int i = 0; i < terms->ListCount(); ++i) dlg->cboPaymentTerms->AddItem(terms->List(i), terms->ItemData(i), -1);
+    dlg->cboPaymentTerms->setListIndex(terms->ListIndex());
+    const std::int32_t rows = dlg->DocumentPaymentAgendas->Count();
+    dlg->jgdItems->setItemCount(rows);
+    dlg->DataLoaded = true;
+    if (rows > 0 && std::fabs(p_.Total - sum) > 0.1) dlg->RecalcAll();
+    dlg->exec();
+    if (dlg->Cancelled) return;
+    if (dlg->DocumentPaymentAgendas->Dirty) {
+        p_.PaymentAgendas().Clear();
+        finance::copyPaymentAgenda(*dlg->DocumentPaymentAgendas, p_.PaymentAgendas());
+        p_.PaymentAgendas().Dirty = true;
+    }
+    const bool loaded = p_.DataLoaded;
+    p_.DataLoaded = false;
+    terms->setListIndex(dlg->cboPaymentTerms->ListIndex());
+    p_.DataLoaded = loaded;
+}
+
+void PaymentTermsController::SavePaymentAgenda() {
+    PaymentAgendaSaveFacts facts;
+    facts.DateDocument = documentDate();
+    facts.Total = p_.Total;
+    facts.CurrencyID = p_.CurrencyID();
+    facts.PaymentTermID = selectedPaymentTerm();
+    facts.DocumentID = p_.Frm ? windowLong(p_.Frm, "ID") : 0;
+    editor::SavePaymentAgenda(p_.PaymentAgendas(), facts, [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
+}
+
+void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
+    try {
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+        if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet);
+        PaymentCalendarFacts facts;
+        facts.DocumentID = windowLong(p_.Frm, "ID");
+        facts.TermSelected = p_.ctl<ui::ItemDataCombo>("cboPaymentTerms").ListIndex() >= 0;
+        facts.PaymentTermID = selectedPaymentTerm();
+        facts.BusinessEntityID = p_.BusinessEntityID;
+        facts.Subject = document::GetModuleParameterValue("PaymentTermContractTitle", rt::Variant(p_.Frm));
+        facts.ForceSendMain = ForceSendMain;
+        const MergeHtml merge = [](const std::string& sql, const std::string& html) {
+            return rt::CStr(rt::callMethod(rt::Variant(document::GetHTMLReport()), "GetHtml3",
+                                           {rt::Variant(sql), rt::Variant(html)}));
+        };
+        ComposeMail compose = paymentCalendarComposer();
+        if (!compose)
+            compose = [&eng, this](const PaymentCalendarDraft& draft) { composeInMailDialog(*eng, p_.window(), draft); };
+        editor::SendDocumentPaymentCalendar(eng->db(), facts, merge, compose);
+    } catch (const std::exception& e) {
+        ui::tellFailure(rt::describe(e), "Error");
+    }
+}
+
+void PaymentTermsController::SetSendContractPaymentTerm() {
+    if (!p_.Frm) return;
+    const rt::Variant window(p_.Frm);
+    std::int32_t term = 0;
+    try {
+        term = selectedPaymentTerm();
+    } catch (...) {
+    }
+    bool offered = true;
+    if (term <= 0) offered = false;
+    else
+        try {
+            const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+            const std::string path =
+                eng ? engine::textOf(eng->db().DLookup("HTMLFile", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(term)}))
+                    : std::string();
+            offered = sendContractPaymentTerm(term, path);
+        } catch (...) {
+        }
+    try {
+        rt::letProperty(window, "SendContractPaymentTerm", rt::Variant(offered));
+    } catch (...) {
+    }
+}
+
+std::string PaymentTermsController::GetStringTag(const std::string& HTMLString, const std::string& TagStart,
+                                    const std::string& TagStop) const {
+    return editor::GetStringTag(HTMLString, TagStart, TagStop);
+}
+
+std::vector<PaymentKey> PaymentTermsController::AffectPaymentOnSave() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet);
+    const rt::Variant window(p_.Frm);
+    PaymentOnSaveFacts facts;
+    facts.Payment = document::GetNumericModuleParameter("Payment", window);
+    facts.FinancialAffectation = document::GetNumericModuleParameter("FinancialAffectation", window);
+    facts.Totals = document::GetNumericModuleParameter("Totals", window);
+    facts.DocumentTypeID = windowLong(p_.Frm, "DocumentTypeID");
+    facts.DocumentID = windowLong(p_.Frm, "ID");
+    return editor::AffectPaymentOnSave(eng->db(), facts, p_.binding_.DocumentItems(), p_.paymentHooks());
+}
+
+bool PaymentTermsController::Refund() const {
+    const auto* box = qobject_cast<const QCheckBox*>(p_.control(QStringLiteral("chkCustom1")));
+    return p_.Frm && editor::Refund(windowLong(p_.Frm, "DocumentTypeID"), box && box->checkState() != Qt::Unchecked);
+}
+
+void PaymentTermsController::loadPaymentTermState() {
+    if (!p_.Frm) return;
+    const rt::Variant window(p_.Frm);
+    setWindowMember(p_.Frm, "SendContractPaymentTerm",
+                    rt::Variant(document::GetModuleParameterValue("SendContractPaymentTerm", window) == "1"));
+    SetSendContractPaymentTerm();
+}
+
+}  // namespace editor
