@@ -245,6 +245,21 @@ TEST_F(ExecScript, WhatNoUserCouldDoIsRefusedNamingTheControl) {
     }
 }
 
+// A document another user holds opens read-only: its save writes nothing, says so, and the
+// scripted run fails (exit 1).
+TEST_F(ExecScript, ASaveOfADocumentTheUserCannotEditFailsWithExit1) {
+    exec("UPDATE docDocument SET UserID = 2 WHERE DocumentID = 6");
+    const std::string before = title();
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "Save"}), 1)
+        << out.str() << err.str();
+    EXPECT_NE(out.str().find("El registro está siendo utilizado por Vendedor"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Guardar: No tiene permiso para modificar este documento: no se guardó ningún cambio."),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(title(), before);
+    EXPECT_EQ(value("SELECT UserID FROM docDocument WHERE DocumentID = 6"), "2");
+}
+
 TEST(ScriptOutput, ControlCharactersOfAPrintedValueAreEscaped) {
     const struct {
         std::string value;
