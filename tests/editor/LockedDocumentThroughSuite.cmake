@@ -2,7 +2,7 @@
 # F 3 (document 9) are opened in the invoices' window and a user tries to change their lines:
 # a quantity typed in the grid and a product key typed on the new-row line. The grid refuses
 # the value ("Control de solo lectura", exit 2) and the documents keep their lines and totals.
-# A plain Save of the cancelled sale says that nothing was saved.
+# A plain Save of the cancelled sale says that nothing was saved and exits 1.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -47,6 +47,12 @@ suite_run("sql cancelled 9 before" --database "${db}" sql "SELECT Total FROM doc
 set(total9 "${out}")
 expect_no_line_edit(9)
 expect_lines(9 1 "266\\.8")
-suite_run("save cancelled invoice 9" --database "${db}" exec --module 21 --open 9 Save)
+# The save failed: the run ends in failure (exit 1).
+execute_process(COMMAND "${SUITE}" --database "${db}" exec --module 21 --open 9 Save
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message(STATUS "save cancelled invoice 9 printed (${rc}):\n${out}${err}")
+if(NOT rc EQUAL 1)
+  message(FATAL_ERROR "save cancelled invoice 9: exit code ${rc}, expected 1")
+endif()
 suite_expect("${out}" "Guardar: El documento está cancelado: no se guardó ningún cambio"
              "the save of the cancelled invoice did not tell the user")

@@ -193,8 +193,10 @@ void FormServices::BeginOwnChanges(const rt::Variant& window) {
     c.table = readMember(window, "TableName").toString();
     const std::string key = readMember(window, "PrimaryKey").toString();
     if (c.id > 0 && !c.table.empty() && !key.empty()) {
-        c.version = recordVersion(*engine_, c.table, key, c.id);
+        // The commit counter first: a commit by another connection just after it moves the
+        // counter, so that the end of the scope sees it.
         c.dataVersion = dataVersion(engine_->db());
+        c.version = recordVersion(*engine_, c.table, key, c.id);
     }
     ownChanges_.push_back(std::move(c));
 }
@@ -203,12 +205,17 @@ void FormServices::EndOwnChanges(const rt::Variant& window) {
     if (ownChanges_.empty()) return;
     const OwnChanges c = std::move(ownChanges_.back());
     ownChanges_.pop_back();
-    if (!c.version || c.dataVersion < 0 || dataVersion(engine_->db()) != c.dataVersion) return;
+    if (!c.version || c.dataVersion < 0) return;
     const auto loaded = loadedVersions_.find({c.table, c.id});
     if (loaded == loadedVersions_.end() || loaded->second != *c.version) return;
     const std::string key = readMember(window, "PrimaryKey").toString();
     if (key.empty()) return;
-    if (const auto now = recordVersion(*engine_, c.table, key, c.id)) loaded->second = *now;
+    // The version first, the commit counter after it: when the counter is still the one read at
+    // the start, no other connection committed from before the first version read until after
+    // this one, so the version read holds this connection's writes alone. Read the other way
+    // round, a commit landing between the two reads would be taken as the window's own.
+    const auto now = recordVersion(*engine_, c.table, key, c.id);
+    if (now && dataVersion(engine_->db()) == c.dataVersion) loaded->second = *now;
 }
 
 rt::Variant FormServices::TriggerCorvaneForm(const rt::Variant& /*window*/, const rt::Variant& frmCorvane) {

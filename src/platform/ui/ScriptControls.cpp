@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -247,13 +249,25 @@ void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view va
     QCoreApplication::processEvents();  // the editor commits on the next turn of the loop
 }
 
-// Hidden from the user: the control itself was hidden (a button shown only in some states). A
-// control of a page not in front (a tab) is one click away and counts as reachable.
-bool hiddenFromUser(QWidget* w) { return w->isHidden(); }
+// Hidden from the user: the control, or a box holding it below root, was hidden (a button or a
+// frame shown only in some states). A page not in front (a tab) is one click away and counts as
+// reachable, unless its tab itself is hidden.
+bool hiddenFromUser(QWidget* w, const QWidget* root) {
+    for (QWidget* c = w; c && c != root; c = c->parentWidget()) {
+        if (!c->isHidden()) continue;
+        auto* stack = qobject_cast<QStackedWidget*>(c->parentWidget());
+        if (!stack) return true;
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget())) {
+            const int index = tabs->indexOf(c);
+            if (index < 0 || !tabs->isTabVisible(index)) return true;
+        }
+    }
+    return false;
+}
 
 QWidget* enabledControl(QWidget* root, const ControlName& name) {
     QWidget* w = findScriptControl(root, name);
-    if (hiddenFromUser(w)) fail("Control oculto", name);
+    if (hiddenFromUser(w, root)) fail("Control oculto", name);
     if (!w->isEnabled()) fail("Control deshabilitado", name);
     if (auto* edit = qobject_cast<QLineEdit*>(w); edit && edit->isReadOnly()) fail("Control de solo lectura", name);
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w); spin && spin->isReadOnly())

@@ -206,25 +206,24 @@ TEST_F(PaymentDialog, CompanyAccountsAndPreselection) {
     EXPECT_EQ(one->cboFinancialEntity->Text().toStdString(), "Propia");
 }
 
+// Money going out (a refund to the customer) shows the beneficiary and RFC row: each missing or
+// wrong value is told in turn, and the dialog takes the operation once all are right.
 TEST_F(PaymentDialog, ValidationMessagesInOrder) {
     account("Uno", rt::Variant(1));
     const std::int32_t two = account("Dos", rt::Variant(1));
-    exec("INSERT INTO docCheck (FinancialEntityID, CheckNumber, CheckID) VALUES (?, '0125', 900)", {rt::Variant(two)});
     auto d = dialog(1, 1, "3.2");
-    const std::string out = run(*d, {"!cmdOK", "cboFinancialEntity=Dos (Cuenta)", "txtAmount=", "!cmdOK",
+    const std::string out = run(*d, {"cboDebitCreditCoef=Devolución", "!cmdOK", "cboFinancialEntity=Dos (Cuenta)", "txtAmount=", "!cmdOK",
                                      "txtAmount=250", "cboPaymentMethod=2", "txtChequeNumero=", "!cmdOK",
-                                     "txtChequeNumero=abc", "txtBeneficiario=", "!cmdOK", "txtBeneficiario=Ana",
+                                     "txtChequeNumero=126", "txtBeneficiario=", "!cmdOK", "txtBeneficiario=Ana",
                                      "dtDateAfectation=2024-03-05", "dtpDateAutorizedTransaction=2024-03-04", "!cmdOK",
-                                     "dtpDateAutorizedTransaction=2024-03-05", "!cmdOK", "txtChequeNumero=125", "!cmdOK",
-                                     "txtChequeNumero=126", "txtRFC=", "!cmdOK", "txtRFC=XAXX010101000", "!cmdOK"});
+                                     "dtpDateAutorizedTransaction=2024-03-05", "txtRFC=", "!cmdOK",
+                                     "txtRFC=XAXX010101000", "!cmdOK"});
     const std::vector<std::string> expected = {
         "Documento: Tiene que seleccionar una cuenta",
         "Documento: Tiene que asignar un monto para esta operación",
         "Documento: Asigne un número de cheque",
         "Documento: Asigne un beneficiario",
         "Documento: La fecha de autorización de la transacción no puede ser menor a la fecha de operación",
-        "Documento: El cheque no tiene número asignado",
-        "Documento: El cheque 125 ya existe para la cuenta seleccionada.",
         "Documento: Tiene que asignar el RFC",
     };
     EXPECT_EQ(messagesOf(out), expected) << out;
@@ -232,6 +231,29 @@ TEST_F(PaymentDialog, ValidationMessagesInOrder) {
     EXPECT_EQ(op->Check()->CheckNumber, "126");
     EXPECT_EQ(op->Amount, 250);
     EXPECT_EQ(op->FinancialEntityID, two);
+}
+
+// Money coming in hides that row (the customer's name and RFC fill it); its cheque number is
+// checked as a number and against the account's cheques.
+TEST_F(PaymentDialog, ChequeNumberMessagesOfAPaymentInInOrder) {
+    account("Uno", rt::Variant(1));
+    const std::int32_t two = account("Dos", rt::Variant(1));
+    exec("INSERT INTO docCheck (FinancialEntityID, CheckNumber, CheckID) VALUES (?, '0125', 900)", {rt::Variant(two)});
+    auto d = dialog(1, 1, "3.2");
+    const std::string out = run(*d, {"cboFinancialEntity=Dos (Cuenta)", "txtAmount=250", "cboPaymentMethod=2",
+                                     "txtChequeNumero=", "!cmdOK", "txtChequeNumero=abc", "!cmdOK",
+                                     "txtChequeNumero=125", "!cmdOK", "txtChequeNumero=126", "!cmdOK"});
+    const std::vector<std::string> expected = {
+        "Documento: Asigne un número de cheque",
+        "Documento: El cheque no tiene número asignado",
+        "Documento: El cheque 125 ya existe para la cuenta seleccionada.",
+    };
+    EXPECT_EQ(messagesOf(out), expected) << out;
+    EXPECT_FALSE(d->Cancelled);
+    EXPECT_EQ(op->Check()->CheckNumber, "126");
+    EXPECT_EQ(op->Amount, 250);
+    EXPECT_EQ(op->FinancialEntityID, two);
+    EXPECT_EQ(op->RFC, "FOH010101AAA");
 }
 
 TEST_F(PaymentDialog, DuplicateChequesAreTestedOnlyForMoneyIn) {
@@ -260,7 +282,7 @@ TEST_F(PaymentDialog, TextThatIsNotANumberNeverReachesTheOperation) {
     account("Dólares", rt::Variant(1), 1, rt::Variant(1));
     exec("UPDATE engRefCurrency SET Rate = 17.5 WHERE CurrencyID = 1");
     auto d = dialog(1, 1, "3.2");
-    run(*d, {"txtAmount=abc", "txtAmountBaseCurrency=1,2,3", "txtRate=abc", "txtRFC=XAXX010101000", "!cmdOK"});
+    run(*d, {"txtAmount=abc", "txtAmountBaseCurrency=1,2,3", "txtRate=abc", "!cmdOK"});
     ASSERT_FALSE(d->Cancelled);
     EXPECT_EQ(op->AmountRate, 500);
     EXPECT_NEAR(op->Amount, 500 / 17.5, 0.005);
@@ -311,6 +333,7 @@ TEST_F(PaymentDialog, AnExistingChequeIsShownAndDoesNotFindItself) {
     op->Rate = 1;
     op->DateOperation = rt::Variant("2024-03-05 00:00:00");
     op->RFC = "XAXX010101000";
+    op->RecipientName = "Ana";
     op->Check()->CheckID = 900;
     op->Check()->CheckNumber = "0125";
     auto d = dialog(1, 1, "3.2");
@@ -319,7 +342,7 @@ TEST_F(PaymentDialog, AnExistingChequeIsShownAndDoesNotFindItself) {
     EXPECT_EQ(d->cboPaymentMethod->ItemData(d->cboPaymentMethod->ListIndex()), 2);
     EXPECT_EQ(d->txtChequeNumero->text().toStdString(), "0125");  // not replaced by a proposal
     EXPECT_EQ(d->txtAmount->text().toStdString(), "300.00");
-    const std::string out = run(*d, {"txtBeneficiario=Ana", "!cmdOK"});
+    const std::string out = run(*d, {"!cmdOK"});
     EXPECT_TRUE(messagesOf(out).empty()) << out;
     EXPECT_FALSE(d->Cancelled);
     EXPECT_EQ(op->Check()->CheckNumber, "0125");

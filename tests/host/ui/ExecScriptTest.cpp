@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <sstream>
 
@@ -38,10 +40,38 @@ public:
         l->addWidget(hidden);
         hidden->hide();
         connect(hidden, &QPushButton::clicked, this, [] { ++hiddenClicks; });
+        // A box shown only in some states, with a text box and a button inside.
+        auto* box = new QGroupBox("Oculta", this);
+        box->setObjectName("fraHidden");
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* inBox = new QLineEdit(box);
+        inBox->setObjectName("txtInHiddenBox");
+        boxLayout->addWidget(inBox);
+        auto* pressInBox = new QPushButton("En la caja", box);
+        pressInBox->setObjectName("cmdInHiddenBox");
+        boxLayout->addWidget(pressInBox);
+        l->addWidget(box);
+        box->hide();
+        connect(inBox, &QLineEdit::textChanged, this, [] { ++hiddenClicks; });
+        connect(pressInBox, &QPushButton::clicked, this, [] { ++hiddenClicks; });
+        // Tabs: one behind the first (one click away) and one whose tab is not shown.
+        auto* tabs = new QTabWidget(this);
+        tabs->setObjectName("SSTab1");
+        tabs->addTab(new QWidget(tabs), "Datos");
+        auto* behind = new QWidget(tabs);
+        (new QLineEdit(behind))->setObjectName("txtOnTabBehind");
+        tabs->addTab(behind, "Otros");
+        auto* notShown = new QWidget(tabs);
+        auto* onHiddenTab = new QLineEdit(notShown);
+        onHiddenTab->setObjectName("txtOnHiddenTab");
+        connect(onHiddenTab, &QLineEdit::textChanged, this, [] { ++hiddenClicks; });
+        tabs->addTab(notShown, "Sin pestaña");
+        tabs->setTabVisible(2, false);
+        l->addWidget(tabs);
     }
     QLineEdit* txtTitle;
     int edits = 0;
-    static inline int hiddenClicks = 0;
+    static inline int hiddenClicks = 0;  // every use of a control the user cannot see
 
     std::int32_t id() const { return rt::CLng(rt::getProperty(rt::Variant(Frm), "ID")); }
     void LoadData() override {
@@ -227,6 +257,14 @@ TEST_F(ExecScript, WhatNoUserCouldDoIsRefusedNamingTheControl) {
     } cases[] = {
         {{"--module", "21", "--open", "6", "--press", "ucGeneral.cmdHidden", "Save"}, "Control oculto: ucGeneral.cmdHidden"},
         {{"--module", "21", "--open", "6", "--set", "ucGeneral.cmdHidden=1", "Save"}, "Control oculto: ucGeneral.cmdHidden"},
+        {{"--module", "21", "--open", "6", "--set", "ucGeneral.txtInHiddenBox=Obra", "Save"},
+         "Control oculto: ucGeneral.txtInHiddenBox"},
+        {{"--module", "21", "--open", "6", "--type", "ucGeneral.txtInHiddenBox=Obra", "Save"},
+         "Control oculto: ucGeneral.txtInHiddenBox"},
+        {{"--module", "21", "--open", "6", "--press", "ucGeneral.cmdInHiddenBox", "Save"},
+         "Control oculto: ucGeneral.cmdInHiddenBox"},
+        {{"--module", "21", "--open", "6", "--set", "ucGeneral.txtOnHiddenTab=Obra", "Save"},
+         "Control oculto: ucGeneral.txtOnHiddenTab"},
         {{"--module", "21", "--open", "6", "--set", "ucGeneral.dtpDate=0100-01-01", "Save"},
          "La fecha 0100-01-01 está fuera de las que admite el control (1752-09-14 a 9999-12-31): ucGeneral.dtpDate"},
         {{"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=" + longTitle, "Save"},
@@ -243,6 +281,30 @@ TEST_F(ExecScript, WhatNoUserCouldDoIsRefusedNamingTheControl) {
         EXPECT_EQ(title(), before);
         EXPECT_EQ(out.str().find("ucGeneral.txtNope="), std::string::npos) << out.str();
     }
+}
+
+// A page behind another tab is one click away: its controls take values.
+TEST_F(ExecScript, AControlOnATabBehindTheFirstIsReachable) {
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtOnTabBehind=Rojo", "--print",
+                   "ucGeneral.txtOnTabBehind"}),
+              0)
+        << out.str() << err.str();
+    EXPECT_NE(out.str().find("ucGeneral.txtOnTabBehind=Rojo\n"), std::string::npos) << out.str();
+}
+
+// A document another user holds opens read-only: its save writes nothing, says so, and the
+// scripted run fails (exit 1).
+TEST_F(ExecScript, ASaveOfADocumentTheUserCannotEditFailsWithExit1) {
+    exec("UPDATE docDocument SET UserID = 2 WHERE DocumentID = 6");
+    const std::string before = title();
+    EXPECT_EQ(run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "Save"}), 1)
+        << out.str() << err.str();
+    EXPECT_NE(out.str().find("El registro está siendo utilizado por Vendedor"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Guardar: No tiene permiso para modificar este documento: no se guardó ningún cambio."),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(title(), before);
+    EXPECT_EQ(value("SELECT UserID FROM docDocument WHERE DocumentID = 6"), "2");
 }
 
 TEST(ScriptOutput, ControlCharactersOfAPrintedValueAreEscaped) {
