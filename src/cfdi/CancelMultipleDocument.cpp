@@ -11,6 +11,7 @@
 #include "host/HostHooks.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -283,6 +284,14 @@ void installCancelMultipleDocument() {
         bool atSat = stampedToo;
         return CancelMultipleDocument(ids, atSat);
     };
+    // The list commands cancel the host's selection.
+    document::commands::registerTool("CancelMultipleDocument", [](const document::commands::ToolRequest&) {
+        bool atSat = false;
+        CancelMultipleDocument(document::moduleState().AllIDs, atSat);
+    });
+    document::commands::registerTool("CancelMultipleDocumentyTimbrar", [](const document::commands::ToolRequest&) {
+        CancelMultipleDocumentyTimbrar(document::moduleState().AllIDs);
+    });
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include "CFDIPrintRows.h"
 #include "CompanyFolders.h"
 #include "host/HostHooks.h"
+#include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
@@ -294,8 +295,15 @@ namespace {
 const bool printsInstalledAtLoad = [] {
     document::ModuleProcedures& p = document::moduleProcedures();
     p.RepresentacionGraficaXML = RepresentacionGraficaXML;
-    p.RepresentacionGraficaXMLSoloNorelacionado = RepresentacionGraficaXMLSoloNorelacionado;
-    p.RepresentacionGraficaDocumento = RepresentacionGraficaDocumento;
+    using document::commands::registerTool;
+    using document::commands::ToolRequest;
+    registerTool("RepresentacionGraficaXML", [](const ToolRequest&) {
+        std::int32_t first = 0;  // the first register row of the selection
+        RepresentacionGraficaXML(first, "");
+    });
+    registerTool("RepresentacionGraficaXMLSoloNorelacionado",
+                 [](const ToolRequest&) { RepresentacionGraficaXMLSoloNorelacionado(); });
+    registerTool("RepresentacionGraficaDocumento", [](const ToolRequest&) { RepresentacionGraficaDocumento(); });
     // The window's print commands print the open document.
     engine::FormServices::setDocumentPrinter([](const rt::Variant& window, std::int32_t) {
         return PrintDocument(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "ID"))));

@@ -32,12 +32,11 @@ const F& procedure(const F& entry) {
     return entry;
 }
 
-// True when every one of the module procedures' entries given is plugged in: what a command
-// that calls them needs, asked without running it.
-template <auto... Entries>
-bool plugged() {
-    return (static_cast<bool>(moduleProcedures().*Entries) && ...);
-}
+// The list tool registered under the command's name, run with the window unless the command
+// neither uses nor passes it; NotAvailableYet while no area registered it.
+void RegisteredTool(CommandCall& call);
+// True when a tool is registered under the command's name.
+bool ToolRegistered(const CommandEntry& entry);
 
 // The window's panel of that name, which must answer every member given; NotAvailableYet when
 // the window does not carry it or it lacks one of them.

@@ -14,6 +14,7 @@
 #include "CommandTable.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
+#include "ToolRegistry.h"
 #include "PanelProtocol.h"
 #include "frmMain.h"
 #include "model/clsAddendaValores.h"
@@ -52,7 +53,7 @@ void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName,
     const auto& names = lowerCaseNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] != wanted) continue;
-        CommandCall call{form, ModuleID};
+        CommandCall call{form, ModuleID, commandTable()[i]};
         // What a window's own command writes is no change by someone else; its saves check the
         // record and take its new version themselves.
         const bool saves = wanted == "save" || wanted == "saveandclose" || wanted == "saveandnew";
@@ -73,7 +74,7 @@ bool CommandAvailableWithoutWindow(const std::string& FunctionName) {
         if (names[i] != wanted) continue;
         const CommandEntry& entry = commandTable()[i];
         if (entry.window == WindowUse::Yes) return false;
-        return !entry.needs || entry.needs();
+        return !entry.needs || entry.needs(entry);
     }
     return false;
 }
@@ -697,16 +698,25 @@ void OpenCalculator(CommandCall&) {
     ui::showInfo("No se encontró ninguna calculadora instalada en este equipo.", "Documento");
 }
 
+void RegisteredTool(CommandCall& c) {
+    const Tool* tool = findTool(c.entry.name);
+    if (!tool) throw NotAvailableYet{};
+    const Tool run = *tool;
+    run(ToolRequest{c.entry.window == WindowUse::No ? rt::ObjectRef() : c.form, c.ModuleID});
+}
+
+bool ToolRegistered(const CommandEntry& entry) { return findTool(entry.name) != nullptr; }
+
 void UpdateCashFlow(CommandCall&) {
     const std::string ids = moduleState().AllIDs;
     if (ids.empty()) return;
     if (!UpdateCashFlowAvailable()) throw NotAvailableYet{};
     if (!moduleProcedures().CashFlowDialog(ids)) return;
-    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) moduleProcedures().GenerateCashFlow();
+    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) (*findTool("GenerateCashFlow"))({});
 }
 
 bool UpdateCashFlowAvailable() {
-    return plugged<&ModuleProcedures::CashFlowDialog, &ModuleProcedures::GenerateCashFlow>();
+    return moduleProcedures().CashFlowDialog && findTool("GenerateCashFlow") != nullptr;
 }
 
 void MultilingualShowLabels(CommandCall& c) {
@@ -738,23 +748,25 @@ void MultilingualShowTranslationList(CommandCall& c) {
     engineCall("ShowMultilingualForm", {w.self(), rt::Variant(kApplicationTitle), rt::Variant("")});
 }
 
-void CreateProductionOrder(CommandCall& c) {
-    const auto& create = procedure(moduleProcedures().CreateProductionOrder);
+namespace {
+
+// A tool of the window's document, run after the window is saved: the tool reads the saved
+// document's id from the window.
+void saveFirstThenTool(CommandCall& c) {
+    const Tool* tool = findTool(c.entry.name);
+    if (!tool) throw NotAvailableYet{};
+    const Tool run = *tool;
     if (!saveFirst(c.form)) return;
-    create(c.form);
+    run(ToolRequest{c.form, c.ModuleID});
 }
 
-void CreateStoreEntrance(CommandCall& c) {
-    const auto& create = procedure(moduleProcedures().CreateStoreEntrance);
-    if (!saveFirst(c.form)) return;
-    create(windowOf(c.form).ID);
-}
+}  // namespace
 
-void CreateOutSupplies(CommandCall& c) {
-    const auto& create = procedure(moduleProcedures().CreateOutSupplies);
-    if (!saveFirst(c.form)) return;
-    create(c.form);
-}
+void CreateProductionOrder(CommandCall& c) { saveFirstThenTool(c); }
+
+void CreateStoreEntrance(CommandCall& c) { saveFirstThenTool(c); }
+
+void CreateOutSupplies(CommandCall& c) { saveFirstThenTool(c); }
 
 void AddendaPreview(CommandCall& c) {
     const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);

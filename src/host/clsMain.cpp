@@ -8,6 +8,7 @@
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "SetupCatalogue.h"
+#include "ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -141,11 +142,7 @@ bool clsMain::BCLClosed() {
 rt::Variant clsMain::AllowDeleteRecords() { return rt::Variant(document::AllowDeleteRecords()); }
 
 rt::Variant clsMain::AlertsForPaymentReceivable() {
-    const auto& tool = moduleProcedures().AlertsForPaymentReceivable;
-    if (tool)
-        tool();
-    else
-        tellNotAvailable();
+    commands::runTool("AlertsForPaymentReceivable");
     return {};
 }
 
@@ -167,30 +164,18 @@ std::string clsMain::AffectDB(const rt::Variant& i) const {
 
 void clsMain::ImportarXMLEmitidos() {
     runShowingErrors("ImportarXMLEmitidos", [] {
-        const auto& tool = moduleProcedures().ConciliateSATXMLEmitidos;
-        if (tool)
-            tool();
-        else
-            tellNotAvailable();
+        commands::runTool("ConciliateSATXMLEmitidos");
     });
 }
 
 void clsMain::ImportarXMLRecibidos() {
     runShowingErrors("ImportarXMLRecibidos", [] {
-        const auto& tool = moduleProcedures().ConciliateSATXML;
-        if (tool)
-            tool();
-        else
-            tellNotAvailable();
+        commands::runTool("ConciliateSATXML");
     });
 }
 
 void clsMain::ImportarSaldosIniciales() {
-    const auto& tool = moduleProcedures().ImportarSaldosIniciales;
-    if (tool)
-        tool();
-    else
-        tellNotAvailable();
+    commands::runTool("ImportarSaldosIniciales");
 }
 
 namespace {

@@ -13,7 +13,7 @@
 #include "cfdi/LoadXML.h"
 #include "cfdi/RetrieveTaxes.h"
 #include "cfdi/SynchronizeBusinessEntityInfo.h"
-#include "host/HostHooks.h"
+#include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
@@ -372,7 +372,7 @@ void ImportXML() {
 
 namespace {
 const bool importInstalledAtLoad = [] {
-    document::moduleProcedures().ImportXML = ImportXML;
+    document::commands::registerTool("ImportXML", [](const document::commands::ToolRequest&) { ImportXML(); });
     return true;
 }();
 }  // namespace

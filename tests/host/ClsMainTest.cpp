@@ -9,6 +9,7 @@
 #include "HostHooks.h"
 #include "HostTestSupport.h"
 #include "ModuleState.h"
+#include "support/ScopedTools.h"
 #include "clsModuleParameters.h"
 #include "model/HTMLReportSource.h"
 #include "platform/report/HTMLReport.h"
@@ -286,12 +287,12 @@ TEST_F(HostDatabase, ToolsOfLaterSubsystemsTellTheUserTheyAreNotAvailable) {
 
 TEST_F(HostDatabase, ImportOfIssuedXmlShowsTheToolsErrorUnderItsOwnTitle) {
     ScopedHooks hooks;
-    document::moduleProcedures().ConciliateSATXMLEmitidos = [] {
+    testsupport::ScopedTools tools;
+    document::commands::registerTool("ConciliateSATXMLEmitidos", [](const document::commands::ToolRequest&) {
         rt::raise(rt::err::PathFileAccess, "No se encontró la carpeta");
-    };
+    });
     const rt::Variant m = mainFor(21);
     EXPECT_TRUE(call(m, "ImportarXMLEmitidos", rt::CallKind::Method).ok);
-    document::moduleProcedures() = {};
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "ImportarXMLEmitidos");
     EXPECT_EQ(messages.last().text, "No se encontró la carpeta");

@@ -7,6 +7,7 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "HostTestSupport.h"
+#include "support/ScopedTools.h"
 #include "StatusTools.h"
 
 using hosttest::HostDatabase;
@@ -15,23 +16,29 @@ namespace {
 
 int procedureCalls = 0;
 
+using document::commands::registerTool;
+using document::commands::ToolRequest;
+
 // A command of the host's list and how to plug in what it calls.
 struct Plugged {
     const char* command;
-    void (*plug)(document::ModuleProcedures& p);
+    void (*plug)();
 };
 
+void countingTool(const char* name) {
+    registerTool(name, [](const ToolRequest&) { ++procedureCalls; });
+}
+
 const Plugged kPlugged[] = {
-    {"GenerateCFD", [](auto& p) { p.GenerateCFD = [](bool) { ++procedureCalls; }; }},
-    {"CancelMultipleDocumentyTimbrar",
-     [](auto& p) { p.CancelMultipleDocument = [](const std::string&, bool) { return ++procedureCalls > 0; }; }},
-    {"ExportEstadoDeCuentaProveedor", [](auto& p) { p.ExportEstadoDeCuenta = [](const std::string&) { ++procedureCalls; }; }},
-    {"MassiveDelivery", [](auto& p) { p.MassiveDelivery = [](const rt::ObjectRef&) { ++procedureCalls; }; }},
-    {"ImportPDFSATEmitidos", [](auto& p) { p.ImportPDFSAT = [](std::int16_t) { ++procedureCalls; }; }},
+    {"GenerateCFD", [] { countingTool("GenerateCFD"); }},
+    {"CancelMultipleDocumentyTimbrar", [] { countingTool("CancelMultipleDocumentyTimbrar"); }},
+    {"ExportEstadoDeCuentaProveedor", [] { countingTool("ExportEstadoDeCuentaProveedor"); }},
+    {"MassiveDelivery", [] { countingTool("MassiveDelivery"); }},
+    {"ImportPDFSATEmitidos", [] { countingTool("ImportPDFSATEmitidos"); }},
     {"UpdateCashFlow",
-     [](auto& p) {
-         p.CashFlowDialog = [](const std::string&) { return ++procedureCalls < 0; };
-         p.GenerateCashFlow = [] {};
+     [] {
+         document::moduleProcedures().CashFlowDialog = [](const std::string&) { return ++procedureCalls < 0; };
+         registerTool("GenerateCashFlow", [](const ToolRequest&) {});
      }},
 };
 
@@ -42,8 +49,13 @@ protected:
             if (m.text == document::kNotAvailableText) return true;
         return false;
     }
+    void SetUp() override {
+        HostDatabase::SetUp();
+        testsupport::clearAllTools();
+    }
     void TearDown() override {
         document::moduleProcedures() = {};
+        testsupport::clearAllTools();
         HostDatabase::TearDown();
     }
 };
@@ -53,6 +65,7 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
     rt::letProperty(m, "AllIDs", rt::Variant("6"));
     for (const Plugged& c : kPlugged) {
         document::moduleProcedures() = {};
+        testsupport::clearAllTools();
         EXPECT_FALSE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
         EXPECT_FALSE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
         // Run, it says what the query said.
@@ -60,7 +73,7 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
         rt::callMethod(m, "ExecuteFunction", {rt::Variant(c.command)});
         EXPECT_TRUE(toldNotAvailable()) << c.command;
 
-        c.plug(document::moduleProcedures());
+        c.plug();
         EXPECT_TRUE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
         EXPECT_TRUE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
         messages.clear();
@@ -75,7 +88,7 @@ TEST_F(CommandAvailability, ACommandNeedsEveryProcedureItCalls) {
     document::moduleProcedures().CashFlowDialog = [](const std::string&) { return false; };
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
     document::moduleProcedures() = {};
-    document::moduleProcedures().GenerateCashFlow = [] {};
+    registerTool("GenerateCashFlow", [](const ToolRequest&) {});
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
 }
 
@@ -95,7 +108,7 @@ TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) 
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(document::CommandAvailableWithoutWindow(c.command), c.available) << c.command;
-    document::moduleProcedures().GenerateCFD = [](bool) {};
+    registerTool("GenerateCFD", [](const ToolRequest&) {});
     EXPECT_TRUE(document::CommandAvailableWithoutWindow("GENERATECFD"));
 }
 

@@ -13,6 +13,7 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "PanelProtocol.h"
+#include "support/ScopedTools.h"
 #include "clsMain.h"
 #include "frmMainWindow.h"
 #include "host/HostTestSupport.h"
@@ -76,6 +77,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const document::WindowPanel& p : document::windowPanels()) document::registerWindowPanel(p.name, {});
         document::moduleProcedures() = {};
+        testsupport::clearAllTools();
         document::installCommandDispatcher();
         main = rt::Variant();
         HostDatabase::TearDown();
