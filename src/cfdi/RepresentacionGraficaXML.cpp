@@ -10,7 +10,8 @@
 
 #include "CFDIPrintRows.h"
 #include "CompanyFolders.h"
-#include "host/HostHooks.h"
+#include "PrintedRepresentationService.h"
+#include "host/Services.h"
 #include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
@@ -291,10 +292,17 @@ std::string PrintDocument(std::int32_t documentID) {
 }
 
 namespace {
-// The commands, the host and the editor reach the prints through the procedure table.
+
+class PrintedRepresentationProvider final : public PrintedRepresentationService {
+public:
+    void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFileWithPath) override {
+        cfdi::RepresentacionGraficaXML(DocSATID, XMLFileWithPath);
+    }
+};
+
+// The commands, the host and the editor reach the prints as soon as the library is loaded.
 const bool printsInstalledAtLoad = [] {
-    document::ModuleProcedures& p = document::moduleProcedures();
-    p.RepresentacionGraficaXML = RepresentacionGraficaXML;
+    document::services().set<PrintedRepresentationService>(std::make_shared<PrintedRepresentationProvider>());
     using document::commands::registerTool;
     using document::commands::ToolRequest;
     registerTool("RepresentacionGraficaXML", [](const ToolRequest&) {

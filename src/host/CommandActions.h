@@ -8,6 +8,7 @@
 
 #include "CommandTable.h"
 #include "HostHooks.h"
+#include "Services.h"
 #include "runtime/Variant.h"
 
 namespace document {
@@ -25,11 +26,12 @@ frmMain& windowOf(const rt::ObjectRef& form);
 // The window as the late-bound value handed to the engine (Nothing without one).
 rt::Variant windowValue(const rt::ObjectRef& form);
 
-// An entry of the module procedures; raises NotAvailableYet while it is empty.
-template <class F>
-const F& procedure(const F& entry) {
-    if (!entry) throw NotAvailableYet{};
-    return entry;
+// The installed service of interface I; raises NotAvailableYet while none is installed.
+template <class I>
+I& service() {
+    I* s = services().get<I>();
+    if (!s) throw NotAvailableYet{};
+    return *s;
 }
 
 // The list tool registered under the command's name, run with the window unless the command

@@ -16,6 +16,11 @@
 #include "ModuleState.h"
 #include "ToolRegistry.h"
 #include "PanelProtocol.h"
+#include "cfdi/AddendaService.h"
+#include "cfdi/CancellationService.h"
+#include "cfdi/StampingService.h"
+#include "finance/CashFlowService.h"
+#include "finance/DocumentPaymentsService.h"
 #include "frmMain.h"
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
@@ -527,8 +532,8 @@ void deleteDocument(frmMain& w) {
         engine::Transaction tx(db());
         engineCall("DeleteRecord", {w.self()});
         const std::string ids = std::to_string(id);
-        if (const auto& deletePayments = moduleProcedures().DeleteDocumentPayments)
-            deletePayments(ids);
+        if (auto* payments = services().get<finance::DocumentPaymentsService>())
+            payments->DeleteDocumentPayments(ids);
         else
             engineCall("WriteToLog", {rt::Variant("Delete: los pagos del documento " + ids +
                                                   " quedan sin suprimir; la supresión de pagos todavía no está "
@@ -582,9 +587,9 @@ void CancelDocument(CommandCall& c) {
         }
         w.Cancelled = false;
     } else if (w.ID > 0) {
-        const auto& cancel = procedure(moduleProcedures().CancelMultipleDocument);
+        auto& cancellation = service<cfdi::CancellationService>();
         // Marked and closed only when the documents were cancelled.
-        if (!cancel(std::to_string(w.ID), false)) return;
+        if (!cancellation.CancelMultipleDocument(std::to_string(w.ID), false)) return;
         w.Cancelled = true;
         w.DataHasChanged = true;
         closeWindow(w);
@@ -711,12 +716,12 @@ void UpdateCashFlow(CommandCall&) {
     const std::string ids = moduleState().AllIDs;
     if (ids.empty()) return;
     if (!UpdateCashFlowAvailable()) throw NotAvailableYet{};
-    if (!moduleProcedures().CashFlowDialog(ids)) return;
+    if (!services().get<finance::CashFlowService>()->CashFlowDialog(ids)) return;
     if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) (*findTool("GenerateCashFlow"))({});
 }
 
 bool UpdateCashFlowAvailable() {
-    return moduleProcedures().CashFlowDialog && findTool("GenerateCashFlow") != nullptr;
+    return services().get<finance::CashFlowService>() && findTool("GenerateCashFlow") != nullptr;
 }
 
 void MultilingualShowLabels(CommandCall& c) {
@@ -769,11 +774,10 @@ void CreateStoreEntrance(CommandCall& c) { saveFirstThenTool(c); }
 void CreateOutSupplies(CommandCall& c) { saveFirstThenTool(c); }
 
 void AddendaPreview(CommandCall& c) {
-    const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
-    const auto& preview = procedure(moduleProcedures().AddendaPreview);
+    auto& addenda = service<cfdi::AddendaService>();
     if (!saveFirst(c.form)) return;
-    warn(c.form);  // it only lists the empty mandatory fields
-    preview(c.form);
+    addenda.WarnAddendaMandatoryFieldsNotOK(c.form);  // it only lists the empty mandatory fields
+    addenda.AddendaPreview(c.form);
 }
 
 void Addenda(CommandCall& c) {
@@ -791,12 +795,12 @@ void Addenda(CommandCall& c) {
 }
 
 void TimbrarCFDI(CommandCall& c) {
-    const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
-    const auto& stamp = procedure(moduleProcedures().TimbrarCFDI);
+    auto& addenda = service<cfdi::AddendaService>();
+    auto& stamping = service<cfdi::StampingService>();
     if (!saveFirst(c.form)) return;
     frmMain& w = windowOf(c.form);
-    if (!warn(c.form)) return;
-    const bool ok = stamp(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), false);
+    if (!addenda.WarnAddendaMandatoryFieldsNotOK(c.form)) return;
+    const bool ok = stamping.TimbrarCFDI(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), false);
     // Only a real stamp refreshes the list, makes the vouchers and closes the window.
     if (!ok) return;
     moduleState().MustRefreshList = -1;

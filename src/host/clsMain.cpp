@@ -7,8 +7,10 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
+#include "Services.h"
 #include "SetupCatalogue.h"
 #include "ToolRegistry.h"
+#include "cfdi/PrintedRepresentationService.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -147,9 +149,8 @@ rt::Variant clsMain::AlertsForPaymentReceivable() {
 }
 
 void clsMain::AbrirRepresentacionGrafica(std::int32_t& DocSATID, const std::string& XMLFileWithPath) {
-    const auto& tool = moduleProcedures().RepresentacionGraficaXML;
-    if (tool)
-        tool(DocSATID, XMLFileWithPath);
+    if (auto* print = services().get<cfdi::PrintedRepresentationService>())
+        print->RepresentacionGraficaXML(DocSATID, XMLFileWithPath);
     else
         tellNotAvailable();
 }

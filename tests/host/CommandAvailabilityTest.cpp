@@ -8,6 +8,7 @@
 #include "HostHooks.h"
 #include "HostTestSupport.h"
 #include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
 #include "StatusTools.h"
 
 using hosttest::HostDatabase;
@@ -37,7 +38,8 @@ const Plugged kPlugged[] = {
     {"ImportPDFSATEmitidos", [] { countingTool("ImportPDFSATEmitidos"); }},
     {"UpdateCashFlow",
      [] {
-         document::moduleProcedures().CashFlowDialog = [](const std::string&) { return ++procedureCalls < 0; };
+         document::services().set<finance::CashFlowService>(std::make_shared<testsupport::CashFlowFn>(
+             [](const std::string&) { return ++procedureCalls < 0; }));
          registerTool("GenerateCashFlow", [](const ToolRequest&) {});
      }},
 };
@@ -54,7 +56,7 @@ protected:
         testsupport::clearAllTools();
     }
     void TearDown() override {
-        document::moduleProcedures() = {};
+        document::services().clear();
         testsupport::clearAllTools();
         HostDatabase::TearDown();
     }
@@ -64,7 +66,7 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
     const rt::Variant m = mainFor(21);
     rt::letProperty(m, "AllIDs", rt::Variant("6"));
     for (const Plugged& c : kPlugged) {
-        document::moduleProcedures() = {};
+        document::services().clear();
         testsupport::clearAllTools();
         EXPECT_FALSE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
         EXPECT_FALSE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
@@ -85,15 +87,16 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
 }
 
 TEST_F(CommandAvailability, ACommandNeedsEveryProcedureItCalls) {
-    document::moduleProcedures().CashFlowDialog = [](const std::string&) { return false; };
+    document::services().set<finance::CashFlowService>(
+        std::make_shared<testsupport::CashFlowFn>([](const std::string&) { return false; }));
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
-    document::moduleProcedures() = {};
+    document::services().clear();
     registerTool("GenerateCashFlow", [](const ToolRequest&) {});
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
 }
 
 TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) {
-    document::moduleProcedures() = {};
+    document::services().clear();
     const struct {
         const char* command;
         bool available;

@@ -19,6 +19,7 @@
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
 #include "ToolRegistry.h"
 #include "PanelMembers.h"
 #include "PanelProtocol.h"
@@ -164,7 +165,7 @@ public:
     }
 };
 
-// Module procedures that log each call; the answers of the ones with a result can be set.
+// What the logging services answer, for the ones with a result.
 struct ProcedureAnswers {
     bool cancelled = false;     // CancelMultipleDocument
     bool stamped = false;       // TimbrarCFDI
@@ -172,34 +173,38 @@ struct ProcedureAnswers {
     bool cashFlowOk = false;    // CashFlowDialog
 };
 
-// Plugs in typed procedures and list tools that log each call, in place of whatever was there.
+// Plugs in services and list tools that log each call, in place of whatever was there.
 inline void plugRecording(const ProcedureAnswers& a) {
     using W = const rt::ObjectRef&;
     using document::commands::ToolRequest;
+    using namespace testsupport;
     auto win = [](W w) { return rt::Variant(w); };
-    document::ModuleProcedures p;
-    p.DeleteDocumentPayments = [](const std::string& ids) { record("proc.DeleteDocumentPayments", {rt::Variant(ids)}); };
-    p.CancelMultipleDocument = [a](const std::string& ids, bool flag) {
+    document::Services& s = document::services();
+    s.clear();
+    s.set<finance::DocumentPaymentsService>(std::make_shared<DocumentPaymentsFn>(
+        [](const std::string& ids) { record("proc.DeleteDocumentPayments", {rt::Variant(ids)}); }));
+    s.set<cfdi::CancellationService>(std::make_shared<CancellationFn>([a](const std::string& ids, bool flag) {
         record("proc.CancelMultipleDocument", {rt::Variant(ids), rt::Variant(flag)});
         return a.cancelled;
-    };
-    p.TimbrarCFDI = [a](std::int16_t type, const std::string& ids, bool force) {
+    }));
+    s.set<cfdi::StampingService>(std::make_shared<StampingFn>([a](std::int16_t type, const std::string& ids, bool force) {
         record("proc.TimbrarCFDI", {rt::Variant(type), rt::Variant(ids), rt::Variant(force)});
         return a.stamped;
-    };
-    p.WarnAddendaMandatoryFieldsNotOK = [a, win](W w) {
-        record("proc.WarnAddendaMandatoryFieldsNotOK", {win(w)});
-        return a.addendaFilled;
-    };
-    p.AddendaPreview = [win](W w) { record("proc.AddendaPreview", {win(w)}); };
-    p.RepresentacionGraficaXML = [](std::int32_t& id, const std::string& path) {
-        record("proc.RepresentacionGraficaXML", {rt::Variant(id), rt::Variant(path)});
-    };
-    p.CashFlowDialog = [a](const std::string& ids) {
+    }));
+    s.set<cfdi::AddendaService>(std::make_shared<AddendaFn>(
+        [a, win](W w) {
+            record("proc.WarnAddendaMandatoryFieldsNotOK", {win(w)});
+            return a.addendaFilled;
+        },
+        [win](W w) { record("proc.AddendaPreview", {win(w)}); }));
+    s.set<cfdi::PrintedRepresentationService>(
+        std::make_shared<PrintedRepresentationFn>([](std::int32_t& id, const std::string& path) {
+            record("proc.RepresentacionGraficaXML", {rt::Variant(id), rt::Variant(path)});
+        }));
+    s.set<finance::CashFlowService>(std::make_shared<CashFlowFn>([a](const std::string& ids) {
         record("proc.CashFlowDialog", {rt::Variant(ids)});
         return a.cashFlowOk;
-    };
-    document::moduleProcedures() = p;
+    }));
 
     testsupport::clearAllTools();
     auto tool = [](const char* name, document::commands::Tool t) { document::commands::registerTool(name, std::move(t)); };
