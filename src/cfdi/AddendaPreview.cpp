@@ -96,12 +96,4 @@ public:
 
 void installAddendaProcedures() { document::services().set<AddendaService>(std::make_shared<AddendaProvider>()); }
 
-namespace {
-// "TimbrarCFDI" and "AddendaPreview" find them as soon as the library is loaded.
-const bool addendaInstalledAtLoad = [] {
-    installAddendaProcedures();
-    return true;
-}();
-}  // namespace
-
 }  // namespace cfdi

@@ -306,12 +306,4 @@ void installCancelMultipleDocument() {
     });
 }
 
-namespace {
-// The three cancel commands find it as soon as the library is loaded.
-const bool cancellationInstalledAtLoad = [] {
-    installCancelMultipleDocument();
-    return true;
-}();
-}  // namespace
-
 }  // namespace cfdi

@@ -300,8 +300,9 @@ public:
     }
 };
 
-// The commands, the host and the editor reach the prints as soon as the library is loaded.
-const bool printsInstalledAtLoad = [] {
+}  // namespace
+
+void installPrints() {
     document::services().set<PrintedRepresentationService>(std::make_shared<PrintedRepresentationProvider>());
     using document::commands::registerTool;
     using document::commands::ToolRequest;
@@ -316,8 +317,6 @@ const bool printsInstalledAtLoad = [] {
     engine::FormServices::setDocumentPrinter([](const rt::Variant& window, std::int32_t) {
         return PrintDocument(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "ID"))));
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace cfdi

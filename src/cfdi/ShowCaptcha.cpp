@@ -74,12 +74,4 @@ void installEditorSteps() {
     document::services().set<CancellationReasonService>(std::make_shared<CancellationReasonProvider>());
 }
 
-namespace {
-// The editor reaches both as soon as the library is loaded.
-const bool editorStepsInstalledAtLoad = [] {
-    installEditorSteps();
-    return true;
-}();
-}  // namespace
-
 }  // namespace cfdi

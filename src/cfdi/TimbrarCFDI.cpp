@@ -91,12 +91,4 @@ void installTimbrarCFDI() {
     document::services().set<StampingService>(std::make_shared<StampingProvider>());
 }
 
-namespace {
-// The window command and the cancellation find it as soon as the library is loaded.
-const bool stampingInstalledAtLoad = [] {
-    installTimbrarCFDI();
-    return true;
-}();
-}  // namespace
-
 }  // namespace cfdi

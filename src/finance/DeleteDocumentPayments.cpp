@@ -26,12 +26,4 @@ void installDeleteDocumentPayments() {
     document::services().set<DocumentPaymentsService>(std::make_shared<DocumentPaymentsProvider>());
 }
 
-namespace {
-// The window's Delete finds it as soon as the library is loaded.
-const bool installedAtLoad = [] {
-    installDeleteDocumentPayments();
-    return true;
-}();
-}  // namespace
-
 }  // namespace finance

@@ -104,14 +104,6 @@ void installCommandDispatcher() {
     setClearFormData([](const rt::Variant& window) { ClearFormData(window); });
 }
 
-namespace {
-// The dispatcher serves the library as soon as it is loaded.
-const bool installedAtLoad = [] {
-    installCommandDispatcher();
-    return true;
-}();
-}  // namespace
-
 std::string LibraryVersionText() {
     return std::to_string(DOCUMENT_VERSION_MAJOR) + "." + std::to_string(DOCUMENT_VERSION_MINOR) + "." +
            std::to_string(DOCUMENT_VERSION_REVISION);

@@ -345,11 +345,4 @@ void installConciliation() {
                                      [](const document::commands::ToolRequest&) { ConciliateSATXMLEmitidos(); });
 }
 
-namespace {
-const bool conciliationInstalledAtLoad = [] {
-    installConciliation();
-    return true;
-}();
-}  // namespace
-
 }  // namespace registration

@@ -370,11 +370,8 @@ void ImportXML() {
     }
 }
 
-namespace {
-const bool importInstalledAtLoad = [] {
+void installImportXML() {
     document::commands::registerTool("ImportXML", [](const document::commands::ToolRequest&) { ImportXML(); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace registration

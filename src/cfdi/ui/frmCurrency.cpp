@@ -89,12 +89,4 @@ void installCurrencyChooser() {
     });
 }
 
-namespace {
-// The reader asks through this dialog as soon as the library is loaded.
-const bool currencyChooserInstalledAtLoad = [] {
-    installCurrencyChooser();
-    return true;
-}();
-}  // namespace
-
 }  // namespace cfdi

@@ -87,12 +87,4 @@ void installModuleChooser() {
     });
 }
 
-namespace {
-// Conversions choose their destination through this dialog as soon as the library is loaded.
-const bool moduleChooserInstalledAtLoad = [] {
-    installModuleChooser();
-    return true;
-}();
-}  // namespace
-
 }  // namespace editor

@@ -973,12 +973,4 @@ std::int32_t ucGeneral::paymentParameter() const {
 std::int32_t ucGeneral::twipsWidth() const { return ui::pixelsToTwips(width()); }
 std::int32_t ucGeneral::twipsHeight() const { return ui::pixelsToTwips(height()); }
 
-namespace {
-// Every document window carries the editor.
-const bool editorRegisteredAtLoad = [] {
-    document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
-    return true;
-}();
-}  // namespace
-
 }  // namespace editor

@@ -33,6 +33,7 @@
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
+#include "runtime/Error.h"
 #include "ucGeneral.h"
 
 namespace editor {

@@ -112,12 +112,4 @@ void installStatusDialog() {
     });
 }
 
-namespace {
-// The library shows its status dialog as soon as it is loaded.
-const bool statusDialogInstalledAtLoad = [] {
-    installStatusDialog();
-    return true;
-}();
-}  // namespace
-
 }  // namespace document
