@@ -34,8 +34,12 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> slots_;
 };
 
-// The services in use.
-Services& services();
+// The services in use. Defined here so that an area reaches the registry without a link
+// dependency on the host's library.
+inline Services& services() {
+    static Services registry;
+    return registry;
+}
 
 // Installs a service for a scope and puts back the one it replaced when it ends (tests).
 template <class I>

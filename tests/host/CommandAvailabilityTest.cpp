@@ -116,11 +116,12 @@ TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) 
 }
 
 TEST_F(CommandAvailability, ChangingTheStatusNeedsTheStatusDialog) {
-    document::StatusDialog previous = document::setStatusDialog({});
+    auto previous = document::services().set<document::StatusDialogService>(nullptr);
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("ChangeDocumentStatus"));
-    document::setStatusDialog([](const std::string&) { return std::optional<std::int32_t>(); });
+    document::services().set<document::StatusDialogService>(std::make_shared<testsupport::StatusDialogFn>(
+        [](const std::string&) { return std::optional<std::int32_t>(); }));
     EXPECT_TRUE(document::CommandAvailableWithoutWindow("ChangeDocumentStatus"));
-    document::setStatusDialog(std::move(previous));
+    document::services().set<document::StatusDialogService>(std::move(previous));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,12 +13,15 @@
 #include "cfdi/CancellationReasonService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/CaptchaService.h"
+#include "cfdi/CurrencyChooserService.h"
 #include "cfdi/PrintedRepresentationService.h"
 #include "cfdi/StampingService.h"
 #include "finance/CashFlowService.h"
 #include "finance/DocumentPaymentsService.h"
+#include "editor/ModuleChooserService.h"
 #include "generation/CounterpartService.h"
 #include "host/Services.h"
+#include "host/StatusDialogService.h"
 #include "logistics/DeliveryGenerationService.h"
 
 namespace testsupport {
@@ -37,7 +41,9 @@ struct CancellationFn final : cfdi::CancellationService {
 struct CancellationReasonFn final : cfdi::CancellationReasonService {
     std::function<bool(std::int32_t&, std::string&, double&)> fn;
     explicit CancellationReasonFn(decltype(fn) f) : fn(std::move(f)) {}
-    bool ShowCancellationReason(std::int32_t& reason, std::string& name, double& on) override { return fn(reason, name, on); }
+    bool ShowCancellationReason(std::int32_t& reason, std::string& name, double& on) override {
+        return fn(reason, name, on);
+    }
 };
 
 struct CaptchaFn final : cfdi::CaptchaService {
@@ -82,6 +88,24 @@ struct DeliveryGenerationFn final : logistics::DeliveryGenerationService {
     std::function<void(const logistics::DeliveryRequest&)> fn;
     explicit DeliveryGenerationFn(decltype(fn) f) : fn(std::move(f)) {}
     void GenerateDelivery(const logistics::DeliveryRequest& request) override { fn(request); }
+};
+
+struct StatusDialogFn final : document::StatusDialogService {
+    std::function<std::optional<std::int32_t>(const std::string&)> fn;
+    explicit StatusDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::optional<std::int32_t> ChooseStatus(const std::string& group) override { return fn(group); }
+};
+
+struct ModuleChooserFn final : editor::ModuleChooserService {
+    std::function<editor::ModuleChoiceAnswer(const editor::ModuleChoiceRequest&)> fn;
+    explicit ModuleChooserFn(decltype(fn) f) : fn(std::move(f)) {}
+    editor::ModuleChoiceAnswer ChooseModule(const editor::ModuleChoiceRequest& r) override { return fn(r); }
+};
+
+struct CurrencyChooserFn final : cfdi::CurrencyChooserService {
+    std::function<cfdi::CurrencyChoice(const std::string&)> fn;
+    explicit CurrencyChooserFn(decltype(fn) f) : fn(std::move(f)) {}
+    cfdi::CurrencyChoice ChooseCurrency(const std::string& caption) override { return fn(caption); }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the
