@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cfdi/AddendaService.h"
 #include "cfdi/CancellationReasonService.h"
@@ -18,6 +19,7 @@
 #include "cfdi/StampingService.h"
 #include "finance/CashFlowService.h"
 #include "finance/DocumentPaymentsService.h"
+#include "editor/EditorServices.h"
 #include "editor/ModuleChooserService.h"
 #include "generation/CounterpartService.h"
 #include "host/Services.h"
@@ -106,6 +108,26 @@ struct CurrencyChooserFn final : cfdi::CurrencyChooserService {
     std::function<cfdi::CurrencyChoice(const std::string&)> fn;
     explicit CurrencyChooserFn(decltype(fn) f) : fn(std::move(f)) {}
     cfdi::CurrencyChoice ChooseCurrency(const std::string& caption) override { return fn(caption); }
+};
+
+struct DeliverItemsFn final : editor::DeliverItemsService {
+    std::function<std::vector<std::pair<double, double>>(std::int32_t, const model::clsDocumentItems&)> fn;
+    explicit DeliverItemsFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::vector<std::pair<double, double>> DeliverItems(std::int32_t id, const model::clsDocumentItems& lines) override {
+        return fn(id, lines);
+    }
+};
+
+struct RackStatusFn final : editor::RackStatusService {
+    std::function<std::int16_t(std::int32_t, std::int16_t)> fn;
+    explicit RackStatusFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::int16_t RackStatus(std::int32_t id, std::int16_t sign) override { return fn(id, sign); }
+};
+
+struct CommentsDialogFn final : editor::CommentsDialogService {
+    std::function<bool(std::string&)> fn;
+    explicit CommentsDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    bool EditComments(std::string& comments) override { return fn(comments); }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the

@@ -5,7 +5,9 @@
 
 #include "ModuleParameterAccess.h"
 #include "WindowMembers.h"
+#include "Services.h"
 #include "editor/DeliveryStatus.h"
+#include "editor/EditorServices.h"
 #include "editor/HeaderLayout.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -32,16 +34,6 @@ std::int32_t windowId(const rt::ObjectRef& frm, const char* name) {
 }
 
 }  // namespace
-
-DeliverItemsSource& deliverItemsSource() {
-    static DeliverItemsSource source;
-    return source;
-}
-
-RackStatusSource& rackStatusSource() {
-    static RackStatusSource source;
-    return source;
-}
 
 void ucGeneral::showBadge(const char* label, const char* image, const StatusBadge& badge) {
     controls_.show(label, badge.shown);
@@ -86,9 +78,9 @@ void ucGeneral::SetStatusDelivered() {
 }
 
 std::optional<std::vector<std::pair<double, double>>> ucGeneral::DoRefreshDeliverItems() {
-    const DeliverItemsSource& source = deliverItemsSource();
+    DeliverItemsService* source = document::services().get<DeliverItemsService>();
     if (!source) return std::nullopt;
-    return source(windowId(Frm, "ID"), binding_.DocumentItems());
+    return source->DeliverItems(windowId(Frm, "ID"), binding_.DocumentItems());
 }
 
 void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) {
@@ -130,12 +122,12 @@ void ucGeneral::SaveValidatedStatus(engine::Recordset& record) {
 void ucGeneral::UpdateStatusRack() {
     if (!Frm || document::GetNumericModuleParameter("AffectRack", rt::Variant(Frm)) == 0) return;
     const std::shared_ptr<engine::Engine> eng = engineInUse();
-    const RackStatusSource& rack = rackStatusSource();
+    RackStatusService* rack = document::services().get<RackStatusService>();
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
     const std::int32_t id = windowId(Frm, "ID");
     const std::int32_t recipient = windowId(Frm, "DocRecipient");
-    const std::int16_t outgoing = rack(id, 1);
-    const std::int16_t incoming = recipient == 4 ? rack(id, -1) : 0;
+    const std::int16_t outgoing = rack->RackStatus(id, 1);
+    const std::int16_t incoming = recipient == 4 ? rack->RackStatus(id, -1) : 0;
     eng->db().ExecuteNonQuery("UPDATE docDocument SET StatusRackID=? WHERE DocumentID=?",
                               {rt::Variant(rackStatus(recipient, outgoing, incoming)), rt::Variant(id)});
 }
