@@ -40,8 +40,7 @@ struct PaymentOnSaveHooks {
     // Retires the document's paid-on-save operations whose keys are not among `paid`.
     std::function<void(std::int32_t DocumentID, const std::vector<PaymentKey>& paid)> RemoveOtherPayments;
 };
-// The entries in use (empty until the expense documents install theirs).
-PaymentOnSaveHooks& paymentOnSaveHooks();
+// The expense documents' own entries, once installed, are a PaymentOnSaveService (EditorServices.h).
 
 struct PaymentOnSaveFacts {
     std::int32_t Payment = 0;               // module parameter "Payment"

@@ -1,5 +1,5 @@
 // What the editor panel asks of areas that are not part of it: the delivery tools' products to
-// deliver and rack status of a document, and the line comments dialog. Each is a typed service
+// deliver and rack status of a document, the line comments dialog and the payments of a save. Each is a typed service
 // (host/Services.h) that its area installs; while one is missing the editor answers as described.
 #pragma once
 
@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "AffectPaymentOnSave.h"
 
 namespace model {
 class clsDocumentItems;
@@ -37,6 +39,17 @@ public:
     virtual ~CommentsDialogService() = default;
     // True with the edited text unless the user cancelled.
     virtual bool EditComments(std::string& comments) = 0;
+};
+
+// The payment operations a save makes for the lines of an expense document, as the expense
+// documents install them. Without it the editor records them with its own.
+class PaymentOnSaveService {
+public:
+    virtual ~PaymentOnSaveService() = default;
+    // Finds or adds the document's operation of that line and partiality and fills it.
+    virtual void AffectPayment(std::int32_t DocumentID, const LinePayment& payment) = 0;
+    // Retires the document's paid-on-save operations whose keys are not among `paid`.
+    virtual void RemoveOtherPayments(std::int32_t DocumentID, const std::vector<PaymentKey>& paid) = 0;
 };
 
 }  // namespace editor
