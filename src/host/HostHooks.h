@@ -1,6 +1,7 @@
-// Where the parts of the library that clsMain forwards to plug in: the document window, the
-// command dispatcher and the tools run from the host. Each part installs its entry when it is
-// linked in; until then clsMain answers as described at each entry.
+// Where the parts of the library that clsMain forwards to plug in: the command dispatcher and the
+// document window. Each part installs its entry from its area's install function when the
+// library loads; until then clsMain answers as described at each entry. The list tools are in
+// ToolRegistry.h, the typed services between areas in Services.h.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ struct DocumentWindowHooks {
     // Number of the library's loaded windows of every kind.
     std::function<std::int16_t()> nbrFormsOpened;
 };
-// The entries in use; a part installs its own by assigning them (at load time or in a test).
+// The entries in use; a part installs its own by assigning them (at the library's load or in a
+// test).
 DocumentWindowHooks& documentWindowHooks();
 
 // Error raised by the window members while no document window is part of the library.
