@@ -1,6 +1,35 @@
 // Entry points of libDocument.so, through which the class registry and the registration
 // program reach the module's classes: every class of the library registered in-process under
-// a "Document." ProgID (RT_REGISTER_CLASS) is published.
+// a "Document." ProgID (RT_REGISTER_CLASS) is published. Loading the library installs every
+// area, once, in the order the layers go: what an area plugs in for the others (list tools,
+// services, dialogs, panels) is in place before any of its classes is created.
+#include "cfdi/InstallCfdi.h"
+#include "cfdi/ui/InstallCfdiWindows.h"
+#include "editor/ui/InstallEditorWindows.h"
+#include "finance/InstallFinance.h"
+#include "host/InstallHost.h"
+#include "host/ui/InstallHostWindows.h"
+#include "registration/InstallRegistration.h"
 #include "runtime/ServerEntry.h"
 
 RT_SERVER_ENTRY_POINTS("Document.");
+
+namespace {
+
+void installAreas() {
+    document::installHost();
+    document::installHostWindows();
+    finance::installFinance();
+    cfdi::installCfdi();
+    cfdi::installCfdiWindows();
+    editor::installEditorWindows();
+    registration::installRegistration();
+}
+
+// The library's load.
+struct LibraryLoad {
+    LibraryLoad() { installAreas(); }
+};
+const LibraryLoad libraryLoad;
+
+}  // namespace

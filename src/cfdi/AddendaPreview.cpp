@@ -3,7 +3,8 @@
 #include <exception>
 
 #include "WarnAddendaMandatoryFieldsNotOK.h"
-#include "host/HostHooks.h"
+#include "AddendaService.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -81,18 +82,18 @@ void AddendaPreview(const rt::ObjectRef& window) {
 }  // namespace cfdi
 namespace cfdi {
 
-void installAddendaProcedures() {
-    document::ModuleProcedures& p = document::moduleProcedures();
-    p.WarnAddendaMandatoryFieldsNotOK = [](const rt::ObjectRef& window) { return WarnAddendaMandatoryFieldsNotOK(window); };
-    p.AddendaPreview = AddendaPreview;
-}
-
 namespace {
-// "TimbrarCFDI" and "AddendaPreview" find them as soon as the library is loaded.
-const bool addendaInstalledAtLoad = [] {
-    installAddendaProcedures();
-    return true;
-}();
+
+class AddendaProvider final : public AddendaService {
+public:
+    bool WarnAddendaMandatoryFieldsNotOK(const rt::ObjectRef& window) override {
+        return cfdi::WarnAddendaMandatoryFieldsNotOK(window);
+    }
+    void AddendaPreview(const rt::ObjectRef& window) override { cfdi::AddendaPreview(window); }
+};
+
 }  // namespace
+
+void installAddendaProcedures() { document::services().set<AddendaService>(std::make_shared<AddendaProvider>()); }
 
 }  // namespace cfdi

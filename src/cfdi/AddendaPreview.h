@@ -33,8 +33,8 @@ void setAddendaPreviewWindow(AddendaPreviewWindow show);
 // window per text. A failure is shown under "AddendaPreview"; windows already open stay.
 void AddendaPreview(const rt::ObjectRef& window);
 
-// Plugs WarnAddendaMandatoryFieldsNotOK and AddendaPreview into the host's procedure table
-// (done when the library loads).
+// Installs WarnAddendaMandatoryFieldsNotOK and AddendaPreview as the AddendaService (done when
+// the library loads).
 void installAddendaProcedures();
 
 }  // namespace cfdi

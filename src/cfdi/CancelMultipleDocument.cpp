@@ -8,9 +8,13 @@
 
 #include "GetDocumentsToCancel.h"
 #include "finance/DeletePaymentSQL.h"
+#include "CancellationService.h"
+#include "StampingService.h"
 #include "host/HostHooks.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "host/Services.h"
+#include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -184,9 +188,9 @@ void cancelLocally(engine::Engine& eng, const std::string& list, const std::vect
 }
 
 void stamp(std::int16_t type, const std::vector<std::int32_t>& ids) {
-    const auto& timbrar = document::moduleProcedures().TimbrarCFDI;
-    if (!timbrar || ids.empty()) return;
-    timbrar(type, document::JoinIds(ids), true);
+    StampingService* stamping = document::services().get<StampingService>();
+    if (!stamping || ids.empty()) return;
+    stamping->TimbrarCFDI(type, document::JoinIds(ids), true);
 }
 
 // The SAT cancellation of the stamped customer CFDi, one call per document type, then one
@@ -278,19 +282,28 @@ bool CancelMultipleDocumentyTimbrar(const std::string& AllIDs) {
     return CancelMultipleDocument(AllIDs, atSat);
 }
 
-void installCancelMultipleDocument() {
-    document::moduleProcedures().CancelMultipleDocument = [](const std::string& ids, bool stampedToo) {
-        bool atSat = stampedToo;
-        return CancelMultipleDocument(ids, atSat);
-    };
-}
-
 namespace {
-// The three cancel commands find it as soon as the library is loaded.
-const bool cancellationInstalledAtLoad = [] {
-    installCancelMultipleDocument();
-    return true;
-}();
+
+class CancellationProvider final : public CancellationService {
+public:
+    bool CancelMultipleDocument(const std::string& ids, bool stampedToo) override {
+        bool atSat = stampedToo;
+        return cfdi::CancelMultipleDocument(ids, atSat);
+    }
+};
+
 }  // namespace
+
+void installCancelMultipleDocument() {
+    document::services().set<CancellationService>(std::make_shared<CancellationProvider>());
+    // The list commands cancel the host's selection.
+    document::commands::registerTool("CancelMultipleDocument", [](const document::commands::ToolRequest&) {
+        bool atSat = false;
+        CancelMultipleDocument(document::moduleState().AllIDs, atSat);
+    });
+    document::commands::registerTool("CancelMultipleDocumentyTimbrar", [](const document::commands::ToolRequest&) {
+        CancelMultipleDocumentyTimbrar(document::moduleState().AllIDs);
+    });
+}
 
 }  // namespace cfdi

@@ -35,7 +35,8 @@ bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT)
 // The same with the SAT cancellation asked for at once.
 bool CancelMultipleDocumentyTimbrar(const std::string& AllIDs);
 
-// Plugs the cancellation into the host's procedure table.
+// Installs the cancellation as the CancellationService and the list tools
+// "CancelMultipleDocument" and "CancelMultipleDocumentyTimbrar".
 void installCancelMultipleDocument();
 
 }  // namespace cfdi

@@ -1,5 +1,7 @@
 #include "CurrencyRecognition.h"
 
+#include "CurrencyChooserService.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsMonedas.h"
@@ -12,11 +14,6 @@ namespace cfdi {
 
 namespace {
 
-CurrencyChooser& installedCurrencyChooser() {
-    static CurrencyChooser chooser;
-    return chooser;
-}
-
 // The currency remembered for a text, letter case aside (0 when none).
 std::int32_t rememberedCurrency(const std::string& moneda) {
     for (const auto& entry : *model::clsMonedas::moduleCache())
@@ -25,8 +22,6 @@ std::int32_t rememberedCurrency(const std::string& moneda) {
 }
 
 }  // namespace
-
-void setCurrencyChooser(CurrencyChooser chooser) { installedCurrencyChooser() = std::move(chooser); }
 
 void readMoneda(model::clsDocument& doc, std::string_view text) {
     doc.Moneda = text;
@@ -43,9 +38,9 @@ void settleCurrency(model::clsDocument& doc) {
         } else if (const std::int32_t known = rememberedCurrency(doc.Moneda)) {
             doc.CurrencyID = known;
         } else {
-            const CurrencyChooser& chooser = installedCurrencyChooser();
+            CurrencyChooserService* chooser = document::services().get<CurrencyChooserService>();
             if (!chooser) rt::raise(rt::err::CannotCreateObject, "No hay diálogo de divisas");
-            const CurrencyChoice choice = chooser("Divisa no reconocida: " + doc.Moneda);
+            const CurrencyChoice choice = chooser->ChooseCurrency("Divisa no reconocida: " + doc.Moneda);
             if (choice.Cancelled) {
                 doc.CurrencyID = kNationalCurrencyID;
             } else {

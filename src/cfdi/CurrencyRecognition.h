@@ -24,10 +24,8 @@ struct CurrencyChoice {
     bool Cancelled = true;
     std::int32_t CurrencyID = 0;
 };
-// Shows the dialog with the caption and answers; installed by the dialog's library (an empty
-// function removes it). While none is installed, asking fails (429).
-using CurrencyChooser = std::function<CurrencyChoice(const std::string& caption)>;
-void setCurrencyChooser(CurrencyChooser chooser);
+// The dialog is asked through the installed CurrencyChooserService (CurrencyChooserService.h);
+// while none is installed, asking fails (429).
 
 // The Moneda attribute met: Moneda takes the text ("USD" for the dollar texts) and CurrencyID the
 // catalogue's currency of that symbol (0 when none has it).

@@ -30,14 +30,6 @@ bool endsWithSeparator(const std::string& folder) {
     return !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
 }
 
-// The record's own LoadXMLFile reads through this reader as soon as the library is loaded.
-const bool recordReaderInstalledAtLoad = [] {
-    model::clsDocument::setXMLFileReader([](model::clsDocument& doc, const std::string& file) {
-        return LoadXMLFile(doc, file);
-    });
-    return true;
-}();
-
 }  // namespace
 
 void setLoadXML33(VersionReader reader) { installedLoadXML33() = std::move(reader); }
@@ -104,6 +96,12 @@ bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) {
         model::showFailure("Document.LoadXMLFile", e);
         return false;
     }
+}
+
+void installXMLFileReader() {
+    model::clsDocument::setXMLFileReader([](model::clsDocument& doc, const std::string& file) {
+        return LoadXMLFile(doc, file);
+    });
 }
 
 }  // namespace cfdi

@@ -39,4 +39,7 @@ using VersionReader = std::function<bool(model::clsDocument&, const xml::XmlDocu
 void setLoadXML33(VersionReader reader);
 void setRetrieveTaxes(std::function<void(model::clsDocument&)> retrieveTaxes);
 
+// Makes the record's own LoadXMLFile read through LoadXMLFile above.
+void installXMLFileReader();
+
 }  // namespace cfdi

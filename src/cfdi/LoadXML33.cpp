@@ -142,12 +142,6 @@ void readStampOriginalString(model::clsDocument& doc, const xml::XmlDocument& pa
         model::currentEngine().GetCadenaOriginalTFD(parser, report::applicationDataFile(kStampStylesheet));
 }
 
-// LoadXML hands "3.3" files to this reader as soon as the library is loaded.
-const bool reader33InstalledAtLoad = [] {
-    setLoadXML33([](model::clsDocument& doc, const xml::XmlDocument& parser) { return LoadXML33(doc, parser); });
-    return true;
-}();
-
 }  // namespace
 
 bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
@@ -167,6 +161,10 @@ bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
         if (readStamp(doc, Parser, true)) readStampOriginalString(doc, Parser);
         applyRegisterItems(doc);
     });
+}
+
+void installLoadXML33() {
+    setLoadXML33([](model::clsDocument& doc, const xml::XmlDocument& parser) { return LoadXML33(doc, parser); });
 }
 
 }  // namespace cfdi

@@ -10,7 +10,9 @@
 
 #include "CFDIPrintRows.h"
 #include "CompanyFolders.h"
-#include "host/HostHooks.h"
+#include "PrintedRepresentationService.h"
+#include "host/Services.h"
+#include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
@@ -290,18 +292,31 @@ std::string PrintDocument(std::int32_t documentID) {
 }
 
 namespace {
-// The commands, the host and the editor reach the prints through the procedure table.
-const bool printsInstalledAtLoad = [] {
-    document::ModuleProcedures& p = document::moduleProcedures();
-    p.RepresentacionGraficaXML = RepresentacionGraficaXML;
-    p.RepresentacionGraficaXMLSoloNorelacionado = RepresentacionGraficaXMLSoloNorelacionado;
-    p.RepresentacionGraficaDocumento = RepresentacionGraficaDocumento;
+
+class PrintedRepresentationProvider final : public PrintedRepresentationService {
+public:
+    void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFileWithPath) override {
+        cfdi::RepresentacionGraficaXML(DocSATID, XMLFileWithPath);
+    }
+};
+
+}  // namespace
+
+void installPrints() {
+    document::services().set<PrintedRepresentationService>(std::make_shared<PrintedRepresentationProvider>());
+    using document::commands::registerTool;
+    using document::commands::ToolRequest;
+    registerTool("RepresentacionGraficaXML", [](const ToolRequest&) {
+        std::int32_t first = 0;  // the first register row of the selection
+        RepresentacionGraficaXML(first, "");
+    });
+    registerTool("RepresentacionGraficaXMLSoloNorelacionado",
+                 [](const ToolRequest&) { RepresentacionGraficaXMLSoloNorelacionado(); });
+    registerTool("RepresentacionGraficaDocumento", [](const ToolRequest&) { RepresentacionGraficaDocumento(); });
     // The window's print commands print the open document.
     engine::FormServices::setDocumentPrinter([](const rt::Variant& window, std::int32_t) {
         return PrintDocument(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "ID"))));
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace cfdi

@@ -28,4 +28,7 @@ void RepresentacionGraficaDocumento();
 // reason (the user has been told).
 std::string PrintDocument(std::int32_t documentID);
 
+// Installs the printed representation as a service, its list tools, and the window's print commands.
+void installPrints();
+
 }  // namespace cfdi

@@ -391,15 +391,6 @@ bool TaxRebuild::caseD() {
     return false;
 }
 
-// A 3.2 file read by LoadXMLFile is reconstituted at once; the result stays on the record.
-const bool retrieveTaxesInstalledAtLoad = [] {
-    setRetrieveTaxes([](model::clsDocument& doc) {
-        std::string ignored;
-        RetrieveTaxes(doc, false, ignored);
-    });
-    return true;
-}();
-
 }  // namespace
 
 bool RetrieveTaxes(model::clsDocument& doc, bool ShowMsg, std::string& ErrorMsg) {
@@ -442,6 +433,13 @@ bool AsignaIVAaPartidas(model::clsDocument& doc) {
             if (groupKey(*line) == key) line->TaxPerc = rate;
     }
     return true;
+}
+
+void installRetrieveTaxes() {
+    setRetrieveTaxes([](model::clsDocument& doc) {
+        std::string ignored;
+        RetrieveTaxes(doc, false, ignored);
+    });
 }
 
 }  // namespace cfdi

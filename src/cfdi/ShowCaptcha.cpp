@@ -1,7 +1,10 @@
 #include "ShowCaptcha.h"
 
 #include "CancelMultipleDocument.h"
+#include "CancellationReasonService.h"
+#include "CaptchaService.h"
 #include "host/HostHooks.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -51,12 +54,24 @@ bool ShowCancellationReason(std::int32_t& reasonID, std::string& reasonName, dou
 }
 
 namespace {
-// The editor reaches both through the host's procedure table as soon as the library is loaded.
-const bool editorStepsInstalledAtLoad = [] {
-    document::moduleProcedures().ShowCaptcha = ShowCaptcha;
-    document::moduleProcedures().ShowCancellationReason = ShowCancellationReason;
-    return true;
-}();
+
+class CaptchaProvider final : public CaptchaService {
+public:
+    void ShowCaptcha(std::int32_t DocumentID) override { cfdi::ShowCaptcha(DocumentID); }
+};
+
+class CancellationReasonProvider final : public CancellationReasonService {
+public:
+    bool ShowCancellationReason(std::int32_t& reasonID, std::string& reasonName, double& cancelledOn) override {
+        return cfdi::ShowCancellationReason(reasonID, reasonName, cancelledOn);
+    }
+};
+
 }  // namespace
+
+void installEditorSteps() {
+    document::services().set<CaptchaService>(std::make_shared<CaptchaProvider>());
+    document::services().set<CancellationReasonService>(std::make_shared<CancellationReasonProvider>());
+}
 
 }  // namespace cfdi

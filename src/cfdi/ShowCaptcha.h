@@ -23,4 +23,7 @@ void ShowCaptcha(std::int32_t DocumentID);
 // The editor's cancellation-reason command: the shared dialog on `reasonID`; True after OK.
 bool ShowCancellationReason(std::int32_t& reasonID, std::string& reasonName, double& cancelledOn);
 
+// Installs both as the editor's services (CaptchaService, CancellationReasonService).
+void installEditorSteps();
+
 }  // namespace cfdi

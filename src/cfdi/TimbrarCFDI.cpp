@@ -3,7 +3,8 @@
 #include <exception>
 #include <vector>
 
-#include "host/HostHooks.h"
+#include "StampingService.h"
+#include "host/Services.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
@@ -74,18 +75,20 @@ bool TimbrarCFDI(std::int16_t DocumentTypeID, const std::string& IDs, bool Force
     }
 }
 
+namespace {
+
+class StampingProvider final : public StampingService {
+public:
+    bool TimbrarCFDI(std::int16_t DocumentTypeID, const std::string& ids, bool force) override {
+        return cfdi::TimbrarCFDI(DocumentTypeID, ids, force);
+    }
+};
+
+}  // namespace
+
 void installTimbrarCFDI() {
     fiscora::registerStampingLibrary();
-    document::ModuleProcedures& p = document::moduleProcedures();
-    p.TimbrarCFDI = TimbrarCFDI;
+    document::services().set<StampingService>(std::make_shared<StampingProvider>());
 }
-
-namespace {
-// The window command and the cancellation find it as soon as the library is loaded.
-const bool stampingInstalledAtLoad = [] {
-    installTimbrarCFDI();
-    return true;
-}();
-}  // namespace
 
 }  // namespace cfdi

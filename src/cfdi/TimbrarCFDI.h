@@ -14,8 +14,8 @@ namespace cfdi {
 // library setting or a failure (shown under "Timbrar CFDI").
 bool TimbrarCFDI(std::int16_t DocumentTypeID, const std::string& IDs, bool Force);
 
-// Plugs TimbrarCFDI into the host's procedure table (the addenda check the window command runs
-// first is plugged in by installAddendaProcedures).
+// Installs TimbrarCFDI as the StampingService (the addenda check the window command runs first is
+// installed by installAddendaProcedures).
 void installTimbrarCFDI();
 
 }  // namespace cfdi

@@ -8,11 +8,6 @@
 
 namespace editor {
 
-PaymentOnSaveHooks& paymentOnSaveHooks() {
-    static PaymentOnSaveHooks hooks;
-    return hooks;
-}
-
 std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const PaymentOnSaveFacts& facts,
                                             const model::clsDocumentItems& lines, const PaymentOnSaveHooks& hooks) {
     std::vector<PaymentKey> paid;

@@ -1,8 +1,8 @@
 // The payment of a document paid in the act, recorded while it is saved: one financial operation
 // per line (two for document types 29 and 35: the amount and the tax), then the document marked
 // fully paid. The operations themselves are kept by the editor's AffectPayment, which the
-// expense documents install through paymentOnSaveHooks(); the keys paid by this save are handed
-// on so that operations of lines removed or brought to 0 can be retired in the same save.
+// expense documents install through the editor's payment-on-save service; the keys paid by this
+// save are handed on so that operations of lines removed or brought to 0 can be retired in the same save.
 // Everything runs inside the window's save transaction and raises on failure.
 #pragma once
 
@@ -40,8 +40,7 @@ struct PaymentOnSaveHooks {
     // Retires the document's paid-on-save operations whose keys are not among `paid`.
     std::function<void(std::int32_t DocumentID, const std::vector<PaymentKey>& paid)> RemoveOtherPayments;
 };
-// The entries in use (empty until the expense documents install theirs).
-PaymentOnSaveHooks& paymentOnSaveHooks();
+// The expense documents' own entries, once installed, are a PaymentOnSaveService (EditorServices.h).
 
 struct PaymentOnSaveFacts {
     std::int32_t Payment = 0;               // module parameter "Payment"

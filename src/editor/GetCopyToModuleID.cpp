@@ -1,5 +1,8 @@
 #include "GetCopyToModuleID.h"
 
+#include "ModuleChooserService.h"
+#include "host/Services.h"
+
 #include <exception>
 #include <utility>
 
@@ -16,15 +19,10 @@ namespace editor {
 
 namespace {
 
-ModuleChooser& installedModuleChooser() {
-    static ModuleChooser chooser;
-    return chooser;
-}
-
 ModuleChoiceAnswer askForModule(const ModuleChoiceRequest& request) {
-    const ModuleChooser& chooser = installedModuleChooser();
+    ModuleChooserService* chooser = document::services().get<ModuleChooserService>();
     if (!chooser) rt::raise(rt::err::CannotCreateObject, "No se puede mostrar la lista de módulos");
-    return chooser(request);
+    return chooser->ChooseModule(request);
 }
 
 // Keeps the choice as the calling module's parameter.
@@ -75,8 +73,6 @@ std::int32_t copyToModule(std::int32_t moduleID, const std::string& key, const s
 }
 
 }  // namespace
-
-void setModuleChooser(ModuleChooser chooser) { installedModuleChooser() = std::move(chooser); }
 
 std::int32_t GetCopyToModuleID(std::int32_t ModuleID, const std::string& ParameterKey,
                                const std::string& ParameterCaption, std::int32_t DocumentTypeID,

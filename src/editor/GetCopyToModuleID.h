@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace editor {
@@ -23,10 +22,8 @@ struct ModuleChoiceAnswer {
     std::int32_t ModuleID = 0;
     bool UseAsDefaultValue = false;
 };
-using ModuleChooser = std::function<ModuleChoiceAnswer(const ModuleChoiceRequest&)>;
-// Installs the modal module choice dialog (an empty function removes it). While none is
-// installed, a choice among several modules fails with 429.
-void setModuleChooser(ModuleChooser chooser);
+// The user chooses through the installed module choice dialog (ModuleChooserService.h). While
+// none is installed, a choice among several modules fails with 429.
 
 // The destination ModuleID, or 0 when no module qualifies or the user cancels. A non-zero
 // parameter ParameterKey of ModuleID is trusted as it stands. A choice made with the box ticked

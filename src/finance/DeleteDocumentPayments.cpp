@@ -1,7 +1,8 @@
 #include "DeleteDocumentPayments.h"
 
 #include "DeletePaymentSQL.h"
-#include "host/HostHooks.h"
+#include "DocumentPaymentsService.h"
+#include "host/Services.h"
 #include "host/IdList.h"
 
 namespace finance {
@@ -12,14 +13,17 @@ void DeleteDocumentPayments(const std::string& ids) {
     DeletePaymentSQL("DocumentID IN(" + document::JoinIds(list) + ")", "Document.modMain.DeleteDocumentPayments");
 }
 
-void installDeleteDocumentPayments() { document::moduleProcedures().DeleteDocumentPayments = DeleteDocumentPayments; }
-
 namespace {
-// The window's Delete finds it as soon as the library is loaded.
-const bool installedAtLoad = [] {
-    installDeleteDocumentPayments();
-    return true;
-}();
+
+class DocumentPaymentsProvider final : public DocumentPaymentsService {
+public:
+    void DeleteDocumentPayments(const std::string& ids) override { finance::DeleteDocumentPayments(ids); }
+};
+
 }  // namespace
+
+void installDeleteDocumentPayments() {
+    document::services().set<DocumentPaymentsService>(std::make_shared<DocumentPaymentsProvider>());
+}
 
 }  // namespace finance

@@ -1,5 +1,5 @@
 // Soft-deletes the payment links of documents; the document window's Delete calls it inside its
-// own transaction through the host's procedure table, where it is installed when the library loads.
+// own transaction through the DocumentPaymentsService installed when the library loads.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace finance {
 // is written; an empty list does nothing. Shows no message: failures go back to the caller.
 void DeleteDocumentPayments(const std::string& ids);
 
-// Plugs DeleteDocumentPayments into the host's procedure table.
+// Installs DeleteDocumentPayments as the DocumentPaymentsService.
 void installDeleteDocumentPayments();
 
 }  // namespace finance

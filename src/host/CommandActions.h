@@ -8,6 +8,7 @@
 
 #include "CommandTable.h"
 #include "HostHooks.h"
+#include "Services.h"
 #include "runtime/Variant.h"
 
 namespace document {
@@ -25,19 +26,19 @@ frmMain& windowOf(const rt::ObjectRef& form);
 // The window as the late-bound value handed to the engine (Nothing without one).
 rt::Variant windowValue(const rt::ObjectRef& form);
 
-// An entry of the module procedures; raises NotAvailableYet while it is empty.
-template <class F>
-const F& procedure(const F& entry) {
-    if (!entry) throw NotAvailableYet{};
-    return entry;
+// The installed service of interface I; raises NotAvailableYet while none is installed.
+template <class I>
+I& service() {
+    I* s = services().get<I>();
+    if (!s) throw NotAvailableYet{};
+    return *s;
 }
 
-// True when every one of the module procedures' entries given is plugged in: what a command
-// that calls them needs, asked without running it.
-template <auto... Entries>
-bool plugged() {
-    return (static_cast<bool>(moduleProcedures().*Entries) && ...);
-}
+// The list tool registered under the command's name, run with the window unless the command
+// neither uses nor passes it; NotAvailableYet while no area registered it.
+void RegisteredTool(CommandCall& call);
+// True when a tool is registered under the command's name.
+bool ToolRegistered(const CommandEntry& entry);
 
 // The window's panel of that name, which must answer every member given; NotAvailableYet when
 // the window does not carry it or it lacks one of them.

@@ -1,8 +1,6 @@
 #include "CommandTable.h"
 
 #include "CommandActions.h"
-#include "HostHooks.h"
-#include "ModuleState.h"
 #include "StatusTools.h"
 #include "WindowServices.h"
 
@@ -13,11 +11,7 @@ namespace {
 using commands::editor;
 using commands::openPanel;
 using commands::panelMember;
-using commands::plugged;
-using commands::procedure;
 using commands::saveFirstThenEditor;
-
-ModuleProcedures& procs() { return moduleProcedures(); }
 
 constexpr WindowUse Y = WindowUse::Yes;
 constexpr WindowUse N = WindowUse::No;
@@ -25,14 +19,8 @@ constexpr WindowUse P = WindowUse::Passed;
 constexpr bool R = true;
 constexpr bool NR = false;
 
-// A procedure of another subsystem, with what the command needs derived from the same entry.
-#define DOC_CALL(entry, ...)                                                                               \
-    [](CommandCall & c) {                                                                                  \
-        static_cast<void>(c);                                                                              \
-        procedure(procs().entry)(__VA_ARGS__);                                                             \
-    },                                                                                                     \
-        plugged<&ModuleProcedures::entry>
-#define DOC_PROC(entry) DOC_CALL(entry)
+// A list tool of another area, run by the tool registered under the command's name.
+#define TOOL commands::RegisteredTool, commands::ToolRegistered
 
 const std::array<CommandEntry, kCommandCount> kCommands{{
     {"OpenSummary", Y, R, [](CommandCall& c) { openPanel(c.form, "ucSummary"); }},
@@ -94,100 +82,95 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"OpenLot", Y, R, [](CommandCall& c) { editor(c.form, "OpenLot"); }},
     {"OpenMatrix", Y, R, [](CommandCall& c) { editor(c.form, "OpenMatrix"); }},
     {"RecoveryDate", Y, R, [](CommandCall& c) { editor(c.form, "RecoveringDate"); }},
-    {"GenerateCashFlow", N, NR, DOC_PROC(GenerateCashFlow)},
-    {"UpdateCashFlow", N, NR, commands::UpdateCashFlow, commands::UpdateCashFlowAvailable},
+    {"GenerateCashFlow", N, NR, TOOL},
+    {"UpdateCashFlow", N, NR, commands::UpdateCashFlow, [](const CommandEntry&) { return commands::UpdateCashFlowAvailable(); }},
     {"MultilingualShowLabels", Y, NR, commands::MultilingualShowLabels},
     {"MultilingualSaveLabels", Y, NR, commands::MultilingualSaveLabels},
     {"MultilingualShowTranslationList", Y, NR, commands::MultilingualShowTranslationList},
     {"NewPayment", Y, R, commands::NewPayment},
     {"EditPayment", Y, R, [](CommandCall& c) { panelMember(c.form, "ucPayment", "EditPayment"); }},
     {"DeletePayment", Y, R, [](CommandCall& c) { panelMember(c.form, "ucPayment", "DeletePayment"); }},
-    {"CopySalesToInvoices", N, NR, DOC_CALL(CopySalesToInvoices, false)},
-    {"CopySalesToInvoicesBasedOnAgenda", N, NR, DOC_CALL(CopySalesToInvoices, true)},
-    {"GenerateCFD", N, NR, DOC_CALL(GenerateCFD, false)},
-    {"AssignCustomer", N, NR, DOC_PROC(AssignCustomer)},
-    {"ChangeDocumentStatus", N, NR, [](CommandCall& c) { ChangeDocumentStatus(c.ModuleID); }, StatusDialogInstalled},
-    {"ChangeDeliveryDate", N, NR, DOC_CALL(ChangeDeliveryDate, c.ModuleID)},
-    {"GlobalizedInvoice", P, NR, DOC_CALL(GlobalizedInvoice, c.form)},
+    {"CopySalesToInvoices", N, NR, TOOL},
+    {"CopySalesToInvoicesBasedOnAgenda", N, NR, TOOL},
+    {"GenerateCFD", N, NR, TOOL},
+    {"AssignCustomer", N, NR, TOOL},
+    {"ChangeDocumentStatus", N, NR, [](CommandCall& c) { ChangeDocumentStatus(c.ModuleID); },
+     [](const CommandEntry&) { return StatusDialogInstalled(); }},
+    {"ChangeDeliveryDate", N, NR, TOOL},
+    {"GlobalizedInvoice", P, NR, TOOL},
     {"EditAuthorized1", N, NR, [](CommandCall&) { EditAuthorized(1); }},
     {"EditAuthorized2", N, NR, [](CommandCall&) { EditAuthorized2(); }},
-    {"MassiveDelivery", P, NR, DOC_CALL(MassiveDelivery, c.form)},
-    {"CleanPartialOrders", N, NR, DOC_PROC(CleanPartialOrders)},
-    {"PayEmployeeCommission", N, NR, DOC_PROC(PayEmployeeCommission)},
-    {"CancelMultipleDocument", N, NR, DOC_CALL(CancelMultipleDocument, moduleState().AllIDs, false)},
-    {"CancelMultipleDocumentyTimbrar", N, NR, DOC_CALL(CancelMultipleDocument, moduleState().AllIDs, true)},
+    {"MassiveDelivery", P, NR, TOOL},
+    {"CleanPartialOrders", N, NR, TOOL},
+    {"PayEmployeeCommission", N, NR, TOOL},
+    {"CancelMultipleDocument", N, NR, TOOL},
+    {"CancelMultipleDocumentyTimbrar", N, NR, TOOL},
     {"ActivateMultipleDocument", N, NR, [](CommandCall&) { ActivateMultipleDocument(); }},
-    {"GlobalizedBuysToInvoice", P, NR, DOC_CALL(GlobalizedBuysToInvoice, c.form)},
-    {"AlertsForPaymentReceivable", N, NR, DOC_PROC(AlertsForPaymentReceivable)},
+    {"GlobalizedBuysToInvoice", P, NR, TOOL},
+    {"AlertsForPaymentReceivable", N, NR, TOOL},
     {"SendPaymentTerms", Y, R, [](CommandCall& c) { editor(c.form, "SendDocumentPaymentCalendar", {rt::Variant(true)}); }},
-    {"InvoicePaymentCalendar", N, NR, DOC_PROC(InvoicePaymentCalendar)},
+    {"InvoicePaymentCalendar", N, NR, TOOL},
     {"OpenPeriodical", Y, R, [](CommandCall& c) { openPanel(c.form, "ucPeriodical"); }},
     {"CreateDocQuotation", Y, R, [](CommandCall& c) { CreateDocQuotation(commands::windowValue(c.form)); }},
     // An empty routine of the periodical documents: accepted, and nothing happens.
     {"UpdateDocumentPeriodical", N, NR, [](CommandCall&) {}},
-    {"GeneratePeriodicalDocument", N, NR, DOC_PROC(GeneratePeriodicalDocument)},
-    {"AutoGeneratePeriodicalDocument", N, NR, DOC_PROC(AutoGeneratePeriodicalDocument)},
-    {"StartProduction", N, NR, DOC_PROC(StartProduction)},
-    {"EndProduction", N, NR, DOC_PROC(EndProduction)},
-    {"ShowCFDErrors", N, NR, DOC_PROC(ShowCFDErrors)},
-    {"CreateProductionOrder", Y, R, commands::CreateProductionOrder},
-    {"CreateStoreEntrance", Y, R, commands::CreateStoreEntrance},
-    {"CreateOutSupplies", Y, R, commands::CreateOutSupplies},
+    {"GeneratePeriodicalDocument", N, NR, TOOL},
+    {"AutoGeneratePeriodicalDocument", N, NR, TOOL},
+    {"StartProduction", N, NR, TOOL},
+    {"EndProduction", N, NR, TOOL},
+    {"ShowCFDErrors", N, NR, TOOL},
+    {"CreateProductionOrder", Y, R, commands::CreateProductionOrder, commands::ToolRegistered},
+    {"CreateStoreEntrance", Y, R, commands::CreateStoreEntrance, commands::ToolRegistered},
+    {"CreateOutSupplies", Y, R, commands::CreateOutSupplies, commands::ToolRegistered},
     {"ShowBuyOrderTab", Y, R, [](CommandCall& c) { openPanel(c.form, "ucBuyOrder", false); }},
     {"OpenAdditionalInformation", Y, R, [](CommandCall& c) { openPanel(c.form, "ucAdditionalInformation"); }},
-    {"MassivePayment", N, NR, DOC_PROC(MassivePayment)},
-    {"NotIdentifiedPayment", N, NR, DOC_PROC(NotIdentifiedPayment)},
-    {"GenerateAccountReceivable", N, NR, DOC_PROC(GenerateAccountReceivable)},
-    {"GenerateAccountPayable", N, NR, DOC_PROC(GenerateAccountPayable)},
-    {"NuevoSusceptible", N, NR, DOC_PROC(NuevoSusceptible)},
-    {"GenerateProductRequest", N, NR, DOC_PROC(GenerateProductRequest)},
-    {"GenerateOCyOP", N, NR, DOC_PROC(GenerateOCyOP)},
+    {"MassivePayment", N, NR, TOOL},
+    {"NotIdentifiedPayment", N, NR, TOOL},
+    {"GenerateAccountReceivable", N, NR, TOOL},
+    {"GenerateAccountPayable", N, NR, TOOL},
+    {"NuevoSusceptible", N, NR, TOOL},
+    {"GenerateProductRequest", N, NR, TOOL},
+    {"GenerateOCyOP", N, NR, TOOL},
     {"PrintBarcodeProduct", Y, R, [](CommandCall& c) { editor(c.form, "PrintBarcodeProduct"); }},
-    {"DeliveryStatus", N, NR, DOC_PROC(DeliveryStatus)},
-    {"DeliveryMassive", N, NR, DOC_PROC(DeliveryMassive)},
-    {"GenerateCxCyCxP", N, NR, DOC_PROC(GenerateCxCyCxP)},
-    {"RackIN", N, NR, DOC_PROC(RackIN)},
-    {"RackOUT", N, NR, DOC_PROC(RackOUT)},
-    {"AssociateAndVerifyXML", N, NR, DOC_PROC(AssociateAndVerifyXML)},
-    {"ImportXML", N, NR, DOC_PROC(ImportXML)},
-    {"ImportXMLEmitidos", N, NR, DOC_PROC(ImportXMLEmitidos)},
-    {"OpenXML", N, NR, DOC_PROC(OpenXML)},
-    {"ImportPDFSAT", N, NR, DOC_CALL(ImportPDFSAT, 0)},
-    {"ImportPDFSATEmitidos", N, NR, DOC_CALL(ImportPDFSAT, 1)},
-    {"ConciliateSATXML", N, NR, DOC_PROC(ConciliateSATXML)},
-    {"ConciliateSATXMLEmitidos", N, NR, DOC_PROC(ConciliateSATXMLEmitidos)},
-    {"ValidateXML", N, NR, DOC_PROC(ValidateXML)},
-    {"RepresentacionGraficaXML", N, NR,
-     [](CommandCall&) {
-         std::int32_t first = 0;  // the first register row of the selection
-         procedure(procs().RepresentacionGraficaXML)(first, "");
-     },
-     plugged<&ModuleProcedures::RepresentacionGraficaXML>},
-    {"RepresentacionGraficaXMLSoloNorelacionado", N, NR, DOC_PROC(RepresentacionGraficaXMLSoloNorelacionado)},
-    {"RepresentacionGraficaDocumento", N, NR, DOC_PROC(RepresentacionGraficaDocumento)},
-    {"AssociateToNonCFDIReceipt", N, NR, DOC_PROC(AssociateToNonCFDIReceipt)},
-    {"MostrarPoliza", N, NR, DOC_CALL(MostrarPoliza, 0)},
-    {"AttachPrintedDocument", N, NR, DOC_PROC(AttachPrintedDocument)},
-    {"SincronizarPoliza", N, NR, DOC_PROC(SincronizarPoliza)},
-    {"RefreshAllPolizasPorDocumentID", N, NR, DOC_PROC(RefreshAllPolizasPorDocumentID)},
-    {"AnadirADocumentPorComprobar", N, NR, DOC_PROC(AnadirADocumentPorComprobar)},
-    {"AbrirGastosPorResponsable", N, NR, DOC_PROC(AbrirGastosPorResponsable)},
-    {"DispersarNomina", N, NR, DOC_PROC(DispersarNomina)},
-    {"ImportarXMLPago", N, NR, DOC_PROC(ImportarXMLPago)},
-    {"CapturaRapida", N, NR, DOC_PROC(CapturaRapida)},
+    {"DeliveryStatus", N, NR, TOOL},
+    {"DeliveryMassive", N, NR, TOOL},
+    {"GenerateCxCyCxP", N, NR, TOOL},
+    {"RackIN", N, NR, TOOL},
+    {"RackOUT", N, NR, TOOL},
+    {"AssociateAndVerifyXML", N, NR, TOOL},
+    {"ImportXML", N, NR, TOOL},
+    {"ImportXMLEmitidos", N, NR, TOOL},
+    {"OpenXML", N, NR, TOOL},
+    {"ImportPDFSAT", N, NR, TOOL},
+    {"ImportPDFSATEmitidos", N, NR, TOOL},
+    {"ConciliateSATXML", N, NR, TOOL},
+    {"ConciliateSATXMLEmitidos", N, NR, TOOL},
+    {"ValidateXML", N, NR, TOOL},
+    {"RepresentacionGraficaXML", N, NR, TOOL},
+    {"RepresentacionGraficaXMLSoloNorelacionado", N, NR, TOOL},
+    {"RepresentacionGraficaDocumento", N, NR, TOOL},
+    {"AssociateToNonCFDIReceipt", N, NR, TOOL},
+    {"MostrarPoliza", N, NR, TOOL},
+    {"AttachPrintedDocument", N, NR, TOOL},
+    {"SincronizarPoliza", N, NR, TOOL},
+    {"RefreshAllPolizasPorDocumentID", N, NR, TOOL},
+    {"AnadirADocumentPorComprobar", N, NR, TOOL},
+    {"AbrirGastosPorResponsable", N, NR, TOOL},
+    {"DispersarNomina", N, NR, TOOL},
+    {"ImportarXMLPago", N, NR, TOOL},
+    {"CapturaRapida", N, NR, TOOL},
     {"AddendaPreview", Y, R, commands::AddendaPreview},
     {"Addenda", Y, R, commands::Addenda},
-    {"QuickOpportunity", N, NR, DOC_PROC(QuickOpportunity)},
+    {"QuickOpportunity", N, NR, TOOL},
     {"TimbrarCFDI", Y, R, commands::TimbrarCFDI},
-    {"SaldosIniciales", N, NR, DOC_PROC(SaldosIniciales)},
-    {"ExportEstadoDeCuentaCliente", N, NR, DOC_CALL(ExportEstadoDeCuenta, "Cliente")},
-    {"ExportEstadoDeCuentaProveedor", N, NR, DOC_CALL(ExportEstadoDeCuenta, "Proveedor")},
-    {"UpdateAllDocumentsPaidInfo", N, NR, DOC_PROC(UpdateAllDocumentsPaidInfo)},
+    {"SaldosIniciales", N, NR, TOOL},
+    {"ExportEstadoDeCuentaCliente", N, NR, TOOL},
+    {"ExportEstadoDeCuentaProveedor", N, NR, TOOL},
+    {"UpdateAllDocumentsPaidInfo", N, NR, TOOL},
     {"SendPendingMail", N, NR, [](CommandCall&) { SendPendingMail(); }},
 }};
 
-#undef DOC_CALL
-#undef DOC_PROC
+#undef TOOL
 
 }  // namespace
 

@@ -15,14 +15,17 @@ namespace document {
 // it hands the window to a routine that does not use it (so it also works from the host).
 enum class WindowUse { Yes, No, Passed };
 
+struct CommandEntry;
+
 struct CommandCall {
-    rt::ObjectRef form;       // the document window, or empty
-    std::int32_t& ModuleID;   // the dispatcher's third argument
+    rt::ObjectRef form;          // the document window, or empty
+    std::int32_t& ModuleID;      // the dispatcher's third argument
+    const CommandEntry& entry;   // the command being run
 };
 using CommandAction = void (*)(CommandCall& call);
-// What a command needs from other subsystems, asked without running it: True when they are all
+// What a command needs from other areas, asked without running it: True when they are all
 // plugged in. Empty for a command whose work is the dispatcher's own.
-using CommandNeeds = bool (*)();
+using CommandNeeds = bool (*)(const CommandEntry& entry);
 
 struct CommandEntry {
     const char* name;

@@ -14,7 +14,13 @@
 #include "CommandTable.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
+#include "ToolRegistry.h"
 #include "PanelProtocol.h"
+#include "cfdi/AddendaService.h"
+#include "cfdi/CancellationService.h"
+#include "cfdi/StampingService.h"
+#include "finance/CashFlowService.h"
+#include "finance/DocumentPaymentsService.h"
 #include "frmMain.h"
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
@@ -52,7 +58,7 @@ void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName,
     const auto& names = lowerCaseNames();
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i] != wanted) continue;
-        CommandCall call{form, ModuleID};
+        CommandCall call{form, ModuleID, commandTable()[i]};
         // What a window's own command writes is no change by someone else; its saves check the
         // record and take its new version themselves.
         const bool saves = wanted == "save" || wanted == "saveandclose" || wanted == "saveandnew";
@@ -73,7 +79,7 @@ bool CommandAvailableWithoutWindow(const std::string& FunctionName) {
         if (names[i] != wanted) continue;
         const CommandEntry& entry = commandTable()[i];
         if (entry.window == WindowUse::Yes) return false;
-        return !entry.needs || entry.needs();
+        return !entry.needs || entry.needs(entry);
     }
     return false;
 }
@@ -97,14 +103,6 @@ void installCommandDispatcher() {
     });
     setClearFormData([](const rt::Variant& window) { ClearFormData(window); });
 }
-
-namespace {
-// The dispatcher serves the library as soon as it is loaded.
-const bool installedAtLoad = [] {
-    installCommandDispatcher();
-    return true;
-}();
-}  // namespace
 
 std::string LibraryVersionText() {
     return std::to_string(DOCUMENT_VERSION_MAJOR) + "." + std::to_string(DOCUMENT_VERSION_MINOR) + "." +
@@ -527,8 +525,8 @@ void deleteDocument(frmMain& w) {
         engine::Transaction tx(db());
         engineCall("DeleteRecord", {w.self()});
         const std::string ids = std::to_string(id);
-        if (const auto& deletePayments = moduleProcedures().DeleteDocumentPayments)
-            deletePayments(ids);
+        if (auto* payments = services().get<finance::DocumentPaymentsService>())
+            payments->DeleteDocumentPayments(ids);
         else
             engineCall("WriteToLog", {rt::Variant("Delete: los pagos del documento " + ids +
                                                   " quedan sin suprimir; la supresión de pagos todavía no está "
@@ -582,9 +580,9 @@ void CancelDocument(CommandCall& c) {
         }
         w.Cancelled = false;
     } else if (w.ID > 0) {
-        const auto& cancel = procedure(moduleProcedures().CancelMultipleDocument);
+        auto& cancellation = service<cfdi::CancellationService>();
         // Marked and closed only when the documents were cancelled.
-        if (!cancel(std::to_string(w.ID), false)) return;
+        if (!cancellation.CancelMultipleDocument(std::to_string(w.ID), false)) return;
         w.Cancelled = true;
         w.DataHasChanged = true;
         closeWindow(w);
@@ -698,16 +696,25 @@ void OpenCalculator(CommandCall&) {
     ui::showInfo("No se encontró ninguna calculadora instalada en este equipo.", "Documento");
 }
 
+void RegisteredTool(CommandCall& c) {
+    const Tool* tool = findTool(c.entry.name);
+    if (!tool) throw NotAvailableYet{};
+    const Tool run = *tool;
+    run(ToolRequest{c.entry.window == WindowUse::No ? rt::ObjectRef() : c.form, c.ModuleID});
+}
+
+bool ToolRegistered(const CommandEntry& entry) { return findTool(entry.name) != nullptr; }
+
 void UpdateCashFlow(CommandCall&) {
     const std::string ids = moduleState().AllIDs;
     if (ids.empty()) return;
     if (!UpdateCashFlowAvailable()) throw NotAvailableYet{};
-    if (!moduleProcedures().CashFlowDialog(ids)) return;
-    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) moduleProcedures().GenerateCashFlow();
+    if (!services().get<finance::CashFlowService>()->CashFlowDialog(ids)) return;
+    if (ui::askYesNo("Desea actualizar el flujo?", "Recalcular flujo")) (*findTool("GenerateCashFlow"))({});
 }
 
 bool UpdateCashFlowAvailable() {
-    return plugged<&ModuleProcedures::CashFlowDialog, &ModuleProcedures::GenerateCashFlow>();
+    return services().get<finance::CashFlowService>() && findTool("GenerateCashFlow") != nullptr;
 }
 
 void MultilingualShowLabels(CommandCall& c) {
@@ -739,30 +746,31 @@ void MultilingualShowTranslationList(CommandCall& c) {
     engineCall("ShowMultilingualForm", {w.self(), rt::Variant(kApplicationTitle), rt::Variant("")});
 }
 
-void CreateProductionOrder(CommandCall& c) {
-    const auto& create = procedure(moduleProcedures().CreateProductionOrder);
+namespace {
+
+// A tool of the window's document, run after the window is saved: the tool reads the saved
+// document's id from the window.
+void saveFirstThenTool(CommandCall& c) {
+    const Tool* tool = findTool(c.entry.name);
+    if (!tool) throw NotAvailableYet{};
+    const Tool run = *tool;
     if (!saveFirst(c.form)) return;
-    create(c.form);
+    run(ToolRequest{c.form, c.ModuleID});
 }
 
-void CreateStoreEntrance(CommandCall& c) {
-    const auto& create = procedure(moduleProcedures().CreateStoreEntrance);
-    if (!saveFirst(c.form)) return;
-    create(windowOf(c.form).ID);
-}
+}  // namespace
 
-void CreateOutSupplies(CommandCall& c) {
-    const auto& create = procedure(moduleProcedures().CreateOutSupplies);
-    if (!saveFirst(c.form)) return;
-    create(c.form);
-}
+void CreateProductionOrder(CommandCall& c) { saveFirstThenTool(c); }
+
+void CreateStoreEntrance(CommandCall& c) { saveFirstThenTool(c); }
+
+void CreateOutSupplies(CommandCall& c) { saveFirstThenTool(c); }
 
 void AddendaPreview(CommandCall& c) {
-    const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
-    const auto& preview = procedure(moduleProcedures().AddendaPreview);
+    auto& addenda = service<cfdi::AddendaService>();
     if (!saveFirst(c.form)) return;
-    warn(c.form);  // it only lists the empty mandatory fields
-    preview(c.form);
+    addenda.WarnAddendaMandatoryFieldsNotOK(c.form);  // it only lists the empty mandatory fields
+    addenda.AddendaPreview(c.form);
 }
 
 void Addenda(CommandCall& c) {
@@ -780,12 +788,12 @@ void Addenda(CommandCall& c) {
 }
 
 void TimbrarCFDI(CommandCall& c) {
-    const auto& warn = procedure(moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
-    const auto& stamp = procedure(moduleProcedures().TimbrarCFDI);
+    auto& addenda = service<cfdi::AddendaService>();
+    auto& stamping = service<cfdi::StampingService>();
     if (!saveFirst(c.form)) return;
     frmMain& w = windowOf(c.form);
-    if (!warn(c.form)) return;
-    const bool ok = stamp(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), false);
+    if (!addenda.WarnAddendaMandatoryFieldsNotOK(c.form)) return;
+    const bool ok = stamping.TimbrarCFDI(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), false);
     // Only a real stamp refreshes the list, makes the vouchers and closes the window.
     if (!ok) return;
     moduleState().MustRefreshList = -1;

@@ -32,9 +32,4 @@ DocumentWindowHooks& documentWindowHooks() {
 
 void tellNotAvailable() { ui::showInfo(kNotAvailableText, kNotAvailableTitle); }
 
-ModuleProcedures& moduleProcedures() {
-    static ModuleProcedures procedures;
-    return procedures;
-}
-
 }  // namespace document

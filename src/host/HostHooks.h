@@ -1,18 +1,14 @@
-// Where the parts of the library that clsMain forwards to plug in: the document window, the
-// command dispatcher and the tools run from the host. Each part installs its entry when it is
-// linked in; until then clsMain answers as described at each entry.
+// Where the parts of the library that clsMain forwards to plug in: the command dispatcher and the
+// document window. Each part installs its entry from its area's install function when the
+// library loads; until then clsMain answers as described at each entry. The list tools are in
+// ToolRegistry.h, the typed services between areas in Services.h.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "runtime/Variant.h"
-
-namespace model {
-class clsDocumentItems;
-}  // namespace model
 
 namespace document {
 
@@ -41,148 +37,19 @@ struct DocumentWindowHooks {
     // Number of the library's loaded windows of every kind.
     std::function<std::int16_t()> nbrFormsOpened;
 };
-// The entries in use; a part installs its own by assigning them (at load time or in a test).
+// The entries in use; a part installs its own by assigning them (at the library's load or in a
+// test).
 DocumentWindowHooks& documentWindowHooks();
 
 // Error raised by the window members while no document window is part of the library.
 inline constexpr std::int32_t kWindowNotAvailable = 5;
 inline constexpr const char* kWindowNotAvailableText = "La ventana de documentos todavía no está disponible.";
 
-// What a command or host tool says while the subsystem behind it is not part of the library yet.
+// What a command or host tool says while the area behind it is not part of the library yet (no
+// tool registered under its name, ToolRegistry.h, or no service installed, Services.h).
 inline constexpr const char* kNotAvailableText = "Esta función todavía no está disponible.";
 inline constexpr const char* kNotAvailableTitle = "Documento";
 // Tells the user, in an information box, that the function is not available yet.
 void tellNotAvailable();
-
-// The procedures of the library's other subsystems that the commands and clsMain's host tools
-// call. Each subsystem plugs its own in by assigning the entry; an empty entry means "not
-// available yet" (the caller tells the user so). Entries that work on the host's selection read
-// the module-wide AllIDs themselves; the three that take `ids` receive a text list of ids, which
-// they parse (IdList.h), so a caller never overwrites AllIDs to reach them. A `window` argument
-// is the document window, or empty when the command came from the host's list.
-struct ModuleProcedures {
-    // ---- Financial operations and payment records --------------------------------------------
-    // Soft-deletes the payment links of the listed documents.
-    std::function<void(const std::string& ids)> DeleteDocumentPayments;
-
-    // ---- CFDi stamping, cancellation and addenda ------------------------------------------------
-    // Cancels the listed documents after the cancellation-reason dialog; stampedToo also cancels
-    // stamped ones before the SAT without asking. True when the documents were cancelled (False
-    // when the user left the reason dialog or nothing could be cancelled).
-    std::function<bool(const std::string& ids, bool stampedToo)> CancelMultipleDocument;
-    // Stamps the listed documents; True on success, False when refused or failed.
-    std::function<bool(std::int16_t DocumentTypeID, const std::string& ids, bool force)> TimbrarCFDI;
-    // True when every mandatory addenda field of the window's document is filled (it lists the
-    // empty ones to the user).
-    std::function<bool(const rt::ObjectRef& window)> WarnAddendaMandatoryFieldsNotOK;
-    std::function<void(const rt::ObjectRef& window)> AddendaPreview;
-    // The editor's confirmation-key step: when the document waits for a confirmation key, the
-    // key dialog is shown and the key typed is stored for the next stamping.
-    std::function<void(std::int32_t DocumentID)> ShowCaptcha;
-    // The shared cancellation-reason dialog on `reasonID`; True after OK, with the reason chosen
-    // (0 and "" when none), its name and the date written back.
-    std::function<bool(std::int32_t& reasonID, std::string& reasonName, double& cancelledOn)> ShowCancellationReason;
-
-    // ---- Printed representation of CFDi ---------------------------------------------------------
-    // Prints the register row DocSATID (0: the first of the selection) or the file given; DocSATID
-    // receives the register id the print ended with.
-    std::function<void(std::int32_t& DocSATID, const std::string& XMLFileWithPath)> RepresentacionGraficaXML;
-    std::function<void()> RepresentacionGraficaXMLSoloNorelacionado;
-    std::function<void()> RepresentacionGraficaDocumento;
-
-    // ---- CFDi inbox ---------------------------------------------------------------------------
-    std::function<void()> ShowCFDErrors;
-    std::function<void()> AssociateAndVerifyXML;
-    std::function<void()> ImportXML;
-    std::function<void()> ImportarXMLPago;
-
-    // ---- SAT XML register and documents from XML -------------------------------------------------
-    std::function<void()> ConciliateSATXML;
-    std::function<void()> ConciliateSATXMLEmitidos;
-    std::function<void()> ImportXMLEmitidos;
-    std::function<void()> OpenXML;
-    // 0 received, 1 issued.
-    std::function<void(std::int16_t TipoEmisionID)> ImportPDFSAT;
-    std::function<void()> ValidateXML;
-    std::function<void()> AssociateToNonCFDIReceipt;
-    std::function<void()> AttachPrintedDocument;
-    std::function<void()> AnadirADocumentPorComprobar;
-    std::function<void()> AbrirGastosPorResponsable;
-
-    // ---- Document generation from selections ------------------------------------------------------
-    // byAgenda: by the sales' payment-agenda partialities instead of whole sales.
-    std::function<void(bool byAgenda)> CopySalesToInvoices;
-    std::function<void(bool byAgenda)> GenerateCFD;
-    std::function<void(const rt::ObjectRef& window)> GlobalizedInvoice;
-    std::function<void(const rt::ObjectRef& window)> GlobalizedBuysToInvoice;
-    std::function<void()> InvoicePaymentCalendar;
-    std::function<void()> GeneratePeriodicalDocument;
-    std::function<void()> AutoGeneratePeriodicalDocument;
-    std::function<void()> NuevoSusceptible;
-    std::function<void()> CapturaRapida;
-    // The quick-opportunity dialog, shown modally.
-    std::function<void()> QuickOpportunity;
-    // The automatic counterpart document of an invoice (DocumentID, Force): its id, 0 when none was
-    // made.
-    std::function<std::int32_t(std::int32_t DocumentID, bool Force)> AutoGenerateDocument;
-
-    // ---- Deliveries and logistics -----------------------------------------------------------------
-    // The delivery (or reception) of the order open in `window`: its module and id, the editor's
-    // lines and its items to deliver (which the generator rebuilds from the lines), the depot and
-    // the sales representative chosen (0: none), whether to show its messages and questions, and
-    // whether to open the new document in a window.
-    std::function<void(const rt::ObjectRef& window, std::int32_t ModuleID, std::int32_t ID,
-                       const std::shared_ptr<model::clsDocumentItems>& lines, rt::Variant& DeliverItems,
-                       std::int32_t DepotID, std::int32_t SalesRepContactID, bool ShowMessages, bool OpenWindow)>
-        GenerateDelivery;
-    std::function<void(std::int32_t& ModuleID)> ChangeDeliveryDate;
-    std::function<void(const rt::ObjectRef& window)> MassiveDelivery;
-    std::function<void()> CleanPartialOrders;
-    std::function<void()> DeliveryStatus;
-    std::function<void()> DeliveryMassive;
-    std::function<void()> RackIN;
-    std::function<void()> RackOUT;
-
-    // ---- Finance tools and commissions ------------------------------------------------------------
-    std::function<void()> AlertsForPaymentReceivable;
-    std::function<void()> AssignCustomer;
-    std::function<void()> PayEmployeeCommission;
-    std::function<void()> MassivePayment;
-    std::function<void()> NotIdentifiedPayment;
-    std::function<void()> GenerateAccountReceivable;
-    std::function<void()> GenerateAccountPayable;
-    std::function<void()> GenerateCxCyCxP;
-    std::function<void()> GenerateCashFlow;
-    // The cash-flow split dialog over the listed payment-agenda row, shown modally; True when the
-    // user left it with OK (its Cancelled not set).
-    std::function<bool(const std::string& ids)> CashFlowDialog;
-
-    // ---- Production and replenishment -------------------------------------------------------------
-    std::function<void()> StartProduction;
-    std::function<void()> EndProduction;
-    std::function<void(const rt::ObjectRef& window)> CreateProductionOrder;
-    std::function<void(std::int32_t DocumentID)> CreateStoreEntrance;
-    std::function<void(const rt::ObjectRef& window)> CreateOutSupplies;
-    std::function<void()> GenerateProductRequest;
-    std::function<void()> GenerateOCyOP;
-
-    // ---- Expenses, payroll and accounting vouchers ----------------------------------------------
-    std::function<void(std::int16_t flag)> MostrarPoliza;
-    std::function<void()> SincronizarPoliza;
-    std::function<void()> RefreshAllPolizasPorDocumentID;
-    std::function<void()> DispersarNomina;
-    std::function<void()> UpdateAllDocumentsPaidInfo;
-
-    // ---- Opening balances -------------------------------------------------------------------------
-    std::function<void()> ImportarSaldosIniciales;
-    // The opening-balances form, shown modally.
-    std::function<void()> SaldosIniciales;
-
-    // ---- Account statements -----------------------------------------------------------------------
-    // "Cliente" or "Proveedor".
-    std::function<void(const std::string& tipo)> ExportEstadoDeCuenta;
-};
-// The entries in use; each subsystem installs its own by assigning it (at load time or in a test).
-ModuleProcedures& moduleProcedures();
 
 }  // namespace document

@@ -6,6 +6,8 @@
 #include "HostHooks.h"
 #include "IdList.h"
 #include "ModuleState.h"
+#include "Services.h"
+#include "StatusDialogService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -21,10 +23,6 @@ namespace {
 
 constexpr const char* kStatusTitle = "Documento";
 
-StatusDialog& statusDialogSlot() {
-    static StatusDialog dialog;
-    return dialog;
-}
 
 // The host's selection as ids; AllIDs itself is left alone.
 std::vector<std::int32_t> selectedIds() { return ParseIdList(moduleState().AllIDs); }
@@ -35,13 +33,7 @@ std::string nowText() { return rt::CStr(rt::Variant::date(rt::Now())); }
 
 }  // namespace
 
-StatusDialog setStatusDialog(StatusDialog dialog) {
-    StatusDialog previous = std::move(statusDialogSlot());
-    statusDialogSlot() = std::move(dialog);
-    return previous;
-}
-
-bool StatusDialogInstalled() { return static_cast<bool>(statusDialogSlot()); }
+bool StatusDialogInstalled() { return services().get<StatusDialogService>() != nullptr; }
 
 // ---- Extra status ---------------------------------------------------------------------------------
 
@@ -59,9 +51,9 @@ void ChangeDocumentStatus(std::int32_t& ModuleID) {
         return;
     }
 
-    const StatusDialog& dialog = statusDialogSlot();
+    StatusDialogService* dialog = services().get<StatusDialogService>();
     if (!dialog) rt::raise(kWindowNotAvailable, "La ventana de estatus del documento todavía no está disponible.");
-    const std::optional<std::int32_t> status = dialog(group);
+    const std::optional<std::int32_t> status = dialog->ChooseStatus(group);
     if (!status) return;
 
     db.ExecuteNonQuery("UPDATE docDocument SET StatusExtraID = ? WHERE DocumentID IN (" + JoinIds(ids) + ")",

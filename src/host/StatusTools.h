@@ -22,13 +22,8 @@ void EditAuthorized2();
 // Command "ActivateMultipleDocument": reactivates the selected cancelled documents, all or none.
 void ActivateMultipleDocument();
 
-// The status dialog as ChangeDocumentStatus uses it: shown modally for the status group, it
-// gives the ItemData of the status the user confirmed, or nothing when the user closed it.
-// The window part of the library installs it; without one the tool fails with
-// kWindowNotAvailable.
-using StatusDialog = std::function<std::optional<std::int32_t>(const std::string& GroupName)>;
-// Installs the dialog (an empty one removes it) and returns the one it replaces.
-StatusDialog setStatusDialog(StatusDialog dialog);
+// ChangeDocumentStatus asks the status dialog (StatusDialogService.h) that the window part of the
+// library installs; without one the tool fails with kWindowNotAvailable.
 // True while a status dialog is installed.
 bool StatusDialogInstalled();
 

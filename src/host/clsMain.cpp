@@ -7,7 +7,10 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
+#include "Services.h"
 #include "SetupCatalogue.h"
+#include "ToolRegistry.h"
+#include "cfdi/PrintedRepresentationService.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -141,18 +144,13 @@ bool clsMain::BCLClosed() {
 rt::Variant clsMain::AllowDeleteRecords() { return rt::Variant(document::AllowDeleteRecords()); }
 
 rt::Variant clsMain::AlertsForPaymentReceivable() {
-    const auto& tool = moduleProcedures().AlertsForPaymentReceivable;
-    if (tool)
-        tool();
-    else
-        tellNotAvailable();
+    commands::runTool("AlertsForPaymentReceivable");
     return {};
 }
 
 void clsMain::AbrirRepresentacionGrafica(std::int32_t& DocSATID, const std::string& XMLFileWithPath) {
-    const auto& tool = moduleProcedures().RepresentacionGraficaXML;
-    if (tool)
-        tool(DocSATID, XMLFileWithPath);
+    if (auto* print = services().get<cfdi::PrintedRepresentationService>())
+        print->RepresentacionGraficaXML(DocSATID, XMLFileWithPath);
     else
         tellNotAvailable();
 }
@@ -167,30 +165,18 @@ std::string clsMain::AffectDB(const rt::Variant& i) const {
 
 void clsMain::ImportarXMLEmitidos() {
     runShowingErrors("ImportarXMLEmitidos", [] {
-        const auto& tool = moduleProcedures().ConciliateSATXMLEmitidos;
-        if (tool)
-            tool();
-        else
-            tellNotAvailable();
+        commands::runTool("ConciliateSATXMLEmitidos");
     });
 }
 
 void clsMain::ImportarXMLRecibidos() {
     runShowingErrors("ImportarXMLRecibidos", [] {
-        const auto& tool = moduleProcedures().ConciliateSATXML;
-        if (tool)
-            tool();
-        else
-            tellNotAvailable();
+        commands::runTool("ConciliateSATXML");
     });
 }
 
 void clsMain::ImportarSaldosIniciales() {
-    const auto& tool = moduleProcedures().ImportarSaldosIniciales;
-    if (tool)
-        tool();
-    else
-        tellNotAvailable();
+    commands::runTool("ImportarSaldosIniciales");
 }
 
 namespace {

@@ -9,7 +9,7 @@
 #include "cfdi/LoadXML.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/RetrieveTaxes.h"
-#include "host/HostHooks.h"
+#include "host/ToolRegistry.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
@@ -340,15 +340,9 @@ void ConciliateSATXMLEmitidos() {
 }
 
 void installConciliation() {
-    document::moduleProcedures().ConciliateSATXML = ConciliateSATXML;
-    document::moduleProcedures().ConciliateSATXMLEmitidos = ConciliateSATXMLEmitidos;
+    document::commands::registerTool("ConciliateSATXML", [](const document::commands::ToolRequest&) { ConciliateSATXML(); });
+    document::commands::registerTool("ConciliateSATXMLEmitidos",
+                                     [](const document::commands::ToolRequest&) { ConciliateSATXMLEmitidos(); });
 }
-
-namespace {
-const bool conciliationInstalledAtLoad = [] {
-    installConciliation();
-    return true;
-}();
-}  // namespace
 
 }  // namespace registration

@@ -13,7 +13,7 @@
 #include "cfdi/LoadXML.h"
 #include "cfdi/RetrieveTaxes.h"
 #include "cfdi/SynchronizeBusinessEntityInfo.h"
-#include "host/HostHooks.h"
+#include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
@@ -370,11 +370,8 @@ void ImportXML() {
     }
 }
 
-namespace {
-const bool importInstalledAtLoad = [] {
-    document::moduleProcedures().ImportXML = ImportXML;
-    return true;
-}();
-}  // namespace
+void installImportXML() {
+    document::commands::registerTool("ImportXML", [](const document::commands::ToolRequest&) { ImportXML(); });
+}
 
 }  // namespace registration

@@ -25,4 +25,7 @@ void ImportXML();
 // expense verification is to mark for a run of files chosen on disk.
 std::vector<std::int32_t> registerRowsOfRun(const model::clsDocuments& Documents);
 
+// Registers "ImportXML" as a list tool.
+void installImportXML();
+
 }  // namespace registration

@@ -18,7 +18,7 @@
 #include "SpanishTranslations.h"
 #include "SuiteProcess.h"
 #include "SuiteWindow.h"
-#include "host/HostHooks.h"
+#include "support/ScopedTools.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/MessageService.h"
@@ -78,15 +78,14 @@ TEST(SuiteWindow, CommandsWhoseSubsystemIsMissingAreGreyedOut) {
     const fs::path db = work.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
-    const document::ModuleProcedures saved = document::moduleProcedures();
-    document::moduleProcedures().GenerateCFD = {};
-    document::moduleProcedures().ImportXML = [] {};
+    testsupport::ScopedTools tools;
+    document::commands::registerTool("GenerateCFD", {});
+    document::commands::registerTool("ImportXML", [](const document::commands::ToolRequest&) {});
 
     suite::SuiteWindow window(engine);
     ASSERT_TRUE(window.selectModule(21));
     QMap<QString, bool> enabled;
     for (QAction* a : window.listWindow()->commandMenu()->actions()) enabled.insert(a->data().toString(), a->isEnabled());
-    document::moduleProcedures() = saved;
     // Greyed out, still listed.
     ASSERT_TRUE(enabled.contains("GenerateCFD"));
     EXPECT_FALSE(enabled.value("GenerateCFD"));

@@ -8,7 +8,8 @@
 
 #include "RelationsFixture.h"
 #include "cfdi/AddendaPreview.h"
-#include "host/HostHooks.h"
+#include "cfdi/AddendaService.h"
+#include "host/Services.h"
 #include "platform/stamping/AddendaLibrary.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Error.h"
@@ -91,12 +92,9 @@ TEST_F(Preview, TheAddendaClassNeedsTheEngineHandedToTheMainClass) {
 }
 
 TEST_F(Preview, BothProceduresArePluggedIn) {
-    const document::ModuleProcedures saved = document::moduleProcedures();
-    document::moduleProcedures() = {};
+    document::ScopedService<cfdi::AddendaService> none(nullptr);
     cfdi::installAddendaProcedures();
-    EXPECT_TRUE(document::moduleProcedures().AddendaPreview);
-    EXPECT_TRUE(document::moduleProcedures().WarnAddendaMandatoryFieldsNotOK);
-    document::moduleProcedures() = saved;
+    EXPECT_NE(document::services().get<cfdi::AddendaService>(), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "cfdi/CancelMultipleDocument.h"
 #include "finance/FinanceFixture.h"
 #include "host/HostHooks.h"
+#include "support/ServiceStandIns.h"
 #include "host/ModuleState.h"
 #include "platform/modules/AccountingLibrary.h"
 
@@ -26,17 +27,17 @@ protected:
             ++dialogShown;
             return reason;
         });
-        previousStamp = document::moduleProcedures().TimbrarCFDI;
-        document::moduleProcedures().TimbrarCFDI = [this](std::int16_t type, const std::string& ids, bool force) {
-            stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
-            if (satAccepts)
-                exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID IN (" + ids + ")");
-            return true;
-        };
+        previousStamp = document::services().set<cfdi::StampingService>(std::make_shared<testsupport::StampingFn>(
+            [this](std::int16_t type, const std::string& ids, bool force) {
+                stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
+                if (satAccepts)
+                    exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID IN (" + ids + ")");
+                return true;
+            }));
     }
     void TearDown() override {
         cfdi::setCancellationReasonDialog(previousDialog);
-        document::moduleProcedures().TimbrarCFDI = previousStamp;
+        document::services().set<cfdi::StampingService>(std::move(previousStamp));
         accounting::setSaveFails(false);
         FinanceDb::TearDown();
     }
@@ -82,5 +83,5 @@ public:
 
 private:
     cfdi::CancellationReasonDialog previousDialog;
-    std::function<bool(std::int16_t, const std::string&, bool)> previousStamp;
+    std::shared_ptr<cfdi::StampingService> previousStamp;
 };

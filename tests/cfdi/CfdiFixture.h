@@ -22,6 +22,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
+#include "support/ServiceStandIns.h"
 
 class CfdiDb : public ModelDb {
 protected:
@@ -30,13 +31,14 @@ protected:
         auto cache = model::clsMonedas::moduleCache();
         while (cache->Count() > 0) cache->Remove(rt::Variant(std::int32_t{1}));
         asked.clear();
-        cfdi::setCurrencyChooser([this](const std::string& caption) {
-            asked.push_back(caption);
-            cfdi::CurrencyChoice choice;
-            choice.Cancelled = answer == 0;
-            choice.CurrencyID = answer;
-            return choice;
-        });
+        document::services().set<cfdi::CurrencyChooserService>(
+            std::make_shared<testsupport::CurrencyChooserFn>([this](const std::string& caption) {
+                asked.push_back(caption);
+                cfdi::CurrencyChoice choice;
+                choice.Cancelled = answer == 0;
+                choice.CurrencyID = answer;
+                return choice;
+            }));
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
               ("cfdi_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" + std::to_string(::getpid()));
@@ -44,7 +46,7 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
-        cfdi::setCurrencyChooser({});
+        document::services().set<cfdi::CurrencyChooserService>(nullptr);
         std::filesystem::remove_all(dir);
         ModelDb::TearDown();
     }

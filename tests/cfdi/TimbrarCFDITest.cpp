@@ -119,10 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Library, Stamping, ::testing::ValuesIn(kStampCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {
-    const auto& p = document::moduleProcedures();
-    ASSERT_TRUE(p.WarnAddendaMandatoryFieldsNotOK);
-    ASSERT_TRUE(p.AddendaPreview);
-    ASSERT_TRUE(p.CancelMultipleDocument);
+    const document::Services& s = document::services();
+    ASSERT_TRUE(s.get<cfdi::AddendaService>());
+    ASSERT_TRUE(s.get<cfdi::CancellationService>());
+    ASSERT_TRUE(s.get<cfdi::StampingService>());
 }
 
 }  // namespace

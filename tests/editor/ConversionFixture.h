@@ -11,6 +11,7 @@
 #include "CopierFixture.h"
 #include "editor/ConversionSource.h"
 #include "editor/GetCopyToModuleID.h"
+#include "support/ServiceStandIns.h"
 
 class ConversionDb : public CopierDb {
 protected:
@@ -24,12 +25,13 @@ protected:
              "DateDocDelivery = '2024-03-01 10:00:00', Title = 'Obra' WHERE DocumentID = 10");
         line(10, 1, {.product = rt::Variant(7), .quantity = 2, .price = 10, .total = 20, .deliver = false});
         line(10, 2, {.product = rt::Variant(9), .quantity = 1, .price = 5, .total = 5, .deliver = false});
-        editor::setModuleChooser([](const editor::ModuleChoiceRequest&) { return editor::ModuleChoiceAnswer{}; });
+        document::services().set<editor::ModuleChooserService>(std::make_shared<testsupport::ModuleChooserFn>(
+            [](const editor::ModuleChoiceRequest&) { return editor::ModuleChoiceAnswer{}; }));
         folioPrefix = "A";
         nextFolio = "8";
     }
     void TearDown() override {
-        editor::setModuleChooser({});
+        document::services().set<editor::ModuleChooserService>(nullptr);
         CopierDb::TearDown();
         messages.clear();
         opened.clear();

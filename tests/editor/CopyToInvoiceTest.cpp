@@ -8,6 +8,7 @@
 #include "CopierFixture.h"
 #include "editor/CopyToInvoice.h"
 #include "editor/GetCopyToModuleID.h"
+#include "support/ServiceStandIns.h"
 
 using editor::InvoiceConversionSource;
 using ui::MsgResult;
@@ -37,7 +38,8 @@ protected:
              "DocumentID = 10");
         line(10, 1, {.product = rt::Variant(7), .quantity = 2, .price = 10, .total = 20});
         line(10, 2, {.product = rt::Variant(9), .quantity = 1, .price = 5, .total = 5});
-        editor::setModuleChooser([](const editor::ModuleChoiceRequest&) { return editor::ModuleChoiceAnswer{}; });
+        document::services().set<editor::ModuleChooserService>(std::make_shared<testsupport::ModuleChooserFn>(
+            [](const editor::ModuleChoiceRequest&) { return editor::ModuleChoiceAnswer{}; }));
         services.folioPrefix = [](std::int32_t, std::int32_t) { return std::string("A"); };
         services.nextFolio = [this](std::int32_t, std::string&, std::int32_t) { return nextFolio; };
         services.openDocument = [this](std::int32_t moduleID, std::int32_t id) { opened.emplace_back(moduleID, id); };
@@ -47,7 +49,7 @@ protected:
         };
     }
     void TearDown() override {
-        editor::setModuleChooser({});
+        document::services().set<editor::ModuleChooserService>(nullptr);
         CopierDb::TearDown();
     }
     InvoiceConversionSource source(std::int32_t id = 10, std::int32_t moduleID = 920, std::int32_t type = 1) {

@@ -5,6 +5,7 @@
 
 #include "CopierFixture.h"
 #include "editor/GetCopyToModuleID.h"
+#include "support/ServiceStandIns.h"
 
 using editor::GetCopyToModuleID;
 using editor::ModuleChoiceAnswer;
@@ -22,13 +23,14 @@ protected:
         module(921, "Ventas A", 92, 1);
         module(922, "Ventas B", 92, 1);
         module(930, "Pedidos", 94, 1);
-        editor::setModuleChooser([this](const ModuleChoiceRequest& r) {
-            requests.push_back(r);
-            return answer;
-        });
+        document::services().set<editor::ModuleChooserService>(
+            std::make_shared<testsupport::ModuleChooserFn>([this](const ModuleChoiceRequest& r) {
+                requests.push_back(r);
+                return answer;
+            }));
     }
     void TearDown() override {
-        editor::setModuleChooser({});
+        document::services().set<editor::ModuleChooserService>(nullptr);
         CopierDb::TearDown();
     }
     std::int32_t sale(const std::string& key = "CopyToSaleModuleID") {
@@ -117,13 +119,14 @@ TEST_F(GetCopyToModuleIDTest, KeyWithAQuoteIsOnlyAKey) {
 }
 
 TEST_F(GetCopyToModuleIDTest, FailureIsShownAndGivesZero) {
-    editor::setModuleChooser({});
+    document::services().set<editor::ModuleChooserService>(nullptr);
     EXPECT_EQ(sale(), 0);
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "GetCopyToModuleID");
 
     // A stored choice that fails loses the choice.
-    editor::setModuleChooser([](const ModuleChoiceRequest&) { return ModuleChoiceAnswer{false, 922, true}; });
+    document::services().set<editor::ModuleChooserService>(std::make_shared<testsupport::ModuleChooserFn>(
+        [](const ModuleChoiceRequest&) { return ModuleChoiceAnswer{false, 922, true}; }));
     raw("CREATE TRIGGER refuse_parameter BEFORE INSERT ON engModuleParameter BEGIN SELECT RAISE(ABORT, 'sin permiso'); END");
     EXPECT_EQ(sale(), 0);
     ASSERT_EQ(messages.count(), 2u);

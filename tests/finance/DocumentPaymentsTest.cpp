@@ -8,7 +8,8 @@
 #include "FinanceFixture.h"
 #include "clsDocumentPayment.h"
 #include "clsDocumentPayments.h"
-#include "host/HostHooks.h"
+#include "finance/DocumentPaymentsService.h"
+#include "host/Services.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -248,9 +249,9 @@ TEST_F(DeletePayments, RunsInsideItsCallersTransaction) {
 }
 
 TEST_F(DeletePayments, IsTheProcedureTheHostCalls) {
-    const auto& entry = document::moduleProcedures().DeleteDocumentPayments;
-    ASSERT_TRUE(entry);
-    entry("16");
+    finance::DocumentPaymentsService* payments = document::services().get<finance::DocumentPaymentsService>();
+    ASSERT_TRUE(payments);
+    payments->DeleteDocumentPayments("16");
     EXPECT_EQ(row(4), "0/0/99/99/Document.modMain.DeleteDocumentPayments/7");
 }
 

@@ -9,6 +9,8 @@
 #include "HostHooks.h"
 #include "HostTestSupport.h"
 #include "ModuleState.h"
+#include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
 #include "clsModuleParameters.h"
 #include "model/HTMLReportSource.h"
 #include "platform/report/HTMLReport.h"
@@ -286,12 +288,12 @@ TEST_F(HostDatabase, ToolsOfLaterSubsystemsTellTheUserTheyAreNotAvailable) {
 
 TEST_F(HostDatabase, ImportOfIssuedXmlShowsTheToolsErrorUnderItsOwnTitle) {
     ScopedHooks hooks;
-    document::moduleProcedures().ConciliateSATXMLEmitidos = [] {
+    testsupport::ScopedTools tools;
+    document::commands::registerTool("ConciliateSATXMLEmitidos", [](const document::commands::ToolRequest&) {
         rt::raise(rt::err::PathFileAccess, "No se encontró la carpeta");
-    };
+    });
     const rt::Variant m = mainFor(21);
     EXPECT_TRUE(call(m, "ImportarXMLEmitidos", rt::CallKind::Method).ok);
-    document::moduleProcedures() = {};
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "ImportarXMLEmitidos");
     EXPECT_EQ(messages.last().text, "No se encontró la carpeta");
@@ -304,10 +306,11 @@ namespace {
 TEST_F(HostDatabase, TheRepresentationsRegisterIdComesBackInTheHostsArgument) {
     ScopedHooks hooks;
     std::vector<std::string> asked;
-    document::moduleProcedures().RepresentacionGraficaXML = [&](std::int32_t& id, const std::string& path) {
-        asked.push_back(std::to_string(id) + "|" + path);
-        id = 15;
-    };
+    auto print = testsupport::scoped<cfdi::PrintedRepresentationService, testsupport::PrintedRepresentationFn>(
+        [&](std::int32_t& id, const std::string& path) {
+            asked.push_back(std::to_string(id) + "|" + path);
+            id = 15;
+        });
     const rt::Variant m = mainFor(21);
     const rt::ObjectRef host = m.obj();
     rt::Args args{rt::Variant(0), rt::Variant("/tmp/a.xml")};
@@ -316,7 +319,6 @@ TEST_F(HostDatabase, TheRepresentationsRegisterIdComesBackInTheHostsArgument) {
     rt::Args onlyId{rt::Variant(7)};
     host->invoke("AbrirRepresentacionGrafica", rt::CallKind::Method, onlyId);
     EXPECT_EQ(asked, (std::vector<std::string>{"0|/tmp/a.xml", "7|"}));
-    document::moduleProcedures() = {};
     EXPECT_TRUE(messages.entries().empty());
 }
 

@@ -7,6 +7,8 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "HostTestSupport.h"
+#include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
 #include "StatusTools.h"
 
 using hosttest::HostDatabase;
@@ -15,23 +17,30 @@ namespace {
 
 int procedureCalls = 0;
 
+using document::commands::registerTool;
+using document::commands::ToolRequest;
+
 // A command of the host's list and how to plug in what it calls.
 struct Plugged {
     const char* command;
-    void (*plug)(document::ModuleProcedures& p);
+    void (*plug)();
 };
 
+void countingTool(const char* name) {
+    registerTool(name, [](const ToolRequest&) { ++procedureCalls; });
+}
+
 const Plugged kPlugged[] = {
-    {"GenerateCFD", [](auto& p) { p.GenerateCFD = [](bool) { ++procedureCalls; }; }},
-    {"CancelMultipleDocumentyTimbrar",
-     [](auto& p) { p.CancelMultipleDocument = [](const std::string&, bool) { return ++procedureCalls > 0; }; }},
-    {"ExportEstadoDeCuentaProveedor", [](auto& p) { p.ExportEstadoDeCuenta = [](const std::string&) { ++procedureCalls; }; }},
-    {"MassiveDelivery", [](auto& p) { p.MassiveDelivery = [](const rt::ObjectRef&) { ++procedureCalls; }; }},
-    {"ImportPDFSATEmitidos", [](auto& p) { p.ImportPDFSAT = [](std::int16_t) { ++procedureCalls; }; }},
+    {"GenerateCFD", [] { countingTool("GenerateCFD"); }},
+    {"CancelMultipleDocumentyTimbrar", [] { countingTool("CancelMultipleDocumentyTimbrar"); }},
+    {"ExportEstadoDeCuentaProveedor", [] { countingTool("ExportEstadoDeCuentaProveedor"); }},
+    {"MassiveDelivery", [] { countingTool("MassiveDelivery"); }},
+    {"ImportPDFSATEmitidos", [] { countingTool("ImportPDFSATEmitidos"); }},
     {"UpdateCashFlow",
-     [](auto& p) {
-         p.CashFlowDialog = [](const std::string&) { return ++procedureCalls < 0; };
-         p.GenerateCashFlow = [] {};
+     [] {
+         document::services().set<finance::CashFlowService>(std::make_shared<testsupport::CashFlowFn>(
+             [](const std::string&) { return ++procedureCalls < 0; }));
+         registerTool("GenerateCashFlow", [](const ToolRequest&) {});
      }},
 };
 
@@ -42,8 +51,13 @@ protected:
             if (m.text == document::kNotAvailableText) return true;
         return false;
     }
+    void SetUp() override {
+        HostDatabase::SetUp();
+        testsupport::clearAllTools();
+    }
     void TearDown() override {
-        document::moduleProcedures() = {};
+        document::services().clear();
+        testsupport::clearAllTools();
         HostDatabase::TearDown();
     }
 };
@@ -52,7 +66,8 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
     const rt::Variant m = mainFor(21);
     rt::letProperty(m, "AllIDs", rt::Variant("6"));
     for (const Plugged& c : kPlugged) {
-        document::moduleProcedures() = {};
+        document::services().clear();
+        testsupport::clearAllTools();
         EXPECT_FALSE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
         EXPECT_FALSE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
         // Run, it says what the query said.
@@ -60,7 +75,7 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
         rt::callMethod(m, "ExecuteFunction", {rt::Variant(c.command)});
         EXPECT_TRUE(toldNotAvailable()) << c.command;
 
-        c.plug(document::moduleProcedures());
+        c.plug();
         EXPECT_TRUE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
         EXPECT_TRUE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
         messages.clear();
@@ -72,15 +87,16 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
 }
 
 TEST_F(CommandAvailability, ACommandNeedsEveryProcedureItCalls) {
-    document::moduleProcedures().CashFlowDialog = [](const std::string&) { return false; };
+    document::services().set<finance::CashFlowService>(
+        std::make_shared<testsupport::CashFlowFn>([](const std::string&) { return false; }));
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
-    document::moduleProcedures() = {};
-    document::moduleProcedures().GenerateCashFlow = [] {};
+    document::services().clear();
+    registerTool("GenerateCashFlow", [](const ToolRequest&) {});
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
 }
 
 TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) {
-    document::moduleProcedures() = {};
+    document::services().clear();
     const struct {
         const char* command;
         bool available;
@@ -95,16 +111,17 @@ TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) 
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(document::CommandAvailableWithoutWindow(c.command), c.available) << c.command;
-    document::moduleProcedures().GenerateCFD = [](bool) {};
+    registerTool("GenerateCFD", [](const ToolRequest&) {});
     EXPECT_TRUE(document::CommandAvailableWithoutWindow("GENERATECFD"));
 }
 
 TEST_F(CommandAvailability, ChangingTheStatusNeedsTheStatusDialog) {
-    document::StatusDialog previous = document::setStatusDialog({});
+    auto previous = document::services().set<document::StatusDialogService>(nullptr);
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("ChangeDocumentStatus"));
-    document::setStatusDialog([](const std::string&) { return std::optional<std::int32_t>(); });
+    document::services().set<document::StatusDialogService>(std::make_shared<testsupport::StatusDialogFn>(
+        [](const std::string&) { return std::optional<std::int32_t>(); }));
     EXPECT_TRUE(document::CommandAvailableWithoutWindow("ChangeDocumentStatus"));
-    document::setStatusDialog(std::move(previous));
+    document::services().set<document::StatusDialogService>(std::move(previous));
 }
 
 }  // namespace

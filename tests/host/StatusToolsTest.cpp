@@ -11,6 +11,7 @@
 #include "StatusTools.h"
 #include "ToolsTestSupport.h"
 #include "support/ErrorNumber.h"
+#include "support/ServiceStandIns.h"
 
 using ui::MsgIcon;
 using ui::MsgResult;
@@ -25,13 +26,15 @@ protected:
         ToolsDatabase::SetUp();
         for (int id : {1, 2, 3, 4})
             exec("INSERT INTO docDocument (DocumentID, ModuleID, StatusExtraID) VALUES (?, 21, 1)", {rt::Variant(id)});
-        previous = document::setStatusDialog([this](const std::string& group) -> std::optional<std::int32_t> {
-            groups.push_back(group);
-            return answer;
-        });
+        previous = document::services().set<document::StatusDialogService>(
+            std::make_shared<testsupport::StatusDialogFn>(
+                [this](const std::string& group) -> std::optional<std::int32_t> {
+                    groups.push_back(group);
+                    return answer;
+                }));
     }
     void TearDown() override {
-        document::setStatusDialog(previous);
+        document::services().set<document::StatusDialogService>(std::move(previous));
         ToolsDatabase::TearDown();
     }
     std::string statuses() {
@@ -40,7 +43,7 @@ protected:
     }
     void run(std::int32_t module = 21) { document::ChangeDocumentStatus(module); }
 
-    document::StatusDialog previous;
+    std::shared_ptr<document::StatusDialogService> previous;
     std::vector<std::string> groups;
     std::optional<std::int32_t> answer;
 };

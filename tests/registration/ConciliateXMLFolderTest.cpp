@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RegisterFixture.h"
-#include "host/HostHooks.h"
+#include "host/ToolRegistry.h"
 #include "host/ModuleState.h"
 #include "registration/ConciliateXMLFolder.h"
 
@@ -240,14 +240,14 @@ TEST_F(Conciliation, ApostrophesInUUIDAndRFCConciliateCleanly) {
 }
 
 TEST_F(Conciliation, TheCommandsAndHostMethodsReachTheScan) {
-    ASSERT_TRUE(document::moduleProcedures().ConciliateSATXML);
-    ASSERT_TRUE(document::moduleProcedures().ConciliateSATXMLEmitidos);
+    ASSERT_TRUE(document::commands::findTool("ConciliateSATXML"));
+    ASSERT_TRUE(document::commands::findTool("ConciliateSATXMLEmitidos"));
     put(received, "1.xml", voucher("U-1"));
-    document::moduleProcedures().ConciliateSATXML();
+    (*document::commands::findTool("ConciliateSATXML"))({});
     EXPECT_EQ(column("U-1", "TipoEmisionID"), "0");
     companyRFC("AAA010101AAA");
     put(issued, "2.xml", voucher("U-2"));
-    document::moduleProcedures().ConciliateSATXMLEmitidos();
+    (*document::commands::findTool("ConciliateSATXMLEmitidos"))({});
     EXPECT_EQ(column("U-2", "TipoEmisionID"), "1");
 }
 

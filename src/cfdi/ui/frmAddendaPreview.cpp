@@ -61,12 +61,8 @@ void showAddendaPreview(const std::string& caption, const std::string& xml) {
     preview->show();
 }
 
-namespace {
-// The preview command opens its windows here as soon as the library is loaded.
-const bool previewWindowInstalledAtLoad = [] {
+void installAddendaPreviewWindow() {
     setAddendaPreviewWindow(showAddendaPreview);
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace cfdi

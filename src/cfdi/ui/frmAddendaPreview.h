@@ -26,4 +26,7 @@ protected:
 // Opens a new preview window with that caption and XML, modeless, over the active window.
 void showAddendaPreview(const std::string& caption, const std::string& xml);
 
+// The addenda preview opens its windows here.
+void installAddendaPreviewWindow();
+
 }  // namespace cfdi

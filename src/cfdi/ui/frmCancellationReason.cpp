@@ -102,12 +102,8 @@ std::optional<CancellationReasonChoice> showCancellationReason(std::optional<std
 
 void resetCancellationReason() { lastReasonID() = 0; }
 
-namespace {
-// The cancellation and the editor show it as soon as the library is loaded.
-const bool reasonDialogInstalledAtLoad = [] {
+void installCancellationReasonDialog() {
     setCancellationReasonDialog(showCancellationReason);
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace cfdi

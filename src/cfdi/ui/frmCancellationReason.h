@@ -49,4 +49,7 @@ std::optional<CancellationReasonChoice> showCancellationReason(std::optional<std
 // Forgets the reason chosen last (the shared instance released).
 void resetCancellationReason();
 
+// The cancellation and the editor show this dialog.
+void installCancellationReasonDialog();
+
 }  // namespace cfdi

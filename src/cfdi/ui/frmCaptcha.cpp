@@ -128,9 +128,7 @@ void frmCaptcha::showPage() {
     }
 }
 
-namespace {
-// The editor's confirmation step shows it as soon as the library is loaded.
-const bool captchaInstalledAtLoad = [] {
+void installCaptchaDialog() {
     setCaptchaDialog([](const std::string& msg, const std::string& url) -> std::optional<std::string> {
         frmCaptcha dialog;
         dialog.Msg = msg;
@@ -140,8 +138,6 @@ const bool captchaInstalledAtLoad = [] {
         if (dialog.Cancelled) return std::nullopt;
         return dialog.txtCaptcha->text().toStdString();
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace cfdi

@@ -52,4 +52,7 @@ private:
     void showPage();
 };
 
+// The confirmation-key step of the editor shows this dialog.
+void installCaptchaDialog();
+
 }  // namespace cfdi

@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <exception>
 
+#include "cfdi/CurrencyChooserService.h"
 #include "cfdi/CurrencyRecognition.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
@@ -76,8 +78,11 @@ bool frmCurrency::validateOk() {
     return true;
 }
 
-void installCurrencyChooser() {
-    setCurrencyChooser([](const std::string& caption) {
+namespace {
+
+class CurrencyChooserWindow final : public CurrencyChooserService {
+public:
+    CurrencyChoice ChooseCurrency(const std::string& caption) override {
         frmCurrency dialog;
         dialog.setWindowTitle(QString::fromStdString(caption));
         dialog.init();
@@ -86,15 +91,13 @@ void installCurrencyChooser() {
         choice.Cancelled = dialog.Cancelled;
         if (!dialog.Cancelled) choice.CurrencyID = dialog.CurrencyID;
         return choice;
-    });
-}
+    }
+};
 
-namespace {
-// The reader asks through this dialog as soon as the library is loaded.
-const bool currencyChooserInstalledAtLoad = [] {
-    installCurrencyChooser();
-    return true;
-}();
 }  // namespace
+
+void installCurrencyChooser() {
+    document::services().set<CurrencyChooserService>(std::make_shared<CurrencyChooserWindow>());
+}
 
 }  // namespace cfdi

@@ -281,12 +281,4 @@ void registerRelatedCfdiPanel() {
     document::registerWindowPanel(kPanelName, [](QWidget* parent) { return new ucDocRelacionados(parent); });
 }
 
-namespace {
-// "OpenCFDIRelacionados" and the copy find the panel as soon as the library is loaded.
-const bool relatedPanelRegisteredAtLoad = [] {
-    registerRelatedCfdiPanel();
-    return true;
-}();
-}  // namespace
-
 }  // namespace cfdi

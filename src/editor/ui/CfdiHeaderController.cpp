@@ -8,6 +8,8 @@
 
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
+#include "Services.h"
+#include "cfdi/PrintedRepresentationService.h"
 #include "frmMain.h"
 #include "ModuleState.h"
 #include "WindowMembers.h"
@@ -401,12 +403,12 @@ void CfdiHeaderController::cmdShowXML_Click() {
     const std::int32_t id = p_.Frm ? cfdiWindowNumber(p_.Frm, "ID") : 0;
     auto docSATID = static_cast<std::int32_t>(engine::toNumber(
         p_.engineInUse()->Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {rt::Variant(id)})));
-    const auto& print = document::moduleProcedures().RepresentacionGraficaXML;
+    cfdi::PrintedRepresentationService* print = document::services().get<cfdi::PrintedRepresentationService>();
     if (!print) {
         document::tellNotAvailable();
         return;
     }
-    print(docSATID, std::string());
+    print->RepresentacionGraficaXML(docSATID, std::string());
 }
 
 void CfdiHeaderController::cmdCloseWarningTotalXML_Click() {

@@ -6,6 +6,8 @@
 
 #include "editor/GetCopyToModuleID.h"
 #include "editor/ModuleChoices.h"
+#include "editor/ModuleChooserService.h"
+#include "host/Services.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 
@@ -68,8 +70,11 @@ bool frmModules::validateOk() {
     return true;
 }
 
-void installModuleChooser() {
-    setModuleChooser([](const ModuleChoiceRequest& request) {
+namespace {
+
+class ModuleChooserWindow final : public ModuleChooserService {
+public:
+    ModuleChoiceAnswer ChooseModule(const ModuleChoiceRequest& request) override {
         frmModules dialog;
         dialog.DocRecipientID = request.DocRecipientID;
         dialog.DocumentTypeID = request.DocumentTypeID;
@@ -84,15 +89,11 @@ void installModuleChooser() {
             answer.UseAsDefaultValue = dialog.UseAsDefaultValue;
         }
         return answer;
-    });
-}
+    }
+};
 
-namespace {
-// Conversions choose their destination through this dialog as soon as the library is loaded.
-const bool moduleChooserInstalledAtLoad = [] {
-    installModuleChooser();
-    return true;
-}();
 }  // namespace
+
+void installModuleChooser() { document::services().set<ModuleChooserService>(std::make_shared<ModuleChooserWindow>()); }
 
 }  // namespace editor

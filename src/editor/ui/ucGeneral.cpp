@@ -28,6 +28,9 @@
 
 #include "WindowMembers.h"
 #include "HostHooks.h"
+#include "Services.h"
+#include "cfdi/CancellationReasonService.h"
+#include "cfdi/CaptchaService.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
 #include "editor/EditorComboSources.h"
@@ -636,13 +639,13 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
 }
 
 void ucGeneral::ShowCaptcha() {
-    const auto& step = document::moduleProcedures().ShowCaptcha;
+    cfdi::CaptchaService* step = document::services().get<cfdi::CaptchaService>();
     if (!step) return;  // no stamping in this library: nothing waits for a key
-    step(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(Frm), "ID"))));
+    step->ShowCaptcha(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(Frm), "ID"))));
 }
 
 void ucGeneral::ShowDocumentCancellationReason() {
-    const auto& dialog = document::moduleProcedures().ShowCancellationReason;
+    cfdi::CancellationReasonService* dialog = document::services().get<cfdi::CancellationReasonService>();
     if (!dialog) {
         document::tellNotAvailable();
         return;
@@ -651,7 +654,7 @@ void ucGeneral::ShowDocumentCancellationReason() {
     auto reason = static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "CancellationReasonID")));
     std::string name;
     double date = 0;
-    if (!dialog(reason, name, date)) return;
+    if (!dialog->ShowCancellationReason(reason, name, date)) return;
     rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
     if (auto* legend = qobject_cast<QLineEdit*>(control(QStringLiteral("txtLegend"))))
         legend->setText(QString::fromStdString(name));
@@ -750,13 +753,5 @@ std::int32_t ucGeneral::paymentParameter() const {
 
 std::int32_t ucGeneral::twipsWidth() const { return ui::pixelsToTwips(width()); }
 std::int32_t ucGeneral::twipsHeight() const { return ui::pixelsToTwips(height()); }
-
-namespace {
-// Every document window carries the editor.
-const bool editorRegisteredAtLoad = [] {
-    document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
-    return true;
-}();
-}  // namespace
 
 }  // namespace editor

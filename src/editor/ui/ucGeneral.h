@@ -87,13 +87,6 @@ class LotsSerialsController;
 class PayrollController;
 class PartyRecordsController;
 
-// The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
-// delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
-using DeliverItemsSource =
-    std::function<std::vector<std::pair<double, double>>(std::int32_t DocumentID, const model::clsDocumentItems& lines)>;
-DeliverItemsSource& deliverItemsSource();
-using RackStatusSource = std::function<std::int16_t(std::int32_t DocumentID, std::int16_t sign)>;
-RackStatusSource& rackStatusSource();
 
 class ucGeneral : public ui::PanelBase {
     Q_OBJECT
@@ -426,10 +419,6 @@ public:
     void jgdItems_DblClick();
     void jgdItems_Error(int errNo, bool& showMessage);
     void jgdItems_GotFocus();
-    // The comments dialog as its own code installs it: true with the edited text unless the user
-    // cancelled. Without one the double-click on Comments changes nothing.
-    using CommentsDialog = std::function<bool(std::string& comments)>;
-    static void setCommentsDialog(CommentsDialog dialog);
     // The addenda definition of the document's customer: the window's ShowAddenda and
     // ShowAddendaPreview, the Addenda button column and the line fields as grid columns.
     void SetShowAddendaByModuleType();

@@ -5,8 +5,10 @@
 // (FillItemFromExpense, AffectPayment, ExpenseTypePropagation); this file hands it the editor's
 // grid, header and window.
 #include "CurrentGridRow.h"
+#include "Services.h"
 #include "WindowMembers.h"
 #include "editor/AffectPayment.h"
+#include "editor/EditorServices.h"
 #include "editor/ExpenseTypePropagation.h"
 #include "editor/FillItemFromExpense.h"
 #include "platform/engine/Engine.h"
@@ -48,7 +50,15 @@ void ucGeneral::AffectPayment(std::int32_t DocumentID, const LinePayment& paymen
 }
 
 PaymentOnSaveHooks ucGeneral::paymentHooks() {
-    PaymentOnSaveHooks hooks = paymentOnSaveHooks();
+    PaymentOnSaveHooks hooks;
+    if (PaymentOnSaveService* installed = document::services().get<PaymentOnSaveService>()) {
+        hooks.AffectPayment = [installed](std::int32_t id, const LinePayment& payment) {
+            installed->AffectPayment(id, payment);
+        };
+        hooks.RemoveOtherPayments = [installed](std::int32_t id, const std::vector<PaymentKey>& paid) {
+            installed->RemoveOtherPayments(id, paid);
+        };
+    }
     if (!hooks.AffectPayment)
         hooks.AffectPayment = [this](std::int32_t id, const LinePayment& payment) { AffectPayment(id, payment); };
     if (!hooks.RemoveOtherPayments)

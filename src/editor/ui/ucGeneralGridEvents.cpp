@@ -7,6 +7,8 @@
 
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
+#include "Services.h"
+#include "editor/EditorServices.h"
 #include "editor/ItemDoubleClick.h"
 #include "editor/ItemGridEvents.h"
 #include "frmDocumentItem.h"
@@ -30,18 +32,11 @@ namespace editor {
 
 namespace {
 
-ucGeneral::CommentsDialog& commentsDialogSlot() {
-    static ucGeneral::CommentsDialog dialog;
-    return dialog;
-}
-
 std::string keyOf(ui::UnboundGrid& g, int colIndex) {
     return colIndex > 0 && colIndex <= g.columnCount() ? g.column(colIndex).Key().toStdString() : std::string();
 }
 
 }  // namespace
-
-void ucGeneral::setCommentsDialog(CommentsDialog dialog) { commentsDialogSlot() = std::move(dialog); }
 
 void ucGeneral::connectGridEvents() {
     ui::UnboundGrid& g = grid();
@@ -136,7 +131,11 @@ void ucGeneral::jgdItems_DblClick() {
     ctx.eng = eng.get();
     try {
         ctx.engineObject = document::engineObject();
-        ctx.editComments = commentsDialogSlot();
+        if (document::services().get<CommentsDialogService>())
+            ctx.editComments = [](std::string& comments) {
+                CommentsDialogService* dialog = document::services().get<CommentsDialogService>();
+                return dialog && dialog->EditComments(comments);
+            };
         ctx.refreshGrid = [&g] {
             const int column = g.Col();
             ui::RefreshGrid(&g);

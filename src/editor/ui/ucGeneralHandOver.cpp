@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "HostHooks.h"
+#include "Services.h"
 #include "WindowMembers.h"
+#include "logistics/DeliveryGenerationService.h"
 #include "logistics/clsLots.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -34,13 +36,19 @@ void ucGeneral::GenerateDocumentDelivery() {
     const std::int32_t depotID = depotList && !depotList->isHidden() ? comboItemData("cboDepot") : 0;
     const std::int32_t salesRep = comboItemData("cboSalesRep");
     ui::RefreshGrid(&grid());
-    const auto& generate = document::moduleProcedures().GenerateDelivery;
-    if (!generate) {
+    logistics::DeliveryGenerationService* generator = document::services().get<logistics::DeliveryGenerationService>();
+    if (!generator) {
         document::tellNotAvailable();
         return;
     }
-    generate(Frm, rt::CLng(rt::getProperty(window, "ModuleID")), rt::CLng(rt::getProperty(window, "ID")),
-             binding_.sharedItems(), DeliverItems, depotID, salesRep, true, true);
+    logistics::DeliveryRequest request;
+    request.window = Frm;
+    request.ModuleID = rt::CLng(rt::getProperty(window, "ModuleID"));
+    request.ID = rt::CLng(rt::getProperty(window, "ID"));
+    request.lines = binding_.sharedItems();
+    request.DepotID = depotID;
+    request.SalesRepContactID = salesRep;
+    generator->GenerateDelivery(request);
 }
 
 void ucGeneral::ClearDataForDocumentCopy() {

@@ -5,7 +5,9 @@
 
 #include "ModuleParameterAccess.h"
 #include "WindowMembers.h"
+#include "Services.h"
 #include "editor/DeliveryStatus.h"
+#include "editor/EditorServices.h"
 #include "editor/HeaderLayout.h"
 #include "editor/StatusRecords.h"
 #include "model/clsDocumentItems.h"
@@ -34,16 +36,6 @@ std::int32_t windowId(const rt::ObjectRef& frm, const char* name) {
 }
 
 }  // namespace
-
-DeliverItemsSource& deliverItemsSource() {
-    static DeliverItemsSource source;
-    return source;
-}
-
-RackStatusSource& rackStatusSource() {
-    static RackStatusSource source;
-    return source;
-}
 
 void ucGeneral::showBadge(const char* label, const char* image, const StatusBadge& badge) {
     controls_.show(label, badge.shown);
@@ -91,9 +83,9 @@ void ucGeneral::SetStatusDelivered() {
 }
 
 std::optional<std::vector<std::pair<double, double>>> ucGeneral::DoRefreshDeliverItems() {
-    const DeliverItemsSource& source = deliverItemsSource();
+    DeliverItemsService* source = document::services().get<DeliverItemsService>();
     if (!source) return std::nullopt;
-    return source(windowId(Frm, "ID"), binding_.DocumentItems());
+    return source->DeliverItems(windowId(Frm, "ID"), binding_.DocumentItems());
 }
 
 void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) {
@@ -133,10 +125,10 @@ void ucGeneral::SaveValidatedStatus(engine::Recordset& record) {
 void ucGeneral::UpdateStatusRack() {
     if (!Frm || document::GetNumericModuleParameter("AffectRack", rt::Variant(Frm)) == 0) return;
     const std::shared_ptr<engine::Engine> eng = engineInUse();
-    const RackStatusSource& rack = rackStatusSource();
+    RackStatusService* rack = document::services().get<RackStatusService>();
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
     const std::int32_t id = windowId(Frm, "ID");
-    storeRackStatus(eng->db(), id, windowId(Frm, "DocRecipient"), [&](std::int16_t side) { return rack(id, side); });
+    storeRackStatus(eng->db(), id, windowId(Frm, "DocRecipient"), [&](std::int16_t side) { return rack->RackStatus(id, side); });
 }
 
 }  // namespace editor

@@ -17,11 +17,4 @@ void installPanelMemberProbe() {
     });
 }
 
-namespace {
-const bool panelMembersInstalledAtLoad = [] {
-    installPanelMemberProbe();
-    return true;
-}();
-}  // namespace
-
 }  // namespace document

@@ -6,6 +6,8 @@
 
 #include "IdList.h"
 #include "ModuleState.h"
+#include "Services.h"
+#include "StatusDialogService.h"
 #include "StatusTools.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -101,23 +103,22 @@ bool frmChangeDocumentStatus::validateOk() {
     return false;
 }
 
-void installStatusDialog() {
-    setStatusDialog([](const std::string& group) -> std::optional<std::int32_t> {
+namespace {
+
+class StatusDialogWindow final : public StatusDialogService {
+public:
+    std::optional<std::int32_t> ChooseStatus(const std::string& group) override {
         frmChangeDocumentStatus dialog;
         dialog.GroupName = group;
         dialog.init();
         dialog.exec();
         if (dialog.Cancelled) return std::nullopt;
         return dialog.chosenStatus();
-    });
-}
+    }
+};
 
-namespace {
-// The library shows its status dialog as soon as it is loaded.
-const bool statusDialogInstalledAtLoad = [] {
-    installStatusDialog();
-    return true;
-}();
 }  // namespace
+
+void installStatusDialog() { services().set<StatusDialogService>(std::make_shared<StatusDialogWindow>()); }
 
 }  // namespace document

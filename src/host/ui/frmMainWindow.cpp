@@ -87,14 +87,6 @@ void installQtDocumentWindow() {
                                                  [] { return openDialogs(); }});
 }
 
-namespace {
-// The library opens its Qt document windows as soon as it is loaded.
-const bool windowInstalledAtLoad = [] {
-    installQtDocumentWindow();
-    return true;
-}();
-}  // namespace
-
 // ---- The window's screen --------------------------------------------------------------------------
 
 frmMainWidget::frmMainWidget(std::weak_ptr<frmMainObject> owner)

@@ -93,7 +93,7 @@ protected:
         ui::ScriptedUser user(out);
         for (const auto& [kind, s] : steps) step(user, kind, s.first, s.second);
         ui::ScopedScriptedUser scoped(user);
-        document::moduleProcedures().ShowCaptcha(7);
+        document::services().get<cfdi::CaptchaService>()->ShowCaptcha(7);
         return value("SELECT CFDStatusID || '/' || IFNULL(CFDClaveConfirmacion, 'Null') FROM docDocumentCFD "
                      "WHERE DocumentID = 7");
     }

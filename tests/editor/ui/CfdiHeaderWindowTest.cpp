@@ -11,6 +11,7 @@
 #include "EditorWindowTest.h"
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
+#include "support/ServiceStandIns.h"
 #include "ModuleState.h"
 #include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ucGeneral.h"
@@ -337,10 +338,9 @@ TEST_F(CfdiHeader, TheCustomersDefaultsUnderCfdiThreeThreeOnly) {
 // ---- The XML total warning -------------------------------------------------------------------
 
 TEST_F(CfdiHeader, ShowXmlPrintsTheRegisterRowAndCloseHidesTheWarning) {
-    document::ModuleProcedures& procedures = document::moduleProcedures();
-    const auto previous = procedures.RepresentacionGraficaXML;
     std::vector<std::pair<std::int32_t, std::string>> printed;
-    procedures.RepresentacionGraficaXML = [&](std::int32_t& id, const std::string& file) { printed.emplace_back(id, file); };
+    auto print = testsupport::scoped<cfdi::PrintedRepresentationService, testsupport::PrintedRepresentationFn>(
+        [&](std::int32_t& id, const std::string& file) { printed.emplace_back(id, file); });
     exec("INSERT INTO docDocumentCFDiSAT (DocSATID, DocumentID, Total) VALUES (4455, 6, 1)");
     editor::ucGeneral& p = open(6);
     ASSERT_TRUE(shown(p, "picWarningTotalXML"));
@@ -351,7 +351,6 @@ TEST_F(CfdiHeader, ShowXmlPrintsTheRegisterRowAndCloseHidesTheWarning) {
     EXPECT_TRUE(shown(p, "picWarningTotalXML"));
     static_cast<QPushButton*>(p.control("cmdCloseWarningTotalXML"))->click();
     EXPECT_FALSE(shown(p, "picWarningTotalXML"));
-    procedures.RepresentacionGraficaXML = previous;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ using windowtest::kInvoices;
 class Delivery : public editortest::EditorWindow {
 protected:
     void TearDown() override {
-        editor::deliverItemsSource() = {};
-        editor::rackStatusSource() = {};
+        document::services().set<editor::DeliverItemsService>(nullptr);
+        document::services().set<editor::RackStatusService>(nullptr);
         EditorWindow::TearDown();
     }
     void parameter(const char* key, const char* value) {
@@ -88,10 +89,11 @@ TEST_F(Delivery, APastDeliveryDateIsPointedOutOnNewDocumentsOnly) {
 TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     exec("UPDATE docDocumentItem SET MustBeDelivered = -1 WHERE DocumentID = 6");
     std::vector<std::pair<double, double>> items{{10, 4}};
-    editor::deliverItemsSource() = [&](std::int32_t id, const model::clsDocumentItems&) {
-        EXPECT_EQ(id, 6);
-        return items;
-    };
+    document::services().set<editor::DeliverItemsService>(
+        std::make_shared<testsupport::DeliverItemsFn>([&](std::int32_t id, const model::clsDocumentItems&) {
+            EXPECT_EQ(id, 6);
+            return items;
+        }));
     editor::ucGeneral& p = open(6);
     EXPECT_EQ(p.StatusDelivered, 2);
     EXPECT_TRUE(shown(p, "lblStatusDelivered"));
@@ -167,7 +169,8 @@ TEST_F(Delivery, TheStatusRecordsOfTheSave) {
     EXPECT_EQ(rt::CLng(record->value("ValidatedBy")), 0);
     db->Dispose(record);
     // The rack status: one side for a customer document.
-    editor::rackStatusSource() = [](std::int32_t, std::int16_t sign) { return std::int16_t(sign == 1 ? 2 : 4); };
+    document::services().set<editor::RackStatusService>(std::make_shared<testsupport::RackStatusFn>(
+        [](std::int32_t, std::int16_t sign) { return std::int16_t(sign == 1 ? 2 : 4); }));
     p.UpdateStatusRack();
     EXPECT_EQ(rt::CLng(scalar("SELECT StatusRackID FROM docDocument WHERE DocumentID = 6")), 2);
     letWindow("DocRecipient", rt::Variant(4));

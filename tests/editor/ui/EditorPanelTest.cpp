@@ -15,6 +15,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/TagBinding.h"
 #include "runtime/DateTime.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -325,21 +326,20 @@ TEST_F(EditorPanel, OpeningADocumentWithTheEditorTellsTheUserNothing) {
 }
 
 // The cancellation-reason command and the confirmation-key step reach the CFDi dialogs through the
-// host's procedure table; here they are stand-ins that answer and record.
+// CFDi area's services; here they are stand-ins that answer and record.
 TEST_F(EditorPanel, TheCancellationReasonAndTheConfirmationKeyGoThroughTheEditor) {
-    document::ModuleProcedures& p = document::moduleProcedures();
-    const auto previousReason = p.ShowCancellationReason;
-    const auto previousCaptcha = p.ShowCaptcha;
     std::vector<std::int32_t> asked;
     std::vector<std::int32_t> presets;
-    p.ShowCaptcha = [&](std::int32_t id) { asked.push_back(id); };
-    p.ShowCancellationReason = [&](std::int32_t& reason, std::string& name, double& date) {
-        presets.push_back(reason);
-        reason = 3;
-        name = "Sustitución por otro documento";
-        date = rt::DateSerial(2024, 3, 5);
-        return true;
-    };
+    auto captcha = testsupport::scoped<cfdi::CaptchaService, testsupport::CaptchaFn>(
+        [&](std::int32_t id) { asked.push_back(id); });
+    auto reasons = testsupport::scoped<cfdi::CancellationReasonService, testsupport::CancellationReasonFn>(
+        [&](std::int32_t& reason, std::string& name, double& date) {
+            presets.push_back(reason);
+            reason = 3;
+            name = "Sustitución por otro documento";
+            date = rt::DateSerial(2024, 3, 5);
+            return true;
+        });
     editor::ucGeneral& panel = open(6);
     EXPECT_EQ(asked, std::vector<std::int32_t>{6});  // the window's opening asks for a waiting key
     auto w = current();
@@ -350,6 +350,4 @@ TEST_F(EditorPanel, TheCancellationReasonAndTheConfirmationKeyGoThroughTheEditor
     EXPECT_EQ(w->CancellationReasonID, 3);
     EXPECT_EQ(rt::CStr(w->CancelledOn), rt::CStr(rt::Variant::date(rt::DateSerial(2024, 3, 5))));
     EXPECT_EQ(text(panel, "txtLegend"), "Sustitución por otro documento");
-    p.ShowCancellationReason = previousReason;
-    p.ShowCaptcha = previousCaptcha;
 }

@@ -4,10 +4,13 @@
 // their payments through the payments tab.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "EditorWindowTest.h"
 #include "ExecuteFunction.h"
+#include "Services.h"
+#include "editor/EditorServices.h"
 #include "editor/FillItemFromExpense.h"
 #include "editor/ui/CurrentGridRow.h"
 #include "model/clsDocumentItem.h"
@@ -171,6 +174,27 @@ TEST_F(PaidOnSave, TheFirstSaveAddsTheRowsOfEachLineAndTheSecondUpdatesThem) {
               "2");
     EXPECT_EQ(audit(), "New New Edit Edit");
     EXPECT_EQ(value("SELECT (TotalPaid = Total) || ':' || Balance FROM docDocument WHERE DocumentID = ?", {Variant(id)}), "-1:0.0");
+}
+
+// The expense documents' own payment service, once installed, takes every line's payment and the
+// keys paid in place of the editor's own rows.
+TEST_F(PaidOnSave, AnInstalledPaymentServiceTakesThePaymentsInsteadOfTheEditor) {
+    struct Recorder final : editor::PaymentOnSaveService {
+        std::vector<std::string> calls;
+        void AffectPayment(std::int32_t, const editor::LinePayment& payment) override {
+            calls.push_back("affect " + std::to_string(payment.PartialityNumber) + ":" +
+                            std::to_string(std::lround(payment.Amount * 100)));
+        }
+        void RemoveOtherPayments(std::int32_t, const std::vector<editor::PaymentKey>& paid) override {
+            calls.push_back("keep " + std::to_string(paid.size()));
+        }
+    };
+    auto recorder = std::make_shared<Recorder>();
+    document::ScopedService<editor::PaymentOnSaveService> installed(recorder);
+    newDocument({{"Luz", 2, 50, ""}, {"Agua", 1, 100.005, ""}});
+    ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"affect 1:11600", "affect 1:11601", "keep 2"}));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docFinancialOperation WHERE DocumentID = ?", {Variant(current()->ID)}), "0");
 }
 
 TEST_F(PaidOnSave, AmountAndTaxForTypes29And35AndASignedMovement) {

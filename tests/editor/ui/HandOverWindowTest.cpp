@@ -16,6 +16,7 @@
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/DateTime.h"
+#include "support/ServiceStandIns.h"
 
 namespace handovertest {
 
@@ -24,7 +25,7 @@ using windowtest::kInvoices;
 class HandOver : public editortest::EditorWindow {
 protected:
     void TearDown() override {
-        document::moduleProcedures().GenerateDelivery = {};
+        document::services().set<logistics::DeliveryGenerationService>(nullptr);
         EditorWindow::TearDown();
     }
     void run(const char* command) {
@@ -66,14 +67,13 @@ TEST_F(HandOver, NoPurchaseOrderWhileALineHasNoSupplier) {
 TEST_F(HandOver, TheDeliveryGeneratorReceivesTheOrderDepotAndRepresentative) {
     std::string received;
     int calls = 0;
-    const auto record = [&](const rt::ObjectRef& window, std::int32_t moduleID, std::int32_t id,
-                            const std::shared_ptr<model::clsDocumentItems>& lines, rt::Variant& deliverItems,
-                            std::int32_t depot, std::int32_t rep, bool show, bool openWindow) {
+    const auto record = [&](const logistics::DeliveryRequest& r) {
         ++calls;
-        received = std::string(window.get() == current().get() ? "window" : "other") + ":" + std::to_string(moduleID) +
-                   ":" + std::to_string(id) + ":" + std::to_string(lines ? lines->Count() : -1) + ":" +
-                   (deliverItems.isEmpty() ? "items" : "?") + ":" + std::to_string(depot) + ":" + std::to_string(rep) +
-                   ":" + (show ? "True" : "False") + ":" + (openWindow ? "True" : "False");
+        received = std::string(r.window.get() == current().get() ? "window" : "other") + ":" +
+                   std::to_string(r.ModuleID) + ":" + std::to_string(r.ID) + ":" +
+                   std::to_string(r.lines ? r.lines->Count() : -1) + ":" + std::to_string(r.DepotID) + ":" +
+                   std::to_string(r.SalesRepContactID) + ":" + (r.ShowMessages ? "True" : "False") + ":" +
+                   (r.OpenWindow ? "True" : "False");
     };
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
@@ -92,16 +92,17 @@ TEST_F(HandOver, TheDeliveryGeneratorReceivesTheOrderDepotAndRepresentative) {
     EXPECT_EQ(shownAll(), "Documento: Esta función todavía no está disponible.");
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), before);
 
-    document::moduleProcedures().GenerateDelivery = record;
+    document::services().set<logistics::DeliveryGenerationService>(
+        std::make_shared<testsupport::DeliveryGenerationFn>(record));
     messages.clear();
     run("GenerateDelivery");
     EXPECT_EQ(messages.count(), 0U) << shownAll();
-    EXPECT_EQ(received, "window:21:7:3:items:" + std::to_string(depotID) + ":0:True:True");
+    EXPECT_EQ(received, "window:21:7:3:" + std::to_string(depotID) + ":0:True:True");
 
     // A hidden depot list hands over no depot.
     p.control("cboDepot")->hide();
     rt::callMethod(editorObject(), "GenerateDocumentDelivery");
-    EXPECT_EQ(received, "window:21:7:3:items:0:0:True:True");
+    EXPECT_EQ(received, "window:21:7:3:0:0:True:True");
 
     // A cancelled document only shows its message.
     rt::letProperty(rt::Variant(current()), "Cancelled", rt::Variant(true));

@@ -11,6 +11,7 @@
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -34,6 +35,37 @@ protected:
     }
     static bool columnShown(editor::ucGeneral& p, const char* key) { return column(p, key).Visible(); }
 };
+
+// A double-click on a line's Comments edits them through the installed comments dialog; without
+// one, or when the user cancels, the cell keeps its text.
+TEST_F(ItemGridPanel, TheCommentsDialogEditsALinesComments) {
+    editor::ucGeneral& p = open(6);
+    ui::UnboundGrid& g = p.grid();
+    const int comments = g.columnIndex(QStringLiteral("Comments"));
+    ASSERT_GT(comments, 0);
+    g.setRow(1);
+    g.setCol(g.column(comments).Position());
+    const std::string before = g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments));
+    auto cell = [&] { return g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments)); };
+
+    p.jgdItems_DblClick();
+    EXPECT_EQ(cell(), before);
+
+    std::vector<std::string> shown;
+    bool confirm = false;
+    document::ScopedService<editor::CommentsDialogService> dialog(
+        std::make_shared<testsupport::CommentsDialogFn>([&](std::string& text) {
+            shown.push_back(text);
+            text = "Entregar por la tarde";
+            return confirm;
+        }));
+    p.jgdItems_DblClick();
+    EXPECT_EQ(cell(), before);
+    confirm = true;
+    p.jgdItems_DblClick();
+    EXPECT_EQ(cell(), "Entregar por la tarde");
+    EXPECT_EQ(shown, (std::vector<std::string>{before, before}));
+}
 
 TEST_F(ItemGridPanel, ItemRowsWindowSettingsAndNfShapeTheGrid) {
     using Check = std::function<void(editor::ucGeneral&)>;

@@ -14,6 +14,7 @@
 #include "editor/GetCopyToModuleID.h"
 #include "frmModules.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
         editor::installModuleChooser();
     }
     void TearDown() override {
-        editor::setModuleChooser({});
+        document::services().set<editor::ModuleChooserService>(nullptr);
         CopierDb::TearDown();
     }
 

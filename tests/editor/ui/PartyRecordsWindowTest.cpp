@@ -19,6 +19,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Text.h"
 #include "host/HostHooks.h"
+#include "support/ServiceStandIns.h"
 
 namespace partyrecordswindowtest {
 
@@ -205,14 +206,15 @@ TEST_F(PartyRecordsWindow, TheCancellationReasonIsTakenOnlyWhenConfirmed) {
     std::int32_t preselected = -1;
     bool confirm = false;
     const double picked = rt::DateSerial(2025, 3, 5);
-    document::moduleProcedures().ShowCancellationReason = [&](std::int32_t& reason, std::string& name, double& on) {
-        preselected = reason;
-        if (!confirm) return false;
-        reason = 0;
-        name.clear();
-        on = picked;
-        return true;
-    };
+    auto reasons = testsupport::scoped<cfdi::CancellationReasonService, testsupport::CancellationReasonFn>(
+        [&](std::int32_t& reason, std::string& name, double& on) {
+            preselected = reason;
+            if (!confirm) return false;
+            reason = 0;
+            name.clear();
+            on = picked;
+            return true;
+        });
     run("ShowCancellationReason");
     EXPECT_EQ(preselected, 4);
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "CancellationReasonID")), 4);

@@ -218,7 +218,7 @@ protected:
     // against the column of kExpected.
     void runAll(bool withSubsystems) {
         setUpWindow(withSubsystems);
-        if (withSubsystems) document::moduleProcedures() = recordingProcedures({});
+        if (withSubsystems) plugRecording({});
         // The window operations that would open dialogs or close the window answer here.
         services->answers["Save"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["SaveAndClose"] = [](rt::Args&) { return rt::Variant(); };
@@ -320,7 +320,7 @@ TEST_F(CommandTable, WithoutTheOtherSubsystemsEachCommandSaysSoOrDoesItsOwnWork)
 
 TEST_F(CommandTable, OtherNamesRunNothing) {
     setUpWindow(true);
-    document::moduleProcedures() = recordingProcedures({});
+    plugRecording({});
     auto w = open(6);
     for (const char* name : {"Save ", " Save", "", "ImportExportExcelFile", "Sav", "OpenSummary2", "SAVÉ"}) {
         callLog().clear();

@@ -1,7 +1,7 @@
 // A real document window under the offscreen platform for the dispatcher's tests: the demo
 // invoice module, recording stand-ins for the window's sixteen panels, engine form services
 // that log the window operations (and answer some of them when told to), and module procedures
-// that log their calls. Everything lands in one call log.
+// and list tools that log their calls. Everything lands in one call log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +17,10 @@
 
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
+#include "ModuleState.h"
+#include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
+#include "ToolRegistry.h"
 #include "PanelMembers.h"
 #include "PanelProtocol.h"
 #include "WindowTestSupport.h"
@@ -161,7 +165,7 @@ public:
     }
 };
 
-// Module procedures that log each call; the answers of the ones with a result can be set.
+// What the logging services answer, for the ones with a result.
 struct ProcedureAnswers {
     bool cancelled = false;     // CancelMultipleDocument
     bool stamped = false;       // TimbrarCFDI
@@ -169,91 +173,85 @@ struct ProcedureAnswers {
     bool cashFlowOk = false;    // CashFlowDialog
 };
 
-inline document::ModuleProcedures recordingProcedures(const ProcedureAnswers& a) {
+// Plugs in services and list tools that log each call, in place of whatever was there.
+inline void plugRecording(const ProcedureAnswers& a) {
     using W = const rt::ObjectRef&;
+    using document::commands::ToolRequest;
+    using namespace testsupport;
     auto win = [](W w) { return rt::Variant(w); };
-    document::ModuleProcedures p;
-#define REC0(entry) p.entry = [] { record("proc." #entry); };
-    p.DeleteDocumentPayments = [](const std::string& ids) { record("proc.DeleteDocumentPayments", {rt::Variant(ids)}); };
-    p.CancelMultipleDocument = [a](const std::string& ids, bool flag) {
+    document::Services& s = document::services();
+    s.clear();
+    s.set<finance::DocumentPaymentsService>(std::make_shared<DocumentPaymentsFn>(
+        [](const std::string& ids) { record("proc.DeleteDocumentPayments", {rt::Variant(ids)}); }));
+    s.set<cfdi::CancellationService>(std::make_shared<CancellationFn>([a](const std::string& ids, bool flag) {
         record("proc.CancelMultipleDocument", {rt::Variant(ids), rt::Variant(flag)});
         return a.cancelled;
-    };
-    p.TimbrarCFDI = [a](std::int16_t type, const std::string& ids, bool force) {
+    }));
+    s.set<cfdi::StampingService>(std::make_shared<StampingFn>([a](std::int16_t type, const std::string& ids, bool force) {
         record("proc.TimbrarCFDI", {rt::Variant(type), rt::Variant(ids), rt::Variant(force)});
         return a.stamped;
-    };
-    p.WarnAddendaMandatoryFieldsNotOK = [a, win](W w) {
-        record("proc.WarnAddendaMandatoryFieldsNotOK", {win(w)});
-        return a.addendaFilled;
-    };
-    p.AddendaPreview = [win](W w) { record("proc.AddendaPreview", {win(w)}); };
-    p.RepresentacionGraficaXML = [](std::int32_t& id, const std::string& path) {
-        record("proc.RepresentacionGraficaXML", {rt::Variant(id), rt::Variant(path)});
-    };
-    REC0(RepresentacionGraficaXMLSoloNorelacionado)
-    REC0(RepresentacionGraficaDocumento)
-    REC0(ShowCFDErrors)
-    REC0(AssociateAndVerifyXML)
-    REC0(ImportXML)
-    REC0(ImportarXMLPago)
-    REC0(ConciliateSATXML)
-    REC0(ConciliateSATXMLEmitidos)
-    REC0(ImportXMLEmitidos)
-    REC0(OpenXML)
-    p.ImportPDFSAT = [](std::int16_t t) { record("proc.ImportPDFSAT", {rt::Variant(t)}); };
-    REC0(ValidateXML)
-    REC0(AssociateToNonCFDIReceipt)
-    REC0(AttachPrintedDocument)
-    REC0(AnadirADocumentPorComprobar)
-    REC0(AbrirGastosPorResponsable)
-    p.CopySalesToInvoices = [](bool b) { record("proc.CopySalesToInvoices", {rt::Variant(b)}); };
-    p.GenerateCFD = [](bool b) { record("proc.GenerateCFD", {rt::Variant(b)}); };
-    p.GlobalizedInvoice = [win](W w) { record("proc.GlobalizedInvoice", {win(w)}); };
-    p.GlobalizedBuysToInvoice = [win](W w) { record("proc.GlobalizedBuysToInvoice", {win(w)}); };
-    REC0(InvoicePaymentCalendar)
-    REC0(GeneratePeriodicalDocument)
-    REC0(AutoGeneratePeriodicalDocument)
-    REC0(NuevoSusceptible)
-    REC0(CapturaRapida)
-    REC0(QuickOpportunity)
-    p.ChangeDeliveryDate = [](std::int32_t& m) { record("proc.ChangeDeliveryDate", {rt::Variant(m)}); };
-    p.MassiveDelivery = [win](W w) { record("proc.MassiveDelivery", {win(w)}); };
-    REC0(CleanPartialOrders)
-    REC0(DeliveryStatus)
-    REC0(DeliveryMassive)
-    REC0(RackIN)
-    REC0(RackOUT)
-    REC0(AlertsForPaymentReceivable)
-    REC0(AssignCustomer)
-    REC0(PayEmployeeCommission)
-    REC0(MassivePayment)
-    REC0(NotIdentifiedPayment)
-    REC0(GenerateAccountReceivable)
-    REC0(GenerateAccountPayable)
-    REC0(GenerateCxCyCxP)
-    REC0(GenerateCashFlow)
-    p.CashFlowDialog = [a](const std::string& ids) {
+    }));
+    s.set<cfdi::AddendaService>(std::make_shared<AddendaFn>(
+        [a, win](W w) {
+            record("proc.WarnAddendaMandatoryFieldsNotOK", {win(w)});
+            return a.addendaFilled;
+        },
+        [win](W w) { record("proc.AddendaPreview", {win(w)}); }));
+    s.set<cfdi::PrintedRepresentationService>(
+        std::make_shared<PrintedRepresentationFn>([](std::int32_t& id, const std::string& path) {
+            record("proc.RepresentacionGraficaXML", {rt::Variant(id), rt::Variant(path)});
+        }));
+    s.set<finance::CashFlowService>(std::make_shared<CashFlowFn>([a](const std::string& ids) {
         record("proc.CashFlowDialog", {rt::Variant(ids)});
         return a.cashFlowOk;
-    };
-    REC0(StartProduction)
-    REC0(EndProduction)
-    p.CreateProductionOrder = [win](W w) { record("proc.CreateProductionOrder", {win(w)}); };
-    p.CreateStoreEntrance = [](std::int32_t id) { record("proc.CreateStoreEntrance", {rt::Variant(id)}); };
-    p.CreateOutSupplies = [win](W w) { record("proc.CreateOutSupplies", {win(w)}); };
-    REC0(GenerateProductRequest)
-    REC0(GenerateOCyOP)
-    p.MostrarPoliza = [](std::int16_t f) { record("proc.MostrarPoliza", {rt::Variant(f)}); };
-    REC0(SincronizarPoliza)
-    REC0(RefreshAllPolizasPorDocumentID)
-    REC0(DispersarNomina)
-    REC0(UpdateAllDocumentsPaidInfo)
-    REC0(ImportarSaldosIniciales)
-    REC0(SaldosIniciales)
-    p.ExportEstadoDeCuenta = [](const std::string& t) { record("proc.ExportEstadoDeCuenta", {rt::Variant(t)}); };
-#undef REC0
-    return p;
+    }));
+
+    testsupport::clearAllTools();
+    auto tool = [](const char* name, document::commands::Tool t) { document::commands::registerTool(name, std::move(t)); };
+    for (const char* name :
+         {"RepresentacionGraficaXMLSoloNorelacionado", "RepresentacionGraficaDocumento", "ShowCFDErrors",
+          "AssociateAndVerifyXML", "ImportXML", "ImportarXMLPago", "ConciliateSATXML", "ConciliateSATXMLEmitidos",
+          "ImportXMLEmitidos", "OpenXML", "ValidateXML", "AssociateToNonCFDIReceipt", "AttachPrintedDocument",
+          "AnadirADocumentPorComprobar", "AbrirGastosPorResponsable", "InvoicePaymentCalendar",
+          "GeneratePeriodicalDocument", "AutoGeneratePeriodicalDocument", "NuevoSusceptible", "CapturaRapida",
+          "QuickOpportunity", "CleanPartialOrders", "DeliveryStatus", "DeliveryMassive", "RackIN", "RackOUT",
+          "AlertsForPaymentReceivable", "AssignCustomer", "PayEmployeeCommission", "MassivePayment",
+          "NotIdentifiedPayment", "GenerateAccountReceivable", "GenerateAccountPayable", "GenerateCxCyCxP",
+          "GenerateCashFlow", "StartProduction", "EndProduction", "GenerateProductRequest", "GenerateOCyOP",
+          "SincronizarPoliza", "RefreshAllPolizasPorDocumentID", "DispersarNomina", "UpdateAllDocumentsPaidInfo",
+          "ImportarSaldosIniciales", "SaldosIniciales"}) {
+        const std::string line = std::string("proc.") + name;
+        tool(name, [line](const ToolRequest&) { record(line); });
+    }
+    // Tools whose command hands them the window, the module or a fixed argument.
+    for (const char* name : {"GlobalizedInvoice", "GlobalizedBuysToInvoice", "MassiveDelivery", "CreateProductionOrder",
+                             "CreateOutSupplies"}) {
+        const std::string line = std::string("proc.") + name;
+        tool(name, [line, win](const ToolRequest& r) { record(line, {win(r.window)}); });
+    }
+    tool("CreateStoreEntrance", [](const ToolRequest& r) {
+        record("proc.CreateStoreEntrance", {rt::getProperty(rt::Variant(r.window), "ID")});
+    });
+    tool("ChangeDeliveryDate", [](const ToolRequest& r) { record("proc.ChangeDeliveryDate", {rt::Variant(r.ModuleID)}); });
+    tool("CopySalesToInvoices", [](const ToolRequest&) { record("proc.CopySalesToInvoices", {rt::Variant(false)}); });
+    tool("CopySalesToInvoicesBasedOnAgenda",
+         [](const ToolRequest&) { record("proc.CopySalesToInvoices", {rt::Variant(true)}); });
+    tool("GenerateCFD", [](const ToolRequest&) { record("proc.GenerateCFD", {rt::Variant(false)}); });
+    tool("ImportPDFSAT", [](const ToolRequest&) { record("proc.ImportPDFSAT", {rt::Variant(std::int16_t{0})}); });
+    tool("ImportPDFSATEmitidos", [](const ToolRequest&) { record("proc.ImportPDFSAT", {rt::Variant(std::int16_t{1})}); });
+    tool("MostrarPoliza", [](const ToolRequest&) { record("proc.MostrarPoliza", {rt::Variant(std::int16_t{0})}); });
+    tool("ExportEstadoDeCuentaCliente", [](const ToolRequest&) { record("proc.ExportEstadoDeCuenta", {rt::Variant("Cliente")}); });
+    tool("ExportEstadoDeCuentaProveedor",
+         [](const ToolRequest&) { record("proc.ExportEstadoDeCuenta", {rt::Variant("Proveedor")}); });
+    tool("RepresentacionGraficaXML", [](const ToolRequest&) {
+        record("proc.RepresentacionGraficaXML", {rt::Variant(std::int32_t{0}), rt::Variant("")});
+    });
+    tool("CancelMultipleDocument", [](const ToolRequest&) {
+        record("proc.CancelMultipleDocument", {rt::Variant(document::moduleState().AllIDs), rt::Variant(false)});
+    });
+    tool("CancelMultipleDocumentyTimbrar", [](const ToolRequest&) {
+        record("proc.CancelMultipleDocument", {rt::Variant(document::moduleState().AllIDs), rt::Variant(true)});
+    });
 }
 
 class DispatcherWindow : public windowtest::WindowTest<RecordingServices> {

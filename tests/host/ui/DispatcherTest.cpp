@@ -22,7 +22,7 @@ protected:
         DispatcherWindow::SetUp();
         setUpWindow(true);
     }
-    void plug(const ProcedureAnswers& answers = {}) { document::moduleProcedures() = recordingProcedures(answers); }
+    void plug(const ProcedureAnswers& answers = {}) { plugRecording(answers); }
     std::string title() { return value("SELECT Title FROM docDocument WHERE DocumentID = 6"); }
     std::string caption(document::frmMainObject& w) { return w.widget()->windowTitle().toStdString(); }
 };

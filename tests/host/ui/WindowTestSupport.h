@@ -13,6 +13,8 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "PanelProtocol.h"
+#include "Services.h"
+#include "support/ScopedTools.h"
 #include "clsMain.h"
 #include "frmMainWindow.h"
 #include "host/HostTestSupport.h"
@@ -75,7 +77,8 @@ protected:
             }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const document::WindowPanel& p : document::windowPanels()) document::registerWindowPanel(p.name, {});
-        document::moduleProcedures() = {};
+        document::services().clear();
+        testsupport::clearAllTools();
         document::installCommandDispatcher();
         main = rt::Variant();
         HostDatabase::TearDown();

@@ -1,0 +1,9 @@
+#include "InstallHost.h"
+
+#include "ExecuteFunction.h"
+
+namespace document {
+
+void installHost() { installCommandDispatcher(); }
+
+}  // namespace document

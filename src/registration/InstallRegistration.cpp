@@ -1,0 +1,13 @@
+#include "InstallRegistration.h"
+
+#include "ConciliateXMLFolder.h"
+#include "ImportXML.h"
+
+namespace registration {
+
+void installRegistration() {
+    installConciliation();
+    installImportXML();
+}
+
+}  // namespace registration

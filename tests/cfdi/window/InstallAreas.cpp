@@ -1,0 +1,28 @@
+// The areas this program drives, installed once before its tests as the library's load installs
+// them in libDocument.so.
+#include <gtest/gtest.h>
+
+#include "cfdi/InstallCfdi.h"
+#include "cfdi/ui/InstallCfdiWindows.h"
+#include "editor/ui/InstallEditorWindows.h"
+#include "finance/InstallFinance.h"
+#include "host/InstallHost.h"
+#include "host/ui/InstallHostWindows.h"
+
+namespace {
+
+class InstalledAreas : public ::testing::Environment {
+public:
+    void SetUp() override {
+        document::installHost();
+        document::installHostWindows();
+        finance::installFinance();
+        cfdi::installCfdi();
+        cfdi::installCfdiWindows();
+        editor::installEditorWindows();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const installedAreas = ::testing::AddGlobalTestEnvironment(new InstalledAreas);
+
+}  // namespace
