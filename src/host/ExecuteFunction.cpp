@@ -340,19 +340,7 @@ void NewPayment(CommandCall& c) {
 
 // ---- Saving ------------------------------------------------------------------------------------------
 
-// A stored document the window does not let the user change (cancelled, deleted, another
-// user's): the save commands say so and write nothing. The save failed, so the refusal is told as
-// a failure (a scripted run ends in failure).
-bool refusedReadOnly(const rt::ObjectRef& form) {
-    if (!form) return false;
-    const frmMain& w = windowOf(form);
-    if (w.ID <= 0 || w.AllowEdit) return false;
-    ui::tellFailure(w.Deleted     ? "El documento está suprimido: no se guardó ningún cambio."
-                 : w.Cancelled ? "El documento está cancelado: no se guardó ningún cambio."
-                               : "No tiene permiso para modificar este documento: no se guardó ningún cambio.",
-                 "Guardar");
-    return true;
-}
+bool refusedReadOnly(const rt::ObjectRef& form) { return form && windowOf(form).RefuseReadOnlySave(); }
 
 void Save(CommandCall& c) {
     if (refusedReadOnly(c.form)) return;

@@ -417,8 +417,18 @@ void frmMain::ExecuteAfterSave() {
     }
 }
 
+bool frmMain::RefuseReadOnlySave() const {
+    if (ID <= 0 || AllowEdit) return false;
+    ui::tellFailure(Deleted     ? "El documento está suprimido: no se guardó ningún cambio."
+                    : Cancelled ? "El documento está cancelado: no se guardó ningún cambio."
+                                : "No tiene permiso para modificar este documento: no se guardó ningún cambio.",
+                    "Guardar");
+    return true;
+}
+
 bool frmMain::Form_KeyPress(std::int32_t keyAscii) {
     if (keyAscii == 10) {
+        if (RefuseReadOnlySave()) return true;
         if (ValidChangedPanels(self())) engineCall("SaveAndClose", {self()});
         return true;
     }

@@ -160,6 +160,10 @@ public:
     void Form_Unload();
     void Form_Resize();
     // Key codes 10 (Ctrl+Enter) and 27 (Esc); true when the key was handled.
+    // A stored document the window does not let the user change (cancelled, deleted, another
+    // user's): every way of saving says so as a failure (a scripted run ends in failure) and
+    // writes nothing. True when it refused.
+    bool RefuseReadOnlySave() const;
     bool Form_KeyPress(std::int32_t keyAscii);
     // A click on a ribbon control.
     void CommandBars_Execute(std::int32_t id, const std::string& parameter);

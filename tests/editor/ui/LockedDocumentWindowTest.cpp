@@ -172,4 +172,18 @@ TEST_F(LockedDocumentWindow, TheSaveOfACancelledDocumentTellsTheUser) {
     EXPECT_EQ(messages.last().title, "Guardar");
 }
 
+// Ctrl+Enter saves and closes as the ribbon's "Guardar y cerrar" does: on a cancelled document it
+// is refused the same way, and the window stays open.
+TEST_F(LockedDocumentWindow, CtrlEnterOnACancelledDocumentIsRefusedAndTheWindowStays) {
+    open(9);
+    const std::string before = stored(9);
+    messages.clear();
+    QTest::keyClick(current()->widget(), Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_GT(messages.count(), 0u);
+    EXPECT_EQ(messages.last().text, "El documento está cancelado: no se guardó ningún cambio.");
+    EXPECT_TRUE(current()->widget()->isVisible());
+    EXPECT_EQ(stored(9), before);
+}
+
 }  // namespace
