@@ -525,6 +525,8 @@ void RefreshGrid(QWidget* grid) {
 
 bool CheckValidationObject(QWidget* control, std::string_view message, std::string_view title) {
     if (!control) return true;
+    // A field its window does not show cannot be asked for: the user could never fill it.
+    if (!control->isVisibleTo(control->window())) return true;
     bool empty = false;
     if (auto* c = qobject_cast<QComboBox*>(control))
         empty = c->currentIndex() < 0;

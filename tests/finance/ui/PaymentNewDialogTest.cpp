@@ -256,6 +256,19 @@ TEST_F(PaymentDialog, ChequeNumberMessagesOfAPaymentInInOrder) {
     EXPECT_EQ(op->RFC, "FOH010101AAA");
 }
 
+// Money coming in from a customer without an RFC on file: the hidden RFC row asks nothing, so
+// the payment is confirmed.
+TEST_F(PaymentDialog, APaymentInFromACustomerWithoutRfcIsConfirmed) {
+    exec("UPDATE orgBusinessEntityMainInfo SET OfficialNumber = Null WHERE BusinessEntityID = 50");
+    const std::int32_t bank = account("Banco", rt::Variant(1));
+    auto d = dialog(1, 1, "3.2");
+    const std::string out = run(*d, {"cboFinancialEntity=Banco (Cuenta)", "txtAmount=250", "!cmdOK"});
+    EXPECT_TRUE(messagesOf(out).empty()) << out;
+    EXPECT_FALSE(d->Cancelled);
+    EXPECT_EQ(op->FinancialEntityID, bank);
+    EXPECT_EQ(op->Amount, 250);
+}
+
 TEST_F(PaymentDialog, DuplicateChequesAreTestedOnlyForMoneyIn) {
     const std::int32_t bank = account("Banco", rt::Variant(1));
     exec("INSERT INTO docCheck (FinancialEntityID, CheckNumber) VALUES (?, '300')", {rt::Variant(bank)});
