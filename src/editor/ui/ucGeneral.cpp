@@ -2,6 +2,7 @@
 #include "PanelMembers.h"
 #include "CfdiHeaderController.h"
 #include "ConversionsController.h"
+#include "LineLookupsController.h"
 #include "LogisticsTabsController.h"
 #include "LotsSerialsController.h"
 #include "PartyHeaderController.h"
@@ -9,6 +10,7 @@
 #include "PaymentTermsController.h"
 #include "PayrollController.h"
 #include "SearchController.h"
+#include "TotalsController.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -141,7 +143,9 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         conversions_(std::make_unique<ConversionsController>(*this)),
                                         lotsSerials_(std::make_unique<LotsSerialsController>(*this)),
                                         search_(std::make_unique<SearchController>(*this)),
-                                        payrollGrids_(std::make_unique<PayrollController>(*this)) {
+                                        payrollGrids_(std::make_unique<PayrollController>(*this)),
+                                        totals_(std::make_unique<TotalsController>(*this)),
+                                        lineLookups_(std::make_unique<LineLookupsController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -179,14 +183,14 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
     party_->connectControls();
-    connectPayrollGrids();
+    totals_->connectPayrollGrids();
     connectDepotControls();
     prepareValidationControls();
     partyRecords_->connectControls();
     cfdi_->buildControls();
     paymentTerms_->connectControls();
     logistics_->connectDateControls();
-    connectTaxLabels();
+    lineLookups_->connectTaxLabels();
     search_->buildControls();
     payrollGrids_->buildGrids();
     connectGridEvents();
@@ -231,6 +235,17 @@ template <>
 struct PanelPart<PayrollController> {
     static PayrollController& of(ucGeneral& p) { return p.payrollGrids(); }
 };
+template <>
+struct PanelPart<TotalsController> {
+    static TotalsController& of(ucGeneral& p) { return p.totals(); }
+};
+template <>
+struct PanelPart<LineLookupsController> {
+    static LineLookupsController& of(ucGeneral& p) { return p.lineLookups(); }
+};
+
+void ucGeneral::UpdateTotal(bool flag) { totals_->UpdateTotal(flag); }
+void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals_->UpdateTotalPayroll(redrawOn); }
 
 void ucGeneral::SavePayrollItems() { payrollGrids_->SavePayrollItems(); }
 
@@ -509,7 +524,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).UpdateTotalPayroll(args.empty() || rt::CBool(args.at(0)));
                        return rt::Variant();
                    }},
-        panelMethod<&ucGeneral::SetNumDecimales>("SetNumDecimales"),
+        panelMethod<&TotalsController::SetNumDecimales>("SetNumDecimales"),
         panelField<&ucGeneral::Total>("Total"),
         panelField<&ucGeneral::Balance>("Balance"),
         panelMethod<&ucGeneral::UserControl_Resize>("UserControl_Resize"),
@@ -584,22 +599,22 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return rt::Variant();
                    }},
         // Product lookups, line predicates, line taxes and the matrix entry.
-        panelMethod<&ucGeneral::OpenProduct>("OpenProduct"),
-        panelMethod<&ucGeneral::FindProduct>("FindProduct"),
-        panelMethod<&ucGeneral::ResetData>("ResetData"),
-        panelMethod<&ucGeneral::OpenMatrix>("OpenMatrix"),
-        panelMethod<&ucGeneral::ShowProductMenuItem>("ShowProductMenuItem", CallKind::Get),
-        panelMethod<&ucGeneral::ShowLotMenuItem>("ShowLotMenuItem", CallKind::Get),
-        panelMethod<&ucGeneral::ShowSerialMenuItem>("ShowSerialMenuItem", CallKind::Get),
-        panelMethod<&ucGeneral::CanOpenProduct>("CanOpenProduct", CallKind::Get),
-        panelMethod<&ucGeneral::CanFindProduct>("CanFindProduct", CallKind::Get),
-        panelMethod<&ucGeneral::GridHasRows>("GridHasRows", CallKind::Get),
-        panelMethod<&ucGeneral::DocumentHasItems>("DocumentHasItems", CallKind::Get),
-        panelMethod<&ucGeneral::ProductHasID>("ProductHasID", CallKind::Get),
-        panelMethod<&ucGeneral::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method, rt::Required{0}),
-        panelMethod<&ucGeneral::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
+        panelMethod<&LineLookupsController::OpenProduct>("OpenProduct"),
+        panelMethod<&LineLookupsController::FindProduct>("FindProduct"),
+        panelMethod<&LineLookupsController::ResetData>("ResetData"),
+        panelMethod<&LineLookupsController::OpenMatrix>("OpenMatrix"),
+        panelMethod<&LineLookupsController::ShowProductMenuItem>("ShowProductMenuItem", CallKind::Get),
+        panelMethod<&LineLookupsController::ShowLotMenuItem>("ShowLotMenuItem", CallKind::Get),
+        panelMethod<&LineLookupsController::ShowSerialMenuItem>("ShowSerialMenuItem", CallKind::Get),
+        panelMethod<&LineLookupsController::CanOpenProduct>("CanOpenProduct", CallKind::Get),
+        panelMethod<&LineLookupsController::CanFindProduct>("CanFindProduct", CallKind::Get),
+        panelMethod<&LineLookupsController::GridHasRows>("GridHasRows", CallKind::Get),
+        panelMethod<&LineLookupsController::DocumentHasItems>("DocumentHasItems", CallKind::Get),
+        panelMethod<&LineLookupsController::ProductHasID>("ProductHasID", CallKind::Get),
+        panelMethod<&LineLookupsController::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method, rt::Required{0}),
+        panelMethod<&LineLookupsController::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
         panelField<&ucGeneral::ProductIsMatrix>("ProductIsMatrix"),
-        panelMethod<&ucGeneral::OpenTaxDetail>("OpenTaxDetail"),
+        panelMethod<&LineLookupsController::OpenTaxDetail>("OpenTaxDetail"),
         // The quotation plug-in and the quarantine transfer (ucGeneralGeneration.cpp).
         panelMethod<&ucGeneral::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
         panelMethod<&ucGeneral::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),

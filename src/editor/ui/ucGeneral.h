@@ -8,10 +8,11 @@
 // panel moves values between them and its widgets.
 //
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
-// in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids),
-// each owning its widgets' handlers and its state; C++ callers reach them through the accessors
-// below, late-bound callers through the member table, which keeps the names they use. Controls
-// are reached by ctl<T>(name), which raises on a wrong name or kind.
+// in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
+// live totals, line lookups and taxes), each owning its widgets' handlers and its state; C++
+// callers reach them through the accessors below, late-bound callers through the member table,
+// which keeps the names they use. Controls are reached by ctl<T>(name), which raises on a wrong
+// name or kind.
 #pragma once
 
 #include <QHash>
@@ -86,6 +87,8 @@ class PaymentTermsController;
 class LotsSerialsController;
 class PayrollController;
 class PartyRecordsController;
+class TotalsController;
+class LineLookupsController;
 
 // The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
 // delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
@@ -191,13 +194,11 @@ public:
     // The document's instalment agenda (created on first use).
     finance::clsDocumentPaymentAgendas& PaymentAgendas();
 
-    // The live totals (ucGeneralTotals.cpp): every line through a new calculator of the totals
-    // library, the totals panel, the balance and the payment status; payroll receipts go to
-    // UpdateTotalPayroll (net pay, deductions split into discounts and withholdings).
+    // The live totals and the payroll receipt's totals (TotalsController); the figures below are
+    // the last run's. Payroll receipts go to UpdateTotalPayroll.
+    TotalsController& totals() noexcept { return *totals_; }
     void UpdateTotal(bool flag = true);
     void UpdateTotalPayroll(bool redrawOn);
-    // Unit prices of a customer document's lines to the installation's decimals.
-    void SetNumDecimales();
     // The calculator of the last run (none before the first, and never on a payroll receipt).
     std::shared_ptr<model::TotalsCalculator> Calculator;
     double SubTotal = 0;
@@ -209,15 +210,6 @@ public:
     double PayrollRetentionTotal = 0;
     // Payment status id (1 complete, 2 partial, 3 none, 4 over; 0 hides it).
     std::int16_t StatusPaid = 0;
-    // The payroll grids' events.
-    void jgdItemsHorasExtra_ColumnUpdated(int colIndex);
-    void jgdItemsIncapacidades_ColumnUpdated(int colIndex);
-    void jgdItemsHorasExtra_AfterDelete();
-    void jgdItemsIncapacidades_AfterDelete();
-    void jgdItemsHorasExtra_Changed();
-    void jgdItemsIncapacidades_Changed();
-    void jgdItemsHorasExtra_BeforeDelete(bool& cancel);
-    void jgdItemsIncapacidades_BeforeDelete(bool& cancel);
     void SetRowTaxPerc(std::int32_t taxTypeID);
     // Transfers (types 17, 18): warns when the current row moves more than the depot holds.
     void CheckTransferStock(std::int32_t productID, std::int32_t depotID);
@@ -306,29 +298,8 @@ public:
     std::vector<PaymentKey> AffectPaymentOnSave();
     // The interest rate of the chosen term.
     double InterestPerc() const noexcept { return PaymentTermInterestPerc; }
-    // Product lookups, line predicates and line tax helpers (ucGeneralLineLookups.cpp,
-    // ucGeneralLineTax.cpp): the current line's product opened or products picked in the product
-    // module, what the ribbon asks of the lines, the lines' stock in the chosen depot, the tax
-    // cells of the current line and the footer's tax detail; the matrix entry of the current line.
-    void OpenProduct();
-    void FindProduct();
-    bool ShowProductMenuItem() const;
-    bool ShowLotMenuItem() const;
-    bool ShowSerialMenuItem() const;
-    bool CanOpenProduct() const;
-    bool CanFindProduct() const;
-    bool GridHasRows() const;
-    bool DocumentHasItems() const;
-    bool ProductHasID() const;
-    bool ProductUseSerialNumber(bool RefreshValue);
-    bool ProductUseLot(bool RefreshValue);
-    double GetExtraFieldsCoefficient();
-    void ShowRowProductStock();
-    void ResetData();
-    void ApplyDefaultTax();
-    void ApplyDepotTaxFree();
-    void OpenTaxDetail(std::int16_t kind);
-    void OpenMatrix();
+    // Product lookups, line predicates, line taxes and the matrix entry (LineLookupsController).
+    LineLookupsController& lineLookups() noexcept { return *lineLookups_; }
 
     // The party list and records, reference combos and header commands (PartyRecordsController);
     // the save's step reaches it through the panel.
@@ -490,12 +461,6 @@ private:
     void pushItemColumns();
     // The module parameter "Payment" as a number (0 when empty or not a number).
     std::int32_t paymentParameter() const;
-    // The document's currency: the currency list's choice, else the window's.
-    std::int32_t documentCurrencyID() const;
-    void setStatusPaid(std::int16_t statusID);
-    void pushChanged(const EditorControls& before);
-    // The overtime and disability grids' notifications to their handlers.
-    void connectPayrollGrids();
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
     // The series and project combos take typed text (ucGeneralValidation.cpp).
@@ -575,12 +540,6 @@ private:
     // Delivery documents (ucGeneralDeliveryRoad.cpp): the party routine's road of types 3 and 21.
     bool deliveryRoadStep();
     friend class PanelDeliveryTabs;
-    // The answers of ProductUseSerialNumber and ProductUseLot for the last product asked about.
-    ProductFlagCache serialAnswer_;
-    ProductFlagCache lotAnswer_;
-    void connectTaxLabels();
-    // The matrix dialog over the editor's lines; true when confirmed.
-    bool CaptureMatrix(const MatrixLineTemplate& line);
     // The documents the save makes (ucGeneralGeneration.cpp): the load date chosen before the
     // save (none: not asked or cancelled) and the messages shown once the save has committed.
     std::optional<rt::Variant> loadDate_;
@@ -601,6 +560,11 @@ private:
     std::unique_ptr<SearchController> search_;
     friend class PayrollController;
     std::unique_ptr<PayrollController> payrollGrids_;
+    // The live totals.
+    friend class TotalsController;
+    std::unique_ptr<TotalsController> totals_;
+    friend class LineLookupsController;
+    std::unique_ptr<LineLookupsController> lineLookups_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

@@ -13,6 +13,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "WindowMembers.h"
+#include "LineLookupsController.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -73,8 +74,8 @@ void ucGeneral::jgdItems_ColumnUpdated(int colIndex) {
                 m->handler(*object(), none);
             }
         };
-        services.ApplyDepotTaxFree = [this] { ApplyDepotTaxFree(); };
-        services.GetExtraFieldsCoefficient = [this] { return GetExtraFieldsCoefficient(); };
+        services.ApplyDepotTaxFree = [this] { lineLookups_->ApplyDepotTaxFree(); };
+        services.GetExtraFieldsCoefficient = [this] { return lineLookups_->GetExtraFieldsCoefficient(); };
         CurrentGridRow row(g);
         ItemCellEdit edit(*eng, row, doc, cellEdit_, std::move(services));
         edit.ColumnUpdated(key);

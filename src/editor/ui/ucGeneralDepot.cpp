@@ -17,6 +17,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "WindowMembers.h"
+#include "LineLookupsController.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -98,7 +99,7 @@ void ucGeneral::cboDepot_SelectionChanged() {
                 grid().refetch();
             }
             FillFolioPrefixCombo();
-            ShowRowProductStock();
+            lineLookups_->ShowRowProductStock();
         } else if (steps.restore) {
             if (steps.refused) ui::showInfo("No puede cambiar de almacén si hay productos en la lista", "Documento");
             if (steps.restoreDepot != 0) setComboByItemData("cboDepot", steps.restoreDepot);

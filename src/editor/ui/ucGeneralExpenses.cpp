@@ -13,6 +13,7 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "runtime/Error.h"
+#include "LineLookupsController.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -29,7 +30,7 @@ void ucGeneral::FillItemFromExpense(std::int32_t ExpenseID) {
     const std::shared_ptr<engine::Engine> eng = engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillItemFromExpense");
     CurrentGridRow row(grid());
-    editor::FillItemFromExpense(eng->db(), row, ExpenseID, [this] { return GetExtraFieldsCoefficient(); });
+    editor::FillItemFromExpense(eng->db(), row, ExpenseID, [this] { return lineLookups_->GetExtraFieldsCoefficient(); });
 }
 
 void ucGeneral::AffectPayment(std::int32_t DocumentID, const LinePayment& payment) {

@@ -12,6 +12,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "WindowMembers.h"
+#include "LineLookupsController.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -59,9 +60,9 @@ void ucGeneral::FillItemFromProduct(std::int32_t productID) {
     };
     services.RefreshGrid = [this] { ui::RefreshGrid(&grid()); };
     services.TakeLinesCount = [this] { grid().setItemCount(binding_.count()); };
-    services.ApplyDefaultTax = [this] { ApplyDefaultTax(); };
-    services.GetExtraFieldsCoefficient = [this] { return GetExtraFieldsCoefficient(); };
-    services.CaptureMatrix = [this](const MatrixLineTemplate& line) { return CaptureMatrix(line); };
+    services.ApplyDefaultTax = [this] { lineLookups_->ApplyDefaultTax(); };
+    services.GetExtraFieldsCoefficient = [this] { return lineLookups_->GetExtraFieldsCoefficient(); };
+    services.CaptureMatrix = [this](const MatrixLineTemplate& line) { return lineLookups_->CaptureMatrix(line); };
 
     CurrentGridRow row(grid());
     ProductLineFill fill(*eng, row, doc, state, std::move(services));
