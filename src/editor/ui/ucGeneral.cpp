@@ -2,6 +2,7 @@
 #include "PanelMembers.h"
 #include "CfdiHeaderController.h"
 #include "ConversionsController.h"
+#include "ItemsGridController.h"
 #include "LineLookupsController.h"
 #include "LogisticsTabsController.h"
 #include "LotsSerialsController.h"
@@ -145,7 +146,8 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         search_(std::make_unique<SearchController>(*this)),
                                         payrollGrids_(std::make_unique<PayrollController>(*this)),
                                         totals_(std::make_unique<TotalsController>(*this)),
-                                        lineLookups_(std::make_unique<LineLookupsController>(*this)) {
+                                        lineLookups_(std::make_unique<LineLookupsController>(*this)),
+                                        itemsGrid_(std::make_unique<ItemsGridController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -172,16 +174,17 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     g.setRowHeaders(true);
     g.setRowHeightTwips(17 * 15);
     g.setHeaderHeightTwips(285);
-    connect(&g, &ui::UnboundGrid::UnboundRead, this, &ucGeneral::jgdItems_ReadRow);
-    connect(&g, &ui::UnboundGrid::UnboundWrite, this, &ucGeneral::jgdItems_WriteRow);
-    connect(&g, &ui::UnboundGrid::UnboundAdd, this, &ucGeneral::jgdItems_AddRow);
-    connect(&g, &ui::UnboundGrid::BeforeDelete, this, &ucGeneral::jgdItems_BeforeDelete);
+    ItemsGridController* items = itemsGrid_.get();
+    connect(&g, &ui::UnboundGrid::UnboundRead, items, &ItemsGridController::jgdItems_ReadRow);
+    connect(&g, &ui::UnboundGrid::UnboundWrite, items, &ItemsGridController::jgdItems_WriteRow);
+    connect(&g, &ui::UnboundGrid::UnboundAdd, items, &ItemsGridController::jgdItems_AddRow);
+    connect(&g, &ui::UnboundGrid::BeforeDelete, items, &ItemsGridController::jgdItems_BeforeDelete);
     connect(&g, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItems_AfterDelete);
-    connect(&g, &ui::UnboundGrid::UnboundDelete, this, &ucGeneral::jgdItems_UnboundDelete);
-    connect(&g, &ui::UnboundGrid::ListValueChosen, this, &ucGeneral::jgdItems_ListValueChosen);
-    connect(&g, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItems_ColumnUpdated);
-    connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
-    connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
+    connect(&g, &ui::UnboundGrid::UnboundDelete, items, &ItemsGridController::jgdItems_UnboundDelete);
+    connect(&g, &ui::UnboundGrid::ListValueChosen, items, &ItemsGridController::jgdItems_ListValueChosen);
+    connect(&g, &ui::UnboundGrid::ColumnUpdated, items, &ItemsGridController::jgdItems_ColumnUpdated);
+    connect(&g, &ui::UnboundGrid::CurrentCellChanged, items, [items](int, int) { items->jgdItems_CurrentCellChanged(); });
+    connect(&g, &ui::UnboundGrid::LostFocus, items, &ItemsGridController::jgdItems_LostFocus);
     party_->connectControls();
     totals_->connectPayrollGrids();
     connectDepotControls();
@@ -243,6 +246,15 @@ template <>
 struct PanelPart<LineLookupsController> {
     static LineLookupsController& of(ucGeneral& p) { return p.lineLookups(); }
 };
+template <>
+struct PanelPart<ItemsGridController> {
+    static ItemsGridController& of(ucGeneral& p) { return p.itemsGrid(); }
+};
+
+ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
+void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
+void ucGeneral::jgdItems_ColumnUpdated(int colIndex) { itemsGrid_->jgdItems_ColumnUpdated(colIndex); }
+void ucGeneral::FillItemFromProduct(std::int32_t productID) { itemsGrid_->FillItemFromProduct(productID); }
 
 void ucGeneral::UpdateTotal(bool flag) { totals_->UpdateTotal(flag); }
 void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals_->UpdateTotalPayroll(redrawOn); }
@@ -565,7 +577,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&ucGeneral::FillFolioPrefixCombo>("FillFolioPrefixCombo"),
         panelMethod<&ucGeneral::SelectFolioPrefix>("SelectFolioPrefix"),
         panelMethod<&ucGeneral::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
-        panelMethod<&ucGeneral::FillItemFromProduct>("FillItemFromProduct"),
+        panelMethod<&ItemsGridController::FillItemFromProduct>("FillItemFromProduct"),
         // Party list and records, header commands.
         panelMethod<&PartyRecordsController::OpenBusinessEntity>("OpenBusinessEntity"),
         panelMethod<&PartyRecordsController::OpenContact>("OpenContact"),

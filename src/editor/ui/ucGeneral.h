@@ -9,10 +9,10 @@
 //
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
 // in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
-// live totals, line lookups and taxes), each owning its widgets' handlers and its state; C++
-// callers reach them through the accessors below, late-bound callers through the member table,
-// which keeps the names they use. Controls are reached by ctl<T>(name), which raises on a wrong
-// name or kind.
+// live totals, items grid, line lookups and taxes), each owning its widgets' handlers and its
+// state; C++ callers reach them through the accessors below, late-bound callers through the
+// member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
+// raises on a wrong name or kind.
 #pragma once
 
 #include <QHash>
@@ -89,6 +89,7 @@ class PayrollController;
 class PartyRecordsController;
 class TotalsController;
 class LineLookupsController;
+class ItemsGridController;
 
 // The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
 // delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
@@ -162,18 +163,13 @@ public:
     std::int32_t defaultTaxTypeID() const noexcept { return DefaultTaxTypeID_; }
     // True while the load or the clearing fills the editor.
     bool isLoading() const noexcept { return Loading_; }
-    // How many times SetSubGrids prepared the grid (once per editor).
-    int subGridRuns() const noexcept { return subGridRuns_; }
 
-    // Grid events (the grid's notifications are connected to these).
+    // The items grid: the binding, its row events, the cell rule and a product put into a line
+    // (ItemsGridController). FillItemFromProduct's callers run UpdateTotal afterwards.
+    ItemsGridController& itemsGrid() noexcept { return *itemsGrid_; }
     void BindItemsToGrid();
-    void jgdItems_ReadRow(int row, ui::GridRowValues& values);
-    void jgdItems_WriteRow(int row, const ui::GridRowValues& values);
-    void jgdItems_AddRow(ui::GridRowValues& values);
-    void jgdItems_UnboundDelete(int row);
-    void jgdItems_ListValueChosen(int colIndex, const rt::Variant& value);
-    void jgdItems_CurrentCellChanged();
-    void jgdItems_LostFocus();
+    void jgdItems_ColumnUpdated(int colIndex);
+    void FillItemFromProduct(std::int32_t productID);
 
     // The lists SetSubGrids prepares once per editor for the in-grid search and the per-row
     // value lists (each absent unless the module asks for it).
@@ -210,11 +206,6 @@ public:
     double PayrollRetentionTotal = 0;
     // Payment status id (1 complete, 2 partial, 3 none, 4 over; 0 hides it).
     std::int16_t StatusPaid = 0;
-    void SetRowTaxPerc(std::int32_t taxTypeID);
-    // Transfers (types 17, 18): warns when the current row moves more than the depot holds.
-    void CheckTransferStock(std::int32_t productID, std::int32_t depotID);
-    // Asks before the grid deletes the selected rows; No cancels.
-    void jgdItems_BeforeDelete(bool& cancel);
 
     // Public members the window reaches by name.
     void SetControlsAnexo20v33();
@@ -274,14 +265,6 @@ public:
     // otherwise it tells the user and puts the focus on the missing list.
     bool ValidateCboBusinessEntity();
     std::shared_ptr<model::clsProducts> ColorMixProducts;
-    // Putting a product into a line (ucGeneralProductLine.cpp): the grid's current row filled
-    // from the product; every caller runs UpdateTotal afterwards.
-    void FillItemFromProduct(std::int32_t productID);
-    // Item cell editing (ucGeneralCellEdit.cpp): the rule of the edited column on the grid's
-    // current row, then the totals and the delivery status. Idle while SkipColumnUpdated is set.
-    void jgdItems_ColumnUpdated(int colIndex);
-    bool SkipColumnUpdated = false;
-    ItemCellState& cellEditState() noexcept { return cellEdit_; }
     // Depot and folio series (ucGeneralDepot.cpp): the document's depot (the from-depot for
     // type 47 and depot documents), the depot change with its lines and series, the series list
     // of the depot, a stored series selected (added when missing), the party's branches.
@@ -440,15 +423,11 @@ private:
     void lockLines(bool locked);
     void defaultParty(engine::Engine& eng);
     void LoadStatusIcons();
-    void SetSubGrids(engine::Engine& eng);
     void closeWithoutSaving(const std::string& failure);
 
     // The engine the module was given (nullptr before it has one).
     static std::shared_ptr<engine::Engine> engineInUse();
     // Grid helpers.
-    ItemsBinding::Columns gridColumns() const;
-    std::vector<rt::Variant> rowValues(const ui::GridRowValues& values) const;
-    void tellRefused(const std::vector<std::string>& refused);
     void setComboByItemData(const char* name, std::int32_t id);
     std::int32_t comboItemData(const char* name) const;
     QString widgetText(const char* name) const;
@@ -483,7 +462,6 @@ private:
     std::vector<QIcon> statusIcons_;
     bool Loading_ = false;
     bool readFailed_ = false;
-    int subGridRuns_ = 0;
     engine::Engine* eng_ = nullptr;  // during a load
     std::shared_ptr<engine::Recordset> row_;  // the document row during a load
 
@@ -507,8 +485,6 @@ private:
     friend class PartyHeaderController;
     std::unique_ptr<PartyHeaderController> party_;
 
-    // Item cell editing: the product lists and the interest flag kept between edits.
-    ItemCellState cellEdit_;
     // Depot and folio series.
     void connectDepotControls();
     ui::ItemDataCombo* depotCombo(const char* name) const;
@@ -565,6 +541,8 @@ private:
     std::unique_ptr<TotalsController> totals_;
     friend class LineLookupsController;
     std::unique_ptr<LineLookupsController> lineLookups_;
+    friend class ItemsGridController;
+    std::unique_ptr<ItemsGridController> itemsGrid_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

@@ -39,6 +39,7 @@
 #include "runtime/Text.h"
 #include "WindowMembers.h"
 #include "TextWidths.h"
+#include "ItemsGridController.h"
 #include "ucGeneral.h"
 #include "LotsSerialsController.h"
 #include "LogisticsTabsController.h"
@@ -277,7 +278,7 @@ void ucGeneral::LoadData() {
     step([&] {
         if (row_) eng->db().Dispose(row_);
         row_.reset();
-        SetSubGrids(*eng);
+        itemsGrid_->SetSubGrids(*eng);
     });
     step([&] { LoadColorMixProducts(); });
 
