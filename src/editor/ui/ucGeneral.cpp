@@ -2,8 +2,10 @@
 #include "PanelMembers.h"
 #include "CfdiHeaderController.h"
 #include "ConversionsController.h"
+#include "DepotController.h"
 #include "ItemsGridController.h"
 #include "LineLookupsController.h"
+#include "LineToolsController.h"
 #include "LogisticsTabsController.h"
 #include "LotsSerialsController.h"
 #include "PartyHeaderController.h"
@@ -147,7 +149,9 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         payrollGrids_(std::make_unique<PayrollController>(*this)),
                                         totals_(std::make_unique<TotalsController>(*this)),
                                         lineLookups_(std::make_unique<LineLookupsController>(*this)),
-                                        itemsGrid_(std::make_unique<ItemsGridController>(*this)) {
+                                        itemsGrid_(std::make_unique<ItemsGridController>(*this)),
+                                        lineTools_(std::make_unique<LineToolsController>(*this)),
+                                        depot_(std::make_unique<DepotController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -187,7 +191,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::LostFocus, items, &ItemsGridController::jgdItems_LostFocus);
     party_->connectControls();
     totals_->connectPayrollGrids();
-    connectDepotControls();
+    depot_->connectControls();
     prepareValidationControls();
     partyRecords_->connectControls();
     cfdi_->buildControls();
@@ -250,6 +254,21 @@ template <>
 struct PanelPart<ItemsGridController> {
     static ItemsGridController& of(ucGeneral& p) { return p.itemsGrid(); }
 };
+template <>
+struct PanelPart<LineToolsController> {
+    static LineToolsController& of(ucGeneral& p) { return p.lineTools(); }
+};
+bool ucGeneral::ValidateCboBusinessEntity() { return lineTools_->ValidateCboBusinessEntity(); }
+template <>
+struct PanelPart<DepotController> {
+    static DepotController& of(ucGeneral& p) { return p.depot(); }
+};
+ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
+    return qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+}
+std::int32_t ucGeneral::DepotID() const { return depot_->DepotID(); }
+void ucGeneral::FillFolioPrefixCombo() { depot_->FillFolioPrefixCombo(); }
+void ucGeneral::LoadBusinessEntityDepots() { depot_->LoadBusinessEntityDepots(); }
 
 ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
 void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
@@ -565,18 +584,18 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return rt::Variant();
                    }},
         // Line tools.
-        panelMethod<&ucGeneral::CanOpenColorMix>("CanOpenColorMix", CallKind::Get),
-        panelMethod<&ucGeneral::OpenColorMix>("OpenColorMix"),
-        panelMethod<&ucGeneral::ExportToExcelFile>("ExportToExcelFile"),
-        panelMethod<&ucGeneral::ImportFromExcel>("ImportFromExcel"),
-        panelMethod<&ucGeneral::PrintBarcodeProduct>("PrintBarcodeProduct"),
-        panelMethod<&ucGeneral::RecoveringDate>("RecoveringDate"),
-        panelMethod<&ucGeneral::ValidateCboBusinessEntity>("ValidateCboBusinessEntity"),
+        panelMethod<&LineToolsController::CanOpenColorMix>("CanOpenColorMix", CallKind::Get),
+        panelMethod<&LineToolsController::OpenColorMix>("OpenColorMix"),
+        panelMethod<&LineToolsController::ExportToExcelFile>("ExportToExcelFile"),
+        panelMethod<&LineToolsController::ImportFromExcel>("ImportFromExcel"),
+        panelMethod<&LineToolsController::PrintBarcodeProduct>("PrintBarcodeProduct"),
+        panelMethod<&LineToolsController::RecoveringDate>("RecoveringDate"),
+        panelMethod<&LineToolsController::ValidateCboBusinessEntity>("ValidateCboBusinessEntity"),
         // Depot, folio series and the product of a line.
-        panelMethod<&ucGeneral::DepotID>("DepotID", CallKind::Get),
-        panelMethod<&ucGeneral::FillFolioPrefixCombo>("FillFolioPrefixCombo"),
-        panelMethod<&ucGeneral::SelectFolioPrefix>("SelectFolioPrefix"),
-        panelMethod<&ucGeneral::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
+        panelMethod<&DepotController::DepotID>("DepotID", CallKind::Get),
+        panelMethod<&DepotController::FillFolioPrefixCombo>("FillFolioPrefixCombo"),
+        panelMethod<&DepotController::SelectFolioPrefix>("SelectFolioPrefix"),
+        panelMethod<&DepotController::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
         panelMethod<&ItemsGridController::FillItemFromProduct>("FillItemFromProduct"),
         // Party list and records, header commands.
         panelMethod<&PartyRecordsController::OpenBusinessEntity>("OpenBusinessEntity"),

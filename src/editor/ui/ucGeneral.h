@@ -9,7 +9,7 @@
 //
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
 // in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
-// live totals, items grid, line lookups and taxes), each owning its widgets' handlers and its
+// live totals, items grid, line lookups and tools, depot and series), each owning its widgets' handlers and its
 // state; C++ callers reach them through the accessors below, late-bound callers through the
 // member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
 // raises on a wrong name or kind.
@@ -90,6 +90,8 @@ class PartyRecordsController;
 class TotalsController;
 class LineLookupsController;
 class ItemsGridController;
+class LineToolsController;
+class DepotController;
 
 // The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
 // delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
@@ -251,28 +253,14 @@ public:
     std::int32_t CurrencyID() const;
     void setCurrencyID(std::int32_t id);
 
-    // Line tools (ucGeneralLineTools.cpp): the current line's colour mix, the grid out to Excel
-    // and lines in from a workbook, lot labels of the selected rows, the recovery date of every
-    // line. The colour-mix products are read again by every load.
-    bool CanOpenColorMix();
-    void OpenColorMix();
-    void ExportToExcelFile();
-    void ImportFromExcel();
-    void PrintBarcodeProduct();
-    void RecoveringDate();
-    void LoadColorMixProducts();
-    // Whether the header names what lines need (party, depots or account of the recipient kind);
-    // otherwise it tells the user and puts the focus on the missing list.
+    // Line tools (LineToolsController); whether the header names what lines need.
+    LineToolsController& lineTools() noexcept { return *lineTools_; }
     bool ValidateCboBusinessEntity();
-    std::shared_ptr<model::clsProducts> ColorMixProducts;
-    // Depot and folio series (ucGeneralDepot.cpp): the document's depot (the from-depot for
-    // type 47 and depot documents), the depot change with its lines and series, the series list
-    // of the depot, a stored series selected (added when missing), the party's branches.
+    // Depot and folio series (DepotController): the document's depot, the depot's series list,
+    // the party's branches.
+    DepotController& depot() noexcept { return *depot_; }
     std::int32_t DepotID() const;
-    std::int32_t DepotIDOnFocus = 0;
-    void cboDepot_SelectionChanged();
     void FillFolioPrefixCombo();
-    void SelectFolioPrefix(const std::string& serie);
     void LoadBusinessEntityDepots();
     // The payment terms, the agenda and the payment-calendar mail (PaymentTermsController); the
     // save's steps reach them through the panel.
@@ -486,9 +474,7 @@ private:
     std::unique_ptr<PartyHeaderController> party_;
 
     // Depot and folio series.
-    void connectDepotControls();
     ui::ItemDataCombo* depotCombo(const char* name) const;
-    std::string defaultFolioPrefix(std::int32_t depot) const;
     // Party records and reference combos.
     friend class PartyRecordsController;
     std::unique_ptr<PartyRecordsController> partyRecords_;
@@ -543,6 +529,10 @@ private:
     std::unique_ptr<LineLookupsController> lineLookups_;
     friend class ItemsGridController;
     std::unique_ptr<ItemsGridController> itemsGrid_;
+    friend class LineToolsController;
+    std::unique_ptr<LineToolsController> lineTools_;
+    friend class DepotController;
+    std::unique_ptr<DepotController> depot_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();
