@@ -3,6 +3,7 @@
 #include "CfdiHeaderController.h"
 #include "ConversionsController.h"
 #include "DepotController.h"
+#include "ExpensesController.h"
 #include "ItemsGridController.h"
 #include "LineLookupsController.h"
 #include "LineToolsController.h"
@@ -151,7 +152,8 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         lineLookups_(std::make_unique<LineLookupsController>(*this)),
                                         itemsGrid_(std::make_unique<ItemsGridController>(*this)),
                                         lineTools_(std::make_unique<LineToolsController>(*this)),
-                                        depot_(std::make_unique<DepotController>(*this)) {
+                                        depot_(std::make_unique<DepotController>(*this)),
+                                        expenses_(std::make_unique<ExpensesController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -269,6 +271,11 @@ ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
 std::int32_t ucGeneral::DepotID() const { return depot_->DepotID(); }
 void ucGeneral::FillFolioPrefixCombo() { depot_->FillFolioPrefixCombo(); }
 void ucGeneral::LoadBusinessEntityDepots() { depot_->LoadBusinessEntityDepots(); }
+template <>
+struct PanelPart<ExpensesController> {
+    static ExpensesController& of(ucGeneral& p) { return p.expenses(); }
+};
+PaymentOnSaveHooks ucGeneral::paymentHooks() { return expenses_->paymentHooks(); }
 
 ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
 void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
@@ -659,7 +666,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return lots ? rt::Variant(rt::ObjectRef(lots)) : rt::Variant::nothing();
                    }},
         // Expense lines (the in-grid search calls it by name after writing the expense's name).
-        panelMethod<&ucGeneral::FillItemFromExpense>("FillItemFromExpense"),
+        panelMethod<&ExpensesController::FillItemFromExpense>("FillItemFromExpense"),
         // In-grid search, grid keys, student columns and payroll sub-grids.
         panelMethod<&SearchController::ShowSearchControls>("ShowSearchControls"),
         panelMethod<&SearchController::SearchControlsVisible>("SearchControlsVisible"),

@@ -9,7 +9,7 @@
 //
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
 // in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
-// live totals, items grid, line lookups and tools, depot and series), each owning its widgets' handlers and its
+// live totals, items grid, line lookups and tools, depot and series, expenses), each owning its widgets' handlers and its
 // state; C++ callers reach them through the accessors below, late-bound callers through the
 // member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
 // raises on a wrong name or kind.
@@ -92,6 +92,7 @@ class LineLookupsController;
 class ItemsGridController;
 class LineToolsController;
 class DepotController;
+class ExpensesController;
 
 // The products to deliver of a document as (ordered, delivered) quantities, from its lines; the
 // delivery tools install it. The rack status of a document's lines of one sign (1 or -1).
@@ -318,16 +319,10 @@ public:
     void SaveData() override;
     void SaveCommitted() override;
     void SaveRolledBack() override;
-    // ---- Expense lines, payment on save, expense-type propagation (ucGeneralExpenses.cpp)
-    // The grid's current row filled from the expense catalogue (the caller runs UpdateTotal).
-    void FillItemFromExpense(std::int32_t ExpenseID);
-    // One partiality of a line paid on save; the editor keeps the account, and the document takes
-    // the account's currency.
-    void AffectPayment(std::int32_t DocumentID, const LinePayment& payment);
-    // The payment-on-save entries: those installed, else the editor's own.
+    // Expense lines, payment on save, expense-type propagation (ExpensesController); the
+    // payment-on-save entries: those installed, else the editor's own.
+    ExpensesController& expenses() noexcept { return *expenses_; }
     PaymentOnSaveHooks paymentHooks();
-    // Save step of expense documents (types 9 and 39; others change nothing).
-    void PropagateExpenseTypes(std::int32_t DocumentID);
 
     // Documents the save makes and the quotation plug-in (ucGeneralGeneration.cpp). The steps
     // run inside the save's transaction and raise on failure; what they have to tell shows once
@@ -533,6 +528,8 @@ private:
     std::unique_ptr<LineToolsController> lineTools_;
     friend class DepotController;
     std::unique_ptr<DepotController> depot_;
+    friend class ExpensesController;
+    std::unique_ptr<ExpensesController> expenses_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();
