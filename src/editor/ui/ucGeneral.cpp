@@ -2,6 +2,11 @@
 #include "PanelMembers.h"
 #include "CfdiHeaderController.h"
 #include "ConversionsController.h"
+#include "DepotController.h"
+#include "ExpensesController.h"
+#include "ItemsGridController.h"
+#include "LineLookupsController.h"
+#include "LineToolsController.h"
 #include "LogisticsTabsController.h"
 #include "LotsSerialsController.h"
 #include "PartyHeaderController.h"
@@ -9,6 +14,7 @@
 #include "PaymentTermsController.h"
 #include "PayrollController.h"
 #include "SearchController.h"
+#include "TotalsController.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -144,7 +150,13 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         conversions_(std::make_unique<ConversionsController>(*this)),
                                         lotsSerials_(std::make_unique<LotsSerialsController>(*this)),
                                         search_(std::make_unique<SearchController>(*this)),
-                                        payrollGrids_(std::make_unique<PayrollController>(*this)) {
+                                        payrollGrids_(std::make_unique<PayrollController>(*this)),
+                                        totals_(std::make_unique<TotalsController>(*this)),
+                                        lineLookups_(std::make_unique<LineLookupsController>(*this)),
+                                        itemsGrid_(std::make_unique<ItemsGridController>(*this)),
+                                        lineTools_(std::make_unique<LineToolsController>(*this)),
+                                        depot_(std::make_unique<DepotController>(*this)),
+                                        expenses_(std::make_unique<ExpensesController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -171,25 +183,26 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     g.setRowHeaders(true);
     g.setRowHeightTwips(17 * 15);
     g.setHeaderHeightTwips(285);
-    connect(&g, &ui::UnboundGrid::UnboundRead, this, &ucGeneral::jgdItems_ReadRow);
-    connect(&g, &ui::UnboundGrid::UnboundWrite, this, &ucGeneral::jgdItems_WriteRow);
-    connect(&g, &ui::UnboundGrid::UnboundAdd, this, &ucGeneral::jgdItems_AddRow);
-    connect(&g, &ui::UnboundGrid::BeforeDelete, this, &ucGeneral::jgdItems_BeforeDelete);
+    ItemsGridController* items = itemsGrid_.get();
+    connect(&g, &ui::UnboundGrid::UnboundRead, items, &ItemsGridController::jgdItems_ReadRow);
+    connect(&g, &ui::UnboundGrid::UnboundWrite, items, &ItemsGridController::jgdItems_WriteRow);
+    connect(&g, &ui::UnboundGrid::UnboundAdd, items, &ItemsGridController::jgdItems_AddRow);
+    connect(&g, &ui::UnboundGrid::BeforeDelete, items, &ItemsGridController::jgdItems_BeforeDelete);
     connect(&g, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItems_AfterDelete);
-    connect(&g, &ui::UnboundGrid::UnboundDelete, this, &ucGeneral::jgdItems_UnboundDelete);
-    connect(&g, &ui::UnboundGrid::ListValueChosen, this, &ucGeneral::jgdItems_ListValueChosen);
-    connect(&g, &ui::UnboundGrid::ColumnUpdated, this, &ucGeneral::jgdItems_ColumnUpdated);
-    connect(&g, &ui::UnboundGrid::CurrentCellChanged, this, [this](int, int) { jgdItems_CurrentCellChanged(); });
-    connect(&g, &ui::UnboundGrid::LostFocus, this, &ucGeneral::jgdItems_LostFocus);
+    connect(&g, &ui::UnboundGrid::UnboundDelete, items, &ItemsGridController::jgdItems_UnboundDelete);
+    connect(&g, &ui::UnboundGrid::ListValueChosen, items, &ItemsGridController::jgdItems_ListValueChosen);
+    connect(&g, &ui::UnboundGrid::ColumnUpdated, items, &ItemsGridController::jgdItems_ColumnUpdated);
+    connect(&g, &ui::UnboundGrid::CurrentCellChanged, items, [items](int, int) { items->jgdItems_CurrentCellChanged(); });
+    connect(&g, &ui::UnboundGrid::LostFocus, items, &ItemsGridController::jgdItems_LostFocus);
     party_->connectControls();
-    connectPayrollGrids();
-    connectDepotControls();
+    totals_->connectPayrollGrids();
+    depot_->connectControls();
     prepareValidationControls();
     partyRecords_->connectControls();
     cfdi_->buildControls();
     paymentTerms_->connectControls();
     logistics_->connectDateControls();
-    connectTaxLabels();
+    lineLookups_->connectTaxLabels();
     search_->buildControls();
     payrollGrids_->buildGrids();
     connectGridEvents();
@@ -234,6 +247,46 @@ template <>
 struct PanelPart<PayrollController> {
     static PayrollController& of(ucGeneral& p) { return p.payrollGrids(); }
 };
+template <>
+struct PanelPart<TotalsController> {
+    static TotalsController& of(ucGeneral& p) { return p.totals(); }
+};
+template <>
+struct PanelPart<LineLookupsController> {
+    static LineLookupsController& of(ucGeneral& p) { return p.lineLookups(); }
+};
+template <>
+struct PanelPart<ItemsGridController> {
+    static ItemsGridController& of(ucGeneral& p) { return p.itemsGrid(); }
+};
+template <>
+struct PanelPart<LineToolsController> {
+    static LineToolsController& of(ucGeneral& p) { return p.lineTools(); }
+};
+bool ucGeneral::ValidateCboBusinessEntity() { return lineTools_->ValidateCboBusinessEntity(); }
+template <>
+struct PanelPart<DepotController> {
+    static DepotController& of(ucGeneral& p) { return p.depot(); }
+};
+ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
+    return qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+}
+std::int32_t ucGeneral::DepotID() const { return depot_->DepotID(); }
+void ucGeneral::FillFolioPrefixCombo() { depot_->FillFolioPrefixCombo(); }
+void ucGeneral::LoadBusinessEntityDepots() { depot_->LoadBusinessEntityDepots(); }
+template <>
+struct PanelPart<ExpensesController> {
+    static ExpensesController& of(ucGeneral& p) { return p.expenses(); }
+};
+PaymentOnSaveHooks ucGeneral::paymentHooks() { return expenses_->paymentHooks(); }
+
+ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
+void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
+void ucGeneral::jgdItems_ColumnUpdated(int colIndex) { itemsGrid_->jgdItems_ColumnUpdated(colIndex); }
+void ucGeneral::FillItemFromProduct(std::int32_t productID) { itemsGrid_->FillItemFromProduct(productID); }
+
+void ucGeneral::UpdateTotal(bool flag) { totals_->UpdateTotal(flag); }
+void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals_->UpdateTotalPayroll(redrawOn); }
 
 void ucGeneral::SavePayrollItems() { payrollGrids_->SavePayrollItems(); }
 
@@ -512,7 +565,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).UpdateTotalPayroll(args.empty() || rt::CBool(args.at(0)));
                        return rt::Variant();
                    }},
-        panelMethod<&ucGeneral::SetNumDecimales>("SetNumDecimales"),
+        panelMethod<&TotalsController::SetNumDecimales>("SetNumDecimales"),
         panelField<&ucGeneral::Total>("Total"),
         panelField<&ucGeneral::Balance>("Balance"),
         panelMethod<&ucGeneral::UserControl_Resize>("UserControl_Resize"),
@@ -541,19 +594,19 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return rt::Variant();
                    }},
         // Line tools.
-        panelMethod<&ucGeneral::CanOpenColorMix>("CanOpenColorMix", CallKind::Get),
-        panelMethod<&ucGeneral::OpenColorMix>("OpenColorMix"),
-        panelMethod<&ucGeneral::ExportToExcelFile>("ExportToExcelFile"),
-        panelMethod<&ucGeneral::ImportFromExcel>("ImportFromExcel"),
-        panelMethod<&ucGeneral::PrintBarcodeProduct>("PrintBarcodeProduct"),
-        panelMethod<&ucGeneral::RecoveringDate>("RecoveringDate"),
-        panelMethod<&ucGeneral::ValidateCboBusinessEntity>("ValidateCboBusinessEntity"),
+        panelMethod<&LineToolsController::CanOpenColorMix>("CanOpenColorMix", CallKind::Get),
+        panelMethod<&LineToolsController::OpenColorMix>("OpenColorMix"),
+        panelMethod<&LineToolsController::ExportToExcelFile>("ExportToExcelFile"),
+        panelMethod<&LineToolsController::ImportFromExcel>("ImportFromExcel"),
+        panelMethod<&LineToolsController::PrintBarcodeProduct>("PrintBarcodeProduct"),
+        panelMethod<&LineToolsController::RecoveringDate>("RecoveringDate"),
+        panelMethod<&LineToolsController::ValidateCboBusinessEntity>("ValidateCboBusinessEntity"),
         // Depot, folio series and the product of a line.
-        panelMethod<&ucGeneral::DepotID>("DepotID", CallKind::Get),
-        panelMethod<&ucGeneral::FillFolioPrefixCombo>("FillFolioPrefixCombo"),
-        panelMethod<&ucGeneral::SelectFolioPrefix>("SelectFolioPrefix"),
-        panelMethod<&ucGeneral::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
-        panelMethod<&ucGeneral::FillItemFromProduct>("FillItemFromProduct"),
+        panelMethod<&DepotController::DepotID>("DepotID", CallKind::Get),
+        panelMethod<&DepotController::FillFolioPrefixCombo>("FillFolioPrefixCombo"),
+        panelMethod<&DepotController::SelectFolioPrefix>("SelectFolioPrefix"),
+        panelMethod<&DepotController::LoadBusinessEntityDepots>("LoadBusinessEntityDepots"),
+        panelMethod<&ItemsGridController::FillItemFromProduct>("FillItemFromProduct"),
         // Party list and records, header commands.
         panelMethod<&PartyRecordsController::OpenBusinessEntity>("OpenBusinessEntity"),
         panelMethod<&PartyRecordsController::OpenContact>("OpenContact"),
@@ -587,22 +640,22 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return rt::Variant();
                    }},
         // Product lookups, line predicates, line taxes and the matrix entry.
-        panelMethod<&ucGeneral::OpenProduct>("OpenProduct"),
-        panelMethod<&ucGeneral::FindProduct>("FindProduct"),
-        panelMethod<&ucGeneral::ResetData>("ResetData"),
-        panelMethod<&ucGeneral::OpenMatrix>("OpenMatrix"),
-        panelMethod<&ucGeneral::ShowProductMenuItem>("ShowProductMenuItem", CallKind::Get),
-        panelMethod<&ucGeneral::ShowLotMenuItem>("ShowLotMenuItem", CallKind::Get),
-        panelMethod<&ucGeneral::ShowSerialMenuItem>("ShowSerialMenuItem", CallKind::Get),
-        panelMethod<&ucGeneral::CanOpenProduct>("CanOpenProduct", CallKind::Get),
-        panelMethod<&ucGeneral::CanFindProduct>("CanFindProduct", CallKind::Get),
-        panelMethod<&ucGeneral::GridHasRows>("GridHasRows", CallKind::Get),
-        panelMethod<&ucGeneral::DocumentHasItems>("DocumentHasItems", CallKind::Get),
-        panelMethod<&ucGeneral::ProductHasID>("ProductHasID", CallKind::Get),
-        panelMethod<&ucGeneral::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method, rt::Required{0}),
-        panelMethod<&ucGeneral::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
+        panelMethod<&LineLookupsController::OpenProduct>("OpenProduct"),
+        panelMethod<&LineLookupsController::FindProduct>("FindProduct"),
+        panelMethod<&LineLookupsController::ResetData>("ResetData"),
+        panelMethod<&LineLookupsController::OpenMatrix>("OpenMatrix"),
+        panelMethod<&LineLookupsController::ShowProductMenuItem>("ShowProductMenuItem", CallKind::Get),
+        panelMethod<&LineLookupsController::ShowLotMenuItem>("ShowLotMenuItem", CallKind::Get),
+        panelMethod<&LineLookupsController::ShowSerialMenuItem>("ShowSerialMenuItem", CallKind::Get),
+        panelMethod<&LineLookupsController::CanOpenProduct>("CanOpenProduct", CallKind::Get),
+        panelMethod<&LineLookupsController::CanFindProduct>("CanFindProduct", CallKind::Get),
+        panelMethod<&LineLookupsController::GridHasRows>("GridHasRows", CallKind::Get),
+        panelMethod<&LineLookupsController::DocumentHasItems>("DocumentHasItems", CallKind::Get),
+        panelMethod<&LineLookupsController::ProductHasID>("ProductHasID", CallKind::Get),
+        panelMethod<&LineLookupsController::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method, rt::Required{0}),
+        panelMethod<&LineLookupsController::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
         panelField<&ucGeneral::ProductIsMatrix>("ProductIsMatrix"),
-        panelMethod<&ucGeneral::OpenTaxDetail>("OpenTaxDetail"),
+        panelMethod<&LineLookupsController::OpenTaxDetail>("OpenTaxDetail"),
         // The quotation plug-in and the quarantine transfer (ucGeneralGeneration.cpp).
         panelMethod<&ucGeneral::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
         panelMethod<&ucGeneral::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),
@@ -616,7 +669,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return lots ? rt::Variant(rt::ObjectRef(lots)) : rt::Variant::nothing();
                    }},
         // Expense lines (the in-grid search calls it by name after writing the expense's name).
-        panelMethod<&ucGeneral::FillItemFromExpense>("FillItemFromExpense"),
+        panelMethod<&ExpensesController::FillItemFromExpense>("FillItemFromExpense"),
         // In-grid search, grid keys, student columns and payroll sub-grids.
         panelMethod<&SearchController::ShowSearchControls>("ShowSearchControls"),
         panelMethod<&SearchController::SearchControlsVisible>("SearchControlsVisible"),

@@ -8,10 +8,11 @@
 // panel moves values between them and its widgets.
 //
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
-// in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids),
-// each owning its widgets' handlers and its state; C++ callers reach them through the accessors
-// below, late-bound callers through the member table, which keeps the names they use. Controls
-// are reached by ctl<T>(name), which raises on a wrong name or kind.
+// in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
+// live totals, items grid, line lookups and tools, depot and series, expenses), each owning its widgets' handlers and its
+// state; C++ callers reach them through the accessors below, late-bound callers through the
+// member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
+// raises on a wrong name or kind.
 #pragma once
 
 #include <QHash>
@@ -86,6 +87,12 @@ class PaymentTermsController;
 class LotsSerialsController;
 class PayrollController;
 class PartyRecordsController;
+class TotalsController;
+class LineLookupsController;
+class ItemsGridController;
+class LineToolsController;
+class DepotController;
+class ExpensesController;
 
 
 class ucGeneral : public ui::PanelBase {
@@ -152,18 +159,13 @@ public:
     std::int32_t defaultTaxTypeID() const noexcept { return DefaultTaxTypeID_; }
     // True while the load or the clearing fills the editor.
     bool isLoading() const noexcept { return Loading_; }
-    // How many times SetSubGrids prepared the grid (once per editor).
-    int subGridRuns() const noexcept { return subGridRuns_; }
 
-    // Grid events (the grid's notifications are connected to these).
+    // The items grid: the binding, its row events, the cell rule and a product put into a line
+    // (ItemsGridController). FillItemFromProduct's callers run UpdateTotal afterwards.
+    ItemsGridController& itemsGrid() noexcept { return *itemsGrid_; }
     void BindItemsToGrid();
-    void jgdItems_ReadRow(int row, ui::GridRowValues& values);
-    void jgdItems_WriteRow(int row, const ui::GridRowValues& values);
-    void jgdItems_AddRow(ui::GridRowValues& values);
-    void jgdItems_UnboundDelete(int row);
-    void jgdItems_ListValueChosen(int colIndex, const rt::Variant& value);
-    void jgdItems_CurrentCellChanged();
-    void jgdItems_LostFocus();
+    void jgdItems_ColumnUpdated(int colIndex);
+    void FillItemFromProduct(std::int32_t productID);
 
     // The lists SetSubGrids prepares once per editor for the in-grid search and the per-row
     // value lists (each absent unless the module asks for it).
@@ -184,13 +186,11 @@ public:
     // The document's instalment agenda (created on first use).
     finance::clsDocumentPaymentAgendas& PaymentAgendas();
 
-    // The live totals (ucGeneralTotals.cpp): every line through a new calculator of the totals
-    // library, the totals panel, the balance and the payment status; payroll receipts go to
-    // UpdateTotalPayroll (net pay, deductions split into discounts and withholdings).
+    // The live totals and the payroll receipt's totals (TotalsController); the figures below are
+    // the last run's. Payroll receipts go to UpdateTotalPayroll.
+    TotalsController& totals() noexcept { return *totals_; }
     void UpdateTotal(bool flag = true);
     void UpdateTotalPayroll(bool redrawOn);
-    // Unit prices of a customer document's lines to the installation's decimals.
-    void SetNumDecimales();
     // The calculator of the last run (none before the first, and never on a payroll receipt).
     std::shared_ptr<model::TotalsCalculator> Calculator;
     double SubTotal = 0;
@@ -202,20 +202,6 @@ public:
     double PayrollRetentionTotal = 0;
     // Payment status id (1 complete, 2 partial, 3 none, 4 over; 0 hides it).
     std::int16_t StatusPaid = 0;
-    // The payroll grids' events.
-    void jgdItemsHorasExtra_ColumnUpdated(int colIndex);
-    void jgdItemsIncapacidades_ColumnUpdated(int colIndex);
-    void jgdItemsHorasExtra_AfterDelete();
-    void jgdItemsIncapacidades_AfterDelete();
-    void jgdItemsHorasExtra_Changed();
-    void jgdItemsIncapacidades_Changed();
-    void jgdItemsHorasExtra_BeforeDelete(bool& cancel);
-    void jgdItemsIncapacidades_BeforeDelete(bool& cancel);
-    void SetRowTaxPerc(std::int32_t taxTypeID);
-    // Transfers (types 17, 18): warns when the current row moves more than the depot holds.
-    void CheckTransferStock(std::int32_t productID, std::int32_t depotID);
-    // Asks before the grid deletes the selected rows; No cancels.
-    void jgdItems_BeforeDelete(bool& cancel);
 
     // Public members the window reaches by name.
     void SetControlsAnexo20v33();
@@ -261,36 +247,14 @@ public:
     std::int32_t CurrencyID() const;
     void setCurrencyID(std::int32_t id);
 
-    // Line tools (ucGeneralLineTools.cpp): the current line's colour mix, the grid out to Excel
-    // and lines in from a workbook, lot labels of the selected rows, the recovery date of every
-    // line. The colour-mix products are read again by every load.
-    bool CanOpenColorMix();
-    void OpenColorMix();
-    void ExportToExcelFile();
-    void ImportFromExcel();
-    void PrintBarcodeProduct();
-    void RecoveringDate();
-    void LoadColorMixProducts();
-    // Whether the header names what lines need (party, depots or account of the recipient kind);
-    // otherwise it tells the user and puts the focus on the missing list.
+    // Line tools (LineToolsController); whether the header names what lines need.
+    LineToolsController& lineTools() noexcept { return *lineTools_; }
     bool ValidateCboBusinessEntity();
-    std::shared_ptr<model::clsProducts> ColorMixProducts;
-    // Putting a product into a line (ucGeneralProductLine.cpp): the grid's current row filled
-    // from the product; every caller runs UpdateTotal afterwards.
-    void FillItemFromProduct(std::int32_t productID);
-    // Item cell editing (ucGeneralCellEdit.cpp): the rule of the edited column on the grid's
-    // current row, then the totals and the delivery status. Idle while SkipColumnUpdated is set.
-    void jgdItems_ColumnUpdated(int colIndex);
-    bool SkipColumnUpdated = false;
-    ItemCellState& cellEditState() noexcept { return cellEdit_; }
-    // Depot and folio series (ucGeneralDepot.cpp): the document's depot (the from-depot for
-    // type 47 and depot documents), the depot change with its lines and series, the series list
-    // of the depot, a stored series selected (added when missing), the party's branches.
+    // Depot and folio series (DepotController): the document's depot, the depot's series list,
+    // the party's branches.
+    DepotController& depot() noexcept { return *depot_; }
     std::int32_t DepotID() const;
-    std::int32_t DepotIDOnFocus = 0;
-    void cboDepot_SelectionChanged();
     void FillFolioPrefixCombo();
-    void SelectFolioPrefix(const std::string& serie);
     void LoadBusinessEntityDepots();
     // The payment terms, the agenda and the payment-calendar mail (PaymentTermsController); the
     // save's steps reach them through the panel.
@@ -299,29 +263,8 @@ public:
     std::vector<PaymentKey> AffectPaymentOnSave();
     // The interest rate of the chosen term.
     double InterestPerc() const noexcept { return PaymentTermInterestPerc; }
-    // Product lookups, line predicates and line tax helpers (ucGeneralLineLookups.cpp,
-    // ucGeneralLineTax.cpp): the current line's product opened or products picked in the product
-    // module, what the ribbon asks of the lines, the lines' stock in the chosen depot, the tax
-    // cells of the current line and the footer's tax detail; the matrix entry of the current line.
-    void OpenProduct();
-    void FindProduct();
-    bool ShowProductMenuItem() const;
-    bool ShowLotMenuItem() const;
-    bool ShowSerialMenuItem() const;
-    bool CanOpenProduct() const;
-    bool CanFindProduct() const;
-    bool GridHasRows() const;
-    bool DocumentHasItems() const;
-    bool ProductHasID() const;
-    bool ProductUseSerialNumber(bool RefreshValue);
-    bool ProductUseLot(bool RefreshValue);
-    double GetExtraFieldsCoefficient();
-    void ShowRowProductStock();
-    void ResetData();
-    void ApplyDefaultTax();
-    void ApplyDepotTaxFree();
-    void OpenTaxDetail(std::int16_t kind);
-    void OpenMatrix();
+    // Product lookups, line predicates, line taxes and the matrix entry (LineLookupsController).
+    LineLookupsController& lineLookups() noexcept { return *lineLookups_; }
 
     // The party list and records, reference combos and header commands (PartyRecordsController);
     // the save's step reaches it through the panel.
@@ -369,16 +312,10 @@ public:
     void SaveData() override;
     void SaveCommitted() override;
     void SaveRolledBack() override;
-    // ---- Expense lines, payment on save, expense-type propagation (ucGeneralExpenses.cpp)
-    // The grid's current row filled from the expense catalogue (the caller runs UpdateTotal).
-    void FillItemFromExpense(std::int32_t ExpenseID);
-    // One partiality of a line paid on save; the editor keeps the account, and the document takes
-    // the account's currency.
-    void AffectPayment(std::int32_t DocumentID, const LinePayment& payment);
-    // The payment-on-save entries: those installed, else the editor's own.
+    // Expense lines, payment on save, expense-type propagation (ExpensesController); the
+    // payment-on-save entries: those installed, else the editor's own.
+    ExpensesController& expenses() noexcept { return *expenses_; }
     PaymentOnSaveHooks paymentHooks();
-    // Save step of expense documents (types 9 and 39; others change nothing).
-    void PropagateExpenseTypes(std::int32_t DocumentID);
 
     // Documents the save makes and the quotation plug-in (ucGeneralGeneration.cpp). The steps
     // run inside the save's transaction and raise on failure; what they have to tell shows once
@@ -458,15 +395,11 @@ private:
     void lockLines(bool locked);
     void defaultParty(engine::Engine& eng);
     void LoadStatusIcons();
-    void SetSubGrids(engine::Engine& eng);
     void closeWithoutSaving(const std::string& failure);
 
     // The engine the module was given (nullptr before it has one).
     static std::shared_ptr<engine::Engine> engineInUse();
     // Grid helpers.
-    ItemsBinding::Columns gridColumns() const;
-    std::vector<rt::Variant> rowValues(const ui::GridRowValues& values) const;
-    void tellRefused(const std::vector<std::string>& refused);
     void setComboByItemData(const char* name, std::int32_t id);
     std::int32_t comboItemData(const char* name) const;
     QString widgetText(const char* name) const;
@@ -479,12 +412,6 @@ private:
     void pushItemColumns();
     // The module parameter "Payment" as a number (0 when empty or not a number).
     std::int32_t paymentParameter() const;
-    // The document's currency: the currency list's choice, else the window's.
-    std::int32_t documentCurrencyID() const;
-    void setStatusPaid(std::int16_t statusID);
-    void pushChanged(const EditorControls& before);
-    // The overtime and disability grids' notifications to their handlers.
-    void connectPayrollGrids();
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
     // The series and project combos take typed text (ucGeneralValidation.cpp).
@@ -507,7 +434,6 @@ private:
     std::vector<QIcon> statusIcons_;
     bool Loading_ = false;
     bool readFailed_ = false;
-    int subGridRuns_ = 0;
     engine::Engine* eng_ = nullptr;  // during a load
     std::shared_ptr<engine::Recordset> row_;  // the document row during a load
 
@@ -531,12 +457,8 @@ private:
     friend class PartyHeaderController;
     std::unique_ptr<PartyHeaderController> party_;
 
-    // Item cell editing: the product lists and the interest flag kept between edits.
-    ItemCellState cellEdit_;
     // Depot and folio series.
-    void connectDepotControls();
     ui::ItemDataCombo* depotCombo(const char* name) const;
-    std::string defaultFolioPrefix(std::int32_t depot) const;
     // Party records and reference combos.
     friend class PartyRecordsController;
     std::unique_ptr<PartyRecordsController> partyRecords_;
@@ -564,12 +486,6 @@ private:
     // Delivery documents (ucGeneralDeliveryRoad.cpp): the party routine's road of types 3 and 21.
     bool deliveryRoadStep();
     friend class PanelDeliveryTabs;
-    // The answers of ProductUseSerialNumber and ProductUseLot for the last product asked about.
-    ProductFlagCache serialAnswer_;
-    ProductFlagCache lotAnswer_;
-    void connectTaxLabels();
-    // The matrix dialog over the editor's lines; true when confirmed.
-    bool CaptureMatrix(const MatrixLineTemplate& line);
     // The documents the save makes (ucGeneralGeneration.cpp): the load date chosen before the
     // save (none: not asked or cancelled) and the messages shown once the save has committed.
     std::optional<rt::Variant> loadDate_;
@@ -590,6 +506,19 @@ private:
     std::unique_ptr<SearchController> search_;
     friend class PayrollController;
     std::unique_ptr<PayrollController> payrollGrids_;
+    // The live totals.
+    friend class TotalsController;
+    std::unique_ptr<TotalsController> totals_;
+    friend class LineLookupsController;
+    std::unique_ptr<LineLookupsController> lineLookups_;
+    friend class ItemsGridController;
+    std::unique_ptr<ItemsGridController> itemsGrid_;
+    friend class LineToolsController;
+    std::unique_ptr<LineToolsController> lineTools_;
+    friend class DepotController;
+    std::unique_ptr<DepotController> depot_;
+    friend class ExpensesController;
+    std::unique_ptr<ExpensesController> expenses_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

@@ -39,6 +39,9 @@
 #include "runtime/Text.h"
 #include "WindowMembers.h"
 #include "TextWidths.h"
+#include "DepotController.h"
+#include "ItemsGridController.h"
+#include "LineToolsController.h"
 #include "ucGeneral.h"
 #include "LotsSerialsController.h"
 #include "LogisticsTabsController.h"
@@ -277,9 +280,9 @@ void ucGeneral::LoadData() {
     step([&] {
         if (row_) eng->db().Dispose(row_);
         row_.reset();
-        SetSubGrids(*eng);
+        itemsGrid_->SetSubGrids(*eng);
     });
-    step([&] { LoadColorMixProducts(); });
+    step([&] { lineTools_->LoadColorMixProducts(); });
 
     // ---- LoadData 6: date and rate.
     log("LoadData 6");
@@ -506,7 +509,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     step([&] {
         FillFolioPrefixCombo();
         const std::string stored = textValue(row.value("FolioPrefix"));
-        if (!stored.empty()) SelectFolioPrefix(stored);
+        if (!stored.empty()) depot_->SelectFolioPrefix(stored);
     });
     step([&] {
         if (auto* c = qobject_cast<QCheckBox*>(control(QStringLiteral("chkValidated"))))

@@ -27,6 +27,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include "ExpensesController.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -75,7 +76,7 @@ public:
         // The payment of a document paid on the spot and the expense types an expense document
         // teaches (ucGeneralExpenses.cpp).
         steps_.AffectPaymentOnSave = [p] { p->AffectPaymentOnSave(); };
-        steps_.PropagateExpenseTypes = [p](std::int32_t id) { p->PropagateExpenseTypes(id); };
+        steps_.PropagateExpenseTypes = [p](std::int32_t id) { p->expenses().PropagateExpenseTypes(id); };
         // The payroll receipt's overtime and disabilities (ucGeneralPayroll.cpp).
         steps_.SavePayrollItems = [p] { p->SavePayrollItems(); };
         // The logistics tabs, the delivery history and the delivery address (ucGeneralDeliveryTabs.cpp).

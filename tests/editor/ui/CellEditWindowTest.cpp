@@ -6,6 +6,7 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -96,7 +97,7 @@ TEST_F(CellEditWindow, TypedCellsRunTheirColumnsRule) {
 TEST_F(CellEditWindow, SkipColumnUpdatedKeepsTheHandlerIdle) {
     editor::ucGeneral& p = open(7);
     const auto calculator = p.Calculator;
-    p.SkipColumnUpdated = true;
+    p.itemsGrid().SkipColumnUpdated = true;
     type(1, "Quantity", "3");
     EXPECT_EQ(p.Calculator, calculator);
     EXPECT_DOUBLE_EQ(number(p, 1, "Total"), 370);

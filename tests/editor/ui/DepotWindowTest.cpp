@@ -7,6 +7,7 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/DepotController.h"
 #include "editor/ui/ucGeneral.h"
 #include "model/clsDocumentItem.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -102,9 +103,9 @@ TEST_F(DepotWindow, TheSeriesFollowsTheDepotAndIsTypedInUpperCase) {
     EXPECT_EQ(series->Text().toStdString(), "A");
     EXPECT_EQ(series->List(2).toStdString(), "C");
     // Stored series: x selects X only after it is listed; Z is added.
-    p.SelectFolioPrefix("c");
+    p.depot().SelectFolioPrefix("c");
     EXPECT_EQ(series->Text().toStdString(), "C");
-    p.SelectFolioPrefix("Z");
+    p.depot().SelectFolioPrefix("Z");
     EXPECT_EQ(series->ListCount(), 4);
     EXPECT_EQ(series->Text().toStdString(), "Z");
     // Typed: b, 1, - and c leave BC.
@@ -114,7 +115,7 @@ TEST_F(DepotWindow, TheSeriesFollowsTheDepotAndIsTypedInUpperCase) {
     EXPECT_EQ(series->currentText().toStdString(), "BC");
     // An empty list: nothing is selected or added.
     series->Clear();
-    p.SelectFolioPrefix("A");
+    p.depot().SelectFolioPrefix("A");
     EXPECT_EQ(series->ListCount(), 0);
 }
 

@@ -11,6 +11,7 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "model/clsAddendaValores.h"
@@ -70,7 +71,7 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
     EXPECT_GT(taxTypes, 0);
     rt::callMethod(rt::Variant(rt::ObjectRef(current())), "ClearData");
     EXPECT_EQ(column(panel, "TaxTypeID").valueListCount(), taxTypes);
-    EXPECT_EQ(panel.subGridRuns(), 1);
+    EXPECT_EQ(panel.itemsGrid().subGridRuns(), 1);
     EXPECT_EQ(current()->ID, 0);
     EXPECT_EQ(panel.grid().ItemCount(), 0);
 }
@@ -249,7 +250,7 @@ TEST_F(EditorLoad, SearchListsFollowTheModulesItemParameters) {
     ui::UnboundGrid& grid = panel.grid();
     grid.setRow(2);
     grid.setCol(grid.columnPosition(grid.columnIndex("Unit")));
-    panel.jgdItems_CurrentCellChanged();
+    panel.itemsGrid().jgdItems_CurrentCellChanged();
     const ui::GridColumn& unit = column(panel, "Unit");
     ASSERT_GT(unit.valueListCount(), 0);
     EXPECT_EQ(unit.valueListText(0).toStdString(),
@@ -367,7 +368,7 @@ TEST_F(EditorLoad, ValuesChosenFromACellsList) {
     ui::UnboundGrid& grid = panel.grid();
     grid.setRow(1);
     // A tax type writes the type and its rate into the row.
-    panel.jgdItems_ListValueChosen(grid.columnIndex("TaxTypeID"), rt::Variant(std::int32_t{9}));
+    panel.itemsGrid().jgdItems_ListValueChosen(grid.columnIndex("TaxTypeID"), rt::Variant(std::int32_t{9}));
     EXPECT_EQ(rt::CLng(grid.Value(grid.columnIndex("TaxTypeID"))), 9);
     EXPECT_DOUBLE_EQ(rt::CDbl(grid.Value(grid.columnIndex("TaxPerc"))), 0.19);  // IVA 16% + ISH 3%
     // A depot with the stock column shown asks the depot's stock of the row's product.
@@ -375,7 +376,7 @@ TEST_F(EditorLoad, ValuesChosenFromACellsList) {
     const std::int32_t product = panel.items().line(1)->ProductID;
     exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (900, ?, 2, 7.5)",
          {rt::Variant(product)});
-    panel.jgdItems_ListValueChosen(grid.columnIndex("DepotID"), rt::Variant(std::int32_t{2}));
+    panel.itemsGrid().jgdItems_ListValueChosen(grid.columnIndex("DepotID"), rt::Variant(std::int32_t{2}));
     EXPECT_DOUBLE_EQ(rt::CDbl(grid.Value(grid.columnIndex("ProductStock"))), 7.5);
     EXPECT_FALSE(column(panel, "ProductStock").Selectable);
     grid.Update();

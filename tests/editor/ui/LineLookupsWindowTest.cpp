@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/LineLookupsController.h"
 #include "editor/ui/frmMatrix.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -164,7 +165,7 @@ TEST_F(LineLookupsWindow, OpenProductOpensTheLinesProductInTheProductModule) {
 
     product::clearRecordedCalls();
     setCell(p, "ProductID", rt::Variant(std::int32_t{0}));
-    p.OpenProduct();
+    p.lineLookups().OpenProduct();
     EXPECT_TRUE(product::recordedCalls().empty());
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, "Seleccione un producto");
@@ -174,48 +175,48 @@ TEST_F(LineLookupsWindow, OpenProductOpensTheLinesProductInTheProductModule) {
 TEST_F(LineLookupsWindow, ThePredicatesTheRibbonAsksOnARealGrid) {
     editor::ucGeneral& p = open(7);
     p.grid().setRow(1);
-    EXPECT_TRUE(p.ShowProductMenuItem());
-    EXPECT_TRUE(p.CanOpenProduct());
-    EXPECT_TRUE(p.CanFindProduct());
-    EXPECT_TRUE(p.GridHasRows());
-    EXPECT_TRUE(p.DocumentHasItems());
-    EXPECT_TRUE(p.ProductHasID());
+    EXPECT_TRUE(p.lineLookups().ShowProductMenuItem());
+    EXPECT_TRUE(p.lineLookups().CanOpenProduct());
+    EXPECT_TRUE(p.lineLookups().CanFindProduct());
+    EXPECT_TRUE(p.lineLookups().GridHasRows());
+    EXPECT_TRUE(p.lineLookups().DocumentHasItems());
+    EXPECT_TRUE(p.lineLookups().ProductHasID());
 
     p.grid().columnByKey(QStringLiteral("Lot"))->setVisible(false);
-    EXPECT_FALSE(p.ShowLotMenuItem());
+    EXPECT_FALSE(p.lineLookups().ShowLotMenuItem());
     p.grid().columnByKey(QStringLiteral("Lot"))->setVisible(true);
-    EXPECT_TRUE(p.ShowLotMenuItem());
+    EXPECT_TRUE(p.lineLookups().ShowLotMenuItem());
 
     setCell(p, "ProductID", rt::Variant(std::int32_t{-3}));
-    EXPECT_TRUE(p.CanOpenProduct());
-    EXPECT_FALSE(p.ProductHasID());
+    EXPECT_TRUE(p.lineLookups().CanOpenProduct());
+    EXPECT_FALSE(p.lineLookups().ProductHasID());
     setCell(p, "ProductID", rt::Variant(std::int32_t{0}));
-    EXPECT_FALSE(p.CanOpenProduct());
+    EXPECT_FALSE(p.lineLookups().CanOpenProduct());
 
     p.grid().setRow(p.grid().ItemCount() + 1);  // the new-row line is no data row
-    EXPECT_FALSE(p.CanOpenProduct());
+    EXPECT_FALSE(p.lineLookups().CanOpenProduct());
 
     editor::ucGeneral& fresh = open(0);
     static_cast<ui::ItemDataCombo*>(fresh.control("cboBusinessEntity"))->setListIndex(-1);
-    EXPECT_FALSE(fresh.GridHasRows());
-    EXPECT_FALSE(fresh.DocumentHasItems());
-    EXPECT_FALSE(fresh.CanFindProduct());
+    EXPECT_FALSE(fresh.lineLookups().GridHasRows());
+    EXPECT_FALSE(fresh.lineLookups().DocumentHasItems());
+    EXPECT_FALSE(fresh.lineLookups().CanFindProduct());
 }
 
 TEST_F(LineLookupsWindow, ProductUseLotReadsTheDatabaseOncePerProductUnlessRefreshed) {
     editor::ucGeneral& p = open(7);
     p.grid().setRow(1);
     setCell(p, "ProductID", rt::Variant(std::int32_t{6}));  // the cement, tracked by lot
-    EXPECT_TRUE(p.ProductUseLot(false));
+    EXPECT_TRUE(p.lineLookups().ProductUseLot(false));
     exec("UPDATE orgProduct SET UseLot = 0 WHERE ProductID = 6");
-    EXPECT_TRUE(p.ProductUseLot(false));   // the same product: not read again
-    EXPECT_FALSE(p.ProductUseLot(true));   // a refresh reads it
+    EXPECT_TRUE(p.lineLookups().ProductUseLot(false));   // the same product: not read again
+    EXPECT_FALSE(p.lineLookups().ProductUseLot(true));   // a refresh reads it
     exec("UPDATE orgProduct SET UseLot = -1 WHERE ProductID = 6");
     setCell(p, "ProductID", rt::Variant(std::int32_t{12}));
-    EXPECT_FALSE(p.ProductUseLot(false));  // another product is read
+    EXPECT_FALSE(p.lineLookups().ProductUseLot(false));  // another product is read
     setCell(p, "ProductID", rt::Variant(std::int32_t{6}));
-    EXPECT_TRUE(p.ProductUseLot(false));
-    EXPECT_FALSE(p.ProductUseSerialNumber(false));  // the cement has no serial numbers
+    EXPECT_TRUE(p.lineLookups().ProductUseLot(false));
+    EXPECT_FALSE(p.lineLookups().ProductUseSerialNumber(false));  // the cement has no serial numbers
     // Through the ribbon's late-bound call with the window's ProductHasChanged.
     const bool refresh = true;
     rt::Args args{rt::Variant(refresh)};
@@ -238,11 +239,11 @@ TEST_F(LineLookupsWindow, ADepotChangeFillsTheStockOfEveryLineWithAProduct) {
     g.setCol(g.columnPosition(col(p, "Quantity")));
     QTest::keyClick(&g, Qt::Key_F2);
     ASSERT_TRUE(g.EditMode());
-    p.ShowRowProductStock();
+    p.lineLookups().ShowRowProductStock();
     EXPECT_DOUBLE_EQ(engine::toNumber(g.Value(col(p, "ProductStock"))), 77);
     QTest::keyClick(g.cellEditor(), Qt::Key_Escape);
     ASSERT_FALSE(g.EditMode());
-    p.ShowRowProductStock();
+    p.lineLookups().ShowRowProductStock();
     for (int r = 1; r < last; ++r) {
         p.grid().setRow(r);
         const std::int32_t product = engine::toId(p.grid().Value(col(p, "ProductID")));
@@ -275,7 +276,7 @@ TEST_F(LineLookupsWindow, TheFooterLabelOpensTheDocumentsTaxDetail) {
         rows = d.lv->count();
         d.cmdOk->click();
     });
-    p.OpenTaxDetail(2);
+    p.lineLookups().OpenTaxDetail(2);
     EXPECT_EQ(rows, 0);
 }
 

@@ -1,8 +1,9 @@
-// The header's depot and folio series on the editor's widgets: the depot combo's focus, pick and
-// Delete key, the from/to depots, the series list and its typing filter, and the party's
-// branches. The rules are DepotSeries' (Qt-free).
+#include "DepotController.h"
+
 #include <QLabel>
 
+#include "LineLookupsController.h"
+#include "WindowMembers.h"
 #include "editor/DepotSeries.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -16,10 +17,11 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "WindowMembers.h"
 #include "ucGeneral.h"
 
 namespace editor {
+
+DepotController::DepotController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
 
@@ -31,81 +33,77 @@ std::string depotUtf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace
 
-ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
-    return qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+std::int32_t DepotController::DepotID() const {
+    return documentDepot(static_cast<std::int16_t>(depotWindowWhole(p_.Frm, "DocumentTypeID")),
+                         static_cast<std::int16_t>(depotWindowWhole(p_.Frm, "DocRecipient")), p_.comboItemData("cboDepot"),
+                         p_.comboItemData("cboDepotFrom"));
 }
 
-std::int32_t ucGeneral::DepotID() const {
-    return documentDepot(static_cast<std::int16_t>(depotWindowWhole(Frm, "DocumentTypeID")),
-                         static_cast<std::int16_t>(depotWindowWhole(Frm, "DocRecipient")), comboItemData("cboDepot"),
-                         comboItemData("cboDepotFrom"));
-}
-
-void ucGeneral::connectDepotControls() {
-    ui::ItemDataCombo* depot = depotCombo("cboDepot");
+void DepotController::connectControls() {
+    ui::ItemDataCombo* depot = p_.depotCombo("cboDepot");
     connect(depot, &ui::ItemDataCombo::GotFocus, this, [this, depot] {
-        DepotIDOnFocus = depotOnFocus(binding_.count() > 0, depot->ListIndex() >= 0, comboItemData("cboDepot"));
+        DepotIDOnFocus = depotOnFocus(p_.binding_.count() > 0, depot->ListIndex() >= 0, p_.comboItemData("cboDepot"));
     });
     connect(depot, &ui::ItemDataCombo::UserPicked, this, [this](int) { cboDepot_SelectionChanged(); });
     connect(depot, &ui::ItemDataCombo::KeyDown, this, [depot](int& code, int) {
         if (code == Qt::Key_Delete || code == 46) depot->setListIndex(-1);
     });
     for (const char* name : {"cboDepot", "cboDepotFrom", "cboDepotTo", "cboBusinessEntityDepot"}) {
-        ui::ItemDataCombo* combo = depotCombo(name);
+        ui::ItemDataCombo* combo = p_.depotCombo(name);
         connect(combo, &ui::ItemDataCombo::LostFocus, this, [combo] { ui::CheckCboNotInListElement(combo); });
     }
-    connect(depotCombo("cboDepotFrom"), &ui::ItemDataCombo::UserPicked, this,
-            [this](int) { DepotIDFrom = comboItemData("cboDepotFrom"); });
-    connect(depotCombo("cboDepotTo"), &ui::ItemDataCombo::UserPicked, this,
-            [this](int) { DepotIDTo = comboItemData("cboDepotTo"); });
+    connect(p_.depotCombo("cboDepotFrom"), &ui::ItemDataCombo::UserPicked, this,
+            [this](int) { p_.DepotIDFrom = p_.comboItemData("cboDepotFrom"); });
+    connect(p_.depotCombo("cboDepotTo"), &ui::ItemDataCombo::UserPicked, this,
+            [this](int) { p_.DepotIDTo = p_.comboItemData("cboDepotTo"); });
     // A series is typed in upper-case letters only.
-    ui::ItemDataCombo* series = depotCombo("cboFolioPrefix");
+    ui::ItemDataCombo* series = p_.depotCombo("cboFolioPrefix");
     series->setStyle(ui::ItemDataCombo::Editable);
     connect(series, &ui::ItemDataCombo::KeyPress, this, [](int& code) { code = folioPrefixKey(code); });
 }
 
-void ucGeneral::cboDepot_SelectionChanged() {
-    if (Loading_) return;
+void DepotController::cboDepot_SelectionChanged() {
+    if (p_.Loading_) return;
     try {
-        const std::shared_ptr<engine::Engine> eng = engineInUse();
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "cboDepot_SelectionChanged");
-        const std::int32_t module = depotWindowWhole(Frm, "ModuleID");
-        ui::ItemDataCombo* depotList = depotCombo("cboDepot");
-        ui::GridColumn* lineDepot = grid().columnByKey(QStringLiteral("DepotID"));
+        const std::int32_t module = depotWindowWhole(p_.Frm, "ModuleID");
+        ui::ItemDataCombo* depotList = p_.depotCombo("cboDepot");
+        ui::GridColumn* lineDepot = p_.grid().columnByKey(QStringLiteral("DepotID"));
         DepotChange change;
         change.xmlReceivedModule =
             engine::toNumber(engine::getValue(eng->Dlookupvalue(
                 "ModuleID", "engModuleParameter", "ParameterKey='XMLRecibido' AND Value='1' AND ModuleID=?",
                 {rt::Variant(module)}))) > 0;
-        change.dataLoaded = DataLoaded;
+        change.dataLoaded = p_.DataLoaded;
         change.canSwitchWithProducts = eng->GetDefaultValue("DocumentCanSwitchDepotWithProducts") == "1";
         change.depotOnFocus = DepotIDOnFocus;
-        change.hasLines = binding_.count() > 0;
+        change.hasLines = p_.binding_.count() > 0;
         change.lineDepotShown = lineDepot && lineDepot->Visible();
         change.depotChosen = depotList->ListIndex() >= 0;
-        change.depot = comboItemData("cboDepot");
+        change.depot = p_.comboItemData("cboDepot");
         const DepotChangeSteps steps = depotChangeSteps(change);
         if (steps.stop) return;
         if (steps.allowed) {
             if (steps.newRowsDepotZero) lineDepot->DefaultValue = rt::Variant(std::int32_t{0});
             if (steps.askReplace) {
                 const bool all = ui::askYesNo("Desea remplazar el almacén en todas las líneas?", "Cambio de almacén");
-                for (const auto& line : binding_.DocumentItems())
+                for (const auto& line : p_.binding_.DocumentItems())
                     if (all || line->DepotID == 0) {
                         line->DepotID = change.depot;
                         line->isDirty = true;
                     }
-                grid().refetch();
+                p_.grid().refetch();
             }
             FillFolioPrefixCombo();
-            ShowRowProductStock();
+            p_.lineLookups().ShowRowProductStock();
         } else if (steps.restore) {
             if (steps.refused) ui::showInfo("No puede cambiar de almacén si hay productos en la lista", "Documento");
-            if (steps.restoreDepot != 0) setComboByItemData("cboDepot", steps.restoreDepot);
+            if (steps.restoreDepot != 0) p_.setComboByItemData("cboDepot", steps.restoreDepot);
             else depotList->setListIndex(-1);
         }
-        ui::ItemDataCombo* series = depotCombo("cboFolioPrefix");
-        const std::int32_t chosen = comboItemData("cboDepot");
+        ui::ItemDataCombo* series = p_.depotCombo("cboFolioPrefix");
+        const std::int32_t chosen = p_.comboItemData("cboDepot");
         if (series->Text().isEmpty() && depotList->ListIndex() >= 0 && chosen > 0)
             series->setText(QString::fromStdString(defaultFolioPrefix(chosen)));
     } catch (const std::exception& e) {
@@ -113,39 +111,39 @@ void ucGeneral::cboDepot_SelectionChanged() {
     }
 }
 
-std::string ucGeneral::defaultFolioPrefix(std::int32_t depot) const {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+std::string DepotController::defaultFolioPrefix(std::int32_t depot) const {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return {};
     return engine::textOf(eng->db().DLookup("Serie", "engDocumentFolio", "DeletedOn is Null AND DepotID=? AND ModuleID=?",
-                                            {rt::Variant(depot), rt::Variant(depotWindowWhole(Frm, "ModuleID"))}));
+                                            {rt::Variant(depot), rt::Variant(depotWindowWhole(p_.Frm, "ModuleID"))}));
 }
 
-void ucGeneral::FillFolioPrefixCombo() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void DepotController::FillFolioPrefixCombo() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillFolioPrefixCombo");
-    const std::int32_t depot = comboItemData("cboDepot");
+    const std::int32_t depot = p_.comboItemData("cboDepot");
     std::vector<std::string> rows;
     {
         engine::RecordsetRef rs = eng->db().GetRecordset(
             "SELECT Serie FROM engDocumentFolio WHERE OwnedBusinessEntityID=? AND Serie is Not Null AND ModuleID=? AND "
             "DepotID=? ORDER BY Serie",
-            {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(depotWindowWhole(Frm, "ModuleID")), rt::Variant(depot)});
+            {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(depotWindowWhole(p_.Frm, "ModuleID")), rt::Variant(depot)});
         engine::requireOpen(eng->db(), rs);
         for (; !rs->eof(); rs->MoveNext()) rows.push_back(engine::textOf(rs->value(0)));
     }
-    ui::ItemDataCombo* series = depotCombo("cboFolioPrefix");
+    ui::ItemDataCombo* series = p_.depotCombo("cboFolioPrefix");
     const FolioPrefixList list = folioPrefixList(rows, depotUtf8(series->Text()));
     series->Clear();
     for (const std::string& entry : list.entries) series->AddItem(QString::fromStdString(entry));
     series->setListIndex(list.selected);
     if (list.selected < 0) series->setText(QString());
-    if (depotWindowWhole(Frm, "ID") == 0 && series->Text().isEmpty() && depotCombo("cboDepot")->ListIndex() >= 0 &&
+    if (depotWindowWhole(p_.Frm, "ID") == 0 && series->Text().isEmpty() && p_.depotCombo("cboDepot")->ListIndex() >= 0 &&
         depot > 0)
         series->setText(QString::fromStdString(defaultFolioPrefix(depot)));
 }
 
-void ucGeneral::SelectFolioPrefix(const std::string& serie) {
-    ui::ItemDataCombo* series = depotCombo("cboFolioPrefix");
+void DepotController::SelectFolioPrefix(const std::string& serie) {
+    ui::ItemDataCombo* series = p_.depotCombo("cboFolioPrefix");
     std::vector<std::string> entries;
     for (int i = 0; i < series->ListCount(); ++i) entries.push_back(depotUtf8(series->List(i)));
     const FolioPrefixChoice choice = selectFolioPrefix(entries, serie);
@@ -154,13 +152,13 @@ void ucGeneral::SelectFolioPrefix(const std::string& serie) {
     series->setListIndex(choice.index);
 }
 
-void ucGeneral::LoadBusinessEntityDepots() {
-    ui::ItemDataCombo* branches = depotCombo("cboBusinessEntityDepot");
+void DepotController::LoadBusinessEntityDepots() {
+    ui::ItemDataCombo* branches = p_.depotCombo("cboBusinessEntityDepot");
     branches->Clear();
-    const std::int32_t party = comboItemData("cboBusinessEntity");
-    const bool partyChosen = depotCombo("cboBusinessEntity")->ListIndex() >= 0;
+    const std::int32_t party = p_.comboItemData("cboBusinessEntity");
+    const bool partyChosen = p_.depotCombo("cboBusinessEntity")->ListIndex() >= 0;
     if (partyChosen) {
-        if (const std::shared_ptr<engine::Engine> eng = engineInUse()) {
+        if (const std::shared_ptr<engine::Engine> eng = p_.engineInUse()) {
             engine::RecordsetRef rs = eng->db().GetRecordset(
                 "SELECT DepotID, DepotName FROM orgDepot WHERE DepotTypeID<>1 AND (DeletedBy=0 OR DeletedBy Is Null) AND "
                 "BusinessEntityID = ?",
@@ -171,11 +169,11 @@ void ucGeneral::LoadBusinessEntityDepots() {
         }
     }
     const bool shown = partyChosen && branches->ListCount() > 0;
-    controls_.show("cboBusinessEntityDepot", shown);
-    controls_.show("lblBusinessEntityDepot", shown);
-    pushControl("cboBusinessEntityDepot");
-    pushControl("lblBusinessEntityDepot");
-    UserControl_Resize();
+    p_.controls_.show("cboBusinessEntityDepot", shown);
+    p_.controls_.show("lblBusinessEntityDepot", shown);
+    p_.pushControl("cboBusinessEntityDepot");
+    p_.pushControl("lblBusinessEntityDepot");
+    p_.UserControl_Resize();
 }
 
 }  // namespace editor

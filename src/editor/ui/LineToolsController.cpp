@@ -1,6 +1,5 @@
-// The editor's line tools reached by name from the window: the colour mix of the current line,
-// the grid out to an Excel workbook and lines in from one, lot labels of the selected rows and
-// the recovery date of every line.
+#include "LineToolsController.h"
+
 #include <QString>
 
 #include "ModuleParameterAccess.h"
@@ -32,45 +31,47 @@
 
 namespace editor {
 
-void ucGeneral::LoadColorMixProducts() {
+LineToolsController::LineToolsController(ucGeneral& panel) : p_(panel) {}
+
+void LineToolsController::LoadColorMixProducts() {
     if (!ColorMixProducts) ColorMixProducts = std::make_shared<model::clsProducts>();
     ColorMixProducts->Clear();
     ColorMixProducts->LoadProductColorMix();
 }
 
-bool ucGeneral::CanOpenColorMix() {
-    const auto line = binding_.line(grid().Row());
+bool LineToolsController::CanOpenColorMix() {
+    const auto line = p_.binding_.line(p_.grid().Row());
     return line && editor::CanOpenColorMix(ColorMixProducts.get(), line->ProductID);
 }
 
-void ucGeneral::OpenColorMix() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    const auto line = binding_.line(grid().Row());
+void LineToolsController::OpenColorMix() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    const auto line = p_.binding_.line(p_.grid().Row());
     if (!eng || !line) return;
     ColorMixLine request;
     request.DocumentItemID = line->DocumentItemID;
     request.ProductID = line->ProductID;
-    request.BusinessEntityID = comboItemData("cboBusinessEntity");
+    request.BusinessEntityID = p_.comboItemData("cboBusinessEntity");
     const std::int32_t mixID = editor::OpenColorMix(*eng, request);
     if (mixID == 0) return;
     // The line in memory carries the link too, so that a later save keeps it.
     line->ColorMixDocumentID = mixID;
     rt::Variant main(rt::CreateObject("Document.clsMain"));
     rt::setProperty(main, "BaltrumLib", document::engineObject());
-    const rt::Variant corvane = windowMember(Frm, "frmCorvane");
+    const rt::Variant corvane = windowMember(p_.Frm, "frmCorvane");
     if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
-    rt::letProperty(main, "ModuleID", rt::Variant(document::GetNumericModuleParameter("ColorMixModuleID", rt::Variant(Frm))));
+    rt::letProperty(main, "ModuleID", rt::Variant(document::GetNumericModuleParameter("ColorMixModuleID", rt::Variant(p_.Frm))));
     rt::callMethod(main, "OpenForm", {rt::Variant(mixID), rt::Variant(std::int32_t{1})});
 }
 
-void ucGeneral::ExportToExcelFile() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void LineToolsController::ExportToExcelFile() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     engine::DataLayer& db = eng->db();
     const engine::RecordsetRef first = db.GetRecordset("SELECT  TOP 1 * FROM [docDocumentItem] WHERE DocumentID = ?",
-                                                       {rt::Variant(rt::CLng(windowMember(Frm, "ID")))});
-    rt::Args args{rt::Variant(ui::widgetObject(&grid())), rt::Variant(rt::ObjectRef(first)),
-                  rt::Variant(rt::Trim(rt::CStr(windowMember(Frm, "Caption"))))};
+                                                       {rt::Variant(rt::CLng(windowMember(p_.Frm, "ID")))});
+    rt::Args args{rt::Variant(ui::widgetObject(&p_.grid())), rt::Variant(rt::ObjectRef(first)),
+                  rt::Variant(rt::Trim(rt::CStr(windowMember(p_.Frm, "Caption"))))};
     try {
         rt::callMethod(document::engineObject(), "ExportJanusToExcel", args);
     } catch (...) {
@@ -80,10 +81,10 @@ void ucGeneral::ExportToExcelFile() {
     db.Dispose(first);
 }
 
-bool ucGeneral::ValidateCboBusinessEntity() {
+bool LineToolsController::ValidateCboBusinessEntity() {
     try {
         auto selected = [this](const char* name) {
-            auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromLatin1(name)));
+            auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromLatin1(name)));
             return combo && combo->ListIndex() >= 0;
         };
         PartyChoices chosen;
@@ -92,10 +93,10 @@ bool ucGeneral::ValidateCboBusinessEntity() {
         chosen.depotTo = selected("cboDepotTo");
         chosen.account = selected("cboFinancialEntity");
         const PartyRequirement need =
-            partyRequirement(rt::CLng(engine::toNumber(windowMember(Frm, "DocRecipient"))), chosen);
+            partyRequirement(rt::CLng(engine::toNumber(windowMember(p_.Frm, "DocRecipient"))), chosen);
         if (need.met) return true;
         ui::showInfo(need.message, "Documento");
-        if (QWidget* w = control(QString::fromStdString(need.focus))) w->setFocus();
+        if (QWidget* w = p_.control(QString::fromStdString(need.focus))) w->setFocus();
         return false;
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "ValidateCboBusinessEntity");
@@ -103,23 +104,23 @@ bool ucGeneral::ValidateCboBusinessEntity() {
     }
 }
 
-void ucGeneral::ImportFromExcel() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void LineToolsController::ImportFromExcel() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     const std::string path = rt::CStr(rt::callMethod(
         document::engineObject(), "CmdlgShowOpen",
         {rt::Variant("Importar archivo Excel"), rt::Variant(""), rt::Variant("MS Excel (*.xls; *xlsx)|*.xls; *.xlsx")}));
     if (!path.empty() && eng) {
         ExcelImportWindow window;
-        window.DocRecipient = rt::CLng(engine::toNumber(windowMember(Frm, "DocRecipient")));
-        window.BusinessEntityID = windowMember(Frm, "BusinessEntityID");
-        editor::ImportFromExcel(*eng, binding_.DocumentItems(), path, window);
+        window.DocRecipient = rt::CLng(engine::toNumber(windowMember(p_.Frm, "DocRecipient")));
+        window.BusinessEntityID = windowMember(p_.Frm, "BusinessEntityID");
+        editor::ImportFromExcel(*eng, p_.binding_.DocumentItems(), path, window);
     }
-    BindItemsToGrid();
-    UpdateTotal();
+    p_.BindItemsToGrid();
+    p_.UpdateTotal();
 }
 
-void ucGeneral::PrintBarcodeProduct() {
-    ui::UnboundGrid& g = grid();
+void LineToolsController::PrintBarcodeProduct() {
+    ui::UnboundGrid& g = p_.grid();
     std::vector<LotLabelRow> rows;
     auto cell = [&g](int row, const char* key) { return g.value(row, g.columnIndex(QString::fromLatin1(key))); };
     for (int row : g.SelectedItems()) {
@@ -127,19 +128,19 @@ void ucGeneral::PrintBarcodeProduct() {
         rows.push_back({cell(row, "ProductID"), cell(row, "ProductKey"), cell(row, "Description"), cell(row, "Unit"),
                         cell(row, "Quantity"), cell(row, "Lot"), cell(row, "ExpirationDate")});
     }
-    editor::PrintBarcodeProduct(document::GetModuleParameterValue("PrintBarcodeFileName", rt::Variant(Frm)),
+    editor::PrintBarcodeProduct(document::GetModuleParameterValue("PrintBarcodeFileName", rt::Variant(p_.Frm)),
                                 report::applicationDataFolder(), rows);
 }
 
-void ucGeneral::RecoveringDate() {
+void LineToolsController::RecoveringDate() {
     frmRecoveringDate dialog;
     dialog.init();
     dialog.exec();
     if (dialog.Cancelled) return;
-    const int row = grid().Row();
-    applyRecoveringDate(binding_.DocumentItems(), dialog.value());
-    BindItemsToGrid();
-    if (row > 0) grid().setRow(row);
+    const int row = p_.grid().Row();
+    applyRecoveringDate(p_.binding_.DocumentItems(), dialog.value());
+    p_.BindItemsToGrid();
+    if (row > 0) p_.grid().setRow(row);
 }
 
 }  // namespace editor

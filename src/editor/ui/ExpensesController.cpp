@@ -1,0 +1,79 @@
+#include "ExpensesController.h"
+
+#include "CurrentGridRow.h"
+#include "LineLookupsController.h"
+#include "Services.h"
+#include "WindowMembers.h"
+#include "editor/AffectPayment.h"
+#include "editor/EditorServices.h"
+#include "editor/ExpenseTypePropagation.h"
+#include "editor/FillItemFromExpense.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "runtime/Error.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+ExpensesController::ExpensesController(ucGeneral& panel) : p_(panel) {}
+
+namespace {
+
+std::int32_t expenseWindowWhole(const rt::ObjectRef& frm, const char* name) {
+    return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
+}
+
+}  // namespace
+
+void ExpensesController::FillItemFromExpense(std::int32_t ExpenseID) {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillItemFromExpense");
+    CurrentGridRow row(p_.grid());
+    editor::FillItemFromExpense(eng->db(), row, ExpenseID, [this] { return p_.lineLookups().GetExtraFieldsCoefficient(); });
+}
+
+void ExpensesController::AffectPayment(std::int32_t DocumentID, const LinePayment& payment) {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet, {}, "AffectPayment");
+    PaymentDocument doc;
+    doc.DocumentID = DocumentID;
+    doc.ModuleID = expenseWindowWhole(p_.Frm, "ModuleID");
+    doc.DocumentTypeID = expenseWindowWhole(p_.Frm, "DocumentTypeID");
+    doc.DocRecipientID = expenseWindowWhole(p_.Frm, "DocRecipient");
+    doc.DateDocument = p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocument").Value();
+    doc.FinancialEntityID = p_.comboItemData("cboFinancialEntity");
+    const PaymentAccount account = editor::AffectPayment(*eng, doc, payment);
+    p_.FinancialEntityID = account.FinancialEntityID;
+    p_.setCurrencyID(account.CurrencyID);
+}
+
+PaymentOnSaveHooks ExpensesController::paymentHooks() {
+    PaymentOnSaveHooks hooks;
+    if (PaymentOnSaveService* installed = document::services().get<PaymentOnSaveService>()) {
+        hooks.AffectPayment = [installed](std::int32_t id, const LinePayment& payment) {
+            installed->AffectPayment(id, payment);
+        };
+        hooks.RemoveOtherPayments = [installed](std::int32_t id, const std::vector<PaymentKey>& paid) {
+            installed->RemoveOtherPayments(id, paid);
+        };
+    }
+    if (!hooks.AffectPayment)
+        hooks.AffectPayment = [this](std::int32_t id, const LinePayment& payment) { AffectPayment(id, payment); };
+    if (!hooks.RemoveOtherPayments)
+        hooks.RemoveOtherPayments = [](std::int32_t id, const std::vector<PaymentKey>& paid) {
+            const std::shared_ptr<engine::Engine> eng = ucGeneral::engineInUse();
+            if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "AffectPaymentOnSave");
+            editor::RemoveOtherPayments(*eng, id, paid);
+        };
+    return hooks;
+}
+
+void ExpensesController::PropagateExpenseTypes(std::int32_t DocumentID) {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet, {}, "PropagateExpenseTypes");
+    editor::PropagateExpenseTypes(eng->db(), expenseWindowWhole(p_.Frm, "DocumentTypeID"), DocumentID,
+                                  expenseWindowWhole(p_.Frm, "BusinessEntityID"));
+}
+
+}  // namespace editor

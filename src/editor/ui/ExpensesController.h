@@ -1,0 +1,36 @@
+// Expense documents on the editor: an expense put into the grid's current row, the payment of a
+// document paid on the spot (one movement, payment and mirror row per line and partiality, and
+// the retiring of those this save no longer produced) and the expense types an expense document
+// teaches the party's other lines and registered CFDi items. The logic is in editor/
+// (FillItemFromExpense, AffectPayment, ExpenseTypePropagation); this controller hands it the
+// editor's grid, header and window.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+
+#include "editor/AffectPaymentOnSave.h"
+
+namespace editor {
+
+class ucGeneral;
+
+class ExpensesController : public QObject {
+public:
+    explicit ExpensesController(ucGeneral& panel);
+
+    // The grid's current row filled from the expense catalogue (the caller runs UpdateTotal).
+    void FillItemFromExpense(std::int32_t ExpenseID);
+    // One partiality of a line paid on save; the editor keeps the account, and the document takes
+    // the account's currency.
+    void AffectPayment(std::int32_t DocumentID, const LinePayment& payment);
+    // The payment-on-save entries: those installed, else the editor's own.
+    PaymentOnSaveHooks paymentHooks();
+    // Save step of expense documents (types 9 and 39; others change nothing).
+    void PropagateExpenseTypes(std::int32_t DocumentID);
+
+private:
+    ucGeneral& p_;
+};
+
+}  // namespace editor

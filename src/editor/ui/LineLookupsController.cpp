@@ -1,0 +1,275 @@
+#include "LineLookupsController.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QString>
+
+#include "CurrentGridRow.h"
+#include "ModuleState.h"
+#include "WindowMembers.h"
+#include "editor/ExtraFieldsCoefficient.h"
+#include "editor/LineTax.h"
+#include "editor/MatrixCapture.h"
+#include "editor/ProductIdList.h"
+#include "frmMatrix.h"
+#include "model/DocumentItemExtraFields.h"
+#include "model/TaxDetailView.h"
+#include "model/TotalsCalculator.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "model/ui/frmTaxDetail.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Registry.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+LineLookupsController::LineLookupsController(ucGeneral& panel) : p_(panel) {}
+
+namespace {
+
+bool lookupColumnVisible(ui::UnboundGrid& g, const char* key) {
+    const ui::GridColumn* c = g.columnByKey(QString::fromLatin1(key));
+    return c && c->Visible();
+}
+
+std::int32_t lookupCurrentProduct(ui::UnboundGrid& g) {
+    const int c = g.columnIndex(QStringLiteral("ProductID"));
+    return c > 0 ? engine::toId(engine::getValue(g.Value(c))) : 0;
+}
+
+// The grid's current row holds one of the bound lines (not the new-row line).
+bool lookupOnDataRow(ui::UnboundGrid& g) { return g.Row() >= 1 && g.Row() <= g.ItemCount(); }
+
+bool lookupComboChosen(const ucGeneral& p, const char* name) {
+    auto* combo = qobject_cast<ui::ItemDataCombo*>(p.control(QString::fromLatin1(name)));
+    return combo && combo->ListIndex() >= 0;
+}
+
+}  // namespace
+
+void LineLookupsController::OpenProduct() {
+    ui::UnboundGrid& g = p_.grid();
+    if (!lookupOnDataRow(g)) return;
+    const std::int32_t productID = lookupCurrentProduct(g);
+    if (productID == 0) {
+        ui::MsgBox("Seleccione un producto", 0, "Documento");
+        return;
+    }
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "OpenProduct");
+    rt::Variant main(rt::CreateObject("Product.clsMain"));
+    const rt::Variant corvane = windowMember(p_.Frm, "frmCorvane");
+    if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
+    rt::setProperty(main, "BaltrumLib", document::engineObject());
+    rt::letProperty(main, "ModuleID", rt::Variant(eng->GetModuleID("Product")));
+    rt::letProperty(main, "OpenFromExternalModule", rt::Variant(true));
+    rt::callMethod(main, "OpenForm", {rt::Variant(productID), rt::Variant(std::int32_t{1}), rt::Variant(true)});
+}
+
+void LineLookupsController::FindProduct() {
+    ui::UnboundGrid& g = p_.grid();
+    try {
+        rt::Variant main(rt::CreateObject("Product.clsMain"));
+        rt::setProperty(main, "BaltrumLib", document::engineObject());
+        const ProductIdList chosen = parseProductIds(rt::CStr(rt::callMethod(main, "FindProducts", {})));
+        if (!chosen.refused.empty()) {
+            ui::showInfo("El producto elegido no es válido: '" + chosen.refused + "'. No se agregó ninguna línea.",
+                         "Documento");
+            return;
+        }
+        if (chosen.ids.empty()) return;
+        g.setRedraw(false);
+        for (const std::int32_t id : chosen.ids) {
+            g.setRow(g.ItemCount() + 1);
+            p_.FillItemFromProduct(id);
+            g.Update();  // the filled new row becomes a line
+        }
+        p_.UpdateTotal(true);
+        g.setRedraw(true);
+    } catch (const std::exception& e) {
+        g.setRedraw(true);
+        ui::tellFailure(rt::describe(e), "Documento");
+    }
+}
+
+bool LineLookupsController::ShowProductMenuItem() const { return lookupColumnVisible(p_.grid(), "Description"); }
+
+bool LineLookupsController::ShowLotMenuItem() const { return lookupColumnVisible(p_.grid(), "Lot"); }
+
+bool LineLookupsController::ShowSerialMenuItem() const { return lookupColumnVisible(p_.grid(), "SerialNumber"); }
+
+bool LineLookupsController::CanOpenProduct() const { return lookupOnDataRow(p_.grid()) && lookupCurrentProduct(p_.grid()) != 0; }
+
+bool LineLookupsController::CanFindProduct() const {
+    if (!p_.grid().AllowAddNew()) return false;  // a locked document takes no new line
+    return lookupComboChosen(p_, "cboBusinessEntity") || lookupComboChosen(p_, "cboDepotFrom");
+}
+
+bool LineLookupsController::GridHasRows() const { return p_.grid().ItemCount() > 0; }
+
+bool LineLookupsController::DocumentHasItems() const { return p_.grid().RowCount() > 0; }
+
+bool LineLookupsController::ProductHasID() const {
+    try {
+        return p_.grid().Row() > 0 && lookupCurrentProduct(p_.grid()) > 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool LineLookupsController::ProductUseSerialNumber(bool RefreshValue) {
+    try {
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+        return serialAnswer_.answer(lookupCurrentProduct(p_.grid()), RefreshValue, [&](std::int32_t id) {
+            return engine::toNumber(eng->Dlookupvalue("UseSerialNumber", "orgProduct", "ProductID=?", {rt::Variant(id)})) != 0;
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+bool LineLookupsController::ProductUseLot(bool RefreshValue) {
+    try {
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+        return lotAnswer_.answer(lookupCurrentProduct(p_.grid()), RefreshValue, [&](std::int32_t id) {
+            return engine::toNumber(eng->Dlookupvalue("UseLot", "orgProduct", "ProductID=?", {rt::Variant(id)})) != 0;
+        });
+    } catch (...) {
+        return false;
+    }
+}
+
+double LineLookupsController::GetExtraFieldsCoefficient() {
+    const CurrentGridRow row(p_.grid());
+    const auto definitions =
+        model::DocumentItemExtraFields::forModule(engine::toId(engine::getValue(windowMember(p_.Frm, "ModuleID"))));
+    return editor::GetExtraFieldsCoefficient(*definitions, row);
+}
+
+void LineLookupsController::ShowRowProductStock() {
+    ui::UnboundGrid& g = p_.grid();
+    // Not while a cell is being edited: moving the row would commit the typing half done.
+    if (!p_.DataLoaded || g.ItemCount() == 0 || g.EditMode()) return;
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return;
+    const std::int32_t depot = p_.comboItemData("cboDepot");
+    const int unitColumn = g.columnIndex(QStringLiteral("Unit"));
+    const int kept = g.Row();
+    CurrentGridRow row(g);
+    for (int r = 1; r <= g.ItemCount(); ++r) {
+        g.setRow(r);
+        const std::int32_t productID = lookupCurrentProduct(g);
+        if (productID <= 0) continue;
+        const std::string unit = unitColumn > 0 ? engine::textOf(g.Value(unitColumn)) : std::string();
+        row.setCell("ProductStock", rt::Variant(eng->GetProductStock(productID, depot, unit)));
+    }
+    g.setRow(kept);
+}
+
+void LineLookupsController::ResetData() {
+    for (const auto& line : p_.binding_.DocumentItems()) line->QuantityInit = 0;
+}
+
+
+namespace {
+
+// A click on a footer label opens its detail.
+class TaxLabelClick : public QObject {
+public:
+    TaxLabelClick(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            action_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+}  // namespace
+
+void LineLookupsController::ApplyDefaultTax() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return;
+    CurrentGridRow row(p_.grid());
+    DefaultTaxParty party;
+    party.DocRecipient = static_cast<std::int16_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocRecipient"))));
+    party.CustomerID = p_.CustomerID;
+    party.SupplierID = p_.SupplierID;
+    editor::ApplyDefaultTax(*eng, row, party);
+}
+
+void LineLookupsController::ApplyDepotTaxFree() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return;
+    CurrentGridRow row(p_.grid());
+    editor::ApplyDepotTaxFree(*eng, row, p_.comboItemData("cboDepot"), p_.grid().Row(), p_.binding_.count());
+}
+
+void LineLookupsController::OpenTaxDetail(std::int16_t kind) {
+    // A payroll receipt keeps no calculation: its detail is empty, with a total of 0.
+    model::TaxDetailLines lines;
+    if (p_.Calculator) {
+        const model::TotalsTaxDetails& details = kind == 1 ? p_.Calculator->TaxDetails() : p_.Calculator->RetentionDetails();
+        for (const model::TotalsTaxDetail& d : details) lines.Lines.push_back({d.Key, d.Name, d.Retention, d.Amount});
+        lines.Total = details.Total;
+    }
+    model::frmTaxDetail dialog(&p_);
+    dialog.TaxType = kind;
+    dialog.setDocumentTaxDetails(std::move(lines));
+    dialog.init();
+    dialog.exec();
+}
+
+void LineLookupsController::connectTaxLabels() {
+    const std::pair<const char*, std::int16_t> labels[] = {{"lblLabelTax", 1}, {"lblLabelRetention", 2}};
+    for (const auto& [name, kind] : labels)
+        if (QWidget* label = p_.control(QString::fromLatin1(name))) {
+            const std::int16_t k = kind;
+            label->installEventFilter(new TaxLabelClick(label, [this, k] { OpenTaxDetail(k); }));
+            label->setCursor(Qt::PointingHandCursor);
+        }
+}
+
+
+bool LineLookupsController::CaptureMatrix(const MatrixLineTemplate& line) {
+    frmMatrix dialog;
+    dialog.Baltrum = p_.engineInUse();
+    dialog.DocumentItems = p_.binding_.sharedItems();
+    dialog.ProductID = line.ProductID;
+    dialog.NewLine = line;
+    dialog.init();
+    dialog.exec();
+    return !dialog.Cancelled;
+}
+
+void LineLookupsController::OpenMatrix() {
+    try {
+        ui::UnboundGrid& g = p_.grid();
+        const CurrentGridRow row(g);
+        const MatrixLineTemplate line = matrixLineOf(row);
+        if (line.ProductID == 0) return;
+        ui::RefreshGrid(&g);
+        if (CaptureMatrix(line)) {
+            g.setItemCount(p_.binding_.count());
+            ui::RefreshGrid(&g);
+        }
+    } catch (const std::exception& e) {
+        ui::tellFailure(rt::describe(e), "OpenMatrix");
+    }
+}
+
+}  // namespace editor

@@ -1,0 +1,276 @@
+#include "TotalsController.h"
+
+#include <cmath>
+#include <string>
+
+#include "ModuleParameterAccess.h"
+#include "editor/LiveTotals.h"
+#include "editor/PayrollTotals.h"
+#include "editor/TotalsLayout.h"
+#include "model/TotalsCalculator.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/UnboundGrid.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/Format.h"
+#include "runtime/Text.h"
+#include "WindowMembers.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+constexpr std::int32_t kNationalCurrency = 3;
+// Amounts shown in a currency are shown to the cent.
+constexpr int kCurrencyDecimals = 2;
+
+std::int32_t windowWhole(const rt::ObjectRef& frm, const char* name) {
+    return rt::CLng(engine::toNumber(engine::getValue(windowMember(frm, name))));
+}
+
+QString numberText(double value) { return QString::fromStdString(rt::FormatNumber(rt::Variant(value), 2)); }
+
+// A payroll grid cell as a number: empty reads 0; text that is not a finite number is refused.
+bool payrollNumber(const rt::Variant& cell, double& out) {
+    const rt::Variant v = engine::getValue(cell);
+    if (v.isNumber()) {
+        out = v.toDouble();
+        return std::isfinite(out);
+    }
+    const std::string text = rt::Trim(rt::CStr(v));
+    if (!rt::IsNumeric(rt::Variant(text))) return false;
+    out = engine::toNumber(rt::Variant(text));
+    return std::isfinite(out);
+}
+
+bool sameControl(const EditorControl& a, const EditorControl& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
+           a.Visible == b.Visible && a.Enabled == b.Enabled && a.Bound == b.Bound && a.Caption == b.Caption;
+}
+
+}  // namespace
+
+TotalsController::TotalsController(ucGeneral& panel) : p_(panel) {}
+
+// Only the controls the totals changed reach their widgets: others' widgets keep what their own
+// handlers set.
+void TotalsController::pushChanged(const EditorControls& before) {
+    for (const std::string& name : p_.controls_.names())
+        if (!sameControl(before.at(name), p_.controls_.at(name))) p_.pushControl(name);
+}
+
+std::int32_t TotalsController::documentCurrencyID() const {
+    auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboCurrency")));
+    if (combo && combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
+    return p_.Frm ? windowWhole(p_.Frm, "CurrencyID") : 0;
+}
+
+void TotalsController::setStatusPaid(std::int16_t statusID) {
+    p_.StatusPaid = statusID;
+    p_.showPaymentBadge(statusID);
+}
+
+void TotalsController::UpdateTotal(bool) {
+    ui::UnboundGrid& g = p_.grid();
+    const int column = g.Col();
+    try {
+        g.setRedraw(false);
+        ui::RefreshGrid(&g);
+        if (windowWhole(p_.Frm, "DocumentTypeID") == 63) {
+            UpdateTotalPayroll(true);
+            return;
+        }
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+        if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotal");
+
+        LiveTotalsDocument doc;
+        doc.BusinessEntityID = windowWhole(p_.Frm, "BusinessEntityID");
+        doc.DiscountGlobalPerc = p_.DiscountGlobalPerc;
+        doc.CurrencyID = documentCurrencyID();
+        doc.CFDIAnexo20 = rt::CStr(engine::getValue(windowMember(p_.Frm, "CFDIAnexo20")));
+        if (doc.CFDIAnexo20 == "0") doc.CFDIAnexo20.clear();
+        doc.DocRecipient = static_cast<std::int16_t>(windowWhole(p_.Frm, "DocRecipient"));
+        doc.ID = windowWhole(p_.Frm, "ID");
+        doc.VolumeShown = p_.controls_.visible("lblVolume(1)");
+        const LiveTotalsRun run = computeLiveTotals(eng, p_.binding_.DocumentItems(), doc);
+        p_.Calculator = run.Calculator;
+        setWindowMember(p_.Frm, "ProductToDeliver", rt::Variant(run.ProductToDeliver));
+        ui::RefreshGrid(&g);
+
+        const model::TotalsCalculator& calc = *p_.Calculator;
+        p_.SubTotal = calc.SubTotal;
+        p_.Total = calc.Total;
+        p_.TotalTax = calc.TotalTax;
+        p_.TotalRetention = calc.RetentionDetails().Total;
+        p_.TotalCommission = calc.CommissionableAmount - calc.TotalCost;
+        p_.TotalCost = calc.TotalCost;
+        p_.TotalDiscount = calc.TotalDiscount;
+
+        const EditorControls before = p_.controls_;
+        const std::int32_t currency = doc.CurrencyID;
+        auto money = [&](double amount) { return QString::fromStdString(eng->FormatCurrency(amount, currency)); };
+        const bool iepsShown = calc.TotalIEPSNoDesglosado > 0;
+        for (const char* name : {"lblLabelIEPS", "lblIEPS", "imgIEPS"}) p_.controls_.show(name, iepsShown);
+        p_.setWidgetText("lblIEPS", money(calc.TotalIEPSNoDesglosado));
+        p_.setWidgetText("lblUnits(1)", numberText(engine::roundValue(calc.TotalUnits, 2)));
+        p_.setWidgetText("lblVolume(1)", numberText(engine::roundValue(calc.TotalVolume, 2)));
+        p_.setWidgetText("lblCost(1)", money(engine::roundValue(calc.TotalCost, 2)));
+        p_.setWidgetText("lblSubTotal", money(calc.DisplaySubTotal));
+        p_.setWidgetText("lblTax", money(calc.TaxDetails().Total));
+        p_.setWidgetText("lblRetention", money(calc.RetentionDetails().Total));
+        p_.setWidgetText("lblTotal", money(p_.Total));
+        p_.setWidgetText("lblSubtotalconDescuento", money(p_.SubTotal - p_.TotalDiscount));
+        EditorControl& globalDiscount = p_.controls_.at("cmdGlobalDiscountPerc");
+        globalDiscount.Caption = rt::FormatNumber(rt::Variant(p_.DiscountGlobalPerc * 100), 2) + "%";
+        globalDiscount.Width = 720;
+        globalDiscount.Left = 2040;
+        p_.controls_.at("lblDiscountLineLabel").Caption = "Descuento";
+        p_.setWidgetText("lblDiscountLine", money(p_.TotalDiscount));
+
+        p_.Balance = balanceOf(p_.Total, p_.Paid);
+        p_.setWidgetText("lblPaid", money(p_.Paid));
+        p_.setWidgetText("lblBalance", money(p_.Balance));
+
+        setStatusPaid(0);
+        const std::string payment = document::GetModuleParameterValue("Payment", rt::Variant(p_.Frm));
+        if (rt::CDbl(rt::Variant(payment)) != 0) setStatusPaid(eng->GetStatusPaidID(p_.Total, p_.Paid));
+
+        ShowTotalsRow(p_.controls_, "Retention", p_.TotalRetention != 0);
+        ArrangeTotalsPanel(p_.controls_);
+        editor::ResizeFooterHeight(p_.controls_, p_.twipsHeight(), p_.paymentParameter());
+        pushChanged(before);
+        g.setCol(column);
+        g.setRedraw(true);
+    } catch (const std::exception& e) {
+        g.setRedraw(true);
+        ui::tellFailure(rt::describe(e), "UpdateTotal");
+    }
+}
+
+void TotalsController::UpdateTotalPayroll(bool redrawOn) {
+    ui::UnboundGrid& g = p_.grid();
+    const int row = g.Row();
+    const int column = g.Col();
+    try {
+        g.setRedraw(false);
+        ui::RefreshGrid(&g);
+        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+        if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotalPayroll");
+
+        auto cell = [&](int r, const char* key) {
+            const int index = g.columnIndex(QString::fromUtf8(key));
+            return index > 0 ? g.value(r, index) : rt::Variant();
+        };
+        std::vector<PayrollConceptRow> rows;
+        for (int r = 1; r <= g.RowCount(); ++r) {
+            PayrollConceptRow& row = rows.emplace_back();
+            row.typeID = rt::CLng(engine::toNumber(engine::getValue(cell(r, "PayrollTypeID"))));
+            const rt::Variant type = cell(r, "PayrollType");
+            row.typeText = type.isNull() || type.isEmpty() ? std::string() : rt::CStr(type);
+            row.amount = engine::getValue(cell(r, "Gravado"), 2) + engine::getValue(cell(r, "Exento"), 2);
+        }
+        const PayrollSums sums = payrollTotals(eng->db(), rows);
+        p_.SubTotal = sums.subTotal;
+        p_.PayrollDiscountTotal = sums.discounts;
+        p_.PayrollRetentionTotal = sums.retentions;
+        p_.TotalCost = 0;
+
+        auto money = [&](double amount) {
+            return QString::fromStdString(eng->FormatCurrency(amount, kNationalCurrency));
+        };
+        p_.setWidgetText("lblSubTotal", money(p_.SubTotal));
+        for (const char* name : {"lblDiscountLine", "lblTax", "lblRetention", "lblSubtotalconDescuento"})
+            p_.setWidgetText(name, money(0));
+        p_.setWidgetText("lblVolume(1)", numberText(0));
+        p_.setWidgetText("lblUnits(1)", QString());
+        // The net pay to the cents the currency shows, rounded as a number.
+        p_.Total = engine::roundValue(p_.SubTotal, kCurrencyDecimals);
+        p_.setWidgetText("lblTotal", money(p_.Total));
+        p_.Balance = balanceOf(p_.Total, p_.Paid);
+        p_.setWidgetText("lblPaid", money(p_.Paid));
+        p_.setWidgetText("lblBalance", money(p_.Balance));
+        setStatusPaid(eng->GetStatusPaidID(p_.Total, p_.Paid));
+
+        if (row > 0) g.setRow(row);
+        g.setCol(column);
+        if (redrawOn) g.setRedraw(true);
+    } catch (const std::exception& e) {
+        g.setRedraw(true);
+        ui::tellFailure(rt::describe(e), "UpdateTotalPayroll");
+    }
+}
+
+void TotalsController::SetNumDecimales() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
+    if (windowWhole(p_.Frm, "DocRecipient") == 1) {
+        const std::int32_t id = windowWhole(p_.Frm, "ID");
+        const double before200 = engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));
+        if (!(id > 0 && id <= before200)) {
+            int decimals = static_cast<int>(rt::Val(eng->GetDefaultValue("DocSalesUnitPriceDecimals")));
+            decimals = std::clamp(decimals, 0, 6);
+            for (const auto& line : p_.binding_.DocumentItems()) line->UnitPrice = engine::roundValue(line->UnitPrice, decimals);
+        }
+    }
+    if (static_cast<int>(rt::Val(eng->GetDefaultValue("DecimalsOtherAmount"))) < 2) eng->SaveDefaultValue("DecimalsOtherAmount", "6");
+}
+
+// Overtime: the row's Total follows its unit amount, hours and days; a cell that is not a number
+// is refused and leaves the row and the totals as they were.
+void TotalsController::jgdItemsHorasExtra_ColumnUpdated(int colIndex) {
+    auto* g = &p_.ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
+    const QString key = g->column(colIndex).Key();
+    static const char* const kFactors[] = {"MontoUnitario", "Horas", "Dias"};
+    double values[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        const int index = g->columnIndex(QString::fromUtf8(kFactors[i]));
+        if (index > 0 && !payrollNumber(g->Value(index), values[i])) {
+            ui::showInfo(std::string("El valor de ") + kFactors[i] + " no es un número válido.", "Horas extra");
+            return;
+        }
+    }
+    const bool factor = key.compare(QLatin1String("MontoUnitario"), Qt::CaseInsensitive) == 0 ||
+                        key.compare(QLatin1String("TipoHoras"), Qt::CaseInsensitive) == 0 ||
+                        key.compare(QLatin1String("Horas"), Qt::CaseInsensitive) == 0 ||
+                        key.compare(QLatin1String("Dias"), Qt::CaseInsensitive) == 0;
+    if (factor && !rt::CStr(g->Value(colIndex)).empty()) {
+        const int total = g->columnIndex(QStringLiteral("Total"));
+        if (total > 0) g->setValue(total, rt::Variant(values[0] * values[1] * values[2]));
+    }
+    UpdateTotalPayroll(true);
+}
+
+void TotalsController::connectPayrollGrids() {
+    auto* overtime = &p_.ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
+    auto* disability = &p_.ctl<ui::UnboundGrid>("jgdItemsIncapacidades");
+    connect(overtime, &ui::UnboundGrid::ColumnUpdated, this, &TotalsController::jgdItemsHorasExtra_ColumnUpdated);
+    connect(overtime, &ui::UnboundGrid::AfterDelete, this, &TotalsController::jgdItemsHorasExtra_AfterDelete);
+    connect(overtime, &ui::UnboundGrid::Change, this, &TotalsController::jgdItemsHorasExtra_Changed);
+    connect(overtime, &ui::UnboundGrid::BeforeDelete, this, &TotalsController::jgdItemsHorasExtra_BeforeDelete);
+    connect(disability, &ui::UnboundGrid::ColumnUpdated, this, &TotalsController::jgdItemsIncapacidades_ColumnUpdated);
+    connect(disability, &ui::UnboundGrid::AfterDelete, this, &TotalsController::jgdItemsIncapacidades_AfterDelete);
+    connect(disability, &ui::UnboundGrid::Change, this, &TotalsController::jgdItemsIncapacidades_Changed);
+    connect(disability, &ui::UnboundGrid::BeforeDelete, this, &TotalsController::jgdItemsIncapacidades_BeforeDelete);
+}
+
+void TotalsController::jgdItemsIncapacidades_ColumnUpdated(int) { UpdateTotalPayroll(true); }
+void TotalsController::jgdItemsHorasExtra_AfterDelete() { UpdateTotalPayroll(true); }
+void TotalsController::jgdItemsIncapacidades_AfterDelete() { UpdateTotalPayroll(true); }
+void TotalsController::jgdItemsHorasExtra_Changed() { UpdateTotalPayroll(true); }
+void TotalsController::jgdItemsIncapacidades_Changed() { UpdateTotalPayroll(true); }
+
+void TotalsController::jgdItemsHorasExtra_BeforeDelete(bool& cancel) {
+    cancel = !ui::askYesNo("¿Está seguro de querer suprimir esta línea?", "Suprimir hora extra");
+}
+void TotalsController::jgdItemsIncapacidades_BeforeDelete(bool& cancel) {
+    cancel = !ui::askYesNo("¿Está seguro de querer suprimir esta línea?", "Suprimir Incapacidad");
+}
+
+}  // namespace editor
