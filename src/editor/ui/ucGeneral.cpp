@@ -4,6 +4,9 @@
 #include "ConversionsController.h"
 #include "DepotController.h"
 #include "ExpensesController.h"
+#include "GenerationController.h"
+#include "AddendaController.h"
+#include "ValidationController.h"
 #include "ItemsGridController.h"
 #include "LineLookupsController.h"
 #include "LineToolsController.h"
@@ -156,7 +159,10 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         itemsGrid_(std::make_unique<ItemsGridController>(*this)),
                                         lineTools_(std::make_unique<LineToolsController>(*this)),
                                         depot_(std::make_unique<DepotController>(*this)),
-                                        expenses_(std::make_unique<ExpensesController>(*this)) {
+                                        expenses_(std::make_unique<ExpensesController>(*this)),
+                                        generation_(std::make_unique<GenerationController>(*this)),
+                                        addenda_(std::make_unique<AddendaController>(*this)),
+                                        validation_(std::make_unique<ValidationController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -197,7 +203,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     party_->connectControls();
     totals_->connectPayrollGrids();
     depot_->connectControls();
-    prepareValidationControls();
+    validation_->prepareValidationControls();
     partyRecords_->connectControls();
     cfdi_->buildControls();
     paymentTerms_->connectControls();
@@ -279,6 +285,28 @@ struct PanelPart<ExpensesController> {
     static ExpensesController& of(ucGeneral& p) { return p.expenses(); }
 };
 PaymentOnSaveHooks ucGeneral::paymentHooks() { return expenses_->paymentHooks(); }
+template <>
+struct PanelPart<GenerationController> {
+    static GenerationController& of(ucGeneral& p) { return p.generation(); }
+};
+void ucGeneral::CreateTransferToCuarentineBasedOnDamaged() { generation_->CreateTransferToCuarentineBasedOnDamaged(); }
+void ucGeneral::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
+    generation_->CreateProductionFromQuotation(DocumentID, DestinationDocumentID);
+}
+void ucGeneral::RunCreateQuotationProducts() { generation_->RunCreateQuotationProducts(); }
+void ucGeneral::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) { generation_->CreateLoadFromGoodItems(SourceDocumentID); }
+void ucGeneral::SaveStarting() { generation_->SaveStarting(); }
+void ucGeneral::showGenerationMessages() { generation_->showGenerationMessages(); }
+void ucGeneral::dropGenerationState() { generation_->dropGenerationState(); }
+template <>
+struct PanelPart<AddendaController> {
+    static AddendaController& of(ucGeneral& p) { return p.addenda(); }
+};
+void ucGeneral::SetShowAddendaByModuleType() { addenda_->SetShowAddendaByModuleType(); }
+void ucGeneral::SetShowAddenda() { addenda_->SetShowAddenda(); }
+void ucGeneral::SetShowAddendaPreview() { addenda_->SetShowAddendaPreview(); }
+void ucGeneral::SetAddendaItemColumns() { addenda_->SetAddendaItemColumns(); }
+bool ucGeneral::ValidData() { return validation_->ValidData(); }
 
 ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
 void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
@@ -656,9 +684,9 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&LineLookupsController::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
         panelField<&ucGeneral::ProductIsMatrix>("ProductIsMatrix"),
         panelMethod<&LineLookupsController::OpenTaxDetail>("OpenTaxDetail"),
-        // The quotation plug-in and the quarantine transfer (ucGeneralGeneration.cpp).
-        panelMethod<&ucGeneral::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
-        panelMethod<&ucGeneral::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),
+        // The quotation plug-in and the quarantine transfer (GenerationController).
+        panelMethod<&GenerationController::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
+        panelMethod<&GenerationController::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),
         // Lots and serial numbers of lines (LotsSerialsController).
         panelMethod<&LotsSerialsController::OpenLot>("OpenLot"),
         panelMethod<&LotsSerialsController::OpenSerialNumber>("OpenSerialNumber"),
@@ -686,7 +714,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&PayrollController::SetPayrollControls>("SetPayrollControls"),
         panelMethod<&ucGeneral::SavePayrollItems>("SavePayrollItems"),
         // The addenda preview flag of the window.
-        panelMethod<&ucGeneral::SetShowAddendaPreview>("SetShowAddendaPreview"),
+        panelMethod<&AddendaController::SetShowAddendaPreview>("SetShowAddendaPreview"),
     };
     return table;
 }

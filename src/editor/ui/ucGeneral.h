@@ -9,7 +9,8 @@
 //
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
 // in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
-// live totals, items grid, line lookups and tools, depot and series, expenses), each owning its widgets' handlers and its
+// live totals, items grid, line lookups and tools, depot and series, expenses, generated
+// documents, addenda, validation), each owning its widgets' handlers and its
 // state; C++ callers reach them through the accessors below, late-bound callers through the
 // member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
 // raises on a wrong name or kind.
@@ -93,6 +94,9 @@ class ItemsGridController;
 class LineToolsController;
 class DepotController;
 class ExpensesController;
+class GenerationController;
+class AddendaController;
+class ValidationController;
 
 
 class ucGeneral : public ui::PanelBase {
@@ -304,9 +308,8 @@ public:
 
     const rt::MemberTable& extraMembers() const override;
 
-    // Validation before a save (ucGeneralValidation.cpp): True only while the folio checks write
-    // the series into cboFolioPrefix (its click handler then does nothing).
-    bool SettingFolioPrefix = false;
+    // Validation before a save (ValidationController).
+    ValidationController& validation() noexcept { return *validation_; }
     // Saving (ucGeneralSave.cpp): the document through DocumentSave inside the window's one
     // transaction; the snapshot once it committed; the memory put back when it rolled back.
     void SaveData() override;
@@ -317,10 +320,9 @@ public:
     ExpensesController& expenses() noexcept { return *expenses_; }
     PaymentOnSaveHooks paymentHooks();
 
-    // Documents the save makes and the quotation plug-in (ucGeneralGeneration.cpp). The steps
-    // run inside the save's transaction and raise on failure; what they have to tell shows once
-    // the save has committed. The load date is asked before the transaction opens.
-    void CreateDocQuotation(const std::string& FunctionName);
+    // Documents the save makes and the quotation plug-in (GenerationController); the save's
+    // steps reach them through the panel.
+    GenerationController& generation() noexcept { return *generation_; }
     void CreateTransferToCuarentineBasedOnDamaged();
     void CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID);
     void RunCreateQuotationProducts();
@@ -356,13 +358,13 @@ public:
     void jgdItems_DblClick();
     void jgdItems_Error(int errNo, bool& showMessage);
     void jgdItems_GotFocus();
-    // The addenda definition of the document's customer: the window's ShowAddenda and
-    // ShowAddendaPreview, the Addenda button column and the line fields as grid columns.
+    // The addenda definition of the document's customer (AddendaController); the load and the
+    // party routine reach it through the panel.
+    AddendaController& addenda() noexcept { return *addenda_; }
     void SetShowAddendaByModuleType();
     void SetShowAddenda();
     void SetShowAddendaPreview();
     void SetAddendaItemColumns();
-    bool CustomerHasHeaderAddenda = false;
     // The tab strip's change: the extra fields of the additional-information page placed, the CFDi
     // lists locked on a stamped document.
     void SSTab1_Click(int previousTab);
@@ -414,8 +416,6 @@ private:
     std::int32_t paymentParameter() const;
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
-    // The series and project combos take typed text (ucGeneralValidation.cpp).
-    void prepareValidationControls();
     // The save's view of the editor and what a rolled-back save puts back (ucGeneralSave.cpp).
     friend class PanelSaveView;
     struct SaveRestore;
@@ -486,10 +486,7 @@ private:
     // Delivery documents (ucGeneralDeliveryRoad.cpp): the party routine's road of types 3 and 21.
     bool deliveryRoadStep();
     friend class PanelDeliveryTabs;
-    // The documents the save makes (ucGeneralGeneration.cpp): the load date chosen before the
-    // save (none: not asked or cancelled) and the messages shown once the save has committed.
-    std::optional<rt::Variant> loadDate_;
-    std::vector<std::string> generationMessages_;
+    // The documents the save makes: their messages once the save committed, or dropped.
     void showGenerationMessages();
     void dropGenerationState();
     // The save recomputed product costs: told once the save has committed.
@@ -519,6 +516,12 @@ private:
     std::unique_ptr<DepotController> depot_;
     friend class ExpensesController;
     std::unique_ptr<ExpensesController> expenses_;
+    friend class GenerationController;
+    std::unique_ptr<GenerationController> generation_;
+    friend class AddendaController;
+    std::unique_ptr<AddendaController> addenda_;
+    friend class ValidationController;
+    std::unique_ptr<ValidationController> validation_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

@@ -1,8 +1,5 @@
-// The documents the editor's save makes from the saved document (src/generation: the quarantine
-// transfer, the production document, the load document), the quotation plug-in's hand-over and
-// save step, and the load date asked before the save. The steps run inside the window's save
-// transaction: a failure raises and rolls the whole save back; what they have to tell the user
-// is kept and shown once the save has committed.
+#include "GenerationController.h"
+
 #include <QApplication>
 #include <QWidget>
 #include <unordered_set>
@@ -35,6 +32,8 @@
 
 namespace editor {
 
+GenerationController::GenerationController(ucGeneral& panel) : p_(panel) {}
+
 namespace {
 
 constexpr const char* kGenerationTitle = "Documento";
@@ -47,10 +46,10 @@ bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(statu
 
 // ---- Quotation plug-in ----------------------------------------------------------------------------
 
-void ucGeneral::CreateDocQuotation(const std::string& FunctionName) {
-    if (!partyRecords_->BusinessEntitySelected()) {
+void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
+    if (!p_.partyRecords().BusinessEntitySelected()) {
         ui::showInfo("Tiene que seleccionar un cliente", kGenerationTitle);
-        if (QWidget* party = control(QStringLiteral("cboBusinessEntity"))) party->setFocus();
+        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity"))) party->setFocus();
         return;
     }
     const auto function = generation::quotationFunction(FunctionName);
@@ -58,24 +57,24 @@ void ucGeneral::CreateDocQuotation(const std::string& FunctionName) {
     const rt::ObjectRef plugin = document::CreateQuotationPlugin(function->Library);
     generation::QuotationEditor lists;
     lists.engineObject = document::engineObject();
-    lists.window = rt::Variant(Frm);
-    lists.BusinessEntityID = engine::toId(editor::windowMember(Frm, "BusinessEntityID"));
-    auto* depot = qobject_cast<ui::ItemDataCombo*>(control(QStringLiteral("cboDepot")));
-    lists.DepotID = depot && depot->ListIndex() >= 0 ? engine::toId(engine::getValue(rt::Variant(comboItemData("cboDepot")))) : 0;
-    lists.ModuleID = engine::toId(editor::windowMember(Frm, "ModuleID"));
-    lists.items = binding_.sharedItems();
-    lists.removed = binding_.sharedDeleted();
-    lists.setItems = [this](std::shared_ptr<model::clsDocumentItems> l) { binding_.setItems(std::move(l)); };
-    lists.setRemoved = [this](std::shared_ptr<model::clsDocumentItems> l) { binding_.setDeleted(std::move(l)); };
+    lists.window = rt::Variant(p_.Frm);
+    lists.BusinessEntityID = engine::toId(editor::windowMember(p_.Frm, "BusinessEntityID"));
+    auto* depot = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboDepot")));
+    lists.DepotID = depot && depot->ListIndex() >= 0 ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot")))) : 0;
+    lists.ModuleID = engine::toId(editor::windowMember(p_.Frm, "ModuleID"));
+    lists.items = p_.items().sharedItems();
+    lists.removed = p_.items().sharedDeleted();
+    lists.setItems = [this](std::shared_ptr<model::clsDocumentItems> l) { p_.items().setItems(std::move(l)); };
+    lists.setRemoved = [this](std::shared_ptr<model::clsDocumentItems> l) { p_.items().setDeleted(std::move(l)); };
     generation::CreateDocQuotation(plugin, function->Function, lists);
-    grid().setItemCount(binding_.count());
-    ui::RefreshGrid(&grid());
-    UpdateTotal(true);
+    p_.grid().setItemCount(p_.items().count());
+    ui::RefreshGrid(&p_.grid());
+    p_.UpdateTotal(true);
 }
 
-void ucGeneral::RunCreateQuotationProducts() {
+void GenerationController::RunCreateQuotationProducts() {
     const auto function =
-        generation::quotationFunction(document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(Frm)));
+        generation::quotationFunction(document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(p_.Frm)));
     if (!function) return;
     if (!document::QuotationPluginInstalled(function->Library)) {
         generationMessages_.push_back("El cotizador \"" + function->Library +
@@ -84,28 +83,28 @@ void ucGeneral::RunCreateQuotationProducts() {
         return;
     }
     generation::RunCreateQuotationProducts(document::CreateQuotationPlugin(function->Library), document::engineObject(),
-                                           engine::toId(editor::windowMember(Frm, "ModuleID")), windowID(Frm));
+                                           engine::toId(editor::windowMember(p_.Frm, "ModuleID")), windowID(p_.Frm));
 }
 
 // ---- Documents made by the save -------------------------------------------------------------------
 
-void ucGeneral::CreateTransferToCuarentineBasedOnDamaged() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void GenerationController::CreateTransferToCuarentineBasedOnDamaged() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateTransferToCuarentineBasedOnDamaged");
-    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowID(Frm));
+    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowID(p_.Frm));
 }
 
-void ucGeneral::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void GenerationController::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateProductionFromQuotation");
     const std::string message =
         generation::CreateProductionFromQuotation(*eng, DocumentID, DestinationDocumentID, document::folioService());
     if (!message.empty()) generationMessages_.push_back(message);
 }
 
-void ucGeneral::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) {
+void GenerationController::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) {
     if (!loadDate_) return;  // not asked before the save, or cancelled
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateLoadFromGoodItems");
     const std::string message = generation::CreateLoadFromGoodItems(*eng, SourceDocumentID, *loadDate_);
     if (!message.empty()) generationMessages_.push_back(message);
@@ -114,23 +113,23 @@ void ucGeneral::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) {
 // The load date is asked when the load step will run: the installation makes load documents, no
 // document names this one as its source (nor will the quarantine transfer this save makes), and
 // the editor holds good lines.
-void ucGeneral::SaveStarting() {
+void GenerationController::SaveStarting() {
     dropGenerationState();
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm || eng->GetDefaultValue("TransportAutomaticLoadBasedonUnload") != "1") return;
-    const std::int32_t id = windowID(Frm);
-    const rt::Variant allowEdit = editor::windowMember(Frm, "AllowEdit");
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm || eng->GetDefaultValue("TransportAutomaticLoadBasedonUnload") != "1") return;
+    const std::int32_t id = windowID(p_.Frm);
+    const rt::Variant allowEdit = editor::windowMember(p_.Frm, "AllowEdit");
     if (id > 0 && !allowEdit.isEmpty() && !rt::CBool(allowEdit)) return;  // the save writes nothing
     if (!generation::NamedAsSourceByNone(eng->db(), id)) return;
     bool good = false, damaged = false;
     std::unordered_set<std::int32_t> kept;
-    for (const auto& line : binding_.DocumentItems()) {
+    for (const auto& line : p_.items().DocumentItems()) {
         good = good || isGood(line->Value(rt::Variant("ProductStatus")));
         damaged = damaged || line->Damaged > 0;
         if (line->DocumentItemID > 0) kept.insert(line->DocumentItemID);
     }
     const bool quarantine = engine::toId(rt::Variant(document::GetModuleParameterValue(
-                                "CreateTransferToCuarentineBasedOnDamaged", rt::Variant(Frm)))) == 1;
+                                "CreateTransferToCuarentineBasedOnDamaged", rt::Variant(p_.Frm)))) == 1;
     if (quarantine && damaged) return;  // the transfer will name this document as its source
     if (!good && id > 0) {
         // Stored lines may carry the status while the editor's lines do not know the column.
@@ -150,13 +149,13 @@ void ucGeneral::SaveStarting() {
     if (!dialog.Cancelled) loadDate_ = dialog.value();
 }
 
-void ucGeneral::showGenerationMessages() {
+void GenerationController::showGenerationMessages() {
     const std::vector<std::string> messages = std::move(generationMessages_);
     dropGenerationState();
     for (const std::string& message : messages) ui::showInfo(message, kGenerationTitle);
 }
 
-void ucGeneral::dropGenerationState() {
+void GenerationController::dropGenerationState() {
     loadDate_.reset();
     generationMessages_.clear();
 }

@@ -1,5 +1,5 @@
-// The editor's ValidData over its widgets: the checks of editor/DocumentValidation read the
-// window's members, the header controls by name and the editor's lines through this view.
+#include "ValidationController.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +24,8 @@
 
 namespace editor {
 
+ValidationController::ValidationController(ucGeneral& panel) : p_(panel) {}
+
 namespace {
 
 std::int32_t validationLong(const rt::ObjectRef& frm, const char* name) {
@@ -47,7 +49,7 @@ public:
     void giveBack() {
         p_.BusinessEntityID = state_.BusinessEntityID;
         p_.SupplierID = state_.SupplierID;
-        p_.SettingFolioPrefix = false;
+        p_.validation().SettingFolioPrefix = false;
     }
 
     ValidationWindow window() override {
@@ -88,14 +90,14 @@ public:
     }
     void setText(const std::string& name, const std::string& text) override {
         QWidget* w = widget(name);
-        if (name == "cboFolioPrefix") p_.SettingFolioPrefix = state_.SettingFolioPrefix;
+        if (name == "cboFolioPrefix") p_.validation().SettingFolioPrefix = state_.SettingFolioPrefix;
         if (auto* c = qobject_cast<ui::ItemDataCombo*>(w))
             c->setText(QString::fromStdString(text));
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(QString::fromStdString(text));
         else
             rt::raise(rt::err::MemberNotSupported, "El control " + name + " no tiene texto.");
-        p_.SettingFolioPrefix = false;
+        p_.validation().SettingFolioPrefix = false;
     }
     void focus(const std::string& name) override { widget(name)->setFocus(); }
     bool checked(const std::string& name) override {
@@ -175,27 +177,26 @@ private:
 
 }  // namespace
 
-bool ucGeneral::ValidData() {
-    if (readFailed_) return false;
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) return !DataLoaded;
-    PanelValidationView view(*this);
-    const int linesBefore = binding_.count();
+bool ValidationController::ValidData() {
+    if (p_.readFailed_) return false;
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return !p_.DataLoaded;
+    PanelValidationView view(p_);
+    const int linesBefore = p_.items().count();
     DocumentValidation validation(view, *eng);
     const bool valid = validation.ValidData();
     view.giveBack();
     // Lines the checks added (zone charges) reach the grid.
-    if (binding_.count() != linesBefore) {
-        grid().setItemCount(binding_.count());
-        ui::RefreshGrid(&grid());
+    if (p_.items().count() != linesBefore) {
+        p_.grid().setItemCount(p_.items().count());
+        ui::RefreshGrid(&p_.grid());
     }
     return valid;
 }
 
-// The series and project combos take typed text (a series not in the list, a new project).
-void ucGeneral::prepareValidationControls() {
+void ValidationController::prepareValidationControls() {
     for (const char* name : {"cboFolioPrefix", "cboProject"})
-        if (auto* c = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)))) c->setStyle(ui::ItemDataCombo::Editable);
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)))) c->setStyle(ui::ItemDataCombo::Editable);
 }
 
 }  // namespace editor

@@ -1,5 +1,5 @@
-// The editor following the addenda definition of the document's customer: the window's flags,
-// the Addenda button column and the definition's line fields as grid columns.
+#include "AddendaController.h"
+
 #include "editor/AddendaColumns.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -10,6 +10,8 @@
 #include "ucGeneral.h"
 
 namespace editor {
+
+AddendaController::AddendaController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
 
@@ -30,46 +32,46 @@ AddendaContext addendaContext(engine::Engine& eng, const rt::ObjectRef& frm, std
 
 }  // namespace
 
-void ucGeneral::SetShowAddendaByModuleType() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) return;
-    const auto found = editor::SetShowAddendaByModuleType(items_, addendaContext(*eng, Frm, controls_.at("jgdItems").Width));
+void AddendaController::SetShowAddendaByModuleType() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    const auto found = editor::SetShowAddendaByModuleType(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
     if (!found) return;
     CustomerHasHeaderAddenda = found->CustomerHasHeaderAddenda;
-    setWindowMember(Frm, "ShowAddenda", rt::Variant(CustomerHasHeaderAddenda));
-    pushItemColumns();
+    setWindowMember(p_.Frm, "ShowAddenda", rt::Variant(CustomerHasHeaderAddenda));
+    p_.pushItemColumns();
 }
 
-void ucGeneral::SetShowAddenda() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) return;
-    const bool show = editor::SetShowAddenda(addendaContext(*eng, Frm, 0), CustomerHasHeaderAddenda);
-    setWindowMember(Frm, "ShowAddenda", rt::Variant(show));
+void AddendaController::SetShowAddenda() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    const bool show = editor::SetShowAddenda(addendaContext(*eng, p_.Frm, 0), CustomerHasHeaderAddenda);
+    setWindowMember(p_.Frm, "ShowAddenda", rt::Variant(show));
 }
 
-void ucGeneral::SetShowAddendaPreview() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) return;
-    if (const auto show = editor::SetShowAddendaPreview(addendaContext(*eng, Frm, 0)))
-        setWindowMember(Frm, "ShowAddendaPreview", rt::Variant(*show));
+void AddendaController::SetShowAddendaPreview() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    if (const auto show = editor::SetShowAddendaPreview(addendaContext(*eng, p_.Frm, 0)))
+        setWindowMember(p_.Frm, "ShowAddendaPreview", rt::Variant(*show));
 }
 
-void ucGeneral::SetAddendaItemColumns() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) return;
-    ui::UnboundGrid& g = grid();
+void AddendaController::SetAddendaItemColumns() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    ui::UnboundGrid& g = p_.grid();
     g.setRedraw(false);
     struct RedrawOn {
         ui::UnboundGrid& g;
         ~RedrawOn() { g.setRedraw(true); }
     } redrawOn{g};
-    const auto shown = editor::SetAddendaItemColumns(items_, addendaContext(*eng, Frm, controls_.at("jgdItems").Width));
+    const auto shown = editor::SetAddendaItemColumns(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
     if (!shown) return;
-    pushItemColumns();
+    p_.pushItemColumns();
     // The editor kind and the value list of every field's column follow the definition (the
     // columns' first copy to the grid set them only once).
     for (const std::string& key : *shown) {
-        const ItemGridColumn& c = items_.at(key);
+        const ItemGridColumn& c = p_.items_.at(key);
         ui::GridColumn* column = g.columnByKey(QString::fromStdString(c.Key));
         if (!column) continue;
         const ui::GridCellKind kind = ui::gridCellKind(c.ColType, c.ColEditType);

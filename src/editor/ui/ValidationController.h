@@ -1,0 +1,28 @@
+// The editor's ValidData over its widgets: the checks of editor/DocumentValidation read the
+// window's members, the header controls by name and the editor's lines through a view of the
+// panel; the series and project combos take typed text.
+#pragma once
+
+#include <QObject>
+
+namespace editor {
+
+class ucGeneral;
+
+class ValidationController : public QObject {
+public:
+    explicit ValidationController(ucGeneral& panel);
+
+    // The series and project combos take typed text (a series not in the list, a new project).
+    void prepareValidationControls();
+    // Validation before a save; lines the checks added reach the grid.
+    bool ValidData();
+    // True only while the folio checks write the series into cboFolioPrefix (its click handler
+    // then does nothing).
+    bool SettingFolioPrefix = false;
+
+private:
+    ucGeneral& p_;
+};
+
+}  // namespace editor
