@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ModuleParameterAccess.h"
+#include "StatusController.h"
 #include "editor/LiveTotals.h"
 #include "editor/PayrollTotals.h"
 #include "editor/TotalsLayout.h"
@@ -74,7 +75,7 @@ std::int32_t TotalsController::documentCurrencyID() const {
 
 void TotalsController::setStatusPaid(std::int16_t statusID) {
     p_.StatusPaid = statusID;
-    p_.showPaymentBadge(statusID);
+    p_.status().showPaymentBadge(statusID);
 }
 
 void TotalsController::UpdateTotal(bool) {

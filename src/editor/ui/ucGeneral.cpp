@@ -7,6 +7,7 @@
 #include "GenerationController.h"
 #include "AddendaController.h"
 #include "ValidationController.h"
+#include "StatusController.h"
 #include "ItemsGridController.h"
 #include "LineLookupsController.h"
 #include "LineToolsController.h"
@@ -162,7 +163,8 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         expenses_(std::make_unique<ExpensesController>(*this)),
                                         generation_(std::make_unique<GenerationController>(*this)),
                                         addenda_(std::make_unique<AddendaController>(*this)),
-                                        validation_(std::make_unique<ValidationController>(*this)) {
+                                        validation_(std::make_unique<ValidationController>(*this)),
+                                        status_(std::make_unique<StatusController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -307,6 +309,18 @@ void ucGeneral::SetShowAddenda() { addenda_->SetShowAddenda(); }
 void ucGeneral::SetShowAddendaPreview() { addenda_->SetShowAddendaPreview(); }
 void ucGeneral::SetAddendaItemColumns() { addenda_->SetAddendaItemColumns(); }
 bool ucGeneral::ValidData() { return validation_->ValidData(); }
+template <>
+struct PanelPart<StatusController> {
+    static StatusController& of(ucGeneral& p) { return p.status(); }
+};
+void ucGeneral::setStatusDelivered(std::int16_t statusID) { status_->setStatusDelivered(statusID); }
+void ucGeneral::SetStatusDelivered() { status_->SetStatusDelivered(); }
+std::optional<std::vector<std::pair<double, double>>> ucGeneral::DoRefreshDeliverItems() {
+    return status_->DoRefreshDeliverItems();
+}
+void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) { status_->SaveStatusExtraHistory(record); }
+void ucGeneral::SaveValidatedStatus(engine::Recordset& record) { status_->SaveValidatedStatus(record); }
+void ucGeneral::UpdateStatusRack() { status_->UpdateStatusRack(); }
 
 ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
 void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
@@ -658,13 +672,13 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&PaymentTermsController::Refund>("Refund", CallKind::Get),
         panelMethod<&LogisticsTabsController::DateDelivery>("DateDelivery", CallKind::Get),
         // Status badges.
-        panelMethod<&ucGeneral::SetStatusDelivered>("SetStatusDelivered"),
+        panelMethod<&StatusController::SetStatusDelivered>("SetStatusDelivered"),
         panelField<&ucGeneral::StatusDelivered>("StatusDelivered"),
-        panelMethod<&ucGeneral::setStatusDelivered>("StatusDelivered", CallKind::Let),
+        panelMethod<&StatusController::setStatusDelivered>("StatusDelivered", CallKind::Let),
         panelField<&ucGeneral::StatusPaid>("StatusPaid"),
         rt::Member{"DoRefreshDeliverItems", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
-                       ui::panelOf<ucGeneral>(self).DoRefreshDeliverItems();
+                       ui::panelOf<ucGeneral>(self).status().DoRefreshDeliverItems();
                        return rt::Variant();
                    }},
         // Product lookups, line predicates, line taxes and the matrix entry.

@@ -10,7 +10,8 @@
 // The panel is a facade over controllers, one per topic (party header and records, CFDi header,
 // in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
 // live totals, items grid, line lookups and tools, depot and series, expenses, generated
-// documents, addenda, validation), each owning its widgets' handlers and its
+// documents, addenda, validation, status
+// badges), each owning its widgets' handlers and its
 // state; C++ callers reach them through the accessors below, late-bound callers through the
 // member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
 // raises on a wrong name or kind.
@@ -97,6 +98,7 @@ class ExpensesController;
 class GenerationController;
 class AddendaController;
 class ValidationController;
+class StatusController;
 
 
 class ucGeneral : public ui::PanelBase {
@@ -276,7 +278,9 @@ public:
     double globalDiscount() const noexcept { return DiscountGlobalPerc; }
     void setGlobalDiscount(double fraction) noexcept { DiscountGlobalPerc = fraction; }
     void RepartirGastosPedimento();
-    // ---- Status badges and status records (ucGeneralStatus.cpp)
+    // Status badges and status records (StatusController); the load, the save and the line
+    // editing's end step reach them through the panel.
+    StatusController& status() noexcept { return *status_; }
     // Delivery status id (1 delivered, 2 partly, 3 not, 4 over; 0 hides the badge).
     std::int16_t StatusDelivered = 0;
     void setStatusDelivered(std::int16_t statusID);
@@ -470,9 +474,7 @@ private:
     friend class PaymentTermsController;
     std::unique_ptr<PaymentTermsController> paymentTerms_;
 
-    // Status badges (ucGeneralStatus.cpp).
-    void showBadge(const char* label, const char* image, const StatusBadge& badge);
-    void showPaymentBadge(std::int16_t statusID);
+    // The stored delivery status (the badge's while no source of products to deliver is installed).
     std::int16_t StoredStatusDelivery_ = 0;
 
     // The logistics tabs and the delivery date; the conversions.
@@ -522,6 +524,8 @@ private:
     std::unique_ptr<AddendaController> addenda_;
     friend class ValidationController;
     std::unique_ptr<ValidationController> validation_;
+    friend class StatusController;
+    std::unique_ptr<StatusController> status_;
     PayrollSubGrids payroll_;
     // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
     void connectGridEvents();

@@ -1,6 +1,5 @@
-// The editor's status badges (delivery and payment) and the status records of the save: the
-// extra-status history row, the validation stamp and the rack status. The rules are Qt-free
-// (DeliveryStatus).
+#include "StatusController.h"
+
 #include <QLabel>
 
 #include "ModuleParameterAccess.h"
@@ -25,6 +24,8 @@
 
 namespace editor {
 
+StatusController::StatusController(ucGeneral& panel) : p_(panel) {}
+
 namespace {
 
 bool windowFlag(const rt::ObjectRef& frm, const char* name) {
@@ -37,74 +38,74 @@ std::int32_t windowId(const rt::ObjectRef& frm, const char* name) {
 
 }  // namespace
 
-void ucGeneral::showBadge(const char* label, const char* image, const StatusBadge& badge) {
-    controls_.show(label, badge.shown);
-    controls_.show(image, badge.shown);
+void StatusController::showBadge(const char* label, const char* image, const StatusBadge& badge) {
+    p_.controls_.show(label, badge.shown);
+    p_.controls_.show(image, badge.shown);
     if (badge.shown) {
-        controls_.at(label).Caption = badge.caption;
-        auto* caption = &ctl<QLabel>(label);
+        p_.controls_.at(label).Caption = badge.caption;
+        auto* caption = &p_.ctl<QLabel>(label);
         QPalette p = caption->palette();
         p.setColor(QPalette::WindowText, QColor(badge.red, badge.green, badge.blue));
         caption->setPalette(p);
         QFont bold = caption->font();
         bold.setBold(true);
         caption->setFont(bold);
-        auto* icon = &ctl<QLabel>(image);
-        const QIcon picture = statusIcon(badge.icon);
+        auto* icon = &p_.ctl<QLabel>(image);
+        const QIcon picture = p_.statusIcon(badge.icon);
         icon->setPixmap(picture.isNull() ? QPixmap() : picture.pixmap(16, 16));
-        measureTextWidth(controls_.at(label), caption);
+        measureTextWidth(p_.controls_.at(label), caption);
     }
-    ArrangeStatusLabels(controls_);
+    ArrangeStatusLabels(p_.controls_);
     for (const char* name : {"lblTitleGeneral", "imgStatusPaid", "lblStatusPaid", "imgStatusDelivered",
                              "lblStatusDelivered", "lblCancelled", "chkValidated"})
-        pushControl(name);
+        p_.pushControl(name);
 }
 
-void ucGeneral::setStatusDelivered(std::int16_t statusID) {
-    StatusDelivered = statusID;
-    showBadge("lblStatusDelivered", "imgStatusDelivered", deliveryBadge(statusID, windowFlag(Frm, "Cancelled")));
-    ArrangeStatusLabels(controls_);
-    pushControl("lblCancelled");
+void StatusController::setStatusDelivered(std::int16_t statusID) {
+    p_.StatusDelivered = statusID;
+    showBadge("lblStatusDelivered", "imgStatusDelivered", deliveryBadge(statusID, windowFlag(p_.Frm, "Cancelled")));
+    ArrangeStatusLabels(p_.controls_);
+    p_.pushControl("lblCancelled");
 }
 
-void ucGeneral::showPaymentBadge(std::int16_t statusID) {
+void StatusController::showPaymentBadge(std::int16_t statusID) {
     showBadge("lblStatusPaid", "imgStatusPaid",
-              paymentBadge(statusID, windowFlag(Frm, "Cancelled"), windowFlag(Frm, "Deleted")));
+              paymentBadge(statusID, windowFlag(p_.Frm, "Cancelled"), windowFlag(p_.Frm, "Deleted")));
 }
 
-void ucGeneral::SetStatusDelivered() {
-    if (!windowFlag(Frm, "ProductToDeliver")) {
+void StatusController::SetStatusDelivered() {
+    if (!windowFlag(p_.Frm, "ProductToDeliver")) {
         setStatusDelivered(0);
         return;
     }
     const std::optional<std::vector<std::pair<double, double>>> items = DoRefreshDeliverItems();
     // Without the products to deliver the badge shows the stored status.
-    setStatusDelivered(items ? deliveryStatus(*items) : StoredStatusDelivery_);
+    setStatusDelivered(items ? deliveryStatus(*items) : p_.StoredStatusDelivery_);
 }
 
-std::optional<std::vector<std::pair<double, double>>> ucGeneral::DoRefreshDeliverItems() {
+std::optional<std::vector<std::pair<double, double>>> StatusController::DoRefreshDeliverItems() {
     DeliverItemsService* source = document::services().get<DeliverItemsService>();
     if (!source) return std::nullopt;
-    return source->DeliverItems(windowId(Frm, "ID"), binding_.DocumentItems());
+    return source->DeliverItems(windowId(p_.Frm, "ID"), p_.items().DocumentItems());
 }
 
-void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) {
-    if (!Frm || document::GetNumericModuleParameter("StatusExtra", rt::Variant(Frm)) != 1) return;
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void StatusController::SaveStatusExtraHistory(engine::Recordset& record) {
+    if (!p_.Frm || document::GetNumericModuleParameter("StatusExtra", rt::Variant(p_.Frm)) != 1) return;
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
-    auto* combo = &ctl<ui::ItemDataCombo>("cboStatusExtra");
+    auto* combo = &p_.ctl<ui::ItemDataCombo>("cboStatusExtra");
     std::optional<std::int32_t> selected;
     if (combo->ListIndex() >= 0) selected = combo->ItemData(combo->ListIndex());
     const auto change = extraStatusChange(selected, rt::CLng(engine::getValue(record.value("StatusExtraID"))));
     if (!change) return;
-    recordExtraStatus(eng->db(), windowId(Frm, "ID"), *change, eng->UserID());
+    recordExtraStatus(eng->db(), windowId(p_.Frm, "ID"), *change, eng->UserID());
 }
 
-void ucGeneral::SaveValidatedStatus(engine::Recordset& record) {
-    if (!Frm || document::GetNumericModuleParameter("Validated", rt::Variant(Frm)) != 1) return;
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void StatusController::SaveValidatedStatus(engine::Recordset& record) {
+    if (!p_.Frm || document::GetNumericModuleParameter("Validated", rt::Variant(p_.Frm)) != 1) return;
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
-    const auto* box = &ctl<QCheckBox>("chkValidated");
+    const auto* box = &p_.ctl<QCheckBox>("chkValidated");
     const int state = box->checkState() == Qt::Checked ? 1 : box->checkState() == Qt::Unchecked ? 0 : 2;
     const rt::Variant stamp = record.value("ValidatedOn");
     const bool validated = !(stamp.isNull() || stamp.isEmpty() || engine::textOf(stamp).empty());
@@ -122,13 +123,13 @@ void ucGeneral::SaveValidatedStatus(engine::Recordset& record) {
     }
 }
 
-void ucGeneral::UpdateStatusRack() {
-    if (!Frm || document::GetNumericModuleParameter("AffectRack", rt::Variant(Frm)) == 0) return;
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+void StatusController::UpdateStatusRack() {
+    if (!p_.Frm || document::GetNumericModuleParameter("AffectRack", rt::Variant(p_.Frm)) == 0) return;
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     RackStatusService* rack = document::services().get<RackStatusService>();
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
-    const std::int32_t id = windowId(Frm, "ID");
-    storeRackStatus(eng->db(), id, windowId(Frm, "DocRecipient"), [&](std::int16_t side) { return rack->RackStatus(id, side); });
+    const std::int32_t id = windowId(p_.Frm, "ID");
+    storeRackStatus(eng->db(), id, windowId(p_.Frm, "DocRecipient"), [&](std::int16_t side) { return rack->RackStatus(id, side); });
 }
 
 }  // namespace editor

@@ -1,0 +1,45 @@
+// The editor's status badges (delivery and payment) and the status records of the save: the
+// extra-status history row, the validation stamp and the rack status. The rules are Qt-free
+// (DeliveryStatus, StatusRecords); the delivery status shown and the stored one stay the panel's
+// (the load and the save read them).
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Recordset;
+}
+
+namespace editor {
+
+class ucGeneral;
+struct StatusBadge;
+
+class StatusController : public QObject {
+public:
+    explicit StatusController(ucGeneral& panel);
+
+    // The delivery badge of a status id (1 delivered, 2 partly, 3 not, 4 over; 0 hides it).
+    void setStatusDelivered(std::int16_t statusID);
+    // The delivery status from the products to deliver (the badge shows the stored status while
+    // no source of them is installed).
+    void SetStatusDelivered();
+    std::optional<std::vector<std::pair<double, double>>> DoRefreshDeliverItems();
+    // The payment badge of a status id.
+    void showPaymentBadge(std::int16_t statusID);
+    // Save steps (inside the window's save transaction; they raise on failure).
+    void SaveStatusExtraHistory(engine::Recordset& record);
+    void SaveValidatedStatus(engine::Recordset& record);
+    void UpdateStatusRack();
+
+private:
+    void showBadge(const char* label, const char* image, const StatusBadge& badge);
+
+    ucGeneral& p_;
+};
+
+}  // namespace editor
