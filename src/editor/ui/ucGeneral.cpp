@@ -8,6 +8,7 @@
 #include "AddendaController.h"
 #include "ValidationController.h"
 #include "StatusController.h"
+#include "GridEventsController.h"
 #include "ItemsGridController.h"
 #include "LineLookupsController.h"
 #include "LineToolsController.h"
@@ -164,7 +165,8 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         generation_(std::make_unique<GenerationController>(*this)),
                                         addenda_(std::make_unique<AddendaController>(*this)),
                                         validation_(std::make_unique<ValidationController>(*this)),
-                                        status_(std::make_unique<StatusController>(*this)) {
+                                        status_(std::make_unique<StatusController>(*this)),
+                                        gridEvents_(std::make_unique<GridEventsController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -196,7 +198,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::UnboundWrite, items, &ItemsGridController::jgdItems_WriteRow);
     connect(&g, &ui::UnboundGrid::UnboundAdd, items, &ItemsGridController::jgdItems_AddRow);
     connect(&g, &ui::UnboundGrid::BeforeDelete, items, &ItemsGridController::jgdItems_BeforeDelete);
-    connect(&g, &ui::UnboundGrid::AfterDelete, this, &ucGeneral::jgdItems_AfterDelete);
+    connect(&g, &ui::UnboundGrid::AfterDelete, gridEvents_.get(), &GridEventsController::jgdItems_AfterDelete);
     connect(&g, &ui::UnboundGrid::UnboundDelete, items, &ItemsGridController::jgdItems_UnboundDelete);
     connect(&g, &ui::UnboundGrid::ListValueChosen, items, &ItemsGridController::jgdItems_ListValueChosen);
     connect(&g, &ui::UnboundGrid::ColumnUpdated, items, &ItemsGridController::jgdItems_ColumnUpdated);
@@ -213,7 +215,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     lineLookups_->connectTaxLabels();
     search_->buildControls();
     payrollGrids_->buildGrids();
-    connectGridEvents();
+    gridEvents_->connectGridEvents();
     logistics_->connectTabControls();
 }
 

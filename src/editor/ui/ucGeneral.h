@@ -11,7 +11,7 @@
 // in-grid search, logistics tabs, conversions, payment terms, lots and serials, payroll grids,
 // live totals, items grid, line lookups and tools, depot and series, expenses, generated
 // documents, addenda, validation, status
-// badges), each owning its widgets' handlers and its
+// badges, grid events), each owning its widgets' handlers and its
 // state; C++ callers reach them through the accessors below, late-bound callers through the
 // member table, which keeps the names they use. Controls are reached by ctl<T>(name), which
 // raises on a wrong name or kind.
@@ -99,6 +99,7 @@ class GenerationController;
 class AddendaController;
 class ValidationController;
 class StatusController;
+class GridEventsController;
 
 
 class ucGeneral : public ui::PanelBase {
@@ -346,22 +347,8 @@ public:
     void SavePayrollItems();
     PayrollSubGrids& payroll() noexcept { return payroll_; }
 
-    // ---- Item grid events, addenda and layout (ucGeneralGridEvents.cpp, ucGeneralAddenda.cpp,
-    // ucGeneralLayout.cpp)
-    // Percentages are typed as whole numbers and kept as fractions (the hand-over of typing to the
-    // search box is the in-grid search's); deleted lines are asked for and the totals follow;
-    // a click on the quantity selects it; the cell button edits the line's addenda values; the
-    // double-click opens the source document, the comments or the document-item module; the grid's
-    // errors are told in the editor's own message.
-    void jgdItems_BeforeColEdit(int colIndex, bool& cancel);
-    void jgdItems_BeforeColUpdate(int row, int colIndex, const rt::Variant& oldValue, bool& cancel);
-    void jgdItems_Change();
-    void jgdItems_AfterDelete();
-    void jgdItems_Click();
-    void jgdItems_ButtonClick(int colIndex);
-    void jgdItems_DblClick();
-    void jgdItems_Error(int errNo, bool& showMessage);
-    void jgdItems_GotFocus();
+    // The item grid's other events (GridEventsController).
+    GridEventsController& gridEvents() noexcept { return *gridEvents_; }
     // The addenda definition of the document's customer (AddendaController); the load and the
     // party routine reach it through the panel.
     AddendaController& addenda() noexcept { return *addenda_; }
@@ -526,9 +513,9 @@ private:
     std::unique_ptr<ValidationController> validation_;
     friend class StatusController;
     std::unique_ptr<StatusController> status_;
+    friend class GridEventsController;
+    std::unique_ptr<GridEventsController> gridEvents_;
     PayrollSubGrids payroll_;
-    // Item grid events and the tab strip (ucGeneralGridEvents.cpp).
-    void connectGridEvents();
 };
 
 }  // namespace editor

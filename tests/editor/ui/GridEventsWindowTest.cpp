@@ -16,6 +16,7 @@
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/WindowMembers.h"
+#include "editor/ui/GridEventsController.h"
 #include "editor/ui/ucGeneral.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItems.h"
@@ -150,11 +151,11 @@ TEST_F(GridEventsWindow, AClickOnTheQuantitySelectsItForTyping) {
     editor::ucGeneral& p = open(7);
     ui::UnboundGrid& g = p.grid();
     goTo(p, 1, "Description");
-    p.jgdItems_Click();
+    p.gridEvents().jgdItems_Click();
     EXPECT_FALSE(g.EditMode());
     goTo(p, 1, "Quantity");
     ASSERT_EQ(g.Col(), 5);
-    p.jgdItems_Click();
+    p.gridEvents().jgdItems_Click();
     ASSERT_TRUE(g.EditMode());
     QLineEdit* editor = g.cellEditor();
     ASSERT_NE(editor, nullptr);
@@ -162,7 +163,7 @@ TEST_F(GridEventsWindow, AClickOnTheQuantitySelectsItForTyping) {
     EXPECT_EQ(editor->selectedText(), editor->text());
     // A second click while the cell is edited changes nothing.
     editor->setCursorPosition(1);
-    p.jgdItems_Click();
+    p.gridEvents().jgdItems_Click();
     EXPECT_EQ(editor->selectedText(), QString());
     closeUnsaved();
 }

@@ -8,6 +8,7 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/GridEventsController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
@@ -48,7 +49,7 @@ TEST_F(ItemGridPanel, TheCommentsDialogEditsALinesComments) {
     const std::string before = g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments));
     auto cell = [&] { return g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments)); };
 
-    p.jgdItems_DblClick();
+    p.gridEvents().jgdItems_DblClick();
     EXPECT_EQ(cell(), before);
 
     std::vector<std::string> shown;
@@ -59,10 +60,10 @@ TEST_F(ItemGridPanel, TheCommentsDialogEditsALinesComments) {
             text = "Entregar por la tarde";
             return confirm;
         }));
-    p.jgdItems_DblClick();
+    p.gridEvents().jgdItems_DblClick();
     EXPECT_EQ(cell(), before);
     confirm = true;
-    p.jgdItems_DblClick();
+    p.gridEvents().jgdItems_DblClick();
     EXPECT_EQ(cell(), "Entregar por la tarde");
     EXPECT_EQ(shown, (std::vector<std::string>{before, before}));
 }

@@ -1,7 +1,5 @@
-// The item grid's events besides the committed cell value and the in-grid search: percentages
-// typed as whole numbers, the totals after a delivery tick, the delete question and the totals
-// after, the quick quantity entry, the line addenda button, the double-click, the grid's own errors
-// and the focus.
+#include "GridEventsController.h"
+
 #include <QLineEdit>
 #include <QMetaObject>
 
@@ -30,6 +28,8 @@
 
 namespace editor {
 
+GridEventsController::GridEventsController(ucGeneral& panel) : p_(panel) {}
+
 namespace {
 
 std::string keyOf(ui::UnboundGrid& g, int colIndex) {
@@ -38,39 +38,39 @@ std::string keyOf(ui::UnboundGrid& g, int colIndex) {
 
 }  // namespace
 
-void ucGeneral::connectGridEvents() {
-    ui::UnboundGrid& g = grid();
-    connect(&g, &ui::UnboundGrid::BeforeColEdit, this, &ucGeneral::jgdItems_BeforeColEdit);
-    connect(&g, &ui::UnboundGrid::BeforeColUpdate, this, &ucGeneral::jgdItems_BeforeColUpdate);
-    connect(&g, &ui::UnboundGrid::Change, this, &ucGeneral::jgdItems_Change);
-    connect(&g, &ui::UnboundGrid::Click, this, &ucGeneral::jgdItems_Click);
-    connect(&g, &ui::UnboundGrid::ButtonClick, this, &ucGeneral::jgdItems_ButtonClick);
-    connect(&g, &ui::UnboundGrid::DblClick, this, &ucGeneral::jgdItems_DblClick);
-    connect(&g, &ui::UnboundGrid::Error, this, &ucGeneral::jgdItems_Error);
-    connect(&g, &ui::UnboundGrid::GotFocus, this, &ucGeneral::jgdItems_GotFocus);
-    if (auto* tabs = qobject_cast<ui::TabControl*>(control(QStringLiteral("SSTab1"))))
-        connect(tabs, &ui::TabControl::Click, this, &ucGeneral::SSTab1_Click);
+void GridEventsController::connectGridEvents() {
+    ui::UnboundGrid& g = p_.grid();
+    connect(&g, &ui::UnboundGrid::BeforeColEdit, this, &GridEventsController::jgdItems_BeforeColEdit);
+    connect(&g, &ui::UnboundGrid::BeforeColUpdate, this, &GridEventsController::jgdItems_BeforeColUpdate);
+    connect(&g, &ui::UnboundGrid::Change, this, &GridEventsController::jgdItems_Change);
+    connect(&g, &ui::UnboundGrid::Click, this, &GridEventsController::jgdItems_Click);
+    connect(&g, &ui::UnboundGrid::ButtonClick, this, &GridEventsController::jgdItems_ButtonClick);
+    connect(&g, &ui::UnboundGrid::DblClick, this, &GridEventsController::jgdItems_DblClick);
+    connect(&g, &ui::UnboundGrid::Error, this, &GridEventsController::jgdItems_Error);
+    connect(&g, &ui::UnboundGrid::GotFocus, this, &GridEventsController::jgdItems_GotFocus);
+    if (auto* tabs = qobject_cast<ui::TabControl*>(p_.control(QStringLiteral("SSTab1"))))
+        connect(tabs, &ui::TabControl::Click, &p_, &ucGeneral::SSTab1_Click);
     useDocumentItemWindow();
     if (ui::GridColumn* addenda = g.columnByKey(QStringLiteral("Addenda"))) addenda->ButtonText = QStringLiteral("...");
 }
 
 // The editor shows a percentage times 100 while it is edited; the stored fraction stays in the
 // cell until the edit is committed, so that leaving the edit leaves the value as it was.
-void ucGeneral::jgdItems_BeforeColEdit(int colIndex, bool&) {
-    ui::UnboundGrid& g = grid();
+void GridEventsController::jgdItems_BeforeColEdit(int colIndex, bool&) {
+    ui::UnboundGrid& g = p_.grid();
     const ui::GridColumn& column = g.column(colIndex);
     const auto shown = percentShownOnEdit(column.Key().toStdString(), g.Value(colIndex), column.DefaultValue);
     if (shown) g.setEditText(QString::fromStdString(rt::CStr(rt::Variant(engine::roundValue(*shown, 10)))));
 }
 
-void ucGeneral::jgdItems_BeforeColUpdate(int row, int colIndex, const rt::Variant&, bool&) {
+void GridEventsController::jgdItems_BeforeColUpdate(int row, int colIndex, const rt::Variant&, bool&) {
     passOver([&] {
-        ui::UnboundGrid& g = grid();
+        ui::UnboundGrid& g = p_.grid();
         const auto commit = percentOnCommit(keyOf(g, colIndex), g.Value(colIndex));
         if (!commit) return;
         if (!commit->lineField.empty())
             passOver([&] {
-                if (const auto line = binding_.line(row)) {
+                if (const auto line = p_.items().line(row)) {
                     if (commit->lineField == "IEPSPerc")
                         line->IEPSPerc = commit->value;
                     else
@@ -83,51 +83,51 @@ void ucGeneral::jgdItems_BeforeColUpdate(int row, int colIndex, const rt::Varian
 
 // A check box's new value reaches the row right after this event: the totals follow then. The
 // hand-over of typing in a search column is the in-grid search's (jgdItems_SearchChange).
-void ucGeneral::jgdItems_Change() {
-    ui::UnboundGrid& g = grid();
+void GridEventsController::jgdItems_Change() {
+    ui::UnboundGrid& g = p_.grid();
     if (keyOf(g, g.currentColumnIndex()) == "MustBeDelivered")
-        QMetaObject::invokeMethod(this, [this] { UpdateTotal(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { p_.UpdateTotal(); }, Qt::QueuedConnection);
 }
 
-void ucGeneral::jgdItems_AfterDelete() {
-    UpdateTotal();
-    grid().setRedraw(true);
+void GridEventsController::jgdItems_AfterDelete() {
+    p_.UpdateTotal();
+    p_.grid().setRedraw(true);
 }
 
-void ucGeneral::jgdItems_Click() {
-    ui::UnboundGrid& g = grid();
+void GridEventsController::jgdItems_Click() {
+    ui::UnboundGrid& g = p_.grid();
     if (g.Col() != 5 || g.EditMode()) return;
     g.edit(g.currentIndex());
     if (QLineEdit* editor = g.cellEditor()) editor->setSelection(0, static_cast<int>(editor->text().size()));
 }
 
-void ucGeneral::jgdItems_ButtonClick(int) {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) return;
-    ui::UnboundGrid& g = grid();
+void GridEventsController::jgdItems_ButtonClick(int) {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    ui::UnboundGrid& g = p_.grid();
     const std::int32_t lineID =
         rt::CLng(engine::getValue(g.Value(g.columnIndex(QStringLiteral("DocumentItemID")))));
-    if (!AddendaValores) {
-        AddendaValores = std::make_shared<model::clsAddendaValores>();
-        AddendaValores->Baltrum = document::engineObject();
-        AddendaValores->Load(4, lineID);
+    if (!p_.AddendaValores) {
+        p_.AddendaValores = std::make_shared<model::clsAddendaValores>();
+        p_.AddendaValores->Baltrum = document::engineObject();
+        p_.AddendaValores->Load(4, lineID);
     }
-    rt::Args args{windowMember(Frm, "BusinessEntityID"),
+    rt::Args args{windowMember(p_.Frm, "BusinessEntityID"),
                   rt::Variant(std::int16_t{4}),
                   rt::Variant(lineID),
-                  rt::Variant(rt::ObjectRef(AddendaValores)),
-                  windowMember(Frm, "DocumentTypeID"),
-                  windowMember(Frm, "DocRecipient")};
+                  rt::Variant(rt::ObjectRef(p_.AddendaValores)),
+                  windowMember(p_.Frm, "DocumentTypeID"),
+                  windowMember(p_.Frm, "DocRecipient")};
     rt::callMethod(document::engineObject(), "ShowAddendaForm", args);
     if (args[3].isObject() && !args[3].isNothing())
-        if (auto values = std::dynamic_pointer_cast<model::clsAddendaValores>(args[3].obj())) AddendaValores = values;
+        if (auto values = std::dynamic_pointer_cast<model::clsAddendaValores>(args[3].obj())) p_.AddendaValores = values;
 }
 
-void ucGeneral::jgdItems_DblClick() {
-    ui::UnboundGrid& g = grid();
+void GridEventsController::jgdItems_DblClick() {
+    ui::UnboundGrid& g = p_.grid();
     CurrentGridRow row(g);
     ItemDoubleClickContext ctx;
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     ctx.eng = eng.get();
     try {
         ctx.engineObject = document::engineObject();
@@ -148,8 +148,8 @@ void ucGeneral::jgdItems_DblClick() {
         return;
     }
     passOver([&] {
-        ctx.ModuleID = rt::CLng(windowMember(Frm, "ModuleID"));
-        ctx.CallDocumentItemOnDblClick = document::GetNumericModuleParameter("CallDocumentItemOnDblClick", rt::Variant(Frm));
+        ctx.ModuleID = rt::CLng(windowMember(p_.Frm, "ModuleID"));
+        ctx.CallDocumentItemOnDblClick = document::GetNumericModuleParameter("CallDocumentItemOnDblClick", rt::Variant(p_.Frm));
     });
     std::vector<std::string> keys;
     for (int i = 1; i <= g.columnCount(); ++i) keys.push_back(keyOf(g, i));
@@ -158,9 +158,9 @@ void ucGeneral::jgdItems_DblClick() {
 
 // The grid's own message is replaced by the editor's, which names the column and the error, so
 // that a value the grid could not take is never dropped without notice.
-void ucGeneral::jgdItems_Error(int errNo, bool& showMessage) {
+void GridEventsController::jgdItems_Error(int errNo, bool& showMessage) {
     showMessage = false;
-    ui::UnboundGrid& g = grid();
+    ui::UnboundGrid& g = p_.grid();
     const int column = g.currentColumnIndex();
     const QString caption = column > 0 ? g.column(column).Caption() : QString();
     ui::showInfo("El valor capturado no es válido para la columna \"" + caption.toStdString() + "\" (error " +
@@ -168,9 +168,9 @@ void ucGeneral::jgdItems_Error(int errNo, bool& showMessage) {
                  "Validación");
 }
 
-void ucGeneral::jgdItems_GotFocus() {
-    ValidateCboBusinessEntity();
-    search_->SearchArmed = true;
+void GridEventsController::jgdItems_GotFocus() {
+    p_.ValidateCboBusinessEntity();
+    p_.search().SearchArmed = true;
 }
 
 }  // namespace editor
