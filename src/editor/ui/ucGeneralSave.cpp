@@ -42,8 +42,8 @@ public:
         steps_.RecalcularCostos = [p](std::int32_t id) {
             if (model::RecalculateDocumentCosts(id)) p->costsRecalculated_ = true;
         };
-        // Payment terms and delivery status (ucGeneralPaymentTerms.cpp, ucGeneralStatus.cpp,
-        // ucGeneralDelivery.cpp).
+        // Payment terms and delivery status (PaymentTermsController, StatusController,
+        // LogisticsTabsController).
         steps_.SavePaymentAgenda = [p] { p->SavePaymentAgenda(); };
         steps_.SetStatusDelivered = [p] { p->SetStatusDelivered(); };
         steps_.SaveStatusExtraHistory = [p](engine::Recordset& row) { p->SaveStatusExtraHistory(row); };
@@ -62,7 +62,7 @@ public:
             };
         // The forms of payment and accounts of the tab "CFDI" (ucGeneralCfdi.cpp).
         steps_.SaveCFDData = [p] { p->SaveCFDData(); };
-        // Documents the save makes and the quotation plug-in (ucGeneralGeneration.cpp).
+        // Documents the save makes and the quotation plug-in (GenerationController).
         steps_.CreateTransferToCuarentineBasedOnDamaged = [p] { p->CreateTransferToCuarentineBasedOnDamaged(); };
         steps_.CreateProductionFromQuotation = [p](std::int32_t id, std::int32_t destinationID) {
             p->CreateProductionFromQuotation(id, destinationID);
