@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "registration/ImportXML.h"
 #include "registration/ImportXMLDialogs.h"
 #include "registration/SaveXMLToSAT.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -63,12 +66,11 @@ protected:
             productDialogs.push_back(useKey);
             return cancelProducts;
         });
-        previousOpen = document::documentWindowHooks().openForm;
-        document::documentWindowHooks().openForm = [this](document::clsMain&, std::int32_t ID, const rt::Variant&, bool,
-                                                          std::int32_t) {
-            opened.push_back(ID);
-            return rt::ObjectRef{};
-        };
+        windows.emplace(std::make_shared<testsupport::OpenFormFn>(
+            [this](document::clsMain&, std::int32_t ID, const rt::Variant&, bool, std::int32_t) {
+                opened.push_back(ID);
+                return rt::ObjectRef{};
+            }));
         previousOperationOpener = quelmar::setOperationOpener(
             [this](std::int32_t, std::int32_t id) { operationsOpened.push_back(id); });
         choice.Cancelled = false;
@@ -81,7 +83,7 @@ protected:
         ui::setOpenFileChooser({});
         registration::setDocumentTypeDialog(previousType);
         registration::setProductAssignmentDialog(previousProducts);
-        document::documentWindowHooks().openForm = previousOpen;
+        windows.reset();
         quelmar::setOperationOpener(previousOperationOpener);
         auto& state = document::moduleState();
         state.EngineObject = rt::Variant();
@@ -125,7 +127,7 @@ protected:
     std::vector<std::int32_t> operationsOpened;
     registration::DocumentTypeDialog previousType;
     registration::ProductAssignmentDialog previousProducts;
-    decltype(document::DocumentWindowHooks::openForm) previousOpen;
+    std::optional<document::ScopedService<document::DocumentWindowService>> windows;
     quelmar::OperationOpener previousOperationOpener;
 };
 

@@ -22,9 +22,13 @@
 #include "editor/EditorServices.h"
 #include "editor/ModuleChooserService.h"
 #include "generation/CounterpartService.h"
+#include "host/CommandDispatchService.h"
+#include "host/DocumentWindowService.h"
+#include "host/HostHooks.h"
 #include "host/Services.h"
 #include "host/StatusDialogService.h"
 #include "logistics/DeliveryGenerationService.h"
+#include "runtime/Error.h"
 
 namespace testsupport {
 
@@ -128,6 +132,33 @@ struct CommentsDialogFn final : editor::CommentsDialogService {
     std::function<bool(std::string&)> fn;
     explicit CommentsDialogFn(decltype(fn) f) : fn(std::move(f)) {}
     bool EditComments(std::string& comments) override { return fn(comments); }
+};
+
+struct CommandDispatchFn final : document::CommandDispatchService {
+    std::function<void(const rt::ObjectRef&, const std::string&, std::int32_t)> fn;
+    explicit CommandDispatchFn(decltype(fn) f) : fn(std::move(f)) {}
+    void ExecuteFunction(const rt::ObjectRef& form, const std::string& name, std::int32_t module) override {
+        fn(form, name, module);
+    }
+};
+
+// A document window whose OpenForm is the test's function; the other members go to `rest`, the
+// window installed before (none: no window can be opened and none is loaded).
+struct OpenFormFn final : document::DocumentWindowService {
+    std::function<rt::ObjectRef(document::clsMain&, std::int32_t, const rt::Variant&, bool, std::int32_t)> fn;
+    document::DocumentWindowService* rest;
+    explicit OpenFormFn(decltype(fn) f,
+                        document::DocumentWindowService* r = document::services().get<document::DocumentWindowService>())
+        : fn(std::move(f)), rest(r) {}
+    rt::ObjectRef OpenForm(document::clsMain& host, std::int32_t ID, const rt::Variant& tab, bool modal,
+                           std::int32_t hwnd) override {
+        return fn(host, ID, tab, modal, hwnd);
+    }
+    rt::ObjectRef OpenNewFormBasedOn(document::clsMain& host, std::int32_t ID) override {
+        if (!rest) rt::raise(document::kWindowNotAvailable, document::kWindowNotAvailableText);
+        return rest->OpenNewFormBasedOn(host, ID);
+    }
+    std::int16_t NbrFormsOpened() override { return rest ? rest->NbrFormsOpened() : std::int16_t{0}; }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the
