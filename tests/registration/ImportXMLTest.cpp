@@ -58,14 +58,16 @@ protected:
             for (const auto& p : picked) paths << QString::fromStdString(p);
             return paths;
         });
-        previousType = registration::setDocumentTypeDialog([this](const registration::DocumentTypeChoice& proposal) {
-            proposals.push_back(proposal);
-            return choice;
-        });
-        previousProducts = registration::setProductAssignmentDialog([this](model::clsDocuments&, bool useKey) {
-            productDialogs.push_back(useKey);
-            return cancelProducts;
-        });
+        typeDialog.emplace(std::make_shared<testsupport::DocumentTypeDialogFn>(
+            [this](const registration::DocumentTypeChoice& proposal) {
+                proposals.push_back(proposal);
+                return choice;
+            }));
+        productDialog.emplace(std::make_shared<testsupport::ProductAssignmentDialogFn>(
+            [this](model::clsDocuments&, bool useKey) {
+                productDialogs.push_back(useKey);
+                return cancelProducts;
+            }));
         windows.emplace(std::make_shared<testsupport::OpenFormFn>(
             [this](document::clsMain&, std::int32_t ID, const rt::Variant&, bool, std::int32_t) {
                 opened.push_back(ID);
@@ -81,8 +83,8 @@ protected:
     }
     void TearDown() override {
         ui::setOpenFileChooser({});
-        registration::setDocumentTypeDialog(previousType);
-        registration::setProductAssignmentDialog(previousProducts);
+        typeDialog.reset();
+        productDialog.reset();
         windows.reset();
         quelmar::setOperationOpener(previousOperationOpener);
         auto& state = document::moduleState();
@@ -125,8 +127,8 @@ protected:
     std::vector<bool> productDialogs;
     std::vector<std::int32_t> opened;
     std::vector<std::int32_t> operationsOpened;
-    registration::DocumentTypeDialog previousType;
-    registration::ProductAssignmentDialog previousProducts;
+    std::optional<document::ScopedService<registration::DocumentTypeDialogService>> typeDialog;
+    std::optional<document::ScopedService<registration::ProductAssignmentDialogService>> productDialog;
     std::optional<document::ScopedService<document::DocumentWindowService>> windows;
     quelmar::OperationOpener previousOperationOpener;
 };

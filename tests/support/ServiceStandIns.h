@@ -28,6 +28,8 @@
 #include "host/Services.h"
 #include "host/StatusDialogService.h"
 #include "logistics/DeliveryGenerationService.h"
+#include "registration/DocumentTypeDialogService.h"
+#include "registration/ProductAssignmentDialogService.h"
 #include "runtime/Error.h"
 
 namespace testsupport {
@@ -159,6 +161,20 @@ struct OpenFormFn final : document::DocumentWindowService {
         return rest->OpenNewFormBasedOn(host, ID);
     }
     std::int16_t NbrFormsOpened() override { return rest ? rest->NbrFormsOpened() : std::int16_t{0}; }
+};
+
+struct DocumentTypeDialogFn final : registration::DocumentTypeDialogService {
+    std::function<registration::DocumentTypeChoice(const registration::DocumentTypeChoice&)> fn;
+    explicit DocumentTypeDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    registration::DocumentTypeChoice ChooseDocumentType(const registration::DocumentTypeChoice& proposal) override {
+        return fn(proposal);
+    }
+};
+
+struct ProductAssignmentDialogFn final : registration::ProductAssignmentDialogService {
+    std::function<bool(model::clsDocuments&, bool)> fn;
+    explicit ProductAssignmentDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    bool AssignProducts(model::clsDocuments& documents, bool useKey) override { return fn(documents, useKey); }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the
