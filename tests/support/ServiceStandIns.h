@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "cfdi/AddendaPreviewWindowService.h"
 #include "cfdi/AddendaService.h"
+#include "cfdi/CancellationReasonDialogService.h"
+#include "cfdi/CaptchaDialogService.h"
 #include "cfdi/CancellationReasonService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/CaptchaService.h"
@@ -24,6 +27,7 @@
 #include "generation/CounterpartService.h"
 #include "host/CommandDispatchService.h"
 #include "host/DocumentWindowService.h"
+#include "host/HTMLReportService.h"
 #include "host/HostHooks.h"
 #include "host/Services.h"
 #include "host/StatusDialogService.h"
@@ -175,6 +179,34 @@ struct ProductAssignmentDialogFn final : registration::ProductAssignmentDialogSe
     std::function<bool(model::clsDocuments&, bool)> fn;
     explicit ProductAssignmentDialogFn(decltype(fn) f) : fn(std::move(f)) {}
     bool AssignProducts(model::clsDocuments& documents, bool useKey) override { return fn(documents, useKey); }
+};
+
+struct CaptchaDialogFn final : cfdi::CaptchaDialogService {
+    std::function<std::optional<std::string>(const std::string&, const std::string&)> fn;
+    explicit CaptchaDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::optional<std::string> AskConfirmationKey(const std::string& msg, const std::string& url) override {
+        return fn(msg, url);
+    }
+};
+
+struct AddendaPreviewWindowFn final : cfdi::AddendaPreviewWindowService {
+    std::function<void(const std::string&, const std::string&)> fn;
+    explicit AddendaPreviewWindowFn(decltype(fn) f) : fn(std::move(f)) {}
+    void ShowAddendaPreview(const std::string& caption, const std::string& xml) override { fn(caption, xml); }
+};
+
+struct CancellationReasonDialogFn final : cfdi::CancellationReasonDialogService {
+    std::function<std::optional<cfdi::CancellationReasonChoice>(std::optional<std::int32_t>)> fn;
+    explicit CancellationReasonDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) override {
+        return fn(preset);
+    }
+};
+
+struct HTMLReportFn final : document::HTMLReportService {
+    std::function<rt::ObjectRef()> fn;
+    explicit HTMLReportFn(decltype(fn) f) : fn(std::move(f)) {}
+    rt::ObjectRef SharedHTMLReport() override { return fn(); }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the
