@@ -7,6 +7,7 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "HostTestSupport.h"
+#include "InstallHost.h"
 #include "support/ScopedTools.h"
 #include "support/ServiceStandIns.h"
 #include "StatusTools.h"
@@ -51,11 +52,11 @@ protected:
             if (m.text == document::kNotAvailableText) return true;
         return false;
     }
-    // No area's service installed; the host's own dispatcher stays, as in a library whose other
+    // No area's service installed; the host's own services stay, as in a library whose other
     // areas are not installed.
     static void clearServices() {
         document::services().clear();
-        document::installCommandDispatcher();
+        document::installHost();
     }
     void SetUp() override {
         HostDatabase::SetUp();

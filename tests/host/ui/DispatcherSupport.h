@@ -174,7 +174,7 @@ struct ProcedureAnswers {
 };
 
 // Plugs in services and list tools that log each call, in place of whatever was there; the
-// host's own window and dispatcher stay.
+// host's own window, dispatcher and report stay.
 inline void plugRecording(const ProcedureAnswers& a) {
     using W = const rt::ObjectRef&;
     using document::commands::ToolRequest;
@@ -183,7 +183,9 @@ inline void plugRecording(const ProcedureAnswers& a) {
     document::Services& s = document::services();
     auto windows = s.set<document::DocumentWindowService>(nullptr);
     auto dispatcher = s.set<document::CommandDispatchService>(nullptr);
+    auto report = s.set<document::HTMLReportService>(nullptr);
     s.clear();
+    s.set<document::HTMLReportService>(std::move(report));
     s.set<document::DocumentWindowService>(std::move(windows));
     s.set<document::CommandDispatchService>(std::move(dispatcher));
     s.set<finance::DocumentPaymentsService>(std::make_shared<DocumentPaymentsFn>(
