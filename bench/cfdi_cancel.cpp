@@ -6,12 +6,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BenchDatabase.h"
 #include "cfdi/CancelMultipleDocument.h"
+#include "cfdi/CancellationReasonDialogService.h"
+#include "host/Services.h"
 #include "platform/ui/MessageService.h"
 
 namespace {
@@ -47,13 +50,18 @@ std::string allDocuments() {
     return ids;
 }
 
+// The reason dialog answered with the same reason every time.
+struct FixedReason final : cfdi::CancellationReasonDialogService {
+    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t>) override {
+        return cfdi::CancellationReasonChoice{1, "Error", 45000};
+    }
+};
+
 void BM_CancelMultipleDocument(benchmark::State& state) {
     Database d;
     ui::MessageRecorder messages;  // the payments question takes its default button (Yes)
     ui::ScopedMessageService scoped(messages);
-    cfdi::setCancellationReasonDialog([](std::optional<std::int32_t>) {
-        return std::optional<cfdi::CancellationReasonChoice>(cfdi::CancellationReasonChoice{1, "Error", 45000});
-    });
+    document::ScopedService<cfdi::CancellationReasonDialogService> reason(std::make_shared<FixedReason>());
     const std::string ids = allDocuments();
     for (auto _ : state) {
         state.PauseTiming();
@@ -62,7 +70,6 @@ void BM_CancelMultipleDocument(benchmark::State& state) {
         bool atSat = false;
         if (!cfdi::CancelMultipleDocument(ids, atSat)) state.SkipWithError("nothing was cancelled");
     }
-    cfdi::setCancellationReasonDialog({});
     state.SetItemsProcessed(state.iterations() * kDocuments);
 }
 BENCHMARK(BM_CancelMultipleDocument)->Unit(benchmark::kMillisecond);

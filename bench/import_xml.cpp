@@ -21,7 +21,9 @@
 #include "platform/ui/MessageService.h"
 #include "registration/GenerateXMLDocSAT.h"
 #include "registration/ImportXML.h"
-#include "registration/ImportXMLDialogs.h"
+#include "host/Services.h"
+#include "registration/DocumentTypeDialogService.h"
+#include "registration/ProductAssignmentDialogService.h"
 #include "registration/LoadXMLSAT.h"
 #include "runtime/Convert.h"
 
@@ -104,23 +106,26 @@ std::string allRows(int rows) {
 }
 
 // The two dialogs answered as a user choosing the supplier invoices and leaving products alone.
+struct QuietTypeDialog final : registration::DocumentTypeDialogService {
+    registration::DocumentTypeChoice ChooseDocumentType(const registration::DocumentTypeChoice&) override {
+        registration::DocumentTypeChoice choice;
+        choice.Cancelled = false;
+        choice.ModuleID = kSupplierInvoices;
+        choice.DocumentTypeID = 5;
+        choice.DocRecipientID = 2;
+        choice.UseProductKey = 1;
+        return choice;
+    }
+};
+struct QuietProductDialog final : registration::ProductAssignmentDialogService {
+    bool AssignProducts(model::clsDocuments&, bool) override { return false; }
+};
+
 struct QuietUser {
-    QuietUser() {
-        registration::setDocumentTypeDialog([](const registration::DocumentTypeChoice&) {
-            registration::DocumentTypeChoice choice;
-            choice.Cancelled = false;
-            choice.ModuleID = kSupplierInvoices;
-            choice.DocumentTypeID = 5;
-            choice.DocRecipientID = 2;
-            choice.UseProductKey = 1;
-            return choice;
-        });
-        registration::setProductAssignmentDialog([](model::clsDocuments&, bool) { return false; });
-    }
-    ~QuietUser() {
-        registration::setDocumentTypeDialog({});
-        registration::setProductAssignmentDialog({});
-    }
+    QuietUser() = default;
+    document::ScopedService<registration::DocumentTypeDialogService> typeDialog{std::make_shared<QuietTypeDialog>()};
+    document::ScopedService<registration::ProductAssignmentDialogService> productDialog{
+        std::make_shared<QuietProductDialog>()};
     QuietUser(const QuietUser&) = delete;
     QuietUser& operator=(const QuietUser&) = delete;
     ui::MessageRecorder messages;

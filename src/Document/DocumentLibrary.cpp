@@ -10,6 +10,7 @@
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
 #include "registration/InstallRegistration.h"
+#include "registration/ui/InstallRegistrationWindows.h"
 #include "runtime/ServerEntry.h"
 
 RT_SERVER_ENTRY_POINTS("Document.");
@@ -24,6 +25,7 @@ void installAreas() {
     cfdi::installCfdiWindows();
     editor::installEditorWindows();
     registration::installRegistration();
+    registration::installRegistrationWindows();
 }
 
 // The library's load.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "WarnAddendaMandatoryFieldsNotOK.h"
+#include "AddendaPreviewWindowService.h"
 #include "AddendaService.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"
@@ -16,17 +17,6 @@
 #include "runtime/Registry.h"
 
 namespace cfdi {
-
-namespace {
-
-AddendaPreviewWindow& previewWindow() {
-    static AddendaPreviewWindow show;
-    return show;
-}
-
-}  // namespace
-
-void setAddendaPreviewWindow(AddendaPreviewWindow show) { previewWindow() = std::move(show); }
 
 void ForEachAddendaText(std::int32_t BusinessEntityID, std::int32_t DocumentID,
                         const std::function<void(const AddendaText&)>& each) {
@@ -72,7 +62,8 @@ void AddendaPreview(const rt::ObjectRef& window) {
         }
         const std::int32_t id = rt::CLng(rt::getProperty(w, "ID"));
         ForEachAddendaText(party, id, [](const AddendaText& t) {
-            if (previewWindow()) previewWindow()(t.caption, t.xml);
+            if (auto* window = document::services().get<AddendaPreviewWindowService>())
+                window->ShowAddendaPreview(t.caption, t.xml);
         });
     } catch (const std::exception& e) {
         model::showFailure("AddendaPreview", e);

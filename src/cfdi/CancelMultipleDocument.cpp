@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "CancellationReasonDialogService.h"
 #include "GetDocumentsToCancel.h"
 #include "finance/DeletePaymentSQL.h"
 #include "CancellationService.h"
@@ -34,11 +35,6 @@ namespace {
 
 constexpr const char* kCancelTitle = "CancelMultipleDocument";
 constexpr const char* kSatTitle = "Cancelación de documentos";
-
-CancellationReasonDialog& reasonDialogSlot() {
-    static CancellationReasonDialog dialog;
-    return dialog;
-}
 
 // One document being cancelled, as read before anything is written.
 struct DocumentToCancel {
@@ -256,16 +252,10 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
 
 }  // namespace
 
-CancellationReasonDialog setCancellationReasonDialog(CancellationReasonDialog dialog) {
-    CancellationReasonDialog previous = std::move(reasonDialogSlot());
-    reasonDialogSlot() = std::move(dialog);
-    return previous;
-}
-
 std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset) {
-    const CancellationReasonDialog& dialog = reasonDialogSlot();
+    CancellationReasonDialogService* dialog = document::services().get<CancellationReasonDialogService>();
     if (!dialog) rt::raise(document::kWindowNotAvailable, "La ventana del motivo de cancelación todavía no está disponible.");
-    return dialog(preset);
+    return dialog->AskCancellationReason(preset);
 }
 
 bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT) {

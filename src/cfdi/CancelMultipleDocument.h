@@ -18,12 +18,8 @@ struct CancellationReasonChoice {
     std::string CancellationReasonName;     // trimmed; "" when none
     double CancelledOn = 0;                 // the date chosen
 };
-// The shared reason dialog, shown modally: nothing when the user left it by Cancel or the close
-// box. `preset` preselects a reason; without one the reason chosen last is preselected. The
-// window part of the library installs it; without one the cancellation fails with a message.
-using CancellationReasonDialog = std::function<std::optional<CancellationReasonChoice>(std::optional<std::int32_t> preset)>;
-CancellationReasonDialog setCancellationReasonDialog(CancellationReasonDialog dialog);
-// Shows the installed dialog; raises 5 when none is installed.
+// Shows the shared reason dialog (CancellationReasonDialogService, installed by the window part of
+// the library); raises 5 when none is installed, so that the cancellation fails with a message.
 std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset = std::nullopt);
 
 // Cancels the documents of `AllIDs` (the selection, parsed). CancelStampedAtSAT True asks the SAT

@@ -2,6 +2,7 @@
 
 #include "CancelMultipleDocument.h"
 #include "CancellationReasonService.h"
+#include "CaptchaDialogService.h"
 #include "CaptchaService.h"
 #include "host/HostHooks.h"
 #include "host/Services.h"
@@ -13,21 +14,6 @@
 
 namespace cfdi {
 
-namespace {
-
-CaptchaDialog& captchaDialogSlot() {
-    static CaptchaDialog dialog;
-    return dialog;
-}
-
-}  // namespace
-
-CaptchaDialog setCaptchaDialog(CaptchaDialog dialog) {
-    CaptchaDialog previous = std::move(captchaDialogSlot());
-    captchaDialogSlot() = std::move(dialog);
-    return previous;
-}
-
 void ShowCaptcha(std::int32_t DocumentID) {
     if (DocumentID <= 0) return;
     engine::Engine& eng = model::currentEngine();
@@ -37,9 +23,9 @@ void ShowCaptcha(std::int32_t DocumentID) {
         eng.db().DLookup("CFDResponseValue", "docDocumentCFD", "CFDStatusID=-2 AND DocumentID=?", {id}));
     if (address.empty()) return;
     const std::string message = engine::textOf(eng.db().DLookup("CFDStatusError", "docDocumentCFD", "DocumentID=?", {id}));
-    const CaptchaDialog& dialog = captchaDialogSlot();
+    CaptchaDialogService* dialog = document::services().get<CaptchaDialogService>();
     if (!dialog) rt::raise(document::kWindowNotAvailable, "La ventana de confirmación CFDI todavía no está disponible.");
-    const std::optional<std::string> key = dialog(message, address);
+    const std::optional<std::string> key = dialog->AskConfirmationKey(message, address);
     if (!key) return;
     eng.db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDClaveConfirmacion=? WHERE DocumentID=?", {rt::Variant(*key), id});
 }

@@ -3,19 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 
 namespace cfdi {
 
-// The key dialog, shown modally with the message and the page address: the text typed, or
-// nothing when the user cancelled. The window part of the library installs it.
-using CaptchaDialog = std::function<std::optional<std::string>(const std::string& Msg, const std::string& URL)>;
-CaptchaDialog setCaptchaDialog(CaptchaDialog dialog);
-
 // For a saved document whose docDocumentCFD row has CFDStatusID -2 and a page address: shows the
-// dialog with CFDStatusError and CFDResponseValue and, unless cancelled, stores the text typed in
+// key dialog (CaptchaDialogService) with CFDStatusError and CFDResponseValue and, unless cancelled, stores the text typed in
 // CFDClaveConfirmacion (the status is left as it is). Otherwise does nothing. Failures go to the
 // caller.
 void ShowCaptcha(std::int32_t DocumentID);

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "CommandActions.h"
+#include "CommandDispatchService.h"
 #include "CommandTable.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "ToolRegistry.h"
 #include "PanelProtocol.h"
+#include "Services.h"
 #include "cfdi/AddendaService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/StampingService.h"
@@ -50,6 +52,13 @@ MemberProbe& probeSlot() {
     static MemberProbe probe;
     return probe;
 }
+
+class HostCommandDispatcher final : public CommandDispatchService {
+public:
+    void ExecuteFunction(const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t ModuleID) override {
+        document::ExecuteFunction(form, FunctionName, ModuleID);
+    }
+};
 
 }  // namespace
 
@@ -98,9 +107,7 @@ void ClearFormData(const rt::Variant& form) {
 }
 
 void installCommandDispatcher() {
-    setCommandDispatcher([](const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t ModuleID) {
-        ExecuteFunction(form, FunctionName, ModuleID);
-    });
+    services().set<CommandDispatchService>(std::make_shared<HostCommandDispatcher>());
     setClearFormData([](const rt::Variant& window) { ClearFormData(window); });
 }
 

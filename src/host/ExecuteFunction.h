@@ -29,7 +29,7 @@ bool CommandAvailableWithoutWindow(const std::string& FunctionName);
 // general panel shown. PanelOpened stays as it was.
 void ClearFormData(const rt::Variant& form);
 
-// Plugs ExecuteFunction into dispatchCommand and ClearFormData into the window's ClearData.
+// Installs ExecuteFunction as the CommandDispatchService and ClearFormData as the window's ClearData.
 // Done when the library loads; tests that replaced them call it again.
 void installCommandDispatcher();
 

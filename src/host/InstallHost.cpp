@@ -1,9 +1,13 @@
 #include "InstallHost.h"
 
 #include "ExecuteFunction.h"
+#include "ModuleState.h"
 
 namespace document {
 
-void installHost() { installCommandDispatcher(); }
+void installHost() {
+    installCommandDispatcher();
+    installHTMLReport();
+}
 
 }  // namespace document

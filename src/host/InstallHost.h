@@ -3,8 +3,9 @@
 
 namespace document {
 
-// The command dispatcher behind dispatchCommand and the window's ClearData. Called once when the
-// library is loaded; a test that replaced them calls it again.
+// The command dispatcher behind dispatchCommand and the window's ClearData, and the shared HTML
+// report the records print through. Called once when the library is loaded; a test that replaced
+// them calls it again.
 void installHost();
 
 }  // namespace document

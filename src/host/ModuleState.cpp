@@ -2,8 +2,9 @@
 
 #include <memory>
 
+#include "HTMLReportService.h"
+#include "Services.h"
 #include "platform/engine/DataLayer.h"
-#include "model/HTMLReportSource.h"
 #include "platform/folio/FolioService.h"
 #include "platform/report/HTMLReport.h"
 #include "runtime/Error.h"
@@ -80,9 +81,15 @@ rt::ObjectRef GetHTMLReport() {
 void releaseHTMLReport() noexcept { moduleState().HTMLReport.reset(); }
 
 namespace {
-// The records of the library print through the shared report object.
-[[maybe_unused]] const bool reportSourceInstalled = (model::setHTMLReportSource(&GetHTMLReport), true);
+
+class SharedHTMLReportProvider final : public HTMLReportService {
+public:
+    rt::ObjectRef SharedHTMLReport() override { return GetHTMLReport(); }
+};
+
 }  // namespace
+
+void installHTMLReport() { services().set<HTMLReportService>(std::make_shared<SharedHTMLReportProvider>()); }
 
 bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
     switch (DocumentTypeID) {

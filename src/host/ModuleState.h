@@ -51,6 +51,8 @@ rt::ObjectRef GetHTMLReport();
 // Empties the shared HTML report object (done when a clsMain instance ends); the next
 // GetHTMLReport creates it again.
 void releaseHTMLReport() noexcept;
+// Installs GetHTMLReport as the HTMLReportService the records of the library print through.
+void installHTMLReport();
 
 // True for the CFDi document types 5, 6, 7, 8, 12, 13 and 63.
 bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept;

@@ -1,9 +1,11 @@
 #include "OpenForms.h"
 
+#include "DocumentWindowService.h"
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
 #include "PanelProtocol.h"
+#include "Services.h"
 #include "clsMain.h"
 #include "frmMain.h"
 #include "platform/engine/DataLayer.h"
@@ -41,15 +43,23 @@ bool step(F&& f) {
     return false;
 }
 
+class DocumentWindows final : public DocumentWindowService {
+public:
+    rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& DefaultTab, bool Modal,
+                           std::int32_t frmhWnd) override {
+        return document::OpenForm(host, ID, DefaultTab, Modal, frmhWnd);
+    }
+    rt::ObjectRef OpenNewFormBasedOn(clsMain& host, std::int32_t ID) override {
+        return document::OpenNewFormBasedOn(host, ID);
+    }
+    std::int16_t NbrFormsOpened() override { return document::NbrFormsOpened(); }
+};
+
 }  // namespace
 
 void installDocumentWindows(DocumentWindowFactory f) {
     factory() = std::move(f);
-    DocumentWindowHooks& hooks = documentWindowHooks();
-    hooks.openForm = [](clsMain& host, std::int32_t ID, const rt::Variant& DefaultTab, bool Modal,
-                        std::int32_t frmhWnd) { return OpenForm(host, ID, DefaultTab, Modal, frmhWnd); };
-    hooks.openNewFormBasedOn = [](clsMain& host, std::int32_t ID) { return OpenNewFormBasedOn(host, ID); };
-    hooks.nbrFormsOpened = [] { return NbrFormsOpened(); };
+    services().set<DocumentWindowService>(std::make_shared<DocumentWindows>());
 }
 
 std::int16_t NbrFormsOpened() {

@@ -22,7 +22,8 @@ struct DocumentWindowFactory {
     std::function<std::int16_t()> dialogsOpen;
 };
 
-// Installs the factory and plugs OpenForm, OpenNewFormBasedOn and NbrFormsOpened into clsMain.
+// Installs the factory, and OpenForm, OpenNewFormBasedOn and NbrFormsOpened as clsMain's
+// DocumentWindowService.
 void installDocumentWindows(DocumentWindowFactory factory);
 
 // The host's OpenForm: returns the window that becomes the instance's CurrentForm.

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "CascadeDelete.h"
+#include "DocumentWindowService.h"
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleState.h"
@@ -101,9 +102,9 @@ std::string clsMain::QuerySummary() const { return moduleParameter("QuerySummary
 std::string clsMain::QueryPrint() const { return moduleParameter("QueryPrint"); }
 
 void clsMain::OpenForm(std::int32_t ID, const rt::Variant& DefaultTab, bool Modal, std::int32_t frmhWnd) {
-    const auto& open = documentWindowHooks().openForm;
-    if (!open) rt::raise(kWindowNotAvailable, kWindowNotAvailableText);
-    currentForm_ = open(*this, ID, DefaultTab, Modal, frmhWnd);
+    DocumentWindowService* windows = services().get<DocumentWindowService>();
+    if (!windows) rt::raise(kWindowNotAvailable, kWindowNotAvailableText);
+    currentForm_ = windows->OpenForm(*this, ID, DefaultTab, Modal, frmhWnd);
 }
 
 std::int32_t clsMain::MustRefreshList() const { return moduleState().MustRefreshList; }
@@ -111,8 +112,8 @@ std::int32_t clsMain::MustRefreshList() const { return moduleState().MustRefresh
 void clsMain::setMustRefreshList(std::int32_t value) { moduleState().MustRefreshList = value; }
 
 std::int16_t clsMain::NbrFormsOpened() const {
-    const auto& count = documentWindowHooks().nbrFormsOpened;
-    return count ? count() : std::int16_t{0};
+    DocumentWindowService* windows = services().get<DocumentWindowService>();
+    return windows ? windows->NbrFormsOpened() : std::int16_t{0};
 }
 
 void clsMain::ExecuteFunction(const std::string& FunctionName) {
@@ -124,9 +125,9 @@ bool clsMain::CommandAvailable(const std::string& FunctionName) const {
 }
 
 void clsMain::OpenNewFormBasedOn(std::int32_t ID) {
-    const auto& open = documentWindowHooks().openNewFormBasedOn;
-    if (!open) rt::raise(kWindowNotAvailable, kWindowNotAvailableText);
-    currentForm_ = open(*this, ID);
+    DocumentWindowService* windows = services().get<DocumentWindowService>();
+    if (!windows) rt::raise(kWindowNotAvailable, kWindowNotAvailableText);
+    currentForm_ = windows->OpenNewFormBasedOn(*this, ID);
 }
 
 rt::Variant clsMain::CascadeDelete(const std::string& sID) {

@@ -1,21 +1,15 @@
 #include "HTMLReportSource.h"
 
+#include "host/HTMLReportService.h"
+#include "host/Services.h"
 #include "runtime/Error.h"
 
 namespace model {
 
-namespace {
-HTMLReportSource& installedReportSource() {
-    static HTMLReportSource source;
-    return source;
-}
-}  // namespace
-
-void setHTMLReportSource(HTMLReportSource source) { installedReportSource() = std::move(source); }
-
 rt::ObjectRef sharedHTMLReport() {
-    if (!installedReportSource()) rt::raise(rt::err::CannotCreateObject);
-    return installedReportSource()();
+    document::HTMLReportService* report = document::services().get<document::HTMLReportService>();
+    if (!report) rt::raise(rt::err::CannotCreateObject);
+    return report->SharedHTMLReport();
 }
 
 }  // namespace model

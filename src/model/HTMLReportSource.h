@@ -1,17 +1,11 @@
-// Where the records of this folder get the library's shared HTML report object from. The host
-// installs its GetHTMLReport (one object per library, handed the engine); without it, asking
-// fails as creating a missing component does (429).
+// Where the records of this folder get the library's shared HTML report object from: the host's
+// HTMLReportService. Without it, asking fails as creating a missing component does (429).
 #pragma once
 
-#include <functional>
-
-#include "runtime/Object.h"
+#include "runtime/Variant.h"
 
 namespace model {
 
-using HTMLReportSource = std::function<rt::ObjectRef()>;
-
-void setHTMLReportSource(HTMLReportSource source);
 rt::ObjectRef sharedHTMLReport();
 
 }  // namespace model

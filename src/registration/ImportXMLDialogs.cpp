@@ -1,41 +1,22 @@
 #include "ImportXMLDialogs.h"
 
-#include <utility>
-
+#include "DocumentTypeDialogService.h"
+#include "ProductAssignmentDialogService.h"
+#include "host/Services.h"
 #include "runtime/Error.h"
 
 namespace registration {
 
-namespace {
-
-DocumentTypeDialog& installedTypeDialog() {
-    static DocumentTypeDialog dialog;
-    return dialog;
-}
-ProductAssignmentDialog& installedAssignmentDialog() {
-    static ProductAssignmentDialog dialog;
-    return dialog;
-}
-
-}  // namespace
-
-DocumentTypeDialog setDocumentTypeDialog(DocumentTypeDialog dialog) {
-    return std::exchange(installedTypeDialog(), std::move(dialog));
-}
-
 DocumentTypeChoice chooseDocumentType(const DocumentTypeChoice& proposal) {
-    if (!installedTypeDialog()) rt::raise(rt::err::CannotCreateObject, "No está disponible la ventana de tipo de documento.");
-    return installedTypeDialog()(proposal);
-}
-
-ProductAssignmentDialog setProductAssignmentDialog(ProductAssignmentDialog dialog) {
-    return std::exchange(installedAssignmentDialog(), std::move(dialog));
+    auto* dialog = document::services().get<DocumentTypeDialogService>();
+    if (!dialog) rt::raise(rt::err::CannotCreateObject, "No está disponible la ventana de tipo de documento.");
+    return dialog->ChooseDocumentType(proposal);
 }
 
 bool assignProducts(model::clsDocuments& Documents, bool TomarEncuentaClave) {
-    if (!installedAssignmentDialog())
-        rt::raise(rt::err::CannotCreateObject, "No está disponible la asignación de productos.");
-    return installedAssignmentDialog()(Documents, TomarEncuentaClave);
+    auto* dialog = document::services().get<ProductAssignmentDialogService>();
+    if (!dialog) rt::raise(rt::err::CannotCreateObject, "No está disponible la asignación de productos.");
+    return dialog->AssignProducts(Documents, TomarEncuentaClave);
 }
 
 }  // namespace registration

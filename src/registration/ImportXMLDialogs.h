@@ -1,11 +1,10 @@
 // The two dialogs the import of received CFDi files shows, reached from code without Qt: the
-// choice of module, cost centre and product-key use, and the assignment of products to lines
-// that have none. The registration area's window library installs both when it loads; tests
-// install their own.
+// choice of module, cost centre and product-key use (DocumentTypeDialogService), and the
+// assignment of products to lines that have none (ProductAssignmentDialogService). The
+// registration area's windows install both; tests install their own.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 namespace model {
 class clsDocuments;
@@ -24,17 +23,12 @@ struct DocumentTypeChoice {
     std::int32_t CostCenterID = 0;
     std::int16_t UseProductKey = 0;
 };
-using DocumentTypeDialog = std::function<DocumentTypeChoice(const DocumentTypeChoice& proposal)>;
-// Installs the dialog (an empty one removes it) and returns the one it replaces.
-DocumentTypeDialog setDocumentTypeDialog(DocumentTypeDialog dialog);
 // Shows the installed dialog; raises 429 when none is installed.
 DocumentTypeChoice chooseDocumentType(const DocumentTypeChoice& proposal);
 
 // Gives products to the lines of Documents that have none (TomarEncuentaClave: the lines' keys
-// count); true when the user cancelled.
-using ProductAssignmentDialog = std::function<bool(model::clsDocuments& Documents, bool TomarEncuentaClave)>;
-ProductAssignmentDialog setProductAssignmentDialog(ProductAssignmentDialog dialog);
-// Shows the installed dialog; raises 429 when none is installed.
+// count) through the installed dialog; true when the user cancelled. Raises 429 when none is
+// installed.
 bool assignProducts(model::clsDocuments& Documents, bool TomarEncuentaClave);
 
 }  // namespace registration

@@ -14,6 +14,7 @@
 #include "runtime/MemberHelpers.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -34,14 +35,14 @@ class Preview : public RelationsDb {
 protected:
     void SetUp() override {
         RelationsDb::SetUp();
-        cfdi::setAddendaPreviewWindow([this](const std::string& caption, const std::string& xml) {
-            opened.push_back(caption + "=" + xml);
-        });
+        previous = document::services().set<cfdi::AddendaPreviewWindowService>(
+            std::make_shared<testsupport::AddendaPreviewWindowFn>(
+                [this](const std::string& caption, const std::string& xml) { opened.push_back(caption + "=" + xml); }));
         exec("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES "
              "(3, 1, '<Addenda/>'), (3, 4, '<ComplementoConcepto/>'), (4, 2, '<Otro/>')");
     }
     void TearDown() override {
-        cfdi::setAddendaPreviewWindow({});
+        document::services().set<cfdi::AddendaPreviewWindowService>(std::move(previous));
         RelationsDb::TearDown();
     }
     void preview(std::int32_t party, std::int32_t id = 50) {
@@ -51,6 +52,7 @@ protected:
         cfdi::AddendaPreview(w);
     }
     std::vector<std::string> opened;
+    std::shared_ptr<cfdi::AddendaPreviewWindowService> previous;
 };
 
 TEST_F(Preview, AnAddendaAndAConceptComplementOpenTwoWindows) {

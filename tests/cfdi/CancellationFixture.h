@@ -3,6 +3,7 @@
 // calls in place of the stamping library.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,11 @@ protected:
         accounting::setSaveText("");
         accounting::setSaveFails(false);
         document::moduleState().MustRefreshList = 0;
-        previousDialog = cfdi::setCancellationReasonDialog([this](std::optional<std::int32_t>) {
-            ++dialogShown;
-            return reason;
-        });
+        previousDialog = document::services().set<cfdi::CancellationReasonDialogService>(
+            std::make_shared<testsupport::CancellationReasonDialogFn>([this](std::optional<std::int32_t>) {
+                ++dialogShown;
+                return reason;
+            }));
         previousStamp = document::services().set<cfdi::StampingService>(std::make_shared<testsupport::StampingFn>(
             [this](std::int16_t type, const std::string& ids, bool force) {
                 stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
@@ -36,7 +38,7 @@ protected:
             }));
     }
     void TearDown() override {
-        cfdi::setCancellationReasonDialog(previousDialog);
+        document::services().set<cfdi::CancellationReasonDialogService>(std::move(previousDialog));
         document::services().set<cfdi::StampingService>(std::move(previousStamp));
         accounting::setSaveFails(false);
         FinanceDb::TearDown();
@@ -82,6 +84,6 @@ public:
     bool satAccepts = true;
 
 private:
-    cfdi::CancellationReasonDialog previousDialog;
+    std::shared_ptr<cfdi::CancellationReasonDialogService> previousDialog;
     std::shared_ptr<cfdi::StampingService> previousStamp;
 };

@@ -44,7 +44,7 @@ public:
 struct ScopedHooks {
     ScopedHooks() = default;
     ~ScopedHooks() {
-        document::documentWindowHooks() = {};
+        document::services().set<document::DocumentWindowService>(nullptr);
         document::installCommandDispatcher();
     }
 };
@@ -80,9 +80,8 @@ TEST_F(HostDatabase, ModuleChoosesTheTableAndKeyOfItsDocumentType) {
 TEST_F(HostDatabase, ModuleBeforeTheEngineFailsBackAndKeepsTheOldTable) {
     ScopedHooks hooks;
     std::vector<std::int32_t> dispatchedModules;
-    document::setCommandDispatcher([&](const rt::ObjectRef&, const std::string&, std::int32_t module) {
-        dispatchedModules.push_back(module);
-    });
+    auto dispatcher = testsupport::scoped<document::CommandDispatchService, testsupport::CommandDispatchFn>(
+        [&](const rt::ObjectRef&, const std::string&, std::int32_t module) { dispatchedModules.push_back(module); });
     const rt::Variant m = newMain();
     rt::letProperty(m, "TableName", rt::Variant("docDocument"));
     rt::letProperty(m, "PrimaryKey", rt::Variant("DocumentID"));
@@ -203,10 +202,11 @@ TEST_F(HostDatabase, CommandsGoToTheDispatcherWithoutAWindowAndUnknownOnesDoNoth
         std::int32_t module;
     };
     std::vector<Seen> seen;
-    document::setCommandDispatcher([&](const rt::ObjectRef& form, const std::string& name, std::int32_t module) {
-        seen.push_back({form != nullptr, name, module});
-        if (name == "Broken") rt::raise(rt::err::ApplicationDefined, "falló");
-    });
+    auto dispatcher = testsupport::scoped<document::CommandDispatchService, testsupport::CommandDispatchFn>(
+        [&](const rt::ObjectRef& form, const std::string& name, std::int32_t module) {
+            seen.push_back({form != nullptr, name, module});
+            if (name == "Broken") rt::raise(rt::err::ApplicationDefined, "falló");
+        });
     rt::callMethod(m, "ExecuteFunction", {rt::Variant("CopyToInvoice")});
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_FALSE(seen[0].hadWindow);
@@ -236,16 +236,17 @@ TEST_F(HostDatabase, WindowMembersReadTheInstancesWindow) {
     ScopedHooks hooks;
     auto window = std::make_shared<FakeWindow>();
     window->ID = 77;
-    document::documentWindowHooks().openForm = [&](document::clsMain&, std::int32_t ID, const rt::Variant& tab, bool,
-                                                   std::int32_t) {
-        EXPECT_EQ(ID, 77);
-        EXPECT_TRUE(tab.isMissing());
-        return rt::ObjectRef(window);
-    };
+    auto windows = testsupport::scoped<document::DocumentWindowService, testsupport::OpenFormFn>(
+        [&](document::clsMain&, std::int32_t ID, const rt::Variant& tab, bool, std::int32_t) {
+            EXPECT_EQ(ID, 77);
+            EXPECT_TRUE(tab.isMissing());
+            return rt::ObjectRef(window);
+        });
     // The window's "Exit" closes it unless it cancels; a close that goes ahead sets the flag.
-    document::setCommandDispatcher([&](const rt::ObjectRef& form, const std::string& name, std::int32_t) {
-        if (name == "Exit" && form == window && !window->cancelsClose) document::moduleState().FormClosed = true;
-    });
+    auto dispatcher = testsupport::scoped<document::CommandDispatchService, testsupport::CommandDispatchFn>(
+        [&](const rt::ObjectRef& form, const std::string& name, std::int32_t) {
+            if (name == "Exit" && form == window && !window->cancelsClose) document::moduleState().FormClosed = true;
+        });
     const rt::Variant m = mainFor(21);
     rt::callMethod(m, "OpenForm", {rt::Variant(77)});
     EXPECT_EQ(rt::CLng(rt::getProperty(m, "DocumentID")), 77);

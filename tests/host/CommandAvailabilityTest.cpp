@@ -7,6 +7,7 @@
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "HostTestSupport.h"
+#include "InstallHost.h"
 #include "support/ScopedTools.h"
 #include "support/ServiceStandIns.h"
 #include "StatusTools.h"
@@ -51,12 +52,18 @@ protected:
             if (m.text == document::kNotAvailableText) return true;
         return false;
     }
+    // No area's service installed; the host's own services stay, as in a library whose other
+    // areas are not installed.
+    static void clearServices() {
+        document::services().clear();
+        document::installHost();
+    }
     void SetUp() override {
         HostDatabase::SetUp();
         testsupport::clearAllTools();
     }
     void TearDown() override {
-        document::services().clear();
+        clearServices();
         testsupport::clearAllTools();
         HostDatabase::TearDown();
     }
@@ -66,7 +73,7 @@ TEST_F(CommandAvailability, UnavailableWhileTheProcedureIsEmptyAndAvailableOnceP
     const rt::Variant m = mainFor(21);
     rt::letProperty(m, "AllIDs", rt::Variant("6"));
     for (const Plugged& c : kPlugged) {
-        document::services().clear();
+        clearServices();
         testsupport::clearAllTools();
         EXPECT_FALSE(document::CommandAvailableWithoutWindow(c.command)) << c.command;
         EXPECT_FALSE(rt::CBool(rt::callMethod(m, "CommandAvailable", {rt::Variant(c.command)}))) << c.command;
@@ -90,13 +97,13 @@ TEST_F(CommandAvailability, ACommandNeedsEveryProcedureItCalls) {
     document::services().set<finance::CashFlowService>(
         std::make_shared<testsupport::CashFlowFn>([](const std::string&) { return false; }));
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
-    document::services().clear();
+    clearServices();
     registerTool("GenerateCashFlow", [](const ToolRequest&) {});
     EXPECT_FALSE(document::CommandAvailableWithoutWindow("UpdateCashFlow"));
 }
 
 TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) {
-    document::services().clear();
+    clearServices();
     const struct {
         const char* command;
         bool available;

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "HTMLReportSource.h"
@@ -15,6 +17,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
+#include "support/ServiceStandIns.h"
 
 namespace fs = std::filesystem;
 using rt::Variant;
@@ -59,11 +62,11 @@ protected:
         fs::create_directories(base / "data");
         ::setenv("TMPDIR", base.c_str(), 1);
         ::setenv("DOCUMENTS_APP_DATA", (base / "data").c_str(), 1);
-        model::setHTMLReportSource([this] {
+        report.emplace(std::make_shared<testsupport::HTMLReportFn>([this] {
             rt::ObjectRef r = rt::CreateObject("BaltrumHTMLReport.clsMain");
             rt::setProperty(Variant(r), "BaltrumLib", Variant(rt::ObjectRef(eng)));
             return r;
-        });
+        }));
         exec("INSERT INTO accPoliza (PolizaID, Tipo, Ejercicio, Periodo, Num, Concepto) VALUES "
              "(40, 3, 2017, 3, 12, 'Cobro <!--DETAIL--> & <script>x</script>')");
         exec("INSERT INTO accPolizaTransaccion (PolizaID, Cuenta, Concepto, Cargo, Abono) VALUES "
@@ -75,7 +78,7 @@ protected:
         voucher.Num = 12;
     }
     void TearDown() override {
-        model::setHTMLReportSource({});
+        report.reset();
         ::unsetenv("TMPDIR");
         ::unsetenv("DOCUMENTS_APP_DATA");
         fs::remove_all(base);
@@ -88,6 +91,7 @@ protected:
 
     fs::path base;
     model::clsPoliza voucher;
+    std::optional<document::ScopedService<document::HTMLReportService>> report;
 };
 
 TEST_F(VoucherPrint, WritesTheNamedPageWithEscapedFieldsAndOpensIt) {

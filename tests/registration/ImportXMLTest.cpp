@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "registration/ImportXML.h"
 #include "registration/ImportXMLDialogs.h"
 #include "registration/SaveXMLToSAT.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -55,20 +58,21 @@ protected:
             for (const auto& p : picked) paths << QString::fromStdString(p);
             return paths;
         });
-        previousType = registration::setDocumentTypeDialog([this](const registration::DocumentTypeChoice& proposal) {
-            proposals.push_back(proposal);
-            return choice;
-        });
-        previousProducts = registration::setProductAssignmentDialog([this](model::clsDocuments&, bool useKey) {
-            productDialogs.push_back(useKey);
-            return cancelProducts;
-        });
-        previousOpen = document::documentWindowHooks().openForm;
-        document::documentWindowHooks().openForm = [this](document::clsMain&, std::int32_t ID, const rt::Variant&, bool,
-                                                          std::int32_t) {
-            opened.push_back(ID);
-            return rt::ObjectRef{};
-        };
+        typeDialog.emplace(std::make_shared<testsupport::DocumentTypeDialogFn>(
+            [this](const registration::DocumentTypeChoice& proposal) {
+                proposals.push_back(proposal);
+                return choice;
+            }));
+        productDialog.emplace(std::make_shared<testsupport::ProductAssignmentDialogFn>(
+            [this](model::clsDocuments&, bool useKey) {
+                productDialogs.push_back(useKey);
+                return cancelProducts;
+            }));
+        windows.emplace(std::make_shared<testsupport::OpenFormFn>(
+            [this](document::clsMain&, std::int32_t ID, const rt::Variant&, bool, std::int32_t) {
+                opened.push_back(ID);
+                return rt::ObjectRef{};
+            }));
         previousOperationOpener = quelmar::setOperationOpener(
             [this](std::int32_t, std::int32_t id) { operationsOpened.push_back(id); });
         choice.Cancelled = false;
@@ -79,9 +83,9 @@ protected:
     }
     void TearDown() override {
         ui::setOpenFileChooser({});
-        registration::setDocumentTypeDialog(previousType);
-        registration::setProductAssignmentDialog(previousProducts);
-        document::documentWindowHooks().openForm = previousOpen;
+        typeDialog.reset();
+        productDialog.reset();
+        windows.reset();
         quelmar::setOperationOpener(previousOperationOpener);
         auto& state = document::moduleState();
         state.EngineObject = rt::Variant();
@@ -123,9 +127,9 @@ protected:
     std::vector<bool> productDialogs;
     std::vector<std::int32_t> opened;
     std::vector<std::int32_t> operationsOpened;
-    registration::DocumentTypeDialog previousType;
-    registration::ProductAssignmentDialog previousProducts;
-    decltype(document::DocumentWindowHooks::openForm) previousOpen;
+    std::optional<document::ScopedService<registration::DocumentTypeDialogService>> typeDialog;
+    std::optional<document::ScopedService<registration::ProductAssignmentDialogService>> productDialog;
+    std::optional<document::ScopedService<document::DocumentWindowService>> windows;
     quelmar::OperationOpener previousOperationOpener;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/modules/FinancialOperationsLibrary.h"
 #include "registration/LoadXMLSAT.h"
 #include "registration/SaveXMLToSAT.h"
+#include "support/ServiceStandIns.h"
 
 class RegisterRecords : public RegisterDb {
 protected:
@@ -126,16 +127,16 @@ TEST_F(RegisterRecords, DocumentsOpenThroughTheLibrarysOwnHostBridge) {
     document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
     exec("INSERT INTO docDocument (DocumentID, ModuleID) VALUES (8, 21)");
     std::vector<std::string> opened;
-    auto& hooks = document::documentWindowHooks();
-    const auto previous = hooks.openForm;
-    hooks.openForm = [&](document::clsMain&, std::int32_t ID, const rt::Variant& tab, bool, std::int32_t) {
-        opened.push_back(std::to_string(document::moduleState().ModuleID) + ":" + std::to_string(ID) + ":" +
-                         engine::textOf(tab));
-        return rt::ObjectRef{};
-    };
     std::int32_t moduleID = 0;
-    registration::OpenDocument(8, moduleID);
-    hooks.openForm = previous;
+    {
+        auto windows = testsupport::scoped<document::DocumentWindowService, testsupport::OpenFormFn>(
+            [&](document::clsMain&, std::int32_t ID, const rt::Variant& tab, bool, std::int32_t) {
+                opened.push_back(std::to_string(document::moduleState().ModuleID) + ":" + std::to_string(ID) + ":" +
+                                 engine::textOf(tab));
+                return rt::ObjectRef{};
+            });
+        registration::OpenDocument(8, moduleID);
+    }
     EXPECT_EQ(moduleID, 21);
     EXPECT_EQ(opened, std::vector<std::string>{"21:8:1"});
 }

@@ -10,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "cfdi/AddendaPreviewWindowService.h"
 #include "cfdi/AddendaService.h"
+#include "cfdi/CancellationReasonDialogService.h"
+#include "cfdi/CaptchaDialogService.h"
 #include "cfdi/CancellationReasonService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/CaptchaService.h"
@@ -22,9 +25,16 @@
 #include "editor/EditorServices.h"
 #include "editor/ModuleChooserService.h"
 #include "generation/CounterpartService.h"
+#include "host/CommandDispatchService.h"
+#include "host/DocumentWindowService.h"
+#include "host/HTMLReportService.h"
+#include "host/HostHooks.h"
 #include "host/Services.h"
 #include "host/StatusDialogService.h"
 #include "logistics/DeliveryGenerationService.h"
+#include "registration/DocumentTypeDialogService.h"
+#include "registration/ProductAssignmentDialogService.h"
+#include "runtime/Error.h"
 
 namespace testsupport {
 
@@ -128,6 +138,75 @@ struct CommentsDialogFn final : editor::CommentsDialogService {
     std::function<bool(std::string&)> fn;
     explicit CommentsDialogFn(decltype(fn) f) : fn(std::move(f)) {}
     bool EditComments(std::string& comments) override { return fn(comments); }
+};
+
+struct CommandDispatchFn final : document::CommandDispatchService {
+    std::function<void(const rt::ObjectRef&, const std::string&, std::int32_t)> fn;
+    explicit CommandDispatchFn(decltype(fn) f) : fn(std::move(f)) {}
+    void ExecuteFunction(const rt::ObjectRef& form, const std::string& name, std::int32_t module) override {
+        fn(form, name, module);
+    }
+};
+
+// A document window whose OpenForm is the test's function; the other members go to `rest`, the
+// window installed before (none: no window can be opened and none is loaded).
+struct OpenFormFn final : document::DocumentWindowService {
+    std::function<rt::ObjectRef(document::clsMain&, std::int32_t, const rt::Variant&, bool, std::int32_t)> fn;
+    document::DocumentWindowService* rest;
+    explicit OpenFormFn(decltype(fn) f,
+                        document::DocumentWindowService* r = document::services().get<document::DocumentWindowService>())
+        : fn(std::move(f)), rest(r) {}
+    rt::ObjectRef OpenForm(document::clsMain& host, std::int32_t ID, const rt::Variant& tab, bool modal,
+                           std::int32_t hwnd) override {
+        return fn(host, ID, tab, modal, hwnd);
+    }
+    rt::ObjectRef OpenNewFormBasedOn(document::clsMain& host, std::int32_t ID) override {
+        if (!rest) rt::raise(document::kWindowNotAvailable, document::kWindowNotAvailableText);
+        return rest->OpenNewFormBasedOn(host, ID);
+    }
+    std::int16_t NbrFormsOpened() override { return rest ? rest->NbrFormsOpened() : std::int16_t{0}; }
+};
+
+struct DocumentTypeDialogFn final : registration::DocumentTypeDialogService {
+    std::function<registration::DocumentTypeChoice(const registration::DocumentTypeChoice&)> fn;
+    explicit DocumentTypeDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    registration::DocumentTypeChoice ChooseDocumentType(const registration::DocumentTypeChoice& proposal) override {
+        return fn(proposal);
+    }
+};
+
+struct ProductAssignmentDialogFn final : registration::ProductAssignmentDialogService {
+    std::function<bool(model::clsDocuments&, bool)> fn;
+    explicit ProductAssignmentDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    bool AssignProducts(model::clsDocuments& documents, bool useKey) override { return fn(documents, useKey); }
+};
+
+struct CaptchaDialogFn final : cfdi::CaptchaDialogService {
+    std::function<std::optional<std::string>(const std::string&, const std::string&)> fn;
+    explicit CaptchaDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::optional<std::string> AskConfirmationKey(const std::string& msg, const std::string& url) override {
+        return fn(msg, url);
+    }
+};
+
+struct AddendaPreviewWindowFn final : cfdi::AddendaPreviewWindowService {
+    std::function<void(const std::string&, const std::string&)> fn;
+    explicit AddendaPreviewWindowFn(decltype(fn) f) : fn(std::move(f)) {}
+    void ShowAddendaPreview(const std::string& caption, const std::string& xml) override { fn(caption, xml); }
+};
+
+struct CancellationReasonDialogFn final : cfdi::CancellationReasonDialogService {
+    std::function<std::optional<cfdi::CancellationReasonChoice>(std::optional<std::int32_t>)> fn;
+    explicit CancellationReasonDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) override {
+        return fn(preset);
+    }
+};
+
+struct HTMLReportFn final : document::HTMLReportService {
+    std::function<rt::ObjectRef()> fn;
+    explicit HTMLReportFn(decltype(fn) f) : fn(std::move(f)) {}
+    rt::ObjectRef SharedHTMLReport() override { return fn(); }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the

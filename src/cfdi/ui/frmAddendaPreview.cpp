@@ -7,7 +7,8 @@
 #include <QResizeEvent>
 #include <string>
 
-#include "cfdi/AddendaPreview.h"
+#include "cfdi/AddendaPreviewWindowService.h"
+#include "host/Services.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/Units.h"
 
@@ -61,8 +62,19 @@ void showAddendaPreview(const std::string& caption, const std::string& xml) {
     preview->show();
 }
 
+namespace {
+
+class AddendaPreviewWindows final : public AddendaPreviewWindowService {
+public:
+    void ShowAddendaPreview(const std::string& caption, const std::string& xml) override {
+        showAddendaPreview(caption, xml);
+    }
+};
+
+}  // namespace
+
 void installAddendaPreviewWindow() {
-    setAddendaPreviewWindow(showAddendaPreview);
+    document::services().set<AddendaPreviewWindowService>(std::make_shared<AddendaPreviewWindows>());
 }
 
 }  // namespace cfdi

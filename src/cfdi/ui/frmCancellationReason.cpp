@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "cfdi/CancellationReasonDialogService.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
@@ -102,8 +104,19 @@ std::optional<CancellationReasonChoice> showCancellationReason(std::optional<std
 
 void resetCancellationReason() { lastReasonID() = 0; }
 
+namespace {
+
+class CancellationReasonDialogWindow final : public CancellationReasonDialogService {
+public:
+    std::optional<CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) override {
+        return showCancellationReason(preset);
+    }
+};
+
+}  // namespace
+
 void installCancellationReasonDialog() {
-    setCancellationReasonDialog(showCancellationReason);
+    document::services().set<CancellationReasonDialogService>(std::make_shared<CancellationReasonDialogWindow>());
 }
 
 }  // namespace cfdi

@@ -14,7 +14,8 @@
 #include <exception>
 #include <optional>
 
-#include "cfdi/ShowCaptcha.h"
+#include "cfdi/CaptchaDialogService.h"
+#include "host/Services.h"
 #include "platform/engine/WebContent.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Error.h"
@@ -128,8 +129,11 @@ void frmCaptcha::showPage() {
     }
 }
 
-void installCaptchaDialog() {
-    setCaptchaDialog([](const std::string& msg, const std::string& url) -> std::optional<std::string> {
+namespace {
+
+class CaptchaDialogWindow final : public CaptchaDialogService {
+public:
+    std::optional<std::string> AskConfirmationKey(const std::string& msg, const std::string& url) override {
         frmCaptcha dialog;
         dialog.Msg = msg;
         dialog.URL = url;
@@ -137,7 +141,11 @@ void installCaptchaDialog() {
         dialog.exec();
         if (dialog.Cancelled) return std::nullopt;
         return dialog.txtCaptcha->text().toStdString();
-    });
-}
+    }
+};
+
+}  // namespace
+
+void installCaptchaDialog() { document::services().set<CaptchaDialogService>(std::make_shared<CaptchaDialogWindow>()); }
 
 }  // namespace cfdi

@@ -242,9 +242,6 @@ public:
     // unsaved copy of the open document (ucGeneralHandOver.cpp).
     void GenerateDocumentDelivery();
     void ClearDataForDocumentCopy();
-    // The items to deliver that the delivery generator rebuilds from the lines (Empty until it
-    // has made them).
-    rt::Variant DeliverItems;
 
     // The party header (PartyHeaderController): the party routine, the party's defaults and the
     // currency controls. The role-row ids and the defaults a chosen party left are the panel's.

@@ -8,7 +8,8 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "registration/DocumentTypeOptions.h"
-#include "registration/ImportXMLDialogs.h"
+#include "host/Services.h"
+#include "registration/DocumentTypeDialogService.h"
 
 namespace registration {
 
@@ -120,9 +121,10 @@ bool frmDocumentType::takeCostCenter() {
 }
 
 namespace {
-// The import's type dialog is this one.
-const bool documentTypeDialogInstalled = [] {
-    setDocumentTypeDialog([](const DocumentTypeChoice& proposal) {
+
+class DocumentTypeDialogWindow final : public DocumentTypeDialogService {
+public:
+    DocumentTypeChoice ChooseDocumentType(const DocumentTypeChoice& proposal) override {
         frmDocumentType dialog;
         dialog.ModuleID = proposal.ModuleID;
         dialog.UseProductKey = proposal.UseProductKey;
@@ -137,9 +139,13 @@ const bool documentTypeDialogInstalled = [] {
         choice.CostCenterID = dialog.CostCenterID;
         choice.UseProductKey = dialog.UseProductKey;
         return choice;
-    });
-    return true;
-}();
+    }
+};
+
 }  // namespace
+
+void installDocumentTypeDialog() {
+    document::services().set<DocumentTypeDialogService>(std::make_shared<DocumentTypeDialogWindow>());
+}
 
 }  // namespace registration

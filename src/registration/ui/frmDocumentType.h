@@ -51,4 +51,7 @@ private:
     bool takeCostCenter();
 };
 
+// Installs this dialog as the import's DocumentTypeDialogService.
+void installDocumentTypeDialog();
+
 }  // namespace registration

@@ -10,7 +10,8 @@
 #include "model/clsDocumentItem.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Units.h"
-#include "registration/ImportXMLDialogs.h"
+#include "host/Services.h"
+#include "registration/ProductAssignmentDialogService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
@@ -164,18 +165,23 @@ void frmProductAsignment::askCancel() {
 }
 
 namespace {
-// The import's product dialog is this one.
-const bool productAssignmentDialogInstalled = [] {
-    setProductAssignmentDialog([](model::clsDocuments& Documents, bool TomarEncuentaClave) {
+
+class ProductAssignmentDialogWindow final : public ProductAssignmentDialogService {
+public:
+    bool AssignProducts(model::clsDocuments& Documents, bool TomarEncuentaClave) override {
         frmProductAsignment dialog;
         dialog.Documents = &Documents;
         dialog.TomarEncuentaClave = TomarEncuentaClave;
         dialog.init();
         dialog.exec();
         return dialog.Cancelled;
-    });
-    return true;
-}();
+    }
+};
+
 }  // namespace
+
+void installProductAssignmentDialog() {
+    document::services().set<ProductAssignmentDialogService>(std::make_shared<ProductAssignmentDialogWindow>());
+}
 
 }  // namespace registration

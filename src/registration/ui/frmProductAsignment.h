@@ -56,4 +56,7 @@ private:
     std::unique_ptr<ProductAsignment> assignment_;
 };
 
+// Installs this dialog as the import's ProductAssignmentDialogService.
+void installProductAssignmentDialog();
+
 }  // namespace registration

@@ -37,7 +37,7 @@ std::vector<cfdi::frmAddendaPreview*> previews() {
 }
 
 TEST_F(RelationsDb, AnAddendaAndAConceptComplementOpenTwoPreviewWindows) {
-    cfdi::setAddendaPreviewWindow(cfdi::showAddendaPreview);
+    cfdi::installAddendaPreviewWindow();
     exec("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES "
          "(3, 1, '<Addenda><OC>7</OC></Addenda>'), (3, 4, '<ComplementoConcepto/>')");
     cfdi::AddendaPreview(std::make_shared<PreviewParty>());

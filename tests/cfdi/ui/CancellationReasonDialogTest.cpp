@@ -23,7 +23,7 @@ protected:
         CancellationDb::SetUp();
         cfdi::resetCancellationReason();
         // The dialog itself, as the library installs it.
-        cfdi::setCancellationReasonDialog(cfdi::showCancellationReason);
+        cfdi::installCancellationReasonDialog();
     }
     void TearDown() override {
         cfdi::resetCancellationReason();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -127,21 +128,22 @@ class CaptchaDecisions : public CancellationDb {
 protected:
     void SetUp() override {
         CancellationDb::SetUp();
-        previous = cfdi::setCaptchaDialog([this](const std::string& msg, const std::string& url) {
-            asked.push_back(msg + "|" + url);
-            return answer;
-        });
+        previous = document::services().set<cfdi::CaptchaDialogService>(std::make_shared<testsupport::CaptchaDialogFn>(
+            [this](const std::string& msg, const std::string& url) {
+                asked.push_back(msg + "|" + url);
+                return answer;
+            }));
         doc(7, 5, 1);
     }
     void TearDown() override {
-        cfdi::setCaptchaDialog(previous);
+        document::services().set<cfdi::CaptchaDialogService>(std::move(previous));
         CancellationDb::TearDown();
     }
     std::vector<std::string> asked;
     std::optional<std::string> answer;
 
 private:
-    cfdi::CaptchaDialog previous;
+    std::shared_ptr<cfdi::CaptchaDialogService> previous;
 };
 
 TEST_F(CaptchaDecisions, OnlyASavedDocumentWaitingWithAnAddressIsAsked) {

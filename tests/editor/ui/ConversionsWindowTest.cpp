@@ -6,6 +6,7 @@
 
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
+#include "support/ServiceStandIns.h"
 
 namespace conversionwindowtest {
 
@@ -97,16 +98,17 @@ TEST_F(ConversionsFromWindow, TheCreditNoteIsReachedByNameAndOpensModally) {
     exec("INSERT INTO docDocumentPayment (DocumentID, Amount, DeletedOn) VALUES (7, 100, Null), (7, 50, '2024-01-01 "
          "00:00:00')");
     // The window is asked for modally on the editor's tab; it is shown without waiting here.
-    auto& hooks = document::documentWindowHooks();
-    const auto open = hooks.openForm;
     std::string asked;
-    hooks.openForm = [&](document::clsMain& host, std::int32_t id, const rt::Variant& tab, bool modal, std::int32_t hwnd) {
-        asked = std::to_string(document::moduleState().ModuleID) + ":" + std::to_string(id) + ":" + rt::CStr(tab) + ":" +
-                (modal ? "modal" : "modeless");
-        return open(host, id, tab, false, hwnd);
-    };
-    rt::callMethod(editorPanel, "GenerateCreditNote");
-    hooks.openForm = open;
+    {
+        document::DocumentWindowService* open = document::services().get<document::DocumentWindowService>();
+        auto windows = testsupport::scoped<document::DocumentWindowService, testsupport::OpenFormFn>(
+            [&](document::clsMain& host, std::int32_t id, const rt::Variant& tab, bool modal, std::int32_t hwnd) {
+                asked = std::to_string(document::moduleState().ModuleID) + ":" + std::to_string(id) + ":" +
+                        rt::CStr(tab) + ":" + (modal ? "modal" : "modeless");
+                return open->OpenForm(host, id, tab, false, hwnd);
+            });
+        rt::callMethod(editorPanel, "GenerateCreditNote");
+    }
     EXPECT_EQ(asked, "23:" + value("SELECT DocumentID FROM docDocument WHERE SourceDocumentID = 7") + ":1:modal");
     EXPECT_EQ(made(), "23:6:1:922.2:3");
     // The invoice's own payment and the live one added, not the deleted one.

@@ -173,14 +173,21 @@ struct ProcedureAnswers {
     bool cashFlowOk = false;    // CashFlowDialog
 };
 
-// Plugs in services and list tools that log each call, in place of whatever was there.
+// Plugs in services and list tools that log each call, in place of whatever was there; the
+// host's own window, dispatcher and report stay.
 inline void plugRecording(const ProcedureAnswers& a) {
     using W = const rt::ObjectRef&;
     using document::commands::ToolRequest;
     using namespace testsupport;
     auto win = [](W w) { return rt::Variant(w); };
     document::Services& s = document::services();
+    auto windows = s.set<document::DocumentWindowService>(nullptr);
+    auto dispatcher = s.set<document::CommandDispatchService>(nullptr);
+    auto report = s.set<document::HTMLReportService>(nullptr);
     s.clear();
+    s.set<document::HTMLReportService>(std::move(report));
+    s.set<document::DocumentWindowService>(std::move(windows));
+    s.set<document::CommandDispatchService>(std::move(dispatcher));
     s.set<finance::DocumentPaymentsService>(std::make_shared<DocumentPaymentsFn>(
         [](const std::string& ids) { record("proc.DeleteDocumentPayments", {rt::Variant(ids)}); }));
     s.set<cfdi::CancellationService>(std::make_shared<CancellationFn>([a](const std::string& ids, bool flag) {

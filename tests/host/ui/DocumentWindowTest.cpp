@@ -15,6 +15,7 @@
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/Ribbon.h"
 #include "runtime/MemberHelpers.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -226,10 +227,11 @@ TEST_F(DocumentWindow, InvalidChangedPanelKeepsTheWindowOpenAndCancelDoesToo) {
 
 TEST_F(DocumentWindow, RibbonClicksReachTheDispatcherAndFailuresAreShownUnderTheCommand) {
     std::vector<std::string> dispatched;
-    document::setCommandDispatcher([&](const rt::ObjectRef& form, const std::string& name, std::int32_t module) {
-        dispatched.push_back(name + "/" + std::to_string(module) + "/" + (form ? form->className() : "none"));
-        if (name == "Save") rt::raise(rt::err::ApplicationDefined, "Falta el cliente");
-    });
+    auto dispatcher = testsupport::scoped<document::CommandDispatchService, testsupport::CommandDispatchFn>(
+        [&](const rt::ObjectRef& form, const std::string& name, std::int32_t module) {
+            dispatched.push_back(name + "/" + std::to_string(module) + "/" + (form ? form->className() : "none"));
+            if (name == "Save") rt::raise(rt::err::ApplicationDefined, "Falta el cliente");
+        });
     openForm(0);
     auto w = current();
     ui::Ribbon* ribbon = w->widget()->ribbon();

@@ -18,6 +18,7 @@
 #include "clsMain.h"
 #include "frmMainWindow.h"
 #include "host/HostTestSupport.h"
+#include "host/InstallHost.h"
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Demo.h"
 #include "platform/ui/EngineForms.h"
@@ -79,7 +80,7 @@ protected:
         for (const document::WindowPanel& p : document::windowPanels()) document::registerWindowPanel(p.name, {});
         document::services().clear();
         testsupport::clearAllTools();
-        document::installCommandDispatcher();
+        document::installHost();
         main = rt::Variant();
         HostDatabase::TearDown();
         QApplication::processEvents();

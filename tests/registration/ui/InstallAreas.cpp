@@ -6,6 +6,7 @@
 #include "finance/InstallFinance.h"
 #include "host/InstallHost.h"
 #include "registration/InstallRegistration.h"
+#include "registration/ui/InstallRegistrationWindows.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ public:
         finance::installFinance();
         cfdi::installCfdi();
         registration::installRegistration();
+        registration::installRegistrationWindows();
     }
 };
 

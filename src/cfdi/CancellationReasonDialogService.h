@@ -1,0 +1,19 @@
+// The shared cancellation-reason dialog, as the cancellation asks for it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "CancelMultipleDocument.h"
+
+namespace cfdi {
+
+class CancellationReasonDialogService {
+public:
+    virtual ~CancellationReasonDialogService() = default;
+    // Shown modally: nothing when the user left it by Cancel or the close box. `preset`
+    // preselects a reason; without one the reason chosen last is preselected.
+    virtual std::optional<CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) = 0;
+};
+
+}  // namespace cfdi
