@@ -1,18 +1,12 @@
-// The areas this program drives, installed once before its tests as the library's load installs
-// them in libDocument.so.
-#include <gtest/gtest.h>
+// The areas this program drives, installed once before its tests.
+#include "support/InstalledAreas.h"
 
 #include "host/InstallHost.h"
 
 namespace {
 
-class InstalledAreas : public ::testing::Environment {
-public:
-    void SetUp() override {
-        document::installHost();
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const installedAreas = ::testing::AddGlobalTestEnvironment(new InstalledAreas);
+[[maybe_unused]] const ::testing::Environment* const installedAreas = testsupport::installAreasBeforeTests([] {
+    document::installHost();
+});
 
 }  // namespace

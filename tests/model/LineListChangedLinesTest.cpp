@@ -12,6 +12,7 @@
 #include "clsDocumentItem.h"
 #include "clsDocumentItems.h"
 #include "runtime/Error.h"
+#include "support/LineUpdates.h"
 
 using model::clsDocumentItem;
 using model::clsDocumentItems;
@@ -38,24 +39,12 @@ public:
         fresh.Save(kDocument);
         for (const auto& l : fresh) ids.push_back(l->DocumentItemID);
         // Every row an UPDATE reaches, in order.
-        ASSERT_EQ(sqlite3_exec(db->nativeHandle(),
-                               "CREATE TEMP TABLE written (id INTEGER);"
-                               "CREATE TEMP TRIGGER lineWritten AFTER UPDATE ON docDocumentItem "
-                               "BEGIN INSERT INTO written VALUES (NEW.DocumentItemID); END;",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
+        ASSERT_TRUE(testsupport::noteLineUpdates(db->nativeHandle()));
         lines.Load(kDocument);
     }
 
-    std::set<std::int32_t> written() {
-        std::set<std::int32_t> out;
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(db->nativeHandle(), "SELECT id FROM temp.written", -1, &q, nullptr);
-        while (sqlite3_step(q) == SQLITE_ROW) out.insert(sqlite3_column_int(q, 0));
-        sqlite3_finalize(q);
-        return out;
-    }
-    void forget() { sqlite3_exec(db->nativeHandle(), "DELETE FROM temp.written", nullptr, nullptr, nullptr); }
+    std::set<std::int32_t> written() { return testsupport::updatedLines(db->nativeHandle()); }
+    void forget() { testsupport::forgetLineUpdates(db->nativeHandle()); }
     std::shared_ptr<clsDocumentItem> line(int position) { return lines.Item(Variant(std::int32_t{position})); }
     double stored(const char* column, std::int32_t id) {
         return scalar(std::string("SELECT ") + column + " FROM docDocumentItem WHERE DocumentItemID=?", {Variant(id)})

@@ -1,6 +1,5 @@
-// The areas this program drives, installed once before its tests as the library's load installs
-// them in libDocument.so.
-#include <gtest/gtest.h>
+// The areas this program drives, installed once before its tests.
+#include "support/InstalledAreas.h"
 
 #include "cfdi/InstallCfdi.h"
 #include "finance/InstallFinance.h"
@@ -9,16 +8,11 @@
 
 namespace {
 
-class InstalledAreas : public ::testing::Environment {
-public:
-    void SetUp() override {
-        document::installHost();
-        finance::installFinance();
-        cfdi::installCfdi();
-        registration::installRegistration();
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const installedAreas = ::testing::AddGlobalTestEnvironment(new InstalledAreas);
+[[maybe_unused]] const ::testing::Environment* const installedAreas = testsupport::installAreasBeforeTests([] {
+    document::installHost();
+    finance::installFinance();
+    cfdi::installCfdi();
+    registration::installRegistration();
+});
 
 }  // namespace

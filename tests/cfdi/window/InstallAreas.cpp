@@ -1,6 +1,5 @@
-// The areas this program drives, installed once before its tests as the library's load installs
-// them in libDocument.so.
-#include <gtest/gtest.h>
+// The areas this program drives, installed once before its tests.
+#include "support/InstalledAreas.h"
 
 #include "cfdi/InstallCfdi.h"
 #include "cfdi/ui/InstallCfdiWindows.h"
@@ -11,18 +10,13 @@
 
 namespace {
 
-class InstalledAreas : public ::testing::Environment {
-public:
-    void SetUp() override {
-        document::installHost();
-        document::installHostWindows();
-        finance::installFinance();
-        cfdi::installCfdi();
-        cfdi::installCfdiWindows();
-        editor::installEditorWindows();
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const installedAreas = ::testing::AddGlobalTestEnvironment(new InstalledAreas);
+[[maybe_unused]] const ::testing::Environment* const installedAreas = testsupport::installAreasBeforeTests([] {
+    document::installHost();
+    document::installHostWindows();
+    finance::installFinance();
+    cfdi::installCfdi();
+    cfdi::installCfdiWindows();
+    editor::installEditorWindows();
+});
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
+#include "support/LineUpdates.h"
 
 namespace {
 
@@ -99,12 +100,7 @@ TEST_F(SaveWindow, OneCellTypedIntoAStoredDocumentRewritesThatLineOnly) {
     const std::string before = value(
         "SELECT group_concat(DocumentItemID || ':' || LineNumber || ':' || Quantity || ':' || Total, ' ') FROM "
         "(SELECT * FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL ORDER BY LineNumber)");
-    ASSERT_EQ(sqlite3_exec(db->nativeHandle(),
-                           "CREATE TEMP TABLE written (id INTEGER);"
-                           "CREATE TEMP TRIGGER lineWritten AFTER UPDATE ON docDocumentItem "
-                           "BEGIN INSERT INTO written VALUES (NEW.DocumentItemID); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_TRUE(testsupport::noteLineUpdates(db->nativeHandle()));
     ui::enterScriptValue(current()->widget(), *ui::parseControlName("ucGeneral.jgdItems[2].Quantity"), "4");
     ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
 
