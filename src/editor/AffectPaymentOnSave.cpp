@@ -1,5 +1,6 @@
 #include "AffectPaymentOnSave.h"
 
+#include "EditorServices.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -9,10 +10,10 @@
 namespace editor {
 
 std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const PaymentOnSaveFacts& facts,
-                                            const model::clsDocumentItems& lines, const PaymentOnSaveHooks& hooks) {
+                                            const model::clsDocumentItems& lines, PaymentOnSaveService* payments) {
     std::vector<PaymentKey> paid;
     if (facts.Payment != 0 || facts.FinancialAffectation == 0 || facts.Totals != 1) return paid;
-    if (!hooks.AffectPayment)
+    if (!payments)
         rt::raise(rt::err::InvalidProcedureCall,
                   "No se puede registrar el pago del documento: el registro de pagos al guardar todavía no está disponible.");
     const bool amountAndTax = facts.DocumentTypeID == 29 || facts.DocumentTypeID == 35;
@@ -28,22 +29,22 @@ std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const Payment
         if (amountAndTax) {
             p.PartialityNumber = 1;
             p.Amount = line->Total;
-            hooks.AffectPayment(facts.DocumentID, p);
+            payments->AffectPayment(facts.DocumentID, p);
             paid.emplace_back(p.DocumentItemID, p.PartialityNumber);
             if (line->TaxPerc != 0) {
                 p.PartialityNumber = 2;
                 p.Amount = engine::roundValue(line->TaxPerc * line->Total, 2);
-                hooks.AffectPayment(facts.DocumentID, p);
+                payments->AffectPayment(facts.DocumentID, p);
                 paid.emplace_back(p.DocumentItemID, p.PartialityNumber);
             }
         } else {
             p.PartialityNumber = 1;
             p.Amount = line->Total * (1 + line->TaxPerc);
-            hooks.AffectPayment(facts.DocumentID, p);
+            payments->AffectPayment(facts.DocumentID, p);
             paid.emplace_back(p.DocumentItemID, p.PartialityNumber);
         }
     }
-    if (hooks.RemoveOtherPayments) hooks.RemoveOtherPayments(facts.DocumentID, paid);
+    payments->RemoveOtherPayments(facts.DocumentID, paid);
     // Paid in full: nothing is left to pay.
     db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=Total, Balance=0 WHERE DocumentID=?", {rt::Variant(facts.DocumentID)});
     return paid;

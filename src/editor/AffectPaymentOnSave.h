@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,13 +33,8 @@ struct LinePayment {
 };
 using PaymentKey = std::pair<std::int32_t, std::int16_t>;  // (DocumentItemID, PartialityNumber)
 
-struct PaymentOnSaveHooks {
-    // Finds or adds the document's operation of that line and partiality and fills it.
-    std::function<void(std::int32_t DocumentID, const LinePayment& payment)> AffectPayment;
-    // Retires the document's paid-on-save operations whose keys are not among `paid`.
-    std::function<void(std::int32_t DocumentID, const std::vector<PaymentKey>& paid)> RemoveOtherPayments;
-};
-// The expense documents' own entries, once installed, are a PaymentOnSaveService (EditorServices.h).
+// Who records each payment and retires the others (EditorServices.h).
+class PaymentOnSaveService;
 
 struct PaymentOnSaveFacts {
     std::int32_t Payment = 0;               // module parameter "Payment"
@@ -52,9 +46,9 @@ struct PaymentOnSaveFacts {
 
 // Records the payment when the module pays in the act (Payment 0, FinancialAffectation not 0,
 // Totals 1) and returns the keys paid; nothing (and no keys) otherwise. Raises when a payment
-// fails, and when the step is due but no AffectPayment is installed.
+// fails, and when the step is due but there is nobody to record payments (`payments` null).
 std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const PaymentOnSaveFacts& facts,
-                                            const model::clsDocumentItems& lines, const PaymentOnSaveHooks& hooks);
+                                            const model::clsDocumentItems& lines, PaymentOnSaveService* payments);
 
 // Whether the document is a refund: types 26 and 33 with the custom box ticked.
 bool Refund(std::int32_t documentTypeID, bool custom1Ticked);

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "editor/AffectPaymentOnSave.h"
+#include "editor/EditorServices.h"
 #include "editor/PaymentTermChoice.h"
 #include "editor/SavePaymentAgenda.h"
 #include "editor/SendDocumentPaymentCalendar.h"
@@ -450,22 +451,23 @@ protected:
         l->IsBusinessOperation = true;
     }
     std::string run(const editor::PaymentOnSaveFacts& facts) {
-        std::string out;
-        editor::PaymentOnSaveHooks hooks;
-        hooks.AffectPayment = [&](std::int32_t doc, const editor::LinePayment& p) {
-            out += std::to_string(doc) + ":" + std::to_string(p.DocumentItemID) + "/" +
-                   std::to_string(p.PartialityNumber) + "=" + rt::CStr(rt::Variant(p.Amount)) + "x" +
-                   std::to_string(p.DebitCreditCoef) + " ";
-            EXPECT_EQ(p.ExpenseTypeID, 9);
-            EXPECT_EQ(p.Comments, "gasolina");
-            EXPECT_TRUE(p.IsBusinessOperation);
-        };
-        hooks.RemoveOtherPayments = [&](std::int32_t, const std::vector<editor::PaymentKey>& keys) {
-            out += "keep";
-            for (const auto& [item, part] : keys) out += " " + std::to_string(item) + "/" + std::to_string(part);
-        };
-        editor::AffectPaymentOnSave(*db, facts, lines, hooks);
-        return out;
+        struct Recorder final : editor::PaymentOnSaveService {
+            std::string out;
+            void AffectPayment(std::int32_t doc, const editor::LinePayment& p) override {
+                out += std::to_string(doc) + ":" + std::to_string(p.DocumentItemID) + "/" +
+                       std::to_string(p.PartialityNumber) + "=" + rt::CStr(rt::Variant(p.Amount)) + "x" +
+                       std::to_string(p.DebitCreditCoef) + " ";
+                EXPECT_EQ(p.ExpenseTypeID, 9);
+                EXPECT_EQ(p.Comments, "gasolina");
+                EXPECT_TRUE(p.IsBusinessOperation);
+            }
+            void RemoveOtherPayments(std::int32_t, const std::vector<editor::PaymentKey>& keys) override {
+                out += "keep";
+                for (const auto& [item, part] : keys) out += " " + std::to_string(item) + "/" + std::to_string(part);
+            }
+        } recorder;
+        editor::AffectPaymentOnSave(*db, facts, lines, &recorder);
+        return recorder.out;
     }
     editor::PaymentOnSaveFacts facts(std::int32_t payment, std::int32_t affectation, std::int32_t totals, std::int32_t type) {
         editor::PaymentOnSaveFacts f;
@@ -513,17 +515,22 @@ TEST_F(PaymentOnSaveDb, OnlyModulesPaidInTheActRecordOperations) {
 TEST_F(PaymentOnSaveDb, AFailingPaymentRollsTheSaveBack) {
     line(1, 100, 0.16);
     line(2, 200, 0.16);
-    editor::PaymentOnSaveHooks hooks;
-    int calls = 0;
-    hooks.AffectPayment = [&](std::int32_t, const editor::LinePayment& p) {
-        ++calls;
-        exec("INSERT INTO docFinancialOperation (DocumentID, DocumentItemID, Amount) VALUES (42, ?, ?)",
-             {rt::Variant(p.DocumentItemID), rt::Variant(p.Amount)});
-        if (p.DocumentItemID == 2) throw rt::Error(5, "cuenta bancaria cerrada");
-    };
+    struct Failing final : editor::PaymentOnSaveService {
+        engine::DataLayer& db;
+        int calls = 0;
+        explicit Failing(engine::DataLayer& data) : db(data) {}
+        void AffectPayment(std::int32_t, const editor::LinePayment& p) override {
+            ++calls;
+            db.ExecuteNonQuery("INSERT INTO docFinancialOperation (DocumentID, DocumentItemID, Amount) VALUES (42, ?, ?)",
+                               {rt::Variant(p.DocumentItemID), rt::Variant(p.Amount)});
+            if (p.DocumentItemID == 2) throw rt::Error(5, "cuenta bancaria cerrada");
+        }
+        void RemoveOtherPayments(std::int32_t, const std::vector<editor::PaymentKey>&) override {}
+    } payments(*db);
+    int& calls = payments.calls;
     {
         engine::Transaction save(*db);
-        EXPECT_EQ(errorOf([&] { editor::AffectPaymentOnSave(*db, facts(0, -1, 1, 26), lines, hooks); }), 5);
+        EXPECT_EQ(errorOf([&] { editor::AffectPaymentOnSave(*db, facts(0, -1, 1, 26), lines, &payments); }), 5);
     }
     EXPECT_EQ(calls, 2);
     EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docFinancialOperation")), 0);

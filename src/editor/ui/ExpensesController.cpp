@@ -48,25 +48,19 @@ void ExpensesController::AffectPayment(std::int32_t DocumentID, const LinePaymen
     p_.setCurrencyID(account.CurrencyID);
 }
 
-PaymentOnSaveHooks ExpensesController::paymentHooks() {
-    PaymentOnSaveHooks hooks;
-    if (PaymentOnSaveService* installed = document::services().get<PaymentOnSaveService>()) {
-        hooks.AffectPayment = [installed](std::int32_t id, const LinePayment& payment) {
-            installed->AffectPayment(id, payment);
-        };
-        hooks.RemoveOtherPayments = [installed](std::int32_t id, const std::vector<PaymentKey>& paid) {
-            installed->RemoveOtherPayments(id, paid);
-        };
-    }
-    if (!hooks.AffectPayment)
-        hooks.AffectPayment = [this](std::int32_t id, const LinePayment& payment) { AffectPayment(id, payment); };
-    if (!hooks.RemoveOtherPayments)
-        hooks.RemoveOtherPayments = [](std::int32_t id, const std::vector<PaymentKey>& paid) {
-            const std::shared_ptr<engine::Engine> eng = ucGeneral::engineInUse();
-            if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "AffectPaymentOnSave");
-            editor::RemoveOtherPayments(*eng, id, paid);
-        };
-    return hooks;
+PaymentOnSaveService& ExpensesController::payments() {
+    if (PaymentOnSaveService* installed = document::services().get<PaymentOnSaveService>()) return *installed;
+    return own_;
+}
+
+void ExpensesController::OwnPayments::AffectPayment(std::int32_t DocumentID, const LinePayment& payment) {
+    c_.AffectPayment(DocumentID, payment);
+}
+
+void ExpensesController::OwnPayments::RemoveOtherPayments(std::int32_t DocumentID, const std::vector<PaymentKey>& paid) {
+    const std::shared_ptr<engine::Engine> eng = ucGeneral::engineInUse();
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "AffectPaymentOnSave");
+    editor::RemoveOtherPayments(*eng, DocumentID, paid);
 }
 
 void ExpensesController::PropagateExpenseTypes(std::int32_t DocumentID) {

@@ -8,8 +8,10 @@
 
 #include <QObject>
 #include <cstdint>
+#include <vector>
 
 #include "editor/AffectPaymentOnSave.h"
+#include "editor/EditorServices.h"
 
 namespace editor {
 
@@ -24,13 +26,25 @@ public:
     // One partiality of a line paid on save; the editor keeps the account, and the document takes
     // the account's currency.
     void AffectPayment(std::int32_t DocumentID, const LinePayment& payment);
-    // The payment-on-save entries: those installed, else the editor's own.
-    PaymentOnSaveHooks paymentHooks();
+    // Who records the payments of a save: the installed service, else the editor's own.
+    PaymentOnSaveService& payments();
     // Save step of expense documents (types 9 and 39; others change nothing).
     void PropagateExpenseTypes(std::int32_t DocumentID);
 
 private:
+    // The editor's own: the payment through AffectPayment above, the others retired in the
+    // editor's database.
+    class OwnPayments : public PaymentOnSaveService {
+    public:
+        explicit OwnPayments(ExpensesController& c) : c_(c) {}
+        void AffectPayment(std::int32_t DocumentID, const LinePayment& payment) override;
+        void RemoveOtherPayments(std::int32_t DocumentID, const std::vector<PaymentKey>& paid) override;
+
+    private:
+        ExpensesController& c_;
+    };
     ucGeneral& p_;
+    OwnPayments own_{*this};
 };
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "ExpensesController.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
 #include "WindowMembers.h"
@@ -254,7 +255,7 @@ std::vector<PaymentKey> PaymentTermsController::AffectPaymentOnSave() {
     facts.Totals = document::GetNumericModuleParameter("Totals", window);
     facts.DocumentTypeID = windowLong(p_.Frm, "DocumentTypeID");
     facts.DocumentID = windowLong(p_.Frm, "ID");
-    return editor::AffectPaymentOnSave(eng->db(), facts, p_.binding_.DocumentItems(), p_.paymentHooks());
+    return editor::AffectPaymentOnSave(eng->db(), facts, p_.binding_.DocumentItems(), &p_.expenses().payments());
 }
 
 bool PaymentTermsController::Refund() const {

@@ -288,7 +288,6 @@ template <>
 struct PanelPart<ExpensesController> {
     static ExpensesController& of(ucGeneral& p) { return p.expenses(); }
 };
-PaymentOnSaveHooks ucGeneral::paymentHooks() { return expenses_->paymentHooks(); }
 template <>
 struct PanelPart<GenerationController> {
     static GenerationController& of(ucGeneral& p) { return p.generation(); }

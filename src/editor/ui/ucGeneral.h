@@ -317,10 +317,8 @@ public:
     void SaveData() override;
     void SaveCommitted() override;
     void SaveRolledBack() override;
-    // Expense lines, payment on save, expense-type propagation (ExpensesController); the
-    // payment-on-save entries: those installed, else the editor's own.
+    // Expense lines, payment on save, expense-type propagation (ExpensesController).
     ExpensesController& expenses() noexcept { return *expenses_; }
-    PaymentOnSaveHooks paymentHooks();
 
     // Documents the save makes and the quotation plug-in (GenerationController); the save's
     // steps reach them through the panel.
