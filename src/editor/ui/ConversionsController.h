@@ -2,7 +2,8 @@
 // a purchase order, a quotation or an opportunity, and a globalized document into its customer
 // credit note. The window's and the editor's values are handed to the Qt-free conversions
 // (CopyToInvoice, CopyToSale, CopyToQuote, CopyToPurchaseOrder, GenerateCreditNote) with the
-// library's folio service, document windows, stamping and counterpart documents.
+// library's folio service, document windows, stamping and counterpart documents. The hand-overs:
+// an order to the delivery generator, and the editor's part of the unsaved copy of the document.
 #pragma once
 
 #include <QObject>
@@ -24,6 +25,10 @@ public:
     void CopyToOpportunity();
     void GenerateCreditNote();
     void CopyToPurchaseOrder();
+    // Hands the order to the delivery generator with the chosen depot and representative.
+    void GenerateDocumentDelivery();
+    // The editor's part of the unsaved copy of the open document.
+    void ClearDataForDocumentCopy();
 
 private:
     ucGeneral& p_;

@@ -22,6 +22,11 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include <QSignalBlocker>
+#include "editor/CommissionRoad.h"
+#include "model/clsDocumentItems.h"
+#include "WindowMembers.h"
+#include "editor/DeliveryRoad.h"
 #include "ucGeneral.h"
 #include "CfdiHeaderController.h"
 #include "LogisticsTabsController.h"
@@ -72,8 +77,8 @@ public:
     void clearWindowParty() override { rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityID", rt::Variant(0)); }
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
     void restartDeferral() override { h_.timer_->start(); }
-    bool commissionRoad() override { return p_.commissionRoadStep(); }
-    bool deliveryRoad() override { return p_.deliveryRoadStep(); }
+    bool commissionRoad() override { return h_.commissionRoadStep(); }
+    bool deliveryRoad() override { return h_.deliveryRoadStep(); }
 
     // The delivery-address list is the delivery tabs' own; its slot is emptied when it exists.
     void resetDeliveryAddress() override {
@@ -412,6 +417,96 @@ void PartyHeaderController::txtCurrencyRate_LostFocus() {
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "txtCurrencyRate_LostFocus");
     }
+}
+
+// The party routine's road of commission documents: the lines become the chosen person's pending
+// commissions (CommissionRoad), then the grid and the totals follow.
+bool PartyHeaderController::commissionRoadStep() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return true;
+    auto* party = &p_.ctl<ui::ItemDataCombo>("cboBusinessEntity");
+    const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
+                                party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
+    CommissionRoadServices services;
+    services.askChange = [] {
+        return ui::askYesNo("Si cambia de empleado se limparan los elementos de la factura, desea continuar?", "Documento");
+    };
+    services.restoreCombo = [party](std::int32_t person) {
+        // Quietly: the pick must not start the party routine again.
+        const QSignalBlocker quiet(party);
+        party->setListIndex(party->findItemData(person));
+    };
+    model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+    const CommissionRoadResult result =
+        commissionRoad(eng->db(), lines, selection_.AppliedPartyID, combo, eng->BTVersion() == 1, services);
+    if (result == CommissionRoadResult::Declined) return false;
+    if (result == CommissionRoadResult::LinesRebuilt) {
+        p_.grid().setItemCount(lines.Count());
+        ui::RefreshGrid(&p_.grid());
+        p_.UpdateTotal(true);
+    }
+    return true;
+}
+
+// The party routine's road of delivery documents (types 3 and 21): DeliveryRoad over the editor's
+// party combo, title, currency and lines; then the grid and the totals follow the new lines.
+bool PartyHeaderController::deliveryRoadStep() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return true;
+    auto* party = &p_.ctl<ui::ItemDataCombo>("cboBusinessEntity");
+    const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
+                                party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
+    auto windowLong = [this](const char* name) {
+        return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(p_.Frm, name))));
+    };
+    DeliveryRoadState s;
+    s.DocRecipient = windowLong("DocRecipient");
+    s.DocumentID = windowLong("ID");
+    s.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
+    s.DepotID = p_.comboItemData("cboDepot");
+    s.UserID = eng->UserID();
+    s.AppliedPartyID = selection_.AppliedPartyID;
+    s.CustomerID = p_.CustomerID;
+    s.SupplierID = p_.SupplierID;
+    s.CurrencyID = p_.CurrencyID();
+    s.SourceDocumentID = p_.SourceDocumentID;
+
+    DeliveryRoadServices services;
+    services.inform = [](const std::string& text, const std::string& title) { ui::showInfo(text, title); };
+    services.clearPartyText = [party] {
+        party->setListIndex(-1);
+        party->setText({});
+        if (party->isVisible()) party->setFocus();
+    };
+    services.chooser = deliveryOrderChooser();
+    // Quietly: the lines are about to be replaced, so no price conversion is asked about.
+    services.selectCurrency = [this](std::int32_t currency) { selectCurrencyQuietly(currency); };
+    services.setTitle = [this](const std::string& title) { p_.setWidgetText("txtTitle", QString::fromStdString(title)); };
+    services.reloadSupplierProducts = [this](std::int32_t supplier) {
+        if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
+        auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
+        list->Clear();
+        list->Load(2, supplier, "", "ProductName", 0);
+    };
+
+    model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+    const DeliveryRoadResult result =
+        deliveryRoad(eng->db(), lines, p_.binding_.DocumentItemsDelete(), combo, s, services);
+    selection_.AppliedPartyID = s.AppliedPartyID;
+    p_.PartyRoles.PartyBusinessEntityID = s.PartyBusinessEntityID;
+    p_.CustomerID = p_.PartyRoles.CustomerID = s.CustomerID;
+    p_.SupplierID = p_.PartyRoles.SupplierID = s.SupplierID;
+    if (s.SourceDocumentID != p_.SourceDocumentID) {
+        p_.SourceDocumentID = s.SourceDocumentID;
+        setWindowMember(p_.Frm, "SourceDocumentID", rt::Variant(p_.SourceDocumentID));  // the save stores the window's
+    }
+    if (result == DeliveryRoadResult::LinesReplaced || result == DeliveryRoadResult::LinesKept) {
+        if (result == DeliveryRoadResult::LinesKept) p_.BindItemsToGrid();
+        p_.grid().setItemCount(lines.Count());
+        ui::RefreshGrid(&p_.grid());
+        p_.UpdateTotal(true);
+    }
+    return true;
 }
 
 }  // namespace editor

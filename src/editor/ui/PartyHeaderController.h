@@ -52,6 +52,10 @@ private:
     friend class PartyPanel;
     void cboBusinessEntity_Picked();
     void cboBusinessEntity_LostFocus();
+    // The routine's road of commission documents (type 41; false ends the routine: a declined
+    // change of person) and of delivery documents (types 3 and 21).
+    bool commissionRoadStep();
+    bool deliveryRoadStep();
 
     ucGeneral& p_;
     EditorPartySelection selection_;

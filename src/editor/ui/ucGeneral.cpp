@@ -9,6 +9,8 @@
 #include "ValidationController.h"
 #include "StatusController.h"
 #include "GridEventsController.h"
+#include "LoadController.h"
+#include "SaveController.h"
 #include "ItemsGridController.h"
 #include "LineLookupsController.h"
 #include "LineToolsController.h"
@@ -38,6 +40,8 @@
 #include <algorithm>
 
 #include "WindowMembers.h"
+#include "TextWidths.h"
+#include "finance/clsDocumentPaymentAgendas.h"
 #include "HostHooks.h"
 #include "Services.h"
 #include "cfdi/CancellationReasonService.h"
@@ -166,7 +170,9 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
                                         addenda_(std::make_unique<AddendaController>(*this)),
                                         validation_(std::make_unique<ValidationController>(*this)),
                                         status_(std::make_unique<StatusController>(*this)),
-                                        gridEvents_(std::make_unique<GridEventsController>(*this)) {
+                                        gridEvents_(std::make_unique<GridEventsController>(*this)),
+                                        load_(std::make_unique<LoadController>(*this)),
+                                        save_(std::make_unique<SaveController>(*this)) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -220,6 +226,62 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
+
+void ucGeneral::LoadData() { load_->LoadData(); }
+void ucGeneral::ClearData() { load_->ClearData(); }
+std::string ucGeneral::cadena() { return load_->cadena(); }
+bool ucGeneral::DataHasChanged() { return load_->DataHasChanged(); }
+void ucGeneral::SaveData() { save_->SaveData(); }
+void ucGeneral::SaveStarting() { save_->SaveStarting(); }
+void ucGeneral::SaveCommitted() { save_->SaveCommitted(); }
+void ucGeneral::SaveRolledBack() { save_->SaveRolledBack(); }
+
+void ucGeneral::setComboByItemData(const char* name, std::int32_t id) {
+    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+    if (combo) combo->setListIndex(combo->findItemData(id));
+}
+
+std::int32_t ucGeneral::comboItemData(const char* name) const {
+    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+    if (!combo || combo->ListIndex() < 0) return 0;
+    return combo->ItemData(combo->ListIndex());
+}
+
+QString ucGeneral::widgetText(const char* name) const {
+    QWidget* w = control(QString::fromUtf8(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* c = qobject_cast<ui::ItemDataCombo*>(w)) return c->Text();
+    return {};
+}
+
+void ucGeneral::setWidgetText(const char* name, const QString& text) {
+    QWidget* w = control(QString::fromUtf8(name));
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+    else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(text);
+        if (controls_.has(name)) measureTextWidth(controls_.at(name), l);
+    }
+}
+
+QIcon ucGeneral::statusIcon(int statusID) const {
+    if (statusID < 1 || statusID > static_cast<int>(statusIcons_.size())) return {};
+    return statusIcons_[static_cast<std::size_t>(statusID - 1)];
+}
+
+finance::clsDocumentPaymentAgendas& ucGeneral::PaymentAgendas() {
+    if (!agendas_) agendas_ = std::make_shared<finance::clsDocumentPaymentAgendas>();
+    return *agendas_;
+}
+
+// The copy to a new document unlocks the panel: the copy is no longer the locked document.
+void ucGeneral::UnlockFields() {
+    PanelBase::UnlockFields();
+    load_->lockLines(false);
+    DocumentLocked = false;
+    LockReason.clear();
+}
+
 
 template <>
 struct PanelPart<PartyHeaderController> {
@@ -298,9 +360,6 @@ void ucGeneral::CreateProductionFromQuotation(std::int32_t DocumentID, std::int3
 }
 void ucGeneral::RunCreateQuotationProducts() { generation_->RunCreateQuotationProducts(); }
 void ucGeneral::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) { generation_->CreateLoadFromGoodItems(SourceDocumentID); }
-void ucGeneral::SaveStarting() { generation_->SaveStarting(); }
-void ucGeneral::showGenerationMessages() { generation_->showGenerationMessages(); }
-void ucGeneral::dropGenerationState() { generation_->dropGenerationState(); }
 template <>
 struct PanelPart<AddendaController> {
     static AddendaController& of(ucGeneral& p) { return p.addenda(); }
@@ -336,9 +395,6 @@ void ucGeneral::SavePayrollItems() { payrollGrids_->SavePayrollItems(); }
 void ucGeneral::SaveLots() { lotsSerials_->SaveLots(); }
 void ucGeneral::SaveSerialNumbers() { lotsSerials_->SaveSerialNumbers(); }
 void ucGeneral::CalculateInventoryDifferences() { lotsSerials_->CalculateInventoryDifferences(); }
-void ucGeneral::keepTrackingForRollback() { lotsSerials_->keepTrackingForRollback(); }
-void ucGeneral::restoreTrackingAfterRollback() { lotsSerials_->restoreTrackingAfterRollback(); }
-void ucGeneral::tellLotShortfall() { lotsSerials_->tellLotShortfall(); }
 
 void ucGeneral::SavePaymentAgenda() { paymentTerms_->SavePaymentAgenda(); }
 std::vector<PaymentKey> ucGeneral::AffectPaymentOnSave() { return paymentTerms_->AffectPaymentOnSave(); }
@@ -595,8 +651,8 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&ConversionsController::CopyToOpportunity>("CopyToOpportunity"),
         panelMethod<&ConversionsController::GenerateCreditNote>("GenerateCreditNote"),
         panelMethod<&ConversionsController::CopyToPurchaseOrder>("CopyToPurchaseOrder"),
-        panelMethod<&ucGeneral::GenerateDocumentDelivery>("GenerateDocumentDelivery"),
-        panelMethod<&ucGeneral::ClearDataForDocumentCopy>("ClearDataForDocumentCopy"),
+        panelMethod<&ConversionsController::GenerateDocumentDelivery>("GenerateDocumentDelivery"),
+        panelMethod<&ConversionsController::ClearDataForDocumentCopy>("ClearDataForDocumentCopy"),
         // Both totals take their flag as true when it is omitted.
         rt::Member{"UpdateTotal", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {

@@ -100,6 +100,8 @@ class AddendaController;
 class ValidationController;
 class StatusController;
 class GridEventsController;
+class LoadController;
+class SaveController;
 
 
 class ucGeneral : public ui::PanelBase {
@@ -131,7 +133,8 @@ public:
     bool cfdiPaymentFields() const noexcept;
 
     // Panel protocol: the full load of a stored or a new document, the clearing for a new
-    // document, and the change snapshot.
+    // document, and the change snapshot (LoadController).
+    LoadController& load() noexcept { return *load_; }
     void LoadData() override;
     void ClearData() override;
     bool DataHasChanged() override;
@@ -238,10 +241,6 @@ public:
     void ShowDocumentCancellationReason();
     // The conversions of the stored document (ConversionsController).
     ConversionsController& conversions() noexcept { return *conversions_; }
-    // Hands the order to the delivery generator with the chosen depot and representative; the
-    // unsaved copy of the open document (ucGeneralHandOver.cpp).
-    void GenerateDocumentDelivery();
-    void ClearDataForDocumentCopy();
 
     // The party header (PartyHeaderController): the party routine, the party's defaults and the
     // currency controls. The role-row ids and the defaults a chosen party left are the panel's.
@@ -312,8 +311,9 @@ public:
 
     // Validation before a save (ValidationController).
     ValidationController& validation() noexcept { return *validation_; }
-    // Saving (ucGeneralSave.cpp): the document through DocumentSave inside the window's one
+    // Saving (SaveController): the document through DocumentSave inside the window's one
     // transaction; the snapshot once it committed; the memory put back when it rolled back.
+    SaveController& save() noexcept { return *save_; }
     void SaveData() override;
     void SaveCommitted() override;
     void SaveRolledBack() override;
@@ -368,23 +368,6 @@ private:
     void applyColours(const std::vector<ColourSetting>& colours);
     void pushControl(const std::string& name);
 
-    // Load steps (each statement runs under `step`: an error is shown titled "Documento" and
-    // the load goes on).
-    void step(const std::function<void()>& statement);
-    void log(const char* text);
-    void loadShape(engine::Engine& eng);
-    void readRow(engine::Engine& eng);
-    void fillStoredHeader(engine::Engine& eng, engine::Recordset& row);
-    void newDocumentCurrencyAndDate(engine::Engine& eng);
-    void SetDefaultValues(engine::Engine& eng);
-    void storedDocument(engine::Engine& eng, engine::Recordset& row);
-    void newDocumentHeader(engine::Engine& eng);
-    void applyLock(engine::Engine& eng);
-    void lockLines(bool locked);
-    void defaultParty(engine::Engine& eng);
-    void LoadStatusIcons();
-    void closeWithoutSaving(const std::string& failure);
-
     // The engine the module was given (nullptr before it has one).
     static std::shared_ptr<engine::Engine> engineInUse();
     // Grid helpers.
@@ -402,10 +385,8 @@ private:
     std::int32_t paymentParameter() const;
     std::int32_t twipsWidth() const;
     std::int32_t twipsHeight() const;
-    // The save's view of the editor and what a rolled-back save puts back (ucGeneralSave.cpp).
+    // The save's view of the editor.
     friend class PanelSaveView;
-    struct SaveRestore;
-    std::shared_ptr<SaveRestore> saveRestore_;
 
     EditorControls controls_;
     ItemGridColumns items_;
@@ -420,8 +401,6 @@ private:
     std::vector<QIcon> statusIcons_;
     bool Loading_ = false;
     bool readFailed_ = false;
-    engine::Engine* eng_ = nullptr;  // during a load
-    std::shared_ptr<engine::Recordset> row_;  // the document row during a load
 
     // Private state of the editor.
     double DiscountGlobalPerc = 0;
@@ -464,24 +443,11 @@ private:
     std::unique_ptr<LogisticsTabsController> logistics_;
     friend class ConversionsController;
     std::unique_ptr<ConversionsController> conversions_;
-    // Commission documents (ucGeneralCommissions.cpp): the party routine's road of type 41; false
-    // ends the routine (a declined change of person).
-    bool commissionRoadStep();
-    // Delivery documents (ucGeneralDeliveryRoad.cpp): the party routine's road of types 3 and 21.
-    bool deliveryRoadStep();
     friend class PanelDeliveryTabs;
-    // The documents the save makes: their messages once the save committed, or dropped.
-    void showGenerationMessages();
-    void dropGenerationState();
-    // The save recomputed product costs: told once the save has committed.
-    bool costsRecalculated_ = false;
 
     // Lots and serial numbers: the save's own steps around them.
     friend class LotsSerialsController;
     std::unique_ptr<LotsSerialsController> lotsSerials_;
-    void keepTrackingForRollback();
-    void restoreTrackingAfterRollback();
-    void tellLotShortfall();
     // The in-grid search and the payroll sub-grids.
     friend class SearchController;
     std::unique_ptr<SearchController> search_;
@@ -510,6 +476,10 @@ private:
     std::unique_ptr<StatusController> status_;
     friend class GridEventsController;
     std::unique_ptr<GridEventsController> gridEvents_;
+    friend class LoadController;
+    std::unique_ptr<LoadController> load_;
+    friend class SaveController;
+    std::unique_ptr<SaveController> save_;
     PayrollSubGrids payroll_;
 };
 

@@ -1,6 +1,7 @@
-// The editor's SaveData over its widgets: editor/DocumentSave writes the document through this
-// view, inside the window's one transaction; the snapshot is taken once the window committed, and
-// a rolled-back save puts the lines, the folio box and the editor's ids back as they were.
+// The editor's SaveData over its widgets (the save view DocumentSave writes through) and what a
+// rolled-back save puts back.
+#include "SaveController.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -28,6 +29,8 @@
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "ExpensesController.h"
+#include "GenerationController.h"
+#include "LotsSerialsController.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -40,7 +43,7 @@ public:
         steps_.RepartirGastosPedimento = [p] { p->RepartirGastosPedimento(); };
         // The cost writes belong to the save's unit; what they changed is told after the commit.
         steps_.RecalcularCostos = [p](std::int32_t id) {
-            if (model::RecalculateDocumentCosts(id)) p->costsRecalculated_ = true;
+            if (model::RecalculateDocumentCosts(id)) p->save().costsRecalculated();
         };
         // Payment terms and delivery status (PaymentTermsController, StatusController,
         // LogisticsTabsController).
@@ -177,7 +180,7 @@ private:
 };
 
 // What a save changes in the editor's memory, put back when the window rolls the save back.
-struct ucGeneral::SaveRestore {
+struct SaveController::SaveRestore {
     model::clsDocumentItems::LinesState lines;
     QString folio;
     std::int32_t deliverTo = 0;
@@ -186,25 +189,30 @@ struct ucGeneral::SaveRestore {
     std::vector<std::int32_t> addendaIDs;
 };
 
-void ucGeneral::SaveData() {
-    const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (!eng || !Frm) rt::raise(rt::err::ObjectVariableNotSet, {}, "SaveData");
+SaveController::SaveController(ucGeneral& panel) : p_(panel) {}
+SaveController::~SaveController() = default;
+
+void SaveController::SaveData() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet, {}, "SaveData");
     auto restore = std::make_shared<SaveRestore>();
-    restore->lines = binding_.DocumentItems().saveState();
-    restore->folio = widgetText("txtFolio");
-    restore->deliverTo = DeliverToAddressID;
-    restore->source = SourceDocumentID;
-    restore->windowSource = windowMember(Frm, "SourceDocumentID");
-    if (AddendaValores)
-        for (const auto& value : *AddendaValores) restore->addendaIDs.push_back(value->ID);
+    restore->lines = p_.binding_.DocumentItems().saveState();
+    restore->folio = p_.widgetText("txtFolio");
+    restore->deliverTo = p_.DeliverToAddressID;
+    restore->source = p_.SourceDocumentID;
+    restore->windowSource = windowMember(p_.Frm, "SourceDocumentID");
+    if (p_.AddendaValores)
+        for (const auto& value : *p_.AddendaValores) restore->addendaIDs.push_back(value->ID);
     saveRestore_ = restore;
-    keepTrackingForRollback();
-    PanelSaveView view(*this);
+    p_.lotsSerials().keepTrackingForRollback();
+    PanelSaveView view(p_);
     if (!DocumentSave(view, *eng).SaveData()) saveRestore_.reset();  // nothing written
 }
 
-void ucGeneral::SaveCommitted() {
-    showGenerationMessages();
+void SaveController::SaveStarting() { p_.generation().SaveStarting(); }
+
+void SaveController::SaveCommitted() {
+    p_.generation().showGenerationMessages();
     if (costsRecalculated_) {
         costsRecalculated_ = false;
         try {
@@ -213,28 +221,28 @@ void ucGeneral::SaveCommitted() {
             model::showFailure("RecalcularCostos", e);
         }
     }
-    payroll_.SaveCommitted();
+    p_.payroll_.SaveCommitted();
     if (!saveRestore_) return;
     saveRestore_.reset();
-    setSnapshot(cadena());
-    tellLotShortfall();
+    p_.setSnapshot(p_.cadena());
+    p_.lotsSerials().tellLotShortfall();
 }
 
-void ucGeneral::SaveRolledBack() {
-    dropGenerationState();
+void SaveController::SaveRolledBack() {
+    p_.generation().dropGenerationState();
     costsRecalculated_ = false;
-    payroll_.SaveRolledBack();
+    p_.payroll_.SaveRolledBack();
     if (!saveRestore_) return;
     const std::shared_ptr<SaveRestore> r = std::move(saveRestore_);
-    restoreTrackingAfterRollback();
-    binding_.DocumentItems().restoreState(r->lines);
-    setWidgetText("txtFolio", r->folio);
-    DeliverToAddressID = r->deliverTo;
-    SourceDocumentID = r->source;
-    setWindowMember(Frm, "SourceDocumentID", r->windowSource);
-    if (AddendaValores) {
+    p_.lotsSerials().restoreTrackingAfterRollback();
+    p_.binding_.DocumentItems().restoreState(r->lines);
+    p_.setWidgetText("txtFolio", r->folio);
+    p_.DeliverToAddressID = r->deliverTo;
+    p_.SourceDocumentID = r->source;
+    setWindowMember(p_.Frm, "SourceDocumentID", r->windowSource);
+    if (p_.AddendaValores) {
         std::size_t i = 0;
-        for (const auto& value : *AddendaValores)
+        for (const auto& value : *p_.AddendaValores)
             if (i < r->addendaIDs.size()) value->ID = r->addendaIDs[i++];
     }
 }
