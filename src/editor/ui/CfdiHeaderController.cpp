@@ -24,6 +24,9 @@
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "cfdi/CancellationReasonService.h"
+#include "cfdi/CaptchaService.h"
+#include <QLineEdit>
 #include "ucGeneral.h"
 
 namespace editor {
@@ -287,8 +290,8 @@ void CfdiHeaderController::SyncUsoCFDIFromText() { syncByText(cfdiCombo("cboUsoC
 
 void CfdiHeaderController::SetDataCFDI() {
     try {
-        cfd_.NoFormOfPaymentText = p_.DefaultMetodoDePagoNoIdentificadoMP;
-        cfd_.NoBankAccountText = p_.DefaultMetodoDePagoNoIdentificado;
+        cfd_.NoFormOfPaymentText = DefaultMetodoDePagoNoIdentificadoMP;
+        cfd_.NoBankAccountText = DefaultMetodoDePagoNoIdentificado;
         cfd_.FormOfPaymentCodes.clear();
         cfd_.BankAccountByFormOfPayment.clear();
         cfd_.SetDataCFDI(p_.engineInUse()->db(), p_.Frm ? cfdiWindowNumber(p_.Frm, "ID") : 0);
@@ -415,5 +418,30 @@ void CfdiHeaderController::cmdCloseWarningTotalXML_Click() {
     p_.controls_.at("picWarningTotalXML").Visible = false;
     p_.pushControl("picWarningTotalXML");
 }
+
+void CfdiHeaderController::ShowCaptcha() {
+    cfdi::CaptchaService* step = document::services().get<cfdi::CaptchaService>();
+    if (!step) return;  // no stamping in this library: nothing waits for a key
+    step->ShowCaptcha(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(p_.Frm), "ID"))));
+}
+
+
+void CfdiHeaderController::ShowDocumentCancellationReason() {
+    cfdi::CancellationReasonService* dialog = document::services().get<cfdi::CancellationReasonService>();
+    if (!dialog) {
+        document::tellNotAvailable();
+        return;
+    }
+    const rt::Variant window(p_.Frm);
+    auto reason = static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "CancellationReasonID")));
+    std::string name;
+    double date = 0;
+    if (!dialog->ShowCancellationReason(reason, name, date)) return;
+    rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
+    if (auto* legend = qobject_cast<QLineEdit*>(p_.control(QStringLiteral("txtLegend"))))
+        legend->setText(QString::fromStdString(name));
+    rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
+}
+
 
 }  // namespace editor

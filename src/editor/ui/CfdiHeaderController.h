@@ -51,6 +51,16 @@ public:
     void cmdShowXML_Click();
     void cmdCloseWarningTotalXML_Click();
 
+    // The confirmation key of a document waiting for one (asked when its window opens).
+    void ShowCaptcha();
+    // The cancellation-reason dialog on the window's reason; after OK the window takes the reason
+    // and the date, and the legend the reason's name.
+    void ShowDocumentCancellationReason();
+
+    // The texts of a form of payment and an account not identified (the load reads them).
+    std::string DefaultMetodoDePagoNoIdentificado;
+    std::string DefaultMetodoDePagoNoIdentificadoMP;
+
 private:
     ui::ItemDataCombo* cfdiCombo(const char* name) const;
     void runHandler(const char* title, const std::function<void()>& handler);

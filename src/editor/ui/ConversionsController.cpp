@@ -34,6 +34,8 @@
 #include "editor/GenerateCreditNote.h"
 #include "model/EngineAccess.h"
 #include "ucGeneral.h"
+#include "ItemsGridController.h"
+#include "CfdiHeaderController.h"
 #include "LogisticsTabsController.h"
 
 namespace editor {
@@ -210,7 +212,7 @@ void ConversionsController::ClearDataForDocumentCopy() {
             line->DocumentItemID = 0;
         }
     });
-    attempt([&] { p_.BindItemsToGrid(); });
+    attempt([&] { p_.itemsGrid().BindItemsToGrid(); });
     attempt([&] {
         if (p_.binding_.Lots) p_.binding_.Lots->Clear();
     });
@@ -228,7 +230,7 @@ void ConversionsController::ClearDataForDocumentCopy() {
     attempt([&] {
         if (rt::CLng(rt::getProperty(window, "CopyOfID")) == 0 &&
             rt::CStr(rt::getProperty(window, "CFDIAnexo20")) == "3.3")
-            p_.SetControlsAnexo20v33();
+            p_.cfdi().SetControlsAnexo20v33();
     });
     // The header's series list, for the module and the depot.
     attempt([&] { rt::callMethod(rt::Variant(p_.object()), "FillFolioPrefixCombo", {}); });

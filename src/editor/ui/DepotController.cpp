@@ -18,6 +18,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "ucGeneral.h"
+#include "LayoutController.h"
 
 namespace editor {
 
@@ -173,7 +174,7 @@ void DepotController::LoadBusinessEntityDepots() {
     p_.controls_.show("lblBusinessEntityDepot", shown);
     p_.pushControl("cboBusinessEntityDepot");
     p_.pushControl("lblBusinessEntityDepot");
-    p_.UserControl_Resize();
+    p_.layout().UserControl_Resize();
 }
 
 }  // namespace editor

@@ -24,6 +24,8 @@
 #include "editor/PassOver.h"
 #include "WindowMembers.h"
 #include "ucGeneral.h"
+#include "LayoutController.h"
+#include "LineToolsController.h"
 #include "SearchController.h"
 
 namespace editor {
@@ -49,7 +51,7 @@ void GridEventsController::connectGridEvents() {
     connect(&g, &ui::UnboundGrid::Error, this, &GridEventsController::jgdItems_Error);
     connect(&g, &ui::UnboundGrid::GotFocus, this, &GridEventsController::jgdItems_GotFocus);
     if (auto* tabs = qobject_cast<ui::TabControl*>(p_.control(QStringLiteral("SSTab1"))))
-        connect(tabs, &ui::TabControl::Click, &p_, &ucGeneral::SSTab1_Click);
+        connect(tabs, &ui::TabControl::Click, &p_.layout(), &LayoutController::SSTab1_Click);
     useDocumentItemWindow();
     if (ui::GridColumn* addenda = g.columnByKey(QStringLiteral("Addenda"))) addenda->ButtonText = QStringLiteral("...");
 }
@@ -169,7 +171,7 @@ void GridEventsController::jgdItems_Error(int errNo, bool& showMessage) {
 }
 
 void GridEventsController::jgdItems_GotFocus() {
-    p_.ValidateCboBusinessEntity();
+    p_.lineTools().ValidateCboBusinessEntity();
     p_.search().SearchArmed = true;
 }
 

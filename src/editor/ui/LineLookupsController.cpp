@@ -29,6 +29,7 @@
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 #include "ucGeneral.h"
+#include "ItemsGridController.h"
 
 namespace editor {
 
@@ -90,7 +91,7 @@ void LineLookupsController::FindProduct() {
         g.setRedraw(false);
         for (const std::int32_t id : chosen.ids) {
             g.setRow(g.ItemCount() + 1);
-            p_.FillItemFromProduct(id);
+            p_.itemsGrid().FillItemFromProduct(id);
             g.Update();  // the filled new row becomes a line
         }
         p_.UpdateTotal(true);

@@ -28,6 +28,7 @@
 #include "runtime/Registry.h"
 #include "runtime/Text.h"
 #include "ucGeneral.h"
+#include "ItemsGridController.h"
 
 namespace editor {
 
@@ -115,7 +116,7 @@ void LineToolsController::ImportFromExcel() {
         window.BusinessEntityID = windowMember(p_.Frm, "BusinessEntityID");
         editor::ImportFromExcel(*eng, p_.binding_.DocumentItems(), path, window);
     }
-    p_.BindItemsToGrid();
+    p_.itemsGrid().BindItemsToGrid();
     p_.UpdateTotal();
 }
 
@@ -139,7 +140,7 @@ void LineToolsController::RecoveringDate() {
     if (dialog.Cancelled) return;
     const int row = p_.grid().Row();
     applyRecoveringDate(p_.binding_.DocumentItems(), dialog.value());
-    p_.BindItemsToGrid();
+    p_.itemsGrid().BindItemsToGrid();
     if (row > 0) p_.grid().setRow(row);
 }
 

@@ -45,6 +45,9 @@
 #include "ItemsGridController.h"
 #include "LineToolsController.h"
 #include "ucGeneral.h"
+#include "StatusController.h"
+#include "LayoutController.h"
+#include "AddendaController.h"
 #include "LotsSerialsController.h"
 #include "LogisticsTabsController.h"
 #include "CfdiHeaderController.h"
@@ -97,22 +100,6 @@ void LoadController::log(const char* text) {
     if (eng_) eng_->WriteToLog(text);
 }
 
-// The four icons of the paid and delivered displays, from the Icons folder beside the library.
-// A missing file stops here: the icons before it stay.
-void LoadController::LoadStatusIcons() {
-    p_.statusIcons_.clear();
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&windowMember), &info) == 0 || !info.dli_fname)
-        rt::raise(rt::err::PathFileAccess, "No se pudo determinar la carpeta de la biblioteca.");
-    const QDir dir(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
-    for (const char* file : {"StatusOK.ico", "StatusPartial.ico", "StatusNo.ico", "StatusExtra.ico"}) {
-        const QString path = dir.filePath(QStringLiteral("Icons/") + QString::fromUtf8(file));
-        if (!QFileInfo::exists(path))
-            rt::raise(rt::err::PathFileAccess, "No se encontró el archivo " + path.toStdString());
-        p_.statusIcons_.emplace_back(path);
-    }
-}
-
 // ---- The load --------------------------------------------------------------------------------
 
 void LoadController::LoadData() {
@@ -133,7 +120,7 @@ void LoadController::LoadData() {
     step([&] { ui::LoadMultilingual(*eng, "ucGeneral", &p_); });
     step([&] {
         setWindowMember(p_.Frm, "ModeloDocumentoID", rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
-        p_.search_->SetStudentColumns();
+        p_.search().SetStudentColumns();
     });
     step([&] { setWindowMember(p_.Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
     step([&] {
@@ -162,14 +149,14 @@ void LoadController::LoadData() {
         }
     });
     step([&] {
-        p_.DefaultMetodoDePagoNoIdentificado = eng->GetDefaultValue("MetodoDePagoNoIdentificado");
-        p_.DefaultMetodoDePagoNoIdentificadoMP = eng->GetDefaultValue("MetodoDePagoNoIdentificadoMP");
-        if (p_.DefaultMetodoDePagoNoIdentificado.empty()) p_.DefaultMetodoDePagoNoIdentificado = "No Identificado";
-        if (p_.DefaultMetodoDePagoNoIdentificadoMP.empty()) p_.DefaultMetodoDePagoNoIdentificadoMP = "No Identificado";
+        p_.cfdi().DefaultMetodoDePagoNoIdentificado = eng->GetDefaultValue("MetodoDePagoNoIdentificado");
+        p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = eng->GetDefaultValue("MetodoDePagoNoIdentificadoMP");
+        if (p_.cfdi().DefaultMetodoDePagoNoIdentificado.empty()) p_.cfdi().DefaultMetodoDePagoNoIdentificado = "No Identificado";
+        if (p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP.empty()) p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = "No Identificado";
     });
-    step([&] { LoadStatusIcons(); });
-    step([&] { p_.SetUnitPriceFormat(); });
-    step([&] { p_.SetTabsVisibility(); });
+    step([&] { p_.status().LoadStatusIcons(); });
+    step([&] { p_.layout().SetUnitPriceFormat(); });
+    step([&] { p_.layout().SetTabsVisibility(); });
 
     // ---- LoadData 2: the document row.
     log("LoadData 2");
@@ -189,15 +176,15 @@ void LoadController::LoadData() {
     });
     // The move of Custom1 to docDocument is a database migration: the load changes no schema.
     row_.reset();
-    p_.StoredStatusDelivery_ = 0;
+    p_.status().StoredStatusDelivery = 0;
     step([&] { readRow(*eng); });
     step([&] {
         if (p_.readFailed_) return;
-        if (row_) p_.SetCombosSource(ui::RowAccess(*row_));
+        if (row_) p_.layout().SetCombosSource(ui::RowAccess(*row_));
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (frmLong(p_.Frm, "DocumentTypeID") == 63) p_.payrollGrids_->SetPayrollControls();
+        if (frmLong(p_.Frm, "DocumentTypeID") == 63) p_.payrollGrids().SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
@@ -224,10 +211,10 @@ void LoadController::LoadData() {
 
     // ---- LoadData 4: new-row values and the module's extra line columns.
     log("LoadData 4");
-    step([&] { p_.logistics_->LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
-    step([&] { p_.lotsSerials_->LoadLots(); });
+    step([&] { p_.logistics().LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
+    step([&] { p_.lotsSerials().LoadLots(); });
     step([&] { SetDefaultValues(*eng); });
-    if (!p_.DataLoaded) step([&] { p_.LoadItemExtraFields(); });
+    if (!p_.DataLoaded) step([&] { p_.layout().LoadItemExtraFields(); });
 
     // ---- LoadData 5: the stored document's block, or the header of a new one.
     log("LoadData 5");
@@ -235,20 +222,20 @@ void LoadController::LoadData() {
     if (stored() && hasRow()) storedDocument(*eng, *row_);
     else newDocumentHeader(*eng);
     step([&] {
-        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3") p_.SetControlsAnexo20v33();
+        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3") p_.cfdi().SetControlsAnexo20v33();
         else p_.controls_.at("lblPaymentCondition").Caption = "Forma de Pago", p_.push();
     });
     step([&] {
         // Older documents list their forms of payment and accounts on the tab "CFDI".
         auto* tabs = &p_.ctl<QTabWidget>("SSTab1");
-        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) p_.cfdi_->SetDataCFDI();
+        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) p_.cfdi().SetDataCFDI();
     });
     step([&] {
         if (row_) eng->db().Dispose(row_);
         row_.reset();
-        p_.itemsGrid_->SetSubGrids(*eng);
+        p_.itemsGrid().SetSubGrids(*eng);
     });
-    step([&] { p_.lineTools_->LoadColorMixProducts(); });
+    step([&] { p_.lineTools().LoadColorMixProducts(); });
 
     // ---- LoadData 6: date and rate.
     log("LoadData 6");
@@ -260,7 +247,7 @@ void LoadController::LoadData() {
         if (engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString()))) == 0)
             p_.setWidgetText("txtCurrencyRate", QStringLiteral("1"));
         p_.DocumentRate = engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
-        p_.PreviousRate = p_.DocumentRate;
+        PreviousRate = p_.DocumentRate;
     });
 
     // ---- LoadData 7: lock state.
@@ -287,13 +274,13 @@ void LoadController::LoadData() {
     p_.DataLoaded = true;
     p_.Loading_ = false;
     step([&] { p_.UpdateTotal(true); });
-    step([&] { p_.SetStatusDelivered(); });
+    step([&] { p_.status().SetStatusDelivered(); });
 
     // ---- LoadData 10: the module's rules, the XML total warning.
     log("LoadData 10");
-    step([&] { p_.ApplyModuleParametersToControls(); });
-    step([&] { p_.paymentTerms_->loadPaymentTermState(); });
-    step([&] { p_.UserControl_Resize(); });
+    step([&] { p_.layout().ApplyModuleParametersToControls(); });
+    step([&] { p_.paymentTerms().loadPaymentTermState(); });
+    step([&] { p_.layout().UserControl_Resize(); });
     step([&] {
         const std::int32_t id = frmLong(p_.Frm, "ID");
         if (id <= 0) return;
@@ -303,7 +290,7 @@ void LoadController::LoadData() {
     });
 
     // The header's addenda flag; then the line addenda values of a stored document.
-    step([&] { p_.SetShowAddenda(); });
+    step([&] { p_.addenda().SetShowAddenda(); });
     step([&] {
         p_.AddendaValores = std::make_shared<model::clsAddendaValores>();
         p_.AddendaValores->Baltrum = document::engineObject();
@@ -311,8 +298,8 @@ void LoadController::LoadData() {
         if (idValue(eng->Dlookupvalue("AddendaValorID", "orgAddendaValor", "ModuleTypeID=4")) > 0)
             for (const auto& line : p_.binding_.DocumentItems()) p_.AddendaValores->Load(4, line->DocumentItemID);
     });
-    step([&] { p_.SetShowAddendaPreview(); });
-    step([&] { p_.SetAddendaItemColumns(); });
+    step([&] { p_.addenda().SetShowAddendaPreview(); });
+    step([&] { p_.addenda().SetAddendaItemColumns(); });
 
     // ---- LoadData 11: default party, snapshot.
     log("LoadData 11");
@@ -429,8 +416,8 @@ void LoadController::SetDefaultValues(engine::Engine& eng) {
 void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     const std::int32_t id = frmLong(p_.Frm, "ID");
     const std::int32_t recipient = frmLong(p_.Frm, "DocRecipient");
-    step([&] { p_.SetShowAddendaByModuleType(); });
-    step([&] { p_.LoadBusinessEntityDepots(); });
+    step([&] { p_.addenda().SetShowAddendaByModuleType(); });
+    step([&] { p_.depot().LoadBusinessEntityDepots(); });
     step([&] {
         if (!textValue(row.value("DateDocument")).empty()) p_.DocumentDateTime = row.value("DateDocument");
     });
@@ -456,11 +443,11 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         p_.DiscountGlobalPerc = engine::toNumber(engine::getValue(row.value("DiscountGlobalPerc")));
     });
     step([&] {
-        if (!textValue(row.value("DateDocument")).empty()) p_.PaymentAgendas().DateDocument = row.value("DateDocument");
-        p_.PaymentAgendas().Total = engine::toNumber(engine::getValue(row.value("Total")));
-        p_.PaymentAgendas().PaymentTermID = idValue(row.value("PaymentTermID"));
+        if (!textValue(row.value("DateDocument")).empty()) p_.paymentTerms().PaymentAgendas().DateDocument = row.value("DateDocument");
+        p_.paymentTerms().PaymentAgendas().Total = engine::toNumber(engine::getValue(row.value("Total")));
+        p_.paymentTerms().PaymentAgendas().PaymentTermID = idValue(row.value("PaymentTermID"));
     });
-    step([&] { p_.StoredStatusDelivery_ = static_cast<std::int16_t>(idValue(row.value("StatusDeliveryID"))); });
+    step([&] { p_.status().StoredStatusDelivery = static_cast<std::int16_t>(idValue(row.value("StatusDeliveryID"))); });
     step([&] {
         p_.DeliverToAddressID = idValue(row.value("DeliverToAddressID"));
         p_.SourceDocumentID = idValue(row.value("SourceDocumentID"));
@@ -470,12 +457,12 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         setWindowMember(p_.Frm, "CancelledOn", row.value("CancelledOn"));
         setWindowMember(p_.Frm, "Deleted", rt::Variant(!row.value("DeletedOn").isNull()));
     });
-    step([&] { p_.SetBackColorControlsBasedOnCancelledStatus(); });
+    step([&] { p_.layout().SetBackColorControlsBasedOnCancelledStatus(); });
     // The depot's series, and the stored one even when the depot no longer lists it.
     step([&] {
-        p_.FillFolioPrefixCombo();
+        p_.depot().FillFolioPrefixCombo();
         const std::string stored = textValue(row.value("FolioPrefix"));
-        if (!stored.empty()) p_.depot_->SelectFolioPrefix(stored);
+        if (!stored.empty()) p_.depot().SelectFolioPrefix(stored);
     });
     step([&] {
         if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkValidated"))))
@@ -487,7 +474,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         lines.setModuleID(frmLong(p_.Frm, "ModuleID"));
         lines.Load(id);
         p_.ItemsUseInterest = lines.UseInterest;
-        p_.BindItemsToGrid();
+        p_.itemsGrid().BindItemsToGrid();
     });
     step([&] {
         if (!frmBool(p_.Frm, "ShowProductStock")) return;
@@ -496,8 +483,8 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
             line->ProductStock = eng.GetProductStock(line->ProductID, depot > 0 ? depot : 0, line->Unit);
     });
     step([&] {
-        p_.PaymentAgendas().Clear();
-        p_.PaymentAgendas().Load(id);
+        p_.paymentTerms().PaymentAgendas().Clear();
+        p_.paymentTerms().PaymentAgendas().Load(id);
     });
     step([&] {
         const std::int32_t company = eng.OwnedBusinessEntityID();
@@ -561,8 +548,8 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
     step([&] { p_.setComboByItemData("cboPaymentTerms", 1); });
     step([&] {
         p_.DiscountGlobalPerc = 0;
-        p_.PaymentAgendas().DateDocument = rt::Variant::date(rt::Now());
-        p_.PaymentAgendas().Total = 0;
+        p_.paymentTerms().PaymentAgendas().DateDocument = rt::Variant::date(rt::Now());
+        p_.paymentTerms().PaymentAgendas().Total = 0;
     });
     step([&] {
         p_.setComboByItemData("cboCostCenter",
@@ -574,7 +561,7 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
     });
     step([&] { p_.setWidgetText("lblSourceDocument", QString()); });
     step([&] { p_.setComboByItemData("cboProject", frmLong(p_.Frm, "ProjectID")); });
-    step([&] { p_.FillFolioPrefixCombo(); });
+    step([&] { p_.depot().FillFolioPrefixCombo(); });
 }
 
 // Load step 28: the first reason that applies locks the stored document.
@@ -602,7 +589,7 @@ void LoadController::applyLock(engine::Engine& eng) {
     p_.push();
     if (const auto& lock = ui::panelBindings().lockAll) lock(&p_);
     lockLines(true);
-    p_.SetControlLockStatus();
+    p_.layout().SetControlLockStatus();
 }
 
 // The grids of a locked document take no edit, add and remove no line and keep their line
@@ -646,7 +633,7 @@ void LoadController::defaultParty(engine::Engine& eng) {
         ui::setControlTag(combo, "");
         p_.controls_.at("cboBusinessEntity").Bound = false;
         combo->setListIndex(0);
-        p_.party_->ApplyBusinessEntitySelection();
+        p_.party().ApplyBusinessEntitySelection();
     });
 }
 
@@ -686,7 +673,7 @@ void LoadController::ClearData() {
     p_.setComboByItemData("cboCurrency", 3);
     p_.setComboByItemData("cboPaymentTerms", 1);
     p_.binding_.clear();
-    p_.PaymentAgendas().Clear();
+    p_.paymentTerms().PaymentAgendas().Clear();
     p_.grid().setItemCount(0);
     ui::RefreshGrid(&p_.grid());
     p_.CustomerID = p_.SupplierID = p_.BusinessEntityID = p_.EmployeeID = p_.DepotIDFrom = p_.DepotIDTo = 0;
@@ -697,7 +684,7 @@ void LoadController::ClearData() {
     // The depot's change handler (header) runs here.
     if (const auto& unlock = ui::panelBindings().unlockAll) unlock(&p_);
     lockLines(false);
-    p_.ResetPicTitle();
+    p_.layout().ResetPicTitle();
     p_.DocumentLocked = false;
     p_.LockReason.clear();
     p_.DiscountGlobalPerc = 0;

@@ -49,6 +49,7 @@ private:
     ucGeneral& p_;
     engine::Engine* eng_ = nullptr;           // during a load
     std::shared_ptr<engine::Recordset> row_;  // the document row during a load
+    double PreviousRate = 0;
 };
 
 }  // namespace editor

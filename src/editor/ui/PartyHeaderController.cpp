@@ -28,6 +28,9 @@
 #include "WindowMembers.h"
 #include "editor/DeliveryRoad.h"
 #include "ucGeneral.h"
+#include "ItemsGridController.h"
+#include "DepotController.h"
+#include "AddendaController.h"
 #include "CfdiHeaderController.h"
 #include "LogisticsTabsController.h"
 #include "PartyRecordsController.h"
@@ -133,7 +136,7 @@ public:
     std::int32_t partyBusinessEntityID() const override { return p_.PartyRoles.PartyBusinessEntityID; }
 
     void SetDefaultPaymentTerm() override { h_.SetDefaultPaymentTerm(); }
-    void LoadBusinessEntityDepots() override { p_.LoadBusinessEntityDepots(); }
+    void LoadBusinessEntityDepots() override { p_.depot().LoadBusinessEntityDepots(); }
     void AssignCustomerDefaultValue() override { p_.cfdi().AssignCustomerDefaultValue(); }
     void setWindowParty(bool selected, std::int32_t itemData, bool contact) override {
         const rt::Variant window(p_.Frm);
@@ -186,10 +189,10 @@ public:
     void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
     void FindContactForCombo(const std::string&) override { p_.partyRecords().FindContactForCombo(party()); }
     void FindOrCreateBusinessEntity() override { p_.partyRecords().FindOrCreateBusinessEntity(); }
-    void SetShowAddendaByModuleType() override { p_.SetShowAddendaByModuleType(); }
-    void SetShowAddenda() override { p_.SetShowAddenda(); }
-    void SetAddendaItemColumns() override { p_.SetAddendaItemColumns(); }
-    void SetShowAddendaPreview() override { p_.SetShowAddendaPreview(); }
+    void SetShowAddendaByModuleType() override { p_.addenda().SetShowAddendaByModuleType(); }
+    void SetShowAddenda() override { p_.addenda().SetShowAddenda(); }
+    void SetAddendaItemColumns() override { p_.addenda().SetAddendaItemColumns(); }
+    void SetShowAddendaPreview() override { p_.addenda().SetShowAddendaPreview(); }
 
 private:
     ucGeneral& p_;
@@ -501,7 +504,7 @@ bool PartyHeaderController::deliveryRoadStep() {
         setWindowMember(p_.Frm, "SourceDocumentID", rt::Variant(p_.SourceDocumentID));  // the save stores the window's
     }
     if (result == DeliveryRoadResult::LinesReplaced || result == DeliveryRoadResult::LinesKept) {
-        if (result == DeliveryRoadResult::LinesKept) p_.BindItemsToGrid();
+        if (result == DeliveryRoadResult::LinesKept) p_.itemsGrid().BindItemsToGrid();
         p_.grid().setItemCount(lines.Count());
         ui::RefreshGrid(&p_.grid());
         p_.UpdateTotal(true);

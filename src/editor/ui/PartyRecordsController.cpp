@@ -25,6 +25,7 @@
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 #include "ucGeneral.h"
+#include "AddendaController.h"
 #include "PartyHeaderController.h"
 
 namespace editor {
@@ -211,8 +212,8 @@ void PartyRecordsController::OpenContact() {
 void PartyRecordsController::OpenCustomer() {
     RecordsRun run(p_, {});
     run.e.SetDefaultPaymentTerm = [this] { p_.party().SetDefaultPaymentTerm(); };
-    run.e.SetShowAddenda = [this] { p_.SetShowAddenda(); };
-    run.e.SetShowAddendaByModuleType = [this] { p_.SetShowAddendaByModuleType(); };
+    run.e.SetShowAddenda = [this] { p_.addenda().SetShowAddenda(); };
+    run.e.SetShowAddendaByModuleType = [this] { p_.addenda().SetShowAddendaByModuleType(); };
     PartyRecords(run.e).OpenCustomer();
 }
 

@@ -29,6 +29,8 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "editor/SavePaymentAgenda.h"
+#include "editor/SendDocumentPaymentCalendar.h"
 #include "ucGeneral.h"
 #include "CfdiHeaderController.h"
 
@@ -107,7 +109,7 @@ void PaymentTermsController::cboPaymentTerms_Click() {
     }
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
-    finance::clsDocumentPaymentAgendas& agenda = p_.PaymentAgendas();
+    finance::clsDocumentPaymentAgendas& agenda = PaymentAgendas();
     agenda.CalculatePaymentAgenda(agendaDate(), p_.Total, term);
     p_.PaymentTermInterestPerc = paymentTermInterest(eng->db(), term);
     if (const auto legend = paymentTermLegend(eng->CountryID(), windowLong(p_.Frm, "DocRecipient"),
@@ -158,7 +160,7 @@ void PaymentTermsController::ShowPaymentsAgendaForm() {
     dlg->DataLoaded = false;
     dlg->DatePayment = agendaDate();
     dlg->DocumentPaymentAgendas = std::make_shared<finance::clsDocumentPaymentAgendas>();
-    const double sum = finance::copyPaymentAgenda(p_.PaymentAgendas(), *dlg->DocumentPaymentAgendas);
+    const double sum = finance::copyPaymentAgenda(PaymentAgendas(), *dlg->DocumentPaymentAgendas);
     dlg->init();
     auto* terms = &p_.ctl<ui::ItemDataCombo>("cboPaymentTerms");
     dlg->cboPaymentTerms->Clear();
@@ -171,9 +173,9 @@ void PaymentTermsController::ShowPaymentsAgendaForm() {
     dlg->exec();
     if (dlg->Cancelled) return;
     if (dlg->DocumentPaymentAgendas->Dirty) {
-        p_.PaymentAgendas().Clear();
-        finance::copyPaymentAgenda(*dlg->DocumentPaymentAgendas, p_.PaymentAgendas());
-        p_.PaymentAgendas().Dirty = true;
+        PaymentAgendas().Clear();
+        finance::copyPaymentAgenda(*dlg->DocumentPaymentAgendas, PaymentAgendas());
+        PaymentAgendas().Dirty = true;
     }
     const bool loaded = p_.DataLoaded;
     p_.DataLoaded = false;
@@ -188,7 +190,7 @@ void PaymentTermsController::SavePaymentAgenda() {
     facts.CurrencyID = p_.CurrencyID();
     facts.PaymentTermID = selectedPaymentTerm();
     facts.DocumentID = p_.Frm ? windowLong(p_.Frm, "ID") : 0;
-    editor::SavePaymentAgenda(p_.PaymentAgendas(), facts, [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
+    editor::SavePaymentAgenda(PaymentAgendas(), facts, [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
 }
 
 void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
@@ -269,6 +271,11 @@ void PaymentTermsController::loadPaymentTermState() {
     setWindowMember(p_.Frm, "SendContractPaymentTerm",
                     rt::Variant(document::GetModuleParameterValue("SendContractPaymentTerm", window) == "1"));
     SetSendContractPaymentTerm();
+}
+
+finance::clsDocumentPaymentAgendas& PaymentTermsController::PaymentAgendas() {
+    if (!agendas_) agendas_ = std::make_shared<finance::clsDocumentPaymentAgendas>();
+    return *agendas_;
 }
 
 }  // namespace editor

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@
 namespace rt {
 class Variant;
 }
+
+namespace finance {
+class clsDocumentPaymentAgendas;
+}  // namespace finance
 
 namespace editor {
 
@@ -50,6 +55,9 @@ public:
     // The load's step: the window's flag from the module parameter, then SetSendContractPaymentTerm.
     void loadPaymentTermState();
 
+    // The document's instalment agenda (created on first use).
+    finance::clsDocumentPaymentAgendas& PaymentAgendas();
+
 private:
     std::int32_t selectedPaymentTerm() const;
     rt::Variant documentDate() const;
@@ -58,6 +66,7 @@ private:
 
     ucGeneral& p_;
     bool agendaDialogOpen_ = false;
+    std::shared_ptr<finance::clsDocumentPaymentAgendas> agendas_;
 };
 
 }  // namespace editor

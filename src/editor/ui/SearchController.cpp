@@ -26,6 +26,7 @@
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "ucGeneral.h"
+#include "ItemsGridController.h"
 
 namespace editor {
 
@@ -293,7 +294,7 @@ void SearchController::txtSearch_KeyDown(int keyCode) {
         focusGrid();
         p_.grid().setCol(SearchColumn);
         if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
-            p_.jgdItems_ColumnUpdated(index);
+            p_.itemsGrid().jgdItems_ColumnUpdated(index);
         break;
     }
     }
@@ -356,7 +357,7 @@ void SearchController::ChooseSearchEntry() {
             }, shown);
             write("ProductKey", rt::Variant(own));
             write("ProductID", rt::Variant(id));
-            p_.FillItemFromProduct(id);
+            p_.itemsGrid().FillItemFromProduct(id);
             p_.UpdateTotal();
             break;
         }
@@ -370,7 +371,7 @@ void SearchController::ChooseSearchEntry() {
             const auto p = p_.searchLists_.SupplierKeyProducts ? p_.searchLists_.SupplierKeyProducts->Item(key) : nullptr;
             write("ProductSupplierKey", rt::Variant(p ? p->ProductKey : shown));
             write("ProductID", rt::Variant(id));
-            p_.FillItemFromProduct(id);
+            p_.itemsGrid().FillItemFromProduct(id);
             break;
         }
         case 4: {
@@ -378,7 +379,7 @@ void SearchController::ChooseSearchEntry() {
             const auto p = products ? products->Item(key) : nullptr;
             write("Description", rt::Variant(p ? p->ProductName : shown));
             write("ProductID", rt::Variant(id));
-            p_.FillItemFromProduct(id);
+            p_.itemsGrid().FillItemFromProduct(id);
             p_.UpdateTotal();
             break;
         }

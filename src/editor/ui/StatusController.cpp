@@ -18,6 +18,10 @@
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
 #include "TextWidths.h"
+#include <dlfcn.h>
+#include <QDir>
+#include <QFileInfo>
+#include "runtime/Error.h"
 #include "ucGeneral.h"
 
 #include <QCheckBox>
@@ -51,7 +55,7 @@ void StatusController::showBadge(const char* label, const char* image, const Sta
         bold.setBold(true);
         caption->setFont(bold);
         auto* icon = &p_.ctl<QLabel>(image);
-        const QIcon picture = p_.statusIcon(badge.icon);
+        const QIcon picture = statusIcon(badge.icon);
         icon->setPixmap(picture.isNull() ? QPixmap() : picture.pixmap(16, 16));
         measureTextWidth(p_.controls_.at(label), caption);
     }
@@ -80,7 +84,7 @@ void StatusController::SetStatusDelivered() {
     }
     const std::optional<std::vector<std::pair<double, double>>> items = DoRefreshDeliverItems();
     // Without the products to deliver the badge shows the stored status.
-    setStatusDelivered(items ? deliveryStatus(*items) : p_.StoredStatusDelivery_);
+    setStatusDelivered(items ? deliveryStatus(*items) : StoredStatusDelivery);
 }
 
 std::optional<std::vector<std::pair<double, double>>> StatusController::DoRefreshDeliverItems() {
@@ -130,6 +134,27 @@ void StatusController::UpdateStatusRack() {
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
     const std::int32_t id = windowId(p_.Frm, "ID");
     storeRackStatus(eng->db(), id, windowId(p_.Frm, "DocRecipient"), [&](std::int16_t side) { return rack->RackStatus(id, side); });
+}
+
+QIcon StatusController::statusIcon(int statusID) const {
+    if (statusID < 1 || statusID > static_cast<int>(statusIcons_.size())) return {};
+    return statusIcons_[static_cast<std::size_t>(statusID - 1)];
+}
+
+// The four icons of the paid and delivered displays, from the Icons folder beside the library.
+// A missing file stops here: the icons before it stay.
+void StatusController::LoadStatusIcons() {
+    statusIcons_.clear();
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&windowMember), &info) == 0 || !info.dli_fname)
+        rt::raise(rt::err::PathFileAccess, "No se pudo determinar la carpeta de la biblioteca.");
+    const QDir dir(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
+    for (const char* file : {"StatusOK.ico", "StatusPartial.ico", "StatusNo.ico", "StatusExtra.ico"}) {
+        const QString path = dir.filePath(QStringLiteral("Icons/") + QString::fromUtf8(file));
+        if (!QFileInfo::exists(path))
+            rt::raise(rt::err::PathFileAccess, "No se encontró el archivo " + path.toStdString());
+        statusIcons_.emplace_back(path);
+    }
 }
 
 }  // namespace editor

@@ -4,6 +4,7 @@
 // (the load and the save read them).
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <cstdint>
 #include <optional>
@@ -36,10 +37,18 @@ public:
     void SaveValidatedStatus(engine::Recordset& record);
     void UpdateStatusRack();
 
+    // The stored delivery status (the badge's while no source of products to deliver is installed).
+    std::int16_t StoredStatusDelivery = 0;
+    // The four icons of the paid and delivered displays, from the Icons folder beside the
+    // library; the icon of a status id 1 to 4 (null icon otherwise).
+    void LoadStatusIcons();
+    QIcon statusIcon(int statusID) const;
+
 private:
     void showBadge(const char* label, const char* image, const StatusBadge& badge);
 
     ucGeneral& p_;
+    std::vector<QIcon> statusIcons_;
 };
 
 }  // namespace editor

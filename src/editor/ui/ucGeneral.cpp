@@ -9,6 +9,7 @@
 #include "ValidationController.h"
 #include "StatusController.h"
 #include "GridEventsController.h"
+#include "LayoutController.h"
 #include "LoadController.h"
 #include "SaveController.h"
 #include "ItemsGridController.h"
@@ -40,6 +41,8 @@
 #include <algorithm>
 
 #include "WindowMembers.h"
+#include "editor/PassOver.h"
+#include <QPaintEvent>
 #include "TextWidths.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "HostHooks.h"
@@ -131,14 +134,6 @@ void setCaption(QWidget* w, const QString& text) {
 }
 
 
-void setForeColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    p.setColor(QPalette::Text, c);
-    w->setPalette(p);
-}
-
 std::shared_ptr<engine::Engine> currentEngine() {
     try {
         return std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
@@ -149,30 +144,58 @@ std::shared_ptr<engine::Engine> currentEngine() {
 
 }  // namespace
 
+// The controllers, built in this order with the panel.
+struct ucGeneral::Controllers {
+    std::unique_ptr<PartyHeaderController> party;
+    std::unique_ptr<PartyRecordsController> partyRecords;
+    std::unique_ptr<CfdiHeaderController> cfdi;
+    std::unique_ptr<PaymentTermsController> paymentTerms;
+    std::unique_ptr<LogisticsTabsController> logistics;
+    std::unique_ptr<ConversionsController> conversions;
+    std::unique_ptr<LotsSerialsController> lotsSerials;
+    std::unique_ptr<SearchController> search;
+    std::unique_ptr<PayrollController> payrollGrids;
+    std::unique_ptr<TotalsController> totals;
+    std::unique_ptr<LineLookupsController> lineLookups;
+    std::unique_ptr<ItemsGridController> itemsGrid;
+    std::unique_ptr<LineToolsController> lineTools;
+    std::unique_ptr<DepotController> depot;
+    std::unique_ptr<ExpensesController> expenses;
+    std::unique_ptr<GenerationController> generation;
+    std::unique_ptr<AddendaController> addenda;
+    std::unique_ptr<ValidationController> validation;
+    std::unique_ptr<StatusController> status;
+    std::unique_ptr<GridEventsController> gridEvents;
+    std::unique_ptr<LoadController> load;
+    std::unique_ptr<SaveController> save;
+    std::unique_ptr<LayoutController> layout;
+};
+
 ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
                                         controls_(editorControls()), items_(itemGridColumns()),
-                                        party_(std::make_unique<PartyHeaderController>(*this)),
-                                        partyRecords_(std::make_unique<PartyRecordsController>(*this)),
-                                        cfdi_(std::make_unique<CfdiHeaderController>(*this)),
-                                        paymentTerms_(std::make_unique<PaymentTermsController>(*this)),
-                                        logistics_(std::make_unique<LogisticsTabsController>(*this)),
-                                        conversions_(std::make_unique<ConversionsController>(*this)),
-                                        lotsSerials_(std::make_unique<LotsSerialsController>(*this)),
-                                        search_(std::make_unique<SearchController>(*this)),
-                                        payrollGrids_(std::make_unique<PayrollController>(*this)),
-                                        totals_(std::make_unique<TotalsController>(*this)),
-                                        lineLookups_(std::make_unique<LineLookupsController>(*this)),
-                                        itemsGrid_(std::make_unique<ItemsGridController>(*this)),
-                                        lineTools_(std::make_unique<LineToolsController>(*this)),
-                                        depot_(std::make_unique<DepotController>(*this)),
-                                        expenses_(std::make_unique<ExpensesController>(*this)),
-                                        generation_(std::make_unique<GenerationController>(*this)),
-                                        addenda_(std::make_unique<AddendaController>(*this)),
-                                        validation_(std::make_unique<ValidationController>(*this)),
-                                        status_(std::make_unique<StatusController>(*this)),
-                                        gridEvents_(std::make_unique<GridEventsController>(*this)),
-                                        load_(std::make_unique<LoadController>(*this)),
-                                        save_(std::make_unique<SaveController>(*this)) {
+                                        parts_(new Controllers{std::make_unique<PartyHeaderController>(*this),
+                                                        std::make_unique<PartyRecordsController>(*this),
+                                                        std::make_unique<CfdiHeaderController>(*this),
+                                                        std::make_unique<PaymentTermsController>(*this),
+                                                        std::make_unique<LogisticsTabsController>(*this),
+                                                        std::make_unique<ConversionsController>(*this),
+                                                        std::make_unique<LotsSerialsController>(*this),
+                                                        std::make_unique<SearchController>(*this),
+                                                        std::make_unique<PayrollController>(*this),
+                                                        std::make_unique<TotalsController>(*this),
+                                                        std::make_unique<LineLookupsController>(*this),
+                                                        std::make_unique<ItemsGridController>(*this),
+                                                        std::make_unique<LineToolsController>(*this),
+                                                        std::make_unique<DepotController>(*this),
+                                                        std::make_unique<ExpensesController>(*this),
+                                                        std::make_unique<GenerationController>(*this),
+                                                        std::make_unique<AddendaController>(*this),
+                                                        std::make_unique<ValidationController>(*this),
+                                                        std::make_unique<StatusController>(*this),
+                                                        std::make_unique<GridEventsController>(*this),
+                                                        std::make_unique<LoadController>(*this),
+                                                        std::make_unique<SaveController>(*this),
+                                                        std::make_unique<LayoutController>(*this)}) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -199,42 +222,66 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     g.setRowHeaders(true);
     g.setRowHeightTwips(17 * 15);
     g.setHeaderHeightTwips(285);
-    ItemsGridController* items = itemsGrid_.get();
+    ItemsGridController* items = &itemsGrid();
     connect(&g, &ui::UnboundGrid::UnboundRead, items, &ItemsGridController::jgdItems_ReadRow);
     connect(&g, &ui::UnboundGrid::UnboundWrite, items, &ItemsGridController::jgdItems_WriteRow);
     connect(&g, &ui::UnboundGrid::UnboundAdd, items, &ItemsGridController::jgdItems_AddRow);
     connect(&g, &ui::UnboundGrid::BeforeDelete, items, &ItemsGridController::jgdItems_BeforeDelete);
-    connect(&g, &ui::UnboundGrid::AfterDelete, gridEvents_.get(), &GridEventsController::jgdItems_AfterDelete);
+    connect(&g, &ui::UnboundGrid::AfterDelete, &gridEvents(), &GridEventsController::jgdItems_AfterDelete);
     connect(&g, &ui::UnboundGrid::UnboundDelete, items, &ItemsGridController::jgdItems_UnboundDelete);
     connect(&g, &ui::UnboundGrid::ListValueChosen, items, &ItemsGridController::jgdItems_ListValueChosen);
     connect(&g, &ui::UnboundGrid::ColumnUpdated, items, &ItemsGridController::jgdItems_ColumnUpdated);
     connect(&g, &ui::UnboundGrid::CurrentCellChanged, items, [items](int, int) { items->jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, items, &ItemsGridController::jgdItems_LostFocus);
-    party_->connectControls();
-    totals_->connectPayrollGrids();
-    depot_->connectControls();
-    validation_->prepareValidationControls();
-    partyRecords_->connectControls();
-    cfdi_->buildControls();
-    paymentTerms_->connectControls();
-    logistics_->connectDateControls();
-    lineLookups_->connectTaxLabels();
-    search_->buildControls();
-    payrollGrids_->buildGrids();
-    gridEvents_->connectGridEvents();
-    logistics_->connectTabControls();
+    party().connectControls();
+    totals().connectPayrollGrids();
+    depot().connectControls();
+    validation().prepareValidationControls();
+    partyRecords().connectControls();
+    cfdi().buildControls();
+    paymentTerms().connectControls();
+    logistics().connectDateControls();
+    lineLookups().connectTaxLabels();
+    search().buildControls();
+    payrollGrids().buildGrids();
+    gridEvents().connectGridEvents();
+    logistics().connectTabControls();
 }
 
 ucGeneral::~ucGeneral() { UserControl_Terminate(); }
 
-void ucGeneral::LoadData() { load_->LoadData(); }
-void ucGeneral::ClearData() { load_->ClearData(); }
-std::string ucGeneral::cadena() { return load_->cadena(); }
-bool ucGeneral::DataHasChanged() { return load_->DataHasChanged(); }
-void ucGeneral::SaveData() { save_->SaveData(); }
-void ucGeneral::SaveStarting() { save_->SaveStarting(); }
-void ucGeneral::SaveCommitted() { save_->SaveCommitted(); }
-void ucGeneral::SaveRolledBack() { save_->SaveRolledBack(); }
+PartyHeaderController& ucGeneral::party() noexcept { return *parts_->party; }
+PartyRecordsController& ucGeneral::partyRecords() noexcept { return *parts_->partyRecords; }
+CfdiHeaderController& ucGeneral::cfdi() noexcept { return *parts_->cfdi; }
+PaymentTermsController& ucGeneral::paymentTerms() noexcept { return *parts_->paymentTerms; }
+LogisticsTabsController& ucGeneral::logistics() noexcept { return *parts_->logistics; }
+ConversionsController& ucGeneral::conversions() noexcept { return *parts_->conversions; }
+LotsSerialsController& ucGeneral::lotsSerials() noexcept { return *parts_->lotsSerials; }
+SearchController& ucGeneral::search() noexcept { return *parts_->search; }
+PayrollController& ucGeneral::payrollGrids() noexcept { return *parts_->payrollGrids; }
+TotalsController& ucGeneral::totals() noexcept { return *parts_->totals; }
+LineLookupsController& ucGeneral::lineLookups() noexcept { return *parts_->lineLookups; }
+ItemsGridController& ucGeneral::itemsGrid() noexcept { return *parts_->itemsGrid; }
+LineToolsController& ucGeneral::lineTools() noexcept { return *parts_->lineTools; }
+DepotController& ucGeneral::depot() noexcept { return *parts_->depot; }
+ExpensesController& ucGeneral::expenses() noexcept { return *parts_->expenses; }
+GenerationController& ucGeneral::generation() noexcept { return *parts_->generation; }
+AddendaController& ucGeneral::addenda() noexcept { return *parts_->addenda; }
+ValidationController& ucGeneral::validation() noexcept { return *parts_->validation; }
+StatusController& ucGeneral::status() noexcept { return *parts_->status; }
+GridEventsController& ucGeneral::gridEvents() noexcept { return *parts_->gridEvents; }
+LoadController& ucGeneral::load() noexcept { return *parts_->load; }
+SaveController& ucGeneral::save() noexcept { return *parts_->save; }
+LayoutController& ucGeneral::layout() noexcept { return *parts_->layout; }
+
+void ucGeneral::LoadData() { load().LoadData(); }
+void ucGeneral::ClearData() { load().ClearData(); }
+std::string ucGeneral::cadena() { return load().cadena(); }
+bool ucGeneral::DataHasChanged() { return load().DataHasChanged(); }
+void ucGeneral::SaveData() { save().SaveData(); }
+void ucGeneral::SaveStarting() { save().SaveStarting(); }
+void ucGeneral::SaveCommitted() { save().SaveCommitted(); }
+void ucGeneral::SaveRolledBack() { save().SaveRolledBack(); }
 
 void ucGeneral::setComboByItemData(const char* name, std::int32_t id) {
     auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
@@ -264,25 +311,19 @@ void ucGeneral::setWidgetText(const char* name, const QString& text) {
     }
 }
 
-QIcon ucGeneral::statusIcon(int statusID) const {
-    if (statusID < 1 || statusID > static_cast<int>(statusIcons_.size())) return {};
-    return statusIcons_[static_cast<std::size_t>(statusID - 1)];
-}
-
-finance::clsDocumentPaymentAgendas& ucGeneral::PaymentAgendas() {
-    if (!agendas_) agendas_ = std::make_shared<finance::clsDocumentPaymentAgendas>();
-    return *agendas_;
-}
-
 // The copy to a new document unlocks the panel: the copy is no longer the locked document.
 void ucGeneral::UnlockFields() {
     PanelBase::UnlockFields();
-    load_->lockLines(false);
+    load().lockLines(false);
     DocumentLocked = false;
     LockReason.clear();
 }
 
 
+template <>
+struct PanelPart<LayoutController> {
+    static LayoutController& of(ucGeneral& p) { return p.layout(); }
+};
 template <>
 struct PanelPart<PartyHeaderController> {
     static PartyHeaderController& of(ucGeneral& p) { return p.party(); }
@@ -335,7 +376,6 @@ template <>
 struct PanelPart<LineToolsController> {
     static LineToolsController& of(ucGeneral& p) { return p.lineTools(); }
 };
-bool ucGeneral::ValidateCboBusinessEntity() { return lineTools_->ValidateCboBusinessEntity(); }
 template <>
 struct PanelPart<DepotController> {
     static DepotController& of(ucGeneral& p) { return p.depot(); }
@@ -343,9 +383,6 @@ struct PanelPart<DepotController> {
 ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
     return qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
 }
-std::int32_t ucGeneral::DepotID() const { return depot_->DepotID(); }
-void ucGeneral::FillFolioPrefixCombo() { depot_->FillFolioPrefixCombo(); }
-void ucGeneral::LoadBusinessEntityDepots() { depot_->LoadBusinessEntityDepots(); }
 template <>
 struct PanelPart<ExpensesController> {
     static ExpensesController& of(ucGeneral& p) { return p.expenses(); }
@@ -354,66 +391,25 @@ template <>
 struct PanelPart<GenerationController> {
     static GenerationController& of(ucGeneral& p) { return p.generation(); }
 };
-void ucGeneral::CreateTransferToCuarentineBasedOnDamaged() { generation_->CreateTransferToCuarentineBasedOnDamaged(); }
-void ucGeneral::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
-    generation_->CreateProductionFromQuotation(DocumentID, DestinationDocumentID);
-}
-void ucGeneral::RunCreateQuotationProducts() { generation_->RunCreateQuotationProducts(); }
-void ucGeneral::CreateLoadFromGoodItems(std::int32_t SourceDocumentID) { generation_->CreateLoadFromGoodItems(SourceDocumentID); }
 template <>
 struct PanelPart<AddendaController> {
     static AddendaController& of(ucGeneral& p) { return p.addenda(); }
 };
-void ucGeneral::SetShowAddendaByModuleType() { addenda_->SetShowAddendaByModuleType(); }
-void ucGeneral::SetShowAddenda() { addenda_->SetShowAddenda(); }
-void ucGeneral::SetShowAddendaPreview() { addenda_->SetShowAddendaPreview(); }
-void ucGeneral::SetAddendaItemColumns() { addenda_->SetAddendaItemColumns(); }
-bool ucGeneral::ValidData() { return validation_->ValidData(); }
+bool ucGeneral::ValidData() { return validation().ValidData(); }
 template <>
 struct PanelPart<StatusController> {
     static StatusController& of(ucGeneral& p) { return p.status(); }
 };
-void ucGeneral::setStatusDelivered(std::int16_t statusID) { status_->setStatusDelivered(statusID); }
-void ucGeneral::SetStatusDelivered() { status_->SetStatusDelivered(); }
-std::optional<std::vector<std::pair<double, double>>> ucGeneral::DoRefreshDeliverItems() {
-    return status_->DoRefreshDeliverItems();
-}
-void ucGeneral::SaveStatusExtraHistory(engine::Recordset& record) { status_->SaveStatusExtraHistory(record); }
-void ucGeneral::SaveValidatedStatus(engine::Recordset& record) { status_->SaveValidatedStatus(record); }
-void ucGeneral::UpdateStatusRack() { status_->UpdateStatusRack(); }
 
 ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems"); }
-void ucGeneral::BindItemsToGrid() { itemsGrid_->BindItemsToGrid(); }
-void ucGeneral::jgdItems_ColumnUpdated(int colIndex) { itemsGrid_->jgdItems_ColumnUpdated(colIndex); }
-void ucGeneral::FillItemFromProduct(std::int32_t productID) { itemsGrid_->FillItemFromProduct(productID); }
 
-void ucGeneral::UpdateTotal(bool flag) { totals_->UpdateTotal(flag); }
-void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals_->UpdateTotalPayroll(redrawOn); }
+void ucGeneral::UpdateTotal(bool flag) { totals().UpdateTotal(flag); }
+void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals().UpdateTotalPayroll(redrawOn); }
 
-void ucGeneral::SavePayrollItems() { payrollGrids_->SavePayrollItems(); }
 
-void ucGeneral::SaveLots() { lotsSerials_->SaveLots(); }
-void ucGeneral::SaveSerialNumbers() { lotsSerials_->SaveSerialNumbers(); }
-void ucGeneral::CalculateInventoryDifferences() { lotsSerials_->CalculateInventoryDifferences(); }
 
-void ucGeneral::SavePaymentAgenda() { paymentTerms_->SavePaymentAgenda(); }
-std::vector<PaymentKey> ucGeneral::AffectPaymentOnSave() { return paymentTerms_->AffectPaymentOnSave(); }
 
-void ucGeneral::SaveTransportData(engine::Recordset& record) { logistics_->SaveTransportData(record); }
-void ucGeneral::SaveAppointmentData(engine::Recordset& record) { logistics_->SaveAppointmentData(record); }
-void ucGeneral::SaveDeliveryHistory() { logistics_->SaveDeliveryHistory(); }
-bool ucGeneral::hasDeliveryAddresses() const { return logistics_->hasDeliveryAddresses(); }
-void ucGeneral::SaveDeliveryAddresses() { logistics_->SaveDeliveryAddresses(); }
-std::int32_t ucGeneral::GetDeliveryAddressID() const { return logistics_->GetDeliveryAddressID(); }
-std::string ucGeneral::CalculateDeliveryDate(double orderTime) const { return logistics_->CalculateDeliveryDate(orderTime); }
 
-void ucGeneral::RepartirGastosPedimento() { partyRecords_->RepartirGastosPedimento(); }
-bool ucGeneral::cfdiPaymentFields() const noexcept { return cfdi_->paymentFields(); }
-void ucGeneral::SetControlsAnexo20v33() { cfdi_->SetControlsAnexo20v33(); }
-void ucGeneral::SyncPaymentConditionFromText() { cfdi_->SyncPaymentConditionFromText(); }
-void ucGeneral::SyncFormaDePagoFromText() { cfdi_->SyncFormaDePagoFromText(); }
-void ucGeneral::SyncUsoCFDIFromText() { cfdi_->SyncUsoCFDIFromText(); }
-void ucGeneral::SaveCFDData() { cfdi_->SaveCFDData(); }
 
 std::int32_t ucGeneral::CurrencyID() const {
     return Frm ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(Frm, "CurrencyID")))) : 0;
@@ -422,201 +418,9 @@ void ucGeneral::setCurrencyID(std::int32_t id) { rt::letProperty(rt::Variant(Frm
 
 std::shared_ptr<engine::Engine> ucGeneral::engineInUse() { return currentEngine(); }
 
-void ucGeneral::ApplyModuleParametersToControls() {
-    const std::shared_ptr<engine::Engine> eng = currentEngine();
-    if (!eng || !Frm) return;
-    pull();
-    EditorContext ctx;
-    ctx.ModuleID = rt::CLng(windowMember(Frm, "ModuleID"));
-    ctx.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
-    ctx.CFDIAnexo20 = rt::CStr(windowMember(Frm, "CFDIAnexo20"));
-    ctx.UseProductImport = rt::CBool(windowMember(Frm, "UseProductImport"));
-    ctx.UseTender = rt::CBool(windowMember(Frm, "UseTender"));
-    ctx.CfdiPaymentFields = cfdi_->paymentFields();
-    ctx.Height = twipsHeight();
-    ctx.securityFunctionality = [&](std::string_view key) {
-        return engine::securityFunctionality(*eng, key, ctx.ModuleID);
-    };
-    ctx.moduleSecurityFunctionality = [&](std::string_view key, std::int32_t moduleID) {
-        return engine::securityFunctionality(*eng, key, moduleID);
-    };
-    ItemGridContext grid;
-    grid.UseLot = rt::CBool(windowMember(Frm, "UseLot"));
-    grid.UseSerialNumber = rt::CBool(windowMember(Frm, "UseSerialNumber"));
-    grid.UseConsignation = rt::CBool(windowMember(Frm, "UseConsignation"));
-    grid.UseProductUnit = rt::CBool(windowMember(Frm, "UseProductUnit"));
-    grid.UseProductImport = ctx.UseProductImport;
-    grid.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
-    grid.DocRecipient = ctx.DocRecipient;
-    grid.ID = rt::CLng(windowMember(Frm, "ID"));
-    grid.NF = eng->NF();
-    grid.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
-    grid.GridWidth = controls_.at("jgdItems").Width;
-    const Report report = [](const std::string& text) { ui::showInfo(text, kMessageTitle); };
-    ItemRules items;
-    items.row = [&](EditorControls& c, const ParameterRow& row, bool on, ParameterState& state) {
-        applyItemRule(items_, c, row, on, grid, state);
-    };
-    items.closing = [&](EditorControls&, ParameterState& state) {
-        closeItemColumns(items_, grid, eng->db(), state, report);
-    };
-    const ParameterData data = readParameterData(eng->db(), ctx.ModuleID, eng->OwnedBusinessEntityID(), eng->GroupID());
-    const ParameterState state =
-        editor::ApplyModuleParametersToControls(controls_, data, eng->GroupID(), ctx, report, items);
-    for (const auto& [flag, on] : state.WindowFlags) rt::letProperty(rt::Variant(Frm), flag, rt::Variant(on));
-    push();
-    pushItemColumns();
-}
-
-void ucGeneral::LoadItemExtraFields() {
-    const std::shared_ptr<engine::Engine> eng = currentEngine();
-    if (!eng || !Frm) return;
-    editor::LoadItemExtraFields(items_, eng->db(), rt::CLng(windowMember(Frm, "ModuleID")),
-                                [](const std::string& text, const std::string& title) { ui::showInfo(text, title); });
-    pushItemColumns();
-}
-
-void ucGeneral::AutoSizeGridColumn(const std::string& key) {
-    editor::AutoSizeGridColumn(items_, key, controls_.at("jgdItems").Width);
-    pushItemColumns();
-}
-
-void ucGeneral::SetUnitPriceFormat() {
-    const std::shared_ptr<engine::Engine> eng = currentEngine();
-    if (!eng) return;
-    editor::SetUnitPriceFormat(items_, eng->GetDefaultValue("DocSalesUnitPriceDecimals"));
-    pushItemColumns();
-}
-
-void ucGeneral::RearrangeControlsFooter() {
-    editor::RearrangeControlsFooter(controls_);
-    push();
-}
-
-void ucGeneral::ResizeFooterHeight() {
-    editor::ResizeFooterHeight(controls_, twipsHeight(), paymentParameter());
-    push();
-}
-
-void ucGeneral::SetTabsVisibility() {
-    if (!Frm) return;
-    const rt::Variant window(Frm);
-    TabsContext ctx;
-    ctx.CompanyIssuesCFDi = document::moduleState().CFDIEnabled;
-    ctx.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
-    ctx.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
-    ctx.CFDDocumentType = document::IsCFDDocumentType(ctx.DocumentTypeID);
-    ctx.CFDIAnexo20 = rt::CStr(windowMember(Frm, "CFDIAnexo20"));
-    ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
-    ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
-    const auto shown = editor::SetTabsVisibility(ctx);
-    auto* tabs = &ctl<ui::TabControl>("SSTab1");
-    for (int i = 1; i < kTabCount; ++i) tabs->setTabVisible(i, shown[static_cast<std::size_t>(i)]);
-}
-
-void ucGeneral::setCombosSourceStep() {
-    const std::shared_ptr<engine::Engine> eng = currentEngine();
-    if (!eng || !Frm) return;
-    // The document row with its extra columns; a new document reads none of its values.
-    withDocumentRow(eng->db(), rt::CLng(windowMember(Frm, "ID")),
-                    [&](engine::Recordset& row) { SetCombosSource(ui::RowAccess(row)); });
-}
-
-void ucGeneral::SetCombosSource(const ui::RowAccess& document) {
-    const std::shared_ptr<engine::Engine> eng = currentEngine();
-    if (!eng || !Frm) return;
-    const rt::Variant window(Frm);
-    ComboSourceContext ctx;
-    ctx.ID = rt::CLng(windowMember(Frm, "ID"));
-    ctx.DocRecipient = rt::CLng(windowMember(Frm, "DocRecipient"));
-    ctx.DocumentTypeID = rt::CLng(windowMember(Frm, "DocumentTypeID"));
-    ctx.WindowBusinessEntityID = rt::CLng(windowMember(Frm, "BusinessEntityID"));
-    ctx.WindowContactID = rt::CLng(windowMember(Frm, "ContactID"));
-    ctx.UseTender = rt::CBool(windowMember(Frm, "UseTender"));
-    ctx.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
-    ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
-    ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
-    ctx.current = [&](const std::string& column) { return engine::toNumber(engine::getValue(document.get(column))); };
-    ctx.storedParty = [&] {
-        return static_cast<std::int32_t>(engine::toNumber(engine::getValue(
-            eng->db().DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(ctx.ID)}))));
-    };
-    const ComboSources sources = editor::SetCombosSource(controls_, ctx);
-    // The load empties the lists first: each list shows its rows, the custom rows and the
-    // hand-entered term once however often the window loads.
-    auto empty = [&](const QString& name) {
-        auto* combo = qobject_cast<QComboBox*>(control(name));
-        if (!combo) return;
-        combo->clear();
-        ui::resetComboList(combo);
-    };
-    for (const auto& [name, tag] : sources.tags) {
-        const QString key = QString::fromStdString(name);
-        empty(key);
-        ui::setControlTag(control(key), tag);
-    }
-    empty(QStringLiteral("cboCustom"));
-    auto* custom = &ctl<ui::ItemDataCombo>("cboCustom");
-    if (!sources.customQuery.empty())
-        for (const auto& [text, data] : customListRows(eng->db(), sources.customQuery))
-            custom->AddItem(QString::fromStdString(text), data, -1);
-    if (sources.customPaymentTerm)
-        ctl<ui::ItemDataCombo>("cboPaymentTerms")
-            .AddItem(QString::fromUtf8(kCustomPaymentTerm), kCustomPaymentTermData, -1);
-    if (sources.BusinessEntityID) BusinessEntityID = *sources.BusinessEntityID;
-    if (sources.ContactID) ContactID = *sources.ContactID;
-    if (sources.WindowBusinessEntityID)
-        rt::letProperty(window, "BusinessEntityID", rt::Variant(*sources.WindowBusinessEntityID));
-    for (const char* name : {"lblBusinessEntityType", "cmdFindBusinessEntity", "cboBusinessEntity", "cboDepotFrom",
-                             "cboDepotTo", "lblDepotTo", "cboFinancialEntity", "lblCustomCbo"})
-        pushControl(name);
-}
-
-void ucGeneral::SetControlLockStatus() {
-    if (!Frm) return;
-    const std::vector<std::string> unlock = editor::SetControlLockStatus(
-        controls_, rt::CBool(windowMember(Frm, "AllowEdit")), rt::CBool(windowMember(Frm, "LockCFDData")));
-    for (const char* button :
-         {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender", "cmdOpenProductImport"})
-        pushControl(button);
-    if (unlock.empty()) return;  // without the right to edit the panel stays as it is
-    for (const std::string& name : unlock) {
-        pushControl(name);
-        ui::UnlockAllFields(control(QString::fromStdString(name)));
-    }
-    pushControl("dtpDateDocDelivery");
-    ui::PaintLockedControls(this);
-}
-
-void ucGeneral::SetBackColorControlsBasedOnCancelledStatus() {
-    if (!Frm) return;
-    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(rt::CBool(windowMember(Frm, "Cancelled")),
-                                                                                  rt::CBool(windowMember(Frm, "Deleted")));
-    if (m.caption) controls_.at("lblCancelled").Caption = *m.caption;
-    if (m.off) {
-        rt::letProperty(rt::Variant(Frm), "AllowEdit", rt::Variant(false));
-        rt::letProperty(rt::Variant(Frm), "AllowAdd", rt::Variant(false));
-    }
-    controls_.show("lblCancelled", m.off);
-    pushControl("lblCancelled");
-    applyColours(m.colours);
-}
-
-void ucGeneral::ResetPicTitle() {
-    const QWidget* footer = control(QStringLiteral("picFooter"));
-    applyColours(editor::ResetPicTitle(ui::toVbColor(footer->palette().color(QPalette::Window))));
-    controls_.at("lblTitleGeneral").Caption = kTitleCaption;
-    pushControl("lblTitleGeneral");
-}
-
-void ucGeneral::ShowMessageComissions(bool show) {
-    controls_.show("lblComissions", show);
-    pushControl("lblComissions");
-}
-
 void ucGeneral::UserControl_Show() {
     try {
-        UserControl_Resize();
+        layout().UserControl_Resize();
     } catch (...) {
     }
     try {
@@ -627,17 +431,6 @@ void ucGeneral::UserControl_Show() {
 }
 
 void ucGeneral::UserControl_Terminate() { lists_.UserControl_Terminate(); }
-
-void ucGeneral::applyColours(const std::vector<ColourSetting>& colours) {
-    for (const ColourSetting& c : colours) {
-        QWidget* w = c.control.empty() ? this : control(QString::fromStdString(c.control));
-        if (!w) continue;
-        if (c.role == ColourRole::Back)
-            ui::setBackColor(w, ui::fromVbColor(c.colour));
-        else
-            setForeColor(w, ui::fromVbColor(c.colour));
-    }
-}
 
 // The members late-bound callers (the window, the ribbon rules, the host's tools and scripts)
 // reach by name; each converts its arguments as the C++ member declares them.
@@ -667,21 +460,21 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&TotalsController::SetNumDecimales>("SetNumDecimales"),
         panelField<&ucGeneral::Total>("Total"),
         panelField<&ucGeneral::Balance>("Balance"),
-        panelMethod<&ucGeneral::UserControl_Resize>("UserControl_Resize"),
-        panelMethod<&ucGeneral::RearrangeControlsFooter>("RearrangeControlsFooter"),
-        panelMethod<&ucGeneral::ResizeFooterHeight>("ResizeFooterHeight"),
-        panelMethod<&ucGeneral::ResetPicTitle>("ResetPicTitle"),
-        panelMethod<&ucGeneral::SetBackColorControlsBasedOnCancelledStatus>("SetBackColorControlsBasedOnCancelledStatus"),
-        panelMethod<&ucGeneral::SetControlLockStatus>("SetControlLockStatus"),
-        panelMethod<&ucGeneral::ShowMessageComissions>("ShowMessageComissions"),
-        panelMethod<&ucGeneral::LoadItemExtraFields>("LoadItemExtraFields"),
-        panelMethod<&ucGeneral::AutoSizeGridColumn>("AutoSizeGridColumn"),
-        panelMethod<&ucGeneral::SetUnitPriceFormat>("SetUnitPriceFormat"),
+        panelMethod<&LayoutController::UserControl_Resize>("UserControl_Resize"),
+        panelMethod<&LayoutController::RearrangeControlsFooter>("RearrangeControlsFooter"),
+        panelMethod<&LayoutController::ResizeFooterHeight>("ResizeFooterHeight"),
+        panelMethod<&LayoutController::ResetPicTitle>("ResetPicTitle"),
+        panelMethod<&LayoutController::SetBackColorControlsBasedOnCancelledStatus>("SetBackColorControlsBasedOnCancelledStatus"),
+        panelMethod<&LayoutController::SetControlLockStatus>("SetControlLockStatus"),
+        panelMethod<&LayoutController::ShowMessageComissions>("ShowMessageComissions"),
+        panelMethod<&LayoutController::LoadItemExtraFields>("LoadItemExtraFields"),
+        panelMethod<&LayoutController::AutoSizeGridColumn>("AutoSizeGridColumn"),
+        panelMethod<&LayoutController::SetUnitPriceFormat>("SetUnitPriceFormat"),
         panelMethod<&CfdiHeaderController::ResetMetodoDePago>("ResetMetodoDePago"),
-        panelMethod<&ucGeneral::SetControlsAnexo20v33>("SetControlsAnexo20v33"),
+        panelMethod<&CfdiHeaderController::SetControlsAnexo20v33>("SetControlsAnexo20v33"),
         panelMethod<&CfdiHeaderController::AssignCustomerDefaultValue>("AssignCustomerDefaultValue"),
-        panelMethod<&ucGeneral::ShowCaptcha>("ShowCaptcha"),
-        panelMethod<&ucGeneral::ShowDocumentCancellationReason>("ShowDocumentCancellationReason"),
+        panelMethod<&CfdiHeaderController::ShowCaptcha>("ShowCaptcha"),
+        panelMethod<&CfdiHeaderController::ShowDocumentCancellationReason>("ShowDocumentCancellationReason"),
         panelMethod<&PartyHeaderController::ApplyBusinessEntitySelection>("ApplyBusinessEntitySelection"),
         panelMethod<&ucGeneral::CurrencyID>("CurrencyID", CallKind::Get),
         panelMethod<&ucGeneral::setCurrencyID>("CurrencyID", CallKind::Let),
@@ -783,50 +576,28 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&SearchController::HasStudentColumns>("HasStudentColumns"),
         panelMethod<&SearchController::InsertGridLine>("InsertGridLine"),
         panelMethod<&PayrollController::SetPayrollControls>("SetPayrollControls"),
-        panelMethod<&ucGeneral::SavePayrollItems>("SavePayrollItems"),
+        panelMethod<&PayrollController::SavePayrollItems>("SavePayrollItems"),
         // The addenda preview flag of the window.
         panelMethod<&AddendaController::SetShowAddendaPreview>("SetShowAddendaPreview"),
     };
     return table;
 }
 
-void ucGeneral::ShowCaptcha() {
-    cfdi::CaptchaService* step = document::services().get<cfdi::CaptchaService>();
-    if (!step) return;  // no stamping in this library: nothing waits for a key
-    step->ShowCaptcha(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(Frm), "ID"))));
-}
-
-void ucGeneral::ShowDocumentCancellationReason() {
-    cfdi::CancellationReasonService* dialog = document::services().get<cfdi::CancellationReasonService>();
-    if (!dialog) {
-        document::tellNotAvailable();
-        return;
-    }
-    const rt::Variant window(Frm);
-    auto reason = static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "CancellationReasonID")));
-    std::string name;
-    double date = 0;
-    if (!dialog->ShowCancellationReason(reason, name, date)) return;
-    rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
-    if (auto* legend = qobject_cast<QLineEdit*>(control(QStringLiteral("txtLegend"))))
-        legend->setText(QString::fromStdString(name));
-    rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
+void ucGeneral::paintEvent(QPaintEvent* event) {
+    ui::PanelBase::paintEvent(event);
+    passOver([&] {
+        if (Frm) setWindowMember(Frm, "LastTabDisplayed", rt::Variant(objectName().toStdString()));
+    });
 }
 
 void ucGeneral::resizeEvent(QResizeEvent* event) {
     ui::PanelBase::resizeEvent(event);
-    if (DataLoaded) UserControl_Resize();
+    if (DataLoaded) layout().UserControl_Resize();
 }
 
 void ucGeneral::showEvent(QShowEvent* event) {
     ui::PanelBase::showEvent(event);
     if (!event->spontaneous()) UserControl_Show();
-}
-
-void ucGeneral::pull() {
-    auto* date = &ctl<ui::NullableDateTimeEdit>("dtpDateDelivery");
-    const rt::Variant value = date->Value();
-    controls_.at("dtpDateDelivery").Text = value.isNull() ? std::string() : rt::CStr(value);
 }
 
 void ucGeneral::push() {
@@ -903,7 +674,6 @@ std::int32_t ucGeneral::paymentParameter() const {
     return static_cast<std::int32_t>(engine::toNumber(rt::Variant(text)));
 }
 
-std::int32_t ucGeneral::twipsWidth() const { return ui::pixelsToTwips(width()); }
 std::int32_t ucGeneral::twipsHeight() const { return ui::pixelsToTwips(height()); }
 
 }  // namespace editor

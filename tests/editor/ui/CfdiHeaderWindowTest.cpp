@@ -212,8 +212,8 @@ TEST_F(CfdiHeader, TheFieldsApplyToTheirDocumentTypesOnly) {
         SCOPED_TRACE(type);
         combo(p, "cboUsoCFDIReceptor")->Clear();
         current()->DocumentTypeID = type;
-        p.SetControlsAnexo20v33();
-        EXPECT_EQ(p.cfdiPaymentFields(), applies);
+        p.cfdi().SetControlsAnexo20v33();
+        EXPECT_EQ(p.cfdi().paymentFields(), applies);
         EXPECT_EQ(combo(p, "cboUsoCFDIReceptor")->ListCount() > 0, applies);
         EXPECT_EQ(p.controls().at("cboFormaDePago").Visible, applies);
         EXPECT_FALSE(tabShown(p, 1));
@@ -255,10 +255,10 @@ TEST_F(CfdiHeader, TheUsesFollowTheKindOfParty) {
     const int natural = std::stoi(value("SELECT COUNT(*) FROM vwcboAnexo20v33_UsoCFDI WHERE FisicaMoral IN ('FM', 'F')"));
     ASSERT_NE(legal, natural);
     exec("UPDATE orgBusinessEntity SET BusinessEntityTypeID = 1 WHERE BusinessEntityID = ?", {rt::Variant(party())});
-    p.SetControlsAnexo20v33();
+    p.cfdi().SetControlsAnexo20v33();
     EXPECT_EQ(combo(p, "cboUsoCFDIReceptor")->ListCount(), legal);
     current()->BusinessEntityID = 987654;  // a party without a row
-    p.SetControlsAnexo20v33();
+    p.cfdi().SetControlsAnexo20v33();
     EXPECT_EQ(combo(p, "cboUsoCFDIReceptor")->ListCount(), natural);
 }
 
@@ -275,15 +275,15 @@ TEST_F(CfdiHeader, TypedTextsAreMatchedWithTheirEntries) {
     ui::ItemDataCombo* metodo = combo(p, "cboPaymentCondition");
     metodo->setListIndex(1);
     metodo->setEditText(QStringLiteral("ppd - pago en parcialidades o diferido"));  // typed
-    p.SyncPaymentConditionFromText();
+    p.cfdi().SyncPaymentConditionFromText();
     EXPECT_EQ(metodo->ListIndex(), 0);
     metodo->setEditText(QStringLiteral("PPD - Pago en parcialidades o diferido"));
-    p.SyncPaymentConditionFromText();
+    p.cfdi().SyncPaymentConditionFromText();
     EXPECT_EQ(metodo->ListIndex(), 1);
     ui::ItemDataCombo* uso = combo(p, "cboUsoCFDIReceptor");
     uso->setListIndex(-1);
     uso->setText(QString());
-    p.SyncUsoCFDIFromText();
+    p.cfdi().SyncUsoCFDIFromText();
     EXPECT_EQ(uso->ListIndex(), -1);
 }
 

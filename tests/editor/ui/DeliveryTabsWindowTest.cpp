@@ -166,7 +166,7 @@ TEST_F(LogisticsTabs, TheAddressButtonWithoutAPartyOpensNothing) {
     ASSERT_GE(messages.count(), 1u);
     EXPECT_EQ(messages.last().text, "Tiene que escoger una empresa en la lista primero");
     EXPECT_EQ(messages.last().title, "Documento");
-    EXPECT_FALSE(p.hasDeliveryAddresses());
+    EXPECT_FALSE(p.logistics().hasDeliveryAddresses());
 }
 
 // The party's addresses: one stored, one added in the dialog that gets its real id when saved.

@@ -17,6 +17,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
 #include "support/ServiceStandIns.h"
+#include "editor/ui/StatusController.h"
 
 namespace {
 
@@ -101,28 +102,28 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado Parcial");
     EXPECT_EQ(static_cast<QLabel*>(p.control("lblStatusDelivered"))->palette().color(QPalette::WindowText), QColor(255, 128, 0));
     items = {{10, 12}};
-    p.SetStatusDelivered();
+    p.status().SetStatusDelivered();
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado de Más");
     // The line editing reaches the status by name.
     items = {{10, 10}};
     rt::callMethod(rt::Variant(p.object()), "SetStatusDelivered");
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado");
-    p.setStatusDelivered(5);
+    p.status().setStatusDelivered(5);
     EXPECT_EQ(p.StatusDelivered, 5);
     EXPECT_FALSE(shown(p, "lblStatusDelivered"));
     // No line to deliver: hidden whatever was delivered.
     letWindow("ProductToDeliver", rt::Variant(false));
-    p.SetStatusDelivered();
+    p.status().SetStatusDelivered();
     EXPECT_EQ(p.StatusDelivered, 0);
     EXPECT_FALSE(shown(p, "imgStatusDelivered"));
     // A cancelled document hides both badges; a deleted one only the payment badge.
     letWindow("ProductToDeliver", rt::Variant(true));
     letWindow("Cancelled", rt::Variant(true));
-    p.SetStatusDelivered();
+    p.status().SetStatusDelivered();
     EXPECT_FALSE(shown(p, "lblStatusDelivered"));
     letWindow("Cancelled", rt::Variant(false));
     letWindow("Deleted", rt::Variant(true));
-    p.SetStatusDelivered();
+    p.status().SetStatusDelivered();
     EXPECT_TRUE(shown(p, "lblStatusDelivered"));
     p.StatusPaid = 0;
     parameter("Payment", "1");
@@ -148,7 +149,7 @@ TEST_F(Delivery, TheStatusRecordsOfTheSave) {
     // The extra status cleared: a row of 0, stamped in the stored date form.
     auto* extra = static_cast<ui::ItemDataCombo*>(p.control("cboStatusExtra"));
     extra->setListIndex(-1);
-    p.SaveStatusExtraHistory(*record);
+    p.status().SaveStatusExtraHistory(*record);
     EXPECT_EQ(rt::CStr(scalar("SELECT StatusExtraID || '/' || UserID FROM docDocumentStatus WHERE DocumentID = 6")), "0/1");
     const std::string stamp = rt::CStr(scalar("SELECT DateStatus FROM docDocumentStatus WHERE DocumentID = 6"));
     EXPECT_EQ(stamp.size(), 19u) << stamp;
@@ -156,25 +157,25 @@ TEST_F(Delivery, TheStatusRecordsOfTheSave) {
     // "Validado" ticked, kept, unticked.
     auto* validated = static_cast<QCheckBox*>(p.control("chkValidated"));
     validated->setChecked(true);
-    p.SaveValidatedStatus(*record);
+    p.status().SaveValidatedStatus(*record);
     const std::string first = rt::CStr(record->value("ValidatedOn"));
     EXPECT_EQ(first.size(), 19u);
     EXPECT_EQ(rt::CLng(record->value("ValidatedBy")), 1);
     record->setValue("ValidatedOn", rt::Variant("2020-01-01 08:00:00"));
-    p.SaveValidatedStatus(*record);
+    p.status().SaveValidatedStatus(*record);
     EXPECT_EQ(rt::CStr(record->value("ValidatedOn")), "2020-01-01 08:00:00");
     validated->setChecked(false);
-    p.SaveValidatedStatus(*record);
+    p.status().SaveValidatedStatus(*record);
     EXPECT_TRUE(record->value("ValidatedOn").isNull());
     EXPECT_EQ(rt::CLng(record->value("ValidatedBy")), 0);
     db->Dispose(record);
     // The rack status: one side for a customer document.
     document::services().set<editor::RackStatusService>(std::make_shared<testsupport::RackStatusFn>(
         [](std::int32_t, std::int16_t sign) { return std::int16_t(sign == 1 ? 2 : 4); }));
-    p.UpdateStatusRack();
+    p.status().UpdateStatusRack();
     EXPECT_EQ(rt::CLng(scalar("SELECT StatusRackID FROM docDocument WHERE DocumentID = 6")), 2);
     letWindow("DocRecipient", rt::Variant(4));
-    p.UpdateStatusRack();
+    p.status().UpdateStatusRack();
     EXPECT_EQ(rt::CLng(scalar("SELECT StatusRackID FROM docDocument WHERE DocumentID = 6")), 4);
 }
 

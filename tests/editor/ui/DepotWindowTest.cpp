@@ -125,15 +125,15 @@ TEST_F(DepotWindow, ProductionOrdersTakeTheFromDepotAndBranchesShowOnlyWhenThePa
     if (from->findItemData(2) < 0) from->AddItem(QStringLiteral("Sucursal Centro"), 2, -1);
     from->setListIndex(from->findItemData(2));
     const rt::Variant frm{rt::ObjectRef(current())};
-    EXPECT_EQ(p.DepotID(), 1);
+    EXPECT_EQ(p.depot().DepotID(), 1);
     rt::letProperty(frm, "DocumentTypeID", rt::Variant(47));
-    EXPECT_EQ(p.DepotID(), 2);
+    EXPECT_EQ(p.depot().DepotID(), 2);
     // Party 5 has no depots of its own: the branch list stays hidden; with one it shows.
-    p.LoadBusinessEntityDepots();
+    p.depot().LoadBusinessEntityDepots();
     EXPECT_TRUE(p.control("cboBusinessEntityDepot")->isHidden());
     exec("INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID) VALUES (9, 'Obra Norte', 3, 5), "
          "(10, 'Propio', 1, 5)");
-    p.LoadBusinessEntityDepots();
+    p.depot().LoadBusinessEntityDepots();
     EXPECT_FALSE(p.control("cboBusinessEntityDepot")->isHidden());
     EXPECT_EQ(combo(p, "cboBusinessEntityDepot")->ListCount(), 1);
 }

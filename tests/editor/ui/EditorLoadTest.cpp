@@ -20,6 +20,7 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/UnboundGrid.h"
+#include "editor/ui/PaymentTermsController.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
                     "b.BusinessEntityID = d.BusinessEntityID WHERE d.DocumentID = 6"));
     EXPECT_FALSE(panel.DataHasChanged());
     EXPECT_FALSE(panel.DocumentLocked);
-    for (int status = 1; status <= 4; ++status) EXPECT_FALSE(panel.statusIcon(status).isNull()) << status;
+    for (int status = 1; status <= 4; ++status) EXPECT_FALSE(panel.status().statusIcon(status).isNull()) << status;
     EXPECT_DOUBLE_EQ(panel.Total, std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
 
     // Value lists are filled once per editor, also when ClearData loads it again.
@@ -94,13 +95,13 @@ TEST_F(EditorLoad, TheAgendaOfAStoredDocumentAndOfANewOne) {
     exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, TotalPerc, Amount, Total, PartialityNumber) VALUES "
          "(6, '2026-12-01', 0.5, 50, 50, 1), (6, '2027-01-01', 0.5, 50, 50, 2), (7, '2027-01-01', 1, 9, 9, 1)");
     editor::ucGeneral& panel = open(6);
-    EXPECT_EQ(panel.PaymentAgendas().Count(), 2);
-    EXPECT_DOUBLE_EQ(panel.PaymentAgendas().Total, std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
-    EXPECT_EQ(std::to_string(panel.PaymentAgendas().PaymentTermID),
+    EXPECT_EQ(panel.paymentTerms().PaymentAgendas().Count(), 2);
+    EXPECT_DOUBLE_EQ(panel.paymentTerms().PaymentAgendas().Total, std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
+    EXPECT_EQ(std::to_string(panel.paymentTerms().PaymentAgendas().PaymentTermID),
               value("SELECT IFNULL(PaymentTermID, 0) FROM docDocument WHERE DocumentID = 6"));
     rt::callMethod(rt::Variant(rt::ObjectRef(current())), "ClearData");
-    EXPECT_EQ(panel.PaymentAgendas().Count(), 0);
-    EXPECT_DOUBLE_EQ(panel.PaymentAgendas().Total, 0);
+    EXPECT_EQ(panel.paymentTerms().PaymentAgendas().Count(), 0);
+    EXPECT_DOUBLE_EQ(panel.paymentTerms().PaymentAgendas().Total, 0);
 }
 
 TEST_F(EditorLoad, LockReasonsInTheirOrder) {

@@ -16,6 +16,7 @@
 #include "platform/ui/TagBinding.h"
 #include "runtime/DateTime.h"
 #include "support/ServiceStandIns.h"
+#include "editor/ui/CfdiHeaderController.h"
 
 namespace {
 
@@ -174,7 +175,7 @@ TEST_F(EditorPanel, CfdiFieldsAndTheLegendFollowTheDocumentsVersion) {
     w->DocumentTypeID = 5;
     w->DocRecipient = 1;
     panel.LoadData();
-    EXPECT_TRUE(panel.cfdiPaymentFields());
+    EXPECT_TRUE(panel.cfdi().paymentFields());
     EXPECT_TRUE(shown(panel, "cboPaymentCondition"));
     EXPECT_TRUE(shown(panel, "lblPaymentCondition"));
     EXPECT_TRUE(shown(panel, "cboFormaDePago"));

@@ -26,6 +26,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
+#include "editor/ui/LayoutController.h"
 
 namespace {
 
@@ -273,7 +274,7 @@ TEST_F(GridEventsWindow, TheLayoutWaitsForTheLoadAndThePaintLeavesTheEditorsName
     editor::ucGeneral loose;
     loose.resize(loose.width() + 300, loose.height());
     const editor::EditorControls before = loose.controls();
-    loose.UserControl_Resize();
+    loose.layout().UserControl_Resize();
     for (const char* name : {"SSTab1", "picTotals", "picFooter", "picTitle(0)", "jgdItems"})
         EXPECT_EQ(loose.controls().at(name).Width, before.at(name).Width) << name;
     EXPECT_EQ(loose.controls().at("picTotals").Left, before.at("picTotals").Left);

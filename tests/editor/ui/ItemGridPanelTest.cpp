@@ -13,6 +13,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "support/ServiceStandIns.h"
+#include "editor/ui/LayoutController.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ TEST_F(ItemGridPanel, TheResizeGivesTheDescriptionWhatTheOtherColumnsLeave) {
     openForm(6);
     editor::ucGeneral& p = panel();
     p.resize(p.width() + 200, p.height());
-    p.UserControl_Resize();
+    p.layout().UserControl_Resize();
     std::int32_t others = 0;
     for (const editor::ItemGridColumn& c : p.itemColumns().all())
         if (c.Visible && c.Key != "Description") others += c.Width;

@@ -28,6 +28,7 @@
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/RibbonModel.h"
 #include "platform/ui/UnboundGrid.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ protected:
         l->Description = "Nueva";
         l->UnitPrice = 80;
         l->Total = 80 * qty;
-        p.BindItemsToGrid();
+        p.itemsGrid().BindItemsToGrid();
         return l;
     }
     // Runs `act` on the first shown dialog of type T once the next modal loop runs.

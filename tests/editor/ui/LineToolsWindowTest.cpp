@@ -28,6 +28,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/DateTime.h"
 #include "support/XlsxReader.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace linetoolswindowtest {
 
@@ -73,7 +74,7 @@ protected:
         l->ProductID = product;
         l->Quantity = 1;
         l->Description = "Nueva";
-        p.BindItemsToGrid();
+        p.itemsGrid().BindItemsToGrid();
     }
     // Whether a document window of the module shows the record.
     static bool windowShows(std::int32_t moduleID, std::int32_t id) {
@@ -347,7 +348,7 @@ TEST_F(LineToolsWindow, TwoSelectedRowsPrintTheirLabelsFromTheTemplatesFolder) {
     p.items().line(1)->Lot = "L-7";
     p.items().line(1)->ExpirationDate = rt::Variant("2025-03-05");
     p.items().line(3)->Lot = "K-1";
-    p.BindItemsToGrid();
+    p.itemsGrid().BindItemsToGrid();
     ui::UnboundGrid& g = p.grid();
     g.setMultiSelect(true);
     g.setRow(1);

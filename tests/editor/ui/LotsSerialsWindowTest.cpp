@@ -22,6 +22,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace lotsserialswindowtest {
 
@@ -64,7 +65,7 @@ protected:
         line->Total = 10 * quantity;
         line->TaxTypeID = rt::CLng(db->ExecuteScalar(
             "SELECT IFNULL((SELECT TaxTypeID FROM orgProduct WHERE ProductID = ?), 0)", {rt::Variant(product)}));
-        p.BindItemsToGrid();
+        p.itemsGrid().BindItemsToGrid();
         p.grid().setRow(1);
         return p;
     }

@@ -50,12 +50,12 @@ protected:
     }
     std::string agendaDates(editor::ucGeneral& p) {
         std::string out;
-        for (const auto& row : p.PaymentAgendas()) out += rt::Format(row->DatePayment, "yyyy-mm-dd") + " ";
+        for (const auto& row : p.paymentTerms().PaymentAgendas()) out += rt::Format(row->DatePayment, "yyyy-mm-dd") + " ";
         return out;
     }
     double agendaSum(editor::ucGeneral& p) {
         double sum = 0;
-        for (const auto& row : p.PaymentAgendas()) sum += row->Total;
+        for (const auto& row : p.paymentTerms().PaymentAgendas()) sum += row->Total;
         return sum;
     }
     rt::Variant scalar(const std::string& sql) { return db->ExecuteScalar(sql); }
@@ -194,7 +194,7 @@ TEST_F(PaymentTerms, TheAgendaDialogOpensOnceAndACancelKeepsAgendaAndTerm) {
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
     const std::string dates = agendaDates(p);
-    const auto firstRow = p.PaymentAgendas().Item(rt::Variant(1));
+    const auto firstRow = p.paymentTerms().PaymentAgendas().Item(rt::Variant(1));
     bool openDuring = false;
     QTimer::singleShot(0, &p, [&] {
         openDuring = p.paymentTerms().agendaDialogOpen();
@@ -206,7 +206,7 @@ TEST_F(PaymentTerms, TheAgendaDialogOpensOnceAndACancelKeepsAgendaAndTerm) {
     EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: cancelled\n");
     EXPECT_FALSE(p.paymentTerms().agendaDialogOpen());
     EXPECT_EQ(agendaDates(p), dates);
-    EXPECT_EQ(p.PaymentAgendas().Item(rt::Variant(1)), firstRow);
+    EXPECT_EQ(p.paymentTerms().PaymentAgendas().Item(rt::Variant(1)), firstRow);
     EXPECT_EQ(combo(p, "cboPaymentTerms").ItemData(combo(p, "cboPaymentTerms").ListIndex()), -1);
 }
 
@@ -235,13 +235,13 @@ TEST_F(PaymentTerms, AConfirmedDialogGivesBackOnlyRowsItChanged) {
         SCOPED_TRACE(c.name);
         editor::ucGeneral& p = open(6);
         pickTerm(p, 5);
-        const auto firstRow = p.PaymentAgendas().Item(rt::Variant(1));
-        p.PaymentAgendas().Dirty = false;
+        const auto firstRow = p.paymentTerms().PaymentAgendas().Item(rt::Variant(1));
+        p.paymentTerms().PaymentAgendas().Dirty = false;
         p.Total += c.offBy;
         const std::string seen = scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
         EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: pressed cmdOK\n");
-        EXPECT_EQ(p.PaymentAgendas().Dirty, c.copiedBack);
-        EXPECT_EQ(p.PaymentAgendas().Item(rt::Variant(1)) == firstRow, !c.copiedBack);
+        EXPECT_EQ(p.paymentTerms().PaymentAgendas().Dirty, c.copiedBack);
+        EXPECT_EQ(p.paymentTerms().PaymentAgendas().Item(rt::Variant(1)) == firstRow, !c.copiedBack);
         EXPECT_NEAR(agendaSum(p), p.Total, 0.005);
         EXPECT_EQ(combo(p, "cboPaymentTerms").ItemData(combo(p, "cboPaymentTerms").ListIndex()), 5);
         closeWindow(*current());
@@ -251,7 +251,7 @@ TEST_F(PaymentTerms, AConfirmedDialogGivesBackOnlyRowsItChanged) {
 TEST_F(PaymentTerms, TheSaveStepStoresTheChosenTermsAgendaForTheDocument) {
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
-    p.SavePaymentAgenda();
+    p.paymentTerms().SavePaymentAgenda();
     EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DocumentID = 6 AND DeletedOn Is Null")), 3);
     EXPECT_NEAR(rt::CDbl(scalar("SELECT SUM(Total) FROM docDocumentPaymentAgenda WHERE DocumentID = 6")), 7134, 0.005);
 }
@@ -290,7 +290,7 @@ TEST_F(CalendarMail, TheSavedAgendaIsMailedToThePartyThroughTheReportComponent) 
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
     EXPECT_TRUE(windowFlag("SendContractPaymentTerm"));
-    p.SavePaymentAgenda();
+    p.paymentTerms().SavePaymentAgenda();
     p.paymentTerms().SendDocumentPaymentCalendar(true);
     ASSERT_EQ(drafts.size(), 1u);
     const editor::PaymentCalendarDraft& d = drafts[0];
@@ -313,7 +313,7 @@ TEST_F(CalendarMail, AValueThatLooksLikeAFieldIsNotMergedAgain) {
     exec("UPDATE orgBusinessEntity SET OfficialName = 'OBRAS {Total} [Reference]' WHERE BusinessEntityID = 3");
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
-    p.SavePaymentAgenda();
+    p.paymentTerms().SavePaymentAgenda();
     p.paymentTerms().SendDocumentPaymentCalendar(true);
     ASSERT_EQ(drafts.size(), 1u);
     EXPECT_NE(drafts[0].Html.find("OBRAS &#123;Total&#125; &#91;Reference&#93;"), std::string::npos) << drafts[0].Html;

@@ -19,6 +19,7 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/UnboundGrid.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ TEST_F(ProductLineWindow, TheEditGuardLeavesALockedDocumentAndFillsANewOne) {
         SCOPED_TRACE(c.what);
         editor::ucGeneral& p = document(c.id, c.window);
         const std::string before = text(p, "Description");
-        p.FillItemFromProduct(50);
+        p.itemsGrid().FillItemFromProduct(50);
         EXPECT_EQ(text(p, "Description"), c.filled ? "Pija" : before);
         EXPECT_EQ(number(p, "ProductID") == 50, c.filled);
     }
@@ -183,7 +184,7 @@ TEST_F(ProductLineWindow, TheProductStepsOnTheGridRow) {
         choose(p, "cboDepotFrom", 2);
         if (c.noHeaderDepot) static_cast<ui::ItemDataCombo*>(p.control("cboDepot"))->setListIndex(-1);
         for (const auto& [key, value] : c.preset) set(p, key.c_str(), value);
-        p.FillItemFromProduct(c.product);
+        p.itemsGrid().FillItemFromProduct(c.product);
         EXPECT_EQ(told(), c.messages);
         if (c.check) c.check(p);
     }
@@ -209,20 +210,20 @@ TEST_F(ProductLineWindow, APriceListChosenInTheDialogIsRememberedByTheWindow) {
     };
     editor::ucGeneral& p = document(0);
     pick(2);
-    p.FillItemFromProduct(50);
+    p.itemsGrid().FillItemFromProduct(50);
     EXPECT_EQ(shown, 1);
     EXPECT_DOUBLE_EQ(number(p, "UnitPrice"), 1.5);
     const rt::Variant frm{rt::ObjectRef(current())};
     EXPECT_EQ(rt::CLng(rt::getProperty(frm, "PriceListID")), 2);
     grid(p).Update();
     grid(p).setRow(grid(p).ItemCount() + 1);
-    p.FillItemFromProduct(50);
+    p.itemsGrid().FillItemFromProduct(50);
     EXPECT_EQ(shown, 1);
     EXPECT_DOUBLE_EQ(number(p, "UnitPrice"), 1.5);
     // Choosing a party resets the window's list.
     rt::letProperty(frm, "PriceListID", rt::Variant(0));
     pick(1);
-    p.FillItemFromProduct(50);
+    p.itemsGrid().FillItemFromProduct(50);
     EXPECT_EQ(shown, 2);
     EXPECT_DOUBLE_EQ(number(p, "UnitPrice"), 2);
 }

@@ -1,0 +1,330 @@
+// The editor's shape: its layout to its size, the module's parameters applied to the controls and
+// the item columns, the tabs, the header lists' sources, and the lock and cancelled marks. The
+// arithmetic is Qt-free (EditorResize, ParameterApplication, EditorTabs, EditorComboSources,
+// EditorLockState, EditorMarking); this controller hands it the panel's controls and window.
+#include "LayoutController.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <algorithm>
+
+#include "WindowMembers.h"
+#include "TextWidths.h"
+#include "ModuleParameterAccess.h"
+#include "ModuleState.h"
+#include "editor/EditorComboSources.h"
+#include "editor/EditorLoad.h"
+#include "editor/EditorLockState.h"
+#include "editor/EditorMarking.h"
+#include "editor/EditorTabs.h"
+#include "editor/EditorResize.h"
+#include "editor/ItemColumnRules.h"
+#include "editor/ItemExtraColumns.h"
+#include "editor/ParameterApplication.h"
+#include "editor/TotalsLayout.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FormServices.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/ui/GridColumnCodes.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/SmallControls.h"
+#include "platform/ui/TagBinding.h"
+#include "platform/ui/UnboundGrid.h"
+#include "platform/ui/Units.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include <QListWidget>
+#include "editor/PassOver.h"
+#include "ucGeneral.h"
+
+namespace editor {
+
+namespace {
+
+constexpr const char* kShapeTitle = "Documento";
+
+void setForeColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    p.setColor(QPalette::Text, c);
+    w->setPalette(p);
+}
+
+
+}  // namespace
+
+LayoutController::LayoutController(ucGeneral& panel) : p_(panel) {}
+
+void LayoutController::UserControl_Resize() {
+    if (!p_.DataLoaded || resizing_) return;
+    resizing_ = true;
+    EditorSize size;
+    size.Width = ui::pixelsToTwips(p_.width());
+    size.Height = p_.twipsHeight();
+    passOver([&] { size.Payment = p_.paymentParameter(); });
+    passOver([&] {
+        size.Totals = static_cast<std::int32_t>(
+            engine::toNumber(rt::Variant(document::GetModuleParameterValue("Totals", rt::Variant(p_.Frm)))));
+    });
+    size.WindowWidth = ui::pixelsToTwips(p_.window()->width());
+    size.WindowHeight = ui::pixelsToTwips(p_.window()->height());
+    for (const std::string& name : p_.controls_.names())
+        measureTextWidth(p_.controls_.at(name), p_.control(QString::fromStdString(name)));
+    editor::UserControl_Resize(p_.controls_, size);
+    passOver([&] { p_.push(); });
+    passOver([&] {
+        if (p_.items_.visible("Description")) AutoSizeGridColumn("Description");
+    });
+    passOver([&] {
+        p_.grid().viewport()->update();
+        p_.update();
+    });
+    resizing_ = false;
+}
+
+
+void LayoutController::SSTab1_Click(int) {
+    placeAdditionalFields(p_.controls_);
+    for (const char* name : {"lblCustom2", "lblCustom3", "lblCustom4", "txtCustom2", "txtCustom3", "txtCustom4"})
+        p_.pushControl(name);
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    const std::int32_t id = rt::CLng(engine::toNumber(engine::getValue(windowMember(p_.Frm, "ID"))));
+    const std::int32_t status = rt::CLng(engine::toNumber(
+        engine::getValue(eng->Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=" + std::to_string(id)))));
+    const bool enabled = cfdiListsEnabled(status, id);
+    for (const char* name : {"lstFormOfPayment", "lstBankAccount"})
+        if (QWidget* list = p_.control(QString::fromLatin1(name))) list->setEnabled(enabled);
+}
+
+
+void LayoutController::ApplyModuleParametersToControls() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    pull();
+    EditorContext ctx;
+    ctx.ModuleID = rt::CLng(windowMember(p_.Frm, "ModuleID"));
+    ctx.DocRecipient = rt::CLng(windowMember(p_.Frm, "DocRecipient"));
+    ctx.CFDIAnexo20 = rt::CStr(windowMember(p_.Frm, "CFDIAnexo20"));
+    ctx.UseProductImport = rt::CBool(windowMember(p_.Frm, "UseProductImport"));
+    ctx.UseTender = rt::CBool(windowMember(p_.Frm, "UseTender"));
+    ctx.CfdiPaymentFields = p_.cfdi().paymentFields();
+    ctx.Height = p_.twipsHeight();
+    ctx.securityFunctionality = [&](std::string_view key) {
+        return engine::securityFunctionality(*eng, key, ctx.ModuleID);
+    };
+    ctx.moduleSecurityFunctionality = [&](std::string_view key, std::int32_t moduleID) {
+        return engine::securityFunctionality(*eng, key, moduleID);
+    };
+    ItemGridContext grid;
+    grid.UseLot = rt::CBool(windowMember(p_.Frm, "UseLot"));
+    grid.UseSerialNumber = rt::CBool(windowMember(p_.Frm, "UseSerialNumber"));
+    grid.UseConsignation = rt::CBool(windowMember(p_.Frm, "UseConsignation"));
+    grid.UseProductUnit = rt::CBool(windowMember(p_.Frm, "UseProductUnit"));
+    grid.UseProductImport = ctx.UseProductImport;
+    grid.DocumentTypeID = rt::CLng(windowMember(p_.Frm, "DocumentTypeID"));
+    grid.DocRecipient = ctx.DocRecipient;
+    grid.ID = rt::CLng(windowMember(p_.Frm, "ID"));
+    grid.NF = eng->NF();
+    grid.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
+    grid.GridWidth = p_.controls_.at("jgdItems").Width;
+    const Report report = [](const std::string& text) { ui::showInfo(text, kShapeTitle); };
+    ItemRules items;
+    items.row = [&](EditorControls& c, const ParameterRow& row, bool on, ParameterState& state) {
+        applyItemRule(p_.items_, c, row, on, grid, state);
+    };
+    items.closing = [&](EditorControls&, ParameterState& state) {
+        closeItemColumns(p_.items_, grid, eng->db(), state, report);
+    };
+    const ParameterData data = readParameterData(eng->db(), ctx.ModuleID, eng->OwnedBusinessEntityID(), eng->GroupID());
+    const ParameterState state =
+        editor::ApplyModuleParametersToControls(p_.controls_, data, eng->GroupID(), ctx, report, items);
+    for (const auto& [flag, on] : state.WindowFlags) rt::letProperty(rt::Variant(p_.Frm), flag, rt::Variant(on));
+    p_.push();
+    p_.pushItemColumns();
+}
+
+
+void LayoutController::LoadItemExtraFields() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    editor::LoadItemExtraFields(p_.items_, eng->db(), rt::CLng(windowMember(p_.Frm, "ModuleID")),
+                                [](const std::string& text, const std::string& title) { ui::showInfo(text, title); });
+    p_.pushItemColumns();
+}
+
+
+void LayoutController::AutoSizeGridColumn(const std::string& key) {
+    editor::AutoSizeGridColumn(p_.items_, key, p_.controls_.at("jgdItems").Width);
+    p_.pushItemColumns();
+}
+
+
+void LayoutController::SetUnitPriceFormat() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng) return;
+    editor::SetUnitPriceFormat(p_.items_, eng->GetDefaultValue("DocSalesUnitPriceDecimals"));
+    p_.pushItemColumns();
+}
+
+
+void LayoutController::RearrangeControlsFooter() {
+    editor::RearrangeControlsFooter(p_.controls_);
+    p_.push();
+}
+
+
+void LayoutController::ResizeFooterHeight() {
+    editor::ResizeFooterHeight(p_.controls_, p_.twipsHeight(), p_.paymentParameter());
+    p_.push();
+}
+
+
+void LayoutController::SetTabsVisibility() {
+    if (!p_.Frm) return;
+    const rt::Variant window(p_.Frm);
+    TabsContext ctx;
+    ctx.CompanyIssuesCFDi = document::moduleState().CFDIEnabled;
+    ctx.DocRecipient = rt::CLng(windowMember(p_.Frm, "DocRecipient"));
+    ctx.DocumentTypeID = rt::CLng(windowMember(p_.Frm, "DocumentTypeID"));
+    ctx.CFDDocumentType = document::IsCFDDocumentType(ctx.DocumentTypeID);
+    ctx.CFDIAnexo20 = rt::CStr(windowMember(p_.Frm, "CFDIAnexo20"));
+    ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
+    ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
+    const auto shown = editor::SetTabsVisibility(ctx);
+    auto* tabs = &p_.ctl<ui::TabControl>("SSTab1");
+    for (int i = 1; i < kTabCount; ++i) tabs->setTabVisible(i, shown[static_cast<std::size_t>(i)]);
+}
+
+
+void LayoutController::setCombosSourceStep() {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    // The document row with its extra columns; a new document reads none of its values.
+    withDocumentRow(eng->db(), rt::CLng(windowMember(p_.Frm, "ID")),
+                    [&](engine::Recordset& row) { SetCombosSource(ui::RowAccess(row)); });
+}
+
+
+void LayoutController::SetCombosSource(const ui::RowAccess& document) {
+    const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+    if (!eng || !p_.Frm) return;
+    const rt::Variant window(p_.Frm);
+    ComboSourceContext ctx;
+    ctx.ID = rt::CLng(windowMember(p_.Frm, "ID"));
+    ctx.DocRecipient = rt::CLng(windowMember(p_.Frm, "DocRecipient"));
+    ctx.DocumentTypeID = rt::CLng(windowMember(p_.Frm, "DocumentTypeID"));
+    ctx.WindowBusinessEntityID = rt::CLng(windowMember(p_.Frm, "BusinessEntityID"));
+    ctx.WindowContactID = rt::CLng(windowMember(p_.Frm, "ContactID"));
+    ctx.UseTender = rt::CBool(windowMember(p_.Frm, "UseTender"));
+    ctx.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
+    ctx.text = [&](const std::string& key) { return document::GetModuleParameterValue(key, window); };
+    ctx.number = [&](const std::string& key) { return document::GetNumericModuleParameter(key, window); };
+    ctx.current = [&](const std::string& column) { return engine::toNumber(engine::getValue(document.get(column))); };
+    ctx.storedParty = [&] {
+        return static_cast<std::int32_t>(engine::toNumber(engine::getValue(
+            eng->db().DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(ctx.ID)}))));
+    };
+    const ComboSources sources = editor::SetCombosSource(p_.controls_, ctx);
+    // The load empties the lists first: each list shows its rows, the custom rows and the
+    // hand-entered term once however often the window loads.
+    auto empty = [&](const QString& name) {
+        auto* combo = qobject_cast<QComboBox*>(p_.control(name));
+        if (!combo) return;
+        combo->clear();
+        ui::resetComboList(combo);
+    };
+    for (const auto& [name, tag] : sources.tags) {
+        const QString key = QString::fromStdString(name);
+        empty(key);
+        ui::setControlTag(p_.control(key), tag);
+    }
+    empty(QStringLiteral("cboCustom"));
+    auto* custom = &p_.ctl<ui::ItemDataCombo>("cboCustom");
+    if (!sources.customQuery.empty())
+        for (const auto& [text, data] : customListRows(eng->db(), sources.customQuery))
+            custom->AddItem(QString::fromStdString(text), data, -1);
+    if (sources.customPaymentTerm)
+        p_.ctl<ui::ItemDataCombo>("cboPaymentTerms")
+            .AddItem(QString::fromUtf8(kCustomPaymentTerm), kCustomPaymentTermData, -1);
+    if (sources.BusinessEntityID) p_.BusinessEntityID = *sources.BusinessEntityID;
+    if (sources.ContactID) p_.ContactID = *sources.ContactID;
+    if (sources.WindowBusinessEntityID)
+        rt::letProperty(window, "BusinessEntityID", rt::Variant(*sources.WindowBusinessEntityID));
+    for (const char* name : {"lblBusinessEntityType", "cmdFindBusinessEntity", "cboBusinessEntity", "cboDepotFrom",
+                             "cboDepotTo", "lblDepotTo", "cboFinancialEntity", "lblCustomCbo"})
+        p_.pushControl(name);
+}
+
+
+void LayoutController::SetControlLockStatus() {
+    if (!p_.Frm) return;
+    const std::vector<std::string> unlock = editor::SetControlLockStatus(
+        p_.controls_, rt::CBool(windowMember(p_.Frm, "AllowEdit")), rt::CBool(windowMember(p_.Frm, "LockCFDData")));
+    for (const char* button :
+         {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender", "cmdOpenProductImport"})
+        p_.pushControl(button);
+    if (unlock.empty()) return;  // without the right to edit the panel stays as it is
+    for (const std::string& name : unlock) {
+        p_.pushControl(name);
+        ui::UnlockAllFields(p_.control(QString::fromStdString(name)));
+    }
+    p_.pushControl("dtpDateDocDelivery");
+    ui::PaintLockedControls(&p_);
+}
+
+
+void LayoutController::SetBackColorControlsBasedOnCancelledStatus() {
+    if (!p_.Frm) return;
+    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(rt::CBool(windowMember(p_.Frm, "Cancelled")),
+                                                                                  rt::CBool(windowMember(p_.Frm, "Deleted")));
+    if (m.caption) p_.controls_.at("lblCancelled").Caption = *m.caption;
+    if (m.off) {
+        rt::letProperty(rt::Variant(p_.Frm), "AllowEdit", rt::Variant(false));
+        rt::letProperty(rt::Variant(p_.Frm), "AllowAdd", rt::Variant(false));
+    }
+    p_.controls_.show("lblCancelled", m.off);
+    p_.pushControl("lblCancelled");
+    applyColours(m.colours);
+}
+
+
+void LayoutController::ResetPicTitle() {
+    const QWidget* footer = p_.control(QStringLiteral("picFooter"));
+    applyColours(editor::ResetPicTitle(ui::toVbColor(footer->palette().color(QPalette::Window))));
+    p_.controls_.at("lblTitleGeneral").Caption = kTitleCaption;
+    p_.pushControl("lblTitleGeneral");
+}
+
+
+void LayoutController::ShowMessageComissions(bool show) {
+    p_.controls_.show("lblComissions", show);
+    p_.pushControl("lblComissions");
+}
+
+
+void LayoutController::applyColours(const std::vector<ColourSetting>& colours) {
+    for (const ColourSetting& c : colours) {
+        QWidget* w = c.control.empty() ? &p_ : p_.control(QString::fromStdString(c.control));
+        if (!w) continue;
+        if (c.role == ColourRole::Back)
+            ui::setBackColor(w, ui::fromVbColor(c.colour));
+        else
+            setForeColor(w, ui::fromVbColor(c.colour));
+    }
+}
+
+void LayoutController::pull() {
+    auto* date = &p_.ctl<ui::NullableDateTimeEdit>("dtpDateDelivery");
+    const rt::Variant value = date->Value();
+    p_.controls_.at("dtpDateDelivery").Text = value.isNull() ? std::string() : rt::CStr(value);
+}
+
+}  // namespace editor
