@@ -4,6 +4,7 @@
 
 #include "WindowMembers.h"
 #include "editor/DeliveryRoad.h"
+#include "host/Services.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
 #include "platform/engine/Engine.h"
@@ -46,7 +47,7 @@ bool ucGeneral::deliveryRoadStep() {
         party->setText({});
         if (party->isVisible()) party->setFocus();
     };
-    services.chooser = deliveryOrderChooser();
+    services.chooser = document::services().get<DeliveryOrderChooser>();
     // Quietly: the lines are about to be replaced, so no price conversion is asked about.
     services.selectCurrency = [this](std::int32_t currency) { party_->selectCurrencyQuietly(currency); };
     services.setTitle = [this](const std::string& title) { setWidgetText("txtTitle", QString::fromStdString(title)); };
