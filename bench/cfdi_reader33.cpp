@@ -130,7 +130,6 @@ const std::vector<std::string>& files() {
 
 void BM_LoadXMLFile33(benchmark::State& state) {
     bench::ModelDatabase database;
-    cfdi::setLoadXML33(cfdi::LoadXML33);
     bench::loadEachFile(state, files(), true);
 }
 BENCHMARK(BM_LoadXMLFile33)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -93,7 +93,6 @@ void clearRegister(engine::DataLayer& db) {
 
 void BM_SaveXMLRecibidoToSAT(benchmark::State& state) {
     bench::ModelDatabase database;
-    cfdi::setLoadXML33(cfdi::LoadXML33);
     for (auto _ : state) {
         state.PauseTiming();
         clearRegister(*database.db);

@@ -3,9 +3,7 @@
 #include "AddendaPreview.h"
 #include "CancelMultipleDocument.h"
 #include "LoadXML.h"
-#include "LoadXML33.h"
 #include "RepresentacionGraficaXML.h"
-#include "RetrieveTaxes.h"
 #include "ShowCaptcha.h"
 #include "TimbrarCFDI.h"
 
@@ -13,8 +11,6 @@ namespace cfdi {
 
 void installCfdi() {
     installXMLFileReader();
-    installLoadXML33();
-    installRetrieveTaxes();
     installTimbrarCFDI();
     installCancelMultipleDocument();
     installAddendaProcedures();

@@ -1,10 +1,15 @@
 #include "LoadXML.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "CfdiReadingRules.h"
 #include "LoadXML32.h"
+#include "LoadXML33.h"
+#include "RetrieveTaxes.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
+#include "model/XMLFileReaderService.h"
 #include "model/clsDocument.h"
 #include "platform/report/AppFolders.h"
 #include "platform/ui/FileDialogs.h"
@@ -16,27 +21,11 @@ using namespace reading;
 
 namespace {
 
-VersionReader& installedLoadXML33() {
-    static VersionReader reader;
-    return reader;
-}
-
-std::function<void(model::clsDocument&)>& installedRetrieveTaxes() {
-    static std::function<void(model::clsDocument&)> retrieve;
-    return retrieve;
-}
-
 bool endsWithSeparator(const std::string& folder) {
     return !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
 }
 
 }  // namespace
-
-void setLoadXML33(VersionReader reader) { installedLoadXML33() = std::move(reader); }
-
-void setRetrieveTaxes(std::function<void(model::clsDocument&)> retrieveTaxes) {
-    installedRetrieveTaxes() = std::move(retrieveTaxes);
-}
 
 std::string receivedFilesFolder() {
     std::string folder = report::applicationDataFolder();
@@ -54,7 +43,7 @@ bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     });
     if (!versionRead) return false;
     if (doc.Version == "3.2") return LoadXML32(doc, Parser);
-    if (doc.Version == "3.3" && installedLoadXML33()) return installedLoadXML33()(doc, Parser);
+    if (doc.Version == "3.3") return LoadXML33(doc, Parser);
     return true;
 }
 
@@ -90,7 +79,11 @@ bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) {
         bool read = true;
         if (doc.Version.empty()) read = LoadXML(doc, parser);
         doc.XMLFileName = path;
-        if (doc.Version == "3.2" && installedRetrieveTaxes()) installedRetrieveTaxes()(doc);
+        if (doc.Version == "3.2") {
+            // The taxes of a 3.2 voucher are rebuilt at once; the result stays on the record.
+            std::string ignored;
+            RetrieveTaxes(doc, false, ignored);
+        }
         return read;
     } catch (const std::exception& e) {
         model::showFailure("Document.LoadXMLFile", e);
@@ -98,10 +91,18 @@ bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) {
     }
 }
 
-void installXMLFileReader() {
-    model::clsDocument::setXMLFileReader([](model::clsDocument& doc, const std::string& file) {
-        return LoadXMLFile(doc, file);
-    });
-}
+namespace {
+
+// The record's own LoadXMLFile reads through LoadXMLFile above.
+class CfdiFileReader final : public model::XMLFileReaderService {
+public:
+    bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) override {
+        return cfdi::LoadXMLFile(doc, XMLFile);
+    }
+};
+
+}  // namespace
+
+void installXMLFileReader() { document::services().set<model::XMLFileReaderService>(std::make_shared<CfdiFileReader>()); }
 
 }  // namespace cfdi

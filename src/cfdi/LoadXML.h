@@ -5,7 +5,6 @@
 //   if (cfdi::LoadXMLFile(doc, "F.xml")) use(doc.UUID, doc.RFCEmisor, doc.DocumentItems());
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace model {
@@ -23,8 +22,8 @@ namespace cfdi {
 // stopped part-way (its "LoadXML" message already shown). A record that already has a Version is
 // not read again. XMLFileName takes the file's full path.
 bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile);
-// Reads the root's version into Version and runs the reader of that version ("3.2"; "3.3" when
-// one is installed). A document without a CFDi root changes nothing. False when a reader stopped
+// Reads the root's version into Version and runs the reader of that version ("3.2" or "3.3"). A
+// document without a CFDi root changes nothing. False when a reader stopped
 // on an error (shown under "LoadXML").
 bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser);
 // Fills UUID from the stamp, nothing else. False when the read failed (shown under "LoadXML").
@@ -32,12 +31,6 @@ bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser);
 
 // The folder of received files: "XMLRecibidos" in the application's folder, with its separator.
 std::string receivedFilesFolder();
-
-// The reader of another version, and the tax reconstitution run after a 3.2 file, as the areas
-// that build them install them (an empty function removes one).
-using VersionReader = std::function<bool(model::clsDocument&, const xml::XmlDocument&)>;
-void setLoadXML33(VersionReader reader);
-void setRetrieveTaxes(std::function<void(model::clsDocument&)> retrieveTaxes);
 
 // Makes the record's own LoadXMLFile read through LoadXMLFile above.
 void installXMLFileReader();

@@ -163,8 +163,4 @@ bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     });
 }
 
-void installLoadXML33() {
-    setLoadXML33([](model::clsDocument& doc, const xml::XmlDocument& parser) { return LoadXML33(doc, parser); });
-}
-
 }  // namespace cfdi

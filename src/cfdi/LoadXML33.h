@@ -22,7 +22,4 @@ bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser);
 // The stamp stylesheet's file name in the application data folder.
 inline constexpr const char* kStampStylesheet = "cadenaoriginal_TFD_1_1.xslt";
 
-// Hands LoadXML the "3.3" files.
-void installLoadXML33();
-
 }  // namespace cfdi

@@ -435,11 +435,4 @@ bool AsignaIVAaPartidas(model::clsDocument& doc) {
     return true;
 }
 
-void installRetrieveTaxes() {
-    setRetrieveTaxes([](model::clsDocument& doc) {
-        std::string ignored;
-        RetrieveTaxes(doc, false, ignored);
-    });
-}
-
 }  // namespace cfdi

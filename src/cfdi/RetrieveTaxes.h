@@ -27,8 +27,5 @@ bool RetrieveTaxes(model::clsDocument& doc, bool ShowMsg, std::string& ErrorMsg)
 // true. False with no match, several matches, or 10 entries or more.
 bool AsignaIVAaPartidas(model::clsDocument& doc);
 
-// Reconstitutes the taxes of a 3.2 file as soon as LoadXMLFile read it; the result stays on the
-// record.
-void installRetrieveTaxes();
 
 }  // namespace cfdi

@@ -69,11 +69,6 @@ constexpr SaleKind kOrder{"CopyToOrder",
                           "Se canceló la copia al documento de Orden de Compra. No se realizará ningun acción.",
                           true};
 
-DeliveryDateCalculator& deliveryDateCalculator() {
-    static DeliveryDateCalculator calculator;
-    return calculator;
-}
-
 // False (with the message) when a live copy in the destination forbids another.
 bool noEarlierCopy(engine::DataLayer& db, const ConversionSource& s, std::int32_t destination) {
     const std::int32_t existing = engine::toId(
@@ -143,8 +138,8 @@ bool stockAllows(engine::Engine& eng, const ConversionSource& s, bool order) {
 
 // The copy's delivery date: the calculator's for the document date (Null when it gives none), the
 // copied one while there is no calculator. A sale writes it in the stored date form.
-rt::Variant deliveryDate(const std::string& dateDocument, bool asGiven) {
-    const DeliveryDateCalculator& calculate = deliveryDateCalculator();
+rt::Variant deliveryDate(const SaleConversionServices& services, const std::string& dateDocument, bool asGiven) {
+    const auto& calculate = services.deliveryDate;
     if (!calculate) return rt::Variant();
     double orderDate = 0;
     rt::parseDate(dateDocument, orderDate);
@@ -158,7 +153,7 @@ rt::Variant deliveryDate(const std::string& dateDocument, bool asGiven) {
 // Folio, copy, header, extra data and the lines to deliver, in the caller's transaction; 0 when no
 // folio can be had.
 std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const ConversionSource& s,
-                       const ConversionServices& services, std::int32_t destination) {
+                       const SaleConversionServices& services, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
     std::string prefix;
     std::string folio;
@@ -175,7 +170,7 @@ std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const Conv
         {"FolioPrefix", unlessEmpty(prefix), {}},
         {"Folio", unlessEmpty(folio), {}},
         {"DateDocument", rt::Variant(now), {}},
-        {"DateDocDelivery", deliveryDate(now, kind.Order), {}},
+        {"DateDocDelivery", deliveryDate(services, now, kind.Order), {}},
         {"Title", unlessEmpty(s.Title), {}},
         {"DiscountGlobalPerc", rt::Variant(s.DiscountGlobalPerc), {}},
     };
@@ -236,8 +231,6 @@ std::int32_t convertToSale(const SaleKind& kind, const ConversionSource& s, cons
 }
 
 }  // namespace
-
-void setDeliveryDateCalculator(DeliveryDateCalculator calculator) { deliveryDateCalculator() = std::move(calculator); }
 
 std::int32_t CopyToSale(const ConversionSource& source, const SaleConversionServices& services) {
     return convertToSale(kSale, source, services);

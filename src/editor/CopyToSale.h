@@ -23,12 +23,10 @@ struct SaleConversionServices : ConversionServices {
     std::function<bool()> validPanels;
     // The window's save; false when it failed (and has said why).
     std::function<bool()> save;
+    // The delivery date and time ("" for none) of an order placed at the given date and time, as
+    // the window proposes it. Without it the copy keeps the source's delivery date.
+    std::function<std::string(double orderDate)> deliveryDate;
 };
-
-// The delivery date and time ("" for none) of an order placed at the given date and time. While
-// none is installed the copy keeps the source's delivery date.
-using DeliveryDateCalculator = std::function<std::string(double orderDate)>;
-void setDeliveryDateCalculator(DeliveryDateCalculator calculator);
 
 // Each returns the new DocumentID, 0 when nothing was made.
 std::int32_t CopyToSale(const ConversionSource& source, const SaleConversionServices& services);

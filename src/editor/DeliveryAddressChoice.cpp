@@ -2,36 +2,24 @@
 
 namespace editor {
 
-namespace {
-
-DeliveryAddressTools& toolsSlot() {
-    static DeliveryAddressTools tools;
-    return tools;
-}
-
-}  // namespace
-
-void setDeliveryAddressTools(DeliveryAddressTools tools) { toolsSlot() = std::move(tools); }
-const DeliveryAddressTools& deliveryAddressTools() { return toolsSlot(); }
-
-AddressButtonResult cmdAddressDelivery_Click(DeliveryAddressState& state, const DeliveryAddressTools& tools,
+AddressButtonResult cmdAddressDelivery_Click(DeliveryAddressState& state, DeliveryAddressTools* tools,
                                              const std::function<void(const std::string&)>& inform) {
     if (state.BusinessEntityID == 0) {
         if (inform) inform(kChoosePartyFirst);
         return AddressButtonResult::NoParty;
     }
-    if (!tools.newList || !tools.dialog) {
+    if (!tools) {
         if (inform) inform(kNoAddressTools);
         return AddressButtonResult::Unavailable;
     }
-    std::shared_ptr<DeliveryAddressList> list = tools.newList();
+    std::shared_ptr<DeliveryAddressList> list = tools->NewList();
     list->Load(state.BusinessEntityID);
     list->DeliveredBy = state.KeptDeliveredBy;
     list->DeliveredFrom = state.KeptDeliveredFrom;
     list->DeliveredTo = state.KeptDeliveredTo;
     state.addresses = list;
     const DeliveryAddressAnswer answer =
-        tools.dialog->show(state.BusinessEntityID, *list, state.DeliverToAddressID, !state.AllowEdit);
+        tools->Dialog().show(state.BusinessEntityID, *list, state.DeliverToAddressID, !state.AllowEdit);
     if (answer.Cancelled) return AddressButtonResult::Cancelled;
     state.DeliverToAddressID = answer.DeliverToAddressID;
     state.KeptDeliveredBy = list->DeliveredBy;

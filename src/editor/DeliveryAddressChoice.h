@@ -1,6 +1,6 @@
 // The document's delivery address: the header button opens the party's delivery addresses in
 // their dialog, and the save stores the chosen address's real id. The address list and its
-// dialog are installed by the address tools (none until then: the button says so).
+// dialog are installed as the DeliveryAddressTools service (none until then: the button says so).
 #pragma once
 
 #include <cstdint>
@@ -40,12 +40,15 @@ public:
                                        std::int32_t deliverToAddressID, bool locked) = 0;
 };
 
-struct DeliveryAddressTools {
-    std::function<std::shared_ptr<DeliveryAddressList>()> newList;
-    std::shared_ptr<DeliveryAddressDialog> dialog;
+// The address list and its dialog, as the addresses' area installs them (a service,
+// host/Services.h).
+class DeliveryAddressTools {
+public:
+    virtual ~DeliveryAddressTools() = default;
+    // A new, empty list of delivery addresses.
+    virtual std::shared_ptr<DeliveryAddressList> NewList() = 0;
+    virtual DeliveryAddressDialog& Dialog() = 0;
 };
-void setDeliveryAddressTools(DeliveryAddressTools tools);
-const DeliveryAddressTools& deliveryAddressTools();
 
 inline constexpr const char* kChoosePartyFirst = "Tiene que escoger una empresa en la lista primero";
 inline constexpr const char* kNoAddressTools = "La selección de direcciones de entrega no está disponible.";
@@ -61,8 +64,9 @@ struct DeliveryAddressState {
 
 enum class AddressButtonResult { NoParty, Unavailable, Cancelled, Chosen };
 
-// The click on the header's address button; `inform` shows a message titled "Documento".
-AddressButtonResult cmdAddressDelivery_Click(DeliveryAddressState& state, const DeliveryAddressTools& tools,
+// The click on the header's address button; `inform` shows a message titled "Documento". Without
+// tools (null) the button says that the choice is not available.
+AddressButtonResult cmdAddressDelivery_Click(DeliveryAddressState& state, DeliveryAddressTools* tools,
                                              const std::function<void(const std::string&)>& inform);
 
 // The real AddressID of the chosen address in the list (0 for none or no match).

@@ -9,11 +9,6 @@ namespace editor {
 
 namespace {
 
-std::shared_ptr<DeliveryOrderChooser>& chooserSlot() {
-    static std::shared_ptr<DeliveryOrderChooser> chooser;
-    return chooser;
-}
-
 std::int32_t idOf(const rt::Variant& v) { return static_cast<std::int32_t>(engine::toNumber(engine::getValue(v))); }
 
 std::vector<DeliveryOrder> pendingOrders(engine::DataLayer& db, std::int32_t party, std::int32_t recipient) {
@@ -37,9 +32,6 @@ std::int32_t roleID(engine::DataLayer& db, const char* key, const char* table, s
 }
 
 }  // namespace
-
-void setDeliveryOrderChooser(std::shared_ptr<DeliveryOrderChooser> chooser) { chooserSlot() = std::move(chooser); }
-std::shared_ptr<DeliveryOrderChooser> deliveryOrderChooser() { return chooserSlot(); }
 
 DeliveryRoadResult deliveryRoad(engine::DataLayer& db, model::clsDocumentItems& lines, model::clsDocumentItems& removed,
                                 const PartyComboState& combo, DeliveryRoadState& state,

@@ -43,14 +43,13 @@ struct DeliveryOrderChoice {
 };
 
 // The dialog that lets the user pick one of several orders (modal; unloaded once it answered).
+// The editor uses the one installed as a service (host/Services.h); none until the dialog's area
+// installs it.
 class DeliveryOrderChooser {
 public:
     virtual ~DeliveryOrderChooser() = default;
     virtual DeliveryOrderChoice choose(const DeliveryChooserInput& input) = 0;
 };
-// The chooser the editor uses; none until the dialog is installed.
-void setDeliveryOrderChooser(std::shared_ptr<DeliveryOrderChooser> chooser);
-std::shared_ptr<DeliveryOrderChooser> deliveryOrderChooser();
 
 inline constexpr const char* kPartyNotListed = "Tiene que seleccionar una empresa de la lista";
 inline constexpr const char* kNoOrderChooser =
@@ -78,7 +77,7 @@ struct DeliveryRoadState {
 struct DeliveryRoadServices {
     std::function<void(const std::string& text, const std::string& title)> inform;
     std::function<void()> clearPartyText;  // the combo's text cleared, the focus back on it
-    std::shared_ptr<DeliveryOrderChooser> chooser;
+    DeliveryOrderChooser* chooser = nullptr;  // none: several orders take nothing, and say so
     std::function<void(std::int32_t currency)> selectCurrency;  // the currency list and the window
     std::function<void(const std::string& title)> setTitle;
     std::function<void(std::int32_t supplier)> reloadSupplierProducts;  // only when the list exists

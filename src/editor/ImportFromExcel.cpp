@@ -1,8 +1,9 @@
 #include "ImportFromExcel.h"
 
 #include <filesystem>
-#include <utility>
 
+#include "ExcelImportDialogService.h"
+#include "host/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -24,14 +25,7 @@ std::shared_ptr<model::clsDocumentItems> standInImportDialog(const ExcelImportRe
     return nullptr;
 }
 
-ExcelImportDialog& installedImportDialog() {
-    static ExcelImportDialog dialog;
-    return dialog;
-}
-
 }  // namespace
-
-ExcelImportDialog setExcelImportDialog(ExcelImportDialog dialog) { return std::exchange(installedImportDialog(), std::move(dialog)); }
 
 std::string excelFileProblem(const std::string& path) {
     namespace fs = std::filesystem;
@@ -56,8 +50,9 @@ int ImportFromExcel(engine::Engine& eng, model::clsDocumentItems& lines, const s
         request.SupplierID = engine::toId(engine::getValue(
             eng.DLookup("SupplierID", "orgSupplier", "BusinessEntityID=?",
                         {rt::Variant(rt::CLng(engine::toNumber(engine::getValue(window.BusinessEntityID))))})));
-    const ExcelImportDialog& dialog = installedImportDialog();
-    const std::shared_ptr<model::clsDocumentItems> imported = dialog ? dialog(request) : standInImportDialog(request);
+    ExcelImportDialogService* dialog = document::services().get<ExcelImportDialogService>();
+    const std::shared_ptr<model::clsDocumentItems> imported =
+        dialog ? dialog->ImportLines(request) : standInImportDialog(request);
     if (!imported) return 0;
     int added = 0;
     for (const auto& from : *imported) {

@@ -1,11 +1,10 @@
 // Lines from an Excel workbook: the chosen file is checked, the import dialog (column pairing and
-// the import run) turns the workbook's rows into lines, and those lines are appended to the
-// editor's lines under new keys, each with its own new id and the tax percentage of its tax type.
-// Nothing already in the document is changed or merged.
+// the import run; ExcelImportDialogService.h) turns the workbook's rows into lines, and those
+// lines are appended to the editor's lines under new keys, each with its own new id and the tax
+// percentage of its tax type. Nothing already in the document is changed or merged.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,12 +25,6 @@ struct ExcelImportRequest {
     std::int32_t SupplierID = 0;
     std::string sFile;
 };
-// Shows the import dialog and gives its lines (nullptr or an empty list: none, as after Cancel).
-using ExcelImportDialog = std::function<std::shared_ptr<model::clsDocumentItems>(const ExcelImportRequest&)>;
-// Installs the dialog (empty restores the stand-in, which says that the import is not available
-// and gives no line). Returns the one it replaces.
-ExcelImportDialog setExcelImportDialog(ExcelImportDialog dialog);
-
 // The message for a chosen path that cannot be a workbook ("" when it can be read): a path that
 // does not exist, a folder, an empty file.
 std::string excelFileProblem(const std::string& path);

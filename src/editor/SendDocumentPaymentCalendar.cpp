@@ -57,20 +57,7 @@ std::string fromWindows1252(std::string_view s) {
 
 std::string lowered(std::string_view s) { return rt::LCase(s); }
 
-ComposeMail& composer() {
-    static ComposeMail compose;
-    return compose;
-}
-
 }  // namespace
-
-ComposeMail setPaymentCalendarComposer(ComposeMail compose) {
-    ComposeMail before = std::move(composer());
-    composer() = std::move(compose);
-    return before;
-}
-
-const ComposeMail& paymentCalendarComposer() { return composer(); }
 
 std::string readPaymentTermTemplate(const std::string& path) {
     namespace fs = std::filesystem;

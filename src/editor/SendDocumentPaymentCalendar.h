@@ -37,11 +37,6 @@ using MergeHtml = std::function<std::string(const std::string& sql, const std::s
 // Shows the mail to the user (who sends it or not).
 using ComposeMail = std::function<void(const PaymentCalendarDraft& draft)>;
 
-// The compose layer the editor uses instead of the mail dialog (a test's recorder); empty: the
-// dialog. Returns the one it replaces.
-ComposeMail setPaymentCalendarComposer(ComposeMail compose);
-const ComposeMail& paymentCalendarComposer();
-
 // Builds and shows the mail. Nothing happens (false) when the document was mailed already and
 // ForceSendMain is false, when no term is selected, or when the term has no template. Raises on
 // every failure (template missing, empty, not a text file or too large; database; merge;

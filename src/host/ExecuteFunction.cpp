@@ -14,6 +14,7 @@
 #include "CommandDispatchService.h"
 #include "CommandTable.h"
 #include "HostHooks.h"
+#include "MemberProbeService.h"
 #include "ModuleState.h"
 #include "ToolRegistry.h"
 #include "PanelProtocol.h"
@@ -45,12 +46,6 @@ const std::vector<std::string>& lowerCaseNames() {
         return v;
     }();
     return names;
-}
-
-
-MemberProbe& probeSlot() {
-    static MemberProbe probe;
-    return probe;
 }
 
 class HostCommandDispatcher final : public CommandDispatchService {
@@ -108,7 +103,6 @@ void ClearFormData(const rt::Variant& form) {
 
 void installCommandDispatcher() {
     services().set<CommandDispatchService>(std::make_shared<HostCommandDispatcher>());
-    setClearFormData([](const rt::Variant& window) { ClearFormData(window); });
 }
 
 std::string LibraryVersionText() {
@@ -116,12 +110,10 @@ std::string LibraryVersionText() {
            std::to_string(DOCUMENT_VERSION_REVISION);
 }
 
-void setMemberProbe(MemberProbe probe) { probeSlot() = std::move(probe); }
-
 bool offersMember(const rt::ObjectRef& object, std::string_view member) {
     if (!object) return false;
-    if (const MemberProbe& probe = probeSlot()) {
-        if (std::optional<bool> answer = probe(object, member)) return *answer;
+    if (MemberProbeService* probe = services().get<MemberProbeService>()) {
+        if (std::optional<bool> answer = probe->AnswersMember(object, member)) return *answer;
     }
     const rt::MemberTable& table = object->memberTable();
     return table.find(member, rt::CallKind::Method) || table.find(member, rt::CallKind::Get);

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +27,7 @@ bool CommandAvailableWithoutWindow(const std::string& FunctionName);
 // general panel shown. PanelOpened stays as it was.
 void ClearFormData(const rt::Variant& form);
 
-// Installs ExecuteFunction as the CommandDispatchService and ClearFormData as the window's ClearData.
+// Installs ExecuteFunction as the CommandDispatchService.
 // Done when the library loads; tests that replaced them call it again.
 void installCommandDispatcher();
 
@@ -37,10 +35,8 @@ void installCommandDispatcher();
 std::string LibraryVersionText();
 
 // Whether a late-bound object answers a member (as a method or a property). Objects whose
-// members go beyond their member table (the window's panels) are asked through the probe that
-// their side installs; a probe answers nothing for objects it does not know.
-using MemberProbe = std::function<std::optional<bool>(const rt::ObjectRef& object, std::string_view member)>;
-void setMemberProbe(MemberProbe probe);
+// members go beyond their member table (the window's panels) are asked through the
+// MemberProbeService that their side installs.
 bool offersMember(const rt::ObjectRef& object, std::string_view member);
 
 }  // namespace document

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ExecuteFunction.h"
 #include "HostHooks.h"
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
@@ -23,11 +24,6 @@ namespace {
 std::vector<std::shared_ptr<frmMain>>& registry() {
     static std::vector<std::shared_ptr<frmMain>> windows;
     return windows;
-}
-
-std::function<void(const rt::Variant&)>& clearFormDataSlot() {
-    static std::function<void(const rt::Variant&)> f;
-    return f;
 }
 
 double numberOf(const rt::Variant& v) { return engine::toNumber(v); }
@@ -286,7 +282,7 @@ void frmMain::SetCaption() {
 }
 
 rt::Variant frmMain::ClearData() {
-    if (auto& clear = clearFormDataSlot()) clear(self());
+    ClearFormData(self());
     return {};
 }
 
@@ -664,7 +660,5 @@ const rt::MemberTable& frmMain::memberTable() const {
 }
 
 std::vector<std::shared_ptr<frmMain>> loadedDocumentWindows() { return registry(); }
-
-void setClearFormData(std::function<void(const rt::Variant& window)> clear) { clearFormDataSlot() = std::move(clear); }
 
 }  // namespace document

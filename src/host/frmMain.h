@@ -141,8 +141,7 @@ public:
     // ---- Public operations -------------------------------------------------------------------
     std::string Caption() const;
     void SetCaption();
-    // Clears the window for a new record through the dispatcher's ClearFormData (installed with
-    // setClearFormData); an empty value.
+    // Clears the window for a new record through the dispatcher's ClearFormData; an empty value.
     rt::Variant ClearData();
     void ResizeForm();
     void ShowPaymentsAgendaForm();
@@ -201,8 +200,5 @@ inline constexpr const char* kApplicationTitle = "Document";
 
 // The document windows that are loaded, in the order they loaded.
 std::vector<std::shared_ptr<frmMain>> loadedDocumentWindows();
-
-// The dispatcher's ClearFormData(window), which ClearData runs; without one ClearData does nothing.
-void setClearFormData(std::function<void(const rt::Variant& window)> clear);
 
 }  // namespace document

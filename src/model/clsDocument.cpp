@@ -9,9 +9,11 @@
 #include "EngineAccess.h"
 #include "RecordMembers.h"
 #include "RecordStore.h"
+#include "XMLFileReaderService.h"
 #include "clsDocumentCommissionPartners.h"
 #include "clsDocumentItems.h"
 #include "clsDocumentTaxDetails.h"
+#include "host/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -342,19 +344,10 @@ void clsDocument::UpdateTotals() {
 
 void clsDocument::LoadBasicInfo() { loadDocumentBasicInfo(*this); }
 
-namespace {
-clsDocument::XMLFileReader& installedXMLFileReader() {
-    static clsDocument::XMLFileReader reader;
-    return reader;
-}
-}  // namespace
-
-void clsDocument::setXMLFileReader(XMLFileReader reader) { installedXMLFileReader() = std::move(reader); }
-
 bool clsDocument::LoadXMLFile(const std::string& XMLFile) {
-    const XMLFileReader& reader = installedXMLFileReader();
+    XMLFileReaderService* reader = document::services().get<XMLFileReaderService>();
     if (!reader) rt::raise(rt::err::CannotCreateObject, "No hay lector de CFDi");
-    return reader(*this, XMLFile);
+    return reader->LoadXMLFile(*this, XMLFile);
 }
 
 void clsDocument::Load() {

@@ -313,15 +313,13 @@ public:
     // and tax nodes, the document's transferred and withheld nodes, SubTotal and Total
     // (DocumentBasicInfo.h). Nothing is written to the database.
     void LoadBasicInfo();
-    // Reads a CFDi file into the record (the CFDi reader, installed by its area; without one the
-    // call fails with 429). True when the file was read whole; see cfdi::LoadXMLFile.
+    // Reads a CFDi file into the record (the XMLFileReaderService, installed by its area; without
+    // one the call fails with 429). True when the file was read whole; see cfdi::LoadXMLFile.
     bool LoadXMLFile(const std::string& XMLFile);
     // The QR image of the CFDi's SAT verification text (CfdiVerification.h), as the engine's
     // base64 text; the host name of the suite's web service (setting "WSDomain").
     std::string GetQRCode() const;
     std::string GetWSDomain() const;
-    using XMLFileReader = std::function<bool(clsDocument&, const std::string&)>;
-    static void setXMLFileReader(XMLFileReader reader);
 
     static const Columns<clsDocument>& columns();
     std::string className() const override { return "clsDocument"; }

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "EngineAccess.h"
+#include "OrderChooserService.h"
 #include "RecordStore.h"
 #include "clsDocumentItems.h"
+#include "host/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -17,11 +19,6 @@
 namespace model {
 
 namespace {
-
-OrderChooser& installedChooser() {
-    static OrderChooser chooser;
-    return chooser;
-}
 
 std::string yyyymmdd(const rt::Variant& date) {
     if (date.isNull() || date.isEmpty()) return {};
@@ -105,8 +102,6 @@ std::string pairKey(const std::string& first, const std::string& second) {
 }
 
 }  // namespace
-
-void setOrderChooser(OrderChooser chooser) { installedChooser() = std::move(chooser); }
 
 std::shared_ptr<clsDocument> clsDocuments::Add(std::string& Key, std::int32_t BusinessEntityID,
                                                std::int32_t DocumentID, const std::string& DateOperation) {
@@ -231,7 +226,8 @@ bool clsDocuments::AsignarDocAOrdenDecompra() {
             db.Dispose(request.rst);
             continue;
         }
-        if (!installedChooser()) {
+        OrderChooserService* chooser = document::services().get<OrderChooserService>();
+        if (!chooser) {
             db.Dispose(request.rst);
             rt::raise(rt::err::CannotCreateObject, "No está disponible la selección de órdenes de compra.");
         }
@@ -240,7 +236,7 @@ bool clsDocuments::AsignarDocAOrdenDecompra() {
         request.DocRecipient = 2;
         OrderChooserAnswer answer;
         try {
-            answer = installedChooser()(request);
+            answer = chooser->ChooseOrder(request);
         } catch (...) {
             db.Dispose(request.rst);
             throw;

@@ -15,26 +15,6 @@
 
 namespace model {
 
-// What the purchase-order chooser is handed: the open orders (columns DocumentID and
-// DocumentNumber; the chooser hands the recordset back to the data layer after reading it), the
-// caption, the supplier and the recipient kind (2: purchase orders).
-struct OrderChooserRequest {
-    engine::RecordsetRef rst;
-    std::string FormCaption;
-    std::int32_t BusinessEntityID = 0;
-    std::int16_t DocRecipient = 0;
-};
-// What the user chose: Cancelled, or the chosen order.
-struct OrderChooserAnswer {
-    bool Cancelled = true;
-    std::int32_t DocumentID = 0;
-    std::string DocumentNumber;
-};
-using OrderChooser = std::function<OrderChooserAnswer(const OrderChooserRequest&)>;
-// Installs the modal order chooser of the deliveries windows (an empty function removes it).
-// While none is installed, a document that has open orders to choose from fails with 429.
-void setOrderChooser(OrderChooser chooser);
-
 class clsDocuments : public RecordList<clsDocument> {
 public:
     // Creates an empty record under the key ("IDNew" takes "ID" followed by the first free
@@ -57,7 +37,8 @@ public:
     // (type 10, or supplier invoices); true when some line is still without a product.
     bool ProductosSinID();
     // Lets the user link each received supplier invoice to one of the supplier's open purchase
-    // orders (SourceDocumentID); false as soon as the user cancels a choice.
+    // orders (SourceDocumentID) through the OrderChooserService; false as soon as the user
+    // cancels a choice.
     bool AsignarDocAOrdenDecompra();
 
     std::shared_ptr<clsDocument> addLoaded(std::string& key) override { return Add(key); }

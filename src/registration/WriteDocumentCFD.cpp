@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <utility>
 
+#include "QRCodeService.h"
 #include "SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
@@ -23,12 +25,6 @@ using cfdi::party::textOrNull;
 
 constexpr const char* kCfdTable = "docDocumentCFD";
 constexpr std::int16_t kStampedStatus = 3;
-
-QRCodeSource& qrCodeSource() {
-    // The verification QR of the printed representation.
-    static QRCodeSource source = [](model::clsDocument& d) { return d.GetQRCode(); };
-    return source;
-}
 
 // The stylesheet of a voucher version; "" for a version without one.
 std::string voucherStylesheet(const std::string& version) {
@@ -58,8 +54,6 @@ bool readable(const std::string& path) {
 
 }  // namespace
 
-void setQRCodeSource(QRCodeSource source) { qrCodeSource() = std::move(source); }
-
 OriginalStrings originalStringsOf(const std::string& version, const std::string& xmlFile) {
     OriginalStrings out;
     const std::string sheet = voucherStylesheet(version);
@@ -83,12 +77,11 @@ void appendStringsAndImage(SatColumns& row, model::clsDocument& doc) {
     const OriginalStrings strings = originalStringsOf(doc.Version, doc.XMLFileName);
     row.emplace_back("CFDCadenaOriginal", textOrNull(strings.voucher));
     std::string qr;
-    if (qrCodeSource()) {
-        try {
-            qr = qrCodeSource()(doc);
-        } catch (const std::exception&) {
-            qr.clear();  // the image is an extra: its failure does not stop the build
-        }
+    try {
+        QRCodeService* source = document::services().get<QRCodeService>();
+        qr = source ? source->QRCode(doc) : doc.GetQRCode();
+    } catch (const std::exception&) {
+        qr.clear();  // the image is an extra: its failure does not stop the build
     }
     row.emplace_back("CFDITimbreImage", rt::Variant("data:image/png;base64," + qr));
     row.emplace_back("CFDICadenaOriginalCFDI", textOrNull(strings.stamp));

@@ -1,9 +1,9 @@
 // The CFDi data row (docDocumentCFD) of a document or financial operation built from a stamped
-// CFDi: stamp, seals, certificates, both original strings and the verification QR image.
+// CFDi: stamp, seals, certificates, both original strings and the verification QR image (the
+// record's GetQRCode, or the QRCodeService where one is installed).
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace model {
@@ -11,11 +11,6 @@ class clsDocument;
 }
 
 namespace registration {
-
-// Base64 PNG of the record's verification QR code: the record's GetQRCode unless another
-// source is installed (tests).
-using QRCodeSource = std::function<std::string(model::clsDocument&)>;
-void setQRCodeSource(QRCodeSource source);
 
 // The original strings of a CFDi file: of the voucher (by the record's Version) and of its stamp
 // (by the stamp's own version). Empty when the stylesheet or the file cannot be read.

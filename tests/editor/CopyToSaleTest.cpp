@@ -33,10 +33,6 @@ protected:
             return saved;
         };
     }
-    void TearDown() override {
-        editor::setDeliveryDateCalculator({});
-        ConversionDb::TearDown();
-    }
     std::int32_t run(bool order, const ConversionSource& s, const std::vector<MsgResult>& answers) {
         for (MsgResult a : answers) messages.queueAnswer(a);
         return order ? editor::CopyToOrder(s, services) : editor::CopyToSale(s, services);
@@ -305,10 +301,10 @@ TEST_F(SaleConversion, TheDeliveryDateFollowsTheCalculator) {
     for (const Case& c : cases) {
         SetUp();
         double asked = 0;
-        editor::setDeliveryDateCalculator([&](double orderDate) {
+        services.deliveryDate = [&](double orderDate) {
             asked = orderDate;
             return std::string(c.calculated);
-        });
+        };
         rt::setClock([] { return rt::DateSerial(2025, 6, 2) + rt::TimeSerial(9, 30, 0); });
         const std::int32_t id = run(c.order, source(), {Yes});
         rt::setClock({});

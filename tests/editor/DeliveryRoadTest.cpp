@@ -54,7 +54,7 @@ protected:
         services.selectCurrency = [this](std::int32_t c) { currencies.push_back(c); };
         services.setTitle = [this](const std::string& t) { title = t; };
         services.reloadSupplierProducts = [this](std::int32_t s) { reloadedFor.push_back(s); };
-        services.chooser = chooser;
+        services.chooser = chooser.get();
     }
     editor::DeliveryRoadResult pick(std::int32_t party, bool selected = true) {
         return editor::deliveryRoad(*db, lines, removed, {"", selected, party}, state, services);

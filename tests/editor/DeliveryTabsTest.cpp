@@ -15,6 +15,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -251,21 +252,21 @@ TEST(DeliveryAddressChoice, TheButtonTheDialogAndTheSavedId) {
     const auto inform = [&](const std::string& t) { told.push_back(t); };
     auto dialog = std::make_shared<PlainAddressDialog>();
     std::shared_ptr<PlainAddresses> last;
-    editor::DeliveryAddressTools tools{[&] { return last = std::make_shared<PlainAddresses>(); }, dialog};
+    testsupport::DeliveryAddressToolsFn tools{[&] { return last = std::make_shared<PlainAddresses>(); }, dialog};
     editor::DeliveryAddressState s;
     s.DeliverToAddressID = 12;
     s.KeptDeliveredBy = 2;
     // Without a party: the message and no dialog.
-    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, tools, inform), editor::AddressButtonResult::NoParty);
+    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, &tools, inform), editor::AddressButtonResult::NoParty);
     EXPECT_EQ(told, std::vector<std::string>{"Tiene que escoger una empresa en la lista primero"});
     EXPECT_FALSE(last);
     // Without the address tools: said, nothing taken.
     s.BusinessEntityID = 3;
-    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, {}, inform), editor::AddressButtonResult::Unavailable);
+    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, nullptr, inform), editor::AddressButtonResult::Unavailable);
     EXPECT_EQ(told.back(), editor::kNoAddressTools);
     // Cancelled: the address and the kept values stay, nothing is saved.
     s.AllowEdit = false;
-    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, tools, inform), editor::AddressButtonResult::Cancelled);
+    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, &tools, inform), editor::AddressButtonResult::Cancelled);
     EXPECT_TRUE(dialog->lockedSeen);
     EXPECT_EQ(dialog->shownWith, 12);
     EXPECT_EQ(last->loadedFor, 3);
@@ -274,7 +275,7 @@ TEST(DeliveryAddressChoice, TheButtonTheDialogAndTheSavedId) {
     EXPECT_EQ(s.KeptDeliveredBy, 2);
     // Chosen: a new address (temporary -1), saved at once; the save then stores its real id.
     dialog->answer = {false, -1};
-    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, tools, inform), editor::AddressButtonResult::Chosen);
+    EXPECT_EQ(editor::cmdAddressDelivery_Click(s, &tools, inform), editor::AddressButtonResult::Chosen);
     EXPECT_EQ(s.DeliverToAddressID, -1);
     EXPECT_EQ(s.KeptDeliveredBy, 5);
     EXPECT_EQ(last->saves, 1);

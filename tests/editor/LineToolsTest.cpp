@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "platform/engine/Values.h"
 #include "platform/office/LabelPrinter.h"
 #include "support/ErrorNumber.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -134,13 +138,13 @@ protected:
         lines.Add(fresh)->Lot = "L-1";
     }
     void TearDown() override {
-        editor::setExcelImportDialog({});
+        dialog.reset();
         fs::remove_all(dir);
         ModelDb::TearDown();
     }
     // A dialog that gives two lines with ids -1 and -2 (as its own list numbered them).
     void dialogGivingTwoLines() {
-        editor::setExcelImportDialog([this](const editor::ExcelImportRequest& request) {
+        useDialog([this](const editor::ExcelImportRequest& request) {
             asked = request;
             ++shown;
             auto list = std::make_shared<model::clsDocumentItems>();
@@ -156,11 +160,15 @@ protected:
             return list;
         });
     }
+    void useDialog(std::function<std::shared_ptr<model::clsDocumentItems>(const editor::ExcelImportRequest&)> fn) {
+        dialog.emplace(std::make_shared<testsupport::ExcelImportDialogFn>(std::move(fn)));
+    }
     fs::path dir;
     std::string workbook;
     model::clsDocumentItems lines;
     editor::ExcelImportRequest asked;
     int shown = 0;
+    std::optional<document::ScopedService<editor::ExcelImportDialogService>> dialog;
 };
 
 TEST_F(ExcelImport, ImportedLinesGoLastWithTheirOwnKeysAndIdsAndTheTaxRateOfTheirType) {
@@ -207,7 +215,7 @@ TEST_F(ExcelImport, APathThatCannotBeAWorkbookIsToldBeforeTheDialog) {
 }
 
 TEST_F(ExcelImport, ADialogThatGivesNothingAddsNothing) {
-    editor::setExcelImportDialog([](const editor::ExcelImportRequest&) { return std::make_shared<model::clsDocumentItems>(); });
+    useDialog([](const editor::ExcelImportRequest&) { return std::make_shared<model::clsDocumentItems>(); });
     EXPECT_EQ(editor::ImportFromExcel(*eng, lines, workbook, {1, rt::Variant(44)}), 0);
     EXPECT_EQ(lines.Count(), 3);
 }

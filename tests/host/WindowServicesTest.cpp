@@ -2,6 +2,8 @@
 // engine's save and mail are recorded.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ExecuteFunction.h"
 #include "PanelProtocol.h"
 #include "ToolsTestSupport.h"
@@ -9,6 +11,7 @@
 #include "clsModuleParameters.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -93,15 +96,17 @@ protected:
         window->Caption = "Factura No.A-6";
         g_pluginCalls.clear();
         // The services ask the editor which members it answers before calling them.
-        document::setMemberProbe([](const rt::ObjectRef& object, std::string_view member) -> std::optional<bool> {
-            auto editor = std::dynamic_pointer_cast<FakeEditor>(object);
-            if (!editor) return std::nullopt;
-            return rt::iequals(member, "ValidData") || (rt::iequals(member, "CreateDocQuotation") && editor->hasQuotation);
-        });
+        probe.emplace(std::make_shared<testsupport::MemberProbeFn>(
+            [](const rt::ObjectRef& object, std::string_view member) -> std::optional<bool> {
+                auto editor = std::dynamic_pointer_cast<FakeEditor>(object);
+                if (!editor) return std::nullopt;
+                return rt::iequals(member, "ValidData") ||
+                       (rt::iequals(member, "CreateDocQuotation") && editor->hasQuotation);
+            }));
         rt::registerClass("Cotizador.clsMain", [] { return rt::ObjectRef(std::make_shared<FakeQuotationPlugin>()); });
     }
     void TearDown() override {
-        document::setMemberProbe({});
+        probe.reset();
         ToolsDatabase::TearDown();
     }
     rt::Variant w() { return rt::Variant(rt::ObjectRef(window)); }
@@ -110,6 +115,7 @@ protected:
     }
 
     std::shared_ptr<ServicesWindow> window;
+    std::optional<document::ScopedService<document::MemberProbeService>> probe;
 };
 
 // The files go as a list: a name holding ";" or a line break stays one file.

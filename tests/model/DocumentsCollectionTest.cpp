@@ -2,6 +2,8 @@
 // received CFDi lines and the links of supplier invoices to purchase orders.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "clsDocuments.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -237,7 +240,8 @@ TEST_F(ReceivedCfdi, SupplierInvoicesLinkedToOpenPurchaseOrders) {
     };
     std::vector<Seen> seen;
     bool cancel = false;
-    model::setOrderChooser([&](const model::OrderChooserRequest& r) {
+    std::optional<document::ScopedService<model::OrderChooserService>> chooser;
+    chooser.emplace(std::make_shared<testsupport::OrderChooserFn>([&](const model::OrderChooserRequest& r) {
         Seen s{r.FormCaption, {}};
         for (; !r.rst->eof(); r.rst->MoveNext())
             s.rows.push_back(r.rst->value("DocumentID").toString() + ":" + r.rst->value("DocumentNumber").toString());
@@ -246,7 +250,7 @@ TEST_F(ReceivedCfdi, SupplierInvoicesLinkedToOpenPurchaseOrders) {
         a.Cancelled = cancel;
         a.DocumentID = 700;
         return a;
-    });
+    }));
 
     model::clsDocuments docs;
     auto first = invoice(docs, 5, 2);
@@ -273,7 +277,7 @@ TEST_F(ReceivedCfdi, SupplierInvoicesLinkedToOpenPurchaseOrders) {
     EXPECT_EQ(b->SourceDocumentID, 0);
 
     // Without the chooser, a document with orders to choose from fails to its caller.
-    model::setOrderChooser({});
+    chooser.reset();
     try {
         more.AsignarDocAOrdenDecompra();
         FAIL() << "expected an error";

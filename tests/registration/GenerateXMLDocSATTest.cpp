@@ -20,6 +20,7 @@
 #include "platform/ui/MessageService.h"
 #include "registration/GenerateXMLDocSAT.h"
 #include "registration/WriteDocumentCFD.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -406,7 +407,8 @@ TEST_F(GenerateDoc, CFDRowAndItsOriginalStringsByVersion) {
         {"3.3 no payment form", cfdi_fixture::replaced(cfdi33::invoice33(), R"( FormaPago="03")", ""), "",
          cfdi33::kStampOriginal, "00001000000403258748", "99"},
     };
-    registration::setQRCodeSource([](model::clsDocument&) { return std::string("QRPNG"); });
+    const auto qr = testsupport::scoped<registration::QRCodeService, testsupport::QRCodeFn>(
+        [](model::clsDocument&) { return std::string("QRPNG"); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFD");
@@ -428,7 +430,6 @@ TEST_F(GenerateDoc, CFDRowAndItsOriginalStringsByVersion) {
         EXPECT_EQ(cfdColumn(id, "CFDITimbreImage"), "data:image/png;base64,QRPNG");
         EXPECT_EQ(cfdColumn(id, "RFC"), "AAA010101AAA");
     }
-    registration::setQRCodeSource([](model::clsDocument& d) { return d.GetQRCode(); });
 }
 
 TEST_F(GenerateDoc, WithoutVersionOrStylesheetTheStringsStayNull) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,18 +23,25 @@
 #include "cfdi/StampingService.h"
 #include "finance/CashFlowService.h"
 #include "finance/DocumentPaymentsService.h"
+#include "editor/DeliveryAddressChoice.h"
+#include "editor/DeliveryRoad.h"
 #include "editor/EditorServices.h"
+#include "editor/ExcelImportDialogService.h"
 #include "editor/ModuleChooserService.h"
+#include "editor/PaymentCalendarMailService.h"
 #include "generation/CounterpartService.h"
 #include "host/CommandDispatchService.h"
 #include "host/DocumentWindowService.h"
 #include "host/HTMLReportService.h"
 #include "host/HostHooks.h"
+#include "host/MemberProbeService.h"
 #include "host/Services.h"
 #include "host/StatusDialogService.h"
 #include "logistics/DeliveryGenerationService.h"
+#include "model/OrderChooserService.h"
 #include "registration/DocumentTypeDialogService.h"
 #include "registration/ProductAssignmentDialogService.h"
+#include "registration/QRCodeService.h"
 #include "runtime/Error.h"
 
 namespace testsupport {
@@ -207,6 +215,53 @@ struct HTMLReportFn final : document::HTMLReportService {
     std::function<rt::ObjectRef()> fn;
     explicit HTMLReportFn(decltype(fn) f) : fn(std::move(f)) {}
     rt::ObjectRef SharedHTMLReport() override { return fn(); }
+};
+
+struct MemberProbeFn final : document::MemberProbeService {
+    std::function<std::optional<bool>(const rt::ObjectRef&, std::string_view)> fn;
+    explicit MemberProbeFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::optional<bool> AnswersMember(const rt::ObjectRef& object, std::string_view member) override {
+        return fn(object, member);
+    }
+};
+
+struct OrderChooserFn final : model::OrderChooserService {
+    std::function<model::OrderChooserAnswer(const model::OrderChooserRequest&)> fn;
+    explicit OrderChooserFn(decltype(fn) f) : fn(std::move(f)) {}
+    model::OrderChooserAnswer ChooseOrder(const model::OrderChooserRequest& r) override { return fn(r); }
+};
+
+struct QRCodeFn final : registration::QRCodeService {
+    std::function<std::string(model::clsDocument&)> fn;
+    explicit QRCodeFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::string QRCode(model::clsDocument& doc) override { return fn(doc); }
+};
+
+struct ExcelImportDialogFn final : editor::ExcelImportDialogService {
+    std::function<std::shared_ptr<model::clsDocumentItems>(const editor::ExcelImportRequest&)> fn;
+    explicit ExcelImportDialogFn(decltype(fn) f) : fn(std::move(f)) {}
+    std::shared_ptr<model::clsDocumentItems> ImportLines(const editor::ExcelImportRequest& r) override { return fn(r); }
+};
+
+// The address tools of a test: its list factory and its dialog.
+struct DeliveryAddressToolsFn final : editor::DeliveryAddressTools {
+    std::function<std::shared_ptr<editor::DeliveryAddressList>()> newList;
+    std::shared_ptr<editor::DeliveryAddressDialog> dialog;
+    DeliveryAddressToolsFn(decltype(newList) f, decltype(dialog) d) : newList(std::move(f)), dialog(std::move(d)) {}
+    std::shared_ptr<editor::DeliveryAddressList> NewList() override { return newList(); }
+    editor::DeliveryAddressDialog& Dialog() override { return *dialog; }
+};
+
+struct PaymentCalendarMailFn final : editor::PaymentCalendarMailService {
+    std::function<void(const editor::PaymentCalendarDraft&)> fn;
+    explicit PaymentCalendarMailFn(decltype(fn) f) : fn(std::move(f)) {}
+    void ComposeMail(const editor::PaymentCalendarDraft& draft) override { fn(draft); }
+};
+
+struct DeliveryOrderChooserFn final : editor::DeliveryOrderChooser {
+    std::function<editor::DeliveryOrderChoice(const editor::DeliveryChooserInput&)> fn;
+    explicit DeliveryOrderChooserFn(decltype(fn) f) : fn(std::move(f)) {}
+    editor::DeliveryOrderChoice choose(const editor::DeliveryChooserInput& input) override { return fn(input); }
 };
 
 // Installs a stand-in as the service of interface I; the previous one comes back when the

@@ -18,6 +18,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <exception>
 
 #include "ConversionWindow.h"
@@ -42,10 +43,14 @@ namespace editor {
 
 namespace {
 
-// The window's validation and save ahead of a sale or order; a failed save is shown under the
-// command's name and ends the conversion.
-SaleConversionServices saleServices(const rt::ObjectRef& frm, const char* command) {
+// The window's validation and save ahead of a sale or order (a failed save is shown under the
+// command's name and ends the conversion), and the editor's delivery date proposal for the copy.
+SaleConversionServices saleServices(const rt::ObjectRef& frm, const char* command,
+                                    LogisticsTabsController& logistics) {
     SaleConversionServices services;
+    services.deliveryDate = [self = QPointer<LogisticsTabsController>(&logistics)](double orderDate) {
+        return self ? self->CalculateDeliveryDate(orderDate) : std::string();
+    };
     useLibraryServices(services, frm);
     const rt::Variant window(frm);
     services.validPanels = [window] { return document::ValidDataAllPanels(window); };
@@ -95,13 +100,11 @@ InvoiceConversionServices conversionServices(const rt::ObjectRef& frm, std::int3
 ConversionsController::ConversionsController(ucGeneral& panel) : p_(panel) {}
 
 void ConversionsController::CopyToSale() {
-    p_.logistics().installDeliveryDateCalculator();
-    editor::CopyToSale(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToSale"));
+    editor::CopyToSale(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToSale", p_.logistics()));
 }
 
 void ConversionsController::CopyToOrder() {
-    p_.logistics().installDeliveryDateCalculator();
-    editor::CopyToOrder(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToOrder"));
+    editor::CopyToOrder(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToOrder", p_.logistics()));
 }
 
 void ConversionsController::CopyToQuote() { editor::CopyToQuote(windowConversionSource(p_.Frm), libraryServices(p_.Frm)); }

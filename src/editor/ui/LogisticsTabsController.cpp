@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
-#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -11,10 +10,10 @@
 #include "ModuleParameterAccess.h"
 #include "WindowMembers.h"
 #include "editor/CalculateDeliveryDate.h"
-#include "editor/CopyToSale.h"
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryTabs.h"
 #include "editor/SaveDeliveryHistory.h"
+#include "host/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -161,7 +160,8 @@ void LogisticsTabsController::cmdAddressDelivery_Click() {
     s.KeptDeliveredFrom = p_.DeliveredFrom;
     s.KeptDeliveredTo = p_.DeliveredTo;
     const AddressButtonResult result =
-        editor::cmdAddressDelivery_Click(s, deliveryAddressTools(), [](const std::string& text) { ui::showInfo(text, "Documento"); });
+        editor::cmdAddressDelivery_Click(s, document::services().get<DeliveryAddressTools>(),
+                                         [](const std::string& text) { ui::showInfo(text, "Documento"); });
     if (result == AddressButtonResult::NoParty) {
         if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party && party->isVisible()) party->setFocus();
         return;
@@ -253,11 +253,6 @@ void LogisticsTabsController::proposeDeliveryDate() {
     const rt::Variant date = picker(p_, "dtpDateDocument")->Value();
     setDeliveryDateText(CalculateDeliveryDate(date.isNull() ? rt::Now() : serialOf(date)));
     dtpDateDelivery_Click();
-}
-
-void LogisticsTabsController::installDeliveryDateCalculator() {
-    QPointer<LogisticsTabsController> self(this);
-    setDeliveryDateCalculator([self](double orderDate) { return self ? self->CalculateDeliveryDate(orderDate) : std::string(); });
 }
 
 }  // namespace editor

@@ -59,8 +59,6 @@ public:
     void dtpDateDocument_Change();
     // The party selection's proposal: from the document date (now when empty).
     void proposeDeliveryDate();
-    // The conversions to sale and order date their copies with this editor's proposal.
-    void installDeliveryDateCalculator();
 
 private:
     void guardedDelivery(const std::function<void()>& handler);

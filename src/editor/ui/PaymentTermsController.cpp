@@ -11,9 +11,11 @@
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
 #include "WindowMembers.h"
+#include "editor/PaymentCalendarMailService.h"
 #include "editor/PaymentTermChoice.h"
 #include "finance/PaymentAgendaCopy.h"
 #include "finance/clsDocumentPaymentAgendas.h"
+#include "host/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "finance/ui/frmPaymentsAgenda.h"
@@ -208,9 +210,11 @@ void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
             return rt::CStr(rt::callMethod(rt::Variant(document::GetHTMLReport()), "GetHtml3",
                                            {rt::Variant(sql), rt::Variant(html)}));
         };
-        ComposeMail compose = paymentCalendarComposer();
-        if (!compose)
-            compose = [&eng, this](const PaymentCalendarDraft& draft) { composeInMailDialog(*eng, p_.window(), draft); };
+        ComposeMail compose = [&eng, this](const PaymentCalendarDraft& draft) {
+            composeInMailDialog(*eng, p_.window(), draft);
+        };
+        if (auto* installed = document::services().get<PaymentCalendarMailService>())
+            compose = [installed](const PaymentCalendarDraft& draft) { installed->ComposeMail(draft); };
         editor::SendDocumentPaymentCalendar(eng->db(), facts, merge, compose);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "Error");

@@ -6,6 +6,7 @@
 
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
+#include "runtime/DateTime.h"
 #include "support/ServiceStandIns.h"
 
 namespace conversionwindowtest {
@@ -84,6 +85,21 @@ TEST_F(ConversionsFromWindow, TheDispatcherRunsEachConversionOnTheStoredDocument
             EXPECT_TRUE(shown) << c.command;
         }
     }
+}
+
+// The sale copy is dated for delivery with the window's own proposal, not the invoice's date.
+TEST_F(ConversionsFromWindow, TheSaleCopyTakesTheWindowsDeliveryProposal) {
+    eng->SaveDefaultValue("TimeToDeliveryOrder", rt::Variant("24"));
+    exec("UPDATE docDocument SET DateDocDelivery = '2020-01-01 00:00:00' WHERE DocumentID = 7");
+    openForm(7);
+    for (const char* name : {"cboUsoCFDIReceptor", "cboFormaDePago", "cboPaymentCondition"})
+        dynamic_cast<editor::ucGeneral*>(current()->widget()->panel("ucGeneral"))->control(name)->hide();
+    rt::setClock([] { return rt::DateSerial(2025, 6, 2) + rt::TimeSerial(9, 30, 0); });  // a Monday
+    messages.queueAnswer(ui::MsgResult::Yes);
+    run("CopyToSale");
+    rt::setClock({});
+    EXPECT_EQ(value("SELECT DateDocDelivery FROM docDocument WHERE SourceDocumentID = 7 AND ModuleID = 158"),
+              "2025-06-03 09:30:00");
 }
 
 TEST_F(ConversionsFromWindow, TheCreditNoteIsReachedByNameAndOpensModally) {

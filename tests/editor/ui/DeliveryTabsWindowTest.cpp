@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "EditorWindowTest.h"
 #include "editor/ui/LogisticsTabsController.h"
@@ -26,6 +28,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -38,8 +41,6 @@ protected:
         for (const char* key : {"ShowTransportTab", "ShowApointmentTab", "ShowDeliveryTab"}) parameter(key, "1");
     }
     void TearDown() override {
-        editor::setDeliveryOrderChooser(nullptr);
-        editor::setDeliveryAddressTools({});
         EditorWindow::TearDown();
     }
     void parameter(const char* key, const char* v) { moduleParameter(key, v); }
@@ -192,8 +193,8 @@ public:
 
 TEST_F(LogisticsTabs, TheSaveStoresTheChosenAddressesRealId) {
     std::shared_ptr<ChosenAddresses> addresses;
-    editor::setDeliveryAddressTools({[&] { return addresses = std::make_shared<ChosenAddresses>(); },
-                                     std::make_shared<NewAddressDialog>()});
+    const auto tools = testsupport::scoped<editor::DeliveryAddressTools, testsupport::DeliveryAddressToolsFn>(
+        [&] { return addresses = std::make_shared<ChosenAddresses>(); }, std::make_shared<NewAddressDialog>());
     editor::ucGeneral& p = openStored(6);
     static_cast<QAbstractButton*>(p.control("cmdAddressDelivery"))->click();
     ASSERT_TRUE(addresses);
@@ -221,6 +222,35 @@ TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
     const std::int32_t id = current()->ID;
     EXPECT_EQ(value("SELECT SourceDocumentID || '|' || Title FROM docDocument WHERE DocumentID = " + std::to_string(id)),
               "40|Entrega de Pedido No.77");
+}
+
+// Of several orders, the chooser installed as a service picks the one the document delivers.
+TEST_F(LogisticsTabs, OfSeveralOrdersTheInstalledChooserPicksOne) {
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) VALUES "
+         "(40, 20, 2, 1, 3, '77'), (41, 20, 2, 1, 3, '78')");
+    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description, Unit) VALUES "
+         "(40, 2, 5, -1, 'Martillo', 'PZA'), (41, 2, 3, -1, 'Martillo', 'PZA'), (41, 7, 4, -1, 'Pinzas', 'PZA')");
+    parameter("DefaultBusinessEntityID", "3");
+    std::vector<std::int32_t> offered;
+    const auto chooser = testsupport::scoped<editor::DeliveryOrderChooser, testsupport::DeliveryOrderChooserFn>(
+        [&](const editor::DeliveryChooserInput& input) {
+            editor::DeliveryOrderChoice choice;
+            for (const editor::DeliveryOrder& order : input.orders) {
+                offered.push_back(order.DocumentID);
+                if (order.DocumentID == 41) choice = {false, order.DocumentID, order.DocumentNumber};
+            }
+            return choice;
+        });
+    editor::ucGeneral& p = open(0);
+    hideCfdiReceiverFields(p);
+    current()->DocumentTypeID = 3;
+    p.party().ApplyBusinessEntitySelection();
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, (std::vector<std::int32_t>{40, 41}));
+    EXPECT_EQ(text(p, "txtTitle"), "Entrega de Pedido No.78");
+    EXPECT_EQ(p.items().DocumentItems().Count(), 2);
+    ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
+    EXPECT_EQ(value("SELECT SourceDocumentID FROM docDocument WHERE DocumentID = " + std::to_string(current()->ID)), "41");
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "EditorWindowTest.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/DateTime.h"
+#include "support/ServiceStandIns.h"
 #include "support/XlsxReader.h"
 #include "editor/ui/ItemsGridController.h"
 
@@ -38,7 +41,6 @@ using windowtest::kInvoices;
 class LineToolsWindow : public editortest::EditorWindow {
 protected:
     void TearDown() override {
-        editor::setExcelImportDialog({});
         office::setLabelJobFile("");
         EditorWindow::TearDown();
     }
@@ -279,7 +281,7 @@ protected:
         LineToolsWindow::SetUp();
         workbook = (fs::path(settingsDir.path().toStdString()) / "lineas.xlsx").string();
         std::ofstream(workbook) << "PK";
-        editor::setExcelImportDialog([this](const editor::ExcelImportRequest& request) {
+        dialog.emplace(std::make_shared<testsupport::ExcelImportDialogFn>([this](const editor::ExcelImportRequest& request) {
             ++shown;
             asked = request;
             auto list = std::make_shared<model::clsDocumentItems>();
@@ -294,11 +296,12 @@ protected:
                 l->Description = "Importado";
             }
             return list;
-        });
+        }));
     }
     std::string workbook;
     editor::ExcelImportRequest asked;
     int shown = 0;
+    std::optional<document::ScopedService<editor::ExcelImportDialogService>> dialog;
 };
 
 TEST_F(ExcelImportWindow, TheDialogsLinesAreAppendedAndTheTotalsFollow) {

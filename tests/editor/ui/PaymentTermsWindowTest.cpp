@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <cmath>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 
 #include "EditorWindowTest.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/ScriptedUser.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -272,17 +275,18 @@ protected:
         exec("DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'PaymentTermContractTitle'");
         exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'PaymentTermContractTitle', "
              "'Contrato de compraventa')");
-        previous = editor::setPaymentCalendarComposer([this](const editor::PaymentCalendarDraft& d) { drafts.push_back(d); });
+        composer.emplace(std::make_shared<testsupport::PaymentCalendarMailFn>(
+            [this](const editor::PaymentCalendarDraft& d) { drafts.push_back(d); }));
     }
     void TearDown() override {
-        editor::setPaymentCalendarComposer(previous);
+        composer.reset();
         qunsetenv(office::kOutboxVariable);
         PaymentTerms::TearDown();
     }
     int sent() { return rt::CLng(scalar("SELECT PaymentTermSent FROM docDocument WHERE DocumentID = 6")); }
     QTemporaryDir dir;
     std::string templatePath;
-    editor::ComposeMail previous;
+    std::optional<document::ScopedService<editor::PaymentCalendarMailService>> composer;
     std::vector<editor::PaymentCalendarDraft> drafts;
 };
 
@@ -332,7 +336,7 @@ TEST_F(CalendarMail, AFailureIsShownTitledErrorAndLeavesTheFlag) {
 }
 
 TEST_F(CalendarMail, TheMailDialogWritesTheHtmlMessageToTheOutbox) {
-    editor::setPaymentCalendarComposer({});
+    composer.reset();
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
     const std::string seen = scripted({"frmMail.txtTo=obra@example.mx", "!frmMail.cmdSend"},

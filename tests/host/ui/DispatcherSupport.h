@@ -184,8 +184,10 @@ inline void plugRecording(const ProcedureAnswers& a) {
     auto windows = s.set<document::DocumentWindowService>(nullptr);
     auto dispatcher = s.set<document::CommandDispatchService>(nullptr);
     auto report = s.set<document::HTMLReportService>(nullptr);
+    auto probe = s.set<document::MemberProbeService>(nullptr);
     s.clear();
     s.set<document::HTMLReportService>(std::move(report));
+    s.set<document::MemberProbeService>(std::move(probe));
     s.set<document::DocumentWindowService>(std::move(windows));
     s.set<document::CommandDispatchService>(std::move(dispatcher));
     s.set<finance::DocumentPaymentsService>(std::make_shared<DocumentPaymentsFn>(

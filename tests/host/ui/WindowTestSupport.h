@@ -12,6 +12,7 @@
 
 #include "ExecuteFunction.h"
 #include "HostHooks.h"
+#include "host/ui/PanelMembers.h"
 #include "PanelProtocol.h"
 #include "Services.h"
 #include "support/ScopedTools.h"
@@ -65,6 +66,7 @@ protected:
             },
             1, kInvoices);
         document::installQtDocumentWindow();
+        document::installPanelMemberProbe();
         main = mainFor(kInvoices, eng);
     }
 
