@@ -105,8 +105,9 @@ void BM_EditorLoadOfTheDocument(benchmark::State& state) {
         editor::ItemsBinding binding;
         binding.DocumentItems().Load(kDocument);
         const int rows = binding.bind();
-        std::vector<rt::Variant> values;
-        for (int r = 1; r <= rows; ++r) binding.readRow(r, keys, values);
+        std::vector<rt::Variant> values(keys.size());
+        for (int r = 1; r <= rows; ++r)
+            for (std::size_t i = 0; i < keys.size(); ++i) values[i] = binding.cellValue(r, static_cast<int>(i) + 1, keys[i]);
         editor::EditorSnapshot s;
         s.addLines(binding.DocumentItems());
         benchmark::DoNotOptimize(s.text().size());

@@ -90,14 +90,6 @@ int ItemsBinding::bind() {
     return count();
 }
 
-void ItemsBinding::readRow(int row, const std::vector<std::string>& keys, std::vector<rt::Variant>& values) const {
-    const auto l = line(row);
-    if (!l) return;
-    values.resize(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        if (!keys[i].empty()) values[i] = l->Value(rt::Variant(keys[i]));
-}
-
 std::vector<std::string> ItemsBinding::store(model::clsDocumentItem& l, const Columns& columns,
                                              const std::vector<rt::Variant>& values, bool skipID) {
     std::vector<std::string> refused;
@@ -128,9 +120,20 @@ std::vector<std::string> ItemsBinding::writeRow(int row, const Columns& columns,
     const auto l = line(row);
     if (!l) return {};
     l->isDirty = true;
-    std::vector<std::string> refused = store(*l, columns, values, true);
-    l->TotalCost = l->CostPrice * l->Quantity;
-    return refused;
+    return store(*l, columns, values, true);
+}
+
+rt::Variant ItemsBinding::cellValue(int row, int, const std::string& key) const {
+    if (key.empty() || row < 1 || row > count()) return {};
+    return items_->Item(rt::Variant(static_cast<std::int32_t>(row)))->Value(rt::Variant(key));
+}
+
+bool ItemsBinding::setCellValue(int row, int, const std::string& key, const rt::Variant& value) {
+    if (key.empty()) return true;
+    const std::vector<std::string> refused = writeRow(row, Columns{{key}, Caption}, {value});
+    if (refused.empty()) return true;
+    if (Refused) Refused(refused);
+    return false;
 }
 
 std::vector<std::string> ItemsBinding::addRow(const Columns& columns, std::vector<rt::Variant>& values) {

@@ -1,7 +1,8 @@
-// The items grid's rows as the editor's lines. The grid holds no line data: row i shows line i
-// of DocumentItems (by position, never by key) after every operation here. Edited, added and
-// deleted rows reach the lines through this class; removed saved lines leave a stub for the
-// save, and their serial numbers and lots are marked deleted.
+// The items grid's rows as the editor's lines. The grid holds no line data: it reads each cell
+// from the lines through this class (its row source), row i showing line i of DocumentItems (by
+// position, never by key), and an edited cell is stored into its line at once. Added and deleted
+// rows reach the lines through this class too; removed saved lines leave a stub for the save,
+// and their serial numbers and lots are marked deleted.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ui/GridRowSource.h"
 #include "runtime/Variant.h"
 
 namespace model {
@@ -24,7 +26,7 @@ class clsSerialNumbers;
 
 namespace editor {
 
-class ItemsBinding {
+class ItemsBinding : public ui::GridRowSource {
 public:
     // Column keys by grid column index (keys[0] is column 1) and the caption a message names.
     struct Columns {
@@ -53,13 +55,21 @@ public:
 
     // The row count the grid takes; every line with a product takes its Quantity as QuantityInit.
     int bind();
-    // Fills values[i] with the line's value under keys[i]; nothing for a row without a line.
-    void readRow(int row, const std::vector<std::string>& keys, std::vector<rt::Variant>& values) const;
     // Stores an edited row into its line (marked dirty): a percentage typed with "%" is divided
-    // by 100, DocumentItemID is never written, TotalCost becomes CostPrice x Quantity. A value a
-    // cell cannot hold (not a number, out of range, more digits than a number keeps) is refused:
-    // the line keeps its value and the message is returned. Nothing for a row without a line.
+    // by 100, DocumentItemID is never written. A value a cell cannot hold (not a number, out of
+    // range, more digits than a number keeps) is refused: the line keeps its value and the
+    // message is returned. Nothing for a row without a line. The line's amounts (Total,
+    // TotalCost) are the cell rule's and the totals calculator's, never written here.
     std::vector<std::string> writeRow(int row, const Columns& columns, const std::vector<rt::Variant>& values);
+
+    // The grid's cells, as its row source: a cell reads its line's value under the column's key
+    // (Empty for a row without a line or a column without a key); a stored cell follows
+    // writeRow's rules for that one column, a refusal going to Refused (with Caption naming the
+    // column in it).
+    rt::Variant cellValue(int row, int colIndex, const std::string& key) const override;
+    bool setCellValue(int row, int colIndex, const std::string& key, const rt::Variant& value) override;
+    std::function<void(const std::vector<std::string>& messages)> Refused;
+    std::function<std::string(const std::string& key)> Caption;
     // Appends a new line under the next free "ID-n" key with DocumentItemID -n and stores the
     // row into it; values[DocumentItemID] gets the new id. Refused cells as in writeRow.
     std::vector<std::string> addRow(const Columns& columns, std::vector<rt::Variant>& values);

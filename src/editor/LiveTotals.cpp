@@ -70,9 +70,11 @@ LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObj
         const model::TotalsCalculatorItem& item = **itemAt++;
         line.AmountWithTax = item.AmountWithTax;
         line.DiscountAmount = item.DiscountAmount;
-        // The calculator owns the line's amounts: its gross total and cost are the line's.
-        line.Total = item.Total;
-        line.TotalCost = item.TotalCost;
+        // The calculator owns the line's amounts: its gross total and cost are the line's. The
+        // cell rule has already given the edited line the same figures through the calculator's
+        // formulas; a line is written only where its figure differs.
+        if (line.Total != item.Total) line.Total = item.Total;
+        if (line.TotalCost != item.TotalCost) line.TotalCost = item.TotalCost;
     }
     return run;
 }

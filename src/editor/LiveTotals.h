@@ -34,8 +34,9 @@ struct LiveTotalsRun {
 
 // Creates and initialises the library's setup by ProgID, then computes. A line whose CoefUnit is
 // 0 takes GetCoefUnit's. Each line gets AmountWithTax, DiscountAmount, the gross Total (quantity
-// to 6 decimals x unit price to the calculator's UnitPriceDecimals) and TotalCost. Raises what
-// the library or a lookup raises.
+// to 6 decimals x unit price to the calculator's UnitPriceDecimals) and TotalCost (the
+// calculator's LineCost: the one writer of a line's cost besides the cell rule, which uses the
+// same formula). Raises what the library or a lookup raises.
 LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObject, model::clsDocumentItems& lines,
                                 const LiveTotalsDocument& doc);
 

@@ -40,7 +40,8 @@ struct CatalogueTax {
 // The key of the tax line that holds a document line's own IEPS: "ID57--1" for stored line 57;
 // a line not stored yet (id 0 or a new-record id) is told apart by its key in the line list
 // ("ID-3--1"), so that two new lines never share one tax line.
-std::string ownIEPSKey(const clsDocumentItem& line, std::int32_t position, bool grouped, int suffix) {
+template <class Line>
+std::string ownIEPSKey(const Line& line, std::int32_t position, bool grouped, int suffix) {
     const std::string ending = "-" + std::to_string(suffix);
     if (grouped) return idKey(suffix);
     if (line.DocumentItemID > 0) return idKey(line.DocumentItemID) + ending;
@@ -54,7 +55,8 @@ std::shared_ptr<clsDocumentTaxDetail> lineUnder(clsDocumentTaxDetails& list, con
     return list.Add(k);
 }
 
-void setFromCatalogue(clsDocumentTaxDetail& x, const clsDocumentItem& line, const CatalogueTax& c) {
+template <class Line>
+void setFromCatalogue(clsDocumentTaxDetail& x, const Line& line, const CatalogueTax& c) {
     x.TaxTypeID = line.TaxTypeID;
     x.Retention = c.tax->Retention;
     x.IVASobreIEPS = c.tax->IVASobreIEPS;
@@ -66,7 +68,8 @@ void setFromCatalogue(clsDocumentTaxDetail& x, const clsDocumentItem& line, cons
     x.RegionalTaxID = c.tax->RegionalTaxID;
 }
 
-void setOwnIEPS(clsDocumentTaxDetail& x, const clsDocumentItem& line, bool ivaSobreIEPS) {
+template <class Line>
+void setOwnIEPS(clsDocumentTaxDetail& x, const Line& line, bool ivaSobreIEPS) {
     x.TaxTypeID = 0;
     x.Retention = false;
     x.IVASobreIEPS = ivaSobreIEPS;
@@ -91,9 +94,14 @@ std::string rebuiltTaxName(const clsTax& tax) {
     return tax.TypeTax + " Exento";
 }
 
-void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool groupByTaxItem, bool ivaSobreIEPS) {
-    list.Clear();
-    if (!list.DocumentItems) rt::raise(rt::err::ObjectVariableNotSet);
+namespace {
+
+const clsDocumentItem& lineOf(const std::shared_ptr<clsDocumentItem>& line) { return *line; }
+const TaxLineInput& lineOf(const TaxLineInput& line) { return line; }
+
+template <class Lines>
+void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discountGlobal, bool groupByTaxItem,
+                 bool ivaSobreIEPS) {
     clsTaxes catalogue;
     catalogue.LoadAll();
     const int D = static_cast<int>(rt::Val(engineDefaultValue("DecimalsOtherAmount")));
@@ -108,8 +116,8 @@ void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool gr
     const std::vector<CatalogueTax> none;
 
     std::int32_t position = 0;
-    for (const auto& linePtr : *list.DocumentItems) {
-        const clsDocumentItem& L = *linePtr;
+    for (const auto& entry : lines) {
+        const auto& L = lineOf(entry);
         ++position;
         const auto found = byType.find(L.TaxTypeID);
         const std::vector<CatalogueTax>& taxes = found == byType.end() ? none : found->second;
@@ -175,6 +183,20 @@ void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool gr
     for (const auto& t : list) (t->Retention ? withheld : transferred) += engine::roundValue(t->Amount, list.NumDecimalesMoneda);
     list.TaxAmountTotal = transferred;
     list.RetentionAmountTotal = withheld;
+}
+
+}  // namespace
+
+void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool groupByTaxItem, bool ivaSobreIEPS) {
+    list.Clear();
+    if (!list.DocumentItems) rt::raise(rt::err::ObjectVariableNotSet);
+    rebuildFrom(list, *list.DocumentItems, discountGlobal, groupByTaxItem, ivaSobreIEPS);
+}
+
+void rebuildTaxLines(clsDocumentTaxDetails& list, const std::vector<TaxLineInput>& lines, double discountGlobal,
+                     bool groupByTaxItem, bool ivaSobreIEPS) {
+    list.Clear();
+    rebuildFrom(list, lines, discountGlobal, groupByTaxItem, ivaSobreIEPS);
 }
 
 void appendSystemTaxes(clsDocumentTaxDetails& list) {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace model {
 
@@ -26,6 +27,26 @@ std::string rebuiltTaxName(const clsTax& tax);
 // NumDecimalesMoneda. A failure raises; the lines built so far stay, and the totals keep their
 // previous values. Without DocumentItems the list is emptied and 91 is raised.
 void rebuildTaxLines(clsDocumentTaxDetails& list, double discountGlobal, bool groupByTaxItem, bool ivaSobreIEPS);
+
+// What the rebuild reads of a document line, for callers whose lines are not line records.
+struct TaxLineInput {
+    std::string Key;
+    std::int32_t DocumentItemID = 0;
+    std::int32_t ProductID = 0;
+    std::int32_t TaxTypeID = 0;
+    bool ApplyGlobalDiscount = false;
+    double DiscountPerc = 0;
+    double Total = 0;
+    double IVABase = 0;
+    double Quantity = 0;
+    double CoefUnit = 0;
+    double IEPSPerc = 0;
+    double IEPSAmount = 0;
+};
+// The same rebuild from these lines instead of the list's DocumentItems (which it neither needs
+// nor touches).
+void rebuildTaxLines(clsDocumentTaxDetails& list, const std::vector<TaxLineInput>& lines, double discountGlobal,
+                     bool groupByTaxItem, bool ivaSobreIEPS);
 
 // Appends every tax of every tax type under new-record keys (ID-1, ID-2, ... after those
 // held): TaxTypeID, TaxTypeName (the tax type's name), TaxName (the tax's short name: "IVA",

@@ -1,6 +1,7 @@
 #include "TotalsCalculator.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -73,7 +74,9 @@ void TotalsCalculator::Calculate(bool) {
     std::unordered_map<std::int32_t, TaxRates> rates;
     std::vector<TotalsLine> lines;
     lines.reserve(static_cast<std::size_t>(items_.Count()));
-    auto documentLines = std::make_shared<clsDocumentItems>();
+    // The lines as the tax-line rebuild reads them, under the keys and ids a new line list gives.
+    std::vector<TaxLineInput> taxInputs;
+    taxInputs.reserve(static_cast<std::size_t>(items_.Count()));
     TotalUnits = 0;
     TotalVolume = 0;
     TotalIEPSNoDesglosado = 0;
@@ -99,28 +102,27 @@ void TotalsCalculator::Calculate(bool) {
         TotalVolume += item.Volume;
         TotalIEPSNoDesglosado += ownIEPS;
 
-        std::string key = "IDNew";
-        const auto l = documentLines->Add(key);
-        l->Quantity = item.Quantity;
-        l->UnitPrice = item.UnitPrice;
-        l->Total = item.Total;
-        l->DiscountPerc = item.DiscountPerc;
-        l->ApplyGlobalDiscount = item.ApplyGlobalDiscount;
-        l->ProductID = item.ProductID;
-        l->TaxTypeID = item.TaxTypeID;
-        l->CostPrice = item.CostPrice;
-        l->IEPSAmount = item.IEPSAmount;
-        l->IEPSPerc = item.IEPSPerc;
-        l->CoefUnit = item.CoefUnit;
+        TaxLineInput& in = taxInputs.emplace_back();
+        const auto n = static_cast<std::int32_t>(taxInputs.size());
+        in.Key = "ID-" + std::to_string(n);
+        in.DocumentItemID = -n;
+        in.ProductID = item.ProductID;
+        in.TaxTypeID = item.TaxTypeID;
+        in.ApplyGlobalDiscount = item.ApplyGlobalDiscount;
+        in.DiscountPerc = item.DiscountPerc;
+        in.Total = item.Total;
+        in.Quantity = item.Quantity;
+        in.CoefUnit = item.CoefUnit;
+        in.IEPSPerc = item.IEPSPerc;
+        in.IEPSAmount = item.IEPSAmount;
     }
     const DocumentTotals totals = computeDocumentTotals(lines, DiscountGlobalPerc);
 
     // The tax lines the save stores; the document's taxes are their sums.
     auto taxLines = std::make_shared<clsDocumentTaxDetails>();
-    taxLines->DocumentItems = documentLines;
     taxLines->DocRecipient = recipient_;
     taxLines->NumDecimalesMoneda = kMoneyDecimals;
-    rebuildTaxLines(*taxLines, DiscountGlobalPerc, false, false);
+    rebuildTaxLines(*taxLines, taxInputs, DiscountGlobalPerc, false, false);
     fillDetails(taxDetails_, retentionDetails_, *taxLines, kMoneyDecimals);
     taxLines_ = std::move(taxLines);
 

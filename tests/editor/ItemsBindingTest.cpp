@@ -8,6 +8,7 @@
 #include "clsDocumentItem.h"
 #include "clsDocumentItems.h"
 #include "editor/ItemsBinding.h"
+#include "editor/LiveTotals.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
 #include "logistics/clsSerialNumber.h"
@@ -53,6 +54,8 @@ TEST_F(ItemsBindingTest, AnEditedRowStoresPercentagesAsTypedOrDividedAndNeverIts
         EXPECT_DOUBLE_EQ(line->DiscountPerc, c.stored);
         EXPECT_EQ(line->DocumentItemID, 5);  // the DocumentItemID cell is never written
         EXPECT_TRUE(line->isDirty);
+        // The line's cost is the totals' to write, which follow every edit.
+        editor::computeLiveTotals(eng, binding.DocumentItems(), editor::LiveTotalsDocument{});
         EXPECT_DOUBLE_EQ(line->TotalCost, 4.5);  // CostPrice x Quantity
     }
 }
@@ -92,6 +95,45 @@ TEST_F(ItemsBindingTest, HostileTypingIsRefusedAndTheLineKeepsItsValue) {
     EXPECT_DOUBLE_EQ(line->UnitPrice, 12.75);
 }
 
+TEST_F(ItemsBindingTest, AsTheGridsRowSourceACellReadsAndStoresItsLineAtOnce) {
+    std::string key = "ID5";
+    auto line = binding.DocumentItems().Add(key);
+    line->DocumentItemID = 5;
+    line->Quantity = 2;
+    line->isDirty = false;
+    std::vector<std::string> told;
+    binding.Refused = [&told](const std::vector<std::string>& messages) { told = messages; };
+    binding.Caption = [](const std::string& k) { return k == "Quantity" ? std::string("Cantidad") : k; };
+    struct Case {
+        const char* key;
+        Variant typed;
+        bool accepted;
+        Variant shown;  // what the cell reads afterwards
+    };
+    const Case cases[] = {
+        {"Quantity", Variant("3"), true, Variant(3.0)},
+        {"Quantity", Variant("abc"), false, Variant(3.0)},
+        {"DiscountPerc", Variant("16%"), true, Variant(0.16)},
+        {"Description", Variant("Llave 1/2' de O'Brien"), true, Variant("Llave 1/2' de O'Brien")},
+        {"DocumentItemID", Variant(99), true, Variant(5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + rt::CStr(c.typed));
+        told.clear();
+        EXPECT_EQ(binding.setCellValue(1, 2, c.key, c.typed), c.accepted);
+        EXPECT_EQ(told.empty(), c.accepted);
+        if (!c.accepted) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_NE(told[0].find("de la columna Cantidad no es un número válido"), std::string::npos) << told[0];
+        }
+        EXPECT_EQ(rt::CStr(binding.cellValue(1, 2, c.key)), rt::CStr(c.shown));
+    }
+    EXPECT_TRUE(line->isDirty);
+    EXPECT_TRUE(binding.cellValue(2, 2, "Quantity").isEmpty());  // no line, no value
+    EXPECT_TRUE(binding.setCellValue(2, 2, "Quantity", Variant(1.0)));  // nothing to store into
+    EXPECT_EQ(binding.count(), 1);
+}
+
 TEST_F(ItemsBindingTest, NewRowsTakeProvisionalKeysAndRowIStaysLineI) {
     auto values = row(Variant(), Variant("1"), Variant("A"), Variant(0.0), Variant("1"));
     binding.addRow(columns, values);
@@ -106,11 +148,8 @@ TEST_F(ItemsBindingTest, NewRowsTakeProvisionalKeysAndRowIStaysLineI) {
     values = row(Variant(), Variant("1"), Variant("C"), Variant(0.0), Variant("1"));
     binding.addRow(columns, values);
     EXPECT_EQ(keys(binding), (std::vector<std::string>{"ID-2=-2", "ID-1=-1"}));
-    std::vector<Variant> shown;
-    for (int r = 1; r <= binding.count(); ++r) {
-        binding.readRow(r, columns.keys, shown);
-        EXPECT_EQ(rt::CStr(shown[2]), binding.line(r)->Description);
-    }
+    for (int r = 1; r <= binding.count(); ++r)
+        EXPECT_EQ(rt::CStr(binding.cellValue(r, 3, "Description")), binding.line(r)->Description);
     EXPECT_EQ(binding.line(1)->Description, "B");
     EXPECT_EQ(binding.line(2)->Description, "C");
 }

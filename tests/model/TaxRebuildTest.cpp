@@ -123,6 +123,59 @@ TEST_F(Rebuild, ExplicitIVABaseAndGlobalDiscountOfLinesWithoutProduct) {
     EXPECT_NEAR(taxes.item("IVA 10.67%R")->Amount, 8.53336, 1e-9);
 }
 
+TEST_F(Rebuild, LinesHandedAsInputsGiveTheSameTaxLinesAsLineRecords) {
+    struct Case {
+        const char* what;
+        double globalDiscount;
+        bool grouped;
+        bool ivaOverIEPS;
+    };
+    const Case cases[] = {{"plain", 0, false, false}, {"global discount, IVA over IEPS", 0.1, false, true},
+                          {"grouped own IEPS", 0.05, true, false}};
+    // New and stored lines, withholdings (type 5), quotas (20), own IEPS by rate and by amount, an
+    // explicit IVA base, a line without product and one that skips the global discount.
+    add({100, 16, 0.08});
+    add({50, 5, 0, 3});
+    add({40, 20, 0, 0, 57});
+    add({70, 16, 0.06, 2, 58});
+    add({30, 22});
+    auto& lines = *taxes.DocumentItems;
+    lines.Item(rt::Variant(2))->IVABase = 45;
+    lines.Item(rt::Variant(3))->Quantity = 4;
+    lines.Item(rt::Variant(3))->CoefUnit = 2;
+    lines.Item(rt::Variant(4))->ProductID = 0;
+    lines.Item(rt::Variant(5))->ApplyGlobalDiscount = true;
+    lines.Item(rt::Variant(5))->DiscountPerc = 0.25;
+    std::vector<model::TaxLineInput> inputs;
+    for (const auto& l : lines)
+        inputs.push_back({l->Key, l->DocumentItemID, l->ProductID, l->TaxTypeID, l->ApplyGlobalDiscount, l->DiscountPerc,
+                          l->Total, l->IVABase, l->Quantity, l->CoefUnit, l->IEPSPerc, l->IEPSAmount});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model::rebuildTaxLines(taxes, c.globalDiscount, c.grouped, c.ivaOverIEPS);
+        model::clsDocumentTaxDetails fromInputs;
+        fromInputs.NumDecimalesMoneda = 2;
+        model::rebuildTaxLines(fromInputs, inputs, c.globalDiscount, c.grouped, c.ivaOverIEPS);
+        ASSERT_GE(taxes.Count(), 6);
+        ASSERT_EQ(fromInputs.Count(), taxes.Count());
+        auto other = fromInputs.begin();
+        for (const auto& t : taxes) {
+            const auto& u = **other++;
+            SCOPED_TRACE(t->Key);
+            EXPECT_EQ(u.Key, t->Key);
+            EXPECT_EQ(u.DocumentItemID, t->DocumentItemID);
+            EXPECT_EQ(u.TaxItemID, t->TaxItemID);
+            EXPECT_EQ(u.Retention, t->Retention);
+            EXPECT_DOUBLE_EQ(u.TaxBase, t->TaxBase);
+            EXPECT_DOUBLE_EQ(u.Base, t->Base);
+            EXPECT_DOUBLE_EQ(u.Amount, t->Amount);
+        }
+        EXPECT_DOUBLE_EQ(fromInputs.TaxAmountTotal, taxes.TaxAmountTotal);
+        EXPECT_DOUBLE_EQ(fromInputs.RetentionAmountTotal, taxes.RetentionAmountTotal);
+        EXPECT_DOUBLE_EQ(fromInputs.IEPSExtra, taxes.IEPSExtra);
+    }
+}
+
 TEST_F(Rebuild, WithoutLinesTheListIsEmptiedAndTheFailureShown) {
     add({100, 16});
     model::rebuildTaxLines(taxes, 0, false, false);

@@ -65,20 +65,12 @@ void GridEventsController::jgdItems_BeforeColEdit(int colIndex, bool&) {
     if (shown) g.setEditText(QString::fromStdString(rt::CStr(rt::Variant(engine::roundValue(*shown, 10)))));
 }
 
-void GridEventsController::jgdItems_BeforeColUpdate(int row, int colIndex, const rt::Variant&, bool&) {
+void GridEventsController::jgdItems_BeforeColUpdate(int, int colIndex, const rt::Variant&, bool&) {
     passOver([&] {
         ui::UnboundGrid& g = p_.grid();
         const auto commit = percentOnCommit(keyOf(g, colIndex), g.Value(colIndex));
         if (!commit) return;
-        if (!commit->lineField.empty())
-            passOver([&] {
-                if (const auto line = p_.items().line(row)) {
-                    if (commit->lineField == "IEPSPerc")
-                        line->IEPSPerc = commit->value;
-                    else
-                        line->DeductiblePerc = commit->value;
-                }
-            });
+        // The fraction reaches the line with the edit, as the grid stores it.
         g.setValue(colIndex, rt::Variant(commit->value));
     });
 }

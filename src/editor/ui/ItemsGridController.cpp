@@ -1,6 +1,5 @@
 #include "ItemsGridController.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 #include "CurrentGridRow.h"
@@ -89,16 +88,10 @@ void ItemsGridController::BindItemsToGrid() {
     ui::RefreshGrid(&p_.grid());
 }
 
-void ItemsGridController::jgdItems_ReadRow(int row, ui::GridRowValues& values) {
-    if (p_.grid().ItemCount() <= 0 || p_.binding_.count() < row) return;
-    std::vector<rt::Variant> out;
-    p_.binding_.readRow(row, gridColumns().keys, out);
-    for (std::size_t i = 0; i < out.size(); ++i) values.setValue(static_cast<int>(i) + 1, out[i]);
-}
-
-void ItemsGridController::jgdItems_WriteRow(int row, const ui::GridRowValues& values) {
-    if (p_.grid().ItemCount() > 0) tellRefused(p_.binding_.writeRow(row, gridColumns(), rowValues(values)));
-    QApplication::processEvents();
+void ItemsGridController::connectRowSource() {
+    p_.binding_.Refused = [this](const std::vector<std::string>& refused) { tellRefused(refused); };
+    p_.binding_.Caption = gridColumns().caption;
+    p_.grid().setRowSource(&p_.binding_);
 }
 
 void ItemsGridController::jgdItems_AddRow(ui::GridRowValues& values) {

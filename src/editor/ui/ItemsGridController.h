@@ -31,10 +31,11 @@ class ItemsGridController : public QObject {
 public:
     explicit ItemsGridController(ucGeneral& panel);
 
+    // The lines as the grid's rows (once, with the panel): the grid reads and edits them in place,
+    // and a refused cell is told in a message.
+    void connectRowSource();
     // The lines to the grid, and the grid's notifications.
     void BindItemsToGrid();
-    void jgdItems_ReadRow(int row, ui::GridRowValues& values);
-    void jgdItems_WriteRow(int row, const ui::GridRowValues& values);
     void jgdItems_AddRow(ui::GridRowValues& values);
     void jgdItems_UnboundDelete(int row);
     void jgdItems_ListValueChosen(int colIndex, const rt::Variant& value);

@@ -27,6 +27,7 @@
 #include "model/clsDocumentItems.h"
 #include "WindowMembers.h"
 #include "editor/DeliveryRoad.h"
+#include "host/Services.h"
 #include "ucGeneral.h"
 #include "ItemsGridController.h"
 #include "DepotController.h"
@@ -481,7 +482,7 @@ bool PartyHeaderController::deliveryRoadStep() {
         party->setText({});
         if (party->isVisible()) party->setFocus();
     };
-    services.chooser = deliveryOrderChooser();
+    services.chooser = document::services().get<DeliveryOrderChooser>();
     // Quietly: the lines are about to be replaced, so no price conversion is asked about.
     services.selectCurrency = [this](std::int32_t currency) { selectCurrencyQuietly(currency); };
     services.setTitle = [this](const std::string& title) { p_.setWidgetText("txtTitle", QString::fromStdString(title)); };

@@ -223,8 +223,7 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     g.setRowHeightTwips(17 * 15);
     g.setHeaderHeightTwips(285);
     ItemsGridController* items = &itemsGrid();
-    connect(&g, &ui::UnboundGrid::UnboundRead, items, &ItemsGridController::jgdItems_ReadRow);
-    connect(&g, &ui::UnboundGrid::UnboundWrite, items, &ItemsGridController::jgdItems_WriteRow);
+    items->connectRowSource();
     connect(&g, &ui::UnboundGrid::UnboundAdd, items, &ItemsGridController::jgdItems_AddRow);
     connect(&g, &ui::UnboundGrid::BeforeDelete, items, &ItemsGridController::jgdItems_BeforeDelete);
     connect(&g, &ui::UnboundGrid::AfterDelete, &gridEvents(), &GridEventsController::jgdItems_AfterDelete);

@@ -216,7 +216,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         }
         if (!col.SumInGroupFooter) return {};
         double sum = 0;
-        for (int item : group.items) sum += grid_->rowValues(item).value(colIndex).toDouble();
+        for (int item : group.items) sum += grid_->cell(item, colIndex).toDouble();
         return formatDisplayQ(rt::Variant(sum), col.Format);
     }
     if (dr.kind == UnboundGrid::DisplayRow::None) return {};
@@ -228,7 +228,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
         return grid_->cellText(dr.item, colIndex);
     case Qt::CheckStateRole:
         if (col.EditType() != GridEditType::CheckBox) return {};
-        return grid_->rowValues(dr.item).value(colIndex).toBool() ? Qt::Checked : Qt::Unchecked;
+        return grid_->cell(dr.item, colIndex).toBool() ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: return QVariant::fromValue(col.Alignment);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:
@@ -366,7 +366,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
     editor->setProperty("gridFilled", true);
     auto dr = grid_->displayRow(index.row());
     int colIndex = index.column() + 1;
-    rt::Variant v = grid_->rowValues(dr.item).value(colIndex);
+    rt::Variant v = grid_->cell(dr.item, colIndex);
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setText(grid_->editText_ ? *grid_->editText_ : qs(v.toString()));
     } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -610,7 +610,7 @@ const UnboundGrid::CachedRow& UnboundGrid::cachedRow(int item) const {
     row.values = GridRowValues(columnCount());
     auto* self = const_cast<UnboundGrid*>(this);
     if (item >= 1 && item <= itemCount_) {
-        emit self->UnboundRead(item, row.values);
+        if (!source_) emit self->UnboundRead(item, row.values);
         if (row.values.count() < columnCount()) row.values.resize(columnCount());
         if (fetchCellStyles_) {
             row.styles.resize(static_cast<std::size_t>(columnCount()));
@@ -630,6 +630,20 @@ const GridRowValues& UnboundGrid::rowValues(int item) const {
     return cachedRow(item).values;
 }
 
+rt::Variant UnboundGrid::cell(int item, int colIndex) const {
+    if (!sourceRow(item) || (buffer_.item != 0 && buffer_.item == item)) return rowValues(item).value(colIndex);
+    if (pending_.item == item && pending_.colIndex == colIndex) return pending_.value;
+    if (colIndex < 1 || colIndex > columnCount()) return {};
+    return source_->cellValue(item, colIndex, columns_[static_cast<std::size_t>(colIndex - 1)]->keyText());
+}
+
+void UnboundGrid::setRowSource(GridRowSource* source) {
+    delegate_->finish(true);
+    commitRow();
+    source_ = source;
+    resetModel();
+}
+
 QString UnboundGrid::styleOf(int item, int colIndex) const {
     if (!fetchCellStyles_ || item < 1 || item > itemCount_) return {};
     const CachedRow& row = cachedRow(item);
@@ -639,7 +653,7 @@ QString UnboundGrid::styleOf(int item, int colIndex) const {
 
 QString UnboundGrid::cellText(int item, int colIndex) const {
     const GridColumn& col = *columns_[static_cast<std::size_t>(colIndex - 1)];
-    const rt::Variant& v = rowValues(item).value(colIndex);
+    const rt::Variant v = cell(item, colIndex);
     if (col.EditType() == GridEditType::Button && !col.ButtonText.isEmpty()) return col.ButtonText;
     if (col.HasValueList() && !col.ValueListAsIs) {
         int i = col.findValueListItem(v);
@@ -726,6 +740,7 @@ void UnboundGrid::setItemCount(int n) {
     commitRow();
     itemCount_ = n;
     ++itemCountGeneration_;
+    pending_ = PendingCell{};
     resetModel();
 }
 
@@ -768,7 +783,7 @@ void UnboundGrid::rebuildGroups() {
     model_->layoutBegin();
     std::vector<Group> groups;
     for (int item = 1; item <= itemCount_; ++item) {
-        const rt::Variant& key = cachedRow(item).values.value(groupColumn_);
+        const rt::Variant key = source_ ? cell(item, groupColumn_) : cachedRow(item).values.value(groupColumn_);
         auto found = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return sameValue(g.key, key); });
         if (found == groups.end()) {
             groups.push_back(Group{key, {item}});
@@ -817,7 +832,7 @@ double UnboundGrid::groupSum(int row, int colIndex) const {
     for (const auto& g : groups_) {
         if (std::find(g.items.begin(), g.items.end(), row) == g.items.end()) continue;
         double sum = 0;
-        for (int item : g.items) sum += rowValues(item).value(colIndex).toDouble();
+        for (int item : g.items) sum += cell(item, colIndex).toDouble();
         return sum;
     }
     return 0;
@@ -881,13 +896,21 @@ void UnboundGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
 rt::Variant UnboundGrid::Value(int colIndex) const {
     int item = Row();
     if (!item) return {};
-    return rowValues(item).value(colIndex);
+    return cell(item, colIndex);
 }
 
 void UnboundGrid::setValue(int colIndex, const rt::Variant& v) {
     int item = Row();
     if (!item) rt::raise(rt::err::InvalidProcedureCall, "No hay un renglón actual");
     if (colIndex < 1 || colIndex > columnCount()) rt::raise(rt::err::SubscriptOutOfRange);
+    if (sourceRow(item)) {
+        if (pending_.item == item && pending_.colIndex == colIndex)
+            pending_.value = v;
+        else
+            source_->setCellValue(item, colIndex, columns_[static_cast<std::size_t>(colIndex - 1)]->keyText(), v);
+        cellDataChanged(item, colIndex);
+        return;
+    }
     ensureBuffer(item);
     buffer_.values.setValue(colIndex, v);
     buffer_.dirty = true;
@@ -896,7 +919,7 @@ void UnboundGrid::setValue(int colIndex, const rt::Variant& v) {
 
 rt::Variant UnboundGrid::value(int row, int colIndex) const {
     if (row < 1 || row > itemCount_ + ((allowAddNew_ && !groupColumn_) ? 1 : 0)) return {};
-    return rowValues(row).value(colIndex);
+    return cell(row, colIndex);
 }
 
 bool UnboundGrid::EditMode() const { return delegate_->openEditor() != nullptr; }
@@ -1038,7 +1061,7 @@ QString UnboundGrid::formattedValue(int row, int colIndex) const {
     if (row < 1 || row > itemCount_ + ((allowAddNew_ && !groupColumn_) ? 1 : 0)) return {};
     const GridColumn& col = *columns_[static_cast<std::size_t>(colIndex - 1)];
     if (col.EditType() == GridEditType::CheckBox)
-        return rowValues(row).value(colIndex).toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        return cell(row, colIndex).toBool() ? QStringLiteral("True") : QStringLiteral("False");
     return cellText(row, colIndex);
 }
 
@@ -1096,6 +1119,10 @@ void UnboundGrid::userCommit(const QModelIndex& index, const rt::Variant& newVal
     if (d.kind != DisplayRow::Item && d.kind != DisplayRow::NewRow) return;
     int item = d.item;
     int colIndex = index.column() + 1;
+    if (sourceRow(item)) {
+        sourceCommit(item, colIndex, newValue);
+        return;
+    }
     ensureBuffer(item);
     rt::Variant old = buffer_.values.value(colIndex);
     if (sameValue(old, newValue)) return;
@@ -1114,6 +1141,33 @@ void UnboundGrid::userCommit(const QModelIndex& index, const rt::Variant& newVal
         return;
     }
     buffer_.dirty = true;
+    emit ColumnUpdated(colIndex);
+    rowDataChanged(item);
+}
+
+void UnboundGrid::sourceCommit(int item, int colIndex, const rt::Variant& newValue) {
+    const rt::Variant old = cell(item, colIndex);
+    if (sameValue(old, newValue)) return;
+    pending_ = PendingCell{item, colIndex, newValue};
+    bool cancel = false;
+    committing_ = true;
+    struct Done {
+        bool& flag;
+        PendingCell& pending;
+        ~Done() {
+            flag = false;
+            pending = PendingCell{};
+        }
+    } done{committing_, pending_};
+    emit BeforeColUpdate(item, colIndex, old, cancel);
+    // The handler moved the rows away: the edit has no row left.
+    if (pending_.item != item || !sourceRow(item)) return;
+    const rt::Variant value = std::move(pending_.value);
+    pending_ = PendingCell{};
+    if (cancel || !source_->setCellValue(item, colIndex, columns_[static_cast<std::size_t>(colIndex - 1)]->keyText(), value)) {
+        rowDataChanged(item);
+        return;
+    }
     emit ColumnUpdated(colIndex);
     rowDataChanged(item);
 }

@@ -24,6 +24,12 @@
 // value that code writes into the current row goes into the row buffer and is handed back with
 // the row as the user's edits are.
 //
+// With a row source (setRowSource) the grid keeps no copy of its item rows: a cell shows the
+// source's value, and an edit, or a value code writes, goes into the source at once (during
+// BeforeColUpdate the new value is held by the grid, so that Value(col) reads it and the handler
+// may change it; the source gets it after). Only the new-row line has a row buffer then, and
+// UnboundRead and UnboundWrite are not raised.
+//
 // Columns have a fixed Index (1-based, the order they were added) and a Position (1-based, the
 // order shown); Col() is the current cell's position.
 #pragma once
@@ -38,6 +44,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "GridRowSource.h"
 #include "runtime/Variant.h"
 
 class QLineEdit;
@@ -77,6 +84,7 @@ public:
     int Index() const { return index_; }
     int Position() const;
     const QString& Key() const { return key_; }
+    const std::string& keyText() const { return keyText_; }  // the key as UTF-8
     const QString& Caption() const { return caption_; }
     void setCaption(const QString& c);
     QString DataField;
@@ -117,10 +125,11 @@ public:
 private:
     friend class UnboundGrid;
     GridColumn(UnboundGrid* grid, int index, QString caption, QString key)
-        : grid_(grid), index_(index), key_(std::move(key)), caption_(std::move(caption)) {}
+        : grid_(grid), index_(index), key_(std::move(key)), keyText_(key_.toStdString()), caption_(std::move(caption)) {}
     UnboundGrid* grid_;
     int index_;
     QString key_;
+    std::string keyText_;
     QString caption_;
     bool visible_ = true;
     GridEditType editType_ = GridEditType::Text;
@@ -148,7 +157,10 @@ public:
     void setColumnPosition(int colIndex, int position);
     void clearColumns();
 
-    // Rows.
+    // Rows. A row source (nullptr = none) holds the item rows instead of the grid; it must outlive
+    // the grid or be taken back first.
+    void setRowSource(GridRowSource* source);
+    GridRowSource* rowSource() const { return source_; }
     int ItemCount() const { return itemCount_; }
     void setItemCount(int n);  // commits the current row first; raises no editing event
     int RowCount() const;       // rows shown, group rows included, the new-row line not
@@ -285,6 +297,9 @@ private:
     int displayRowCount() const;
     const CachedRow& cachedRow(int item) const;
     const GridRowValues& rowValues(int item) const;
+    // One cell of a row: the source's, the pending edit's, the buffer's or the cache's.
+    rt::Variant cell(int item, int colIndex) const;
+    bool sourceRow(int item) const { return source_ && item >= 1 && item <= itemCount_; }
     GridRowValues newRowDefaults() const;
     void ensureBuffer(int item);
     void commitRow();
@@ -302,6 +317,7 @@ private:
     // Called by the delegate and the model for the user's actions.
     bool userBeginEdit(const QModelIndex& index);
     void userCommit(const QModelIndex& index, const rt::Variant& newValue);
+    void sourceCommit(int item, int colIndex, const rt::Variant& newValue);
     bool userToggleCheck(const QModelIndex& index, bool checked);
     void userPicked(int colIndex, const rt::Variant& value);
     void userChanged();
@@ -321,6 +337,13 @@ private:
     int quiet_ = 0;  // code is moving the grid: no navigation events
     mutable std::unordered_map<int, CachedRow> cache_;
     RowBuffer buffer_;
+    GridRowSource* source_ = nullptr;
+    // With a source: the edited cell's new value while BeforeColUpdate runs.
+    struct PendingCell {
+        int item = 0;  // 0 = none
+        int colIndex = 0;
+        rt::Variant value;
+    } pending_;
     std::map<QString, GridFormatStyle> styles_;
     QString oddStyle_, evenStyle_;
     int groupColumn_ = 0;

@@ -8,6 +8,7 @@
 #include "WindowTestSupport.h"
 #include "editor/ui/ItemsGridController.h"
 #include "editor/ui/ucGeneral.h"
+#include "model/clsDocumentItem.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -91,6 +92,24 @@ TEST_F(CellEditWindow, TypedCellsRunTheirColumnsRule) {
         closeWindow(*current());
     }
     EXPECT_EQ(column("SELECT Quantity FROM docDocumentItem WHERE DocumentID = 7 ORDER BY LineNumber"), "2,3,1");
+}
+
+// The grid shows the lines themselves: a typed cell is in its line at once, and a line changed
+// by code shows in its row without the grid being read again.
+TEST_F(CellEditWindow, TheGridReadsAndEditsTheLinesThemselves) {
+    editor::ucGeneral& p = open(7);
+    const auto line = p.items().line(1);
+    ASSERT_TRUE(line);
+    type(1, "Quantity", "3");
+    EXPECT_DOUBLE_EQ(line->Quantity, 3);
+    EXPECT_DOUBLE_EQ(line->Total, 555);
+    EXPECT_TRUE(line->isDirty);
+    p.items().line(2)->Description = "Varilla corrugada 3/8";
+    EXPECT_EQ(engine::textOf(cell(p, 2, "Description")), "Varilla corrugada 3/8");
+    EXPECT_EQ(p.grid().formattedValue(2, p.grid().columnIndex(QStringLiteral("Description"))).toStdString(),
+              "Varilla corrugada 3/8");
+    messages.queueAnswer(ui::MsgResult::No);
+    closeWindow(*current());
 }
 
 // While code writes cells the handler is idle.
