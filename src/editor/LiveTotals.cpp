@@ -68,11 +68,11 @@ LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObj
     for (const auto& linePtr : lines) {
         model::clsDocumentItem& line = *linePtr;
         const model::TotalsCalculatorItem& item = **itemAt++;
-        line.AmountWithTax = item.AmountWithTax;
-        line.DiscountAmount = item.DiscountAmount;
+        line.assign(line.AmountWithTax, item.AmountWithTax);
+        line.assign(line.DiscountAmount, item.DiscountAmount);
         // The calculator owns the line's amounts: its gross total and cost are the line's.
-        line.Total = item.Total;
-        line.TotalCost = item.TotalCost;
+        line.assign(line.Total, item.Total);
+        line.assign(line.TotalCost, item.TotalCost);
     }
     return run;
 }
