@@ -191,6 +191,9 @@ void BM_EditOneCellAndSave(benchmark::State& state) {
         d.lines.Save(kDocument);
         tx.commit();
     };
+    // The first save after the load also writes the costs the load worked out; the passes
+    // measured are the ones that follow it.
+    editAndSave();
     for (auto _ : state) editAndSave();
     // Once more, outside the timing, with the line rows' updates counted.
     sqlite3* h = d.db->nativeHandle();

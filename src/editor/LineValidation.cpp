@@ -418,7 +418,7 @@ bool LineValidation::pedimentos(const ValidationWindow& window) {
     const std::int32_t header =
         view_.visible("cboProductImport") && view_.hasSelection("cboProductImport") ? view_.selectedID("cboProductImport") : 0;
     for (const auto& line : view_.lines()) {
-        if (line->ProductImportID == 0) line->ProductImportID = header;
+        if (line->ProductImportID == 0) line->assign(line->ProductImportID, header);
         if (line->ProductImportID == 0 &&
             engine::toNumber(eng_.Dlookupvalue("UseProductImport", "orgProduct", "ProductID=?", {Variant(line->ProductID)})) != 0)
             return refuse("Tiene que asignar un pedimento al producto '" + line->Description + "'", "Validación");

@@ -68,13 +68,13 @@ LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObj
     for (const auto& linePtr : lines) {
         model::clsDocumentItem& line = *linePtr;
         const model::TotalsCalculatorItem& item = **itemAt++;
-        line.AmountWithTax = item.AmountWithTax;
-        line.DiscountAmount = item.DiscountAmount;
+        line.assign(line.AmountWithTax, item.AmountWithTax);
+        line.assign(line.DiscountAmount, item.DiscountAmount);
         // The calculator owns the line's amounts: its gross total and cost are the line's. The
         // cell rule has already given the edited line the same figures through the calculator's
-        // formulas; a line is written only where its figure differs.
-        if (line.Total != item.Total) line.Total = item.Total;
-        if (line.TotalCost != item.TotalCost) line.TotalCost = item.TotalCost;
+        // formulas; a line is written (and marked changed) only where its figure differs.
+        line.assign(line.Total, item.Total);
+        line.assign(line.TotalCost, item.TotalCost);
     }
     return run;
 }

@@ -1,5 +1,7 @@
 #include "Record.h"
 
+#include <cstring>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/engine/Recordset.h"
@@ -18,7 +20,131 @@ std::string withoutBlanks(std::string_view s) {
     return out;
 }
 
+// Assigns through the column's rule; true when the field's value is not the one it held.
+bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& value) {
+    switch (kind) {
+        case FieldKind::Long: {
+            const std::int32_t old = *static_cast<std::int32_t*>(field);
+            assignField(field, kind, rule, value);
+            return old != *static_cast<std::int32_t*>(field);
+        }
+        case FieldKind::Integer: {
+            const std::int16_t old = *static_cast<std::int16_t*>(field);
+            assignField(field, kind, rule, value);
+            return old != *static_cast<std::int16_t*>(field);
+        }
+        case FieldKind::Double: {
+            double old = 0;
+            std::memcpy(&old, field, sizeof old);
+            assignField(field, kind, rule, value);
+            return std::memcmp(&old, field, sizeof old) != 0;
+        }
+        case FieldKind::Boolean: {
+            const bool old = *static_cast<bool*>(field);
+            assignField(field, kind, rule, value);
+            return old != *static_cast<bool*>(field);
+        }
+        case FieldKind::Text: {
+            auto& text = *static_cast<std::string*>(field);
+            std::string old = std::move(text);
+            try {
+                assignField(field, kind, rule, value);
+            } catch (...) {
+                text = std::move(old);
+                throw;
+            }
+            return old != text;
+        }
+        case FieldKind::Free: {
+            auto& held = *static_cast<rt::Variant*>(field);
+            rt::Variant old = std::move(held);
+            try {
+                assignField(field, kind, rule, value);
+            } catch (...) {
+                held = std::move(old);
+                throw;
+            }
+            return !old.same(held);
+        }
+    }
+    return true;
+}
+
+// Folds one word into a running 64-bit hash (multiply and fold).
+std::uint64_t fold(std::uint64_t h, std::uint64_t w) noexcept {
+    h ^= w;
+    h *= 0xBF58476D1CE4E5B9ULL;
+    return h ^ (h >> 31);
+}
+
+constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ULL;
+
+std::uint64_t hashNumber(double d) noexcept {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return fold(kSeed, bits);
+}
+
 }  // namespace
+
+std::uint64_t Record::hashText(const std::string& s) noexcept {
+    const std::uint64_t h = fold(kSeed, s.size());
+    return s.empty() ? h : fold(h, std::hash<std::string_view>{}(s));
+}
+
+std::uint64_t Record::hashValue(const rt::Variant& v) noexcept {
+    const std::uint64_t h = fold(kSeed, static_cast<std::uint64_t>(v.type()));
+    switch (v.type()) {
+        case rt::VarType::Empty:
+        case rt::VarType::Null: return h;
+        case rt::VarType::String: return fold(h, hashText(v.str()));
+        case rt::VarType::Boolean: return fold(h, v.boolValue() ? 1 : 0);
+        case rt::VarType::Date: return fold(h, hashNumber(v.dateValue()));
+        case rt::VarType::Object:
+        case rt::VarType::Array:
+            // Not a stored value: never taken as unchanged.
+            return fold(h, reinterpret_cast<std::uintptr_t>(&v));
+        default:
+            try {
+                return fold(h, hashNumber(v.toDouble()));
+            } catch (...) {
+                return fold(h, reinterpret_cast<std::uintptr_t>(&v));
+            }
+    }
+}
+
+std::vector<std::uint64_t> Record::imageHashes() const {
+    const ColumnSet& cols = columnSet();
+    const int n = cols.size();
+    std::vector<std::uint64_t> out;
+    out.reserve(static_cast<std::size_t>(n) + 4);
+    for (int i = 0; i < n; ++i) {
+        const void* f = fieldAt(i);
+        switch (cols.at(i).kind) {
+            case FieldKind::Long: out.push_back(fold(kSeed, static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(f)))); break;
+            case FieldKind::Integer: out.push_back(fold(kSeed, static_cast<std::uint16_t>(*static_cast<const std::int16_t*>(f)))); break;
+            case FieldKind::Double: out.push_back(hashNumber(*static_cast<const double*>(f))); break;
+            case FieldKind::Boolean: out.push_back(fold(kSeed, *static_cast<const bool*>(f) ? 1 : 0)); break;
+            case FieldKind::Text: out.push_back(hashText(*static_cast<const std::string*>(f))); break;
+            case FieldKind::Free: out.push_back(hashValue(*static_cast<const rt::Variant*>(f))); break;
+        }
+    }
+    imageExtras(out);
+    return out;
+}
+
+void Record::keepStoredImage(std::int32_t key) {
+    image_.key = key;
+    image_.hashes = imageHashes();
+}
+
+std::vector<char> Record::changedColumns() const {
+    const std::vector<std::uint64_t> now = imageHashes();
+    std::vector<char> out(now.size(), 1);
+    if (image_.hashes.size() != now.size()) return out;
+    for (std::size_t i = 0; i < now.size(); ++i) out[i] = now[i] != image_.hashes[i] ? 1 : 0;
+    return out;
+}
 
 rt::Variant Record::Value(const rt::Variant& index) const {
     try {
@@ -43,7 +169,7 @@ void Record::setValue(const rt::Variant& index, const rt::Variant& value) {
     int i = cols.resolve(ix);
     if (i >= 0) {
         const ColumnDef& c = cols.at(i);
-        assignField(fieldAddress(i), c.kind, c.rule, value);
+        if (assignChanging(fieldAddress(i), c.kind, c.rule, value)) changed_ = true;
         return;
     }
     writeExtra(ix, value);
@@ -121,7 +247,7 @@ rt::Variant Record::valueByName(std::string_view name, int column) const {
 void Record::setValueByName(std::string_view name, int column, const rt::Variant& value) {
     if (column >= 0) {
         const ColumnDef& c = columnSet().at(column);
-        assignField(fieldAddress(column), c.kind, c.rule, value);
+        if (assignChanging(fieldAddress(column), c.kind, c.rule, value)) changed_ = true;
         return;
     }
     ColumnSet::Index ix;
@@ -132,20 +258,38 @@ void Record::setValueByName(std::string_view name, int column, const rt::Variant
 
 void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull) {
     const bool extras = hasExtraColumns();
+    const ColumnSet& cols = columnSet();
     for (std::size_t i = 0; i < b.names.size(); ++i) {
         if (b.columns[i] < 0 && !extras) continue;
         rt::Variant v = rs.value(b.fields[i]);
         if (skipNull && v.isNull()) continue;
-        setValueByName(b.names[i], b.columns[i], v);
+        if (b.columns[i] >= 0) {
+            // A read row is a change as a whole (a load takes its stored image afterwards).
+            const ColumnDef& c = cols.at(b.columns[i]);
+            assignField(fieldAddress(b.columns[i]), c.kind, c.rule, v);
+        } else {
+            setValueByName(b.names[i], b.columns[i], v);
+        }
     }
+    changed_ = true;
 }
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
                       bool skipEmpty) const {
+    writeRow(rs, b, skipColumn, skipEmpty, {});
+}
+
+void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
+                      const std::vector<char>& written) const {
     const int skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
     const bool extras = hasExtraColumns();
+    const bool all = written.empty();
+    const std::size_t own = static_cast<std::size_t>(columnSet().size());
+    const bool extrasWritten = all || (written.size() > own && written[own] != 0);
     for (std::size_t i = 0; i < b.names.size(); ++i) {
         if (skipOwn >= 0 ? b.columns[i] == skipOwn : (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)))
+            continue;
+        if (!all && (b.columns[i] >= 0 ? written[static_cast<std::size_t>(b.columns[i])] == 0 : !extrasWritten))
             continue;
         rt::Variant v;
         if (b.columns[i] >= 0) {

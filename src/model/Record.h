@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "RecordColumns.h"
@@ -66,12 +67,53 @@ public:
         writeRow(rs, *sharedBinding(rs), skipColumn, skipEmpty);
     }
 
+    // Save of the columns that changed: as writeRow, leaving out the record's own columns whose
+    // entry in `written` (by column) is 0, and the extra columns when `written` has no entry for
+    // them or it is 0.
+    void writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
+                  const std::vector<char>& written) const;
+
     // Value by a resolved name (for the row transfer): the record's column, else the extra
     // columns of the record.
     rt::Variant valueByName(std::string_view name, int column) const;
     void setValueByName(std::string_view name, int column, const rt::Variant& value);
 
+    // ---- Change mark ----------------------------------------------------------------------------
+    // Set when a value written through setValue (or assign) differs from the one held, and by
+    // code that changes the record in other ways (markChanged); a save that writes the record
+    // clears it.
+    bool changed() const noexcept { return changed_; }
+    void markChanged() noexcept { changed_ = true; }
+    void clearChanged() noexcept { changed_ = false; }
+    // Writes a field and marks the record changed when the value differs from the one held.
+    template <class T, class U>
+    void assign(T& field, U&& value) {
+        if (!(field == value)) {
+            field = std::forward<U>(value);
+            changed_ = true;
+        }
+    }
+
+    // ---- Stored image ---------------------------------------------------------------------------
+    // One hash per column (and per value beyond the columns, see imageExtras) of the row as the
+    // record last read or wrote it, with the row's key. A save by that key writes only the
+    // columns whose value no longer matches (changedColumns), whatever code changed them.
+    struct StoredImage {
+        std::int32_t key = 0;
+        std::vector<std::uint64_t> hashes;  // empty: no stored row known
+    };
+    void keepStoredImage(std::int32_t key);
+    const StoredImage& storedImage() const noexcept { return image_; }
+    void setStoredImage(StoredImage image) { image_ = std::move(image); }
+    bool knowsStoredRow(std::int32_t key) const noexcept { return !image_.hashes.empty() && image_.key == key; }
+    // Per column (then per value beyond the columns) 1 where the value differs from the stored
+    // image; every entry 1 when there is none.
+    std::vector<char> changedColumns() const;
+
 protected:
+    // Values a record writes beyond its columns (the line's extra columns, its series and lot
+    // texts), hashed into the stored image after the columns.
+    virtual void imageExtras(std::vector<std::uint64_t>&) const {}
     virtual void* fieldAddress(int i) = 0;
     // Records with columns beyond their table (the line's extra columns) answer these for an
     // index that matches none of their own columns. Return false when nothing is addressed.
@@ -79,6 +121,16 @@ protected:
     virtual bool hasExtraColumns() const { return false; }
     virtual bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const;
     virtual bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value);
+
+    // The hashes the stored image keeps.
+    static std::uint64_t hashText(const std::string& s) noexcept;
+    static std::uint64_t hashValue(const rt::Variant& v) noexcept;
+
+private:
+    std::vector<std::uint64_t> imageHashes() const;
+
+    bool changed_ = false;
+    StoredImage image_;
 };
 
 // Binds the column table of class R to the record shape.

@@ -1,5 +1,6 @@
 #include "RecordStore.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "EngineAccess.h"
@@ -31,6 +32,24 @@ std::int32_t saveRecord(Record& record, std::string_view table, std::string_view
     std::optional<engine::Transaction> tx;
     if (!db.inTransaction()) tx.emplace(db);
     const bool update = options.updateWhenPositive ? id > 0 : id != 0;
+    if (update && record.knowsStoredRow(id)) {
+        // The row the record was read from: changed by its key, without reading it, in the
+        // columns whose values differ from those read (nothing at all when none does).
+        const std::vector<char> written = record.changedColumns();
+        const bool any = std::find(written.begin(), written.end(), char{1}) != written.end();
+        if (any || options.beforeUpdate) {
+            std::string cursor;
+            cursor.reserve(table.size() + keyColumn.size() + 40);
+            cursor.append("SELECT * FROM [").append(table).append("] WHERE [").append(keyColumn).append("] is Null");
+            RecordsetGuard row{db, db.GetRecordset(cursor, engine::Access::Updatable)};
+            row->EditByKey(rt::Variant(id));
+            record.writeRow(*row, *record.sharedBinding(*row), keyColumn, options.skipEmpty, written);
+            if (options.beforeUpdate) options.beforeUpdate(*row);
+            row->Update();
+        }
+        if (tx) tx->commit();
+        return id;
+    }
     std::string select;
     select.reserve(table.size() + keyColumn.size() + 40);
     select.append("SELECT * FROM [").append(table).append("] WHERE [").append(keyColumn);
@@ -57,6 +76,7 @@ bool loadRecord(engine::DataLayer& db, Record& record, std::string_view table, s
                                    {rt::Variant(id)});
     if (row->eof()) return false;
     record.readRow(*row);
+    record.keepStoredImage(id);
     return true;
 }
 

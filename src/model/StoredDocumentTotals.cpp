@@ -24,7 +24,7 @@ void fillCalculatorItem(TotalsCalculatorItem& item, clsDocumentItem& line) {
     item.CostPrice = line.CostPrice;
     item.IEPSAmount = line.IEPSAmount;
     item.IEPSPerc = line.IEPSPerc;
-    if (line.CoefUnit == 0) line.CoefUnit = line.GetCoefUnit();
+    if (line.CoefUnit == 0) line.assign(line.CoefUnit, line.GetCoefUnit());
     item.CoefUnit = line.CoefUnit;
 }
 

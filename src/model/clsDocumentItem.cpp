@@ -1,5 +1,6 @@
 #include "clsDocumentItem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -193,7 +194,11 @@ bool clsDocumentItem::readExtra(const ColumnSet::Index& index, rt::Variant& out)
 bool clsDocumentItem::writeExtra(const ColumnSet::Index& index, const rt::Variant& value) {
     int slot = extraSlotFor(index);
     if (slot == 0) return false;
-    extra_[static_cast<std::size_t>(slot)] = value;
+    rt::Variant& held = extra_[static_cast<std::size_t>(slot)];
+    if (!held.same(value)) {
+        held = value;
+        markChanged();
+    }
     return true;
 }
 
@@ -222,6 +227,17 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         std::optional<engine::Transaction> tx;
         if (!insertCursor) tx.emplace(db);
         const bool existing = DocumentItemID > 0;
+        const bool createsProduct = CreateNewProduct && !Description.empty() && ProductID == 0;
+        // A stored line saved through the list's cursor writes only the columns whose values no
+        // longer match its stored image (every column when it is marked isDirty); nothing when
+        // none differs.
+        std::vector<char> written;
+        if (insertCursor && existing && !isDirty && !createsProduct && knowsStoredRow(DocumentItemID)) {
+            written = changedColumns();
+            if (std::find(written.begin(), written.end(), char{1}) == written.end()) return;
+        }
+        const std::size_t own = static_cast<std::size_t>(columnSet().size());
+        auto writes = [&](std::size_t entry) { return written.empty() || (entry < written.size() && written[entry]); };
         // With the list's cursor a stored line is changed by its key, without reading it first.
         RecordsetGuard line{db, insertCursor ? engine::RecordsetRef{}
                                 : existing   ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
@@ -233,7 +249,7 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         if (!existing) rs.AddNew();
         else if (insertCursor) rs.EditByKey(rt::Variant(DocumentItemID));
 
-        if (CreateNewProduct && !Description.empty() && ProductID == 0) {
+        if (createsProduct) {
             RecordsetGuard product{db, db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID IS Null",
                                                  engine::Access::Updatable)};
             engine::Recordset& p = *product.rs;
@@ -251,14 +267,14 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         }
 
         if (DeletedBy < 1) {
-            writeRow(rs, "DocumentItemID", true);
+            writeRow(rs, *sharedBinding(rs), "DocumentItemID", true, written);
         } else {
             rs.setValue("DeletedOn", Value(rt::Variant("DeletedOn")));
             rs.setValue("DeletedBy", Value(rt::Variant("DeletedBy")));
         }
-        if (settings.useSerialNumbers && engineFieldExists("NumSeries", rs))
+        if (settings.useSerialNumbers && writes(own + 1) && engineFieldExists("NumSeries", rs))
             rs.setValue("NumSeries", NumSeries.empty() ? rt::Variant::null() : rt::Variant(NumSeries));
-        if (settings.useLots && engineFieldExists("NumLotes", rs))
+        if (settings.useLots && writes(own + 2) && engineFieldExists("NumLotes", rs))
             rs.setValue("NumLotes", NumLotes.empty() ? rt::Variant::null() : rt::Variant(NumLotes));
 
         rs.Update();
@@ -275,88 +291,31 @@ void clsDocumentItem::Load() { loadRecord(*this, "docDocumentItem", "DocumentIte
 
 // ---- Change mark ------------------------------------------------------------------------------------
 
-namespace {
-
-// A 64-bit hash built word by word (multiply and fold), enough to tell a changed line from its
-// stored row.
-struct LineHash {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL;
-    void word(std::uint64_t w) noexcept {
-        h ^= w;
-        h *= 0xBF58476D1CE4E5B9ULL;
-        h ^= h >> 31;
-    }
-    void number(double d) noexcept {
-        std::uint64_t bits = 0;
-        std::memcpy(&bits, &d, sizeof bits);
-        word(bits);
-    }
-    void text(const std::string& s) noexcept {
-        word(s.size());
-        if (!s.empty()) word(std::hash<std::string_view>{}(s));
-    }
-    void value(const rt::Variant& v) noexcept {
-        word(static_cast<std::uint64_t>(v.type()));
-        switch (v.type()) {
-            case rt::VarType::Empty:
-            case rt::VarType::Null: return;
-            case rt::VarType::String: text(v.str()); return;
-            case rt::VarType::Boolean: word(v.boolValue() ? 1 : 0); return;
-            case rt::VarType::Date: number(v.dateValue()); return;
-            case rt::VarType::Object:
-            case rt::VarType::Array:
-                // Not a stored value: never taken as unchanged.
-                word(reinterpret_cast<std::uintptr_t>(&v));
-                return;
-            default:
-                try {
-                    number(v.toDouble());
-                } catch (...) {
-                    word(reinterpret_cast<std::uintptr_t>(&v));
-                }
-                return;
-        }
-    }
-};
-
-}  // namespace
-
-std::uint64_t clsDocumentItem::writtenImage() const {
-    LineHash hash;
-    const Columns<clsDocumentItem>& table = columns();
-    const int n = table.set().size();
-    for (int i = 0; i < n; ++i) {
-        const auto& c = table.col(i);
-        switch (c.kind) {
-            case FieldKind::Long: hash.word(static_cast<std::uint32_t>(this->*c.p.l)); break;
-            case FieldKind::Integer: hash.word(static_cast<std::uint16_t>(this->*c.p.i)); break;
-            case FieldKind::Double: hash.number(this->*c.p.d); break;
-            case FieldKind::Boolean: hash.word(this->*c.p.b ? 1 : 0); break;
-            case FieldKind::Text: hash.text(this->*c.p.s); break;
-            case FieldKind::Free: hash.value(this->*c.p.v); break;
-        }
-    }
-    for (const rt::Variant& v : extra_) hash.value(v);
-    hash.text(NumSeries);
-    hash.text(NumLotes);
-    return hash.h;
+void clsDocumentItem::imageExtras(std::vector<std::uint64_t>& out) const {
+    std::uint64_t extras = 0;
+    for (const rt::Variant& v : extra_) extras = extras * 0x100000001B3ULL ^ hashValue(v);
+    out.push_back(extras);
+    out.push_back(hashText(NumSeries));
+    out.push_back(hashText(NumLotes));
 }
 
 bool clsDocumentItem::mustBeWritten() const {
-    if (DocumentItemID <= 0 || !storedKnown_ || isDirty) return true;
-    if (CreateNewProduct && !Description.empty() && ProductID == 0) return true;
-    return writtenImage() != storedImage_;
+    if (DocumentItemID <= 0 || !knowsStoredRow(DocumentItemID) || isDirty || changed()) return true;
+    return CreateNewProduct && !Description.empty() && ProductID == 0;
 }
 
 void clsDocumentItem::markStored() {
-    storedImage_ = writtenImage();
-    storedKnown_ = true;
+    keepStoredImage(DocumentItemID);
+    clearChanged();
     isDirty = false;
 }
 
 void clsDocumentItem::setStoredMark(const StoredMark& mark) {
-    storedImage_ = mark.image;
-    storedKnown_ = mark.known;
+    setStoredImage(mark.image);
+    if (mark.changed)
+        markChanged();
+    else
+        clearChanged();
     isDirty = mark.dirty;
 }
 

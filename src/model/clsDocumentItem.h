@@ -116,8 +116,8 @@ public:
     double AmountWithTax = 0;
 
     // ---- Working values (not Value columns) --------------------------------------------------
-    // Set by the code that changes the line (an edited row, a new line, a tool); the list's save
-    // writes a marked line even when its values read as stored (mustBeWritten).
+    // Set by the code that changes the line (a new line, a tool); the list's save writes every
+    // column of a marked line even when its values read as stored (mustBeWritten).
     bool isDirty = false;
     std::string ProductKeyXML;
     double ISRRetenidoPerc = 0;
@@ -177,18 +177,19 @@ public:
     // ---- Change mark ----------------------------------------------------------------------------
     // A save writes a line only when it must: a line without a stored row (never loaded or saved,
     // or an id of 0 or below), one marked isDirty, one that creates its product at the save, or
-    // one whose written values (its columns, extra columns, NumSeries and NumLotes) differ from
-    // those of its stored row as last loaded or saved, whatever code changed them.
+    // one marked changed (a value written through setValue or assign that differs from the one it
+    // held, a renumbering, a lot given at the save, or code that calls markChanged). Of a line
+    // marked changed only the columns whose values differ from its stored image are written.
     bool mustBeWritten() const;
-    // Takes the line's values as those of its stored row and clears isDirty.
+    // Takes the line's values as those of its stored row and clears isDirty and the change mark.
     void markStored();
     // The mark itself, kept and put back around a save that may be rolled back.
     struct StoredMark {
-        std::uint64_t image = 0;
-        bool known = false;
+        StoredImage image;
+        bool changed = false;
         bool dirty = false;
     };
-    StoredMark storedMark() const { return {storedImage_, storedKnown_, isDirty}; }
+    StoredMark storedMark() const { return {storedImage(), changed(), isDirty}; }
     void setStoredMark(const StoredMark& mark);
     // Marks the row of DocumentItemID deleted with the current time and user.
     void Delete();
@@ -213,17 +214,14 @@ protected:
     bool hasExtraColumns() const override { return extraFields_ != nullptr; }
     bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const override;
     bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value) override;
+    // The extra columns (one hash for all), NumSeries and NumLotes.
+    void imageExtras(std::vector<std::uint64_t>& out) const override;
 
 private:
     // The slot (1 to 20) an index addresses among the extra columns, or 0.
     int extraSlotFor(const ColumnSet::Index& index) const;
 
-    // What the written values hash to.
-    std::uint64_t writtenImage() const;
-
     std::array<rt::Variant, kExtraSlots + 1> extra_;
-    std::uint64_t storedImage_ = 0;
-    bool storedKnown_ = false;
     std::int32_t moduleID_ = 0;
     std::shared_ptr<clsExtraFields> extraFields_;
     std::shared_ptr<clsDocumentTaxDetails> trasladados_;

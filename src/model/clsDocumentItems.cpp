@@ -1,5 +1,7 @@
 #include "clsDocumentItems.h"
 
+#include <optional>
+
 #include "EngineAccess.h"
 #include "RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -16,28 +18,37 @@ namespace model {
 
 RT_REGISTER_CLASS("Document.clsDocumentItems", clsDocumentItems);
 
+bool clsDocumentItems::saveChanges(const clsDocumentItem& l, std::int32_t n, std::int32_t documentID) const {
+    if (l.mustBeWritten() || l.LineNumber != n || l.DocumentID != documentID) return true;
+    if ((AssignLotToEachItem == 1 || AssignLotToEachItem == 2) && l.Lot.empty()) return true;
+    if (AssignLotToEachItem == 2 && l.ExpirationDate.isEmpty()) return true;
+    return l.QuantityInit != l.Quantity;
+}
+
+clsDocumentItems::LinesState::Line clsDocumentItems::stateOf(const std::shared_ptr<clsDocumentItem>& l) {
+    return {l,         l->DocumentItemID, l->ProductID,    l->DocumentID,   l->LineNumber,
+            l->Lot,    l->ExpirationDate, l->QuantityInit, l->storedMark()};
+}
+
 clsDocumentItems::LinesState clsDocumentItems::saveState() const {
     LinesState state;
-    state.lines.reserve(static_cast<std::size_t>(Count()));
+    std::int32_t n = 0;
     for (const auto& l : items_)
-        state.lines.push_back({l->DocumentItemID, l->ProductID, l->DocumentID, l->LineNumber, l->Lot,
-                               l->ExpirationDate, l->QuantityInit, l->storedMark()});
+        if (saveChanges(*l, ++n, storedDocumentID_)) state.lines.push_back(stateOf(l));
     return state;
 }
 
 void clsDocumentItems::restoreState(const LinesState& state) {
-    std::size_t i = 0;
-    for (const auto& l : items_) {
-        if (i >= state.lines.size()) break;
-        const LinesState::Line& s = state.lines[i++];
-        l->DocumentItemID = s.DocumentItemID;
-        l->ProductID = s.ProductID;
-        l->DocumentID = s.DocumentID;
-        l->LineNumber = s.LineNumber;
-        l->Lot = s.Lot;
-        l->ExpirationDate = s.ExpirationDate;
-        l->QuantityInit = s.QuantityInit;
-        l->setStoredMark(s.Mark);
+    for (const LinesState::Line& s : state.lines) {
+        clsDocumentItem& l = *s.line;
+        l.DocumentItemID = s.DocumentItemID;
+        l.ProductID = s.ProductID;
+        l.DocumentID = s.DocumentID;
+        l.LineNumber = s.LineNumber;
+        l.Lot = s.Lot;
+        l.ExpirationDate = s.ExpirationDate;
+        l.QuantityInit = s.QuantityInit;
+        l.setStoredMark(s.Mark);
     }
 }
 
@@ -78,40 +89,59 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
             // (the cost worked out below counts as a change when it differs from the stored one).
             line.markStored();
             if (line.ProductKey == "INTEREST") UseInterest = true;
-            line.TotalCost = line.CostPrice * line.Quantity;
+            line.assign(line.TotalCost, line.CostPrice * line.Quantity);
         });
+    storedDocumentID_ = DocumentID;
 }
 
 void clsDocumentItems::Save(std::int32_t DocumentID) {
     engine::DataLayer& db = dataLayer();
-    const LinesState kept = saveState();
+    LinesState kept;
     try {
         engine::Transaction tx(db);
-        const clsDocumentItem::SaveSettings settings = clsDocumentItem::readSaveSettings();
-        // New lines are added through one insertion cursor for the whole list.
-        RecordsetGuard cursor{db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
-                                                  engine::Access::Updatable)};
-        const double today = rt::Today();
-        const std::string lotDate = rt::Mid(rt::Format(rt::Variant::date(today), "YYYYMMDD"), 3);
-        const std::string lotDocument = rt::Format(rt::Variant(DocumentID), "00000");
+        // The settings, the insertion cursor (new lines are added through one cursor for the
+        // whole list; stored lines are changed through it by their keys) and the start of a new
+        // lot are taken when a line first needs them.
+        std::optional<clsDocumentItem::SaveSettings> settings;
+        std::optional<RecordsetGuard> cursor;
+        double today = 0;
+        std::string lotStart;
         std::vector<clsDocumentItem*> written;
         std::int32_t n = 0;
         for (const auto& line : items_) {
             ++n;
-            line->DocumentID = DocumentID;
-            line->LineNumber = static_cast<std::int16_t>(n);
-            if ((AssignLotToEachItem == 1 || AssignLotToEachItem == 2) && line->Lot.empty())
-                line->Lot = lotDate + lotDocument + rt::Format(rt::Variant(n), "00");
-            if (AssignLotToEachItem == 2 && line->ExpirationDate.isEmpty())
-                line->ExpirationDate = rt::Variant(rt::isoDate(rt::DateAdd("yyyy", 2, today)));
-            line->QuantityInit = line->Quantity;
-            // A stored line that nothing changed (its number included) keeps its row.
-            if (!line->mustBeWritten()) continue;
-            line->saveRow(settings, cursor.rs.get());
-            written.push_back(line.get());
+            clsDocumentItem& l = *line;
+            // A stored line that nothing changed (its number included) is left as it is.
+            if (!saveChanges(l, n, DocumentID)) continue;
+            kept.lines.push_back(stateOf(line));
+            l.assign(l.DocumentID, DocumentID);
+            l.assign(l.LineNumber, static_cast<std::int16_t>(n));
+            const bool lots = AssignLotToEachItem == 1 || AssignLotToEachItem == 2;
+            if (today == 0 && ((lots && l.Lot.empty()) || (AssignLotToEachItem == 2 && l.ExpirationDate.isEmpty())))
+                today = rt::Today();
+            if (lots && l.Lot.empty()) {
+                if (lotStart.empty())
+                    lotStart = rt::Mid(rt::Format(rt::Variant::date(today), "YYYYMMDD"), 3) +
+                               rt::Format(rt::Variant(DocumentID), "00000");
+                l.assign(l.Lot, lotStart + rt::Format(rt::Variant(n), "00"));
+            }
+            if (AssignLotToEachItem == 2 && l.ExpirationDate.isEmpty()) {
+                l.ExpirationDate = rt::Variant(rt::isoDate(rt::DateAdd("yyyy", 2, today)));
+                l.markChanged();
+            }
+            l.QuantityInit = l.Quantity;
+            if (!l.mustBeWritten()) continue;
+            if (!settings) settings = clsDocumentItem::readSaveSettings();
+            if (!cursor)
+                cursor.emplace(db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
+                                                   engine::Access::Updatable));
+            l.saveRow(*settings, cursor->rs.get());
+            written.push_back(&l);
         }
+        cursor.reset();
         tx.commit();
         for (clsDocumentItem* line : written) line->markStored();
+        storedDocumentID_ = DocumentID;
     } catch (const std::exception& e) {
         restoreState(kept);
         rt::raiseAs(e, "DocumentItem.Save");

@@ -37,10 +37,13 @@ public:
     // the lines had, and raises to the caller.
     void Save(std::int32_t DocumentID);
 
-    // What Save changes on the lines (ids, numbers, lots), kept so that a save rolled back by
-    // this list or by the document around it can put the lines back as they were.
+    // What Save changes on the lines (ids, numbers, lots, change marks), kept so that a save
+    // rolled back by this list or by the document around it can put the lines back as they were.
+    // Only the lines a save may change are kept: those it must write, those whose number, lot or
+    // expiration date it gives, and those not of the document the list last loaded or saved.
     struct LinesState {
         struct Line {
+            std::shared_ptr<clsDocumentItem> line;
             std::int32_t DocumentItemID;
             std::int32_t ProductID;
             std::int32_t DocumentID;
@@ -65,7 +68,13 @@ public:
     const rt::MemberTable& memberTable() const override;
 
 private:
+    // Whether a save into `documentID` changes the line at position n (from 1).
+    bool saveChanges(const clsDocumentItem& line, std::int32_t n, std::int32_t documentID) const;
+    static LinesState::Line stateOf(const std::shared_ptr<clsDocumentItem>& line);
+
     std::int32_t moduleID_ = 0;
+    // The document the list last loaded or saved.
+    std::int32_t storedDocumentID_ = 0;
 };
 
 }  // namespace model

@@ -1,6 +1,6 @@
-// The line list's save of a stored document writes the lines that changed since they were loaded
-// or saved, whatever changed them (a value, a field set by a calculation, the numbering, a lot, the
-// isDirty mark), and no other; the change marks come back with a save that is rolled back.
+// The line list's save of a stored document writes the lines marked changed since they were loaded
+// or saved (a value written through Value or assign, the numbering, a lot, the isDirty mark), and
+// no other; the change marks come back with a save that is rolled back.
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -9,6 +9,8 @@
 #include <set>
 
 #include "ModelFixture.h"
+#include "RecordStore.h"
+#include "clsDocument.h"
 #include "clsDocumentItem.h"
 #include "clsDocumentItems.h"
 #include "runtime/Error.h"
@@ -64,9 +66,10 @@ TEST_F(ChangedLines, TheSaveWritesTheLinesEachPathChanged) {
     const std::vector<Case> cases = {
         {"nothing changed", [](ChangedLines&) {}, {}},
         {"one cell typed", [](ChangedLines& t) { t.line(3)->setValue(Variant("Quantity"), Variant(7.0)); }, {3}},
-        {"an amount a calculation wrote", [](ChangedLines& t) { t.line(2)->DiscountAmount = 1.5; }, {2}},
-        {"a text emptied", [](ChangedLines& t) { t.line(4)->Lot.clear(); }, {4}},
-        {"the same value written again", [](ChangedLines& t) { t.line(1)->Quantity = 1; }, {}},
+        {"an amount a calculation wrote", [](ChangedLines& t) { t.line(2)->assign(t.line(2)->DiscountAmount, 1.5); },
+         {2}},
+        {"a text emptied", [](ChangedLines& t) { t.line(4)->setValue(Variant("Lot"), Variant("")); }, {4}},
+        {"the same value written again", [](ChangedLines& t) { t.line(1)->assign(t.line(1)->Quantity, 1.0); }, {}},
         {"marked dirty without a change", [](ChangedLines& t) { t.line(5)->isDirty = true; }, {5}},
         {"the first line removed: the rest renumbered", [](ChangedLines& t) { t.lines.Remove(Variant(std::int32_t{1})); },
          {2, 3, 4, 5}},
@@ -136,22 +139,80 @@ TEST_F(ChangedLines, ALotGivenAtTheSaveIsWritten) {
 TEST_F(ChangedLines, ColumnsTheLineDoesNotKnowStayAsStored) {
     exec("UPDATE docDocumentItem SET InvoiceDocumentID = 900");
     forget();
-    line(2)->Quantity = 9;
+    line(2)->assign(line(2)->Quantity, 9.0);
     lines.Save(kDocument);
     EXPECT_EQ(stored("Quantity", ids[1]), 9);
     EXPECT_EQ(stored("InvoiceDocumentID", ids[1]), 900);
 }
 
+TEST_F(ChangedLines, AChangedLineWritesOnlyTheColumnsThatChanged) {
+    // Another writer changes two columns of the stored rows after the load.
+    exec("UPDATE docDocumentItem SET Comments = 'de otro', Description = 'Otra' WHERE DocumentItemID=?", {Variant(ids[2])});
+    forget();
+    line(3)->setValue(Variant("Quantity"), Variant(8.0));
+    line(3)->Total = 80;  // a field written directly on a line the save writes
+    lines.Save(kDocument);
+    EXPECT_EQ(written(), std::set<std::int32_t>{ids[2]});
+    EXPECT_EQ(stored("Quantity", ids[2]), 8);
+    EXPECT_EQ(stored("Total", ids[2]), 80);
+    EXPECT_EQ(scalar("SELECT Comments || '|' || Description FROM docDocumentItem WHERE DocumentItemID=?",
+                     {Variant(ids[2])})
+                  .toString(),
+              "de otro|Otra")
+        << "the columns the line did not change stay as the other writer left them";
+}
+
+TEST_F(ChangedLines, ALineMarkedDirtyWritesEveryColumn) {
+    exec("UPDATE docDocumentItem SET Description = 'Otra' WHERE DocumentItemID=?", {Variant(ids[1])});
+    line(2)->isDirty = true;
+    lines.Save(kDocument);
+    EXPECT_EQ(scalar("SELECT Description FROM docDocumentItem WHERE DocumentItemID=?", {Variant(ids[1])}).toString(),
+              "Línea 2");
+}
+
+// The header read by its key and saved back: only what changed is written, by the key.
+TEST_F(ChangedLines, AReadHeaderSavedBackWritesOnlyItsChangedColumns) {
+    constexpr std::int32_t kHeader = 70;
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
+         "VALUES (?, 21, 5, 1, 'A-1', 10, 10)",
+         {Variant(kHeader)});
+    model::clsDocument header;
+    ASSERT_TRUE(model::loadRecord(header, "docDocument", "DocumentID", kHeader));
+    auto version = [&] { return scalar("SELECT RowVersion FROM docDocument WHERE DocumentID=?", {Variant(kHeader)}).toLong(); };
+    const std::int32_t before = version();
+
+    EXPECT_EQ(model::saveRecord(header, "docDocument", "DocumentID", kHeader), kHeader);
+    EXPECT_EQ(version(), before) << "nothing changed: the row is not written";
+
+    exec("UPDATE docDocument SET Folio = 'B-2' WHERE DocumentID=?", {Variant(kHeader)});
+    header.Total = 25;  // written directly, as the window's totals do
+    EXPECT_EQ(model::saveRecord(header, "docDocument", "DocumentID", kHeader), kHeader);
+    EXPECT_EQ(scalar("SELECT Total FROM docDocument WHERE DocumentID=?", {Variant(kHeader)}).toDouble(), 25);
+    EXPECT_EQ(scalar("SELECT Folio FROM docDocument WHERE DocumentID=?", {Variant(kHeader)}).toString(), "B-2")
+        << "a column the record did not change stays as the other writer left it";
+}
+
+TEST_F(ChangedLines, AReadHeaderWhoseRowIsGoneFailsItsSave) {
+    constexpr std::int32_t kHeader = 71;
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio) VALUES (?, 21, 5, 1, 'A')",
+         {Variant(kHeader)});
+    model::clsDocument header;
+    ASSERT_TRUE(model::loadRecord(header, "docDocument", "DocumentID", kHeader));
+    exec("DELETE FROM docDocument WHERE DocumentID=?", {Variant(kHeader)});
+    header.Total = 5;
+    EXPECT_THROW(model::saveRecord(header, "docDocument", "DocumentID", kHeader), rt::Error);
+}
+
 TEST_F(ChangedLines, ALineWhoseRowIsGoneFailsTheSaveAndNothingStays) {
     exec("DELETE FROM docDocumentItem WHERE DocumentItemID=?", {Variant(ids[3])});
-    line(1)->Quantity = 8;
-    line(4)->Quantity = 9;
+    line(1)->assign(line(1)->Quantity, 8.0);
+    line(4)->assign(line(4)->Quantity, 9.0);
     EXPECT_THROW(lines.Save(kDocument), rt::Error);
     EXPECT_EQ(stored("Quantity", ids[0]), 1) << "the first line's write was rolled back";
 }
 
 TEST_F(ChangedLines, ASaveRolledBackAroundTheListWritesTheLineAgainNextTime) {
-    line(2)->Quantity = 6;
+    line(2)->assign(line(2)->Quantity, 6.0);
     const clsDocumentItems::LinesState kept = lines.saveState();
     {
         engine::Transaction tx(*db);
@@ -170,11 +231,11 @@ TEST_F(ChangedLines, AFailedListSaveWritesItsLinesAgainNextTime) {
                            "WHEN NEW.Quantity = 99 BEGIN SELECT RAISE(ABORT, 'refused'); END;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    line(1)->Quantity = 11;
-    line(3)->Quantity = 99;
+    line(1)->assign(line(1)->Quantity, 11.0);
+    line(3)->assign(line(3)->Quantity, 99.0);
     EXPECT_THROW(lines.Save(kDocument), rt::Error);
     EXPECT_EQ(stored("Quantity", ids[0]), 1);
-    line(3)->Quantity = 3;
+    line(3)->assign(line(3)->Quantity, 3.0);
     lines.Save(kDocument);
     EXPECT_EQ(stored("Quantity", ids[0]), 11) << "the first line was written before the failure and rolled back";
 }

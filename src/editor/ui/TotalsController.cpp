@@ -217,7 +217,7 @@ void TotalsController::SetNumDecimales() {
         if (!(id > 0 && id <= before200)) {
             int decimals = static_cast<int>(rt::Val(eng->GetDefaultValue("DocSalesUnitPriceDecimals")));
             decimals = std::clamp(decimals, 0, 6);
-            for (const auto& line : p_.binding_.DocumentItems()) line->UnitPrice = engine::roundValue(line->UnitPrice, decimals);
+            for (const auto& line : p_.binding_.DocumentItems()) line->assign(line->UnitPrice, engine::roundValue(line->UnitPrice, decimals));
         }
     }
     if (static_cast<int>(rt::Val(eng->GetDefaultValue("DecimalsOtherAmount"))) < 2) eng->SaveDefaultValue("DecimalsOtherAmount", "6");

@@ -192,7 +192,8 @@ protected:
                      transfer());
     }
     void damage(editor::ucGeneral& p, std::initializer_list<std::pair<int, double>> lines) {
-        for (const auto& [n, d] : lines) line(p, n)->Damaged = d;
+        // As the grid stores a typed cell: through Value, which marks the line changed.
+        for (const auto& [n, d] : lines) line(p, n)->setValue(rt::Variant("Damaged"), rt::Variant(d));
     }
 };
 
@@ -249,7 +250,7 @@ TEST_F(QuarantineWindow, TheTransferFollowsTheDamageOfLiveLinesByProductAndLot) 
 TEST_F(QuarantineWindow, WithoutAQuarantineDepotTheTransferHasNoDestination) {
     exec("UPDATE orgDepot SET DeletedOn = '2025-01-01 00:00:00' WHERE DepotTypeID = 4");
     editor::ucGeneral& p = open(1);
-    line(p, 3)->Damaged = 1;
+    line(p, 3)->setValue(rt::Variant("Damaged"), rt::Variant(1.0));
     ASSERT_FALSE(save());
     ASSERT_GT(transfer(), 0);
     EXPECT_EQ(query("SELECT IFNULL(DepotIDTo, 'Null') FROM docDocument WHERE DocumentID = ?", transfer()), "Null");
@@ -259,7 +260,7 @@ TEST_F(QuarantineWindow, WithoutAQuarantineDepotTheTransferHasNoDestination) {
 TEST_F(QuarantineWindow, AFailingTransferRollsTheWholeSaveBack) {
     editor::ucGeneral& p = open(1);
     const std::string before = query("SELECT Damaged FROM docDocumentItem WHERE DocumentItemID = ?", 3);
-    line(p, 3)->Damaged = 1;
+    line(p, 3)->setValue(rt::Variant("Damaged"), rt::Variant(1.0));
     exec("CREATE TRIGGER failTransfer BEFORE INSERT ON docDocument WHEN NEW.ModuleID = 204 BEGIN SELECT "
          "RAISE(ABORT, 'traspaso rechazado'); END");
     const auto failure = save();
