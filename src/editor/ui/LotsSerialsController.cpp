@@ -31,6 +31,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "runtime/SameAmount.h"
 #include "ucGeneral.h"
 
 namespace editor {
@@ -59,7 +60,7 @@ void offerCapturedQuantity(ucGeneral& p, const char* column, double captured, co
     ui::UnboundGrid& g = p.grid();
     CurrentGridRow row(g);
     const double current = engine::toNumber(engine::getValue(row.cell(column)));
-    if (std::fabs(captured - current) <= 1e-6) return;
+    if (rt::sameQuantity(captured, current)) return;
     if (!ui::askYesNo(question, "Lotes y caducidad")) return;
     row.setCell(column, rt::Variant(captured));
     row.setCell("Total", rt::Variant(engine::toNumber(engine::getValue(row.cell("UnitPrice"))) * captured));
