@@ -24,12 +24,9 @@ bool ucGeneral::deliveryRoadStep() {
     auto* party = &ctl<ui::ItemDataCombo>("cboBusinessEntity");
     const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
                                 party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
-    auto windowLong = [this](const char* name) {
-        return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(Frm, name))));
-    };
     DeliveryRoadState s;
-    s.DocRecipient = windowLong("DocRecipient");
-    s.DocumentID = windowLong("ID");
+    s.DocRecipient = windowId(Frm, "DocRecipient");
+    s.DocumentID = windowId(Frm, "ID");
     s.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
     s.DepotID = comboItemData("cboDepot");
     s.UserID = eng->UserID();

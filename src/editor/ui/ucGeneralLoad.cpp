@@ -59,9 +59,6 @@ namespace {
 
 constexpr const char* kLoadTitle = "Documento";
 
-std::int32_t frmLong(const rt::ObjectRef& frm, const char* name) { return rt::CLng(engine::getValue(windowMember(frm, name))); }
-bool frmBool(const rt::ObjectRef& frm, const char* name) { return rt::CBool(engine::getValue(windowMember(frm, name))); }
-
 
 std::int32_t idValue(const rt::Variant& v) { return rt::CLng(engine::getValue(v)); }
 std::string textValue(const rt::Variant& v) { return engine::textOf(v); }
@@ -158,7 +155,7 @@ void ucGeneral::LoadData() {
     eng_ = eng.get();
     readFailed_ = false;
     const rt::Variant w(Frm);
-    auto stored = [&] { return frmLong(Frm, "ID") > 0; };
+    auto stored = [&] { return windowId(Frm, "ID") > 0; };
     auto hasRow = [&] { return row_ && !row_->eof(); };
 
     // ---- LoadData 1: module shaping, CFDi version, status icons.
@@ -171,7 +168,7 @@ void ucGeneral::LoadData() {
     });
     step([&] { setWindowMember(Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
     step([&] {
-        const std::int32_t id = frmLong(Frm, "ID");
+        const std::int32_t id = windowId(Frm, "ID");
         const std::string installed = eng->GetDefaultValue("CFDIAnexo20");
         std::int32_t status = 0;
         std::string version;
@@ -213,7 +210,7 @@ void ucGeneral::LoadData() {
         grid().setRedraw(false);
     });
     step([&] {
-        if (frmLong(Frm, "DocumentTypeID") != 3) return;
+        if (windowId(Frm, "DocumentTypeID") != 3) return;
         controls_.at("cmdFindBusinessEntity").Visible = false;
         // The list takes the find button's place; the address button, when shown, stays beside it.
         controls_.at("cboBusinessEntity").Width =
@@ -231,7 +228,7 @@ void ucGeneral::LoadData() {
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (frmLong(Frm, "DocumentTypeID") == 63) payrollGrids_->SetPayrollControls();
+        if (windowId(Frm, "DocumentTypeID") == 63) payrollGrids_->SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
@@ -304,13 +301,13 @@ void ucGeneral::LoadData() {
 
     // ---- LoadData 8: serial numbers and customs entries.
     log("LoadData 8");
-    if (frmLong(Frm, "DocumentTypeID") == 63) step([&] { UpdateTotalPayroll(true); });
+    if (windowId(Frm, "DocumentTypeID") == 63) step([&] { UpdateTotalPayroll(true); });
     step([&] {
         binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
-        if (stored()) binding_.SerialNumbers->Load(frmLong(Frm, "ID"));
+        if (stored()) binding_.SerialNumbers->Load(windowId(Frm, "ID"));
     });
     step([&] {
-        if (!frmBool(Frm, "UseProductImport")) return;
+        if (!windowFlag(Frm, "UseProductImport")) return;
         if (Pedimentos) Pedimentos->Clear();
         else Pedimentos = std::make_shared<model::clsProducts>();
         Pedimentos->LoadPedimentos(BusinessEntityID);
@@ -329,7 +326,7 @@ void ucGeneral::LoadData() {
     step([&] { paymentTerms_->loadPaymentTermState(); });
     step([&] { UserControl_Resize(); });
     step([&] {
-        const std::int32_t id = frmLong(Frm, "ID");
+        const std::int32_t id = windowId(Frm, "ID");
         if (id <= 0) return;
         const double xml = engine::toNumber(eng->Dlookupvalue("Total", "docDocumentCFDISAT", criteria("DocumentID", id)));
         controls_.at("picWarningTotalXML").Visible = xmlTotalDiffers(xml, Total);
@@ -362,7 +359,7 @@ void ucGeneral::LoadData() {
 // Steps 14 and 15: the row, "Este documento ya no existe" only when the query ran and found
 // none; a read that failed closes the window without saving anything.
 void ucGeneral::readRow(engine::Engine& eng) {
-    const std::int32_t id = frmLong(Frm, "ID");
+    const std::int32_t id = windowId(Frm, "ID");
     DocumentRow read = readDocumentRow(eng.db(), id);
     switch (read.status) {
     case DocumentRow::Status::Found:
@@ -389,7 +386,7 @@ void ucGeneral::closeWithoutSaving(const std::string& failure) {
 }
 
 void ucGeneral::fillStoredHeader(engine::Engine& eng, engine::Recordset& row) {
-    const std::int32_t id = frmLong(Frm, "ID");
+    const std::int32_t id = windowId(Frm, "ID");
     step([&] { setWindowMember(Frm, "ProductImportID", rt::Variant(idValue(row.value("ProductImportID")))); });
     step([&] {
         std::int32_t currency = idValue(row.value("CurrencyID"));
@@ -420,7 +417,7 @@ void ucGeneral::fillStoredHeader(engine::Engine& eng, engine::Recordset& row) {
 
 void ucGeneral::newDocumentCurrencyAndDate(engine::Engine& eng) {
     step([&] {
-        std::int32_t currency = frmLong(Frm, "CurrencyID");
+        std::int32_t currency = windowId(Frm, "CurrencyID");
         if (currency == 0) currency = eng.CurrencyID();
         setWindowMember(Frm, "CurrencyID", rt::Variant(currency));
     });
@@ -453,7 +450,7 @@ void ucGeneral::SetDefaultValues(engine::Engine& eng) {
     if (engine::toNumber(engine::getValue(rt::Variant(document::GetModuleParameterValue("AlwaysDeliver", w)))) == 1)
         column("MustBeDelivered").DefaultValue = rt::Variant(true);
     column("IsBusinessOperation").DefaultValue = rt::Variant(true);
-    if (frmLong(Frm, "DocumentTypeID") == 19) {
+    if (windowId(Frm, "DocumentTypeID") == 19) {
         column("Quantity").Selectable = false;
         column("Quantity").DefaultValue = rt::Variant(std::string());
     }
@@ -461,8 +458,8 @@ void ucGeneral::SetDefaultValues(engine::Engine& eng) {
 
 // The stored document's block (load step 24).
 void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
-    const std::int32_t id = frmLong(Frm, "ID");
-    const std::int32_t recipient = frmLong(Frm, "DocRecipient");
+    const std::int32_t id = windowId(Frm, "ID");
+    const std::int32_t recipient = windowId(Frm, "DocRecipient");
     step([&] { SetShowAddendaByModuleType(); });
     step([&] { LoadBusinessEntityDepots(); });
     step([&] {
@@ -474,8 +471,8 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     });
     step([&] {
         const std::int32_t createdBy = idValue(row.value("CreatedBy"));
-        const bool allowEdit = frmBool(Frm, "AllowEdit");
-        const bool allowed = creatorAllowsEdit(allowEdit, frmBool(Frm, "AllowAnyUserEdit"), frmBool(Frm, "LockCFDData"),
+        const bool allowEdit = windowFlag(Frm, "AllowEdit");
+        const bool allowed = creatorAllowsEdit(allowEdit, windowFlag(Frm, "AllowAnyUserEdit"), windowFlag(Frm, "LockCFDData"),
                                                eng.UserID(), createdBy);
         if (allowed == allowEdit) return;
         setWindowMember(Frm, "AllowEdit", rt::Variant(allowed));
@@ -518,13 +515,13 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     step([&] {
         model::clsDocumentItems& lines = binding_.DocumentItems();
         lines.Clear();
-        lines.setModuleID(frmLong(Frm, "ModuleID"));
+        lines.setModuleID(windowId(Frm, "ModuleID"));
         lines.Load(id);
         ItemsUseInterest = lines.UseInterest;
         BindItemsToGrid();
     });
     step([&] {
-        if (!frmBool(Frm, "ShowProductStock")) return;
+        if (!windowFlag(Frm, "ShowProductStock")) return;
         const std::int32_t depot = idValue(row.value("DepotID"));
         for (const auto& line : binding_.DocumentItems())
             line->ProductStock = eng.GetProductStock(line->ProductID, depot > 0 ? depot : 0, line->Unit);
@@ -535,7 +532,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     });
     step([&] {
         const std::int32_t company = eng.OwnedBusinessEntityID();
-        const std::int32_t party = frmLong(Frm, "BusinessEntityID");
+        const std::int32_t party = windowId(Frm, "BusinessEntityID");
         auto selected = [&](const char* combo) {
             auto* c = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(combo)));
             return c && c->ListIndex() != -1;
@@ -563,9 +560,9 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
         setWidgetText("lblSourceDocument", QString::fromStdString(sourceDocumentLabel(eng.db(), id)));
     });
     step([&] {
-        if (!frmBool(Frm, "AddFromExternalModule")) return;
+        if (!windowFlag(Frm, "AddFromExternalModule")) return;
         controls_.at("cboBusinessEntity").Enabled =
-            frmLong(Frm, "BusinessEntityID") == 0 ||
+            windowId(Frm, "BusinessEntityID") == 0 ||
             document::GetNumericModuleParameter("AllowChangeBusinessEntity", rt::Variant(Frm)) == 1;
         push();
     });
@@ -577,7 +574,7 @@ void ucGeneral::storedDocument(engine::Engine& eng, engine::Recordset& row) {
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CreditLimitValidationID")))) <= 0) return;
         // The stored document's own balance is already among the customer's open balances.
-        if (!eng.VerifyCreditLimit(CustomerID, frmLong(Frm, "ModuleID"), frmLong(Frm, "CreditLimitCoef"), 0))
+        if (!eng.VerifyCreditLimit(CustomerID, windowId(Frm, "ModuleID"), windowId(Frm, "CreditLimitCoef"), 0))
             ui::showInfo("El cliente ha excedido el límite de crédito", kLoadTitle);
     });
 }
@@ -589,7 +586,7 @@ void ucGeneral::newDocumentHeader(engine::Engine& eng) {
         ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt);
     });
     step([&] {
-        const std::string legend = newDocumentLegend(frmLong(Frm, "DocRecipient"), frmLong(Frm, "DocumentTypeID"), eng.CountryID());
+        const std::string legend = newDocumentLegend(windowId(Frm, "DocRecipient"), windowId(Frm, "DocumentTypeID"), eng.CountryID());
         if (!legend.empty()) setWidgetText("txtLegend", QString::fromStdString(legend));
     });
     step([&] { setComboByItemData("cboPaymentTerms", 1); });
@@ -607,7 +604,7 @@ void ucGeneral::newDocumentHeader(engine::Engine& eng) {
         setComboByItemData("cboDepot", newDocumentDepot(eng.db(), configured, eng.OwnedBusinessEntityID(), eng.UserID(), ContactID));
     });
     step([&] { setWidgetText("lblSourceDocument", QString()); });
-    step([&] { setComboByItemData("cboProject", frmLong(Frm, "ProjectID")); });
+    step([&] { setComboByItemData("cboProject", windowId(Frm, "ProjectID")); });
     step([&] { FillFolioPrefixCombo(); });
 }
 
@@ -615,11 +612,11 @@ void ucGeneral::newDocumentHeader(engine::Engine& eng) {
 void ucGeneral::applyLock(engine::Engine& eng) {
     DocumentLocked = false;
     LockReason.clear();
-    const std::int32_t id = frmLong(Frm, "ID");
+    const std::int32_t id = windowId(Frm, "ID");
     if (id <= 0 || readFailed_) return;
     LockFacts facts;
-    facts.allowEdit = frmBool(Frm, "AllowEdit");
-    facts.lockCFDData = frmBool(Frm, "LockCFDData");
+    facts.allowEdit = windowFlag(Frm, "AllowEdit");
+    facts.lockCFDData = windowFlag(Frm, "LockCFDData");
     if (facts.allowEdit && facts.lockCFDData)
         facts.cadenaOriginal = textValue(eng.DLookup("CFDCadenaOriginal", "docDocumentCFD", criteria("DocumentID", id)));
     if (facts.allowEdit && !facts.lockCFDData)
@@ -749,9 +746,9 @@ void ucGeneral::ClearData() {
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
         if (auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)))) combo->Clear();
     const std::shared_ptr<engine::Engine> eng = engineInUse();
-    if (Frm && eng && frmLong(Frm, "ID") == 0) setWindowMember(Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
+    if (Frm && eng && windowId(Frm, "ID") == 0) setWindowMember(Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
     if (DataLoaded && Frm && eng) {
-        const std::int32_t depot = clearedDocumentDepot(eng->db(), frmLong(Frm, "DocRecipient"),
+        const std::int32_t depot = clearedDocumentDepot(eng->db(), windowId(Frm, "DocRecipient"),
                                                         eng->OwnedBusinessEntityID(), eng->UserID(), ContactID);
         if (depot >= 0) setComboByItemData("cboDepot", depot);
         LoadData();
