@@ -18,6 +18,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
+#include "runtime/SameAmount.h"
 #include "runtime/Text.h"
 
 namespace cfdi {
@@ -35,8 +36,6 @@ constexpr const char* kCombinationError = "No se pudo determinar la combinación
 constexpr const char* kIepsByHand =
     "Este CFDI tiene IEPS pero los montos de impuestos no cuadran. Se tiene que cuadrar el documento manualmente.";
 
-// Money compared to the cent.
-bool sameCents(double a, double b) { return std::fabs(a - b) < 0.005; }
 double cents(double x) { return engine::roundValue(x, 2); }
 std::string moneyText(double x) { return rt::FormatNumber(rt::Variant(x), 2); }
 std::string plainText(double x) { return rt::CStr(rt::Variant(x)); }
@@ -164,7 +163,7 @@ bool TaxRebuild::caseA() {
         anyTaxed = true;
         taxedIva += line->Total * kIvaRate;
     }
-    if (anyTaxed && sameCents(d.IVA16, taxedIva)) return true;
+    if (anyTaxed && rt::sameCents(d.IVA16, taxedIva)) return true;
 
     if (std::fabs(d.IVA16 - (d.SubTotal - d.TotalDiscount) * kIvaRate) <= 0.1 &&
         std::fabs(d.Total - d.SubTotal - d.IVA16) < 0.1) {
@@ -342,10 +341,10 @@ bool TaxRebuild::caseB() {
         Line& line = *firstLine();
         line.IVABase = d.IVA16 / kIvaRate;
         if (taxpayer) {
-            line.Total = sameCents(line.Total, d.SubTotal) ? cents(line.Total - d.IEPS) : cents(d.Total - d.IVA16 - d.IEPS);
+            line.Total = rt::sameCents(line.Total, d.SubTotal) ? cents(line.Total - d.IEPS) : cents(d.Total - d.IVA16 - d.IEPS);
             rebuildUnitPrice(line);
             line.IEPSAmount = d.IEPS;
-        } else if (!sameCents(line.Total, d.SubTotal)) {
+        } else if (!rt::sameCents(line.Total, d.SubTotal)) {
             line.Total = cents(d.Total - d.IVA16);
             rebuildUnitPrice(line);
             line.IEPSAmount = 0;

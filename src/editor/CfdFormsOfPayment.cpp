@@ -9,6 +9,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
+#include "runtime/SameAmount.h"
 
 namespace editor {
 
@@ -90,8 +91,6 @@ std::size_t characterCount(std::string_view utf8) {
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
     return n;
 }
-
-bool sameCents(double a, double b) noexcept { return std::fabs(a - b) < 0.005; }
 
 void CfdFormsOfPayment::SetDataCFDI(engine::DataLayer& db, std::int32_t documentID) {
     FormsOfPayment.clear();
@@ -257,7 +256,7 @@ std::string CfdFormsOfPayment::tickedCodes() const {
 
 std::string CfdFormsOfPayment::GetCFDMetodoDePago(engine::DataLayer& db, const CfdSaveContext& c) {
     std::string codes;
-    if (!sameCents(c.Paid, c.Total)) {
+    if (!rt::sameCents(c.Paid, c.Total)) {
         for (const CheckEntry& e : FormsOfPayment)
             if (e.Ticked) append(codes, twoDigits(e.Key), ",");
         return codes;

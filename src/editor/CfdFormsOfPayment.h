@@ -46,8 +46,6 @@ std::string writeCFDFormOfPaymentIDs(const std::string& codes, const std::map<st
 std::vector<std::int32_t> wholeNumbers(std::string_view list);
 // Characters (not bytes) of a UTF-8 text.
 std::size_t characterCount(std::string_view utf8);
-// Money equal to the cent.
-bool sameCents(double a, double b) noexcept;
 
 // The save's inputs besides the choice.
 struct CfdSaveContext {

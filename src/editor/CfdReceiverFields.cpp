@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "CfdFormsOfPayment.h"
+#include "runtime/SameAmount.h"
 
 namespace editor {
 
@@ -13,8 +14,8 @@ PaymentComplementStatus paymentComplementStatus(bool savedDocument, bool cfdi33,
     if (!savedDocument) return code == "99" ? PaymentComplementStatus{pending, 255, 0, 0} : PaymentComplementStatus{optional, 133, 166, 68};
     if (!cfdi33 || code != "99") return {optional, 0, 0, 0};
     const double amount = stamped ? stamped() : 0;
-    if (sameCents(amount, 0)) return {pending, 255, 0, 0};
-    if (sameCents(amount, total)) return {"Complemento de recepción de pago timbrado", 133, 166, 68};
+    if (rt::sameCents(amount, 0)) return {pending, 255, 0, 0};
+    if (rt::sameCents(amount, total)) return {"Complemento de recepción de pago timbrado", 133, 166, 68};
     return {"Complemento de recepción de pago Parcial", 255, 192, 0};
 }
 

@@ -12,6 +12,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
+#include "runtime/SameAmount.h"
 #include "runtime/Text.h"
 
 namespace editor {
@@ -149,7 +150,7 @@ bool ItemCellEdit::unitPrice() {
     if (relation->eof()) return true;
     const double cost = engine::toNumber(engine::getValue(relation->value("CostPrice")));
     bool store = cost == 0;
-    if (!store && std::abs(price - cost) >= 0.005)
+    if (!store && !rt::sameCents(price, cost))
         store = ui::askYesNo("¿Desea actualizar el precio de este producto en relación con este proveedor?",
                              "Actualizar precio costo");
     if (store)

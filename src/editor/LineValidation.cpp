@@ -19,6 +19,7 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
+#include "runtime/SameAmount.h"
 
 namespace editor {
 
@@ -136,7 +137,7 @@ bool LineValidation::lots(const ValidationWindow& window) {
                     return refuse(missingLot, "Validación de lotes y caducidad");
             }
         }
-        if (lotQuantity != 0 && !automaticLots && std::abs(quantity - lotQuantity) > kLineQuantityTolerance)
+        if (lotQuantity != 0 && !automaticLots && !rt::sameQuantity(quantity, lotQuantity))
             return refuse("La cantidad especificada para el producto '" + line->Description +
                               "' no corresponde a la cantidad de lotes especificada",
                           "Validación de lotes y caducidad");
@@ -163,7 +164,7 @@ bool LineValidation::serialNumbers(const ValidationWindow& window) {
                 if ((out && s->Quantity < 0) || (in && s->Quantity > 0)) serialQuantity += s->Quantity;
             }
         serialQuantity = std::abs(serialQuantity);
-        if (serialQuantity > 0 && std::abs(serialQuantity - line->Quantity) > kLineQuantityTolerance)
+        if (serialQuantity > 0 && !rt::sameQuantity(serialQuantity, line->Quantity))
             return refuse("La cantidad especificada para el producto '" + line->Description +
                               "' no corresponde a la cantidad de números de serie especificada",
                           "Validación de número de serie");

@@ -6,12 +6,11 @@
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
+#include "runtime/SameAmount.h"
 
 namespace editor {
 
 namespace {
-
-bool sameCents(double a, double b) { return std::fabs(a - b) < 0.005; }
 
 std::string amount(double x) { return rt::Format(rt::Variant(x), "#,##0.00"); }
 
@@ -29,17 +28,17 @@ void SavePaymentAgenda(finance::clsDocumentPaymentAgendas& agenda, const Payment
         // Typed by hand: there are no instalment rules to calculate from.
         double sum = 0;
         for (const auto& row : agenda) sum += row->Total;
-        if (!sameCents(sum, facts.Total) && warn)
+        if (!rt::sameCents(sum, facts.Total) && warn)
             warn("La agenda de pagos capturada a mano suma " + amount(sum) + " y el total del documento es " +
                  amount(facts.Total) + ". Revise la agenda de pagos.");
         agenda.Save(facts.DocumentID);
         return;
     }
-    if (sameCents(agenda.Total, facts.Total) && agenda.Dirty && agenda.Count() > 0) {
+    if (rt::sameCents(agenda.Total, facts.Total) && agenda.Dirty && agenda.Count() > 0) {
         agenda.Save(facts.DocumentID);
         return;
     }
-    if (!(sameCents(agenda.Total, facts.Total) && agenda.Dirty) && !agenda.CheckIfDirty(date, facts.Total, term) &&
+    if (!(rt::sameCents(agenda.Total, facts.Total) && agenda.Dirty) && !agenda.CheckIfDirty(date, facts.Total, term) &&
         facts.DocumentID != 0)
         return;
     agenda.CalculatePaymentAgenda(date, facts.Total, term);

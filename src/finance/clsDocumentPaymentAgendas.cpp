@@ -17,6 +17,7 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/MemberHelpers.h"
+#include "runtime/SameAmount.h"
 
 namespace finance {
 
@@ -226,7 +227,7 @@ void clsDocumentPaymentAgendas::Save(std::int32_t DocumentID) {
 bool clsDocumentPaymentAgendas::CheckIfDirty(const rt::Variant& NewDateDocument, double docTotal,
                                              std::int32_t NewPaymentTermID) const {
     if (rt::Format(NewDateDocument, "yyyymmdd") != rt::Format(DateDocument, "yyyymmdd")) return true;
-    if (std::fabs(docTotal - Total) >= 0.005) return true;
+    if (!rt::sameCents(docTotal, Total)) return true;
     return NewPaymentTermID != PaymentTermID;
 }
 

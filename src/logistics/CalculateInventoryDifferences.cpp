@@ -9,6 +9,7 @@
 #include "model/clsProducts.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
+#include "runtime/SameAmount.h"
 
 namespace logistics {
 
@@ -23,7 +24,7 @@ void CalculateInventoryDifferences(const TrackedDocument& doc, model::clsDocumen
     for (const auto& line : lines) {
         const auto group = present.item(model::idKey(line->ProductID));
         const double difference = line->QuantityInventory - (group ? group->Quantity : 0);
-        line->isDirty = std::fabs(difference - line->Quantity) > 1e-6;
+        line->isDirty = !rt::sameQuantity(difference, line->Quantity);
         line->Quantity = difference;
     }
 }

@@ -22,6 +22,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
+#include "runtime/SameAmount.h"
 
 namespace logistics {
 
@@ -209,7 +210,7 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
             for (const auto& lot : lots)
                 if (lot->DocumentItemID == line->DocumentItemID && liveLot(*lot)) captured += std::fabs(lot->Quantity);
             const double wanted = std::fabs(line->Quantity);
-            if (wanted <= 0 || std::fabs(captured - wanted) <= 1e-6) continue;
+            if (wanted <= 0 || rt::sameQuantity(captured, wanted)) continue;
             line->NumLotes.clear();
             const rt::Variant mustCarry =
                 eng.DLookup("ProductID", "vwQTVProductShouldHaveLot", "ProductID=?", {rt::Variant(line->ProductID)});

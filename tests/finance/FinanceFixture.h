@@ -14,14 +14,13 @@
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
+#include "support/OwnCompany.h"
 
 class FinanceDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        engine::Session session = eng->session();
-        session.OwnedBusinessEntityID = 1;
-        eng->setSession(session);
+        workForCompany(*eng);
     }
 
     struct Instalment {

@@ -13,6 +13,7 @@
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
 #include "support/ServiceStandIns.h"
+#include "support/OwnCompany.h"
 
 namespace {
 
@@ -131,9 +132,7 @@ class ReceivedCfdi : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        engine::Session session = eng->session();
-        session.OwnedBusinessEntityID = 1;
-        eng->setSession(session);
+        workForCompany(*eng);
         exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (60, 'PRO010101AAA')");
         exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID) VALUES (1, 1, 60)");
         exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (501, 'K-1', 'Aceite d''oliva'), "

@@ -7,14 +7,13 @@
 
 #include "ModelFixture.h"
 #include "runtime/Variant.h"
+#include "support/OwnCompany.h"
 
 class TaxDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        engine::Session session = eng->session();
-        session.OwnedBusinessEntityID = 1;
-        eng->setSession(session);
+        workForCompany(*eng);
         exec("INSERT INTO engTaxItem (TaxItemID, TaxID, TaxName, TaxPerc, TaxAmount, Retention, IVASobreIEPS, "
              "RegionalTaxID, ShowTaxID) VALUES (10, 3, 'IEPS Cuota 1.5', 0, 1.5, 0, 0, 0, 1), "
              "(11, 2, 'IVA 8%', 8, 0, 0, 0, 0, 0)");

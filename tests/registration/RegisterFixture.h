@@ -12,14 +12,13 @@
 #include "platform/engine/Recordset.h"
 #include "registration/SatRegisterRows.h"
 #include "runtime/Convert.h"
+#include "support/OwnCompany.h"
 
 class RegisterDb : public CfdiDb {
 protected:
     void SetUp() override {
         CfdiDb::SetUp();
-        engine::Session session = eng->session();
-        session.OwnedBusinessEntityID = 1;
-        eng->setSession(session);
+        workForCompany(*eng);
         received = (dir / "recibidos").string() + "/";
         issued = (dir / "emitidos").string() + "/";
         std::filesystem::create_directories(received);

@@ -4,7 +4,6 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 
 #include "cfdi/CancellationReasonDialogService.h"
 #include "host/Services.h"
@@ -51,16 +50,10 @@ frmCancellationReason::frmCancellationReason(QWidget* owner) : ui::DialogBase(ow
     cboCancellationReason = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
     cboCancellationReason->setObjectName(QStringLiteral("cboCancellationReason"));
     placeTwips(cboCancellationReason, 1200, 630, 4155, 315);
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 3090, 1380, 1110, 360);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4290, 1380, 1110, 360);
-    cmdOK->setDefault(true);
-
-    connect(cmdOK, &QPushButton::clicked, this, &frmCancellationReason::confirm);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCancellationReason::cancel);
+    const ui::ButtonBand buttons = addButtonBand(
+        {.okLeft = 3090, .cancelLeft = 4290, .top = 1380, .width = 1110, .height = 360, .okIsDefault = true});
+    cmdOK = buttons.ok;
+    cmdCancel = buttons.cancel;
 }
 
 void frmCancellationReason::onLoad() {

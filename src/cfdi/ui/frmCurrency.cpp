@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 #include <exception>
 
 #include "cfdi/CurrencyChooserService.h"
@@ -13,25 +12,19 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/MessageService.h"
 
 namespace cfdi {
 
-frmCurrency::frmCurrency(QWidget* owner) : ui::DialogBase(owner) {
-    setObjectName(QStringLiteral("frmCurrency"));
-    setWindowTitle(QStringLiteral("Divisa"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setToolWindow(true);
+frmCurrency::frmCurrency(QWidget* owner)
+    : ui::ChoiceDialog(owner, "frmCurrency", QStringLiteral("Divisa"), 4680, 1560) {
     useWhiteBackground();
-    setFixedSizeTwips(4680, 1560);
+    setRefusal("Tiene que escoger una divisa en la lista", "Validación");
 
     Label1 = new QLabel(QStringLiteral("Divisa"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(Label1, 120, 180, 720, 255);
 
-    cboCurrency = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
-    cboCurrency->setObjectName(QStringLiteral("cboCurrency"));
-    placeTwips(cboCurrency, 900, 120, 3600, 315);
+    cboCurrency = addChoiceList("cboCurrency", 900, 120, 3600, 315);
 
     Shape1 = new QFrame(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -40,15 +33,10 @@ frmCurrency::frmCurrency(QWidget* owner) : ui::DialogBase(owner) {
     placeTwips(Shape1, -30, 660, 4740, 900);
     Shape1->lower();
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 2040, 810, 1155, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmCurrency::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 3315, 810, 1155, 345);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmCurrency::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 2040, .cancelLeft = 3315, .top = 810, .width = 1155, .height = 345});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmCurrency::onLoad() {
@@ -67,14 +55,8 @@ void frmCurrency::onLoad() {
     cboCurrency->setListIndex(-1);
 }
 
-bool frmCurrency::validateOk() {
-    const int index = cboCurrency->ListIndex();
-    if (index < 0) {
-        ui::showInfo("Tiene que escoger una divisa en la lista", "Validación");
-        cboCurrency->setFocus();
-        return false;
-    }
-    CurrencyID = cboCurrency->ItemData(index);
+bool frmCurrency::acceptChoice(std::int32_t id) {
+    CurrencyID = id;
     return true;
 }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "platform/ui/DialogBase.h"
+#include "platform/ui/ChoiceDialog.h"
 
 class QFrame;
 class QLabel;
@@ -21,7 +21,7 @@ class ItemDataCombo;
 
 namespace cfdi {
 
-class frmCurrency : public ui::DialogBase {
+class frmCurrency : public ui::ChoiceDialog {
     Q_OBJECT
 public:
     explicit frmCurrency(QWidget* owner = nullptr);
@@ -37,7 +37,7 @@ public:
 
 protected:
     void onLoad() override;
-    bool validateOk() override;
+    bool acceptChoice(std::int32_t id) override;
 };
 
 // Makes the CFDi reader ask through this dialog (done when the library loads).

@@ -1,38 +1,25 @@
 #include "frmTipoRelacion.h"
 
 #include <QLabel>
-#include <QPushButton>
 
 #include "cfdi/DocumentsToRelate.h"
 #include "model/EngineAccess.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/MessageService.h"
 
 namespace cfdi {
 
-frmTipoRelacion::frmTipoRelacion(QWidget* owner) : ui::DialogBase(owner) {
-    setObjectName(QStringLiteral("frmTipoRelacion"));
-    setWindowTitle(QString::fromUtf8("Tipo relación"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setToolWindow(true);
+frmTipoRelacion::frmTipoRelacion(QWidget* owner)
+    : ui::ChoiceDialog(owner, "frmTipoRelacion", QString::fromUtf8("Tipo relación"), 6000, 1500) {
     useWhiteBackground();
-    setFixedSizeTwips(6000, 1500);
+    setRefusal("Tiene que escoger un tipo de relación en la lista", "Validación");
 
     auto* label = new QLabel(QString::fromUtf8("Tipo relación:"), this);
     placeTwips(label, 150, 300, 1200, 255);
-    cboTipoRelacion = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
-    cboTipoRelacion->setObjectName(QStringLiteral("cboTipoRelacion"));
-    placeTwips(cboTipoRelacion, 1400, 240, 4400, 315);
-    cmdOk = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    placeTwips(cmdOk, 3480, 900, 1110, 360);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4680, 900, 1110, 360);
-    cmdOk->setDefault(true);
-
-    connect(cmdOk, &QPushButton::clicked, this, &frmTipoRelacion::confirm);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmTipoRelacion::cancel);
+    cboTipoRelacion = addChoiceList("cboTipoRelacion", 1400, 240, 4400, 315);
+    const ui::ButtonBand band = addButtonBand({.okLeft = 3480, .cancelLeft = 4680, .top = 900, .width = 1110,
+                                               .height = 360, .okName = "cmdOk", .okIsDefault = true});
+    cmdOk = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmTipoRelacion::onLoad() {
@@ -43,14 +30,8 @@ void frmTipoRelacion::onLoad() {
     cboTipoRelacion->setListIndex(-1);
 }
 
-bool frmTipoRelacion::validateOk() {
-    const int i = cboTipoRelacion->ListIndex();
-    if (i < 0) {
-        ui::showInfo("Tiene que escoger un tipo de relación en la lista", "Validación");
-        cboTipoRelacion->setFocus();
-        return false;
-    }
-    TipoRelacionID = static_cast<std::int16_t>(cboTipoRelacion->ItemData(i));
+bool frmTipoRelacion::acceptChoice(std::int32_t id) {
+    TipoRelacionID = static_cast<std::int16_t>(id);
     return true;
 }
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/DialogBase.h"
+#include "platform/ui/ChoiceDialog.h"
 
 class QPushButton;
 
@@ -19,7 +19,7 @@ class ItemDataCombo;
 
 namespace cfdi {
 
-class frmTipoRelacion : public ui::DialogBase {
+class frmTipoRelacion : public ui::ChoiceDialog {
     Q_OBJECT
 public:
     explicit frmTipoRelacion(QWidget* owner = nullptr);
@@ -33,7 +33,7 @@ public:
 
 protected:
     void onLoad() override;
-    bool validateOk() override;
+    bool acceptChoice(std::int32_t id) override;
 };
 
 }  // namespace cfdi

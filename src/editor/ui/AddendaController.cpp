@@ -15,17 +15,13 @@ AddendaController::AddendaController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
 
-std::int32_t windowNumber(const rt::ObjectRef& frm, const char* name) {
-    return rt::CLng(engine::toNumber(engine::getValue(windowMember(frm, name))));
-}
-
 AddendaContext addendaContext(engine::Engine& eng, const rt::ObjectRef& frm, std::int32_t gridWidth) {
     AddendaContext ctx;
     ctx.db = &eng.db();
     ctx.OwnedBusinessEntityID = eng.OwnedBusinessEntityID();
-    ctx.BusinessEntityID = windowNumber(frm, "BusinessEntityID");
-    ctx.DocumentTypeID = windowNumber(frm, "DocumentTypeID");
-    ctx.DocRecipient = windowNumber(frm, "DocRecipient");
+    ctx.BusinessEntityID = windowId(frm, "BusinessEntityID");
+    ctx.DocumentTypeID = windowId(frm, "DocumentTypeID");
+    ctx.DocRecipient = windowId(frm, "DocRecipient");
     ctx.GridWidth = gridWidth;
     return ctx;
 }

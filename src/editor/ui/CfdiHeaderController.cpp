@@ -37,10 +37,6 @@ constexpr const char* kMetodoPagoView = "vwcboAnexo20v33_MetodoDePago";
 constexpr const char* kFormaPagoView = "vwcboAnexo20v33_FormaPago";
 constexpr const char* kUsoCFDIView = "vwcboAnexo20v33_UsoCFDI";
 
-std::int32_t cfdiWindowNumber(const rt::ObjectRef& frm, const char* member) {
-    return static_cast<std::int32_t>(engine::toNumber(windowMember(frm, member)));
-}
-
 QListWidget* checkList(QWidget* parent, const char* name, int left, int top, int width, int height) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromUtf8(name));
@@ -151,12 +147,12 @@ void CfdiHeaderController::SetControlsAnexo20v33() {
         tabs->setTabVisible(1, false);
         p_.controls_.at("lblPaymentCondition").Caption = "Método Pago";
         for (const char* name : {"lblLegend", "txtLegend", "chkPartialities"}) p_.controls_.at(name).Visible = false;
-        paymentFields_ = editor::cfdiPaymentFields(cfdiWindowNumber(p_.Frm, "DocumentTypeID"));
+        paymentFields_ = editor::cfdiPaymentFields(windowId(p_.Frm, "DocumentTypeID"));
         editor::SetControlsAnexo20v33(p_.controls_, paymentFields_);
         p_.push();
         if (!paymentFields_) return;
         engine::Engine& eng = *p_.engineInUse();
-        const std::int32_t id = cfdiWindowNumber(p_.Frm, "ID");
+        const std::int32_t id = windowId(p_.Frm, "ID");
         const rt::Variant document(id);
         std::string metodo;
         std::string forma = "99";
@@ -203,12 +199,12 @@ std::int32_t CfdiHeaderController::claveID(const char* view, const std::string& 
 
 void CfdiHeaderController::FillUsoCFDICombo() {
     engine::Engine& eng = *p_.engineInUse();
-    const std::int32_t party = cfdiWindowNumber(p_.Frm, "BusinessEntityID");
+    const std::int32_t party = windowId(p_.Frm, "BusinessEntityID");
     const auto type = static_cast<std::int32_t>(engine::toNumber(
         eng.Dlookupvalue("BusinessEntityTypeID", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(party)})));
     ui::ItemDataCombo* combo = cfdiCombo("cboUsoCFDIReceptor");
     ui::FillComboFromTable(eng.db(), combo, kUsoCFDIView, "Value", "ID", "Value", usoCFDICriteria(type));
-    const std::int32_t id = cfdiWindowNumber(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.Frm, "ID");
     std::string code;
     if (id <= 0) {
         p_.CustomerID = customerOfParty(party);
@@ -231,7 +227,7 @@ std::int32_t CfdiHeaderController::customerOfParty(std::int32_t party) const {
 void CfdiHeaderController::AssignCustomerDefaultValue() {
     if (!p_.Frm || rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3") return;
     engine::Engine& eng = *p_.engineInUse();
-    p_.CustomerID = customerOfParty(cfdiWindowNumber(p_.Frm, "BusinessEntityID"));
+    p_.CustomerID = customerOfParty(windowId(p_.Frm, "BusinessEntityID"));
     p_.PartyRoles.CustomerID = p_.CustomerID;
     const rt::Variant customer(p_.CustomerID);
     auto customerCode = [&](const char* column) {
@@ -251,7 +247,7 @@ void CfdiHeaderController::ShowPaymentComplementStatus() {
     if (!p_.Frm) return;
     const std::string shown = cfdiCombo("cboFormaDePago")->Text().toStdString();
     const std::string code = shown.substr(0, 2);
-    const std::int32_t id = cfdiWindowNumber(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.Frm, "ID");
     const PaymentComplementStatus status = paymentComplementStatus(
         id > 0, rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3", code, p_.Total, [&] {
             return engine::toNumber(p_.engineInUse()->Dlookupvalue("MontoTimbrado", "vwQTVDocumentStatusComplementoPago",
@@ -294,7 +290,7 @@ void CfdiHeaderController::SetDataCFDI() {
         cfd_.NoBankAccountText = DefaultMetodoDePagoNoIdentificado;
         cfd_.FormOfPaymentCodes.clear();
         cfd_.BankAccountByFormOfPayment.clear();
-        cfd_.SetDataCFDI(p_.engineInUse()->db(), p_.Frm ? cfdiWindowNumber(p_.Frm, "ID") : 0);
+        cfd_.SetDataCFDI(p_.engineInUse()->db(), p_.Frm ? windowId(p_.Frm, "ID") : 0);
         showFormsOfPayment(true);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "SetDataCFDI");
@@ -343,7 +339,7 @@ void CfdiHeaderController::LoadBankAccounts() {
     if (p_.Loading_ || listsFilling_) return;
     auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
     runHandler("LoadBankAccounts", [&] {
-        cfd_.LoadBankAccounts(p_.engineInUse()->db(), p_.Frm ? cfdiWindowNumber(p_.Frm, "BusinessEntityID") : 0,
+        cfd_.LoadBankAccounts(p_.engineInUse()->db(), p_.Frm ? windowId(p_.Frm, "BusinessEntityID") : 0,
                               lstForms->currentRow());
         auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
         const QScopedValueRollback<bool> filling(listsFilling_, true);
@@ -376,10 +372,10 @@ void CfdiHeaderController::SaveCFDData() {
     if (!p_.Frm) return;
     CfdSaveContext c;
     c.CFDIEnabled = document::moduleState().CFDIEnabled;
-    c.DocRecipient = cfdiWindowNumber(p_.Frm, "DocRecipient");
-    c.DocumentTypeID = cfdiWindowNumber(p_.Frm, "DocumentTypeID");
+    c.DocRecipient = windowId(p_.Frm, "DocRecipient");
+    c.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
     c.CFDDocumentType = document::IsCFDDocumentType(c.DocumentTypeID);
-    c.DocumentID = cfdiWindowNumber(p_.Frm, "ID");
+    c.DocumentID = windowId(p_.Frm, "ID");
     c.Total = p_.Total;
     c.Paid = p_.Paid;
     // The payments panel writes its pending payments first; its failures end the save.
@@ -403,7 +399,7 @@ void CfdiHeaderController::ResetMetodoDePago() {
 // ---- XML total warning --------------------------------------------------------------------------
 
 void CfdiHeaderController::cmdShowXML_Click() {
-    const std::int32_t id = p_.Frm ? cfdiWindowNumber(p_.Frm, "ID") : 0;
+    const std::int32_t id = p_.Frm ? windowId(p_.Frm, "ID") : 0;
     auto docSATID = static_cast<std::int32_t>(engine::toNumber(
         p_.engineInUse()->Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {rt::Variant(id)})));
     cfdi::PrintedRepresentationService* print = document::services().get<cfdi::PrintedRepresentationService>();

@@ -26,17 +26,13 @@ DepotController::DepotController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
 
-std::int32_t depotWindowWhole(const rt::ObjectRef& frm, const char* name) {
-    return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
-}
-
 std::string depotUtf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace
 
 std::int32_t DepotController::DepotID() const {
-    return documentDepot(static_cast<std::int16_t>(depotWindowWhole(p_.Frm, "DocumentTypeID")),
-                         static_cast<std::int16_t>(depotWindowWhole(p_.Frm, "DocRecipient")), p_.comboItemData("cboDepot"),
+    return documentDepot(static_cast<std::int16_t>(windowId(p_.Frm, "DocumentTypeID")),
+                         static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient")), p_.comboItemData("cboDepot"),
                          p_.comboItemData("cboDepotFrom"));
 }
 
@@ -68,7 +64,7 @@ void DepotController::cboDepot_SelectionChanged() {
     try {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "cboDepot_SelectionChanged");
-        const std::int32_t module = depotWindowWhole(p_.Frm, "ModuleID");
+        const std::int32_t module = windowId(p_.Frm, "ModuleID");
         ui::ItemDataCombo* depotList = p_.depotCombo("cboDepot");
         ui::GridColumn* lineDepot = p_.grid().columnByKey(QStringLiteral("DepotID"));
         DepotChange change;
@@ -116,7 +112,7 @@ std::string DepotController::defaultFolioPrefix(std::int32_t depot) const {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return {};
     return engine::textOf(eng->db().DLookup("Serie", "engDocumentFolio", "DeletedOn is Null AND DepotID=? AND ModuleID=?",
-                                            {rt::Variant(depot), rt::Variant(depotWindowWhole(p_.Frm, "ModuleID"))}));
+                                            {rt::Variant(depot), rt::Variant(windowId(p_.Frm, "ModuleID"))}));
 }
 
 void DepotController::FillFolioPrefixCombo() {
@@ -128,7 +124,7 @@ void DepotController::FillFolioPrefixCombo() {
         engine::RecordsetRef rs = eng->db().GetRecordset(
             "SELECT Serie FROM engDocumentFolio WHERE OwnedBusinessEntityID=? AND Serie is Not Null AND ModuleID=? AND "
             "DepotID=? ORDER BY Serie",
-            {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(depotWindowWhole(p_.Frm, "ModuleID")), rt::Variant(depot)});
+            {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(windowId(p_.Frm, "ModuleID")), rt::Variant(depot)});
         engine::requireOpen(eng->db(), rs);
         for (; !rs->eof(); rs->MoveNext()) rows.push_back(engine::textOf(rs->value(0)));
     }
@@ -138,7 +134,7 @@ void DepotController::FillFolioPrefixCombo() {
     for (const std::string& entry : list.entries) series->AddItem(QString::fromStdString(entry));
     series->setListIndex(list.selected);
     if (list.selected < 0) series->setText(QString());
-    if (depotWindowWhole(p_.Frm, "ID") == 0 && series->Text().isEmpty() && p_.depotCombo("cboDepot")->ListIndex() >= 0 &&
+    if (windowId(p_.Frm, "ID") == 0 && series->Text().isEmpty() && p_.depotCombo("cboDepot")->ListIndex() >= 0 &&
         depot > 0)
         series->setText(QString::fromStdString(defaultFolioPrefix(depot)));
 }

@@ -18,14 +18,6 @@ namespace editor {
 
 ExpensesController::ExpensesController(ucGeneral& panel) : p_(panel) {}
 
-namespace {
-
-std::int32_t expenseWindowWhole(const rt::ObjectRef& frm, const char* name) {
-    return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
-}
-
-}  // namespace
-
 void ExpensesController::FillItemFromExpense(std::int32_t ExpenseID) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillItemFromExpense");
@@ -38,9 +30,9 @@ void ExpensesController::AffectPayment(std::int32_t DocumentID, const LinePaymen
     if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet, {}, "AffectPayment");
     PaymentDocument doc;
     doc.DocumentID = DocumentID;
-    doc.ModuleID = expenseWindowWhole(p_.Frm, "ModuleID");
-    doc.DocumentTypeID = expenseWindowWhole(p_.Frm, "DocumentTypeID");
-    doc.DocRecipientID = expenseWindowWhole(p_.Frm, "DocRecipient");
+    doc.ModuleID = windowId(p_.Frm, "ModuleID");
+    doc.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
+    doc.DocRecipientID = windowId(p_.Frm, "DocRecipient");
     doc.DateDocument = p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocument").Value();
     doc.FinancialEntityID = p_.comboItemData("cboFinancialEntity");
     const PaymentAccount account = editor::AffectPayment(*eng, doc, payment);
@@ -66,8 +58,8 @@ void ExpensesController::OwnPayments::RemoveOtherPayments(std::int32_t DocumentI
 void ExpensesController::PropagateExpenseTypes(std::int32_t DocumentID) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet, {}, "PropagateExpenseTypes");
-    editor::PropagateExpenseTypes(eng->db(), expenseWindowWhole(p_.Frm, "DocumentTypeID"), DocumentID,
-                                  expenseWindowWhole(p_.Frm, "BusinessEntityID"));
+    editor::PropagateExpenseTypes(eng->db(), windowId(p_.Frm, "DocumentTypeID"), DocumentID,
+                                  windowId(p_.Frm, "BusinessEntityID"));
 }
 
 }  // namespace editor

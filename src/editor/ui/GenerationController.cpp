@@ -38,7 +38,6 @@ namespace {
 
 constexpr const char* kGenerationTitle = "Documento";
 
-std::int32_t windowID(const rt::ObjectRef& frm) { return engine::toId(editor::windowMember(frm, "ID")); }
 
 bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(status), "BUENO"); }
 
@@ -83,7 +82,7 @@ void GenerationController::RunCreateQuotationProducts() {
         return;
     }
     generation::RunCreateQuotationProducts(document::CreateQuotationPlugin(function->Library), document::engineObject(),
-                                           engine::toId(editor::windowMember(p_.Frm, "ModuleID")), windowID(p_.Frm));
+                                           engine::toId(editor::windowMember(p_.Frm, "ModuleID")), windowId(p_.Frm, "ID"));
 }
 
 // ---- Documents made by the save -------------------------------------------------------------------
@@ -91,7 +90,7 @@ void GenerationController::RunCreateQuotationProducts() {
 void GenerationController::CreateTransferToCuarentineBasedOnDamaged() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateTransferToCuarentineBasedOnDamaged");
-    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowID(p_.Frm));
+    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowId(p_.Frm, "ID"));
 }
 
 void GenerationController::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
@@ -117,7 +116,7 @@ void GenerationController::SaveStarting() {
     dropGenerationState();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.Frm || eng->GetDefaultValue("TransportAutomaticLoadBasedonUnload") != "1") return;
-    const std::int32_t id = windowID(p_.Frm);
+    const std::int32_t id = windowId(p_.Frm, "ID");
     const rt::Variant allowEdit = editor::windowMember(p_.Frm, "AllowEdit");
     if (id > 0 && !allowEdit.isEmpty() && !rt::CBool(allowEdit)) return;  // the save writes nothing
     if (!generation::NamedAsSourceByNone(eng->db(), id)) return;

@@ -47,10 +47,6 @@ ItemsGridController::ItemsGridController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
 
-bool frmFlag(const rt::ObjectRef& frm, const char* name) {
-    return frm && rt::CBool(engine::getValue(windowMember(frm, name)));
-}
-
 
 std::int32_t wholeNumber(const rt::Variant& v) { return rt::CLng(engine::toNumber(engine::getValue(v))); }
 
@@ -106,7 +102,7 @@ void ItemsGridController::jgdItems_AddRow(ui::GridRowValues& values) {
 void ItemsGridController::jgdItems_UnboundDelete(int row) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     std::string failure;
-    if (!p_.binding_.deleteRow(row, eng ? eng->UserID() : 0, frmFlag(p_.Frm, "UseSerialNumber"), frmFlag(p_.Frm, "UseLot"), failure))
+    if (!p_.binding_.deleteRow(row, eng ? eng->UserID() : 0, windowFlag(p_.Frm, "UseSerialNumber"), windowFlag(p_.Frm, "UseLot"), failure))
         ui::showInfo(failure, "UnboundDelete");
 }
 
@@ -141,7 +137,7 @@ void ItemsGridController::jgdItems_ListValueChosen(int colIndex, const rt::Varia
         std::int32_t depot = wholeNumber(value);
         const std::int32_t product = wholeNumber(g.Value(cell("ProductID")));
         const std::string unit = engine::textOf(g.Value(cell("Unit")));
-        if (frmFlag(p_.Frm, "ShowProductStock")) {
+        if (windowFlag(p_.Frm, "ShowProductStock")) {
             if (depot == 0) depot = p_.comboItemData("cboDepot");
             if (const std::shared_ptr<engine::Engine> eng = p_.engineInUse()) {
                 ui::GridColumn& stock = *g.columnByKey(QStringLiteral("ProductStock"));
@@ -365,14 +361,6 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
 }
 
 
-namespace {
-
-std::int32_t cellEditWhole(const rt::ObjectRef& frm, const char* name) {
-    return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
-}
-
-}  // namespace
-
 void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
     if (SkipColumnUpdated) return;
     try {
@@ -382,10 +370,10 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         const std::string key = g.column(colIndex).Key().toStdString();
         const rt::Variant frm(p_.Frm);
         ItemCellDocument doc;
-        doc.DocRecipient = static_cast<std::int16_t>(cellEditWhole(p_.Frm, "DocRecipient"));
-        doc.DocumentTypeID = static_cast<std::int16_t>(cellEditWhole(p_.Frm, "DocumentTypeID"));
-        doc.WindowCurrencyID = cellEditWhole(p_.Frm, "CurrencyID");
-        doc.BusinessEntityID = cellEditWhole(p_.Frm, "BusinessEntityID");
+        doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
+        doc.DocumentTypeID = static_cast<std::int16_t>(windowId(p_.Frm, "DocumentTypeID"));
+        doc.WindowCurrencyID = windowId(p_.Frm, "CurrencyID");
+        doc.BusinessEntityID = windowId(p_.Frm, "BusinessEntityID");
         doc.CurrencyID = p_.CurrencyID();
         doc.CurrencyRate = engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
         doc.DepotID = p_.comboItemData("cboDepot");
@@ -400,7 +388,7 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         if (ui::GridColumn* quantity = g.columnByKey(QStringLiteral("Quantity")))
             doc.QuantityDefault = engine::toNumber(engine::getValue(quantity->DefaultValue));
         if (const auto line = p_.binding_.line(g.Row())) doc.LineUnit = line->Unit;
-        for (const auto& field : *model::DocumentItemExtraFields::forModule(cellEditWhole(p_.Frm, "ModuleID")))
+        for (const auto& field : *model::DocumentItemExtraFields::forModule(windowId(p_.Frm, "ModuleID")))
             if (field->MutiplyCoef) doc.MultiplyingFields.push_back(engine::textOf(field->FieldName));
 
         cellEdit_.SupplierID = p_.SupplierID;
@@ -435,28 +423,16 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
 }
 
 
-namespace {
-
-std::int32_t productLineWhole(const rt::ObjectRef& frm, const char* name) {
-    return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
-}
-
-bool productLineFlag(const rt::ObjectRef& frm, const char* name) {
-    return frm && engine::toNumber(engine::getValue(windowMember(frm, name))) != 0;
-}
-
-}  // namespace
-
 void ItemsGridController::FillItemFromProduct(std::int32_t productID) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillItemFromProduct");
     ProductLineDocument doc;
-    doc.ID = productLineWhole(p_.Frm, "ID");
-    doc.AllowEdit = productLineFlag(p_.Frm, "AllowEdit");
-    doc.LockCFDData = productLineFlag(p_.Frm, "LockCFDData");
-    doc.DocRecipient = static_cast<std::int16_t>(productLineWhole(p_.Frm, "DocRecipient"));
-    doc.DocumentTypeID = static_cast<std::int16_t>(productLineWhole(p_.Frm, "DocumentTypeID"));
-    doc.ShowProductStock = productLineFlag(p_.Frm, "ShowProductStock");
+    doc.ID = windowId(p_.Frm, "ID");
+    doc.AllowEdit = windowFlag(p_.Frm, "AllowEdit");
+    doc.LockCFDData = windowFlag(p_.Frm, "LockCFDData");
+    doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
+    doc.DocumentTypeID = static_cast<std::int16_t>(windowId(p_.Frm, "DocumentTypeID"));
+    doc.ShowProductStock = windowFlag(p_.Frm, "ShowProductStock");
     doc.StockAffectation = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm));
     doc.CustomerID = p_.CustomerID;
     doc.SupplierID = p_.SupplierID;
@@ -466,7 +442,7 @@ void ItemsGridController::FillItemFromProduct(std::int32_t productID) {
     doc.DepotID = p_.comboItemData("cboDepot");
     doc.DepotIDFrom = p_.comboItemData("cboDepotFrom");
 
-    const std::int32_t windowPriceList = productLineWhole(p_.Frm, "PriceListID");
+    const std::int32_t windowPriceList = windowId(p_.Frm, "PriceListID");
     ProductLineState state{windowPriceList, p_.ProductIsMatrix};
     ProductLineServices services;
     services.ChoosePriceList = [eng] {

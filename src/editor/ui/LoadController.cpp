@@ -66,8 +66,6 @@ namespace {
 
 constexpr const char* kLoadTitle = "Documento";
 
-std::int32_t frmLong(const rt::ObjectRef& frm, const char* name) { return rt::CLng(engine::getValue(windowMember(frm, name))); }
-bool frmBool(const rt::ObjectRef& frm, const char* name) { return rt::CBool(engine::getValue(windowMember(frm, name))); }
 
 
 std::int32_t idValue(const rt::Variant& v) { return rt::CLng(engine::getValue(v)); }
@@ -111,7 +109,7 @@ void LoadController::LoadData() {
     eng_ = eng.get();
     p_.readFailed_ = false;
     const rt::Variant w(p_.Frm);
-    auto stored = [&] { return frmLong(p_.Frm, "ID") > 0; };
+    auto stored = [&] { return windowId(p_.Frm, "ID") > 0; };
     auto hasRow = [&] { return row_ && !row_->eof(); };
 
     // ---- LoadData 1: module shaping, CFDi version, status icons.
@@ -124,7 +122,7 @@ void LoadController::LoadData() {
     });
     step([&] { setWindowMember(p_.Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
     step([&] {
-        const std::int32_t id = frmLong(p_.Frm, "ID");
+        const std::int32_t id = windowId(p_.Frm, "ID");
         const std::string installed = eng->GetDefaultValue("CFDIAnexo20");
         std::int32_t status = 0;
         std::string version;
@@ -166,7 +164,7 @@ void LoadController::LoadData() {
         p_.grid().setRedraw(false);
     });
     step([&] {
-        if (frmLong(p_.Frm, "DocumentTypeID") != 3) return;
+        if (windowId(p_.Frm, "DocumentTypeID") != 3) return;
         p_.controls_.at("cmdFindBusinessEntity").Visible = false;
         // The list takes the find button's place; the address button, when shown, stays beside it.
         p_.controls_.at("cboBusinessEntity").Width =
@@ -184,7 +182,7 @@ void LoadController::LoadData() {
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (frmLong(p_.Frm, "DocumentTypeID") == 63) p_.payrollGrids().SetPayrollControls();
+        if (windowId(p_.Frm, "DocumentTypeID") == 63) p_.payrollGrids().SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
@@ -257,13 +255,13 @@ void LoadController::LoadData() {
 
     // ---- LoadData 8: serial numbers and customs entries.
     log("LoadData 8");
-    if (frmLong(p_.Frm, "DocumentTypeID") == 63) step([&] { p_.UpdateTotalPayroll(true); });
+    if (windowId(p_.Frm, "DocumentTypeID") == 63) step([&] { p_.UpdateTotalPayroll(true); });
     step([&] {
         p_.binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
-        if (stored()) p_.binding_.SerialNumbers->Load(frmLong(p_.Frm, "ID"));
+        if (stored()) p_.binding_.SerialNumbers->Load(windowId(p_.Frm, "ID"));
     });
     step([&] {
-        if (!frmBool(p_.Frm, "UseProductImport")) return;
+        if (!windowFlag(p_.Frm, "UseProductImport")) return;
         if (p_.Pedimentos) p_.Pedimentos->Clear();
         else p_.Pedimentos = std::make_shared<model::clsProducts>();
         p_.Pedimentos->LoadPedimentos(p_.BusinessEntityID);
@@ -282,7 +280,7 @@ void LoadController::LoadData() {
     step([&] { p_.paymentTerms().loadPaymentTermState(); });
     step([&] { p_.layout().UserControl_Resize(); });
     step([&] {
-        const std::int32_t id = frmLong(p_.Frm, "ID");
+        const std::int32_t id = windowId(p_.Frm, "ID");
         if (id <= 0) return;
         const double xml = engine::toNumber(eng->Dlookupvalue("Total", "docDocumentCFDISAT", criteria("DocumentID", id)));
         p_.controls_.at("picWarningTotalXML").Visible = xmlTotalDiffers(xml, p_.Total);
@@ -315,7 +313,7 @@ void LoadController::LoadData() {
 // Steps 14 and 15: the row, "Este documento ya no existe" only when the query ran and found
 // none; a read that failed closes the window without saving anything.
 void LoadController::readRow(engine::Engine& eng) {
-    const std::int32_t id = frmLong(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.Frm, "ID");
     DocumentRow read = readDocumentRow(eng.db(), id);
     switch (read.status) {
     case DocumentRow::Status::Found:
@@ -342,7 +340,7 @@ void LoadController::closeWithoutSaving(const std::string& failure) {
 }
 
 void LoadController::fillStoredHeader(engine::Engine& eng, engine::Recordset& row) {
-    const std::int32_t id = frmLong(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.Frm, "ID");
     step([&] { setWindowMember(p_.Frm, "ProductImportID", rt::Variant(idValue(row.value("ProductImportID")))); });
     step([&] {
         std::int32_t currency = idValue(row.value("CurrencyID"));
@@ -373,7 +371,7 @@ void LoadController::fillStoredHeader(engine::Engine& eng, engine::Recordset& ro
 
 void LoadController::newDocumentCurrencyAndDate(engine::Engine& eng) {
     step([&] {
-        std::int32_t currency = frmLong(p_.Frm, "CurrencyID");
+        std::int32_t currency = windowId(p_.Frm, "CurrencyID");
         if (currency == 0) currency = eng.CurrencyID();
         setWindowMember(p_.Frm, "CurrencyID", rt::Variant(currency));
     });
@@ -406,7 +404,7 @@ void LoadController::SetDefaultValues(engine::Engine& eng) {
     if (engine::toNumber(engine::getValue(rt::Variant(document::GetModuleParameterValue("AlwaysDeliver", w)))) == 1)
         column("MustBeDelivered").DefaultValue = rt::Variant(true);
     column("IsBusinessOperation").DefaultValue = rt::Variant(true);
-    if (frmLong(p_.Frm, "DocumentTypeID") == 19) {
+    if (windowId(p_.Frm, "DocumentTypeID") == 19) {
         column("Quantity").Selectable = false;
         column("Quantity").DefaultValue = rt::Variant(std::string());
     }
@@ -414,8 +412,8 @@ void LoadController::SetDefaultValues(engine::Engine& eng) {
 
 // The stored document's block (load step 24).
 void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row) {
-    const std::int32_t id = frmLong(p_.Frm, "ID");
-    const std::int32_t recipient = frmLong(p_.Frm, "DocRecipient");
+    const std::int32_t id = windowId(p_.Frm, "ID");
+    const std::int32_t recipient = windowId(p_.Frm, "DocRecipient");
     step([&] { p_.addenda().SetShowAddendaByModuleType(); });
     step([&] { p_.depot().LoadBusinessEntityDepots(); });
     step([&] {
@@ -427,8 +425,8 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
     });
     step([&] {
         const std::int32_t createdBy = idValue(row.value("CreatedBy"));
-        const bool allowEdit = frmBool(p_.Frm, "AllowEdit");
-        const bool allowed = creatorAllowsEdit(allowEdit, frmBool(p_.Frm, "AllowAnyUserEdit"), frmBool(p_.Frm, "LockCFDData"),
+        const bool allowEdit = windowFlag(p_.Frm, "AllowEdit");
+        const bool allowed = creatorAllowsEdit(allowEdit, windowFlag(p_.Frm, "AllowAnyUserEdit"), windowFlag(p_.Frm, "LockCFDData"),
                                                eng.UserID(), createdBy);
         if (allowed == allowEdit) return;
         setWindowMember(p_.Frm, "AllowEdit", rt::Variant(allowed));
@@ -471,13 +469,13 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
     step([&] {
         model::clsDocumentItems& lines = p_.binding_.DocumentItems();
         lines.Clear();
-        lines.setModuleID(frmLong(p_.Frm, "ModuleID"));
+        lines.setModuleID(windowId(p_.Frm, "ModuleID"));
         lines.Load(id);
         p_.ItemsUseInterest = lines.UseInterest;
         p_.itemsGrid().BindItemsToGrid();
     });
     step([&] {
-        if (!frmBool(p_.Frm, "ShowProductStock")) return;
+        if (!windowFlag(p_.Frm, "ShowProductStock")) return;
         const std::int32_t depot = idValue(row.value("DepotID"));
         for (const auto& line : p_.binding_.DocumentItems())
             line->ProductStock = eng.GetProductStock(line->ProductID, depot > 0 ? depot : 0, line->Unit);
@@ -488,7 +486,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
     });
     step([&] {
         const std::int32_t company = eng.OwnedBusinessEntityID();
-        const std::int32_t party = frmLong(p_.Frm, "BusinessEntityID");
+        const std::int32_t party = windowId(p_.Frm, "BusinessEntityID");
         auto selected = [&](const char* combo) {
             auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(combo)));
             return c && c->ListIndex() != -1;
@@ -516,9 +514,9 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         p_.setWidgetText("lblSourceDocument", QString::fromStdString(sourceDocumentLabel(eng.db(), id)));
     });
     step([&] {
-        if (!frmBool(p_.Frm, "AddFromExternalModule")) return;
+        if (!windowFlag(p_.Frm, "AddFromExternalModule")) return;
         p_.controls_.at("cboBusinessEntity").Enabled =
-            frmLong(p_.Frm, "BusinessEntityID") == 0 ||
+            windowId(p_.Frm, "BusinessEntityID") == 0 ||
             document::GetNumericModuleParameter("AllowChangeBusinessEntity", rt::Variant(p_.Frm)) == 1;
         p_.push();
     });
@@ -530,7 +528,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CreditLimitValidationID")))) <= 0) return;
         // The stored document's own balance is already among the customer's open balances.
-        if (!eng.VerifyCreditLimit(p_.CustomerID, frmLong(p_.Frm, "ModuleID"), frmLong(p_.Frm, "CreditLimitCoef"), 0))
+        if (!eng.VerifyCreditLimit(p_.CustomerID, windowId(p_.Frm, "ModuleID"), windowId(p_.Frm, "CreditLimitCoef"), 0))
             ui::showInfo("El cliente ha excedido el límite de crédito", kLoadTitle);
     });
 }
@@ -542,7 +540,7 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
         p_.ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt);
     });
     step([&] {
-        const std::string legend = newDocumentLegend(frmLong(p_.Frm, "DocRecipient"), frmLong(p_.Frm, "DocumentTypeID"), eng.CountryID());
+        const std::string legend = newDocumentLegend(windowId(p_.Frm, "DocRecipient"), windowId(p_.Frm, "DocumentTypeID"), eng.CountryID());
         if (!legend.empty()) p_.setWidgetText("txtLegend", QString::fromStdString(legend));
     });
     step([&] { p_.setComboByItemData("cboPaymentTerms", 1); });
@@ -560,7 +558,7 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
         p_.setComboByItemData("cboDepot", newDocumentDepot(eng.db(), configured, eng.OwnedBusinessEntityID(), eng.UserID(), p_.ContactID));
     });
     step([&] { p_.setWidgetText("lblSourceDocument", QString()); });
-    step([&] { p_.setComboByItemData("cboProject", frmLong(p_.Frm, "ProjectID")); });
+    step([&] { p_.setComboByItemData("cboProject", windowId(p_.Frm, "ProjectID")); });
     step([&] { p_.depot().FillFolioPrefixCombo(); });
 }
 
@@ -568,11 +566,11 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
 void LoadController::applyLock(engine::Engine& eng) {
     p_.DocumentLocked = false;
     p_.LockReason.clear();
-    const std::int32_t id = frmLong(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.Frm, "ID");
     if (id <= 0 || p_.readFailed_) return;
     LockFacts facts;
-    facts.allowEdit = frmBool(p_.Frm, "AllowEdit");
-    facts.lockCFDData = frmBool(p_.Frm, "LockCFDData");
+    facts.allowEdit = windowFlag(p_.Frm, "AllowEdit");
+    facts.lockCFDData = windowFlag(p_.Frm, "LockCFDData");
     if (facts.allowEdit && facts.lockCFDData)
         facts.cadenaOriginal = textValue(eng.DLookup("CFDCadenaOriginal", "docDocumentCFD", criteria("DocumentID", id)));
     if (facts.allowEdit && !facts.lockCFDData)
@@ -694,9 +692,9 @@ void LoadController::ClearData() {
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
         if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)))) combo->Clear();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (p_.Frm && eng && frmLong(p_.Frm, "ID") == 0) setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
+    if (p_.Frm && eng && windowId(p_.Frm, "ID") == 0) setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
     if (p_.DataLoaded && p_.Frm && eng) {
-        const std::int32_t depot = clearedDocumentDepot(eng->db(), frmLong(p_.Frm, "DocRecipient"),
+        const std::int32_t depot = clearedDocumentDepot(eng->db(), windowId(p_.Frm, "DocRecipient"),
                                                         eng->OwnedBusinessEntityID(), eng->UserID(), p_.ContactID);
         if (depot >= 0) p_.setComboByItemData("cboDepot", depot);
         p_.LoadData();

@@ -31,19 +31,12 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "runtime/SameAmount.h"
 #include "ucGeneral.h"
 
 namespace editor {
 
 namespace {
-
-std::int32_t trackingWindowLong(const rt::ObjectRef& frm, const char* name) {
-    return rt::CLng(engine::getValue(windowMember(frm, name)));
-}
-
-bool trackingWindowFlag(const rt::ObjectRef& frm, const char* name) {
-    return rt::CBool(engine::getValue(windowMember(frm, name)));
-}
 
 // The window's AllowEdit; a window that never set it allows editing.
 bool trackingWindowAllowsEdit(const rt::ObjectRef& frm) {
@@ -59,7 +52,7 @@ void offerCapturedQuantity(ucGeneral& p, const char* column, double captured, co
     ui::UnboundGrid& g = p.grid();
     CurrentGridRow row(g);
     const double current = engine::toNumber(engine::getValue(row.cell(column)));
-    if (std::fabs(captured - current) <= 1e-6) return;
+    if (rt::sameQuantity(captured, current)) return;
     if (!ui::askYesNo(question, "Lotes y caducidad")) return;
     row.setCell(column, rt::Variant(captured));
     row.setCell("Total", rt::Variant(engine::toNumber(engine::getValue(row.cell("UnitPrice"))) * captured));
@@ -75,12 +68,12 @@ LotsSerialsController::~LotsSerialsController() = default;
 
 logistics::TrackedDocument LotsSerialsController::trackedDocument() const {
     logistics::TrackedDocument doc;
-    doc.ID = trackingWindowLong(p_.Frm, "ID");
-    doc.ModuleID = trackingWindowLong(p_.Frm, "ModuleID");
-    doc.DocRecipient = static_cast<std::int16_t>(trackingWindowLong(p_.Frm, "DocRecipient"));
-    doc.DocumentTypeID = trackingWindowLong(p_.Frm, "DocumentTypeID");
-    doc.UseLot = trackingWindowFlag(p_.Frm, "UseLot");
-    doc.UseSerialNumber = trackingWindowFlag(p_.Frm, "UseSerialNumber");
+    doc.ID = windowId(p_.Frm, "ID");
+    doc.ModuleID = windowId(p_.Frm, "ModuleID");
+    doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
+    doc.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
+    doc.UseLot = windowFlag(p_.Frm, "UseLot");
+    doc.UseSerialNumber = windowFlag(p_.Frm, "UseSerialNumber");
     auto chosen = [this](const char* name) -> std::optional<std::int32_t> {
         const ui::ItemDataCombo* c = p_.depotCombo(name);
         if (!c || c->ListIndex() < 0) return std::nullopt;
@@ -114,7 +107,7 @@ void LotsSerialsController::OpenLot() {
     logistics::frmLot dialog(&p_);
     dialog.Lots = p_.binding_.Lots;
     dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm),
-                                                          trackingWindowFlag(p_.Frm, "LockCFDData"));
+                                                          windowFlag(p_.Frm, "LockCFDData"));
     if (stock == -1 || stock == -3)
         logistics::loadLotsOnOffer(*dialog.AvailableLots, p_.binding_.Lots.get(), doc, productID, quantity);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
@@ -154,7 +147,7 @@ void LotsSerialsController::OpenSerialNumber() {
     logistics::frmSerialNumber dialog(&p_);
     dialog.SerialNumbers = p_.binding_.SerialNumbers;
     dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm),
-                                                          trackingWindowFlag(p_.Frm, "LockCFDData"));
+                                                          windowFlag(p_.Frm, "LockCFDData"));
     if (stock < 0) logistics::loadSerialsOnOffer(*dialog.AvailableSerialNumbers, doc, productID);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
     dialog.ProductID = productID;

@@ -7,6 +7,7 @@
 
 #include "ModuleParameterAccess.h"
 #include "ModuleState.h"
+#include "WindowMembers.h"
 #include "editor/EditorCurrency.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/PartyDefaults.h"
@@ -42,11 +43,6 @@ namespace editor {
 
 namespace {
 
-rt::Variant partyWindowValue(const rt::ObjectRef& frm, const char* name) { return rt::getProperty(rt::Variant(frm), name); }
-std::int32_t partyWindowNumber(const rt::ObjectRef& frm, const char* name) {
-    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(partyWindowValue(frm, name))));
-}
-
 engine::Engine& partyEngine() {
     auto eng = std::dynamic_pointer_cast<engine::Engine>(document::engineObject().obj());
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
@@ -75,8 +71,8 @@ public:
         const ui::ItemDataCombo* c = party();
         return {utf8(c->currentText()), c->ListIndex() >= 0, c->ListIndex() >= 0 ? c->ItemData(c->ListIndex()) : 0};
     }
-    std::int32_t DocumentTypeID() const override { return partyWindowNumber(p_.Frm, "DocumentTypeID"); }
-    std::int32_t DocRecipient() const override { return partyWindowNumber(p_.Frm, "DocRecipient"); }
+    std::int32_t DocumentTypeID() const override { return windowId(p_.Frm, "DocumentTypeID"); }
+    std::int32_t DocRecipient() const override { return windowId(p_.Frm, "DocRecipient"); }
 
     void clearWindowParty() override { rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityID", rt::Variant(0)); }
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
@@ -122,11 +118,11 @@ public:
         p_.PartyRoles.FinancialEntityID = p_.FinancialEntityID;
         p_.PartyRoles.DefaultTaxTypeID = p_.DefaultTaxTypeID_;
         PartyRoleWindow w;
-        w.ID = partyWindowNumber(p_.Frm, "ID");
-        w.ModuleID = partyWindowNumber(p_.Frm, "ModuleID");
-        w.VerifyCreditLimit = rt::CBool(partyWindowValue(p_.Frm, "VerifyCreditLimit"));
-        w.CreditLimitCoef = static_cast<std::int16_t>(partyWindowNumber(p_.Frm, "CreditLimitCoef"));
-        w.CreditLimitValidationID = partyWindowNumber(p_.Frm, "CreditLimitValidationID");
+        w.ID = windowId(p_.Frm, "ID");
+        w.ModuleID = windowId(p_.Frm, "ModuleID");
+        w.VerifyCreditLimit = rt::CBool(windowMember(p_.Frm, "VerifyCreditLimit"));
+        w.CreditLimitCoef = static_cast<std::int16_t>(windowId(p_.Frm, "CreditLimitCoef"));
+        w.CreditLimitValidationID = windowId(p_.Frm, "CreditLimitValidationID");
         struct Sync {
             PartyHeaderController& h;
             ~Sync() { h.syncPartyIds(); }
@@ -180,7 +176,7 @@ public:
         if (p_.CurrencyID() == 0) p_.setCurrencyID(partyEngine().CurrencyID());
     }
     void loadPedimentos(std::int32_t id) override {
-        if (!rt::CBool(partyWindowValue(p_.Frm, "UseProductImport"))) return;
+        if (!rt::CBool(windowMember(p_.Frm, "UseProductImport"))) return;
         if (p_.Pedimentos)
             p_.Pedimentos->Clear();
         else
@@ -290,7 +286,7 @@ void PartyHeaderController::selectCurrencyQuietly(std::int32_t currency) {
 void PartyHeaderController::LoadBusinessEntityDefaults() {
     engine::Engine& eng = partyEngine();
     PartyDefaultIds ids;
-    ids.DocRecipient = partyWindowNumber(p_.Frm, "DocRecipient");
+    ids.DocRecipient = windowId(p_.Frm, "DocRecipient");
     ids.CustomerID = p_.CustomerID;
     ids.SupplierID = p_.SupplierID;
     ids.BusinessEntityID = p_.PartyRoles.PartyBusinessEntityID;
@@ -312,7 +308,7 @@ void PartyHeaderController::LoadBusinessEntityDefaults() {
 void PartyHeaderController::SetDefaultPaymentTerm() {
     if (p_.isLoading()) return;
     PartyDefaultIds ids;
-    ids.DocRecipient = partyWindowNumber(p_.Frm, "DocRecipient");
+    ids.DocRecipient = windowId(p_.Frm, "DocRecipient");
     ids.CustomerID = p_.CustomerID;
     ids.SupplierID = p_.SupplierID;
     const std::int32_t term = defaultPaymentTerm(partyEngine(), ids);
@@ -411,7 +407,7 @@ void PartyHeaderController::txtCurrencyRate_LostFocus() {
     try {
         auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
         RateFocusLoss f;
-        f.DocRecipient = partyWindowNumber(p_.Frm, "DocRecipient");
+        f.DocRecipient = windowId(p_.Frm, "DocRecipient");
         f.selected = selectedData(currency);
         f.currencyName = utf8(currency->currentText());
         f.boxText = utf8(p_.ctl<QLineEdit>("txtCurrencyRate").text());
@@ -460,12 +456,9 @@ bool PartyHeaderController::deliveryRoadStep() {
     auto* party = &p_.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
                                 party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
-    auto windowLong = [this](const char* name) {
-        return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(p_.Frm, name))));
-    };
     DeliveryRoadState s;
-    s.DocRecipient = windowLong("DocRecipient");
-    s.DocumentID = windowLong("ID");
+    s.DocRecipient = windowId(p_.Frm, "DocRecipient");
+    s.DocumentID = windowId(p_.Frm, "ID");
     s.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
     s.DepotID = p_.comboItemData("cboDepot");
     s.UserID = eng->UserID();

@@ -63,10 +63,6 @@ engine::Engine& recordsEngine() {
     return *eng;
 }
 
-std::int32_t recordsWindowNumber(const rt::ObjectRef& frm, const char* name) {
-    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(frm, name))));
-}
-
 bool recordsAsk(const std::string& question, const std::string& title) { return ui::askYesNo(question, title); }
 void recordsInform(const std::string& text, const std::string& title) { ui::showInfo(text, title); }
 
@@ -130,8 +126,8 @@ struct PartyIdsScope {
         ids.SupplierID = p.SupplierID;
         ids.EmployeeID = p.EmployeeID;
         ids.ContactID = p.ContactID;
-        ids.WindowBusinessEntityID = recordsWindowNumber(p.Frm, "BusinessEntityID");
-        ids.WindowContactID = recordsWindowNumber(p.Frm, "ContactID");
+        ids.WindowBusinessEntityID = windowId(p.Frm, "BusinessEntityID");
+        ids.WindowContactID = windowId(p.Frm, "ContactID");
     }
     ~PartyIdsScope() {
         p.BusinessEntityID = ids.BusinessEntityID;
@@ -139,7 +135,7 @@ struct PartyIdsScope {
         p.SupplierID = p.PartyRoles.SupplierID = ids.SupplierID;
         p.EmployeeID = p.PartyRoles.EmployeeID = ids.EmployeeID;
         p.ContactID = ids.ContactID;
-        if (ids.WindowBusinessEntityID != recordsWindowNumber(p.Frm, "BusinessEntityID"))
+        if (ids.WindowBusinessEntityID != windowId(p.Frm, "BusinessEntityID"))
             setWindowMember(p.Frm, "BusinessEntityID", rt::Variant(ids.WindowBusinessEntityID));
     }
 };
@@ -149,9 +145,9 @@ struct PartyIdsScope {
 void PartyRecordsController::FillBusinessEntityList(std::int32_t partyID) {
     if (!p_.Frm) return;
     PartyListContext ctx;
-    ctx.DocRecipient = recordsWindowNumber(p_.Frm, "DocRecipient");
-    ctx.DocumentTypeID = recordsWindowNumber(p_.Frm, "DocumentTypeID");
-    ctx.WindowID = recordsWindowNumber(p_.Frm, "ID");
+    ctx.DocRecipient = windowId(p_.Frm, "DocRecipient");
+    ctx.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
+    ctx.WindowID = windowId(p_.Frm, "ID");
     ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p_.Frm));
     RecordsCombo party(&p_.ctl<ui::ItemDataCombo>("cboBusinessEntity"));
     p_.party().whileApplying([&] { editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID); });
@@ -168,9 +164,9 @@ struct RecordsRun {
         e.eng = &recordsEngine();
         e.engineObject = document::engineObject();
         e.frmCorvane = windowMember(p.Frm, "frmCorvane");
-        e.list.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
-        e.list.DocumentTypeID = recordsWindowNumber(p.Frm, "DocumentTypeID");
-        e.list.WindowID = recordsWindowNumber(p.Frm, "ID");
+        e.list.DocRecipient = windowId(p.Frm, "DocRecipient");
+        e.list.DocumentTypeID = windowId(p.Frm, "DocumentTypeID");
+        e.list.WindowID = windowId(p.Frm, "ID");
         e.list.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p.Frm));
         e.party = &party;
         e.ids = &scope.ids;
@@ -233,7 +229,7 @@ bool PartyRecordsController::BusinessEntitySelected() const {
 
 bool PartyRecordsController::ShowOpenBusinessEntity() const {
     try {
-        return p_.Frm && recordsWindowNumber(p_.Frm, "BusinessEntityID") > 0 && BusinessEntitySelected();
+        return p_.Frm && windowId(p_.Frm, "BusinessEntityID") > 0 && BusinessEntitySelected();
     } catch (const std::exception&) {
         return false;
     }
@@ -241,7 +237,7 @@ bool PartyRecordsController::ShowOpenBusinessEntity() const {
 
 bool PartyRecordsController::ShowOpenContact() const {
     try {
-        return p_.Frm && recordsWindowNumber(p_.Frm, "ContactID") > 0 && BusinessEntitySelected();
+        return p_.Frm && windowId(p_.Frm, "ContactID") > 0 && BusinessEntitySelected();
     } catch (const std::exception&) {
         return false;
     }
@@ -266,7 +262,7 @@ ReferenceComboEditor referenceEditor(ucGeneral& p, const char* fallbackSql) {
     e.engineObject = document::engineObject();
     e.frmCorvane = windowMember(p.Frm, "frmCorvane");
     e.editorPanel = rt::Variant(p.object());
-    e.DocRecipient = recordsWindowNumber(p.Frm, "DocRecipient");
+    e.DocRecipient = windowId(p.Frm, "DocRecipient");
     auto* party = &p.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     e.PartyKey = party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0;
     e.IsLoading = p.isLoading();
@@ -420,8 +416,8 @@ void PartyRecordsController::cmdGlobalDiscountPerc_Click() {
 
 void PartyRecordsController::RepartirGastosPedimento() {
     // No handler of its own: a failing spread fails the save that runs this step.
-    for (std::int32_t id : pedimentosToSpread(recordsWindowNumber(p_.Frm, "DocumentTypeID"),
-                                              recordsWindowNumber(p_.Frm, "ProductImportID"),
+    for (std::int32_t id : pedimentosToSpread(windowId(p_.Frm, "DocumentTypeID"),
+                                              windowId(p_.Frm, "ProductImportID"),
                                               p_.comboItemData("cboProductImport")))
         model::RecalcularReparticionGastosPedimento(id);
 }

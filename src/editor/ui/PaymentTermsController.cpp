@@ -42,10 +42,6 @@ namespace {
 
 constexpr const char* kTermsTitle = "Condición de pago";
 
-std::int32_t windowLong(const rt::ObjectRef& frm, const char* name) {
-    return rt::CLng(engine::getValue(windowMember(frm, name)));
-}
-
 char userDecimalSeparator() {
     const QString point = QLocale().decimalPoint();
     return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode()) : '.';
@@ -114,8 +110,8 @@ void PaymentTermsController::cboPaymentTerms_Click() {
     finance::clsDocumentPaymentAgendas& agenda = PaymentAgendas();
     agenda.CalculatePaymentAgenda(agendaDate(), p_.Total, term);
     p_.PaymentTermInterestPerc = paymentTermInterest(eng->db(), term);
-    if (const auto legend = paymentTermLegend(eng->CountryID(), windowLong(p_.Frm, "DocRecipient"),
-                                              windowLong(p_.Frm, "DocumentTypeID"), agenda.Count()))
+    if (const auto legend = paymentTermLegend(eng->CountryID(), windowId(p_.Frm, "DocRecipient"),
+                                              windowId(p_.Frm, "DocumentTypeID"), agenda.Count()))
         p_.setWidgetText("txtLegend", QString::fromStdString(*legend));
     model::clsDocumentItems& lines = p_.binding_.DocumentItems();
     if (keepInterestLine(lines, p_.PaymentTermInterestPerc, userDecimalSeparator())) {
@@ -191,7 +187,7 @@ void PaymentTermsController::SavePaymentAgenda() {
     facts.Total = p_.Total;
     facts.CurrencyID = p_.CurrencyID();
     facts.PaymentTermID = selectedPaymentTerm();
-    facts.DocumentID = p_.Frm ? windowLong(p_.Frm, "ID") : 0;
+    facts.DocumentID = p_.Frm ? windowId(p_.Frm, "ID") : 0;
     editor::SavePaymentAgenda(PaymentAgendas(), facts, [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
 }
 
@@ -200,7 +196,7 @@ void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet);
         PaymentCalendarFacts facts;
-        facts.DocumentID = windowLong(p_.Frm, "ID");
+        facts.DocumentID = windowId(p_.Frm, "ID");
         facts.TermSelected = p_.ctl<ui::ItemDataCombo>("cboPaymentTerms").ListIndex() >= 0;
         facts.PaymentTermID = selectedPaymentTerm();
         facts.BusinessEntityID = p_.BusinessEntityID;
@@ -259,14 +255,14 @@ std::vector<PaymentKey> PaymentTermsController::AffectPaymentOnSave() {
     facts.Payment = document::GetNumericModuleParameter("Payment", window);
     facts.FinancialAffectation = document::GetNumericModuleParameter("FinancialAffectation", window);
     facts.Totals = document::GetNumericModuleParameter("Totals", window);
-    facts.DocumentTypeID = windowLong(p_.Frm, "DocumentTypeID");
-    facts.DocumentID = windowLong(p_.Frm, "ID");
+    facts.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
+    facts.DocumentID = windowId(p_.Frm, "ID");
     return editor::AffectPaymentOnSave(eng->db(), facts, p_.binding_.DocumentItems(), &p_.expenses().payments());
 }
 
 bool PaymentTermsController::Refund() const {
     const auto* box = qobject_cast<const QCheckBox*>(p_.control(QStringLiteral("chkCustom1")));
-    return p_.Frm && editor::Refund(windowLong(p_.Frm, "DocumentTypeID"), box && box->checkState() != Qt::Unchecked);
+    return p_.Frm && editor::Refund(windowId(p_.Frm, "DocumentTypeID"), box && box->checkState() != Qt::Unchecked);
 }
 
 void PaymentTermsController::loadPaymentTermState() {

@@ -51,10 +51,6 @@ private:
 
 std::string searchIdKey(std::int32_t id) { return "ID" + std::to_string(id); }
 
-std::int32_t searchWhole(const rt::ObjectRef& frm, const char* name) {
-    return frm ? engine::toId(engine::getValue(windowMember(frm, name))) : 0;
-}
-
 // The entries of a product list: the field shown (key or name) and the product's id.
 template <class Field>
 std::vector<SearchEntry> productEntries(const model::clsProducts& list, Field field) {
@@ -234,7 +230,7 @@ void SearchController::txtSearch_Change() {
                 document::GetNumericModuleParameter(row == 1 ? "ItemProductKey" : "ItemDescription", window) == 1) {
                 std::string stored = document::GetModuleParameterValue("DescriptionFilter", window);
                 if (stored == "0") stored.clear();
-                const std::string filter = GridSearch::productFilter(stored, searchWhole(p_.Frm, "DocRecipient"));
+                const std::string filter = GridSearch::productFilter(stored, windowId(p_.Frm, "DocRecipient"));
                 auto products = std::make_shared<model::clsProducts>();
                 p_.lists_.hold(slot, products);
                 products->Load(row == 1 ? 1 : 0, 0, filter, row == 1 ? "ProductKey" : "ProductName", 0);
@@ -488,7 +484,7 @@ void SearchController::jgdItems_ColumnResize(int colIndex) {
 bool SearchController::HasStudentColumns() const { return p_.grid().columnIndex(QStringLiteral("AlumnoContactName")) > 0; }
 
 void SearchController::SetStudentColumns() {
-    if (searchWhole(p_.Frm, "ModeloDocumentoID") != 1) return;
+    if (windowId(p_.Frm, "ModeloDocumentoID") != 1) return;
     struct StudentColumn {
         const char* key;
         const char* caption;

@@ -30,18 +30,6 @@ namespace editor {
 
 StatusController::StatusController(ucGeneral& panel) : p_(panel) {}
 
-namespace {
-
-bool windowFlag(const rt::ObjectRef& frm, const char* name) {
-    return frm && rt::CBool(engine::getValue(windowMember(frm, name)));
-}
-
-std::int32_t windowId(const rt::ObjectRef& frm, const char* name) {
-    return frm ? rt::CLng(engine::getValue(windowMember(frm, name))) : 0;
-}
-
-}  // namespace
-
 void StatusController::showBadge(const char* label, const char* image, const StatusBadge& badge) {
     p_.controls_.show(label, badge.shown);
     p_.controls_.show(image, badge.shown);

@@ -32,10 +32,6 @@ constexpr std::int32_t kNationalCurrency = 3;
 // Amounts shown in a currency are shown to the cent.
 constexpr int kCurrencyDecimals = 2;
 
-std::int32_t windowWhole(const rt::ObjectRef& frm, const char* name) {
-    return rt::CLng(engine::toNumber(engine::getValue(windowMember(frm, name))));
-}
-
 QString numberText(double value) { return QString::fromStdString(rt::FormatNumber(rt::Variant(value), 2)); }
 
 // A payroll grid cell as a number: empty reads 0; text that is not a finite number is refused.
@@ -70,7 +66,7 @@ void TotalsController::pushChanged(const EditorControls& before) {
 std::int32_t TotalsController::documentCurrencyID() const {
     auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboCurrency")));
     if (combo && combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
-    return p_.Frm ? windowWhole(p_.Frm, "CurrencyID") : 0;
+    return p_.Frm ? windowId(p_.Frm, "CurrencyID") : 0;
 }
 
 void TotalsController::setStatusPaid(std::int16_t statusID) {
@@ -84,7 +80,7 @@ void TotalsController::UpdateTotal(bool) {
     try {
         g.setRedraw(false);
         ui::RefreshGrid(&g);
-        if (windowWhole(p_.Frm, "DocumentTypeID") == 63) {
+        if (windowId(p_.Frm, "DocumentTypeID") == 63) {
             UpdateTotalPayroll(true);
             return;
         }
@@ -92,13 +88,13 @@ void TotalsController::UpdateTotal(bool) {
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotal");
 
         LiveTotalsDocument doc;
-        doc.BusinessEntityID = windowWhole(p_.Frm, "BusinessEntityID");
+        doc.BusinessEntityID = windowId(p_.Frm, "BusinessEntityID");
         doc.DiscountGlobalPerc = p_.DiscountGlobalPerc;
         doc.CurrencyID = documentCurrencyID();
         doc.CFDIAnexo20 = rt::CStr(engine::getValue(windowMember(p_.Frm, "CFDIAnexo20")));
         if (doc.CFDIAnexo20 == "0") doc.CFDIAnexo20.clear();
-        doc.DocRecipient = static_cast<std::int16_t>(windowWhole(p_.Frm, "DocRecipient"));
-        doc.ID = windowWhole(p_.Frm, "ID");
+        doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
+        doc.ID = windowId(p_.Frm, "ID");
         doc.VolumeShown = p_.controls_.visible("lblVolume(1)");
         const LiveTotalsRun run = computeLiveTotals(eng, p_.binding_.DocumentItems(), doc);
         p_.Calculator = run.Calculator;
@@ -211,8 +207,8 @@ void TotalsController::UpdateTotalPayroll(bool redrawOn) {
 void TotalsController::SetNumDecimales() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
-    if (windowWhole(p_.Frm, "DocRecipient") == 1) {
-        const std::int32_t id = windowWhole(p_.Frm, "ID");
+    if (windowId(p_.Frm, "DocRecipient") == 1) {
+        const std::int32_t id = windowId(p_.Frm, "ID");
         const double before200 = engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));
         if (!(id > 0 && id <= before200)) {
             int decimals = static_cast<int>(rt::Val(eng->GetDefaultValue("DocSalesUnitPriceDecimals")));

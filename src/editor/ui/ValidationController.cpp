@@ -28,10 +28,6 @@ ValidationController::ValidationController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
 
-std::int32_t validationLong(const rt::ObjectRef& frm, const char* name) {
-    return rt::CLng(engine::getValue(windowMember(frm, name)));
-}
-
 class PanelValidationView : public ValidationView {
 public:
     explicit PanelValidationView(ucGeneral& panel) : p_(panel) {
@@ -55,17 +51,17 @@ public:
     ValidationWindow window() override {
         const rt::ObjectRef& f = p_.Frm;
         ValidationWindow w;
-        w.DocRecipient = validationLong(f, "DocRecipient");
-        w.ID = validationLong(f, "ID");
-        w.ModuleID = validationLong(f, "ModuleID");
-        w.DocumentTypeID = validationLong(f, "DocumentTypeID");
-        w.BusinessEntityID = validationLong(f, "BusinessEntityID");
-        w.CurrencyID = validationLong(f, "CurrencyID");
-        w.SourceDocumentID = validationLong(f, "SourceDocumentID");
+        w.DocRecipient = windowId(f, "DocRecipient");
+        w.ID = windowId(f, "ID");
+        w.ModuleID = windowId(f, "ModuleID");
+        w.DocumentTypeID = windowId(f, "DocumentTypeID");
+        w.BusinessEntityID = windowId(f, "BusinessEntityID");
+        w.CurrencyID = windowId(f, "CurrencyID");
+        w.SourceDocumentID = windowId(f, "SourceDocumentID");
         w.VerifyCreditLimit = rt::CBool(engine::getValue(windowMember(f, "VerifyCreditLimit")));
         w.CreditLimitCoef = engine::toNumber(windowMember(f, "CreditLimitCoef"));
-        w.CreditLimitValidationID = validationLong(f, "CreditLimitValidationID");
-        w.OverdueSalesValidation = validationLong(f, "OverdueSalesValidation");
+        w.CreditLimitValidationID = windowId(f, "CreditLimitValidationID");
+        w.OverdueSalesValidation = windowId(f, "OverdueSalesValidation");
         w.UseLot = rt::CBool(engine::getValue(windowMember(f, "UseLot")));
         w.UseSerialNumber = rt::CBool(engine::getValue(windowMember(f, "UseSerialNumber")));
         w.UseProductImport = rt::CBool(engine::getValue(windowMember(f, "UseProductImport")));

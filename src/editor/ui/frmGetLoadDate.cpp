@@ -31,17 +31,12 @@ frmGetLoadDate::frmGetLoadDate(QWidget* owner) : ui::DialogBase(owner) {
     dtpLoadDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     placeTwips(dtpLoadDate, 300, 360, 1665, 315);
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    const ui::ButtonBand buttons =
+        addButtonBand({.okLeft = 180, .cancelLeft = 1140, .top = 1200, .width = 930, .height = 360});
+    cmdOK = buttons.ok;
     cmdOK->setProperty("Tag", QStringLiteral("1924"));
-    placeTwips(cmdOK, 180, 1200, 930, 360);
-    connect(cmdOK, &QPushButton::clicked, this, &frmGetLoadDate::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel = buttons.cancel;
     cmdCancel->setProperty("Tag", QStringLiteral("1925"));
-    placeTwips(cmdCancel, 1140, 1200, 930, 360);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmGetLoadDate::cancel);
     band->lower();
 }
 

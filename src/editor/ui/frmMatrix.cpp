@@ -69,15 +69,10 @@ frmMatrix::frmMatrix(QWidget* owner) : ui::DialogBase(owner) {
     placeTwips(Shape1, -30, 5595, 10155, 1000);
     Shape1->lower();
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 7650, 5760, 1110, 360);
-    connect(cmdOK, &QPushButton::clicked, this, &frmMatrix::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 8850, 5760, 1110, 360);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmMatrix::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 7650, .cancelLeft = 8850, .top = 5760, .width = 1110, .height = 360});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmMatrix::onLoad() {

@@ -2,23 +2,18 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPushButton>
 
 #include "editor/GetCopyToModuleID.h"
 #include "editor/ModuleChoices.h"
 #include "editor/ModuleChooserService.h"
 #include "host/Services.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/MessageService.h"
 
 namespace editor {
 
-frmModules::frmModules(QWidget* owner) : ui::DialogBase(owner) {
-    setObjectName(QStringLiteral("frmModules"));
-    setWindowTitle(QString::fromUtf8("Módulos"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setToolWindow(true);
-    setFixedSizeTwips(5400, 2160);
+frmModules::frmModules(QWidget* owner)
+    : ui::ChoiceDialog(owner, "frmModules", QString::fromUtf8("Módulos"), 5400, 2160) {
+    setRefusal("Tiene que escoger un módulo en la lista", "Validación");
 
     lblPrompt = new QLabel(QString::fromUtf8("Escoja el módulo al cual quiere copiar el documento:"), this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
@@ -28,23 +23,16 @@ frmModules::frmModules(QWidget* owner) : ui::DialogBase(owner) {
     lblModule->setObjectName(QStringLiteral("lblModule"));
     placeTwips(lblModule, 120, 540, 720, 255);
 
-    cboModule = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
-    cboModule->setObjectName(QStringLiteral("cboModule"));
-    placeTwips(cboModule, 900, 480, 4320, 315);
+    cboModule = addChoiceList("cboModule", 900, 480, 4320, 315);
 
     chkUseAsDefaultValue = new QCheckBox(QStringLiteral("Asignar como predeterminado"), this);
     chkUseAsDefaultValue->setObjectName(QStringLiteral("chkUseAsDefaultValue"));
     placeTwips(chkUseAsDefaultValue, 900, 930, 4320, 255);
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 2820, 1500, 1155, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmModules::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4065, 1500, 1155, 345);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmModules::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 2820, .cancelLeft = 4065, .top = 1500, .width = 1155, .height = 345});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmModules::onLoad() {
@@ -57,14 +45,8 @@ void frmModules::onLoad() {
     cboModule->setListIndex(-1);
 }
 
-bool frmModules::validateOk() {
-    const int index = cboModule->ListIndex();
-    if (index < 0) {
-        ui::showInfo("Tiene que escoger un módulo en la lista", "Validación");
-        cboModule->setFocus();
-        return false;
-    }
-    ModuleID = cboModule->ItemData(index);
+bool frmModules::acceptChoice(std::int32_t id) {
+    ModuleID = id;
     // Only a ticked box counts: the grey state does not.
     UseAsDefaultValue = chkUseAsDefaultValue->checkState() == Qt::Checked;
     return true;

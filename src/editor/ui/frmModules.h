@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/ui/DialogBase.h"
+#include "platform/ui/ChoiceDialog.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,7 +23,7 @@ class ItemDataCombo;
 
 namespace editor {
 
-class frmModules : public ui::DialogBase {
+class frmModules : public ui::ChoiceDialog {
     Q_OBJECT
 public:
     explicit frmModules(QWidget* owner = nullptr);
@@ -43,7 +43,7 @@ public:
 
 protected:
     void onLoad() override;
-    bool validateOk() override;
+    bool acceptChoice(std::int32_t id) override;
 };
 
 // Makes GetCopyToModuleID ask through this dialog (done when the library loads).

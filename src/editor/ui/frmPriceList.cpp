@@ -2,33 +2,26 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/MessageService.h"
 #include "runtime/Error.h"
 
 namespace editor {
 
-frmPriceList::frmPriceList(QWidget* owner) : ui::DialogBase(owner) {
-    setObjectName(QStringLiteral("frmPriceList"));
-    setWindowTitle(QStringLiteral("Lista de precios"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setToolWindow(true);
-    setFixedSizeTwips(4965, 1725);
+frmPriceList::frmPriceList(QWidget* owner)
+    : ui::ChoiceDialog(owner, "frmPriceList", QStringLiteral("Lista de precios"), 4965, 1725) {
     useWhiteBackground();
+    setRefusal("Tiene que seleccionar una lista de precios", "Validación");
 
     Label1 = new QLabel(QStringLiteral("Lista"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     placeTwips(Label1, 120, 180, 1080, 255);
 
-    cboPriceList = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
-    cboPriceList->setObjectName(QStringLiteral("cboPriceList"));
-    placeTwips(cboPriceList, 1320, 120, 3435, 315);
+    cboPriceList = addChoiceList("cboPriceList", 1320, 120, 3435, 315);
 
     // The light blue band behind the buttons.
     Shape1 = new QFrame(this);
@@ -38,15 +31,10 @@ frmPriceList::frmPriceList(QWidget* owner) : ui::DialogBase(owner) {
     placeTwips(Shape1, -30, 840, 5025, 900);
     Shape1->lower();
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 2220, 1020, 1215, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmPriceList::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 3540, 1020, 1215, 345);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmPriceList::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 2220, .cancelLeft = 3540, .top = 1020, .width = 1215, .height = 345});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmPriceList::onLoad() {
@@ -64,14 +52,8 @@ void frmPriceList::onLoad() {
     cboPriceList->setListIndex(-1);
 }
 
-bool frmPriceList::validateOk() {
-    const int index = cboPriceList->ListIndex();
-    if (index < 0) {
-        ui::showInfo("Tiene que seleccionar una lista de precios", "Validación");
-        cboPriceList->setFocus();
-        return false;
-    }
-    PriceListID = cboPriceList->ItemData(index);
+bool frmPriceList::acceptChoice(std::int32_t id) {
+    PriceListID = id;
     return true;
 }
 

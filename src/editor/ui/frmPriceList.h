@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/ui/DialogBase.h"
+#include "platform/ui/ChoiceDialog.h"
 
 class QFrame;
 class QLabel;
@@ -26,7 +26,7 @@ class ItemDataCombo;
 
 namespace editor {
 
-class frmPriceList : public ui::DialogBase {
+class frmPriceList : public ui::ChoiceDialog {
     Q_OBJECT
 public:
     explicit frmPriceList(QWidget* owner = nullptr);
@@ -44,7 +44,7 @@ public:
 
 protected:
     void onLoad() override;
-    bool validateOk() override;
+    bool acceptChoice(std::int32_t id) override;
 };
 
 }  // namespace editor

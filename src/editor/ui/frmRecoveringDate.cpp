@@ -35,15 +35,11 @@ frmRecoveringDate::frmRecoveringDate(QWidget* owner) : ui::DialogBase(owner) {
     dtpRecoveringDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     placeTwips(dtpRecoveringDate, 2040, 195, 2295, 315);
 
-    cmdRecoveringDate = new QPushButton(QStringLiteral("&Aplicar fecha"), this);
-    cmdRecoveringDate->setObjectName(QStringLiteral("cmdRecoveringDate"));
-    placeTwips(cmdRecoveringDate, 1560, 960, 1350, 360);
-    connect(cmdRecoveringDate, &QPushButton::clicked, this, &frmRecoveringDate::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 3000, 960, 1350, 360);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmRecoveringDate::cancel);
+    const ui::ButtonBand buttons = addButtonBand({.okLeft = 1560, .cancelLeft = 3000, .top = 960, .width = 1350,
+                                                  .height = 360, .okName = "cmdRecoveringDate",
+                                                  .okCaption = "&Aplicar fecha"});
+    cmdRecoveringDate = buttons.ok;
+    cmdCancel = buttons.cancel;
     band->lower();
 }
 

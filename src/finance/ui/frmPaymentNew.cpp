@@ -32,6 +32,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
+#include "runtime/SameAmount.h"
 
 namespace finance {
 
@@ -514,8 +515,8 @@ bool frmPaymentNew::ValidatePaymentForm() {
     // An emptied amount reads 0 and is shown again as 0.00: refused like an empty field.
     double typedAmount = 0;
     const bool amountEmpty = txtAmount->text().trimmed().isEmpty() ||
-                             (std::abs(amounts_.AmountDocumentCurrency) < 0.005 &&
-                              (!PaymentFormRules::readTypedNumber(lineText(txtAmount), typedAmount) || std::abs(typedAmount) < 0.005));
+                             (rt::sameCents(amounts_.AmountDocumentCurrency, 0) &&
+                              (!PaymentFormRules::readTypedNumber(lineText(txtAmount), typedAmount) || rt::sameCents(typedAmount, 0)));
     if (amountEmpty) {
         ui::showInfo("Tiene que asignar un monto para esta operación", kPaymentCheckTitle);
         txtAmount->setFocus();

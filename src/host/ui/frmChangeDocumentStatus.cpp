@@ -2,7 +2,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QPushButton>
 
 #include "IdList.h"
 #include "ModuleState.h"
@@ -15,7 +14,6 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/MessageService.h"
 #include "platform/ui/Multilingual.h"
 #include "platform/ui/Units.h"
 
@@ -27,13 +25,10 @@ constexpr const char* kCaption = "Cambiar estatus del documento";
 
 }  // namespace
 
-frmChangeDocumentStatus::frmChangeDocumentStatus(QWidget* owner) : ui::DialogBase(owner) {
-    setObjectName(QStringLiteral("frmChangeDocumentStatus"));
-    setWindowTitle(QString::fromUtf8(kCaption));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setToolWindow(true);
+frmChangeDocumentStatus::frmChangeDocumentStatus(QWidget* owner)
+    : ui::ChoiceDialog(owner, "frmChangeDocumentStatus", QString::fromUtf8(kCaption), 5565, 1320) {
     useWhiteBackground();
-    setFixedSizeTwips(5565, 1320);
+    setRefusal("Tiene que seleccionar un estatus de la lista.", "Cambiar estatus del documento.", false);
 
     // The layout is written in twips and placed in pixels once.
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : ui::kDefaultDpi;
@@ -52,25 +47,15 @@ frmChangeDocumentStatus::frmChangeDocumentStatus(QWidget* owner) : ui::DialogBas
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(ui::twipsToPixels(150, dpi), ui::twipsToPixels(270, dpi));
 
-    cboNewDocumentStatus = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
-    cboNewDocumentStatus->setObjectName(QStringLiteral("cboNewDocumentStatus"));
-    place(cboNewDocumentStatus, 930, 210, 4335, 315);
+    cboNewDocumentStatus = addChoiceList("cboNewDocumentStatus", 930, 210, 4335, 315);
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    place(cmdOK, 3060, 840, 1155, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmChangeDocumentStatus::confirm);
-
-    cmdClose = new QPushButton(QStringLiteral("&Cerrar"), this);
-    cmdClose->setObjectName(QStringLiteral("cmdClose"));
-    place(cmdClose, 4260, 840, 1155, 345);
-    connect(cmdClose, &QPushButton::clicked, this, &frmChangeDocumentStatus::cancel);
+    const ui::ButtonBand band = addButtonBand({.okLeft = 3060, .cancelLeft = 4260, .top = 840, .width = 1155,
+                                               .height = 345, .cancelName = "cmdClose", .cancelCaption = "&Cerrar"});
+    cmdOK = band.ok;
+    cmdClose = band.cancel;
 }
 
-std::int32_t frmChangeDocumentStatus::chosenStatus() const {
-    const int index = cboNewDocumentStatus->ListIndex();
-    return index < 0 ? 0 : cboNewDocumentStatus->ItemData(index);
-}
+std::int32_t frmChangeDocumentStatus::chosenStatus() const { return chosenItem(); }
 
 void frmChangeDocumentStatus::onLoad() {
     Cancelled = true;
@@ -95,12 +80,6 @@ void frmChangeDocumentStatus::onLoad() {
             engine::toNumber(db.DLookup("StatusExtraID", "docDocument", "DocumentID=?", {rt::Variant(ids.front())}));
         ui::SetCboListIndexBasedOnItemData(cboNewDocumentStatus, static_cast<std::int32_t>(current));
     }
-}
-
-bool frmChangeDocumentStatus::validateOk() {
-    if (cboNewDocumentStatus->ListIndex() >= 0) return true;
-    ui::showInfo("Tiene que seleccionar un estatus de la lista.", "Cambiar estatus del documento.");
-    return false;
 }
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/ui/DialogBase.h"
+#include "platform/ui/ChoiceDialog.h"
 
 class QFrame;
 class QLabel;
@@ -23,7 +23,7 @@ class ItemDataCombo;
 
 namespace document {
 
-class frmChangeDocumentStatus : public ui::DialogBase {
+class frmChangeDocumentStatus : public ui::ChoiceDialog {
     Q_OBJECT
 public:
     explicit frmChangeDocumentStatus(QWidget* owner = nullptr);
@@ -41,7 +41,6 @@ public:
 
 protected:
     void onLoad() override;
-    bool validateOk() override;
 };
 
 // Makes ChangeDocumentStatus show this dialog (done when the library loads).

@@ -15,13 +15,12 @@
 #include "Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
+#include "runtime/SameAmount.h"
 #include "runtime/Text.h"
 
 namespace engine {
 
 namespace {
-
-constexpr double kCent = 0.005;
 
 bool isBlank(const rt::Variant& v) { return v.isNull() || v.isEmpty() || rt::Trim(rt::CStr(v)).empty(); }
 
@@ -83,7 +82,7 @@ std::vector<Component> kitComponents(DataLayer& db, UnitFactors& factors, std::i
 }  // namespace
 
 std::int16_t statusPaid(double total, double paid) {
-    if (std::fabs(paid) < kCent) return std::fabs(total) < kCent ? 1 : 3;
+    if (rt::sameCents(paid, 0)) return rt::sameCents(total, 0) ? 1 : 3;
     if (std::fabs(total - paid) <= 0.01 + 1e-9) return 1;
     if (std::fabs(paid) - std::fabs(total) > 0.01 + 1e-9) return 4;
     return 2;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include "QtConvert.h"
@@ -56,6 +57,20 @@ void DialogBase::placeTwips(QWidget* child, int x, int y, int width, int height)
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : kDefaultDpi;
     child->setGeometry(twipsToPixels(x, dpi), twipsToPixels(y, dpi), twipsToPixels(width, dpi),
                        twipsToPixels(height, dpi));
+}
+
+ButtonBand DialogBase::addButtonBand(const ButtonBandPlace& place) {
+    ButtonBand band;
+    band.ok = new QPushButton(QString::fromUtf8(place.okCaption), this);
+    band.ok->setObjectName(QString::fromUtf8(place.okName));
+    placeTwips(band.ok, place.okLeft, place.top, place.width, place.height);
+    band.cancel = new QPushButton(QString::fromUtf8(place.cancelCaption), this);
+    band.cancel->setObjectName(QString::fromUtf8(place.cancelName));
+    placeTwips(band.cancel, place.cancelLeft, place.top, place.width, place.height);
+    if (place.okIsDefault) band.ok->setDefault(true);
+    connect(band.ok, &QPushButton::clicked, this, &DialogBase::confirm);
+    connect(band.cancel, &QPushButton::clicked, this, &DialogBase::cancel);
+    return band;
 }
 
 void DialogBase::useWhiteBackground() { setBackColor(this, Qt::white); }

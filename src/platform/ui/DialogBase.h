@@ -13,7 +13,30 @@
 
 #include <QDialog>
 
+class QPushButton;
+
 namespace ui {
+
+// Where the OK/Cancel pair of a dialog stands (twips) and what its buttons are called. The names
+// are the ones a scripted user and the tests press; the defaults are the common pair.
+struct ButtonBandPlace {
+    int okLeft = 0;
+    int cancelLeft = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    const char* okName = "cmdOK";
+    const char* okCaption = "&Aceptar";
+    const char* cancelName = "cmdCancel";
+    const char* cancelCaption = "&Cancelar";
+    // OK answers Enter.
+    bool okIsDefault = false;
+};
+
+struct ButtonBand {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+};
 
 class DialogBase : public QDialog {
     Q_OBJECT
@@ -35,6 +58,8 @@ public:
     void useWhiteBackground();
     // Places a child at a position and size given in twips.
     void placeTwips(QWidget* child, int x, int y, int width, int height) const;
+    // The OK ("&Aceptar") and Cancel buttons side by side, wired to confirm() and cancel().
+    ButtonBand addButtonBand(const ButtonBandPlace& place);
 
 public slots:
     // OK: Cancelled := False, then the dialog hides (accept).

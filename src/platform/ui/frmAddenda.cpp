@@ -44,14 +44,10 @@ frmAddenda::frmAddenda(engine::DataLayer& db, std::int32_t businessEntityID, std
         edits_.push_back(edit);
         y += kRowTwips;
     }
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 3060, y + 90, 1185, 405);
-    connect(cmdOK, &QPushButton::clicked, this, &frmAddenda::confirm);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4425, y + 90, 1185, 405);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmAddenda::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 3060, .cancelLeft = 4425, .top = y + 90, .width = 1185, .height = 405});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
     setFixedSizeTwips(5820, y + 705);
     centerOnOwner();
 }

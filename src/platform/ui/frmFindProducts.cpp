@@ -24,15 +24,10 @@ frmFindProducts::frmFindProducts(QWidget* owner) : DialogBase(owner) {
     lstProducts->setSelectionMode(QAbstractItemView::MultiSelection);
     placeTwips(lstProducts, 120, 120, 5760, 4080);
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 3300, 4380, 1215, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmFindProducts::confirm);
-
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4665, 4380, 1215, 345);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmFindProducts::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 3300, .cancelLeft = 4665, .top = 4380, .width = 1215, .height = 345});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmFindProducts::onLoad() {

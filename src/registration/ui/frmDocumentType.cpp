@@ -52,14 +52,10 @@ frmDocumentType::frmDocumentType(QWidget* owner) : DialogBase(owner) {
     chkUseProductKey->setObjectName(QStringLiteral("chkUseProductKey"));
     placeTwips(chkUseProductKey, 120, 1320, 5100, 255);
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 2640, 2160, 1215, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmDocumentType::confirm);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4005, 2160, 1215, 345);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmDocumentType::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 2640, .cancelLeft = 4005, .top = 2160, .width = 1215, .height = 345});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmDocumentType::onLoad() {

@@ -30,14 +30,10 @@ frmProductAsignmentDetail::frmProductAsignmentDetail(QWidget* owner) : DialogBas
     txtProductName->setObjectName(QStringLiteral("txtProductName"));
     placeTwips(txtProductName, 1140, 570, 4740, 315);
 
-    cmdOK = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    placeTwips(cmdOK, 3300, 1260, 1215, 345);
-    connect(cmdOK, &QPushButton::clicked, this, &frmProductAsignmentDetail::confirm);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    placeTwips(cmdCancel, 4665, 1260, 1215, 345);
-    connect(cmdCancel, &QPushButton::clicked, this, &frmProductAsignmentDetail::cancel);
+    const ui::ButtonBand band =
+        addButtonBand({.okLeft = 3300, .cancelLeft = 4665, .top = 1260, .width = 1215, .height = 345});
+    cmdOK = band.ok;
+    cmdCancel = band.cancel;
 }
 
 void frmProductAsignmentDetail::onLoad() {

@@ -11,6 +11,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "runtime/Convert.h"
 #include "registration/ui/frmDocumentType.h"
+#include "support/OwnCompany.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ class DocumentTypeDialog : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        engine::Session session = eng->session();
-        session.OwnedBusinessEntityID = 1;
-        eng->setSession(session);
+        workForCompany(*eng);
         exec("INSERT INTO orgCostCenter (CostCenterID, CostCenterName) VALUES (4, 'Obra Norte'), (5, 'Oficina')");
         exec("INSERT INTO orgCostCenter (CostCenterID, CostCenterName, DeletedOn) VALUES (6, 'Cerrado', '2020-01-01')");
     }
