@@ -100,6 +100,17 @@ function(project_test_pch)
   project_warnings(test_pch)
 endfunction()
 
+# A library linked whole ("$<LINK_LIBRARY:WHOLE_ARCHIVE,lib>", so that its classes registering
+# themselves at load time are kept) also reaches the link plainly, as a dependency of another area
+# library; the override takes it whole wherever it appears.
+function(project_whole_archives target)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^\\$<LINK_LIBRARY:WHOLE_ARCHIVE,([^>]+)>$")
+      set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${CMAKE_MATCH_1} WHOLE_ARCHIVE)
+    endif()
+  endforeach()
+endfunction()
+
 # project_tests(NAME DIR [QT] [COST n] [DEPS libs...]); a COST above 0 starts the program's shards
 # before the others (for programs whose tests take long, so they do not end the run alone).
 function(project_tests name dir)
@@ -111,6 +122,7 @@ function(project_tests name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  project_whole_archives(${name} ${ARG_DEPS})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE testmain_qt)
   else()
