@@ -23,7 +23,7 @@ foreach(file IN LISTS FILES)
 endforeach()
 
 set(content "// Generated from the SQL scripts of platform/db; do not edit.\n")
-string(APPEND content "#include \"EmbeddedFiles.h\"\n\nnamespace platform::db::detail {\nnamespace {\n\n")
+string(APPEND content "#include \"platform/db/EmbeddedFiles.h\"\n\nnamespace platform::db::detail {\nnamespace {\n\n")
 string(APPEND content "${body}}  // namespace\n\n")
 string(APPEND content "const EmbeddedFile kEmbeddedFiles[] = {\n${table}};\n")
 string(APPEND content "const std::size_t kEmbeddedFileCount = ${index};\n\n}  // namespace platform::db::detail\n")
