@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "DataLayer.h"
-#include "Recordset.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
 
 namespace {
 

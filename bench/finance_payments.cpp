@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "BenchDatabase.h"
-#include "DeleteDocumentPayments.h"
-#include "clsDocumentPayments.h"
+#include "finance/DeleteDocumentPayments.h"
+#include "finance/clsDocumentPayments.h"
 #include "model/EngineAccess.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RackPositioning.h"
+#include "logistics/RackPositioning.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "BenchDatabase.h"
-#include "clsSerialNumbers.h"
+#include "logistics/clsSerialNumbers.h"
 
 namespace {
 

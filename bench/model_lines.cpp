@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "BenchDatabase.h"
-#include "EngineAccess.h"
-#include "RecordStore.h"
-#include "clsDocument.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

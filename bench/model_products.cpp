@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "BenchDatabase.h"
-#include "CostRecalculation.h"
-#include "EngineAccess.h"
-#include "clsProducts.h"
+#include "model/CostRecalculation.h"
+#include "model/EngineAccess.h"
+#include "model/clsProducts.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "BenchDatabase.h"
-#include "DocumentBasicInfo.h"
-#include "EngineAccess.h"
-#include "TaxLineRebuild.h"
-#include "clsDocument.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/DocumentBasicInfo.h"
+#include "model/EngineAccess.h"
+#include "model/TaxLineRebuild.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

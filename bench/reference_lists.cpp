@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "BenchDatabase.h"
-#include "EngineAccess.h"
-#include "clsBusinessEntities.h"
-#include "clsContacts.h"
+#include "model/EngineAccess.h"
+#include "model/clsBusinessEntities.h"
+#include "model/clsContacts.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

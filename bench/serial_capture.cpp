@@ -13,7 +13,7 @@
 #include <unordered_set>
 
 #include "BenchDatabase.h"
-#include "SerialCapture.h"
+#include "logistics/SerialCapture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ClassesCommand.h"
+#include "app/ClassesCommand.h"
 
 #include <ostream>
 

@@ -1,4 +1,4 @@
-#include "CommandLineNumbers.h"
+#include "app/CommandLineNumbers.h"
 
 #include <charconv>
 #include <limits>

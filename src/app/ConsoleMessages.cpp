@@ -1,4 +1,4 @@
-#include "ConsoleMessages.h"
+#include "app/ConsoleMessages.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
-#include "DocumentModulesStep.h"
+#include "app/DocumentModulesStep.h"
 
 #include <sstream>
 
-#include "ExecCommand.h"
+#include "app/ExecCommand.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
 

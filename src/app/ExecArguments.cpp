@@ -1,4 +1,4 @@
-#include "ExecArguments.h"
+#include "app/ExecArguments.h"
 
 #include <algorithm>
 #include <cctype>

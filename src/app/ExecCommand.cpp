@@ -1,4 +1,4 @@
-#include "ExecCommand.h"
+#include "app/ExecCommand.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <exception>
 #include <ostream>
 
-#include "ExecArguments.h"
-#include "ExecRun.h"
-#include "ModuleHost.h"
+#include "app/ExecArguments.h"
+#include "app/ExecRun.h"
+#include "app/ModuleHost.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "runtime/Error.h"

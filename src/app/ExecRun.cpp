@@ -1,4 +1,4 @@
-#include "ExecRun.h"
+#include "app/ExecRun.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -8,8 +8,8 @@
 #include <ostream>
 #include <set>
 
-#include "ModuleHost.h"
-#include "SuiteWindow.h"
+#include "app/ModuleHost.h"
+#include "app/SuiteWindow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -10,7 +10,7 @@
 #include <iosfwd>
 #include <memory>
 
-#include "ExecArguments.h"
+#include "app/ExecArguments.h"
 
 namespace engine {
 class Engine;

@@ -1,4 +1,4 @@
-#include "MailCommand.h"
+#include "app/MailCommand.h"
 
 #include <ostream>
 

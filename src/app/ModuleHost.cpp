@@ -1,4 +1,4 @@
-#include "ModuleHost.h"
+#include "app/ModuleHost.h"
 
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Migrations.h"

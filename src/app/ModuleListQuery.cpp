@@ -1,4 +1,4 @@
-#include "ModuleListQuery.h"
+#include "app/ModuleListQuery.h"
 
 namespace suite {
 

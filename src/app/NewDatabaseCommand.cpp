@@ -1,4 +1,4 @@
-#include "NewDatabaseCommand.h"
+#include "app/NewDatabaseCommand.h"
 
 #include <exception>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "SqlCommand.h"
+#include "app/SqlCommand.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "SuiteCommand.h"
+#include "app/SuiteCommand.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -8,13 +8,13 @@
 #include <iostream>
 #include <sstream>
 
-#include "CommandLineNumbers.h"
-#include "ConsoleMessages.h"
-#include "DocumentModulesStep.h"
-#include "SpanishTranslations.h"
-#include "ExecCommand.h"
-#include "ModuleHost.h"
-#include "SuiteWindow.h"
+#include "app/CommandLineNumbers.h"
+#include "app/ConsoleMessages.h"
+#include "app/DocumentModulesStep.h"
+#include "app/SpanishTranslations.h"
+#include "app/ExecCommand.h"
+#include "app/ModuleHost.h"
+#include "app/SuiteWindow.h"
 #include "platform/db/NewDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

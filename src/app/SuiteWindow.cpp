@@ -1,4 +1,4 @@
-#include "SuiteWindow.h"
+#include "app/SuiteWindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 #include <cctype>
 
-#include "ModuleHost.h"
-#include "ModuleListQuery.h"
+#include "app/ModuleHost.h"
+#include "app/ModuleListQuery.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"

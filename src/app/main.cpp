@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "ClassesCommand.h"
-#include "DocumentModulesStep.h"
-#include "ExecCommand.h"
-#include "MailCommand.h"
-#include "NewDatabaseCommand.h"
-#include "SqlCommand.h"
-#include "SuiteCommand.h"
+#include "app/ClassesCommand.h"
+#include "app/DocumentModulesStep.h"
+#include "app/ExecCommand.h"
+#include "app/MailCommand.h"
+#include "app/NewDatabaseCommand.h"
+#include "app/SqlCommand.h"
+#include "app/SuiteCommand.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <iostream>
 #include <string>
 
-#include "Registry.h"
-#include "ServerEntry.h"
+#include "runtime/Registry.h"
+#include "runtime/ServerEntry.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "AddendaPreview.h"
+#include "cfdi/AddendaPreview.h"
 
 #include <exception>
 
-#include "WarnAddendaMandatoryFieldsNotOK.h"
-#include "AddendaPreviewWindowService.h"
-#include "AddendaService.h"
+#include "cfdi/WarnAddendaMandatoryFieldsNotOK.h"
+#include "cfdi/AddendaPreviewWindowService.h"
+#include "cfdi/AddendaService.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"

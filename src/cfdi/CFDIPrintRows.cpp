@@ -1,4 +1,4 @@
-#include "CFDIPrintRows.h"
+#include "cfdi/CFDIPrintRows.h"
 
 #include <utility>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "CancelMultipleDocument.h"
+#include "cfdi/CancelMultipleDocument.h"
 
 #include <cmath>
 #include <exception>
@@ -6,11 +6,11 @@
 #include <set>
 #include <vector>
 
-#include "CancellationReasonDialogService.h"
-#include "GetDocumentsToCancel.h"
+#include "cfdi/CancellationReasonDialogService.h"
+#include "cfdi/GetDocumentsToCancel.h"
 #include "finance/DeletePaymentSQL.h"
-#include "CancellationService.h"
-#include "StampingService.h"
+#include "cfdi/CancellationService.h"
+#include "cfdi/StampingService.h"
 #include "host/HostHooks.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"

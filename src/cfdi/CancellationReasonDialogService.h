@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "CancelMultipleDocument.h"
+#include "cfdi/CancelMultipleDocument.h"
 
 namespace cfdi {
 

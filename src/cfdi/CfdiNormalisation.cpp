@@ -1,8 +1,8 @@
-#include "CfdiNormalisation.h"
+#include "cfdi/CfdiNormalisation.h"
 
 #include <algorithm>
 
-#include "CurrencyRecognition.h"
+#include "cfdi/CurrencyRecognition.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"

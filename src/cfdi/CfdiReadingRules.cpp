@@ -1,4 +1,4 @@
-#include "CfdiReadingRules.h"
+#include "cfdi/CfdiReadingRules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "CompanyFolders.h"
+#include "cfdi/CompanyFolders.h"
 
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"

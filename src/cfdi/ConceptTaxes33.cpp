@@ -1,10 +1,10 @@
-#include "ConceptTaxes33.h"
+#include "cfdi/ConceptTaxes33.h"
 
 #include <cmath>
 #include <array>
 #include <optional>
 
-#include "CfdiReadingRules.h"
+#include "cfdi/CfdiReadingRules.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "CurrencyRecognition.h"
+#include "cfdi/CurrencyRecognition.h"
 
 namespace cfdi {
 

@@ -1,6 +1,6 @@
-#include "CurrencyRecognition.h"
+#include "cfdi/CurrencyRecognition.h"
 
-#include "CurrencyChooserService.h"
+#include "cfdi/CurrencyChooserService.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"

@@ -1,4 +1,4 @@
-#include "DocumentsToRelate.h"
+#include "cfdi/DocumentsToRelate.h"
 
 #include <cmath>
 

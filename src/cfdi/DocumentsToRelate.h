@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "RelatedDocuments.h"
+#include "cfdi/RelatedDocuments.h"
 
 namespace engine {
 class DataLayer;

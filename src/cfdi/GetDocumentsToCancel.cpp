@@ -1,4 +1,4 @@
-#include "GetDocumentsToCancel.h"
+#include "cfdi/GetDocumentsToCancel.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "InstallCfdi.h"
+#include "cfdi/InstallCfdi.h"
 
-#include "AddendaPreview.h"
-#include "CancelMultipleDocument.h"
-#include "LoadXML.h"
-#include "RepresentacionGraficaXML.h"
-#include "ShowCaptcha.h"
-#include "TimbrarCFDI.h"
+#include "cfdi/AddendaPreview.h"
+#include "cfdi/CancelMultipleDocument.h"
+#include "cfdi/LoadXML.h"
+#include "cfdi/RepresentacionGraficaXML.h"
+#include "cfdi/ShowCaptcha.h"
+#include "cfdi/TimbrarCFDI.h"
 
 namespace cfdi {
 

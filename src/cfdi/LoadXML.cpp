@@ -1,12 +1,12 @@
-#include "LoadXML.h"
+#include "cfdi/LoadXML.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "CfdiReadingRules.h"
-#include "LoadXML32.h"
-#include "LoadXML33.h"
-#include "RetrieveTaxes.h"
+#include "cfdi/CfdiReadingRules.h"
+#include "cfdi/LoadXML32.h"
+#include "cfdi/LoadXML33.h"
+#include "cfdi/RetrieveTaxes.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/XMLFileReaderService.h"

@@ -1,4 +1,4 @@
-#include "PartyRows.h"
+#include "cfdi/PartyRows.h"
 
 #include <exception>
 

@@ -1,8 +1,8 @@
-#include "PaymentComplementReader.h"
+#include "cfdi/PaymentComplementReader.h"
 
 #include <memory>
 
-#include "CfdiReadingRules.h"
+#include "cfdi/CfdiReadingRules.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDoctoRelacionados.h"

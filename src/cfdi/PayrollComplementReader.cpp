@@ -1,8 +1,8 @@
-#include "PayrollComplementReader.h"
+#include "cfdi/PayrollComplementReader.h"
 
 #include <memory>
 
-#include "CfdiReadingRules.h"
+#include "cfdi/CfdiReadingRules.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"

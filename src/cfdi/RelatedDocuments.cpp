@@ -1,4 +1,4 @@
-#include "RelatedDocuments.h"
+#include "cfdi/RelatedDocuments.h"
 
 #include <algorithm>
 #include <cstdio>

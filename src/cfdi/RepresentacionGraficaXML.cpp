@@ -1,4 +1,4 @@
-#include "RepresentacionGraficaXML.h"
+#include "cfdi/RepresentacionGraficaXML.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,9 +8,9 @@
 #include <memory>
 #include <unistd.h>
 
-#include "CFDIPrintRows.h"
-#include "CompanyFolders.h"
-#include "PrintedRepresentationService.h"
+#include "cfdi/CFDIPrintRows.h"
+#include "cfdi/CompanyFolders.h"
+#include "cfdi/PrintedRepresentationService.h"
 #include "host/Services.h"
 #include "host/ToolRegistry.h"
 #include "host/IdList.h"

@@ -1,12 +1,12 @@
-#include "RetrieveTaxes.h"
+#include "cfdi/RetrieveTaxes.h"
 
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
 
-#include "CfdiNormalisation.h"
-#include "LoadXML.h"
+#include "cfdi/CfdiNormalisation.h"
+#include "cfdi/LoadXML.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"

@@ -1,6 +1,6 @@
-#include "SynchronizeBusinessEntityInfo.h"
+#include "cfdi/SynchronizeBusinessEntityInfo.h"
 
-#include "PartyRows.h"
+#include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/Engine.h"

@@ -1,8 +1,8 @@
-#include "SynchronizeFinancialEntityInfo.h"
+#include "cfdi/SynchronizeFinancialEntityInfo.h"
 
-#include "CurrencyRecognition.h"
-#include "PartyRows.h"
-#include "SynchronizeBusinessEntityInfo.h"
+#include "cfdi/CurrencyRecognition.h"
+#include "cfdi/PartyRows.h"
+#include "cfdi/SynchronizeBusinessEntityInfo.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/Engine.h"

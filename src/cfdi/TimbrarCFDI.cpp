@@ -1,9 +1,9 @@
-#include "TimbrarCFDI.h"
+#include "cfdi/TimbrarCFDI.h"
 
 #include <exception>
 #include <vector>
 
-#include "StampingService.h"
+#include "cfdi/StampingService.h"
 #include "host/Services.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"

@@ -1,4 +1,4 @@
-#include "WarnAddendaMandatoryFieldsNotOK.h"
+#include "cfdi/WarnAddendaMandatoryFieldsNotOK.h"
 
 #include <exception>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "AddendaColumns.h"
+#include "editor/AddendaColumns.h"
 
 #include <string>
 #include <vector>
 
-#include "ItemExtraColumns.h"
+#include "editor/ItemExtraColumns.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"

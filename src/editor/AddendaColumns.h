@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ItemGridColumns.h"
+#include "editor/ItemGridColumns.h"
 
 namespace engine {
 class DataLayer;

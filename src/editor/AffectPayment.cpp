@@ -1,4 +1,4 @@
-#include "AffectPayment.h"
+#include "editor/AffectPayment.h"
 
 #include <algorithm>
 #include <string>

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AffectPaymentOnSave.h"
+#include "editor/AffectPaymentOnSave.h"
 #include "runtime/Variant.h"
 
 namespace engine {

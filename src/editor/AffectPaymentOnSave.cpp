@@ -1,6 +1,6 @@
-#include "AffectPaymentOnSave.h"
+#include "editor/AffectPaymentOnSave.h"
 
-#include "EditorServices.h"
+#include "editor/EditorServices.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"

@@ -1,4 +1,4 @@
-#include "CalculateDeliveryDate.h"
+#include "editor/CalculateDeliveryDate.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "CfdFormsOfPayment.h"
+#include "editor/CfdFormsOfPayment.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "CfdReceiverFields.h"
+#include "editor/CfdReceiverFields.h"
 
 #include <cmath>
 
-#include "CfdFormsOfPayment.h"
+#include "editor/CfdFormsOfPayment.h"
 #include "runtime/SameAmount.h"
 
 namespace editor {

@@ -1,4 +1,4 @@
-#include "ColorMix.h"
+#include "editor/ColorMix.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "CommissionRoad.h"
+#include "editor/CommissionRoad.h"
 
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"

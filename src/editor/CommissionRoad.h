@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "EditorPartySelection.h"
+#include "editor/EditorPartySelection.h"
 
 namespace engine {
 class DataLayer;

@@ -1,4 +1,4 @@
-#include "ConversionSource.h"
+#include "editor/ConversionSource.h"
 
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"

@@ -1,9 +1,9 @@
-#include "ConversionSteps.h"
+#include "editor/ConversionSteps.h"
 
 #include <exception>
 #include <string>
 
-#include "RowColumns.h"
+#include "editor/RowColumns.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"

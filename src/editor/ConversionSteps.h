@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ConversionSource.h"
+#include "editor/ConversionSource.h"
 
 namespace engine {
 class DataLayer;

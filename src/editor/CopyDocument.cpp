@@ -1,4 +1,4 @@
-#include "CopyDocument.h"
+#include "editor/CopyDocument.h"
 
 #include <cmath>
 #include <map>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "RowColumns.h"
+#include "editor/RowColumns.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocumentItems.h"

@@ -1,4 +1,4 @@
-#include "CopyHeader.h"
+#include "editor/CopyHeader.h"
 
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"

@@ -1,17 +1,17 @@
-#include "CopyToInvoice.h"
+#include "editor/CopyToInvoice.h"
 
 #include <cmath>
 #include <exception>
 #include <string_view>
 #include <vector>
 
-#include "CfdFormsOfPayment.h"
-#include "ConversionSteps.h"
-#include "CopyDocument.h"
-#include "CopyHeader.h"
-#include "GetCopyToModuleID.h"
-#include "JustificarPedimentos.h"
-#include "RowColumns.h"
+#include "editor/CfdFormsOfPayment.h"
+#include "editor/ConversionSteps.h"
+#include "editor/CopyDocument.h"
+#include "editor/CopyHeader.h"
+#include "editor/GetCopyToModuleID.h"
+#include "editor/JustificarPedimentos.h"
+#include "editor/RowColumns.h"
 #include "model/CostRecalculation.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "ConversionSource.h"
+#include "editor/ConversionSource.h"
 
 namespace editor {
 

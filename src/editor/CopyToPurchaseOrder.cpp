@@ -1,12 +1,12 @@
-#include "CopyToPurchaseOrder.h"
+#include "editor/CopyToPurchaseOrder.h"
 
 #include <exception>
 #include <string>
 #include <unordered_map>
 
-#include "ConversionSteps.h"
-#include "GetCopyToModuleID.h"
-#include "RowColumns.h"
+#include "editor/ConversionSteps.h"
+#include "editor/GetCopyToModuleID.h"
+#include "editor/RowColumns.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ConversionSource.h"
+#include "editor/ConversionSource.h"
 
 namespace editor {
 

@@ -1,13 +1,13 @@
-#include "CopyToQuote.h"
+#include "editor/CopyToQuote.h"
 
 #include <exception>
 #include <string>
 #include <utility>
 
-#include "ConversionSteps.h"
-#include "CopyDocument.h"
-#include "CopyHeader.h"
-#include "GetCopyToModuleID.h"
+#include "editor/ConversionSteps.h"
+#include "editor/CopyDocument.h"
+#include "editor/CopyHeader.h"
+#include "editor/GetCopyToModuleID.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

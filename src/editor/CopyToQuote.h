@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "ConversionSource.h"
+#include "editor/ConversionSource.h"
 
 namespace editor {
 

@@ -1,14 +1,14 @@
-#include "CopyToSale.h"
+#include "editor/CopyToSale.h"
 
 #include <exception>
 #include <map>
 #include <optional>
 #include <utility>
 
-#include "ConversionSteps.h"
-#include "CopyDocument.h"
-#include "CopyHeader.h"
-#include "GetCopyToModuleID.h"
+#include "editor/ConversionSteps.h"
+#include "editor/CopyDocument.h"
+#include "editor/CopyHeader.h"
+#include "editor/GetCopyToModuleID.h"
 #include "model/EngineAccess.h"
 #include "model/Lookups.h"
 #include "model/RecordStore.h"

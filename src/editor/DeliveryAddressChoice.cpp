@@ -1,4 +1,4 @@
-#include "DeliveryAddressChoice.h"
+#include "editor/DeliveryAddressChoice.h"
 
 namespace editor {
 

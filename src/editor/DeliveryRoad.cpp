@@ -1,6 +1,6 @@
-#include "DeliveryRoad.h"
+#include "editor/DeliveryRoad.h"
 
-#include "LoadItemsToDeliver.h"
+#include "editor/LoadItemsToDeliver.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

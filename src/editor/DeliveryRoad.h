@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorPartySelection.h"
+#include "editor/EditorPartySelection.h"
 
 namespace engine {
 class DataLayer;

@@ -1,6 +1,6 @@
-#include "DeliveryStatus.h"
+#include "editor/DeliveryStatus.h"
 
-#include "StatusRecords.h"
+#include "editor/StatusRecords.h"
 
 namespace editor {
 

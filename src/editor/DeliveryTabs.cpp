@@ -1,4 +1,4 @@
-#include "DeliveryTabs.h"
+#include "editor/DeliveryTabs.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "DepotSeries.h"
+#include "editor/DepotSeries.h"
 
 #include "runtime/Text.h"
 

@@ -1,4 +1,4 @@
-#include "DepotStock.h"
+#include "editor/DepotStock.h"
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"

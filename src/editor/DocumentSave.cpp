@@ -1,11 +1,11 @@
-#include "DocumentSave.h"
+#include "editor/DocumentSave.h"
 
 #include <cctype>
 #include <exception>
 
-#include "FolioChecks.h"
-#include "JustificarPedimentos.h"
-#include "SaveView.h"
+#include "editor/FolioChecks.h"
+#include "editor/JustificarPedimentos.h"
+#include "editor/SaveView.h"
 #include "model/CFDUUIDRelacionados.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsAddendaValor.h"

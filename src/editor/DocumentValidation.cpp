@@ -1,13 +1,13 @@
-#include "DocumentValidation.h"
+#include "editor/DocumentValidation.h"
 
 #include <algorithm>
 #include <exception>
 #include <vector>
 #include <string>
 
-#include "FolioChecks.h"
-#include "LineValidation.h"
-#include "ValidationView.h"
+#include "editor/FolioChecks.h"
+#include "editor/LineValidation.h"
+#include "editor/ValidationView.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "ValidationWrites.h"
+#include "editor/ValidationWrites.h"
 
 namespace engine {
 class Engine;

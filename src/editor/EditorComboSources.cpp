@@ -1,10 +1,10 @@
-#include "EditorComboSources.h"
+#include "editor/EditorComboSources.h"
 
 #include <cmath>
 #include <stdexcept>
 #include <tuple>
 
-#include "PassOver.h"
+#include "editor/PassOver.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace engine {
 class DataLayer;

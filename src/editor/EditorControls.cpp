@@ -1,4 +1,4 @@
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 #include "runtime/Error.h"
 

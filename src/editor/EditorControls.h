@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "EditorControl.h"
+#include "editor/EditorControl.h"
 
 namespace editor {
 

@@ -1,4 +1,4 @@
-#include "EditorCurrency.h"
+#include "editor/EditorCurrency.h"
 
 #include <cmath>
 

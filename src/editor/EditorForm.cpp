@@ -1,4 +1,4 @@
-#include "EditorForm.h"
+#include "editor/EditorForm.h"
 
 namespace editor {
 

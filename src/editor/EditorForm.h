@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace editor {
 

@@ -1,4 +1,4 @@
-#include "EditorLoad.h"
+#include "editor/EditorLoad.h"
 
 #include <cmath>
 

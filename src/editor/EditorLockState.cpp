@@ -1,4 +1,4 @@
-#include "EditorLockState.h"
+#include "editor/EditorLockState.h"
 
 namespace editor {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace editor {
 

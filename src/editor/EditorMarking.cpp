@@ -1,4 +1,4 @@
-#include "EditorMarking.h"
+#include "editor/EditorMarking.h"
 
 namespace editor {
 

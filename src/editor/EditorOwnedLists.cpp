@@ -1,4 +1,4 @@
-#include "EditorOwnedLists.h"
+#include "editor/EditorOwnedLists.h"
 
 namespace editor {
 

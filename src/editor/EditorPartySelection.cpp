@@ -1,4 +1,4 @@
-#include "EditorPartySelection.h"
+#include "editor/EditorPartySelection.h"
 
 #include <algorithm>
 

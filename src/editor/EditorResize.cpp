@@ -1,9 +1,9 @@
-#include "EditorResize.h"
+#include "editor/EditorResize.h"
 
-#include "HeaderLayout.h"
-#include "PassOver.h"
-#include "TextFit.h"
-#include "TotalsLayout.h"
+#include "editor/HeaderLayout.h"
+#include "editor/PassOver.h"
+#include "editor/TextFit.h"
+#include "editor/TotalsLayout.h"
 
 namespace editor {
 

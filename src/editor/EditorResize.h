@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace editor {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "AffectPaymentOnSave.h"
+#include "editor/AffectPaymentOnSave.h"
 
 namespace model {
 class clsDocumentItems;

@@ -1,4 +1,4 @@
-#include "EditorSnapshot.h"
+#include "editor/EditorSnapshot.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "EditorTabs.h"
+#include "editor/EditorTabs.h"
 
 namespace editor {
 

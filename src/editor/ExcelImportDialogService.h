@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "ImportFromExcel.h"
+#include "editor/ImportFromExcel.h"
 
 namespace model {
 class clsDocumentItems;

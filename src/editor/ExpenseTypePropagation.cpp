@@ -1,4 +1,4 @@
-#include "ExpenseTypePropagation.h"
+#include "editor/ExpenseTypePropagation.h"
 
 #include "platform/engine/DataLayer.h"
 

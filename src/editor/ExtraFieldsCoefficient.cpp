@@ -1,6 +1,6 @@
-#include "ExtraFieldsCoefficient.h"
+#include "editor/ExtraFieldsCoefficient.h"
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 #include "model/clsExtraField.h"
 #include "model/clsExtraFields.h"
 #include "platform/engine/Values.h"

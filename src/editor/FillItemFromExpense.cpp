@@ -1,6 +1,6 @@
-#include "FillItemFromExpense.h"
+#include "editor/FillItemFromExpense.h"
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"

@@ -1,9 +1,9 @@
-#include "FolioChecks.h"
+#include "editor/FolioChecks.h"
 
 #include <cctype>
 #include <limits>
 
-#include "ValidationView.h"
+#include "editor/ValidationView.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"

@@ -1,12 +1,12 @@
-#include "GenerateCreditNote.h"
+#include "editor/GenerateCreditNote.h"
 
 #include <exception>
 #include <string>
 #include <utility>
 
-#include "ConversionSteps.h"
-#include "CopyDocument.h"
-#include "CopyHeader.h"
+#include "editor/ConversionSteps.h"
+#include "editor/CopyDocument.h"
+#include "editor/CopyHeader.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "ConversionSource.h"
+#include "editor/ConversionSource.h"
 
 namespace editor {
 

@@ -1,6 +1,6 @@
-#include "GetCopyToModuleID.h"
+#include "editor/GetCopyToModuleID.h"
 
-#include "ModuleChooserService.h"
+#include "editor/ModuleChooserService.h"
 #include "host/Services.h"
 
 #include <exception>

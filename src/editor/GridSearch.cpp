@@ -1,4 +1,4 @@
-#include "GridSearch.h"
+#include "editor/GridSearch.h"
 
 #include "runtime/Text.h"
 

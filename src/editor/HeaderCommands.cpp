@@ -1,4 +1,4 @@
-#include "HeaderCommands.h"
+#include "editor/HeaderCommands.h"
 
 #include "runtime/Convert.h"
 #include "runtime/Text.h"

@@ -1,10 +1,10 @@
-#include "HeaderLayout.h"
+#include "editor/HeaderLayout.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string_view>
 
-#include "EditorForm.h"
+#include "editor/EditorForm.h"
 
 namespace editor {
 

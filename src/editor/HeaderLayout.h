@@ -7,7 +7,7 @@
 // visible controls are placed.
 #pragma once
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace editor {
 

@@ -1,8 +1,8 @@
-#include "ImportFromExcel.h"
+#include "editor/ImportFromExcel.h"
 
 #include <filesystem>
 
-#include "ExcelImportDialogService.h"
+#include "editor/ExcelImportDialogService.h"
 #include "host/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"

@@ -1,10 +1,10 @@
 // The cell-edit rules of the items grid but the product columns (ItemProductEntry.cpp).
-#include "ItemCellEdit.h"
+#include "editor/ItemCellEdit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 #include "model/Lookups.h"
 #include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"

@@ -1,6 +1,6 @@
-#include "ItemColumnRules.h"
+#include "editor/ItemColumnRules.h"
 
-#include "ItemExtraColumns.h"
+#include "editor/ItemExtraColumns.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"

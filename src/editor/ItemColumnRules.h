@@ -8,10 +8,10 @@
 #include <functional>
 #include <string>
 
-#include "EditorControls.h"
-#include "ItemGridColumns.h"
-#include "ParameterRow.h"
-#include "ParameterRules.h"
+#include "editor/EditorControls.h"
+#include "editor/ItemGridColumns.h"
+#include "editor/ParameterRow.h"
+#include "editor/ParameterRules.h"
 
 namespace engine {
 class DataLayer;

@@ -1,6 +1,6 @@
-#include "ItemDoubleClick.h"
+#include "editor/ItemDoubleClick.h"
 
-#include "PassOver.h"
+#include "editor/PassOver.h"
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

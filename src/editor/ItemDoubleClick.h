@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 #include "runtime/Variant.h"
 
 namespace engine {

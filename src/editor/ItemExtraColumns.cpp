@@ -1,4 +1,4 @@
-#include "ItemExtraColumns.h"
+#include "editor/ItemExtraColumns.h"
 
 #include <cmath>
 #include <mutex>

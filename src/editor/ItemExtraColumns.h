@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "ItemGridColumns.h"
+#include "editor/ItemGridColumns.h"
 
 namespace engine {
 class DataLayer;

@@ -1,4 +1,4 @@
-#include "ItemGridColumns.h"
+#include "editor/ItemGridColumns.h"
 
 #include "runtime/Error.h"
 #include "runtime/Text.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ItemGridColumn.h"
+#include "editor/ItemGridColumn.h"
 
 namespace editor {
 

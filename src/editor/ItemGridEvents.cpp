@@ -1,4 +1,4 @@
-#include "ItemGridEvents.h"
+#include "editor/ItemGridEvents.h"
 
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"

@@ -2,8 +2,8 @@
 // the product it names into the row; a description that names none may be refused (catalogue
 // limit) or added to the catalogue, and supplier documents relate a found product on request.
 // Typed texts are bound values; lookups see live products only.
-#include "ItemCellEdit.h"
-#include "ProductLineRow.h"
+#include "editor/ItemCellEdit.h"
+#include "editor/ProductLineRow.h"
 #include "model/clsProduct.h"
 #include "model/clsProducts.h"
 #include "platform/engine/DataLayer.h"

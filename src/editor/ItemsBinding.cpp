@@ -1,4 +1,4 @@
-#include "ItemsBinding.h"
+#include "editor/ItemsBinding.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "JustificarPedimentos.h"
+#include "editor/JustificarPedimentos.h"
 
 #include <cmath>
 #include <string>

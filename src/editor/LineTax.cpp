@@ -1,6 +1,6 @@
-#include "LineTax.h"
+#include "editor/LineTax.h"
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -1,4 +1,4 @@
-#include "LineValidation.h"
+#include "editor/LineValidation.h"
 
 #include <cmath>
 #include <map>
@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ValidationView.h"
-#include "ValidationWrites.h"
+#include "editor/ValidationView.h"
+#include "editor/ValidationWrites.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
 #include "logistics/clsSerialNumber.h"

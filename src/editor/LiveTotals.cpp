@@ -1,4 +1,4 @@
-#include "LiveTotals.h"
+#include "editor/LiveTotals.h"
 
 #include <string>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "LoadItemsToDeliver.h"
+#include "editor/LoadItemsToDeliver.h"
 
 #include <unordered_map>
 

@@ -1,6 +1,6 @@
-#include "MatrixCapture.h"
+#include "editor/MatrixCapture.h"
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"

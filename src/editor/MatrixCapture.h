@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ProductLineFill.h"
+#include "editor/ProductLineFill.h"
 
 namespace engine {
 class Engine;

@@ -1,4 +1,4 @@
-#include "ModuleChoices.h"
+#include "editor/ModuleChoices.h"
 
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"

@@ -1,7 +1,7 @@
 // The module choice dialog, as a conversion asks it for its destination module.
 #pragma once
 
-#include "GetCopyToModuleID.h"
+#include "editor/GetCopyToModuleID.h"
 
 namespace editor {
 

@@ -1,10 +1,10 @@
-#include "NewDocumentDefaults.h"
+#include "editor/NewDocumentDefaults.h"
 
 #include <cmath>
 #include <limits>
 
 #include "platform/engine/DataLayer.h"
-#include "LineTax.h"
+#include "editor/LineTax.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"

@@ -1,6 +1,6 @@
-#include "NewModuleRecord.h"
+#include "editor/NewModuleRecord.h"
 
-#include "PartyRoleRows.h"
+#include "editor/PartyRoleRows.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -1,7 +1,7 @@
-#include "ParameterApplication.h"
+#include "editor/ParameterApplication.h"
 
-#include "ParameterSwitch.h"
-#include "TotalsLayout.h"
+#include "editor/ParameterSwitch.h"
+#include "editor/TotalsLayout.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

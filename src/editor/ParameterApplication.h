@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "EditorControls.h"
-#include "ParameterRow.h"
-#include "ParameterRules.h"
-#include "ParameterSwitch.h"
+#include "editor/EditorControls.h"
+#include "editor/ParameterRow.h"
+#include "editor/ParameterRules.h"
+#include "editor/ParameterSwitch.h"
 
 namespace engine {
 class DataLayer;

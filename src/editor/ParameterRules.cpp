@@ -1,10 +1,10 @@
-#include "ParameterRules.h"
+#include "editor/ParameterRules.h"
 
 #include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
-#include "TotalsLayout.h"
+#include "editor/TotalsLayout.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 

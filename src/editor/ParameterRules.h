@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "EditorControls.h"
-#include "ParameterRow.h"
+#include "editor/EditorControls.h"
+#include "editor/ParameterRow.h"
 
 namespace editor {
 

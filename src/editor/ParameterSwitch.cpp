@@ -1,4 +1,4 @@
-#include "ParameterSwitch.h"
+#include "editor/ParameterSwitch.h"
 
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"

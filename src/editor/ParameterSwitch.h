@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ParameterRow.h"
+#include "editor/ParameterRow.h"
 
 namespace editor {
 

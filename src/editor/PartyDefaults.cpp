@@ -1,4 +1,4 @@
-#include "PartyDefaults.h"
+#include "editor/PartyDefaults.h"
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

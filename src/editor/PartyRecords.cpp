@@ -1,4 +1,4 @@
-#include "PartyRecords.h"
+#include "editor/PartyRecords.h"
 
 #include <exception>
 

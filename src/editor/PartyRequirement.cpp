@@ -1,4 +1,4 @@
-#include "PartyRequirement.h"
+#include "editor/PartyRequirement.h"
 
 namespace editor {
 

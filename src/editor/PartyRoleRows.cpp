@@ -1,4 +1,4 @@
-#include "PartyRoleRows.h"
+#include "editor/PartyRoleRows.h"
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

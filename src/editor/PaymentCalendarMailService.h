@@ -2,7 +2,7 @@
 // dialog is installed (a test's recorder).
 #pragma once
 
-#include "SendDocumentPaymentCalendar.h"
+#include "editor/SendDocumentPaymentCalendar.h"
 
 namespace editor {
 

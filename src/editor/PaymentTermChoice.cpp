@@ -1,4 +1,4 @@
-#include "PaymentTermChoice.h"
+#include "editor/PaymentTermChoice.h"
 
 #include <algorithm>
 #include <filesystem>

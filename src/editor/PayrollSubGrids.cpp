@@ -1,4 +1,4 @@
-#include "PayrollSubGrids.h"
+#include "editor/PayrollSubGrids.h"
 
 #include <exception>
 

@@ -1,4 +1,4 @@
-#include "PayrollTotals.h"
+#include "editor/PayrollTotals.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "PrintBarcodeProduct.h"
+#include "editor/PrintBarcodeProduct.h"
 
 #include <filesystem>
 #include <fstream>

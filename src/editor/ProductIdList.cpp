@@ -1,4 +1,4 @@
-#include "ProductIdList.h"
+#include "editor/ProductIdList.h"
 
 #include <charconv>
 

@@ -1,11 +1,11 @@
 // The frame of FillItemFromProduct: the edit guard, the one read of the product row, the
 // not-found path and the steps in their order; the unit, stock and lot steps are in
 // ProductLineUnits.cpp, the discount, price and cost steps in ProductLinePrice.cpp.
-#include "ProductLineFill.h"
+#include "editor/ProductLineFill.h"
 
-#include "MatrixCapture.h"
+#include "editor/MatrixCapture.h"
 
-#include "ProductLineRow.h"
+#include "editor/ProductLineRow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

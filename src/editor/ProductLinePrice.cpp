@@ -1,8 +1,8 @@
 // FillItemFromProduct's money steps: the customer's special discount, the price-list discount
 // and the price list, the unit price by the kind of party, and the cost in the line's unit and
 // the document's currency.
-#include "ProductLineFill.h"
-#include "ProductLineRow.h"
+#include "editor/ProductLineFill.h"
+#include "editor/ProductLineRow.h"
 #include "model/Lookups.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -1,7 +1,7 @@
 // FillItemFromProduct's quantity steps: the line's unit and coefficient (and the price factor),
 // pallets and pieces, the "Disponibilidad" warnings, the first lot by expiry and the stock column.
-#include "ProductLineFill.h"
-#include "ProductLineRow.h"
+#include "editor/ProductLineFill.h"
+#include "editor/ProductLineRow.h"
 #include "model/Lookups.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

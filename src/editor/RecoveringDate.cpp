@@ -1,4 +1,4 @@
-#include "RecoveringDate.h"
+#include "editor/RecoveringDate.h"
 
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"

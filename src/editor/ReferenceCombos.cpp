@@ -1,4 +1,4 @@
-#include "ReferenceCombos.h"
+#include "editor/ReferenceCombos.h"
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "PartyRecords.h"
+#include "editor/PartyRecords.h"
 #include "runtime/Variant.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "RowColumns.h"
+#include "editor/RowColumns.h"
 
 #include "platform/engine/Recordset.h"
 

@@ -1,4 +1,4 @@
-#include "SaveDeliveryHistory.h"
+#include "editor/SaveDeliveryHistory.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
-#include "SavePaymentAgenda.h"
+#include "editor/SavePaymentAgenda.h"
 
 #include <cmath>
 
-#include "PaymentTermChoice.h"
+#include "editor/PaymentTermChoice.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"

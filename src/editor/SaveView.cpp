@@ -1,6 +1,6 @@
-#include "SaveView.h"
+#include "editor/SaveView.h"
 
-#include "ValidationView.h"
+#include "editor/ValidationView.h"
 
 namespace editor {
 

@@ -1,4 +1,4 @@
-#include "SendDocumentPaymentCalendar.h"
+#include "editor/SendDocumentPaymentCalendar.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
-#include "StatusRecords.h"
+#include "editor/StatusRecords.h"
 
-#include "DeliveryStatus.h"
+#include "editor/DeliveryStatus.h"
 #include "platform/engine/DataLayer.h"
 
 namespace editor {

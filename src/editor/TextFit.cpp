@@ -1,9 +1,9 @@
-#include "TextFit.h"
+#include "editor/TextFit.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "EditorForm.h"
+#include "editor/EditorForm.h"
 
 namespace editor {
 

@@ -6,7 +6,7 @@
 // a control takes. Running it again gives the same places.
 #pragma once
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace editor {
 

@@ -1,11 +1,11 @@
-#include "TotalsLayout.h"
+#include "editor/TotalsLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "HeaderLayout.h"
-#include "PassOver.h"
-#include "TextFit.h"
+#include "editor/HeaderLayout.h"
+#include "editor/PassOver.h"
+#include "editor/TextFit.h"
 
 namespace editor {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "EditorControls.h"
+#include "editor/EditorControls.h"
 
 namespace editor {
 

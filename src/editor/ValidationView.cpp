@@ -1,4 +1,4 @@
-#include "ValidationView.h"
+#include "editor/ValidationView.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "ValidationWrites.h"
+#include "editor/ValidationWrites.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
-#include "DeleteDocumentPayments.h"
+#include "finance/DeleteDocumentPayments.h"
 
-#include "DeletePaymentSQL.h"
-#include "DocumentPaymentsService.h"
+#include "finance/DeletePaymentSQL.h"
+#include "finance/DocumentPaymentsService.h"
 #include "host/Services.h"
 #include "host/IdList.h"
 

@@ -1,4 +1,4 @@
-#include "DeletePaymentSQL.h"
+#include "finance/DeletePaymentSQL.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "FinancialOperationFill.h"
+#include "finance/FinancialOperationFill.h"
 
-#include "PaymentFormRules.h"
-#include "clsFinancialOperation.h"
+#include "finance/PaymentFormRules.h"
+#include "finance/clsFinancialOperation.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -1,6 +1,6 @@
-#include "HolidayCalendar.h"
+#include "finance/HolidayCalendar.h"
 
-#include "clsBankHolidays.h"
+#include "finance/clsBankHolidays.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 

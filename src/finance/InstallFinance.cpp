@@ -1,6 +1,6 @@
-#include "InstallFinance.h"
+#include "finance/InstallFinance.h"
 
-#include "DeleteDocumentPayments.h"
+#include "finance/DeleteDocumentPayments.h"
 
 namespace finance {
 

@@ -1,8 +1,8 @@
-#include "PaymentAgendaCopy.h"
+#include "finance/PaymentAgendaCopy.h"
 
 #include <string>
 
-#include "clsDocumentPaymentAgendas.h"
+#include "finance/clsDocumentPaymentAgendas.h"
 
 namespace finance {
 

@@ -1,4 +1,4 @@
-#include "PaymentFormRules.h"
+#include "finance/PaymentFormRules.h"
 
 #include <cctype>
 #include <cmath>

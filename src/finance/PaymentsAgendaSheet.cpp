@@ -1,8 +1,8 @@
-#include "PaymentsAgendaSheet.h"
+#include "finance/PaymentsAgendaSheet.h"
 
 #include <cmath>
 
-#include "clsDocumentPaymentAgendas.h"
+#include "finance/clsDocumentPaymentAgendas.h"
 #include "platform/engine/Values.h"
 #include "runtime/Format.h"
 

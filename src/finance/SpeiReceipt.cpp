@@ -1,4 +1,4 @@
-#include "SpeiReceipt.h"
+#include "finance/SpeiReceipt.h"
 
 #include "platform/xml/XmlDocument.h"
 

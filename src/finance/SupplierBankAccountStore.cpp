@@ -1,4 +1,4 @@
-#include "SupplierBankAccountStore.h"
+#include "finance/SupplierBankAccountStore.h"
 
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"

@@ -1,7 +1,7 @@
-#include "TransactionAmounts.h"
+#include "finance/TransactionAmounts.h"
 
-#include "PaymentFormRules.h"
-#include "clsFinancialOperation.h"
+#include "finance/PaymentFormRules.h"
+#include "finance/clsFinancialOperation.h"
 #include "model/EngineAccess.h"
 #include "model/clsCurrencies.h"
 #include "platform/engine/DataLayer.h"

@@ -1,4 +1,4 @@
-#include "clsBankHoliday.h"
+#include "finance/clsBankHoliday.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

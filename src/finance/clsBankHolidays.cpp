@@ -1,4 +1,4 @@
-#include "clsBankHolidays.h"
+#include "finance/clsBankHolidays.h"
 
 #include <exception>
 

@@ -2,7 +2,7 @@
 // the list, load it and test dates against it through HolidayCalendar.
 #pragma once
 
-#include "clsBankHoliday.h"
+#include "finance/clsBankHoliday.h"
 #include "model/RecordList.h"
 
 namespace finance {

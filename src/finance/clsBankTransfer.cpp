@@ -1,6 +1,6 @@
-#include "clsBankTransfer.h"
+#include "finance/clsBankTransfer.h"
 
-#include "OperationRecordList.h"
+#include "finance/OperationRecordList.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"

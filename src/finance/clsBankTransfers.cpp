@@ -1,4 +1,4 @@
-#include "clsBankTransfers.h"
+#include "finance/clsBankTransfers.h"
 
 namespace finance {
 

@@ -1,8 +1,8 @@
 // The bank transfers of one financial operation.
 #pragma once
 
-#include "OperationRecordList.h"
-#include "clsBankTransfer.h"
+#include "finance/OperationRecordList.h"
+#include "finance/clsBankTransfer.h"
 
 namespace finance {
 

@@ -1,4 +1,4 @@
-#include "clsChecks.h"
+#include "finance/clsChecks.h"
 
 namespace finance {
 

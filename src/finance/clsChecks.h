@@ -1,8 +1,8 @@
 // The cheques of one financial operation.
 #pragma once
 
-#include "OperationRecordList.h"
-#include "clsCheck.h"
+#include "finance/OperationRecordList.h"
+#include "finance/clsCheck.h"
 
 namespace finance {
 

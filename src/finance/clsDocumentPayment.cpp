@@ -1,6 +1,6 @@
-#include "clsDocumentPayment.h"
+#include "finance/clsDocumentPayment.h"
 
-#include "DeletePaymentSQL.h"
+#include "finance/DeletePaymentSQL.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"

@@ -1,4 +1,4 @@
-#include "clsDocumentPaymentAgenda.h"
+#include "finance/clsDocumentPaymentAgenda.h"
 
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"

@@ -1,4 +1,4 @@
-#include "clsDocumentPaymentAgendas.h"
+#include "finance/clsDocumentPaymentAgendas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "HolidayCalendar.h"
-#include "clsBankHolidays.h"
+#include "finance/HolidayCalendar.h"
+#include "finance/clsBankHolidays.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/Engine.h"

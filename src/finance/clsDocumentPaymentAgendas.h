@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "clsDocumentPaymentAgenda.h"
+#include "finance/clsDocumentPaymentAgenda.h"
 #include "model/RecordList.h"
 
 namespace finance {

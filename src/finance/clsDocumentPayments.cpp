@@ -1,4 +1,4 @@
-#include "clsDocumentPayments.h"
+#include "finance/clsDocumentPayments.h"
 
 #include <unordered_map>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "clsDocumentPayment.h"
+#include "finance/clsDocumentPayment.h"
 #include "model/RecordList.h"
 
 namespace finance {

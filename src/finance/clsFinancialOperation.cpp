@@ -1,6 +1,6 @@
-#include "clsFinancialOperation.h"
+#include "finance/clsFinancialOperation.h"
 
-#include "DeletePaymentSQL.h"
+#include "finance/DeletePaymentSQL.h"
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

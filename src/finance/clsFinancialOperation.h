@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "clsBankTransfer.h"
-#include "clsCheck.h"
+#include "finance/clsBankTransfer.h"
+#include "finance/clsCheck.h"
 #include "model/Record.h"
 
 namespace finance {

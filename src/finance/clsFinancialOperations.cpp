@@ -1,4 +1,4 @@
-#include "clsFinancialOperations.h"
+#include "finance/clsFinancialOperations.h"
 
 #include <unordered_set>
 #include <vector>

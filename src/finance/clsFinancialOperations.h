@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "clsFinancialOperation.h"
+#include "finance/clsFinancialOperation.h"
 #include "model/RecordList.h"
 
 namespace finance {

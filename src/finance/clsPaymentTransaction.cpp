@@ -1,4 +1,4 @@
-#include "clsPaymentTransaction.h"
+#include "finance/clsPaymentTransaction.h"
 
 namespace finance {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "clsFinancialOperation.h"
+#include "finance/clsFinancialOperation.h"
 #include "runtime/Object.h"
 
 namespace finance {

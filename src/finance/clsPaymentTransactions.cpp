@@ -1,4 +1,4 @@
-#include "clsPaymentTransactions.h"
+#include "finance/clsPaymentTransactions.h"
 
 #include <cmath>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "clsPaymentTransaction.h"
+#include "finance/clsPaymentTransaction.h"
 #include "model/RecordList.h"
 
 namespace finance {

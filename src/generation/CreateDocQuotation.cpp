@@ -1,4 +1,4 @@
-#include "CreateDocQuotation.h"
+#include "generation/CreateDocQuotation.h"
 
 #include "model/clsDocumentItems.h"
 #include "runtime/Error.h"

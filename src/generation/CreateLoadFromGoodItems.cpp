@@ -1,4 +1,4 @@
-#include "CreateLoadFromGoodItems.h"
+#include "generation/CreateLoadFromGoodItems.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "CreateProductionFromQuotation.h"
+#include "generation/CreateProductionFromQuotation.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "CreateTransferToCuarentineBasedOnDamaged.h"
+#include "generation/CreateTransferToCuarentineBasedOnDamaged.h"
 
 #include <string>
 #include <unordered_map>

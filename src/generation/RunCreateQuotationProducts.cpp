@@ -1,4 +1,4 @@
-#include "RunCreateQuotationProducts.h"
+#include "generation/RunCreateQuotationProducts.h"
 
 #include "runtime/Object.h"
 

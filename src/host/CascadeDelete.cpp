@@ -1,10 +1,10 @@
-#include "CascadeDelete.h"
+#include "host/CascadeDelete.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "IdList.h"
-#include "ModuleState.h"
+#include "host/IdList.h"
+#include "host/ModuleState.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/MessageService.h"

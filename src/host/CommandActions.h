@@ -6,9 +6,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "CommandTable.h"
-#include "HostHooks.h"
-#include "Services.h"
+#include "host/CommandTable.h"
+#include "host/HostHooks.h"
+#include "host/Services.h"
 #include "runtime/Variant.h"
 
 namespace document {

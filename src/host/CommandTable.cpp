@@ -1,8 +1,8 @@
-#include "CommandTable.h"
+#include "host/CommandTable.h"
 
-#include "CommandActions.h"
-#include "StatusTools.h"
-#include "WindowServices.h"
+#include "host/CommandActions.h"
+#include "host/StatusTools.h"
+#include "host/WindowServices.h"
 
 namespace document {
 

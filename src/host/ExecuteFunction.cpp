@@ -1,5 +1,5 @@
-#include "ExecuteFunction.h"
-#include "OwnChangesScope.h"
+#include "host/ExecuteFunction.h"
+#include "host/OwnChangesScope.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,21 +10,21 @@
 #include <memory>
 #include <vector>
 
-#include "CommandActions.h"
-#include "CommandDispatchService.h"
-#include "CommandTable.h"
-#include "HostHooks.h"
-#include "MemberProbeService.h"
-#include "ModuleState.h"
-#include "ToolRegistry.h"
-#include "PanelProtocol.h"
-#include "Services.h"
+#include "host/CommandActions.h"
+#include "host/CommandDispatchService.h"
+#include "host/CommandTable.h"
+#include "host/HostHooks.h"
+#include "host/MemberProbeService.h"
+#include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
+#include "host/PanelProtocol.h"
+#include "host/Services.h"
 #include "cfdi/AddendaService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/StampingService.h"
 #include "finance/CashFlowService.h"
 #include "finance/DocumentPaymentsService.h"
-#include "frmMain.h"
+#include "host/frmMain.h"
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"

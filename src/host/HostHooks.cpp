@@ -1,7 +1,7 @@
-#include "HostHooks.h"
+#include "host/HostHooks.h"
 
-#include "CommandDispatchService.h"
-#include "Services.h"
+#include "host/CommandDispatchService.h"
+#include "host/Services.h"
 #include "platform/ui/MessageService.h"
 
 namespace document {

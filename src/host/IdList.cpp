@@ -1,4 +1,4 @@
-#include "IdList.h"
+#include "host/IdList.h"
 
 #include <cmath>
 

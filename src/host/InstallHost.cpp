@@ -1,7 +1,7 @@
-#include "InstallHost.h"
+#include "host/InstallHost.h"
 
-#include "ExecuteFunction.h"
-#include "ModuleState.h"
+#include "host/ExecuteFunction.h"
+#include "host/ModuleState.h"
 
 namespace document {
 

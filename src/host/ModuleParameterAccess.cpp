@@ -1,8 +1,8 @@
-#include "ModuleParameterAccess.h"
+#include "host/ModuleParameterAccess.h"
 
 #include <memory>
 
-#include "clsModuleParameters.h"
+#include "host/clsModuleParameters.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
 

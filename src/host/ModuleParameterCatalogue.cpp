@@ -1,6 +1,6 @@
 // The module parameters that a documents module is set up with: section, key, caption,
 // default value (empty for none) and hidden flag, in catalogue order.
-#include "ModuleParameterCatalogue.h"
+#include "host/ModuleParameterCatalogue.h"
 
 #include <array>
 

@@ -1,9 +1,9 @@
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 
 #include <memory>
 
-#include "HTMLReportService.h"
-#include "Services.h"
+#include "host/HTMLReportService.h"
+#include "host/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/folio/FolioService.h"
 #include "platform/report/HTMLReport.h"

@@ -1,6 +1,6 @@
-#include "OwnChangesScope.h"
+#include "host/OwnChangesScope.h"
 
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 
 namespace document {
 

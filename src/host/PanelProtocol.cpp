@@ -1,6 +1,6 @@
-#include "PanelProtocol.h"
+#include "host/PanelProtocol.h"
 
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"

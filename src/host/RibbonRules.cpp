@@ -1,8 +1,8 @@
-#include "RibbonRules.h"
+#include "host/RibbonRules.h"
 
 #include <initializer_list>
 
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "platform/ui/RibbonModel.h"
 #include "runtime/Text.h"
 

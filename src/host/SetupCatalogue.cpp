@@ -2,11 +2,11 @@
 // tables, as text statements the host applies in order. Positions 1-132 are the window's
 // ribbon (controls, the tab, its groups, the controls placed in them and the drop-down
 // items); positions 133-288 are the module parameters, built from the parameter list.
-#include "SetupCatalogue.h"
+#include "host/SetupCatalogue.h"
 
 #include <array>
 
-#include "ModuleParameterCatalogue.h"
+#include "host/ModuleParameterCatalogue.h"
 
 namespace document {
 namespace {

@@ -1,13 +1,13 @@
-#include "StatusTools.h"
+#include "host/StatusTools.h"
 
 #include <optional>
 #include <vector>
 
-#include "HostHooks.h"
-#include "IdList.h"
-#include "ModuleState.h"
-#include "Services.h"
-#include "StatusDialogService.h"
+#include "host/HostHooks.h"
+#include "host/IdList.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
+#include "host/StatusDialogService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

@@ -1,9 +1,9 @@
-#include "ToolRegistry.h"
+#include "host/ToolRegistry.h"
 
 #include <map>
 #include <utility>
 
-#include "HostHooks.h"
+#include "host/HostHooks.h"
 #include "runtime/Text.h"
 
 namespace document::commands {

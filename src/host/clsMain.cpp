@@ -1,16 +1,16 @@
-#include "clsMain.h"
+#include "host/clsMain.h"
 
 #include <cmath>
 #include <functional>
 
-#include "CascadeDelete.h"
-#include "DocumentWindowService.h"
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
-#include "ModuleState.h"
-#include "Services.h"
-#include "SetupCatalogue.h"
-#include "ToolRegistry.h"
+#include "host/CascadeDelete.h"
+#include "host/DocumentWindowService.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
+#include "host/SetupCatalogue.h"
+#include "host/ToolRegistry.h"
 #include "cfdi/PrintedRepresentationService.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"

@@ -1,9 +1,9 @@
-#include "clsModuleParameter.h"
+#include "host/clsModuleParameter.h"
 
 #include <cmath>
 #include <limits>
 
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

@@ -1,6 +1,6 @@
-#include "clsModuleParameters.h"
+#include "host/clsModuleParameters.h"
 
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "clsModuleParameter.h"
+#include "host/clsModuleParameter.h"
 #include "runtime/Collection.h"
 #include "runtime/Object.h"
 

@@ -1,13 +1,13 @@
-#include "frmMain.h"
-#include "OwnChangesScope.h"
+#include "host/frmMain.h"
+#include "host/OwnChangesScope.h"
 
 #include <algorithm>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowServices.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/WindowServices.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "PanelProtocol.h"
-#include "RibbonRules.h"
-#include "clsModuleParameters.h"
+#include "host/PanelProtocol.h"
+#include "host/RibbonRules.h"
+#include "host/clsModuleParameters.h"
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 

@@ -1,12 +1,12 @@
-#include "AssignLotsAutomatically.h"
+#include "logistics/AssignLotsAutomatically.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "LoadLots.h"
-#include "clsLots.h"
+#include "logistics/LoadLots.h"
+#include "logistics/clsLots.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "TrackedDocument.h"
+#include "logistics/TrackedDocument.h"
 
 namespace logistics {
 

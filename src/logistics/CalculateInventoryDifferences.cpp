@@ -1,4 +1,4 @@
-#include "CalculateInventoryDifferences.h"
+#include "logistics/CalculateInventoryDifferences.h"
 
 #include <cmath>
 

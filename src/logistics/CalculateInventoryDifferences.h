@@ -5,7 +5,7 @@
 // deleted document (a repair of the whole table, run by every count). A failure raises.
 #pragma once
 
-#include "TrackedDocument.h"
+#include "logistics/TrackedDocument.h"
 
 namespace model {
 class clsDocumentItems;

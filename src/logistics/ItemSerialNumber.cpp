@@ -1,4 +1,4 @@
-#include "ItemSerialNumber.h"
+#include "logistics/ItemSerialNumber.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

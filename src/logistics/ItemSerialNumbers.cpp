@@ -1,4 +1,4 @@
-#include "ItemSerialNumbers.h"
+#include "logistics/ItemSerialNumbers.h"
 
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"

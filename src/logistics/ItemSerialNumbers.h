@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ItemSerialNumber.h"
+#include "logistics/ItemSerialNumber.h"
 #include "model/RecordList.h"
 
 namespace logistics {

@@ -1,6 +1,6 @@
-#include "LoadLots.h"
+#include "logistics/LoadLots.h"
 
-#include "clsLots.h"
+#include "logistics/clsLots.h"
 
 namespace logistics {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "TrackedDocument.h"
+#include "logistics/TrackedDocument.h"
 
 namespace logistics {
 

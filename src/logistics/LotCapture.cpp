@@ -1,4 +1,4 @@
-#include "LotCapture.h"
+#include "logistics/LotCapture.h"
 
 #include "model/EngineAccess.h"
 #include "platform/ui/MessageService.h"

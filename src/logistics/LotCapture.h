@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "clsLots.h"
+#include "logistics/clsLots.h"
 
 namespace logistics {
 

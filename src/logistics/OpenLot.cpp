@@ -1,7 +1,7 @@
-#include "OpenLot.h"
+#include "logistics/OpenLot.h"
 
-#include "clsLots.h"
-#include "clsSerialNumbers.h"
+#include "logistics/clsLots.h"
+#include "logistics/clsSerialNumbers.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Convert.h"

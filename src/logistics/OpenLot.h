@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "TrackedDocument.h"
+#include "logistics/TrackedDocument.h"
 
 namespace logistics {
 

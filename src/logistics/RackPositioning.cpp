@@ -1,4 +1,4 @@
-#include "RackPositioning.h"
+#include "logistics/RackPositioning.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "clsDepotRacks.h"
-#include "clsDocumentRacks.h"
+#include "logistics/clsDepotRacks.h"
+#include "logistics/clsDocumentRacks.h"
 #include "model/clsProducts.h"
 
 namespace logistics {

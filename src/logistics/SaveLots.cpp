@@ -1,4 +1,4 @@
-#include "SaveLots.h"
+#include "logistics/SaveLots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "AssignLotsAutomatically.h"
-#include "LoadLots.h"
-#include "LineOfRow.h"
-#include "clsLots.h"
+#include "logistics/AssignLotsAutomatically.h"
+#include "logistics/LoadLots.h"
+#include "logistics/LineOfRow.h"
+#include "logistics/clsLots.h"
 #include "model/EngineAccess.h"
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"

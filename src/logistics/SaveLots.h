@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "TrackedDocument.h"
+#include "logistics/TrackedDocument.h"
 
 namespace model {
 class clsDocumentItems;

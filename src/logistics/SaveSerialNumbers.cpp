@@ -1,10 +1,10 @@
-#include "SaveSerialNumbers.h"
+#include "logistics/SaveSerialNumbers.h"
 
 #include <string>
 #include <vector>
 
-#include "LineOfRow.h"
-#include "clsSerialNumbers.h"
+#include "logistics/LineOfRow.h"
+#include "logistics/clsSerialNumbers.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "TrackedDocument.h"
+#include "logistics/TrackedDocument.h"
 
 namespace model {
 class clsDocumentItems;

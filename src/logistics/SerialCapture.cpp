@@ -1,4 +1,4 @@
-#include "SerialCapture.h"
+#include "logistics/SerialCapture.h"
 
 #include <fstream>
 #include <iterator>

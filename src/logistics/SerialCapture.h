@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "clsSerialNumbers.h"
+#include "logistics/clsSerialNumbers.h"
 
 namespace logistics {
 

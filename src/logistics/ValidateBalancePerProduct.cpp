@@ -1,4 +1,4 @@
-#include "ValidateBalancePerProduct.h"
+#include "logistics/ValidateBalancePerProduct.h"
 
 #include <cmath>
 #include <string>

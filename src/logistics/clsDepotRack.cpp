@@ -1,4 +1,4 @@
-#include "clsDepotRack.h"
+#include "logistics/clsDepotRack.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

@@ -1,4 +1,4 @@
-#include "clsDepotRacks.h"
+#include "logistics/clsDepotRacks.h"
 
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"

@@ -2,7 +2,7 @@
 // Loaded racks are keyed "ID" and their DepotRackID, new ones ID-1, ID-2 ... (the first free).
 #pragma once
 
-#include "clsDepotRack.h"
+#include "logistics/clsDepotRack.h"
 #include "model/RecordList.h"
 
 namespace logistics {

@@ -1,4 +1,4 @@
-#include "clsDocumentRack.h"
+#include "logistics/clsDocumentRack.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

@@ -1,4 +1,4 @@
-#include "clsDocumentRacks.h"
+#include "logistics/clsDocumentRacks.h"
 
 #include <string>
 

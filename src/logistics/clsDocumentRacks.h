@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "clsDocumentRack.h"
+#include "logistics/clsDocumentRack.h"
 #include "model/RecordList.h"
 
 namespace logistics {

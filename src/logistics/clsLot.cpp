@@ -1,4 +1,4 @@
-#include "clsLot.h"
+#include "logistics/clsLot.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

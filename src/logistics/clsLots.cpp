@@ -1,4 +1,4 @@
-#include "clsLots.h"
+#include "logistics/clsLots.h"
 
 #include "model/EngineAccess.h"
 #include "model/RecordListSave.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clsLot.h"
+#include "logistics/clsLot.h"
 #include "model/RecordList.h"
 
 namespace logistics {

@@ -1,4 +1,4 @@
-#include "clsPackage.h"
+#include "logistics/clsPackage.h"
 
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"

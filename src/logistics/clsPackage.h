@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "clsPackageItems.h"
+#include "logistics/clsPackageItems.h"
 #include "model/Record.h"
 
 namespace logistics {

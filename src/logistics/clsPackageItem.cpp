@@ -1,4 +1,4 @@
-#include "clsPackageItem.h"
+#include "logistics/clsPackageItem.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

@@ -1,4 +1,4 @@
-#include "clsPackageItems.h"
+#include "logistics/clsPackageItems.h"
 
 #include <optional>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clsPackageItem.h"
+#include "logistics/clsPackageItem.h"
 #include "model/RecordList.h"
 
 namespace logistics {

@@ -1,4 +1,4 @@
-#include "clsPackages.h"
+#include "logistics/clsPackages.h"
 
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "clsPackage.h"
+#include "logistics/clsPackage.h"
 #include "model/RecordList.h"
 
 namespace logistics {

@@ -1,4 +1,4 @@
-#include "clsProductLot.h"
+#include "logistics/clsProductLot.h"
 
 #include "runtime/MemberHelpers.h"
 

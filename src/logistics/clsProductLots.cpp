@@ -1,4 +1,4 @@
-#include "clsProductLots.h"
+#include "logistics/clsProductLots.h"
 
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "clsProductLot.h"
+#include "logistics/clsProductLot.h"
 #include "model/RecordList.h"
 
 namespace logistics {

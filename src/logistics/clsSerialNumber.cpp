@@ -1,4 +1,4 @@
-#include "clsSerialNumber.h"
+#include "logistics/clsSerialNumber.h"
 
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"

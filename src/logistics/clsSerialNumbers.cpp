@@ -1,4 +1,4 @@
-#include "clsSerialNumbers.h"
+#include "logistics/clsSerialNumbers.h"
 
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clsSerialNumber.h"
+#include "logistics/clsSerialNumber.h"
 #include "model/RecordList.h"
 
 namespace logistics {

@@ -1,4 +1,4 @@
-#include "CFDUUIDRelacionados.h"
+#include "model/CFDUUIDRelacionados.h"
 
 #include <string>
 

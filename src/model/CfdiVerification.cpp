@@ -1,4 +1,4 @@
-#include "CfdiVerification.h"
+#include "model/CfdiVerification.h"
 
 #include <charconv>
 
@@ -27,8 +27,8 @@ std::string verificationText(const std::string& version, const std::string& uuid
 
 }  // namespace model
 
-#include "EngineAccess.h"
-#include "clsDocument.h"
+#include "model/EngineAccess.h"
+#include "model/clsDocument.h"
 #include "platform/engine/Engine.h"
 
 namespace model {

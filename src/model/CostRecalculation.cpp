@@ -1,11 +1,11 @@
-#include "CostRecalculation.h"
+#include "model/CostRecalculation.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

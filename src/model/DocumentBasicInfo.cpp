@@ -1,15 +1,15 @@
-#include "DocumentBasicInfo.h"
+#include "model/DocumentBasicInfo.h"
 
 #include <cstdint>
 #include <memory>
 
-#include "DocumentTaxLines.h"
-#include "EngineAccess.h"
-#include "RecordStore.h"
-#include "TaxLineRebuild.h"
-#include "clsDocument.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/DocumentTaxLines.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "model/TaxLineRebuild.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"

@@ -1,9 +1,9 @@
-#include "DocumentItemExtraFields.h"
+#include "model/DocumentItemExtraFields.h"
 
 #include <map>
 
-#include "EngineAccess.h"
-#include "clsExtraFields.h"
+#include "model/EngineAccess.h"
+#include "model/clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"

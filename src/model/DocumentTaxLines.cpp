@@ -1,12 +1,12 @@
-#include "DocumentTaxLines.h"
+#include "model/DocumentTaxLines.h"
 
 #include <utility>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
-#include "clsDocumentTaxDetail.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "model/clsDocumentTaxDetail.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

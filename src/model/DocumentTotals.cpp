@@ -1,8 +1,8 @@
-#include "DocumentTotals.h"
+#include "model/DocumentTotals.h"
 
 #include <cmath>
 
-#include "RecordStore.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 

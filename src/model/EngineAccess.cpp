@@ -1,4 +1,4 @@
-#include "EngineAccess.h"
+#include "model/EngineAccess.h"
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -1,4 +1,4 @@
-#include "HTMLReportSource.h"
+#include "model/HTMLReportSource.h"
 
 #include "host/HTMLReportService.h"
 #include "host/Services.h"

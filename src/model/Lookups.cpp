@@ -1,7 +1,7 @@
-#include "Lookups.h"
+#include "model/Lookups.h"
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Recordset.h"

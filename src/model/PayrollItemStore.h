@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "EngineAccess.h"
-#include "RecordList.h"
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordList.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "runtime/DateTime.h"
 #include "runtime/MemberHelpers.h"
 

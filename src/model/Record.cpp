@@ -1,4 +1,4 @@
-#include "Record.h"
+#include "model/Record.h"
 
 #include <cstring>
 #include <functional>

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "RecordColumns.h"
+#include "model/RecordColumns.h"
 #include "runtime/Object.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
-#include "RecordColumns.h"
+#include "model/RecordColumns.h"
 
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 
-#include "EngineAccess.h"
+#include "model/EngineAccess.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

@@ -1,4 +1,4 @@
-#include "RecordList.h"
+#include "model/RecordList.h"
 
 namespace model {
 

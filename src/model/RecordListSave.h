@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "RecordList.h"
+#include "model/EngineAccess.h"
+#include "model/RecordList.h"
 #include "platform/engine/DataLayer.h"
 
 namespace model {

@@ -1,6 +1,6 @@
-#include "RecordMembers.h"
+#include "model/RecordMembers.h"
 
-#include "Record.h"
+#include "model/Record.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
 

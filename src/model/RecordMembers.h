@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "RecordColumns.h"
+#include "model/RecordColumns.h"
 #include "runtime/Object.h"
 
 namespace model {

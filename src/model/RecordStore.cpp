@@ -1,9 +1,9 @@
-#include "RecordStore.h"
+#include "model/RecordStore.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "EngineAccess.h"
+#include "model/EngineAccess.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "Record.h"
-#include "RecordList.h"
+#include "model/Record.h"
+#include "model/RecordList.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 

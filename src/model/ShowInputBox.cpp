@@ -1,4 +1,4 @@
-#include "ShowInputBox.h"
+#include "model/ShowInputBox.h"
 
 #include "platform/ui/MessageService.h"
 

@@ -1,12 +1,12 @@
-#include "StoredDocumentTotals.h"
+#include "model/StoredDocumentTotals.h"
 
 #include <string>
 
-#include "EngineAccess.h"
-#include "TotalsCalculator.h"
-#include "clsDocument.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
+#include "model/EngineAccess.h"
+#include "model/TotalsCalculator.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -1,7 +1,7 @@
-#include "TaxDetailView.h"
+#include "model/TaxDetailView.h"
 
-#include "EngineAccess.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/EngineAccess.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"

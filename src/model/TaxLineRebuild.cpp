@@ -1,14 +1,14 @@
-#include "TaxLineRebuild.h"
+#include "model/TaxLineRebuild.h"
 
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
-#include "clsTaxes.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
+#include "model/clsTaxes.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"

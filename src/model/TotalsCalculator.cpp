@@ -1,17 +1,17 @@
-#include "TotalsCalculator.h"
+#include "model/TotalsCalculator.h"
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "DocumentTotals.h"
-#include "EngineAccess.h"
-#include "TaxLineRebuild.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetail.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/DocumentTotals.h"
+#include "model/EngineAccess.h"
+#include "model/TaxLineRebuild.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetail.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "TotalsCalculatorItems.h"
-#include "TotalsTaxDetails.h"
+#include "model/TotalsCalculatorItems.h"
+#include "model/TotalsTaxDetails.h"
 
 namespace model {
 

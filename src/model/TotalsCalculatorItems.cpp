@@ -1,4 +1,4 @@
-#include "TotalsCalculatorItems.h"
+#include "model/TotalsCalculatorItems.h"
 
 #include "runtime/Error.h"
 

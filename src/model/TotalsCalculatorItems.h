@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TotalsCalculatorItem.h"
+#include "model/TotalsCalculatorItem.h"
 
 namespace model {
 

@@ -1,6 +1,6 @@
-#include "TotalsCalculatorSetup.h"
+#include "model/TotalsCalculatorSetup.h"
 
-#include "EngineAccess.h"
+#include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

@@ -1,7 +1,7 @@
-#include "clsAddendaValor.h"
+#include "model/clsAddendaValor.h"
 
-#include "RecordMembers.h"
-#include "RecordStore.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Record.h"
+#include "model/Record.h"
 
 namespace engine {
 class DataLayer;

@@ -1,9 +1,9 @@
-#include "clsAddendaValores.h"
+#include "model/clsAddendaValores.h"
 
 #include <utility>
 
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/MemberHelpers.h"
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsAddendaValor.h"
+#include "model/RecordList.h"
+#include "model/clsAddendaValor.h"
 
 namespace model {
 

@@ -1,11 +1,11 @@
-#include "clsBusinessEntities.h"
+#include "model/clsBusinessEntities.h"
 
 #include <string>
 #include <utility>
 
-#include "EngineAccess.h"
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Engine.h"
 #include "runtime/MemberHelpers.h"
 

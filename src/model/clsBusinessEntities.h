@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "RecordList.h"
-#include "clsBusinessEntity.h"
+#include "model/RecordList.h"
+#include "model/clsBusinessEntity.h"
 
 namespace model {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Record.h"
+#include "model/Record.h"
 
 namespace model {
 

@@ -1,9 +1,9 @@
-#include "clsContacts.h"
+#include "model/clsContacts.h"
 
 #include <utility>
 
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

@@ -1,8 +1,8 @@
 // Every contact that the contact view lists, in display-name order: the editor's contact column.
 #pragma once
 
-#include "RecordList.h"
-#include "clsContact.h"
+#include "model/RecordList.h"
+#include "model/clsContact.h"
 
 namespace model {
 

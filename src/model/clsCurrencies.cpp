@@ -1,9 +1,9 @@
-#include "clsCurrencies.h"
+#include "model/clsCurrencies.h"
 
 #include <utility>
 
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

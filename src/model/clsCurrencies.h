@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "RecordList.h"
-#include "clsCurrency.h"
+#include "model/RecordList.h"
+#include "model/clsCurrency.h"
 
 namespace model {
 

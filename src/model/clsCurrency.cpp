@@ -1,9 +1,9 @@
-#include "clsCurrency.h"
+#include "model/clsCurrency.h"
 
 #include <utility>
 
-#include "RecordMembers.h"
-#include "RecordStore.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Record.h"
+#include "model/Record.h"
 
 namespace model {
 

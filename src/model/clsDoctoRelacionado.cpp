@@ -1,4 +1,4 @@
-#include "clsDoctoRelacionado.h"
+#include "model/clsDoctoRelacionado.h"
 
 #include "runtime/MemberHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "clsDoctoRelacionados.h"
+#include "model/clsDoctoRelacionados.h"
 
 #include "runtime/Registry.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "KeyedList.h"
-#include "clsDoctoRelacionado.h"
+#include "model/KeyedList.h"
+#include "model/clsDoctoRelacionado.h"
 
 namespace model {
 

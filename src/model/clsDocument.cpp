@@ -1,18 +1,18 @@
-#include "clsDocument.h"
+#include "model/clsDocument.h"
 
 #include <cmath>
 #include <unordered_map>
 #include <vector>
 
-#include "DocumentBasicInfo.h"
-#include "DocumentTaxLines.h"
-#include "EngineAccess.h"
-#include "RecordMembers.h"
-#include "RecordStore.h"
-#include "XMLFileReaderService.h"
-#include "clsDocumentCommissionPartners.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/DocumentBasicInfo.h"
+#include "model/DocumentTaxLines.h"
+#include "model/EngineAccess.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
+#include "model/XMLFileReaderService.h"
+#include "model/clsDocumentCommissionPartners.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "host/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

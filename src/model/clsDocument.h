@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "DocumentTotals.h"
-#include "Record.h"
+#include "model/DocumentTotals.h"
+#include "model/Record.h"
 
 namespace model {
 

@@ -1,8 +1,8 @@
-#include "clsDocumentCommissionPartner.h"
+#include "model/clsDocumentCommissionPartner.h"
 
-#include "EngineAccess.h"
-#include "RecordMembers.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

@@ -1,10 +1,10 @@
-#include "clsDocumentCommissionPartners.h"
+#include "model/clsDocumentCommissionPartners.h"
 
 #include <utility>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"

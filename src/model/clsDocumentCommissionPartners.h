@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "RecordList.h"
-#include "clsDocumentCommissionPartner.h"
+#include "model/RecordList.h"
+#include "model/clsDocumentCommissionPartner.h"
 
 namespace model {
 

@@ -1,4 +1,4 @@
-#include "clsDocumentItem.h"
+#include "model/clsDocumentItem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,13 @@
 #include <optional>
 #include <string_view>
 
-#include "DocumentItemExtraFields.h"
-#include "EngineAccess.h"
-#include "Lookups.h"
-#include "RecordMembers.h"
-#include "RecordStore.h"
-#include "clsDocumentTaxDetails.h"
-#include "clsExtraFields.h"
+#include "model/DocumentItemExtraFields.h"
+#include "model/EngineAccess.h"
+#include "model/Lookups.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
+#include "model/clsDocumentTaxDetails.h"
+#include "model/clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "Record.h"
+#include "model/Record.h"
 
 namespace engine {
 class Recordset;

@@ -1,9 +1,9 @@
-#include "clsDocumentItems.h"
+#include "model/clsDocumentItems.h"
 
 #include <optional>
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsDocumentItem.h"
+#include "model/RecordList.h"
+#include "model/clsDocumentItem.h"
 
 namespace model {
 

@@ -1,7 +1,7 @@
-#include "clsDocumentTaxDetail.h"
+#include "model/clsDocumentTaxDetail.h"
 
-#include "DocumentTaxLines.h"
-#include "RecordMembers.h"
+#include "model/DocumentTaxLines.h"
+#include "model/RecordMembers.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
 

@@ -1,8 +1,8 @@
-#include "clsDocumentTaxDetails.h"
+#include "model/clsDocumentTaxDetails.h"
 
-#include "DocumentTaxLines.h"
-#include "TaxLineRebuild.h"
-#include "clsDocumentItems.h"
+#include "model/DocumentTaxLines.h"
+#include "model/TaxLineRebuild.h"
+#include "model/clsDocumentItems.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "RecordList.h"
-#include "clsDocumentTaxDetail.h"
+#include "model/RecordList.h"
+#include "model/clsDocumentTaxDetail.h"
 
 namespace model {
 

@@ -1,13 +1,13 @@
-#include "clsDocuments.h"
+#include "model/clsDocuments.h"
 
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "OrderChooserService.h"
-#include "RecordStore.h"
-#include "clsDocumentItems.h"
+#include "model/EngineAccess.h"
+#include "model/OrderChooserService.h"
+#include "model/RecordStore.h"
+#include "model/clsDocumentItems.h"
 #include "host/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsDocument.h"
+#include "model/RecordList.h"
+#include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
 
 namespace model {

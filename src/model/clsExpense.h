@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Record.h"
+#include "model/Record.h"
 
 namespace model {
 

@@ -1,10 +1,10 @@
-#include "clsExpenses.h"
+#include "model/clsExpenses.h"
 
 #include <utility>
 
-#include "EngineAccess.h"
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "runtime/Convert.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Text.h"

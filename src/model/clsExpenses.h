@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsExpense.h"
+#include "model/RecordList.h"
+#include "model/clsExpense.h"
 
 namespace model {
 

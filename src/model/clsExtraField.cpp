@@ -1,4 +1,4 @@
-#include "clsExtraField.h"
+#include "model/clsExtraField.h"
 
 #include "runtime/MemberHelpers.h"
 

@@ -1,4 +1,4 @@
-#include "clsExtraFields.h"
+#include "model/clsExtraFields.h"
 #include "runtime/Registry.h"
 
 namespace model {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsExtraField.h"
+#include "model/RecordList.h"
+#include "model/clsExtraField.h"
 
 namespace model {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Record.h"
+#include "model/Record.h"
 
 namespace model {
 

@@ -1,10 +1,10 @@
-#include "clsModuleFiles.h"
+#include "model/clsModuleFiles.h"
 
 #include <utility>
 
-#include "EngineAccess.h"
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

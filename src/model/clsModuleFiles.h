@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordList.h"
-#include "clsModuleFile.h"
+#include "model/RecordList.h"
+#include "model/clsModuleFile.h"
 
 namespace model {
 

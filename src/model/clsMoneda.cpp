@@ -1,4 +1,4 @@
-#include "clsMoneda.h"
+#include "model/clsMoneda.h"
 
 #include "runtime/MemberHelpers.h"
 

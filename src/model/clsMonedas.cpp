@@ -1,4 +1,4 @@
-#include "clsMonedas.h"
+#include "model/clsMonedas.h"
 
 #include "runtime/Registry.h"
 

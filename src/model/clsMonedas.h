@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "KeyedList.h"
-#include "clsMoneda.h"
+#include "model/KeyedList.h"
+#include "model/clsMoneda.h"
 
 namespace model {
 

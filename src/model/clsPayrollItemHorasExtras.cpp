@@ -1,4 +1,4 @@
-#include "clsPayrollItemHorasExtras.h"
+#include "model/clsPayrollItemHorasExtras.h"
 
 namespace model {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "PayrollItemStore.h"
-#include "clsPayrollItemHorasExtra.h"
+#include "model/PayrollItemStore.h"
+#include "model/clsPayrollItemHorasExtra.h"
 
 namespace model {
 

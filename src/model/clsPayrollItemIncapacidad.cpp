@@ -1,7 +1,7 @@
-#include "clsPayrollItemIncapacidad.h"
+#include "model/clsPayrollItemIncapacidad.h"
 
-#include "PayrollItemStore.h"
-#include "RecordMembers.h"
+#include "model/PayrollItemStore.h"
+#include "model/RecordMembers.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

@@ -1,4 +1,4 @@
-#include "clsPayrollItemIncapacidades.h"
+#include "model/clsPayrollItemIncapacidades.h"
 
 namespace model {
 

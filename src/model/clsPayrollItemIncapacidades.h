@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "PayrollItemStore.h"
-#include "clsPayrollItemIncapacidad.h"
+#include "model/PayrollItemStore.h"
+#include "model/clsPayrollItemIncapacidad.h"
 
 namespace model {
 

@@ -1,4 +1,4 @@
-#include "clsPayrollType.h"
+#include "model/clsPayrollType.h"
 
 #include "runtime/MemberHelpers.h"
 

@@ -1,8 +1,8 @@
-#include "clsPayrollTypes.h"
+#include "model/clsPayrollTypes.h"
 
 #include <exception>
 
-#include "RecordStore.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"

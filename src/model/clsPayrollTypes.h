@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "RecordList.h"
-#include "clsPayrollType.h"
+#include "model/RecordList.h"
+#include "model/clsPayrollType.h"
 
 namespace model {
 

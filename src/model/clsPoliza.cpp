@@ -1,10 +1,10 @@
-#include "clsPoliza.h"
+#include "model/clsPoliza.h"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "EngineAccess.h"
-#include "HTMLReportSource.h"
+#include "model/EngineAccess.h"
+#include "model/HTMLReportSource.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/report/AppFolders.h"
 #include "runtime/Error.h"

@@ -1,4 +1,4 @@
-#include "clsPolizas.h"
+#include "model/clsPolizas.h"
 
 #include "runtime/Registry.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsPoliza.h"
+#include "model/RecordList.h"
+#include "model/clsPoliza.h"
 
 namespace model {
 

@@ -1,7 +1,7 @@
-#include "clsProduct.h"
+#include "model/clsProduct.h"
 
-#include "RecordMembers.h"
-#include "RecordStore.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

@@ -1,9 +1,9 @@
-#include "clsProducts.h"
+#include "model/clsProducts.h"
 
 #include <algorithm>
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"

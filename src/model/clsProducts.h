@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsProduct.h"
+#include "model/RecordList.h"
+#include "model/clsProduct.h"
 
 namespace model {
 

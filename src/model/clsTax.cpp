@@ -1,6 +1,6 @@
-#include "clsTax.h"
+#include "model/clsTax.h"
 
-#include "RecordMembers.h"
+#include "model/RecordMembers.h"
 
 namespace model {
 

@@ -1,8 +1,8 @@
-#include "clsTaxes.h"
+#include "model/clsTaxes.h"
 
 #include <string>
 
-#include "RecordStore.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

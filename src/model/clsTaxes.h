@@ -2,8 +2,8 @@
 // tax rates.
 #pragma once
 
-#include "RecordList.h"
-#include "clsTax.h"
+#include "model/RecordList.h"
+#include "model/clsTax.h"
 
 namespace model {
 

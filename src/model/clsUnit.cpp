@@ -1,4 +1,4 @@
-#include "clsUnit.h"
+#include "model/clsUnit.h"
 
 #include "runtime/MemberHelpers.h"
 

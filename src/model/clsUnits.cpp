@@ -1,7 +1,7 @@
-#include "clsUnits.h"
+#include "model/clsUnits.h"
 
-#include "EngineAccess.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/MemberHelpers.h"

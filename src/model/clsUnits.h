@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "RecordList.h"
-#include "clsUnit.h"
+#include "model/RecordList.h"
+#include "model/clsUnit.h"
 
 namespace model {
 

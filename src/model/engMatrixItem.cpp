@@ -1,7 +1,7 @@
-#include "engMatrixItem.h"
+#include "model/engMatrixItem.h"
 
-#include "RecordMembers.h"
-#include "RecordStore.h"
+#include "model/RecordMembers.h"
+#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {

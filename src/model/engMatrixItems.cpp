@@ -1,11 +1,11 @@
-#include "engMatrixItems.h"
+#include "model/engMatrixItems.h"
 
 #include <string>
 #include <vector>
 
-#include "EngineAccess.h"
-#include "RecordListSave.h"
-#include "RecordStore.h"
+#include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/MemberHelpers.h"
 

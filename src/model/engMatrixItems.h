@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "RecordList.h"
-#include "engMatrixItem.h"
+#include "model/RecordList.h"
+#include "model/engMatrixItem.h"
 
 namespace model {
 

@@ -1,10 +1,10 @@
-#include "ConciliateXMLFolder.h"
+#include "registration/ConciliateXMLFolder.h"
 
 #include <cmath>
 #include <optional>
 
-#include "SatRegisterRows.h"
-#include "SaveXMLToSAT.h"
+#include "registration/SatRegisterRows.h"
+#include "registration/SaveXMLToSAT.h"
 #include "cfdi/CompanyFolders.h"
 #include "cfdi/LoadXML.h"
 #include "cfdi/PartyRows.h"

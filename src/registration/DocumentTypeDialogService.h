@@ -1,7 +1,7 @@
 // The import's choice of module, cost centre and product-key use, as the import asks for it.
 #pragma once
 
-#include "ImportXMLDialogs.h"
+#include "registration/ImportXMLDialogs.h"
 
 namespace registration {
 

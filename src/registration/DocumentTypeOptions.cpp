@@ -1,6 +1,6 @@
-#include "DocumentTypeOptions.h"
+#include "registration/DocumentTypeOptions.h"
 
-#include "SatRegisterRows.h"
+#include "registration/SatRegisterRows.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

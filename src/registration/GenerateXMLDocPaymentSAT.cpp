@@ -1,11 +1,11 @@
-#include "GenerateXMLDocPaymentSAT.h"
+#include "registration/GenerateXMLDocPaymentSAT.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "SatRegisterRows.h"
-#include "WriteDocumentCFD.h"
+#include "registration/SatRegisterRows.h"
+#include "registration/WriteDocumentCFD.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/clsDoctoRelacionado.h"

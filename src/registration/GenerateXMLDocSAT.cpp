@@ -1,12 +1,12 @@
-#include "GenerateXMLDocSAT.h"
+#include "registration/GenerateXMLDocSAT.h"
 
 #include <cmath>
 #include <memory>
 #include <string>
 
-#include "GeneratedDocumentLines.h"
-#include "SatRegisterRows.h"
-#include "WriteDocumentCFD.h"
+#include "registration/GeneratedDocumentLines.h"
+#include "registration/SatRegisterRows.h"
+#include "registration/WriteDocumentCFD.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/SynchronizeBusinessEntityInfo.h"
 #include "cfdi/SynchronizeContactInfo.h"

@@ -12,7 +12,7 @@
 #include <map>
 #include <utility>
 
-#include "PartyExpenseTypes.h"
+#include "registration/PartyExpenseTypes.h"
 
 namespace model {
 class clsDocument;

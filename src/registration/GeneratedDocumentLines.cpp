@@ -1,9 +1,9 @@
-#include "GeneratedDocumentLines.h"
+#include "registration/GeneratedDocumentLines.h"
 
 #include <string>
 
-#include "PartyExpenseTypes.h"
-#include "SatRegisterRows.h"
+#include "registration/PartyExpenseTypes.h"
+#include "registration/SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/StoredDocumentTotals.h"

@@ -1,14 +1,14 @@
-#include "ImportXML.h"
+#include "registration/ImportXML.h"
 
 #include <map>
 #include <string>
 
-#include "GenerateXMLDocPaymentSAT.h"
-#include "GenerateXMLDocSAT.h"
-#include "ImportXMLDialogs.h"
-#include "LoadXMLSAT.h"
-#include "SatRegisterLink.h"
-#include "SaveXMLToSAT.h"
+#include "registration/GenerateXMLDocPaymentSAT.h"
+#include "registration/GenerateXMLDocSAT.h"
+#include "registration/ImportXMLDialogs.h"
+#include "registration/LoadXMLSAT.h"
+#include "registration/SatRegisterLink.h"
+#include "registration/SaveXMLToSAT.h"
 #include "cfdi/CompanyFolders.h"
 #include "cfdi/LoadXML.h"
 #include "cfdi/RetrieveTaxes.h"

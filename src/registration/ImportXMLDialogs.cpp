@@ -1,7 +1,7 @@
-#include "ImportXMLDialogs.h"
+#include "registration/ImportXMLDialogs.h"
 
-#include "DocumentTypeDialogService.h"
-#include "ProductAssignmentDialogService.h"
+#include "registration/DocumentTypeDialogService.h"
+#include "registration/ProductAssignmentDialogService.h"
 #include "host/Services.h"
 #include "runtime/Error.h"
 

@@ -1,7 +1,7 @@
-#include "InstallRegistration.h"
+#include "registration/InstallRegistration.h"
 
-#include "ConciliateXMLFolder.h"
-#include "ImportXML.h"
+#include "registration/ConciliateXMLFolder.h"
+#include "registration/ImportXML.h"
 
 namespace registration {
 

@@ -1,4 +1,4 @@
-#include "LoadXMLSAT.h"
+#include "registration/LoadXMLSAT.h"
 
 #include "cfdi/CompanyFolders.h"
 #include "cfdi/LoadXML.h"

@@ -1,4 +1,4 @@
-#include "PartyExpenseTypes.h"
+#include "registration/PartyExpenseTypes.h"
 
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"

@@ -1,7 +1,7 @@
-#include "ProductAsignment.h"
+#include "registration/ProductAsignment.h"
 
-#include "GeneratedDocumentLines.h"
-#include "SatRegisterRows.h"
+#include "registration/GeneratedDocumentLines.h"
+#include "registration/SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"

@@ -1,4 +1,4 @@
-#include "SatRegisterLink.h"
+#include "registration/SatRegisterLink.h"
 
 namespace registration {
 

@@ -1,4 +1,4 @@
-#include "SatRegisterRows.h"
+#include "registration/SatRegisterRows.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "SaveXMLToSAT.h"
+#include "registration/SaveXMLToSAT.h"
 
-#include "SatRegisterRows.h"
+#include "registration/SatRegisterRows.h"
 #include "cfdi/LoadXML.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/RetrieveTaxes.h"

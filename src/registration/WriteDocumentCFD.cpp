@@ -1,10 +1,10 @@
-#include "WriteDocumentCFD.h"
+#include "registration/WriteDocumentCFD.h"
 
 #include <filesystem>
 #include <utility>
 
-#include "QRCodeService.h"
-#include "SatRegisterRows.h"
+#include "registration/QRCodeService.h"
+#include "registration/SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"

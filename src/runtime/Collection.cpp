@@ -1,9 +1,9 @@
-#include "Collection.h"
+#include "runtime/Collection.h"
 
-#include "Convert.h"
-#include "Error.h"
-#include "MemberHelpers.h"
-#include "Text.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Text.h"
 
 namespace rt {
 

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Object.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

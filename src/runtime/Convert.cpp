@@ -1,4 +1,4 @@
-#include "Convert.h"
+#include "runtime/Convert.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,10 +6,10 @@
 #include <limits>
 #include <system_error>
 
-#include "DateTime.h"
-#include "Decimal.h"
-#include "Error.h"
-#include "Text.h"
+#include "runtime/DateTime.h"
+#include "runtime/Decimal.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "runtime/DateTime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <ctime>
 #include <mutex>
 
-#include "Error.h"
-#include "Text.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
 
 namespace rt {
 

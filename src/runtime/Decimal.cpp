@@ -1,4 +1,4 @@
-#include "Decimal.h"
+#include "runtime/Decimal.h"
 
 #include <charconv>
 #include <cmath>

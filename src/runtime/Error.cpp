@@ -1,4 +1,4 @@
-#include "Error.h"
+#include "runtime/Error.h"
 
 #include <filesystem>
 #include <ios>

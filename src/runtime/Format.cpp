@@ -1,13 +1,13 @@
-#include "Format.h"
+#include "runtime/Format.h"
 
 #include <cmath>
 
-#include "Convert.h"
-#include "DateTime.h"
-#include "Decimal.h"
-#include "Error.h"
-#include "Text.h"
-#include "Utf8.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Decimal.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
+#include "runtime/Utf8.h"
 
 namespace rt {
 

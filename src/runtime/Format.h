@@ -2,7 +2,7 @@
 // uses "." for decimals and "," for thousands, whatever the machine's locale.
 #pragma once
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 namespace rt {
 

@@ -28,8 +28,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "Convert.h"
-#include "Object.h"
+#include "runtime/Convert.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

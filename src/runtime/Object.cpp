@@ -1,11 +1,11 @@
-#include "Object.h"
+#include "runtime/Object.h"
 
 #include <exception>
 #include <stdexcept>
 
-#include "Error.h"
-#include "MemberHelpers.h"
-#include "Text.h"
+#include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Text.h"
 
 namespace rt {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 namespace rt {
 

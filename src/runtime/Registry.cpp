@@ -1,4 +1,4 @@
-#include "Registry.h"
+#include "runtime/Registry.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -13,10 +13,10 @@
 #include <map>
 #include <mutex>
 
-#include "Error.h"
-#include "Object.h"
-#include "ServerEntry.h"
-#include "Text.h"
+#include "runtime/Error.h"
+#include "runtime/Object.h"
+#include "runtime/ServerEntry.h"
+#include "runtime/Text.h"
 
 namespace rt {
 

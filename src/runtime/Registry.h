@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 namespace rt {
 

@@ -24,7 +24,7 @@
 
 #include <cstddef>
 
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 #define RT_SERVER_ABI (100000 + __GXX_ABI_VERSION)
 

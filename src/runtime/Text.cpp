@@ -1,9 +1,9 @@
-#include "Text.h"
+#include "runtime/Text.h"
 
 #include <array>
 
-#include "Error.h"
-#include "Utf8.h"
+#include "runtime/Error.h"
+#include "runtime/Utf8.h"
 
 namespace rt {
 

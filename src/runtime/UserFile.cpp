@@ -1,4 +1,4 @@
-#include "UserFile.h"
+#include "runtime/UserFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Error.h"
+#include "runtime/Error.h"
 
 namespace rt {
 

@@ -1,4 +1,4 @@
-#include "Utf8.h"
+#include "runtime/Utf8.h"
 
 namespace rt::utf8 {
 

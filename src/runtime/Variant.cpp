@@ -1,9 +1,9 @@
-#include "Variant.h"
+#include "runtime/Variant.h"
 
 #include <cmath>
 
-#include "Convert.h"
-#include "Object.h"
+#include "runtime/Convert.h"
+#include "runtime/Object.h"
 
 namespace rt {
 

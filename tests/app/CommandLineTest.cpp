@@ -1,7 +1,7 @@
 // Mistakes on the command line: each has its exit code and a message that says what is wrong.
 #include <gtest/gtest.h>
 
-#include "CommandLineNumbers.h"
+#include "app/CommandLineNumbers.h"
 #include "SuiteProcess.h"
 
 using namespace suitetest;

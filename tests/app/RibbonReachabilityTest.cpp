@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleHost.h"
+#include "app/ModuleHost.h"
 #include "SuiteProcess.h"
 #include "host/ModuleState.h"
 #include "platform/engine/DataLayer.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <sstream>
 
-#include "SqlCommand.h"
+#include "app/SqlCommand.h"
 #include "SuiteProcess.h"
 
 using namespace suitetest;

@@ -14,10 +14,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "ModuleHost.h"
-#include "SpanishTranslations.h"
+#include "app/ModuleHost.h"
+#include "app/SpanishTranslations.h"
 #include "SuiteProcess.h"
-#include "SuiteWindow.h"
+#include "app/SuiteWindow.h"
 #include "support/ScopedTools.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

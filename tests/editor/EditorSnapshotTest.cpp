@@ -6,9 +6,9 @@
 #include <clocale>
 
 #include "ModelFixture.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
-#include "clsExtraFields.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsExtraFields.h"
 #include "editor/EditorSnapshot.h"
 
 using rt::Variant;

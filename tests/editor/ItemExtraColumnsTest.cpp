@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsDocumentItems.h"
-#include "clsExtraFields.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsExtraFields.h"
 #include "editor/ItemExtraColumns.h"
 
 using editor::ItemGridColumn;

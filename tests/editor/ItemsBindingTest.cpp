@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "editor/ItemsBinding.h"
 #include "editor/LiveTotals.h"
 #include "logistics/clsLot.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "DeleteDocumentPayments.h"
+#include "finance/DeleteDocumentPayments.h"
 #include "FinanceFixture.h"
-#include "clsDocumentPayment.h"
-#include "clsDocumentPayments.h"
+#include "finance/clsDocumentPayment.h"
+#include "finance/clsDocumentPayments.h"
 #include "finance/DocumentPaymentsService.h"
 #include "host/Services.h"
 #include "runtime/Error.h"

@@ -5,9 +5,9 @@
 #include <tuple>
 
 #include "FinanceFixture.h"
-#include "clsFinancialOperation.h"
-#include "clsChecks.h"
-#include "clsFinancialOperations.h"
+#include "finance/clsFinancialOperation.h"
+#include "finance/clsChecks.h"
+#include "finance/clsFinancialOperations.h"
 #include "runtime/Error.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "FinanceFixture.h"
-#include "clsFinancialOperation.h"
+#include "finance/clsFinancialOperation.h"
 #include "model/clsDocument.h"
 #include "platform/db/Demo.h"
 #include "runtime/Error.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "FinanceFixture.h"
-#include "clsBankTransfer.h"
-#include "clsCheck.h"
-#include "clsDocumentPayment.h"
-#include "clsFinancialOperation.h"
+#include "finance/clsBankTransfer.h"
+#include "finance/clsCheck.h"
+#include "finance/clsDocumentPayment.h"
+#include "finance/clsFinancialOperation.h"
 
 namespace {
 

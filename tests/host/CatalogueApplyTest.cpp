@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "CatalogueApplier.h"
-#include "Migrations.h"
-#include "SetupCatalogue.h"
+#include "platform/db/CatalogueApplier.h"
+#include "platform/db/Migrations.h"
+#include "host/SetupCatalogue.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "support/CatalogueDump.h"

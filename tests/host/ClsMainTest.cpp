@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
 #include "HostTestSupport.h"
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "support/ScopedTools.h"
 #include "support/ServiceStandIns.h"
-#include "clsModuleParameters.h"
+#include "host/clsModuleParameters.h"
 #include "model/HTMLReportSource.h"
 #include "platform/report/HTMLReport.h"
 #include "runtime/Error.h"

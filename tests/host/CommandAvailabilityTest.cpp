@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
 #include "HostTestSupport.h"
-#include "InstallHost.h"
+#include "host/InstallHost.h"
 #include "support/ScopedTools.h"
 #include "support/ServiceStandIns.h"
-#include "StatusTools.h"
+#include "host/StatusTools.h"
 
 using hosttest::HostDatabase;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
-#include "ModuleParameterAccess.h"
-#include "clsModuleParameters.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/clsModuleParameters.h"
 #include "runtime/Error.h"
 
 using document::clsModuleParameter;

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "RibbonRules.h"
+#include "host/RibbonRules.h"
 #include "platform/ui/RibbonModel.h"
 
 using document::RibbonClick;

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "ModuleParameterCatalogue.h"
-#include "SetupCatalogue.h"
+#include "host/ModuleParameterCatalogue.h"
+#include "host/SetupCatalogue.h"
 
 using document::AffectDB;
 using document::BuildModuleParameterStatement;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "StatusTools.h"
+#include "host/StatusTools.h"
 #include "ToolsTestSupport.h"
 #include "support/ErrorNumber.h"
 #include "support/ServiceStandIns.h"

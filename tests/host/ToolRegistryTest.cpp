@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "HostHooks.h"
+#include "host/HostHooks.h"
 #include "HostTestSupport.h"
-#include "ToolRegistry.h"
+#include "host/ToolRegistry.h"
 #include "support/ScopedTools.h"
 
 using hosttest::HostDatabase;

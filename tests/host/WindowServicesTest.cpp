@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "ExecuteFunction.h"
-#include "PanelProtocol.h"
+#include "host/ExecuteFunction.h"
+#include "host/PanelProtocol.h"
 #include "ToolsTestSupport.h"
-#include "WindowServices.h"
-#include "clsModuleParameters.h"
+#include "host/WindowServices.h"
+#include "host/clsModuleParameters.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
 #include "support/ServiceStandIns.h"

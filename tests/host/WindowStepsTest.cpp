@@ -5,9 +5,9 @@
 #include <map>
 
 #include "HostTestSupport.h"
-#include "PanelProtocol.h"
-#include "WindowServices.h"
-#include "frmMain.h"
+#include "host/PanelProtocol.h"
+#include "host/WindowServices.h"
+#include "host/frmMain.h"
 #include "platform/engine/FormServices.h"
 #include "platform/modules/AccountingLibrary.h"
 #include "platform/modules/CloudSync.h"

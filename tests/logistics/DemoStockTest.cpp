@@ -2,9 +2,9 @@
 #include <string>
 
 #include "LogisticsFixture.h"
-#include "clsDepotRacks.h"
-#include "clsLots.h"
-#include "clsSerialNumbers.h"
+#include "logistics/clsDepotRacks.h"
+#include "logistics/clsLots.h"
+#include "logistics/clsSerialNumbers.h"
 #include "platform/db/Demo.h"
 
 namespace {

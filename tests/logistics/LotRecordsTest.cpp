@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LogisticsFixture.h"
-#include "clsLots.h"
+#include "logistics/clsLots.h"
 #include "support/ErrorNumber.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LogisticsFixture.h"
-#include "clsPackages.h"
+#include "logistics/clsPackages.h"
 #include "support/ErrorNumber.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LogisticsFixture.h"
-#include "RackPositioning.h"
+#include "logistics/RackPositioning.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "LogisticsFixture.h"
-#include "clsDepotRacks.h"
-#include "clsDocumentRacks.h"
+#include "logistics/clsDepotRacks.h"
+#include "logistics/clsDocumentRacks.h"
 #include "support/ErrorNumber.h"
 
 namespace {

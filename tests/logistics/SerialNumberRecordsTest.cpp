@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "LogisticsFixture.h"
-#include "clsSerialNumbers.h"
+#include "logistics/clsSerialNumbers.h"
 #include "runtime/Object.h"
 #include "support/ErrorNumber.h"
 

@@ -2,7 +2,7 @@
 // RemoveDeleted leave.
 #include <string>
 
-#include "ItemSerialNumbers.h"
+#include "logistics/ItemSerialNumbers.h"
 #include "LogisticsFixture.h"
 #include "support/ErrorNumber.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "ModelFixture.h"
-#include "clsAddendaValores.h"
+#include "model/clsAddendaValores.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
 

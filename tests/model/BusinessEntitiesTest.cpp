@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "clsBusinessEntities.h"
+#include "model/clsBusinessEntities.h"
 #include "runtime/Error.h"
 
 using model::clsBusinessEntities;

@@ -3,7 +3,7 @@
 #include <sqlite3.h>
 
 #include "ModelFixture.h"
-#include "clsContacts.h"
+#include "model/clsContacts.h"
 #include "runtime/Error.h"
 
 using model::clsContact;

@@ -3,7 +3,7 @@
 // the question about vouchers.
 #include <vector>
 
-#include "CostRecalculation.h"
+#include "model/CostRecalculation.h"
 #include "ModelFixture.h"
 #include "platform/engine/Recordset.h"
 #include "platform/modules/AccountingLibrary.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsCurrencies.h"
-#include "clsMonedas.h"
+#include "model/clsCurrencies.h"
+#include "model/clsMonedas.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 

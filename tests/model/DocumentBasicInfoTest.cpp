@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "TaxFixture.h"
-#include "clsDocument.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "runtime/Object.h"
 
 TEST_F(TaxDb, BasicInfoReadsOnlyLiveLinesWithProductAndQuantity) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsDocument.h"
+#include "model/clsDocument.h"
 #include "runtime/Convert.h"
 
 TEST_F(ModelDb, TheDocumentsDeliveryStatusLivesInStatusDeliveryID) {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ModelFixture.h"
-#include "clsDocument.h"
-#include "clsDocumentCommissionPartners.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentCommissionPartners.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
 
 struct LineSpec {
     double total = 0;

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
-#include "RecordStore.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "model/RecordStore.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 

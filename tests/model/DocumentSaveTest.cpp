@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
-#include "DocumentTaxLines.h"
+#include "model/DocumentTaxLines.h"
 #include "runtime/Error.h"
 
 using model::clsDocument;

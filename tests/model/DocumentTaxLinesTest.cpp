@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "DocumentFixture.h"
-#include "DocumentTaxLines.h"
+#include "model/DocumentTaxLines.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 

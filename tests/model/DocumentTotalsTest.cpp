@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DocumentFixture.h"
-#include "DocumentTotals.h"
+#include "model/DocumentTotals.h"
 
 namespace {
 

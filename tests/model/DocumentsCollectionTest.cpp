@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "clsDocumentItems.h"
-#include "clsDocuments.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocuments.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
 #include "support/ServiceStandIns.h"

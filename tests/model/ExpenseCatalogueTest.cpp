@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "clsExpenses.h"
+#include "model/clsExpenses.h"
 #include "runtime/Error.h"
 
 using model::clsExpenses;

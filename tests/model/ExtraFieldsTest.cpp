@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
-#include "clsExtraFields.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsExtraFields.h"
 #include "runtime/Error.h"
 
 using model::clsDocumentItem;

@@ -9,10 +9,10 @@
 #include <set>
 
 #include "ModelFixture.h"
-#include "RecordStore.h"
-#include "clsDocument.h"
-#include "clsDocumentItem.h"
-#include "clsDocumentItems.h"
+#include "model/RecordStore.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "runtime/Error.h"
 #include "support/LineUpdates.h"
 

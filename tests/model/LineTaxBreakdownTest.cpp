@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "clsDocumentItem.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentTaxDetails.h"
 #include "platform/ui/MessageService.h"
 
 using model::clsDocumentItem;

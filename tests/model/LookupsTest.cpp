@@ -1,9 +1,9 @@
 // Unit factors, stock present and currency symbols over a small database.
 #include <gtest/gtest.h>
 
-#include "Lookups.h"
+#include "model/Lookups.h"
 #include "ModelFixture.h"
-#include "clsDocumentItem.h"
+#include "model/clsDocumentItem.h"
 #include "runtime/Convert.h"
 
 using rt::Variant;

@@ -2,8 +2,8 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "clsUnits.h"
-#include "engMatrixItems.h"
+#include "model/clsUnits.h"
+#include "model/engMatrixItems.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "DocumentItemExtraFields.h"
-#include "EngineAccess.h"
+#include "model/DocumentItemExtraFields.h"
+#include "model/EngineAccess.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

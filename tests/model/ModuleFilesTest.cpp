@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsModuleFiles.h"
+#include "model/clsModuleFiles.h"
 #include "runtime/Registry.h"
 
 using model::clsModuleFile;

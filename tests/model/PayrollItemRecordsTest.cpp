@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsPayrollItemHorasExtras.h"
-#include "clsPayrollItemIncapacidades.h"
-#include "clsPayrollTypes.h"
+#include "model/clsPayrollItemHorasExtras.h"
+#include "model/clsPayrollItemIncapacidades.h"
+#include "model/clsPayrollTypes.h"
 #include "runtime/Registry.h"
 #include "support/ErrorNumber.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "clsProducts.h"
+#include "model/clsProducts.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

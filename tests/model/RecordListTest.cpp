@@ -2,9 +2,9 @@
 // list's insertion position.
 #include <gtest/gtest.h>
 
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
-#include "clsExtraFields.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
+#include "model/clsExtraFields.h"
 #include "runtime/Error.h"
 
 using rt::Variant;

@@ -2,8 +2,8 @@
 // written value is converted, and what a read gives back.
 #include <gtest/gtest.h>
 
-#include "clsDocumentItem.h"
-#include "clsDocumentTaxDetail.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentTaxDetail.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "ModelFixture.h"
-#include "clsBusinessEntity.h"
-#include "clsContact.h"
-#include "clsCurrency.h"
-#include "clsExpense.h"
+#include "model/clsBusinessEntity.h"
+#include "model/clsContact.h"
+#include "model/clsCurrency.h"
+#include "model/clsExpense.h"
 #include "runtime/Error.h"
 
 using rt::Variant;

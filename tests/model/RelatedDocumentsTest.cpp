@@ -1,7 +1,7 @@
 // The related documents of a payment complement as the CFDi readers fill them, by ProgID.
 #include <gtest/gtest.h>
 
-#include "clsDoctoRelacionados.h"
+#include "model/clsDoctoRelacionados.h"
 #include "support/ErrorNumber.h"
 #include "runtime/Error.h"
 #include "runtime/Object.h"

@@ -2,7 +2,7 @@
 // computes them, the tax lines stored, TotalTax and TotalRetention written, amounts untouched.
 #include <gtest/gtest.h>
 
-#include "StoredDocumentTotals.h"
+#include "model/StoredDocumentTotals.h"
 #include "TaxFixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "clsTaxes.h"
+#include "model/clsTaxes.h"
 
 TEST_F(ModelDb, TaxCatalogueLoadsEveryTaxOfEveryTypeInOrder) {
     model::clsTaxes taxes;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DocumentFixture.h"
-#include "TaxDetailView.h"
+#include "model/TaxDetailView.h"
 
 namespace {
 std::string plain(double amount) { return rt::CStr(rt::Variant(amount)); }

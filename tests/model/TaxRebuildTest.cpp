@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "TaxFixture.h"
-#include "TaxLineRebuild.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
-#include "clsTax.h"
+#include "model/TaxLineRebuild.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
+#include "model/clsTax.h"
 
 namespace {
 

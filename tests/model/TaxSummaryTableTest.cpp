@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "DocumentBasicInfo.h"
+#include "model/DocumentBasicInfo.h"
 #include "TaxFixture.h"
-#include "TaxLineRebuild.h"
-#include "clsDocument.h"
-#include "clsDocumentItems.h"
-#include "clsDocumentTaxDetails.h"
+#include "model/TaxLineRebuild.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetails.h"
 
 namespace {
 

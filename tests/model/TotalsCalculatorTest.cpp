@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TaxFixture.h"
-#include "TotalsCalculator.h"
-#include "TotalsCalculatorSetup.h"
+#include "model/TotalsCalculator.h"
+#include "model/TotalsCalculatorSetup.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 

@@ -10,10 +10,10 @@
 #include <optional>
 #include <sstream>
 
-#include "HTMLReportSource.h"
+#include "model/HTMLReportSource.h"
 #include "ModelFixture.h"
-#include "clsPoliza.h"
-#include "clsPolizas.h"
+#include "model/clsPoliza.h"
+#include "model/clsPolizas.h"
 #include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"

@@ -9,10 +9,10 @@
 #include <locale>
 #include <random>
 
-#include "Convert.h"
-#include "DateTime.h"
-#include "Decimal.h"
-#include "Error.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
+#include "runtime/Decimal.h"
+#include "runtime/Error.h"
 #include "support/ErrorNumber.h"
 
 using namespace rt;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "DateTime.h"
-#include "Error.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
 #include "support/ErrorNumber.h"
 
 using namespace rt;

@@ -4,9 +4,9 @@
 #include <clocale>
 #include <locale>
 
-#include "DateTime.h"
-#include "Error.h"
-#include "Format.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+#include "runtime/Format.h"
 
 using namespace rt;
 

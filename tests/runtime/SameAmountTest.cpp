@@ -2,7 +2,7 @@
 // floating-point equality or a rounded text would answer differently.
 #include <gtest/gtest.h>
 
-#include "SameAmount.h"
+#include "runtime/SameAmount.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Text functions count characters, not bytes, and fold Spanish letters.
 #include <gtest/gtest.h>
 
-#include "Error.h"
-#include "Text.h"
+#include "runtime/Error.h"
+#include "runtime/Text.h"
 #include "support/ErrorNumber.h"
 
 using namespace rt;

@@ -1,10 +1,10 @@
-#include "InstallCfdiWindows.h"
+#include "cfdi/ui/InstallCfdiWindows.h"
 
-#include "frmAddendaPreview.h"
-#include "frmCancellationReason.h"
-#include "frmCaptcha.h"
-#include "frmCurrency.h"
-#include "ucDocRelacionados.h"
+#include "cfdi/ui/frmAddendaPreview.h"
+#include "cfdi/ui/frmCancellationReason.h"
+#include "cfdi/ui/frmCaptcha.h"
+#include "cfdi/ui/frmCurrency.h"
+#include "cfdi/ui/ucDocRelacionados.h"
 
 namespace cfdi {
 

@@ -1,4 +1,4 @@
-#include "frmAddendaPreview.h"
+#include "cfdi/ui/frmAddendaPreview.h"
 
 #include <QApplication>
 #include <QFrame>

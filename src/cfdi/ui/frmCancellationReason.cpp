@@ -1,4 +1,4 @@
-#include "frmCancellationReason.h"
+#include "cfdi/ui/frmCancellationReason.h"
 
 #include <QDate>
 #include <QDateEdit>

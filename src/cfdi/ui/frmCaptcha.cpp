@@ -1,4 +1,4 @@
-#include "frmCaptcha.h"
+#include "cfdi/ui/frmCaptcha.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

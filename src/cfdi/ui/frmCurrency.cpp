@@ -1,4 +1,4 @@
-#include "frmCurrency.h"
+#include "cfdi/ui/frmCurrency.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "frmDocsPorRelacionar.h"
+#include "cfdi/ui/frmDocsPorRelacionar.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "frmTipoRelacion.h"
+#include "cfdi/ui/frmTipoRelacion.h"
 
 #include <QLabel>
 

@@ -1,4 +1,4 @@
-#include "ucDocRelacionados.h"
+#include "cfdi/ui/ucDocRelacionados.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,10 +7,10 @@
 #include <exception>
 
 #include "cfdi/RelatedDocuments.h"
-#include "frmDocsPorRelacionar.h"
-#include "frmMain.h"
-#include "frmMainWindow.h"
-#include "frmTipoRelacion.h"
+#include "cfdi/ui/frmDocsPorRelacionar.h"
+#include "host/frmMain.h"
+#include "host/ui/frmMainWindow.h"
+#include "cfdi/ui/frmTipoRelacion.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"

@@ -1,4 +1,4 @@
-#include "AddendaController.h"
+#include "editor/ui/AddendaController.h"
 
 #include "editor/AddendaColumns.h"
 #include "platform/engine/Engine.h"
@@ -6,8 +6,8 @@
 #include "platform/ui/GridColumnCodes.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
-#include "WindowMembers.h"
-#include "ucGeneral.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

@@ -1,4 +1,4 @@
-#include "CfdiHeaderController.h"
+#include "editor/ui/CfdiHeaderController.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -6,13 +6,13 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
-#include "Services.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
+#include "host/Services.h"
 #include "cfdi/PrintedRepresentationService.h"
-#include "frmMain.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "host/frmMain.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/CfdReceiverFields.h"
 #include "editor/EditorResize.h"
 #include "platform/engine/DataLayer.h"
@@ -27,7 +27,7 @@
 #include "cfdi/CancellationReasonService.h"
 #include "cfdi/CaptchaService.h"
 #include <QLineEdit>
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

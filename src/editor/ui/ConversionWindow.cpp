@@ -1,8 +1,8 @@
-#include "ConversionWindow.h"
+#include "editor/ui/ConversionWindow.h"
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Registry.h"

@@ -1,9 +1,9 @@
-#include "ConversionsController.h"
+#include "editor/ui/ConversionsController.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <functional>
-#include "WindowMembers.h"
+#include "editor/ui/WindowMembers.h"
 #include "logistics/DeliveryGenerationService.h"
 #include "logistics/clsLots.h"
 #include "model/clsDocumentItem.h"
@@ -21,11 +21,11 @@
 #include <QPointer>
 #include <exception>
 
-#include "ConversionWindow.h"
-#include "ModuleState.h"
-#include "PanelProtocol.h"
-#include "HostHooks.h"
-#include "Services.h"
+#include "editor/ui/ConversionWindow.h"
+#include "host/ModuleState.h"
+#include "host/PanelProtocol.h"
+#include "host/HostHooks.h"
+#include "host/Services.h"
 #include "cfdi/StampingService.h"
 #include "generation/CounterpartService.h"
 #include "editor/CopyToInvoice.h"
@@ -34,10 +34,10 @@
 #include "editor/CopyToSale.h"
 #include "editor/GenerateCreditNote.h"
 #include "model/EngineAccess.h"
-#include "ucGeneral.h"
-#include "ItemsGridController.h"
-#include "CfdiHeaderController.h"
-#include "LogisticsTabsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/LogisticsTabsController.h"
 
 namespace editor {
 

@@ -1,9 +1,9 @@
-#include "DepotController.h"
+#include "editor/ui/DepotController.h"
 
 #include <QLabel>
 
-#include "LineLookupsController.h"
-#include "WindowMembers.h"
+#include "editor/ui/LineLookupsController.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/DepotSeries.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -17,8 +17,8 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "ucGeneral.h"
-#include "LayoutController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/LayoutController.h"
 
 namespace editor {
 

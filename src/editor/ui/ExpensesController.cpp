@@ -1,9 +1,9 @@
-#include "ExpensesController.h"
+#include "editor/ui/ExpensesController.h"
 
-#include "CurrentGridRow.h"
-#include "LineLookupsController.h"
-#include "Services.h"
-#include "WindowMembers.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/LineLookupsController.h"
+#include "host/Services.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/AffectPayment.h"
 #include "editor/EditorServices.h"
 #include "editor/ExpenseTypePropagation.h"
@@ -12,7 +12,7 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "runtime/Error.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

@@ -1,14 +1,14 @@
-#include "GenerationController.h"
+#include "editor/ui/GenerationController.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <unordered_set>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
-#include "WindowServices.h"
-#include "frmGetLoadDate.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
+#include "host/WindowServices.h"
+#include "editor/ui/frmGetLoadDate.h"
 #include "generation/CreateDocQuotation.h"
 #include "generation/CreateLoadFromGoodItems.h"
 #include "generation/CreateProductionFromQuotation.h"
@@ -27,8 +27,8 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "ucGeneral.h"
-#include "PartyRecordsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/PartyRecordsController.h"
 
 namespace editor {
 

@@ -1,15 +1,15 @@
-#include "GridEventsController.h"
+#include "editor/ui/GridEventsController.h"
 
 #include <QLineEdit>
 #include <QMetaObject>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "Services.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
 #include "editor/EditorServices.h"
 #include "editor/ItemDoubleClick.h"
 #include "editor/ItemGridEvents.h"
-#include "frmDocumentItem.h"
+#include "editor/ui/frmDocumentItem.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "platform/engine/Engine.h"
@@ -20,13 +20,13 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "CurrentGridRow.h"
+#include "editor/ui/CurrentGridRow.h"
 #include "editor/PassOver.h"
-#include "WindowMembers.h"
-#include "ucGeneral.h"
-#include "LayoutController.h"
-#include "LineToolsController.h"
-#include "SearchController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/LayoutController.h"
+#include "editor/ui/LineToolsController.h"
+#include "editor/ui/SearchController.h"
 
 namespace editor {
 

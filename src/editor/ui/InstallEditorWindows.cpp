@@ -1,8 +1,8 @@
-#include "InstallEditorWindows.h"
+#include "editor/ui/InstallEditorWindows.h"
 
-#include "frmMainWindow.h"
-#include "frmModules.h"
-#include "ucGeneral.h"
+#include "host/ui/frmMainWindow.h"
+#include "editor/ui/frmModules.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

@@ -1,19 +1,19 @@
-#include "ItemsGridController.h"
+#include "editor/ui/ItemsGridController.h"
 
 #include <QLineEdit>
 
-#include "CurrentGridRow.h"
-#include "LineLookupsController.h"
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/LineLookupsController.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/DepotStock.h"
 #include "editor/ItemCellEdit.h"
 #include "editor/LineTax.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/ProductLineFill.h"
 #include "editor/ProductLineRow.h"
-#include "frmPriceList.h"
+#include "editor/ui/frmPriceList.h"
 #include "logistics/clsDepotRacks.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
@@ -39,7 +39,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

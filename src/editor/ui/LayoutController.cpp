@@ -2,7 +2,7 @@
 // the item columns, the tabs, the header lists' sources, and the lock and cancelled marks. The
 // arithmetic is Qt-free (EditorResize, ParameterApplication, EditorTabs, EditorComboSources,
 // EditorLockState, EditorMarking); this controller hands it the panel's controls and window.
-#include "LayoutController.h"
+#include "editor/ui/LayoutController.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -10,10 +10,10 @@
 #include <QComboBox>
 #include <algorithm>
 
-#include "WindowMembers.h"
-#include "TextWidths.h"
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/TextWidths.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "editor/EditorComboSources.h"
 #include "editor/EditorLoad.h"
 #include "editor/EditorLockState.h"
@@ -41,7 +41,7 @@
 #include "runtime/Error.h"
 #include <QListWidget>
 #include "editor/PassOver.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

@@ -1,18 +1,18 @@
-#include "LineLookupsController.h"
+#include "editor/ui/LineLookupsController.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QString>
 
-#include "CurrentGridRow.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ExtraFieldsCoefficient.h"
 #include "editor/LineTax.h"
 #include "editor/MatrixCapture.h"
 #include "editor/ProductIdList.h"
-#include "frmMatrix.h"
+#include "editor/ui/frmMatrix.h"
 #include "model/DocumentItemExtraFields.h"
 #include "model/TaxDetailView.h"
 #include "model/TotalsCalculator.h"
@@ -28,8 +28,8 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
-#include "ucGeneral.h"
-#include "ItemsGridController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace editor {
 

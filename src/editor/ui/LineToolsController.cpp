@@ -1,16 +1,16 @@
-#include "LineToolsController.h"
+#include "editor/ui/LineToolsController.h"
 
 #include <QString>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ColorMix.h"
 #include "editor/ImportFromExcel.h"
 #include "editor/PartyRequirement.h"
 #include "editor/PrintBarcodeProduct.h"
 #include "editor/RecoveringDate.h"
-#include "frmRecoveringDate.h"
+#include "editor/ui/frmRecoveringDate.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
@@ -27,8 +27,8 @@
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 #include "runtime/Text.h"
-#include "ucGeneral.h"
-#include "ItemsGridController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace editor {
 

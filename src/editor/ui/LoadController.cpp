@@ -1,5 +1,5 @@
 // The editor's load, its new-document defaults, the clearing and the change snapshot.
-#include "LoadController.h"
+#include "editor/ui/LoadController.h"
 
 #include <dlfcn.h>
 
@@ -11,8 +11,8 @@
 #include <QCheckBox>
 #include <QPalette>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "editor/EditorLoad.h"
 #include "editor/EditorSnapshot.h"
 #include "editor/NewDocumentDefaults.h"
@@ -39,22 +39,22 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
-#include "WindowMembers.h"
-#include "TextWidths.h"
-#include "DepotController.h"
-#include "ItemsGridController.h"
-#include "LineToolsController.h"
-#include "ucGeneral.h"
-#include "StatusController.h"
-#include "LayoutController.h"
-#include "AddendaController.h"
-#include "LotsSerialsController.h"
-#include "LogisticsTabsController.h"
-#include "CfdiHeaderController.h"
-#include "PartyHeaderController.h"
-#include "PaymentTermsController.h"
-#include "PayrollController.h"
-#include "SearchController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/TextWidths.h"
+#include "editor/ui/DepotController.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/LineToolsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/StatusController.h"
+#include "editor/ui/LayoutController.h"
+#include "editor/ui/AddendaController.h"
+#include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/PartyHeaderController.h"
+#include "editor/ui/PaymentTermsController.h"
+#include "editor/ui/PayrollController.h"
+#include "editor/ui/SearchController.h"
 
 #include <QTabWidget>
 

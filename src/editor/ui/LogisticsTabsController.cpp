@@ -1,4 +1,4 @@
-#include "LogisticsTabsController.h"
+#include "editor/ui/LogisticsTabsController.h"
 
 #include <QAbstractButton>
 #include <QDateTimeEdit>
@@ -7,8 +7,8 @@
 #include <QTabWidget>
 #include <cmath>
 
-#include "ModuleParameterAccess.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/CalculateDeliveryDate.h"
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryTabs.h"
@@ -23,7 +23,7 @@
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

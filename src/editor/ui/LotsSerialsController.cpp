@@ -1,13 +1,13 @@
-#include "LotsSerialsController.h"
+#include "editor/ui/LotsSerialsController.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "CurrentGridRow.h"
-#include "ModuleParameterAccess.h"
-#include "WindowMembers.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "host/ModuleParameterAccess.h"
+#include "editor/ui/WindowMembers.h"
 #include "logistics/CalculateInventoryDifferences.h"
 #include "logistics/LoadLots.h"
 #include "logistics/OpenLot.h"
@@ -32,7 +32,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/SameAmount.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

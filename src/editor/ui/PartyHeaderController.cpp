@@ -1,13 +1,13 @@
-#include "PartyHeaderController.h"
+#include "editor/ui/PartyHeaderController.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/EditorCurrency.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/PartyDefaults.h"
@@ -26,16 +26,16 @@
 #include <QSignalBlocker>
 #include "editor/CommissionRoad.h"
 #include "model/clsDocumentItems.h"
-#include "WindowMembers.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/DeliveryRoad.h"
 #include "host/Services.h"
-#include "ucGeneral.h"
-#include "ItemsGridController.h"
-#include "DepotController.h"
-#include "AddendaController.h"
-#include "CfdiHeaderController.h"
-#include "LogisticsTabsController.h"
-#include "PartyRecordsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/DepotController.h"
+#include "editor/ui/AddendaController.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/PartyRecordsController.h"
 
 #include <QTimer>
 

@@ -1,12 +1,12 @@
-#include "PartyRecordsController.h"
+#include "editor/ui/PartyRecordsController.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "SiblingWindows.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/SiblingWindows.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/HeaderCommands.h"
 #include "editor/PartyRecords.h"
 #include "editor/ReferenceCombos.h"
@@ -24,9 +24,9 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "ucGeneral.h"
-#include "AddendaController.h"
-#include "PartyHeaderController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/AddendaController.h"
+#include "editor/ui/PartyHeaderController.h"
 
 namespace editor {
 

@@ -1,4 +1,4 @@
-#include "PaymentTermsController.h"
+#include "editor/ui/PaymentTermsController.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -7,10 +7,10 @@
 #include <cmath>
 #include <memory>
 
-#include "ExpensesController.h"
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "editor/ui/ExpensesController.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/PaymentCalendarMailService.h"
 #include "editor/PaymentTermChoice.h"
 #include "finance/PaymentAgendaCopy.h"
@@ -33,8 +33,8 @@
 #include "runtime/Error.h"
 #include "editor/SavePaymentAgenda.h"
 #include "editor/SendDocumentPaymentCalendar.h"
-#include "ucGeneral.h"
-#include "CfdiHeaderController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/CfdiHeaderController.h"
 
 namespace editor {
 

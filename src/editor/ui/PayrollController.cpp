@@ -1,9 +1,9 @@
-#include "PayrollController.h"
+#include "editor/ui/PayrollController.h"
 
 #include <exception>
 
-#include "ModuleParameterAccess.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "editor/ui/WindowMembers.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

@@ -1,15 +1,15 @@
 // The editor's SaveData over its widgets (the save view DocumentSave writes through) and what a
 // rolled-back save puts back.
-#include "SaveController.h"
+#include "editor/ui/SaveController.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "Services.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
 #include "generation/CounterpartService.h"
-#include "WindowMembers.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/DocumentSave.h"
 #include "editor/SaveView.h"
 #include "finance/clsDocumentPaymentAgendas.h"
@@ -28,16 +28,16 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
-#include "ExpensesController.h"
-#include "GenerationController.h"
-#include "LotsSerialsController.h"
-#include "ucGeneral.h"
-#include "StatusController.h"
-#include "PayrollController.h"
-#include "PaymentTermsController.h"
-#include "PartyRecordsController.h"
-#include "LogisticsTabsController.h"
-#include "CfdiHeaderController.h"
+#include "editor/ui/ExpensesController.h"
+#include "editor/ui/GenerationController.h"
+#include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/StatusController.h"
+#include "editor/ui/PayrollController.h"
+#include "editor/ui/PaymentTermsController.h"
+#include "editor/ui/PartyRecordsController.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/CfdiHeaderController.h"
 
 namespace editor {
 

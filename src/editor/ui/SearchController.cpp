@@ -1,4 +1,4 @@
-#include "SearchController.h"
+#include "editor/ui/SearchController.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <exception>
 
-#include "ModuleParameterAccess.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/GridSearch.h"
 #include "logistics/clsDepotRacks.h"
 #include "logistics/clsLots.h"
@@ -25,8 +25,8 @@
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
-#include "ucGeneral.h"
-#include "ItemsGridController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/ItemsGridController.h"
 
 namespace editor {
 

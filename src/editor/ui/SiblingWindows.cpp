@@ -1,11 +1,11 @@
-#include "SiblingWindows.h"
+#include "editor/ui/SiblingWindows.h"
 
 #include <memory>
 #include <optional>
 
-#include "frmModuleRecord.h"
-#include "frmModuleSearch.h"
-#include "frmNewModuleRecord.h"
+#include "editor/ui/frmModuleRecord.h"
+#include "editor/ui/frmModuleSearch.h"
+#include "editor/ui/frmNewModuleRecord.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -1,10 +1,10 @@
-#include "StatusController.h"
+#include "editor/ui/StatusController.h"
 
 #include <QLabel>
 
-#include "ModuleParameterAccess.h"
-#include "WindowMembers.h"
-#include "Services.h"
+#include "host/ModuleParameterAccess.h"
+#include "editor/ui/WindowMembers.h"
+#include "host/Services.h"
 #include "editor/DeliveryStatus.h"
 #include "editor/EditorServices.h"
 #include "editor/HeaderLayout.h"
@@ -17,12 +17,12 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
-#include "TextWidths.h"
+#include "editor/ui/TextWidths.h"
 #include <dlfcn.h>
 #include <QDir>
 #include <QFileInfo>
 #include "runtime/Error.h"
-#include "ucGeneral.h"
+#include "editor/ui/ucGeneral.h"
 
 #include <QCheckBox>
 

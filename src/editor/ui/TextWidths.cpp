@@ -1,4 +1,4 @@
-#include "TextWidths.h"
+#include "editor/ui/TextWidths.h"
 
 #include <QLabel>
 

@@ -1,10 +1,10 @@
-#include "TotalsController.h"
+#include "editor/ui/TotalsController.h"
 
 #include <cmath>
 #include <string>
 
-#include "ModuleParameterAccess.h"
-#include "StatusController.h"
+#include "host/ModuleParameterAccess.h"
+#include "editor/ui/StatusController.h"
 #include "editor/LiveTotals.h"
 #include "editor/PayrollTotals.h"
 #include "editor/TotalsLayout.h"
@@ -21,8 +21,8 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
-#include "WindowMembers.h"
-#include "ucGeneral.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 

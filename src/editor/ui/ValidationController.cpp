@@ -1,12 +1,12 @@
-#include "ValidationController.h"
+#include "editor/ui/ValidationController.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "ModuleParameterAccess.h"
-#include "ModuleState.h"
-#include "WindowMembers.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/DocumentValidation.h"
 #include "editor/ValidationView.h"
 #include "model/TotalsCalculator.h"
@@ -19,8 +19,8 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "ucGeneral.h"
-#include "LotsSerialsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "editor/ui/LotsSerialsController.h"
 
 namespace editor {
 

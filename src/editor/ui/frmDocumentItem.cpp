@@ -1,4 +1,4 @@
-#include "frmDocumentItem.h"
+#include "editor/ui/frmDocumentItem.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "frmGetLoadDate.h"
+#include "editor/ui/frmGetLoadDate.h"
 
 #include <QDateTimeEdit>
 #include <QFrame>

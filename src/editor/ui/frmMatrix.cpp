@@ -1,4 +1,4 @@
-#include "frmMatrix.h"
+#include "editor/ui/frmMatrix.h"
 
 #include <QFont>
 #include <QFontMetrics>

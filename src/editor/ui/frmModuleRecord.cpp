@@ -1,4 +1,4 @@
-#include "frmModuleRecord.h"
+#include "editor/ui/frmModuleRecord.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "frmModuleSearch.h"
+#include "editor/ui/frmModuleSearch.h"
 
 #include <QListWidget>
 #include <QPushButton>

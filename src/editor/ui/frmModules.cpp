@@ -1,4 +1,4 @@
-#include "frmModules.h"
+#include "editor/ui/frmModules.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "frmNewModuleRecord.h"
+#include "editor/ui/frmNewModuleRecord.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "frmPriceList.h"
+#include "editor/ui/frmPriceList.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "frmRecoveringDate.h"
+#include "editor/ui/frmRecoveringDate.h"
 
 #include <QDateTimeEdit>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "frmPaymentNew.h"
+#include "finance/ui/frmPaymentNew.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "frmPaymentsAgenda.h"
+#include "finance/ui/frmPaymentsAgenda.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "frmSupplierBankAccount.h"
+#include "finance/ui/frmSupplierBankAccount.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
-#include "InstallHostWindows.h"
+#include "host/ui/InstallHostWindows.h"
 
-#include "PanelMembers.h"
-#include "frmChangeDocumentStatus.h"
-#include "frmMainWindow.h"
+#include "host/ui/PanelMembers.h"
+#include "host/ui/frmChangeDocumentStatus.h"
+#include "host/ui/frmMainWindow.h"
 
 namespace document {
 

@@ -1,9 +1,9 @@
-#include "PanelMembers.h"
+#include "host/ui/PanelMembers.h"
 
 #include <memory>
 
-#include "MemberProbeService.h"
-#include "Services.h"
+#include "host/MemberProbeService.h"
+#include "host/Services.h"
 #include "platform/ui/PanelBase.h"
 #include "runtime/Text.h"
 

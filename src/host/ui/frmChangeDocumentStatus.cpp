@@ -1,13 +1,13 @@
-#include "frmChangeDocumentStatus.h"
+#include "host/ui/frmChangeDocumentStatus.h"
 
 #include <QFrame>
 #include <QLabel>
 
-#include "IdList.h"
-#include "ModuleState.h"
-#include "Services.h"
-#include "StatusDialogService.h"
-#include "StatusTools.h"
+#include "host/IdList.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
+#include "host/StatusDialogService.h"
+#include "host/StatusTools.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -1,4 +1,4 @@
-#include "frmMainWindow.h"
+#include "host/ui/frmMainWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,7 +9,7 @@
 #include <atomic>
 #include <map>
 
-#include "OpenForms.h"
+#include "host/OpenForms.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PanelBase.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "frmMain.h"
+#include "host/frmMain.h"
 #include "platform/ui/EngineForms.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "frmLot.h"
+#include "logistics/ui/frmLot.h"
 
 #include <QDate>
 #include <QFrame>

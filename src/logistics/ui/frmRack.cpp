@@ -1,4 +1,4 @@
-#include "frmRack.h"
+#include "logistics/ui/frmRack.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "frmSerialNumber.h"
+#include "logistics/ui/frmSerialNumber.h"
 
 #include <QApplication>
 #include <QEvent>

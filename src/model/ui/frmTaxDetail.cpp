@@ -1,4 +1,4 @@
-#include "frmTaxDetail.h"
+#include "model/ui/frmTaxDetail.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "CatalogueApplier.h"
+#include "platform/db/CatalogueApplier.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
-#include "SqlExec.h"
+#include "platform/db/SqlExec.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"

@@ -1,8 +1,8 @@
-#include "CustomColumnMigration.h"
+#include "platform/db/CustomColumnMigration.h"
 
 #include <string>
 
-#include "SqlExec.h"
+#include "platform/db/SqlExec.h"
 #include "platform/engine/TextCollation.h"
 
 namespace platform::db {

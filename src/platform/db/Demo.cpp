@@ -1,10 +1,10 @@
-#include "Demo.h"
+#include "platform/db/Demo.h"
 
 #include <cstring>
 #include <string>
 
-#include "EmbeddedFiles.h"
-#include "SqlExec.h"
+#include "platform/db/EmbeddedFiles.h"
+#include "platform/db/SqlExec.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
 

@@ -1,4 +1,4 @@
-#include "DemoCfdiFiles.h"
+#include "platform/db/DemoCfdiFiles.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "SqlExec.h"
+#include "platform/db/SqlExec.h"
 #include "runtime/Error.h"
 
 namespace platform::db {

@@ -1,14 +1,14 @@
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "EmbeddedFiles.h"
-#include "SqlExec.h"
-#include "CustomColumnMigration.h"
-#include "TextCollationMigration.h"
+#include "platform/db/EmbeddedFiles.h"
+#include "platform/db/SqlExec.h"
+#include "platform/db/CustomColumnMigration.h"
+#include "platform/db/TextCollationMigration.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
 

@@ -1,4 +1,4 @@
-#include "NewDatabase.h"
+#include "platform/db/NewDatabase.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,11 +12,11 @@
 #include <random>
 #include <system_error>
 
-#include "Demo.h"
-#include "DemoCfdiFiles.h"
-#include "Migrations.h"
-#include "OpenDatabase.h"
-#include "SqlExec.h"
+#include "platform/db/Demo.h"
+#include "platform/db/DemoCfdiFiles.h"
+#include "platform/db/Migrations.h"
+#include "platform/db/OpenDatabase.h"
+#include "platform/db/SqlExec.h"
 #include "runtime/Error.h"
 
 namespace platform::db {

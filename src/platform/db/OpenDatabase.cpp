@@ -1,4 +1,4 @@
-#include "OpenDatabase.h"
+#include "platform/db/OpenDatabase.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "SqlExec.h"
+#include "platform/db/SqlExec.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DatabaseMessages.h"
 #include "runtime/Error.h"

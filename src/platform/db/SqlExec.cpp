@@ -1,4 +1,4 @@
-#include "SqlExec.h"
+#include "platform/db/SqlExec.h"
 
 #include <sqlite3.h>
 

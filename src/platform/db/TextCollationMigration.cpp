@@ -1,4 +1,4 @@
-#include "TextCollationMigration.h"
+#include "platform/db/TextCollationMigration.h"
 
 #include <sqlite3.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "Migrations.h"
-#include "SqlExec.h"
+#include "platform/db/Migrations.h"
+#include "platform/db/SqlExec.h"
 #include "platform/engine/JetTranslator.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"

@@ -1,14 +1,14 @@
-#include "CostPrice.h"
+#include "platform/engine/CostPrice.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "DataLayer.h"
-#include "DocumentServices.h"
-#include "Engine.h"
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
 namespace engine {

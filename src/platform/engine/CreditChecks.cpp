@@ -1,9 +1,9 @@
-#include "CreditChecks.h"
+#include "platform/engine/CreditChecks.h"
 
 #include <ctime>
 
-#include "DataLayer.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
 
 namespace engine {
 

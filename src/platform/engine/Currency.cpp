@@ -1,10 +1,10 @@
-#include "Currency.h"
+#include "platform/engine/Currency.h"
 
 #include <cmath>
 
-#include "DataLayer.h"
-#include "Lookups.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Lookups.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Text.h"

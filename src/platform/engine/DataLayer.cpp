@@ -1,15 +1,15 @@
-#include "DataLayer.h"
+#include "platform/engine/DataLayer.h"
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 
-#include "DataLayerImpl.h"
-#include "DatabaseMessages.h"
-#include "HeapPolicy.h"
-#include "JetFunctions.h"
-#include "SqlValue.h"
+#include "platform/engine/DataLayerImpl.h"
+#include "platform/engine/DatabaseMessages.h"
+#include "platform/engine/HeapPolicy.h"
+#include "platform/engine/JetFunctions.h"
+#include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"

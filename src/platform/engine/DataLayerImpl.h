@@ -10,10 +10,10 @@
 
 #include <sqlite3.h>
 
-#include "DataLayer.h"
-#include "JetTranslator.h"
-#include "Recordset.h"
-#include "RowCells.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/JetTranslator.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/RowCells.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "DatabaseMessages.h"
+#include "platform/engine/DatabaseMessages.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "DocumentServices.h"
+#include "platform/engine/DocumentServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "DataLayer.h"
-#include "Engine.h"
-#include "Lookups.h"
-#include "Recordset.h"
-#include "TextCollation.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Lookups.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TextCollation.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/SameAmount.h"

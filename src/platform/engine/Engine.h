@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "DataLayer.h"
-#include "DocumentServices.h"
-#include "Session.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
+#include "platform/engine/Session.h"
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 

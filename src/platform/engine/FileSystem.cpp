@@ -1,4 +1,4 @@
-#include "FileSystem.h"
+#include "platform/engine/FileSystem.h"
 
 #include <filesystem>
 #include <system_error>

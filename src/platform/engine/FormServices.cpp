@@ -1,12 +1,12 @@
-#include "FormServices.h"
+#include "platform/engine/FormServices.h"
 
 #include <sqlite3.h>
 
 #include <cctype>
 
-#include "Engine.h"
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"

@@ -1,4 +1,4 @@
-#include "HeapPolicy.h"
+#include "platform/engine/HeapPolicy.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

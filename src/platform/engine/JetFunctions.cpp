@@ -1,4 +1,4 @@
-#include "JetFunctions.h"
+#include "platform/engine/JetFunctions.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,8 +13,8 @@
 
 #include <sqlite3.h>
 
-#include "SqlValue.h"
-#include "TextCollation.h"
+#include "platform/engine/SqlValue.h"
+#include "platform/engine/TextCollation.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

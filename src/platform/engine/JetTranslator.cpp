@@ -1,4 +1,4 @@
-#include "JetTranslator.h"
+#include "platform/engine/JetTranslator.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "DataLayer.h"
+#include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
 
 namespace engine {

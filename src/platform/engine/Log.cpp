@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "platform/engine/Log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "DataLayer.h"
+#include "platform/engine/DataLayer.h"
 #include "runtime/DateTime.h"
 
 namespace engine {

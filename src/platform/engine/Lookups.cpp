@@ -1,7 +1,7 @@
-#include "Lookups.h"
+#include "platform/engine/Lookups.h"
 
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "DataLayer.h"
+#include "platform/engine/DataLayer.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "NameSplit.h"
+#include "platform/engine/NameSplit.h"
 
 #include <vector>
 

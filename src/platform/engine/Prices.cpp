@@ -1,10 +1,10 @@
-#include "Prices.h"
+#include "platform/engine/Prices.h"
 
-#include "Currency.h"
-#include "DataLayer.h"
-#include "Engine.h"
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/Currency.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
 
 namespace engine {

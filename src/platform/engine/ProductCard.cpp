@@ -1,10 +1,10 @@
-#include "ProductCard.h"
+#include "platform/engine/ProductCard.h"
 
 #include <cmath>
 
-#include "DataLayer.h"
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/Error.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "QRCode.h"
+#include "platform/engine/QRCode.h"
 
 #include <qrencode.h>
 #include <zlib.h>

@@ -1,10 +1,10 @@
-#include "Recordset.h"
+#include "platform/engine/Recordset.h"
 
 #include <cmath>
 #include <limits>
 
-#include "DataLayerImpl.h"
-#include "SqlValue.h"
+#include "platform/engine/DataLayerImpl.h"
+#include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

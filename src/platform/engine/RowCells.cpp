@@ -1,4 +1,4 @@
-#include "RowCells.h"
+#include "platform/engine/RowCells.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "Session.h"
+#include "platform/engine/Session.h"
 
-#include "DataLayer.h"
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/Error.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
-#include "Settings.h"
+#include "platform/engine/Settings.h"
 
 #include <charconv>
 
-#include "DataLayer.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
 namespace engine {

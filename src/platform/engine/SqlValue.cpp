@@ -1,11 +1,11 @@
-#include "SqlValue.h"
+#include "platform/engine/SqlValue.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

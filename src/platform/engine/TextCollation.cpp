@@ -1,4 +1,4 @@
-#include "TextCollation.h"
+#include "platform/engine/TextCollation.h"
 
 #include <algorithm>
 #include <array>

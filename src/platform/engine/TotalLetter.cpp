@@ -1,9 +1,9 @@
-#include "TotalLetter.h"
+#include "platform/engine/TotalLetter.h"
 
 #include <cmath>
 
-#include "DataLayer.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"

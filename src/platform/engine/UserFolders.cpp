@@ -1,4 +1,4 @@
-#include "UserFolders.h"
+#include "platform/engine/UserFolders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "Values.h"
+#include "platform/engine/Values.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "WebContent.h"
+#include "platform/engine/WebContent.h"
 
 #include <curl/curl.h>
 

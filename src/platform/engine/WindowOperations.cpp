@@ -2,12 +2,12 @@
 #include <cmath>
 #include <string>
 
-#include "DataLayer.h"
-#include "DocumentServices.h"
-#include "Engine.h"
-#include "FormServices.h"
-#include "Recordset.h"
-#include "Values.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/DocumentServices.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FormServices.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Text.h"

@@ -1,4 +1,4 @@
-#include "FolioService.h"
+#include "platform/folio/FolioService.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "AccountingLibrary.h"
+#include "platform/modules/AccountingLibrary.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "CallLog.h"
+#include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"

@@ -1,4 +1,4 @@
-#include "CallLog.h"
+#include "platform/modules/CallLog.h"
 
 namespace modules {
 

@@ -1,7 +1,7 @@
-#include "CloudSync.h"
+#include "platform/modules/CloudSync.h"
 
 
-#include "CallLog.h"
+#include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

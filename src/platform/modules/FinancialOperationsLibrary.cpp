@@ -1,6 +1,6 @@
-#include "FinancialOperationsLibrary.h"
+#include "platform/modules/FinancialOperationsLibrary.h"
 
-#include "CallLog.h"
+#include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"

@@ -1,4 +1,4 @@
-#include "ItemPairText.h"
+#include "platform/modules/ItemPairText.h"
 
 namespace modules {
 

@@ -1,7 +1,7 @@
-#include "MeridonAccounting.h"
+#include "platform/modules/MeridonAccounting.h"
 
 
-#include "CallLog.h"
+#include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"

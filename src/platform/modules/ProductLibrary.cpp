@@ -1,6 +1,6 @@
-#include "ProductLibrary.h"
+#include "platform/modules/ProductLibrary.h"
 
-#include "CallLog.h"
+#include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

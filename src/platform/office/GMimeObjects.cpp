@@ -1,4 +1,4 @@
-#include "GMimeObjects.h"
+#include "platform/office/GMimeObjects.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "LabelPrinter.h"
+#include "platform/office/LabelPrinter.h"
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "MailMessage.h"
+#include "platform/office/MailMessage.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "GMimeObjects.h"
+#include "platform/office/GMimeObjects.h"
 #include "runtime/Error.h"
 #include "runtime/UserFile.h"
 #include "runtime/Text.h"

@@ -1,4 +1,4 @@
-#include "MailOutbox.h"
+#include "platform/office/MailOutbox.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "MailMessage.h"
+#include "platform/office/MailMessage.h"
 #include "runtime/Error.h"
 
 namespace office {

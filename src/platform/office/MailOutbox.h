@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "MailSettings.h"
-#include "SmtpSender.h"
+#include "platform/office/MailSettings.h"
+#include "platform/office/SmtpSender.h"
 
 namespace office {
 

@@ -1,4 +1,4 @@
-#include "MailSettings.h"
+#include "platform/office/MailSettings.h"
 
 #include <sys/stat.h>
 

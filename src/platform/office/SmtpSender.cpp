@@ -1,4 +1,4 @@
-#include "SmtpSender.h"
+#include "platform/office/SmtpSender.h"
 
 #include <curl/curl.h>
 
@@ -8,8 +8,8 @@
 #include <memory>
 #include <mutex>
 
-#include "GMimeObjects.h"
-#include "MailMessage.h"
+#include "platform/office/GMimeObjects.h"
+#include "platform/office/MailMessage.h"
 
 namespace office {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "MailSettings.h"
+#include "platform/office/MailSettings.h"
 
 namespace office {
 

@@ -1,4 +1,4 @@
-#include "TypedCell.h"
+#include "platform/office/TypedCell.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "WorkbookWriter.h"
+#include "platform/office/WorkbookWriter.h"
 
 #include <xlsxwriter.h>
 

@@ -1,4 +1,4 @@
-#include "AppFolders.h"
+#include "platform/report/AppFolders.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "HTMLReport.h"
+#include "platform/report/HTMLReport.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "ReportTemplate.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/FileDialogs.h"

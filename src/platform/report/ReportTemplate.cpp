@@ -1,4 +1,4 @@
-#include "ReportTemplate.h"
+#include "platform/report/ReportTemplate.h"
 
 #include "runtime/Error.h"
 #include "runtime/Text.h"

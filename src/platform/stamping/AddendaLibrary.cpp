@@ -1,8 +1,8 @@
-#include "AddendaLibrary.h"
+#include "platform/stamping/AddendaLibrary.h"
 
 #include <memory>
 
-#include "StampingLibrary.h"
+#include "platform/stamping/StampingLibrary.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -1,5 +1,5 @@
-#include "StampingClient.h"
-#include "StampingSetup.h"
+#include "platform/stamping/StampingClient.h"
+#include "platform/stamping/StampingSetup.h"
 
 #include <cctype>
 #include <exception>

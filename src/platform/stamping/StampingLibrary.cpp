@@ -1,10 +1,10 @@
-#include "StampingLibrary.h"
+#include "platform/stamping/StampingLibrary.h"
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "StampingClient.h"
+#include "platform/stamping/StampingClient.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -1,4 +1,4 @@
-#include "StampingSetup.h"
+#include "platform/stamping/StampingSetup.h"
 
 #include "platform/engine/Engine.h"
 #include "runtime/Text.h"

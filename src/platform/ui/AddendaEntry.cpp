@@ -1,4 +1,4 @@
-#include "AddendaEntry.h"
+#include "platform/ui/AddendaEntry.h"
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"

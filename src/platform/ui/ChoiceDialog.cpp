@@ -1,9 +1,9 @@
-#include "ChoiceDialog.h"
+#include "platform/ui/ChoiceDialog.h"
 
 #include <utility>
 
-#include "ItemDataCombo.h"
-#include "MessageService.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
 
 namespace ui {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "DialogBase.h"
+#include "platform/ui/DialogBase.h"
 
 namespace ui {
 

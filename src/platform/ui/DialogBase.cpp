@@ -1,4 +1,4 @@
-#include "DialogBase.h"
+#include "platform/ui/DialogBase.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "QtConvert.h"
-#include "ScriptedUser.h"
-#include "Units.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/Units.h"
 
 namespace ui {
 

@@ -1,6 +1,6 @@
-#include "DisplayFormat.h"
+#include "platform/ui/DisplayFormat.h"
 
-#include "QtConvert.h"
+#include "platform/ui/QtConvert.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 

@@ -1,4 +1,4 @@
-#include "EngineForms.h"
+#include "platform/ui/EngineForms.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,19 +20,19 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "FileDialogs.h"
-#include "GridExport.h"
-#include "ItemDataCombo.h"
-#include "MessageService.h"
-#include "Multilingual.h"
-#include "NullableDateTimeEdit.h"
-#include "PanelBase.h"
-#include "ProgressWindow.h"
-#include "frmAddenda.h"
-#include "QtConvert.h"
-#include "Ribbon.h"
-#include "TagBinding.h"
-#include "UnboundGrid.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/GridExport.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/Multilingual.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/PanelBase.h"
+#include "platform/ui/ProgressWindow.h"
+#include "platform/ui/frmAddenda.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/TagBinding.h"
+#include "platform/ui/UnboundGrid.h"
 #include "platform/office/MailMessage.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

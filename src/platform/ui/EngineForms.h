@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RibbonLoader.h"
+#include "platform/ui/RibbonLoader.h"
 #include "platform/engine/FormServices.h"
 
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "FileDialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "QtConvert.h"
-#include "MessageService.h"
-#include "ScriptedUser.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
 #include "runtime/UserFile.h"
 

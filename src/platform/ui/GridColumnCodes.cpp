@@ -1,4 +1,4 @@
-#include "GridColumnCodes.h"
+#include "platform/ui/GridColumnCodes.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 //               5 calendar, 6 button. An unknown code reads as a text box.
 #pragma once
 
-#include "UnboundGrid.h"
+#include "platform/ui/UnboundGrid.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "GridDropDown.h"
+#include "platform/ui/GridDropDown.h"
 
 #include <algorithm>
 

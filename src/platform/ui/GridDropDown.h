@@ -9,7 +9,7 @@
 #include <QString>
 #include <vector>
 
-#include "UnboundGrid.h"
+#include "platform/ui/UnboundGrid.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "GridExport.h"
+#include "platform/ui/GridExport.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "FileDialogs.h"
-#include "UnboundGrid.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/UnboundGrid.h"
 #include "platform/engine/UserFolders.h"
 #include "platform/office/TypedCell.h"
 #include "platform/office/WorkbookWriter.h"

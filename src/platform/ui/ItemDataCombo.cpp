@@ -1,6 +1,6 @@
-#include "ItemDataCombo.h"
+#include "platform/ui/ItemDataCombo.h"
 
-#include "Silence.h"
+#include "platform/ui/Silence.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

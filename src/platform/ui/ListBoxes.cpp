@@ -1,4 +1,4 @@
-#include "ListBoxes.h"
+#include "platform/ui/ListBoxes.h"
 
 namespace ui {
 

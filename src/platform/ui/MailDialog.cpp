@@ -1,4 +1,4 @@
-#include "MailDialog.h"
+#include "platform/ui/MailDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,10 +12,10 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "EngineForms.h"
-#include "MessageService.h"
-#include "QtConvert.h"
-#include "ScriptedUser.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"

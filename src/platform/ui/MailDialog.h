@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogBase.h"
+#include "platform/ui/DialogBase.h"
 #include "platform/office/MailMessage.h"
 #include "platform/office/MailSettings.h"
 

@@ -1,8 +1,8 @@
-#include "MessageService.h"
+#include "platform/ui/MessageService.h"
 
 #include <atomic>
 
-#include "MessageServiceDefault.h"
+#include "platform/ui/MessageServiceDefault.h"
 #include "runtime/Error.h"
 
 namespace ui {

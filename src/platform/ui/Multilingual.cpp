@@ -1,4 +1,4 @@
-#include "Multilingual.h"
+#include "platform/ui/Multilingual.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "PanelBase.h"
-#include "QtConvert.h"
-#include "Ribbon.h"
+#include "platform/ui/PanelBase.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -1,12 +1,12 @@
-#include "NullableDateTimeEdit.h"
+#include "platform/ui/NullableDateTimeEdit.h"
 
-#include "Silence.h"
+#include "platform/ui/Silence.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 
-#include "QtConvert.h"
+#include "platform/ui/QtConvert.h"
 #include "runtime/DateTime.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "PanelBase.h"
+#include "platform/ui/PanelBase.h"
 
 #include "runtime/Convert.h"
 #include "runtime/Error.h"

@@ -1,4 +1,4 @@
-#include "ProgressWindow.h"
+#include "platform/ui/ProgressWindow.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "QtConvert.h"
+#include "platform/ui/QtConvert.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "QtConvert.h"
+#include "platform/ui/QtConvert.h"
 
 #include <QPalette>
 #include <QWidget>

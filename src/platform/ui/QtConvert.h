@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "Units.h"
+#include "platform/ui/Units.h"
 #include "runtime/Variant.h"
 
 class QWidget;

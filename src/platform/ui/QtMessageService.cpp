@@ -1,12 +1,12 @@
-#include "QtMessageService.h"
+#include "platform/ui/QtMessageService.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
 
-#include "MessageServiceDefault.h"
-#include "QtConvert.h"
-#include "frmInputBox.h"
+#include "platform/ui/MessageServiceDefault.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/frmInputBox.h"
 
 namespace ui {
 

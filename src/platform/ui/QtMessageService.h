@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "MessageService.h"
+#include "platform/ui/MessageService.h"
 
 namespace ui {
 

@@ -1,9 +1,9 @@
-#include "ReportListView.h"
+#include "platform/ui/ReportListView.h"
 
 #include <QFile>
 #include <QHeaderView>
 
-#include "Units.h"
+#include "platform/ui/Units.h"
 #include "runtime/Error.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "Ribbon.h"
+#include "platform/ui/Ribbon.h"
 
 #include <QAction>
 #include <QDir>
@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "QtConvert.h"
+#include "platform/ui/QtConvert.h"
 #include "runtime/Text.h"
 
 namespace ui {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "RibbonModel.h"
+#include "platform/ui/RibbonModel.h"
 
 class QAction;
 class QGroupBox;

@@ -1,9 +1,9 @@
-#include "RibbonLoader.h"
+#include "platform/ui/RibbonLoader.h"
 
 #include <QPointer>
 
-#include "PanelBase.h"
-#include "Ribbon.h"
+#include "platform/ui/PanelBase.h"
+#include "platform/ui/Ribbon.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

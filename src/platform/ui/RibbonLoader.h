@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "RibbonModel.h"
+#include "platform/ui/RibbonModel.h"
 #include "runtime/Collection.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-#include "RibbonModel.h"
+#include "platform/ui/RibbonModel.h"
 
 #include "runtime/Text.h"
 

@@ -1,4 +1,4 @@
-#include "ScriptControls.h"
+#include "platform/ui/ScriptControls.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -25,10 +25,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "ItemDataCombo.h"
-#include "NullableDateTimeEdit.h"
-#include "QtConvert.h"
-#include "UnboundGrid.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
 

@@ -1,11 +1,11 @@
-#include "ScriptedUser.h"
+#include "platform/ui/ScriptedUser.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <ostream>
 
-#include "DialogBase.h"
-#include "QtConvert.h"
+#include "platform/ui/DialogBase.h"
+#include "platform/ui/QtConvert.h"
 #include "runtime/Text.h"
 
 namespace ui {

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "MessageService.h"
-#include "ScriptControls.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ScriptControls.h"
 
 namespace ui {
 

@@ -1,4 +1,4 @@
-#include "SmallControls.h"
+#include "platform/ui/SmallControls.h"
 
 #include <QRadioButton>
 

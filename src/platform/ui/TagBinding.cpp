@@ -1,4 +1,4 @@
-#include "TagBinding.h"
+#include "platform/ui/TagBinding.h"
 
 #include <cctype>
 
@@ -12,10 +12,10 @@
 #include <QRadioButton>
 #include <QVariant>
 
-#include "ItemDataCombo.h"
-#include "NullableDateTimeEdit.h"
-#include "PanelBase.h"
-#include "QtConvert.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/PanelBase.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

@@ -1,4 +1,4 @@
-#include "UnboundGrid.h"
+#include "platform/ui/UnboundGrid.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <set>
 
-#include "DisplayFormat.h"
-#include "GridDropDown.h"
-#include "MessageService.h"
-#include "QtConvert.h"
-#include "Units.h"
+#include "platform/ui/DisplayFormat.h"
+#include "platform/ui/GridDropDown.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

@@ -44,7 +44,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "GridRowSource.h"
+#include "platform/ui/GridRowSource.h"
 #include "runtime/Variant.h"
 
 class QLineEdit;

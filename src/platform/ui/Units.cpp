@@ -1,4 +1,4 @@
-#include "Units.h"
+#include "platform/ui/Units.h"
 
 #include <cctype>
 #include <cmath>

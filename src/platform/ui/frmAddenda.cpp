@@ -1,11 +1,11 @@
-#include "frmAddenda.h"
+#include "platform/ui/frmAddenda.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "QtConvert.h"
+#include "platform/ui/QtConvert.h"
 #include "runtime/Error.h"
 
 namespace ui {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "AddendaEntry.h"
-#include "DialogBase.h"
+#include "platform/ui/AddendaEntry.h"
+#include "platform/ui/DialogBase.h"
 #include "runtime/Variant.h"
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include "frmFindProducts.h"
+#include "platform/ui/frmFindProducts.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "DialogBase.h"
+#include "platform/ui/DialogBase.h"
 
 class QListWidget;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "frmInputBox.h"
+#include "platform/ui/frmInputBox.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "MessageService.h"
-#include "QtConvert.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtConvert.h"
 
 namespace ui {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "DialogBase.h"
+#include "platform/ui/DialogBase.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "frmProductCard.h"
+#include "platform/ui/frmProductCard.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "DisplayFormat.h"
+#include "platform/ui/DisplayFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ProductCard.h"
 #include "platform/modules/ProductLibrary.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "DialogBase.h"
+#include "platform/ui/DialogBase.h"
 
 class QLineEdit;
 class QPushButton;

@@ -1,12 +1,12 @@
-#include "StampOriginalString.h"
+#include "platform/xml/StampOriginalString.h"
 
 #include <libxml/tree.h>
 
 #include <cstring>
 #include <memory>
 
-#include "XmlDocument.h"
-#include "XsltStylesheets.h"
+#include "platform/xml/XmlDocument.h"
+#include "platform/xml/XsltStylesheets.h"
 #include "runtime/Error.h"
 
 namespace xml {

@@ -1,4 +1,4 @@
-#include "XmlDocument.h"
+#include "platform/xml/XmlDocument.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,4 +1,4 @@
-#include "XsltStylesheets.h"
+#include "platform/xml/XsltStylesheets.h"
 
 #include <libxml/parser.h>
 #include <libxslt/security.h>

@@ -1,7 +1,7 @@
-#include "InstallRegistrationWindows.h"
+#include "registration/ui/InstallRegistrationWindows.h"
 
-#include "frmDocumentType.h"
-#include "frmProductAsignment.h"
+#include "registration/ui/frmDocumentType.h"
+#include "registration/ui/frmProductAsignment.h"
 
 namespace registration {
 

@@ -1,4 +1,4 @@
-#include "frmDocumentType.h"
+#include "registration/ui/frmDocumentType.h"
 
 #include <QCheckBox>
 #include <QLabel>

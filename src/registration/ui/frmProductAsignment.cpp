@@ -1,10 +1,10 @@
-#include "frmProductAsignment.h"
+#include "registration/ui/frmProductAsignment.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "frmProductAsignmentDetail.h"
+#include "registration/ui/frmProductAsignmentDetail.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocumentItem.h"

@@ -1,4 +1,4 @@
-#include "frmProductAsignmentDetail.h"
+#include "registration/ui/frmProductAsignmentDetail.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "cfdi/CfdiFixture.h"
-#include "frmCurrency.h"
+#include "cfdi/ui/frmCurrency.h"
 #include "platform/ui/ItemDataCombo.h"
 
 using namespace cfdi_fixture;

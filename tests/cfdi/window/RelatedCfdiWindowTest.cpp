@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "cfdi/ui/frmDocsPorRelacionar.h"
 #include "cfdi/ui/frmTipoRelacion.h"
 #include "cfdi/ui/ucDocRelacionados.h"

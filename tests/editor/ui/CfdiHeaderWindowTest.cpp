@@ -9,10 +9,10 @@
 #include <QTabWidget>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
 #include "support/ServiceStandIns.h"
-#include "ModuleState.h"
+#include "host/ModuleState.h"
 #include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/ItemDataCombo.h"

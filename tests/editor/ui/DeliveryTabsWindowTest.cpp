@@ -17,7 +17,7 @@
 #include "EditorWindowTest.h"
 #include "editor/ui/LogisticsTabsController.h"
 #include "editor/ui/PartyHeaderController.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryRoad.h"
 #include "model/clsDocumentItem.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/ItemDataCombo.h"

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
-#include "Services.h"
+#include "host/ExecuteFunction.h"
+#include "host/Services.h"
 #include "editor/EditorServices.h"
 #include "editor/FillItemFromExpense.h"
 #include "editor/ui/CurrentGridRow.h"

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "editor/ui/frmGetLoadDate.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "EditorWindowTest.h"
-#include "HostHooks.h"
+#include "host/HostHooks.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
 #include "model/clsDocumentItem.h"

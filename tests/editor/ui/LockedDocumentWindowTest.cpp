@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ScriptControls.h"

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
 #include "logistics/ui/frmLot.h"

@@ -12,7 +12,7 @@
 
 #include "editor/CopierFixture.h"
 #include "editor/GetCopyToModuleID.h"
-#include "frmModules.h"
+#include "editor/ui/frmModules.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "support/ServiceStandIns.h"
 

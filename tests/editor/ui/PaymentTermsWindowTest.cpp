@@ -16,7 +16,7 @@
 
 #include "EditorWindowTest.h"
 #include "editor/ui/PaymentTermsController.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "platform/ui/UnboundGrid.h"
 #include "editor/SendDocumentPaymentCalendar.h"
 #include "finance/clsDocumentPaymentAgenda.h"

@@ -8,7 +8,7 @@
 #include <sqlite3.h>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"

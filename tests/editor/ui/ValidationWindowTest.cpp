@@ -6,7 +6,7 @@
 #include <QLineEdit>
 
 #include "EditorWindowTest.h"
-#include "ExecuteFunction.h"
+#include "host/ExecuteFunction.h"
 #include "platform/ui/ItemDataCombo.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "DeleteDocumentPayments.h"
+#include "finance/DeleteDocumentPayments.h"
 #include "WindowTestSupport.h"
 #include "platform/engine/Recordset.h"
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "StatusTools.h"
-#include "frmChangeDocumentStatus.h"
+#include "host/StatusTools.h"
+#include "host/ui/frmChangeDocumentStatus.h"
 #include "host/HostTestSupport.h"
 #include "platform/ui/ItemDataCombo.h"
 

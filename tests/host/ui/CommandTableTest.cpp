@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "CommandTable.h"
+#include "host/CommandTable.h"
 #include "DispatcherSupport.h"
 #include "platform/engine/Recordset.h"
 

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
-#include "ModuleState.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
+#include "host/ModuleState.h"
 #include "support/ScopedTools.h"
 #include "support/ServiceStandIns.h"
-#include "ToolRegistry.h"
-#include "PanelMembers.h"
-#include "PanelProtocol.h"
+#include "host/ToolRegistry.h"
+#include "host/ui/PanelMembers.h"
+#include "host/PanelProtocol.h"
 #include "WindowTestSupport.h"
 #include "platform/ui/PanelBase.h"
 #include "runtime/MemberHelpers.h"

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "OpenForms.h"
+#include "host/OpenForms.h"
 #include "WindowTestSupport.h"
 #include "platform/engine/Recordset.h"
 #include "platform/modules/CloudSync.h"

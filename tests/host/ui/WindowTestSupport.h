@@ -10,14 +10,14 @@
 #include <string>
 #include <type_traits>
 
-#include "ExecuteFunction.h"
-#include "HostHooks.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
 #include "host/ui/PanelMembers.h"
-#include "PanelProtocol.h"
-#include "Services.h"
+#include "host/PanelProtocol.h"
+#include "host/Services.h"
 #include "support/ScopedTools.h"
-#include "clsMain.h"
-#include "frmMainWindow.h"
+#include "host/clsMain.h"
+#include "host/ui/frmMainWindow.h"
 #include "host/HostTestSupport.h"
 #include "host/InstallHost.h"
 #include "platform/db/CatalogueApplier.h"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "clsAddendaValores.h"
+#include "model/clsAddendaValores.h"
 #include "model/EngineAccess.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"

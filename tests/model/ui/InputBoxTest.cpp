@@ -11,7 +11,7 @@
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/Units.h"
 #include "platform/ui/frmInputBox.h"
-#include "ShowInputBox.h"
+#include "model/ShowInputBox.h"
 
 namespace {
 

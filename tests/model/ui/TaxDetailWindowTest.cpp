@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "model/EngineAccess.h"
-#include "frmTaxDetail.h"
+#include "model/ui/frmTaxDetail.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "CatalogueApplier.h"
+#include "platform/db/CatalogueApplier.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
 
@@ -127,7 +127,7 @@ TEST(CatalogueKeyColumn, KnowsTheCatalogueTables) {
 
 // ---- Applying statements to a database with the suite's schema ------------------------------
 
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 #include "platform/engine/Recordset.h"
 #include "support/CatalogueDump.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
 
 using platform::db::Migration;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "Demo.h"
-#include "Migrations.h"
-#include "NewDatabase.h"
+#include "platform/db/Demo.h"
+#include "platform/db/Migrations.h"
+#include "platform/db/NewDatabase.h"
 #include "SchemaTestSupport.h"
 #include "app/NewDatabaseCommand.h"
 #include "platform/engine/DataLayer.h"

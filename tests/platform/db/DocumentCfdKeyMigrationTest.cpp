@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"

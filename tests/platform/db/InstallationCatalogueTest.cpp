@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
 
 using schematest::cat;

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "Migrations.h"
-#include "TextCollationMigration.h"
+#include "platform/db/Migrations.h"
+#include "platform/db/TextCollationMigration.h"
 #include "SchemaTestSupport.h"
 #include "runtime/Error.h"
 

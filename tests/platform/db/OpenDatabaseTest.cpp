@@ -12,9 +12,9 @@
 #include <iterator>
 #include <vector>
 
-#include "Migrations.h"
-#include "NewDatabase.h"
-#include "OpenDatabase.h"
+#include "platform/db/Migrations.h"
+#include "platform/db/NewDatabase.h"
+#include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/Error.h"
 

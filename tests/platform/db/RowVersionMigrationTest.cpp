@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
 
 using schematest::Db;

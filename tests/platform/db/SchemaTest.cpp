@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Migrations.h"
+#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
 
 using schematest::Db;

@@ -11,8 +11,8 @@
 
 #include <sqlite3.h>
 
-#include "DataLayer.h"
-#include "Recordset.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 

@@ -9,11 +9,11 @@
 #include <regex>
 #include <sstream>
 
-#include "Engine.h"
-#include "Log.h"
-#include "Lookups.h"
-#include "Recordset.h"
-#include "Session.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Lookups.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Session.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "NameSplit.h"
-#include "TotalLetter.h"
-#include "Values.h"
+#include "platform/engine/NameSplit.h"
+#include "platform/engine/TotalLetter.h"
+#include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 

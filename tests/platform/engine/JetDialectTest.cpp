@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DataLayerTestSupport.h"
-#include "TextCollation.h"
+#include "platform/engine/TextCollation.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "FolioService.h"
+#include "platform/folio/FolioService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Error.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "EmlReader.h"
-#include "MailMessage.h"
+#include "platform/office/MailMessage.h"
 #include "runtime/Error.h"
 
 namespace fs = std::filesystem;

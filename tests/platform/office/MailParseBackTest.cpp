@@ -9,9 +9,9 @@
 #include <fstream>
 #include <random>
 
-#include "GMimeObjects.h"
+#include "platform/office/GMimeObjects.h"
 #include "LoopbackSmtp.h"
-#include "MailMessage.h"
+#include "platform/office/MailMessage.h"
 
 namespace fs = std::filesystem;
 

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "LoopbackSmtp.h"
-#include "MailMessage.h"
-#include "MailOutbox.h"
-#include "MailSettings.h"
+#include "platform/office/MailMessage.h"
+#include "platform/office/MailOutbox.h"
+#include "platform/office/MailSettings.h"
 #include "runtime/Error.h"
 
 namespace fs = std::filesystem;

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "ChoiceDialog.h"
-#include "ItemDataCombo.h"
-#include "MessageService.h"
+#include "platform/ui/ChoiceDialog.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "DialogBase.h"
-#include "PanelBase.h"
+#include "platform/ui/DialogBase.h"
+#include "platform/ui/PanelBase.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "EngineForms.h"
-#include "FileDialogs.h"
-#include "ProgressWindow.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/ProgressWindow.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Convert.h"

@@ -5,12 +5,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "EngineForms.h"
-#include "ItemDataCombo.h"
-#include "MessageService.h"
-#include "Migrations.h"
-#include "Multilingual.h"
-#include "PanelBase.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
+#include "platform/db/Migrations.h"
+#include "platform/ui/Multilingual.h"
+#include "platform/ui/PanelBase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Convert.h"

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "GridDropDown.h"
-#include "UnboundGrid.h"
+#include "platform/ui/GridDropDown.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 
 namespace {

@@ -17,10 +17,10 @@
 #include <fstream>
 #include <functional>
 
-#include "EngineForms.h"
-#include "MailDialog.h"
-#include "MessageService.h"
-#include "Migrations.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MailDialog.h"
+#include "platform/ui/MessageService.h"
+#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/office/EmlReader.h"

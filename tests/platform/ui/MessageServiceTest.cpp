@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "BusyCursor.h"
-#include "MessageService.h"
-#include "QtMessageService.h"
-#include "frmInputBox.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtMessageService.h"
+#include "platform/ui/frmInputBox.h"
 
 using ui::MsgButtons;
 using ui::MsgIcon;

@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "Ribbon.h"
-#include "RibbonModel.h"
+#include "platform/ui/Ribbon.h"
+#include "platform/ui/RibbonModel.h"
 
 using ui::RibbonControl;
 using ui::RibbonControlDef;

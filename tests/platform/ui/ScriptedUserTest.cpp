@@ -16,12 +16,12 @@
 #include <sstream>
 #include <vector>
 
-#include "DialogBase.h"
-#include "FileDialogs.h"
-#include "ItemDataCombo.h"
-#include "MailDialog.h"
-#include "ScriptedUser.h"
-#include "UnboundGrid.h"
+#include "platform/ui/DialogBase.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MailDialog.h"
+#include "platform/ui/ScriptedUser.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "GridRowSource.h"
-#include "UnboundGrid.h"
+#include "platform/ui/GridRowSource.h"
+#include "platform/ui/UnboundGrid.h"
 
 using ui::GridRowValues;
 using ui::UnboundGrid;

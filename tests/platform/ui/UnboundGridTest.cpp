@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "DisplayFormat.h"
-#include "MessageService.h"
-#include "UnboundGrid.h"
+#include "platform/ui/DisplayFormat.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 

@@ -1,9 +1,9 @@
 // Twips, colour numbers and the display formatter.
 #include <gtest/gtest.h>
 
-#include "DisplayFormat.h"
-#include "QtConvert.h"
-#include "Units.h"
+#include "platform/ui/DisplayFormat.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/Units.h"
 #include "runtime/DateTime.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "ItemDataCombo.h"
-#include "ListBoxes.h"
-#include "NullableDateTimeEdit.h"
-#include "ReportListView.h"
-#include "SmallControls.h"
+#include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/ListBoxes.h"
+#include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/ReportListView.h"
+#include "platform/ui/SmallControls.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
