@@ -127,7 +127,7 @@ rt::Variant satTimestamp(const rt::Variant& date) {
 }
 
 rt::Variant satDate(const rt::Variant& date) {
-    const rt::Variant stamp = satTimestamp(date);
+    rt::Variant stamp = satTimestamp(date);
     if (stamp.isNull()) return stamp;
     return rt::Variant(engine::textOf(stamp).substr(0, 10));
 }

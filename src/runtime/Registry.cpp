@@ -201,9 +201,10 @@ std::vector<std::string> classIds(bool includeLoaded) {
         for (const auto& c : inProcess())
             if (includeLoaded || c.library.empty()) ids.push_back(c.progId);
     }
-    std::vector<std::string> out;
     std::map<std::string, std::string> sorted;
     for (const auto& id : ids) sorted[foldCase(id)] = id;  // the latest spelling wins
+    std::vector<std::string> out;
+    out.reserve(sorted.size());
     for (auto& [folded, id] : sorted) out.push_back(std::move(id));
     return out;
 }
@@ -267,6 +268,7 @@ std::vector<std::string> knownClasses() {
     for (const auto& id : inProcessClasses()) sorted.emplace(foldCase(id), id);
     for (const auto& e : readClassRegistry(classRegistryPath())) sorted.emplace(foldCase(e.progId), e.progId);
     std::vector<std::string> out;
+    out.reserve(sorted.size());
     for (auto& [folded, id] : sorted) out.push_back(std::move(id));
     return out;
 }

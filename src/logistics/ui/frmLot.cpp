@@ -35,7 +35,7 @@ frmLot::frmLot(QWidget* owner) : ui::DialogBase(owner) {
     useWhiteBackground();
     setFixedSizeTwips(4665, 5475);
 
-    auto named = [this](auto* w, const char* name) {
+    auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };

@@ -61,7 +61,7 @@ std::string MoveToProcesado(const std::string& file) {
     const std::string name = s == std::string::npos ? file : file.substr(s + 1);
     const std::string processed = folder + kProcessedFolder;
     MkDir(processed);
-    const std::string target = processed + "/" + name;
+    std::string target = processed + "/" + name;
     std::error_code ec;
     fs::copy_file(file, target, fs::copy_options::overwrite_existing, ec);
     if (ec) rt::raise(rt::err::PathFileAccess, "No se pudo copiar el archivo '" + file + "' a '" + target + "'.");

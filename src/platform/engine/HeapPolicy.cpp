@@ -1,5 +1,9 @@
 #include "platform/engine/HeapPolicy.h"
 
+// Any header of the C library defines __GLIBC__; without one the policy below would compile to
+// nothing wherever no precompiled header brought it in.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

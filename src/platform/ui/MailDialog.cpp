@@ -162,7 +162,7 @@ std::string recordMailAddress(engine::DataLayer& db, std::int32_t businessEntity
         "SELECT mi.BusinessEntityEmail FROM orgBusinessEntity AS be INNER JOIN orgBusinessEntityMainInfo AS mi "
         "ON mi.BusinessEntityID = be.BusinessEntityID WHERE be.BusinessEntityID = ? AND be.DeletedOn Is Null";
     if (contactID > 0) {
-        const std::string address = textOf(db.ExecuteScalar(byContact, {rt::Variant(contactID)}));
+        std::string address = textOf(db.ExecuteScalar(byContact, {rt::Variant(contactID)}));
         if (!address.empty()) return address;
     }
     if (businessEntityID > 0) return textOf(db.ExecuteScalar(byEntity, {rt::Variant(businessEntityID)}));
