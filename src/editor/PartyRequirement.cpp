@@ -4,7 +4,7 @@ namespace editor {
 
 PartyRequirement partyRequirement(std::int32_t docRecipient, const PartyChoices& chosen) {
     const std::string beforeProduct = " antes de seleccionar un producto en la lista.";
-    auto missing = [](std::string words, const std::string& ending, std::string focus) {
+    auto missing = [](const std::string& words, const std::string& ending, std::string focus) {
         return PartyRequirement{false, "Tiene que escoger " + words + ending, std::move(focus)};
     };
     switch (docRecipient) {

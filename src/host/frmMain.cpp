@@ -177,7 +177,7 @@ void frmMain::Form_Load() {
 
     LoadModuleSettings();
     SetCaption();
-    const rt::Variant w = window;
+    const rt::Variant& w = window;
     ShowProductStock = GetNumericModuleParameter("ItemProductStock", w) == 1;
     ComissionTypeLPS = GetNumericModuleParameter("CommissionTypeID", w) == 2;
     DocumentTypeID = GetNumericModuleParameter("DocumentTypeID", w);

@@ -805,7 +805,7 @@ bool DataLayer::inTransaction() const noexcept { return impl_->depth > 0 && !sql
 
 std::int32_t DataLayer::reserveKey(std::string_view table) { return impl_->reserveKey(*impl_->table(table)); }
 
-void DataLayer::registerParameterView(std::string name, std::string sql) {
+void DataLayer::registerParameterView(std::string_view name, std::string sql) {
     impl_->views[nameKey(name)] = std::move(sql);
     impl_->schemaChanged();
     impl_->clearTranslations();

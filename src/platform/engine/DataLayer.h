@@ -110,7 +110,7 @@ public:
 
     // ---- Parameter views ------------------------------------------------------------------
     // name -> SQL text (Jet dialect) with exactly one "?" placeholder, the view's parameter.
-    void registerParameterView(std::string name, std::string sql);
+    void registerParameterView(std::string_view name, std::string sql);
 
     // ---- Dialect ------------------------------------------------------------------------
     // The SQLite text a Jet statement runs as (cached per statement text). Raises

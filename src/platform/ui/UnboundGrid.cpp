@@ -379,7 +379,7 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
         auto dt = dateTimeFromVariant(v);
         date->setDate(dt ? dt->date() : QDate::currentDate());
         // One Change per new date: the editor may report the same date again while it re-reads its text.
-        QObject::connect(date, &QDateEdit::dateChanged, date, [this, date, last = date->date()](const QDate& d) mutable {
+        QObject::connect(date, &QDateEdit::dateChanged, date, [this, last = date->date()](const QDate& d) mutable {
             if (d == last) return;
             last = d;
             grid_->userChanged();
