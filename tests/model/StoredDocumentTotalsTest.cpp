@@ -4,6 +4,7 @@
 
 #include "StoredDocumentTotals.h"
 #include "TaxFixture.h"
+#include "runtime/Convert.h"
 
 namespace {
 
