@@ -16,6 +16,14 @@ function(project_unity target)
   endif()
 endfunction()
 
+# -DDOCUMENTS_SANITIZE=address,undefined builds every target with those sanitizers (compile and
+# link), for a test run that stops at the first memory or undefined-behaviour fault. Empty: off.
+set(DOCUMENTS_SANITIZE "" CACHE STRING "Sanitizers for every target, e.g. address,undefined")
+if(DOCUMENTS_SANITIZE)
+  add_compile_options(-fsanitize=${DOCUMENTS_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${DOCUMENTS_SANITIZE})
+endif()
+
 set(PROJECT_STD_PCH <string> <string_view> <vector> <memory> <map> <unordered_map> <functional>
     <optional> <cstdint> <stdexcept> <algorithm>)
 

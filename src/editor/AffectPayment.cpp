@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/CopyHeader.h"
 #include "finance/DeletePaymentSQL.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -30,8 +31,6 @@ Variant paymentDate(const Variant& date) {
     return Variant(rt::isoDate(serial));
 }
 
-Variant nullWhenEmpty(const std::string& text) { return text.empty() ? Variant() : Variant(text); }
-
 }  // namespace
 
 PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, const LinePayment& payment) {
@@ -52,9 +51,9 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
     const Variant date = paymentDate(doc.DateDocument);
     Variant description("Impuestos");
     if (payment.PartialityNumber == 1)
-        description = nullWhenEmpty(
+        description = unlessEmpty(
             engine::textOf(eng.DLookup("ItemName", "engRefExpense", "ExpenseID = ?", {Variant(payment.ExpenseTypeID)})));
-    const Variant comments = nullWhenEmpty(payment.Comments);
+    const Variant comments = unlessEmpty(payment.Comments);
 
     // DateAffectation and PaymentMethodID are written Null every time.
     const engine::Params columns{Variant(doc.DocumentID),

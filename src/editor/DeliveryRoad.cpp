@@ -9,7 +9,6 @@ namespace editor {
 
 namespace {
 
-std::int32_t idOf(const rt::Variant& v) { return static_cast<std::int32_t>(engine::toNumber(engine::getValue(v))); }
 
 std::vector<DeliveryOrder> pendingOrders(engine::DataLayer& db, std::int32_t party, std::int32_t recipient) {
     engine::RecordsetRef rs = db.GetRecordsetWithParameter(
@@ -20,15 +19,15 @@ std::vector<DeliveryOrder> pendingOrders(engine::DataLayer& db, std::int32_t par
     engine::requireOpen(db, rs);
     std::vector<DeliveryOrder> orders;
     for (; !rs->eof(); rs->MoveNext())
-        orders.push_back({idOf(rs->value("DocumentID")), engine::textOf(rs->value("DocumentNumber"))});
+        orders.push_back({engine::toId(rs->value("DocumentID")), engine::textOf(rs->value("DocumentNumber"))});
     db.Dispose(rs);
     return orders;
 }
 
 // The party's role row of the company (deleted rows count); 0 when there is none.
 std::int32_t roleID(engine::DataLayer& db, const char* key, const char* table, std::int32_t company, std::int32_t party) {
-    return idOf(db.DLookup(key, table, "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
-                           {rt::Variant(company), rt::Variant(party)}));
+    return engine::toId(db.DLookup(key, table, "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
+                                   {rt::Variant(company), rt::Variant(party)}));
 }
 
 }  // namespace
@@ -51,8 +50,8 @@ DeliveryRoadResult deliveryRoad(engine::DataLayer& db, model::clsDocumentItems& 
             "SELECT SourceDocumentID, BusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(state.DocumentID)});
         engine::requireOpen(db, saved);
         if (!saved->eof()) {
-            loadedSource = idOf(saved->value(0));
-            loadedParty = idOf(saved->value(1));
+            loadedSource = engine::toId(saved->value(0));
+            loadedParty = engine::toId(saved->value(1));
         }
         db.Dispose(saved);
     }
@@ -78,7 +77,8 @@ DeliveryRoadResult deliveryRoad(engine::DataLayer& db, model::clsDocumentItems& 
         } else if (state.DocRecipient == 2) {
             state.SupplierID = roleID(db, "SupplierID", "orgSupplier", state.OwnedBusinessEntityID, party);
             if (state.SupplierID > 0)
-                state.CurrencyID = idOf(db.DLookup("CurrencyID", "orgSupplier", "SupplierID=?", {rt::Variant(state.SupplierID)}));
+                state.CurrencyID = engine::toId(
+                    db.DLookup("CurrencyID", "orgSupplier", "SupplierID=?", {rt::Variant(state.SupplierID)}));
             if (state.CurrencyID > 0 && services.selectCurrency) services.selectCurrency(state.CurrencyID);
         }
         if (services.setTitle) services.setTitle(kDeliveryTitlePrefix + taken.DocumentNumber);

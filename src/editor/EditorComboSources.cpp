@@ -8,6 +8,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "runtime/Text.h"
 
 namespace editor {
 
@@ -44,15 +45,7 @@ std::string sqlParameter(const ComboSourceContext& ctx, const std::string& key) 
 
 std::string clause(const std::string& filter) { return filter.empty() ? std::string() : " AND " + filter; }
 
-std::string replaceAll(std::string text, const std::string& what, const std::string& with) {
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
-}
-
 std::string idText(double value) { return std::to_string(static_cast<long long>(std::llround(value))); }
-
-bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 class SourceBuilder {
 public:
@@ -154,7 +147,7 @@ private:
         salesRep_ = clause(sqlParameter(ctx_, "SalesRepFilter"));
         transport_ = clause(sqlParameter(ctx_, "TransportedByFilter"));
         storedRecipient_ = sqlParameter(ctx_, "RecipientFilter");
-        recipient_ = replaceAll(storedRecipient_, "[OwnedBusinessEntityID]", company());
+        recipient_ = rt::Replace(storedRecipient_, "[OwnedBusinessEntityID]", company());
     }
 
     void headerSources() {
@@ -306,7 +299,7 @@ private:
                     "cboBusinessEntity",
                     head + "orgEmployee.DeletedOn is Null AND orgEmployee.BusinessEntityID = " + co +
                         " AND orgEmployee.DeletedOn Is Null AND vwQTVContactList.Deleted=0  " +
-                        (blank(recipient_) ? "" : " AND ") + recipient_ +
+                        (rt::Trim(recipient_).empty() ? "" : " AND ") + recipient_ +
                         " ORDER BY vwQTVContactList.ContactName|2ContactID@");
             } else if (ctx_.WindowContactID > 0) {
                 out_.ContactID = ctx_.WindowContactID;

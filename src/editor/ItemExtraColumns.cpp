@@ -22,9 +22,6 @@ constexpr const char* kExtraFieldsTitle = "Campos Extra";
 constexpr int kAddendaColumns = 6;
 
 using engine::textOf;
-std::int32_t numberOf(const rt::Variant& v) {
-    return static_cast<std::int32_t>(engine::toNumber(engine::getValue(v)));
-}
 
 // Modules whose columns beyond the line's storage were already named to the user.
 bool firstWarningFor(std::int32_t moduleID) {
@@ -78,10 +75,10 @@ void LoadItemExtraFields(ItemGridColumns& columns, engine::DataLayer& db, std::i
             ItemGridColumn c;
             c.Key = c.DataField = def.Key;
             c.Caption = textOf(row.value("FieldCaption"));
-            c.ColType = numberOf(row.value("ColType"));
-            c.ColEditType = c.ColType == 3 ? 2 : numberOf(row.value("ColEditType"));
-            c.Position = numberOf(row.value("ColPosition"));
-            c.Width = numberOf(row.value("ColWidth"));
+            c.ColType = engine::toId(row.value("ColType"));
+            c.ColEditType = c.ColType == 3 ? 2 : engine::toId(row.value("ColEditType"));
+            c.Position = engine::toId(row.value("ColPosition"));
+            c.Width = engine::toId(row.value("ColWidth"));
             c.Format = textOf(row.value("ColFormat"));
             if (def.ColIndex > model::clsDocumentItem::kExtraSlots) {
                 c.ReadOnly = true;

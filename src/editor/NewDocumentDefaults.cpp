@@ -13,17 +13,9 @@ namespace editor {
 
 namespace {
 
-std::int32_t idOf(const rt::Variant& v) {
-    const double d = engine::toNumber(engine::getValue(v));
-    if (!std::isfinite(d) || d > std::numeric_limits<std::int32_t>::max() ||
-        d < std::numeric_limits<std::int32_t>::min())
-        return 0;
-    return static_cast<std::int32_t>(std::llround(d));
-}
-
 std::int32_t lookup(engine::DataLayer& db, const char* column, const char* table, const char* criteria,
                     const engine::Params& params) {
-    return idOf(engine::DLookup(db, column, table, criteria, params));
+    return engine::toId(engine::DLookup(db, column, table, criteria, params));
 }
 
 // The depot of the employee who is the user's contact (0 when none); contactID takes the
@@ -47,7 +39,7 @@ std::string newDocumentLegend(std::int32_t docRecipient, std::int32_t documentTy
     return docRecipient == 1 && documentTypeID == 5 && countryID == 412 ? "PAGO EN UNA SOLA EXHIBICION" : "";
 }
 
-std::int32_t parameterID(const std::string& text) { return idOf(rt::Variant(text)); }
+std::int32_t parameterID(const std::string& text) { return engine::toId(rt::Variant(text)); }
 
 std::int32_t newDocumentDepot(engine::DataLayer& db, std::int32_t configuredDepot, std::int32_t company,
                               std::int32_t userID, std::int32_t& contactID) {

@@ -18,14 +18,6 @@ namespace {
 constexpr std::int32_t kFileNotFound = 53;
 constexpr std::uintmax_t kTemplateLimit = 4u * 1024u * 1024u;
 
-void replaceAll(std::string& text, std::string_view what, std::string_view with) {
-    std::size_t pos = 0;
-    while ((pos = text.find(what, pos)) != std::string::npos) {
-        text.replace(pos, what.size(), with);
-        pos += with.size();
-    }
-}
-
 bool validUtf8(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
@@ -111,9 +103,9 @@ bool SendDocumentPaymentCalendar(engine::DataLayer& db, const PaymentCalendarFac
     const std::string key = std::to_string(facts.DocumentID);
     std::string html = merge("SELECT * FROM vwQTVDocPaymentInfo WHERE DocumentID=" + key, templ);
     // The calendar's marks were hidden from the first merge.
-    replaceAll(html, "detail0", "DETAIL");
-    replaceAll(html, "{", "[");
-    replaceAll(html, "}", "]");
+    html = rt::Replace(html, "detail0", "DETAIL");
+    html = rt::Replace(html, "{", "[");
+    html = rt::Replace(html, "}", "]");
     html = merge("SELECT * FROM vwQTVDocPaymentCalendarInfo WHERE DocumentID=" + key, html);
 
     PaymentCalendarDraft draft;

@@ -23,7 +23,6 @@ bool boolMember(const rt::ObjectRef& panel, const char* name) {
 }
 
 // A number read from a late-bound lookup; Null and empty give 0.
-double numberOf(const rt::Variant& v) { return engine::toNumber(v); }
 
 }  // namespace
 
@@ -102,7 +101,7 @@ bool ValidDataAllPanels(const rt::Variant& window) {
                     "getValue", {engineCall("DLookup", {rt::Variant("DocumentPeriodicalID"),
                                                         rt::Variant("docDocumentPeriodical"),
                                                         rt::Variant("DocumentID=" + std::to_string(id))})});
-                if (numberOf(found) == 0) {
+                if (engine::toNumber(found) == 0) {
                     ui::showInfo("Tiene que configurar las opciones del documento periodico", "Documento");
                     return false;
                 }

@@ -10,6 +10,7 @@
 #include "model/clsDocuments.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"
 

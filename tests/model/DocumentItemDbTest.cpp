@@ -15,8 +15,6 @@ using rt::Variant;
 
 namespace {
 
-Variant L(std::int32_t v) { return Variant(v); }
-
 class LineDb : public ModelDb {
 protected:
     std::int32_t rows(const std::string& where = "1=1") {

@@ -17,7 +17,7 @@ struct TotalsCase {
 
 // Tax types of the catalogue: 16 IVA 16 %; 1 IVA 0 %; 3 IVA exento; 7 IEPS 8 % with IVA 16 %;
 // 5 fees: IVA 16 % withheld 10.6667 % and ISR withheld 10 %.
-const std::vector<TotalsCase> kCases{
+const std::vector<TotalsCase> kTotalsCases{
     // 100 less 10 % is 90, less the 5 % global discount is 85.5; IVA 13.68.
     {"line and global discount", 0.05, {{.total = 100, .taxTypeID = 16, .discountPerc = 0.1, .applyGlobalDiscount = true}},
      100, 13.68, 0, 14.5, 99.18, 0},
@@ -45,7 +45,7 @@ const std::vector<TotalsCase> kCases{
 }  // namespace
 
 TEST_F(ModelDb, DocumentTotalsOfHandWorkedDocuments) {
-    for (const TotalsCase& c : kCases) {
+    for (const TotalsCase& c : kTotalsCases) {
         SCOPED_TRACE(c.name);
         auto doc = newDocument();
         doc->DiscountGlobalPerc = c.discountGlobalPerc;

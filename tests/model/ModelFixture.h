@@ -13,6 +13,10 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/MessageService.h"
+#include "runtime/Variant.h"
+
+// A Long (32-bit) value, as the records' id columns take it.
+inline rt::Variant L(std::int32_t v) { return rt::Variant(v); }
 
 class ModelDb : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // written value is converted, and what a read gives back.
 #include <gtest/gtest.h>
 
+#include "model/ModelFixture.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentTaxDetail.h"
 #include "runtime/DateTime.h"
@@ -12,7 +13,6 @@ using rt::Variant;
 
 namespace {
 
-Variant L(std::int32_t v) { return Variant(v); }
 Variant I(std::int16_t v) { return Variant(v); }
 Variant D(double v) { return Variant(v); }
 Variant S(const char* v) { return Variant(v); }

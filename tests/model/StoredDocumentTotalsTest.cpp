@@ -4,6 +4,7 @@
 
 #include "model/StoredDocumentTotals.h"
 #include "TaxFixture.h"
+#include "runtime/Convert.h"
 
 namespace {
 

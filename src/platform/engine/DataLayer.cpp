@@ -508,10 +508,29 @@ void DataLayer::Impl::schemaChanged() {
 namespace {
 
 // Recordsets are made and dropped one after another: the memory of the last one dropped on a
-// thread is kept for the next (one block; trivially destroyed, so safe at thread exit).
+// thread is kept for the next (one block, freed when the thread ends).
 // Initial-exec: the library is loaded with the program, and the general model costs a call.
 [[gnu::tls_model("initial-exec")]] thread_local void* spareRecordsetBlock = nullptr;
 [[gnu::tls_model("initial-exec")]] thread_local std::size_t spareRecordsetBytes = 0;
+enum class SpareState : unsigned char { Unarmed, Armed, Closed };
+[[gnu::tls_model("initial-exec")]] thread_local SpareState spareState = SpareState::Unarmed;
+
+// Frees the thread's kept block when the thread ends, so that a thread that ever dropped a
+// recordset does not leave one behind; recordsets dropped later in the thread's exit are freed
+// at once. Armed on the thread's first kept block only: the fast path reads plain values.
+struct SpareRecordsetRelease {
+    ~SpareRecordsetRelease() {
+        ::operator delete(spareRecordsetBlock);
+        spareRecordsetBlock = nullptr;
+        spareState = SpareState::Closed;
+    }
+};
+
+void armSpareRelease() {
+    static thread_local SpareRecordsetRelease release;
+    (void)release;
+    spareState = SpareState::Armed;
+}
 
 template <class T>
 struct RecycledAllocator {
@@ -529,7 +548,8 @@ struct RecycledAllocator {
         return static_cast<T*>(::operator new(bytes));
     }
     void deallocate(T* p, std::size_t n) noexcept {
-        if (!spareRecordsetBlock) {
+        if (!spareRecordsetBlock && spareState != SpareState::Closed) {
+            if (spareState == SpareState::Unarmed) armSpareRelease();
             spareRecordsetBlock = p;
             spareRecordsetBytes = n * sizeof(T);
             return;
