@@ -44,12 +44,18 @@ inline std::size_t stepAll(sqlite3_stmt* st) {
         row.reserve(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
-                case SQLITE_INTEGER: row.emplace_back(static_cast<std::int32_t>(sqlite3_column_int(st, i))); break;
-                case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, i)); break;
+                case SQLITE_INTEGER:
+                    row.emplace_back(static_cast<std::int32_t>(sqlite3_column_int(st, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(st, i));
+                    break;
                 case SQLITE_TEXT:
                     row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, i))));
                     break;
-                default: row.emplace_back(rt::Variant::null()); break;
+                default:
+                    row.emplace_back(rt::Variant::null());
+                    break;
             }
         }
         rows.push_back(std::move(row));

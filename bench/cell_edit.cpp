@@ -70,8 +70,10 @@ void BM_QuantityEditWithTotals(benchmark::State& state) {
     model::clsDocumentItem& first = *d.lines.Item(1);
     for (auto _ : state) {
         MapRow row;
-        row.cells = {{"ProductID", rt::Variant(first.ProductID)}, {"Quantity", rt::Variant(3.0)},
-                     {"UnitPrice", rt::Variant(first.UnitPrice)}, {"CostPrice", rt::Variant(first.CostPrice)}};
+        row.cells = {{"ProductID", rt::Variant(first.ProductID)},
+                     {"Quantity", rt::Variant(3.0)},
+                     {"UnitPrice", rt::Variant(first.UnitPrice)},
+                     {"CostPrice", rt::Variant(first.CostPrice)}};
         editor::ItemCellServices services;
         services.UpdateTotal = [&] {
             first.Quantity = 3;  // the row's write-back
@@ -87,8 +89,9 @@ struct Catalogue : bench::ModelDatabase {
         sqlite3* h = db->nativeHandle();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "INSERT INTO orgProduct (ProductID, ProductName, ProductKey, AvailableForSale) VALUES (?, ?, ?, -1)",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(
+            h, "INSERT INTO orgProduct (ProductID, ProductName, ProductKey, AvailableForSale) VALUES (?, ?, ?, -1)", -1,
+            &st, nullptr);
         for (int n = 1; n <= kProducts; ++n) {
             const std::string name = "Producto " + std::to_string(n);
             const std::string key = "P" + std::to_string(n);
@@ -100,7 +103,8 @@ struct Catalogue : bench::ModelDatabase {
         }
         sqlite3_finalize(st);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_exec(h, "CREATE INDEX IF NOT EXISTS bench_ProductName ON orgProduct (ProductName)", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "CREATE INDEX IF NOT EXISTS bench_ProductName ON orgProduct (ProductName)", nullptr, nullptr,
+                     nullptr);
     }
 };
 
@@ -126,9 +130,10 @@ BENCHMARK(BM_DescriptionFoundInTheList)->Unit(benchmark::kMicrosecond);
 void BM_RawIndexedLookupByName(benchmark::State& state) {
     Catalogue c;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(c.db->nativeHandle(),
-                       "SELECT ProductID FROM orgProduct WHERE DeletedOn IS NULL AND ProductName = ? AND AvailableForSale <> 0",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        c.db->nativeHandle(),
+        "SELECT ProductID FROM orgProduct WHERE DeletedOn IS NULL AND ProductName = ? AND AvailableForSale <> 0", -1,
+        &st, nullptr);
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_text(st, 1, kWanted.c_str(), -1, SQLITE_STATIC);

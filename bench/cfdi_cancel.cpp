@@ -23,24 +23,26 @@ constexpr int kDocuments = 1000;
 
 struct Database : bench::ModelDatabase {
     Database() {
-        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, Folio, "
-             "Legend) SELECT i, 21, 5, 1, 'F', i, '' FROM n;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) SELECT i, 1 FROM n;");
+        exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, Folio, "
+            "Legend) SELECT i, 21, 5, 1, 'F', i, '' FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) SELECT i, 1 FROM n;");
     }
     void exec(const char* sql) { sqlite3_exec(db->nativeHandle(), sql, nullptr, nullptr, nullptr); }
     // Every document live again, with its payment and its two stock rows.
     void reset() {
-        exec("UPDATE docDocument SET CancelledOn = Null, CancelledBy = Null, CancellationReasonID = 0, Legend = '', "
-             "TotalPaid = 50;"
-             "UPDATE docDocumentCFD SET CFDStatusID = 1;"
-             "DELETE FROM docDocumentPayment; DELETE FROM orgProductKardex; DELETE FROM engTableLog;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-             "INSERT INTO docDocumentPayment (DocumentID, Amount, AmountPaidCurrency, PaymentWithDocumentID, "
-             "FinancialOperationID) SELECT i, 50, 50, 0, 0 FROM n;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-             "INSERT INTO orgProductKardex (DocumentID, ProductID, Quantity) SELECT (i + 1) / 2, 5, -1 FROM n;");
+        exec(
+            "UPDATE docDocument SET CancelledOn = Null, CancelledBy = Null, CancellationReasonID = 0, Legend = '', "
+            "TotalPaid = 50;"
+            "UPDATE docDocumentCFD SET CFDStatusID = 1;"
+            "DELETE FROM docDocumentPayment; DELETE FROM orgProductKardex; DELETE FROM engTableLog;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+            "INSERT INTO docDocumentPayment (DocumentID, Amount, AmountPaidCurrency, PaymentWithDocumentID, "
+            "FinancialOperationID) SELECT i, 50, 50, 0, 0 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO orgProductKardex (DocumentID, ProductID, Quantity) SELECT (i + 1) / 2, 5, -1 FROM n;");
     }
 };
 
@@ -101,31 +103,44 @@ void BM_RawCancelStatements(benchmark::State& state) {
                     "FROM docDocument AS d1 RIGHT JOIN (docDocument AS d LEFT JOIN docDocumentCFDiSAT AS s ON "
                     "d.DocumentID = s.DocumentID) ON d1.SourceDocumentID = d.DocumentID GROUP BY d.DocumentID, "
                     "d.ModuleID, d.Folio, d.FolioPrefix, d.DocRecipientID, d.DocumentTypeID, s.UUID, s.Status, "
-                    "d.TotalPaid, d.DeletedOn, d.CancelledOn HAVING d.DocumentID" + in);
-    Statement paid(h, "UPDATE docDocument SET TotalPaid = IFNULL((SELECT SUM(Amount) FROM docDocumentPayment WHERE "
-                      "DocumentID = docDocument.DocumentID AND DeletedOn IS NULL), 0) WHERE DocumentID = ?");
+                    "d.TotalPaid, d.DeletedOn, d.CancelledOn HAVING d.DocumentID" +
+                        in);
+    Statement paid(h,
+                   "UPDATE docDocument SET TotalPaid = IFNULL((SELECT SUM(Amount) FROM docDocumentPayment WHERE "
+                   "DocumentID = docDocument.DocumentID AND DeletedOn IS NULL), 0) WHERE DocumentID = ?");
     Statement total(h, "SELECT TotalPaid FROM docDocument WHERE DocumentID = ?");
-    Statement stampedPayments(h, "SELECT p.DocumentID FROM docDocumentCFD AS c INNER JOIN docDocumentPayment AS p ON "
-                                 "c.DocumentID = p.DocumentID WHERE p.DocumentID = ? AND p.DeletedOn IS NULL AND "
-                                 "c.CFDStatusID = 3 AND c.CFDCancelledStatusID <> 3");
+    Statement stampedPayments(h,
+                              "SELECT p.DocumentID FROM docDocumentCFD AS c INNER JOIN docDocumentPayment AS p ON "
+                              "c.DocumentID = p.DocumentID WHERE p.DocumentID = ? AND p.DeletedOn IS NULL AND "
+                              "c.CFDStatusID = 3 AND c.CFDCancelledStatusID <> 3");
     Statement status(h, "SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID = ?");
-    Statement cancel(h, "UPDATE docDocument SET CancelledOn = '2023-03-15 00:00:00', CancelledBy = 1, "
-                        "CancellationReasonID = 1, Legend = IFNULL(Legend, '') || 'Error' WHERE DocumentID" + in);
+    Statement cancel(h,
+                     "UPDATE docDocument SET CancelledOn = '2023-03-15 00:00:00', CancelledBy = 1, "
+                     "CancellationReasonID = 1, Legend = IFNULL(Legend, '') || 'Error' WHERE DocumentID" +
+                         in);
     Statement kardex(h, "UPDATE orgProductKardex SET Cancelled = -1 WHERE DocumentID" + in);
-    Statement serials(h, "UPDATE docDocumentSerialNumber SET CancelledOn = '2023-03-15 00:00:00', CancelledBy = 1 "
-                         "WHERE DocumentID" + in);
+    Statement serials(h,
+                      "UPDATE docDocumentSerialNumber SET CancelledOn = '2023-03-15 00:00:00', CancelledBy = 1 "
+                      "WHERE DocumentID" +
+                          in);
     Statement cfd(h, "UPDATE docDocumentCFD SET CFDStatusID = 0 WHERE CFDStatusID < 2 AND DocumentID" + in);
     Statement payments(h, "SELECT DocumentPaymentID FROM docDocumentPayment WHERE DocumentID" + in);
-    Statement softDelete(h, "UPDATE docDocumentPayment SET DeletedAmount = Amount, DeletedAmountPaidCurrency = "
-                            "AmountPaidCurrency, DeletedReason = 'x', Amount = 0, AmountPaidCurrency = 0, "
-                            "DeletedOn = '2023-03-15 10:00:00', DeletedBy = 1 WHERE DocumentID" + in);
-    Statement log(h, "INSERT INTO engTableLog (LogDate, UserID, Action, WhereText) VALUES ('2023-03-15', 1, "
-                     "'Delete', 'docDocumentPayment.DocumentPaymentID=' || ?)");
-    Statement madeWith(h, "SELECT DocumentID FROM docDocumentPayment WHERE DeletedOn IS NULL AND "
-                          "PaymentWithDocumentID" + in);
+    Statement softDelete(h,
+                         "UPDATE docDocumentPayment SET DeletedAmount = Amount, DeletedAmountPaidCurrency = "
+                         "AmountPaidCurrency, DeletedReason = 'x', Amount = 0, AmountPaidCurrency = 0, "
+                         "DeletedOn = '2023-03-15 10:00:00', DeletedBy = 1 WHERE DocumentID" +
+                             in);
+    Statement log(h,
+                  "INSERT INTO engTableLog (LogDate, UserID, Action, WhereText) VALUES ('2023-03-15', 1, "
+                  "'Delete', 'docDocumentPayment.DocumentPaymentID=' || ?)");
+    Statement madeWith(h,
+                       "SELECT DocumentID FROM docDocumentPayment WHERE DeletedOn IS NULL AND "
+                       "PaymentWithDocumentID" +
+                           in);
     Statement stockOut(h, "DELETE FROM orgProductKardex WHERE DocumentID = ?");
-    Statement document(h, "SELECT ModuleID, DocumentTypeID, DocRecipientID, DepotID, CancelledOn, DeletedOn FROM "
-                          "docDocument WHERE DocumentID = ?");
+    Statement document(h,
+                       "SELECT ModuleID, DocumentTypeID, DocRecipientID, DepotID, CancelledOn, DeletedOn FROM "
+                       "docDocument WHERE DocumentID = ?");
     for (auto _ : state) {
         state.PauseTiming();
         d.reset();

@@ -29,15 +29,17 @@ std::string invoiceWith(int concepts, int n) {
   <cfdi:Conceptos>
 )";
     for (int i = 1; i <= concepts; ++i)
-        xml += R"(    <cfdi:Concepto cantidad="2" unidad="PZA" noIdentificacion="TOR-)" + std::to_string(i) +
-               R"(" descripcion="Tornillo para madera de 1 1/2 pulgadas, caja con 100 piezas" valorUnitario="12.50" importe="25.00"/>
+        xml +=
+            R"(    <cfdi:Concepto cantidad="2" unidad="PZA" noIdentificacion="TOR-)" + std::to_string(i) +
+            R"(" descripcion="Tornillo para madera de 1 1/2 pulgadas, caja con 100 piezas" valorUnitario="12.50" importe="25.00"/>
 )";
     xml += R"(  </cfdi:Conceptos>
   <cfdi:Impuestos totalImpuestosTrasladados="160.00"><cfdi:Traslados><cfdi:Traslado impuesto="IVA" tasa="16.00" importe="160.00"/></cfdi:Traslados></cfdi:Impuestos>
   <cfdi:Complemento>
     <implocal:ImpuestosLocales version="1.0" TotaldeRetenciones="0.00" TotaldeTraslados="0.00"/>
     <tfd:TimbreFiscalDigital version="1.0" UUID="11111111-2222-3333-4444-)" +
-           std::to_string(100000000000 + n) + R"(" FechaTimbrado="2017-05-04T10:15:00" selloCFD="SCFD" noCertificadoSAT="0002" selloSAT="SSAT"/>
+           std::to_string(100000000000 + n) +
+           R"(" FechaTimbrado="2017-05-04T10:15:00" selloCFD="SCFD" noCertificadoSAT="0002" selloSAT="SSAT"/>
   </cfdi:Complemento>
 </cfdi:Comprobante>)";
     return xml;

@@ -45,8 +45,9 @@ std::string root(int n, const char* tipo, const char* totals) {
 
 std::string stamp(int n) {
     return R"(    <tfd:TimbreFiscalDigital xsi:schemaLocation="http://www.sat.gob.mx/TimbreFiscalDigital http://www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd" Version="1.1" UUID="6F2C1E1B-1111-4222-8333-)" +
-           std::to_string(100000000000 + n) + R"(" FechaTimbrado="2018-01-15T10:20:30" RfcProvCertif="SAT970701NN3" SelloCFD=")" +
-           base64(344, n + 2) + R"(" NoCertificadoSAT="00001000000403258748" SelloSAT=")" + base64(344, n + 3) + R"("/>
+           std::to_string(100000000000 + n) +
+           R"(" FechaTimbrado="2018-01-15T10:20:30" RfcProvCertif="SAT970701NN3" SelloCFD=")" + base64(344, n + 2) +
+           R"(" NoCertificadoSAT="00001000000403258748" SelloSAT=")" + base64(344, n + 3) + R"("/>
 )";
 }
 
@@ -54,22 +55,26 @@ std::string invoice(int concepts, int n) {
     std::string xml = root(n, "I", R"(SubTotal="1000.00" Descuento="0" Moneda="MXN" TipoCambio="1" Total="1160.00")") +
                       "  <cfdi:Conceptos>\n";
     for (int i = 1; i <= concepts; ++i)
-        xml += R"(    <cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-)" + std::to_string(i) +
-               R"(" Cantidad="2" ClaveUnidad="H87" Unidad="Pieza" Descripcion="Tornillo para madera de 1 1/2 pulgadas, caja con 100 piezas" ValorUnitario="12.50" Importe="25.00"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="25.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="4.00"/></cfdi:Traslados>)" +
-               (i % 10 == 0 ? R"(<cfdi:Retenciones><cfdi:Retencion Base="25.00" Impuesto="001" TipoFactor="Tasa" TasaOCuota="0.100000" Importe="2.50"/></cfdi:Retenciones>)"
-                            : "") +
-               "</cfdi:Impuestos></cfdi:Concepto>\n";
+        xml +=
+            R"(    <cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-)" + std::to_string(i) +
+            R"(" Cantidad="2" ClaveUnidad="H87" Unidad="Pieza" Descripcion="Tornillo para madera de 1 1/2 pulgadas, caja con 100 piezas" ValorUnitario="12.50" Importe="25.00"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="25.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="4.00"/></cfdi:Traslados>)" +
+            (i % 10 == 0
+                 ? R"(<cfdi:Retenciones><cfdi:Retencion Base="25.00" Impuesto="001" TipoFactor="Tasa" TasaOCuota="0.100000" Importe="2.50"/></cfdi:Retenciones>)"
+                 : "") +
+            "</cfdi:Impuestos></cfdi:Concepto>\n";
     xml += R"(  </cfdi:Conceptos>
   <cfdi:Impuestos TotalImpuestosTrasladados="160.00"><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="160.00"/></cfdi:Traslados></cfdi:Impuestos>
   <cfdi:Complemento>
-)" + stamp(n) + "  </cfdi:Complemento>\n</cfdi:Comprobante>\n";
+)" + stamp(n) +
+           "  </cfdi:Complemento>\n</cfdi:Comprobante>\n";
     return xml;
 }
 
 // A payroll receipt of payroll 1.2 with the given perceptions and two deductions.
 std::string payroll(int perceptions, int n) {
-    std::string xml = root(n, "N", R"(SubTotal="5000.00" Descuento="600" Moneda="MXN" Total="4400.00")") +
-                      R"(  <cfdi:Conceptos><cfdi:Concepto ClaveProdServ="84111505" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago de nómina" ValorUnitario="5000.00" Importe="5000.00" Descuento="600"/></cfdi:Conceptos>
+    std::string xml =
+        root(n, "N", R"(SubTotal="5000.00" Descuento="600" Moneda="MXN" Total="4400.00")") +
+        R"(  <cfdi:Conceptos><cfdi:Concepto ClaveProdServ="84111505" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago de nómina" ValorUnitario="5000.00" Importe="5000.00" Descuento="600"/></cfdi:Conceptos>
   <cfdi:Complemento>
     <nomina12:Nomina Version="1.2" TipoNomina="O" FechaPago="2018-01-15" FechaInicialPago="2018-01-01" FechaFinalPago="2018-01-15" NumDiasPagados="15" TotalPercepciones="5000.00" TotalDeducciones="600.00">
       <nomina12:Emisor RegistroPatronal="Y0000000000"/>
@@ -86,26 +91,30 @@ std::string payroll(int perceptions, int n) {
         <nomina12:Deduccion TipoDeduccion="001" Clave="D2" Concepto="IMSS" Importe="100.00"/>
       </nomina12:Deducciones>
     </nomina12:Nomina>
-)" + stamp(n) + "  </cfdi:Complemento>\n</cfdi:Comprobante>\n";
+)" + stamp(n) +
+           "  </cfdi:Complemento>\n</cfdi:Comprobante>\n";
     return xml;
 }
 
 // A payment receipt paying the given number of documents.
 std::string payment(int documents, int n) {
-    std::string xml = root(n, "P", R"(SubTotal="0" Moneda="XXX" Total="0")") +
-                      R"(  <cfdi:Conceptos><cfdi:Concepto ClaveProdServ="84111506" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago" ValorUnitario="0" Importe="0"/></cfdi:Conceptos>
+    std::string xml =
+        root(n, "P", R"(SubTotal="0" Moneda="XXX" Total="0")") +
+        R"(  <cfdi:Conceptos><cfdi:Concepto ClaveProdServ="84111506" Cantidad="1" ClaveUnidad="ACT" Descripcion="Pago" ValorUnitario="0" Importe="0"/></cfdi:Conceptos>
   <cfdi:Complemento>
     <pago10:Pagos Version="1.0">
       <pago10:Pago FechaPago="2018-01-31T12:00:00" FormaDePagoP="03" MonedaP="MXN" Monto="1500.50" NumOperacion="OP-9" RfcEmisorCtaOrd="BBB020202BBB" CtaOrdenante="0123456789" RfcEmisorCtaBen="AAA010101AAA" CtaBeneficiario="9876543210">
 )";
     for (int i = 1; i <= documents; ++i)
-        xml += R"(        <pago10:DoctoRelacionado IdDocumento="A1B2C3D4-0000-4000-8000-)" + std::to_string(100000000000 + i) +
-               R"(" Serie="A" Folio=")" + std::to_string(i) +
-               R"(" MonedaDR="MXN" MetodoDePagoDR="PPD" NumParcialidad="1" ImpSaldoAnt="1000.00" ImpPagado="150.05" ImpSaldoInsoluto="849.95"/>
+        xml +=
+            R"(        <pago10:DoctoRelacionado IdDocumento="A1B2C3D4-0000-4000-8000-)" +
+            std::to_string(100000000000 + i) + R"(" Serie="A" Folio=")" + std::to_string(i) +
+            R"(" MonedaDR="MXN" MetodoDePagoDR="PPD" NumParcialidad="1" ImpSaldoAnt="1000.00" ImpPagado="150.05" ImpSaldoInsoluto="849.95"/>
 )";
     xml += R"(      </pago10:Pago>
     </pago10:Pagos>
-)" + stamp(n) + "  </cfdi:Complemento>\n</cfdi:Comprobante>\n";
+)" + stamp(n) +
+           "  </cfdi:Complemento>\n</cfdi:Comprobante>\n";
     return xml;
 }
 
@@ -119,8 +128,9 @@ const std::vector<std::string>& files() {
         for (int n = 0; n < 1000; ++n) {
             const auto path = dir / ("F" + std::to_string(n) + ".xml");
             const int kind = n % 10;
-            std::ofstream(path) << (kind < 6 ? invoice(10 + (n * 7) % 391, n)
-                                             : kind < 8 ? payroll(10 + n % 20, n) : payment(1 + n % 10, n));
+            std::ofstream(path) << (kind < 6   ? invoice(10 + (n * 7) % 391, n)
+                                    : kind < 8 ? payroll(10 + n % 20, n)
+                                               : payment(1 + n % 10, n));
             out.push_back(path.string());
         }
         return out;

@@ -17,13 +17,15 @@ constexpr int kDocuments = 10000;
 
 struct Database : bench::ModelDatabase {
     Database() {
-        exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, FolioPrefix, "
-             "Folio, Total, DateDocument) SELECT i, 21, 5, 1, 3 + (i % 2), 'F', i, 1000 + i / 100.0, "
-             "'2024-03-' || printf('%02d', 1 + i % 28) || ' 10:00:00' FROM n;"
-             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
-             "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) "
-             "SELECT i, 0, 3, printf('%08X-0000-4000-8000-%012d', i, i) FROM n;");
+        exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, "
+            "FolioPrefix, "
+            "Folio, Total, DateDocument) SELECT i, 21, 5, 1, 3 + (i % 2), 'F', i, 1000 + i / 100.0, "
+            "'2024-03-' || printf('%02d', 1 + i % 28) || ' 10:00:00' FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+            "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) "
+            "SELECT i, 0, 3, printf('%08X-0000-4000-8000-%012d', i, i) FROM n;");
     }
     void exec(const char* sql) { sqlite3_exec(db->nativeHandle(), sql, nullptr, nullptr, nullptr); }
 };

@@ -27,11 +27,13 @@ std::string descriptionOf(int i) { return "Artículo de ferretería número " + 
 double rateOf(int i) { return (i % kDescriptions) % 2 == 0 ? 0.16 : 0; }
 
 void fillHistory(engine::DataLayer& db) {
-    db.ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (20, 'Proveedor'),"
-                       " (21, 'Otro proveedor')");
-    db.ExecuteNonQuery("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (20, ?),"
-                       " (21, 'OTR010101AAA')",
-                       {rt::Variant(kSupplierRfc)});
+    db.ExecuteNonQuery(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (20, 'Proveedor'),"
+        " (21, 'Otro proveedor')");
+    db.ExecuteNonQuery(
+        "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (20, ?),"
+        " (21, 'OTR010101AAA')",
+        {rt::Variant(kSupplierRfc)});
     engine::Transaction tx(db);
     int line = 0;
     for (int d = 1; d <= kHistoryDocuments; ++d) {

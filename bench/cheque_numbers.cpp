@@ -18,11 +18,13 @@ struct ChequeDatabase : bench::ModelDatabase {
         engine::Transaction tx(*db);
         for (int i = 1; i <= kCheques; ++i) {
             for (std::int32_t account : {kAccount, 2}) {
-                db->ExecuteNonQuery("INSERT INTO docFinancialOperation (FinancialEntityID, PaymentMethodID) VALUES (?, 2)",
-                                    {rt::Variant(account)});
-                db->ExecuteNonQuery("INSERT INTO docCheck (FinancialOperationID, FinancialEntityID, CheckNumber) VALUES (?, ?, ?)",
-                                    {rt::Variant(static_cast<std::int32_t>(db->lastInsertId())), rt::Variant(account),
-                                     rt::Variant(std::string(i < 1000 ? "0" : "") + std::to_string(i))});
+                db->ExecuteNonQuery(
+                    "INSERT INTO docFinancialOperation (FinancialEntityID, PaymentMethodID) VALUES (?, 2)",
+                    {rt::Variant(account)});
+                db->ExecuteNonQuery(
+                    "INSERT INTO docCheck (FinancialOperationID, FinancialEntityID, CheckNumber) VALUES (?, ?, ?)",
+                    {rt::Variant(static_cast<std::int32_t>(db->lastInsertId())), rt::Variant(account),
+                     rt::Variant(std::string(i < 1000 ? "0" : "") + std::to_string(i))});
             }
         }
         tx.commit();
@@ -55,9 +57,10 @@ BENCHMARK(BM_ValidateCheckNumber)->Unit(benchmark::kMicrosecond);
 
 void BM_RawValidateCheckNumber(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(rawScalar("SELECT CheckID FROM docCheck WHERE FinancialEntityID = ?1 AND "
-                                           "CAST(CheckNumber AS REAL) = ?2 AND CAST(CheckNumber AS REAL) NOT IN (12,13)",
-                                           kCheques + 1));
+        benchmark::DoNotOptimize(
+            rawScalar("SELECT CheckID FROM docCheck WHERE FinancialEntityID = ?1 AND "
+                      "CAST(CheckNumber AS REAL) = ?2 AND CAST(CheckNumber AS REAL) NOT IN (12,13)",
+                      kCheques + 1));
 }
 BENCHMARK(BM_RawValidateCheckNumber)->Unit(benchmark::kMicrosecond);
 
@@ -72,7 +75,8 @@ void BM_RawGetMaxCheckNumber(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(rawScalar(
             "SELECT Max(CAST(c.CheckNumber AS REAL)) FROM docCheck AS c INNER JOIN docFinancialOperation AS o ON "
-            "c.FinancialOperationID = o.FinancialOperationID WHERE o.FinancialEntityID = ?1 AND o.DeletedOn IS NULL AND "
+            "c.FinancialOperationID = o.FinancialOperationID WHERE o.FinancialEntityID = ?1 AND o.DeletedOn IS NULL "
+            "AND "
             "o.FinancialOperationID <> ?2",
             0));
 }

@@ -24,30 +24,37 @@ struct SaleSource {
     explicit SaleSource(int lines) {
         engine::DataLayer& db = *base.db;
         base.eng->SaveDefaultValue("BlockSaleProductNotAvailable", rt::Variant("1"));
-        db.ExecuteNonQuery("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (960, 'Pedidos de clientes', 'Document')");
-        db.ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (960, 'General', "
-                           "'DocumentTypeID', '40'), (960, 'General', 'DocRecipient', '1'), (158, 'Menu', "
-                           "'CopyToOrderModuleID', '960')");
-        db.ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, "
-                           "Total) VALUES (?, 158, 1, 2, 1, 100)",
-                           {rt::Variant(kSale)});
+        db.ExecuteNonQuery(
+            "INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (960, 'Pedidos de clientes', 'Document')");
+        db.ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (960, 'General', "
+            "'DocumentTypeID', '40'), (960, 'General', 'DocRecipient', '1'), (158, 'Menu', "
+            "'CopyToOrderModuleID', '960')");
+        db.ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, "
+            "Total) VALUES (?, 158, 1, 2, 1, 100)",
+            {rt::Variant(kSale)});
         engine::Transaction tx(db);
         for (int p = 1; p <= kProducts; ++p) {
-            db.ExecuteNonQuery("INSERT INTO orgProduct (ProductID, ProductTypeID, CanSaleNegative, Unit) VALUES (?, 1, 0, "
-                               "'PZA')",
-                               {rt::Variant(p)});
+            db.ExecuteNonQuery(
+                "INSERT INTO orgProduct (ProductID, ProductTypeID, CanSaleNegative, Unit) VALUES (?, 1, 0, "
+                "'PZA')",
+                {rt::Variant(p)});
             for (int k = 0; k < 10; ++k)
-                db.ExecuteNonQuery("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) VALUES (?, 1, "
-                                   "100, 0)",
-                                   {rt::Variant(p)});
+                db.ExecuteNonQuery(
+                    "INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) VALUES (?, 1, "
+                    "100, 0)",
+                    {rt::Variant(p)});
         }
         for (int i = 0; i < lines; ++i) {
             const int product = 1 + i % kProducts;
             db.ExecuteNonQuery(
-                "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, ProductKey, Description, Unit, Quantity, "
-                "UnitPrice, Total, TaxTypeID, TaxPerc, MustBeDelivered) VALUES (?, ?, ?, ?, ?, 'PZA', 2, 10, 20, 1, 0.16, 0)",
-                {rt::Variant(kSale), rt::Variant(i + 1), rt::Variant(product), rt::Variant("P" + std::to_string(product)),
-                 rt::Variant("Producto " + std::to_string(product))});
+                "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, ProductKey, Description, Unit, "
+                "Quantity, "
+                "UnitPrice, Total, TaxTypeID, TaxPerc, MustBeDelivered) VALUES (?, ?, ?, ?, ?, 'PZA', 2, 10, 20, 1, "
+                "0.16, 0)",
+                {rt::Variant(kSale), rt::Variant(i + 1), rt::Variant(product),
+                 rt::Variant("P" + std::to_string(product)), rt::Variant("Producto " + std::to_string(product))});
         }
         tx.commit();
         source.DocumentID = kSale;

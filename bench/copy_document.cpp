@@ -23,18 +23,22 @@ constexpr std::int32_t kSource = 1;
 struct CopySource {
     CopySource(int lines, int products, bool grouped) {
         base.eng->SaveDefaultValue("GroupProductsOnCopyToInvoice", rt::Variant(grouped ? "1" : "0"));
-        base.db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Comments) VALUES (?, 20, 1, "
-                                 "'Notas')",
-                                 {rt::Variant(kSource)});
+        base.db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Comments) VALUES (?, 20, 1, "
+            "'Notas')",
+            {rt::Variant(kSource)});
         engine::Transaction tx(*base.db);
         for (int i = 0; i < lines; ++i) {
             const int product = 1 + i % products;
             const double price = (i / products) % 2 ? 12.5 : 10.0;
             base.db->ExecuteNonQuery(
-                "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, ProductKey, Description, Unit, Quantity, "
-                "UnitPrice, Total, TaxTypeID, TaxPerc, MustBeDelivered) VALUES (?, ?, ?, ?, ?, 'PZA', 2, ?, ?, 1, 0.16, -1)",
-                {rt::Variant(kSource), rt::Variant(i + 1), rt::Variant(product), rt::Variant("P" + std::to_string(product)),
-                 rt::Variant("Producto " + std::to_string(product)), rt::Variant(price), rt::Variant(2 * price)});
+                "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, ProductKey, Description, Unit, "
+                "Quantity, "
+                "UnitPrice, Total, TaxTypeID, TaxPerc, MustBeDelivered) VALUES (?, ?, ?, ?, ?, 'PZA', 2, ?, ?, 1, "
+                "0.16, -1)",
+                {rt::Variant(kSource), rt::Variant(i + 1), rt::Variant(product),
+                 rt::Variant("P" + std::to_string(product)), rt::Variant("Producto " + std::to_string(product)),
+                 rt::Variant(price), rt::Variant(2 * price)});
         }
         tx.commit();
     }
@@ -43,7 +47,8 @@ struct CopySource {
 
 sqlite3_stmt* prepare(sqlite3* db, const std::string& sql) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
     return st;
 }
 
@@ -78,8 +83,9 @@ void rawCopy(sqlite3* db, bool grouped) {
     sqlite3_finalize(h);
     const std::int64_t newID = sqlite3_last_insert_rowid(db);
 
-    sqlite3_stmt* read = prepare(db, "SELECT " + joined(lineColumns) +
-                                         " FROM docDocumentItem WHERE DeletedOn IS NULL AND DocumentID = ? ORDER BY LineNumber");
+    sqlite3_stmt* read =
+        prepare(db, "SELECT " + joined(lineColumns) +
+                        " FROM docDocumentItem WHERE DeletedOn IS NULL AND DocumentID = ? ORDER BY LineNumber");
     std::string marks;
     for (std::size_t i = 0; i < lineColumns.size(); ++i) marks += i ? ", ?" : "?";
     sqlite3_stmt* write =
@@ -98,7 +104,8 @@ void rawCopy(sqlite3* db, bool grouped) {
     if (!grouped) {
         int n = 0;
         while (sqlite3_step(read) == SQLITE_ROW) {
-            for (int i = 0; i < static_cast<int>(lineColumns.size()); ++i) sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
+            for (int i = 0; i < static_cast<int>(lineColumns.size()); ++i)
+                sqlite3_bind_value(write, i + 1, sqlite3_column_value(read, i));
             sqlite3_bind_int64(write, documentColumn + 1, newID);
             sqlite3_bind_int(write, lineColumn + 1, ++n);
             sqlite3_step(write);
@@ -109,23 +116,33 @@ void rawCopy(sqlite3* db, bool grouped) {
         std::map<std::tuple<int, double>, std::size_t> index;
         std::vector<std::vector<rt::Variant>> merged;
         while (sqlite3_step(read) == SQLITE_ROW) {
-            const auto key = std::make_tuple(sqlite3_column_int(read, productColumn), sqlite3_column_double(read, priceColumn));
+            const auto key =
+                std::make_tuple(sqlite3_column_int(read, productColumn), sqlite3_column_double(read, priceColumn));
             const auto found = index.find(key);
             if (found != index.end()) {
                 auto& row = merged[found->second];
                 row[static_cast<std::size_t>(quantityColumn)] =
-                    rt::Variant(row[static_cast<std::size_t>(quantityColumn)].toDouble() + sqlite3_column_double(read, quantityColumn));
-                row[static_cast<std::size_t>(totalColumn)] =
-                    rt::Variant(row[static_cast<std::size_t>(totalColumn)].toDouble() + sqlite3_column_double(read, totalColumn));
+                    rt::Variant(row[static_cast<std::size_t>(quantityColumn)].toDouble() +
+                                sqlite3_column_double(read, quantityColumn));
+                row[static_cast<std::size_t>(totalColumn)] = rt::Variant(
+                    row[static_cast<std::size_t>(totalColumn)].toDouble() + sqlite3_column_double(read, totalColumn));
                 continue;
             }
             std::vector<rt::Variant> row;
             for (int i = 0; i < static_cast<int>(lineColumns.size()); ++i) {
                 switch (sqlite3_column_type(read, i)) {
-                    case SQLITE_INTEGER: row.emplace_back(static_cast<std::int32_t>(sqlite3_column_int(read, i))); break;
-                    case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(read, i)); break;
-                    case SQLITE_TEXT: row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(read, i)))); break;
-                    default: row.emplace_back(rt::Variant::null()); break;
+                    case SQLITE_INTEGER:
+                        row.emplace_back(static_cast<std::int32_t>(sqlite3_column_int(read, i)));
+                        break;
+                    case SQLITE_FLOAT:
+                        row.emplace_back(sqlite3_column_double(read, i));
+                        break;
+                    case SQLITE_TEXT:
+                        row.emplace_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(read, i))));
+                        break;
+                    default:
+                        row.emplace_back(rt::Variant::null());
+                        break;
                 }
             }
             index.emplace(key, merged.size());
@@ -135,9 +152,12 @@ void rawCopy(sqlite3* db, bool grouped) {
         for (const auto& row : merged) {
             for (int i = 0; i < static_cast<int>(row.size()); ++i) {
                 const rt::Variant& v = row[static_cast<std::size_t>(i)];
-                if (v.isNull()) sqlite3_bind_null(write, i + 1);
-                else if (v.isString()) sqlite3_bind_text(write, i + 1, v.toString().c_str(), -1, SQLITE_TRANSIENT);
-                else sqlite3_bind_double(write, i + 1, v.toDouble());
+                if (v.isNull())
+                    sqlite3_bind_null(write, i + 1);
+                else if (v.isString())
+                    sqlite3_bind_text(write, i + 1, v.toString().c_str(), -1, SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_double(write, i + 1, v.toDouble());
             }
             sqlite3_bind_int64(write, documentColumn + 1, newID);
             sqlite3_bind_int(write, lineColumn + 1, ++n);

@@ -25,36 +25,43 @@ struct Declarations {
         engine::DataLayer& db = *base.db;
         base.eng->SaveDefaultValue("PedimentoProcess", rt::Variant("2"));
         engine::Transaction tx(db);
-        db.ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (931, 'DocumentTypeID', "
-                           "'2'), (931, 'DocRecipient', '2'), (931, 'StockAffectation', '1')");
+        db.ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (931, 'DocumentTypeID', "
+            "'2'), (931, 'DocRecipient', '2'), (931, 'StockAffectation', '1')");
         // Five receptions, a month apart; declaration d comes in with reception d % 5.
         for (int r = 0; r < 5; ++r)
-            db.ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, "
-                               "DateDocument) VALUES (?, 931, 2, 2, ?)",
-                               {rt::Variant(r + 1), rt::Variant("2024-0" + std::to_string(r + 1) + "-01 00:00:00")});
+            db.ExecuteNonQuery(
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, "
+                "DateDocument) VALUES (?, 931, 2, 2, ?)",
+                {rt::Variant(r + 1), rt::Variant("2024-0" + std::to_string(r + 1) + "-01 00:00:00")});
         for (int d = 1; d <= kDeclarations; ++d) {
             const int product = 1 + (d - 1) % kLines;
             db.ExecuteNonQuery("INSERT INTO docProductImport (ProductImportID, ProductImportNumber) VALUES (?, ?)",
                                {rt::Variant(d), rt::Variant("24 16 3956 " + std::to_string(4000000 + d))});
-            db.ExecuteNonQuery("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity) VALUES "
-                               "(?, ?, ?, 4)",
-                               {rt::Variant(d), rt::Variant(1 + d % 5), rt::Variant(product)});
-            db.ExecuteNonQuery("INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, "
-                               "ProductImportID, Quantity) VALUES (?, ?, ?, 4)",
-                               {rt::Variant(1 + d % 5), rt::Variant(d), rt::Variant(d)});
+            db.ExecuteNonQuery(
+                "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity) VALUES "
+                "(?, ?, ?, 4)",
+                {rt::Variant(d), rt::Variant(1 + d % 5), rt::Variant(product)});
+            db.ExecuteNonQuery(
+                "INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, "
+                "ProductImportID, Quantity) VALUES (?, ?, ?, 4)",
+                {rt::Variant(1 + d % 5), rt::Variant(d), rt::Variant(d)});
         }
-        db.ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (?, 921, "
-                           "5, 1)",
-                           {rt::Variant(kInvoice)});
+        db.ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (?, 921, "
+            "5, 1)",
+            {rt::Variant(kInvoice)});
         for (int i = 1; i <= kLines; ++i)
-            db.ExecuteNonQuery("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity) VALUES "
-                               "(?, ?, ?, 10)",
-                               {rt::Variant(kInvoice + i), rt::Variant(kInvoice), rt::Variant(i)});
+            db.ExecuteNonQuery(
+                "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity) VALUES "
+                "(?, ?, ?, 10)",
+                {rt::Variant(kInvoice + i), rt::Variant(kInvoice), rt::Variant(i)});
         tx.commit();
     }
     // Takes away what a run wrote.
     void reset() {
-        base.db->ExecuteNonQuery("DELETE FROM docProductImportDocumentDetail WHERE DocumentID=?", {rt::Variant(kInvoice)});
+        base.db->ExecuteNonQuery("DELETE FROM docProductImportDocumentDetail WHERE DocumentID=?",
+                                 {rt::Variant(kInvoice)});
         base.db->ExecuteNonQuery("DELETE FROM docProductImportInvoiceItem WHERE DocumentID=?", {rt::Variant(kInvoice)});
     }
     std::int64_t assigned() {
@@ -94,19 +101,24 @@ void BM_SameReadsAndInsertsRawSqlite(benchmark::State& state) {
     Declarations data;
     sqlite3* db = data.base.db->nativeHandle();
     Statement kind(db, "SELECT DocumentTypeID, DocRecipientID FROM docDocument WHERE DocumentID=?");
-    Statement lines(db,
-                    "SELECT i.DocumentItemID, i.ProductID, i.Quantity FROM docDocumentItem AS i LEFT JOIN "
-                    "docProductImportDocumentDetail AS d ON i.DocumentItemID = d.DocumentItemID WHERE i.DocumentID=? AND "
-                    "i.DeletedOn IS NULL AND d.ID IS NULL ORDER BY i.ProductID");
-    Statement clear(db, "UPDATE docProductImportInvoiceItem SET Pedimentos=NULL WHERE DocumentID=? AND DocumentItemID=?");
-    Statement available(db, "SELECT ProductImportID, QtyAvailable FROM vwQTVPedimentoQtyAvailable WHERE QtyAvailable>0 "
-                            "AND ProductID=? ORDER BY DateDocument");
-    Statement insert(db, "INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, "
-                         "Quantity) VALUES (?, ?, ?, ?)");
+    Statement lines(
+        db,
+        "SELECT i.DocumentItemID, i.ProductID, i.Quantity FROM docDocumentItem AS i LEFT JOIN "
+        "docProductImportDocumentDetail AS d ON i.DocumentItemID = d.DocumentItemID WHERE i.DocumentID=? AND "
+        "i.DeletedOn IS NULL AND d.ID IS NULL ORDER BY i.ProductID");
+    Statement clear(db,
+                    "UPDATE docProductImportInvoiceItem SET Pedimentos=NULL WHERE DocumentID=? AND DocumentItemID=?");
+    Statement available(db,
+                        "SELECT ProductImportID, QtyAvailable FROM vwQTVPedimentoQtyAvailable WHERE QtyAvailable>0 "
+                        "AND ProductID=? ORDER BY DateDocument");
+    Statement insert(db,
+                     "INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, "
+                     "Quantity) VALUES (?, ?, ?, ?)");
     Statement number(db, "SELECT ProductImportNumber FROM docProductImport WHERE ProductImportID=?");
     Statement text(db, "SELECT Pedimentos FROM docProductImportInvoiceItem WHERE DocumentID=? AND DocumentItemID=?");
-    Statement addText(db, "INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES (?, ?, "
-                          "?)");
+    Statement addText(db,
+                      "INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES (?, ?, "
+                      "?)");
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* k = kind.use();
@@ -130,7 +142,8 @@ void BM_SameReadsAndInsertsRawSqlite(benchmark::State& state) {
             std::vector<std::pair<int, double>> found;
             sqlite3_stmt* a = available.use();
             sqlite3_bind_int(a, 1, line.product);
-            while (sqlite3_step(a) == SQLITE_ROW) found.emplace_back(sqlite3_column_int(a, 0), sqlite3_column_double(a, 1));
+            while (sqlite3_step(a) == SQLITE_ROW)
+                found.emplace_back(sqlite3_column_int(a, 0), sqlite3_column_double(a, 1));
             std::string numbers;
             for (const auto& [importID, quantity] : found) {
                 const double taken = remaining <= quantity ? remaining : quantity;

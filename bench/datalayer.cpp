@@ -67,8 +67,9 @@ void BM_InsertRawPrepared(benchmark::State& state) {
         state.ResumeTiming();
         sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(h, "INSERT INTO docDocumentItem(DocumentID, LineNumber, Description, Qty) VALUES(?, ?, ?, ?)", -1,
-                           &stmt, nullptr);
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO docDocumentItem(DocumentID, LineNumber, Description, Qty) VALUES(?, ?, ?, ?)",
+                           -1, &stmt, nullptr);
         for (int i = 0; i < kRows; ++i) {
             sqlite3_bind_int(stmt, 1, 1);
             sqlite3_bind_int(stmt, 2, i);
@@ -105,8 +106,8 @@ void BM_SelectByKeyRawPrepared(benchmark::State& state) {
     auto db = filledDb();
     sqlite3_stmt* stmt = nullptr;
     sqlite3_prepare_v2(db->nativeHandle(),
-                       "SELECT DocumentItemID, Description, Qty FROM docDocumentItem WHERE DocumentItemID = ?", -1, &stmt,
-                       nullptr);
+                       "SELECT DocumentItemID, Description, Qty FROM docDocumentItem WHERE DocumentItemID = ?", -1,
+                       &stmt, nullptr);
     int id = 0;
     for (auto _ : state) {
         id = id % kLookupRows + 1;
@@ -140,8 +141,9 @@ std::shared_ptr<engine::DataLayer> productsDb() {
     engine::Transaction tx(*db);
     for (int i = 1; i <= kLookupRows; ++i)
         for (const char* table : {"orgProduct", "orgProductNocase"})
-            db->ExecuteNonQuery(std::string("INSERT INTO ") + table + " VALUES(?, ?, ?)",
-                                {rt::Variant(i), rt::Variant(productCode(i)), rt::Variant("Producto " + std::to_string(i))});
+            db->ExecuteNonQuery(
+                std::string("INSERT INTO ") + table + " VALUES(?, ?, ?)",
+                {rt::Variant(i), rt::Variant(productCode(i)), rt::Variant("Producto " + std::to_string(i))});
     tx.commit();
     return db;
 }
@@ -153,7 +155,8 @@ void BM_TextKeyTranslated(benchmark::State& state) {
     int id = 0;
     for (auto _ : state) {
         id = id % kLookupRows;
-        auto rs = db->GetRecordset("SELECT [ProductID], [Name] FROM [orgProduct] WHERE [Code] = ?;", {codes[static_cast<std::size_t>(id++)]});
+        auto rs = db->GetRecordset("SELECT [ProductID], [Name] FROM [orgProduct] WHERE [Code] = ?;",
+                                   {codes[static_cast<std::size_t>(id++)]});
         rt::Variant d = rs->value(1);
         benchmark::DoNotOptimize(d);
         db->Dispose(rs);
@@ -166,8 +169,9 @@ void rawTextLookup(benchmark::State& state, const char* table) {
     std::vector<std::string> codes;
     for (int i = 1; i <= kLookupRows; ++i) codes.push_back(lookedUpCode(i));
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db->nativeHandle(), (std::string("SELECT ProductID, Name FROM ") + table + " WHERE Code = ?").c_str(), -1,
-                       &stmt, nullptr);
+    sqlite3_prepare_v2(db->nativeHandle(),
+                       (std::string("SELECT ProductID, Name FROM ") + table + " WHERE Code = ?").c_str(), -1, &stmt,
+                       nullptr);
     int id = 0;
     for (auto _ : state) {
         const std::string& code = codes[static_cast<std::size_t>(id++ % kLookupRows)];

@@ -63,7 +63,8 @@ BENCHMARK(BM_CalculateDeliveryDate);
 void BM_CalculateDeliveryDateCalendarReady(benchmark::State& state) {
     const editor::DeliveryDateDefaults defaults = rules();
     const finance::HolidayCalendar calendar(holidays());
-    for (auto _ : state) benchmark::DoNotOptimize(editor::CalculateDeliveryDate(orderTime(), false, defaults, calendar));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(editor::CalculateDeliveryDate(orderTime(), false, defaults, calendar));
 }
 BENCHMARK(BM_CalculateDeliveryDateCalendarReady);
 

@@ -103,16 +103,18 @@ void RawRowsOfANewDocument(benchmark::State& state) {
     sqlite3_stmt* doc = nullptr;
     sqlite3_stmt* extra = nullptr;
     sqlite3_stmt* line = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO docDocument (CreatedOn, CreatedBy, OwnedBusinessEntityID, ModuleID, BusinessEntityID, "
-                       "DocumentTypeID, DocRecipientID, Folio, SubTotal, Total, MustBeSynchronized) "
-                       "VALUES ('2026-01-01 00:00:00', 1, 1, 21, 3, 5, 1, '1', ?, ?, -1)",
-                       -1, &doc, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO docDocument (CreatedOn, CreatedBy, OwnedBusinessEntityID, ModuleID, BusinessEntityID, "
+        "DocumentTypeID, DocRecipientID, Folio, SubTotal, Total, MustBeSynchronized) "
+        "VALUES ('2026-01-01 00:00:00', 1, 1, 21, 3, 5, 1, '1', ?, ?, -1)",
+        -1, &doc, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO docDocumentExtra (DocumentID) VALUES (?)", -1, &extra, nullptr);
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
-                       "Total, Lot) VALUES (?, ?, ?, 'Producto', 2, 50, 100, ?)",
-                       -1, &line, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
+        "Total, Lot) VALUES (?, ?, ?, 'Producto', 2, 50, 100, ?)",
+        -1, &line, nullptr);
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_double(doc, 1, 100.0 * kLines);

@@ -45,34 +45,56 @@ Fixture& fixture() {
         session.UserID = 7;
         x.eng = engine::Engine::create(x.db, session);
         run(h, "BEGIN");
-        run(h, "INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (9001, 'Ventas', 'Document'), "
-               "(9005, 'Pedidos', 'Document'), (9006, 'Entregas', 'Document')");
-        run(h, "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (9001, 'StockAffectation', '-1'), "
-               "(9005, 'StockAffectation', '-2'), (9006, 'StockAffectation', '-1')");
-        run(h, "INSERT INTO orgProduct (ProductID, ProductKey, ProductTypeID, Unit) "
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-               "SELECT i, 'P' || i, 1, 'Pieza' FROM n");
+        run(h,
+            "INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (9001, 'Ventas', 'Document'), "
+            "(9005, 'Pedidos', 'Document'), (9006, 'Entregas', 'Document')");
+        run(h,
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (9001, 'StockAffectation', '-1'), "
+            "(9005, 'StockAffectation', '-2'), (9006, 'StockAffectation', '-1')");
+        run(h,
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductTypeID, Unit) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+            "SELECT i, 'P' || i, 1, 'Pieza' FROM n");
         const std::string n = std::to_string(kOrders);
-        run(h, "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, DateDocument, "
-               "SourceDocumentID, Total) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
-               ") SELECT i, 9005, 2, 1, 1, '2026-01-01', 0, 0 FROM n UNION ALL "
-               "SELECT i + " + n + ", 9006, 3, 1, 1, '2026-01-02', i, 0 FROM n UNION ALL "
-               "SELECT i + 2 * " + n + ", 9001, 5, 1, 1, '2026-01-03', 0, 300 FROM n");
-        run(h, "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, MustBeDelivered, CostPrice) "
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + "), "
-               "l(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM l WHERE j < " + std::to_string(kLines) + ") "
-               "SELECT i, 1 + (i * 7 + j) % 200, 10, 'Pieza', -1, 5 FROM n, l UNION ALL "
-               "SELECT i + " + n + ", 1 + (i * 7 + j) % 200, 4, 'Pieza', 0, 5 FROM n, l");
-        run(h, "INSERT INTO docDocumentPayment (DocumentID, Amount) "
-               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + "), "
-               "p(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM p WHERE k < 3) "
-               "SELECT i + 2 * " + n + ", 50 FROM n, p");
+        run(h,
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, DateDocument, "
+            "SourceDocumentID, Total) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                n +
+                ") SELECT i, 9005, 2, 1, 1, '2026-01-01', 0, 0 FROM n UNION ALL "
+                "SELECT i + " +
+                n +
+                ", 9006, 3, 1, 1, '2026-01-02', i, 0 FROM n UNION ALL "
+                "SELECT i + 2 * " +
+                n + ", 9001, 5, 1, 1, '2026-01-03', 0, 300 FROM n");
+        run(h,
+            "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, MustBeDelivered, CostPrice) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                n +
+                "), "
+                "l(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM l WHERE j < " +
+                std::to_string(kLines) +
+                ") "
+                "SELECT i, 1 + (i * 7 + j) % 200, 10, 'Pieza', -1, 5 FROM n, l UNION ALL "
+                "SELECT i + " +
+                n + ", 1 + (i * 7 + j) % 200, 4, 'Pieza', 0, 5 FROM n, l");
+        run(h,
+            "INSERT INTO docDocumentPayment (DocumentID, Amount) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                n +
+                "), "
+                "p(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM p WHERE k < 3) "
+                "SELECT i + 2 * " +
+                n + ", 50 FROM n, p");
         x.sale = 3 * kOrders + 1;
-        run(h, "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, DateDocument) "
-               "VALUES (" + std::to_string(x.sale) + ", 9001, 5, 1, 1, '2026-01-04')");
-        run(h, "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice) "
-               "WITH RECURSIVE l(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM l WHERE j < 50) "
-               "SELECT " + std::to_string(x.sale) + ", j, 2, 'Pieza', 5 FROM l");
+        run(h,
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, DateDocument) "
+            "VALUES (" +
+                std::to_string(x.sale) + ", 9001, 5, 1, 1, '2026-01-04')");
+        run(h,
+            "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice) "
+            "WITH RECURSIVE l(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM l WHERE j < 50) "
+            "SELECT " +
+                std::to_string(x.sale) + ", j, 2, 'Pieza', 5 FROM l");
         run(h, "COMMIT");
         return x;
     }();

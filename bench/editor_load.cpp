@@ -107,7 +107,8 @@ void BM_EditorLoadOfTheDocument(benchmark::State& state) {
         const int rows = binding.bind();
         std::vector<rt::Variant> values(keys.size());
         for (int r = 1; r <= rows; ++r)
-            for (std::size_t i = 0; i < keys.size(); ++i) values[i] = binding.cellValue(r, static_cast<int>(i) + 1, keys[i]);
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                values[i] = binding.cellValue(r, static_cast<int>(i) + 1, keys[i]);
         editor::EditorSnapshot s;
         s.addLines(binding.DocumentItems());
         benchmark::DoNotOptimize(s.text().size());
@@ -122,8 +123,8 @@ void BM_RawSqliteReadOfTheLines(benchmark::State& state) {
     Document d;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(d.db->nativeHandle(),
-                       "SELECT * FROM docDocumentItem WHERE DocumentID = ? AND DeletedOn IS NULL ORDER BY LineNumber", -1,
-                       &st, nullptr);
+                       "SELECT * FROM docDocumentItem WHERE DocumentID = ? AND DeletedOn IS NULL ORDER BY LineNumber",
+                       -1, &st, nullptr);
     for (auto _ : state) {
         sqlite3_reset(st);
         sqlite3_bind_int(st, 1, kDocument);

@@ -14,13 +14,43 @@ constexpr std::int32_t kModule = 21;
 constexpr std::int32_t kGroup = 4;
 
 // Keys the rules know, then keys of their own (read, switched and passed over).
-constexpr const char* kKnownKeys[] = {
-    "Title", "ShowFolio", "ShowSerie", "ShowPeriodFromTo", "StatusExtra", "SalesRep", "CostCenter", "Project",
-    "Campaign", "Vehicle", "Zone", "Depot", "Validated", "ShowAddressDelivery", "DateDelivery", "ExpressDelivery",
-    "ShowSupplierInvoiceDate", "ShowDateDocDelivery", "MultipleCurrency", "ShowRate", "MultipleLanguage", "Legend",
-    "ShowPaymentTerms", "ShowPaymentCondition", "ShowTransportInChargeOf", "RequestSaleToBeInvoiced",
-    "ShowPartialities", "ShowRefCustomer", "Discount", "Totals", "Payment", "CopyToSale", "GenerateDelivery",
-    "Custom1Caption", "Custom2Caption", "ItemLot", "ItemUnit"};
+constexpr const char* kKnownKeys[] = {"Title",
+                                      "ShowFolio",
+                                      "ShowSerie",
+                                      "ShowPeriodFromTo",
+                                      "StatusExtra",
+                                      "SalesRep",
+                                      "CostCenter",
+                                      "Project",
+                                      "Campaign",
+                                      "Vehicle",
+                                      "Zone",
+                                      "Depot",
+                                      "Validated",
+                                      "ShowAddressDelivery",
+                                      "DateDelivery",
+                                      "ExpressDelivery",
+                                      "ShowSupplierInvoiceDate",
+                                      "ShowDateDocDelivery",
+                                      "MultipleCurrency",
+                                      "ShowRate",
+                                      "MultipleLanguage",
+                                      "Legend",
+                                      "ShowPaymentTerms",
+                                      "ShowPaymentCondition",
+                                      "ShowTransportInChargeOf",
+                                      "RequestSaleToBeInvoiced",
+                                      "ShowPartialities",
+                                      "ShowRefCustomer",
+                                      "Discount",
+                                      "Totals",
+                                      "Payment",
+                                      "CopyToSale",
+                                      "GenerateDelivery",
+                                      "Custom1Caption",
+                                      "Custom2Caption",
+                                      "ItemLot",
+                                      "ItemUnit"};
 
 void fill(bench::ModelDatabase& m, int rows) {
     engine::Session s = m.eng->session();

@@ -24,7 +24,8 @@ constexpr std::int32_t kParty = 10;
 constexpr std::int32_t kSaved = 1;
 
 void run(sqlite3* db, const std::string& sql) {
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
 }
 
 struct ExpenseData {
@@ -32,24 +33,33 @@ struct ExpenseData {
     ExpenseData() {
         sqlite3* db = m.db->nativeHandle();
         run(db, "BEGIN");
-        run(db, "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (10, 'GVA010101AAA'), "
-                "(11, 'OGA010101BBB')");
-        run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kDocuments + 1) +
+        run(db,
+            "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (10, 'GVA010101AAA'), "
+            "(11, 'OGA010101BBB')");
+        run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kDocuments + 1) +
                     ") INSERT INTO docDocument (DocumentID, DocumentTypeID, BusinessEntityID) "
                     "SELECT i, CASE WHEN i = 1 THEN 9 ELSE 5 END, 10 FROM n");
         // The saved document: "Concepto 0" to "Concepto 19", types 1 to 20.
-        run(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19) "
-                "INSERT INTO docDocumentItem (DocumentID, LineNumber, Description, ExpenseTypeID) "
-                "SELECT 1, i + 1, 'Concepto ' || i, i + 1 FROM n");
+        run(db,
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19) "
+            "INSERT INTO docDocumentItem (DocumentID, LineNumber, Description, ExpenseTypeID) "
+            "SELECT 1, i + 1, 'Concepto ' || i, i + 1 FROM n");
         const std::string others = std::to_string(kDocuments * kLinesPerDocument);
-        run(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + others + " - 1) "
-                "INSERT INTO docDocumentItem (DocumentID, LineNumber, Description, ExpenseTypeID) "
-                "SELECT 2 + i / 20, 1 + i % 20, 'Concepto ' || (i % " + std::to_string(kDescriptions) + "), NULL FROM n");
-        run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kDocuments) +
-                    ") INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor, DocumentID) SELECT i, 'GVA010101AAA', 0 FROM n");
-        run(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + others + " - 1) "
-                "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ExpenseTypeID) "
-                "SELECT 1 + i / 20, 'Concepto ' || (i % " + std::to_string(kDescriptions) + "), 0 FROM n");
+        run(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + others +
+                    " - 1) "
+                    "INSERT INTO docDocumentItem (DocumentID, LineNumber, Description, ExpenseTypeID) "
+                    "SELECT 2 + i / 20, 1 + i % 20, 'Concepto ' || (i % " +
+                    std::to_string(kDescriptions) + "), NULL FROM n");
+        run(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                    std::to_string(kDocuments) +
+                    ") INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor, DocumentID) SELECT i, 'GVA010101AAA', 0 "
+                    "FROM n");
+        run(db, "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + others +
+                    " - 1) "
+                    "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ExpenseTypeID) "
+                    "SELECT 1 + i / 20, 'Concepto ' || (i % " +
+                    std::to_string(kDescriptions) + "), 0 FROM n");
         run(db, "COMMIT");
         run(db, "ANALYZE");
     }
@@ -90,14 +100,15 @@ void BM_RawPropagation(benchmark::State& state) {
     sqlite3* db = d.m.db->nativeHandle();
     sqlite3_stmt* items = nullptr;
     sqlite3_stmt* lines = nullptr;
-    sqlite3_prepare_v2(db,
-                       "UPDATE docDocumentItemCFDiSAT AS s SET ExpenseTypeID = l.ExpenseTypeID "
-                       "FROM orgBusinessEntityMainInfo AS b JOIN docDocument AS d ON d.BusinessEntityID = b.BusinessEntityID "
-                       "JOIN docDocumentItem AS l ON l.DocumentID = d.DocumentID "
-                       "JOIN docDocumentCFDiSAT AS c ON c.RFCEmisor = b.OfficialNumber "
-                       "WHERE b.BusinessEntityID = ?1 AND l.ExpenseTypeID > 0 AND s.DocSATID = c.DocSATID "
-                       "AND s.Descripcion = l.Description AND (s.ExpenseTypeID = 0 OR s.ExpenseTypeID IS NULL)",
-                       -1, &items, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "UPDATE docDocumentItemCFDiSAT AS s SET ExpenseTypeID = l.ExpenseTypeID "
+        "FROM orgBusinessEntityMainInfo AS b JOIN docDocument AS d ON d.BusinessEntityID = b.BusinessEntityID "
+        "JOIN docDocumentItem AS l ON l.DocumentID = d.DocumentID "
+        "JOIN docDocumentCFDiSAT AS c ON c.RFCEmisor = b.OfficialNumber "
+        "WHERE b.BusinessEntityID = ?1 AND l.ExpenseTypeID > 0 AND s.DocSATID = c.DocSATID "
+        "AND s.Descripcion = l.Description AND (s.ExpenseTypeID = 0 OR s.ExpenseTypeID IS NULL)",
+        -1, &items, nullptr);
     sqlite3_prepare_v2(db,
                        "UPDATE docDocumentItem AS o SET ExpenseTypeID = l.ExpenseTypeID "
                        "FROM docDocumentItem AS l JOIN docDocument AS d ON d.DocumentID = l.DocumentID "

@@ -108,10 +108,11 @@ BENCHMARK(BM_RawInsertOperationsAndPayments)->Unit(benchmark::kMillisecond);
 
 // One live payment row for each of the 1,000 documents, put back before each round.
 void resetPayments(Database& d) {
-    d.exec("DELETE FROM docDocumentPayment; DELETE FROM engTableLog;"
-           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-           "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, FinancialOperationID, Amount, Rate, "
-           "AmountPaidCurrency) SELECT i, i, i, 100 + i * 0.25, 1, 100 + i * 0.25 FROM n");
+    d.exec(
+        "DELETE FROM docDocumentPayment; DELETE FROM engTableLog;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+        "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, FinancialOperationID, Amount, Rate, "
+        "AmountPaidCurrency) SELECT i, i, i, 100 + i * 0.25, 1, 100 + i * 0.25 FROM n");
 }
 
 std::string allDocuments() {

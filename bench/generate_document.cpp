@@ -87,17 +87,21 @@ void BM_RawGeneratedRows(benchmark::State& state) {
     sqlite3* raw = static_cast<sqlite3*>(database.db->nativeHandle());
     sqlite3_exec(raw, "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID) VALUES (9, 1, 50)",
                  nullptr, nullptr, nullptr);
-    Statement doc(raw, "INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DocumentTypeID, "
-                       "DocRecipientID, SubTotal, Total) VALUES (1, 50, 21, 5, 2, ?, ?)");
+    Statement doc(raw,
+                  "INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DocumentTypeID, "
+                  "DocRecipientID, SubTotal, Total) VALUES (1, 50, 21, 5, 2, ?, ?)");
     Statement cfd(raw, "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (?, 3, ?)");
     Statement byName(raw, "SELECT ProductID FROM orgProduct WHERE ProductName=? AND DeletedOn Is Null");
-    Statement product(raw, "INSERT INTO orgProduct (ProductTypeID, ProductName, TaxTypeID, TaxPerc, CurrencyID, "
-                           "AvailableForSale, Unit) VALUES (1, ?, 16, 16, 1, -1, 'Pieza')");
-    Statement reference(raw, "INSERT INTO orgProductSupplier (ProductID, SupplierID, CostPrice, CurrencyID, RefSupplier) "
-                             "VALUES (?, 9, 12.5, 1, ?)");
-    Statement line(raw, "INSERT INTO docDocumentItem (DocumentID, ProductKey, ProductID, ProductSupplierKey, Unit, "
-                        "Description, UnitPrice, Total, Quantity, TaxTypeID, LineNumber) VALUES (?, ?, ?, ?, 'Pieza', "
-                        "?, 12.5, 25, 2, 16, ?)");
+    Statement product(raw,
+                      "INSERT INTO orgProduct (ProductTypeID, ProductName, TaxTypeID, TaxPerc, CurrencyID, "
+                      "AvailableForSale, Unit) VALUES (1, ?, 16, 16, 1, -1, 'Pieza')");
+    Statement reference(raw,
+                        "INSERT INTO orgProductSupplier (ProductID, SupplierID, CostPrice, CurrencyID, RefSupplier) "
+                        "VALUES (?, 9, 12.5, 1, ?)");
+    Statement line(raw,
+                   "INSERT INTO docDocumentItem (DocumentID, ProductKey, ProductID, ProductSupplierKey, Unit, "
+                   "Description, UnitPrice, Total, Quantity, TaxTypeID, LineNumber) VALUES (?, ?, ?, ?, 'Pieza', "
+                   "?, 12.5, 25, 2, 16, ?)");
     Statement link(raw, "UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?");
     int n = 0;
     for (auto _ : state) {

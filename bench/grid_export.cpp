@@ -95,8 +95,8 @@ void BM_RawLibxlsxwriter(benchmark::State& state) {
         for (std::size_t r = 0; r < cells.size(); ++r)
             for (std::size_t c = 0; c < cells[r].size(); ++c)
                 if (!cells[r][c].empty())
-                    worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c), cells[r][c].c_str(),
-                                           r == 0 ? bold : nullptr);
+                    worksheet_write_string(sheet, static_cast<lxw_row_t>(r), static_cast<lxw_col_t>(c),
+                                           cells[r][c].c_str(), r == 0 ? bold : nullptr);
         workbook_close(book);
     }
     std::filesystem::remove(path);

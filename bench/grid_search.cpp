@@ -23,8 +23,8 @@ struct Catalogue {
         nameEntries.reserve(kProducts);
         for (int n = 0; n < kProducts; ++n) {
             const std::string key = "K-" + std::to_string(100000 + n);
-            const std::string name = std::string(kKinds[n % 6]) + " " + kColours[n % 8] + " " + std::to_string(n % 997) +
-                                     " mm (caja con " + std::to_string(10 + n % 90) + ")";
+            const std::string name = std::string(kKinds[n % 6]) + " " + kColours[n % 8] + " " +
+                                     std::to_string(n % 997) + " mm (caja con " + std::to_string(10 + n % 90) + ")";
             keyEntries.push_back({key, key, n + 1});
             nameEntries.push_back({name, name, n + 1});
             upperKeys.push_back(rt::UCase(key));

@@ -15,23 +15,23 @@
 
 #include "BenchDatabase.h"
 #include "host/ModuleState.h"
+#include "host/Services.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/ui/MessageService.h"
+#include "registration/DocumentTypeDialogService.h"
 #include "registration/GenerateXMLDocSAT.h"
 #include "registration/ImportXML.h"
-#include "host/Services.h"
-#include "registration/DocumentTypeDialogService.h"
-#include "registration/ProductAssignmentDialogService.h"
 #include "registration/LoadXMLSAT.h"
+#include "registration/ProductAssignmentDialogService.h"
 #include "runtime/Convert.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRows = 500;      // the direct generation and the reading alone
+constexpr int kRows = 500;       // the direct generation and the reading alone
 constexpr int kMostRows = 5000;  // the largest import
 constexpr std::int32_t kSupplierInvoices = 32;
 
@@ -81,12 +81,15 @@ std::unique_ptr<bench::ModelDatabase> registerDatabase(int rows = kRows) {
                        {rt::Variant(receivedFolder())});
     db.ExecuteNonQuery("UPDATE orgBusinessEntityMainInfo SET OfficialNumber='BBB020202BBB' WHERE BusinessEntityID=1");
     db.ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Proveedor Uno')");
-    db.ExecuteNonQuery("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (50, 'PRO010101AAA')");
+    db.ExecuteNonQuery(
+        "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (50, 'PRO010101AAA')");
     engine::Transaction unit(db);
     for (int i = 1; i <= rows; ++i) {
         db.ExecuteNonQuery(
-            "INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, TipoEmisionID, DocumentID, XMLFileName, "
-            "RFCEmisor, RFCReceptor, TipoComprobante, Total, SubTotal, Version) VALUES (?, 1, ?, 0, 0, ?, 'PRO010101AAA', "
+            "INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, TipoEmisionID, DocumentID, "
+            "XMLFileName, "
+            "RFCEmisor, RFCReceptor, TipoComprobante, Total, SubTotal, Version) VALUES (?, 1, ?, 0, 0, ?, "
+            "'PRO010101AAA', "
             "'BBB020202BBB', 'I - Ingreso', 348, 300, '3.3')",
             {rt::Variant(i), rt::Variant(uuidOf(i)), rt::Variant("F" + std::to_string(i) + ".xml")});
         for (int c = 1; c <= 3; ++c)
@@ -176,7 +179,8 @@ void BM_GenerateXMLDocSATDirect(benchmark::State& state) {
         }
         registration::GenerateRun run;
         state.ResumeTiming();
-        for (const auto& doc : records) benchmark::DoNotOptimize(registration::GenerateXMLDocSAT(*doc, 0, true, false, run));
+        for (const auto& doc : records)
+            benchmark::DoNotOptimize(registration::GenerateXMLDocSAT(*doc, 0, true, false, run));
         state.PauseTiming();
         if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != kRows)
             state.SkipWithError("not every document was built");

@@ -14,17 +14,20 @@ constexpr int kLines = 2000;
 
 struct OrderDatabase : bench::ModelDatabase {
     OrderDatabase() {
-        db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, "
-                            "DocRecipientID) VALUES (1, 20, 5, '101', 2, 1)");
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, "
+            "DocRecipientID) VALUES (1, 20, 5, '101', 2, 1)");
         db->beginTransaction();
         for (int i = 1; i <= kLines; ++i) {
-            db->ExecuteNonQuery("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (?, ?, ?)",
-                                {rt::Variant(i), rt::Variant("K-" + std::to_string(i)), rt::Variant("Producto " + std::to_string(i))});
+            db->ExecuteNonQuery(
+                "INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (?, ?, ?)",
+                {rt::Variant(i), rt::Variant("K-" + std::to_string(i)), rt::Variant("Producto " + std::to_string(i))});
             db->ExecuteNonQuery("INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (?, 3, ?)",
                                 {rt::Variant(i), rt::Variant("S-" + std::to_string(i))});
-            db->ExecuteNonQuery("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Description, Unit, "
-                                "Quantity, TaxTypeID, TaxPerc, MustBeDelivered) VALUES (?, 1, ?, ?, 'PZA', 3, 16, 0.16, -1)",
-                                {rt::Variant(i), rt::Variant(i), rt::Variant("Producto " + std::to_string(i))});
+            db->ExecuteNonQuery(
+                "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Description, Unit, "
+                "Quantity, TaxTypeID, TaxPerc, MustBeDelivered) VALUES (?, 1, ?, ?, 'PZA', 3, 16, 0.16, -1)",
+                {rt::Variant(i), rt::Variant(i), rt::Variant("Producto " + std::to_string(i))});
         }
         db->commitTransaction();
     }

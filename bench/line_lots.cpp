@@ -65,7 +65,8 @@ struct LotSale {
         d.eng->SaveDefaultValue("OmitirFechaDeCaducidadAlImprimir", rt::Variant("1"));
         run(h, "BEGIN");
         {
-            Statement product(h, "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, UseLot) VALUES (?, ?, ?, -1)");
+            Statement product(
+                h, "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, UseLot) VALUES (?, ?, ?, -1)");
             for (int p = 0; p < kProducts; ++p) {
                 const std::string key = "P" + std::to_string(p);
                 sqlite3_bind_int(product, 1, 1000 + p);
@@ -73,14 +74,16 @@ struct LotSale {
                 sqlite3_bind_text(product, 3, key.c_str(), -1, SQLITE_TRANSIENT);
                 product.done();
             }
-            run(h, "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) "
-                   "VALUES (1, 31, 3, 2, '2025-01-01 00:00:00')");
-            Statement lot(h, "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, ProductID, Lot, ExpirationDate, "
-                             "DepotID, Quantity) VALUES (1, 0, ?, ?, ?, ?, 5)");
+            run(h,
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) "
+                "VALUES (1, 31, 3, 2, '2025-01-01 00:00:00')");
+            Statement lot(h,
+                          "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, ProductID, Lot, ExpirationDate, "
+                          "DepotID, Quantity) VALUES (1, 0, ?, ?, ?, ?, 5)");
             for (int i = 0; i < kProducts * kLotsPerProduct; ++i) {
                 const std::string name = "L" + std::to_string(i);
-                const std::string expiry = "2026-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(1 + i % 12) + "-" +
-                                           std::to_string(10 + i % 18);
+                const std::string expiry = "2026-" + std::string(i % 12 < 9 ? "0" : "") + std::to_string(1 + i % 12) +
+                                           "-" + std::to_string(10 + i % 18);
                 sqlite3_bind_int(lot, 1, 1000 + i % kProducts);
                 sqlite3_bind_text(lot, 2, name.c_str(), -1, SQLITE_TRANSIENT);
                 sqlite3_bind_text(lot, 3, expiry.c_str(), -1, SQLITE_TRANSIENT);
@@ -96,8 +99,9 @@ struct LotSale {
         doc.UseLot = true;
         doc.Depot = kDepot;
         doc.DateDocument = rt::Variant("2025-06-10 00:00:00");
-        d.db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, "
-                              "DateDocument) VALUES (2, 22, 3, 1, 1, '2025-06-10 00:00:00')");
+        d.db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, "
+            "DateDocument) VALUES (2, 22, 3, 1, 1, '2025-06-10 00:00:00')");
         for (int i = 0; i < kLines; ++i) {
             std::string key = "IDNew";
             auto line = lines.Add(key);
@@ -125,7 +129,8 @@ void BM_SaveLotsAutomatic(benchmark::State& state) {
         engine::Transaction tx(*sale.d.db);
         const std::string shortfall = logistics::SaveLots(sale.doc, lots, sale.lines);
         tx.commit();
-        if (!shortfall.empty() || lots->Count() < kLines) state.SkipWithError(("lines left without lots: " + shortfall.substr(0, 200)).c_str());
+        if (!shortfall.empty() || lots->Count() < kLines)
+            state.SkipWithError(("lines left without lots: " + shortfall.substr(0, 200)).c_str());
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
@@ -144,17 +149,22 @@ void BM_SaveLotsAutomaticRaw(benchmark::State& state) {
         sale.reset();
         state.ResumeTiming();
         run(h, "BEGIN");
-        Statement normalise(h, "UPDATE docDocumentLot SET ExpirationDate = substr(ExpirationDate, 1, 10) WHERE DocumentID = 2");
+        Statement normalise(
+            h, "UPDATE docDocumentLot SET ExpirationDate = substr(ExpirationDate, 1, 10) WHERE DocumentID = 2");
         normalise.done();
-        Statement candidates(h, "SELECT SUM(Quantity), Lot, ExpirationDate FROM docDocumentLot WHERE DeletedOn IS NULL AND "
-                                "CancelledOn IS NULL AND ProductID = ? AND DepotID IN (0, ?) AND (DocumentItemID IS NULL OR "
-                                "DocumentItemID <> ?) GROUP BY DepotID, Lot, ExpirationDate HAVING SUM(Quantity) > 0 "
-                                "ORDER BY ExpirationDate, Lot");
+        Statement candidates(
+            h,
+            "SELECT SUM(Quantity), Lot, ExpirationDate FROM docDocumentLot WHERE DeletedOn IS NULL AND "
+            "CancelledOn IS NULL AND ProductID = ? AND DepotID IN (0, ?) AND (DocumentItemID IS NULL OR "
+            "DocumentItemID <> ?) GROUP BY DepotID, Lot, ExpirationDate HAVING SUM(Quantity) > 0 "
+            "ORDER BY ExpirationDate, Lot");
         Statement quantity(h, "SELECT Quantity FROM docDocumentItem WHERE DocumentItemID = ?");
-        Statement remove(h, "DELETE FROM docDocumentLot WHERE DocumentItemID = ? AND ProductID = ? AND DocumentID IN "
-                            "(SELECT DocumentID FROM docDocument WHERE ModuleID = 22)");
-        Statement insert(h, "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Lot, ExpirationDate, Quantity, "
-                            "ProductID, DepotID, CreatedBy) VALUES (2, ?, ?, ?, ?, ?, 1, 1)");
+        Statement remove(h,
+                         "DELETE FROM docDocumentLot WHERE DocumentItemID = ? AND ProductID = ? AND DocumentID IN "
+                         "(SELECT DocumentID FROM docDocument WHERE ModuleID = 22)");
+        Statement insert(h,
+                         "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Lot, ExpirationDate, Quantity, "
+                         "ProductID, DepotID, CreatedBy) VALUES (2, ?, ?, ?, ?, ?, 1, 1)");
         Statement text(h, "UPDATE docDocumentItem SET NumLotes = ?, ExpirationDate = ? WHERE DocumentItemID = ?");
         bool covered = true;
         for (const Line& l : lines) {
@@ -217,18 +227,24 @@ struct CountedDepot {
         sqlite3* h = d.db->nativeHandle();
         run(h, "BEGIN");
         {
-            Statement document(h, "INSERT INTO docDocument (DocumentID, ModuleID, DateDocument, CancelledOn, DeletedOn) "
-                                  "VALUES (?, 31, '2025-01-01 00:00:00', ?, ?)");
+            Statement document(h,
+                               "INSERT INTO docDocument (DocumentID, ModuleID, DateDocument, CancelledOn, DeletedOn) "
+                               "VALUES (?, 31, '2025-01-01 00:00:00', ?, ?)");
             for (int i = 1; i <= kDocuments; ++i) {
                 sqlite3_bind_int(document, 1, i);
-                if (i % 50 == 0) sqlite3_bind_text(document, 2, "2025-02-01 00:00:00", -1, SQLITE_STATIC);
-                else sqlite3_bind_null(document, 2);
-                if (i % 70 == 0) sqlite3_bind_text(document, 3, "2025-02-01 00:00:00", -1, SQLITE_STATIC);
-                else sqlite3_bind_null(document, 3);
+                if (i % 50 == 0)
+                    sqlite3_bind_text(document, 2, "2025-02-01 00:00:00", -1, SQLITE_STATIC);
+                else
+                    sqlite3_bind_null(document, 2);
+                if (i % 70 == 0)
+                    sqlite3_bind_text(document, 3, "2025-02-01 00:00:00", -1, SQLITE_STATIC);
+                else
+                    sqlite3_bind_null(document, 3);
                 document.done();
             }
-            Statement row(h, "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, DateTransaction, "
-                             "Cancelled) VALUES (?, ?, ?, ?, ?, 0)");
+            Statement row(h,
+                          "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, DateTransaction, "
+                          "Cancelled) VALUES (?, ?, ?, ?, ?, 0)");
             char date[24];
             for (int i = 0; i < kKardexRows; ++i) {
                 const int day = i % 100;
@@ -240,8 +256,9 @@ struct CountedDepot {
                 sqlite3_bind_text(row, 5, date, -1, SQLITE_TRANSIENT);
                 row.done();
             }
-            run(h, "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) "
-                   "VALUES (1001, 42, 19, 3, '2025-05-15 00:00:00')");
+            run(h,
+                "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) "
+                "VALUES (1001, 42, 19, 3, '2025-05-15 00:00:00')");
         }
         run(h, "COMMIT");
         doc.ID = kCountDocument;
@@ -288,11 +305,14 @@ void BM_CalculateInventoryDifferencesRaw(benchmark::State& state) {
         state.PauseTiming();
         count.reset();
         state.ResumeTiming();
-        run(h, "UPDATE orgProductKardex SET Cancelled = -1 WHERE Cancelled = 0 AND DocumentID IN (SELECT DocumentID FROM "
-               "docDocument WHERE CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL)");
-        Statement present(h, "SELECT k.ProductID, SUM(k.Quantity) FROM orgProductKardex AS k LEFT JOIN docDocument AS d ON "
-                             "d.DocumentID = k.DocumentID WHERE k.Cancelled = 0 AND d.DeletedOn IS NULL AND k.DepotID = ? "
-                             "AND strftime('%Y%m%d', k.DateTransaction) <= ? AND k.DocumentID <> ? GROUP BY k.ProductID");
+        run(h,
+            "UPDATE orgProductKardex SET Cancelled = -1 WHERE Cancelled = 0 AND DocumentID IN (SELECT DocumentID FROM "
+            "docDocument WHERE CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL)");
+        Statement present(
+            h,
+            "SELECT k.ProductID, SUM(k.Quantity) FROM orgProductKardex AS k LEFT JOIN docDocument AS d ON "
+            "d.DocumentID = k.DocumentID WHERE k.Cancelled = 0 AND d.DeletedOn IS NULL AND k.DepotID = ? "
+            "AND strftime('%Y%m%d', k.DateTransaction) <= ? AND k.DocumentID <> ? GROUP BY k.ProductID");
         sqlite3_bind_int(present, 1, kDepot);
         sqlite3_bind_text(present, 2, "20250515", -1, SQLITE_STATIC);
         sqlite3_bind_int(present, 3, kCountDocument);

@@ -1,7 +1,7 @@
 // The editor's live totals (the part of UpdateTotal below the widgets: a new calculator, every
 // line handed with its volume, the calculation, the line results written back) of a 1,000-line
-// and a 10,000-line document (one keystroke's work), against the same amounts computed in a plain loop with the rates and volumes read by
-// raw prepared SQLite statements. In memory: the figures are the cost of the code.
+// and a 10,000-line document (one keystroke's work), against the same amounts computed in a plain loop with the rates
+// and volumes read by raw prepared SQLite statements. In memory: the figures are the cost of the code.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 

@@ -58,7 +58,9 @@ void BM_RackSummaryListSearch(benchmark::State& state) {
                     row = &s;
                     break;
                 }
-            if (!row) row = &rows.emplace_back(logistics::RackPositioning::SummaryRow{r->ProductKey, 0, 0, 0, r->Description});
+            if (!row)
+                row =
+                    &rows.emplace_back(logistics::RackPositioning::SummaryRow{r->ProductKey, 0, 0, 0, r->Description});
             row->RackQuantity += r->Quantity;
             if (!r->Rack.empty()) row->AssignedQuantity += r->Quantity;
         }

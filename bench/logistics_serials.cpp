@@ -18,7 +18,9 @@ constexpr int kDocument = 77;
 std::string serialText(int n) { return "SN-" + std::to_string(100000 + n); }
 
 // Not inlined, so that an instruction count can leave it out (callgrind --toggle-collect).
-[[gnu::noinline]] void clearRows(sqlite3* h) { sqlite3_exec(h, "DELETE FROM docDocumentSerialNumber", nullptr, nullptr, nullptr); }
+[[gnu::noinline]] void clearRows(sqlite3* h) {
+    sqlite3_exec(h, "DELETE FROM docDocumentSerialNumber", nullptr, nullptr, nullptr);
+}
 
 // kSerials new records of the document, flagged to be written.
 void fill(logistics::clsSerialNumbers& list) {

@@ -128,12 +128,24 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
                 const rt::Variant& v = row[i];
                 const int at = static_cast<int>(i) + 1;
                 switch (v.type()) {
-                    case rt::VarType::Integer: sqlite3_bind_int(ins, at, v.intValue()); break;
-                    case rt::VarType::Long: sqlite3_bind_int(ins, at, v.longValue()); break;
-                    case rt::VarType::Double: sqlite3_bind_double(ins, at, v.doubleValue()); break;
-                    case rt::VarType::Boolean: sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0); break;
-                    case rt::VarType::String: sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC); break;
-                    default: sqlite3_bind_null(ins, at); break;
+                    case rt::VarType::Integer:
+                        sqlite3_bind_int(ins, at, v.intValue());
+                        break;
+                    case rt::VarType::Long:
+                        sqlite3_bind_int(ins, at, v.longValue());
+                        break;
+                    case rt::VarType::Double:
+                        sqlite3_bind_double(ins, at, v.doubleValue());
+                        break;
+                    case rt::VarType::Boolean:
+                        sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0);
+                        break;
+                    case rt::VarType::String:
+                        sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC);
+                        break;
+                    default:
+                        sqlite3_bind_null(ins, at);
+                        break;
                 }
             }
             if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));

@@ -86,8 +86,9 @@ BENCHMARK(BM_ProductsRawSelect)->Unit(benchmark::kMillisecond);
 // One supplier reception of import 1 with 10,000 lines and one expense document.
 void fillImport(Database& d) {
     d.run("BEGIN");
-    d.run("INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc) VALUES "
-          "(1, 3, 2, 1, 0), (2, 10, 2, 1, 0)");
+    d.run(
+        "INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc) VALUES "
+        "(1, 3, 2, 1, 0), (2, 10, 2, 1, 0)");
     d.run("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (1, 1), (2, 1)");
     d.run("INSERT INTO docDocumentItem (DocumentID, ProductID, Total, DiscountPerc) VALUES (2, 0, 12345.67, 0)");
     sqlite3_stmt* st = nullptr;
@@ -121,20 +122,26 @@ void BM_ExpenseDistributionRaw(benchmark::State& state) {
     sqlite3_stmt* lines = nullptr;
     sqlite3_stmt* update = nullptr;
     const std::string from =
-        " FROM docDocument INNER JOIN docDocumentItem ON docDocument.DocumentID = docDocumentItem.DocumentID INNER JOIN "
+        " FROM docDocument INNER JOIN docDocumentItem ON docDocument.DocumentID = docDocumentItem.DocumentID INNER "
+        "JOIN "
         "docDocumentExtra ON docDocument.DocumentID = docDocumentExtra.DocumentID WHERE "
-        "docDocumentExtra.ProductImportID=1 AND docDocumentItem.DeletedOn IS NULL AND docDocument.DeletedOn IS NULL AND "
+        "docDocumentExtra.ProductImportID=1 AND docDocumentItem.DeletedOn IS NULL AND docDocument.DeletedOn IS NULL "
+        "AND "
         "docDocument.CancelledOn IS NULL";
     sqlite3_prepare_v2(d.raw(),
-                       ("SELECT Sum(docDocument.Rate*docDocumentItem.Total*(1-docDocument.DiscountGlobalPerc)*(1-docDocumentItem.DiscountPerc))" + from +
-                        " AND docDocument.DocumentTypeID<>3")
+                       ("SELECT "
+                        "Sum(docDocument.Rate*docDocumentItem.Total*(1-docDocument.DiscountGlobalPerc)*(1-"
+                        "docDocumentItem.DiscountPerc))" +
+                        from + " AND docDocument.DocumentTypeID<>3")
                            .c_str(),
                        -1, &expenses, nullptr);
-    sqlite3_prepare_v2(d.raw(),
-                       ("SELECT docDocumentItem.DocumentItemID, docDocument.Rate*docDocumentItem.Total*(1-docDocument.DiscountGlobalPerc)*(1-docDocumentItem.DiscountPerc)" +
-                        from + " AND docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2")
-                           .c_str(),
-                       -1, &lines, nullptr);
+    sqlite3_prepare_v2(
+        d.raw(),
+        ("SELECT docDocumentItem.DocumentItemID, "
+         "docDocument.Rate*docDocumentItem.Total*(1-docDocument.DiscountGlobalPerc)*(1-docDocumentItem.DiscountPerc)" +
+         from + " AND docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2")
+            .c_str(),
+        -1, &lines, nullptr);
     sqlite3_prepare_v2(d.raw(), "UPDATE docDocumentItem SET CostPrice=? WHERE DocumentItemID=?", -1, &update, nullptr);
     if (!expenses || !lines || !update) state.SkipWithError(sqlite3_errmsg(d.raw()));
     for (auto _ : state) {

@@ -32,10 +32,10 @@ std::string database(int megabytes) {
     if (megabytes > 0) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
-        const std::string grow = "CREATE TABLE benchRow (ID INTEGER PRIMARY KEY, Text TEXT);"
-                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                 std::to_string(megabytes * 4096) +
-                                 ") INSERT INTO benchRow (Text) SELECT printf('%0200d', i) FROM n;";
+        const std::string grow =
+            "CREATE TABLE benchRow (ID INTEGER PRIMARY KEY, Text TEXT);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(megabytes * 4096) + ") INSERT INTO benchRow (Text) SELECT printf('%0200d', i) FROM n;";
         sqlite3_exec(db, grow.c_str(), nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }

@@ -78,8 +78,10 @@ struct Statement {
     Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
     ~Statement() { sqlite3_finalize(st); }
     Statement& text(int i, const std::string& v) {
-        if (v.empty()) sqlite3_bind_null(st, i);
-        else sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        if (v.empty())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_text(st, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
         return *this;
     }
     Statement& number(int i, sqlite3_int64 v) {
@@ -98,40 +100,56 @@ struct Statement {
 
 void rawSynchronise(sqlite3* db) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    Statement findCompany(db, "SELECT BusinessEntityID FROM orgBusinessEntityMainInfo WHERE OfficialNumber=? AND "
-                              "EXISTS (SELECT 1 FROM orgBusinessEntity AS b WHERE b.BusinessEntityID = orgBusinessEntityMainInfo.BusinessEntityID AND b.DeletedOn IS NULL)");
-    Statement addCompany(db, "INSERT INTO orgBusinessEntity (OfficialName, BusinessEntityTypeID, CountryID, LanguageID, "
-                             "CompanyTypeName, CreatedOn, CreatedBy) VALUES (?, 2, 412, 3, ?, ?, 1)");
-    Statement findContact(db, "SELECT ContactID FROM orgContactMainInfo WHERE OfficialNumber=? AND ContactID IN "
-                              "(SELECT ContactID FROM orgContact AS c WHERE c.ContactID = orgContactMainInfo.ContactID AND DeletedOn IS NULL)");
-    Statement addContact(db, "INSERT INTO orgContact (FirstName, LastNameFather, LastNameMother, GenderID, "
-                             "CountryCityzenshipID, NationalityID, LanguageID, CreatedOn, CreatedBy) VALUES (?, ?, ?, 1, "
-                             "412, 412, 3, ?, 1)");
-    Statement findCustomer(db, "SELECT CustomerID FROM orgCustomer WHERE DeletedOn IS NULL AND OwnedBusinessEntityID=1 "
-                               "AND BusinessEntityID=?");
+    Statement findCompany(db,
+                          "SELECT BusinessEntityID FROM orgBusinessEntityMainInfo WHERE OfficialNumber=? AND "
+                          "EXISTS (SELECT 1 FROM orgBusinessEntity AS b WHERE b.BusinessEntityID = "
+                          "orgBusinessEntityMainInfo.BusinessEntityID AND b.DeletedOn IS NULL)");
+    Statement addCompany(db,
+                         "INSERT INTO orgBusinessEntity (OfficialName, BusinessEntityTypeID, CountryID, LanguageID, "
+                         "CompanyTypeName, CreatedOn, CreatedBy) VALUES (?, 2, 412, 3, ?, ?, 1)");
+    Statement findContact(db,
+                          "SELECT ContactID FROM orgContactMainInfo WHERE OfficialNumber=? AND ContactID IN "
+                          "(SELECT ContactID FROM orgContact AS c WHERE c.ContactID = orgContactMainInfo.ContactID AND "
+                          "DeletedOn IS NULL)");
+    Statement addContact(db,
+                         "INSERT INTO orgContact (FirstName, LastNameFather, LastNameMother, GenderID, "
+                         "CountryCityzenshipID, NationalityID, LanguageID, CreatedOn, CreatedBy) VALUES (?, ?, ?, 1, "
+                         "412, 412, 3, ?, 1)");
+    Statement findCustomer(db,
+                           "SELECT CustomerID FROM orgCustomer WHERE DeletedOn IS NULL AND OwnedBusinessEntityID=1 "
+                           "AND BusinessEntityID=?");
     Statement taxType(db, "SELECT TaxTypeID FROM engTaxType WHERE DefaultTax<>0");
-    Statement addCustomer(db, "INSERT INTO orgCustomer (CustomerTypeID, TaxTypeID, OwnedBusinessEntityID, "
-                              "BusinessEntityID, CurrencyID, CreatedOn, CreatedBy) VALUES (1, ?, 1, ?, 3, ?, 1)");
-    Statement findKey(db, "SELECT 1 FROM orgIdentificationKey WHERE DeletedOn IS NULL AND IdentificationTypeID=1 AND "
-                          "BusinessEntityID=?");
-    Statement addKey(db, "INSERT INTO orgIdentificationKey (BusinessEntityID, IdentificationTypeID, IdentificationName, "
-                         "IdentificationValue, IsMainIdentification, CreatedOn, CreatedBy) VALUES (?, 1, 'R.F.C.', ?, -1, "
-                         "?, 1)");
+    Statement addCustomer(db,
+                          "INSERT INTO orgCustomer (CustomerTypeID, TaxTypeID, OwnedBusinessEntityID, "
+                          "BusinessEntityID, CurrencyID, CreatedOn, CreatedBy) VALUES (1, ?, 1, ?, 3, ?, 1)");
+    Statement findKey(db,
+                      "SELECT 1 FROM orgIdentificationKey WHERE DeletedOn IS NULL AND IdentificationTypeID=1 AND "
+                      "BusinessEntityID=?");
+    Statement addKey(db,
+                     "INSERT INTO orgIdentificationKey (BusinessEntityID, IdentificationTypeID, IdentificationName, "
+                     "IdentificationValue, IsMainIdentification, CreatedOn, CreatedBy) VALUES (?, 1, 'R.F.C.', ?, -1, "
+                     "?, 1)");
     Statement addMainInfo(db, "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (?, ?)");
-    Statement findAddress(db, "SELECT AddressID FROM orgAddress WHERE DeletedOn IS NULL AND AddressTypeID=1 AND "
-                              "BusinessEntityID=?");
-    Statement addAddress(db, "INSERT INTO orgAddress (BusinessEntityID, AddressTypeID, AddressName, IsMainAddress) "
-                             "VALUES (?, 1, 'Dirección fiscal', -1)");
-    Statement addDetail(db, "INSERT INTO orgAddressDetail (CountryID, StateProvince, City, ZipCode, Municipality, Street, "
-                            "ExtNumber, IntNumber) VALUES (412, ?, ?, ?, ?, ?, ?, ?)");
+    Statement findAddress(db,
+                          "SELECT AddressID FROM orgAddress WHERE DeletedOn IS NULL AND AddressTypeID=1 AND "
+                          "BusinessEntityID=?");
+    Statement addAddress(db,
+                         "INSERT INTO orgAddress (BusinessEntityID, AddressTypeID, AddressName, IsMainAddress) "
+                         "VALUES (?, 1, 'Dirección fiscal', -1)");
+    Statement addDetail(db,
+                        "INSERT INTO orgAddressDetail (CountryID, StateProvince, City, ZipCode, Municipality, Street, "
+                        "ExtNumber, IntNumber) VALUES (412, ?, ?, ?, ?, ?, ?, ?)");
     Statement link(db, "UPDATE orgAddress SET AddressDetailID=? WHERE AddressID=?");
-    Statement fiscal(db, "UPDATE orgBusinessEntityMainInfo SET OfficialNumber=?, AddressFiscalDetailID=?, "
-                         "AddressFiscalName='Dirección fiscal', AddressFiscalCountryName=?, AddressFiscalCountryCode='MEX', "
-                         "AddressFiscalStateProvince=?, AddressFiscalCity=?, AddressFiscalZipCode=?, "
-                         "AddressFiscalMunicipality=?, AddressFiscalStreet=?, AddressFiscalExtNumber=?, "
-                         "AddressFiscalIntNumber=? WHERE BusinessEntityID=?");
-    Statement contactInfo(db, "INSERT INTO orgContactMainInfo (ContactID, OfficialNumber, StateProvince, City, ZipCode, "
-                              "Municipality, Street, ExtNumber, IntNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    Statement fiscal(
+        db,
+        "UPDATE orgBusinessEntityMainInfo SET OfficialNumber=?, AddressFiscalDetailID=?, "
+        "AddressFiscalName='Dirección fiscal', AddressFiscalCountryName=?, AddressFiscalCountryCode='MEX', "
+        "AddressFiscalStateProvince=?, AddressFiscalCity=?, AddressFiscalZipCode=?, "
+        "AddressFiscalMunicipality=?, AddressFiscalStreet=?, AddressFiscalExtNumber=?, "
+        "AddressFiscalIntNumber=? WHERE BusinessEntityID=?");
+    Statement contactInfo(db,
+                          "INSERT INTO orgContactMainInfo (ContactID, OfficialNumber, StateProvince, City, ZipCode, "
+                          "Municipality, Street, ExtNumber, IntNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 0; i < kCounterparts; ++i) {
         model::clsDocument d;
         fill(d, i);
@@ -157,17 +175,38 @@ void rawSynchronise(sqlite3* db) {
         if (findAddress.number(1, company).run() != 0) continue;
         addAddress.number(1, company).run();
         const sqlite3_int64 address = sqlite3_last_insert_rowid(db);
-        addDetail.text(1, d.ReceptorEstado).text(2, d.ReceptorColonia).text(3, d.ReceptorCodigoPostal)
-            .text(4, d.ReceptorMunicipio).text(5, d.ReceptorCalle).text(6, d.ReceptorNoExterior)
-            .text(7, d.ReceptorNoInterior).run();
+        addDetail.text(1, d.ReceptorEstado)
+            .text(2, d.ReceptorColonia)
+            .text(3, d.ReceptorCodigoPostal)
+            .text(4, d.ReceptorMunicipio)
+            .text(5, d.ReceptorCalle)
+            .text(6, d.ReceptorNoExterior)
+            .text(7, d.ReceptorNoInterior)
+            .run();
         const sqlite3_int64 detail = sqlite3_last_insert_rowid(db);
         link.number(1, detail).number(2, address).run();
-        fiscal.text(1, rfc).number(2, detail).text(3, d.ReceptorPais).text(4, d.ReceptorEstado).text(5, d.ReceptorColonia)
-            .text(6, d.ReceptorCodigoPostal).text(7, d.ReceptorMunicipio).text(8, d.ReceptorCalle)
-            .text(9, d.ReceptorNoExterior).text(10, d.ReceptorNoInterior).number(11, company).run();
-        contactInfo.number(1, contact).text(2, rfc).text(3, d.ReceptorEstado).text(4, d.ReceptorColonia)
-            .text(5, d.ReceptorCodigoPostal).text(6, d.ReceptorMunicipio).text(7, d.ReceptorCalle)
-            .text(8, d.ReceptorNoExterior).text(9, d.ReceptorNoInterior).run();
+        fiscal.text(1, rfc)
+            .number(2, detail)
+            .text(3, d.ReceptorPais)
+            .text(4, d.ReceptorEstado)
+            .text(5, d.ReceptorColonia)
+            .text(6, d.ReceptorCodigoPostal)
+            .text(7, d.ReceptorMunicipio)
+            .text(8, d.ReceptorCalle)
+            .text(9, d.ReceptorNoExterior)
+            .text(10, d.ReceptorNoInterior)
+            .number(11, company)
+            .run();
+        contactInfo.number(1, contact)
+            .text(2, rfc)
+            .text(3, d.ReceptorEstado)
+            .text(4, d.ReceptorColonia)
+            .text(5, d.ReceptorCodigoPostal)
+            .text(6, d.ReceptorMunicipio)
+            .text(7, d.ReceptorCalle)
+            .text(8, d.ReceptorNoExterior)
+            .text(9, d.ReceptorNoInterior)
+            .run();
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }

@@ -24,30 +24,36 @@ constexpr int kProducts = 500;
 struct GroupedSource {
     explicit GroupedSource(int lines) {
         engine::DataLayer& db = *base.db;
-        db.ExecuteNonQuery("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (960, 'Órdenes de compra', 'Document')");
-        db.ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (960, 'General', "
-                           "'DocumentTypeID', '40'), (960, 'General', 'DocRecipient', '2'), (158, 'Menu', "
-                           "'CopyToPurchaseOrderModuleID', '960')");
-        db.ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID) "
-                           "VALUES (?, 158, 1, 49, 1)",
-                           {rt::Variant(kSource)});
-        db.ExecuteNonQuery("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES "
-                           "(1, 1, 1, 5)");
+        db.ExecuteNonQuery(
+            "INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (960, 'Órdenes de compra', 'Document')");
+        db.ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (960, 'General', "
+            "'DocumentTypeID', '40'), (960, 'General', 'DocRecipient', '2'), (158, 'Menu', "
+            "'CopyToPurchaseOrderModuleID', '960')");
+        db.ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID) "
+            "VALUES (?, 158, 1, 49, 1)",
+            {rt::Variant(kSource)});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES "
+            "(1, 1, 1, 5)");
         engine::Transaction tx(db);
         for (int p = 1; p <= kProducts; ++p) {
-            db.ExecuteNonQuery("INSERT INTO orgProduct (ProductID, TaxPerc, TaxTypeID, Unit) VALUES (?, 0.16, 1, 'PZA')",
-                               {rt::Variant(p)});
-            db.ExecuteNonQuery("INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier, CostPrice) VALUES (?, 1, "
-                               "?, 7)",
-                               {rt::Variant(p), rt::Variant("R" + std::to_string(p))});
+            db.ExecuteNonQuery(
+                "INSERT INTO orgProduct (ProductID, TaxPerc, TaxTypeID, Unit) VALUES (?, 0.16, 1, 'PZA')",
+                {rt::Variant(p)});
+            db.ExecuteNonQuery(
+                "INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier, CostPrice) VALUES (?, 1, "
+                "?, 7)",
+                {rt::Variant(p), rt::Variant("R" + std::to_string(p))});
         }
         for (int i = 0; i < lines; ++i) {
             const int product = 1 + i % kProducts;
             db.ExecuteNonQuery(
                 "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, ProductKey, Description, Quantity, "
                 "UnitPrice, Total, TaxPerc) VALUES (?, ?, ?, ?, ?, 2, 10, 20, 0.16)",
-                {rt::Variant(kSource), rt::Variant(i + 1), rt::Variant(product), rt::Variant("P" + std::to_string(product)),
-                 rt::Variant("Producto " + std::to_string(product))});
+                {rt::Variant(kSource), rt::Variant(i + 1), rt::Variant(product),
+                 rt::Variant("P" + std::to_string(product)), rt::Variant("Producto " + std::to_string(product))});
         }
         tx.commit();
         source.DocumentID = kSource;
@@ -86,12 +92,13 @@ void BM_RawGroupBy(benchmark::State& state) {
     sqlite3* handle = doc.base.db->nativeHandle();
     engine::registerTextCollation(handle);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(handle,
-                           "SELECT Sum(Quantity), UnitPrice, ProductID, ProductKey, Description, MatrixKey1, MatrixKey2, "
-                           "Comments, Min(LineNumber) FROM docDocumentItem WHERE DocumentID = ?1 AND DeletedOn IS NULL "
-                           "GROUP BY ProductID, UnitPrice, ProductKey, Description, MatrixKey1, MatrixKey2, Comments "
-                           "ORDER BY Min(LineNumber)",
-                           -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(
+            handle,
+            "SELECT Sum(Quantity), UnitPrice, ProductID, ProductKey, Description, MatrixKey1, MatrixKey2, "
+            "Comments, Min(LineNumber) FROM docDocumentItem WHERE DocumentID = ?1 AND DeletedOn IS NULL "
+            "GROUP BY ProductID, UnitPrice, ProductKey, Description, MatrixKey1, MatrixKey2, Comments "
+            "ORDER BY Min(LineNumber)",
+            -1, &st, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(handle));
     sqlite3_bind_int(st, 1, kSource);
     for (auto _ : state) {

@@ -20,16 +20,20 @@ constexpr std::int32_t kReception = 1;
 
 void fillReception(engine::DataLayer& db) {
     engine::Transaction tx(db);
-    db.ExecuteNonQuery("INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID) VALUES (1, 'Matriz', 1), (3, 'Cuarentena', 4)");
-    db.ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, Folio) "
-                       "VALUES (1, 31, 3, 2, 1, '1')");
+    db.ExecuteNonQuery(
+        "INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID) VALUES (1, 'Matriz', 1), (3, 'Cuarentena', 4)");
+    db.ExecuteNonQuery(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DepotID, Folio) "
+        "VALUES (1, 31, 3, 2, 1, '1')");
     for (int i = 1; i <= kLines; ++i) {
         const rt::Variant product(i);
-        db.ExecuteNonQuery("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (?, ?, ?)",
-                           {product, rt::Variant("P-" + std::to_string(i)), rt::Variant("Producto " + std::to_string(i))});
-        db.ExecuteNonQuery("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Damaged, Lote) "
-                           "VALUES (1, ?, ?, 10, 1, ?)",
-                           {product, product, rt::Variant("L-" + std::to_string(i % 20))});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (?, ?, ?)",
+            {product, rt::Variant("P-" + std::to_string(i)), rt::Variant("Producto " + std::to_string(i))});
+        db.ExecuteNonQuery(
+            "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Damaged, Lote) "
+            "VALUES (1, ?, ?, 10, 1, ?)",
+            {product, product, rt::Variant("L-" + std::to_string(i % 20))});
     }
     tx.commit();
 }
@@ -58,19 +62,23 @@ void RawTransferRows(benchmark::State& state) {
     bench::ModelDatabase m;
     fillReception(*m.db);
     sqlite3* db = m.db->nativeHandle();
-    sqlite3_stmt* damage = prepare(db, "SELECT ProductID, Lote, Damaged FROM docDocumentItem WHERE Damaged>0 AND "
-                                       "DocumentID=1 AND DeletedOn IS NULL ORDER BY LineNumber");
+    sqlite3_stmt* damage = prepare(db,
+                                   "SELECT ProductID, Lote, Damaged FROM docDocumentItem WHERE Damaged>0 AND "
+                                   "DocumentID=1 AND DeletedOn IS NULL ORDER BY LineNumber");
     sqlite3_stmt* product = prepare(db, "SELECT ProductName, ProductKey FROM orgProduct WHERE ProductID=?");
-    sqlite3_stmt* header = prepare(db, "INSERT INTO docDocument (SourceDocumentID, OwnedBusinessEntityID, ModuleID, "
-                                       "DocumentTypeID, DocRecipientID, DateDocument, Title, LanguageID, CurrencyID, "
-                                       "Rate, DateDelivery, CreatedOn, CreatedBy, DepotIDFrom, DepotIDTo) VALUES (1, 1, "
-                                       "204, 17, 4, '2026-01-01 00:00:00', 'Traspaso a cuarentena Recibo No.1 (ID1)', "
-                                       "3, 3, 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00', 1, 1, 3)");
-    sqlite3_stmt* line = prepare(db, "INSERT INTO docDocumentItem (DocumentID, Quantity, ProductID, Description, "
-                                     "ProductKey, Lote) VALUES (?, ?, ?, ?, ?, ?)");
-    sqlite3_stmt* kardex = prepare(db, "INSERT INTO orgProductKardex (DocumentID, DocumentItemID, ProductID, DepotID, "
-                                       "Quantity, DateTransaction, Cancelled) VALUES (?, ?, ?, ?, ?, "
-                                       "'2026-01-01 00:00:00', 0)");
+    sqlite3_stmt* header = prepare(db,
+                                   "INSERT INTO docDocument (SourceDocumentID, OwnedBusinessEntityID, ModuleID, "
+                                   "DocumentTypeID, DocRecipientID, DateDocument, Title, LanguageID, CurrencyID, "
+                                   "Rate, DateDelivery, CreatedOn, CreatedBy, DepotIDFrom, DepotIDTo) VALUES (1, 1, "
+                                   "204, 17, 4, '2026-01-01 00:00:00', 'Traspaso a cuarentena Recibo No.1 (ID1)', "
+                                   "3, 3, 1, '2026-01-01 00:00:00', '2026-01-01 00:00:00', 1, 1, 3)");
+    sqlite3_stmt* line = prepare(db,
+                                 "INSERT INTO docDocumentItem (DocumentID, Quantity, ProductID, Description, "
+                                 "ProductKey, Lote) VALUES (?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* kardex = prepare(db,
+                                   "INSERT INTO orgProductKardex (DocumentID, DocumentItemID, ProductID, DepotID, "
+                                   "Quantity, DateTransaction, Cancelled) VALUES (?, ?, ?, ?, ?, "
+                                   "'2026-01-01 00:00:00', 0)");
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         std::map<std::string, std::pair<std::pair<int, std::string>, double>> sums;
@@ -92,8 +100,10 @@ void RawTransferRows(benchmark::State& state) {
             sqlite3_bind_int64(line, 1, transfer);
             sqlite3_bind_double(line, 2, entry.second);
             sqlite3_bind_int(line, 3, entry.first.first);
-            sqlite3_bind_text(line, 4, reinterpret_cast<const char*>(sqlite3_column_text(product, 0)), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(line, 5, reinterpret_cast<const char*>(sqlite3_column_text(product, 1)), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 4, reinterpret_cast<const char*>(sqlite3_column_text(product, 0)), -1,
+                              SQLITE_TRANSIENT);
+            sqlite3_bind_text(line, 5, reinterpret_cast<const char*>(sqlite3_column_text(product, 1)), -1,
+                              SQLITE_TRANSIENT);
             sqlite3_bind_text(line, 6, entry.first.second.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_reset(product);
             sqlite3_step(line);

@@ -28,24 +28,27 @@ constexpr int kFiles = 1000;
 constexpr int kConcepts = 20;
 
 std::string invoice(int n) {
-    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+    std::string xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
 <cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="3.3" Serie="A" Folio=")" +
-                      std::to_string(n) +
-                      R"(" Fecha="2018-01-10T09:08:07" Sello="SELLO" FormaPago="03" NoCertificado="00001000000400000001" Certificado="CERT" SubTotal="500.00" Moneda="MXN" TipoCambio="1" Total="580.00" TipoDeComprobante="I" MetodoPago="PUE" LugarExpedicion="64000">
+        std::to_string(n) +
+        R"(" Fecha="2018-01-10T09:08:07" Sello="SELLO" FormaPago="03" NoCertificado="00001000000400000001" Certificado="CERT" SubTotal="500.00" Moneda="MXN" TipoCambio="1" Total="580.00" TipoDeComprobante="I" MetodoPago="PUE" LugarExpedicion="64000">
   <cfdi:Emisor Rfc="AAA010101AAA" Nombre="Emisora de Prueba SA de CV" RegimenFiscal="601"/>
   <cfdi:Receptor Rfc="BBB020202BBB" Nombre="Receptora de Prueba SA de CV" UsoCFDI="G03"/>
   <cfdi:Conceptos>
 )";
     for (int i = 1; i <= kConcepts; ++i)
-        xml += R"(    <cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-)" + std::to_string(i) +
-               R"(" Cantidad="2" ClaveUnidad="H87" Unidad="Pieza" Descripcion="Tornillo para madera, caja con 100 piezas" ValorUnitario="12.50" Importe="25.00"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="25.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="4.00"/></cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>
+        xml +=
+            R"(    <cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-)" + std::to_string(i) +
+            R"(" Cantidad="2" ClaveUnidad="H87" Unidad="Pieza" Descripcion="Tornillo para madera, caja con 100 piezas" ValorUnitario="12.50" Importe="25.00"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="25.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="4.00"/></cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>
 )";
-    xml += R"(  </cfdi:Conceptos>
+    xml +=
+        R"(  </cfdi:Conceptos>
   <cfdi:Impuestos TotalImpuestosTrasladados="80.00"><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="80.00"/></cfdi:Traslados></cfdi:Impuestos>
   <cfdi:Complemento>
     <tfd:TimbreFiscalDigital Version="1.1" UUID="6F2C1E1B-1111-4222-8333-)" +
-           std::to_string(100000000000 + n) +
-           R"(" FechaTimbrado="2018-01-15T10:20:30" RfcProvCertif="SAT970701NN3" SelloCFD="SCFD" NoCertificadoSAT="00001000000403258748" SelloSAT="SSAT"/>
+        std::to_string(100000000000 + n) +
+        R"(" FechaTimbrado="2018-01-15T10:20:30" RfcProvCertif="SAT970701NN3" SelloCFD="SCFD" NoCertificadoSAT="00001000000403258748" SelloSAT="SSAT"/>
   </cfdi:Complemento>
 </cfdi:Comprobante>
 )";
@@ -133,14 +136,14 @@ struct RawStatements {
     explicit RawStatements(sqlite3* raw)
         : header(raw,
                  "INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, FechaCertificacion, FechaEmision, "
-                     "SubTotal, Total, RazonSocial, RFCEmisor, RFCPAC, RFCReceptor, Status, TipoEmisionID, XMLFileName, "
-                     "TipoComprobante, Serie, Folio, Moneda, TipoCambio, FormaDePago, MetodoDePago, UsoCFDI, Version, "
-                     "IVAReconstituida, DocumentID) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Vigente', 0, ?, ?, ?, ?, ?, "
-                     "?, ?, ?, ?, ?, -1, 0)"),
+                 "SubTotal, Total, RazonSocial, RFCEmisor, RFCPAC, RFCReceptor, Status, TipoEmisionID, XMLFileName, "
+                 "TipoComprobante, Serie, Folio, Moneda, TipoCambio, FormaDePago, MetodoDePago, UsoCFDI, Version, "
+                 "IVAReconstituida, DocumentID) VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Vigente', 0, ?, ?, ?, ?, ?, "
+                 "?, ?, ?, ?, ?, -1, 0)"),
           line(raw,
-                   "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Cantidad, Unidad, NoIdentificacion, Descripcion, "
-                   "ValorUnitario, Importe, IVAPerc, IEPSPerc, ProductID, ExpenseTypeID, ClaveProdServ, ClaveUnidad, "
-                   "Descuento, IVATrasladado) VALUES (?, ?, ?, ?, ?, ?, ?, 0.16, 0, 0, 0, ?, ?, 0, ?)") {}
+               "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Cantidad, Unidad, NoIdentificacion, Descripcion, "
+               "ValorUnitario, Importe, IVAPerc, IEPSPerc, ProductID, ExpenseTypeID, ClaveProdServ, ClaveUnidad, "
+               "Descuento, IVATrasladado) VALUES (?, ?, ?, ?, ?, ?, ?, 0.16, 0, 0, 0, ?, ?, 0, ?)") {}
     Statement header;
     Statement line;
 };
@@ -149,54 +152,54 @@ struct RawStatements {
 [[gnu::noinline]] void rawEveryFile(sqlite3* raw, RawStatements& statements, const std::vector<std::string>& paths) {
     Statement& header = statements.header;
     Statement& line = statements.line;
-        for (const std::string& path : paths) {
-            xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
-            xmlNodePtr root = xmlDocGetRootElement(doc);
-            xmlNodePtr stamp = child(child(root, "Complemento"), "TimbreFiscalDigital");
-            xmlNodePtr issuer = child(root, "Emisor");
-            sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-            header.text(1, attribute(stamp, "UUID"));
-            header.text(2, attribute(stamp, "FechaTimbrado"));
-            header.text(3, attribute(root, "Fecha"));
-            header.number(4, attribute(root, "SubTotal"));
-            header.number(5, attribute(root, "Total"));
-            header.text(6, attribute(issuer, "Nombre"));
-            header.text(7, attribute(issuer, "Rfc"));
-            header.text(8, attribute(stamp, "RfcProvCertif"));
-            header.text(9, attribute(child(root, "Receptor"), "Rfc"));
-            header.text(10, fs::path(path).filename().string());
-            header.text(11, attribute(root, "TipoDeComprobante"));
-            header.text(12, attribute(root, "Serie"));
-            header.text(13, attribute(root, "Folio"));
-            header.text(14, attribute(root, "Moneda"));
-            header.number(15, attribute(root, "TipoCambio"));
-            header.text(16, attribute(root, "FormaPago"));
-            header.text(17, attribute(root, "MetodoPago"));
-            header.text(18, attribute(child(root, "Receptor"), "UsoCFDI"));
-            header.text(19, attribute(root, "Version"));
-            header.run();
-            const auto id = sqlite3_last_insert_rowid(raw);
-            for (xmlNodePtr c = child(root, "Conceptos")->children; c; c = c->next) {
-                if (c->type != XML_ELEMENT_NODE) continue;
-                sqlite3_bind_int64(line.st, 1, id);
-                line.number(2, attribute(c, "Cantidad"));
-                line.text(3, attribute(c, "Unidad"));
-                line.text(4, attribute(c, "NoIdentificacion"));
-                line.text(5, attribute(c, "Descripcion"));
-                line.number(6, attribute(c, "ValorUnitario"));
-                line.number(7, attribute(c, "Importe"));
-                line.text(8, attribute(c, "ClaveProdServ"));
-                line.text(9, attribute(c, "ClaveUnidad"));
-                line.number(10, attribute(child(child(child(c, "Impuestos"), "Traslados"), "Traslado"), "Importe"));
-                line.run();
-            }
-            sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-            xmlFreeDoc(doc);
-            const fs::path processed = folder() / "Procesado";
-            fs::create_directories(processed);
-            fs::copy_file(path, processed / fs::path(path).filename(), fs::copy_options::overwrite_existing);
-            fs::remove(path);
+    for (const std::string& path : paths) {
+        xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+        xmlNodePtr root = xmlDocGetRootElement(doc);
+        xmlNodePtr stamp = child(child(root, "Complemento"), "TimbreFiscalDigital");
+        xmlNodePtr issuer = child(root, "Emisor");
+        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        header.text(1, attribute(stamp, "UUID"));
+        header.text(2, attribute(stamp, "FechaTimbrado"));
+        header.text(3, attribute(root, "Fecha"));
+        header.number(4, attribute(root, "SubTotal"));
+        header.number(5, attribute(root, "Total"));
+        header.text(6, attribute(issuer, "Nombre"));
+        header.text(7, attribute(issuer, "Rfc"));
+        header.text(8, attribute(stamp, "RfcProvCertif"));
+        header.text(9, attribute(child(root, "Receptor"), "Rfc"));
+        header.text(10, fs::path(path).filename().string());
+        header.text(11, attribute(root, "TipoDeComprobante"));
+        header.text(12, attribute(root, "Serie"));
+        header.text(13, attribute(root, "Folio"));
+        header.text(14, attribute(root, "Moneda"));
+        header.number(15, attribute(root, "TipoCambio"));
+        header.text(16, attribute(root, "FormaPago"));
+        header.text(17, attribute(root, "MetodoPago"));
+        header.text(18, attribute(child(root, "Receptor"), "UsoCFDI"));
+        header.text(19, attribute(root, "Version"));
+        header.run();
+        const auto id = sqlite3_last_insert_rowid(raw);
+        for (xmlNodePtr c = child(root, "Conceptos")->children; c; c = c->next) {
+            if (c->type != XML_ELEMENT_NODE) continue;
+            sqlite3_bind_int64(line.st, 1, id);
+            line.number(2, attribute(c, "Cantidad"));
+            line.text(3, attribute(c, "Unidad"));
+            line.text(4, attribute(c, "NoIdentificacion"));
+            line.text(5, attribute(c, "Descripcion"));
+            line.number(6, attribute(c, "ValorUnitario"));
+            line.number(7, attribute(c, "Importe"));
+            line.text(8, attribute(c, "ClaveProdServ"));
+            line.text(9, attribute(c, "ClaveUnidad"));
+            line.number(10, attribute(child(child(child(c, "Impuestos"), "Traslados"), "Traslado"), "Importe"));
+            line.run();
         }
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        xmlFreeDoc(doc);
+        const fs::path processed = folder() / "Procesado";
+        fs::create_directories(processed);
+        fs::copy_file(path, processed / fs::path(path).filename(), fs::copy_options::overwrite_existing);
+        fs::remove(path);
+    }
 }
 
 void BM_RawParseAndInsert(benchmark::State& state) {

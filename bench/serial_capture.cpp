@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <unordered_set>
 
 #include "BenchDatabase.h"
@@ -25,10 +25,11 @@ void holdSerials(bench::ModelDatabase& d, logistics::clsSerialNumbers& list) {
     sqlite3* h = d.db->nativeHandle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h,
-                       "INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, "
-                       "DepotID) VALUES (5, 1, 1, 10, ?, 1)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, "
+        "DepotID) VALUES (5, 1, 1, 10, ?, 1)",
+        -1, &st, nullptr);
     for (int n = 0; n < kHeld; ++n) {
         const std::string s = logistics::SerialCapture::rangeSerial("H", static_cast<unsigned>(n), 5);
         sqlite3_bind_text(st, 1, s.c_str(), -1, SQLITE_TRANSIENT);
@@ -79,12 +80,14 @@ void BM_StockInRangeLookupsRawSqlite(benchmark::State& state) {
     sqlite3* h = d.db->nativeHandle();
     sqlite3_stmt* line = nullptr;
     sqlite3_stmt* stock = nullptr;
-    sqlite3_prepare_v2(h,
-                       "SELECT DocumentSerialNumberID FROM docDocumentSerialNumber WHERE CancelledOn IS NULL AND DeletedOn IS "
-                       "NULL AND ProductID = ? AND SerialNumber = ? AND DocumentItemID = ? LIMIT 1",
-                       -1, &line, nullptr);
-    sqlite3_prepare_v2(h, "SELECT Quantity FROM vwQTVProductSerialNumberAvailable WHERE SerialNumber = ? AND ProductID = ? LIMIT 1",
-                       -1, &stock, nullptr);
+    sqlite3_prepare_v2(
+        h,
+        "SELECT DocumentSerialNumberID FROM docDocumentSerialNumber WHERE CancelledOn IS NULL AND DeletedOn IS "
+        "NULL AND ProductID = ? AND SerialNumber = ? AND DocumentItemID = ? LIMIT 1",
+        -1, &line, nullptr);
+    sqlite3_prepare_v2(
+        h, "SELECT Quantity FROM vwQTVProductSerialNumberAvailable WHERE SerialNumber = ? AND ProductID = ? LIMIT 1",
+        -1, &stock, nullptr);
     for (auto _ : state) {
         std::size_t found = 0;
         for (int n = 1; n <= kRange; ++n) {
@@ -111,12 +114,13 @@ void BM_ImportTenThousandLines(benchmark::State& state) {
     bench::ModelDatabase d;
     logistics::clsSerialNumbers list;
     holdSerials(d, list);
-    const auto path = std::filesystem::temp_directory_path() / ("serial_import_bench_" + std::to_string(::getpid()) + ".csv");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("serial_import_bench_" + std::to_string(::getpid()) + ".csv");
     {
         std::ofstream out(path, std::ios::binary);
         for (int n = 1; n <= kRange; ++n)
-            out << logistics::SerialCapture::rangeSerial("F", static_cast<unsigned>(n), 5) << ",0," << n % 40
-                << ",L" << n % 7 << ",A-" << n % 30 << ",Importado\r\n";
+            out << logistics::SerialCapture::rangeSerial("F", static_cast<unsigned>(n), 5) << ",0," << n % 40 << ",L"
+                << n % 7 << ",A-" << n % 30 << ",Importado\r\n";
     }
     auto c = capture(list);
     for (auto _ : state) {

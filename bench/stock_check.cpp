@@ -58,11 +58,13 @@ struct StockFixture {
     StockFixture() {
         m.db->Execute("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'Matriz'), (2, 'Sucursal')");
         for (int p = 1; p <= kProducts; ++p) {
-            m.db->Execute("INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID, CanSaleNegative) VALUES (?, ?, 1, 0)",
-                          {rt::Variant(p), rt::Variant("Producto " + std::to_string(p))});
+            m.db->Execute(
+                "INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID, CanSaleNegative) VALUES (?, ?, 1, 0)",
+                {rt::Variant(p), rt::Variant("Producto " + std::to_string(p))});
             for (int depot = 1; depot <= 2; ++depot)
-                m.db->Execute("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) VALUES (?, ?, 100, 0)",
-                              {rt::Variant(p), rt::Variant(depot)});
+                m.db->Execute(
+                    "INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) VALUES (?, ?, 100, 0)",
+                    {rt::Variant(p), rt::Variant(depot)});
         }
         for (int i = 0; i < kLines; ++i) {
             std::string key = "IDNew";

@@ -13,7 +13,8 @@ using Answer = ui::ScriptedUser::Answer;
 
 bool isCommandWord(std::string_view w) {
     return !w.empty() && std::isalpha(static_cast<unsigned char>(w.front())) &&
-           std::all_of(w.begin(), w.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+           std::all_of(w.begin(), w.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 std::string controlStep(ExecStep::Kind kind, const std::string& word, ExecScript& script) {
@@ -55,7 +56,8 @@ bool parsePositiveId(std::string_view word, std::int32_t& value, std::string& wh
         why = "tiene que ser mayor que cero";
         return false;
     }
-    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    if (word.empty() ||
+        !std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
         why = "no es un número entero";
         return false;
     }

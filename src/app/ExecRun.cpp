@@ -59,13 +59,15 @@ std::vector<std::int32_t> selectionIds(const std::string& text) {
 }
 
 // The ids that are not live records of the module.
-std::vector<std::int32_t> foreignIds(engine::Engine& eng, const ModuleHost& host, const std::vector<std::int32_t>& ids) {
+std::vector<std::int32_t> foreignIds(engine::Engine& eng, const ModuleHost& host,
+                                     const std::vector<std::int32_t>& ids) {
     if (ids.empty()) return {};
     const std::string key = host.primaryKey();
     // A module that lists a table of its own (the SAT register) names it in its parameters; such
     // a table has no ModuleID of its rows.
     const std::string ownTable = eng.GetModuleParameter(host.moduleID(), "TableName");
-    const bool ownRows = !ownTable.empty() && ownTable != host.tableName() && !eng.FieldExistsInTable("ModuleID", ownTable);
+    const bool ownRows =
+        !ownTable.empty() && ownTable != host.tableName() && !eng.FieldExistsInTable("ModuleID", ownTable);
     const std::string table = ownRows ? ownTable : host.tableName();
     std::string list;
     for (std::int32_t id : ids) list += (list.empty() ? "" : ",") + std::to_string(id);
@@ -297,16 +299,23 @@ private:
             }
             QWidget* panel = shownPanel(window, step.name);
             switch (step.kind) {
-            case ExecStep::Kind::Set: ui::enterScriptValue(panel, step.name, step.value); break;
-            case ExecStep::Kind::Type: ui::typeScriptValue(panel, step.name, step.value); break;
-            case ExecStep::Kind::Press: ui::pressScriptControl(panel, step.name); break;
-            case ExecStep::Kind::Print: {
-                // Read first: an unknown name prints nothing.
-                const std::string value = ui::printableText(ui::readScriptValue(panel, step.name));
-                out_ << step.name.text << "=" << value << "\n";
-                break;
-            }
-            case ExecStep::Kind::Command: break;
+                case ExecStep::Kind::Set:
+                    ui::enterScriptValue(panel, step.name, step.value);
+                    break;
+                case ExecStep::Kind::Type:
+                    ui::typeScriptValue(panel, step.name, step.value);
+                    break;
+                case ExecStep::Kind::Press:
+                    ui::pressScriptControl(panel, step.name);
+                    break;
+                case ExecStep::Kind::Print: {
+                    // Read first: an unknown name prints nothing.
+                    const std::string value = ui::printableText(ui::readScriptValue(panel, step.name));
+                    out_ << step.name.text << "=" << value << "\n";
+                    break;
+                }
+                case ExecStep::Kind::Command:
+                    break;
             }
         } catch (const ui::ScriptError& e) {
             stop(2, e.what());
@@ -365,10 +374,21 @@ private:
 
 bool listCommandNeedsSelection(std::string_view command) {
     static const char* const free[] = {
-        "CopySalesToInvoicesBasedOnAgenda", "InvoicePaymentCalendar", "GeneratePeriodicalDocument",
-        "NotIdentifiedPayment", "AlertsForPaymentReceivable", "ImportXML", "ImportXMLEmitidos", "ValidateXML",
-        "CapturaRapida", "SaldosIniciales", "ExportEstadoDeCuentaCliente", "ExportEstadoDeCuentaProveedor",
-        "UpdateAllDocumentsPaidInfo", "ConciliateSATXML", "ConciliateSATXMLEmitidos",
+        "CopySalesToInvoicesBasedOnAgenda",
+        "InvoicePaymentCalendar",
+        "GeneratePeriodicalDocument",
+        "NotIdentifiedPayment",
+        "AlertsForPaymentReceivable",
+        "ImportXML",
+        "ImportXMLEmitidos",
+        "ValidateXML",
+        "CapturaRapida",
+        "SaldosIniciales",
+        "ExportEstadoDeCuentaCliente",
+        "ExportEstadoDeCuentaProveedor",
+        "UpdateAllDocumentsPaidInfo",
+        "ConciliateSATXML",
+        "ConciliateSATXMLEmitidos",
     };
     return std::none_of(std::begin(free), std::end(free), [&](const char* n) { return rt::iequals(n, command); });
 }

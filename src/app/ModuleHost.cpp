@@ -49,9 +49,9 @@ void installDatabaseUpgrader(engine::Engine& engine) {
 }
 
 std::vector<std::int32_t> documentModules(engine::DataLayer& db) {
-    engine::RecordsetRef rs = db.GetRecordset(
-        "SELECT ModuleID FROM engModule WHERE DLL = ? AND DeletedOn Is Null ORDER BY ModuleID",
-        {rt::Variant(kDocumentLibrary)});
+    engine::RecordsetRef rs =
+        db.GetRecordset("SELECT ModuleID FROM engModule WHERE DLL = ? AND DeletedOn Is Null ORDER BY ModuleID",
+                        {rt::Variant(kDocumentLibrary)});
     if (!rs->isOpen()) {
         const std::string failure = rs->failure();
         db.Dispose(rs);

@@ -13,35 +13,38 @@ bool listsTheCompanyRows(const std::string& tableName) { return tableName == "do
 ModuleListQuery moduleListQuery(const std::string& tableName) {
     ModuleListQuery q;
     if (tableName == "docFinancialOperation") {
-        q.sql = "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol "
-                "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
-                "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
-        q.columns = {{"ID", K::Id}, {"Fecha", K::Date}, {"Descripción", K::Text}, {"Importe", K::Amount},
-                     {"Moneda", K::Text}};
+        q.sql =
+            "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol "
+            "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
+            "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
+        q.columns = {
+            {"ID", K::Id}, {"Fecha", K::Date}, {"Descripción", K::Text}, {"Importe", K::Amount}, {"Moneda", K::Text}};
     } else if (listsTheCompanyRows(tableName)) {
         // The SAT register: what a CFDi is, who issued it and what it became.
-        q.sql = "SELECT r.DocSATID, r.UUID, r.RFCEmisor, r.RazonSocial, r.FechaEmision, r.Total, r.TipoComprobante, "
-                "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
-                "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
-                "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
-        q.columns = {{"ID", K::Id},       {"UUID", K::Text},   {"RFC emisor", K::Text},
-                     {"Emisor", K::Text}, {"Fecha", K::Date},  {"Total", K::Amount},
+        q.sql =
+            "SELECT r.DocSATID, r.UUID, r.RFCEmisor, r.RazonSocial, r.FechaEmision, r.Total, r.TipoComprobante, "
+            "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
+            "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
+            "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
+        q.columns = {{"ID", K::Id},       {"UUID", K::Text},       {"RFC emisor", K::Text},
+                     {"Emisor", K::Text}, {"Fecha", K::Date},      {"Total", K::Amount},
                      {"Tipo", K::Text},   {"Estado SAT", K::Text}, {"Documento", K::Text}};
     } else {
         // Documents: a cancelled one is marked, a stamped one shows its folio fiscal, and the
         // balance tells what is still owed.
-        q.sql = "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
-                "d.Balance, c.IntlSymbol, "
-                "IIf(d.CancelledOn Is Not Null, 'Cancelado', IIf((SELECT Count(*) FROM docDocumentCFD AS s WHERE "
-                "s.DocumentID = d.DocumentID AND s.CFDStatusID = 3) > 0, 'Timbrado', '')) AS Estado, "
-                "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
-                "s.CFDStatusID = 3) AS FolioFiscal "
-                "FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID) "
-                "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
-                "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";
-        q.columns = {{"ID", K::Id},         {"Serie", K::Text},   {"Folio", K::Text},  {"Fecha", K::Date},
-                     {"Nombre", K::Text},   {"Título", K::Text},  {"Total", K::Amount}, {"Saldo", K::Amount},
-                     {"Moneda", K::Text},   {"Estado", K::Text},  {"Folio fiscal", K::Text}};
+        q.sql =
+            "SELECT d.DocumentID, d.FolioPrefix, d.Folio, d.DateDocument, b.OfficialName, d.Title, d.Total, "
+            "d.Balance, c.IntlSymbol, "
+            "IIf(d.CancelledOn Is Not Null, 'Cancelado', IIf((SELECT Count(*) FROM docDocumentCFD AS s WHERE "
+            "s.DocumentID = d.DocumentID AND s.CFDStatusID = 3) > 0, 'Timbrado', '')) AS Estado, "
+            "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.DocumentID = d.DocumentID AND "
+            "s.CFDStatusID = 3) AS FolioFiscal "
+            "FROM (docDocument AS d LEFT JOIN orgBusinessEntity AS b ON b.BusinessEntityID = d.BusinessEntityID) "
+            "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = d.CurrencyID "
+            "WHERE d.ModuleID=? AND d.DeletedOn Is Null ORDER BY d.DateDocument DESC, d.DocumentID DESC";
+        q.columns = {{"ID", K::Id},       {"Serie", K::Text},  {"Folio", K::Text},       {"Fecha", K::Date},
+                     {"Nombre", K::Text}, {"Título", K::Text}, {"Total", K::Amount},     {"Saldo", K::Amount},
+                     {"Moneda", K::Text}, {"Estado", K::Text}, {"Folio fiscal", K::Text}};
         q.statusColumn = 9;
     }
     return q;

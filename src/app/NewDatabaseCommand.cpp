@@ -9,7 +9,8 @@
 int runNewDatabaseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                           const std::function<void(const std::string&)>& complete) {
     const bool demo = args.size() == 2 && args[1] == "--demo";
-    if (args.empty() || args[0].empty() || args[0].starts_with("--") || (args.size() == 2 && !demo) || args.size() > 2) {
+    if (args.empty() || args[0].empty() || args[0].starts_with("--") || (args.size() == 2 && !demo) ||
+        args.size() > 2) {
         err << "uso: suite --new-database ARCHIVO [--demo]\n";
         return 2;
     }

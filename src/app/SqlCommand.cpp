@@ -18,11 +18,20 @@ namespace {
 void putEscaped(std::ostream& out, const char* text, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {
         switch (text[i]) {
-            case '\\': out << "\\\\"; break;
-            case '\t': out << "\\t"; break;
-            case '\n': out << "\\n"; break;
-            case '\r': out << "\\r"; break;
-            default: out << text[i];
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\t':
+                out << "\\t";
+                break;
+            case '\n':
+                out << "\\n";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            default:
+                out << text[i];
         }
     }
 }
@@ -69,7 +78,8 @@ std::vector<std::string> selectItems(const std::string& sql) {
         const std::size_t n = std::char_traits<char>::length(w);
         if (sql.size() < i + n || !rt::iequals(std::string_view(sql).substr(i, n), w)) return false;
         const bool before = i == 0 || !(std::isalnum(static_cast<unsigned char>(sql[i - 1])) || sql[i - 1] == '_');
-        const bool after = i + n == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i + n])) || sql[i + n] == '_');
+        const bool after =
+            i + n == sql.size() || !(std::isalnum(static_cast<unsigned char>(sql[i + n])) || sql[i + n] == '_');
         return before && after;
     };
     for (std::size_t i = 0; i < sql.size(); ++i) {
@@ -89,7 +99,8 @@ std::vector<std::string> selectItems(const std::string& sql) {
             i += 5;
             continue;
         }
-        if (depth == 0 && inList && (word(i, "FROM") || word(i, "WHERE") || word(i, "ORDER") || word(i, "GROUP"))) break;
+        if (depth == 0 && inList && (word(i, "FROM") || word(i, "WHERE") || word(i, "ORDER") || word(i, "GROUP")))
+            break;
         if (!inList) continue;
         if (depth == 0 && c == ',') {
             items.push_back(rt::Trim(item));
@@ -147,8 +158,7 @@ struct Statement {
 
 }  // namespace
 
-int runSqlCommand(const std::string& databasePath, const std::string& statement, std::ostream& out,
-                  std::ostream& err) {
+int runSqlCommand(const std::string& databasePath, const std::string& statement, std::ostream& out, std::ostream& err) {
     if (databasePath.empty()) {
         err << "Falta la base de datos: suite --database ARCHIVO sql \"SENTENCIA\"\n";
         return 2;

@@ -11,5 +11,4 @@
 
 // Returns 0 on success, 1 when the database or the statement fails (the reason goes to err), 2
 // when no database was named or the text holds more than one statement (none of them runs).
-int runSqlCommand(const std::string& databasePath, const std::string& statement, std::ostream& out,
-                  std::ostream& err);
+int runSqlCommand(const std::string& databasePath, const std::string& statement, std::ostream& out, std::ostream& err);

@@ -3,8 +3,8 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QBrush>
-#include <QFont>
 #include <QDate>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -89,15 +89,45 @@ const rt::MemberTable& HostMainForm::memberTable() const {
 
 const std::vector<std::string>& listCommands() {
     static const std::vector<std::string> names{
-        "ChangeDocumentStatus", "EditAuthorized1", "EditAuthorized2", "CancelMultipleDocument", "CancelMultipleDocumentyTimbrar",
-        "ActivateMultipleDocument", "GlobalizedInvoice", "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda",
-        "GenerateCFD", "AssignCustomer", "ChangeDeliveryDate", "MassiveDelivery", "DeliveryStatus",
-        "CleanPartialOrders", "InvoicePaymentCalendar", "GeneratePeriodicalDocument", "StartProduction",
-        "EndProduction", "MassivePayment", "NotIdentifiedPayment", "GenerateAccountReceivable",
-        "GenerateAccountPayable", "GenerateCashFlow", "AlertsForPaymentReceivable", "ImportXML", "ImportXMLEmitidos",
-        "ValidateXML", "RepresentacionGraficaDocumento", "MostrarPoliza", "SincronizarPoliza", "CapturaRapida",
-        "SaldosIniciales", "ExportEstadoDeCuentaCliente", "ExportEstadoDeCuentaProveedor",
-        "UpdateAllDocumentsPaidInfo", "ShowCFDErrors", "ConciliateSATXML", "ConciliateSATXMLEmitidos",
+        "ChangeDocumentStatus",
+        "EditAuthorized1",
+        "EditAuthorized2",
+        "CancelMultipleDocument",
+        "CancelMultipleDocumentyTimbrar",
+        "ActivateMultipleDocument",
+        "GlobalizedInvoice",
+        "CopySalesToInvoices",
+        "CopySalesToInvoicesBasedOnAgenda",
+        "GenerateCFD",
+        "AssignCustomer",
+        "ChangeDeliveryDate",
+        "MassiveDelivery",
+        "DeliveryStatus",
+        "CleanPartialOrders",
+        "InvoicePaymentCalendar",
+        "GeneratePeriodicalDocument",
+        "StartProduction",
+        "EndProduction",
+        "MassivePayment",
+        "NotIdentifiedPayment",
+        "GenerateAccountReceivable",
+        "GenerateAccountPayable",
+        "GenerateCashFlow",
+        "AlertsForPaymentReceivable",
+        "ImportXML",
+        "ImportXMLEmitidos",
+        "ValidateXML",
+        "RepresentacionGraficaDocumento",
+        "MostrarPoliza",
+        "SincronizarPoliza",
+        "CapturaRapida",
+        "SaldosIniciales",
+        "ExportEstadoDeCuentaCliente",
+        "ExportEstadoDeCuentaProveedor",
+        "UpdateAllDocumentsPaidInfo",
+        "ShowCFDErrors",
+        "ConciliateSATXML",
+        "ConciliateSATXMLEmitidos",
     };
     return names;
 }
@@ -185,8 +215,9 @@ bool ModuleListWindow::hasRecord(std::int32_t id) const {
         listsTheCompanyRows(table_name_)
             ? engine_->db().ExecuteScalar("SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=?",
                                           {rt::Variant(id)})
-            : engine_->db().ExecuteScalar("SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=? AND ModuleID=?",
-                                          {rt::Variant(id), rt::Variant(moduleID_)});
+            : engine_->db().ExecuteScalar(
+                  "SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=? AND ModuleID=?",
+                  {rt::Variant(id), rt::Variant(moduleID_)});
     return engine::toNumber(found) > 0;
 }
 
@@ -200,16 +231,15 @@ void ModuleListWindow::reload() {
         const ModuleListQuery query = moduleListQuery(table_name_);
         QStringList headers;
         for (const ListColumn& c : query.columns) headers << QString::fromUtf8(c.caption);
-        const rt::Variant filter = listsTheCompanyRows(table_name_) ? rt::Variant(engine_->OwnedBusinessEntityID())
-                                                                    : rt::Variant(moduleID_);
+        const rt::Variant filter =
+            listsTheCompanyRows(table_name_) ? rt::Variant(engine_->OwnedBusinessEntityID()) : rt::Variant(moduleID_);
         engine::DataLayer& db = engine_->db();
         engine::RecordsetRef rs = db.GetRecordset(query.sql, {filter});
         if (!rs->isOpen()) rt::raise(engine::DatabaseError, rs->failure());
         model_->setHorizontalHeaderLabels(headers);
         for (; !rs->eof(); rs->MoveNext()) {
             QList<QStandardItem*> row;
-            const bool cancelled =
-                query.statusColumn >= 0 && rs->value(query.statusColumn).toString() == "Cancelado";
+            const bool cancelled = query.statusColumn >= 0 && rs->value(query.statusColumn).toString() == "Cancelado";
             for (int c = 0; c < rs->fieldCount() && c < static_cast<int>(query.columns.size()); ++c) {
                 const rt::Variant v = rs->value(c);
                 const ListColumnKind kind = query.columns[static_cast<std::size_t>(c)].kind;
@@ -263,8 +293,7 @@ std::string ModuleListWindow::selectedIDs() const {
 void ModuleListWindow::selectRows(const std::vector<int>& rows) {
     table_->clearSelection();
     for (int r : rows)
-        table_->selectionModel()->select(model_->index(r, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        table_->selectionModel()->select(model_->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 rt::Variant ModuleListWindow::documentMain(const std::string& ids) {
@@ -313,8 +342,9 @@ void ModuleListWindow::openRecord(std::int32_t id) {
     rt::Variant main = documentMain(selectedIDs());
     if (main.isNothing()) return;
     try {
-        rt::callMethod(main, "OpenForm",
-                       {rt::Variant(id), rt::Variant(std::int16_t{0}), rt::Variant(false), rt::Variant(std::int32_t{0})});
+        rt::callMethod(
+            main, "OpenForm",
+            {rt::Variant(id), rt::Variant(std::int16_t{0}), rt::Variant(false), rt::Variant(std::int32_t{0})});
     } catch (const rt::Error& e) {
         ui::tellFailure(e.description(), kTitle);
     }
@@ -343,9 +373,8 @@ void ModuleListWindow::deleteSelected() {
             values.emplace_back(id);
         }
         engine::Transaction tx(engine_->db());
-        engine_->db().ExecuteNonQuery("UPDATE " + table_name_ + " SET DeletedOn=?, DeletedBy=? WHERE " + key_ +
-                                          " IN (" + marks + ")",
-                                      values);
+        engine_->db().ExecuteNonQuery(
+            "UPDATE " + table_name_ + " SET DeletedOn=?, DeletedBy=? WHERE " + key_ + " IN (" + marks + ")", values);
         host.finishDeletion(all);
         tx.commit();
     } catch (const rt::Error& e) {
@@ -390,9 +419,8 @@ SuiteWindow::SuiteWindow(std::shared_ptr<engine::Engine> engine, QWidget* parent
         item->setData(Qt::UserRole, static_cast<int>(engine::toNumber(rs->value(0))));
     }
     db.Dispose(rs);
-    connect(modules_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
-        list_->setModule(item ? item->data(Qt::UserRole).toInt() : 0);
-    });
+    connect(modules_, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* item) { list_->setModule(item ? item->data(Qt::UserRole).toInt() : 0); });
 }
 
 bool SuiteWindow::selectModule(std::int32_t moduleID) {

@@ -48,7 +48,8 @@ constexpr const char* kHelp =
 
 constexpr const char* kUsage =
     "uso: suite --version | --classes | --help | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO "
-    "[--demo] | --database ARCHIVO mail --send-outbox | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer yes|no ...] COMANDO"
+    "[--demo] | --database ARCHIVO mail --send-outbox | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer "
+    "yes|no ...] COMANDO"
     " | [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
 
 int wrongArguments(const std::string& problem) {
@@ -60,7 +61,7 @@ int wrongArguments(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string database;  // global option, before the subcommand
+    std::string database;                 // global option, before the subcommand
     std::vector<std::string> windowArgs;  // the window's options
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];

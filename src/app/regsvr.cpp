@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     char message[16384] = {};
     int rc = entry(message, sizeof message);
     if (rc != 0)
-        return fail(EntryFailed, std::string("Falló ") + entryName + " en " + o.library + ": " + message +
-                                     " (error " + std::to_string(rc) + ").");
+        return fail(EntryFailed, std::string("Falló ") + entryName + " en " + o.library + ": " + message + " (error " +
+                                     std::to_string(rc) + ").");
     if (!o.silent) {
         int n = countLines(message);
         std::string classes = std::to_string(n) + (n == 1 ? " clase" : " clases");

@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "cfdi/WarnAddendaMandatoryFieldsNotOK.h"
 #include "cfdi/AddendaPreviewWindowService.h"
 #include "cfdi/AddendaService.h"
+#include "cfdi/WarnAddendaMandatoryFieldsNotOK.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
@@ -27,9 +27,10 @@ void ForEachAddendaText(std::int32_t BusinessEntityID, std::int32_t DocumentID,
     rt::Variant library(rt::CreateObject("Fiscora.clsMain"));
     rt::setProperty(library, "BaltrumLib", rt::Variant(rt::ObjectRef(eng.shared_from_this())));
     rt::Variant addenda(rt::CreateObject("Fiscora.clsAddenda"));
-    rt::letProperty(addenda, "OfficialNumber",
-                    rt::Variant(engine::textOf(eng.db().DLookup("OfficialNumber", "orgBusinessEntityMainInfo",
-                                                                "BusinessEntityID=?", {rt::Variant(BusinessEntityID)}))));
+    rt::letProperty(
+        addenda, "OfficialNumber",
+        rt::Variant(engine::textOf(eng.db().DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
+                                                    {rt::Variant(BusinessEntityID)}))));
     rt::letProperty(addenda, "BusinessEntityID", rt::Variant(BusinessEntityID));
     rt::letProperty(addenda, "DocumentID", rt::Variant(DocumentID));
     const struct {

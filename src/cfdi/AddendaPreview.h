@@ -26,7 +26,8 @@ void ForEachAddendaText(std::int32_t BusinessEntityID, std::int32_t DocumentID,
 std::vector<AddendaText> AddendaTexts(std::int32_t BusinessEntityID, std::int32_t DocumentID);
 
 // The window command: "Tiene que escoger una empresa en la lista" without a customer; else a
-// window per text (AddendaPreviewWindowService; none opens while it is not installed). A failure is shown under "AddendaPreview"; windows already open stay.
+// window per text (AddendaPreviewWindowService; none opens while it is not installed). A failure is shown under
+// "AddendaPreview"; windows already open stay.
 void AddendaPreview(const rt::ObjectRef& window);
 
 // Installs WarnAddendaMandatoryFieldsNotOK and AddendaPreview as the AddendaService (done when

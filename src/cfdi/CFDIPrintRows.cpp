@@ -21,7 +21,9 @@ namespace {
 
 using PrintColumns = std::vector<std::pair<const char*, rt::Variant>>;
 
-rt::Variant printNullWhenEmpty(const std::string& text) { return text.empty() ? rt::Variant::null() : rt::Variant(text); }
+rt::Variant printNullWhenEmpty(const std::string& text) {
+    return text.empty() ? rt::Variant::null() : rt::Variant(text);
+}
 rt::Variant printCut(const std::string& text, std::size_t n) {
     return text.empty() ? rt::Variant::null() : rt::Variant(firstCharacters(text, n));
 }
@@ -118,22 +120,26 @@ void setPrintColumn(PrintColumns& c, const char* name, rt::Variant value) {
 // The 3.3 columns both tables share (table B of the payment table, the second table of the
 // invoice table), in their order.
 void version33Columns(PrintColumns& c, model::clsDocument& r, PrintCatalogue& catalogue) {
-    if (!r.RegimenFiscal.empty()) setPrintColumn(c, "RegimenFiscal", catalogue.value("vwcboAnexo20v33_RegimenFiscal", r.RegimenFiscal));
+    if (!r.RegimenFiscal.empty())
+        setPrintColumn(c, "RegimenFiscal", catalogue.value("vwcboAnexo20v33_RegimenFiscal", r.RegimenFiscal));
     const bool foreign = !r.ReceptorResidenciaFiscal.empty() && r.ReceptorResidenciaFiscal != "MEX";
     setPrintColumn(c, "ResidenciaFiscal", foreign ? rt::Variant(r.ReceptorResidenciaFiscal) : rt::Variant::null());
     setPrintColumn(c, "NumRegIdTrib", foreign ? rt::Variant(r.ReceptorNumRegIdTrib) : rt::Variant::null());
-    setPrintColumn(c, "UsoCFDI", r.ReceptorUsoCFDI.empty() ? rt::Variant::null()
-                                                : catalogue.value("vwcboAnexo20v33_UsoCFDI", r.ReceptorUsoCFDI));
+    setPrintColumn(c, "UsoCFDI",
+                   r.ReceptorUsoCFDI.empty() ? rt::Variant::null()
+                                             : catalogue.value("vwcboAnexo20v33_UsoCFDI", r.ReceptorUsoCFDI));
 }
 
 void closingColumns(PrintColumns& c, model::clsDocument& r, PrintCatalogue& catalogue) {
     setPrintColumn(c, "CondicionDePago", whenNotEmpty(r.CondicionesDePago));
-    if (!r.MetodoDePago.empty()) setPrintColumn(c, "MetodoDePago", catalogue.value("vwcboAnexo20v33_MetodoDePago", r.MetodoDePago));
+    if (!r.MetodoDePago.empty())
+        setPrintColumn(c, "MetodoDePago", catalogue.value("vwcboAnexo20v33_MetodoDePago", r.MetodoDePago));
     if (r.FormaDePago.empty()) r.FormaDePago = "99";
     setPrintColumn(c, "FormaDePago", catalogue.value("vwcboAnexo20v33_FormaPago", r.FormaDePago));
     const bool related = !r.CfdiRelacionadosTipoRelacion.empty();
     setPrintColumn(c, "CfdiRelacionadosTipoRelacion",
-        related ? catalogue.value("vwcboAnexo20v33_TipoRelacion", r.CfdiRelacionadosTipoRelacion) : rt::Variant::null());
+                   related ? catalogue.value("vwcboAnexo20v33_TipoRelacion", r.CfdiRelacionadosTipoRelacion)
+                           : rt::Variant::null());
     std::optional<std::string> list = related ? relatedUUIDList(r) : std::nullopt;
     setPrintColumn(c, "CfdiRelacionadosUUID", list ? rt::Variant(*list) : rt::Variant::null());
 }
@@ -209,9 +215,9 @@ int writeInvoicePrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
                            {"DetailTotal", rt::Variant(item->Total)},
                            {"QR", rt::Variant(qr)}});
         // The same column set for every version: what a version does not write stays Null.
-        for (const char* name : {"ResidenciaFiscal", "NumRegIdTrib", "UsoCFDI", "DetailClaveProdServ", "DetailClaveUnidad",
-                                 "DetalleDescuento", "CondicionDePago", "CfdiRelacionadosTipoRelacion",
-                                 "CfdiRelacionadosUUID"})
+        for (const char* name :
+             {"ResidenciaFiscal", "NumRegIdTrib", "UsoCFDI", "DetailClaveProdServ", "DetailClaveUnidad",
+              "DetalleDescuento", "CondicionDePago", "CfdiRelacionadosTipoRelacion", "CfdiRelacionadosUUID"})
             c.emplace_back(name, rt::Variant::null());
         if (v33) {
             version33Columns(c, record, catalogue);

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cfdi/CancellationReasonDialogService.h"
-#include "cfdi/GetDocumentsToCancel.h"
-#include "finance/DeletePaymentSQL.h"
 #include "cfdi/CancellationService.h"
+#include "cfdi/GetDocumentsToCancel.h"
 #include "cfdi/StampingService.h"
+#include "finance/DeletePaymentSQL.h"
 #include "host/HostHooks.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
@@ -40,8 +40,8 @@ constexpr const char* kSatTitle = "Cancelación de documentos";
 struct DocumentToCancel {
     std::int32_t DocumentID = 0;
     std::int32_t DocumentTypeID = 0;
-    bool stamped = false;        // CFDStatusID 3
-    bool satCandidate = false;   // a customer CFDi of a company that issues CFDi
+    bool stamped = false;       // CFDStatusID 3
+    bool satCandidate = false;  // a customer CFDi of a company that issues CFDi
 };
 
 // What runs after the commit: accounting texts to show and SAT cancellations to ask for.
@@ -65,9 +65,9 @@ std::int32_t idOf(const rt::Variant& v) { return static_cast<std::int32_t>(engin
 
 std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::string& list) {
     engine::DataLayer& db = eng.db();
-    const bool issuesCFDi = engine::toNumber(eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD",
-                                                              "BusinessEntityID=?",
-                                                              {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
+    const bool issuesCFDi =
+        engine::toNumber(eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?",
+                                          {rt::Variant(eng.OwnedBusinessEntityID())})) != 0;
     std::vector<DocumentToCancel> docs;
     model::RecordsetGuard rs{db, db.GetRecordset("SELECT DocumentID, ModuleID, DocumentTypeID, DocRecipientID FROM "
                                                  "docDocument WHERE DocumentID in(" +
@@ -79,8 +79,8 @@ std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::stri
         d.DocumentTypeID = idOf(rs->value("DocumentTypeID"));
         d.stamped = engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
                                                       {rt::Variant(d.DocumentID)})) == 3;
-        d.satCandidate = issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) &&
-                         idOf(rs->value("DocRecipientID")) == 1;
+        d.satCandidate =
+            issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) && idOf(rs->value("DocRecipientID")) == 1;
         docs.push_back(d);
     }
     return docs;
@@ -142,13 +142,15 @@ void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& 
         "DocumentID", "docDocument", "DocumentTypeID=3 AND DeletedOn is Null AND SourceDocumentID=?", {source}));
     if (delivery != 0) {
         markCancelled(db, delivery, date, user);
-        db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1  WHERE [DocumentID] = ?", {rt::Variant(delivery)});
+        db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1  WHERE [DocumentID] = ?",
+                           {rt::Variant(delivery)});
     }
-    const std::int32_t invoice = idOf(
-        eng.Dlookupvalue("DocumentID", "docDocument", "DeletedOn is Null AND ModuleID=21 AND SourceDocumentID=?", {source}));
+    const std::int32_t invoice = idOf(eng.Dlookupvalue(
+        "DocumentID", "docDocument", "DeletedOn is Null AND ModuleID=21 AND SourceDocumentID=?", {source}));
     if (invoice == 0) return;
     markCancelled(db, invoice, date, user);
-    const std::string prefix = engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(invoice)}));
+    const std::string prefix =
+        engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(invoice)}));
     const double status = engine::toNumber(
         engine::getValue(eng.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(invoice)})));
     if (status == 3 && (prefix.empty() || prefix.front() != 'R')) after.cascadeStamped.push_back(invoice);
@@ -161,12 +163,15 @@ void cancelLocally(engine::Engine& eng, const std::string& list, const std::vect
     const rt::Variant date(rt::isoDateTime(std::floor(reason.CancelledOn)));
     const rt::Variant user(eng.UserID());
     const std::string in = " WHERE [DocumentID] IN (" + list + ")";
-    db.ExecuteNonQuery("UPDATE docDocument SET [CancelledOn]=?, [CancelledBy] = ?, CancellationReasonID=?, "
-                       "Legend= Legend & ?" + in,
-                       {date, user, rt::Variant(reason.CancellationReasonID), rt::Variant(reason.CancellationReasonName)});
+    db.ExecuteNonQuery(
+        "UPDATE docDocument SET [CancelledOn]=?, [CancelledBy] = ?, CancellationReasonID=?, "
+        "Legend= Legend & ?" +
+            in,
+        {date, user, rt::Variant(reason.CancellationReasonID), rt::Variant(reason.CancellationReasonName)});
     db.ExecuteNonQuery("UPDATE orgProductKardex SET [Cancelled]=-1" + in);
     db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET [CancelledOn]=?, [CancelledBy] = ?" + in, {date, user});
-    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 0 WHERE CFDStatusID < 2 AND DocumentID IN(" + list + ")");
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 0 WHERE CFDStatusID < 2 AND DocumentID IN(" + list +
+                       ")");
     finance::DeletePaymentSQL("DocumentID IN(" + list + ")", "Document.modMain.CancelMultipleDocument");
     removePaymentsMadeWith(eng, list);
     if (accountingOn(eng)) rebuildOperationVouchers(eng, list);
@@ -204,17 +209,17 @@ void requestSatCancellation(engine::Engine& eng, const std::vector<DocumentToCan
     asked.insert(asked.end(), cascadeStamped.begin(), cascadeStamped.end());
     std::string refused;
     for (const std::int32_t id : asked) {
-        if (engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?",
-                                              {rt::Variant(id)})) == 3)
+        if (engine::toNumber(
+                eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)})) == 3)
             continue;
         const rt::Variant prefix = eng.db().DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)});
         const rt::Variant folio = eng.db().DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)});
         refused += "\n" + engine::textOf(prefix) + " " + engine::textOf(folio);
     }
     if (!refused.empty())
-        ui::showInfo("Los siguientes documentos se cancelaron en el sistema pero el SAT no aceptó su cancelación:" +
-                         refused,
-                     kSatTitle);
+        ui::showInfo(
+            "Los siguientes documentos se cancelaron en el sistema pero el SAT no aceptó su cancelación:" + refused,
+            kSatTitle);
 }
 
 bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
@@ -254,7 +259,8 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
 
 std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset) {
     CancellationReasonDialogService* dialog = document::services().get<CancellationReasonDialogService>();
-    if (!dialog) rt::raise(document::kWindowNotAvailable, "La ventana del motivo de cancelación todavía no está disponible.");
+    if (!dialog)
+        rt::raise(document::kWindowNotAvailable, "La ventana del motivo de cancelación todavía no está disponible.");
     return dialog->AskCancellationReason(preset);
 }
 

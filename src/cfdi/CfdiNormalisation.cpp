@@ -109,8 +109,8 @@ void applyRegisterItems(model::clsDocument& doc) {
 }
 
 std::int16_t taxTypeNamed(const char* name) {
-    return static_cast<std::int16_t>(engine::toId(engine::getValue(
-        model::dataLayer().DLookup("TaxTypeID", "engTaxType", "TaxTypeName=?", {rt::Variant(name)}))));
+    return static_cast<std::int16_t>(engine::toId(
+        engine::getValue(model::dataLayer().DLookup("TaxTypeID", "engTaxType", "TaxTypeName=?", {rt::Variant(name)}))));
 }
 
 // The zero-rate type is named "IVA 0%" in the catalogue; older catalogues call it "IVA 0".

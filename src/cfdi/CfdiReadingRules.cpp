@@ -38,8 +38,8 @@ constexpr const char* kPlainComplement = "/Comprobante/Complemento";
 double wholeOf(std::string_view text, std::string_view attribute, double low, double high) {
     const double r = std::nearbyint(toNumber(text, attribute));  // half to even
     if (!(r >= low && r <= high))
-        rt::raise(rt::err::Overflow,
-                  "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) + " está fuera de rango");
+        rt::raise(rt::err::Overflow, "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) +
+                                         " está fuera de rango");
     return r;
 }
 
@@ -100,8 +100,8 @@ double toNumber(std::string_view text, std::string_view attribute) {
 float toSingle(std::string_view text, std::string_view attribute) {
     const double d = toNumber(text, attribute);
     if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
-        rt::raise(rt::err::Overflow,
-                  "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) + " está fuera de rango");
+        rt::raise(rt::err::Overflow, "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) +
+                                         " está fuera de rango");
     return static_cast<float>(d);
 }
 

@@ -1,7 +1,7 @@
 #include "cfdi/ConceptTaxes33.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "cfdi/CfdiReadingRules.h"
@@ -51,11 +51,16 @@ void readConceptTax(const xml::XmlElement& node, model::clsDocumentTaxDetails& l
     std::string key = "IDNew";
     const auto tax = list.Add(key);
     eachAttribute(node, [&](const std::string& name, std::string_view text) {
-        if (name == "base") tax->Base = toNumber(text, "Base");
-        else if (name == "impuesto") tax->Impuesto = text;
-        else if (name == "tipofactor") tax->TipoFactor = text;
-        else if (name == "tasaocuota") tax->TasaOCuota = toNumber(text, "TasaOCuota");
-        else if (name == "importe") tax->Importe = toNumber(text, "Importe");
+        if (name == "base")
+            tax->Base = toNumber(text, "Base");
+        else if (name == "impuesto")
+            tax->Impuesto = text;
+        else if (name == "tipofactor")
+            tax->TipoFactor = text;
+        else if (name == "tasaocuota")
+            tax->TasaOCuota = toNumber(text, "TasaOCuota");
+        else if (name == "importe")
+            tax->Importe = toNumber(text, "Importe");
     });
 }
 
@@ -106,9 +111,12 @@ LineTaxes lineTaxesOf(model::clsDocumentItem& line) {
         if (tax->Impuesto == "001") {
             if (tax->TasaOCuota == 0.1) t.isrRet10 = tax->Importe;
         } else if (tax->Impuesto == "002") {
-            if (tax->TasaOCuota == 0.04) t.ivaRet4 = tax->Importe;
-            else if (std::fabs(tax->TasaOCuota - 0.106667) < 0.0001) t.ivaRet1067 = tax->Importe;
-            else t.ivaRetOther = tax->Importe;
+            if (tax->TasaOCuota == 0.04)
+                t.ivaRet4 = tax->Importe;
+            else if (std::fabs(tax->TasaOCuota - 0.106667) < 0.0001)
+                t.ivaRet1067 = tax->Importe;
+            else
+                t.ivaRetOther = tax->Importe;
         }
     }
     return t;
@@ -122,8 +130,9 @@ unsigned taxTypeFlags(const LineTaxes& t) {
 
 std::string taxTypeCriteria(unsigned flags) {
     const auto flag = [&](unsigned bit) { return flags & bit ? "1" : "0"; };
-    return std::string("IVATraslado16=") + flag(1) + " AND IVARetenido4=" + flag(2) + " AND IVARetenido1067=" +
-           flag(4) + " AND IVARetenido=" + flag(8) + " AND ISRRetenido10=" + flag(16) + " AND IEPS=0 AND Otro=0";
+    return std::string("IVATraslado16=") + flag(1) + " AND IVARetenido4=" + flag(2) +
+           " AND IVARetenido1067=" + flag(4) + " AND IVARetenido=" + flag(8) + " AND ISRRetenido10=" + flag(16) +
+           " AND IEPS=0 AND Otro=0";
 }
 
 std::int16_t lookupTaxType(const char* domain, const char* criteria, const engine::Params& params = {}) {
@@ -156,8 +165,7 @@ public:
     }
 
     std::int16_t zeroRate() {
-        if (!zeroRateNamed_)
-            zeroRateNamed_ = lookupTaxType("engTaxType", "TaxTypeName=?", {rt::Variant("IVA 0%")});
+        if (!zeroRateNamed_) zeroRateNamed_ = lookupTaxType("engTaxType", "TaxTypeName=?", {rt::Variant("IVA 0%")});
         return *zeroRateNamed_;
     }
 
@@ -188,15 +196,24 @@ void readConcepts33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
         std::string key = "IDNew";
         const auto line = items->Add(key, 0);
         eachAttribute(concepto, [&](const std::string& name, std::string_view text) {
-            if (name == "claveprodserv") line->ClaveProdServ = text;
-            else if (name == "noidentificacion") line->ProductKey = text;
-            else if (name == "cantidad") line->Quantity = toNumber(text, "Cantidad");
-            else if (name == "claveunidad") line->ClaveUnidad = text;
-            else if (name == "unidad") line->Unit = text;
-            else if (name == "descripcion") line->Description = rt::Left(text, 255);
-            else if (name == "valorunitario") line->UnitPrice = toNumber(text, "ValorUnitario");
-            else if (name == "importe") line->Total = toNumber(text, "Importe");
-            else if (name == "descuento") line->Descuento = toNumber(text, "Descuento");
+            if (name == "claveprodserv")
+                line->ClaveProdServ = text;
+            else if (name == "noidentificacion")
+                line->ProductKey = text;
+            else if (name == "cantidad")
+                line->Quantity = toNumber(text, "Cantidad");
+            else if (name == "claveunidad")
+                line->ClaveUnidad = text;
+            else if (name == "unidad")
+                line->Unit = text;
+            else if (name == "descripcion")
+                line->Description = rt::Left(text, 255);
+            else if (name == "valorunitario")
+                line->UnitPrice = toNumber(text, "ValorUnitario");
+            else if (name == "importe")
+                line->Total = toNumber(text, "Importe");
+            else if (name == "descuento")
+                line->Descuento = toNumber(text, "Descuento");
         });
         for (const xml::XmlElement& child : concepto.children()) {
             if (namedLike(child, "impuestos")) {
@@ -219,8 +236,10 @@ void readDocumentTaxes33(model::clsDocument& doc, const xml::XmlDocument& Parser
     const ConceptNodes33& n = conceptNodes33();
     if (const auto impuestos = findNode(Parser, n.impuestos))
         eachAttribute(*impuestos, [&](const std::string& name, std::string_view text) {
-            if (name == "totalimpuestostrasladados") doc.TotalTax = toNumber(text, "TotalImpuestosTrasladados");
-            else if (name == "totalimpuestosretenidos") doc.TotalRetention = toNumber(text, "TotalImpuestosRetenidos");
+            if (name == "totalimpuestostrasladados")
+                doc.TotalTax = toNumber(text, "TotalImpuestosTrasladados");
+            else if (name == "totalimpuestosretenidos")
+                doc.TotalRetention = toNumber(text, "TotalImpuestosRetenidos");
         });
     if (const auto traslados = findNode(Parser, n.traslados)) {
         for (const xml::XmlElement& child : traslados->children()) {
@@ -245,8 +264,10 @@ void readDocumentTaxes33(model::clsDocument& doc, const xml::XmlDocument& Parser
             std::string key = "IDNew";
             const auto tax = doc.DocumentTaxDetails()->Add(key);
             eachAttribute(child, [&](const std::string& name, std::string_view text) {
-                if (name == "importe") tax->Amount = tax->Importe = toNumber(text, "Importe");
-                else if (name == "impuesto") tax->TaxName = tax->Impuesto = text;
+                if (name == "importe")
+                    tax->Amount = tax->Importe = toNumber(text, "Importe");
+                else if (name == "impuesto")
+                    tax->TaxName = tax->Impuesto = text;
             });
             tax->Retention = true;
         }

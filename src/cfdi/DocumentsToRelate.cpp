@@ -31,9 +31,14 @@ std::vector<std::pair<std::int32_t, std::string>> entries(engine::DataLayer& db,
 
 CanceladoRule canceladoRule(std::int16_t TipoRelacionID) {
     switch (TipoRelacionID) {
-        case 1: case 2: case 7: return CanceladoRule::Cleared;
-        case 4: return CanceladoRule::Ticked;
-        default: return CanceladoRule::User;
+        case 1:
+        case 2:
+        case 7:
+            return CanceladoRule::Cleared;
+        case 4:
+            return CanceladoRule::Ticked;
+        default:
+            return CanceladoRule::User;
     }
 }
 
@@ -88,7 +93,8 @@ std::vector<RelatedDocumentRow> SearchDocumentsToRelate(engine::DataLayer& db, c
             sql += " AND Abs(Total - ?) < 0.005";
             values.push_back(rt::Variant(engine::roundValue(q.Total, 2)));
             break;
-        case CanceladoRule::User: break;
+        case CanceladoRule::User:
+            break;
     }
     if (cancelado) sql += " AND CancelledOn is not null";
     sql += " ORDER BY DocumentID";

@@ -161,9 +161,10 @@ bool decide(const std::vector<SelectedDocument>& docs, const SelectionTallies& t
                         ? "La venta seleccionada tiene factura asociada y no se puede cancelar por está razón"
                         : "Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por está razón");
     if (!registerRuleHolds(docs, t)) {
-        ui::showInfo("Algunos documentos seleccionados no tienen XML asociados o no han sido cancelados en el SAT. "
-                     "Para poder cancelar el documento se debe de asociar el XML y debe de estar cancelado en el SAT",
-                     kRegisterTitle);
+        ui::showInfo(
+            "Algunos documentos seleccionados no tienen XML asociados o no han sido cancelados en el SAT. "
+            "Para poder cancelar el documento se debe de asociar el XML y debe de estar cancelado en el SAT",
+            kRegisterTitle);
         return false;
     }
     return true;

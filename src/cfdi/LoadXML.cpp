@@ -103,6 +103,8 @@ public:
 
 }  // namespace
 
-void installXMLFileReader() { document::services().set<model::XMLFileReaderService>(std::make_shared<CfdiFileReader>()); }
+void installXMLFileReader() {
+    document::services().set<model::XMLFileReaderService>(std::make_shared<CfdiFileReader>());
+}
 
 }  // namespace cfdi

@@ -92,22 +92,32 @@ struct AddressFields {
 
 void readAddress(const xml::XmlElement& node, const AddressFields& f) {
     eachAttribute(node, [&](const std::string& name, std::string_view text) {
-        if (name == "pais") *f.pais = text;
-        else if (name == "calle") *f.calle = text;
-        else if (name == "estado") *f.estado = text;
-        else if (name == "colonia") *f.colonia = text;
-        else if (name == "municipio") *f.municipio = text;
-        else if (name == "noexterior") *f.noExterior = text;
-        else if (name == "nointerior") *f.noInterior = text;
-        else if (name == "codigopostal") *f.codigoPostal = text;
+        if (name == "pais")
+            *f.pais = text;
+        else if (name == "calle")
+            *f.calle = text;
+        else if (name == "estado")
+            *f.estado = text;
+        else if (name == "colonia")
+            *f.colonia = text;
+        else if (name == "municipio")
+            *f.municipio = text;
+        else if (name == "noexterior")
+            *f.noExterior = text;
+        else if (name == "nointerior")
+            *f.noInterior = text;
+        else if (name == "codigopostal")
+            *f.codigoPostal = text;
     });
 }
 
 // "rfc" and "nombre" of a party; an empty name takes the RFC.
 void readParty(const xml::XmlElement& node, std::string& rfc, std::string& nombre) {
     eachAttribute(node, [&](const std::string& name, std::string_view text) {
-        if (name == "rfc") rfc = text;
-        else if (name == "nombre") nombre = text;
+        if (name == "rfc")
+            rfc = text;
+        else if (name == "nombre")
+            nombre = text;
     });
     if (nombre.empty()) nombre = rfc;
 }
@@ -137,12 +147,18 @@ void readLines(model::clsDocument& doc, const xml::XmlDocument& parser) {
         std::string key = "IDNew";
         const auto line = items->Add(key, 0);
         eachAttribute(child, [&](const std::string& name, std::string_view text) {
-            if (name == "unidad") line->Unit = text;
-            else if (name == "noidentificacion") line->ProductKey = text;
-            else if (name == "importe") line->Total = toNumber(text, "importe");
-            else if (name == "cantidad") line->Quantity = toNumber(text, "cantidad");
-            else if (name == "descripcion") line->Description = rt::Left(text, 255);
-            else if (name == "valorunitario") line->UnitPrice = toNumber(text, "valorUnitario");
+            if (name == "unidad")
+                line->Unit = text;
+            else if (name == "noidentificacion")
+                line->ProductKey = text;
+            else if (name == "importe")
+                line->Total = toNumber(text, "importe");
+            else if (name == "cantidad")
+                line->Quantity = toNumber(text, "cantidad");
+            else if (name == "descripcion")
+                line->Description = rt::Left(text, 255);
+            else if (name == "valorunitario")
+                line->UnitPrice = toNumber(text, "valorUnitario");
         });
         line->ProductKeyXML = line->ProductKey;
     }
@@ -151,17 +167,22 @@ void readLines(model::clsDocument& doc, const xml::XmlDocument& parser) {
 void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
     const Nodes32& n = nodes32();
     eachAttribute(requireNode(parser, n.impuestos, "Impuestos"), [&](const std::string& name, std::string_view text) {
-        if (name == "totalimpuestostrasladados") doc.TotalTax = toNumber(text, "totalImpuestosTrasladados");
-        else if (name == "totalimpuestosretenidos") doc.TotalRetention = toNumber(text, "totalImpuestosRetenidos");
+        if (name == "totalimpuestostrasladados")
+            doc.TotalTax = toNumber(text, "totalImpuestosTrasladados");
+        else if (name == "totalimpuestosretenidos")
+            doc.TotalRetention = toNumber(text, "totalImpuestosRetenidos");
     });
     if (const auto traslados = findNode(parser, n.traslados)) {
         for (const xml::XmlElement& child : traslados->children()) {
             std::string key = "IDNew";
             const auto tax = doc.DocumentTaxDetails()->Add(key);
             eachAttribute(child, [&](const std::string& name, std::string_view text) {
-                if (name == "tasa") tax->Tasa = toNumber(text, "tasa");
-                else if (name == "importe") tax->Amount = toNumber(text, "importe");
-                else if (name == "impuesto") tax->TaxName = text;
+                if (name == "tasa")
+                    tax->Tasa = toNumber(text, "tasa");
+                else if (name == "importe")
+                    tax->Amount = toNumber(text, "importe");
+                else if (name == "impuesto")
+                    tax->TaxName = text;
             });
         }
     }
@@ -170,12 +191,16 @@ void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
             std::string key = "IDNew";
             const auto tax = doc.DocumentTaxDetails()->Add(key);
             eachAttribute(child, [&](const std::string& name, std::string_view text) {
-                if (name == "importe") tax->Amount = toNumber(text, "importe");
-                else if (name == "impuesto") tax->TaxName = text;
+                if (name == "importe")
+                    tax->Amount = toNumber(text, "importe");
+                else if (name == "impuesto")
+                    tax->TaxName = text;
             });
             tax->Retention = true;
-            if (tax->TaxName == "IVA") doc.IVARetenido += tax->Amount;
-            else if (tax->TaxName == "ISR") doc.ISRRetenido += tax->Amount;
+            if (tax->TaxName == "IVA")
+                doc.IVARetenido += tax->Amount;
+            else if (tax->TaxName == "ISR")
+                doc.ISRRetenido += tax->Amount;
         }
     }
 }
@@ -187,8 +212,10 @@ void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     const auto local = findNode(Parser, paths);
     if (!local) return;
     eachAttribute(*local, [&](const std::string& name, std::string_view text) {
-        if (name == "totalderetenciones") doc.ImpuestosLocalesRetenidos = toNumber(text, "TotaldeRetenciones");
-        else if (name == "totaldetraslados") doc.ImpuestosLocalesTrasladados = toNumber(text, "TotaldeTraslados");
+        if (name == "totalderetenciones")
+            doc.ImpuestosLocalesRetenidos = toNumber(text, "TotaldeRetenciones");
+        else if (name == "totaldetraslados")
+            doc.ImpuestosLocalesTrasladados = toNumber(text, "TotaldeTraslados");
     });
 }
 

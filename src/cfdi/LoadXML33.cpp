@@ -114,9 +114,12 @@ void readRelated33(model::clsDocument& doc, const xml::XmlElement& relacionados)
 template <class Other>
 void readParty33(const xml::XmlElement& node, std::string& rfc, std::string& nombre, Other&& other) {
     eachAttribute(node, [&](const std::string& name, std::string_view text) {
-        if (name == "rfc") rfc = text;
-        else if (name == "nombre") nombre = text;
-        else other(name, text);
+        if (name == "rfc")
+            rfc = text;
+        else if (name == "nombre")
+            nombre = text;
+        else
+            other(name, text);
     });
     if (nombre.empty()) nombre = rfc;
 }
@@ -129,9 +132,12 @@ void readParties33(model::clsDocument& doc, const xml::XmlDocument& parser) {
                 });
     readParty33(requireNode(parser, n.receptor, "Receptor"), doc.RFCReceptor, doc.RazonSocialReceptor,
                 [&](const std::string& name, std::string_view text) {
-                    if (name == "residenciafiscal") doc.ReceptorResidenciaFiscal = text;
-                    else if (name == "numregidtrib") doc.ReceptorNumRegIdTrib = text;
-                    else if (name == "usocfdi") doc.ReceptorUsoCFDI = text;
+                    if (name == "residenciafiscal")
+                        doc.ReceptorResidenciaFiscal = text;
+                    else if (name == "numregidtrib")
+                        doc.ReceptorNumRegIdTrib = text;
+                    else if (name == "usocfdi")
+                        doc.ReceptorUsoCFDI = text;
                 });
 }
 

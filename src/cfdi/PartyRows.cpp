@@ -93,11 +93,12 @@ void writeRow(engine::DataLayer& db, std::string_view sql, const engine::Params&
 bool addIdentificationKey(engine::DataLayer& db, const IdentificationKey& key, const rt::Variant& createdOn,
                           const rt::Variant& createdBy) {
     // Only the two owner columns, so the statement is never built from outside text.
-    const std::string sql = key.ownerColumn == "ContactID"
-                                ? "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=? "
-                                  "AND ContactID=?"
-                                : "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=? "
-                                  "AND BusinessEntityID=?";
+    const std::string sql =
+        key.ownerColumn == "ContactID"
+            ? "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=? "
+              "AND ContactID=?"
+            : "SELECT * FROM orgIdentificationKey WHERE DeletedOn is Null AND IdentificationTypeID=? "
+              "AND BusinessEntityID=?";
     return addRowWhenNone(db, sql, {rt::Variant(key.type), key.owner}, {},
                           {{key.ownerColumn, key.owner},
                            {"IdentificationTypeID", rt::Variant(key.type)},

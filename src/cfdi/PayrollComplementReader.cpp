@@ -49,21 +49,36 @@ std::int32_t lookupValue(const char* expression, const char* domain, const char*
 // The employee and period data, on the payroll node (1.1) or on its Receptor (1.2).
 void readEmployee(model::clsDocument& doc, const xml::XmlElement& node) {
     eachAttribute(node, [&](const std::string& name, std::string_view text) {
-        if (name == "fechainicialpago") doc.DateFrom = toDate(text, "FechaInicialPago");
-        else if (name == "fechafinalpago") doc.DateTo = toDate(text, "FechaFinalPago");
-        else if (name == "numempleado") doc.NumEmpleado = text;
-        else if (name == "curp") doc.CURP = text;
-        else if (name == "numseguridadsocial") doc.NumSeguridadSocial = text;
-        else if (name == "clabe" || name == "cuentabancaria") doc.CLABE = text;
-        else if (name == "banco") doc.Banco = toInteger(text, "Banco");
-        else if (name == "riesgopuesto") doc.RiesgoPuesto = toInteger(text, "RiesgoPuesto");
-        else if (name == "tiporegimen") doc.TipoRegimen = toInteger(text, "TipoRegimen");
-        else if (name == "tipojornada") doc.TipoJornada = text;
-        else if (name == "tipocontrato") doc.TipoContrato = text;
-        else if (name == "periodicidadpago") doc.PeriodicidadPago = text;
-        else if (name == "salariobasecotapor") doc.SalarioBaseCotApor = toNumber(text, "SalarioBaseCotApor");
-        else if (name == "salariodiariointegrado") doc.SalarioDiarioIntegrado = toNumber(text, "SalarioDiarioIntegrado");
-        else if (name == "fechainiciorellaboral") doc.FechaInicioRelLaboral = toDate(text, "FechaInicioRelLaboral");
+        if (name == "fechainicialpago")
+            doc.DateFrom = toDate(text, "FechaInicialPago");
+        else if (name == "fechafinalpago")
+            doc.DateTo = toDate(text, "FechaFinalPago");
+        else if (name == "numempleado")
+            doc.NumEmpleado = text;
+        else if (name == "curp")
+            doc.CURP = text;
+        else if (name == "numseguridadsocial")
+            doc.NumSeguridadSocial = text;
+        else if (name == "clabe" || name == "cuentabancaria")
+            doc.CLABE = text;
+        else if (name == "banco")
+            doc.Banco = toInteger(text, "Banco");
+        else if (name == "riesgopuesto")
+            doc.RiesgoPuesto = toInteger(text, "RiesgoPuesto");
+        else if (name == "tiporegimen")
+            doc.TipoRegimen = toInteger(text, "TipoRegimen");
+        else if (name == "tipojornada")
+            doc.TipoJornada = text;
+        else if (name == "tipocontrato")
+            doc.TipoContrato = text;
+        else if (name == "periodicidadpago")
+            doc.PeriodicidadPago = text;
+        else if (name == "salariobasecotapor")
+            doc.SalarioBaseCotApor = toNumber(text, "SalarioBaseCotApor");
+        else if (name == "salariodiariointegrado")
+            doc.SalarioDiarioIntegrado = toNumber(text, "SalarioDiarioIntegrado");
+        else if (name == "fechainiciorellaboral")
+            doc.FechaInicioRelLaboral = toDate(text, "FechaInicioRelLaboral");
     });
 }
 
@@ -72,10 +87,14 @@ void readOvertime(model::clsDocument& doc, const xml::XmlElement& node) {
     std::string key = "IDNew";
     const auto entry = list->Add(key);
     eachAttribute(node, [&](const std::string& name, std::string_view text) {
-        if (name == "dias") entry->Dias = toInteger(text, "Dias");
-        else if (name == "tipohoras") entry->TipoHoras = text;
-        else if (name == "horasextra") entry->Horas = toSingle(text, "HorasExtra");
-        else if (name == "importepagado") entry->Total = toNumber(text, "ImportePagado");
+        if (name == "dias")
+            entry->Dias = toInteger(text, "Dias");
+        else if (name == "tipohoras")
+            entry->TipoHoras = text;
+        else if (name == "horasextra")
+            entry->Horas = toSingle(text, "HorasExtra");
+        else if (name == "importepagado")
+            entry->Total = toNumber(text, "ImportePagado");
     });
     const float hours = static_cast<float>(entry->Horas * entry->Dias);
     if (hours != 0) entry->MontoUnitario = entry->Total / hours;
@@ -97,10 +116,9 @@ void readPayrollLines(model::clsDocument& doc, const xml::XmlElement& container,
         line->Quantity = 1;
         eachAttribute(child, [&](const std::string& name, std::string_view text) {
             if (name == kind.typeAttribute) {
-                line->PayrollTypeID = static_cast<std::int16_t>(
-                    engine::toId(engine::getValue(model::dataLayer().DLookup(
-                        "ID", "vwCboPayrollType", "Codigo=? AND Description=?",
-                        {rt::Variant(text), rt::Variant(kind.description)}))));
+                line->PayrollTypeID = static_cast<std::int16_t>(engine::toId(
+                    engine::getValue(model::dataLayer().DLookup("ID", "vwCboPayrollType", "Codigo=? AND Description=?",
+                                                                {rt::Variant(text), rt::Variant(kind.description)}))));
             } else if (name == "clave") {
                 line->ProductKey = text;
             } else if (name == "concepto") {
@@ -114,8 +132,8 @@ void readPayrollLines(model::clsDocument& doc, const xml::XmlElement& container,
             }
         });
         line->Unit = kind.unit;
-        const std::int32_t catalog =
-            lookupValue("AccountingCatalogID", "vwCboPayrollType", "ID=?", rt::Variant(std::int32_t{line->PayrollTypeID}));
+        const std::int32_t catalog = lookupValue("AccountingCatalogID", "vwCboPayrollType", "ID=?",
+                                                 rt::Variant(std::int32_t{line->PayrollTypeID}));
         line->ExpenseTypeID = lookupValue("ExpenseID", "engRefExpense", "AccountingCatalogID=?", rt::Variant(catalog));
         line->UnitPrice = (line->Gravado + line->Exento) * (kind.deduction ? -1 : 1);
         line->Total = line->UnitPrice;
@@ -151,10 +169,14 @@ void readPayrollComplement(model::clsDocument& doc, const xml::XmlDocument& Pars
             std::string key = "IDNew";
             const auto entry = list->Add(key);
             eachAttribute(child, [&](const std::string& name, std::string_view text) {
-                if (name == "diasincapacidad") entry->Dias = toSingle(text, "DiasIncapacidad");
-                else if (name == "tipoincapacidad") entry->TipoIncapacidad = toInteger(text, "TipoIncapacidad");
-                else if (name == "descuento") entry->Descuento = toNumber(text, "Descuento");
-                else if (name == "importemonetario") entry->Descuento = toNumber(text, "ImporteMonetario");
+                if (name == "diasincapacidad")
+                    entry->Dias = toSingle(text, "DiasIncapacidad");
+                else if (name == "tipoincapacidad")
+                    entry->TipoIncapacidad = toInteger(text, "TipoIncapacidad");
+                else if (name == "descuento")
+                    entry->Descuento = toNumber(text, "Descuento");
+                else if (name == "importemonetario")
+                    entry->Descuento = toNumber(text, "ImporteMonetario");
             });
         }
     }

@@ -23,10 +23,17 @@ std::vector<std::string> RelatedDocumentRow::subItems() const {
 
 std::string AllowedRelationTypes(std::int32_t DocumentTypeID) {
     switch (DocumentTypeID) {
-        case 5: case 8: case 12: case 13: return "4,7";
-        case 6: return "1,4,7";
-        case 7: return "2,4,7";
-        default: return {};
+        case 5:
+        case 8:
+        case 12:
+        case 13:
+            return "4,7";
+        case 6:
+            return "1,4,7";
+        case 7:
+            return "2,4,7";
+        default:
+            return {};
     }
 }
 
@@ -34,13 +41,17 @@ std::string OfferedDocumentTypes(std::int32_t TipoRelacionID, std::int32_t Docum
     const bool cfdiType = DocumentTypeID == 5 || DocumentTypeID == 6 || DocumentTypeID == 7 || DocumentTypeID == 8 ||
                           DocumentTypeID == 12 || DocumentTypeID == 13;
     switch (TipoRelacionID) {
-        case 1: return DocumentTypeID == 6 ? "5,7,8,12,13" : "";
-        case 2: return DocumentTypeID == 7 ? "5,6,7,8,12,13" : "";
+        case 1:
+            return DocumentTypeID == 6 ? "5,7,8,12,13" : "";
+        case 2:
+            return DocumentTypeID == 7 ? "5,6,7,8,12,13" : "";
         case 4:
             if (DocumentTypeID == 6) return "6";
             return cfdiType ? "5,7,8,12,13" : "";
-        case 7: return cfdiType ? "5,6,7,8,12,13" : "";
-        default: return {};
+        case 7:
+            return cfdiType ? "5,6,7,8,12,13" : "";
+        default:
+            return {};
     }
 }
 
@@ -108,8 +119,8 @@ void SaveRelatedDocuments(engine::DataLayer& db, std::int32_t DocumentID, std::i
         db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID) VALUES (?, 0)", {id});
     if (SourceDocumentIDs.empty()) {
         db.ExecuteNonQuery("DELETE FROM docDocumentCFDIRelacionados WHERE DocumentID=?", {id});
-        db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDTipoRelacion=Null, CFDUUIDRelacionados=Null WHERE DocumentID=?",
-                           {id});
+        db.ExecuteNonQuery(
+            "UPDATE docDocumentCFD SET CFDTipoRelacion=Null, CFDUUIDRelacionados=Null WHERE DocumentID=?", {id});
         return;
     }
     char type[8];

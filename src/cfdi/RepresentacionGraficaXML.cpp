@@ -1,20 +1,20 @@
 #include "cfdi/RepresentacionGraficaXML.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 #include "cfdi/CFDIPrintRows.h"
 #include "cfdi/CompanyFolders.h"
 #include "cfdi/PrintedRepresentationService.h"
-#include "host/Services.h"
-#include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "host/Services.h"
+#include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
@@ -115,7 +115,9 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
         }
         const rt::Variant id(DocSATID);
         name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocSATID=?", {id}));
-        const bool issued = engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocSATID=?", {id}))) != 0;
+        const bool issued =
+            engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocSATID=?", {id}))) !=
+            0;
         folder = companyXMLFolder(issued ? 1 : 0);
         if (!isPrintFolder(folder)) {
             ui::showInfo("Ruta '" + folder + "' no encontrada.", "Error");
@@ -128,9 +130,10 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
     }
     // 2. A register row without its file.
     if (name.empty()) {
-        ui::showInfo("El archivo XML no ha sido relacionado. Tiene que poner el archivo XML correspondiente en la carpeta '" +
-                         folder + "' y apretar el botón 'Conciliar XML-SAT'.",
-                     kPrintTitle);
+        ui::showInfo(
+            "El archivo XML no ha sido relacionado. Tiene que poner el archivo XML correspondiente en la carpeta '" +
+                folder + "' y apretar el botón 'Conciliar XML-SAT'.",
+            kPrintTitle);
         return;
     }
     // 3. The file, or the copy the register import moved to "Procesado".
@@ -150,8 +153,10 @@ void RepresentacionGraficaXML(std::int32_t& DocSATID, const std::string& XMLFile
     printStep([&] { qr = qrDataUri(*record); });
     printStep([&] {
         engine::Transaction t(db);
-        if (payment) writePaymentPrintRows(db, DocSATID, *record, qr);
-        else writeInvoicePrintRows(db, DocSATID, *record, qr);
+        if (payment)
+            writePaymentPrintRows(db, DocSATID, *record, qr);
+        else
+            writeInvoicePrintRows(db, DocSATID, *record, qr);
         t.commit();
     });
     // 7. The register id the print ends with: one look-up.
@@ -197,10 +202,11 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
     std::string file = engine::textOf(db.DLookup("CFDFilePDF", "docDocumentCFD", "DocumentID=?", {document}));
     if (file.empty()) {
         // A register row's bare name lies in the folder of the row's kind (or its "Procesado").
-        const std::string name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocumentID=?", {document}));
+        const std::string name =
+            engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocumentID=?", {document}));
         if (name.empty()) return DocumentFile::None;
-        const bool issued =
-            engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocumentID=?", {document}))) != 0;
+        const bool issued = engine::toNumber(engine::getValue(
+                                db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocumentID=?", {document}))) != 0;
         const std::string folder = companyXMLFolder(issued ? 1 : 0);
         file = findCompanyXMLFile(folder, name);
         if (file.empty()) file = folder + "Procesado/" + name;
@@ -220,8 +226,8 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
         ui::RunShellExecute("OPEN", file);
         return DocumentFile::Printed;
     }
-    std::int32_t id =
-        static_cast<std::int32_t>(engine::toNumber(eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {document})));
+    std::int32_t id = static_cast<std::int32_t>(
+        engine::toNumber(eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {document})));
     if (id > 0) {
         RepresentacionGraficaXML(id, std::string());
         return DocumentFile::Printed;
@@ -247,9 +253,12 @@ std::string PrintDocument(std::int32_t documentID) {
     }
     std::string reason;
     switch (printDocumentFile(documentID, reason)) {
-    case DocumentFile::Printed: return {};
-    case DocumentFile::Refused: return reason;
-    case DocumentFile::None: break;
+        case DocumentFile::Printed:
+            return {};
+        case DocumentFile::Refused:
+            return reason;
+        case DocumentFile::None:
+            break;
     }
     // The stored record, without stamp or QR, under the negative document id (register ids are
     // positive, so the two kinds of print rows never meet).

@@ -203,14 +203,15 @@ void TaxRebuild::completeParty() {
     if (d.FinancialEntityID == 0)
         d.FinancialEntityID = engine::toId(engine::getValue(db.ExecuteScalar(
             "SELECT orgFinancialEntity.FinancialEntityID"
-            " FROM orgFinancialEntity INNER JOIN orgBusinessEntityMainInfo ON orgFinancialEntity.FinancialBusinessEntityID"
+            " FROM orgFinancialEntity INNER JOIN orgBusinessEntityMainInfo ON "
+            "orgFinancialEntity.FinancialBusinessEntityID"
             " = orgBusinessEntityMainInfo.BusinessEntityID"
             " WHERE (((orgBusinessEntityMainInfo.OfficialNumber)=?) AND ((orgFinancialEntity.DeletedOn) Is Null))",
             {rt::Variant(d.RFCEmisor)})));
     if (d.BusinessEntityID == 0)
-        d.BusinessEntityID = engine::toId(engine::Dlookupvalue(db, "BusinessEntityID", "vwQTVBusinessEntityList",
-                                                               "Deleted=0 AND OfficialNumber=?",
-                                                               {rt::Variant(d.RFCEmisor)}));
+        d.BusinessEntityID =
+            engine::toId(engine::Dlookupvalue(db, "BusinessEntityID", "vwQTVBusinessEntityList",
+                                              "Deleted=0 AND OfficialNumber=?", {rt::Variant(d.RFCEmisor)}));
     if (d.DocRecipientID == 0) {
         if (d.FinancialEntityID > 0)
             d.DocRecipientID = 5;
@@ -341,7 +342,8 @@ bool TaxRebuild::caseB() {
         Line& line = *firstLine();
         line.IVABase = d.IVA16 / kIvaRate;
         if (taxpayer) {
-            line.Total = rt::sameCents(line.Total, d.SubTotal) ? cents(line.Total - d.IEPS) : cents(d.Total - d.IVA16 - d.IEPS);
+            line.Total =
+                rt::sameCents(line.Total, d.SubTotal) ? cents(line.Total - d.IEPS) : cents(d.Total - d.IVA16 - d.IEPS);
             rebuildUnitPrice(line);
             line.IEPSAmount = d.IEPS;
         } else if (!rt::sameCents(line.Total, d.SubTotal)) {

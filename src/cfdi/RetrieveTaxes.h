@@ -27,5 +27,4 @@ bool RetrieveTaxes(model::clsDocument& doc, bool ShowMsg, std::string& ErrorMsg)
 // true. False with no match, several matches, or 10 entries or more.
 bool AsignaIVAaPartidas(model::clsDocument& doc);
 
-
 }  // namespace cfdi

@@ -19,15 +19,18 @@ void ShowCaptcha(std::int32_t DocumentID) {
     engine::Engine& eng = model::currentEngine();
     if (!eng.FieldExistsInTable("CFDResponseValue", "docDocumentCFD")) return;
     const rt::Variant id(DocumentID);
-    const std::string address = engine::textOf(
-        eng.db().DLookup("CFDResponseValue", "docDocumentCFD", "CFDStatusID=-2 AND DocumentID=?", {id}));
+    const std::string address =
+        engine::textOf(eng.db().DLookup("CFDResponseValue", "docDocumentCFD", "CFDStatusID=-2 AND DocumentID=?", {id}));
     if (address.empty()) return;
-    const std::string message = engine::textOf(eng.db().DLookup("CFDStatusError", "docDocumentCFD", "DocumentID=?", {id}));
+    const std::string message =
+        engine::textOf(eng.db().DLookup("CFDStatusError", "docDocumentCFD", "DocumentID=?", {id}));
     CaptchaDialogService* dialog = document::services().get<CaptchaDialogService>();
-    if (!dialog) rt::raise(document::kWindowNotAvailable, "La ventana de confirmación CFDI todavía no está disponible.");
+    if (!dialog)
+        rt::raise(document::kWindowNotAvailable, "La ventana de confirmación CFDI todavía no está disponible.");
     const std::optional<std::string> key = dialog->AskConfirmationKey(message, address);
     if (!key) return;
-    eng.db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDClaveConfirmacion=? WHERE DocumentID=?", {rt::Variant(*key), id});
+    eng.db().ExecuteNonQuery("UPDATE docDocumentCFD SET CFDClaveConfirmacion=? WHERE DocumentID=?",
+                             {rt::Variant(*key), id});
 }
 
 bool ShowCancellationReason(std::int32_t& reasonID, std::string& reasonName, double& cancelledOn) {

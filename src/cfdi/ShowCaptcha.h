@@ -8,9 +8,8 @@
 namespace cfdi {
 
 // For a saved document whose docDocumentCFD row has CFDStatusID -2 and a page address: shows the
-// key dialog (CaptchaDialogService) with CFDStatusError and CFDResponseValue and, unless cancelled, stores the text typed in
-// CFDClaveConfirmacion (the status is left as it is). Otherwise does nothing. Failures go to the
-// caller.
+// key dialog (CaptchaDialogService) with CFDStatusError and CFDResponseValue and, unless cancelled, stores the text
+// typed in CFDClaveConfirmacion (the status is left as it is). Otherwise does nothing. Failures go to the caller.
 void ShowCaptcha(std::int32_t DocumentID);
 
 // The editor's cancellation-reason command: the shared dialog on `reasonID`; True after OK.

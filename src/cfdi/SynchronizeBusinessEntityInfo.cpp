@@ -69,21 +69,20 @@ private:
                                          {rt::Variant(rfc_)});
         doc_.BusinessEntityID = engine::toId(found);
         if (doc_.BusinessEntityID != 0) return;
-        doc_.BusinessEntityID = party::addRow(
-            db_, "SELECT * FROM orgBusinessEntity WHERE BusinessEntityID = 0", {}, "BusinessEntityID",
-            {{"OfficialName", rt::Variant(name_)},
-             {"BusinessEntityTypeID", rt::Variant(person_ ? 2 : 1)},
-             {"CountryID", rt::Variant(kMexicoCountryID)},
-             {"LanguageID", rt::Variant(kSpanishLanguageID)},
-             {"CompanyTypeName", textOrNull(doc_.RegimenFiscal)},
-             {"CreatedOn", stamp_},
-             {"CreatedBy", user_}});
+        doc_.BusinessEntityID =
+            party::addRow(db_, "SELECT * FROM orgBusinessEntity WHERE BusinessEntityID = 0", {}, "BusinessEntityID",
+                          {{"OfficialName", rt::Variant(name_)},
+                           {"BusinessEntityTypeID", rt::Variant(person_ ? 2 : 1)},
+                           {"CountryID", rt::Variant(kMexicoCountryID)},
+                           {"LanguageID", rt::Variant(kSpanishLanguageID)},
+                           {"CompanyTypeName", textOrNull(doc_.RegimenFiscal)},
+                           {"CreatedOn", stamp_},
+                           {"CreatedBy", user_}});
     }
 
     void findOrCreateContact() {
-        doc_.ContactID = engine::toId(eng_.Dlookupvalue(
-            "ContactID", "orgContactMainInfo",
-            party::kLiveContactByRFC, {rt::Variant(rfc_)}));
+        doc_.ContactID = engine::toId(
+            eng_.Dlookupvalue("ContactID", "orgContactMainInfo", party::kLiveContactByRFC, {rt::Variant(rfc_)}));
         if (doc_.ContactID != 0) return;
         const engine::NameParts parts = engine::splitPersonalName(name_);
         doc_.ContactID = party::addRow(db_, "SELECT * FROM orgContact WHERE ContactID = 0", {}, "ContactID",
@@ -124,8 +123,8 @@ private:
                                       ownAndId, {}, common);
                 break;
             case 5:
-                common.insert(common.begin(), {{"FinancialEntityTypeID", rt::Variant(1)},
-                                               {"FinancialEntityName", rt::Variant(name_)}});
+                common.insert(common.begin(),
+                              {{"FinancialEntityTypeID", rt::Variant(1)}, {"FinancialEntityName", rt::Variant(name_)}});
                 party::addRowWhenNone(db_,
                                       std::string(kFinancialRoleColumns) +
                                           "DeletedOn is Null AND BusinessEntityID=? AND FinancialBusinessEntityID=?",

@@ -43,9 +43,8 @@ public:
 
 private:
     void findOrCreateContact() {
-        doc_.ContactID = engine::toId(eng_.Dlookupvalue(
-            "ContactID", "orgContactMainInfo",
-            party::kLiveContactByRFC, {rt::Variant(rfc_)}));
+        doc_.ContactID = engine::toId(
+            eng_.Dlookupvalue("ContactID", "orgContactMainInfo", party::kLiveContactByRFC, {rt::Variant(rfc_)}));
         if (doc_.ContactID != 0) return;
         // An empty part of the name stays empty text.
         const engine::NameParts parts = engine::splitPersonalName(doc_.RazonSocialReceptor);
@@ -63,11 +62,13 @@ private:
 
     // The employee record in the current company, when it has no live one.
     void addEmployee() {
-        constexpr const char* sql = "SELECT * FROM orgEmployee WHERE DeletedOn is Null AND BusinessEntityID=? AND ContactID=?";
+        constexpr const char* sql =
+            "SELECT * FROM orgEmployee WHERE DeletedOn is Null AND BusinessEntityID=? AND ContactID=?";
         const engine::Params ownAndContact{rt::Variant(eng_.OwnedBusinessEntityID()), rt::Variant(doc_.ContactID)};
         if (party::hasRow(db_, sql, ownAndContact)) return;
-        const rt::Variant salaryPeriod(engine::toId(eng_.Dlookupvalue(
-            "ItemData", "engRefCombo", "CboGroupName='SalaryPeriod' AND ItemValue=?", {rt::Variant(doc_.PeriodicidadPago)})));
+        const rt::Variant salaryPeriod(
+            engine::toId(eng_.Dlookupvalue("ItemData", "engRefCombo", "CboGroupName='SalaryPeriod' AND ItemValue=?",
+                                           {rt::Variant(doc_.PeriodicidadPago)})));
         party::addRow(db_, sql, ownAndContact, {},
                       {{"BusinessEntityID", ownAndContact[0]},
                        {"ContactID", ownAndContact[1]},
@@ -104,7 +105,8 @@ private:
     // Texts are written whole.
     void addFiscalAddress(const engine::Params& id) {
         const auto addressID = party::addRowWhenNone(
-            db_, "SELECT * FROM orgAddress WHERE DeletedOn is Null AND AddressTypeID=1 AND ContactID=?", id, "AddressID",
+            db_, "SELECT * FROM orgAddress WHERE DeletedOn is Null AND AddressTypeID=1 AND ContactID=?", id,
+            "AddressID",
             {{"ContactID", id.front()},
              {"AddressTypeID", rt::Variant(1)},
              {"AddressName", rt::Variant(party::kFiscalAddressName)},

@@ -23,9 +23,9 @@ std::int32_t SynchronizeFinancialEntityInfo(model::clsDocument& doc) {
         if (companyID == 0) return 0;
         engine::Engine& eng = model::currentEngine();
         const rt::Variant own(eng.OwnedBusinessEntityID());
-        doc.FinancialEntityID = engine::toId(eng.Dlookupvalue("FinancialEntityID", "vwQTVFinancialEntityList",
-                                                              "RFC=? AND OwnedBusinessEntityID=?",
-                                                              {rt::Variant(doc.RFCEmisor), own}));
+        doc.FinancialEntityID =
+            engine::toId(eng.Dlookupvalue("FinancialEntityID", "vwQTVFinancialEntityList",
+                                          "RFC=? AND OwnedBusinessEntityID=?", {rt::Variant(doc.RFCEmisor), own}));
         if (doc.FinancialEntityID != 0) return doc.FinancialEntityID;
         doc.FinancialEntityID = party::addRow(eng.db(), kFinancialEntityInsertion, {}, "FinancialEntityID",
                                               {{"FinancialEntityName", rt::Variant(doc.RazonSocialEmisor)},

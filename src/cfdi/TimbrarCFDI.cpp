@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cfdi/StampingService.h"
-#include "host/Services.h"
 #include "host/IdList.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -27,9 +27,10 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
     engine::Engine& eng = model::currentEngine();
     if (!Force && IDs.find(',') == std::string::npos) {
         const std::vector<std::int32_t> one = document::ParseIdList(IDs);
-        const double status = one.empty() ? 0
-                                          : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
-                                                                              {rt::Variant(one.front())}));
+        const double status = one.empty()
+                                  ? 0
+                                  : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
+                                                                      {rt::Variant(one.front())}));
         if (status == 3) {
             ui::showInfo("Este documento ya ha sido timbrado", kStampTitle);
             return false;
@@ -55,9 +56,10 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
                     eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(DocumentTypeID)}));
     rt::letProperty(library, "AllIDs", rt::Variant(IDs));
     rt::letProperty(library, "LogoEmpresa",
-                    rt::Variant(engine::textOf(eng.db().DLookup("LogoEmpresa", "orgBusinessEntityCFD", "BusinessEntityID=?",
-                                                                {company}))));
-    rt::letProperty(library, "TestMode", eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
+                    rt::Variant(engine::textOf(
+                        eng.db().DLookup("LogoEmpresa", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}))));
+    rt::letProperty(library, "TestMode",
+                    eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
     rt::letProperty(library, "ShowProgress", rt::Variant(true));
     const bool ok = rt::CBool(rt::callMethod(library, "Timbrar"));
     if (!ok) ui::showInfo("Error al momento de timbrar", "Timbrado con Tessaro");

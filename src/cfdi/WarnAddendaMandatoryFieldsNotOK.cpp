@@ -18,7 +18,8 @@ namespace {
 
 constexpr const char* kDefinitionJoin =
     " FROM (engAddendaDefinicion INNER JOIN engAddendaDefinicionItem ON engAddendaDefinicion.AddendaDefinicionID = "
-    "engAddendaDefinicionItem.AddendaDefinicionID) INNER JOIN orgCustomer ON engAddendaDefinicion.AddendaDefinicionID = "
+    "engAddendaDefinicionItem.AddendaDefinicionID) INNER JOIN orgCustomer ON engAddendaDefinicion.AddendaDefinicionID "
+    "= "
     "orgCustomer.AddendaDefinicionID";
 
 // A query's recordset, handed back to the data layer however the reading ends.
@@ -66,31 +67,41 @@ private:
     }
 
     void capturedFields() {
-        Rows fields(db_,
-                    std::string("SELECT engAddendaDefinicionItem.NombreCampo, engAddendaDefinicionItem.AddendaDefinicionItemID, "
-                                "engAddendaDefinicionItem.ModuleTypeID") +
-                        kDefinitionJoin +
-                        " WHERE engAddendaDefinicion.Activado<>0 AND orgCustomer.DeletedOn is Null AND "
-                        "engAddendaDefinicion.DeletedOn Is Null AND engAddendaDefinicionItem.CampoExistente Is Null AND "
-                        "engAddendaDefinicionItem.CampoObligatorio<>0 AND orgCustomer.BusinessEntityID=? AND "
-                        "orgCustomer.OwnedBusinessEntityID=?",
-                    {rt::Variant(doc_.BusinessEntityID), rt::Variant(eng_.OwnedBusinessEntityID())});
+        Rows fields(
+            db_,
+            std::string(
+                "SELECT engAddendaDefinicionItem.NombreCampo, engAddendaDefinicionItem.AddendaDefinicionItemID, "
+                "engAddendaDefinicionItem.ModuleTypeID") +
+                kDefinitionJoin +
+                " WHERE engAddendaDefinicion.Activado<>0 AND orgCustomer.DeletedOn is Null AND "
+                "engAddendaDefinicion.DeletedOn Is Null AND engAddendaDefinicionItem.CampoExistente Is Null AND "
+                "engAddendaDefinicionItem.CampoObligatorio<>0 AND orgCustomer.BusinessEntityID=? AND "
+                "orgCustomer.OwnedBusinessEntityID=?",
+            {rt::Variant(doc_.BusinessEntityID), rt::Variant(eng_.OwnedBusinessEntityID())});
         for (; !fields->eof(); fields->MoveNext()) {
             const std::int32_t item = engine::toId(fields->value(1));
             bool filled = true;  // a level this check does not know counts as filled
             switch (engine::toId(fields->value(2))) {
-                case 1: filled = !captured(item, doc_.BusinessEntityID).empty(); break;
-                case 2: filled = !captured(item, doc_.ID).empty(); break;
+                case 1:
+                    filled = !captured(item, doc_.BusinessEntityID).empty();
+                    break;
+                case 2:
+                    filled = !captured(item, doc_.ID).empty();
+                    break;
                 case 3:
-                    filled = everyLineFilled(
-                        item, "SELECT ProductID FROM docDocumentItem WHERE DeletedOn is Null AND ProductID>0 AND DocumentID=?");
+                    filled = everyLineFilled(item,
+                                             "SELECT ProductID FROM docDocumentItem WHERE DeletedOn is Null AND "
+                                             "ProductID>0 AND DocumentID=?");
                     break;
                 case 4:
-                    filled = everyLineFilled(item,
-                                             "SELECT DocumentItemID FROM docDocumentItem WHERE DeletedOn is Null AND DocumentID=?");
+                    filled = everyLineFilled(
+                        item, "SELECT DocumentItemID FROM docDocumentItem WHERE DeletedOn is Null AND DocumentID=?");
                     break;
-                case 5: filled = !captured(item, eng_.OwnedBusinessEntityID()).empty(); break;
-                default: break;
+                case 5:
+                    filled = !captured(item, eng_.OwnedBusinessEntityID()).empty();
+                    break;
+                default:
+                    break;
             }
             if (!filled) report(engine::textOf(fields->value(0)));
         }
@@ -110,8 +121,10 @@ private:
             if (emptyResult(replaced(query, "{DocumentID}", doc_.ID))) report(name);
         } else if (query.find("{BusinessEntityID}") != std::string::npos) {
             if (emptyResult(replaced(query, "{BusinessEntityID}", doc_.BusinessEntityID))) report(name);
-        } else if (query.find("{DocumentItemID}") != std::string::npos || query.find("{ProductID}") != std::string::npos) {
-            Rows lines(db_, "SELECT DocumentItemID, ProductID FROM docDocumentItem WHERE DeletedOn is Null AND DocumentID=?",
+        } else if (query.find("{DocumentItemID}") != std::string::npos ||
+                   query.find("{ProductID}") != std::string::npos) {
+            Rows lines(db_,
+                       "SELECT DocumentItemID, ProductID FROM docDocumentItem WHERE DeletedOn is Null AND DocumentID=?",
                        {rt::Variant(doc_.ID)});
             for (; !lines->eof(); lines->MoveNext()) {
                 std::string q = replaced(query, "{DocumentItemID}", engine::toId(lines->value(0)));
@@ -127,20 +140,22 @@ private:
     void existingFields() {
         std::vector<std::string> names;
         {
-            Rows fields(db_,
-                        std::string("SELECT engAddendaDefinicionItem.CampoExistente") + kDefinitionJoin +
-                            " WHERE engAddendaDefinicionItem.CampoExistente Is Not Null AND orgCustomer.DeletedOn is Null AND "
-                            "engAddendaDefinicion.Activado<>0 AND engAddendaDefinicion.DeletedOn Is Null AND "
-                            "engAddendaDefinicionItem.CampoObligatorio<>0 AND orgCustomer.BusinessEntityID=? AND "
-                            "orgCustomer.OwnedBusinessEntityID=?",
-                        {rt::Variant(doc_.BusinessEntityID), rt::Variant(eng_.OwnedBusinessEntityID())});
+            Rows fields(
+                db_,
+                std::string("SELECT engAddendaDefinicionItem.CampoExistente") + kDefinitionJoin +
+                    " WHERE engAddendaDefinicionItem.CampoExistente Is Not Null AND orgCustomer.DeletedOn is Null AND "
+                    "engAddendaDefinicion.Activado<>0 AND engAddendaDefinicion.DeletedOn Is Null AND "
+                    "engAddendaDefinicionItem.CampoObligatorio<>0 AND orgCustomer.BusinessEntityID=? AND "
+                    "orgCustomer.OwnedBusinessEntityID=?",
+                {rt::Variant(doc_.BusinessEntityID), rt::Variant(eng_.OwnedBusinessEntityID())});
             for (; !fields->eof(); fields->MoveNext()) names.push_back(engine::textOf(fields->value(0)));
         }
         if (names.empty()) return;
         Rows view(db_, "SELECT Top 1 * FROM vwCFDAddendas WHERE DocumentID=?", {rt::Variant(doc_.ID)});
         const bool hasRow = !view->eof();
         for (const std::string& name : names) {
-            const rt::Variant ref = db_.DLookup("AddendaFieldRefID", "engAddendaFieldRef", "FieldRefKey=?", {rt::Variant(name)});
+            const rt::Variant ref =
+                db_.DLookup("AddendaFieldRefID", "engAddendaFieldRef", "FieldRefKey=?", {rt::Variant(name)});
             if (engine::toNumber(engine::getValue(ref)) > 0) {
                 referenceField(name, engine::textOf(db_.DLookup("SQL", "engAddendaFieldRef", "FieldRefKey=?",
                                                                 {rt::Variant(name)})));

@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kCustomerDefinitionJoin =
     " FROM (engAddendaDefinicion INNER JOIN engAddendaDefinicionItem ON engAddendaDefinicion.AddendaDefinicionID = "
-    "engAddendaDefinicionItem.AddendaDefinicionID) INNER JOIN orgCustomer ON engAddendaDefinicion.AddendaDefinicionID = "
+    "engAddendaDefinicionItem.AddendaDefinicionID) INNER JOIN orgCustomer ON engAddendaDefinicion.AddendaDefinicionID "
+    "= "
     "orgCustomer.AddendaDefinicionID";
 
 bool customerInvoice(const AddendaContext& ctx) { return ctx.DocumentTypeID == 5 && ctx.DocRecipient == 1; }
@@ -28,12 +29,11 @@ double scalarNumber(const AddendaContext& ctx, const std::string& sql, const eng
 
 // The customer's active definition has fields of this module type.
 bool customerHasFields(const AddendaContext& ctx, int moduleTypeID) {
-    const std::string sql =
-        std::string("SELECT engAddendaDefinicionItem.ModuleTypeID") + kCustomerDefinitionJoin +
-        " Where engAddendaDefinicion.DeletedOn Is Null And engAddendaDefinicion.Activado <> 0 And "
-        "orgCustomer.BusinessEntityID = ? And orgCustomer.OwnedBusinessEntityID = ? GROUP BY "
-        "engAddendaDefinicionItem.ModuleTypeID HAVING engAddendaDefinicionItem.ModuleTypeID=" +
-        std::to_string(moduleTypeID);
+    const std::string sql = std::string("SELECT engAddendaDefinicionItem.ModuleTypeID") + kCustomerDefinitionJoin +
+                            " Where engAddendaDefinicion.DeletedOn Is Null And engAddendaDefinicion.Activado <> 0 And "
+                            "orgCustomer.BusinessEntityID = ? And orgCustomer.OwnedBusinessEntityID = ? GROUP BY "
+                            "engAddendaDefinicionItem.ModuleTypeID HAVING engAddendaDefinicionItem.ModuleTypeID=" +
+                            std::to_string(moduleTypeID);
     return scalarNumber(ctx, sql, {rt::Variant(ctx.BusinessEntityID), rt::Variant(ctx.OwnedBusinessEntityID)}) ==
            moduleTypeID;
 }
@@ -41,11 +41,16 @@ bool customerHasFields(const AddendaContext& ctx, int moduleTypeID) {
 // The grid codes of an addenda editor kind: (column type, edit type); nothing for other kinds.
 std::optional<std::pair<std::int32_t, std::int32_t>> editorCodes(std::int32_t kind) {
     switch (kind) {
-    case 1: return std::pair{0, 1};
-    case 2: return std::pair{0, 3};
-    case 3: return std::pair{2, 5};
-    case 4: return std::pair{3, 2};
-    default: return std::nullopt;
+        case 1:
+            return std::pair{0, 1};
+        case 2:
+            return std::pair{0, 3};
+        case 3:
+            return std::pair{2, 5};
+        case 4:
+            return std::pair{3, 2};
+        default:
+            return std::nullopt;
     }
 }
 
@@ -70,12 +75,14 @@ void fillSimpleList(ItemGridColumn& column, const std::string& list) {
 void fillGroupList(ItemGridColumn& column, const AddendaContext& ctx, const std::string& group) {
     column.ValueList.clear();
     engine::RecordsetRef rs = ctx.db->GetRecordset(
-        "SELECT ItemData, ItemValue, Custom1 FROM engRefCombo WHERE cboGroupName=? ORDER By cboOrder", {rt::Variant(group)});
+        "SELECT ItemData, ItemValue, Custom1 FROM engRefCombo WHERE cboGroupName=? ORDER By cboOrder",
+        {rt::Variant(group)});
     engine::requireOpen(*ctx.db, rs);
     try {
         for (; !rs->eof(); rs->MoveNext()) {
             const std::string custom1 = engine::textOf(rs->value(2));
-            column.ValueList.emplace_back(custom1.empty() ? rs->value(0) : rt::Variant(custom1), engine::textOf(rs->value(1)));
+            column.ValueList.emplace_back(custom1.empty() ? rs->value(0) : rt::Variant(custom1),
+                                          engine::textOf(rs->value(1)));
         }
     } catch (...) {
         ctx.db->Dispose(rs);
@@ -91,8 +98,9 @@ struct LineField {
 
 std::vector<LineField> customerLineFields(const AddendaContext& ctx) {
     const std::string sql =
-        std::string("SELECT engAddendaDefinicionItem.CampoExistente, engAddendaDefinicionItem.NombreCampo, "
-                    "engAddendaDefinicionItem.TipoControlID, ListaSencilla, ClaveLista") +
+        std::string(
+            "SELECT engAddendaDefinicionItem.CampoExistente, engAddendaDefinicionItem.NombreCampo, "
+            "engAddendaDefinicionItem.TipoControlID, ListaSencilla, ClaveLista") +
         kCustomerDefinitionJoin +
         " WHERE (((orgCustomer.OwnedBusinessEntityID)=?) AND ((orgCustomer.BusinessEntityID)=?) AND "
         "((engAddendaDefinicion.DeletedOn) Is Null) AND ((engAddendaDefinicion.Activado)<>0) AND "
@@ -136,13 +144,14 @@ bool SetShowAddenda(const AddendaContext& ctx, bool customerHasHeaderAddenda) {
         if (scalarNumber(ctx, sql, {rt::Variant(ctx.OwnedBusinessEntityID), rt::Variant(ctx.BusinessEntityID)}) > 0)
             return true;
     }
-    return scalarNumber(ctx,
-                        "SELECT engAddendaDefinicion.AddendaDefinicionID FROM engAddendaDefinicion INNER JOIN "
-                        "engAddendaDefinicionItem ON engAddendaDefinicion.AddendaDefinicionID = "
-                        "engAddendaDefinicionItem.AddendaDefinicionID WHERE (((engAddendaDefinicion.DeletedOn) Is Null) "
-                        "AND ((engAddendaDefinicion.Activado)<>0) AND ((engAddendaDefinicion.TipoModeloID)=3) AND "
-                        "((engAddendaDefinicionItem.ModuleTypeID)=2));",
-                        {}) > 0;
+    return scalarNumber(
+               ctx,
+               "SELECT engAddendaDefinicion.AddendaDefinicionID FROM engAddendaDefinicion INNER JOIN "
+               "engAddendaDefinicionItem ON engAddendaDefinicion.AddendaDefinicionID = "
+               "engAddendaDefinicionItem.AddendaDefinicionID WHERE (((engAddendaDefinicion.DeletedOn) Is Null) "
+               "AND ((engAddendaDefinicion.Activado)<>0) AND ((engAddendaDefinicion.TipoModeloID)=3) AND "
+               "((engAddendaDefinicionItem.ModuleTypeID)=2));",
+               {}) > 0;
 }
 
 std::optional<bool> SetShowAddendaPreview(const AddendaContext& ctx) {

@@ -43,16 +43,16 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
 
     PaymentAccount account;
     account.FinancialEntityID = doc.FinancialEntityID;
-    account.CurrencyID = engine::toId(
-        eng.Dlookupvalue("CurrencyID", "orgFinancialEntity", "FinancialEntityID = ?", {Variant(account.FinancialEntityID)}));
+    account.CurrencyID = engine::toId(eng.Dlookupvalue("CurrencyID", "orgFinancialEntity", "FinancialEntityID = ?",
+                                                       {Variant(account.FinancialEntityID)}));
     if (account.CurrencyID == 0) account.CurrencyID = eng.CurrencyID();
 
     const double amount = engine::roundValue(payment.Amount, 2);
     const Variant date = paymentDate(doc.DateDocument);
     Variant description("Impuestos");
     if (payment.PartialityNumber == 1)
-        description = unlessEmpty(
-            engine::textOf(eng.DLookup("ItemName", "engRefExpense", "ExpenseID = ?", {Variant(payment.ExpenseTypeID)})));
+        description = unlessEmpty(engine::textOf(
+            eng.DLookup("ItemName", "engRefExpense", "ExpenseID = ?", {Variant(payment.ExpenseTypeID)})));
     const Variant comments = unlessEmpty(payment.Comments);
 
     // DateAffectation and PaymentMethodID are written Null every time.
@@ -77,8 +77,10 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
         engine::Params values{Variant(rt::isoDateTime(rt::Now())), Variant(eng.UserID())};
         values.insert(values.end(), columns.begin(), columns.end());
         db.ExecuteNonQuery(
-            "INSERT INTO docFinancialOperation (CreatedOn, CreatedBy, DocumentID, ModuleID, DocumentTypeID, DocRecipientID, "
-            "OwnedBusinessEntityID, DateOperation, DateAffectation, FinancialEntityID, Amount, CurrencyID, TotalLetter, Rate, "
+            "INSERT INTO docFinancialOperation (CreatedOn, CreatedBy, DocumentID, ModuleID, DocumentTypeID, "
+            "DocRecipientID, "
+            "OwnedBusinessEntityID, DateOperation, DateAffectation, FinancialEntityID, Amount, CurrencyID, "
+            "TotalLetter, Rate, "
             "AmountRate, FinancialEntityAmount, PaymentMethodID, Description, DebitCreditCoef, DocumentItemID, "
             "PartialityNumber) VALUES (?, ?, ?, ?, ?, ?, ?, ?, Null, ?, ?, ?, ?, 1, ?, ?, Null, ?, ?, ?, ?)",
             values);
@@ -89,8 +91,10 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
         db.ExecuteNonQuery(
             "UPDATE docFinancialOperation SET DocumentID = ?, ModuleID = ?, DocumentTypeID = ?, DocRecipientID = ?, "
             "OwnedBusinessEntityID = ?, DateOperation = ?, DateAffectation = Null, FinancialEntityID = ?, Amount = ?, "
-            "CurrencyID = ?, TotalLetter = ?, Rate = 1, AmountRate = ?, FinancialEntityAmount = ?, PaymentMethodID = Null, "
-            "Description = ?, DebitCreditCoef = ?, DocumentItemID = ?, PartialityNumber = ? WHERE FinancialOperationID = ?",
+            "CurrencyID = ?, TotalLetter = ?, Rate = 1, AmountRate = ?, FinancialEntityAmount = ?, PaymentMethodID = "
+            "Null, "
+            "Description = ?, DebitCreditCoef = ?, DocumentItemID = ?, PartialityNumber = ? WHERE FinancialOperationID "
+            "= ?",
             values);
     }
 
@@ -98,10 +102,12 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
     const Variant operation(operationID);
     const engine::Params applied{Variant(doc.DocumentID), operation, date, Variant(amount), Variant(amount), comments};
     std::int32_t paymentID = engine::toId(db.ExecuteScalar(
-        "SELECT DocumentPaymentID FROM docDocumentPayment WHERE FinancialOperationID = ? ORDER BY DocumentPaymentID", {operation}));
+        "SELECT DocumentPaymentID FROM docDocumentPayment WHERE FinancialOperationID = ? ORDER BY DocumentPaymentID",
+        {operation}));
     if (paymentID == 0) {
         db.ExecuteNonQuery(
-            "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, DateOperation, Amount, Rate, AmountPaidCurrency, "
+            "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, DateOperation, Amount, Rate, "
+            "AmountPaidCurrency, "
             "Comments) VALUES (?, ?, ?, ?, 1, ?, ?)",
             applied);
         paymentID = static_cast<std::int32_t>(db.lastInsertId());
@@ -109,7 +115,8 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
         engine::Params values = applied;
         values.push_back(Variant(paymentID));
         db.ExecuteNonQuery(
-            "UPDATE docDocumentPayment SET DocumentID = ?, FinancialOperationID = ?, DateOperation = ?, Amount = ?, Rate = 1, "
+            "UPDATE docDocumentPayment SET DocumentID = ?, FinancialOperationID = ?, DateOperation = ?, Amount = ?, "
+            "Rate = 1, "
             "AmountPaidCurrency = ?, Comments = ? WHERE DocumentPaymentID = ?",
             values);
     }
@@ -117,22 +124,26 @@ PaymentAccount AffectPayment(engine::Engine& eng, const PaymentDocument& doc, co
     // The mirror of the application (a table without a key: its rows of the movement).
     engine::Params mirrored{Variant(paymentID)};
     mirrored.insert(mirrored.end(), applied.begin(), applied.end());
-    const bool mirrorExists = !db.ExecuteScalar("SELECT 1 FROM docDocumentPaymentEspejo WHERE FinancialOperationID = ?", {operation})
-                                   .isNull();
+    const bool mirrorExists =
+        !db.ExecuteScalar("SELECT 1 FROM docDocumentPaymentEspejo WHERE FinancialOperationID = ?", {operation})
+             .isNull();
     if (!mirrorExists) {
         db.ExecuteNonQuery(
-            "INSERT INTO docDocumentPaymentEspejo (DocumentPaymentID, DocumentID, FinancialOperationID, DateOperation, Amount, "
+            "INSERT INTO docDocumentPaymentEspejo (DocumentPaymentID, DocumentID, FinancialOperationID, DateOperation, "
+            "Amount, "
             "Rate, AmountPaidCurrency, Comments) VALUES (?, ?, ?, ?, ?, 1, ?, ?)",
             mirrored);
     } else {
         mirrored.push_back(operation);
         db.ExecuteNonQuery(
             "UPDATE docDocumentPaymentEspejo SET DocumentPaymentID = ?, DocumentID = ?, FinancialOperationID = ?, "
-            "DateOperation = ?, Amount = ?, Rate = 1, AmountPaidCurrency = ?, Comments = ? WHERE FinancialOperationID = ?",
+            "DateOperation = ?, Amount = ?, Rate = 1, AmountPaidCurrency = ?, Comments = ? WHERE FinancialOperationID "
+            "= ?",
             mirrored);
     }
-    eng.WriteToTableLog(mirrorExists ? "Edit" : "New", "docDocumentPayment.DocumentPaymentID=" + std::to_string(paymentID),
-                        "Document", "ucGeneral", "AffectPayment");
+    eng.WriteToTableLog(mirrorExists ? "Edit" : "New",
+                        "docDocumentPayment.DocumentPaymentID=" + std::to_string(paymentID), "Document", "ucGeneral",
+                        "AffectPayment");
     return account;
 }
 
@@ -141,9 +152,10 @@ void RemoveOtherPayments(engine::Engine& eng, std::int32_t documentID, const std
     std::vector<std::int32_t> retired;
     {
         model::RecordsetGuard rows{
-            db, db.GetRecordset("SELECT FinancialOperationID, DocumentItemID, PartialityNumber FROM docFinancialOperation "
-                                "WHERE DocumentID = ? AND DocumentItemID > 0 AND DeletedOn Is Null",
-                                {Variant(documentID)})};
+            db,
+            db.GetRecordset("SELECT FinancialOperationID, DocumentItemID, PartialityNumber FROM docFinancialOperation "
+                            "WHERE DocumentID = ? AND DocumentItemID > 0 AND DeletedOn Is Null",
+                            {Variant(documentID)})};
         engine::requireOpen(db, rows.rs);
         for (; !rows->eof(); rows->MoveNext()) {
             const PaymentKey key{engine::toId(rows->value(1)), static_cast<std::int16_t>(engine::toId(rows->value(2)))};
@@ -151,10 +163,11 @@ void RemoveOtherPayments(engine::Engine& eng, std::int32_t documentID, const std
         }
     }
     for (const std::int32_t id : retired) {
-        finance::DeletePaymentSQL("FinancialOperationID = ? AND DocumentID = ?", "Document.ucGeneral.AffectPaymentOnSave",
-                                  {Variant(id), Variant(documentID)});
-        db.ExecuteNonQuery("UPDATE docFinancialOperation SET DeletedOn = ?, DeletedBy = ? WHERE FinancialOperationID = ?",
-                           {Variant(rt::isoDateTime(rt::Now())), Variant(eng.UserID()), Variant(id)});
+        finance::DeletePaymentSQL("FinancialOperationID = ? AND DocumentID = ?",
+                                  "Document.ucGeneral.AffectPaymentOnSave", {Variant(id), Variant(documentID)});
+        db.ExecuteNonQuery(
+            "UPDATE docFinancialOperation SET DeletedOn = ?, DeletedBy = ? WHERE FinancialOperationID = ?",
+            {Variant(rt::isoDateTime(rt::Now())), Variant(eng.UserID()), Variant(id)});
     }
 }
 

@@ -14,8 +14,9 @@ std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const Payment
     std::vector<PaymentKey> paid;
     if (facts.Payment != 0 || facts.FinancialAffectation == 0 || facts.Totals != 1) return paid;
     if (!payments)
-        rt::raise(rt::err::InvalidProcedureCall,
-                  "No se puede registrar el pago del documento: el registro de pagos al guardar todavía no está disponible.");
+        rt::raise(
+            rt::err::InvalidProcedureCall,
+            "No se puede registrar el pago del documento: el registro de pagos al guardar todavía no está disponible.");
     const bool amountAndTax = facts.DocumentTypeID == 29 || facts.DocumentTypeID == 35;
     for (const auto& line : lines) {
         if (line->Total == 0) continue;
@@ -46,7 +47,8 @@ std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const Payment
     }
     payments->RemoveOtherPayments(facts.DocumentID, paid);
     // Paid in full: nothing is left to pay.
-    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=Total, Balance=0 WHERE DocumentID=?", {rt::Variant(facts.DocumentID)});
+    db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=Total, Balance=0 WHERE DocumentID=?",
+                       {rt::Variant(facts.DocumentID)});
     return paid;
 }
 

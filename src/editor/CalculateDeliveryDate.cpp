@@ -70,7 +70,8 @@ DeliveryDateDefaults readDeliveryDateDefaults(engine::Engine& eng) {
     d.TimeToDeliveryOrderExpress = hoursOf(eng, "TimeToDeliveryOrderExpress");
     d.LimitHourToCreateDocDelivery = eng.GetDefaultValue("LimitHourToCreateDocDelivery");
     d.LimitHourToCreateDocDeliveryExpress = eng.GetDefaultValue("LimitHourToCreateDocDeliveryExpress");
-    d.LimitHourToCreateDocDeliveryExpressException = eng.GetDefaultValue("LimitHourToCreateDocDeliveryExpressException");
+    d.LimitHourToCreateDocDeliveryExpressException =
+        eng.GetDefaultValue("LimitHourToCreateDocDeliveryExpressException");
     d.DocDeliveryControlSaturday = ruleOn(eng, "DocDeliveryControlSaturday");
     d.DocDeliveryControlSunday = ruleOn(eng, "DocDeliveryControlSunday");
     d.DocDeliveryControlHoliday = ruleOn(eng, "DocDeliveryControlHoliday");
@@ -112,8 +113,6 @@ std::string CalculateDeliveryDate(engine::Engine& eng, double orderTime, bool ex
     return CalculateDeliveryDate(orderTime, express, defaults, finance::HolidayCalendar(list));
 }
 
-bool deliveryDateInThePast(double deliveryDate, double today) {
-    return std::floor(deliveryDate) < std::floor(today);
-}
+bool deliveryDateInThePast(double deliveryDate, double today) { return std::floor(deliveryDate) < std::floor(today); }
 
 }  // namespace editor

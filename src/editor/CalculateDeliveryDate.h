@@ -17,12 +17,12 @@ namespace editor {
 
 // The installation defaults the proposal reads (GetDefaultValue).
 struct DeliveryDateDefaults {
-    std::int32_t TimeToDeliveryOrder = 0;         // hours; 0 no proposal
-    std::int32_t TimeToDeliveryOrderExpress = 0;  // hours; 0 no proposal
-    std::string LimitHourToCreateDocDelivery;     // cut-off "HH:MM" ("" none)
+    std::int32_t TimeToDeliveryOrder = 0;                      // hours; 0 no proposal
+    std::int32_t TimeToDeliveryOrderExpress = 0;               // hours; 0 no proposal
+    std::string LimitHourToCreateDocDelivery;                  // cut-off "HH:MM" ("" none)
     std::string LimitHourToCreateDocDeliveryExpress;           // express, Monday to Friday
     std::string LimitHourToCreateDocDeliveryExpressException;  // express, Saturday and Sunday
-    bool DocDeliveryControlSaturday = false;  // each on when its default is exactly 1
+    bool DocDeliveryControlSaturday = false;                   // each on when its default is exactly 1
     bool DocDeliveryControlSunday = false;
     bool DocDeliveryControlHoliday = false;
 };

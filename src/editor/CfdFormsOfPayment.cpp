@@ -198,7 +198,8 @@ void CfdFormsOfPayment::LoadBankAccounts(engine::DataLayer& db, std::int32_t par
     const std::vector<std::int32_t> chosen =
         slot == BankAccountByFormOfPayment.end() ? std::vector<std::int32_t>{} : wholeNumbers(slot->second);
     model::RecordsetGuard rs = model::openQuery(
-        db, "SELECT * FROM orgFinancialEntity WHERE DeletedOn is Null AND BusinessEntityID=? ORDER BY FinancialEntityID",
+        db,
+        "SELECT * FROM orgFinancialEntity WHERE DeletedOn is Null AND BusinessEntityID=? ORDER BY FinancialEntityID",
         {rt::Variant(party)});
     for (; !rs->eof(); rs->MoveNext()) {
         // The account serves the code when the code is one whole element of its list.

@@ -11,7 +11,9 @@ PaymentComplementStatus paymentComplementStatus(bool savedDocument, bool cfdi33,
                                                 const std::function<double()>& stamped) {
     static const std::string pending = "Pendiente generar complemento de recepción de pago";
     static const std::string optional = "Complemento de recepción de pago opcional";
-    if (!savedDocument) return code == "99" ? PaymentComplementStatus{pending, 255, 0, 0} : PaymentComplementStatus{optional, 133, 166, 68};
+    if (!savedDocument)
+        return code == "99" ? PaymentComplementStatus{pending, 255, 0, 0}
+                            : PaymentComplementStatus{optional, 133, 166, 68};
     if (!cfdi33 || code != "99") return {optional, 0, 0, 0};
     const double amount = stamped ? stamped() : 0;
     if (rt::sameCents(amount, 0)) return {pending, 255, 0, 0};

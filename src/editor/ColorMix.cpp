@@ -30,8 +30,10 @@ std::int32_t saveNewMix(engine::Engine& eng, std::int32_t moduleID, const ColorM
     engine::DataLayer& db = eng.db();
     model::clsDocument mix;
     mix.ModuleID = moduleID;
-    mix.DocumentTypeID = static_cast<std::int16_t>(engine::toNumber(rt::Variant(eng.GetModuleParameter(moduleID, "DocumentTypeID"))));
-    mix.DocRecipientID = static_cast<std::int16_t>(engine::toNumber(rt::Variant(eng.GetModuleParameter(moduleID, "DocRecipient"))));
+    mix.DocumentTypeID =
+        static_cast<std::int16_t>(engine::toNumber(rt::Variant(eng.GetModuleParameter(moduleID, "DocumentTypeID"))));
+    mix.DocRecipientID =
+        static_cast<std::int16_t>(engine::toNumber(rt::Variant(eng.GetModuleParameter(moduleID, "DocRecipient"))));
     mix.Title = kColorMixTitle;
     mix.BusinessEntityID = line.BusinessEntityID;
     mix.CreatedBy = eng.UserID();
@@ -70,7 +72,8 @@ std::int32_t OpenColorMix(engine::Engine& eng, const ColorMixLine& line) {
     if (mixID != 0) return mixID;
     const std::int32_t moduleID = eng.GetModuleID(kColorMixModule);
     if (moduleID == 0) {
-        ui::showInfo("No existe el módulo 'Coloraciones': no se puede crear la coloración de la línea.", kColorMixTitle);
+        ui::showInfo("No existe el módulo 'Coloraciones': no se puede crear la coloración de la línea.",
+                     kColorMixTitle);
         return 0;
     }
     engine::DataLayer& db = eng.db();

@@ -1,9 +1,9 @@
 #include "editor/CommissionRoad.h"
 
+#include "model/RecordStore.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
-#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"
@@ -25,10 +25,10 @@ CommissionRoadResult commissionRoad(engine::DataLayer& db, model::clsDocumentIte
         AppliedPartyID = chosen;
     }
     lines.Clear();
-    engine::RecordsetRef rs = db.GetRecordset(employeeCommissions
-                                                  ? "SELECT * FROM vwQTVEmployeeCommission WHERE Paid=0 AND ContactID=?"
-                                                  : "SELECT * FROM vwQTVCustomerCommissionToGenerate WHERE ContactID=?",
-                                              {rt::Variant(AppliedPartyID)});
+    engine::RecordsetRef rs =
+        db.GetRecordset(employeeCommissions ? "SELECT * FROM vwQTVEmployeeCommission WHERE Paid=0 AND ContactID=?"
+                                            : "SELECT * FROM vwQTVCustomerCommissionToGenerate WHERE ContactID=?",
+                        {rt::Variant(AppliedPartyID)});
     engine::requireOpen(db, rs);
     const model::RecordsetGuard disposer{db, rs};
     bool hasSource = false;
@@ -41,7 +41,9 @@ CommissionRoadResult commissionRoad(engine::DataLayer& db, model::clsDocumentIte
         line->Quantity = 1;
         line->UnitPrice = amount;
         line->Total = amount;
-        if (hasSource) line->SourceDocumentID = static_cast<std::int32_t>(engine::toNumber(engine::getValue(rs->value("DocumentID"))));
+        if (hasSource)
+            line->SourceDocumentID =
+                static_cast<std::int32_t>(engine::toNumber(engine::getValue(rs->value("DocumentID"))));
     }
     return CommissionRoadResult::LinesRebuilt;
 }

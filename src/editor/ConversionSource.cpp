@@ -17,8 +17,9 @@ void readEditorValues(ConversionSource& s) {
                                                   "docDocument WHERE DocumentID=?",
                                                   {rt::Variant(s.DocumentID)})};
     if (row->eof()) return;
-    s.CustomerID = engine::toId(db.DLookup("CustomerID", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
-                                           {row->value(0), rt::Variant(eng.OwnedBusinessEntityID())}));
+    s.CustomerID =
+        engine::toId(db.DLookup("CustomerID", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
+                                {row->value(0), rt::Variant(eng.OwnedBusinessEntityID())}));
     s.Total = engine::toNumber(row->value(1));
     s.DepotID = engine::toId(row->value(2));
     s.SalesRepContactID = engine::toId(row->value(3));

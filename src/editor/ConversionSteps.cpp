@@ -42,9 +42,9 @@ bool creditAllows(engine::Engine& eng, const ConversionSource& s, std::int32_t d
 
 bool groupMayAdd(engine::Engine& eng, std::int32_t destination) {
     if (eng.GroupID() == 1) return true;
-    const rt::Variant allowed =
-        eng.db().DLookup("AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
-                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
+    const rt::Variant allowed = eng.db().DLookup(
+        "AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
+        {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
     return allowed.isNull() || engine::toNumber(allowed) != 0;
 }
 
@@ -56,9 +56,10 @@ bool depotColumnReady(engine::Engine& eng, const ConversionSource& s, std::int32
                                            {rt::Variant(moduleID)}));
     };
     if (itemDepot(s.ModuleID) != 1 || itemDepot(destination) != 0) return true;
-    const bool anyDepot = engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentItem WHERE DeletedOn is Null "
-                                                            "AND DepotID>0 AND DocumentID=?",
-                                                            {rt::Variant(s.DocumentID)})) > 0;
+    const bool anyDepot =
+        engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentItem WHERE DeletedOn is Null "
+                                          "AND DepotID>0 AND DocumentID=?",
+                                          {rt::Variant(s.DocumentID)})) > 0;
     if (!anyDepot) return true;
     if (!ui::askYesNo(question, "Validación")) return false;
     db.ExecuteNonQuery("UPDATE engModuleParameter SET [Value]='1' WHERE ParameterKey='ItemDepotID' AND ModuleID=?",
@@ -102,13 +103,12 @@ void copyDetailRows(engine::DataLayer& db, std::string_view table, std::string_v
                     bool liveOnly) {
     const std::string t(table);
     const std::string k(key);
-    model::RecordsetGuard source{
-        db, db.GetRecordset("SELECT * FROM " + t + " WHERE DocumentID=?" + (liveOnly ? " AND DeletedOn is Null" : "") +
-                                " ORDER BY " + k,
-                            {rt::Variant(fromID)})};
+    model::RecordsetGuard source{db, db.GetRecordset("SELECT * FROM " + t + " WHERE DocumentID=?" +
+                                                         (liveOnly ? " AND DeletedOn is Null" : "") + " ORDER BY " + k,
+                                                     {rt::Variant(fromID)})};
     if (source->eof()) return;
-    model::RecordsetGuard target{db, db.GetRecordset("SELECT * FROM " + t + " WHERE " + k + " is Null",
-                                                     engine::Access::Updatable)};
+    model::RecordsetGuard target{
+        db, db.GetRecordset("SELECT * FROM " + t + " WHERE " + k + " is Null", engine::Access::Updatable)};
     const auto pairs = columnPairs(*source, *target, key, "DocumentID");
     for (; !source->eof(); source->MoveNext()) {
         target->AddNew();
@@ -120,8 +120,8 @@ void copyDetailRows(engine::DataLayer& db, std::string_view table, std::string_v
 }
 
 void copyExtraData(engine::DataLayer& db, std::int32_t fromID, std::int32_t newID) {
-    model::RecordsetGuard source{db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?",
-                                                     {rt::Variant(fromID)})};
+    model::RecordsetGuard source{
+        db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?", {rt::Variant(fromID)})};
     if (source->eof()) return;
     model::RecordsetGuard target{db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?",
                                                      engine::Access::Updatable, {rt::Variant(newID)})};

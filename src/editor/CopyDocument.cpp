@@ -32,8 +32,8 @@ struct CopiedHeader {
 CopiedHeader copyHeader(engine::DataLayer& db, std::int32_t fromID, std::int32_t targetModuleID) {
     RecordsetGuard source{db, db.GetRecordset("SELECT * FROM docDocument WHERE DocumentID=?", {rt::Variant(fromID)})};
     if (source->eof()) return {};
-    RecordsetGuard target{db, db.GetRecordset("SELECT * FROM docDocument WHERE DocumentID is Null",
-                                              engine::Access::Updatable)};
+    RecordsetGuard target{
+        db, db.GetRecordset("SELECT * FROM docDocument WHERE DocumentID is Null", engine::Access::Updatable)};
     try {
         target->AddNew();
         copyColumns(*source, *target, columnPairs(*source, *target, "DocumentID"));
@@ -48,7 +48,8 @@ CopiedHeader copyHeader(engine::DataLayer& db, std::int32_t fromID, std::int32_t
 
 // The CFDi choices of the source's first docDocumentCFD row, nothing of its stamp.
 void copyCFDChoices(engine::DataLayer& db, std::int32_t fromID, std::int32_t newID) {
-    RecordsetGuard source{db, db.GetRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(fromID)})};
+    RecordsetGuard source{db,
+                          db.GetRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(fromID)})};
     if (source->eof()) return;
     db.ExecuteNonQuery(
         "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, Anexo20Ver, ReceptorUsoCFDI, MetodoPago, "
@@ -75,8 +76,8 @@ void copyAgenda(engine::DataLayer& db, std::int32_t fromID, std::int32_t newID) 
 
 // Every source line as a new row, numbered 1 to n in the source's order.
 std::int32_t copyLinesRowByRow(engine::DataLayer& db, engine::Recordset& source, std::int32_t newID) {
-    RecordsetGuard target{db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentID is Null",
-                                              engine::Access::Updatable)};
+    RecordsetGuard target{
+        db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentID is Null", engine::Access::Updatable)};
     const auto pairs = columnPairs(source, *target, "DocumentItemID");
     const int documentColumn = target->fieldIndex("DocumentID");
     const int lineColumn = target->fieldIndex("LineNumber");
@@ -157,12 +158,12 @@ std::int32_t CopyDocument(std::int32_t FromDocumentID, bool CopyItems, bool Only
     copyAgenda(db, FromDocumentID, newID);
     if (!CopyItems) return newID;
 
-    RecordsetGuard source{db, db.GetRecordset(OnlyItemsToDeliver
-                                                  ? "SELECT * FROM docDocumentItem WHERE DeletedOn is Null AND "
-                                                    "MustBeDelivered<>0 AND DocumentID=? ORDER BY LineNumber"
-                                                  : "SELECT * FROM docDocumentItem WHERE DeletedOn is Null AND "
-                                                    "DocumentID=? ORDER BY LineNumber",
-                                              {rt::Variant(FromDocumentID)})};
+    RecordsetGuard source{
+        db, db.GetRecordset(OnlyItemsToDeliver ? "SELECT * FROM docDocumentItem WHERE DeletedOn is Null AND "
+                                                 "MustBeDelivered<>0 AND DocumentID=? ORDER BY LineNumber"
+                                               : "SELECT * FROM docDocumentItem WHERE DeletedOn is Null AND "
+                                                 "DocumentID=? ORDER BY LineNumber",
+                            {rt::Variant(FromDocumentID)})};
     // Grouping is on only for a default that reads the number 1 ("1", "1.0"); empty or other text
     // leaves it off.
     const std::string setting = model::engineDefaultValue("GroupProductsOnCopyToInvoice");

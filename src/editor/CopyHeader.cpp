@@ -16,7 +16,8 @@ HeaderColumns conversionStamp(engine::Engine& eng, std::int32_t currencyID, std:
     const rt::Variant none(std::int32_t{0});
     const rt::Variant noStatus(std::int16_t{0});
     return {
-        {"TotalLetter", {},
+        {"TotalLetter",
+         {},
          [&eng, currencyID](const engine::Recordset& row) {
              return rt::Variant(eng.GetTotalLetter(engine::toNumber(row.value("Total")), currencyID));
          }},

@@ -53,9 +53,9 @@ struct Destination {
 // missing row are allowed.
 bool mayAdd(engine::Engine& eng, std::int32_t destination) {
     if (eng.UserID() == 1) return true;
-    const rt::Variant allowed =
-        eng.db().DLookup("AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
-                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
+    const rt::Variant allowed = eng.db().DLookup(
+        "AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
+        {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(destination)});
     return allowed.isNull() || engine::toNumber(allowed) != 0;
 }
 
@@ -65,10 +65,9 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
                        Destination& d) {
     engine::DataLayer& db = eng.db();
     const rt::Variant id(s.DocumentID);
-    const std::int32_t existing = engine::toId(
-        db.DLookup("DocumentID", "docDocument",
-                   "CancelledOn is null AND DeletedOn is Null AND ModuleID=? AND SourceDocumentID=?",
-                   {rt::Variant(d.DestinationModuleID), id}));
+    const std::int32_t existing = engine::toId(db.DLookup(
+        "DocumentID", "docDocument", "CancelledOn is null AND DeletedOn is Null AND ModuleID=? AND SourceDocumentID=?",
+        {rt::Variant(d.DestinationModuleID), id}));
     if (existing > 0) {
         if (s.AllowCopyToMultipleDocument == 0) {
             ui::showInfo("Ya se creo una factura y la configuración no permite copiar de uno a varios", kDocumentTitle);
@@ -79,14 +78,15 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
     }
     if (d.DestinationModuleID == s.ModuleID) {
         d.Corrective = true;
-        d.CorrectiveModuleID = engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters",
-                                                       "DocumentTypeID=46 AND docRecipient=?",
-                                                       {rt::Variant(s.DocRecipient)}));
+        d.CorrectiveModuleID =
+            engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=46 AND docRecipient=?",
+                                    {rt::Variant(s.DocRecipient)}));
         // Without a corrective-invoice module the invoice would be stored without a module.
         if (d.CorrectiveModuleID == 0) {
-            ui::showInfo("No existe un módulo de factura rectificativa para este tipo de documento. No se realizará "
-                         "ninguna acción.",
-                         kDocumentTitle);
+            ui::showInfo(
+                "No existe un módulo de factura rectificativa para este tipo de documento. No se realizará "
+                "ninguna acción.",
+                kDocumentTitle);
             return false;
         }
         return true;
@@ -103,14 +103,15 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
     }
     {
         RecordsetGuard derived{
-            db, db.GetRecordset(
-                    "SELECT docDocument.DocumentID, vwQTVModuleDocumentTypeName.DocumentTypeName FROM (docDocument "
-                    "INNER JOIN docDocument AS docDocument_1 ON docDocument.DocumentID = docDocument_1.SourceDocumentID) "
-                    "INNER JOIN vwQTVModuleDocumentTypeName ON docDocument_1.ModuleID = "
-                    "vwQTVModuleDocumentTypeName.ModuleID WHERE docDocument_1.DeletedOn Is Null AND "
-                    "docDocument_1.CancelledOn Is Null AND docDocument.SourceDocumentID=? AND "
-                    "docDocument_1.DocumentTypeID=5 AND docDocument_1.DocRecipientID=?",
-                    {id, rt::Variant(s.DocRecipient)})};
+            db,
+            db.GetRecordset(
+                "SELECT docDocument.DocumentID, vwQTVModuleDocumentTypeName.DocumentTypeName FROM (docDocument "
+                "INNER JOIN docDocument AS docDocument_1 ON docDocument.DocumentID = docDocument_1.SourceDocumentID) "
+                "INNER JOIN vwQTVModuleDocumentTypeName ON docDocument_1.ModuleID = "
+                "vwQTVModuleDocumentTypeName.ModuleID WHERE docDocument_1.DeletedOn Is Null AND "
+                "docDocument_1.CancelledOn Is Null AND docDocument.SourceDocumentID=? AND "
+                "docDocument_1.DocumentTypeID=5 AND docDocument_1.DocRecipientID=?",
+                {id, rt::Variant(s.DocRecipient)})};
         if (!derived->eof()) {
             ui::showInfo("No se puede crear la factura porque ya se copió a " + engine::textOf(derived->value(1)) +
                              " anteriormente.",
@@ -123,17 +124,17 @@ bool newInvoiceAllowed(engine::Engine& eng, const InvoiceConversionSource& s, co
 
 // ---- Header and CFDi payment data ---------------------------------------------------------------
 
-void writeHeader(engine::Engine& eng, const InvoiceConversionSource& s, const Destination& d, std::int32_t invoiceModule,
-                 const std::string& prefix, const std::string& folio, std::int32_t newID, std::int32_t parentID,
-                 std::int32_t& businessEntityID) {
+void writeHeader(engine::Engine& eng, const InvoiceConversionSource& s, const Destination& d,
+                 std::int32_t invoiceModule, const std::string& prefix, const std::string& folio, std::int32_t newID,
+                 std::int32_t parentID, std::int32_t& businessEntityID) {
     engine::DataLayer& db = eng.db();
     const rt::Variant id(newID);
-    const std::int32_t payments = engine::toId(
-        db.ExecuteScalar("SELECT Count(DocumentPaymentAgendaID) AS Payments From docDocumentPaymentAgenda WHERE DocumentID=?",
-                         {id}));
+    const std::int32_t payments = engine::toId(db.ExecuteScalar(
+        "SELECT Count(DocumentPaymentAgendaID) AS Payments From docDocumentPaymentAgenda WHERE DocumentID=?", {id}));
     double discount = s.DiscountGlobalPerc;
     if (s.DocumentTypeID == 3)
-        discount = engine::toNumber(db.DLookup("DiscountGlobalPerc", "docDocument", "DocumentID=?", {rt::Variant(parentID)}));
+        discount =
+            engine::toNumber(db.DLookup("DiscountGlobalPerc", "docDocument", "DocumentID=?", {rt::Variant(parentID)}));
     businessEntityID = engine::toId(db.DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {id}));
 
     HeaderColumns columns{
@@ -147,7 +148,8 @@ void writeHeader(engine::Engine& eng, const InvoiceConversionSource& s, const De
         {"DateDocDelivery", rt::Variant::null(), {}},
         {"Title", unlessEmpty(s.Title), {}},
         {"DiscountGlobalPerc", rt::Variant(discount), {}},
-        {"Legend", rt::Variant(payments > 1 ? "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES" : "PAGO EN UNA SOLA EXHIBICIÓN"),
+        {"Legend",
+         rt::Variant(payments > 1 ? "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES" : "PAGO EN UNA SOLA EXHIBICIÓN"),
          {}},
     };
     for (HeaderColumn& column : conversionStamp(eng, s.CurrencyID, s.DocumentID)) columns.push_back(std::move(column));
@@ -191,13 +193,15 @@ void writeCFDPaymentData(engine::Engine& eng, const InvoiceConversionSource& s, 
                          InvoiceConversionOutcome& out) {
     engine::DataLayer& db = eng.db();
     if (s.DocumentTypeID == 2 || s.DocumentTypeID == 40) {
-        RecordsetGuard parent{db, db.GetRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(parentID)})};
+        RecordsetGuard parent{
+            db, db.GetRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(parentID)})};
         if (parent->eof()) return;
         RecordsetGuard cfd = invoiceCFDRow(db, newID);
-        for (const char* column : {"CFDFormOfPaymentIDs", "CFDFormOfPayment", "CFDMetodoDePago", "CFDBankAccounts",
-                                   "Anexo20Ver"})
+        for (const char* column :
+             {"CFDFormOfPaymentIDs", "CFDFormOfPayment", "CFDMetodoDePago", "CFDBankAccounts", "Anexo20Ver"})
             cfd->setValue(column, parent->value(column));
-        if (engine::textOf(cfd->value("Anexo20Ver")) == "3.3") out.CustomerID = applyCustomerChoices(eng, *cfd, businessEntityID);
+        if (engine::textOf(cfd->value("Anexo20Ver")) == "3.3")
+            out.CustomerID = applyCustomerChoices(eng, *cfd, businessEntityID);
         cfd->Update();
         return;
     }
@@ -207,7 +211,8 @@ void writeCFDPaymentData(engine::Engine& eng, const InvoiceConversionSource& s, 
     cfd->setValue("CFDMetodoDePago", nullWhenEmpty(out.CFDFormOfPaymentCodes));
     const std::string version = eng.GetDefaultValue("CFDIAnexo20");
     if (!version.empty()) cfd->setValue("Anexo20Ver", rt::Variant(version));
-    if (engine::textOf(cfd->value("Anexo20Ver")) == "3.3") out.CustomerID = applyCustomerChoices(eng, *cfd, businessEntityID);
+    if (engine::textOf(cfd->value("Anexo20Ver")) == "3.3")
+        out.CustomerID = applyCustomerChoices(eng, *cfd, businessEntityID);
     cfd->Update();
 }
 
@@ -247,17 +252,20 @@ void fillMissingCFDChoices(engine::Engine& eng, std::int32_t newID, std::int32_t
     // The header's copy of the use, when the open document had none.
     const std::string uso = engine::textOf(cfd->value("ReceptorUsoCFDI"));
     if (!uso.empty())
-        db.ExecuteNonQuery("UPDATE docDocument SET ReceptorUsoCFDI=? WHERE DocumentID=? AND IFNULL(ReceptorUsoCFDI, '')=''",
-                           {rt::Variant(uso), rt::Variant(newID)});
+        db.ExecuteNonQuery(
+            "UPDATE docDocument SET ReceptorUsoCFDI=? WHERE DocumentID=? AND IFNULL(ReceptorUsoCFDI, '')=''",
+            {rt::Variant(uso), rt::Variant(newID)});
 }
 
 // The invoice's balance: its total less what is paid.
 void storeBalance(engine::DataLayer& db, std::int32_t newID) {
-    RecordsetGuard row{db, db.GetRecordset("SELECT Total, TotalPaid FROM docDocument WHERE DocumentID=?", {rt::Variant(newID)})};
+    RecordsetGuard row{
+        db, db.GetRecordset("SELECT Total, TotalPaid FROM docDocument WHERE DocumentID=?", {rt::Variant(newID)})};
     if (row->eof()) return;
-    const double balance =
-        engine::roundValue(engine::toNumber(engine::getValue(row->value(0))) - engine::toNumber(engine::getValue(row->value(1))), 2);
-    db.ExecuteNonQuery("UPDATE docDocument SET Balance=? WHERE DocumentID=?", {rt::Variant(balance), rt::Variant(newID)});
+    const double balance = engine::roundValue(
+        engine::toNumber(engine::getValue(row->value(0))) - engine::toNumber(engine::getValue(row->value(1))), 2);
+    db.ExecuteNonQuery("UPDATE docDocument SET Balance=? WHERE DocumentID=?",
+                       {rt::Variant(balance), rt::Variant(newID)});
 }
 
 // ---- Lines, serial numbers and lots -------------------------------------------------------------
@@ -280,9 +288,10 @@ struct ParentLine {
 std::vector<ParentLine> parentLines(engine::Engine& eng, std::int32_t parentID) {
     engine::DataLayer& db = eng.db();
     std::vector<ParentLine> list;
-    RecordsetGuard rs{db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentID=? AND DeletedOn Is Null ORDER BY "
-                                          "LineNumber, DocumentItemID",
-                                          {rt::Variant(parentID)})};
+    RecordsetGuard rs{db,
+                      db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentID=? AND DeletedOn Is Null ORDER BY "
+                                      "LineNumber, DocumentItemID",
+                                      {rt::Variant(parentID)})};
     for (; !rs->eof(); rs->MoveNext()) {
         ParentLine line;
         line.DeliverDocumentItemID = engine::toId(rs->value("DocumentItemID"));
@@ -298,9 +307,10 @@ std::vector<ParentLine> parentLines(engine::Engine& eng, std::int32_t parentID) 
             list.push_back(std::move(line));
             continue;
         }
-        RecordsetGuard parts{db, db.GetRecordset("SELECT ComponentProductID, Description FROM orgProductComponent WHERE "
-                                                 "ProductID=?",
-                                                 {rt::Variant(line.ProductID)})};
+        RecordsetGuard parts{db,
+                             db.GetRecordset("SELECT ComponentProductID, Description FROM orgProductComponent WHERE "
+                                             "ProductID=?",
+                                             {rt::Variant(line.ProductID)})};
         for (; !parts->eof(); parts->MoveNext()) {
             ParentLine part = line;
             part.ProductID = engine::toId(parts->value(0));
@@ -325,9 +335,10 @@ void takeParentPrices(engine::Engine& eng, std::int32_t parentID, std::int32_t n
     };
     std::vector<InvoiceLine> lines;
     {
-        RecordsetGuard rs{db, db.GetRecordset("SELECT DocumentItemID, ProductID, Description, Quantity FROM docDocumentItem "
-                                              "WHERE DocumentID=? AND DeletedOn Is Null ORDER BY LineNumber, DocumentItemID",
-                                              {rt::Variant(newID)})};
+        RecordsetGuard rs{
+            db, db.GetRecordset("SELECT DocumentItemID, ProductID, Description, Quantity FROM docDocumentItem "
+                                "WHERE DocumentID=? AND DeletedOn Is Null ORDER BY LineNumber, DocumentItemID",
+                                {rt::Variant(newID)})};
         for (; !rs->eof(); rs->MoveNext())
             lines.push_back({engine::toId(rs->value(0)), rs->value(1), rs->value(2), engine::toNumber(rs->value(3))});
     }
@@ -352,8 +363,9 @@ void takeParentPrices(engine::Engine& eng, std::int32_t parentID, std::int32_t n
         db.ExecuteNonQuery(
             "UPDATE docDocumentItem SET TaxTypeID=?, TaxPerc=?, RetentionPerc=?, UnitPrice=?, DiscountPerc=?, Total=?, "
             "MustBeDelivered=0, Comments=Null, DeliverDocumentItemID=?, DepotID=?, LineNumber=? WHERE DocumentItemID=?",
-            {match->TaxTypeID, rt::Variant(match->TaxPerc), rt::Variant(match->RetentionPerc), rt::Variant(match->UnitPrice),
-             rt::Variant(match->DiscountPerc), rt::Variant(engine::roundValue(line.Quantity * match->UnitPrice, 6)),
+            {match->TaxTypeID, rt::Variant(match->TaxPerc), rt::Variant(match->RetentionPerc),
+             rt::Variant(match->UnitPrice), rt::Variant(match->DiscountPerc),
+             rt::Variant(engine::roundValue(line.Quantity * match->UnitPrice, 6)),
              rt::Variant(match->DeliverDocumentItemID), match->DepotID, rt::Variant(number),
              rt::Variant(line.DocumentItemID)});
     }
@@ -410,15 +422,17 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
 
     // The party's default account gives the forms of payment.
     {
-        RecordsetGuard account{db, db.GetRecordset("SELECT PaymentMethod, FinancialEntityID FROM orgFinancialEntity WHERE "
-                                                   "DeletedOn is Null AND BusinessEntityID=? AND IsDefault<>0 ORDER BY "
-                                                   "FinancialEntityID",
-                                                   {rt::Variant(businessEntityID)})};
+        RecordsetGuard account{db,
+                               db.GetRecordset("SELECT PaymentMethod, FinancialEntityID FROM orgFinancialEntity WHERE "
+                                               "DeletedOn is Null AND BusinessEntityID=? AND IsDefault<>0 ORDER BY "
+                                               "FinancialEntityID",
+                                               {rt::Variant(businessEntityID)})};
         if (!account->eof())
-            out.CFDFormOfPaymentCodes = formOfPaymentCodes(engine::textOf(account->value(0)), engine::textOf(account->value(1)),
-                                                           out.CFDAccountsByFormOfPayment);
+            out.CFDFormOfPaymentCodes = formOfPaymentCodes(
+                engine::textOf(account->value(0)), engine::textOf(account->value(1)), out.CFDAccountsByFormOfPayment);
     }
-    const std::string formOfPaymentIDs = BuildCFDFormOfPaymentIDs(out.CFDFormOfPaymentCodes, out.CFDAccountsByFormOfPayment);
+    const std::string formOfPaymentIDs =
+        BuildCFDFormOfPaymentIDs(out.CFDFormOfPaymentCodes, out.CFDAccountsByFormOfPayment);
     if (out.ParentDocumentID == 0) out.ParentDocumentID = s.DocumentID;
     out.CustomerID = s.CustomerID;
     writeCFDPaymentData(eng, s, newID, out.ParentDocumentID, businessEntityID, formOfPaymentIDs, out);
@@ -461,7 +475,8 @@ std::string formOfPaymentCodes(const std::string& paymentMethod, const std::stri
             rt::Trim(paymentMethod.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         start = comma == std::string::npos ? paymentMethod.size() + 1 : comma + 1;
         double code = -1;
-        if (piece.empty() || !engine::readNumber(std::string_view(piece), code) || code < 0 || code >= 100 || code != std::floor(code))
+        if (piece.empty() || !engine::readNumber(std::string_view(piece), code) || code < 0 || code >= 100 ||
+            code != std::floor(code))
             continue;
         const int n = static_cast<int>(code);
         accounts[n] = accountID;
@@ -479,7 +494,8 @@ std::string BuildCFDFormOfPaymentIDs(const std::string& codes, const std::map<in
     return writeCFDFormOfPaymentIDs(codes, accounts, ids);
 }
 
-InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source, const InvoiceConversionServices& services) {
+InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source,
+                                       const InvoiceConversionServices& services) {
     InvoiceConversionOutcome out;
     out.ParentDocumentID = source.ParentDocumentID;
     out.CustomerID = source.CustomerID;

@@ -33,7 +33,7 @@ struct InvoiceConversionServices : ConversionServices {
 
 // What the conversion leaves in the editor's state.
 struct InvoiceConversionOutcome {
-    std::int32_t NewDocumentID = 0;    // 0: no invoice was made
+    std::int32_t NewDocumentID = 0;  // 0: no invoice was made
     std::int32_t InvoiceModuleID = 0;
     std::int32_t ParentDocumentID = 0;  // the open document's id when it had no parent
     std::int32_t CustomerID = 0;
@@ -43,7 +43,8 @@ struct InvoiceConversionOutcome {
 
 // Runs the conversion; a failure is shown titled "CopyToInvoice" and ends it (nothing written
 // stays when it happened before the commit).
-InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source, const InvoiceConversionServices& services);
+InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source,
+                                       const InvoiceConversionServices& services);
 
 // The default account's form-of-payment text ("3,28,100") as the codes below 100, two digits
 // each, joined by ","; empty, non-numeric and negative pieces are skipped. Each code taken puts

@@ -49,16 +49,17 @@ struct RunningSums {
 std::string linesWithoutSupplier(engine::Engine& eng, std::int32_t documentID) {
     engine::DataLayer& db = eng.db();
     // The supplied products are gathered once and joined, not looked up line by line.
-    RecordsetGuard rs{db, db.GetRecordset(std::string("SELECT docDocumentItem.ProductKey, docDocumentItem.Description FROM "
-                                                      "docDocumentItem LEFT JOIN (SELECT DISTINCT "
-                                                      "orgProductSupplier.ProductID FROM ") +
-                                              kCompanySupplierLink +
-                                              " WHERE orgSupplier.DeletedOn is Null AND "
-                                              "orgSupplier.OwnedBusinessEntityID=?) AS Supplied ON "
-                                              "docDocumentItem.ProductID = Supplied.ProductID WHERE "
-                                              "docDocumentItem.DocumentID=? AND docDocumentItem.DeletedOn is Null AND "
-                                              "Supplied.ProductID Is Null ORDER BY docDocumentItem.Description",
-                                          {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(documentID)})};
+    RecordsetGuard rs{db,
+                      db.GetRecordset(std::string("SELECT docDocumentItem.ProductKey, docDocumentItem.Description FROM "
+                                                  "docDocumentItem LEFT JOIN (SELECT DISTINCT "
+                                                  "orgProductSupplier.ProductID FROM ") +
+                                          kCompanySupplierLink +
+                                          " WHERE orgSupplier.DeletedOn is Null AND "
+                                          "orgSupplier.OwnedBusinessEntityID=?) AS Supplied ON "
+                                          "docDocumentItem.ProductID = Supplied.ProductID WHERE "
+                                          "docDocumentItem.DocumentID=? AND docDocumentItem.DeletedOn is Null AND "
+                                          "Supplied.ProductID Is Null ORDER BY docDocumentItem.Description",
+                                      {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(documentID)})};
     std::string list;
     for (; !rs->eof(); rs->MoveNext())
         list += engine::textOf(rs->value("ProductKey")) + " - " + engine::textOf(rs->value("Description")) + "\n";
@@ -83,14 +84,17 @@ std::int32_t chosenSupplierEntity(engine::Engine& eng, std::int32_t documentID) 
 std::int32_t writeHeader(engine::Engine& eng, const PurchaseOrderSource& s, std::int32_t destination, bool grouped,
                          bool customer, std::int32_t entity, double discountGlobalPerc) {
     engine::DataLayer& db = eng.db();
-    RecordsetGuard row{db, db.GetRecordset("SELECT * FROM docDocument WHERE DocumentID is Null", engine::Access::Updatable)};
+    RecordsetGuard row{
+        db, db.GetRecordset("SELECT * FROM docDocument WHERE DocumentID is Null", engine::Access::Updatable)};
     row->AddNew();
     const auto set = [&](const char* column, const rt::Variant& value) { row->setValue(column, value); };
     const auto choice = [&](const char* column, const HeaderChoice& c, bool mustBeVisible) {
         if (c.Value != 0 && (c.Visible || !mustBeVisible)) set(column, rt::Variant(c.Value));
     };
     const std::string now = rt::isoDateTime(rt::Now());
-    const auto textOrNull = [](const std::string& text) { return text.empty() ? rt::Variant::null() : rt::Variant(text); };
+    const auto textOrNull = [](const std::string& text) {
+        return text.empty() ? rt::Variant::null() : rt::Variant(text);
+    };
     set("ModuleID", rt::Variant(destination));
     set("DocumentTypeID", rt::Variant(kPurchaseOrderType));
     set("DocRecipientID", rt::Variant(kSupplierRecipient));
@@ -139,8 +143,8 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
                             "Description, MatrixKey1, MatrixKey2, Comments ORDER BY Min(LineNumber)",
                             {rt::Variant(s.DocumentID)})};
     if (groups->eof()) return;
-    RecordsetGuard target{db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentItemID is Null",
-                                              engine::Access::Updatable)};
+    RecordsetGuard target{
+        db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentItemID is Null", engine::Access::Updatable)};
     const auto pairs = columnPairs(*groups, *target, "DocumentItemID");
     // The supplier's listing (its first row per product) and the products' tax and unit, read once.
     struct Listing {
@@ -163,13 +167,14 @@ void writeGroupedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::i
     }
     std::unordered_map<std::int32_t, ProductTax> products;
     {
-        RecordsetGuard rs{db, db.GetRecordset("SELECT ProductID, TaxPerc, TaxTypeID, Unit FROM orgProduct WHERE ProductID IN "
-                                              "(SELECT ProductID FROM docDocumentItem WHERE DocumentID=?)",
-                                              {rt::Variant(s.DocumentID)})};
+        RecordsetGuard rs{
+            db, db.GetRecordset("SELECT ProductID, TaxPerc, TaxTypeID, Unit FROM orgProduct WHERE ProductID IN "
+                                "(SELECT ProductID FROM docDocumentItem WHERE DocumentID=?)",
+                                {rt::Variant(s.DocumentID)})};
         for (; !rs->eof(); rs->MoveNext())
             products.try_emplace(engine::toId(rs->value("ProductID")),
-                                 ProductTax{engine::toNumber(rs->value("TaxPerc")), engine::toId(rs->value("TaxTypeID")),
-                                            rs->value("Unit")});
+                                 ProductTax{engine::toNumber(rs->value("TaxPerc")),
+                                            engine::toId(rs->value("TaxTypeID")), rs->value("Unit")});
     }
     std::int32_t lineNumber = 0;
     for (; !groups->eof(); groups->MoveNext()) {
@@ -217,9 +222,9 @@ void writeCopiedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::in
         db, "docDocumentItem", "DocumentItemID", s.DocumentID, newID,
         [&](const engine::Recordset& source, engine::Recordset& line) {
             if (customer) {
-                const double cost = engine::toNumber(db.DLookup("CostPrice", "orgProductSupplier",
-                                                                "ProductID=? AND SupplierID=?",
-                                                                {source.value("ProductID"), rt::Variant(supplierID)}));
+                const double cost =
+                    engine::toNumber(db.DLookup("CostPrice", "orgProductSupplier", "ProductID=? AND SupplierID=?",
+                                                {source.value("ProductID"), rt::Variant(supplierID)}));
                 line.setValue("UnitPrice", rt::Variant(cost));
                 line.setValue("Total", rt::Variant(engine::toNumber(source.value("Quantity")) * cost));
             }
@@ -231,8 +236,8 @@ void writeCopiedLines(engine::Engine& eng, const PurchaseOrderSource& s, std::in
 
 // The zone of a copied order on its extra row.
 void writeZone(engine::DataLayer& db, std::int32_t newID, std::int32_t zoneID) {
-    RecordsetGuard extra{db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?", engine::Access::Updatable,
-                                             {rt::Variant(newID)})};
+    RecordsetGuard extra{db, db.GetRecordset("SELECT * FROM docDocumentExtra WHERE DocumentID=?",
+                                             engine::Access::Updatable, {rt::Variant(newID)})};
     if (extra->eof()) extra->AddNew();
     extra->setValue("DocumentID", rt::Variant(newID));
     extra->setValue("ZoneID", rt::Variant(zoneID));
@@ -256,8 +261,9 @@ std::int32_t writeOrder(engine::Engine& eng, const PurchaseOrderSource& s, std::
     const bool customer = !grouped && s.DocRecipient == 1;
     const std::int32_t entity = customer ? chosenSupplierEntity(eng, s.DocumentID) : 0;
     const double discount =
-        grouped ? engine::toNumber(db.DLookup("Discount", "orgSupplier", "SupplierID=?", {rt::Variant(s.SupplierID)})) / 100
-                : s.DiscountGlobalPerc;
+        grouped
+            ? engine::toNumber(db.DLookup("Discount", "orgSupplier", "SupplierID=?", {rt::Variant(s.SupplierID)})) / 100
+            : s.DiscountGlobalPerc;
     const std::int32_t newID = writeHeader(eng, s, destination, grouped, customer, entity, discount);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo crear la orden de compra");
     RunningSums sums;
@@ -283,18 +289,20 @@ bool orderMayBeMade(engine::Engine& eng, const PurchaseOrderSource& s, std::int3
         ui::showInfo("Ya existe una o varias ordenes de compra en relación con este documento", kPurchaseOrderTitle);
         return false;
     }
-    if (engine::toId(db.DLookup("DocumentItemID", "docDocumentItem", "ProductID>0 AND DeletedOn is Null AND DocumentID=?",
-                                {rt::Variant(s.DocumentID)})) == 0) {
+    if (engine::toId(db.DLookup("DocumentItemID", "docDocumentItem",
+                                "ProductID>0 AND DeletedOn is Null AND DocumentID=?", {rt::Variant(s.DocumentID)})) ==
+        0) {
         ui::showInfo("No hay productos en relación a este documento", kPurchaseOrderTitle);
         return false;
     }
     if (s.DocRecipient != kSupplierRecipient) {
         const std::string missing = linesWithoutSupplier(eng, s.DocumentID);
         if (!missing.empty()) {
-            ui::showInfo("No se puede generar la orden de compra hasta que todos los productos tengan por lo menos un "
-                         "proveedor asignado. Revise la lista de productos:\n" +
-                             missing,
-                         kPurchaseOrderTitle);
+            ui::showInfo(
+                "No se puede generar la orden de compra hasta que todos los productos tengan por lo menos un "
+                "proveedor asignado. Revise la lista de productos:\n" +
+                    missing,
+                kPurchaseOrderTitle);
             return false;
         }
     }
@@ -315,8 +323,8 @@ std::int32_t CopyToPurchaseOrder(const PurchaseOrderSource& s, const ConversionS
     std::int32_t destination = 0;
     try {
         engine::Engine& eng = model::currentEngine();
-        destination = GetCopyToModuleID(s.ModuleID, "CopyToPurchaseOrderModuleID", "ID Módulo (Copiar a Orden de compra)",
-                                        kPurchaseOrderType, kSupplierRecipient);
+        destination = GetCopyToModuleID(s.ModuleID, "CopyToPurchaseOrderModuleID",
+                                        "ID Módulo (Copiar a Orden de compra)", kPurchaseOrderType, kSupplierRecipient);
         if (destination == 0) {
             ui::showInfo("Se canceló la solicitud de copia a Orden de compra. No se realizará ningun acción.", "Error");
             return 0;

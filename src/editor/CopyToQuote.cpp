@@ -51,7 +51,7 @@ constexpr QuoteKind kOpportunity{"CopyToOpportunity",
 
 // Folio, copy and header, in the caller's transaction; 0 when no folio can be had.
 std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const ConversionSource& s,
-                       const ConversionServices& services, std::int32_t destination) {
+                            const ConversionServices& services, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
     // An opportunity carries no copied series or folio.
     const std::string copiedSeries = kind.Opportunity ? std::string() : s.FolioPrefix;
@@ -73,7 +73,8 @@ std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const Co
         {"DateDocDelivery", rt::Variant::null(), {}},
         {"Title", unlessEmpty(s.Title), {}},
         {"SalesRepContactID",
-         rt::Variant(engine::toId(db.DLookup("ContactID", "engUser", "UserID=?", {rt::Variant(eng.UserID())}))), {}},
+         rt::Variant(engine::toId(db.DLookup("ContactID", "engUser", "UserID=?", {rt::Variant(eng.UserID())}))),
+         {}},
         {"DiscountGlobalPerc", rt::Variant(s.DiscountGlobalPerc), {}},
     };
     for (HeaderColumn& column : conversionStamp(eng, s.CurrencyID, s.DocumentID)) columns.push_back(std::move(column));

@@ -71,10 +71,9 @@ constexpr SaleKind kOrder{"CopyToOrder",
 
 // False (with the message) when a live copy in the destination forbids another.
 bool noEarlierCopy(engine::DataLayer& db, const ConversionSource& s, std::int32_t destination) {
-    const std::int32_t existing = engine::toId(
-        db.DLookup("DocumentID", "docDocument",
-                   "CancelledOn is null AND DeletedOn is Null AND ModuleID=? AND SourceDocumentID=?",
-                   {rt::Variant(destination), rt::Variant(s.DocumentID)}));
+    const std::int32_t existing = engine::toId(db.DLookup(
+        "DocumentID", "docDocument", "CancelledOn is null AND DeletedOn is Null AND ModuleID=? AND SourceDocumentID=?",
+        {rt::Variant(destination), rt::Variant(s.DocumentID)}));
     if (existing > 0 && s.AllowCopyToMultipleDocument == 0) {
         ui::showInfo("Ya se creo un documento y la configuración no permite copiar de uno a varios", kSaleBox);
         return false;
@@ -85,10 +84,11 @@ bool noEarlierCopy(engine::DataLayer& db, const ConversionSource& s, std::int32_
 // False (with the message) when a document of the customer invoice module, cancelled or not,
 // was made from the document.
 bool noInvoiceMade(engine::DataLayer& db, const ConversionSource& s) {
-    RecordsetGuard invoice{db, db.GetRecordset("SELECT docDocument.DocumentID, docDocument.FolioPrefix + docDocument.Folio "
-                                               "AS DocFolio  FROM docDocument WHERE ModuleID=? AND DeletedOn is Null AND "
-                                               "SourceDocumentID=?",
-                                               {rt::Variant(kCustomerInvoiceModule), rt::Variant(s.DocumentID)})};
+    RecordsetGuard invoice{db,
+                           db.GetRecordset("SELECT docDocument.DocumentID, docDocument.FolioPrefix + docDocument.Folio "
+                                           "AS DocFolio  FROM docDocument WHERE ModuleID=? AND DeletedOn is Null AND "
+                                           "SourceDocumentID=?",
+                                           {rt::Variant(kCustomerInvoiceModule), rt::Variant(s.DocumentID)})};
     if (!invoice->eof() && engine::toId(invoice->value(0)) > 0) {
         ui::showInfo("Ya existe una factura asociada a este documento", kSaleBox);
         return false;
@@ -116,19 +116,22 @@ bool stockAllows(engine::Engine& eng, const ConversionSource& s, bool order) {
         }
         if (engine::toNumber(eng.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {product})) != 0)
             return std::nullopt;
-        return engine::toNumber(model::GetProductQuantityPresent(productID, s.DepotID, unit, std::string(), std::string()));
+        return engine::toNumber(
+            model::GetProductQuantityPresent(productID, s.DepotID, unit, std::string(), std::string()));
     };
     for (; !lines->eof(); lines->MoveNext()) {
         const std::int32_t productID = engine::toId(lines->value(0));
         const std::string unit = engine::textOf(lines->value(1));
         auto found = known.find({productID, unit});
-        if (found == known.end()) found = known.emplace(std::make_pair(productID, unit), stockOf(productID, unit)).first;
+        if (found == known.end())
+            found = known.emplace(std::make_pair(productID, unit), stockOf(productID, unit)).first;
         if (!found->second) continue;
         const double stock = *found->second;
         const double quantity = engine::toNumber(lines->value(2));
         if (quantity - stock > 1e-6) {
-            ui::showInfo("La cantidad solicitada " + rt::CStr(rt::Variant(quantity)) + " es mayor a la cantidad disponible " +
-                             rt::CStr(rt::Variant(stock)) + " para el producto '" + engine::textOf(lines->value(3)) + "'",
+            ui::showInfo("La cantidad solicitada " + rt::CStr(rt::Variant(quantity)) +
+                             " es mayor a la cantidad disponible " + rt::CStr(rt::Variant(stock)) +
+                             " para el producto '" + engine::textOf(lines->value(3)) + "'",
                          kSaleBox);
             return false;
         }
@@ -153,7 +156,7 @@ rt::Variant deliveryDate(const SaleConversionServices& services, const std::stri
 // Folio, copy, header, extra data and the lines to deliver, in the caller's transaction; 0 when no
 // folio can be had.
 std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const ConversionSource& s,
-                       const SaleConversionServices& services, std::int32_t destination) {
+                           const SaleConversionServices& services, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
     std::string prefix;
     std::string folio;
@@ -211,7 +214,8 @@ std::int32_t convertToSale(const SaleKind& kind, const ConversionSource& s, cons
             return 0;
         }
         if (!noEarlierCopy(db, s, destination)) return 0;
-        if (!creditAllows(eng, s, destination, "No puede crear la venta  porque el cliente excedió el límite de crédito"))
+        if (!creditAllows(eng, s, destination,
+                          "No puede crear la venta  porque el cliente excedió el límite de crédito"))
             return 0;
         if (!noInvoiceMade(db, s)) return 0;
         if (!stockAllows(eng, s, kind.Order)) return 0;

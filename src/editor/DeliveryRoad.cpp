@@ -9,7 +9,6 @@ namespace editor {
 
 namespace {
 
-
 std::vector<DeliveryOrder> pendingOrders(engine::DataLayer& db, std::int32_t party, std::int32_t recipient) {
     engine::RecordsetRef rs = db.GetRecordsetWithParameter(
         "SELECT Distinct DocumentID, DocumentNumber FROM [vwQTVProductsToDeliver-BusinessEntityID] [#Parameter] "
@@ -25,7 +24,8 @@ std::vector<DeliveryOrder> pendingOrders(engine::DataLayer& db, std::int32_t par
 }
 
 // The party's role row of the company (deleted rows count); 0 when there is none.
-std::int32_t roleID(engine::DataLayer& db, const char* key, const char* table, std::int32_t company, std::int32_t party) {
+std::int32_t roleID(engine::DataLayer& db, const char* key, const char* table, std::int32_t company,
+                    std::int32_t party) {
     return engine::toId(db.DLookup(key, table, "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
                                    {rt::Variant(company), rt::Variant(party)}));
 }
@@ -46,8 +46,9 @@ DeliveryRoadResult deliveryRoad(engine::DataLayer& db, model::clsDocumentItems& 
     // The saved document's order and party (the chooser marks them; the same order keeps the lines).
     std::int32_t loadedSource = 0, loadedParty = 0;
     if (state.DocumentID > 0) {
-        engine::RecordsetRef saved = db.GetRecordset(
-            "SELECT SourceDocumentID, BusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(state.DocumentID)});
+        engine::RecordsetRef saved =
+            db.GetRecordset("SELECT SourceDocumentID, BusinessEntityID FROM docDocument WHERE DocumentID=?",
+                            {rt::Variant(state.DocumentID)});
         engine::requireOpen(db, saved);
         if (!saved->eof()) {
             loadedSource = engine::toId(saved->value(0));

@@ -76,8 +76,8 @@ struct DeliveryRoadState {
 // What the road asks of the editor's controls.
 struct DeliveryRoadServices {
     std::function<void(const std::string& text, const std::string& title)> inform;
-    std::function<void()> clearPartyText;  // the combo's text cleared, the focus back on it
-    DeliveryOrderChooser* chooser = nullptr;  // none: several orders take nothing, and say so
+    std::function<void()> clearPartyText;                       // the combo's text cleared, the focus back on it
+    DeliveryOrderChooser* chooser = nullptr;                    // none: several orders take nothing, and say so
     std::function<void(std::int32_t currency)> selectCurrency;  // the currency list and the window
     std::function<void(const std::string& title)> setTitle;
     std::function<void(std::int32_t supplier)> reloadSupplierProducts;  // only when the list exists

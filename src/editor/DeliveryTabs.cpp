@@ -108,7 +108,8 @@ void LoadTransportAndAppointmentData(DeliveryTabsControls& c, const std::functio
     }
     if (c.tabVisible(kDeliveryTab)) {
         const rt::Variant status = value("StatusDeliveryID");
-        if (!status.isNull() && !status.isEmpty()) c.selectOption("optStatusDelivery", optionOf(group("StatusDeliveryID"), status));
+        if (!status.isNull() && !status.isEmpty())
+            c.selectOption("optStatusDelivery", optionOf(group("StatusDeliveryID"), status));
         loaded.LoadedStatusDeliveryID = static_cast<std::int16_t>(engine::toNumber(engine::getValue(status)));
         if (const std::optional<double> delivered = dateTimeOf(value("TransportFechaHoraEntrega")))
             loaded.LoadedDeliveryDateTime = *delivered;

@@ -23,8 +23,10 @@ DepotChangeSteps depotChangeSteps(const DepotChange& c) {
     s.allowed = !c.dataLoaded || c.canSwitchWithProducts || c.depotOnFocus == -1;
     if (s.allowed) {
         if (c.lineDepotShown) {
-            if (!c.depotChosen) s.newRowsDepotZero = true;
-            else s.askReplace = c.hasLines;
+            if (!c.depotChosen)
+                s.newRowsDepotZero = true;
+            else
+                s.askReplace = c.hasLines;
         }
         return s;
     }

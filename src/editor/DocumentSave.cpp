@@ -188,9 +188,10 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     }
     if (numberOf(row.value("LanguageID")) <= 0) row.setValue("LanguageID", Variant(eng_.GetDefaultValue("LanguageID")));
     if (recipient == 9 || recipient == 10)
-        row.setValue("BusinessEntityID", Variant(idOf(eng_.Dlookupvalue("FinancialBusinessEntityID", "orgFinancialEntity",
-                                                                         "FinancialEntityID=?",
-                                                                         {Variant(idOf(row.value("FinancialEntityID")))}))));
+        row.setValue(
+            "BusinessEntityID",
+            Variant(idOf(eng_.Dlookupvalue("FinancialBusinessEntityID", "orgFinancialEntity", "FinancialEntityID=?",
+                                           {Variant(idOf(row.value("FinancialEntityID")))}))));
     const std::string folio = view_.text("txtFolio");
     const std::string folioFormat = view_.moduleParameter("FolioFormat");
     if (!folio.empty() && !folioFormat.empty()) row.setValue("Folio", Variant(formattedFolio(folio, folioFormat)));
@@ -252,8 +253,9 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
 
     step_ = "27";
     if (recipient == 0 || recipient == 1 || recipient == 2)
-        row.setValue("BusinessEntityDepotID",
-                     Variant(view_.hasSelection("cboBusinessEntityDepot") ? view_.selectedID("cboBusinessEntityDepot") : 0));
+        row.setValue(
+            "BusinessEntityDepotID",
+            Variant(view_.hasSelection("cboBusinessEntityDepot") ? view_.selectedID("cboBusinessEntityDepot") : 0));
     if (view_.numericModuleParameter("AutoCalculateDateDelivery") == 1 && steps.CalculateDeliveryDate) {
         const std::string date = steps.CalculateDeliveryDate(row.value("DateDocument"));
         row.setValue("DateDelivery", date.empty() ? Variant::null() : Variant(date));
@@ -274,13 +276,14 @@ void DocumentSave::cfdiData(std::int32_t id) {
     const Variant key(id);
     if (engine::toNumber(db.ExecuteScalar("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID=?", {key})) == 0) {
         db.Execute("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID) VALUES (?, 0)", {key});
-    } else if (changed_ &&
-               !engine::textOf(db.ExecuteScalar("SELECT CFDResponseValue FROM docDocumentCFD WHERE DocumentID=?", {key}))
-                    .empty()) {
+    } else if (changed_ && !engine::textOf(db.ExecuteScalar(
+                                               "SELECT CFDResponseValue FROM docDocumentCFD WHERE DocumentID=?", {key}))
+                                .empty()) {
         // A changed document loses its stamping response.
-        db.Execute("UPDATE docDocumentCFD SET CFDStatusID=-1, CFDResponseValue=Null, CFDClaveConfirmacion=Null "
-                   "WHERE DocumentID=?",
-                   {key});
+        db.Execute(
+            "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDResponseValue=Null, CFDClaveConfirmacion=Null "
+            "WHERE DocumentID=?",
+            {key});
     }
     const struct {
         const char* combo;
@@ -297,9 +300,10 @@ void DocumentSave::cfdiData(std::int32_t id) {
     }
     values.push_back(model::CFDUUIDRelacionados(db, id));
     values.push_back(key);
-    db.Execute("UPDATE docDocumentCFD SET Anexo20ver=?, MetodoPago=?, FormaPago=?, ReceptorUsoCFDI=?, "
-               "CFDUUIDRelacionados=? WHERE DocumentID=?",
-               values);
+    db.Execute(
+        "UPDATE docDocumentCFD SET Anexo20ver=?, MetodoPago=?, FormaPago=?, ReceptorUsoCFDI=?, "
+        "CFDUUIDRelacionados=? WHERE DocumentID=?",
+        values);
 }
 
 // Step 27: the lines and what hangs off them, up to the stock effect.
@@ -335,8 +339,8 @@ void DocumentSave::followUps(std::int32_t id, std::int32_t destinationID) {
             idOf(eng_.Dlookupvalue("SourceDocumentID", "docDocument", "DocumentID=?", {Variant(id)}));
         view_.setOwnSourceDocumentID(source);
         if (source >= 1) {
-            const Variant status =
-                eng_.Dlookupvalue("StatusDeliveredID", "vwQTVDocumentStatusDelivered", "DocumentID=?", {Variant(source)});
+            const Variant status = eng_.Dlookupvalue("StatusDeliveredID", "vwQTVDocumentStatusDelivered",
+                                                     "DocumentID=?", {Variant(source)});
             eng_.db().Execute("UPDATE docDocument SET StatusDeliveryID=? WHERE DocumentID=?",
                               {Variant(idOf(status)), Variant(source)});
         }
@@ -418,8 +422,8 @@ bool DocumentSave::linesLocked(std::int32_t id) {
     if (id <= 0) return false;
     if (view_.documentLocked() || rt::CBool(engine::getValue(view_.windowMember("LockCFDData")))) return true;
     engine::DataLayer& db = eng_.db();
-    const engine::RecordsetRef row = db.GetRecordset(
-        "SELECT CancelledOn, DeletedOn FROM docDocument WHERE DocumentID=?", {Variant(id)});
+    const engine::RecordsetRef row =
+        db.GetRecordset("SELECT CancelledOn, DeletedOn FROM docDocument WHERE DocumentID=?", {Variant(id)});
     engine::requireOpen(db, row);
     const bool off = !row->eof() && (!row->value(0).isNull() || !row->value(1).isNull());
     db.Dispose(row);
@@ -434,8 +438,10 @@ void DocumentSave::lotDepots(std::int32_t id) {
     const std::int32_t recipient = idOf(view_.windowMember("DocRecipient"));
     if (recipient == 3 || recipient == 4) return;
     eng_.db().Execute(
-        "UPDATE docDocumentLot SET DepotID = (SELECT d.DepotID FROM docDocument AS d WHERE d.DocumentID = docDocumentLot.DocumentID) "
-        "WHERE DocumentID=? AND DepotID <> (SELECT d.DepotID FROM docDocument AS d WHERE d.DocumentID = docDocumentLot.DocumentID)",
+        "UPDATE docDocumentLot SET DepotID = (SELECT d.DepotID FROM docDocument AS d WHERE d.DocumentID = "
+        "docDocumentLot.DocumentID) "
+        "WHERE DocumentID=? AND DepotID <> (SELECT d.DepotID FROM docDocument AS d WHERE d.DocumentID = "
+        "docDocumentLot.DocumentID)",
         {Variant(id)});
 }
 

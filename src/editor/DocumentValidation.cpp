@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "editor/FolioChecks.h"
 #include "editor/LineValidation.h"
@@ -78,7 +78,8 @@ bool DocumentValidation::writeAtExit(bool result) {
         return false;
     }
     try {
-        if (writes_.ProjectName && projectEntry_ >= 0) view_.setItemData("cboProject", projectEntry_, writes_.NewProjectID);
+        if (writes_.ProjectName && projectEntry_ >= 0)
+            view_.setItemData("cboProject", projectEntry_, writes_.NewProjectID);
         if (writes_.Supplier) view_.state().SupplierID = writes_.SupplierID;
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), kValidationTitle);
@@ -93,9 +94,9 @@ bool DocumentValidation::checks() {
     newProject();
     // The customer role of the party chosen in the list.
     if (view_.visible("cboBusinessEntity") && view_.hasSelection("cboBusinessEntity"))
-        customerID_ = rt::CLng(engine::getValue(eng_.DLookup(
-            "CustomerID", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
-            {Variant(view_.selectedID("cboBusinessEntity")), Variant(eng_.OwnedBusinessEntityID())})));
+        customerID_ = rt::CLng(engine::getValue(
+            eng_.DLookup("CustomerID", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
+                         {Variant(view_.selectedID("cboBusinessEntity")), Variant(eng_.OwnedBusinessEntityID())})));
     if (!expressDate(w)) return false;
     if (!credit(w)) return false;
     if (!zoneCharges()) return false;
@@ -118,27 +119,27 @@ bool DocumentValidation::partySelection(const ValidationWindow& w) {
         return view_.hasSelection(combo) || refuse(text, kValidationTitle, combo);
     };
     switch (w.DocRecipient) {
-    case 1:
-        if (!required("cboBusinessEntity", "Tiene que escoger un cliente en la lista")) return false;
-        break;
-    case 2:
-        if (!required("cboBusinessEntity", "Tiene que escoger un proveedor en la lista")) return false;
-        break;
-    case 0:
-        if (!required("cboBusinessEntity", "Tiene que escoger una empresa en la lista")) return false;
-        break;
-    case 3:
-        if (!required("cboDepotFrom", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
-        break;
-    case 5:
-        if (!required("cboFinancialEntity", "Tiene que escoger una entidad financiera en la lista")) return false;
-        break;
-    case 4:
-        if (!required("cboDepotFrom", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
-        if (!required("cboDepotTo", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
-        break;
-    default:
-        break;
+        case 1:
+            if (!required("cboBusinessEntity", "Tiene que escoger un cliente en la lista")) return false;
+            break;
+        case 2:
+            if (!required("cboBusinessEntity", "Tiene que escoger un proveedor en la lista")) return false;
+            break;
+        case 0:
+            if (!required("cboBusinessEntity", "Tiene que escoger una empresa en la lista")) return false;
+            break;
+        case 3:
+            if (!required("cboDepotFrom", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
+            break;
+        case 5:
+            if (!required("cboFinancialEntity", "Tiene que escoger una entidad financiera en la lista")) return false;
+            break;
+        case 4:
+            if (!required("cboDepotFrom", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
+            if (!required("cboDepotTo", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
+            break;
+        default:
+            break;
     }
     if (view_.visible("cboFinancialEntity") && !view_.hasSelection("cboFinancialEntity")) {
         const char* text = w.DocRecipient == 9    ? "Tiene que seleccionar un acreedor en la lista"
@@ -186,7 +187,8 @@ bool DocumentValidation::credit(const ValidationWindow& w) {
         if (w.OverdueSalesValidation == 1)
             ui::showInfo("El cliente tiene facturas vencidas", "Documento");
         else if (w.OverdueSalesValidation == 2)
-            return refuse("No puede guardar el documento porque el cliente tiene facturas vencidas", "Documento", nullptr);
+            return refuse("No puede guardar el documento porque el cliente tiene facturas vencidas", "Documento",
+                          nullptr);
     }
     return true;
 }
@@ -197,7 +199,8 @@ bool DocumentValidation::zoneCharges() {
     const std::int32_t zone =
         rt::CLng(engine::getValue(eng_.DLookup("ZoneID", "orgCustomer", "CustomerID=?", {Variant(customerID_)})));
     const engine::RecordsetRef rs = eng_.db().GetRecordset(
-        "SELECT ProductID, ProductKey, ProductName, TaxTypeID FROM orgProduct WHERE ZoneID Is Not Null AND ZoneID> 0 AND ZoneID=?",
+        "SELECT ProductID, ProductKey, ProductName, TaxTypeID FROM orgProduct WHERE ZoneID Is Not Null AND ZoneID> 0 "
+        "AND ZoneID=?",
         {Variant(zone)});
     engine::requireOpen(eng_.db(), rs);
     struct Charge {
@@ -208,7 +211,8 @@ bool DocumentValidation::zoneCharges() {
     std::vector<Charge> charges;
     for (; !rs->eof(); rs->MoveNext())
         charges.push_back({rt::CLng(engine::getValue(rs->value("ProductID"))), engine::textOf(rs->value("ProductKey")),
-                           engine::textOf(rs->value("ProductName")), rt::CLng(engine::getValue(rs->value("TaxTypeID")))});
+                           engine::textOf(rs->value("ProductName")),
+                           rt::CLng(engine::getValue(rs->value("TaxTypeID")))});
     eng_.db().Dispose(rs);
     model::clsDocumentItems& lines = view_.lines();
     int answer = 0;  // 0 unset, 1 Yes, 2 No
@@ -254,59 +258,63 @@ bool DocumentValidation::roleRows() {
     if (w.BusinessEntityID > 0 && state.BusinessEntityID == 0) state.BusinessEntityID = w.BusinessEntityID;
     const std::string now = rt::isoDateTime(rt::Now());
     switch (w.DocRecipient) {
-    case 1: {
-        if (customerID_ != 0 || state.EmployeeID != 0) return true;
-        if (w.BusinessEntityID <= 0)
-            return refuse("Tiene que seleccionar un cliente en la lista.", "Documento", "cboBusinessEntity");
-        ValidationWrites::RoleRow row;
-        const engine::RecordsetRef rs =
-            eng_.db().GetRecordset("SELECT CustomerID, CustomerTypeID FROM orgCustomer WHERE BusinessEntityID=? AND OwnedBusinessEntityID=?",
-                                   {Variant(w.BusinessEntityID), Variant(eng_.OwnedBusinessEntityID())});
-        engine::requireOpen(eng_.db(), rs);
-        if (!rs->eof()) {
-            row.RowID = rt::CLng(engine::getValue(rs->value("CustomerID")));
-            row.CustomerTypeID = rt::CLng(engine::getValue(rs->value("CustomerTypeID")));
+        case 1: {
+            if (customerID_ != 0 || state.EmployeeID != 0) return true;
+            if (w.BusinessEntityID <= 0)
+                return refuse("Tiene que seleccionar un cliente en la lista.", "Documento", "cboBusinessEntity");
+            ValidationWrites::RoleRow row;
+            const engine::RecordsetRef rs = eng_.db().GetRecordset(
+                "SELECT CustomerID, CustomerTypeID FROM orgCustomer WHERE BusinessEntityID=? AND "
+                "OwnedBusinessEntityID=?",
+                {Variant(w.BusinessEntityID), Variant(eng_.OwnedBusinessEntityID())});
+            engine::requireOpen(eng_.db(), rs);
+            if (!rs->eof()) {
+                row.RowID = rt::CLng(engine::getValue(rs->value("CustomerID")));
+                row.CustomerTypeID = rt::CLng(engine::getValue(rs->value("CustomerTypeID")));
+            }
+            eng_.db().Dispose(rs);
+            if (row.CustomerTypeID == 0) row.CustomerTypeID = 1;
+            row.BusinessEntityID = w.BusinessEntityID;
+            row.OwnedBusinessEntityID = eng_.OwnedBusinessEntityID();
+            row.CreatedOn = now;
+            row.CreatedBy = eng_.UserID();
+            writes_.Customer = row;
+            return true;
         }
-        eng_.db().Dispose(rs);
-        if (row.CustomerTypeID == 0) row.CustomerTypeID = 1;
-        row.BusinessEntityID = w.BusinessEntityID;
-        row.OwnedBusinessEntityID = eng_.OwnedBusinessEntityID();
-        row.CreatedOn = now;
-        row.CreatedBy = eng_.UserID();
-        writes_.Customer = row;
-        return true;
-    }
-    case 2: {
-        if (state.SupplierID != 0) return true;
-        if (!view_.hasSelection("cboBusinessEntity"))
-            return refuse("Tiene que seleccionar un proveedor en la lista.", "Documento", "cboBusinessEntity");
-        ValidationWrites::RoleRow row;
-        row.RowID = rt::CLng(engine::getValue(eng_.DLookup("SupplierID", "orgSupplier",
-                                                            "BusinessEntityID=? AND OwnedBusinessEntityID=?",
-                                                            {Variant(w.BusinessEntityID), Variant(eng_.OwnedBusinessEntityID())})));
-        row.BusinessEntityID = state.BusinessEntityID;
-        row.OwnedBusinessEntityID = eng_.OwnedBusinessEntityID();
-        row.CurrencyID = state.CurrencyID;
-        row.CreatedOn = now;
-        row.CreatedBy = eng_.UserID();
-        writes_.Supplier = row;
-        return true;
-    }
-    case 3:
-        if (state.DepotIDFrom == 0) return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotFrom");
-        return true;
-    case 4:
-        if (state.DepotIDFrom == 0) return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotFrom");
-        if (state.DepotIDTo == 0) return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotTo");
-        for (const auto& line : view_.lines())
-            if (line->Quantity < 0) return refuse("No puede haber cantidades negativas", "Documento", nullptr);
-        return true;
-    case 5:
-        if (state.FinancialEntityID == 0)
-            return refuse("Tiene que seleccionar una cuenta en la lista.", "Documento", "cboFinancialEntity");
-        return true;
-    default:
-        return true;
+        case 2: {
+            if (state.SupplierID != 0) return true;
+            if (!view_.hasSelection("cboBusinessEntity"))
+                return refuse("Tiene que seleccionar un proveedor en la lista.", "Documento", "cboBusinessEntity");
+            ValidationWrites::RoleRow row;
+            row.RowID = rt::CLng(engine::getValue(
+                eng_.DLookup("SupplierID", "orgSupplier", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
+                             {Variant(w.BusinessEntityID), Variant(eng_.OwnedBusinessEntityID())})));
+            row.BusinessEntityID = state.BusinessEntityID;
+            row.OwnedBusinessEntityID = eng_.OwnedBusinessEntityID();
+            row.CurrencyID = state.CurrencyID;
+            row.CreatedOn = now;
+            row.CreatedBy = eng_.UserID();
+            writes_.Supplier = row;
+            return true;
+        }
+        case 3:
+            if (state.DepotIDFrom == 0)
+                return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotFrom");
+            return true;
+        case 4:
+            if (state.DepotIDFrom == 0)
+                return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotFrom");
+            if (state.DepotIDTo == 0)
+                return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotTo");
+            for (const auto& line : view_.lines())
+                if (line->Quantity < 0) return refuse("No puede haber cantidades negativas", "Documento", nullptr);
+            return true;
+        case 5:
+            if (state.FinancialEntityID == 0)
+                return refuse("Tiene que seleccionar una cuenta en la lista.", "Documento", "cboFinancialEntity");
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -342,13 +350,15 @@ bool DocumentValidation::fiscalData(const ValidationWindow& w) {
     const char* title = "Validación de datos fiscales";
     if (!found) return refuse("Esta empresa no se encuentra en la lista de empresas", title, nullptr);
     if (name.empty())
-        return refuse("Esta empresa no tiene nombre. Sin esta información este documento no se podrá facturar.", title, nullptr);
+        return refuse("Esta empresa no tiene nombre. Sin esta información este documento no se podrá facturar.", title,
+                      nullptr);
     if (rfc.empty())
         return refuse("Esta empresa no tiene R.F.C. Sin esta información este documento no se podrá facturar.", title,
                       nullptr);
     if (address.empty())
-        return refuse("Esta empresa no tiene una dirección completa. Sin esta información este documento no se podrá facturar.",
-                      title, nullptr);
+        return refuse(
+            "Esta empresa no tiene una dirección completa. Sin esta información este documento no se podrá facturar.",
+            title, nullptr);
     return true;
 }
 

@@ -14,7 +14,18 @@ namespace editor {
 
 namespace {
 
-enum class PartyKind { None, BusinessEntity, SingleDepot, DoubleDepot, Account, Contact, Employee, Vehicle, Creditor, Debtor };
+enum class PartyKind {
+    None,
+    BusinessEntity,
+    SingleDepot,
+    DoubleDepot,
+    Account,
+    Contact,
+    Employee,
+    Vehicle,
+    Creditor,
+    Debtor
+};
 
 struct PartyLayout {
     PartyKind kind;
@@ -60,7 +71,8 @@ public:
         passOver([&] { headerSources(); });
         passOver([&] { partySource(); });
         for (const char* name : {"cboCampaign", "cboProject", "cboCostCenter", "cboDepot"}) setIfBuilt(name);
-        passOver([&] { out_.tags.emplace_back("cboSalesRep", ctx_.number("SalesRep") != 0 ? built("cboSalesRep") : ""); });
+        passOver(
+            [&] { out_.tags.emplace_back("cboSalesRep", ctx_.number("SalesRep") != 0 ? built("cboSalesRep") : ""); });
         passOver([&] {
             out_.tags.emplace_back("cboTransportedBy",
                                    ctx_.number("ShowTransportInChargeOf") != 0 ? built("cboTransportedBy") : "");
@@ -107,38 +119,38 @@ private:
             c_.show("cboBusinessEntity", shown);
         };
         switch (layout_.kind) {
-        case PartyKind::BusinessEntity:
-        case PartyKind::Contact:
-        case PartyKind::Employee:
-            partyCombo(true);
-            break;
-        // The depot and account lists take the party's place: the party list and the buttons
-        // they cover go.
-        case PartyKind::SingleDepot:
-            partyCombo(false);
-            c_.show("cmdAddressDelivery", false);
-            c_.show("cboDepotFrom", true);
-            c_.at("cboDepotFrom").Width = c_.at("txtTitle").Width;
-            break;
-        case PartyKind::DoubleDepot:
-            partyCombo(false);
-            c_.show("cmdAddressDelivery", false);
-            for (const char* name : {"cboDepotFrom", "cboDepotTo", "lblDepotTo"}) c_.show(name, true);
-            break;
-        case PartyKind::Account:
-            partyCombo(false);
-            c_.show("cboFinancialEntity", true);
-            break;
-        case PartyKind::Vehicle:
-            partyCombo(false);
-            break;
-        case PartyKind::Creditor:
-        case PartyKind::Debtor:
-            partyCombo(false);
-            c_.show("cboFinancialEntity", true);
-            break;
-        case PartyKind::None:
-            break;
+            case PartyKind::BusinessEntity:
+            case PartyKind::Contact:
+            case PartyKind::Employee:
+                partyCombo(true);
+                break;
+            // The depot and account lists take the party's place: the party list and the buttons
+            // they cover go.
+            case PartyKind::SingleDepot:
+                partyCombo(false);
+                c_.show("cmdAddressDelivery", false);
+                c_.show("cboDepotFrom", true);
+                c_.at("cboDepotFrom").Width = c_.at("txtTitle").Width;
+                break;
+            case PartyKind::DoubleDepot:
+                partyCombo(false);
+                c_.show("cmdAddressDelivery", false);
+                for (const char* name : {"cboDepotFrom", "cboDepotTo", "lblDepotTo"}) c_.show(name, true);
+                break;
+            case PartyKind::Account:
+                partyCombo(false);
+                c_.show("cboFinancialEntity", true);
+                break;
+            case PartyKind::Vehicle:
+                partyCombo(false);
+                break;
+            case PartyKind::Creditor:
+            case PartyKind::Debtor:
+                partyCombo(false);
+                c_.show("cboFinancialEntity", true);
+                break;
+            case PartyKind::None:
+                break;
         }
     }
 
@@ -155,22 +167,26 @@ private:
         source("cboCampaign", [&] {
             return saved() ? "SELECT CampaignID, CampaignName FROM [orgCampaign] WHERE (CampaignID=" +
                                  current("CampaignID") + ") OR (DeletedOn is Null) ORDER BY CampaignName|2CampaignID@"
-                           : std::string("SELECT CampaignID, CampaignName FROM [orgCampaign] WHERE DeletedOn is Null "
-                                         "ORDER BY CampaignName|2CampaignID@");
+                           : std::string(
+                                 "SELECT CampaignID, CampaignName FROM [orgCampaign] WHERE DeletedOn is Null "
+                                 "ORDER BY CampaignName|2CampaignID@");
         });
         source("cboProject", [&] {
-            return saved() ? "SELECT ProjectID, ProjectName FROM [orgProject] WHERE (ProjectID=" + current("ProjectID") +
-                                 ") OR (DeletedOn is Null) ORDER BY ProjectName|2ProjectID@"
-                           : std::string("SELECT ProjectID, ProjectName FROM [orgProject] WHERE DeletedOn is Null "
-                                         "ORDER BY ProjectName|2ProjectID@");
+            return saved()
+                       ? "SELECT ProjectID, ProjectName FROM [orgProject] WHERE (ProjectID=" + current("ProjectID") +
+                             ") OR (DeletedOn is Null) ORDER BY ProjectName|2ProjectID@"
+                       : std::string(
+                             "SELECT ProjectID, ProjectName FROM [orgProject] WHERE DeletedOn is Null "
+                             "ORDER BY ProjectName|2ProjectID@");
         });
         // The cost centre's binding ends without "@", as the form's own Tag does.
         source("cboCostCenter", [&] {
-            return saved() ? "SELECT CostCenterID, CostCenterName FROM orgCostCenter WHERE (CostCenterID=" +
-                                 current("CostCenterID") +
-                                 ") OR (DeletedOn is Null) ORDER BY CostCenterName|2CostCenterID"
-                           : std::string("SELECT CostCenterID, CostCenterName FROM orgCostCenter WHERE DeletedOn is "
-                                         "Null ORDER BY CostCenterName|2CostCenterID");
+            return saved()
+                       ? "SELECT CostCenterID, CostCenterName FROM orgCostCenter WHERE (CostCenterID=" +
+                             current("CostCenterID") + ") OR (DeletedOn is Null) ORDER BY CostCenterName|2CostCenterID"
+                       : std::string(
+                             "SELECT CostCenterID, CostCenterName FROM orgCostCenter WHERE DeletedOn is "
+                             "Null ORDER BY CostCenterName|2CostCenterID");
         });
         source("cboDepot", [&] {
             return saved() ? "SELECT DepotID, DepotName FROM orgDepot WHERE DepotID = " + current("DepotID") +
@@ -185,9 +201,10 @@ private:
             const std::string head =
                 "SELECT ContactID, ContactName FROM [vwQTVEmployeeList] WHERE StatusName='ACTIVO' AND SalesPosition<>0 "
                 "AND ";
-            return saved() ? head + "(BusinessEntityID=" + co + salesRep_ + ")  ORDER BY ContactName|2SalesRepContactID@"
-                           : head + "BusinessEntityID=" + co + " AND Deleted=0 " + salesRep_ +
-                                 " ORDER BY ContactName|2SalesRepContactID@";
+            return saved()
+                       ? head + "(BusinessEntityID=" + co + salesRep_ + ")  ORDER BY ContactName|2SalesRepContactID@"
+                       : head + "BusinessEntityID=" + co + " AND Deleted=0 " + salesRep_ +
+                             " ORDER BY ContactName|2SalesRepContactID@";
         });
         source("cboTransportedBy", [&] {
             const std::string head = "SELECT ContactID, ContactName FROM vwQTVContactList WHERE ";
@@ -202,7 +219,8 @@ private:
             if (saved())
                 where = condition.empty() ? "" : " WHERE " + condition;
             else
-                where = condition.empty() ? " WHERE DeletedOn is Null" : " WHERE (" + condition + ") AND DeletedOn is Null";
+                where =
+                    condition.empty() ? " WHERE DeletedOn is Null" : " WHERE (" + condition + ") AND DeletedOn is Null";
             return "SELECT PaymentTermID, PaymentTermName FROM engPaymentTerm" + where +
                    " ORDER BY PaymentTermName|2PaymentTermID@";
         });
@@ -213,110 +231,117 @@ private:
         const std::string recipient = clause(recipient_);
         const std::string stored = clause(storedRecipient_);
         switch (layout_.kind) {
-        case PartyKind::BusinessEntity: {
-            std::int32_t party = 0;
-            if (saved()) {
-                if (ctx_.WindowBusinessEntityID > 0) {
-                    party = ctx_.WindowBusinessEntityID;
-                } else {
-                    party = ctx_.storedParty();
-                    out_.WindowBusinessEntityID = party;
+            case PartyKind::BusinessEntity: {
+                std::int32_t party = 0;
+                if (saved()) {
+                    if (ctx_.WindowBusinessEntityID > 0) {
+                        party = ctx_.WindowBusinessEntityID;
+                    } else {
+                        party = ctx_.storedParty();
+                        out_.WindowBusinessEntityID = party;
+                    }
+                    out_.BusinessEntityID = party;
                 }
-                out_.BusinessEntityID = party;
+                const std::string one =
+                    "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE BusinessEntityID=" +
+                    std::to_string(party);
+                std::string tag;
+                if (ctx_.DocumentTypeID == 3) {
+                    tag =
+                        "SELECT BusinessEntityID, OfficialName FROM [vwQTVBusinessEntitiesToDeliverProduct] WHERE "
+                        "DocRecipient=" +
+                        std::to_string(ctx_.DocRecipient) + stored + (saved() ? " UNION " + one : std::string());
+                } else if (!saved()) {
+                    tag =
+                        "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE DeletedOn is null AND "
+                        "OfficialName is not null " +
+                        stored + " ORDER BY OfficialName";
+                } else if (party > 0) {
+                    tag = one;
+                } else {
+                    tag = "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE DeletedOn is Null" +
+                          stored + " ORDER BY OfficialName";
+                }
+                out_.tags.emplace_back("cboBusinessEntity", tag + "|2BusinessEntityID@");
+                break;
             }
-            const std::string one =
-                "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE BusinessEntityID=" +
-                std::to_string(party);
-            std::string tag;
-            if (ctx_.DocumentTypeID == 3) {
-                tag = "SELECT BusinessEntityID, OfficialName FROM [vwQTVBusinessEntitiesToDeliverProduct] WHERE "
-                      "DocRecipient=" +
-                      std::to_string(ctx_.DocRecipient) + stored + (saved() ? " UNION " + one : std::string());
-            } else if (!saved()) {
-                tag = "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE DeletedOn is null AND "
-                      "OfficialName is not null " +
-                      stored + " ORDER BY OfficialName";
-            } else if (party > 0) {
-                tag = one;
-            } else {
-                tag = "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE DeletedOn is Null" + stored +
-                      " ORDER BY OfficialName";
-            }
-            out_.tags.emplace_back("cboBusinessEntity", tag + "|2BusinessEntityID@");
-            break;
-        }
-        case PartyKind::SingleDepot:
-            out_.tags.emplace_back(
-                "cboDepotFrom",
-                saved() ? "SELECT DepotID, DepotName FROM orgDepot WHERE DepotID = " + current("DepotIDFROM") +
+            case PartyKind::SingleDepot:
+                out_.tags.emplace_back(
+                    "cboDepotFrom",
+                    saved()
+                        ? "SELECT DepotID, DepotName FROM orgDepot WHERE DepotID = " + current("DepotIDFROM") +
                               " OR ( DeletedOn Is Null AND OwnedBusinessEntityID = " + co + depot_ +
                               ") ORDER BY DepotName|2DepotID@"
                         : "SELECT DepotID, DepotName FROM orgDepot WHERE DeletedOn is Null AND BusinessEntityID = " +
                               co + depot_ + " ORDER BY DepotName|2DepotID@");
-            break;
-        case PartyKind::DoubleDepot:
-            for (const auto& [name, column, bound] : {std::tuple{"cboDepotFrom", "DepotIDFROM", "DepotIDFrom"},
-                                                      std::tuple{"cboDepotTo", "DepotIDTO", "DepotIDTo"}}) {
-                out_.tags.emplace_back(
-                    name, saved() ? "SELECT DepotID, DepotName FROM orgDepot WHERE DepotID = " + current(column) +
+                break;
+            case PartyKind::DoubleDepot:
+                for (const auto& [name, column, bound] : {std::tuple{"cboDepotFrom", "DepotIDFROM", "DepotIDFrom"},
+                                                          std::tuple{"cboDepotTo", "DepotIDTO", "DepotIDTo"}}) {
+                    out_.tags.emplace_back(
+                        name, saved()
+                                  ? "SELECT DepotID, DepotName FROM orgDepot WHERE DepotID = " + current(column) +
                                         " OR ( DeletedOn Is Null AND BusinessEntityID = " + co + depot_ +
                                         ") ORDER BY DepotName|2" + bound + "@"
                                   : "SELECT DepotID, DepotName FROM orgDepot WHERE DeletedOn is Null AND (DepotShared "
                                     "<> 0 OR BusinessEntityID = " +
                                         co + ") " + depot_ + " ORDER BY DepotName|2" + bound + "@");
+                }
+                break;
+            case PartyKind::Account:
+            case PartyKind::Creditor:
+            case PartyKind::Debtor: {
+                const std::string type = layout_.kind == PartyKind::Creditor ? "FinancialEntityTypeID = 6 AND "
+                                         : layout_.kind == PartyKind::Debtor ? "FinancialEntityTypeID = 7 AND "
+                                                                             : "";
+                out_.tags.emplace_back("cboFinancialEntity",
+                                       "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE " +
+                                           type + (saved() ? "" : "DeletedOn is Null AND ") + "BusinessEntityID=" + co +
+                                           recipient + " ORDER By FinancialEntityName|2FinancialEntityID@");
+                break;
             }
-            break;
-        case PartyKind::Account:
-        case PartyKind::Creditor:
-        case PartyKind::Debtor: {
-            const std::string type = layout_.kind == PartyKind::Creditor ? "FinancialEntityTypeID = 6 AND "
-                                     : layout_.kind == PartyKind::Debtor ? "FinancialEntityTypeID = 7 AND "
-                                                                         : "";
-            out_.tags.emplace_back("cboFinancialEntity",
-                                   "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE " +
-                                       type + (saved() ? "" : "DeletedOn is Null AND ") + "BusinessEntityID=" + co +
-                                       recipient + " ORDER By FinancialEntityName|2FinancialEntityID@");
-            break;
-        }
-        case PartyKind::Contact:
-            if (saved() && ctx_.WindowContactID > 0) {
-                out_.ContactID = ctx_.WindowContactID;
-                out_.tags.emplace_back("cboBusinessEntity",
-                                       "SELECT ContactID, ContactName FROM vwQTVContactList WHERE ContactID=" +
-                                           std::to_string(ctx_.WindowContactID) + " |2ContactID@");
-            } else {
-                out_.tags.emplace_back("cboBusinessEntity",
-                                       "SELECT ContactID, ContactName FROM vwQTVContactList WHERE Deleted = 0 " +
-                                           recipient + " ORDER BY ContactName|2ContactID@");
+            case PartyKind::Contact:
+                if (saved() && ctx_.WindowContactID > 0) {
+                    out_.ContactID = ctx_.WindowContactID;
+                    out_.tags.emplace_back("cboBusinessEntity",
+                                           "SELECT ContactID, ContactName FROM vwQTVContactList WHERE ContactID=" +
+                                               std::to_string(ctx_.WindowContactID) + " |2ContactID@");
+                } else {
+                    out_.tags.emplace_back("cboBusinessEntity",
+                                           "SELECT ContactID, ContactName FROM vwQTVContactList WHERE Deleted = 0 " +
+                                               recipient + " ORDER BY ContactName|2ContactID@");
+                }
+                break;
+            case PartyKind::Employee: {
+                const std::string head =
+                    "SELECT DISTINCT vwQTVContactList.ContactID, vwQTVContactList.ContactName FROM vwQTVContactList "
+                    "INNER "
+                    "JOIN orgEmployee ON vwQTVContactList.ContactID = orgEmployee.ContactID Where ";
+                if (!saved()) {
+                    out_.tags.emplace_back(
+                        "cboBusinessEntity",
+                        head + "orgEmployee.DeletedOn is Null AND orgEmployee.BusinessEntityID = " + co +
+                            " AND orgEmployee.DeletedOn Is Null AND vwQTVContactList.Deleted=0  " +
+                            (rt::Trim(recipient_).empty() ? "" : " AND ") + recipient_ +
+                            " ORDER BY vwQTVContactList.ContactName|2ContactID@");
+                } else if (ctx_.WindowContactID > 0) {
+                    out_.ContactID = ctx_.WindowContactID;
+                    out_.tags.emplace_back(
+                        "cboBusinessEntity",
+                        "SELECT ContactID, ContactName FROM vwQTVContactList WHERE Deleted=0 AND ContactID=" +
+                            std::to_string(ctx_.WindowContactID) + " |2ContactID@");
+                } else {
+                    out_.tags.emplace_back("cboBusinessEntity",
+                                           head +
+                                               "vwQTVContactList.Deleted=0 AND orgEmployee.DeletedOn is Null AND "
+                                               "orgEmployee.BusinessEntityID = " +
+                                               co + recipient + "  ORDER BY vwQTVContactList.ContactName|2ContactID@");
+                }
+                break;
             }
-            break;
-        case PartyKind::Employee: {
-            const std::string head =
-                "SELECT DISTINCT vwQTVContactList.ContactID, vwQTVContactList.ContactName FROM vwQTVContactList INNER "
-                "JOIN orgEmployee ON vwQTVContactList.ContactID = orgEmployee.ContactID Where ";
-            if (!saved()) {
-                out_.tags.emplace_back(
-                    "cboBusinessEntity",
-                    head + "orgEmployee.DeletedOn is Null AND orgEmployee.BusinessEntityID = " + co +
-                        " AND orgEmployee.DeletedOn Is Null AND vwQTVContactList.Deleted=0  " +
-                        (rt::Trim(recipient_).empty() ? "" : " AND ") + recipient_ +
-                        " ORDER BY vwQTVContactList.ContactName|2ContactID@");
-            } else if (ctx_.WindowContactID > 0) {
-                out_.ContactID = ctx_.WindowContactID;
-                out_.tags.emplace_back("cboBusinessEntity",
-                                       "SELECT ContactID, ContactName FROM vwQTVContactList WHERE Deleted=0 AND ContactID=" +
-                                           std::to_string(ctx_.WindowContactID) + " |2ContactID@");
-            } else {
-                out_.tags.emplace_back("cboBusinessEntity",
-                                       head + "vwQTVContactList.Deleted=0 AND orgEmployee.DeletedOn is Null AND "
-                                              "orgEmployee.BusinessEntityID = " +
-                                           co + recipient + "  ORDER BY vwQTVContactList.ContactName|2ContactID@");
-            }
-            break;
-        }
-        case PartyKind::Vehicle:
-        case PartyKind::None:
-            break;
+            case PartyKind::Vehicle:
+            case PartyKind::None:
+                break;
         }
     }
 

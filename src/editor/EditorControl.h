@@ -15,9 +15,9 @@ struct EditorControl {
     std::int32_t Height = 0;
     bool Visible = true;
     bool Enabled = true;
-    bool Bound = false;    // the form gave it a Tag that a rule has not emptied
-    std::string Caption;   // labels, check boxes, frames
-    std::string Text;      // what a field shows (a date as text, "" when empty)
+    bool Bound = false;   // the form gave it a Tag that a rule has not emptied
+    std::string Caption;  // labels, check boxes, frames
+    std::string Text;     // what a field shows (a date as text, "" when empty)
     // The width the control needs to show its text whole (a list: its widest entry), as the panel
     // measured it; 0 while not measured. The layout sizes labels and lists from it.
     std::int32_t TextWidth = 0;

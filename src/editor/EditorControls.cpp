@@ -20,7 +20,8 @@ EditorControl& EditorControls::at(std::string_view name) {
 
 const EditorControl& EditorControls::at(std::string_view name) const {
     auto it = index_.find(std::string(name));
-    if (it == index_.end()) rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + std::string(name) + ".");
+    if (it == index_.end())
+        rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + std::string(name) + ".");
     return controls_[it->second];
 }
 

@@ -60,7 +60,8 @@ void currencyChange(engine::Engine& eng, const CurrencyEditor& e) {
                 e.selectCurrency(e.windowCurrency);
                 return;
             }
-            if (e.ask("Desea adaptar los precios de productos al nuevo tipo de cambio de este documento", "Documento")) {
+            if (e.ask("Desea adaptar los precios de productos al nuevo tipo de cambio de este documento",
+                      "Documento")) {
                 convertPrices(*e.lines, e.PriceRate, rate);
                 e.linesChanged();
                 e.setPriceRate(rate);

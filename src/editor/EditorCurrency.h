@@ -51,7 +51,7 @@ struct CurrencyEditor {
     std::function<void()> linesChanged;                   // the converted rows go to the grid
     std::function<void(const std::string&)> setRateText;  // the box's text (its change sets PriceRate)
     std::function<std::string()> rateBoxText;
-    std::function<void(bool)> enableRate;                 // the box and the button
+    std::function<void(bool)> enableRate;  // the box and the button
     std::function<void(std::int32_t)> setWindowCurrency;
     std::function<void(double)> setPriceRate;
     std::function<void()> updateTotal;

@@ -13,7 +13,22 @@ namespace editor {
 inline constexpr std::int32_t kEditorWidth = 13680;
 inline constexpr std::int32_t kEditorHeight = 10500;
 
-enum class ControlKind { Label, Text, Memo, Combo, Date, Check, Button, Picture, Frame, Tabs, Grid, Image, Hour, Option };
+enum class ControlKind {
+    Label,
+    Text,
+    Memo,
+    Combo,
+    Date,
+    Check,
+    Button,
+    Picture,
+    Frame,
+    Tabs,
+    Grid,
+    Image,
+    Hour,
+    Option
+};
 
 struct EditorFormControl {
     const char* name;

@@ -26,8 +26,7 @@ constexpr const char* kSourceDocumentSql =
 
 std::int32_t lookupID(engine::DataLayer& db, const char* column, const char* table, const char* criteria,
                       std::int32_t a, std::int32_t b) {
-    return rt::CLng(engine::getValue(
-        engine::DLookup(db, column, table, criteria, {rt::Variant(a), rt::Variant(b)})));
+    return rt::CLng(engine::getValue(engine::DLookup(db, column, table, criteria, {rt::Variant(a), rt::Variant(b)})));
 }
 
 }  // namespace
@@ -37,8 +36,7 @@ DocumentRow readDocumentRow(engine::DataLayer& db, std::int32_t documentID) {
     row.rs = db.GetRecordset(kDocumentRowSql, {rt::Variant(documentID)});
     if (!row.rs || !row.rs->isOpen()) {
         row.status = DocumentRow::Status::Failed;
-        row.failure = row.rs && !row.rs->failure().empty() ? row.rs->failure()
-                                                           : "No se pudo leer el documento.";
+        row.failure = row.rs && !row.rs->failure().empty() ? row.rs->failure() : "No se pudo leer el documento.";
         db.Dispose(row.rs);
         row.rs.reset();
         return row;
@@ -90,19 +88,20 @@ std::string sourceDocumentLabel(engine::DataLayer& db, std::int32_t documentID) 
     return name.empty() ? std::string() : "Orígen: " + name;
 }
 
-std::int32_t partyRoleID(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company,
-                         std::int32_t party) {
+std::int32_t partyRoleID(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company, std::int32_t party) {
     switch (docRecipient) {
-    case 1:
-        return lookupID(db, "CustomerID", "orgCustomer", "OwnedBusinessEntityID = ? AND BusinessEntityID=?", company, party);
-    case 2:
-        return lookupID(db, "SupplierID", "orgSupplier", "OwnedBusinessEntityID = ? AND BusinessEntityID=?", company, party);
-    case 9:
-    case 10:
-        return lookupID(db, "FinancialEntityID", "orgFinancialEntity",
-                        "BusinessEntityID = ? AND FinancialBusinessEntityID=?", company, party);
-    default:
-        return 0;
+        case 1:
+            return lookupID(db, "CustomerID", "orgCustomer", "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
+                            company, party);
+        case 2:
+            return lookupID(db, "SupplierID", "orgSupplier", "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
+                            company, party);
+        case 9:
+        case 10:
+            return lookupID(db, "FinancialEntityID", "orgFinancialEntity",
+                            "BusinessEntityID = ? AND FinancialBusinessEntityID=?", company, party);
+        default:
+            return 0;
     }
 }
 

@@ -60,7 +60,6 @@ std::string sourceDocumentLabel(engine::DataLayer& db, std::int32_t documentID);
 
 // The party's id in its role for the recipient kinds looked up in the database: 1 customer,
 // 2 supplier, 9 and 10 financial entity (0 when none, or for any other kind).
-std::int32_t partyRoleID(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company,
-                         std::int32_t party);
+std::int32_t partyRoleID(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company, std::int32_t party);
 
 }  // namespace editor

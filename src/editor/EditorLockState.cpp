@@ -4,8 +4,8 @@ namespace editor {
 
 std::vector<std::string> SetControlLockStatus(EditorControls& controls, bool allowEdit, bool lockCFDData) {
     const bool editable = allowEdit && !lockCFDData;
-    for (const char* button :
-         {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender", "cmdOpenProductImport"})
+    for (const char* button : {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender",
+                               "cmdOpenProductImport"})
         controls.at(button).Enabled = editable;
     if (!allowEdit) return {};
     std::vector<std::string> unlock = {"txtCustomerReference", "txtTitle"};

@@ -14,8 +14,8 @@ inline constexpr std::int32_t kAlarmColour = 8421631;       // 255, 128, 128
 inline constexpr std::int32_t kPanelColour = 15849921;      // 193, 217, 241
 inline constexpr std::int32_t kPaleAlarmColour = 12632319;  // 255, 192, 192
 inline constexpr std::int32_t kWhiteColour = 16777215;
-inline constexpr std::int32_t kOrangeColour = 33023;        // 255, 128, 0
-inline constexpr std::int32_t kTitleBlueColour = 7945999;   // 15, 63, 121
+inline constexpr std::int32_t kOrangeColour = 33023;       // 255, 128, 0
+inline constexpr std::int32_t kTitleBlueColour = 7945999;  // 15, 63, 121
 
 enum class ColourRole { Back, Fore };
 

@@ -9,10 +9,17 @@ namespace editor {
 
 bool cfdiPaymentFields(std::int32_t documentTypeID) noexcept {
     switch (documentTypeID) {
-    case 5: case 6: case 7: case 8: case 9: case 12: case 13: case 39:
-        return true;
-    default:
-        return false;
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 12:
+        case 13:
+        case 39:
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -19,7 +19,7 @@ bool cfdiPaymentFields(std::int32_t documentTypeID) noexcept;
 void SetControlsAnexo20v33(EditorControls& c, bool paymentFields);
 
 struct EditorSize {
-    std::int32_t Width = 0;   // the editor's size
+    std::int32_t Width = 0;  // the editor's size
     std::int32_t Height = 0;
     std::int32_t Payment = 0;  // the module parameters "Payment" and "Totals" as numbers
     std::int32_t Totals = 0;

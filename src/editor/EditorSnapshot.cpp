@@ -15,28 +15,28 @@ constexpr char kEnd = '\x1f';
 
 void EditorSnapshot::add(const rt::Variant& value) {
     switch (value.type()) {
-    case rt::VarType::Empty:
-    case rt::VarType::Null:
-        break;
-    case rt::VarType::Date:
-        text_ += rt::isoDateTime(rt::CDate(value));
-        break;
-    case rt::VarType::Boolean:
-        text_ += rt::CBool(value) ? "-1" : "0";
-        break;
-    case rt::VarType::String:
-        text_ += rt::CStr(value);
-        break;
-    default:
-        if (value.isNumber()) {
-            // The shortest text that reads back as the same double, "." decimals in any locale.
-            char buffer[32];
-            const auto end = std::to_chars(buffer, buffer + sizeof buffer, rt::CDbl(value)).ptr;
-            text_.append(buffer, end);
-        } else {
+        case rt::VarType::Empty:
+        case rt::VarType::Null:
+            break;
+        case rt::VarType::Date:
+            text_ += rt::isoDateTime(rt::CDate(value));
+            break;
+        case rt::VarType::Boolean:
+            text_ += rt::CBool(value) ? "-1" : "0";
+            break;
+        case rt::VarType::String:
             text_ += rt::CStr(value);
-        }
-        break;
+            break;
+        default:
+            if (value.isNumber()) {
+                // The shortest text that reads back as the same double, "." decimals in any locale.
+                char buffer[32];
+                const auto end = std::to_chars(buffer, buffer + sizeof buffer, rt::CDbl(value)).ptr;
+                text_.append(buffer, end);
+            } else {
+                text_ += rt::CStr(value);
+            }
+            break;
     }
     text_ += kEnd;
 }

@@ -10,8 +10,8 @@ namespace editor {
 
 void FillItemFromExpense(engine::DataLayer& db, ProductLineRow& row, std::int32_t expenseID,
                          const std::function<double()>& extraFieldsCoefficient) {
-    const double amount =
-        engine::toNumber(engine::getValue(row.cell("Quantity"))) * engine::toNumber(engine::getValue(row.cell("UnitPrice")));
+    const double amount = engine::toNumber(engine::getValue(row.cell("Quantity"))) *
+                          engine::toNumber(engine::getValue(row.cell("UnitPrice")));
     model::RecordsetGuard expense{
         db, db.GetRecordset("SELECT ExpenseID, DeductiblePerc, TaxTypeID FROM engRefExpense WHERE ExpenseID = ?",
                             {rt::Variant(expenseID)})};

@@ -64,7 +64,8 @@ bool folioAsLong(std::string_view text, std::int32_t& out) {
         if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return false;
     }
     if (negative) value = -value;
-    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return false;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return false;
     out = static_cast<std::int32_t>(value);
     return true;
 }
@@ -111,9 +112,10 @@ bool FolioChecks::mandatory(const ValidationWindow& window, bool folioMandatory,
     if (window.CFDIEnabled) return true;
     if (window.DocumentTypeID == 5 || window.DocumentTypeID == 6 || window.DocumentTypeID == 7) return true;
     if (!folioMandatory || !folioTrimmed(view_.text("txtFolio")).empty()) return true;
-    const bool yes = autogenerate == 1 ||
-                     ui::askYesNo("Tiene que asignar un folio a este documento. Desea generar el número de folio siguiente?",
-                                  "Documento");
+    const bool yes =
+        autogenerate == 1 ||
+        ui::askYesNo("Tiene que asignar un folio a este documento. Desea generar el número de folio siguiente?",
+                     "Documento");
     if (!yes) {
         view_.focus("txtFolio");
         return false;

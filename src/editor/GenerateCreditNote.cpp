@@ -34,7 +34,8 @@ std::int32_t writeCreditNote(engine::Engine& eng, const ConversionSource& s, con
 
     // The note is of its module's kind, whatever the source was.
     const auto moduleNumber = [&](const char* key) {
-        return rt::Variant(static_cast<std::int32_t>(engine::toNumber(rt::Variant(eng.GetModuleParameter(target, key)))));
+        return rt::Variant(
+            static_cast<std::int32_t>(engine::toNumber(rt::Variant(eng.GetModuleParameter(target, key)))));
     };
     HeaderColumns columns{
         {"ModuleID", rt::Variant(target), {}},
@@ -66,10 +67,12 @@ std::int32_t GenerateCreditNote(const ConversionSource& s, const ConversionServi
         engine::DataLayer& db = eng.db();
         if (engine::toNumber(db.DLookup("Globalized", "docDocument", "DocumentID=?", {rt::Variant(s.DocumentID)})) == 0)
             return 0;
-        target = engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=6 AND docRecipient=1"));
+        target =
+            engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=6 AND docRecipient=1"));
         // Without a credit-note module the note would be stored without a module.
         if (target == 0) {
-            ui::showInfo("No existe un módulo de notas de crédito de clientes. No se realizará ninguna acción.", "Documento");
+            ui::showInfo("No existe un módulo de notas de crédito de clientes. No se realizará ninguna acción.",
+                         "Documento");
             return 0;
         }
         newID = writeInOneTransaction(db, [&] { return writeCreditNote(eng, s, services, target); });

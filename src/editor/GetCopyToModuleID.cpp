@@ -28,8 +28,9 @@ ModuleChoiceAnswer askForModule(const ModuleChoiceRequest& request) {
 // Keeps the choice as the calling module's parameter.
 void storeChoice(std::int32_t moduleID, const std::string& key, const std::string& caption, std::int32_t chosen) {
     engine::DataLayer& db = model::dataLayer();
-    model::RecordsetGuard row{db, db.GetRecordset("SELECT * FROM engModuleParameter WHERE [ParameterKey]=? AND ModuleID=?",
-                                                  engine::Access::Updatable, {rt::Variant(key), rt::Variant(moduleID)})};
+    model::RecordsetGuard row{db,
+                              db.GetRecordset("SELECT * FROM engModuleParameter WHERE [ParameterKey]=? AND ModuleID=?",
+                                              engine::Access::Updatable, {rt::Variant(key), rt::Variant(moduleID)})};
     if (row->eof()) {
         row->AddNew();
         row->setValue("ModuleID", rt::Variant(moduleID));

@@ -5,9 +5,9 @@
 namespace editor {
 
 const std::vector<std::string>& GridSearch::columnKeys() {
-    static const std::vector<std::string> keys{"ProductKey", "PayrollType", "ProductSupplierKey", "Description",
-                                               "ExpenseName", "Lot", "Rack", "SupplierName", "Pedimento",
-                                               "AlumnoContactName"};
+    static const std::vector<std::string> keys{
+        "ProductKey", "PayrollType", "ProductSupplierKey", "Description", "ExpenseName",
+        "Lot",        "Rack",        "SupplierName",       "Pedimento",   "AlumnoContactName"};
     return keys;
 }
 

@@ -6,9 +6,7 @@
 
 namespace editor {
 
-std::string globalDiscountDefault(double discountGlobalPerc) {
-    return rt::CStr(rt::Variant(discountGlobalPerc * 100));
-}
+std::string globalDiscountDefault(double discountGlobalPerc) { return rt::CStr(rt::Variant(discountGlobalPerc * 100)); }
 
 GlobalDiscountInput readGlobalDiscount(const std::string& typed) {
     if (typed.empty()) return {};

@@ -19,9 +19,9 @@ struct HeaderField {
 };
 
 constexpr HeaderField kHeaderRight[] = {
-    {"cboSalesRep", "lblSalesRep"},       {"cboDepot", "lblDepot"},     {"cboCostCenter", "lblCostCenter"},
-    {"cboStatusExtra", "lblStatusExtra"}, {"cboProject", "lblProject"}, {"cboCampaign", "lblCampaign"},
-    {"cboVehicle", "lblVehicle"},         {"cboZone", "lblZone"},       {"cboCustom", "lblCustomCbo"},
+    {"cboSalesRep", "lblSalesRep"},         {"cboDepot", "lblDepot"},     {"cboCostCenter", "lblCostCenter"},
+    {"cboStatusExtra", "lblStatusExtra"},   {"cboProject", "lblProject"}, {"cboCampaign", "lblCampaign"},
+    {"cboVehicle", "lblVehicle"},           {"cboZone", "lblZone"},       {"cboCustom", "lblCustomCbo"},
     {"dtpDateDelivery", "lblDateDelivery"},
 };
 
@@ -32,8 +32,8 @@ constexpr const char* kHeaderLeft[] = {"cboBusinessEntityDepot", "txtTitle", "pi
 
 void ArrangeHeaderControls(EditorControls& c) {
     EditorControl& folio = c.at("lblFolio");
-    folio.Left = c.at("txtFolio").Left - (c.visible("cboFolioPrefix") ? c.at("cboFolioPrefix").Width : 0) -
-                 folio.Width - 90;
+    folio.Left =
+        c.at("txtFolio").Left - (c.visible("cboFolioPrefix") ? c.at("cboFolioPrefix").Width : 0) - folio.Width - 90;
 
     // The party row: the list, then its shown buttons, ending where the title box ends, so that
     // the list never runs under a button.

@@ -61,8 +61,8 @@ int ImportFromExcel(engine::Engine& eng, model::clsDocumentItems& lines, const s
         for (int position = kFirstCopiedPosition; position <= kLastPosition; ++position)
             line->setValue(rt::Variant(position), from->Value(rt::Variant(position)));
         if (line->TaxTypeID > 0)
-            line->TaxPerc = engine::toNumber(engine::getValue(
-                eng.Dlookupvalue("IVA_Perc", "vwQTVTaxPerc", "TaxTypeID=?", {rt::Variant(static_cast<std::int32_t>(line->TaxTypeID))})));
+            line->TaxPerc = engine::toNumber(engine::getValue(eng.Dlookupvalue(
+                "IVA_Perc", "vwQTVTaxPerc", "TaxTypeID=?", {rt::Variant(static_cast<std::int32_t>(line->TaxTypeID))})));
         ++added;
     }
     return added;

@@ -56,19 +56,29 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
     rate_ = number("Rate");
     if (rate_ == 0) rate_ = 1;
     bool totals = true;
-    if (key == "Description") description();
-    else if (key == "IEPSPerc") totals = iepsRate();
-    else if (key == "IEPSAmount" || key == "IVABase") totals = true;
-    else if (key == "ProductKey") productKey();
-    else if (key == "ProductSupplierKey") supplierKey();
-    else if (key == "Quantity") totals = quantity();
-    else if (key == "UnitPrice") totals = unitPrice();
-    else if (key == "Rate") totals = lineRate();
-    else if (key == "DiscountPerc") totals = discount();
+    if (key == "Description")
+        description();
+    else if (key == "IEPSPerc")
+        totals = iepsRate();
+    else if (key == "IEPSAmount" || key == "IVABase")
+        totals = true;
+    else if (key == "ProductKey")
+        productKey();
+    else if (key == "ProductSupplierKey")
+        supplierKey();
+    else if (key == "Quantity")
+        totals = quantity();
+    else if (key == "UnitPrice")
+        totals = unitPrice();
+    else if (key == "Rate")
+        totals = lineRate();
+    else if (key == "DiscountPerc")
+        totals = discount();
     else if (key == "Lot") {
         lot();
         totals = false;
-    } else if (key == "Unit") totals = unit();
+    } else if (key == "Unit")
+        totals = unit();
     else if (key == "ExpenseName") {
         expenseName();
         totals = false;
@@ -93,8 +103,9 @@ void ItemCellEdit::lineTotal(double rate) {
 }
 
 void ItemCellEdit::lineCost() {
-    row_.setCell("TotalCost", rt::Variant(model::TotalsCalculator::LineCost(
-                                  number("Quantity"), number("CostPrice"), model::TotalsCalculator::CostDecimalsSetting())));
+    row_.setCell("TotalCost",
+                 rt::Variant(model::TotalsCalculator::LineCost(number("Quantity"), number("CostPrice"),
+                                                               model::TotalsCalculator::CostDecimalsSetting())));
 }
 
 void ItemCellEdit::priceByQuantity(std::int32_t productID) {
@@ -105,8 +116,8 @@ void ItemCellEdit::priceByQuantity(std::int32_t productID) {
 
 bool ItemCellEdit::quantity() {
     const std::int32_t product = rowProduct();
-    if (engine::toNumber(engine::getValue(eng_.Dlookupvalue("SalePriceTypeID", "orgProduct", "ProductID=?",
-                                                            {rt::Variant(product)}))) == 1)
+    if (engine::toNumber(engine::getValue(
+            eng_.Dlookupvalue("SalePriceTypeID", "orgProduct", "ProductID=?", {rt::Variant(product)}))) == 1)
         priceByQuantity(product);
     if (number("Quantity") != doc_.QuantityDefault) lineTotal(rate_);
     if (doc_.DocumentTypeID == 25) {
@@ -121,13 +132,13 @@ bool ItemCellEdit::quantity() {
     return true;
 }
 
-void ItemCellEdit::storeSupplierCost(std::int32_t productID, double price, std::int32_t currencyID, bool withReference) {
+void ItemCellEdit::storeSupplierCost(std::int32_t productID, double price, std::int32_t currencyID,
+                                     bool withReference) {
     engine::DataLayer& db = eng_.db();
     const engine::Params key = {rt::Variant(productID), rt::Variant(state_.SupplierID)};
-    const bool exists =
-        engine::toNumber(db.ExecuteScalar("SELECT COUNT(*) FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?", key)) > 0;
-    if (!exists)
-        db.Execute("INSERT INTO orgProductSupplier (ProductID, SupplierID) VALUES (?, ?)", key);
+    const bool exists = engine::toNumber(db.ExecuteScalar(
+                            "SELECT COUNT(*) FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?", key)) > 0;
+    if (!exists) db.Execute("INSERT INTO orgProductSupplier (ProductID, SupplierID) VALUES (?, ?)", key);
     db.Execute("UPDATE orgProductSupplier SET CostPrice=?, CurrencyID=? WHERE ProductID=? AND SupplierID=?",
                {rt::Variant(price), rt::Variant(currencyID), key[0], key[1]});
     if (withReference) {
@@ -189,7 +200,8 @@ bool ItemCellEdit::discount() {
     if (doc_.BlockAmountDiscount == "1" && services_.FillItemFromProduct) services_.FillItemFromProduct(product);
     const double d = engine::toNumber(engine::getValue(rt::Variant(withoutChar(text("DiscountPerc"), '%'))));
     if (d != 0) {
-        const rt::Variant blocked = eng_.DLookup("DiscountPerLineNotAllowed", "orgProduct", "ProductID=?", {rt::Variant(product)});
+        const rt::Variant blocked =
+            eng_.DLookup("DiscountPerLineNotAllowed", "orgProduct", "ProductID=?", {rt::Variant(product)});
         if (!blocked.isNull() && engine::toNumber(blocked) != 0) {
             ui::showInfo("Este producto no permite descuento", "Validación");
             row_.setCell("DiscountPerc", rt::Variant(0.0));
@@ -200,8 +212,9 @@ bool ItemCellEdit::discount() {
 
 bool ItemCellEdit::iepsRate() {
     if (number("IEPSPerc") > 1)
-        row_.setCell("IEPSPerc",
-                     rt::Variant(engine::toNumber(engine::getValue(rt::Variant(withoutChar(text("IEPSPerc"), '%')))) / 100));
+        row_.setCell(
+            "IEPSPerc",
+            rt::Variant(engine::toNumber(engine::getValue(rt::Variant(withoutChar(text("IEPSPerc"), '%')))) / 100));
     return true;
 }
 

@@ -113,8 +113,8 @@ void closeItemColumns(ItemGridColumns& columns, const ItemGridContext& ctx, engi
     });
     bool contributor = false;
     step([&] {
-        contributor = nonZero(engine::Dlookupvalue(db, "ContribuyenteIEPS", "orgBusinessEntity",
-                                                   "BusinessEntityID=?", {rt::Variant(ctx.OwnedBusinessEntityID)})) &&
+        contributor = nonZero(engine::Dlookupvalue(db, "ContribuyenteIEPS", "orgBusinessEntity", "BusinessEntityID=?",
+                                                   {rt::Variant(ctx.OwnedBusinessEntityID)})) &&
                       ctx.DocRecipient == 2;
     });
     step([&] {
@@ -123,9 +123,9 @@ void closeItemColumns(ItemGridColumns& columns, const ItemGridContext& ctx, engi
     });
     step([&] {
         columns.show("IEPSPerc",
-                     state.Taxes && nonZero(engine::Dlookupvalue(
-                                        db, "IEPSperc", "docDocumentItem",
-                                        "IEPSperc > 0 AND DeletedOn is Null AND DocumentID=?", {rt::Variant(ctx.ID)})));
+                     state.Taxes && nonZero(engine::Dlookupvalue(db, "IEPSperc", "docDocumentItem",
+                                                                 "IEPSperc > 0 AND DeletedOn is Null AND DocumentID=?",
+                                                                 {rt::Variant(ctx.ID)})));
     });
 }
 

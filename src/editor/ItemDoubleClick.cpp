@@ -24,8 +24,7 @@ void openSourceDocument(const ProductLineRow& row, const ItemDoubleClickContext&
     if (id <= 0) return;
     rt::Variant main(rt::CreateObject("Document.clsMain"));
     rt::setProperty(main, "BaltrumLib", ctx.engineObject);
-    const rt::Variant moduleID =
-        ctx.eng->Dlookupvalue("ModuleID", "docDocument", "DocumentID=" + std::to_string(id));
+    const rt::Variant moduleID = ctx.eng->Dlookupvalue("ModuleID", "docDocument", "DocumentID=" + std::to_string(id));
     rt::letProperty(main, "ModuleID", moduleID);
     rt::callMethod(main, "OpenForm", {rt::Variant(id), rt::Variant(std::int32_t{1})});
 }

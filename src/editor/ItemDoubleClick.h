@@ -20,7 +20,7 @@ namespace editor {
 
 struct ItemDoubleClickContext {
     engine::Engine* eng = nullptr;
-    rt::Variant engineObject;  // handed to the other modules as BaltrumLib
+    rt::Variant engineObject;   // handed to the other modules as BaltrumLib
     std::int32_t ModuleID = 0;  // the window's module
     std::int32_t CallDocumentItemOnDblClick = 0;
     // The comments dialog: shows the text, true with the edited text unless the user cancelled.

@@ -16,19 +16,19 @@ struct ItemGridColumn {
     std::string Key;
     std::string Caption;
     bool Visible = true;
-    std::int32_t Width = 1200;    // twips
-    std::int32_t Position = 0;    // 0: after the columns before it
-    std::string Format;           // "" leaves the grid's default
+    std::int32_t Width = 1200;  // twips
+    std::int32_t Position = 0;  // 0: after the columns before it
+    std::string Format;         // "" leaves the grid's default
     std::string DataField;
     std::string Tag;
-    std::int32_t ColType = 0;     // the grid's stored codes (see ui::gridCellKind)
+    std::int32_t ColType = 0;  // the grid's stored codes (see ui::gridCellKind)
     std::int32_t ColEditType = 1;
-    bool ReadOnly = false;        // shown but never edited
+    bool ReadOnly = false;  // shown but never edited
     bool HasValueList = false;
-    bool ValueListAsIs = false;   // the value list shows the stored values as they are
-    bool Selectable = true;       // false: the current cell never stops on it
+    bool ValueListAsIs = false;  // the value list shows the stored values as they are
+    bool Selectable = true;      // false: the current cell never stops on it
     bool WordWrap = false;
-    rt::Variant DefaultValue;     // the value of the column in a row the user adds
+    rt::Variant DefaultValue;                                    // the value of the column in a row the user adds
     std::vector<std::pair<rt::Variant, std::string>> ValueList;  // (stored value, shown text)
 };
 

@@ -20,7 +20,7 @@ enum : unsigned {
     kNotSelectable = 2,  // the current cell never stops on it
     kDefaultTrue = 4,    // a row the user adds starts True
     kWordWrap = 8,
-    kButton = 16,        // a button cell
+    kButton = 16,  // a button cell
 };
 
 struct StoredColumn {
@@ -156,26 +156,26 @@ ItemGridColumns itemGridColumns() {
         c.Format = s.format;
         c.Tag = s.tag;
         switch (s.edit) {
-        case E::None:
-            // A button cell is clicked, never typed into.
-            c.ReadOnly = (s.flags & kButton) == 0;
-            c.ColEditType = (s.flags & kButton) ? 6 : 0;
-            break;
-        case E::List:
-            c.ColEditType = 3;
-            c.HasValueList = true;
-            break;
-        case E::Date:
-            c.ColType = 2;
-            c.ColEditType = 5;
-            break;
-        case E::Check:
-            c.ColType = 3;
-            c.ColEditType = 2;
-            break;
-        case E::Text:
-        case E::Kind5:
-            break;
+            case E::None:
+                // A button cell is clicked, never typed into.
+                c.ReadOnly = (s.flags & kButton) == 0;
+                c.ColEditType = (s.flags & kButton) ? 6 : 0;
+                break;
+            case E::List:
+                c.ColEditType = 3;
+                c.HasValueList = true;
+                break;
+            case E::Date:
+                c.ColType = 2;
+                c.ColEditType = 5;
+                break;
+            case E::Check:
+                c.ColType = 3;
+                c.ColEditType = 2;
+                break;
+            case E::Text:
+            case E::Kind5:
+                break;
         }
         c.ValueListAsIs = (s.flags & kAsIs) != 0;
         c.Selectable = (s.flags & kNotSelectable) == 0;

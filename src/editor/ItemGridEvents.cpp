@@ -11,7 +11,8 @@ double percentNumber(const rt::Variant& v) { return engine::toNumber(engine::get
 
 }  // namespace
 
-std::optional<double> percentShownOnEdit(std::string_view key, const rt::Variant& value, const rt::Variant& columnDefault) {
+std::optional<double> percentShownOnEdit(std::string_view key, const rt::Variant& value,
+                                         const rt::Variant& columnDefault) {
     if (!rt::iequals(key, "DeductiblePerc") && !rt::iequals(key, "IEPSPerc")) return std::nullopt;
     const double stored = percentNumber(value);
     if (stored == percentNumber(columnDefault)) return std::nullopt;

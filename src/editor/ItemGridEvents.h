@@ -13,7 +13,8 @@ namespace editor {
 // Start of an edit: the value the cell shows while it is edited, when it differs from the stored
 // one. DeductiblePerc and IEPSPerc show their fraction times 100, unless the cell holds the
 // column's default value (an unset default reads 0).
-std::optional<double> percentShownOnEdit(std::string_view key, const rt::Variant& value, const rt::Variant& columnDefault);
+std::optional<double> percentShownOnEdit(std::string_view key, const rt::Variant& value,
+                                         const rt::Variant& columnDefault);
 
 // Before an edited value is committed: the fraction for DiscountPerc, TaxPerc, DeductiblePerc and
 // IEPSPerc (the typed number / 100); `lineField` names the line field that takes it too

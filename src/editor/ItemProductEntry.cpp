@@ -55,21 +55,22 @@ std::int32_t ItemCellEdit::findByDescription(const std::string& typed) {
     if (auto found = state_.DescriptionIndex.find(typed); found != state_.DescriptionIndex.end()) return found->second;
     // Customer documents find in the database only products that are for sale.
     const std::string forSale = doc_.DocRecipient == 1 ? " AND AvailableForSale<>0" : "";
-    std::int32_t id = engine::toId(engine::getValue(
-        eng_.DLookup("ProductID", "orgProduct", "DeletedOn is Null AND ProductName=?" + forSale, {rt::Variant(typed)})));
+    std::int32_t id = engine::toId(engine::getValue(eng_.DLookup(
+        "ProductID", "orgProduct", "DeletedOn is Null AND ProductName=?" + forSale, {rt::Variant(typed)})));
     double numeric = 0;
     if (id == 0 && engine::readNumber(std::string_view(typed), numeric))
-        id = engine::toId(engine::getValue(
-            eng_.DLookup("ProductID", "orgProduct", "DeletedOn is Null AND Barcode=?" + forSale, {rt::Variant(typed)})));
+        id = engine::toId(engine::getValue(eng_.DLookup(
+            "ProductID", "orgProduct", "DeletedOn is Null AND Barcode=?" + forSale, {rt::Variant(typed)})));
     return id;
 }
 
 void ItemCellEdit::description() {
     std::string typed = text("Description");
     if (cutCharacters(typed, kDescriptionLimit)) {
-        ui::showInfo("Este campo está limitado a 255 caracteres. Puede utilizar el campo de comentario o segmentar el "
-                     "texto en varias líneas.",
-                     "Documento");
+        ui::showInfo(
+            "Este campo está limitado a 255 caracteres. Puede utilizar el campo de comentario o segmentar el "
+            "texto en varias líneas.",
+            "Documento");
         row_.setCell("Description", rt::Variant(typed));
     }
     if (!state_.DescriptionProducts && doc_.ItemDescription == 1) loadDescriptionProducts();
@@ -82,8 +83,8 @@ void ItemCellEdit::description() {
         } else if (doc_.LimitProductsToCatalog == "1" && !typed.empty()) {
             ui::showInfo("Los productos están limitados al catálogo de productos", "Documento");
             row_.setCell("Description", rt::Variant(std::string()));
-        } else if (!blank(typed) && doc_.DocumentTypeID != 65 && doc_.DocumentTypeID != 9 && doc_.DocumentTypeID != 39 &&
-                   doc_.CreateNewProduct != 0) {
+        } else if (!blank(typed) && doc_.DocumentTypeID != 65 && doc_.DocumentTypeID != 9 &&
+                   doc_.DocumentTypeID != 39 && doc_.CreateNewProduct != 0) {
             id = addProduct(typed);
         }
     }
@@ -106,11 +107,13 @@ std::int32_t ItemCellEdit::addProduct(const std::string& name) {
         ui::showInfo("No está autorizado en añadir nuevos productos en el catálogo", "Seguridad");
         return 0;
     }
-    if (!ui::askYesNo("Este producto no existe en el catálogo de productos. ¿Desea añadirlo?", "Nuevo producto")) return 0;
+    if (!ui::askYesNo("Este producto no existe en el catálogo de productos. ¿Desea añadirlo?", "Nuevo producto"))
+        return 0;
     engine::DataLayer& db = eng_.db();
     std::int32_t id = 0;
     {
-        engine::RecordsetRef rs = db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID is Null", engine::Access::Updatable);
+        engine::RecordsetRef rs =
+            db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID is Null", engine::Access::Updatable);
         engine::requireOpen(db, rs);
         rs->AddNew();
         rs->setValue("ProductTypeID", rt::Variant(1));
@@ -140,9 +143,9 @@ void ItemCellEdit::relateToSupplier(std::int32_t productID) {
         state_.SupplierID = engine::toId(engine::getValue(
             eng_.Dlookupvalue("SupplierID", "orgSupplier", "OwnedBusinessEntityID=? AND BusinessEntityID=?",
                               {rt::Variant(eng_.OwnedBusinessEntityID()), rt::Variant(doc_.BusinessEntityID)})));
-    const std::int32_t related = engine::toId(engine::getValue(eng_.Dlookupvalue(
-        "ProductID", "orgProductSupplier", "SupplierID=? AND ProductID=?",
-        {rt::Variant(state_.SupplierID), rt::Variant(productID)})));
+    const std::int32_t related = engine::toId(
+        engine::getValue(eng_.Dlookupvalue("ProductID", "orgProductSupplier", "SupplierID=? AND ProductID=?",
+                                           {rt::Variant(state_.SupplierID), rt::Variant(productID)})));
     if (related != 0) return;
     if (!ui::askYesNo("Este producto no está relacionado con este proveedor. ¿Desea relacionarlo?", "Nueva relación"))
         return;
@@ -177,16 +180,17 @@ void ItemCellEdit::productKey() {
         if (id == 0) {
             // Live products only: a deleted product never reaches a line.
             const std::string forSale = doc_.DocRecipient == 1 ? " AND AvailableForSale<>0" : "";
-            id = engine::toId(engine::getValue(eng_.DLookup("ProductID", "orgProduct",
-                                                             "DeletedOn is Null AND ProductKey=?" + forSale,
-                                                             {rt::Variant(key)})));
+            id = engine::toId(engine::getValue(eng_.DLookup(
+                "ProductID", "orgProduct", "DeletedOn is Null AND ProductKey=?" + forSale, {rt::Variant(key)})));
         }
         // A key that names no product takes the product off the row.
         if (rowProduct() != id && services_.FillItemFromProduct) services_.FillItemFromProduct(id);
     }
     if (services_.ApplyDepotTaxFree) services_.ApplyDepotTaxFree();
-    const std::int32_t m1 = engine::toId(engine::getValue(eng_.Dlookupvalue("MatrixID1", "orgProduct", "ProductID=?", {rt::Variant(id)})));
-    const std::int32_t m2 = engine::toId(engine::getValue(eng_.Dlookupvalue("MatrixID2", "orgProduct", "ProductID=?", {rt::Variant(id)})));
+    const std::int32_t m1 =
+        engine::toId(engine::getValue(eng_.Dlookupvalue("MatrixID1", "orgProduct", "ProductID=?", {rt::Variant(id)})));
+    const std::int32_t m2 =
+        engine::toId(engine::getValue(eng_.Dlookupvalue("MatrixID2", "orgProduct", "ProductID=?", {rt::Variant(id)})));
     // A size/colour product whose keys are still missing gets no stock warning yet.
     if (!((text("MatrixKey1").empty() && m1 > 0) || (text("MatrixKey2").empty() && m2 > 0))) checkQuantityPresent(id);
     // The key as typed, exactly: "interest" raises nothing.
@@ -201,8 +205,9 @@ void ItemCellEdit::supplierKey() {
         if (auto p = state_.SupplierProducts->GetProductSupplierKey(reference)) id = p->ProductID;
     // Only the document's supplier's references name a product.
     if (id == 0)
-        id = engine::toId(engine::getValue(eng_.DLookup("ProductID", "orgProductSupplier", "RefSupplier=? AND SupplierID=?",
-                                                         {rt::Variant(reference), rt::Variant(state_.SupplierID)})));
+        id = engine::toId(
+            engine::getValue(eng_.DLookup("ProductID", "orgProductSupplier", "RefSupplier=? AND SupplierID=?",
+                                          {rt::Variant(reference), rt::Variant(state_.SupplierID)})));
     if (rowProduct() != id && services_.FillItemFromProduct) services_.FillItemFromProduct(id);
 }
 

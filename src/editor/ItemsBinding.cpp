@@ -116,7 +116,8 @@ std::vector<std::string> ItemsBinding::store(model::clsDocumentItem& l, const Co
     return refused;
 }
 
-std::vector<std::string> ItemsBinding::writeRow(int row, const Columns& columns, const std::vector<rt::Variant>& values) {
+std::vector<std::string> ItemsBinding::writeRow(int row, const Columns& columns,
+                                                const std::vector<rt::Variant>& values) {
     const auto l = line(row);
     if (!l) return {};
     l->isDirty = true;

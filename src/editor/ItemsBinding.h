@@ -40,7 +40,10 @@ public:
     // use and kept for the editor's life.
     model::clsDocumentItems& DocumentItems();
     model::clsDocumentItems& DocumentItemsDelete();
-    std::shared_ptr<model::clsDocumentItems> sharedItems() { DocumentItems(); return items_; }
+    std::shared_ptr<model::clsDocumentItems> sharedItems() {
+        DocumentItems();
+        return items_;
+    }
 
     // The document's serial numbers and lot assignments (either may be absent).
     std::shared_ptr<logistics::clsSerialNumbers> SerialNumbers;
@@ -85,7 +88,10 @@ public:
 
     // The stubs' list, shared; and other lists taken as the current lines or the stubs (the
     // quotation plug-in hands back lists of its own). A null list is taken as an empty one.
-    std::shared_ptr<model::clsDocumentItems> sharedDeleted() { DocumentItemsDelete(); return deleted_; }
+    std::shared_ptr<model::clsDocumentItems> sharedDeleted() {
+        DocumentItemsDelete();
+        return deleted_;
+    }
     void setItems(std::shared_ptr<model::clsDocumentItems> items) { items_ = std::move(items); }
     void setDeleted(std::shared_ptr<model::clsDocumentItems> deleted) { deleted_ = std::move(deleted); }
 

@@ -20,7 +20,6 @@ using model::RecordsetGuard;
 
 constexpr double kQuantityTolerance = 1e-6;
 
-
 void appendListed(std::string& list, const std::string& item) {
     if (!list.empty()) list += ", ";
     list += item;
@@ -54,13 +53,14 @@ void assignOldestFirst(engine::DataLayer& db, std::int32_t documentID) {
 
     std::vector<OpenLine> lines;
     {
-        RecordsetGuard rs{db, db.GetRecordset(
-                                  "SELECT docDocumentItem.DocumentItemID, docDocumentItem.ProductID, "
-                                  "docDocumentItem.Quantity FROM docDocumentItem LEFT JOIN docProductImportDocumentDetail "
-                                  "ON docDocumentItem.DocumentItemID = docProductImportDocumentDetail.DocumentItemID "
-                                  "WHERE docDocumentItem.DocumentID=? AND docDocumentItem.DeletedOn Is Null AND "
-                                  "docProductImportDocumentDetail.ID Is Null ORDER BY docDocumentItem.ProductID",
-                                  {rt::Variant(documentID)})};
+        RecordsetGuard rs{
+            db,
+            db.GetRecordset("SELECT docDocumentItem.DocumentItemID, docDocumentItem.ProductID, "
+                            "docDocumentItem.Quantity FROM docDocumentItem LEFT JOIN docProductImportDocumentDetail "
+                            "ON docDocumentItem.DocumentItemID = docProductImportDocumentDetail.DocumentItemID "
+                            "WHERE docDocumentItem.DocumentID=? AND docDocumentItem.DeletedOn Is Null AND "
+                            "docProductImportDocumentDetail.ID Is Null ORDER BY docDocumentItem.ProductID",
+                            {rt::Variant(documentID)})};
         for (; !rs->eof(); rs->MoveNext())
             lines.push_back({engine::toId(rs->value(0)), engine::toId(rs->value(1)), engine::toNumber(rs->value(2))});
     }
@@ -76,9 +76,10 @@ void assignOldestFirst(engine::DataLayer& db, std::int32_t documentID) {
         if (remaining <= kQuantityTolerance) continue;
         available.clear();
         {
-            RecordsetGuard rs{db, db.GetRecordset("SELECT ProductImportID, QtyAvailable FROM vwQTVPedimentoQtyAvailable "
-                                                  "WHERE QtyAvailable>0 AND ProductID=? ORDER BY DateDocument",
-                                                  {rt::Variant(line.ProductID)})};
+            RecordsetGuard rs{db,
+                              db.GetRecordset("SELECT ProductImportID, QtyAvailable FROM vwQTVPedimentoQtyAvailable "
+                                              "WHERE QtyAvailable>0 AND ProductID=? ORDER BY DateDocument",
+                                              {rt::Variant(line.ProductID)})};
             for (; !rs->eof(); rs->MoveNext())
                 available.emplace_back(engine::toId(rs->value(0)), engine::toNumber(rs->value(1)));
         }
@@ -93,12 +94,13 @@ void assignOldestFirst(engine::DataLayer& db, std::int32_t documentID) {
             } else {
                 remaining -= quantity;
             }
-            db.ExecuteNonQuery("INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, "
-                               "Quantity) VALUES (?, ?, ?, ?)",
-                               {rt::Variant(documentID), rt::Variant(line.DocumentItemID), rt::Variant(importID),
-                                rt::Variant(assigned)});
-            appendListed(numbers, engine::textOf(db.DLookup("ProductImportNumber", "docProductImport", "ProductImportID=?",
-                                                         {rt::Variant(importID)})));
+            db.ExecuteNonQuery(
+                "INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, "
+                "Quantity) VALUES (?, ?, ?, ?)",
+                {rt::Variant(documentID), rt::Variant(line.DocumentItemID), rt::Variant(importID),
+                 rt::Variant(assigned)});
+            appendListed(numbers, engine::textOf(db.DLookup("ProductImportNumber", "docProductImport",
+                                                            "ProductImportID=?", {rt::Variant(importID)})));
             if (remaining == 0) break;
         }
         // The line's text goes on from what it holds.
@@ -107,15 +109,17 @@ void assignOldestFirst(engine::DataLayer& db, std::int32_t documentID) {
                                                 "AND DocumentItemID=?",
                                                 {key[0], key[1]})};
         if (text->eof()) {
-            db.ExecuteNonQuery("INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES "
-                               "(?, ?, ?)",
-                               {key[0], key[1], textOrNull(numbers)});
+            db.ExecuteNonQuery(
+                "INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES "
+                "(?, ?, ?)",
+                {key[0], key[1], textOrNull(numbers)});
         } else {
             std::string current = engine::textOf(text->value(0));
             appendListed(current, numbers);
-            db.ExecuteNonQuery("UPDATE docProductImportInvoiceItem SET Pedimentos=? WHERE DocumentID=? AND "
-                               "DocumentItemID=?",
-                               {textOrNull(current), key[0], key[1]});
+            db.ExecuteNonQuery(
+                "UPDATE docProductImportInvoiceItem SET Pedimentos=? WHERE DocumentID=? AND "
+                "DocumentItemID=?",
+                {textOrNull(current), key[0], key[1]});
         }
     }
 }
@@ -138,19 +142,21 @@ void rebuildFromViews(engine::DataLayer& db, std::int32_t documentID) {
 
     const double stockAffectation = engine::toNumber(db.ExecuteScalar(
         "SELECT engModuleParameter.Value FROM docDocument INNER JOIN engModuleParameter ON docDocument.ModuleID = "
-        "engModuleParameter.ModuleID WHERE engModuleParameter.ParameterKey='StockAffectation' AND docDocument.DocumentID=?",
+        "engModuleParameter.ModuleID WHERE engModuleParameter.ParameterKey='StockAffectation' AND "
+        "docDocument.DocumentID=?",
         {id}));
     std::vector<JustifiedRow> rows;
     {
-        RecordsetGuard rs{db, db.GetRecordset(stockAffectation == 0
-                                                  ? "SELECT * FROM vwQTVProductImportInvoiceJustification WHERE "
-                                                    "DocumentID=? ORDER BY DocumentItemID"
-                                                  : "SELECT * FROM vwQTVProductImportInvoiceJustification2 WHERE "
-                                                    "DocumentID=? ORDER BY DocumentItemID",
-                                              {id})};
+        RecordsetGuard rs{
+            db, db.GetRecordset(stockAffectation == 0 ? "SELECT * FROM vwQTVProductImportInvoiceJustification WHERE "
+                                                        "DocumentID=? ORDER BY DocumentItemID"
+                                                      : "SELECT * FROM vwQTVProductImportInvoiceJustification2 WHERE "
+                                                        "DocumentID=? ORDER BY DocumentItemID",
+                                {id})};
         for (; !rs->eof(); rs->MoveNext())
             rows.push_back({engine::toId(rs->value("DocumentItemID")), engine::toId(rs->value("ProductImportID")),
-                            engine::textOf(rs->value("ProductImportNumber")), engine::textOf(rs->value("ClavePedimento")),
+                            engine::textOf(rs->value("ProductImportNumber")),
+                            engine::textOf(rs->value("ClavePedimento")),
                             engine::toNumber(rs->value("QuantityImport"))});
     }
 
@@ -165,16 +171,18 @@ void rebuildFromViews(engine::DataLayer& db, std::int32_t documentID) {
             const std::string& key = rows[i].ClavePedimento;
             if (key.size() >= 13) appendListed(patents, key.substr(8, 4));
         }
-        db.ExecuteNonQuery("INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos, Patentes) "
-                           "VALUES (?, ?, ?, ?)",
-                           {id, rt::Variant(item), textOrNull(numbers), textOrNull(patents)});
+        db.ExecuteNonQuery(
+            "INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos, Patentes) "
+            "VALUES (?, ?, ?, ?)",
+            {id, rt::Variant(item), textOrNull(numbers), textOrNull(patents)});
     }
     db.ExecuteNonQuery("DELETE FROM docProductImportDocumentDetail WHERE DocumentID=?", {id});
     for (const JustifiedRow& r : rows)
-        db.ExecuteNonQuery("INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, "
-                           "Quantity) VALUES (?, ?, ?, ?)",
-                           {id, rt::Variant(r.DocumentItemID), rt::Variant(r.ProductImportID),
-                            rt::Variant(std::fabs(r.QuantityImport))});
+        db.ExecuteNonQuery(
+            "INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, "
+            "Quantity) VALUES (?, ?, ?, ?)",
+            {id, rt::Variant(r.DocumentItemID), rt::Variant(r.ProductImportID),
+             rt::Variant(std::fabs(r.QuantityImport))});
 }
 
 }  // namespace

@@ -19,11 +19,13 @@ bool lineTaxFlag(const rt::Variant& v) { return engine::toNumber(engine::getValu
 std::vector<TaxCatalogueItem> loadTaxCatalogue(engine::DataLayer& db, std::optional<std::int32_t> taxTypeID) {
     std::vector<TaxCatalogueItem> items;
     engine::RecordsetRef rs =
-        taxTypeID ? db.GetRecordset("SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail "
-                                    "WHERE TaxTypeID = ? ORDER BY TaxItemID",
-                                    {rt::Variant(*taxTypeID)})
-                  : db.GetRecordset("SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail "
-                                    "ORDER BY TaxTypeID, TaxItemID");
+        taxTypeID ? db.GetRecordset(
+                        "SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail "
+                        "WHERE TaxTypeID = ? ORDER BY TaxItemID",
+                        {rt::Variant(*taxTypeID)})
+                  : db.GetRecordset(
+                        "SELECT TaxTypeID, TaxPerc, Retention, IVASobreIEPS, TypeTax FROM vwQTVTaxTypeDetail "
+                        "ORDER BY TaxTypeID, TaxItemID");
     try {
         engine::requireOpen(db, rs);
         const int type = rs->fieldIndex("TaxTypeID"), perc = rs->fieldIndex("TaxPerc"),
@@ -73,7 +75,8 @@ void ApplyDefaultTax(engine::Engine& eng, ProductLineRow& row, const DefaultTaxP
     std::int32_t tax = 0;
     const bool exempt = eng.NF();
     if (exempt) {
-        tax = lineTaxId(eng.Dlookupvalue("TaxTypeID", "engTaxType", "TaxTypeName='IVA N/A' or TaxTypeName='IVA Exento'"));
+        tax =
+            lineTaxId(eng.Dlookupvalue("TaxTypeID", "engTaxType", "TaxTypeName='IVA N/A' or TaxTypeName='IVA Exento'"));
     } else {
         const engine::Params product{rt::Variant(lineTaxId(row.cell("ProductID")))};
         tax = lineTaxId(eng.DLookup("TaxTypeID", "orgProduct", "ProductID=?", product));

@@ -31,7 +31,9 @@ constexpr const char* kCrLf = "\r\n";
 constexpr double kLineQuantityTolerance = 1e-6;
 
 std::string num(double x) { return rt::numberToString(x); }
-bool alive(const Variant& deletedOn) { return deletedOn.isNull() || deletedOn.isEmpty() || engine::textOf(deletedOn).empty(); }
+bool alive(const Variant& deletedOn) {
+    return deletedOn.isNull() || deletedOn.isEmpty() || engine::textOf(deletedOn).empty();
+}
 bool isCustomer(const ValidationWindow& w) { return w.DocRecipient == 1; }
 
 double lineQuantity(const model::clsDocumentItem& line, std::int32_t documentType) {
@@ -112,15 +114,17 @@ bool LineValidation::lots(const ValidationWindow& window) {
                 }
             }
         if (customer && !lotMatch)
-            return refuse("El producto '" + line->Description + "' ha sido cambiado y no corresponde con la información de lote",
-                          "Validación de lotes y caducidad");
+            return refuse(
+                "El producto '" + line->Description + "' ha sido cambiado y no corresponde con la información de lote",
+                "Validación de lotes y caducidad");
         const double quantity = lineQuantity(*line, window.DocumentTypeID);
         const bool hasQuantity = quantity != 0;
         const std::string missingLot =
             "El producto '" + line->Description + "' debería de tener información de lote y no se ha especificado";
         if (!line->MustBeDelivered) {
             if (stockAffectation < 0) {
-                if ((!customer || !automaticLots) && hasQuantity && lotQuantity == 0 && productShouldHaveLot(line->ProductID))
+                if ((!customer || !automaticLots) && hasQuantity && lotQuantity == 0 &&
+                    productShouldHaveLot(line->ProductID))
                     return refuse(missingLot, "Validación de lotes y caducidad");
                 if (customer && automaticLots && window.ID == 0 && productShouldHaveLot(line->ProductID)) {
                     const std::int32_t depot = line->DepotID > 0 ? line->DepotID : documentDepot();
@@ -169,9 +173,11 @@ bool LineValidation::serialNumbers(const ValidationWindow& window) {
                               "' no corresponde a la cantidad de números de serie especificada",
                           "Validación de número de serie");
         if (line->ProductID > 0 && serialQuantity == 0 &&
-            engine::toNumber(eng_.Dlookupvalue("UseSerialNumber", "orgProduct", "ProductID=?", {Variant(line->ProductID)})) != 0)
-            return refuse("El producto '" + line->Description + "' debería de tener información de serie pero no se especificó",
-                          "Validación");
+            engine::toNumber(
+                eng_.Dlookupvalue("UseSerialNumber", "orgProduct", "ProductID=?", {Variant(line->ProductID)})) != 0)
+            return refuse(
+                "El producto '" + line->Description + "' debería de tener información de serie pero no se especificó",
+                "Validación");
     }
     return true;
 }
@@ -190,7 +196,8 @@ bool LineValidation::cfdiConcepts(const ValidationWindow& window) {
         if (line->ProductID <= 0)
             return refuse(name + " no tiene un producto del catálogo. Un CFDI solo puede llevar productos.", title);
         if (line->Quantity <= kLineQuantityTolerance)
-            return refuse(name + " tiene cantidad " + num(line->Quantity) + ". La cantidad debe ser mayor que cero.", title);
+            return refuse(name + " tiene cantidad " + num(line->Quantity) + ". La cantidad debe ser mayor que cero.",
+                          title);
         if (engine::roundValue(line->UnitPrice, 2) < 0)
             return refuse(name + " tiene un precio negativo. Un CFDI no admite precios negativos.", title);
         if (engine::roundValue(line->Total, 2) < 0)
@@ -261,15 +268,15 @@ bool LineValidation::stock(const ValidationWindow& window) {
         std::vector<std::int32_t> ids;
         for (const auto& line : view_.lines())
             if (line->ProductID > 0 && products.try_emplace(line->ProductID).second) ids.push_back(line->ProductID);
-        engine::eachRowOfIds(eng_.db(),
-                             "SELECT ProductID, ProductTypeID, CanSaleNegative, Unit FROM orgProduct WHERE ProductID IN ",
-                             ids, "", {}, [&](engine::Recordset& rs) {
-                                 const std::int32_t id = rt::CLng(engine::getValue(rs.value(0)));
-                                 Product& p = products[id];
-                                 p.type = rt::CLng(engine::getValue(rs.value(1)));
-                                 p.canSaleNegative = engine::toNumber(rs.value(2)) != 0;
-                                 facts[id] = {p.type, rs.value(3)};
-                             });
+        engine::eachRowOfIds(
+            eng_.db(), "SELECT ProductID, ProductTypeID, CanSaleNegative, Unit FROM orgProduct WHERE ProductID IN ",
+            ids, "", {}, [&](engine::Recordset& rs) {
+                const std::int32_t id = rt::CLng(engine::getValue(rs.value(0)));
+                Product& p = products[id];
+                p.type = rt::CLng(engine::getValue(rs.value(1)));
+                p.canSaleNegative = engine::toNumber(rs.value(2)) != 0;
+                facts[id] = {p.type, rs.value(3)};
+            });
     }
     // Each group takes its texts, unit and depot from its last line.
     std::vector<const model::clsDocumentItem*> lastLine;
@@ -278,7 +285,11 @@ bool LineValidation::stock(const ValidationWindow& window) {
         if (line->ProductID <= 0) continue;
         const std::int32_t type = products[line->ProductID].type;
         if (type == 4) continue;
-        key.assign("ID").append(std::to_string(line->ProductID)).append("-").append(line->MatrixKey1).append(line->MatrixKey2);
+        key.assign("ID")
+            .append(std::to_string(line->ProductID))
+            .append("-")
+            .append(line->MatrixKey1)
+            .append(line->MatrixKey2);
         const auto [at, added] = groupOf.try_emplace(key, groups.size());
         if (added) {
             groups.push_back(Group{});
@@ -300,7 +311,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
         g.MatrixKey2 = line.MatrixKey2;
     }
     const bool transfer = window.DocumentTypeID == 17 || window.DocumentTypeID == 18;
-    const bool block = engine::toNumber(engine::getValue(Variant(eng_.GetDefaultValue("BlockSaleProductNotAvailable")))) != 0;
+    const bool block =
+        engine::toNumber(engine::getValue(Variant(eng_.GetDefaultValue("BlockSaleProductNotAvailable")))) != 0;
     std::vector<std::int32_t> depots;
     depots.reserve(groups.size());
     for (const Group& g : groups) {
@@ -324,7 +336,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
         for (const auto& [depot, at] : byDepot) {
             std::vector<engine::StockKey> keys;
             keys.reserve(at.size());
-            for (std::size_t i : at) keys.push_back({groups[i].ProductID, groups[i].Unit, groups[i].MatrixKey1, groups[i].MatrixKey2});
+            for (std::size_t i : at)
+                keys.push_back({groups[i].ProductID, groups[i].Unit, groups[i].MatrixKey1, groups[i].MatrixKey2});
             const std::vector<double> found = eng_.GetProductStocks(depot, keys, &facts);
             for (std::size_t n = 0; n < at.size(); ++n) stocks[at[n]] = found[n];
         }
@@ -345,7 +358,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
                                         engine::textOf(rs->value("Description")));
             eng_.db().Dispose(rs);
             for (const auto& [component, unit, perPackage, description] : components) {
-                if (engine::toNumber(eng_.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {Variant(component)})) != 0)
+                if (engine::toNumber(
+                        eng_.Dlookupvalue("CanSaleNegative", "orgProduct", "ProductID=?", {Variant(component)})) != 0)
                     continue;
                 const double available = eng_.GetProductStock(component, depot, unit);
                 const double needed = g.Quantity * perPackage;
@@ -382,8 +396,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
         const double present = presentQuantity(g.ProductID, depot, g.MatrixKey1, g.MatrixKey2);
         if (present >= g.Quantity - kLineQuantityTolerance) continue;
         if (block) return refuse(presentText(present), "Documento");
-        if (!ui::askYesNo("La cantidad solicitada " + num(g.Quantity) + " es mayor a la cantidad prsente " + num(present) +
-                              " para el producto '" + g.Description + "'. ¿Desea continuar?",
+        if (!ui::askYesNo("La cantidad solicitada " + num(g.Quantity) + " es mayor a la cantidad prsente " +
+                              num(present) + " para el producto '" + g.Description + "'. ¿Desea continuar?",
                           "Documento"))
             return false;
     }
@@ -393,7 +407,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
 // Check 6: expense types of an expense document; the switch row is created on first use.
 bool LineValidation::expenseTypes(const ValidationWindow& window) {
     if (window.DocumentTypeID != 9) return true;
-    const Variant stored = eng_.db().ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key]='AskIfTypeOfExpenseNotAssigned'");
+    const Variant stored =
+        eng_.db().ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key]='AskIfTypeOfExpenseNotAssigned'");
     double askSwitch = 1;
     if (stored.isNull() || stored.isEmpty()) {
         const Variant exists =
@@ -416,12 +431,14 @@ bool LineValidation::expenseTypes(const ValidationWindow& window) {
 // Check 7: customs entries of a purchase; the header's entry goes into lines without one.
 bool LineValidation::pedimentos(const ValidationWindow& window) {
     if (!window.UseProductImport || window.DocumentTypeID != 4) return true;
-    const std::int32_t header =
-        view_.visible("cboProductImport") && view_.hasSelection("cboProductImport") ? view_.selectedID("cboProductImport") : 0;
+    const std::int32_t header = view_.visible("cboProductImport") && view_.hasSelection("cboProductImport")
+                                    ? view_.selectedID("cboProductImport")
+                                    : 0;
     for (const auto& line : view_.lines()) {
         if (line->ProductImportID == 0) line->assign(line->ProductImportID, header);
         if (line->ProductImportID == 0 &&
-            engine::toNumber(eng_.Dlookupvalue("UseProductImport", "orgProduct", "ProductID=?", {Variant(line->ProductID)})) != 0)
+            engine::toNumber(
+                eng_.Dlookupvalue("UseProductImport", "orgProduct", "ProductID=?", {Variant(line->ProductID)})) != 0)
             return refuse("Tiene que asignar un pedimento al producto '" + line->Description + "'", "Validación");
     }
     return true;
@@ -432,15 +449,16 @@ bool LineValidation::matrixValues() {
     for (const auto& line : view_.lines()) {
         if (line->ProductID <= 0) continue;
         const std::pair<const char*, const std::string*> matrices[] = {{"MatrixID1", &line->MatrixKey1},
-                                                                        {"MatrixID2", &line->MatrixKey2}};
+                                                                       {"MatrixID2", &line->MatrixKey2}};
         for (const auto& [column, key] : matrices) {
-            const std::int32_t matrix =
-                rt::CLng(engine::getValue(eng_.Dlookupvalue(column, "orgProduct", "ProductID=?", {Variant(line->ProductID)})));
+            const std::int32_t matrix = rt::CLng(
+                engine::getValue(eng_.Dlookupvalue(column, "orgProduct", "ProductID=?", {Variant(line->ProductID)})));
             if (matrix > 0 && key->empty())
-                return refuse("Tiene que asignar el valor matricial '" +
-                                  engine::textOf(eng_.db().DLookup("MatrixName", "engMatrix", "MatrixID=?", {Variant(matrix)})) +
-                                  "' para el producto '" + line->Description + "'",
-                              "Validación");
+                return refuse(
+                    "Tiene que asignar el valor matricial '" +
+                        engine::textOf(eng_.db().DLookup("MatrixName", "engMatrix", "MatrixID=?", {Variant(matrix)})) +
+                        "' para el producto '" + line->Description + "'",
+                    "Validación");
         }
     }
     return true;
@@ -452,7 +470,8 @@ bool LineValidation::cfdi33(const ValidationWindow& window) {
     const bool customer = isCustomer(window);
     bool usoSet = false;
     if (customer && view_.visible("cboUsoCFDIReceptor") && view_.text("cboUsoCFDIReceptor").empty()) {
-        if (!ui::askYesNo("No seleccionó un uso de CFDI Receptor ¿Desea usar el predeterminado?", "CFDI 3.3")) return false;
+        if (!ui::askYesNo("No seleccionó un uso de CFDI Receptor ¿Desea usar el predeterminado?", "CFDI 3.3"))
+            return false;
         const std::vector<std::string> entries = view_.entries("cboUsoCFDIReceptor");
         for (std::size_t i = 0; i < entries.size(); ++i)
             if (entries[i].rfind("P01", 0) == 0) {
@@ -489,13 +508,14 @@ bool LineValidation::cfdi33(const ValidationWindow& window) {
     const std::string formOfPayment = form.size() < 2 ? "99" : form.substr(0, 2);
     const std::string paymentMethod = method.size() < 3 ? "PUE" : method.substr(0, 3);
     if (formOfPayment != "99" || paymentMethod != "PUE") return true;
-    if (window.ID > 0 &&
-        rt::CLng(engine::getValue(eng_.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {Variant(window.ID)}))) == 3)
+    if (window.ID > 0 && rt::CLng(engine::getValue(eng_.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
+                                                                     {Variant(window.ID)}))) == 3)
         return true;
-    return ui::askYesNo(std::string("Se ha seleccionado el método de pago PUE (Pago en una sola exhibición) y la forma de pago 99 "
-                                    "(Por definir) las cuales no se recomiendan ya que se considerará que el CFDI ya está pagado.") +
-                            kCrLf + "¿Desea continuar?",
-                        "Validación");
+    return ui::askYesNo(
+        std::string("Se ha seleccionado el método de pago PUE (Pago en una sola exhibición) y la forma de pago 99 "
+                    "(Por definir) las cuales no se recomiendan ya que se considerará que el CFDI ya está pagado.") +
+            kCrLf + "¿Desea continuar?",
+        "Validación");
 }
 
 }  // namespace editor

@@ -2,10 +2,10 @@
 
 #include <unordered_map>
 
+#include "model/RecordStore.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
-#include "model/RecordStore.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
@@ -24,8 +24,8 @@ std::int32_t numberAfterFirst(const std::string& id) {
 std::unordered_map<std::int32_t, std::string> supplierKeys(engine::DataLayer& db, std::int32_t supplierID) {
     std::unordered_map<std::int32_t, std::string> keys;
     if (supplierID <= 0) return keys;
-    engine::RecordsetRef rs =
-        db.GetRecordset("SELECT ProductID, RefSupplier FROM orgProductSupplier WHERE SupplierID=?", {rt::Variant(supplierID)});
+    engine::RecordsetRef rs = db.GetRecordset(
+        "SELECT ProductID, RefSupplier FROM orgProductSupplier WHERE SupplierID=?", {rt::Variant(supplierID)});
     engine::requireOpen(db, rs);
     for (; !rs->eof(); rs->MoveNext()) {
         const auto product = static_cast<std::int32_t>(engine::toNumber(engine::getValue(rs->value(0))));
@@ -62,9 +62,9 @@ bool LoadItemsToDeliver(engine::DataLayer& db, model::clsDocumentItems& lines, m
     engine::requireOpen(db, rs);
     const model::RecordsetGuard disposer{db, rs};
     const int cID = rs->fieldIndex("ID"), cQty = rs->fieldIndex("QtyToBeDelivered"), cUnit = rs->fieldIndex("Unit"),
-              cTaxType = rs->fieldIndex("TaxTypeID"), cTax = rs->fieldIndex("TaxPerc"), cKey1 = rs->fieldIndex("MatrixKey1"),
-              cKey2 = rs->fieldIndex("MatrixKey2"), cProductKey = rs->fieldIndex("ProductKey"),
-              cProduct = rs->fieldIndex("Product");
+              cTaxType = rs->fieldIndex("TaxTypeID"), cTax = rs->fieldIndex("TaxPerc"),
+              cKey1 = rs->fieldIndex("MatrixKey1"), cKey2 = rs->fieldIndex("MatrixKey2"),
+              cProductKey = rs->fieldIndex("ProductKey"), cProduct = rs->fieldIndex("Product");
     for (; !rs->eof(); rs->MoveNext()) {
         std::string key = "IDNew";
         auto line = lines.Add(key);

@@ -20,9 +20,9 @@ class clsDocumentItems;
 namespace editor {
 
 struct MatrixGrid {
-    std::string Corner;                          // the matrices' names joined by "/"
-    std::vector<std::string> RowKeys;            // the first matrix's values ("" for none)
-    std::vector<std::string> ColumnKeys;         // the second matrix's values ("" for none)
+    std::string Corner;                           // the matrices' names joined by "/"
+    std::vector<std::string> RowKeys;             // the first matrix's values ("" for none)
+    std::vector<std::string> ColumnKeys;          // the second matrix's values ("" for none)
     std::vector<std::vector<std::string>> Cells;  // [row][column]: the quantity text, "" for none
 };
 

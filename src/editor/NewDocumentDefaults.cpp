@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/engine/DataLayer.h"
 #include "editor/LineTax.h"
+#include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -61,7 +61,9 @@ std::int32_t clearedDocumentDepot(engine::DataLayer& db, std::int32_t docRecipie
     return depot;
 }
 
-std::int32_t defaultTaxTypeID(engine::DataLayer& db) { return lookup(db, "TaxTypeID", "engTaxType", "DefaultTax<>0", {}); }
+std::int32_t defaultTaxTypeID(engine::DataLayer& db) {
+    return lookup(db, "TaxTypeID", "engTaxType", "DefaultTax<>0", {});
+}
 
 double taxTypeRate(engine::DataLayer& db, std::int32_t taxTypeID) { return GetTaxPerc(db, taxTypeID); }
 

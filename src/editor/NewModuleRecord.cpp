@@ -51,8 +51,8 @@ rt::Variant newRecordTextOrNull(const std::string& s) { return s.empty() ? rt::V
 
 }  // namespace
 
-std::optional<NewModuleRecord> NewModuleRecord::forModule(const std::string& library,
-                                                          const std::function<rt::Variant(const std::string&)>& preset) {
+std::optional<NewModuleRecord> NewModuleRecord::forModule(
+    const std::string& library, const std::function<rt::Variant(const std::string&)>& preset) {
     NewModuleRecord r;
     r.library_ = library;
     if (rt::iequals(library, "Orvast")) {
@@ -72,11 +72,13 @@ std::optional<NewModuleRecord> NewModuleRecord::forModule(const std::string& lib
         r.fields_ = newPersonFields(preset);
     } else if (rt::iequals(library, "Lumetra")) {
         r.title_ = "Nuevo pedimento";
-        r.fields_ = {newRecordField("ProductImportNumber", "Número de pedimento", true, newRecordPreset(preset, "ProductImport"))};
+        r.fields_ = {newRecordField("ProductImportNumber", "Número de pedimento", true,
+                                    newRecordPreset(preset, "ProductImport"))};
     } else if (rt::iequals(library, "Tender")) {
         r.title_ = "Nueva licitación";
         const std::string number = newRecordPreset(preset, "TenderNumber");
-        r.fields_ = {newRecordField("TenderNumber", "Número", true, number), newRecordField("TenderName", "Nombre", true, number)};
+        r.fields_ = {newRecordField("TenderNumber", "Número", true, number),
+                     newRecordField("TenderName", "Nombre", true, number)};
     } else if (rt::iequals(library, "Drelmo")) {
         r.title_ = "Nueva entidad financiera";
         NewRecordField type = newRecordField("FinancialEntityTypeID", "Tipo", true);
@@ -84,8 +86,9 @@ std::optional<NewModuleRecord> NewModuleRecord::forModule(const std::string& lib
         const std::int32_t presetType = preset ? engine::toId(preset("FinancialEntityTypeID")) : 0;
         for (const auto& choice : type.choices)
             if (choice.first == presetType) type.value = std::to_string(presetType);
-        r.fields_ = {newRecordField("FinancialEntityName", "Nombre", true, newRecordPreset(preset, "FinancialEntityName")),
-                     std::move(type)};
+        r.fields_ = {
+            newRecordField("FinancialEntityName", "Nombre", true, newRecordPreset(preset, "FinancialEntityName")),
+            std::move(type)};
     } else {
         return std::nullopt;
     }
@@ -126,12 +129,14 @@ std::int32_t NewModuleRecord::save(engine::Engine& eng) const {
     std::int32_t key = 0;
     if (isNewCompanyKind(library_)) {
         const std::string name = text("OfficialName");
-        db.ExecuteNonQuery("INSERT INTO orgBusinessEntity (OfficialName, CountryID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?)",
-                           {rt::Variant(name), rt::Variant(eng.CountryID()), created, user});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgBusinessEntity (OfficialName, CountryID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?)",
+            {rt::Variant(name), rt::Variant(eng.CountryID()), created, user});
         const auto company = static_cast<std::int32_t>(db.lastInsertId());
-        db.ExecuteNonQuery("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber, OfficialName) VALUES "
-                           "(?, ?, ?)",
-                           {rt::Variant(company), rt::Variant(rt::UCase(text("RFC"))), rt::Variant(name)});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber, OfficialName) VALUES "
+            "(?, ?, ?)",
+            {rt::Variant(company), rt::Variant(rt::UCase(text("RFC"))), rt::Variant(name)});
         key = company;
         if (!rt::iequals(library_, "Orvast")) {
             // The customer or supplier row of the company, with the defaults a chosen party gets.
@@ -139,10 +144,11 @@ std::int32_t NewModuleRecord::save(engine::Engine& eng) const {
             key = PartyRoleRows(eng, state, {}).roleRow(rt::iequals(library_, "Customer") ? 1 : 2, company, name).id;
         }
     } else if (rt::iequals(library_, "Contact") || rt::iequals(library_, "Employee")) {
-        db.ExecuteNonQuery("INSERT INTO orgContact (FirstName, LastNameFather, LastNameMother, CreatedOn, CreatedBy) "
-                           "VALUES (?, ?, ?, ?, ?)",
-                           {rt::Variant(text("FirstName")), newRecordTextOrNull(text("LastNameFather")),
-                            newRecordTextOrNull(text("LastNameMother")), created, user});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgContact (FirstName, LastNameFather, LastNameMother, CreatedOn, CreatedBy) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {rt::Variant(text("FirstName")), newRecordTextOrNull(text("LastNameFather")),
+             newRecordTextOrNull(text("LastNameMother")), created, user});
         key = static_cast<std::int32_t>(db.lastInsertId());
         if (rt::iequals(library_, "Employee")) {
             PartyRoleState state;
@@ -153,17 +159,19 @@ std::int32_t NewModuleRecord::save(engine::Engine& eng) const {
                            {rt::Variant(text("ProductImportNumber"))});
         key = static_cast<std::int32_t>(db.lastInsertId());
     } else if (rt::iequals(library_, "Tender")) {
-        db.ExecuteNonQuery("INSERT INTO orgTender (TenderNumber, TenderName, BusinessEntityID, CreatedOn, CreatedBy) "
-                           "VALUES (?, ?, ?, ?, ?)",
-                           {rt::Variant(text("TenderNumber")), rt::Variant(text("TenderName")),
-                            partyID_ > 0 ? rt::Variant(partyID_) : rt::Variant::null(), created, user});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgTender (TenderNumber, TenderName, BusinessEntityID, CreatedOn, CreatedBy) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {rt::Variant(text("TenderNumber")), rt::Variant(text("TenderName")),
+             partyID_ > 0 ? rt::Variant(partyID_) : rt::Variant::null(), created, user});
         key = static_cast<std::int32_t>(db.lastInsertId());
     } else if (rt::iequals(library_, "Drelmo")) {
-        db.ExecuteNonQuery("INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, "
-                           "CurrencyID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?, ?, ?)",
-                           {rt::Variant(text("FinancialEntityName")),
-                            rt::Variant(static_cast<std::int32_t>(std::stol(text("FinancialEntityTypeID")))),
-                            rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.CurrencyID()), created, user});
+        db.ExecuteNonQuery(
+            "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, "
+            "CurrencyID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?, ?, ?)",
+            {rt::Variant(text("FinancialEntityName")),
+             rt::Variant(static_cast<std::int32_t>(std::stol(text("FinancialEntityTypeID")))),
+             rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.CurrencyID()), created, user});
         key = static_cast<std::int32_t>(db.lastInsertId());
     }
     tx.commit();

@@ -26,7 +26,7 @@ struct NewRecordField {
     std::string caption;  // the field's label
     bool mandatory = false;
     std::vector<std::pair<std::int32_t, std::string>> choices;  // a list field: key and text
-    std::string value;    // as typed; for a list field the chosen key ("" for none)
+    std::string value;  // as typed; for a list field the chosen key ("" for none)
 };
 
 class NewModuleRecord {

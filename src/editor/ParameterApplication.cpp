@@ -68,9 +68,10 @@ ParameterData readParameterData(engine::DataLayer& db, std::int32_t moduleID, st
         }
         data.Permissions = PermissionRows(std::move(permissionRows));
         if (groupID != 1) {
-            engine::RecordsetRef granted =
-                open(db, "SELECT FunctionalityID, Permission FROM engSecurityFunctionality WHERE BusinessEntityID=? AND GroupID=?",
-                     {rt::Variant(companyID), rt::Variant(groupID)});
+            engine::RecordsetRef granted = open(db,
+                                                "SELECT FunctionalityID, Permission FROM engSecurityFunctionality "
+                                                "WHERE BusinessEntityID=? AND GroupID=?",
+                                                {rt::Variant(companyID), rt::Variant(groupID)});
             for (; !granted->eof(); granted->MoveNext())
                 data.Functionalities.emplace(engine::toId(granted->value(0)), granted->value(1));
         }

@@ -28,8 +28,8 @@ namespace editor {
 
 // What the step reads, once per load.
 struct ParameterData {
-    std::vector<ParameterRow> Parameters;       // in the order the database returns them
-    PermissionRows Permissions;                 // key and Permission of the group's rows
+    std::vector<ParameterRow> Parameters;  // in the order the database returns them
+    PermissionRows Permissions;            // key and Permission of the group's rows
     // The group's first Permission for each FunctionalityID (read only for groups other than 1).
     std::unordered_map<std::int32_t, rt::Variant> Functionalities;
     std::string Failure;  // the database's message when the rows could not be read

@@ -16,7 +16,8 @@ using Names = std::initializer_list<const char*>;
 using NameList = std::vector<const char*>;
 
 // Shows the controls by the switch; those given as unbound leave the binding when it is off.
-void follow(EditorControls& c, bool on, const std::vector<const char*>& shown, const std::vector<const char*>& unbound) {
+void follow(EditorControls& c, bool on, const std::vector<const char*>& shown,
+            const std::vector<const char*>& unbound) {
     for (const char* name : shown) c.show(name, on);
     if (!on)
         for (const char* name : unbound) c.unbind(name);
@@ -100,8 +101,8 @@ const std::unordered_map<std::string, Rule>& rules() {
         };
         t["ShowTenderList"] = [](EditorControls& c, const ParameterRow&, bool on, const EditorContext& ctx,
                                  ParameterState&) {
-            follow(c, on && ctx.UseTender && security(ctx, "ShowTenderList"), {"lblTender", "cboTender", "cmdOpenTender"},
-                   {});
+            follow(c, on && ctx.UseTender && security(ctx, "ShowTenderList"),
+                   {"lblTender", "cboTender", "cmdOpenTender"}, {});
             if (!on) follow(c, false, {}, {"cboTender", "cmdOpenTender"});
         };
         t["ShowAddressDelivery"] = [](EditorControls& c, const ParameterRow&, bool on, const EditorContext&,
@@ -128,9 +129,11 @@ const std::unordered_map<std::string, Rule>& rules() {
         // Footer.
         simple("ShowDateDocDelivery", {"dtpDateDocDelivery", "lblDateDocDelivery"}, {"dtpDateDocDelivery"});
         t["ShowDateDocDelivery "] = t["ShowDateDocDelivery"];
-        simple("MultipleCurrency", {"lblCurrency", "lblCurrencyRate", "cboCurrency", "txtCurrencyRate", "cmdCurrencyRate"},
+        simple("MultipleCurrency",
+               {"lblCurrency", "lblCurrencyRate", "cboCurrency", "txtCurrencyRate", "cmdCurrencyRate"},
                {"cboCurrency", "txtCurrencyRate", "cmdCurrencyRate"});
-        simple("ShowRate", {"txtCurrencyRate", "lblCurrencyRate", "cmdCurrencyRate"}, {"txtCurrencyRate", "cmdCurrencyRate"});
+        simple("ShowRate", {"txtCurrencyRate", "lblCurrencyRate", "cmdCurrencyRate"},
+               {"txtCurrencyRate", "cmdCurrencyRate"});
         simple("MultipleLanguage", {"lblLanguage", "cboLanguage"}, {"cboLanguage"});
         t["Legend"] = [](EditorControls& c, const ParameterRow&, bool on, const EditorContext& ctx, ParameterState&) {
             follow(c, on && ctx.CFDIAnexo20 != "3.3", {"lblLegend", "txtLegend"}, {});

@@ -19,10 +19,11 @@ void loadBusinessEntityDefaults(engine::Engine& eng, const PartyDefaultIds& ids,
     if (!customer && ids.DocRecipient != 2) return;
     engine::DataLayer& db = eng.db();
     const engine::RecordsetRef rs = db.GetRecordset(
-        customer ? "SELECT orgCustomer.*, orgBusinessEntity.LanguageID FROM orgBusinessEntity INNER JOIN orgCustomer ON "
-                   "orgBusinessEntity.BusinessEntityID = orgCustomer.BusinessEntityID WHERE orgCustomer.CustomerID=?"
-                 : "SELECT orgSupplier.*, orgBusinessEntity.LanguageID FROM orgBusinessEntity INNER JOIN orgSupplier ON "
-                   "orgBusinessEntity.BusinessEntityID = orgSupplier.BusinessEntityID WHERE orgSupplier.SupplierID=?",
+        customer
+            ? "SELECT orgCustomer.*, orgBusinessEntity.LanguageID FROM orgBusinessEntity INNER JOIN orgCustomer ON "
+              "orgBusinessEntity.BusinessEntityID = orgCustomer.BusinessEntityID WHERE orgCustomer.CustomerID=?"
+            : "SELECT orgSupplier.*, orgBusinessEntity.LanguageID FROM orgBusinessEntity INNER JOIN orgSupplier ON "
+              "orgBusinessEntity.BusinessEntityID = orgSupplier.BusinessEntityID WHERE orgSupplier.SupplierID=?",
         {rt::Variant(customer ? ids.CustomerID : ids.SupplierID)});
     try {
         engine::requireOpen(db, rs);

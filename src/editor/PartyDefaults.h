@@ -30,7 +30,7 @@ struct PartyDefaultsTarget {
     std::function<void(double fraction)> setDiscount;
     std::function<void()> updateTotal;
     std::function<void(std::int16_t)> setCreditLimitCoef;  // the window's copy of the parameter
-    std::function<void(const std::string& text)> inform;    // a notice without a title of its own
+    std::function<void(const std::string& text)> inform;   // a notice without a title of its own
 };
 
 // LoadBusinessEntityDefaults: nothing when the party has no row of its kind. creditLimitCoef is

@@ -45,8 +45,8 @@ void FillBusinessEntityList(engine::Engine& eng, const PartyListContext& ctx, En
         sql = "SELECT * FROM [vwQTVBusinessEntitiesToDeliverProduct] WHERE DocRecipient=" +
               std::to_string(ctx.DocRecipient) + filter;
         skipOnError([&] {
-            storedParty = engine::toId(
-                engine::getValue(db.DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(ctx.WindowID)})));
+            storedParty = engine::toId(engine::getValue(
+                db.DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(ctx.WindowID)})));
         });
     } else if (ctx.WindowID != 0 && partyID != 0) {
         sql = "SELECT * FROM orgBusinessEntity WHERE BusinessEntityID=?" + filter + " ORDER BY OfficialName";
@@ -164,9 +164,9 @@ void PartyRecords::OpenCustomer() {
     engine::Engine& eng = *e_.eng;
     const std::int32_t module = eng.GetModuleID("Customer");
     if (eng.GroupID() != 1) {
-        const rt::Variant allowAdd =
-            eng.db().DLookup("AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
-                             {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(module)});
+        const rt::Variant allowAdd = eng.db().DLookup(
+            "AllowAdd", "engSecurityModule", "BusinessEntityID = ? AND GroupID = ? AND ModuleID= ?",
+            {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(eng.GroupID()), rt::Variant(module)});
         // A missing rights row does not stop the opening.
         if (!allowAdd.isNull() && !allowAdd.isEmpty() && !rt::CBool(allowAdd)) {
             if (e_.inform) e_.inform("No tiene permisos para abrir la pestaña de clientes.", "Documento");
@@ -194,8 +194,8 @@ void PartyRecords::OpenEmployee() {
 }
 
 std::int32_t salesRepBusinessEntityID(engine::Engine& eng, std::int32_t contactID) {
-    return engine::toId(
-        engine::getValue(eng.db().DLookup("BusinessEntityID", "orgBusinessEntity", "ContactID=?", {rt::Variant(contactID)})));
+    return engine::toId(engine::getValue(
+        eng.db().DLookup("BusinessEntityID", "orgBusinessEntity", "ContactID=?", {rt::Variant(contactID)})));
 }
 
 }  // namespace editor

@@ -8,24 +8,25 @@ PartyRequirement partyRequirement(std::int32_t docRecipient, const PartyChoices&
         return PartyRequirement{false, "Tiene que escoger " + words + ending, std::move(focus)};
     };
     switch (docRecipient) {
-    case 1:
-        if (!chosen.party) return missing("un cliente", beforeProduct, "cboBusinessEntity");
-        break;
-    case 2:
-        if (!chosen.party) return missing("un proveedor", beforeProduct, "cboBusinessEntity");
-        break;
-    case 3:
-        if (!chosen.depotFrom) return missing("un almacén", beforeProduct, "cboDepotFrom");
-        break;
-    case 4:
-        if (!chosen.depotFrom || !chosen.depotTo)
-            return missing("dos almacenes", beforeProduct, chosen.depotFrom ? "cboDepotTo" : "cboDepotFrom");
-        break;
-    case 5:
-        if (!chosen.account) return missing("una cuenta", " antes de añadir elementos en la lista.", "cboFinancialEntity");
-        break;
-    default:
-        break;
+        case 1:
+            if (!chosen.party) return missing("un cliente", beforeProduct, "cboBusinessEntity");
+            break;
+        case 2:
+            if (!chosen.party) return missing("un proveedor", beforeProduct, "cboBusinessEntity");
+            break;
+        case 3:
+            if (!chosen.depotFrom) return missing("un almacén", beforeProduct, "cboDepotFrom");
+            break;
+        case 4:
+            if (!chosen.depotFrom || !chosen.depotTo)
+                return missing("dos almacenes", beforeProduct, chosen.depotFrom ? "cboDepotTo" : "cboDepotFrom");
+            break;
+        case 5:
+            if (!chosen.account)
+                return missing("una cuenta", " antes de añadir elementos en la lista.", "cboFinancialEntity");
+            break;
+        default:
+            break;
     }
     return {};
 }

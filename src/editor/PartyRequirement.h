@@ -10,10 +10,10 @@ namespace editor {
 
 // Which header lists have a selected entry.
 struct PartyChoices {
-    bool party = false;        // cboBusinessEntity
-    bool depotFrom = false;    // cboDepotFrom
-    bool depotTo = false;      // cboDepotTo
-    bool account = false;      // cboFinancialEntity
+    bool party = false;      // cboBusinessEntity
+    bool depotFrom = false;  // cboDepotFrom
+    bool depotTo = false;    // cboDepotTo
+    bool account = false;    // cboFinancialEntity
 };
 
 struct PartyRequirement {

@@ -63,16 +63,24 @@ RoleRow PartyRoleRows::roleRow(std::int32_t docRecipient, std::int32_t party, co
         if (!editor_.ask || !editor_.ask(kind->question)) {
             if (editor_.clearPartyText) editor_.clearPartyText();
             switch (docRecipient) {
-            case 1: state_.CustomerID = 0; break;
-            case 2: state_.SupplierID = 0; break;
-            case 7: state_.EmployeeID = 0; break;
-            default: state_.FinancialEntityID = 0; break;
+                case 1:
+                    state_.CustomerID = 0;
+                    break;
+                case 2:
+                    state_.SupplierID = 0;
+                    break;
+                case 7:
+                    state_.EmployeeID = 0;
+                    break;
+                default:
+                    state_.FinancialEntityID = 0;
+                    break;
             }
             return {RoleRowOutcome::Declined, 0};
         }
-        eng_.db().ExecuteNonQuery(std::string("UPDATE ") + kind->table + " SET DeletedOn=null , DeletedBy=0 WHERE " +
-                                      kind->key + "=?",
-                                  {rt::Variant(deleted)});
+        eng_.db().ExecuteNonQuery(
+            std::string("UPDATE ") + kind->table + " SET DeletedOn=null , DeletedBy=0 WHERE " + kind->key + "=?",
+            {rt::Variant(deleted)});
         return {RoleRowOutcome::Reactivated, deleted};
     }
     return {RoleRowOutcome::Created, createRow(docRecipient, party, partyName)};
@@ -84,39 +92,44 @@ std::int32_t PartyRoleRows::createRow(std::int32_t docRecipient, std::int32_t pa
     const rt::Variant created(rt::isoDateTime(rt::Now()));
     const rt::Variant user(eng_.UserID());
     switch (docRecipient) {
-    case 1: {
-        const std::int32_t type = roleIdOf(eng_.DLookup("CustomerTypeID", "orgCustomerType", "CustomerTypeID>0"));
-        std::int32_t currency = countryCurrency(db, party);
-        if (currency == 0) currency = eng_.CurrencyID();
-        const bool base = currency == eng_.CurrencyID();
-        const std::int32_t tax = roleIdOf(eng_.Dlookupvalue(
-            "TaxTypeID", "engTaxType", base ? "DefaultTax<>0" : "TaxTypeName='IVA N/A' or TaxTypeName='IVA Exento'"));
-        db.ExecuteNonQuery("INSERT INTO orgCustomer (OwnedBusinessEntityID, BusinessEntityID, CustomerTypeID, "
-                           "CurrencyID, TaxTypeID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {company, rt::Variant(party), rt::Variant(type), rt::Variant(currency), rt::Variant(tax),
-                            created, user});
-        break;
-    }
-    case 2:
-        db.ExecuteNonQuery("INSERT INTO orgSupplier (OwnedBusinessEntityID, BusinessEntityID, CreatedOn, CreatedBy) "
-                           "VALUES (?, ?, ?, ?)",
-                           {company, rt::Variant(party), created, user});
-        break;
-    case 7:
-        db.ExecuteNonQuery("INSERT INTO orgEmployee (BusinessEntityID, ContactID, CreatedOn, CreatedBy) VALUES (?, ?, "
-                           "?, ?)",
-                           {company, rt::Variant(party), created, user});
-        break;
-    default: {
-        const bool creditor = docRecipient == 9;
-        db.ExecuteNonQuery("INSERT INTO orgFinancialEntity (BusinessEntityID, FinancialBusinessEntityID, "
-                           "FinancialEntityTypeID, AcreedorPeriodTypeID, CurrencyID, FinancialEntityName, CreatedOn, "
-                           "CreatedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-                           {company, rt::Variant(party), rt::Variant(creditor ? 6 : 7),
-                            creditor ? rt::Variant(1) : rt::Variant::null(), rt::Variant(eng_.CurrencyID()),
-                            rt::Variant(partyName), created, user});
-        break;
-    }
+        case 1: {
+            const std::int32_t type = roleIdOf(eng_.DLookup("CustomerTypeID", "orgCustomerType", "CustomerTypeID>0"));
+            std::int32_t currency = countryCurrency(db, party);
+            if (currency == 0) currency = eng_.CurrencyID();
+            const bool base = currency == eng_.CurrencyID();
+            const std::int32_t tax = roleIdOf(
+                eng_.Dlookupvalue("TaxTypeID", "engTaxType",
+                                  base ? "DefaultTax<>0" : "TaxTypeName='IVA N/A' or TaxTypeName='IVA Exento'"));
+            db.ExecuteNonQuery(
+                "INSERT INTO orgCustomer (OwnedBusinessEntityID, BusinessEntityID, CustomerTypeID, "
+                "CurrencyID, TaxTypeID, CreatedOn, CreatedBy) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {company, rt::Variant(party), rt::Variant(type), rt::Variant(currency), rt::Variant(tax), created,
+                 user});
+            break;
+        }
+        case 2:
+            db.ExecuteNonQuery(
+                "INSERT INTO orgSupplier (OwnedBusinessEntityID, BusinessEntityID, CreatedOn, CreatedBy) "
+                "VALUES (?, ?, ?, ?)",
+                {company, rt::Variant(party), created, user});
+            break;
+        case 7:
+            db.ExecuteNonQuery(
+                "INSERT INTO orgEmployee (BusinessEntityID, ContactID, CreatedOn, CreatedBy) VALUES (?, ?, "
+                "?, ?)",
+                {company, rt::Variant(party), created, user});
+            break;
+        default: {
+            const bool creditor = docRecipient == 9;
+            db.ExecuteNonQuery(
+                "INSERT INTO orgFinancialEntity (BusinessEntityID, FinancialBusinessEntityID, "
+                "FinancialEntityTypeID, AcreedorPeriodTypeID, CurrencyID, FinancialEntityName, CreatedOn, "
+                "CreatedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                {company, rt::Variant(party), rt::Variant(creditor ? 6 : 7),
+                 creditor ? rt::Variant(1) : rt::Variant::null(), rt::Variant(eng_.CurrencyID()),
+                 rt::Variant(partyName), created, user});
+            break;
+        }
     }
     return static_cast<std::int32_t>(db.lastInsertId());
 }
@@ -124,35 +137,37 @@ std::int32_t PartyRoleRows::createRow(std::int32_t docRecipient, std::int32_t pa
 bool PartyRoleRows::apply(std::int32_t docRecipient, std::int32_t party, const std::string& partyName,
                           const PartyRoleWindow& window) {
     switch (docRecipient) {
-    case 1: return applyCustomer(party, partyName, window);
-    case 2: {
-        const RoleRow row = roleRow(2, party, partyName);
-        if (row.outcome == RoleRowOutcome::Declined) return false;
-        state_.PartyBusinessEntityID = party;
-        state_.SupplierID = row.id;
-        if (row.outcome != RoleRowOutcome::Created) {
-            applyTaxDefault(roleIdOf(eng_.DLookup("TaxTypeID", "orgSupplier", "SupplierID=?", {rt::Variant(row.id)})),
-                            false);
-            if (editor_.loadBusinessEntityDefaults) editor_.loadBusinessEntityDefaults();
+        case 1:
+            return applyCustomer(party, partyName, window);
+        case 2: {
+            const RoleRow row = roleRow(2, party, partyName);
+            if (row.outcome == RoleRowOutcome::Declined) return false;
+            state_.PartyBusinessEntityID = party;
+            state_.SupplierID = row.id;
+            if (row.outcome != RoleRowOutcome::Created) {
+                applyTaxDefault(
+                    roleIdOf(eng_.DLookup("TaxTypeID", "orgSupplier", "SupplierID=?", {rt::Variant(row.id)})), false);
+                if (editor_.loadBusinessEntityDefaults) editor_.loadBusinessEntityDefaults();
+            }
+            if (editor_.reloadSupplierProducts) editor_.reloadSupplierProducts(state_.SupplierID);
+            return true;
         }
-        if (editor_.reloadSupplierProducts) editor_.reloadSupplierProducts(state_.SupplierID);
-        return true;
-    }
-    case 7: {
-        const RoleRow row = roleRow(7, party, partyName);
-        if (row.outcome == RoleRowOutcome::Declined) return false;
-        state_.EmployeeID = row.id;
-        return true;
-    }
-    case 9:
-    case 10: {
-        const RoleRow row = roleRow(docRecipient, party, partyName);
-        if (row.outcome == RoleRowOutcome::Declined) return false;
-        state_.PartyBusinessEntityID = party;
-        state_.FinancialEntityID = row.id;
-        return true;
-    }
-    default: return true;
+        case 7: {
+            const RoleRow row = roleRow(7, party, partyName);
+            if (row.outcome == RoleRowOutcome::Declined) return false;
+            state_.EmployeeID = row.id;
+            return true;
+        }
+        case 9:
+        case 10: {
+            const RoleRow row = roleRow(docRecipient, party, partyName);
+            if (row.outcome == RoleRowOutcome::Declined) return false;
+            state_.PartyBusinessEntityID = party;
+            state_.FinancialEntityID = row.id;
+            return true;
+        }
+        default:
+            return true;
     }
 }
 
@@ -160,8 +175,8 @@ bool PartyRoleRows::applyCustomer(std::int32_t party, const std::string& partyNa
     const RoleRow row = roleRow(1, party, partyName);
     if (row.outcome == RoleRowOutcome::Declined) return false;
     state_.PartyBusinessEntityID = party;
-    state_.EmployeeID =
-        roleIdOf(eng_.DLookup("EmployeeID", "orgEmployee", "DeletedOn is null AND BusinessEntityID=?", {rt::Variant(party)}));
+    state_.EmployeeID = roleIdOf(
+        eng_.DLookup("EmployeeID", "orgEmployee", "DeletedOn is null AND BusinessEntityID=?", {rt::Variant(party)}));
     state_.CustomerID = row.id;
     const rt::Variant customer(row.id);
     if (row.outcome != RoleRowOutcome::Created) {
@@ -179,8 +194,8 @@ bool PartyRoleRows::applyCustomer(std::int32_t party, const std::string& partyNa
                            : "No puede crear el documento porque el cliente ha excedido el límite de crédito",
                        "Documento");
     if (window.ID == 0) {
-        const std::int32_t status =
-            roleIdOf(eng_.DLookup("BlackListStatusID", "OrgCustomer", "CustomerID=?", {rt::Variant(state_.CustomerID)}));
+        const std::int32_t status = roleIdOf(
+            eng_.DLookup("BlackListStatusID", "OrgCustomer", "CustomerID=?", {rt::Variant(state_.CustomerID)}));
         if (status == 2 && editor_.inform) {
             editor_.inform("Este cliente está en lista negra", "Aviso");
         } else if (status == 3) {
@@ -198,8 +213,8 @@ bool PartyRoleRows::applyCustomer(std::int32_t party, const std::string& partyNa
 }
 
 std::int32_t PartyRoleRows::applyTaxDefault(std::int32_t roleTaxTypeID, bool customer) {
-    const std::int32_t country = roleIdOf(
-        eng_.DLookup("CountryID", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(state_.PartyBusinessEntityID)}));
+    const std::int32_t country = roleIdOf(eng_.DLookup("CountryID", "orgBusinessEntity", "BusinessEntityID=?",
+                                                       {rt::Variant(state_.PartyBusinessEntityID)}));
     std::int32_t tax = 0;
     if (eng_.CountryID() != country) {
         tax = roleTaxTypeID;

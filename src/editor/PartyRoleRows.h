@@ -14,7 +14,7 @@
 namespace engine {
 class DataLayer;
 class Engine;
-}
+}  // namespace engine
 
 namespace editor {
 
@@ -44,13 +44,13 @@ struct PartyRoleWindow {
 struct PartyRoleEditor {
     std::function<bool(const std::string& question)> ask;
     std::function<void(const std::string& text, const std::string& title)> inform;
-    std::function<void()> clearPartyText;       // the user declined a reactivation
+    std::function<void()> clearPartyText;        // the user declined a reactivation
     std::function<void()> removePartySelection;  // a blocked customer
     std::function<void(std::int32_t)> selectZone;
     std::function<void(std::int32_t)> selectSalesRep;
     std::function<void()> loadBusinessEntityDefaults;
     std::function<bool()> cfdiTabShown;
-    std::function<void()> applyFormsOfPayment;  // the lists follow FormOfPaymentCodes
+    std::function<void()> applyFormsOfPayment;                  // the lists follow FormOfPaymentCodes
     std::function<void(std::int32_t taxTypeID)> setDefaultTax;  // grid defaults of new lines
     std::function<void(std::int32_t supplierID)> reloadSupplierProducts;
 };

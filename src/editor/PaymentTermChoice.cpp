@@ -25,18 +25,16 @@ std::optional<std::string> paymentTermLegend(std::int32_t countryID, std::int32_
                            : std::string("LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES");
 }
 
-std::string partialitiesLegend(bool ticked) {
-    return ticked ? "PAGO EN PARCIALIDADES" : "PAGO EN UNA SOLA EXHIBICIÓN";
-}
+std::string partialitiesLegend(bool ticked) { return ticked ? "PAGO EN PARCIALIDADES" : "PAGO EN UNA SOLA EXHIBICIÓN"; }
 
 std::string paymentConditionLegend(engine::DataLayer& db, std::int32_t itemData) {
-    return engine::textOf(
-        db.DLookup("Custom1", "engRefCombo", "CboGroupName='PaymentCondition' AND ItemData=?", {rt::Variant(itemData)}));
+    return engine::textOf(db.DLookup("Custom1", "engRefCombo", "CboGroupName='PaymentCondition' AND ItemData=?",
+                                     {rt::Variant(itemData)}));
 }
 
 double paymentTermInterest(engine::DataLayer& db, std::int32_t paymentTermID) {
-    return engine::toNumber(
-        engine::getValue(db.DLookup("InterestPerc", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(paymentTermID)})));
+    return engine::toNumber(engine::getValue(
+        db.DLookup("InterestPerc", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(paymentTermID)})));
 }
 
 std::string interestDescription(double rate, char decimalSeparator) {

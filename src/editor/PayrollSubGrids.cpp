@@ -43,7 +43,8 @@ std::vector<rt::Variant> showRow(const List& list, const std::vector<std::string
 }
 
 template <class List>
-void changeRow(List& list, const std::vector<std::string>& keys, std::int32_t row, const std::vector<rt::Variant>& values) {
+void changeRow(List& list, const std::vector<std::string>& keys, std::int32_t row,
+               const std::vector<rt::Variant>& values) {
     if (row < 1 || row > list.Count()) return;
     auto r = list.Item(rt::Variant(row));
     if (!r) return;
@@ -51,7 +52,8 @@ void changeRow(List& list, const std::vector<std::string>& keys, std::int32_t ro
 }
 
 template <class List>
-void saveFamily(List& current, List& deleted, std::int32_t documentID, std::vector<std::shared_ptr<model::Record>>& inserted) {
+void saveFamily(List& current, List& deleted, std::int32_t documentID,
+                std::vector<std::shared_ptr<model::Record>>& inserted) {
     for (const auto& r : current) {
         r->DocumentID = documentID;
         if (r->PayrollItemID <= 0) inserted.push_back(r);
@@ -89,13 +91,17 @@ std::int32_t PayrollSubGrids::Count(Kind kind) const {
 
 void PayrollSubGrids::RowAdded(Kind kind, const std::vector<std::string>& keys, const std::vector<rt::Variant>& values,
                                std::int32_t userID) {
-    if (kind == Overtime) addRow(*horasExtras_, keys, values, userID);
-    else addRow(*incapacidades_, keys, values, userID);
+    if (kind == Overtime)
+        addRow(*horasExtras_, keys, values, userID);
+    else
+        addRow(*incapacidades_, keys, values, userID);
 }
 
 void PayrollSubGrids::RowDeleted(Kind kind, std::int32_t row, std::int32_t userID) {
-    if (kind == Overtime) deleteRow(*horasExtras_, *horasExtrasDeleted_, row, userID);
-    else deleteRow(*incapacidades_, *incapacidadesDeleted_, row, userID);
+    if (kind == Overtime)
+        deleteRow(*horasExtras_, *horasExtrasDeleted_, row, userID);
+    else
+        deleteRow(*incapacidades_, *incapacidadesDeleted_, row, userID);
 }
 
 std::vector<rt::Variant> PayrollSubGrids::RowToShow(Kind kind, const std::vector<std::string>& keys,
@@ -105,8 +111,10 @@ std::vector<rt::Variant> PayrollSubGrids::RowToShow(Kind kind, const std::vector
 
 void PayrollSubGrids::RowChanged(Kind kind, const std::vector<std::string>& keys, std::int32_t row,
                                  const std::vector<rt::Variant>& values) {
-    if (kind == Overtime) changeRow(*horasExtras_, keys, row, values);
-    else changeRow(*incapacidades_, keys, row, values);
+    if (kind == Overtime)
+        changeRow(*horasExtras_, keys, row, values);
+    else
+        changeRow(*incapacidades_, keys, row, values);
 }
 
 void PayrollSubGrids::SavePayrollItems(std::int32_t documentTypeID, std::int32_t documentID) {

@@ -15,9 +15,9 @@ class DataLayer;
 namespace editor {
 
 struct PayrollConceptRow {
-    std::int32_t typeID = 0;   // PayrollTypeID
-    std::string typeText;      // PayrollType: "P..." or "D..."
-    double amount = 0;         // taxed plus exempt, each to the cent
+    std::int32_t typeID = 0;  // PayrollTypeID
+    std::string typeText;     // PayrollType: "P..." or "D..."
+    double amount = 0;        // taxed plus exempt, each to the cent
 };
 
 struct PayrollSums {

@@ -81,7 +81,8 @@ void PrintBarcodeProduct(const std::string& fileParameter, const std::string& te
                          const std::vector<LotLabelRow>& selectedRows) {
     // A parameter the module lacks reads "0": it names no file either.
     if (fileParameter.empty() || fileParameter == "0") {
-        ui::showInfo("Tiene que especificar el nombre del archivo de impresión (Parámetro 'PrintBarcodeFileName')", kLabelTitle);
+        ui::showInfo("Tiene que especificar el nombre del archivo de impresión (Parámetro 'PrintBarcodeFileName')",
+                     kLabelTitle);
         return;
     }
     const std::string path = LabelTemplatePath(templatesFolder, fileParameter);
@@ -98,8 +99,7 @@ void PrintBarcodeProduct(const std::string& fileParameter, const std::string& te
     double copies = 0;
     if (!selectedRows.empty()) {
         const std::string answer = ui::InputBox("Cantidad de copias:", "Impresión de etiqueta de lote");
-        if (answer.find_first_not_of(' ') == std::string::npos ||
-            !engine::readNumber(std::string_view(answer), copies))
+        if (answer.find_first_not_of(' ') == std::string::npos || !engine::readNumber(std::string_view(answer), copies))
             rt::raise(rt::err::TypeMismatch);
     }
     office::LabelPrinter job("Etiquetas de lote");

@@ -26,8 +26,8 @@ std::string ProductLineFill::text(std::string_view key) const { return engine::t
 
 bool ProductLineFill::readProduct(std::int32_t productID, Product& p) {
     // Only a live product reaches a line: a deleted one takes the not-found path.
-    engine::RecordsetRef rs =
-        eng_.db().GetRecordset("SELECT * FROM orgProduct WHERE ProductID = ? AND DeletedOn Is Null", {rt::Variant(productID)});
+    engine::RecordsetRef rs = eng_.db().GetRecordset(
+        "SELECT * FROM orgProduct WHERE ProductID = ? AND DeletedOn Is Null", {rt::Variant(productID)});
     engine::requireOpen(eng_.db(), rs);
     if (rs->eof()) return false;
     p.ID = productID;
@@ -84,9 +84,10 @@ void ProductLineFill::FillItemFromProduct(std::int32_t productID) {
     row_.setCell("Cuota", rt::Variant(engine::textOf(p.Cuota)));
     row_.setCell("CuotaIVAsIEPS", p.CuotaIVAsIEPS);
     if (doc_.SupplierID > 0)
-        row_.setCell("ProductSupplierKey",
-                     rt::Variant(engine::textOf(eng_.DLookup("RefSupplier", "orgProductSupplier", "ProductID=? AND SupplierID=?",
-                                                             {rt::Variant(productID), rt::Variant(doc_.SupplierID)}))));
+        row_.setCell(
+            "ProductSupplierKey",
+            rt::Variant(engine::textOf(eng_.DLookup("RefSupplier", "orgProductSupplier", "ProductID=? AND SupplierID=?",
+                                                    {rt::Variant(productID), rt::Variant(doc_.SupplierID)}))));
     priceStep(p);
     if (services_.ApplyDefaultTax) services_.ApplyDefaultTax();
     if (doc_.DocRecipient != 2) costStep(p);

@@ -36,8 +36,8 @@ struct ProductLineDocument {
     std::int32_t CustomerID = 0;
     std::int32_t SupplierID = 0;
     std::int32_t BusinessEntityID = 0;
-    std::int32_t CurrencyID = 0;  // the document's
-    double CurrencyRate = 0;      // the rate box: national units per unit of the document's currency
+    std::int32_t CurrencyID = 0;   // the document's
+    double CurrencyRate = 0;       // the rate box: national units per unit of the document's currency
     std::int32_t DepotID = 0;      // cboDepot's chosen depot, 0 none
     std::int32_t DepotIDFrom = 0;  // cboDepotFrom's chosen depot, 0 none
 };
@@ -100,7 +100,8 @@ private:
     struct Product {
         std::int32_t ID = 0;
         rt::Variant ProductName, ProductKey, Cuota, CuotaIVAsIEPS, ApplyGlobalDiscount, ApplyCustomerDiscount;
-        rt::Variant DiscountPerLineNotAllowed, Unit, UnitSale, UnitBuy, UnitFiscal, SalePriceTypeID, CurrencyID, CostPrice;
+        rt::Variant DiscountPerLineNotAllowed, Unit, UnitSale, UnitBuy, UnitFiscal, SalePriceTypeID, CurrencyID,
+            CostPrice;
         rt::Variant CanSaleNegative, ProductTypeID, BoxesPerPallet, QtyPerBox;
         std::int32_t MatrixID1 = 0;
         std::int32_t MatrixID2 = 0;

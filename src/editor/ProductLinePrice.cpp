@@ -23,47 +23,50 @@ void ProductLineFill::priceStep(const Product& p) {
     const double quantity = number("Quantity");
     const double rate = doc_.CurrencyRate;
     switch (doc_.DocRecipient) {
-    case 1: {
-        std::int32_t priceList = 0;
-        const double type = engine::toNumber(engine::getValue(p.SalePriceTypeID));
-        if (type == 0 || type == 1 || type == 2) {
-            // The price-list entry replaces a special discount.
-            const double d = type == 1 ? eng_.GetProductDiscountPriceList(doc_.CustomerID, p.ID, quantity)
-                                       : eng_.GetProductDiscountPriceList(doc_.CustomerID, p.ID);
-            row_.setCell("DiscountSalePrice", rt::Variant(d));
-            row_.setCell("DiscountPerc", rt::Variant(d));
-            if (type == 2) {
-                if (state_.PriceListID == 0) {
-                    const PriceListChoice choice = services_.ChoosePriceList ? services_.ChoosePriceList() : PriceListChoice{};
-                    if (choice.Cancelled) {
-                        priceList = -1;
+        case 1: {
+            std::int32_t priceList = 0;
+            const double type = engine::toNumber(engine::getValue(p.SalePriceTypeID));
+            if (type == 0 || type == 1 || type == 2) {
+                // The price-list entry replaces a special discount.
+                const double d = type == 1 ? eng_.GetProductDiscountPriceList(doc_.CustomerID, p.ID, quantity)
+                                           : eng_.GetProductDiscountPriceList(doc_.CustomerID, p.ID);
+                row_.setCell("DiscountSalePrice", rt::Variant(d));
+                row_.setCell("DiscountPerc", rt::Variant(d));
+                if (type == 2) {
+                    if (state_.PriceListID == 0) {
+                        const PriceListChoice choice =
+                            services_.ChoosePriceList ? services_.ChoosePriceList() : PriceListChoice{};
+                        if (choice.Cancelled) {
+                            priceList = -1;
+                        } else {
+                            priceList = choice.PriceListID;
+                            if (engine::toNumber(engine::getValue(
+                                    rt::Variant(eng_.GetDefaultValue("AskForPriceListOnEachItem")))) == 0)
+                                state_.PriceListID = priceList;
+                        }
                     } else {
-                        priceList = choice.PriceListID;
-                        if (engine::toNumber(engine::getValue(rt::Variant(eng_.GetDefaultValue("AskForPriceListOnEachItem")))) == 0)
-                            state_.PriceListID = priceList;
+                        priceList = state_.PriceListID;
                     }
-                } else {
-                    priceList = state_.PriceListID;
                 }
             }
+            // A cancelled price list keeps the row's price.
+            if (priceList != -1)
+                row_.setCell("UnitPrice", rt::Variant(k_ * eng_.GetSalePrice(doc_.CustomerID, p.ID, doc_.CurrencyID,
+                                                                             rate, quantity, priceList)));
+            break;
         }
-        // A cancelled price list keeps the row's price.
-        if (priceList != -1)
-            row_.setCell("UnitPrice", rt::Variant(k_ * eng_.GetSalePrice(doc_.CustomerID, p.ID, doc_.CurrencyID, rate,
-                                                                         quantity, priceList)));
-        break;
-    }
-    case 2:
-        row_.setCell("UnitPrice", rt::Variant(k_ * eng_.GetBuyPrice(doc_.SupplierID, p.ID, doc_.CurrencyID, rate)));
-        break;
-    case 0: {
-        const double v = k_ * eng_.GetBusinessEntitySalePrice(doc_.BusinessEntityID, p.ID, doc_.CurrencyID, rate, quantity);
-        // A price typed before the product stays when the engine has none.
-        if (!(v == 0 && number("UnitPrice") > 0)) row_.setCell("UnitPrice", rt::Variant(v));
-        break;
-    }
-    default:
-        break;
+        case 2:
+            row_.setCell("UnitPrice", rt::Variant(k_ * eng_.GetBuyPrice(doc_.SupplierID, p.ID, doc_.CurrencyID, rate)));
+            break;
+        case 0: {
+            const double v =
+                k_ * eng_.GetBusinessEntitySalePrice(doc_.BusinessEntityID, p.ID, doc_.CurrencyID, rate, quantity);
+            // A price typed before the product stays when the engine has none.
+            if (!(v == 0 && number("UnitPrice") > 0)) row_.setCell("UnitPrice", rt::Variant(v));
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -80,11 +83,10 @@ void ProductLineFill::costStep(const Product& p) {
         // The cost to national currency through its catalogue rate, then to the document's
         // currency through the rate box; per line unit in every case.
         const std::int32_t national = eng_.CurrencyID();
-        const double catalogueRate =
-            costCurrency == national
-                ? 1.0
-                : engine::toNumber(engine::getValue(
-                      eng_.Dlookupvalue("Rate", "engRefCurrency", "currencyID=?", {rt::Variant(costCurrency)})));
+        const double catalogueRate = costCurrency == national
+                                         ? 1.0
+                                         : engine::toNumber(engine::getValue(eng_.Dlookupvalue(
+                                               "Rate", "engRefCurrency", "currencyID=?", {rt::Variant(costCurrency)})));
         double rate = doc_.CurrencyRate;
         if (rate == 0) rate = 1;
         const double inNational = cost * catalogueRate;

@@ -31,8 +31,10 @@ void ProductLineFill::unitStep(const Product& p) {
     if (unit.empty()) {
         // A new line: the party's unit, else the base unit; the price is already per line unit.
         std::string chosen;
-        if (doc_.DocRecipient == 1) chosen = unitText(p.UnitSale);
-        else if (doc_.DocRecipient == 2) chosen = unitText(p.UnitBuy);
+        if (doc_.DocRecipient == 1)
+            chosen = unitText(p.UnitSale);
+        else if (doc_.DocRecipient == 2)
+            chosen = unitText(p.UnitBuy);
         if (chosen.empty()) chosen = unitText(p.Unit);
         row_.setCell("Unit", rt::Variant(chosen));
         row_.setCell("CoefUnit", rt::Variant(model::GetUnitConversionCoef(p.ID, unitText(p.UnitFiscal), chosen)));
@@ -40,8 +42,10 @@ void ProductLineFill::unitStep(const Product& p) {
     }
     // A unit chosen before the product: the party's reference units in one line unit.
     std::string reference;
-    if (doc_.DocRecipient == 1) reference = unitText(p.UnitSale);
-    else if (doc_.DocRecipient == 2) reference = unitText(p.UnitBuy);
+    if (doc_.DocRecipient == 1)
+        reference = unitText(p.UnitSale);
+    else if (doc_.DocRecipient == 2)
+        reference = unitText(p.UnitBuy);
     if (reference.empty()) reference = unitText(p.UnitFiscal);
     const double c = model::GetUnitConversionCoef(p.ID, reference, unit);
     if (c != 0) k_ = c;
@@ -70,8 +74,7 @@ void ProductLineFill::stockWarnings(const Product& p) {
         const std::int32_t depot = lineDepot();
         const std::string unit = text("Unit");
         // A matrix product without its keys counts its own quantity as available.
-        const double stock =
-            keysMissing ? quantity : eng_.GetProductStock(p.ID, depot, unit, key1, key2);
+        const double stock = keysMissing ? quantity : eng_.GetProductStock(p.ID, depot, unit, key1, key2);
         if (stock < 0)
             tellAvailability("Este producto no tiene disponibilidad y no se puede vender en negativo");
         else if (stock < quantity)
@@ -81,15 +84,17 @@ void ProductLineFill::stockWarnings(const Product& p) {
     const std::int32_t depot = lineDepot();
     if (doc_.StockAffectation != -1 || depot <= 0 || keysMissing) return;
     const bool matrix = p.MatrixID1 > 0 || p.MatrixID2 > 0;
-    const double present = engine::toNumber(engine::getValue(
-        model::GetProductQuantityPresent(p.ID, depot, std::string(), matrix ? key1 : std::string(), matrix ? key2 : std::string())));
+    const double present = engine::toNumber(engine::getValue(model::GetProductQuantityPresent(
+        p.ID, depot, std::string(), matrix ? key1 : std::string(), matrix ? key2 : std::string())));
     if (present < quantity) tellAvailability("Este producto no tiene cantidad presente suficiente en este almacén");
 }
 
 void ProductLineFill::lotStep(const Product& p) {
     std::int32_t depot = 0;
-    if (doc_.DocRecipient == 4) depot = doc_.DepotIDFrom;
-    else if (doc_.DocRecipient == 3 && doc_.StockAffectation < 0) depot = doc_.DepotID;
+    if (doc_.DocRecipient == 4)
+        depot = doc_.DepotIDFrom;
+    else if (doc_.DocRecipient == 3 && doc_.StockAffectation < 0)
+        depot = doc_.DepotID;
     if (depot <= 0) return;
     engine::RecordsetRef rs = eng_.db().GetRecordset(
         "SELECT * FROM vwQTVProductLotKardex WHERE DepotID=? AND ProductID = ? ORDER BY ExpirationDate",

@@ -83,10 +83,14 @@ std::string comboTagSql(const std::string& tag) {
 
 FinancialEntityKind financialEntityKind(std::int32_t docRecipient) {
     switch (docRecipient) {
-    case 5: return {1, "Esta cuenta bancaria no se encuentra en la lista. ¿Desea agregarla?"};
-    case 9: return {6, "Este acreedor no se encuentra en la lista. ¿Desea agregarlo?"};
-    case 10: return {7, "Este deudor no se encuentra en la lista. ¿Desea agregarlo?"};
-    default: return {0, "Esta entidad no se encuentra en la lista. ¿Desea agregarla?"};
+        case 5:
+            return {1, "Esta cuenta bancaria no se encuentra en la lista. ¿Desea agregarla?"};
+        case 9:
+            return {6, "Este acreedor no se encuentra en la lista. ¿Desea agregarlo?"};
+        case 10:
+            return {7, "Este deudor no se encuentra en la lista. ¿Desea agregarlo?"};
+        default:
+            return {0, "Esta entidad no se encuentra en la lista. ¿Desea agregarla?"};
     }
 }
 

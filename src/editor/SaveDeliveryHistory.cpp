@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/engine/DataLayer.h"
 #include "model/RecordStore.h"
+#include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"

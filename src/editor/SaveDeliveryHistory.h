@@ -15,9 +15,9 @@ namespace editor {
 
 struct DeliveryHistoryFacts {
     std::int32_t DocumentID = 0;
-    std::int16_t StatusDeliveryID = 0;       // the tracking option chosen (0 none)
-    std::optional<double> AppointmentDate;   // the appointment picker's date-time (none: empty)
-    std::string Comments;                    // the delivery comments ("" leaves the column unset)
+    std::int16_t StatusDeliveryID = 0;      // the tracking option chosen (0 none)
+    std::optional<double> AppointmentDate;  // the appointment picker's date-time (none: empty)
+    std::string Comments;                   // the delivery comments ("" leaves the column unset)
     std::int16_t LoadedStatusDeliveryID = 0;
     double LoadedDeliveryDateTime = 0;
     std::int32_t UserID = 0;

@@ -46,7 +46,7 @@ struct SaveSteps {
     std::function<void(engine::Recordset&)> SaveTransportData;
     std::function<void(engine::Recordset&)> SaveStatusExtraHistory;
     std::function<void(engine::Recordset&)> SaveValidatedStatus;
-    std::function<void()> SaveAddresses;              // then GetDeliveryAddressID
+    std::function<void()> SaveAddresses;  // then GetDeliveryAddressID
     std::function<std::int32_t()> GetDeliveryAddressID;
     std::function<void()> SavePaymentAgenda;
     std::function<std::string()> PaymentCalendarText;  // the agenda as text ("" when empty)

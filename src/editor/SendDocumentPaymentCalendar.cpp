@@ -23,11 +23,16 @@ bool validUtf8(std::string_view s) {
     while (i < s.size()) {
         const auto c = static_cast<unsigned char>(s[i]);
         std::size_t more = 0;
-        if (c < 0x80) more = 0;
-        else if ((c >> 5) == 0x6) more = 1;
-        else if ((c >> 4) == 0xE) more = 2;
-        else if ((c >> 3) == 0x1E) more = 3;
-        else return false;
+        if (c < 0x80)
+            more = 0;
+        else if ((c >> 5) == 0x6)
+            more = 1;
+        else if ((c >> 4) == 0xE)
+            more = 2;
+        else if ((c >> 3) == 0x1E)
+            more = 3;
+        else
+            return false;
         if (i + more >= s.size() && more > 0) return false;
         for (std::size_t k = 1; k <= more; ++k)
             if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
@@ -41,8 +46,10 @@ std::string fromWindows1252(std::string_view s) {
     out.reserve(s.size() + s.size() / 8);
     for (char ch : s) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) out += ch;
-        else out += rt::Chr(c);
+        if (c < 0x80)
+            out += ch;
+        else
+            out += rt::Chr(c);
     }
     return out;
 }
@@ -80,7 +87,8 @@ std::string readPaymentTermTemplate(const std::string& path) {
 
 std::string paymentReference(std::int32_t documentID) {
     const std::string id = rt::Trim(std::to_string(documentID));
-    if (id.size() > 7) rt::raise(rt::err::InvalidProcedureCall, "El documento " + id + " no cabe en una referencia de siete dígitos");
+    if (id.size() > 7)
+        rt::raise(rt::err::InvalidProcedureCall, "El documento " + id + " no cabe en una referencia de siete dígitos");
     return std::string(7 - id.size(), '0') + id;
 }
 
@@ -91,8 +99,8 @@ bool SendDocumentPaymentCalendar(engine::DataLayer& db, const PaymentCalendarFac
         rt::CBool(engine::getValue(db.DLookup("PaymentTermSent", "docDocument", "DocumentID=?", {id}))))
         return false;
     if (!facts.TermSelected) return false;
-    const std::string path = engine::textOf(
-        db.DLookup("HTMLFile", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(facts.PaymentTermID)}));
+    const std::string path =
+        engine::textOf(db.DLookup("HTMLFile", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(facts.PaymentTermID)}));
     if (path.empty()) return false;
 
     // Stored instalments without a reference take the document's (deleted ones too).

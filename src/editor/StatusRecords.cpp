@@ -7,8 +7,9 @@ namespace editor {
 
 void recordExtraStatus(engine::DataLayer& db, std::int32_t documentID, std::int32_t statusExtraID,
                        std::int32_t userID) {
-    db.ExecuteNonQuery("INSERT INTO docDocumentStatus(DocumentID,StatusExtraID, UserID, DateStatus) VALUES(?, ?, ?, NOW)",
-                       {rt::Variant(documentID), rt::Variant(statusExtraID), rt::Variant(userID)});
+    db.ExecuteNonQuery(
+        "INSERT INTO docDocumentStatus(DocumentID,StatusExtraID, UserID, DateStatus) VALUES(?, ?, ?, NOW)",
+        {rt::Variant(documentID), rt::Variant(statusExtraID), rt::Variant(userID)});
 }
 
 std::int16_t storeRackStatus(engine::DataLayer& db, std::int32_t documentID, std::int32_t docRecipient,

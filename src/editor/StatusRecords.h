@@ -24,8 +24,7 @@ constexpr std::int16_t kRackNone = 3;
 constexpr std::int16_t kRackOver = 4;
 
 // A history row for the document's new extra status, dated now, by the user.
-void recordExtraStatus(engine::DataLayer& db, std::int32_t documentID, std::int32_t statusExtraID,
-                       std::int32_t userID);
+void recordExtraStatus(engine::DataLayer& db, std::int32_t documentID, std::int32_t statusExtraID, std::int32_t userID);
 
 // The rack status of a side of the document's lines (kOutgoingSide or kIncomingSide).
 using RackSideStatus = std::function<std::int16_t(std::int16_t side)>;

@@ -16,14 +16,15 @@ struct TextColumn {
 };
 
 const TextColumn kTextColumns[] = {
-    {{"lblBusinessEntityType", "lblBusinessEntityDepot", "lblTitle", "lblProductImport", "lblTender", "lblDateDocument"},
-     {"cboBusinessEntity", "cboDepotFrom", "cboFinancialEntity", "cboBusinessEntityDepot", "txtTitle", "picPeriodFromTo",
-      "cboProductImport", "cboTender", "dtpDateDocument"},
+    {{"lblBusinessEntityType", "lblBusinessEntityDepot", "lblTitle", "lblProductImport", "lblTender",
+      "lblDateDocument"},
+     {"cboBusinessEntity", "cboDepotFrom", "cboFinancialEntity", "cboBusinessEntityDepot", "txtTitle",
+      "picPeriodFromTo", "cboProductImport", "cboTender", "dtpDateDocument"},
      {}},
-    {{"lblSalesRep", "lblDepot", "lblCostCenter", "lblStatusExtra", "lblProject", "lblCampaign", "lblVehicle", "lblZone",
-      "lblCustomCbo", "lblDateDelivery"},
-     {"cboSalesRep", "cboDepot", "cboCostCenter", "cboStatusExtra", "cboProject", "cboCampaign", "cboVehicle", "cboZone",
-      "cboCustom", "dtpDateDelivery"},
+    {{"lblSalesRep", "lblDepot", "lblCostCenter", "lblStatusExtra", "lblProject", "lblCampaign", "lblVehicle",
+      "lblZone", "lblCustomCbo", "lblDateDelivery"},
+     {"cboSalesRep", "cboDepot", "cboCostCenter", "cboStatusExtra", "cboProject", "cboCampaign", "cboVehicle",
+      "cboZone", "cboCustom", "dtpDateDelivery"},
      {}},
     {{"lblDateFrom"}, {"dtpDateFrom"}, {}},
     {{"lblDateTo"}, {"dtpDateTo"}, {}},

@@ -67,7 +67,6 @@ void placeRow(EditorControls& c, const FooterRow& row, std::int32_t& y) {
     y += kFooterPitch;
 }
 
-
 }  // namespace
 
 void ShowTotalsRow(EditorControls& c, std::string_view row, bool visible) {
@@ -166,8 +165,7 @@ void ResizeFooterHeight(EditorControls& c, std::int32_t H, std::int32_t p) {
             c.setHeight(grid, tabs.Height - 300);
     });
     passOver([&] {
-        const std::int32_t need =
-            (totals.Visible ? totals.Height : 0) + (balance.Visible ? balance.Height + 45 : 0);
+        const std::int32_t need = (totals.Visible ? totals.Height : 0) + (balance.Visible ? balance.Height + 45 : 0);
         if (footer.Height < need)
             c.setHeight("picFooter", need);
         else if (totals.Visible && !balance.Visible)
@@ -181,8 +179,7 @@ void PlaceAfterPayment(EditorControls& c, std::int32_t height) {
     EditorControl& totals = c.at("picTotals");
     EditorControl& balance = c.at("picBalance");
     EditorControl& footer = c.at("picFooter");
-    c.setHeight("jgdItems",
-                height - grid.Top - totals.Height - 200 - (balance.Visible ? balance.Height + 60 : 0));
+    c.setHeight("jgdItems", height - grid.Top - totals.Height - 200 - (balance.Visible ? balance.Height + 60 : 0));
     footer.Width = grid.Width - 30 - (totals.Visible ? totals.Width + 30 : 0);
     totals.Top = grid.Top + grid.Height + 60;
     footer.Top = totals.Top;

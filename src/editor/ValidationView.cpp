@@ -8,7 +8,9 @@ namespace editor {
 
 ValidationView::~ValidationView() = default;
 
-std::int16_t ValidationView::numericModuleParameter(const std::string& key) { return parameterNumber(moduleParameter(key)); }
+std::int16_t ValidationView::numericModuleParameter(const std::string& key) {
+    return parameterNumber(moduleParameter(key));
+}
 
 std::int16_t parameterNumber(const std::string& text) {
     double value = 0;

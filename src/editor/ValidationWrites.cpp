@@ -27,15 +27,15 @@ constexpr RoleTable kSupplierRole{"orgSupplier", "SupplierID", "CurrencyID"};
 std::int32_t writeRole(DataLayer& db, const RoleTable& t, const ValidationWrites::RoleRow& r, std::int32_t own) {
     const std::string table = t.table, column = t.column;
     if (r.RowID > 0) {
-        db.Execute("UPDATE " + table + " SET OwnedBusinessEntityID=?, BusinessEntityID=?, " + column + "=? WHERE " + t.key +
-                       "=?",
+        db.Execute("UPDATE " + table + " SET OwnedBusinessEntityID=?, BusinessEntityID=?, " + column + "=? WHERE " +
+                       t.key + "=?",
                    {Variant(r.OwnedBusinessEntityID), Variant(r.BusinessEntityID), Variant(own), Variant(r.RowID)});
         return r.RowID;
     }
     db.Execute("INSERT INTO " + table + " (CreatedOn, CreatedBy, OwnedBusinessEntityID, BusinessEntityID, " + column +
                    ") VALUES (?, ?, ?, ?, ?)",
-               {Variant(r.CreatedOn), Variant(r.CreatedBy), Variant(r.OwnedBusinessEntityID), Variant(r.BusinessEntityID),
-                Variant(own)});
+               {Variant(r.CreatedOn), Variant(r.CreatedBy), Variant(r.OwnedBusinessEntityID),
+                Variant(r.BusinessEntityID), Variant(own)});
     return newKey(db);
 }
 

@@ -2,8 +2,8 @@
 
 #include "finance/DeletePaymentSQL.h"
 #include "finance/DocumentPaymentsService.h"
-#include "host/Services.h"
 #include "host/IdList.h"
+#include "host/Services.h"
 
 namespace finance {
 

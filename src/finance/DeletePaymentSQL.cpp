@@ -20,7 +20,8 @@ void DeletePaymentSQL(std::string_view condition, std::string_view reason, const
     // The rows the condition matches, for their audit rows; the write lock is held from here on.
     std::vector<rt::Variant> ids;
     {
-        model::RecordsetGuard rows{db, db.GetRecordset("SELECT DocumentPaymentID FROM docDocumentPayment" + where, params)};
+        model::RecordsetGuard rows{db,
+                                   db.GetRecordset("SELECT DocumentPaymentID FROM docDocumentPayment" + where, params)};
         for (; !rows->eof(); rows->MoveNext()) ids.push_back(rows->value(0));
     }
     if (ids.empty()) return;

@@ -20,7 +20,8 @@ std::string partyName(const clsFinancialOperation& op, std::int16_t docRecipient
     engine::Engine& eng = model::currentEngine();
     if (docRecipient == 7)
         return fillTextOf(eng.DLookup("ContactName", "vwQTVContactList", "ContactID=?", {rt::Variant(op.ContactID)}));
-    return fillTextOf(eng.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(op.BusinessEntityID)}));
+    return fillTextOf(
+        eng.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(op.BusinessEntityID)}));
 }
 
 }  // namespace
@@ -63,8 +64,8 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
     op.FinancialEntityAmount = DebitCreditCoef * op.Amount;
 
     if (const std::int32_t type = PaymentFormRules::moduleDocumentType(DocRecipient, DocumentTypeID))
-        op.ModuleID = engine::toId(eng.Dlookupvalue("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=?",
-                                                    {rt::Variant(type)}));
+        op.ModuleID = engine::toId(
+            eng.Dlookupvalue("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=?", {rt::Variant(type)}));
     op.RFC = RFC;
     op.RecipientName = Beneficiary;
 

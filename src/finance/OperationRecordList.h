@@ -22,8 +22,9 @@ template <class T>
 std::shared_ptr<T> recordOfOperation(std::int32_t FinancialOperationID) {
     if (FinancialOperationID <= 0) return {};
     auto r = std::make_shared<T>();
-    model::RecordsetGuard row = model::openQuery(
-        std::string("SELECT * FROM [") + T::kTable + "] WHERE [FinancialOperationID] = ?", {rt::Variant(FinancialOperationID)});
+    model::RecordsetGuard row =
+        model::openQuery(std::string("SELECT * FROM [") + T::kTable + "] WHERE [FinancialOperationID] = ?",
+                         {rt::Variant(FinancialOperationID)});
     if (!row->eof()) r->readRow(*row);
     return r;
 }
@@ -35,8 +36,7 @@ public:
     // id of 0 or below); the list is not emptied first.
     void Load(std::int32_t ID) {
         if (ID <= 0) return;
-        model::loadList<T>(*this,
-                           std::string("SELECT * FROM [") + T::kTable + "] WHERE [FinancialOperationID] = ?",
+        model::loadList<T>(*this, std::string("SELECT * FROM [") + T::kTable + "] WHERE [FinancialOperationID] = ?",
                            {rt::Variant(ID)}, T::kKeyColumn, [this](T& r, engine::Recordset&) { loaded(r); });
     }
     // Saves every record in list order, in one transaction.

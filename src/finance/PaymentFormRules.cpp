@@ -30,12 +30,20 @@ std::string_view rulesTrimmed(std::string_view s) {
 
 PaymentFormRules::MovementTypes PaymentFormRules::movementTypes(std::int16_t docRecipient, std::int16_t docCoef) {
     switch (docRecipient) {
-        case 1: return {kRuleCollection, kRuleRefundOut, "Cuenta Cliente"};
-        case 2: return {kRulePayment, kRuleRefundIn, "Cuenta Proveedor"};
-        case 7: return {kRulePayment, kRuleRefundIn, "Cuenta Empleado"};
-        case 9: return docCoef == -1 ? MovementTypes{kRulePayment, kRuleRefundIn, nullptr} : MovementTypes{kRuleCollection, kRuleRefundOut, nullptr};
-        case 10: return docCoef == 1 ? MovementTypes{kRuleCollection, kRuleRefundOut, nullptr} : MovementTypes{kRulePayment, kRuleRefundIn, nullptr};
-        default: return {kRulePayment, kRuleRefundIn, nullptr};
+        case 1:
+            return {kRuleCollection, kRuleRefundOut, "Cuenta Cliente"};
+        case 2:
+            return {kRulePayment, kRuleRefundIn, "Cuenta Proveedor"};
+        case 7:
+            return {kRulePayment, kRuleRefundIn, "Cuenta Empleado"};
+        case 9:
+            return docCoef == -1 ? MovementTypes{kRulePayment, kRuleRefundIn, nullptr}
+                                 : MovementTypes{kRuleCollection, kRuleRefundOut, nullptr};
+        case 10:
+            return docCoef == 1 ? MovementTypes{kRuleCollection, kRuleRefundOut, nullptr}
+                                : MovementTypes{kRulePayment, kRuleRefundIn, nullptr};
+        default:
+            return {kRulePayment, kRuleRefundIn, nullptr};
     }
 }
 
@@ -44,7 +52,8 @@ int PaymentFormRules::movementSign(std::int16_t coef, std::int16_t docRecipient)
 }
 
 std::string PaymentFormRules::accountsQuery(std::int32_t ownedBusinessEntityID) {
-    return "SELECT FinancialEntityID, orgFinancialEntity.FinancialEntityName & iif(FinancialEntityTypeID=7, ' (Deudor)', "
+    return "SELECT FinancialEntityID, orgFinancialEntity.FinancialEntityName & iif(FinancialEntityTypeID=7, ' "
+           "(Deudor)', "
            "iif(FinancialEntityTypeID=1, ' (Cuenta)', iif(FinancialEntityTypeID=2, ' (Tarjeta)', "
            "iif(FinancialEntityTypeID=3, ' (Caja)', iif(FinancialEntityTypeID=6, ' (Acreedor)', '')))))  as "
            "FinancialEntityName  FROM orgFinancialEntity  WHERE DeletedOn Is Null AND (val(BusinessEntityID & '') =0 "
@@ -122,12 +131,18 @@ std::optional<PaymentFormRules::Description> PaymentFormRules::description(int s
 std::int32_t PaymentFormRules::moduleDocumentType(std::int16_t docRecipient, std::int16_t documentTypeID) {
     if (documentTypeID == 26 || documentTypeID == 33) return documentTypeID;
     switch (docRecipient) {
-        case 1: return 31;
-        case 2: return 32;
-        case 7: return 42;
-        case 9: return 51;
-        case 10: return 52;
-        default: return 0;
+        case 1:
+            return 31;
+        case 2:
+            return 32;
+        case 7:
+            return 42;
+        case 9:
+            return 51;
+        case 10:
+            return 52;
+        default:
+            return 0;
     }
 }
 

@@ -34,8 +34,8 @@ public:
     struct Panels {
         bool cheque = false;
         bool transfer = false;
-        bool tracking = false;      // tracking and authorisation numbers
-        bool paymentType = false;   // the payment-type row (CFDi 3.3)
+        bool tracking = false;            // tracking and authorisation numbers
+        bool paymentType = false;         // the payment-type row (CFDi 3.3)
         std::optional<bool> beneficiary;  // nothing: left as it is
         bool transferBelowCheque = false;
     };

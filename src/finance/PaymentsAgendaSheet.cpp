@@ -8,14 +8,12 @@
 
 namespace finance {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 const std::vector<std::string>& PaymentsAgendaSheet::columnKeys() {
-    static const std::vector<std::string> keys{"DocumentPaymentAgendaID", "DocumentID", "DatePayment", "TotalPerc",
-                                               "Amount", "PartialityNumber", "NewDatePayment"};
+    static const std::vector<std::string> keys{
+        "DocumentPaymentAgendaID", "DocumentID",    "DatePayment", "TotalPerc", "Amount",
+        "PartialityNumber",        "NewDatePayment"};
     return keys;
 }
 
@@ -103,7 +101,8 @@ PaymentsAgendaSheet::Check PaymentsAgendaSheet::check(const Proposal& proposal) 
     double perc = 0;
     double amount = 0;
     sums(perc, amount);
-    if ((engine::roundValue(proposal.amount, 2) > 0 || engine::roundValue(proposal.perc, 2) > 0) && engine::roundValue(amount, 2) < engine::roundValue(Total, 2)) {
+    if ((engine::roundValue(proposal.amount, 2) > 0 || engine::roundValue(proposal.perc, 2) > 0) &&
+        engine::roundValue(amount, 2) < engine::roundValue(Total, 2)) {
         addRow({{"DatePayment", rt::Variant(proposal.date)},
                 {"Amount", rt::Variant(proposal.amount)},
                 {"TotalPerc", rt::Variant(proposal.perc)},

@@ -29,9 +29,9 @@ public:
 
     // What the dialog is working on, as its opener set it.
     clsDocumentPaymentAgendas* agenda = nullptr;
-    double Total = 0;           // document total, interest included
-    rt::Variant DateDocument;   // used when the agenda is recalculated
-    rt::Variant DatePayment;    // proposed due date of an instalment added by hand
+    double Total = 0;          // document total, interest included
+    rt::Variant DateDocument;  // used when the agenda is recalculated
+    rt::Variant DatePayment;   // proposed due date of an instalment added by hand
 
     // ---- Snapshot ------------------------------------------------------------------------------
     // For every row: due date, percentage, amount, interest and rescheduled date, joined.

@@ -17,9 +17,12 @@ SpeiReceipt SpeiReceipt::read(const std::string& path) {
         return r;
     }
     for (const xml::XmlAttribute& a : root->attributes()) {
-        if (a.baseName == "sello") r.sello = a.text;
-        else if (a.baseName == "numeroCertificado") r.numeroCertificado = a.text;
-        else if (a.baseName == "cadenaCDA") r.cadenaCDA = a.text;
+        if (a.baseName == "sello")
+            r.sello = a.text;
+        else if (a.baseName == "numeroCertificado")
+            r.numeroCertificado = a.text;
+        else if (a.baseName == "cadenaCDA")
+            r.cadenaCDA = a.text;
     }
     return r;
 }

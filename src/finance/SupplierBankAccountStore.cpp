@@ -25,8 +25,8 @@ bool accountRowExists(engine::DataLayer& db, const std::string& sql, std::int32_
 std::int32_t SupplierBankAccountStore::defaultCurrency(std::int32_t financialEntityID) {
     std::int32_t currency = 0;
     if (financialEntityID >= 1)
-        currency = engine::toId(model::currentEngine().Dlookupvalue("CurrencyID", "orgFinancialEntity",
-                                                                     "FinancialEntityID=?", {rt::Variant(financialEntityID)}));
+        currency = engine::toId(model::currentEngine().Dlookupvalue(
+            "CurrencyID", "orgFinancialEntity", "FinancialEntityID=?", {rt::Variant(financialEntityID)}));
     return currency == 0 ? 3 : currency;
 }
 
@@ -77,7 +77,7 @@ std::string SupplierBankAccountStore::legalNamesQuery() {
 
 std::string SupplierBankAccountStore::officialNumber(std::int32_t businessEntityID) {
     return accountTextOf(model::dataLayer().DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
-                                             {rt::Variant(businessEntityID)}));
+                                                    {rt::Variant(businessEntityID)}));
 }
 
 std::int32_t SupplierBankAccountStore::save(const Values& v) {
@@ -89,7 +89,8 @@ std::int32_t SupplierBankAccountStore::save(const Values& v) {
     // banks: a customer or supplier of the same name is never turned into one), else a new one.
     std::int32_t bankEntity = 0;
     if (v.legalNameEntityID > 0) {
-        if (accountRowExists(db, "SELECT BusinessEntityID FROM orgBusinessEntity WHERE BusinessEntityID=?", v.legalNameEntityID))
+        if (accountRowExists(db, "SELECT BusinessEntityID FROM orgBusinessEntity WHERE BusinessEntityID=?",
+                             v.legalNameEntityID))
             bankEntity = v.legalNameEntityID;
     } else {
         bankEntity = engine::toId(db.ExecuteScalar(
@@ -98,30 +99,40 @@ std::int32_t SupplierBankAccountStore::save(const Values& v) {
             {rt::Variant(v.legalName)}));
     }
     if (bankEntity > 0) {
-        db.ExecuteNonQuery("UPDATE orgBusinessEntity SET BusinessEntityTypeID = 1, OfficialName = ? WHERE BusinessEntityID = ?",
-                           {rt::Variant(v.legalName), rt::Variant(bankEntity)});
+        db.ExecuteNonQuery(
+            "UPDATE orgBusinessEntity SET BusinessEntityTypeID = 1, OfficialName = ? WHERE BusinessEntityID = ?",
+            {rt::Variant(v.legalName), rt::Variant(bankEntity)});
     } else {
         db.ExecuteNonQuery(
-            "INSERT INTO orgBusinessEntity (BusinessEntityTypeID, OfficialName, CreatedOn, CreatedBy) VALUES (1, ?, ?, ?)",
+            "INSERT INTO orgBusinessEntity (BusinessEntityTypeID, OfficialName, CreatedOn, CreatedBy) VALUES (1, ?, ?, "
+            "?)",
             {rt::Variant(v.legalName), rt::Variant(rt::Format(rt::Variant::date(rt::Now()), "YYYY-MM-DD HH:NN")),
              rt::Variant(user)});
         bankEntity = static_cast<std::int32_t>(db.lastInsertId());
     }
 
     if (!v.rfc.empty()) {
-        const int changed = db.ExecuteNonQuery("UPDATE orgBusinessEntityMainInfo SET OfficialNumber = ? WHERE BusinessEntityID = ?",
-                                               {rt::Variant(v.rfc), rt::Variant(bankEntity)});
+        const int changed =
+            db.ExecuteNonQuery("UPDATE orgBusinessEntityMainInfo SET OfficialNumber = ? WHERE BusinessEntityID = ?",
+                               {rt::Variant(v.rfc), rt::Variant(bankEntity)});
         if (changed == 0)
             db.ExecuteNonQuery("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (?, ?)",
                                {rt::Variant(bankEntity), rt::Variant(v.rfc)});
     }
 
-    const engine::Params columns{rt::Variant(v.name),           accountNullWhenEmpty(v.clabe),     accountNullWhenEmpty(v.number),
-                                 rt::Variant(v.businessEntityID), rt::Variant(bankEntity),  rt::Variant(v.contactID),
-                                 rt::Variant(v.currencyID),     rt::Variant(v.bankCode),    rt::Variant(v.bankName),
+    const engine::Params columns{rt::Variant(v.name),
+                                 accountNullWhenEmpty(v.clabe),
+                                 accountNullWhenEmpty(v.number),
+                                 rt::Variant(v.businessEntityID),
+                                 rt::Variant(bankEntity),
+                                 rt::Variant(v.contactID),
+                                 rt::Variant(v.currencyID),
+                                 rt::Variant(v.bankCode),
+                                 rt::Variant(v.bankName),
                                  accountNullWhenEmpty(v.rfc)};
     std::int32_t id = v.financialEntityID;
-    if (id > 0 && accountRowExists(db, "SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityID=?", id)) {
+    if (id > 0 &&
+        accountRowExists(db, "SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityID=?", id)) {
         engine::Params p = columns;
         p.push_back(rt::Variant(id));
         db.ExecuteNonQuery(

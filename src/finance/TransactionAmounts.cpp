@@ -16,8 +16,8 @@ namespace finance {
 namespace {
 
 std::int32_t amountsAccountCurrency(std::int32_t accountID) {
-    return engine::toId(model::currentEngine().Dlookupvalue("CurrencyID", "orgFinancialEntity",
-                                                             "FinancialEntityID = ?", {rt::Variant(accountID)}));
+    return engine::toId(model::currentEngine().Dlookupvalue("CurrencyID", "orgFinancialEntity", "FinancialEntityID = ?",
+                                                            {rt::Variant(accountID)}));
 }
 
 }  // namespace
@@ -42,7 +42,8 @@ std::string TransactionAmounts::symbolOf(const std::string& intlSymbol) const {
 }
 
 std::string TransactionAmounts::baseSymbol() const {
-    const rt::Variant v = model::dataLayer().DLookup("Symbol", "engRefCurrency", "CurrencyID=?", {rt::Variant(BaseCurrencyID)});
+    const rt::Variant v =
+        model::dataLayer().DLookup("Symbol", "engRefCurrency", "CurrencyID=?", {rt::Variant(BaseCurrencyID)});
     return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v);
 }
 

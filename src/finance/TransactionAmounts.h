@@ -23,15 +23,15 @@ public:
     ~TransactionAmounts();
 
     // Inputs, set before start.
-    std::int32_t BaseCurrencyID = 0;      // the engine's CurrencyID
+    std::int32_t BaseCurrencyID = 0;  // the engine's CurrencyID
     std::int32_t DocumentCurrencyID = 0;
-    double Rate = 0;                      // the dialog's Rate (in and out)
+    double Rate = 0;  // the dialog's Rate (in and out)
 
     std::int32_t AccountCurrencyID = 0;
     double OperationRate = 0;
     double AmountDocumentCurrency = 0;
     double AmountAccountCurrency = 0;
-    std::string DocumentCurrencySymbol;   // international symbols
+    std::string DocumentCurrencySymbol;  // international symbols
     std::string AccountCurrencySymbol;
     bool ShowRate = false;
     bool ShowBaseAmount = false;

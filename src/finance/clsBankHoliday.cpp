@@ -42,7 +42,8 @@ void clsBankHoliday::Delete() { model::deleteRecord(kBankHolidayTable, kBankHoli
 const rt::MemberTable& clsBankHoliday::memberTable() const {
     using C = clsBankHoliday;
     static const rt::MemberTable table = model::recordMembers(
-        columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
+        columns().set(),
+        {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
     return table;
 }
 

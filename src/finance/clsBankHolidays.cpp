@@ -6,9 +6,9 @@
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
-#include "platform/ui/MessageService.h"
 
 namespace finance {
 

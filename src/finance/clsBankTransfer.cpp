@@ -43,10 +43,9 @@ std::shared_ptr<clsBankTransfer> clsBankTransfer::LoadFinancialOperation(std::in
 
 const rt::MemberTable& clsBankTransfer::memberTable() const {
     using C = clsBankTransfer;
-    static const rt::MemberTable table =
-        model::recordMembers(columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load),
-                                               rt::method("Delete", &C::Delete),
-                                               rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
+    static const rt::MemberTable table = model::recordMembers(
+        columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete),
+                          rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
     return table;
 }
 

@@ -50,10 +50,9 @@ std::shared_ptr<clsCheck> clsCheck::LoadFinancialOperation(std::int32_t Financia
 
 const rt::MemberTable& clsCheck::memberTable() const {
     using C = clsCheck;
-    static const rt::MemberTable table =
-        model::recordMembers(columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load),
-                                               rt::method("Delete", &C::Delete),
-                                               rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
+    static const rt::MemberTable table = model::recordMembers(
+        columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete),
+                          rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
     return table;
 }
 

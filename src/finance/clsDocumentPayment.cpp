@@ -38,9 +38,13 @@ const model::Columns<clsDocumentPayment>& clsDocumentPayment::columns() {
     return cols;
 }
 
-void clsDocumentPayment::Save() { DocumentPaymentID = model::saveRecord(*this, kDocumentPaymentTable, kDocumentPaymentKey, DocumentPaymentID); }
+void clsDocumentPayment::Save() {
+    DocumentPaymentID = model::saveRecord(*this, kDocumentPaymentTable, kDocumentPaymentKey, DocumentPaymentID);
+}
 
-void clsDocumentPayment::Load() { model::loadRecord(*this, kDocumentPaymentTable, kDocumentPaymentKey, DocumentPaymentID); }
+void clsDocumentPayment::Load() {
+    model::loadRecord(*this, kDocumentPaymentTable, kDocumentPaymentKey, DocumentPaymentID);
+}
 
 void clsDocumentPayment::Delete() {
     DeletePaymentSQL("DocumentPaymentID = ?", "Document.docDocumentPayment.Delete", {rt::Variant(DocumentPaymentID)});

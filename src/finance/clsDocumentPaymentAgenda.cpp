@@ -56,10 +56,13 @@ void clsDocumentPaymentAgenda::Save() {
     }
     model::SaveOptions options;
     options.skipEmpty = false;
-    DocumentPaymentAgendaID = model::saveRecord(*this, kDocumentPaymentAgendaTable, kDocumentPaymentAgendaKey, id, options);
+    DocumentPaymentAgendaID =
+        model::saveRecord(*this, kDocumentPaymentAgendaTable, kDocumentPaymentAgendaKey, id, options);
 }
 
-void clsDocumentPaymentAgenda::Load() { model::loadRecord(*this, kDocumentPaymentAgendaTable, kDocumentPaymentAgendaKey, DocumentPaymentAgendaID); }
+void clsDocumentPaymentAgenda::Load() {
+    model::loadRecord(*this, kDocumentPaymentAgendaTable, kDocumentPaymentAgendaKey, DocumentPaymentAgendaID);
+}
 
 const rt::MemberTable& clsDocumentPaymentAgenda::memberTable() const {
     using C = clsDocumentPaymentAgenda;

@@ -44,13 +44,20 @@ struct TermDetail {
 // Months and years keep the day, cut to the target month's last day.
 double dueDate(double docDate, const TermDetail& d) {
     switch (d.period) {
-        case 1: return rt::DateAdd("d", d.unit, docDate);
-        case 2: return rt::DateAdd("d", 7.0 * d.unit, docDate);
-        case 3: return rt::DateAdd("m", d.unit, docDate);
-        case 4: return rt::DateAdd("m", 3.0 * d.unit, docDate);
-        case 5: return rt::DateAdd("m", 6.0 * d.unit, docDate);
-        case 6: return rt::DateAdd("yyyy", d.unit, docDate);
-        default: return docDate;
+        case 1:
+            return rt::DateAdd("d", d.unit, docDate);
+        case 2:
+            return rt::DateAdd("d", 7.0 * d.unit, docDate);
+        case 3:
+            return rt::DateAdd("m", d.unit, docDate);
+        case 4:
+            return rt::DateAdd("m", 3.0 * d.unit, docDate);
+        case 5:
+            return rt::DateAdd("m", 6.0 * d.unit, docDate);
+        case 6:
+            return rt::DateAdd("yyyy", d.unit, docDate);
+        default:
+            return docDate;
     }
 }
 
@@ -87,7 +94,8 @@ double moveOffBlockedDays(double date, const TermControls& c, const HolidayCalen
 
 TermControls readControls(std::int32_t termID) {
     TermControls c;
-    model::RecordsetGuard q = model::openQuery("SELECT * FROM [engPaymentTerm] WHERE PaymentTermID=?", {rt::Variant(termID)});
+    model::RecordsetGuard q =
+        model::openQuery("SELECT * FROM [engPaymentTerm] WHERE PaymentTermID=?", {rt::Variant(termID)});
     if (q->eof()) return c;
     c.saturday = rt::CBool(q->value("ControlSaturday"));
     c.sunday = rt::CBool(q->value("ControlSunday"));
@@ -173,8 +181,7 @@ void clsDocumentPaymentAgendas::calculate(double docDate, double docTotal, std::
         r->Amount = n + 1 < detail.size() ? engine::getValue(rt::Variant(d.perc * base / 100), 2)
                                           : engine::getValue(rt::Variant(base - allocated), 2);
         allocated += r->Amount;
-        r->InterestAmount =
-            InterestTotal == 0 ? 0 : engine::getValue(rt::Variant(d.perc * InterestTotal / 100), 2);
+        r->InterestAmount = InterestTotal == 0 ? 0 : engine::getValue(rt::Variant(d.perc * InterestTotal / 100), 2);
         r->Total = engine::getValue(rt::Variant(r->Amount + r->InterestAmount), 2);
         r->PartialityNumber = static_cast<std::int16_t>(n + 1);
     }

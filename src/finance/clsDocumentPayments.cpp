@@ -81,18 +81,16 @@ void clsDocumentPayments::SaveFinancialTransactions() {
                 "INSERT INTO docFinancialOperation (OwnedBusinessEntityID, BusinessEntityID, DateOperation, "
                 "FinancialEntityID, Amount, CurrencyID, PaymentMethodID, DebitCreditCoef, Rate, "
                 "FinancialEntityAmount, ModuleID, TotalLetter) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {owned, rt::Variant(party->second), p->DateOperation,
-                 rt::Variant(p->FinancialEntityID), rt::Variant(p->Amount), rt::Variant(p->CurrencyID),
-                 rt::Variant(p->PaymentMethodID), rt::Variant(p->DebitCreditCoef), rt::Variant(p->Rate),
-                 rt::Variant(p->Amount), rt::Variant(FinancialOperationModuleID),
-                 rt::Variant(eng.GetTotalLetter(p->Amount, p->CurrencyID))});
+                {owned, rt::Variant(party->second), p->DateOperation, rt::Variant(p->FinancialEntityID),
+                 rt::Variant(p->Amount), rt::Variant(p->CurrencyID), rt::Variant(p->PaymentMethodID),
+                 rt::Variant(p->DebitCreditCoef), rt::Variant(p->Rate), rt::Variant(p->Amount),
+                 rt::Variant(FinancialOperationModuleID), rt::Variant(eng.GetTotalLetter(p->Amount, p->CurrencyID))});
             const auto operationID = static_cast<std::int32_t>(db.lastInsertId());
             db.ExecuteNonQuery(
                 "INSERT INTO docDocumentPayment (DocumentID, DateOperation, Amount, Rate, FinancialOperationID, "
                 "AmountPaidCurrency) VALUES (?, ?, ?, ?, ?, ?)",
-                {rt::Variant(p->DocumentID), p->DateOperation, rt::Variant(p->Amount),
-                 rt::Variant(p->Rate), rt::Variant(operationID),
-                 rt::Variant(engine::getValue(rt::Variant(p->Rate * p->Amount), decimals))});
+                {rt::Variant(p->DocumentID), p->DateOperation, rt::Variant(p->Amount), rt::Variant(p->Rate),
+                 rt::Variant(operationID), rt::Variant(engine::getValue(rt::Variant(p->Rate * p->Amount), decimals))});
             const auto paymentID = static_cast<std::int32_t>(db.lastInsertId());
             p->FinancialOperationID = operationID;
             p->DocumentPaymentID = paymentID;

@@ -80,8 +80,16 @@ bool clsFinancialOperation::readExtra(const model::ColumnSet::Index&, rt::Varian
 
 bool clsFinancialOperation::hasBankTransfer(std::int32_t paymentMethodID) {
     switch (paymentMethodID) {
-        case 2: case 3: case 4: case 5: case 6: case 28: case 29: return true;
-        default: return false;
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 28:
+        case 29:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -117,7 +125,8 @@ void clsFinancialOperation::Save() {
         options.beforeUpdate = [&](engine::Recordset& row) {
             row.setValue("TotalLetter", rt::Variant(eng.GetTotalLetter(Amount, CurrencyID)));
         };
-        FinancialOperationID = model::saveRecord(*this, kFinancialOperationTable, kFinancialOperationKey, FinancialOperationID, options);
+        FinancialOperationID =
+            model::saveRecord(*this, kFinancialOperationTable, kFinancialOperationKey, FinancialOperationID, options);
         if (hasCheck(PaymentMethodID)) {
             check_->FinancialOperationID = FinancialOperationID;
             check_->Save();
@@ -138,8 +147,11 @@ void clsFinancialOperation::savePaymentChain() {
     engine::DataLayer& db = model::dataLayer();
     // "3.3" exactly means CFDi 3.3; anything else 3.2.
     const rt::Variant version(model::engineDefaultValue("CFDIAnexo20") == "3.3" ? "3.3" : "3.2");
-    const engine::Params chain{version, nullWhenEmpty(TipoCadenaPago), nullWhenEmpty(XMLCEPSello),
-                               nullWhenEmpty(XMLCEPNoCertificado), nullWhenEmpty(XMLCEPCadenaCDA),
+    const engine::Params chain{version,
+                               nullWhenEmpty(TipoCadenaPago),
+                               nullWhenEmpty(XMLCEPSello),
+                               nullWhenEmpty(XMLCEPNoCertificado),
+                               nullWhenEmpty(XMLCEPCadenaCDA),
                                rt::Variant(FinancialOperationID)};
     const int changed = db.ExecuteNonQuery(
         "UPDATE docDocumentCFD SET Anexo20Ver = ?, TipoCadenaPago = ?, XMLCEPSello = ?, XMLCEPNoCertificado = ?, "

@@ -11,7 +11,8 @@ namespace {
 std::shared_ptr<model::clsDocumentItems> lineList(const rt::Variant& v, const char* member) {
     auto list = v.isObject() ? std::dynamic_pointer_cast<model::clsDocumentItems>(v.obj()) : nullptr;
     if (!list)
-        rt::raise(rt::err::TypeMismatch, std::string("El cotizador no devolvió una lista de partidas (") + member + ").",
+        rt::raise(rt::err::TypeMismatch,
+                  std::string("El cotizador no devolvió una lista de partidas (") + member + ").",
                   "CreateDocQuotation");
     return list;
 }

@@ -39,8 +39,8 @@ std::string CreateLoadFromGoodItems(engine::Engine& eng, std::int32_t sourceDocu
                          "DocumentID=? AND DeletedOn Is Null",
                          {source}));
     if (good <= 0) return {};
-    const std::int32_t moduleID = engine::toId(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=61 AND DocRecipient=7"));
+    const std::int32_t moduleID =
+        engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=61 AND DocRecipient=7"));
     if (moduleID <= 0) return kNoLoadModule;
 
     model::clsDocument load;
@@ -53,9 +53,10 @@ std::string CreateLoadFromGoodItems(engine::Engine& eng, std::int32_t sourceDocu
         load.readRow(*row, columns);
     }
     {
-        RecordsetGuard rows{db, db.GetRecordset("SELECT * FROM docDocumentItem WHERE ProductStatus='BUENO' AND "
-                                                "DocumentID=? AND DeletedOn Is Null ORDER BY LineNumber, DocumentItemID",
-                                                {source})};
+        RecordsetGuard rows{db,
+                            db.GetRecordset("SELECT * FROM docDocumentItem WHERE ProductStatus='BUENO' AND "
+                                            "DocumentID=? AND DeletedOn Is Null ORDER BY LineNumber, DocumentItemID",
+                                            {source})};
         engine::requireOpen(db, rows.rs);
         model::clsDocumentItems& lines = *load.DocumentItems();
         std::optional<model::Record::RowBinding> columns;
@@ -73,8 +74,10 @@ std::string CreateLoadFromGoodItems(engine::Engine& eng, std::int32_t sourceDocu
     load.DateDocument = loadDate;
     load.SourceDocumentID = sourceDocumentID;
     load.ModuleID = moduleID;
-    load.DocumentTypeID = static_cast<std::int16_t>(engine::toId(Variant(eng.GetModuleParameter(moduleID, "DocumentTypeID"))));
-    load.DocRecipientID = static_cast<std::int16_t>(engine::toId(Variant(eng.GetModuleParameter(moduleID, "DocRecipient"))));
+    load.DocumentTypeID =
+        static_cast<std::int16_t>(engine::toId(Variant(eng.GetModuleParameter(moduleID, "DocumentTypeID"))));
+    load.DocRecipientID =
+        static_cast<std::int16_t>(engine::toId(Variant(eng.GetModuleParameter(moduleID, "DocRecipient"))));
     load.Save();
     return {};
 }

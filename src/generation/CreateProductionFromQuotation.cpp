@@ -69,7 +69,8 @@ void addQuotedLines(engine::DataLayer& db, model::clsDocument& production, std::
         if (engine::textOf(rs->value("QuotationData")).empty()) continue;
         std::string key = "IDNew";
         const auto line = lines.Add(key);
-        for (const char* name : {"CurrencyID", "LineNumber", "ProductID", "Quantity", "TaxTypeID", "UnitPrice", "Total"})
+        for (const char* name :
+             {"CurrencyID", "LineNumber", "ProductID", "Quantity", "TaxTypeID", "UnitPrice", "Total"})
             line->setValue(Variant(name), engine::getValue(rs->value(name)));
         for (const char* name : {"Description", "ProductKey", "Comments"})
             line->setValue(Variant(name), Variant(engine::textOf(rs->value(name))));
@@ -80,8 +81,8 @@ void addQuotedLines(engine::DataLayer& db, model::clsDocument& production, std::
 // module (nothing written).
 bool makeProduction(engine::Engine& eng, std::int32_t saleID, const Variant& folioService) {
     engine::DataLayer& db = eng.db();
-    const std::int32_t moduleID = engine::toId(
-        db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=47 AND DocRecipient=0"));
+    const std::int32_t moduleID =
+        engine::toId(db.DLookup("ModuleID", "vwQTVDocumentMainParameters", "DocumentTypeID=47 AND DocRecipient=0"));
     if (moduleID <= 0) return false;
     model::clsDocument production;
     {
@@ -144,9 +145,10 @@ std::string CreateProductionFromQuotation(engine::Engine& eng, std::int32_t docu
     engine::DataLayer& db = eng.db();
     if (documentID <= 0 || !isCustomerSale(db, documentID)) return {};
     if (destinationID > 0 && isLiveDocument(db, destinationID)) return {};
-    const std::int32_t quoted = engine::toId(db.ExecuteScalar(
-        "SELECT COUNT(DocumentItemID) FROM docDocumentItem WHERE DocumentID=? AND QuotationData <> '' AND DeletedOn Is Null",
-        {Variant(documentID)}));
+    const std::int32_t quoted =
+        engine::toId(db.ExecuteScalar("SELECT COUNT(DocumentItemID) FROM docDocumentItem WHERE DocumentID=? AND "
+                                      "QuotationData <> '' AND DeletedOn Is Null",
+                                      {Variant(documentID)}));
     if (quoted > 0 && !makeProduction(eng, documentID, folioService)) return kNoProductionModule;
     if (eng.GetDefaultValue("Application") == "TALQ") rebuildLabels(db, documentID);
     return {};

@@ -61,8 +61,8 @@ struct ProductText {
 };
 
 ProductText productText(engine::DataLayer& db, std::int32_t productID) {
-    RecordsetGuard rs{db, db.GetRecordset("SELECT ProductName, ProductKey FROM orgProduct WHERE ProductID=?",
-                                          {Variant(productID)})};
+    RecordsetGuard rs{
+        db, db.GetRecordset("SELECT ProductName, ProductKey FROM orgProduct WHERE ProductID=?", {Variant(productID)})};
     engine::requireOpen(db, rs.rs);
     if (rs->eof()) return {};
     return {engine::textOf(rs->value(0)), engine::textOf(rs->value(1))};
@@ -70,10 +70,11 @@ ProductText productText(engine::DataLayer& db, std::int32_t productID) {
 
 void insertLine(engine::DataLayer& db, std::int32_t transferID, const DamageEntry& e) {
     const ProductText p = productText(db, e.ProductID);
-    db.ExecuteNonQuery("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Quantity, ProductID, Description, "
-                       "ProductKey, Lote) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                       {Variant(db.reserveKey("docDocumentItem")), Variant(transferID), Variant(e.Quantity),
-                        Variant(e.ProductID), Variant(p.Name), Variant(p.Key), Variant(e.Lot)});
+    db.ExecuteNonQuery(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Quantity, ProductID, Description, "
+        "ProductKey, Lote) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {Variant(db.reserveKey("docDocumentItem")), Variant(transferID), Variant(e.Quantity), Variant(e.ProductID),
+         Variant(p.Name), Variant(p.Key), Variant(e.Lot)});
 }
 
 // The transfer's line of the entry's product and lot: a live one first; 0 when there is none.
@@ -110,10 +111,11 @@ void updateTransfer(engine::Engine& eng, std::int32_t transferID, DamageList& da
                 continue;
             }
             const ProductText p = productText(db, e.ProductID);
-            db.ExecuteNonQuery("UPDATE docDocumentItem SET Quantity=?, ProductID=?, Description=?, ProductKey=?, "
-                               "Lote=?, DeletedOn=Null, DeletedBy=Null WHERE DocumentItemID=?",
-                               {Variant(e.Quantity), Variant(e.ProductID), Variant(p.Name), Variant(p.Key),
-                                Variant(e.Lot), Variant(line.DocumentItemID)});
+            db.ExecuteNonQuery(
+                "UPDATE docDocumentItem SET Quantity=?, ProductID=?, Description=?, ProductKey=?, "
+                "Lote=?, DeletedOn=Null, DeletedBy=Null WHERE DocumentItemID=?",
+                {Variant(e.Quantity), Variant(e.ProductID), Variant(p.Name), Variant(p.Key), Variant(e.Lot),
+                 Variant(line.DocumentItemID)});
         } else if (line.live) {
             db.ExecuteNonQuery("UPDATE docDocumentItem SET DeletedOn=?, DeletedBy=? WHERE DocumentItemID=?",
                                {Variant(now), Variant(eng.UserID()), Variant(line.DocumentItemID)});
@@ -126,16 +128,17 @@ std::int32_t createTransfer(engine::Engine& eng, std::int32_t documentID, const 
     std::int32_t depotFrom = 0;
     std::string folio;
     {
-        RecordsetGuard rs{db, db.GetRecordset("SELECT DepotID, Folio FROM docDocument WHERE DocumentID=?",
-                                              {Variant(documentID)})};
+        RecordsetGuard rs{
+            db, db.GetRecordset("SELECT DepotID, Folio FROM docDocument WHERE DocumentID=?", {Variant(documentID)})};
         engine::requireOpen(db, rs.rs);
         if (!rs->eof()) {
             depotFrom = engine::toId(rs->value(0));
             folio = engine::textOf(rs->value(1));
         }
     }
-    const Variant depotTo = db.ExecuteScalar("SELECT DepotID FROM orgDepot WHERE DepotTypeID=? AND DeletedOn is Null ORDER BY DepotID",
-                                             {Variant(kQuarantineDepotTypeID)});
+    const Variant depotTo =
+        db.ExecuteScalar("SELECT DepotID FROM orgDepot WHERE DepotTypeID=? AND DeletedOn is Null ORDER BY DepotID",
+                         {Variant(kQuarantineDepotTypeID)});
     const auto parameter = [&](const char* key) {
         return engine::toId(Variant(eng.GetModuleParameter(kQuarantineModuleID, key)));
     };
@@ -160,9 +163,10 @@ void CreateTransferToCuarentineBasedOnDamaged(engine::Engine& eng, std::int32_t 
     if (documentID <= 0) return;
     engine::DataLayer& db = eng.db();
     DamageList damage = damageOf(db, documentID);
-    std::int32_t transferID = engine::toId(db.ExecuteScalar(
-        "SELECT DocumentID FROM docDocument WHERE DeletedOn is Null AND ModuleID=? AND SourceDocumentID=? ORDER BY DocumentID",
-        {Variant(kQuarantineModuleID), Variant(documentID)}));
+    std::int32_t transferID =
+        engine::toId(db.ExecuteScalar("SELECT DocumentID FROM docDocument WHERE DeletedOn is Null AND ModuleID=? AND "
+                                      "SourceDocumentID=? ORDER BY DocumentID",
+                                      {Variant(kQuarantineModuleID), Variant(documentID)}));
     if (transferID > 0) {
         updateTransfer(eng, transferID, damage);
     } else {

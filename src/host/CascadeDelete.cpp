@@ -58,8 +58,8 @@ void cascadeDocuments(engine::DataLayer& db, const std::string& in, std::vector<
     db.ExecuteNonQuery("UPDATE docDocument SET Globalized=0, DestinationDocumentID=0 WHERE DestinationDocumentID in(" +
                        in + ")");
     const std::string now = db.DBEngine() == 1 ? "Now()" : "GetDate()";
-    db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET DeletedOn=" + now +
-                           ", DeletedBy=? WHERE DocumentID IN(" + in + ") AND DeletedOn Is Null",
+    db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET DeletedOn=" + now + ", DeletedBy=? WHERE DocumentID IN(" +
+                           in + ") AND DeletedOn Is Null",
                        {user});
     db.ExecuteNonQuery("DELETE FROM docDocumentItemSerialNumber WHERE DocumentID IN(" + in + ")");
     db.ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID=0 WHERE DocumentID IN(" + in + ")");
@@ -109,8 +109,9 @@ void cascadeDocuments(engine::DataLayer& db, const std::string& in, std::vector<
 }
 
 void cascadeFinancialOperations(engine::DataLayer& db, const std::string& in) {
-    for (const rt::Variant& id : firstColumn(
-             db, "SELECT DocumentID FROM docDocumentPayment WHERE FinancialOperationID in(" + in + ") GROUP BY DocumentID"))
+    for (const rt::Variant& id :
+         firstColumn(db, "SELECT DocumentID FROM docDocumentPayment WHERE FinancialOperationID in(" + in +
+                             ") GROUP BY DocumentID"))
         engineCall("UpdateDocumentPaidInfo", {rt::Variant(rt::CLng(engineCall("getValue", {id})))});
 }
 
@@ -161,9 +162,9 @@ bool AllowDelete() { return true; }
 bool AllowDeleteRecords() {
     ModuleState& s = moduleState();
     const rt::Variant owned = engineGet("OwnedBusinessEntityID");
-    s.CFDIEnabled = engineNumber(engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"),
-                                                        rt::Variant("orgBusinessEntityCFD"),
-                                                        rt::Variant("BusinessEntityID=?"), owned})) != 0;
+    s.CFDIEnabled =
+        engineNumber(engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"), rt::Variant("orgBusinessEntityCFD"),
+                                            rt::Variant("BusinessEntityID=?"), owned})) != 0;
     engine::DataLayer& db = engineDataLayer();
     for (std::int32_t id : ParseIdList(s.AllIDs)) {
         const rt::Variant idValue(id);
@@ -173,12 +174,12 @@ bool AllowDeleteRecords() {
             "And DocumentID =?",
             {idValue}));
         if (customerInvoice > 0 && s.CFDIEnabled) {
-            const double status = engineNumber(engineCall(
-                "DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"), rt::Variant("DocumentID=?"), idValue}));
-            const double issued = engineNumber(engineCall("Dlookupvalue", {rt::Variant("DocSATID"),
-                                                                          rt::Variant("docDOcumentCFDISAT"),
-                                                                          rt::Variant("DocumentID=? AND TipoEmisionID=1"),
-                                                                          idValue}));
+            const double status =
+                engineNumber(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
+                                                    rt::Variant("DocumentID=?"), idValue}));
+            const double issued =
+                engineNumber(engineCall("Dlookupvalue", {rt::Variant("DocSATID"), rt::Variant("docDOcumentCFDISAT"),
+                                                         rt::Variant("DocumentID=? AND TipoEmisionID=1"), idValue}));
             if (issued == 0 && status > 1) {
                 ui::showInfo("El documento ID: " + std::to_string(id) +
                                  " no se puede eliminar porque ya fué enviado para generar el CFD",

@@ -42,7 +42,8 @@ bool ToolRegistered(const CommandEntry& entry);
 
 // The window's panel of that name, which must answer every member given; NotAvailableYet when
 // the window does not carry it or it lacks one of them.
-rt::ObjectRef requirePanel(frmMain& window, std::string_view panel, std::initializer_list<std::string_view> members = {});
+rt::ObjectRef requirePanel(frmMain& window, std::string_view panel,
+                           std::initializer_list<std::string_view> members = {});
 
 // "panel X": the engine shows the panel, then PanelOpened := X (unless keepOpened).
 void openPanel(const rt::ObjectRef& form, const char* panel, bool setPanelOpened = true);

@@ -57,14 +57,16 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"OpenProduct", Y, R, commands::OpenProduct},
     {"FindProduct", Y, R, [](CommandCall& c) { editor(c.form, "FindProduct"); }},
     {"ShowHeaderFooterTemplate", Y, R, [](CommandCall& c) { openPanel(c.form, "ucHeaderFooterModel"); }},
-    {"InsertNewTemplate", Y, R, [](CommandCall& c) { panelMember(c.form, "ucHeaderFooterModel", "InsertNewTemplate"); }},
+    {"InsertNewTemplate", Y, R,
+     [](CommandCall& c) { panelMember(c.form, "ucHeaderFooterModel", "InsertNewTemplate"); }},
     {"RemoveTemplate", Y, R, [](CommandCall& c) { panelMember(c.form, "ucHeaderFooterModel", "RemoveTemplate"); }},
     {"PrintDoc", Y, R, [](CommandCall& c) { commands::PrintDoc(c.form, 1); }},
     {"PrintPreview", Y, R, [](CommandCall& c) { commands::PrintDoc(c.form, 2); }},
     {"PrintDocPopup", Y, R, [](CommandCall& c) { commands::PrintDoc(c.form, 3); }},
     {"About", N, NR, commands::About},
     {"Exit", Y, R, commands::Exit},
-    {"SendModuleByMail", Y, R, [](CommandCall& c) {
+    {"SendModuleByMail", Y, R,
+     [](CommandCall& c) {
          rt::Variant window = commands::windowValue(c.form);
          SendModuleByMail(window);
      }},
@@ -83,7 +85,8 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"OpenMatrix", Y, R, [](CommandCall& c) { editor(c.form, "OpenMatrix"); }},
     {"RecoveryDate", Y, R, [](CommandCall& c) { editor(c.form, "RecoveringDate"); }},
     {"GenerateCashFlow", N, NR, TOOL},
-    {"UpdateCashFlow", N, NR, commands::UpdateCashFlow, [](const CommandEntry&) { return commands::UpdateCashFlowAvailable(); }},
+    {"UpdateCashFlow", N, NR, commands::UpdateCashFlow,
+     [](const CommandEntry&) { return commands::UpdateCashFlowAvailable(); }},
     {"MultilingualShowLabels", Y, NR, commands::MultilingualShowLabels},
     {"MultilingualSaveLabels", Y, NR, commands::MultilingualSaveLabels},
     {"MultilingualShowTranslationList", Y, NR, commands::MultilingualShowTranslationList},
@@ -108,7 +111,8 @@ const std::array<CommandEntry, kCommandCount> kCommands{{
     {"ActivateMultipleDocument", N, NR, [](CommandCall&) { ActivateMultipleDocument(); }},
     {"GlobalizedBuysToInvoice", P, NR, TOOL},
     {"AlertsForPaymentReceivable", N, NR, TOOL},
-    {"SendPaymentTerms", Y, R, [](CommandCall& c) { editor(c.form, "SendDocumentPaymentCalendar", {rt::Variant(true)}); }},
+    {"SendPaymentTerms", Y, R,
+     [](CommandCall& c) { editor(c.form, "SendDocumentPaymentCalendar", {rt::Variant(true)}); }},
     {"InvoicePaymentCalendar", N, NR, TOOL},
     {"OpenPeriodical", Y, R, [](CommandCall& c) { openPanel(c.form, "ucPeriodical"); }},
     {"CreateDocQuotation", Y, R, [](CommandCall& c) { CreateDocQuotation(commands::windowValue(c.form)); }},

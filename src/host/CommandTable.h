@@ -18,9 +18,9 @@ enum class WindowUse { Yes, No, Passed };
 struct CommandEntry;
 
 struct CommandCall {
-    rt::ObjectRef form;          // the document window, or empty
-    std::int32_t& ModuleID;      // the dispatcher's third argument
-    const CommandEntry& entry;   // the command being run
+    rt::ObjectRef form;         // the document window, or empty
+    std::int32_t& ModuleID;     // the dispatcher's third argument
+    const CommandEntry& entry;  // the command being run
 };
 using CommandAction = void (*)(CommandCall& call);
 // What a command needs from other areas, asked without running it: True when they are all

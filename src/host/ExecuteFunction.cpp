@@ -10,20 +10,20 @@
 #include <memory>
 #include <vector>
 
+#include "cfdi/AddendaService.h"
+#include "cfdi/CancellationService.h"
+#include "cfdi/StampingService.h"
+#include "finance/CashFlowService.h"
+#include "finance/DocumentPaymentsService.h"
 #include "host/CommandActions.h"
 #include "host/CommandDispatchService.h"
 #include "host/CommandTable.h"
 #include "host/HostHooks.h"
 #include "host/MemberProbeService.h"
 #include "host/ModuleState.h"
-#include "host/ToolRegistry.h"
 #include "host/PanelProtocol.h"
 #include "host/Services.h"
-#include "cfdi/AddendaService.h"
-#include "cfdi/CancellationService.h"
-#include "cfdi/StampingService.h"
-#include "finance/CashFlowService.h"
-#include "finance/DocumentPaymentsService.h"
+#include "host/ToolRegistry.h"
 #include "host/frmMain.h"
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
@@ -101,9 +101,7 @@ void ClearFormData(const rt::Variant& form) {
     rt::callMethod(engineObject(), "ShowPanel", {form, rt::Variant(GetGeneralPanelName(form))});
 }
 
-void installCommandDispatcher() {
-    services().set<CommandDispatchService>(std::make_shared<HostCommandDispatcher>());
-}
+void installCommandDispatcher() { services().set<CommandDispatchService>(std::make_shared<HostCommandDispatcher>()); }
 
 std::string LibraryVersionText() {
     return std::to_string(DOCUMENT_VERSION_MAJOR) + "." + std::to_string(DOCUMENT_VERSION_MINOR) + "." +
@@ -348,7 +346,8 @@ void Save(CommandCall& c) {
     w.SetCaption();
     w.ExecuteAfterSave();
     // In that installation a save in module 158 goes straight on into the copy to an invoice.
-    if (moduleState().ModuleID == 158 && rt::CStr(engineCall("GetDefaultValue", {rt::Variant("Application")})) == "TALQ")
+    if (moduleState().ModuleID == 158 &&
+        rt::CStr(engineCall("GetDefaultValue", {rt::Variant("Application")})) == "TALQ")
         editor(c.form, "CopyToInvoice");
 }
 
@@ -409,11 +408,10 @@ void CopyToNewItem(CommandCall& c) {
         return;
     }
     frmMain& w = windowOf(c.form);
-    const rt::ObjectRef general =
-        requirePanel(w, "ucGeneral",
-                     {"SetControlLockStatus", "ClearDataForDocumentCopy", "ResetPicTitle",
-                      "SetBackColorControlsBasedOnCancelledStatus", "ResetData", "RearrangeControlsFooter",
-                      "ResizeFooterHeight", "UserControl_Resize"});
+    const rt::ObjectRef general = requirePanel(w, "ucGeneral",
+                                               {"SetControlLockStatus", "ClearDataForDocumentCopy", "ResetPicTitle",
+                                                "SetBackColorControlsBasedOnCancelledStatus", "ResetData",
+                                                "RearrangeControlsFooter", "ResizeFooterHeight", "UserControl_Resize"});
     if (!ValidDataAllPanels(w.self())) return;
     // The header addenda values are stored again under the copy's id.
     const rt::Variant addenda = addendaValues(w);
@@ -483,7 +481,8 @@ void reactivateDeletedDocument(frmMain& w) {
                      {rt::Variant(id)});
         // The SAT register row of the document's CFDi points at it again.
         if (!uuid.empty())
-            db().Execute("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?", {rt::Variant(id), rt::Variant(uuid)});
+            db().Execute("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?",
+                         {rt::Variant(id), rt::Variant(uuid)});
         engineCall("AffectStock", {rt::Variant(id)});
         tx.commit();
     }
@@ -558,11 +557,13 @@ void CancelDocument(CommandCall& c) {
         {
             engine::Transaction tx(db());
             if (swap.active())
-                db().Execute("UPDATE docFinancialOperation SET [CancelledOn]=Null, [CancelledBy] = 0 WHERE [DocumentID] = ?",
-                             {id});
+                db().Execute(
+                    "UPDATE docFinancialOperation SET [CancelledOn]=Null, [CancelledBy] = 0 WHERE [DocumentID] = ?",
+                    {id});
             db().Execute("UPDATE orgProductKardex SET [Cancelled]=0  WHERE [DocumentID] = ?", {id});
-            db().Execute("UPDATE docDocumentSerialNumber SET [CancelledOn]=Null, CancelledBy=Null  WHERE [DocumentID] = ?",
-                         {id});
+            db().Execute(
+                "UPDATE docDocumentSerialNumber SET [CancelledOn]=Null, CancelledBy=Null  WHERE [DocumentID] = ?",
+                {id});
             tx.commit();
         }
         w.Cancelled = false;
@@ -609,9 +610,8 @@ void ImportExcelFile(CommandCall& c) {
     const rt::ObjectRef general = requirePanel(w, "ucGeneral", {"ValidateCboBusinessEntity", "ImportFromExcel"});
     if (!rt::CBool(rt::getProperty(rt::Variant(general), "Visible"))) return;
     if (!rt::CBool(rt::callMethod(rt::Variant(general), "ValidateCboBusinessEntity"))) return;
-    if (w.ID > 0 && engine::toNumber(engine::getValue(db().DLookup("DocumentID", "docDocumentCFD",
-                                                                   "CFDStatusID=3 AND DocumentID=?",
-                                                                   {rt::Variant(w.ID)}))) > 0) {
+    if (w.ID > 0 && engine::toNumber(engine::getValue(db().DLookup(
+                        "DocumentID", "docDocumentCFD", "CFDStatusID=3 AND DocumentID=?", {rt::Variant(w.ID)}))) > 0) {
         ui::showInfo("No puede importar información si el documento está timbrado", "Validación");
         return;
     }
@@ -707,9 +707,8 @@ bool UpdateCashFlowAvailable() {
 void MultilingualShowLabels(CommandCall& c) {
     ModuleState& state = moduleState();
     if (state.LabelsShown) {
-        forEachLoadedPanelSkippingErrors(c.form, [](const rt::Variant& panel) {
-            engineCall("MultilingualHideLabelControls", {panel});
-        });
+        forEachLoadedPanelSkippingErrors(
+            c.form, [](const rt::Variant& panel) { engineCall("MultilingualHideLabelControls", {panel}); });
         state.LabelsShown = false;
     } else {
         forEachLoadedPanelSkippingErrors(c.form, [](const rt::Variant& panel) {

@@ -7,7 +7,8 @@
 namespace document {
 
 void dispatchCommand(const rt::ObjectRef& form, const std::string& FunctionName, std::int32_t ModuleID) {
-    if (CommandDispatchService* d = services().get<CommandDispatchService>()) d->ExecuteFunction(form, FunctionName, ModuleID);
+    if (CommandDispatchService* d = services().get<CommandDispatchService>())
+        d->ExecuteFunction(form, FunctionName, ModuleID);
 }
 
 void tellNotAvailable() { ui::showInfo(kNotAvailableText, kNotAvailableTitle); }

@@ -169,9 +169,7 @@ constexpr std::array<ModuleParameterDefault, kModuleParameterCount> kParameters 
 
 }  // namespace
 
-const std::array<ModuleParameterDefault, kModuleParameterCount>& ModuleParameterCatalogue() {
-    return kParameters;
-}
+const std::array<ModuleParameterDefault, kModuleParameterCount>& ModuleParameterCatalogue() { return kParameters; }
 
 std::string BuildModuleParameterStatement(std::string_view Section, std::string_view ParameterKey,
                                           std::string_view ParameterCaption, std::string_view Value,

@@ -93,7 +93,13 @@ void installHTMLReport() { services().set<HTMLReportService>(std::make_shared<Sh
 
 bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
     switch (DocumentTypeID) {
-        case 5: case 6: case 7: case 8: case 12: case 13: case 63:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 12:
+        case 13:
+        case 63:
             return true;
         default:
             return false;
@@ -102,7 +108,13 @@ bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
 
 bool IsFinancialDocumentType(std::int32_t DocumentTypeID) noexcept {
     switch (DocumentTypeID) {
-        case 11: case 28: case 31: case 32: case 42: case 51: case 52:
+        case 11:
+        case 28:
+        case 31:
+        case 32:
+        case 42:
+        case 51:
+        case 52:
             return true;
         default:
             return false;

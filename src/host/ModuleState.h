@@ -15,17 +15,17 @@ class DataLayer;
 namespace document {
 
 struct ModuleState {
-    rt::Variant EngineObject;      // the suite's engine, handed over through clsMain.BaltrumLib
-    rt::ObjectRef QTVMain;         // the folio service; see folioService()
+    rt::Variant EngineObject;  // the suite's engine, handed over through clsMain.BaltrumLib
+    rt::ObjectRef QTVMain;     // the folio service; see folioService()
     std::int32_t ModuleID = 0;
     std::string TableName;
     std::string PrimaryKey;
-    std::string AllIDs;            // the host's selection: ids separated by commas
+    std::string AllIDs;  // the host's selection: ids separated by commas
     std::int32_t MustRefreshList = 0;
-    bool FormClosed = false;       // a document window's close went ahead
-    bool CFDIEnabled = false;      // the company issues CFDi
-    rt::ObjectRef HTMLReport;      // see GetHTMLReport()
-    bool LabelsShown = false;      // the multilingual label editor is on
+    bool FormClosed = false;               // a document window's close went ahead
+    bool CFDIEnabled = false;              // the company issues CFDi
+    rt::ObjectRef HTMLReport;              // see GetHTMLReport()
+    bool LabelsShown = false;              // the multilingual label editor is on
     std::string ProductDescriptionFilter;  // the last DescriptionFilter read for the key lists
 };
 

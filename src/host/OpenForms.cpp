@@ -86,9 +86,8 @@ rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& Defaul
     // New records of a recipe module belong to the recipe window.
     bool recipes = false;
     step([&] {
-        recipes = ID == 0 &&
-                  rt::CStr(engineCall("GetModuleParameter", {rt::Variant(state.ModuleID), rt::Variant("DocumentTypeID")})) ==
-                      "102";
+        recipes = ID == 0 && rt::CStr(engineCall("GetModuleParameter", {rt::Variant(state.ModuleID),
+                                                                        rt::Variant("DocumentTypeID")})) == "102";
     });
     if (recipes) {
         ui::showInfo(kRecipesNotAvailableText, "Documento");

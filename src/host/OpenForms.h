@@ -27,8 +27,7 @@ struct DocumentWindowFactory {
 void installDocumentWindows(DocumentWindowFactory factory);
 
 // The host's OpenForm: returns the window that becomes the instance's CurrentForm.
-rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& DefaultTab, bool Modal,
-                       std::int32_t frmhWnd);
+rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& DefaultTab, bool Modal, std::int32_t frmhWnd);
 rt::ObjectRef OpenNewFormBasedOn(clsMain& host, std::int32_t ID);
 // Loaded windows of the library, document windows and dialogs alike.
 std::int16_t NbrFormsOpened();

@@ -52,29 +52,29 @@ const std::array<WindowPanel, 16>& windowPanels() {
 
 const std::array<const char*, 16>& panelPlacingOrder() {
     static const std::array<const char*, 16> order{
-        "ucGeneral",          "ucSummary",     "ucAdditionalInformation", "ucBuyOrder",
-        "ucCommission",       "ucCommissionPartner", "ucDeliveryAgenda", "ucDeliveryHistory",
-        "ucDeliverySummary",  "ucEvaluation",  "ucHeaderFooterModel",     "ucPayment",
-        "ucPeriodical",       "ucModuleFiles", "ucExtraFields",           "ucDocRelacionados",
+        "ucGeneral",         "ucSummary",           "ucAdditionalInformation", "ucBuyOrder",
+        "ucCommission",      "ucCommissionPartner", "ucDeliveryAgenda",        "ucDeliveryHistory",
+        "ucDeliverySummary", "ucEvaluation",        "ucHeaderFooterModel",     "ucPayment",
+        "ucPeriodical",      "ucModuleFiles",       "ucExtraFields",           "ucDocRelacionados",
     };
     return order;
 }
 
 std::string GetGeneralPanelName(std::int32_t DocumentTypeID) {
     switch (DocumentTypeID) {
-    case 27:
-        return "ucGeneralFinancial";
-    case 11:
-    case 28:
-        return "ucGeneralFinancialTransfer";
-    case 31:
-    case 32:
-    case 42:
-    case 51:
-    case 52:
-        return "ucGeneralBEPayment";
-    default:
-        return "ucGeneral";
+        case 27:
+            return "ucGeneralFinancial";
+        case 11:
+        case 28:
+            return "ucGeneralFinancialTransfer";
+        case 31:
+        case 32:
+        case 42:
+        case 51:
+        case 52:
+            return "ucGeneralBEPayment";
+        default:
+            return "ucGeneral";
     }
 }
 
@@ -98,9 +98,9 @@ bool ValidDataAllPanels(const rt::Variant& window) {
             if (documentType == 200 && std::string_view(p.name) == "ucPeriodical" && !loaded) {
                 const std::int32_t id = rt::CLng(rt::getProperty(window, "ID"));
                 const rt::Variant found = engineCall(
-                    "getValue", {engineCall("DLookup", {rt::Variant("DocumentPeriodicalID"),
-                                                        rt::Variant("docDocumentPeriodical"),
-                                                        rt::Variant("DocumentID=" + std::to_string(id))})});
+                    "getValue",
+                    {engineCall("DLookup", {rt::Variant("DocumentPeriodicalID"), rt::Variant("docDocumentPeriodical"),
+                                            rt::Variant("DocumentID=" + std::to_string(id))})});
                 if (engine::toNumber(found) == 0) {
                     ui::showInfo("Tiene que configurar las opciones del documento periodico", "Documento");
                     return false;
@@ -112,7 +112,7 @@ bool ValidDataAllPanels(const rt::Variant& window) {
         ui::tellFailure(current.empty() ? e.description() : e.description() + " (" + current + ")", kValidationTitle);
     } catch (const std::exception& e) {
         ui::tellFailure(current.empty() ? std::string(e.what()) : std::string(e.what()) + " (" + current + ")",
-                     kValidationTitle);
+                        kValidationTitle);
     }
     return false;
 }
@@ -160,9 +160,7 @@ std::string FillDataForm(const rt::Variant& controls, rt::Variant& recordset) {
     return snapshot.toString();
 }
 
-std::string GetValuesForm(const rt::Variant& controls) {
-    return engineCall("GetValuesForm", {controls}).toString();
-}
+std::string GetValuesForm(const rt::Variant& controls) { return engineCall("GetValuesForm", {controls}).toString(); }
 
 void SaveDataUC(const rt::Variant& controls, rt::Variant& recordset) {
     rt::Args args{controls, recordset};

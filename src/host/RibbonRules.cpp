@@ -157,13 +157,13 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
     } else if (cmd == "OPENSERIALNUMBER" || cmd == "OPENLOT") {
         const bool serial = cmd == "OPENSERIALNUMBER";
         Maybe menuItem = editor(serial ? "ShowSerialMenuItem" : "ShowLotMenuItem");
-        set(s.Visible, all({serial ? f.UseSerialNumber : f.UseLot, f.AllowEdit,
-                            menuItem ? Maybe(!*menuItem) : std::nullopt}));
+        set(s.Visible,
+            all({serial ? f.UseSerialNumber : f.UseLot, f.AllowEdit, menuItem ? Maybe(!*menuItem) : std::nullopt}));
         if (s.Visible) {
             const bool refresh = f.ProductHasChanged;
-            set(s.Enabled, all({editor("ProductHasID"),
-                                src.panelMember("ucGeneral", serial ? "ProductUseSerialNumber" : "ProductUseLot",
-                                                &refresh)}));
+            set(s.Enabled,
+                all({editor("ProductHasID"),
+                     src.panelMember("ucGeneral", serial ? "ProductUseSerialNumber" : "ProductUseLot", &refresh)}));
         }
     } else if (cmd == "OPENMATRIX") {
         s.Visible = f.DocumentTypeID != 63 && f.DocumentTypeID != 66;
@@ -171,8 +171,8 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
     } else if (cmd == "NEWPAYMENT") {
         s.Enabled = authorized && f.AllowEdit;
     } else if (cmd == "DELETEPAYMENT" || cmd == "EDITPAYMENT") {
-        set(s.Enabled, all({authorized, f.AllowEdit, src.panelMember("ucPayment", "ExistPayments"),
-                            src.panelVisible(2)}));
+        set(s.Enabled,
+            all({authorized, f.AllowEdit, src.panelMember("ucPayment", "ExistPayments"), src.panelVisible(2)}));
     } else if (cmd == "GENERATEDELIVERY") {
         s.Enabled = f.ProductToDeliver;
         s.Visible = f.GenerateDelivery;
@@ -205,9 +205,8 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
 
 RibbonRuleSources::~RibbonRuleSources() = default;
 
-void CommandBarsUpdate(std::int32_t id, std::string_view parameter, std::string_view commandName,
-                       bool ribbonMinimized, const RibbonWindowFacts& facts, RibbonRuleSources& sources,
-                       RibbonControlState& state) {
+void CommandBarsUpdate(std::int32_t id, std::string_view parameter, std::string_view commandName, bool ribbonMinimized,
+                       const RibbonWindowFacts& facts, RibbonRuleSources& sources, RibbonControlState& state) {
     if (id > 0 && !commandName.empty()) {
         if (ui::ribbonParameterHidden(parameter))
             state.Visible = false;
@@ -215,37 +214,38 @@ void CommandBarsUpdate(std::int32_t id, std::string_view parameter, std::string_
             applyCommandRules(upper(commandName), facts, sources, state);
     }
     switch (id) {
-    case ui::kRibbonEditGroupId:
-        set(state.Checked, sources.ribbonEditGroupMode());
-        break;
-    case ui::kRibbonMinimizeId:
-        state.Visible = !ribbonMinimized;
-        break;
-    case ui::kRibbonRestoreId:
-        state.Visible = ribbonMinimized;
-        break;
-    default:
-        break;
+        case ui::kRibbonEditGroupId:
+            set(state.Checked, sources.ribbonEditGroupMode());
+            break;
+        case ui::kRibbonMinimizeId:
+            state.Visible = !ribbonMinimized;
+            break;
+        case ui::kRibbonRestoreId:
+            state.Visible = ribbonMinimized;
+            break;
+        default:
+            break;
     }
 }
 
 RibbonClick routeRibbonClick(std::int32_t id, std::string_view parameter,
                              const std::function<std::optional<std::string>(std::string_view key)>& controlExecute) {
     switch (id) {
-    case ui::kRibbonCustomizeId:
-        return {RibbonClick::Kind::Customize, {}};
-    case ui::kRibbonEditGroupId:
-        return {RibbonClick::Kind::EditGroup, {}};
-    case ui::kRibbonMinimizeId:
-    case ui::kRibbonRestoreId:
-        return {RibbonClick::Kind::ToggleMinimized, {}};
-    case ui::kRibbonCloseId:
-        return {RibbonClick::Kind::Close, {}};
-    default:
-        break;
+        case ui::kRibbonCustomizeId:
+            return {RibbonClick::Kind::Customize, {}};
+        case ui::kRibbonEditGroupId:
+            return {RibbonClick::Kind::EditGroup, {}};
+        case ui::kRibbonMinimizeId:
+        case ui::kRibbonRestoreId:
+            return {RibbonClick::Kind::ToggleMinimized, {}};
+        case ui::kRibbonCloseId:
+            return {RibbonClick::Kind::Close, {}};
+        default:
+            break;
     }
     if (parameter.empty()) return {};
-    std::optional<std::string> command = controlExecute ? controlExecute(ui::ribbonControlKey(parameter)) : std::nullopt;
+    std::optional<std::string> command =
+        controlExecute ? controlExecute(ui::ribbonControlKey(parameter)) : std::nullopt;
     if (!command || command->empty()) return {};
     return {RibbonClick::Kind::Command, *command};
 }

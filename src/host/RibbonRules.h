@@ -58,9 +58,8 @@ struct RibbonControlState {
 
 // The update of one control: its Id, parameter text and command name, and whether the ribbon
 // bar is minimised; state holds the control's state and receives the new one.
-void CommandBarsUpdate(std::int32_t id, std::string_view parameter, std::string_view commandName,
-                       bool ribbonMinimized, const RibbonWindowFacts& facts, RibbonRuleSources& sources,
-                       RibbonControlState& state);
+void CommandBarsUpdate(std::int32_t id, std::string_view parameter, std::string_view commandName, bool ribbonMinimized,
+                       const RibbonWindowFacts& facts, RibbonRuleSources& sources, RibbonControlState& state);
 
 // Where a click goes.
 struct RibbonClick {

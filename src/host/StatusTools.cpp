@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kStatusTitle = "Documento";
 
-
 // The host's selection as ids; AllIDs itself is left alone.
 std::vector<std::int32_t> selectedIds() { return ParseIdList(moduleState().AllIDs); }
 
@@ -78,9 +77,10 @@ struct AuthorizationState {
 };
 
 std::optional<AuthorizationState> readAuthorization(engine::DataLayer& db, std::int32_t id) {
-    engine::RecordsetRef rs = db.GetRecordset("SELECT Folio, Authorized, Authorized2 FROM docDocument "
-                                              "WHERE DocumentID = ?",
-                                              {rt::Variant(id)});
+    engine::RecordsetRef rs = db.GetRecordset(
+        "SELECT Folio, Authorized, Authorized2 FROM docDocument "
+        "WHERE DocumentID = ?",
+        {rt::Variant(id)});
     if (rs->eof()) {
         db.Dispose(rs);
         return std::nullopt;
@@ -102,8 +102,9 @@ std::optional<AuthorizationChange> decideAuthorization(std::int16_t Level, std::
         return std::nullopt;
     }
     if (held) {
-        if (ui::askYesNo(about + " tiene autorización " + (Level == 2 ? "2" : "1") + ". ¿Desea quitar está autoización?",
-                         kStatusTitle))
+        if (ui::askYesNo(
+                about + " tiene autorización " + (Level == 2 ? "2" : "1") + ". ¿Desea quitar está autoización?",
+                kStatusTitle))
             return AuthorizationChange{id, false};
         return std::nullopt;
     }
@@ -202,18 +203,20 @@ void reactivate() {
 
     // Every check runs over the whole selection before anything is written.
     std::string lines = documentLines(
-        db, "SELECT docDocument.DocumentID AS ID, docDocument.Folio FROM docDocument INNER JOIN docDocumentCFD "
-            "ON docDocument.DocumentID = docDocumentCFD.DocumentID "
-            "WHERE docDocumentCFD.CFDCancelledStatusID = 3 AND docDocument.DocumentID IN (" +
-                in + ") ORDER BY docDocument.DocumentID");
+        db,
+        "SELECT docDocument.DocumentID AS ID, docDocument.Folio FROM docDocument INNER JOIN docDocumentCFD "
+        "ON docDocument.DocumentID = docDocumentCFD.DocumentID "
+        "WHERE docDocumentCFD.CFDCancelledStatusID = 3 AND docDocument.DocumentID IN (" +
+            in + ") ORDER BY docDocument.DocumentID");
     if (!lines.empty()) {
         ui::showInfo("Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\n" + lines,
                      kStatusTitle);
         return;
     }
-    lines = documentLines(db, "SELECT DocumentID AS ID, Folio FROM docDocument "
-                              "WHERE (CancelledBy = 0 OR CancelledBy Is Null) AND DocumentID IN (" +
-                                  in + ") ORDER BY DocumentID");
+    lines = documentLines(db,
+                          "SELECT DocumentID AS ID, Folio FROM docDocument "
+                          "WHERE (CancelledBy = 0 OR CancelledBy Is Null) AND DocumentID IN (" +
+                              in + ") ORDER BY DocumentID");
     if (!lines.empty()) {
         ui::showInfo("Lo siguientes documentos no se pueden reactivar porque NO estan cancelados\r\n\r\n" + lines,
                      kStatusTitle);
@@ -241,16 +244,19 @@ void reactivate() {
     const std::string note = "Documento ractivado por " + userName + " Fecha: " + nowText();
     {
         engine::Transaction transaction(db);
-        db.ExecuteNonQuery("UPDATE docDocumentSerialNumber SET CancelledOn = Null, CancelledBy = Null "
-                           "WHERE DocumentID IN (" +
-                           in + ")");
+        db.ExecuteNonQuery(
+            "UPDATE docDocumentSerialNumber SET CancelledOn = Null, CancelledBy = Null "
+            "WHERE DocumentID IN (" +
+            in + ")");
         // & joins a Null Comments as empty text, so the note is never lost.
-        db.ExecuteNonQuery("UPDATE docDocument SET CancelledOn = Null, CancelledBy = Null, CancellationReasonID = 0, "
-                           "Comments = Comments & ? WHERE DocumentID IN (" +
-                               in + ")",
-                           {rt::Variant(note)});
+        db.ExecuteNonQuery(
+            "UPDATE docDocument SET CancelledOn = Null, CancelledBy = Null, CancellationReasonID = 0, "
+            "Comments = Comments & ? WHERE DocumentID IN (" +
+                in + ")",
+            {rt::Variant(note)});
         std::vector<std::int32_t> present;
-        engine::RecordsetRef rs = db.GetRecordset("SELECT DocumentID FROM docDocument WHERE DocumentID IN (" + in + ")");
+        engine::RecordsetRef rs =
+            db.GetRecordset("SELECT DocumentID FROM docDocument WHERE DocumentID IN (" + in + ")");
         for (; !rs->eof(); rs->MoveNext()) present.push_back(rs->value("DocumentID").toLong());
         db.Dispose(rs);
         for (std::int32_t id : present) rt::callMethod(engineObject(), "AffectStock", {rt::Variant(id)});

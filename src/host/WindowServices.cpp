@@ -87,9 +87,11 @@ void SendPendingMail() {
         }
         const office::MailSettings settings = office::loadMailSettings(engineDataLayer());
         if (!settings.configured()) {
-            ui::showInfo("No hay un servidor de correo configurado (MailServer); los mensajes siguen en la bandeja de "
-                         "salida: " + outbox.folder(),
-                         title);
+            ui::showInfo(
+                "No hay un servidor de correo configurado (MailServer); los mensajes siguen en la bandeja de "
+                "salida: " +
+                    outbox.folder(),
+                title);
             return;
         }
         const office::OutboxSummary summary = outbox.sendAll(settings);
@@ -127,14 +129,16 @@ void CreateDocQuotation(const rt::Variant& window) {
     if (value.empty() || value == "0") return;
     const std::size_t point = value.find('.');
     if (point == std::string::npos) {
-        ui::showInfo("La función para el cotizador no está bien escrita o no existe, revise los parámetros del "
-                     "módulo.",
-                     kServicesTitle);
+        ui::showInfo(
+            "La función para el cotizador no está bien escrita o no existe, revise los parámetros del "
+            "módulo.",
+            kServicesTitle);
         return;
     }
     const std::string plugin = value.substr(0, point);
     if (!QuotationPluginInstalled(plugin)) {
-        ui::showInfo("El cotizador \"" + plugin + "\" no está instalado, revise los parámetros del módulo.", kServicesTitle);
+        ui::showInfo("El cotizador \"" + plugin + "\" no está instalado, revise los parámetros del módulo.",
+                     kServicesTitle);
         return;
     }
     if (const rt::ObjectRef editor = editorOffering(window, {"CreateDocQuotation"}))
@@ -144,10 +148,11 @@ void CreateDocQuotation(const rt::Variant& window) {
 void DeleteUnsavedModuleFiles(const std::vector<std::int32_t>& stagedFileIDs) {
     if (stagedFileIDs.empty()) return;
     const std::int32_t user = rt::CLng(rt::getProperty(engineObject(), "UserID"));
-    engineDataLayer().ExecuteNonQuery("DELETE FROM engModuleFile WHERE ModuleID = 0 AND ID = 0 AND CreatedBy = ? "
-                                      "AND ModuleFileID IN (" +
-                                          JoinIds(stagedFileIDs) + ")",
-                                      {rt::Variant(user)});
+    engineDataLayer().ExecuteNonQuery(
+        "DELETE FROM engModuleFile WHERE ModuleID = 0 AND ID = 0 AND CreatedBy = ? "
+        "AND ModuleFileID IN (" +
+            JoinIds(stagedFileIDs) + ")",
+        {rt::Variant(user)});
 }
 
 bool SyncDocumentToAzure(std::int32_t DocumentID, std::int32_t ModuleID, const std::string& DBName,
@@ -163,9 +168,10 @@ void SyncChangedDocument(const std::string& parameterValue, std::int32_t Documen
     if (parameterValue.empty() || parameterValue == "0") return;
     const std::size_t point = parameterValue.find('.');
     if (point == std::string::npos) {
-        ui::showInfo("Tiene que especificar el parametro de sincronización con Azure de la forma siguiente: "
-                     "DBName.TableName",
-                     "Sincronización con Azure");
+        ui::showInfo(
+            "Tiene que especificar el parametro de sincronización con Azure de la forma siguiente: "
+            "DBName.TableName",
+            "Sincronización con Azure");
         return;
     }
     SyncDocumentToAzure(DocumentID, ModuleID, parameterValue.substr(0, point), parameterValue.substr(point + 1));

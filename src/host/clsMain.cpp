@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "cfdi/PrintedRepresentationService.h"
 #include "host/CascadeDelete.h"
 #include "host/DocumentWindowService.h"
 #include "host/ExecuteFunction.h"
@@ -11,7 +12,6 @@
 #include "host/Services.h"
 #include "host/SetupCatalogue.h"
 #include "host/ToolRegistry.h"
-#include "cfdi/PrintedRepresentationService.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -26,8 +26,7 @@ namespace document {
 namespace {
 
 std::string moduleParameter(const char* key) {
-    const rt::Variant v =
-        engineCall("GetModuleParameter", {rt::Variant(moduleState().ModuleID), rt::Variant(key)});
+    const rt::Variant v = engineCall("GetModuleParameter", {rt::Variant(moduleState().ModuleID), rt::Variant(key)});
     return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v);
 }
 
@@ -53,9 +52,9 @@ bool clsMain::RefreshGrid() const { return moduleState().MustRefreshList != 0; }
 void clsMain::setModuleID(std::int32_t ModuleID) {
     moduleState().ModuleID = ModuleID;
     const rt::Variant type = engineCall(
-        "getValue", {engineCall("DLookup", {rt::Variant("Value"), rt::Variant("engModuleParameter"),
-                                            rt::Variant("ModuleID=? AND ParameterKey='DocumentTypeID'"),
-                                            rt::Variant(ModuleID)})});
+        "getValue",
+        {engineCall("DLookup", {rt::Variant("Value"), rt::Variant("engModuleParameter"),
+                                rt::Variant("ModuleID=? AND ParameterKey='DocumentTypeID'"), rt::Variant(ModuleID)})});
     const double typeID = type.isString() ? rt::Val(type.str()) : rt::CDbl(type);
     const bool financial = std::isfinite(typeID) && std::fabs(typeID) < 1e9 && typeID == std::floor(typeID) &&
                            IsFinancialDocumentType(static_cast<std::int32_t>(typeID));
@@ -165,20 +164,14 @@ std::string clsMain::AffectDB(const rt::Variant& i) const {
 }
 
 void clsMain::ImportarXMLEmitidos() {
-    runShowingErrors("ImportarXMLEmitidos", [] {
-        commands::runTool("ConciliateSATXMLEmitidos");
-    });
+    runShowingErrors("ImportarXMLEmitidos", [] { commands::runTool("ConciliateSATXMLEmitidos"); });
 }
 
 void clsMain::ImportarXMLRecibidos() {
-    runShowingErrors("ImportarXMLRecibidos", [] {
-        commands::runTool("ConciliateSATXML");
-    });
+    runShowingErrors("ImportarXMLRecibidos", [] { commands::runTool("ConciliateSATXML"); });
 }
 
-void clsMain::ImportarSaldosIniciales() {
-    commands::runTool("ImportarSaldosIniciales");
-}
+void clsMain::ImportarSaldosIniciales() { commands::runTool("ImportarSaldosIniciales"); }
 
 namespace {
 

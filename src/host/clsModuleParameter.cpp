@@ -15,8 +15,8 @@ namespace document {
 
 namespace {
 
-constexpr const char* kColumns[] = {"ModuleParameterID", "ModuleID", "Section", "ParameterKey", "UserEditable",
-                                    "Hide", "ParameterCaption", "Value", "Custom"};
+constexpr const char* kColumns[] = {"ModuleParameterID", "ModuleID", "Section", "ParameterKey", "UserEditable", "Hide",
+                                    "ParameterCaption",  "Value",    "Custom"};
 
 // 1 to 9 for a position or an exact column name; 0 for anything else.
 int columnOf(const rt::Variant& index) {
@@ -49,31 +49,60 @@ using engine::requireOpen;
 
 rt::Variant clsModuleParameter::Value(const rt::Variant& index) const {
     switch (columnOf(index)) {
-        case 1: return rt::Variant(ModuleParameterID);
-        case 2: return rt::Variant(ModuleID);
-        case 3: return textOrNull(Section);
-        case 4: return textOrNull(ParameterKey);
-        case 5: return rt::Variant(UserEditable);
-        case 6: return rt::Variant(Hide);
-        case 7: return textOrNull(ParameterCaption);
-        case 8: return textOrNull(ParameterValue);
-        case 9: return rt::Variant(Custom);
-        default: return rt::Variant();
+        case 1:
+            return rt::Variant(ModuleParameterID);
+        case 2:
+            return rt::Variant(ModuleID);
+        case 3:
+            return textOrNull(Section);
+        case 4:
+            return textOrNull(ParameterKey);
+        case 5:
+            return rt::Variant(UserEditable);
+        case 6:
+            return rt::Variant(Hide);
+        case 7:
+            return textOrNull(ParameterCaption);
+        case 8:
+            return textOrNull(ParameterValue);
+        case 9:
+            return rt::Variant(Custom);
+        default:
+            return rt::Variant();
     }
 }
 
 void clsModuleParameter::setValue(const rt::Variant& index, const rt::Variant& value) {
     switch (columnOf(index)) {
-        case 1: ModuleParameterID = idOf(value); break;
-        case 2: ModuleID = idOf(value); break;
-        case 3: Section = textOf(value); break;
-        case 4: ParameterKey = textOf(value); break;
-        case 5: UserEditable = rt::CBool(engine::getValue(value)); break;
-        case 6: Hide = rt::CBool(value); break;  // a Null fails, as the flag must be set
-        case 7: ParameterCaption = textOf(value); break;
-        case 8: ParameterValue = textOf(value); break;
-        case 9: Custom = rt::CBool(value); break;
-        default: break;
+        case 1:
+            ModuleParameterID = idOf(value);
+            break;
+        case 2:
+            ModuleID = idOf(value);
+            break;
+        case 3:
+            Section = textOf(value);
+            break;
+        case 4:
+            ParameterKey = textOf(value);
+            break;
+        case 5:
+            UserEditable = rt::CBool(engine::getValue(value));
+            break;
+        case 6:
+            Hide = rt::CBool(value);
+            break;  // a Null fails, as the flag must be set
+        case 7:
+            ParameterCaption = textOf(value);
+            break;
+        case 8:
+            ParameterValue = textOf(value);
+            break;
+        case 9:
+            Custom = rt::CBool(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -90,8 +119,8 @@ void clsModuleParameter::Save() {
     engine::DataLayer& db = engineDataLayer();
     engine::RecordsetRef rs;
     if (ModuleParameterID > 0) {
-        rs = db.GetRecordset("SELECT * FROM [engModuleParameter] WHERE [ModuleParameterID] = ?", engine::Access::Updatable,
-                             {rt::Variant(ModuleParameterID)});
+        rs = db.GetRecordset("SELECT * FROM [engModuleParameter] WHERE [ModuleParameterID] = ?",
+                             engine::Access::Updatable, {rt::Variant(ModuleParameterID)});
         requireOpen(db, rs);
     } else {
         rs = db.GetRecordset("SELECT * FROM [engModuleParameter] WHERE [ModuleParameterID] is Null",
@@ -119,12 +148,13 @@ void clsModuleParameter::Save() {
 void clsModuleParameter::Load() {
     if (ModuleParameterID <= 0) return;
     engine::DataLayer& db = engineDataLayer();
-    engine::RecordsetRef rs =
-        db.GetRecordset("SELECT * FROM [engModuleParameter] WHERE [ModuleParameterID] = ?", {rt::Variant(ModuleParameterID)});
+    engine::RecordsetRef rs = db.GetRecordset("SELECT * FROM [engModuleParameter] WHERE [ModuleParameterID] = ?",
+                                              {rt::Variant(ModuleParameterID)});
     requireOpen(db, rs);
     try {
         if (!rs->eof())
-            for (int i = 0; i < rs->fieldCount(); ++i) setValue(rt::Variant(withoutBlanks(rs->fieldName(i))), rs->value(i));
+            for (int i = 0; i < rs->fieldCount(); ++i)
+                setValue(rt::Variant(withoutBlanks(rs->fieldName(i))), rs->value(i));
     } catch (...) {
         db.Dispose(rs);
         throw;

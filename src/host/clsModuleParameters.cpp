@@ -82,16 +82,11 @@ void clsModuleParameters::RemoveDeleted() {
 const rt::MemberTable& clsModuleParameters::memberTable() const {
     using C = clsModuleParameters;
     static const rt::MemberTable table{
-        rt::method("Add", &C::Add),
-        rt::method("Item", &C::Item),
-        rt::propertyGet("Count", &C::Count),
-        rt::method("Remove", &C::Remove),
-        rt::method("NewEnum", &C::NewEnum),
-        rt::method("_NewEnum", &C::NewEnum),
-        rt::method("Clear", &C::Clear),
-        rt::method("Load", &C::Load),
-        rt::method("Save", &C::Save),
-        rt::method("RemoveDeleted", &C::RemoveDeleted),
+        rt::method("Add", &C::Add),          rt::method("Item", &C::Item),
+        rt::propertyGet("Count", &C::Count), rt::method("Remove", &C::Remove),
+        rt::method("NewEnum", &C::NewEnum),  rt::method("_NewEnum", &C::NewEnum),
+        rt::method("Clear", &C::Clear),      rt::method("Load", &C::Load),
+        rt::method("Save", &C::Save),        rt::method("RemoveDeleted", &C::RemoveDeleted),
     };
     return table;
 }

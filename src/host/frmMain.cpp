@@ -42,8 +42,8 @@ std::optional<bool> panelBool(const rt::ObjectRef& panel, std::string_view membe
     if (!panel) return false;
     rt::Args args;
     if (refresh) args.push_back(rt::Variant(*refresh));
-    rt::CallResult r = rt::tryInvoke(rt::Variant(panel), member, refresh ? rt::CallKind::Method : rt::CallKind::Get,
-                                     args);
+    rt::CallResult r =
+        rt::tryInvoke(rt::Variant(panel), member, refresh ? rt::CallKind::Method : rt::CallKind::Get, args);
     if (!r.ok) return std::nullopt;
     try {
         return rt::CBool(r.value);
@@ -89,9 +89,7 @@ private:
     frmMain& w_;
 };
 
-void showError(const std::exception& e, std::string_view title) {
-    ui::tellFailure(rt::describe(e), title);
-}
+void showError(const std::exception& e, std::string_view title) { ui::tellFailure(rt::describe(e), title); }
 
 // A ribbon caption as the user reads it: "&Guardar" is "Guardar", "Guardar && Cerrar" is
 // "Guardar & Cerrar".
@@ -159,7 +157,7 @@ void frmMain::Form_Load() {
 
     RibbonSystemControls = RibbonQuickAccessControls = engRibbonTabs = engRibbonControls = rt::Variant::nothing();
     {
-        rt::Args args{commandBars,        rt::Variant(moduleID_), RibbonSystemControls, RibbonQuickAccessControls,
+        rt::Args args{commandBars,   rt::Variant(moduleID_), RibbonSystemControls, RibbonQuickAccessControls,
                       engRibbonTabs, engRibbonControls};
         rt::callMethod(engineObject(), "LoadRibbon", args);
         RibbonSystemControls = args[2];
@@ -188,19 +186,18 @@ void frmMain::Form_Load() {
     CreditLimitValidationID = toLong(CreditLimitCoef * defaultNumber("CreditLimitValidationID"));
     // The coefficient enters twice, as the module has always computed it.
     VerifyCreditLimit = static_cast<std::int64_t>(CreditLimitCoef) * CreditLimitValidationID > 0;
-    OverdueSalesValidation = toInt(GetNumericModuleParameter("CheckOverdueSalesValidation", w) *
-                                   numberOf(engine::getValue(engineCall("GetDefaultValue",
-                                                                      {rt::Variant("OverdueSalesValidation")}))));
+    OverdueSalesValidation =
+        toInt(GetNumericModuleParameter("CheckOverdueSalesValidation", w) *
+              numberOf(engine::getValue(engineCall("GetDefaultValue", {rt::Variant("OverdueSalesValidation")}))));
     const std::int32_t owned = rt::CLng(rt::getProperty(engineObject(), "OwnedBusinessEntityID"));
     moduleState().CFDIEnabled =
-        numberOf(engine::getValue(engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"),
-                                                       rt::Variant("orgBusinessEntityCFD"),
-                                                       rt::Variant("BusinessEntityID=" + std::to_string(owned))}))) !=
-        0;
+        numberOf(engine::getValue(
+            engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"), rt::Variant("orgBusinessEntityCFD"),
+                                   rt::Variant("BusinessEntityID=" + std::to_string(owned))}))) != 0;
     if (IsCFDDocumentType(DocumentTypeID) && DocRecipient == 1 && moduleState().CFDIEnabled) {
-        CFDStatusID = toInt(numberOf(engine::getValue(engineCall(
-            "DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
-                        rt::Variant("DocumentID=" + std::to_string(ID))}))));
+        CFDStatusID = toInt(
+            numberOf(engine::getValue(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
+                                                             rt::Variant("DocumentID=" + std::to_string(ID))}))));
         LockCFDData = CFDStatusID == 3 || CFDStatusID == 2;
     }
     FinancialDoc = IsFinancialDocumentType(DocumentTypeID) || DocumentTypeID == 27;
@@ -395,9 +392,9 @@ void frmMain::ExecuteAfterSave() {
         if (defaultNumber("AccountingActivated") != 1) return;
         if (defaultNumber("AccountingManual") != 0) return;
         // The switch of this window's module.
-        const rt::Variant on = engineCall("Dlookupvalue", {rt::Variant("Value"), rt::Variant("engModuleParameter"),
-                                                           rt::Variant("ParameterKey='AccountingPoliza' AND ModuleID=" +
-                                                                       std::to_string(moduleID_))});
+        const rt::Variant on = engineCall(
+            "Dlookupvalue", {rt::Variant("Value"), rt::Variant("engModuleParameter"),
+                             rt::Variant("ParameterKey='AccountingPoliza' AND ModuleID=" + std::to_string(moduleID_))});
         if (numberOf(engine::getValue(on)) != 1) return;
         rt::Variant accounting(rt::CreateObject("Accounting.clsMain"));
         rt::setProperty(accounting, "BaltrumLib", engineObject());
@@ -459,25 +456,25 @@ void frmMain::CommandBars_Execute(std::int32_t id, const std::string& parameter)
         });
     try {
         switch (click.kind) {
-        case RibbonClick::Kind::Nothing:
-            return;
-        case RibbonClick::Kind::Customize:
-            if (view_) view_->customizeRibbon();
-            return;
-        case RibbonClick::Kind::EditGroup: {
-            rt::Args args{view_ ? view_->CommandBars() : rt::Variant::nothing(), engRibbonTabs};
-            rt::callMethod(engineObject(), "RibbonEditGroup", args);
-            engRibbonTabs = args[1];
-            return;
-        }
-        case RibbonClick::Kind::ToggleMinimized:
-            if (view_) view_->setRibbonMinimized(!view_->ribbonMinimized());
-            return;
-        case RibbonClick::Kind::Close:
-            if (view_) view_->close();
-            return;
-        case RibbonClick::Kind::Command:
-            break;
+            case RibbonClick::Kind::Nothing:
+                return;
+            case RibbonClick::Kind::Customize:
+                if (view_) view_->customizeRibbon();
+                return;
+            case RibbonClick::Kind::EditGroup: {
+                rt::Args args{view_ ? view_->CommandBars() : rt::Variant::nothing(), engRibbonTabs};
+                rt::callMethod(engineObject(), "RibbonEditGroup", args);
+                engRibbonTabs = args[1];
+                return;
+            }
+            case RibbonClick::Kind::ToggleMinimized:
+                if (view_) view_->setRibbonMinimized(!view_->ribbonMinimized());
+                return;
+            case RibbonClick::Kind::Close:
+                if (view_) view_->close();
+                return;
+            case RibbonClick::Kind::Command:
+                break;
         }
     } catch (...) {
         return;  // the ribbon's own controls fail silently

@@ -40,19 +40,19 @@ std::vector<Candidate> candidatesOf(std::int32_t productID, std::int32_t depotID
         {rt::Variant(productID), rt::Variant(depotID), rt::Variant(lineID)});
     std::vector<Candidate> out;
     for (; !q->eof(); q->MoveNext())
-        out.push_back({rt::CDbl(model::engineGetValue(q->value(0))), q->value(1).isNull() ? std::string() : rt::CStr(q->value(1)),
-                       candidateExpiry(q->value(2))});
+        out.push_back({rt::CDbl(model::engineGetValue(q->value(0))),
+                       q->value(1).isNull() ? std::string() : rt::CStr(q->value(1)), candidateExpiry(q->value(2))});
     return out;
 }
 
 }  // namespace
 
 std::optional<double> AssignLotsAutomatically(const TrackedDocument& doc, clsLots& Lots, std::int32_t DocumentItemID,
-                               std::int32_t ProductID, std::int32_t DepotID) {
+                                              std::int32_t ProductID, std::int32_t DepotID) {
     std::vector<Candidate> candidates = candidatesOf(ProductID, DepotID, DocumentItemID);
-    model::RecordsetGuard line = model::openQuery(
-        "SELECT DocumentID, DocumentItemID, Quantity FROM docDocumentItem WHERE DocumentItemID=?",
-        {rt::Variant(DocumentItemID)});
+    model::RecordsetGuard line =
+        model::openQuery("SELECT DocumentID, DocumentItemID, Quantity FROM docDocumentItem WHERE DocumentItemID=?",
+                         {rt::Variant(DocumentItemID)});
     if (line->eof()) return std::nullopt;
     const double quantity = rt::CDbl(model::engineGetValue(line->value("Quantity")));
     const std::int32_t documentID = rt::CLng(model::engineGetValue(line->value("DocumentID")));

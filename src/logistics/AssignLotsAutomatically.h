@@ -20,6 +20,6 @@ class clsLots;
 // nothing when no row was written (no candidate, or no such line): the earlier rows then stay.
 // A failure raises.
 std::optional<double> AssignLotsAutomatically(const TrackedDocument& doc, clsLots& Lots, std::int32_t DocumentItemID,
-                               std::int32_t ProductID, std::int32_t DepotID);
+                                              std::int32_t ProductID, std::int32_t DepotID);
 
 }  // namespace logistics

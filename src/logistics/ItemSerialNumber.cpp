@@ -31,8 +31,7 @@ double ItemSerialNumber::Quantity() const {
 void ItemSerialNumber::Save() {
     model::SaveOptions options;
     options.skipEmpty = false;
-    DocumentItemSerialNumberID =
-        model::saveRecord(*this, kTable, kKeyColumn, DocumentItemSerialNumberID, options);
+    DocumentItemSerialNumberID = model::saveRecord(*this, kTable, kKeyColumn, DocumentItemSerialNumberID, options);
 }
 
 void ItemSerialNumber::Load() { model::loadRecord(*this, kTable, kKeyColumn, DocumentItemSerialNumberID); }

@@ -12,7 +12,7 @@
 namespace logistics {
 
 inline std::shared_ptr<model::clsDocumentItem> lineOfRow(const model::clsDocumentItems& lines,
-                                                          std::int32_t DocumentItemID) {
+                                                         std::int32_t DocumentItemID) {
     if (auto line = lines.item(model::idKey(DocumentItemID))) return line;
     if (DocumentItemID <= 0) return {};
     for (const auto& line : lines)

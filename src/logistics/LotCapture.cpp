@@ -24,7 +24,9 @@ std::string LotCapture::mediumExpiry(const rt::Variant& expiry) {
     return rt::Format(expiry, "dd-mmm-yy");
 }
 
-std::string LotCapture::lotKeyText(const clsLot& lot) { return lot.Lot + " (" + mediumExpiry(lot.ExpirationDate) + ")"; }
+std::string LotCapture::lotKeyText(const clsLot& lot) {
+    return lot.Lot + " (" + mediumExpiry(lot.ExpirationDate) + ")";
+}
 
 void LotCapture::open() {
     if (StockAffectation == 0)
@@ -94,8 +96,9 @@ bool LotCapture::lotAvailable(const std::string& entry, double requested) const 
         return false;
     }
     if (available < requested) {
-        ui::showInfo("Solo hay " + plainNumber(available) + " productos disponible del lote '" + entry + "' en este almacén",
-                     kLotTitle);
+        ui::showInfo(
+            "Solo hay " + plainNumber(available) + " productos disponible del lote '" + entry + "' en este almacén",
+            kLotTitle);
         return false;
     }
     return true;
@@ -172,7 +175,8 @@ LotCapture::AddOutcome LotCapture::add(const std::string& lotText, const std::st
             }
             const std::string lot = rt::Trim(entry.substr(0, open));
             std::string expiry;
-            for (char c : entry.substr(open)) if (c != '(' && c != ')') expiry += c;
+            for (char c : entry.substr(open))
+                if (c != '(' && c != ')') expiry += c;
             expiry = rt::Trim(expiry);
             const auto chosen = availableLot(entry, false);
             const rt::Variant date = chosen ? chosen->ExpirationDate : rt::Variant(expiry);

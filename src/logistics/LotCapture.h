@@ -33,9 +33,9 @@ public:
     enum class Focus : std::uint8_t { None, LotBox, QuantityBox };
     struct AddOutcome {
         Focus focus = Focus::None;
-        bool clearBoxes = false;        // both boxes are emptied
-        bool refillLotBox = false;      // the lot box is refilled with availableEntries(false)
-        std::optional<Entry> added;     // the entry to append to the list
+        bool clearBoxes = false;     // both boxes are emptied
+        bool refillLotBox = false;   // the lot box is refilled with availableEntries(false)
+        std::optional<Entry> added;  // the entry to append to the list
     };
 
     // Fixes the sign factor and writes it into the Coef of every record of Lots.

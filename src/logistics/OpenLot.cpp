@@ -22,8 +22,8 @@ std::string offerDay(const rt::Variant& v) {
 bool trackingDialogAllowsEdit(const TrackedDocument& doc, bool windowAllowEdit, bool lockCFDData) {
     if (!windowAllowEdit) return false;
     if (doc.ID <= 0 || doc.DocumentTypeID != 5 || doc.DocRecipient != 1 || !lockCFDData) return true;
-    const rt::Variant stamp =
-        model::currentEngine().db().DLookup("CFDCadenaOriginal", "docDocumentCFD", "DocumentID=?", {rt::Variant(doc.ID)});
+    const rt::Variant stamp = model::currentEngine().db().DLookup("CFDCadenaOriginal", "docDocumentCFD", "DocumentID=?",
+                                                                  {rt::Variant(doc.ID)});
     return stamp.isNull() || stamp.isEmpty() || rt::CStr(stamp).empty();
 }
 

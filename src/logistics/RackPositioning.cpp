@@ -19,15 +19,17 @@ std::string cellText(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? 
 
 // The catalogue's ProductID for an exact text of a column (0 when no product has it).
 rt::Variant catalogueProduct(const char* criteria, const std::string& text) {
-    return model::engineGetValue(model::currentEngine().DLookup("ProductID", "orgProduct", criteria, {rt::Variant(text)}));
+    return model::engineGetValue(
+        model::currentEngine().DLookup("ProductID", "orgProduct", criteria, {rt::Variant(text)}));
 }
 
 }  // namespace
 
 const std::vector<std::string>& RackPositioning::columnKeys() {
-    static const std::vector<std::string> keys{
-        "DocumentRackID", "DocumentID", "DocumentItemID", "Quantity", "ProductKey", "Description", "ProductID",
-        "ProductConditionID", "Serie", "Lot", "ExpirationDate", "Rack", "RackTo"};
+    static const std::vector<std::string> keys{"DocumentRackID", "DocumentID",  "DocumentItemID", "Quantity",
+                                               "ProductKey",     "Description", "ProductID",      "ProductConditionID",
+                                               "Serie",          "Lot",         "ExpirationDate", "Rack",
+                                               "RackTo"};
     return keys;
 }
 

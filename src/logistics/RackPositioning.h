@@ -86,9 +86,9 @@ public:
 // Places and sizes, in twips, of the dialog's controls for an outer window size.
 struct RackLayout {
     struct In {
-        int width = 0;        // outer width W
-        int height = 0;       // outer height H
-        int innerWidth = 0;   // the window's inner width
+        int width = 0;       // outer width W
+        int height = 0;      // outer height H
+        int innerWidth = 0;  // the window's inner width
         int gridLeft = 0;
         int gridTop = 0;
         int summaryHeight = 0;

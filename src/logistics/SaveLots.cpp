@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "logistics/AssignLotsAutomatically.h"
-#include "logistics/LoadLots.h"
 #include "logistics/LineOfRow.h"
+#include "logistics/LoadLots.h"
 #include "logistics/clsLots.h"
 #include "model/EngineAccess.h"
 #include "model/RecordListSave.h"
@@ -111,7 +111,8 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = model::dataLayer();
     const bool held = Lots && Lots->Count() > 0;
-    if (!held && rt::CDbl(model::engineGetValue(eng.Dlookupvalue("DocumentLotID", "docDocumentLot", "DocumentLotID>0"))) <= 0)
+    if (!held &&
+        rt::CDbl(model::engineGetValue(eng.Dlookupvalue("DocumentLotID", "docDocumentLot", "DocumentLotID>0"))) <= 0)
         return {};
     if (!Lots) Lots = std::make_shared<clsLots>();
     clsLots& lots = *Lots;
@@ -119,16 +120,19 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
     const bool transfer = doc.DocRecipient == 4;
     const bool count = doc.DocumentTypeID == 19;
 
-    db.ExecuteNonQuery("UPDATE docDocumentLot SET ExpirationDate=Format([ExpirationDate],'yyyy-mm-dd') WHERE DocumentID=?", {id});
+    db.ExecuteNonQuery(
+        "UPDATE docDocumentLot SET ExpirationDate=Format([ExpirationDate],'yyyy-mm-dd') WHERE DocumentID=?", {id});
     if (transfer || count) {
         db.ExecuteNonQuery("DELETE FROM docDocumentLot WHERE DocumentID=?", {id});
         // Rows an earlier save of this open document added (a transfer's incoming mirrors, a
         // count's stock taken back) are built again below, never twice.
-        removeWhere(lots, transfer ? +[](const clsLot& l) { return l.Quantity > 0; }
-                                   : +[](const clsLot& l) { return l.Quantity < 0; });
+        removeWhere(
+            lots, transfer ? +[](const clsLot& l) { return l.Quantity > 0; }
+                           : +[](const clsLot& l) { return l.Quantity < 0; });
     }
     const std::int32_t depot = doc.rowsDepot();
-    const bool withExpiry = rt::CDbl(model::engineGetValue(rt::Variant(eng.GetDefaultValue("OmitirFechaDeCaducidadAlImprimir")))) == 0;
+    const bool withExpiry =
+        rt::CDbl(model::engineGetValue(rt::Variant(eng.GetDefaultValue("OmitirFechaDeCaducidadAlImprimir")))) == 0;
     for (const auto& line : lines) line->NumLotes.clear();
 
     const std::int32_t user = model::engineUserID();
@@ -223,8 +227,9 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
             const double left = assigned ? *assigned : std::max(0.0, wanted - captured);
             if (left > 1e-6) {
                 if (!shortfalls.empty()) shortfalls += "\r\n";
-                shortfalls += "No hay lotes disponibles suficientes de '" + line->Description + "': " +
-                              rt::CStr(rt::Variant(left)) + " de " + rt::CStr(rt::Variant(wanted)) + " quedaron sin lote.";
+                shortfalls += "No hay lotes disponibles suficientes de '" + line->Description +
+                              "': " + rt::CStr(rt::Variant(left)) + " de " + rt::CStr(rt::Variant(wanted)) +
+                              " quedaron sin lote.";
             }
         }
     }
@@ -233,8 +238,9 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
     // The collection then holds what a load of the saved document gives (a transfer's outgoing
     // rows, a count's counted rows), so that the next save builds the rest again from it.
     if (transfer || count)
-        removeWhere(lots, transfer ? +[](const clsLot& l) { return l.Quantity > 0 || !liveLot(l); }
-                                   : +[](const clsLot& l) { return l.Quantity < 0 || !liveLot(l); });
+        removeWhere(
+            lots, transfer ? +[](const clsLot& l) { return l.Quantity > 0 || !liveLot(l); }
+                           : +[](const clsLot& l) { return l.Quantity < 0 || !liveLot(l); });
     const model::clsDocumentItem::SaveSettings settings = model::clsDocumentItem::readSaveSettings();
     for (const auto& line : lines) line->saveRow(settings);
     return shortfalls;

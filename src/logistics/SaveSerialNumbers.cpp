@@ -67,7 +67,8 @@ void SaveSerialNumbers(const TrackedDocument& doc, const std::shared_ptr<clsSeri
         for (const auto& out : outgoing) {
             std::shared_ptr<clsSerialNumber> mirror;
             for (const auto& entry : serials)
-                if (entry->Quantity == 1 && entry->SerialNumber == out->SerialNumber && savedSerialLive(*entry)) mirror = entry;
+                if (entry->Quantity == 1 && entry->SerialNumber == out->SerialNumber && savedSerialLive(*entry))
+                    mirror = entry;
             if (!savedSerialLive(*out)) {
                 // A serial taken off the transfer leaves the destination too.
                 if (mirror) {

@@ -119,7 +119,9 @@ std::string SerialCapture::statusName(std::int16_t id) const {
 }
 
 SerialCapture::Row SerialCapture::rowOf(const clsSerialNumber& r) const {
-    return Row{r.Key, {r.SerialNumber, statusName(r.StatusID), std::to_string(r.PaletID), r.LotNumber, r.RackPosition, r.Comments}};
+    return Row{
+        r.Key,
+        {r.SerialNumber, statusName(r.StatusID), std::to_string(r.PaletID), r.LotNumber, r.RackPosition, r.Comments}};
 }
 
 bool SerialCapture::shownAtOpening(const clsSerialNumber& r) const {
@@ -167,7 +169,8 @@ void SerialCapture::indexLive() {
         db.Dispose(rs);
     };
     read(lineStored_,
-         "SELECT SerialNumber FROM docDocumentSerialNumber WHERE CancelledOn is Null AND DeletedOn is Null AND ProductID=? "
+         "SELECT SerialNumber FROM docDocumentSerialNumber WHERE CancelledOn is Null AND DeletedOn is Null AND "
+         "ProductID=? "
          "AND DocumentItemID=?",
          {rt::Variant(ProductID), rt::Variant(DocumentItemID)});
     read(inStock_, "SELECT SerialNumber FROM vwQTVProductSerialNumberAvailable WHERE ProductID=? AND Quantity>0",
@@ -218,16 +221,18 @@ bool SerialCapture::serialAlreadyCaptured(const std::string& serial) {
     if (!captured && known)
         captured = lineStored_.contains(folded);
     else if (!captured)
-        captured = rt::CDbl(model::engineGetValue(eng.DLookup(
-                       "DocumentSerialNumberID", "docDocumentSerialNumber",
-                       "CancelledOn is Null AND DeletedOn is Null AND ProductID=? AND SerialNumber=? AND DocumentItemID=?",
-                       {rt::Variant(ProductID), rt::Variant(serial), rt::Variant(DocumentItemID)}))) > 0;
+        captured =
+            rt::CDbl(model::engineGetValue(eng.DLookup(
+                "DocumentSerialNumberID", "docDocumentSerialNumber",
+                "CancelledOn is Null AND DeletedOn is Null AND ProductID=? AND SerialNumber=? AND DocumentItemID=?",
+                {rt::Variant(ProductID), rt::Variant(serial), rt::Variant(DocumentItemID)}))) > 0;
     if (captured) {
         ui::showInfo("El número de serie '" + serial + "' ya fue capturado", kSerialTitle);
         return true;
     }
     if (known ? inStock_.contains(folded)
-              : rt::CDbl(eng.Dlookupvalue("Quantity", "vwQTVProductSerialNumberAvailable", "SerialNumber=? AND ProductID=?",
+              : rt::CDbl(eng.Dlookupvalue("Quantity", "vwQTVProductSerialNumberAvailable",
+                                          "SerialNumber=? AND ProductID=?",
                                           {rt::Variant(serial), rt::Variant(ProductID)})) > 0) {
         ui::showInfo("La serie '" + serial + "' ya existe en el almacén", "Validación");
         return true;
@@ -263,7 +268,8 @@ std::shared_ptr<clsSerialNumber> SerialCapture::addSerial(const std::string& ser
 
 std::shared_ptr<clsSerialNumber> SerialCapture::deletedOfLine(const std::string& serial) const {
     for (const auto& r : *SerialNumbers)
-        if (!serialLive(*r) && r->SerialNumber == serial && r->DocumentItemID == DocumentItemID && r->ProductID == ProductID)
+        if (!serialLive(*r) && r->SerialNumber == serial && r->DocumentItemID == DocumentItemID &&
+            r->ProductID == ProductID)
             return r;
     return {};
 }
@@ -288,7 +294,8 @@ SerialCapture::AddOutcome SerialCapture::add(const std::string& from, const std:
         const auto first = rangeNumber(firstDigits);
         const auto last = rangeNumber(engine::GetSerialNumberNumValue(to));
         if (!first || !last) {
-            ui::showInfo("Los números de serie del rango deben terminar en un número de hasta 28 dígitos", kSerialTitle);
+            ui::showInfo("Los números de serie del rango deben terminar en un número de hasta 28 dígitos",
+                         kSerialTitle);
             return out;
         }
         if (*first > *last) {
@@ -317,8 +324,8 @@ SerialCapture::AddOutcome SerialCapture::add(const std::string& from, const std:
         }
         for (std::int64_t i = 0; i < count; ++i) {
             if ((i & 255) == 0 && !carryOn(count + i)) break;
-            out.rows.push_back(rowOf(*addSerial(rangeSerial(prefix, *first + static_cast<RangeNumber>(i), firstDigits.size()),
-                                                fields, pallet)));
+            out.rows.push_back(rowOf(*addSerial(
+                rangeSerial(prefix, *first + static_cast<RangeNumber>(i), firstDigits.size()), fields, pallet)));
         }
         dropIndex();
         out.clearSerials = true;
@@ -414,8 +421,10 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
     const std::string text = fromWindows1252(bytes);
     const std::string orderSql =
         "SELECT docDocument.DocumentID, docDocument.Folio, docDocumentSerialNumber.SerialNumber"
-        " FROM docDocument INNER JOIN docDocumentSerialNumber ON docDocument.DocumentID = docDocumentSerialNumber.DocumentID"
-        " WHERE docDocumentSerialNumber.SerialNumber=? AND docDocument.ModuleID = ? AND docDocumentSerialNumber.DeletedOn Is "
+        " FROM docDocument INNER JOIN docDocumentSerialNumber ON docDocument.DocumentID = "
+        "docDocumentSerialNumber.DocumentID"
+        " WHERE docDocumentSerialNumber.SerialNumber=? AND docDocument.ModuleID = ? AND "
+        "docDocumentSerialNumber.DeletedOn Is "
         "Null AND docDocument.DeletedOn Is Null" +
         std::string(DocumentID > 0 ? " AND docDocument.DocumentID <> ?" : "");
     engine::DataLayer& db = model::dataLayer();
@@ -423,8 +432,10 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
     // Serials outside ASCII are still looked up one by one, through the database's collation.
     const std::string ordersSql =
         "SELECT docDocumentSerialNumber.SerialNumber, docDocument.Folio"
-        " FROM docDocument INNER JOIN docDocumentSerialNumber ON docDocument.DocumentID = docDocumentSerialNumber.DocumentID"
-        " WHERE docDocument.ModuleID = ? AND docDocumentSerialNumber.DeletedOn Is Null AND docDocument.DeletedOn Is Null" +
+        " FROM docDocument INNER JOIN docDocumentSerialNumber ON docDocument.DocumentID = "
+        "docDocumentSerialNumber.DocumentID"
+        " WHERE docDocument.ModuleID = ? AND docDocumentSerialNumber.DeletedOn Is Null AND docDocument.DeletedOn Is "
+        "Null" +
         std::string(DocumentID > 0 ? " AND docDocument.DocumentID <> ?" : "");
     std::unordered_map<std::string, std::string> orderFolios;
     {
@@ -487,7 +498,8 @@ std::vector<SerialCapture::Row> SerialCapture::importFile(const std::string& pat
                 db.Dispose(rs);
             }
             if (inOrder) {
-                ui::showInfo("El número de serie '" + serial + "' ya se capturo en el pedido No." + folio, "Validación");
+                ui::showInfo("El número de serie '" + serial + "' ya se capturo en el pedido No." + folio,
+                             "Validación");
                 break;
             }
             auto r = SerialNumbers->item(serial);

@@ -57,13 +57,11 @@ void clsLots::LoadLotsAvailable(std::int32_t ProductID) {
 
 void clsLots::Load(std::int32_t DocumentID, std::int16_t DocRecipient, std::int32_t DocumentTypeID) {
     if (DocumentID <= 0) return;
-    const char* sign = DocRecipient == 4        ? "Quantity < 0"
-                       : DocumentTypeID == 19 ? "Quantity > 0"
-                                              : "Quantity <> 0";
-    model::loadList<clsLot>(*this,
-                            std::string("SELECT * FROM [docDocumentLot] WHERE DeletedOn is Null AND ") + sign +
-                                " AND [DocumentID] = ?",
-                            {rt::Variant(DocumentID)}, clsLot::kKeyColumn);
+    const char* sign = DocRecipient == 4 ? "Quantity < 0" : DocumentTypeID == 19 ? "Quantity > 0" : "Quantity <> 0";
+    model::loadList<clsLot>(
+        *this,
+        std::string("SELECT * FROM [docDocumentLot] WHERE DeletedOn is Null AND ") + sign + " AND [DocumentID] = ?",
+        {rt::Variant(DocumentID)}, clsLot::kKeyColumn);
 }
 
 void clsLots::Save() { model::saveEach(*this, &clsLot::DocumentLotID); }
@@ -94,9 +92,9 @@ void clsLots::LoadAvailable(std::int32_t ProductID, std::int32_t DocumentID, std
     model::loadListKeyed<clsLot>(*this, sql, params, [](engine::Recordset&) { return newKey(); });
     if (DocumentID <= 0) return;
 
-    model::RecordsetGuard own = model::openQuery(
-        "SELECT * FROM docDocumentLot WHERE DeletedOn is Null AND DocumentID=? AND ProductID=?",
-        {rt::Variant(DocumentID), rt::Variant(ProductID)});
+    model::RecordsetGuard own =
+        model::openQuery("SELECT * FROM docDocumentLot WHERE DeletedOn is Null AND DocumentID=? AND ProductID=?",
+                         {rt::Variant(DocumentID), rt::Variant(ProductID)});
     const int lot = own->fieldIndex("Lot");
     const int expiry = own->fieldIndex("ExpirationDate");
     const int depot = own->fieldIndex("DepotID");

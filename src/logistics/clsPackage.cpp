@@ -13,16 +13,11 @@ const model::Columns<clsPackage>& clsPackage::columns() {
     using C = clsPackage;
     using model::Rule;
     static const model::Columns<C> cols{
-        {1, "PackageID", &C::PackageID},
-        {2, "SaleOrderID", &C::SaleOrderID},
-        {3, "StatusID", &C::StatusID},
-        {4, "PackageNumber", &C::PackageNumber},
-        {5, "PackageCode", &C::PackageCode},
-        {6, "DateStatus", &C::DateStatus},
-        {7, "VehicleID", &C::VehicleID},
-        {8, "Printed", &C::Printed, Rule::FlagFromNumber},
-        {9, "TextPositionX", &C::TextPositionX},
-        {10, "BarcodePositionX", &C::BarcodePositionX},
+        {1, "PackageID", &C::PackageID},         {2, "SaleOrderID", &C::SaleOrderID},
+        {3, "StatusID", &C::StatusID},           {4, "PackageNumber", &C::PackageNumber},
+        {5, "PackageCode", &C::PackageCode},     {6, "DateStatus", &C::DateStatus},
+        {7, "VehicleID", &C::VehicleID},         {8, "Printed", &C::Printed, Rule::FlagFromNumber},
+        {9, "TextPositionX", &C::TextPositionX}, {10, "BarcodePositionX", &C::BarcodePositionX},
     };
     return cols;
 }

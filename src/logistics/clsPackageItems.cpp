@@ -51,13 +51,14 @@ void clsPackageItems::LoadItemsInProduction(const std::string& IDs) {
     const auto ids = lineIds(IDs);
     if (!ids) {
         model::showInformation("Paquetes", "La lista de partidas \"" + IDs +
-                                                "\" debe contener solo números separados por comas; no se leyó "
-                                                "ninguna partida.");
+                                               "\" debe contener solo números separados por comas; no se leyó "
+                                               "ninguna partida.");
         return;
     }
     if (ids->empty()) return;
-    std::string sql = "SELECT * FROM [vwQTVProductionProductBaseList] WHERE EndProductionOn Is Null AND "
-                      "[DocumentItemID] IN(";
+    std::string sql =
+        "SELECT * FROM [vwQTVProductionProductBaseList] WHERE EndProductionOn Is Null AND "
+        "[DocumentItemID] IN(";
     engine::Params params;
     for (std::int32_t id : *ids) {
         sql += params.empty() ? "?" : ",?";

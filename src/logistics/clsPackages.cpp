@@ -8,8 +8,8 @@ namespace logistics {
 
 void clsPackages::Load(std::int32_t SaleOrderID) {
     if (SaleOrderID <= 0) return;
-    model::loadList<clsPackage>(*this, "SELECT * FROM [docPackage] WHERE [SaleOrderID] = ?",
-                                {rt::Variant(SaleOrderID)}, kPackageKey,
+    model::loadList<clsPackage>(*this, "SELECT * FROM [docPackage] WHERE [SaleOrderID] = ?", {rt::Variant(SaleOrderID)},
+                                kPackageKey,
                                 [](clsPackage& p, engine::Recordset&) { p.PackageItems().Load(p.PackageID); });
 }
 

@@ -34,7 +34,8 @@ std::string verificationText(const std::string& version, const std::string& uuid
 namespace model {
 
 std::string clsDocument::GetQRCode() const {
-    return currentEngine().GetQRCode(verificationText(Version, UUID, RFCEmisor, RFCReceptor, Total, SelloDigitalEmisor));
+    return currentEngine().GetQRCode(
+        verificationText(Version, UUID, RFCEmisor, RFCReceptor, Total, SelloDigitalEmisor));
 }
 
 std::string clsDocument::GetWSDomain() const { return currentEngine().GetDefaultValue("WSDomain"); }

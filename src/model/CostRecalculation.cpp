@@ -26,16 +26,18 @@ constexpr const char* kImportFrom =
 
 // Live expense documents of the import that are not cancelled.
 const std::string kExpensesSql =
-    std::string("SELECT Sum([docDocument].[Rate]*([docDocumentItem].[Total]*(1-[docDocument].[DiscountGlobalPerc])*(1-["
-                "docDocumentItem].[DiscountPerc]))) AS UnitPriceWithAllDiscountsMN") +
+    std::string(
+        "SELECT Sum([docDocument].[Rate]*([docDocumentItem].[Total]*(1-[docDocument].[DiscountGlobalPerc])*(1-["
+        "docDocumentItem].[DiscountPerc]))) AS UnitPriceWithAllDiscountsMN") +
     kImportFrom +
     " AND docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null AND docDocument.DocumentTypeID<>3 AND "
     "docDocumentItem.DeletedOn is Null";
 
 const std::string kReceptionLinesSql =
-    std::string("SELECT docDocumentItem.DocumentItemID,  [docDocument].[Rate]*([docDocumentItem].[Total]*(1-[docDocument]."
-                "[DiscountGlobalPerc])*(1-[docDocumentItem].[DiscountPerc])) as ItemTotalWithAllDiscountsMN, "
-                "docDocumentItem.CostPrice") +
+    std::string(
+        "SELECT docDocumentItem.DocumentItemID,  [docDocument].[Rate]*([docDocumentItem].[Total]*(1-[docDocument]."
+        "[DiscountGlobalPerc])*(1-[docDocumentItem].[DiscountPerc])) as ItemTotalWithAllDiscountsMN, "
+        "docDocumentItem.CostPrice") +
     kImportFrom +
     " AND docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2 AND docDocumentItem.DeletedOn Is Null AND "
     "docDocument.DeletedOn Is Null AND docDocument.CancelledOn Is Null";
@@ -43,10 +45,12 @@ const std::string kReceptionLinesSql =
 // Every line of a document made from one of the import's supplier receptions takes the cost of the
 // reception line with the same product.
 constexpr const char* kCopyCostsSql =
-    "UPDATE ((docDocument INNER JOIN docDocumentItem ON docDocument.DocumentID = docDocumentItem.DocumentID) INNER JOIN "
+    "UPDATE ((docDocument INNER JOIN docDocumentItem ON docDocument.DocumentID = docDocumentItem.DocumentID) INNER "
+    "JOIN "
     "(docDocument AS docDocument_1 INNER JOIN docDocumentItem AS docDocumentItem_1 ON docDocument_1.DocumentID = "
     "docDocumentItem_1.DocumentID) ON (docDocument_1.SourceDocumentID = docDocument.DocumentID) AND "
-    "(docDocumentItem.ProductID = docDocumentItem_1.ProductID)) INNER JOIN docDocumentExtra ON docDocument.DocumentID = "
+    "(docDocumentItem.ProductID = docDocumentItem_1.ProductID)) INNER JOIN docDocumentExtra ON docDocument.DocumentID "
+    "= "
     "docDocumentExtra.DocumentID SET docDocumentItem_1.CostPrice = [docDocumentItem].[CostPrice] WHERE "
     "docDocument.DocumentTypeID=3 AND docDocument.DocRecipientID=2 AND docDocumentExtra.ProductImportID=?";
 
@@ -64,8 +68,8 @@ bool recalculateCosts(engine::Engine& eng, std::int32_t documentID) {
         db.ExecuteNonQuery("INSERT INTO engParameter ([Key], [Value]) VALUES ('RecalcularCostos', '1')");
     bool run = eng.GetDefaultValue("RecalcularCostos") != "0";
     if (run) {
-        RecordsetGuard doc = openQuery("SELECT DocumentTypeID, DocRecipientID, ModuleID FROM docDocument WHERE DocumentID=?",
-                                       {id});
+        RecordsetGuard doc =
+            openQuery("SELECT DocumentTypeID, DocRecipientID, ModuleID FROM docDocument WHERE DocumentID=?", {id});
         run = !doc->eof() &&
               number(rt::Variant(eng.GetModuleParameter(engine::toId(doc->value("ModuleID")), "CostAffectation"))) > 0;
     }
@@ -101,8 +105,9 @@ std::int32_t rebuildVouchers(engine::Engine& eng) {
     engine::Transaction tx(db);
     std::vector<std::int32_t> documents;
     {
-        RecordsetGuard rs = openQuery("SELECT Distinct DocumentID FROM docRecalcCostPriceTMP WHERE Poliza <>0 AND UserID=?",
-                                      {rt::Variant(eng.UserID())});
+        RecordsetGuard rs =
+            openQuery("SELECT Distinct DocumentID FROM docRecalcCostPriceTMP WHERE Poliza <>0 AND UserID=?",
+                      {rt::Variant(eng.UserID())});
         for (; !rs->eof(); rs->MoveNext()) documents.push_back(engine::toId(rs->value(0)));
     }
     std::int32_t total = 0;
@@ -133,9 +138,8 @@ void RecalcularReparticionGastosPedimento(std::int32_t ProductImportID) {
             for (; !lines->eof(); lines->MoveNext()) receptions += number(lines->value(amountField));
             // Each line takes its whole share of the expenses (not divided by its quantity).
             for (lines->MoveFirst(); !lines->eof(); lines->MoveNext()) {
-                const double share = expenses * receptions == 0
-                                         ? 0
-                                         : expenses * number(lines->value(amountField)) / receptions;
+                const double share =
+                    expenses * receptions == 0 ? 0 : expenses * number(lines->value(amountField)) / receptions;
                 lines->setValue(costField, rt::Variant(share));
                 lines->Update();
             }

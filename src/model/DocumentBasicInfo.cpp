@@ -136,10 +136,10 @@ void loadDocumentBasicInfo(clsDocument& doc) {
     step([&] { s.pUnitario = eng.NumDecimalesPUnitario(); });
     step([&] { s.conceptos = eng.NumDecimalesConceptos(); });
     step([&] {
-        s.desglosarIEPS = rt::CBool(eng.Dlookupvalue(
-            "DesglosarIEPS", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
-            {rt::Variant(rt::CLng(engine::getValue(row->value("BusinessEntityID")))),
-             rt::Variant(eng.OwnedBusinessEntityID())}));
+        s.desglosarIEPS =
+            rt::CBool(eng.Dlookupvalue("DesglosarIEPS", "orgCustomer", "BusinessEntityID=? AND OwnedBusinessEntityID=?",
+                                       {rt::Variant(rt::CLng(engine::getValue(row->value("BusinessEntityID")))),
+                                        rt::Variant(eng.OwnedBusinessEntityID())}));
     });
     step([&] { s.discountGlobal = amountOf(row->value("DiscountGlobalPerc")); });
 
@@ -212,25 +212,27 @@ void loadDocumentBasicInfo(clsDocument& doc) {
     double localWithheld = 0;
     double localTransferred = 0;
     step([&] {
-        localWithheld = engine::roundValue(amountOf(db.ExecuteScalar(
-                                  "SELECT Sum(Amount) AS RetencionesLocal From docDocumentTaxDetail WHERE Retention<>0 "
-                                  "AND RegionalTaxID>=1 AND DocumentID=?",
-                                  {id})),
-                              s.moneda);
+        localWithheld = engine::roundValue(
+            amountOf(
+                db.ExecuteScalar("SELECT Sum(Amount) AS RetencionesLocal From docDocumentTaxDetail WHERE Retention<>0 "
+                                 "AND RegionalTaxID>=1 AND DocumentID=?",
+                                 {id})),
+            s.moneda);
     });
     step([&] {
-        localTransferred = engine::roundValue(amountOf(db.ExecuteScalar(
-                                     "SELECT Sum(Amount) AS TrasladosLocal From docDocumentTaxDetail WHERE Retention=0 "
-                                     "AND RegionalTaxID>=1 AND DocumentID=?",
-                                     {id})),
-                                 s.moneda);
+        localTransferred =
+            engine::roundValue(amountOf(db.ExecuteScalar(
+                                   "SELECT Sum(Amount) AS TrasladosLocal From docDocumentTaxDetail WHERE Retention=0 "
+                                   "AND RegionalTaxID>=1 AND DocumentID=?",
+                                   {id})),
+                               s.moneda);
     });
     step([&] {
         // The nodes' amounts are summed with the currency's decimals, whatever decimals the
         // caller's lists were given.
-        doc.Total = engine::roundValue(doc.SubTotal - discount + importeTotal(trasladados, s.moneda) -
-                              importeTotal(retenidos, s.moneda),
-                          s.moneda);
+        doc.Total = engine::roundValue(
+            doc.SubTotal - discount + importeTotal(trasladados, s.moneda) - importeTotal(retenidos, s.moneda),
+            s.moneda);
         doc.Total = doc.Total + localTransferred - localWithheld;
     });
 }

@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kDocumentTaxLinesTable = "docDocumentTaxDetail";
 constexpr const char* kDocumentTaxLinesKey = "DocumentTaxDetailID";
 
-
 struct TaxGroup {
     rt::Variant name;
     double amount = 0;
@@ -46,8 +45,8 @@ std::vector<TaxGroup> storedGroups(std::int32_t documentID) {
 void writeSummaryRow(engine::DataLayer& db, const std::string& table, std::int32_t documentID,
                      const std::vector<std::pair<std::string, rt::Variant>>& values) {
     engine::Params params;
-    const bool exists =
-        rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM " + table + " WHERE DocumentID=?", {rt::Variant(documentID)})) > 0;
+    const bool exists = rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM " + table + " WHERE DocumentID=?",
+                                                  {rt::Variant(documentID)})) > 0;
     std::string sql;
     if (exists) {
         sql = "UPDATE " + table + " SET ";
@@ -74,9 +73,8 @@ void writeTaxSum(engine::DataLayer& db, std::int32_t documentID, std::int16_t de
     const std::vector<TaxGroup> groups = storedGroups(documentID);
     // A document without taxes needs no summary row; one left from an earlier save is cleared,
     // so a group that went away leaves nothing behind.
-    if (groups.empty() &&
-        rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentTaxSum WHERE DocumentID=?",
-                                  {rt::Variant(documentID)})) == 0)
+    if (groups.empty() && rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentTaxSum WHERE DocumentID=?",
+                                                    {rt::Variant(documentID)})) == 0)
         return;
     std::vector<std::pair<std::string, rt::Variant>> values;
     for (int i = 1; i <= kTaxSumGroups; ++i) values.emplace_back("TaxName" + std::to_string(i), rt::Variant::null());
@@ -142,17 +140,21 @@ std::string taxDetailKey(const clsDocumentTaxDetail& line) {
 
 void saveTaxDetail(clsDocumentTaxDetail& line) {
     std::int32_t id = line.DocumentTaxDetailID;
-    if (id > 0 &&
-        dataLayer().ExecuteScalar("SELECT Count(*) FROM docDocumentTaxDetail WHERE DocumentTaxDetailID = ?",
-                                  {rt::Variant(id)})
-                .toLong() == 0)
+    if (id > 0 && dataLayer()
+                          .ExecuteScalar("SELECT Count(*) FROM docDocumentTaxDetail WHERE DocumentTaxDetailID = ?",
+                                         {rt::Variant(id)})
+                          .toLong() == 0)
         id = 0;
     line.DocumentTaxDetailID = saveRecord(line, kDocumentTaxLinesTable, kDocumentTaxLinesKey, id);
 }
 
-void loadTaxDetail(clsDocumentTaxDetail& line) { loadRecord(line, kDocumentTaxLinesTable, kDocumentTaxLinesKey, line.DocumentTaxDetailID); }
+void loadTaxDetail(clsDocumentTaxDetail& line) {
+    loadRecord(line, kDocumentTaxLinesTable, kDocumentTaxLinesKey, line.DocumentTaxDetailID);
+}
 
-void deleteTaxDetail(const clsDocumentTaxDetail& line) { deleteRecord(kDocumentTaxLinesTable, kDocumentTaxLinesKey, line.DocumentTaxDetailID); }
+void deleteTaxDetail(const clsDocumentTaxDetail& line) {
+    deleteRecord(kDocumentTaxLinesTable, kDocumentTaxLinesKey, line.DocumentTaxDetailID);
+}
 
 void loadTaxDetails(clsDocumentTaxDetails& list, std::int32_t documentID) {
     if (documentID <= 0) return;

@@ -8,10 +8,7 @@
 
 namespace model {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
     const double g = line.ApplyGlobalDiscount ? 1.0 : 0.0;
@@ -31,9 +28,9 @@ DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, doubl
         t.TotalCost += line.Quantity * line.CostPrice;
     }
     t.TotalDiscount = engine::roundValue(t.SubTotal - net, 4);
-    t.Total = engine::roundValue(engine::roundValue(t.SubTotal, 2) - engine::roundValue(t.TotalDiscount, 2) + engine::roundValue(t.TotalTax, 2) -
-                        engine::roundValue(t.TotalRetention, 2),
-                    2);
+    t.Total = engine::roundValue(engine::roundValue(t.SubTotal, 2) - engine::roundValue(t.TotalDiscount, 2) +
+                                     engine::roundValue(t.TotalTax, 2) - engine::roundValue(t.TotalRetention, 2),
+                                 2);
     return t;
 }
 

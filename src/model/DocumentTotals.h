@@ -19,7 +19,7 @@ struct TaxRates {
 };
 
 struct TotalsLine {
-    double Total = 0;         // line amount before discounts
+    double Total = 0;  // line amount before discounts
     double Quantity = 0;
     double DiscountPerc = 0;  // a fraction
     bool ApplyGlobalDiscount = false;

@@ -38,9 +38,10 @@ protected:
     // The late-bound members: Add(Key[, sKey]), Item, Count, Remove, NewEnum, _NewEnum.
     template <class C>
     static rt::MemberTable keyedListMembers() {
-        return rt::MemberTable{rt::method("Add", &C::Add, rt::Required{1}), rt::method("Item", &C::Item),
-                               rt::propertyGet("Count", &C::Count),         rt::method("Remove", &C::Remove),
-                               rt::propertyGet("NewEnum", &C::enumerated),  rt::propertyGet("_NewEnum", &C::enumerated)};
+        return rt::MemberTable{
+            rt::method("Add", &C::Add, rt::Required{1}), rt::method("Item", &C::Item),
+            rt::propertyGet("Count", &C::Count),         rt::method("Remove", &C::Remove),
+            rt::propertyGet("NewEnum", &C::enumerated),  rt::propertyGet("_NewEnum", &C::enumerated)};
     }
     rt::Variant enumerated() const { return rt::Variant(NewEnum()); }
 

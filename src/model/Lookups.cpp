@@ -5,10 +5,10 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DocumentServices.h"
 #include "platform/engine/Recordset.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -27,15 +27,15 @@ rt::Variant GetProductUnitFactor(std::int32_t productID, const std::string& unit
         return rt::Variant(std::int32_t{1});
     const std::string baseUnit = base.toString();
     // The product's own rows sort before the generic ones.
-    RecordsetGuard q{db, db.GetRecordset("SELECT * FROM orgProductUnitConversion WHERE (ProductID=? or ProductID is Null or "
-                                   "ProductID=0) AND ((Unit1=? AND Unit2=?) OR (Unit2=? AND Unit1=?)) "
-                                   "ORDER BY ProductID desc",
-                                   {rt::Variant(productID), rt::Variant(unit), rt::Variant(baseUnit),
-                                    rt::Variant(unit), rt::Variant(baseUnit)})};
+    RecordsetGuard q{
+        db, db.GetRecordset("SELECT * FROM orgProductUnitConversion WHERE (ProductID=? or ProductID is Null or "
+                            "ProductID=0) AND ((Unit1=? AND Unit2=?) OR (Unit2=? AND Unit1=?)) "
+                            "ORDER BY ProductID desc",
+                            {rt::Variant(productID), rt::Variant(unit), rt::Variant(baseUnit), rt::Variant(unit),
+                             rt::Variant(baseUnit)})};
     engine::Recordset& rs = *q.rs;
     if (rs.eof()) return {};
-    if (rt::iequals(rs.value("Unit1").toString(), unit))
-        return rt::divide(rs.value("UnitQty2"), rs.value("UnitQty1"));
+    if (rt::iequals(rs.value("Unit1").toString(), unit)) return rt::divide(rs.value("UnitQty2"), rs.value("UnitQty1"));
     return rt::divide(rs.value("UnitQty1"), rs.value("UnitQty2"));
 }
 
@@ -46,13 +46,14 @@ double GetUnitConversionCoef(std::int32_t productID, const std::string& unitA, c
     engine::Params own{rt::Variant(productID)};
     own.insert(own.end(), units.begin(), units.end());
     RecordsetGuard q{db, db.GetRecordset("SELECT * FROM orgProductUnitConversion WHERE ProductID=? AND ((Unit1=? AND "
-                                   "Unit2=?) OR (Unit2=? AND Unit1=?)) ORDER BY ProductID desc",
-                                   own)};
+                                         "Unit2=?) OR (Unit2=? AND Unit1=?)) ORDER BY ProductID desc",
+                                         own)};
     if (q.rs->eof()) {
         db.Dispose(q.rs);
-        q.rs = db.GetRecordset("SELECT * FROM orgProductUnitConversion WHERE (ProductID =0 OR ProductID is Null) AND "
-                               "((Unit1=? AND Unit2=?) OR (Unit2=? AND Unit1=?)) ORDER BY ProductID desc",
-                               units);
+        q.rs = db.GetRecordset(
+            "SELECT * FROM orgProductUnitConversion WHERE (ProductID =0 OR ProductID is Null) AND "
+            "((Unit1=? AND Unit2=?) OR (Unit2=? AND Unit1=?)) ORDER BY ProductID desc",
+            units);
         if (q.rs->eof()) return 0;
     }
     engine::Recordset& rs = *q.rs;

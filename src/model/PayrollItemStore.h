@@ -36,8 +36,7 @@ public:
     // for an id of 0 or less. The list is not emptied first.
     void Load(std::int32_t ID) {
         if (ID <= 0) return;
-        loadList<T>(*this,
-                    "SELECT * FROM [" + std::string(table_) + "] WHERE [DocumentID] = ? AND [DeletedOn] Is Null",
+        loadList<T>(*this, "SELECT * FROM [" + std::string(table_) + "] WHERE [DocumentID] = ? AND [DeletedOn] Is Null",
                     {rt::Variant(ID)}, kPayrollItemKey);
     }
     // Saves every record in list order, in one transaction.

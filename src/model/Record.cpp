@@ -96,10 +96,14 @@ std::uint64_t Record::hashValue(const rt::Variant& v) noexcept {
     const std::uint64_t h = fold(kSeed, static_cast<std::uint64_t>(v.type()));
     switch (v.type()) {
         case rt::VarType::Empty:
-        case rt::VarType::Null: return h;
-        case rt::VarType::String: return fold(h, hashText(v.str()));
-        case rt::VarType::Boolean: return fold(h, v.boolValue() ? 1 : 0);
-        case rt::VarType::Date: return fold(h, hashNumber(v.dateValue()));
+        case rt::VarType::Null:
+            return h;
+        case rt::VarType::String:
+            return fold(h, hashText(v.str()));
+        case rt::VarType::Boolean:
+            return fold(h, v.boolValue() ? 1 : 0);
+        case rt::VarType::Date:
+            return fold(h, hashNumber(v.dateValue()));
         case rt::VarType::Object:
         case rt::VarType::Array:
             // Not a stored value: never taken as unchanged.
@@ -121,12 +125,24 @@ std::vector<std::uint64_t> Record::imageHashes() const {
     for (int i = 0; i < n; ++i) {
         const void* f = fieldAt(i);
         switch (cols.at(i).kind) {
-            case FieldKind::Long: out.push_back(fold(kSeed, static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(f)))); break;
-            case FieldKind::Integer: out.push_back(fold(kSeed, static_cast<std::uint16_t>(*static_cast<const std::int16_t*>(f)))); break;
-            case FieldKind::Double: out.push_back(hashNumber(*static_cast<const double*>(f))); break;
-            case FieldKind::Boolean: out.push_back(fold(kSeed, *static_cast<const bool*>(f) ? 1 : 0)); break;
-            case FieldKind::Text: out.push_back(hashText(*static_cast<const std::string*>(f))); break;
-            case FieldKind::Free: out.push_back(hashValue(*static_cast<const rt::Variant*>(f))); break;
+            case FieldKind::Long:
+                out.push_back(fold(kSeed, static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(f))));
+                break;
+            case FieldKind::Integer:
+                out.push_back(fold(kSeed, static_cast<std::uint16_t>(*static_cast<const std::int16_t*>(f))));
+                break;
+            case FieldKind::Double:
+                out.push_back(hashNumber(*static_cast<const double*>(f)));
+                break;
+            case FieldKind::Boolean:
+                out.push_back(fold(kSeed, *static_cast<const bool*>(f) ? 1 : 0));
+                break;
+            case FieldKind::Text:
+                out.push_back(hashText(*static_cast<const std::string*>(f)));
+                break;
+            case FieldKind::Free:
+                out.push_back(hashValue(*static_cast<const rt::Variant*>(f)));
+                break;
         }
     }
     imageExtras(out);
@@ -274,8 +290,7 @@ void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skip
     changed_ = true;
 }
 
-void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
-                      bool skipEmpty) const {
+void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty) const {
     writeRow(rs, b, skipColumn, skipEmpty, {});
 }
 

@@ -14,8 +14,8 @@ namespace model {
 
 void checkOrdinal(int expected, int declared, const char* name) {
     if (expected != declared)
-        throw std::logic_error(std::string("column ") + name + " declared with ordinal " +
-                               std::to_string(declared) + ", expected " + std::to_string(expected));
+        throw std::logic_error(std::string("column ") + name + " declared with ordinal " + std::to_string(declared) +
+                               ", expected " + std::to_string(expected));
 }
 
 ColumnSet::ColumnSet(std::vector<ColumnDef> defs) : defs_(std::move(defs)) {
@@ -131,10 +131,14 @@ void assignField(void* field, FieldKind kind, Rule rule, const rt::Variant& valu
 
 rt::Variant readField(const void* field, FieldKind kind, Rule rule) {
     switch (kind) {
-        case FieldKind::Long: return rt::Variant(*static_cast<const std::int32_t*>(field));
-        case FieldKind::Integer: return rt::Variant(*static_cast<const std::int16_t*>(field));
-        case FieldKind::Double: return rt::Variant(*static_cast<const double*>(field));
-        case FieldKind::Boolean: return rt::Variant(*static_cast<const bool*>(field));
+        case FieldKind::Long:
+            return rt::Variant(*static_cast<const std::int32_t*>(field));
+        case FieldKind::Integer:
+            return rt::Variant(*static_cast<const std::int16_t*>(field));
+        case FieldKind::Double:
+            return rt::Variant(*static_cast<const double*>(field));
+        case FieldKind::Boolean:
+            return rt::Variant(*static_cast<const bool*>(field));
         case FieldKind::Text: {
             const std::string& s = *static_cast<const std::string*>(field);
             if (s.empty() && (rule == Rule::Standard || rule == Rule::TextFirst254)) return rt::Variant::null();
@@ -163,24 +167,42 @@ rt::Variant readField(const void* field, FieldKind kind, Rule rule) {
 
 rt::Variant fieldAsVariant(const void* field, FieldKind kind) {
     switch (kind) {
-        case FieldKind::Long: return rt::Variant(*static_cast<const std::int32_t*>(field));
-        case FieldKind::Integer: return rt::Variant(*static_cast<const std::int16_t*>(field));
-        case FieldKind::Double: return rt::Variant(*static_cast<const double*>(field));
-        case FieldKind::Boolean: return rt::Variant(*static_cast<const bool*>(field));
-        case FieldKind::Text: return rt::Variant(*static_cast<const std::string*>(field));
-        case FieldKind::Free: return *static_cast<const rt::Variant*>(field);
+        case FieldKind::Long:
+            return rt::Variant(*static_cast<const std::int32_t*>(field));
+        case FieldKind::Integer:
+            return rt::Variant(*static_cast<const std::int16_t*>(field));
+        case FieldKind::Double:
+            return rt::Variant(*static_cast<const double*>(field));
+        case FieldKind::Boolean:
+            return rt::Variant(*static_cast<const bool*>(field));
+        case FieldKind::Text:
+            return rt::Variant(*static_cast<const std::string*>(field));
+        case FieldKind::Free:
+            return *static_cast<const rt::Variant*>(field);
     }
     return {};
 }
 
 void setFieldFromVariant(void* field, FieldKind kind, const rt::Variant& value) {
     switch (kind) {
-        case FieldKind::Long: *static_cast<std::int32_t*>(field) = rt::CLng(value); return;
-        case FieldKind::Integer: *static_cast<std::int16_t*>(field) = rt::CInt(value); return;
-        case FieldKind::Double: *static_cast<double*>(field) = rt::CDbl(value); return;
-        case FieldKind::Boolean: *static_cast<bool*>(field) = rt::CBool(value); return;
-        case FieldKind::Text: *static_cast<std::string*>(field) = rt::CStr(value); return;
-        case FieldKind::Free: *static_cast<rt::Variant*>(field) = value; return;
+        case FieldKind::Long:
+            *static_cast<std::int32_t*>(field) = rt::CLng(value);
+            return;
+        case FieldKind::Integer:
+            *static_cast<std::int16_t*>(field) = rt::CInt(value);
+            return;
+        case FieldKind::Double:
+            *static_cast<double*>(field) = rt::CDbl(value);
+            return;
+        case FieldKind::Boolean:
+            *static_cast<bool*>(field) = rt::CBool(value);
+            return;
+        case FieldKind::Text:
+            *static_cast<std::string*>(field) = rt::CStr(value);
+            return;
+        case FieldKind::Free:
+            *static_cast<rt::Variant*>(field) = value;
+            return;
     }
 }
 

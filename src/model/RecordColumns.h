@@ -111,17 +111,29 @@ public:
         } p;
 
         Col(int ord, const char* n, std::int32_t R::*m, Rule r = Rule::Standard)
-            : ordinal(ord), name(n), kind(FieldKind::Long), rule(r) { p.l = m; }
+            : ordinal(ord), name(n), kind(FieldKind::Long), rule(r) {
+            p.l = m;
+        }
         Col(int ord, const char* n, std::int16_t R::*m, Rule r = Rule::Standard)
-            : ordinal(ord), name(n), kind(FieldKind::Integer), rule(r) { p.i = m; }
+            : ordinal(ord), name(n), kind(FieldKind::Integer), rule(r) {
+            p.i = m;
+        }
         Col(int ord, const char* n, double R::*m, Rule r = Rule::Standard)
-            : ordinal(ord), name(n), kind(FieldKind::Double), rule(r) { p.d = m; }
+            : ordinal(ord), name(n), kind(FieldKind::Double), rule(r) {
+            p.d = m;
+        }
         Col(int ord, const char* n, bool R::*m, Rule r = Rule::Standard)
-            : ordinal(ord), name(n), kind(FieldKind::Boolean), rule(r) { p.b = m; }
+            : ordinal(ord), name(n), kind(FieldKind::Boolean), rule(r) {
+            p.b = m;
+        }
         Col(int ord, const char* n, std::string R::*m, Rule r = Rule::Standard)
-            : ordinal(ord), name(n), kind(FieldKind::Text), rule(r) { p.s = m; }
+            : ordinal(ord), name(n), kind(FieldKind::Text), rule(r) {
+            p.s = m;
+        }
         Col(int ord, const char* n, rt::Variant R::*m, Rule r = Rule::Standard)
-            : ordinal(ord), name(n), kind(FieldKind::Free), rule(r) { p.v = m; }
+            : ordinal(ord), name(n), kind(FieldKind::Free), rule(r) {
+            p.v = m;
+        }
     };
 
     Columns(std::initializer_list<Col> cols) : ptrs_(cols), set_(definitions(cols)) {}
@@ -133,12 +145,18 @@ public:
     void* address(R& r, int i) const {
         const Col& c = ptrs_[static_cast<std::size_t>(i)];
         switch (c.kind) {
-            case FieldKind::Long: return &(r.*c.p.l);
-            case FieldKind::Integer: return &(r.*c.p.i);
-            case FieldKind::Double: return &(r.*c.p.d);
-            case FieldKind::Boolean: return &(r.*c.p.b);
-            case FieldKind::Text: return &(r.*c.p.s);
-            case FieldKind::Free: return &(r.*c.p.v);
+            case FieldKind::Long:
+                return &(r.*c.p.l);
+            case FieldKind::Integer:
+                return &(r.*c.p.i);
+            case FieldKind::Double:
+                return &(r.*c.p.d);
+            case FieldKind::Boolean:
+                return &(r.*c.p.b);
+            case FieldKind::Text:
+                return &(r.*c.p.s);
+            case FieldKind::Free:
+                return &(r.*c.p.v);
         }
         return nullptr;
     }

@@ -44,7 +44,8 @@ void saveEachChosen(const RecordList<T>& list, std::int32_t T::*id, Chosen chose
 // Saves every record in one transaction (see saveEachChosen).
 template <class T>
 void saveEach(const RecordList<T>& list, std::int32_t T::*id, engine::DataLayer& db) {
-    saveEachChosen(list, id, [](const T&) { return true; }, db);
+    saveEachChosen(
+        list, id, [](const T&) { return true; }, db);
 }
 
 template <class T>

@@ -72,8 +72,8 @@ bool loadRecord(Record& record, std::string_view table, std::string_view keyColu
 bool loadRecord(engine::DataLayer& db, Record& record, std::string_view table, std::string_view keyColumn,
                 std::int32_t id) {
     if (id <= 0) return false;
-    RecordsetGuard row = openQuery(db, "SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
-                                   {rt::Variant(id)});
+    RecordsetGuard row =
+        openQuery(db, "SELECT * FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?", {rt::Variant(id)});
     if (row->eof()) return false;
     record.readRow(*row);
     record.keepStoredImage(id);
@@ -85,14 +85,13 @@ void deleteRecord(std::string_view table, std::string_view keyColumn, std::int32
 }
 
 void deleteRecord(engine::DataLayer& db, std::string_view table, std::string_view keyColumn, std::int32_t id) {
-    db.ExecuteNonQuery("DELETE FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?",
-                       {rt::Variant(id)});
+    db.ExecuteNonQuery("DELETE FROM " + bracket(table) + " WHERE " + bracket(keyColumn) + " = ?", {rt::Variant(id)});
 }
 
 void softDeleteRecord(std::string_view table, std::string_view keyColumn, std::int32_t id) {
-    dataLayer().ExecuteNonQuery("UPDATE " + bracket(table) + " SET DeletedOn = Now, DeletedBy=? WHERE " +
-                                    bracket(keyColumn) + " = ?",
-                                {rt::Variant(engineUserID()), rt::Variant(id)});
+    dataLayer().ExecuteNonQuery(
+        "UPDATE " + bracket(table) + " SET DeletedOn = Now, DeletedBy=? WHERE " + bracket(keyColumn) + " = ?",
+        {rt::Variant(engineUserID()), rt::Variant(id)});
 }
 
 }  // namespace model

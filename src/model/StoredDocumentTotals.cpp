@@ -48,8 +48,9 @@ void storeDocumentTotals(std::int32_t DocumentID) {
     }
     calc.Calculate(true);
     calc.Save();
-    db.ExecuteNonQuery("UPDATE docDocument SET TotalTax=?, TotalRetention=? WHERE DocumentID=?",
-                       {rt::Variant(calc.TotalTax), rt::Variant(calc.RetentionDetails().Total), rt::Variant(DocumentID)});
+    db.ExecuteNonQuery(
+        "UPDATE docDocument SET TotalTax=?, TotalRetention=? WHERE DocumentID=?",
+        {rt::Variant(calc.TotalTax), rt::Variant(calc.RetentionDetails().Total), rt::Variant(DocumentID)});
 }
 
 }  // namespace model

@@ -37,7 +37,8 @@ TaxDetailLines taxDetailLinesOf(const clsDocumentTaxDetails& list, std::int16_t 
 
 std::string formatInDefaultCurrency(double amount) {
     engine::Engine& eng = currentEngine();
-    const std::int32_t currency = rt::CLng(engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CurrencyID")))));
+    const std::int32_t currency =
+        rt::CLng(engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CurrencyID")))));
     return eng.FormatCurrency(amount, currency);
 }
 

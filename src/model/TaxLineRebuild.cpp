@@ -10,11 +10,11 @@
 #include "model/clsDocumentTaxDetails.h"
 #include "model/clsTaxes.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
-#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -27,7 +27,6 @@ constexpr double kIVAOnOwnIEPS = 0.16;
 constexpr std::int32_t kOwnIEPSItem = 999;
 // Decimals of the IVA amount recomputed after an IEPS raised its base.
 constexpr int kIVAOverIEPSDecimals = 6;
-
 
 // A catalogue tax with its rebuilt name and key, worked out once per rebuild.
 struct CatalogueTax {
@@ -140,9 +139,8 @@ void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discoun
             if (c.isIVA) continue;
             auto X = lineUnder(list, c.key);
             setFromCatalogue(*X, L, c);
-            const double A = engine::roundValue(c.tax->TaxPerc != 0 ? c.tax->TaxPerc / 100 * B
-                                                       : L.Quantity * L.CoefUnit * c.tax->TaxAmount,
-                                   D);
+            const double A = engine::roundValue(
+                c.tax->TaxPerc != 0 ? c.tax->TaxPerc / 100 * B : L.Quantity * L.CoefUnit * c.tax->TaxAmount, D);
             X->TaxBase += A;
             X->Amount += A;
             if (R) {
@@ -180,7 +178,8 @@ void rebuildFrom(clsDocumentTaxDetails& list, const Lines& lines, double discoun
 
     double transferred = 0;
     double withheld = 0;
-    for (const auto& t : list) (t->Retention ? withheld : transferred) += engine::roundValue(t->Amount, list.NumDecimalesMoneda);
+    for (const auto& t : list)
+        (t->Retention ? withheld : transferred) += engine::roundValue(t->Amount, list.NumDecimalesMoneda);
     list.TaxAmountTotal = transferred;
     list.RetentionAmountTotal = withheld;
 }
@@ -272,8 +271,8 @@ double montoBaseIVA(const clsDocumentTaxDetails& list, std::int32_t taxTypeID, d
     return base;
 }
 
-std::shared_ptr<clsDocumentTaxDetails> impuestosBasesPartida(const clsDocumentTaxDetails& list,
-                                                             std::int32_t taxTypeID, bool desglosarIEPSCliente) {
+std::shared_ptr<clsDocumentTaxDetails> impuestosBasesPartida(const clsDocumentTaxDetails& list, std::int32_t taxTypeID,
+                                                             bool desglosarIEPSCliente) {
     auto out = std::make_shared<clsDocumentTaxDetails>();
     for (const auto& t : list) {
         if (!isFederalOfType(*t, taxTypeID)) continue;

@@ -77,8 +77,8 @@ double montoBaseIVA(const clsDocumentTaxDetails& list, std::int32_t taxTypeID, d
 // A new list with copies (Key, TaxName, TaxTypeName, TaxPerc, TaxAmount, Retention, ShowTaxID,
 // RegionalTaxID, TaxTypeID) of the federal taxes of the tax type that become CFDi nodes: every
 // tax not named "IEPS", and an "IEPS" shown apart when the customer breaks IEPS out. Never null.
-std::shared_ptr<clsDocumentTaxDetails> impuestosBasesPartida(const clsDocumentTaxDetails& list,
-                                                             std::int32_t taxTypeID, bool desglosarIEPSCliente);
+std::shared_ptr<clsDocumentTaxDetails> impuestosBasesPartida(const clsDocumentTaxDetails& list, std::int32_t taxTypeID,
+                                                             bool desglosarIEPSCliente);
 
 // Sums of Importe, each rounded to the list's NumDecimalesMoneda: local nodes (RegionalTaxID 1
 // or more), federal nodes (0), all nodes.

@@ -86,8 +86,8 @@ void TotalsCalculator::Calculate(bool) {
         item.TotalCost = LineCost(item.Quantity, item.CostPrice, CostDecimals);
         auto found = rates.find(item.TaxTypeID);
         if (found == rates.end()) found = rates.emplace(item.TaxTypeID, taxTypeRates(item.TaxTypeID)).first;
-        const TotalsLine line{item.Total, item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount, item.CostPrice,
-                              found->second};
+        const TotalsLine line{item.Total,     item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount,
+                              item.CostPrice, found->second};
         lines.push_back(line);
 
         const double net = lineNetAmount(line, DiscountGlobalPerc);
@@ -132,9 +132,10 @@ void TotalsCalculator::Calculate(bool) {
     CommissionableAmount = totals.SubTotal - totals.TotalDiscount;
     TotalCost = totals.TotalCost;
     TotalTax = taxDetails_.Total;
-    Total = engine::roundValue(engine::roundValue(SubTotal, kMoneyDecimals) - engine::roundValue(TotalDiscount, kMoneyDecimals) +
-                                   TotalTax - retentionDetails_.Total,
-                               kMoneyDecimals);
+    Total =
+        engine::roundValue(engine::roundValue(SubTotal, kMoneyDecimals) -
+                               engine::roundValue(TotalDiscount, kMoneyDecimals) + TotalTax - retentionDetails_.Total,
+                           kMoneyDecimals);
 }
 
 void TotalsCalculator::Save() {

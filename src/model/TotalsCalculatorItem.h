@@ -24,8 +24,8 @@ public:
     double CoefUnit = 0;
     double Volume = 0;  // quantity times the unit volume; 0 when the volume is not asked for
     // Results.
-    double Total = 0;          // quantity x unit price, before discounts
-    double TotalCost = 0;      // quantity x cost price
+    double Total = 0;           // quantity x unit price, before discounts
+    double TotalCost = 0;       // quantity x cost price
     double DiscountAmount = 0;  // line and global discount, to 4 decimals
     double AmountWithTax = 0;   // net amount plus taxes less withholdings, to 4 decimals
     double DiscountedUnitPrice = 0;

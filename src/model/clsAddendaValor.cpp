@@ -44,11 +44,11 @@ void clsAddendaValor::setValue(const rt::Variant& index, const rt::Variant& valu
 void clsAddendaValor::Save() {
     engine::DataLayer& data = db();
     engine::Transaction tx(data);
-    RecordsetGuard row{data, data.GetRecordset("SELECT * FROM [orgAddendaValor] WHERE ModuleTypeID=? AND ID=? "
-                                               "AND AddendaDefinicionItemID=?",
-                                               engine::Access::Updatable,
-                                               {rt::Variant(ModuleTypeID), rt::Variant(ID),
-                                                rt::Variant(AddendaDefinicionItemID)})};
+    RecordsetGuard row{
+        data, data.GetRecordset("SELECT * FROM [orgAddendaValor] WHERE ModuleTypeID=? AND ID=? "
+                                "AND AddendaDefinicionItemID=?",
+                                engine::Access::Updatable,
+                                {rt::Variant(ModuleTypeID), rt::Variant(ID), rt::Variant(AddendaDefinicionItemID)})};
     if (row->eof()) row->AddNew();
     writeRow(*row, kAddendaValorKey, false);
     row->Update();

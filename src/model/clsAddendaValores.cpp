@@ -17,8 +17,9 @@ std::shared_ptr<clsAddendaValor> clsAddendaValores::Add(std::string& Key) {
 
 void clsAddendaValores::Load(std::int16_t ModuleTypeID, std::int32_t ID) {
     if (ModuleTypeID <= 0 || ID <= 0) return;
-    RecordsetGuard q = openQuery(dataLayerOf(Baltrum), "SELECT * FROM [orgAddendaValor] WHERE [ModuleTypeID] = ? AND ID=?",
-                                 {rt::Variant(ModuleTypeID), rt::Variant(ID)});
+    RecordsetGuard q =
+        openQuery(dataLayerOf(Baltrum), "SELECT * FROM [orgAddendaValor] WHERE [ModuleTypeID] = ? AND ID=?",
+                  {rt::Variant(ModuleTypeID), rt::Variant(ID)});
     if (q->eof()) return;
     const auto binding = clsAddendaValor().sharedBinding(*q);
     const int field = q->fieldIndex("AddendaDefinicionItemID");

@@ -16,8 +16,7 @@ void clsBusinessEntities::Load() {
                                 "BusinessEntityID");
 }
 
-void clsBusinessEntities::loadParties(std::string_view partyTable, std::string_view leadingEntry,
-                                      bool addGenericItem) {
+void clsBusinessEntities::loadParties(std::string_view partyTable, std::string_view leadingEntry, bool addGenericItem) {
     const std::string t(partyTable);
     const std::string sql = "SELECT orgBusinessEntity.* FROM orgBusinessEntity INNER JOIN " + t +
                             " ON orgBusinessEntity.BusinessEntityID = " + t +

@@ -40,15 +40,16 @@ const Columns<clsBusinessEntity>& clsBusinessEntity::columns() {
     return cols;
 }
 
-void clsBusinessEntity::Save() { BusinessEntityID = saveRecord(*this, kBusinessEntityTable, kBusinessEntityKey, BusinessEntityID); }
+void clsBusinessEntity::Save() {
+    BusinessEntityID = saveRecord(*this, kBusinessEntityTable, kBusinessEntityKey, BusinessEntityID);
+}
 
 void clsBusinessEntity::Load() { loadRecord(*this, kBusinessEntityTable, kBusinessEntityKey, BusinessEntityID); }
 
 const rt::MemberTable& clsBusinessEntity::memberTable() const {
     using C = clsBusinessEntity;
     static const rt::MemberTable table = recordMembers(
-        columns().set(),
-        {rt::field("Marked", &C::Marked), rt::method("Save", &C::Save), rt::method("Load", &C::Load)});
+        columns().set(), {rt::field("Marked", &C::Marked), rt::method("Save", &C::Save), rt::method("Load", &C::Load)});
     return table;
 }
 

@@ -57,9 +57,9 @@ void clsContact::Delete() { deleteRecord(kContactTable, kContactKey, ContactID);
 
 const rt::MemberTable& clsContact::memberTable() const {
     using C = clsContact;
-    static const rt::MemberTable table = recordMembers(
-        columns().set(),
-        {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
+    static const rt::MemberTable table =
+        recordMembers(columns().set(),
+                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
     return table;
 }
 

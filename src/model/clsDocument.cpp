@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/Services.h"
 #include "model/DocumentBasicInfo.h"
 #include "model/DocumentTaxLines.h"
 #include "model/EngineAccess.h"
@@ -13,16 +14,15 @@
 #include "model/clsDocumentCommissionPartners.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
-#include "host/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
-#include "platform/ui/MessageService.h"
 
 namespace model {
 
@@ -269,9 +269,8 @@ void clsDocument::Save() {
         std::string letter;
         const DocumentTotals totals = RecalculateTotals(*stored, letter);
 
-        if (DocumentTypeID == 5 &&
-            rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(DocumentID)})) ==
-                0)
+        if (DocumentTypeID == 5 && rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?",
+                                                             {rt::Variant(DocumentID)})) == 0)
             db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID) VALUES (?)", {rt::Variant(DocumentID)});
         tx.commit();
 
@@ -320,7 +319,8 @@ DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std
     RecordsetGuard row{db, db.GetRecordset("SELECT * FROM [docDocument] WHERE [DocumentID] = ?",
                                            engine::Access::Updatable, {rt::Variant(DocumentID)})};
     if (!row->eof()) {
-        totalLetter = currentEngine().GetTotalLetter(totals.Total, rt::CLng(engine::getValue(row->value("CurrencyID"))));
+        totalLetter =
+            currentEngine().GetTotalLetter(totals.Total, rt::CLng(engine::getValue(row->value("CurrencyID"))));
         row->setValue("SubTotal", rt::Variant(totals.SubTotal));
         row->setValue("TotalTax", rt::Variant(totals.TotalTax));
         row->setValue("TotalRetention", rt::Variant(totals.TotalRetention));
@@ -363,7 +363,8 @@ void clsDocument::Delete() {
     engine::Transaction tx(db);
     for (const char* table : {"docDocumentItem", "docDocumentTaxDetail", "docDocumentTaxSum", "docDocumentTax",
                               "docDocumentCommissionPartner", "docDocumentCFD", "docDocument"})
-        db.ExecuteNonQuery(std::string("DELETE FROM [") + table + "] WHERE [DocumentID] = ?", {rt::Variant(DocumentID)});
+        db.ExecuteNonQuery(std::string("DELETE FROM [") + table + "] WHERE [DocumentID] = ?",
+                           {rt::Variant(DocumentID)});
     tx.commit();
 }
 

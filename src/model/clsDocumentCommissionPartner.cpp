@@ -39,10 +39,13 @@ const Columns<clsDocumentCommissionPartner>& clsDocumentCommissionPartner::colum
 }
 
 void clsDocumentCommissionPartner::Save() {
-    DocumentCommissionID = saveRecord(*this, kDocumentCommissionPartnerTable, kDocumentCommissionPartnerKey, DocumentCommissionID);
+    DocumentCommissionID =
+        saveRecord(*this, kDocumentCommissionPartnerTable, kDocumentCommissionPartnerKey, DocumentCommissionID);
 }
 
-void clsDocumentCommissionPartner::Load() { loadRecord(*this, kDocumentCommissionPartnerTable, kDocumentCommissionPartnerKey, DocumentCommissionID); }
+void clsDocumentCommissionPartner::Load() {
+    loadRecord(*this, kDocumentCommissionPartnerTable, kDocumentCommissionPartnerKey, DocumentCommissionID);
+}
 
 void clsDocumentCommissionPartner::SaveDelete() {
     const int changed = dataLayer().ExecuteNonQuery(
@@ -53,9 +56,9 @@ void clsDocumentCommissionPartner::SaveDelete() {
 
 const rt::MemberTable& clsDocumentCommissionPartner::memberTable() const {
     using C = clsDocumentCommissionPartner;
-    static const rt::MemberTable table =
-        recordMembers(columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load),
-                                        rt::method("SaveDelete", &C::SaveDelete)});
+    static const rt::MemberTable table = recordMembers(
+        columns().set(),
+        {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("SaveDelete", &C::SaveDelete)});
     return table;
 }
 

@@ -52,8 +52,8 @@ const rt::MemberTable& clsDocumentCommissionPartners::memberTable() const {
     static const rt::MemberTable table = [] {
         rt::MemberTable t;
         addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
-                             rt::method("SaveDelete", &C::SaveDelete)})
+        for (rt::Member m :
+             {rt::method("Load", &C::Load), rt::method("Save", &C::Save), rt::method("SaveDelete", &C::SaveDelete)})
             t.add(std::move(m));
         return t;
     }();

@@ -16,14 +16,14 @@
 #include "model/clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/MemberHelpers.h"
-#include "runtime/Text.h"
 #include "runtime/Registry.h"
-#include "platform/ui/MessageService.h"
+#include "runtime/Text.h"
 
 namespace model {
 
@@ -240,18 +240,21 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
         auto writes = [&](std::size_t entry) { return written.empty() || (entry < written.size() && written[entry]); };
         // With the list's cursor a stored line is changed by its key, without reading it first.
         RecordsetGuard line{db, insertCursor ? engine::RecordsetRef{}
-                                : existing   ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
-                                                               engine::Access::Updatable, {rt::Variant(DocumentItemID)})
-                                             : db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE "
-                                                               "[DocumentItemID] is Null",
-                                                               engine::Access::Updatable)};
+                                : existing
+                                    ? db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] = ?",
+                                                      engine::Access::Updatable, {rt::Variant(DocumentItemID)})
+                                    : db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE "
+                                                      "[DocumentItemID] is Null",
+                                                      engine::Access::Updatable)};
         engine::Recordset& rs = line.rs ? *line.rs : *insertCursor;
-        if (!existing) rs.AddNew();
-        else if (insertCursor) rs.EditByKey(rt::Variant(DocumentItemID));
+        if (!existing)
+            rs.AddNew();
+        else if (insertCursor)
+            rs.EditByKey(rt::Variant(DocumentItemID));
 
         if (createsProduct) {
-            RecordsetGuard product{db, db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID IS Null",
-                                                 engine::Access::Updatable)};
+            RecordsetGuard product{
+                db, db.GetRecordset("SELECT * FROM orgProduct WHERE ProductID IS Null", engine::Access::Updatable)};
             engine::Recordset& p = *product.rs;
             p.AddNew();
             p.setValue("ProductTypeID", rt::Variant(std::int32_t{2}));
@@ -326,7 +329,8 @@ void clsDocumentItem::Delete() {
 
 double clsDocumentItem::GetCoefUnit() {
     CoefUnit = 1;
-    std::string fiscal = dataLayer().DLookup("UnitFiscal", "orgProduct", "ProductID=?", {rt::Variant(ProductID)}).toString();
+    std::string fiscal =
+        dataLayer().DLookup("UnitFiscal", "orgProduct", "ProductID=?", {rt::Variant(ProductID)}).toString();
     double c = GetUnitConversionCoef(ProductID, fiscal, Unit);
     return c == 0 ? 1 : c;
 }
@@ -343,9 +347,7 @@ std::string clsDocumentItem::GetClaveImpuesto(const std::string& taxName) {
 namespace {
 
 // "Exento" when the name speaks of an exemption, otherwise "Tasa".
-std::string factorOf(const std::string& name) {
-    return rt::InStr(rt::LCase(name), "exento") > 0 ? "Exento" : "Tasa";
-}
+std::string factorOf(const std::string& name) { return rt::InStr(rt::LCase(name), "exento") > 0 ? "Exento" : "Tasa"; }
 
 // Key of a transferred node: by rate, else by fixed amount, else "0", followed by the name.
 std::string transferKey(const clsDocumentTaxDetail& b) {
@@ -489,7 +491,8 @@ void clsDocumentItem::breakDownTaxes(clsDocumentTaxDetails& bases, clsDocumentTa
                 else if (x.TaxAmount != 0)
                     base += x.TaxAmount * Cantidad * CoefUnit * n;
             }
-            if (lineTrasladados.ConceptoCuotaIEPS > 0 && rt::roundHalfEven(lineTrasladados.ConceptoCuotaIVASobreIEPS) != 0)
+            if (lineTrasladados.ConceptoCuotaIEPS > 0 &&
+                rt::roundHalfEven(lineTrasladados.ConceptoCuotaIVASobreIEPS) != 0)
                 base += Cuota * Cantidad * CoefUnit * n;
             if (IVABase != 0) base = base < 0 ? -IVABase : IVABase;
         }

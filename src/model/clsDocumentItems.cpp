@@ -11,8 +11,8 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/MemberHelpers.h"
-#include "runtime/Text.h"
 #include "runtime/Registry.h"
+#include "runtime/Text.h"
 
 namespace model {
 
@@ -26,8 +26,8 @@ bool clsDocumentItems::saveChanges(const clsDocumentItem& l, std::int32_t n, std
 }
 
 clsDocumentItems::LinesState::Line clsDocumentItems::stateOf(const std::shared_ptr<clsDocumentItem>& l) {
-    return {l,         l->DocumentItemID, l->ProductID,    l->DocumentID,   l->LineNumber,
-            l->Lot,    l->ExpirationDate, l->QuantityInit, l->storedMark()};
+    return {l,      l->DocumentItemID, l->ProductID,    l->DocumentID,  l->LineNumber,
+            l->Lot, l->ExpirationDate, l->QuantityInit, l->storedMark()};
 }
 
 clsDocumentItems::LinesState clsDocumentItems::saveState() const {

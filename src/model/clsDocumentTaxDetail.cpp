@@ -43,10 +43,9 @@ std::string clsDocumentTaxDetail::GetKey() const { return taxDetailKey(*this); }
 
 const rt::MemberTable& clsDocumentTaxDetail::memberTable() const {
     using C = clsDocumentTaxDetail;
-    static const rt::MemberTable table =
-        recordMembers(columns().set(), {rt::field("Tasa", &C::Tasa), rt::method("Save", &C::Save),
-                                        rt::method("Load", &C::Load), rt::method("Delete", &C::Delete),
-                                        rt::method("GetKey", &C::GetKey)});
+    static const rt::MemberTable table = recordMembers(
+        columns().set(), {rt::field("Tasa", &C::Tasa), rt::method("Save", &C::Save), rt::method("Load", &C::Load),
+                          rt::method("Delete", &C::Delete), rt::method("GetKey", &C::GetKey)});
     return table;
 }
 

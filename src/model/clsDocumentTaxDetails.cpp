@@ -66,8 +66,8 @@ const rt::MemberTable& clsDocumentTaxDetails::memberTable() const {
                              rt::method("GetMontoBaseIVA", &C::GetMontoBaseIVA),
                              rt::method("GetImpuestosBasesPartida", &C::GetImpuestosBasesPartida),
                              rt::method("TotalLocal", &C::TotalLocal), rt::method("TotalFederal", &C::TotalFederal),
-                             rt::method("Total", &C::Total), rt::method("Load", &C::Load),
-                             rt::method("Save", &C::Save), rt::method("RemoveDeleted", &C::RemoveDeleted)})
+                             rt::method("Total", &C::Total), rt::method("Load", &C::Load), rt::method("Save", &C::Save),
+                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
             t.add(std::move(m));
         return t;
     }();

@@ -4,11 +4,11 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/OrderChooserService.h"
 #include "model/RecordStore.h"
 #include "model/clsDocumentItems.h"
-#include "host/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -103,8 +103,8 @@ std::string pairKey(const std::string& first, const std::string& second) {
 
 }  // namespace
 
-std::shared_ptr<clsDocument> clsDocuments::Add(std::string& Key, std::int32_t BusinessEntityID,
-                                               std::int32_t DocumentID, const std::string& DateOperation) {
+std::shared_ptr<clsDocument> clsDocuments::Add(std::string& Key, std::int32_t BusinessEntityID, std::int32_t DocumentID,
+                                               const std::string& DateOperation) {
     auto doc = std::make_shared<clsDocument>();
     std::string key = Key;
     if (key == "IDNew") {
@@ -142,8 +142,7 @@ std::shared_ptr<clsDocument> clsDocuments::Add(std::string& Key, std::int32_t Bu
 
 void clsDocuments::Load(std::int32_t ID) {
     if (ID <= 0) return;
-    loadList<clsDocument>(*this, "SELECT * FROM [docDocument] WHERE [DocumentID] = ?", {rt::Variant(ID)},
-                          "DocumentID");
+    loadList<clsDocument>(*this, "SELECT * FROM [docDocument] WHERE [DocumentID] = ?", {rt::Variant(ID)}, "DocumentID");
 }
 
 void clsDocuments::Save() {

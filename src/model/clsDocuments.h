@@ -22,8 +22,8 @@ public:
     // ("YYYYMMDD"); otherwise right after the last record of the same document (AltID =
     // DocumentID, when DocumentID > 0) or of the same business entity (when BusinessEntityID > 0)
     // dated on or before DateOperation, else at the end. A key already held fails (457).
-    std::shared_ptr<clsDocument> Add(std::string& Key, std::int32_t BusinessEntityID = 0,
-                                     std::int32_t DocumentID = 0, const std::string& DateOperation = {});
+    std::shared_ptr<clsDocument> Add(std::string& Key, std::int32_t BusinessEntityID = 0, std::int32_t DocumentID = 0,
+                                     const std::string& DateOperation = {});
     // Appends the document row with this DocumentID under "ID" + its id (nothing for 0 or less).
     void Load(std::int32_t ID);
     // Saves every record in order, each as its own unit; the first failure raises.

@@ -35,9 +35,9 @@ void clsModuleFile::Delete() { deleteRecord(kModuleFileTable, kModuleFileKey, Mo
 
 const rt::MemberTable& clsModuleFile::memberTable() const {
     using C = clsModuleFile;
-    static const rt::MemberTable table = recordMembers(
-        columns().set(),
-        {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
+    static const rt::MemberTable table =
+        recordMembers(columns().set(),
+                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
     return table;
 }
 

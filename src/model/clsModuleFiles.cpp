@@ -60,8 +60,8 @@ const rt::MemberTable& clsModuleFiles::memberTable() const {
         rt::MemberTable t;
         addCollectionMembers<C>(t);
         void (C::*load3)(std::int32_t, std::int32_t, std::int32_t) = &C::Load;
-        for (rt::Member m : {rt::method("Load", load3), rt::method("Save", &C::Save),
-                             rt::method("RemoveDeleted", &C::RemoveDeleted)})
+        for (rt::Member m :
+             {rt::method("Load", load3), rt::method("Save", &C::Save), rt::method("RemoveDeleted", &C::RemoveDeleted)})
             t.add(std::move(m));
         return t;
     }();

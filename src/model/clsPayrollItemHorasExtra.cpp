@@ -33,9 +33,9 @@ void clsPayrollItemHorasExtra::Delete() { deleteRecord(kHorasExtrasTable, kPayro
 
 const rt::MemberTable& clsPayrollItemHorasExtra::memberTable() const {
     using C = clsPayrollItemHorasExtra;
-    static const rt::MemberTable table = recordMembers(
-        columns().set(),
-        {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
+    static const rt::MemberTable table =
+        recordMembers(columns().set(),
+                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
     return table;
 }
 

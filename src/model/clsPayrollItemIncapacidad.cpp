@@ -31,9 +31,9 @@ void clsPayrollItemIncapacidad::Delete() { deleteRecord(kIncapacidadesTable, kPa
 
 const rt::MemberTable& clsPayrollItemIncapacidad::memberTable() const {
     using C = clsPayrollItemIncapacidad;
-    static const rt::MemberTable table = recordMembers(
-        columns().set(),
-        {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
+    static const rt::MemberTable table =
+        recordMembers(columns().set(),
+                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
     return table;
 }
 

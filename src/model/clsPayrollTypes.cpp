@@ -21,8 +21,8 @@ std::shared_ptr<clsPayrollType> clsPayrollTypes::Add(const std::string& Key) {
 
 void clsPayrollTypes::Load() {
     try {
-        RecordsetGuard q = openQuery(
-            "SELECT ItemData, ItemValue FROM engRefCombo WHERE cboGroupName='PayrollType' ORDER BY cboOrder");
+        RecordsetGuard q =
+            openQuery("SELECT ItemData, ItemValue FROM engRefCombo WHERE cboGroupName='PayrollType' ORDER BY cboOrder");
         for (; !q->eof(); q->MoveNext()) {
             try {
                 const std::int32_t id = rt::CLng(q->value("ItemData"));

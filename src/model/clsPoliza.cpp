@@ -23,13 +23,13 @@ std::string clsPoliza::ReportFileName() const {
 
 void clsPoliza::Visualizar() {
     const rt::Variant report(sharedHTMLReport());
-    const std::string output =
-        (std::filesystem::path(report::userOutputFolder("Polizas")) / ReportFileName()).string();
+    const std::string output = (std::filesystem::path(report::userOutputFolder("Polizas")) / ReportFileName()).string();
     const std::string templ = report::applicationDataFile("Poliza.htm");
     const std::string sql =
         "SELECT * FROM vwAccPolizaPrint WHERE PolizaID=" + std::to_string(PolizaID) + " ORDER BY LineNumber";
-    rt::callMethod(report, "GenerateReport",
-                   {rt::Variant(dataLayer().ConnectionString()), rt::Variant(sql), rt::Variant(templ), rt::Variant(output)});
+    rt::callMethod(
+        report, "GenerateReport",
+        {rt::Variant(dataLayer().ConnectionString()), rt::Variant(sql), rt::Variant(templ), rt::Variant(output)});
     std::error_code ec;
     if (!std::filesystem::is_regular_file(output, ec))
         rt::raise(rt::err::PathFileAccess, "No se generó la póliza: " + output);

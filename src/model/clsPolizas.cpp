@@ -20,10 +20,12 @@ std::shared_ptr<clsPoliza> clsPolizas::Add(std::string& Key) {
 
 const rt::MemberTable& clsPolizas::memberTable() const {
     using C = clsPolizas;
-    static const rt::MemberTable table{
-        rt::method("Add", &C::Add),         rt::method("Item", &C::Item),
-        rt::propertyGet("Count", &C::Count), rt::method("Remove", &C::Remove),
-        rt::propertyGet("NewEnum", &C::enumerated), rt::propertyGet("_NewEnum", &C::enumerated)};
+    static const rt::MemberTable table{rt::method("Add", &C::Add),
+                                       rt::method("Item", &C::Item),
+                                       rt::propertyGet("Count", &C::Count),
+                                       rt::method("Remove", &C::Remove),
+                                       rt::propertyGet("NewEnum", &C::enumerated),
+                                       rt::propertyGet("_NewEnum", &C::enumerated)};
     return table;
 }
 

@@ -30,9 +30,9 @@ public:
     std::int32_t CreatedBy = 0;
     rt::Variant CreatedOn;
     // Work fields, outside Value.
-    double Quantity = 0;      // stock present, document quantity or quantity delivered
-    double QtyRack = 0;       // quantity already placed in rack positions
-    std::string Unit;         // the product's unit in the recipe tools
+    double Quantity = 0;  // stock present, document quantity or quantity delivered
+    double QtyRack = 0;   // quantity already placed in rack positions
+    std::string Unit;     // the product's unit in the recipe tools
     std::int16_t BoxesPerPallet = 0;
     double QtyPresent = 0;
     double QtyToDeliver = 0;  // quantity still to deliver

@@ -22,40 +22,44 @@ struct ModeQuery {
 };
 
 // The query of a list mode. Deleted products are left out in every mode.
-ModeQuery modeQuery(std::int16_t mode, std::int32_t supplierID, const std::string& sqlWhere,
-                    const std::string& orderBy, std::int32_t customerID) {
+ModeQuery modeQuery(std::int16_t mode, std::int32_t supplierID, const std::string& sqlWhere, const std::string& orderBy,
+                    std::int32_t customerID) {
     const std::string filter = sqlWhere.empty() ? std::string() : " AND " + sqlWhere;
     switch (mode) {
         case 0:
-            return {"SELECT ProductID, ProductKey, ProductName FROM orgProduct WHERE ProductName is Not Null AND "
-                    "DeletedOn is Null " +
-                        filter + " ORDER BY " + orderBy,
-                    {},
-                    ""};
+            return {
+                "SELECT ProductID, ProductKey, ProductName FROM orgProduct WHERE ProductName is Not Null AND "
+                "DeletedOn is Null " +
+                    filter + " ORDER BY " + orderBy,
+                {},
+                ""};
         case 1:
-            return {"SELECT ProductID, ProductKey, ProductName  FROM orgProduct  WHERE ProductName is Not Null AND "
-                    "DeletedOn is Null AND ProductKey is Not Null " +
-                        filter + " ORDER BY " + orderBy,
-                    {},
-                    ""};
+            return {
+                "SELECT ProductID, ProductKey, ProductName  FROM orgProduct  WHERE ProductName is Not Null AND "
+                "DeletedOn is Null AND ProductKey is Not Null " +
+                    filter + " ORDER BY " + orderBy,
+                {},
+                ""};
         case 2:
-            return {"SELECT orgProduct.ProductID, orgProduct.ProductName, orgProductSupplier.RefSupplier AS ProductKey "
-                    "FROM orgProduct INNER JOIN orgProductSupplier ON orgProduct.ProductID = "
-                    "orgProductSupplier.ProductID Where not orgProduct.ProductName is Null AND orgProduct.DeletedOn is "
-                    "Null AND orgProductSupplier.RefSupplier Is Not Null AND orgProductSupplier.SupplierID=?" +
-                        filter + " ORDER BY orgProduct." + orderBy,
-                    {rt::Variant(supplierID)},
-                    ""};
+            return {
+                "SELECT orgProduct.ProductID, orgProduct.ProductName, orgProductSupplier.RefSupplier AS ProductKey "
+                "FROM orgProduct INNER JOIN orgProductSupplier ON orgProduct.ProductID = "
+                "orgProductSupplier.ProductID Where not orgProduct.ProductName is Null AND orgProduct.DeletedOn is "
+                "Null AND orgProductSupplier.RefSupplier Is Not Null AND orgProductSupplier.SupplierID=?" +
+                    filter + " ORDER BY orgProduct." + orderBy,
+                {rt::Variant(supplierID)},
+                ""};
         case 3:
-            return {"SELECT orgProduct.ProductID, orgProductCustomerReference.ProductKey, orgProduct.ProductName FROM "
-                    "orgProductCustomerReference INNER JOIN orgProduct on "
-                    "orgProductCustomerReference.ProductID=orgProduct.ProductID WHERE "
-                    "orgProductCustomerReference.CustomerID=? AND not ProductName is Null AND orgProduct.DeletedOn is "
-                    "Null AND orgProductCustomerReference.DeletedOn is Null AND orgProductCustomerReference.ProductKey "
-                    "is Not Null " +
-                        filter + " ORDER BY orgProductCustomerReference.ProductKey",
-                    {rt::Variant(customerID)},
-                    "-Customer"};
+            return {
+                "SELECT orgProduct.ProductID, orgProductCustomerReference.ProductKey, orgProduct.ProductName FROM "
+                "orgProductCustomerReference INNER JOIN orgProduct on "
+                "orgProductCustomerReference.ProductID=orgProduct.ProductID WHERE "
+                "orgProductCustomerReference.CustomerID=? AND not ProductName is Null AND orgProduct.DeletedOn is "
+                "Null AND orgProductCustomerReference.DeletedOn is Null AND orgProductCustomerReference.ProductKey "
+                "is Not Null " +
+                    filter + " ORDER BY orgProductCustomerReference.ProductKey",
+                {rt::Variant(customerID)},
+                "-Customer"};
         default:
             rt::raise(rt::err::InvalidProcedureCall, "Modo de lista de productos no válido: " + std::to_string(mode));
     }
@@ -104,7 +108,9 @@ std::shared_ptr<clsProduct> clsProducts::firstNamedNoCase(const std::string& nam
     return it == end() ? nullptr : *it;
 }
 
-bool clsProducts::ProductExist(const std::string& ProductName) const { return firstNamedNoCase(ProductName) != nullptr; }
+bool clsProducts::ProductExist(const std::string& ProductName) const {
+    return firstNamedNoCase(ProductName) != nullptr;
+}
 
 std::string clsProducts::GetKeyOfProduct(const std::string& ProductName) const {
     auto p = firstNamedNoCase(ProductName);
@@ -157,14 +163,13 @@ const rt::MemberTable& clsProducts::memberTable() const {
     static const rt::MemberTable table = [] {
         rt::MemberTable t;
         addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("GetProductName", &C::GetProductName),
-                             rt::method("GetProductKey", &C::GetProductKey),
-                             rt::method("GetProductSupplierKey", &C::GetProductSupplierKey),
-                             rt::method("LoadProductColorMix", &C::LoadProductColorMix),
-                             rt::method("ProductExist", &C::ProductExist),
-                             rt::method("GetKeyOfProduct", &C::GetKeyOfProduct),
-                             rt::method("LoadQtyPresent", &C::LoadQtyPresent),
-                             rt::method("LoadPedimentos", &C::LoadPedimentos)})
+        for (rt::Member m :
+             {rt::method("Load", &C::Load), rt::method("GetProductName", &C::GetProductName),
+              rt::method("GetProductKey", &C::GetProductKey),
+              rt::method("GetProductSupplierKey", &C::GetProductSupplierKey),
+              rt::method("LoadProductColorMix", &C::LoadProductColorMix), rt::method("ProductExist", &C::ProductExist),
+              rt::method("GetKeyOfProduct", &C::GetKeyOfProduct), rt::method("LoadQtyPresent", &C::LoadQtyPresent),
+              rt::method("LoadPedimentos", &C::LoadPedimentos)})
             t.add(std::move(m));
         return t;
     }();

@@ -22,8 +22,8 @@ public:
     // key, 2 the references of SupplierID, 3 the references of CustomerID (ordered by the
     // reference; OrderBy is not used). SQLWhere is administrators' SQL added with AND, as stored.
     // Any failure is shown in a box titled "Products,Load"; entries added before it stay.
-    void Load(std::int16_t FilterKeys, std::int32_t SupplierID, const std::string& SQLWhere,
-              const std::string& OrderBy, std::int32_t CustomerID);
+    void Load(std::int16_t FilterKeys, std::int32_t SupplierID, const std::string& SQLWhere, const std::string& OrderBy,
+              std::int32_t CustomerID);
 
     // The first entry whose ProductName (or ProductKey) equals the text exactly, case counting.
     std::shared_ptr<clsProduct> GetProductName(const std::string& sProductName) const;

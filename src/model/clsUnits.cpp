@@ -21,9 +21,9 @@ std::shared_ptr<clsUnit> clsUnits::Add(std::string& Key) {
 void clsUnits::Load(std::int32_t ProductID) {
     if (ProductID <= 0) return;
     try {
-        RecordsetGuard rs = openQuery(
-            "SELECT ProductID, [Unit], [UnitSale], [UnitBuy], [UnitFiscal] From orgProduct WHERE ProductID=?",
-            {rt::Variant(ProductID)});
+        RecordsetGuard rs =
+            openQuery("SELECT ProductID, [Unit], [UnitSale], [UnitBuy], [UnitFiscal] From orgProduct WHERE ProductID=?",
+                      {rt::Variant(ProductID)});
         if (rs->eof()) return;
         for (const char* column : {"Unit", "UnitSale", "UnitBuy", "UnitFiscal"}) {
             const rt::Variant v = rs->value(std::string_view(column));
@@ -39,9 +39,12 @@ void clsUnits::Load(std::int32_t ProductID) {
 const rt::MemberTable& clsUnits::memberTable() const {
     using C = clsUnits;
     static const rt::MemberTable table{
-        rt::method("Add", &C::Add),          rt::method("Item", &C::Item),
-        rt::propertyGet("Count", &C::Count), rt::method("Remove", &C::Remove),
-        rt::propertyGet("NewEnum", &C::enumerated), rt::propertyGet("_NewEnum", &C::enumerated),
+        rt::method("Add", &C::Add),
+        rt::method("Item", &C::Item),
+        rt::propertyGet("Count", &C::Count),
+        rt::method("Remove", &C::Remove),
+        rt::propertyGet("NewEnum", &C::enumerated),
+        rt::propertyGet("_NewEnum", &C::enumerated),
         rt::method("Load", &C::Load),
     };
     return table;

@@ -34,8 +34,9 @@ void engMatrixItem::Delete() { deleteRecord(kMatrixItemTable, kMatrixItemKey, Ma
 
 const rt::MemberTable& engMatrixItem::memberTable() const {
     using C = engMatrixItem;
-    static const rt::MemberTable table = recordMembers(
-        columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
+    static const rt::MemberTable table =
+        recordMembers(columns().set(),
+                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
     return table;
 }
 

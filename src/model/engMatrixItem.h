@@ -12,9 +12,9 @@ namespace model {
 class engMatrixItem : public RecordOf<engMatrixItem> {
 public:
     std::int32_t MatrixItemID = 0;
-    std::int32_t MatrixID = 0;   // the matrix the value belongs to
-    std::string MatrixKey;       // the value as shown and stored on document lines
-    std::int16_t OrderNbr = 0;   // position within its matrix
+    std::int32_t MatrixID = 0;  // the matrix the value belongs to
+    std::string MatrixKey;      // the value as shown and stored on document lines
+    std::int16_t OrderNbr = 0;  // position within its matrix
 
     // Updates the row of MatrixItemID (above 0; a row that does not exist fails) or inserts one
     // and takes back its key. An empty MatrixKey is written as Null. A failure rolls back and

@@ -3,23 +3,23 @@
 #include <cmath>
 #include <optional>
 
-#include "registration/SatRegisterRows.h"
-#include "registration/SaveXMLToSAT.h"
 #include "cfdi/CompanyFolders.h"
 #include "cfdi/LoadXML.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/RetrieveTaxes.h"
-#include "host/ToolRegistry.h"
 #include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Recordset.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "platform/xml/XmlDocument.h"
+#include "registration/SatRegisterRows.h"
+#include "registration/SaveXMLToSAT.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -80,9 +80,7 @@ std::string progressText(std::int32_t n, std::int32_t total, const std::string& 
 }
 
 // The issue date to the minute, as "YYYY-MM-DD HH:MM"; "" when there is none.
-std::string toTheMinute(const rt::Variant& date) {
-    return engine::textOf(satTimestamp(date)).substr(0, 16);
-}
+std::string toTheMinute(const rt::Variant& date) { return engine::textOf(satTimestamp(date)).substr(0, 16); }
 
 struct RegisteredRow {
     std::int32_t DocSATID = 0;
@@ -140,22 +138,34 @@ bool conciliateRow(engine::DataLayer& db, const RegisteredRow& row, model::clsDo
         "ISRRetenido=?, IVAReconstituida=?, ErrorIVAReconstituida=?, Serie=?, Folio=?, Moneda=?, TipoCambio=?, "
         "FormaDePago=?, CondicionesDePago=?, MetodoDePago=? WHERE DocSATID=?",
         {rt::Variant(static_cast<std::int32_t>(received ? 0 : 1)),
-         rt::Variant(static_cast<std::int32_t>(differences.empty() ? 1 : -1)), textOrNull(differences),
-         rt::Variant(fileName), rt::Variant(parsed.SubTotal), rt::Variant(parsed.TotalDiscount),
-         rt::Variant(parsed.IVA0), rt::Variant(parsed.IVA16), rt::Variant(parsed.IEPS),
-         rt::Variant(parsed.IVARetenido), rt::Variant(parsed.ISRRetenido), storedBool(taxesKnown),
-         taxesKnown ? rt::Variant::null() : textOrNull(taxError), textOrNull(parsed.FolioPrefix),
-         textOrNull(parsed.Folio), textOrNull(parsed.Moneda), rt::Variant(parsed.Rate),
-         cutOrNull(parsed.FormaDePago, 50), cutOrNull(parsed.CondicionesDePago, 100),
-         cutOrNull(parsed.MetodoDePago, 50), rt::Variant(row.DocSATID)});
+         rt::Variant(static_cast<std::int32_t>(differences.empty() ? 1 : -1)),
+         textOrNull(differences),
+         rt::Variant(fileName),
+         rt::Variant(parsed.SubTotal),
+         rt::Variant(parsed.TotalDiscount),
+         rt::Variant(parsed.IVA0),
+         rt::Variant(parsed.IVA16),
+         rt::Variant(parsed.IEPS),
+         rt::Variant(parsed.IVARetenido),
+         rt::Variant(parsed.ISRRetenido),
+         storedBool(taxesKnown),
+         taxesKnown ? rt::Variant::null() : textOrNull(taxError),
+         textOrNull(parsed.FolioPrefix),
+         textOrNull(parsed.Folio),
+         textOrNull(parsed.Moneda),
+         rt::Variant(parsed.Rate),
+         cutOrNull(parsed.FormaDePago, 50),
+         cutOrNull(parsed.CondicionesDePago, 100),
+         cutOrNull(parsed.MetodoDePago, 50),
+         rt::Variant(row.DocSATID)});
     if (taxesKnown) {
         // A successful reconstitution keeps the row's earlier reason; an empty one becomes Null.
         db.ExecuteNonQuery(
             "UPDATE docDocumentCFDiSAT SET ErrorIVAReconstituida=Null WHERE DocSATID=? AND ErrorIVAReconstituida=''",
             {rt::Variant(row.DocSATID)});
     }
-    const rt::Variant anyLine =
-        db.ExecuteScalar("SELECT TOP 1 ItemID FROM docDocumentItemCFDiSAT WHERE DocSATID =?", {rt::Variant(row.DocSATID)});
+    const rt::Variant anyLine = db.ExecuteScalar("SELECT TOP 1 ItemID FROM docDocumentItemCFDiSAT WHERE DocSATID =?",
+                                                 {rt::Variant(row.DocSATID)});
     if (anyLine.isNull()) addConceptRows(db, row.DocSATID, parsed, ConceptStyle::Conciliation, taxesKnown);
     unit.commit();
     return differences.empty();
@@ -247,9 +257,12 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
                             } else {
                                 const SatRecording r =
                                     received ? SaveXMLRecibidoToSAT(parsed, path) : SaveXMLEmitidoToSAT(path);
-                                if (recorded(r)) ++counts.added;
-                                else if (r == SatRecording::NoUUID) ++counts.noUUID;
-                                else unreadable(name);
+                                if (recorded(r))
+                                    ++counts.added;
+                                else if (r == SatRecording::NoUUID)
+                                    ++counts.noUUID;
+                                else
+                                    unreadable(name);
                             }
                         }
                     } else if (engine::toId(row->ConciliationStatusID) == 1 && !row->ConciliationStatusID.isNull()) {
@@ -258,8 +271,10 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
                     } else if (!cfdi::LoadXML(parsed, parser)) {
                         unreadable(name);
                     } else {
-                        if (conciliateRow(db, *row, parsed, name, received)) ++counts.added;
-                        else ++counts.differing;
+                        if (conciliateRow(db, *row, parsed, name, received))
+                            ++counts.added;
+                        else
+                            ++counts.differing;
                         engine::MoveToProcesado(path);
                     }
                 }
@@ -340,7 +355,8 @@ void ConciliateSATXMLEmitidos() {
 }
 
 void installConciliation() {
-    document::commands::registerTool("ConciliateSATXML", [](const document::commands::ToolRequest&) { ConciliateSATXML(); });
+    document::commands::registerTool("ConciliateSATXML",
+                                     [](const document::commands::ToolRequest&) { ConciliateSATXML(); });
     document::commands::registerTool("ConciliateSATXMLEmitidos",
                                      [](const document::commands::ToolRequest&) { ConciliateSATXMLEmitidos(); });
 }

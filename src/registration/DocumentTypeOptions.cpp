@@ -1,11 +1,11 @@
 #include "registration/DocumentTypeOptions.h"
 
-#include "registration/SatRegisterRows.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "registration/SatRegisterRows.h"
 #include "runtime/Text.h"
 
 namespace registration {
@@ -28,8 +28,10 @@ std::vector<OptionEntry> entriesOf(const char* sql) {
 std::vector<OptionEntry> DocumentTypeOptions::receivingModules() {
     return entriesOf(
         "SELECT engModule.ModuleID AS ID, vwQTVDocumentMainParameters.DocumentTypeID, engModule.ModuleName AS [Value], "
-        "vwQTVDocumentMainParameters.DocumentTypeID AS cboOrder, vwQTVDocumentMainParameters.DocRecipient AS DocRecipientID"
-        " FROM (engModuleParameter INNER JOIN engModule ON engModuleParameter.ModuleID = engModule.ModuleID) INNER JOIN "
+        "vwQTVDocumentMainParameters.DocumentTypeID AS cboOrder, vwQTVDocumentMainParameters.DocRecipient AS "
+        "DocRecipientID"
+        " FROM (engModuleParameter INNER JOIN engModule ON engModuleParameter.ModuleID = engModule.ModuleID) INNER "
+        "JOIN "
         "vwQTVDocumentMainParameters ON engModule.ModuleID = vwQTVDocumentMainParameters.ModuleID"
         " Where engModuleParameter.ParameterKey = 'XMLRecibido' And engModuleParameter.Value <> '0'"
         " ORDER BY engModuleParameter.Value, engModule.ModuleName;");

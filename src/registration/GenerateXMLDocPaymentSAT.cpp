@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "registration/SatRegisterRows.h"
-#include "registration/WriteDocumentCFD.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/clsDoctoRelacionado.h"
@@ -15,6 +13,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
+#include "registration/SatRegisterRows.h"
+#include "registration/WriteDocumentCFD.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -148,8 +148,9 @@ std::int32_t GenerateXMLDocPaymentSAT(model::clsDocument& XMLDocument) {
         std::int32_t account = companyAccount(eng, doc, form == 3);
         bool makeCashBox = false;
         if (account == 0)
-            makeCashBox = ui::askYesNo("No hay cuenta bancaria dónde depositar el monto especificado. \r\n\r\n¿Desea crear una caja?",
-                                       "Cuenta bancaria no encontrada");
+            makeCashBox = ui::askYesNo(
+                "No hay cuenta bancaria dónde depositar el monto especificado. \r\n\r\n¿Desea crear una caja?",
+                "Cuenta bancaria no encontrada");
 
         if (doc.MonedaP.empty()) doc.MonedaP = "MXN";
         if (numberOf(doc.TipoCambioP) == 0) doc.TipoCambioP = "1";
@@ -157,8 +158,8 @@ std::int32_t GenerateXMLDocPaymentSAT(model::clsDocument& XMLDocument) {
 
         engine::Transaction transaction(db);
         if (makeCashBox) account = createCashBox(eng);
-        const std::int32_t currency = engine::toId(
-            eng.Dlookupvalue("CurrencyID", "engRefCurrency", "IntlSymbol=?", {rt::Variant(doc.MonedaP)}));
+        const std::int32_t currency =
+            engine::toId(eng.Dlookupvalue("CurrencyID", "engRefCurrency", "IntlSymbol=?", {rt::Variant(doc.MonedaP)}));
         const rt::Variant date = satTimestamp(rt::Variant(rt::Left(rt::Replace(doc.FechaPago, "T", " "), 19)));
         const std::int32_t operation = insertSatRow(
             db, "docFinancialOperation",
@@ -176,9 +177,9 @@ std::int32_t GenerateXMLDocPaymentSAT(model::clsDocument& XMLDocument) {
              {"Rate", rt::Variant(rate)},
              {"AmountRate", rt::Variant(rate * monto)},
              {"PaymentMethodID", rt::Variant(form)},
-             {"Description", rt::Variant("Pago Proveedor" + (doc.RazonSocialEmisor.empty()
-                                                                  ? std::string()
-                                                                  : " '" + doc.RazonSocialEmisor + "'"))},
+             {"Description",
+              rt::Variant("Pago Proveedor" +
+                          (doc.RazonSocialEmisor.empty() ? std::string() : " '" + doc.RazonSocialEmisor + "'"))},
              {"Reference", textOrNull(doc.NumOperacion)},
              {"TotalLetter", rt::Variant(eng.GetTotalLetter(monto, currency))},
              {"CreatedOn", storedNow()},

@@ -4,9 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "registration/GeneratedDocumentLines.h"
-#include "registration/SatRegisterRows.h"
-#include "registration/WriteDocumentCFD.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/SynchronizeBusinessEntityInfo.h"
 #include "cfdi/SynchronizeContactInfo.h"
@@ -20,6 +17,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
+#include "registration/GeneratedDocumentLines.h"
+#include "registration/SatRegisterRows.h"
+#include "registration/WriteDocumentCFD.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -62,9 +62,9 @@ std::int32_t moduleFor(engine::Engine& eng, model::clsDocument& doc, GenerateRun
     if (found != 0) return found;
     const auto pair = std::make_pair(doc.DocumentTypeID, doc.DocRecipientID);
     if (auto it = run.chosenModules.find(pair); it != run.chosenModules.end()) return it->second;
-    const std::int32_t chosen = run.chooseModule ? run.chooseModule(doc.DocumentTypeID, doc.DocRecipientID)
-                                                 : editor::GetCopyToModuleID(0, "", "ID Módulo", doc.DocumentTypeID,
-                                                                             doc.DocRecipientID);
+    const std::int32_t chosen =
+        run.chooseModule ? run.chooseModule(doc.DocumentTypeID, doc.DocRecipientID)
+                         : editor::GetCopyToModuleID(0, "", "ID Módulo", doc.DocumentTypeID, doc.DocRecipientID);
     if (chosen != 0) run.chosenModules[pair] = chosen;
     return chosen;
 }
@@ -209,31 +209,31 @@ void bookVerifiedPayment(engine::Engine& eng, const model::clsDocument& doc, std
     db.Dispose(rs);
 
     const rt::Variant date = satTimestamp(paidOn.isNull() ? doc.DateDocument : paidOn);
-    const std::string name = engine::textOf(db.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?",
-                                                       {rt::Variant(doc.BusinessEntityID)}));
-    const std::int32_t operation = insertSatRow(
-        db, "docFinancialOperation",
-        {{"ModuleID", rt::Variant(kSupplierPaymentModule)},
-         {"DocRecipientID", rt::Variant(std::int16_t{2})},
-         {"DocumentTypeID", rt::Variant(std::int16_t{32})},
-         {"OwnedBusinessEntityID", rt::Variant(eng.OwnedBusinessEntityID())},
-         {"BusinessEntityID", rt::Variant(doc.BusinessEntityID)},
-         {"DateOperation", date},
-         {"FinancialEntityID", rt::Variant(method == 1 ? doc.AcreedorFinancialEntityID : account)},
-         {"DebitCreditCoef", rt::Variant(std::int16_t{-1})},
-         {"CurrencyID", rt::Variant(std::int32_t{3})},
-         {"Rate", rt::Variant(rate)},
-         {"Amount", rt::Variant(amount * rate)},
-         {"FinancialEntityAmount", rt::Variant(-(amount * rate))},
-         {"AmountRate", rt::Variant(amount)},
-         {"PaymentMethodID", rt::Variant(method)},
-         {"Description", rt::Variant("Pago a " + name)},
-         {"CreatedOn", storedNow()},
-         {"CreatedBy", rt::Variant(eng.UserID())},
-         {"TotalLetter", rt::Variant(eng.GetTotalLetter(amount * rate, doc.CurrencyID))},
-         {"RFC", db.DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
-                            {rt::Variant(doc.BusinessEntityID)})},
-         {"RecipientName", textOrNull(name)}});
+    const std::string name = engine::textOf(
+        db.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(doc.BusinessEntityID)}));
+    const std::int32_t operation =
+        insertSatRow(db, "docFinancialOperation",
+                     {{"ModuleID", rt::Variant(kSupplierPaymentModule)},
+                      {"DocRecipientID", rt::Variant(std::int16_t{2})},
+                      {"DocumentTypeID", rt::Variant(std::int16_t{32})},
+                      {"OwnedBusinessEntityID", rt::Variant(eng.OwnedBusinessEntityID())},
+                      {"BusinessEntityID", rt::Variant(doc.BusinessEntityID)},
+                      {"DateOperation", date},
+                      {"FinancialEntityID", rt::Variant(method == 1 ? doc.AcreedorFinancialEntityID : account)},
+                      {"DebitCreditCoef", rt::Variant(std::int16_t{-1})},
+                      {"CurrencyID", rt::Variant(std::int32_t{3})},
+                      {"Rate", rt::Variant(rate)},
+                      {"Amount", rt::Variant(amount * rate)},
+                      {"FinancialEntityAmount", rt::Variant(-(amount * rate))},
+                      {"AmountRate", rt::Variant(amount)},
+                      {"PaymentMethodID", rt::Variant(method)},
+                      {"Description", rt::Variant("Pago a " + name)},
+                      {"CreatedOn", storedNow()},
+                      {"CreatedBy", rt::Variant(eng.UserID())},
+                      {"TotalLetter", rt::Variant(eng.GetTotalLetter(amount * rate, doc.CurrencyID))},
+                      {"RFC", db.DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
+                                         {rt::Variant(doc.BusinessEntityID)})},
+                      {"RecipientName", textOrNull(name)}});
     SatColumns application{{"DocumentID", rt::Variant(DocumentID)},
                            {"FinancialOperationID", rt::Variant(operation)},
                            {"DateOperation", date},

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "registration/PartyExpenseTypes.h"
-#include "registration/SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/StoredDocumentTotals.h"
@@ -14,6 +12,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
+#include "registration/PartyExpenseTypes.h"
+#include "registration/SatRegisterRows.h"
 #include "runtime/DateTime.h"
 #include "runtime/Text.h"
 
@@ -74,8 +74,8 @@ std::int32_t createProduct(engine::Engine& eng, const model::clsDocument& doc, c
 void recordSupplierReference(engine::Engine& eng, const model::clsDocument& doc, const model::clsDocumentItem& line) {
     auto& db = eng.db();
     const engine::Params owner{rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(doc.BusinessEntityID)};
-    std::int32_t supplier = engine::toId(
-        db.ExecuteScalar("SELECT SupplierID FROM orgSupplier WHERE OwnedBusinessEntityID=? AND BusinessEntityID=?", owner));
+    std::int32_t supplier = engine::toId(db.ExecuteScalar(
+        "SELECT SupplierID FROM orgSupplier WHERE OwnedBusinessEntityID=? AND BusinessEntityID=?", owner));
     if (supplier == 0)
         supplier = insertSatRow(db, "orgSupplier",
                                 {{"OwnedBusinessEntityID", owner[0]},
@@ -84,8 +84,8 @@ void recordSupplierReference(engine::Engine& eng, const model::clsDocument& doc,
                                  {"CreatedBy", rt::Variant(eng.UserID())}});
     const engine::Params pair{rt::Variant(line.ProductID), rt::Variant(supplier)};
     const rt::Variant reference = textOrNull(line.ProductKeyXML);
-    if (engine::toId(db.ExecuteScalar("SELECT COUNT(*) FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?", pair)) >
-        0) {
+    if (engine::toId(
+            db.ExecuteScalar("SELECT COUNT(*) FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?", pair)) > 0) {
         db.ExecuteNonQuery(
             "UPDATE orgProductSupplier SET CostPrice=?, CurrencyID=?, RefSupplier=? WHERE ProductID=? AND SupplierID=?",
             {rt::Variant(line.UnitPrice), rt::Variant(doc.CurrencyID), reference, pair[0], pair[1]});
@@ -109,7 +109,8 @@ void addProductUnit(engine::Engine& eng, const std::string& unit) {
     const std::int32_t known = engine::toId(
         eng.Dlookupvalue("ComboID", "engRefCombo", "cbogroupName='ProductUnits' AND ItemValue=?", {rt::Variant(unit)}));
     if (known == 0)
-        insertSatRow(eng.db(), "engRefCombo", {{"CboGroupName", rt::Variant("ProductUnits")}, {"ItemValue", rt::Variant(unit)}});
+        insertSatRow(eng.db(), "engRefCombo",
+                     {{"CboGroupName", rt::Variant("ProductUnits")}, {"ItemValue", rt::Variant(unit)}});
 }
 
 ExpenseAssociation askExpenseAssociation(model::clsDocument& doc, PartyExpenseTypes& known) {

@@ -21,8 +21,8 @@ class PartyExpenseTypes;
 // the counterpart's linked register concepts name exactly one expense type (as the run's map of
 // them says).
 struct ExpenseAssociation {
-    bool needed = false;     // some line has no expense type
-    std::int32_t chosen = 0; // the accepted expense type; 0 when none was accepted
+    bool needed = false;      // some line has no expense type
+    std::int32_t chosen = 0;  // the accepted expense type; 0 when none was accepted
 };
 ExpenseAssociation askExpenseAssociation(model::clsDocument& doc, PartyExpenseTypes& known);
 

@@ -3,19 +3,13 @@
 #include <map>
 #include <string>
 
-#include "registration/GenerateXMLDocPaymentSAT.h"
-#include "registration/GenerateXMLDocSAT.h"
-#include "registration/ImportXMLDialogs.h"
-#include "registration/LoadXMLSAT.h"
-#include "registration/SatRegisterLink.h"
-#include "registration/SaveXMLToSAT.h"
 #include "cfdi/CompanyFolders.h"
 #include "cfdi/LoadXML.h"
 #include "cfdi/RetrieveTaxes.h"
 #include "cfdi/SynchronizeBusinessEntityInfo.h"
-#include "host/ToolRegistry.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
@@ -28,6 +22,12 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/xml/XmlDocument.h"
+#include "registration/GenerateXMLDocPaymentSAT.h"
+#include "registration/GenerateXMLDocSAT.h"
+#include "registration/ImportXMLDialogs.h"
+#include "registration/LoadXMLSAT.h"
+#include "registration/SatRegisterLink.h"
+#include "registration/SaveXMLToSAT.h"
 #include "runtime/Text.h"
 #include "runtime/UserFile.h"
 
@@ -76,11 +76,13 @@ bool readRegisterRows(ImportList& run, const std::vector<std::int32_t>& ids) {
         if (linked > 0) {
             if (ui::askYesNo("Uno de los XML seleccionado ya está relacionado con un documento. ¿Desea abrirlo?",
                              "Generar Documento")) {
-                const std::string kind =
-                    engine::textOf(model::dataLayer().DLookup("TipoComprobante", "docDocumentCFDiSAT", "DocSATID=?", row));
+                const std::string kind = engine::textOf(
+                    model::dataLayer().DLookup("TipoComprobante", "docDocumentCFDiSAT", "DocSATID=?", row));
                 std::int32_t module = 0;
-                if (linksFinancialOperation(kind)) OpenFinancialOperation(linked, module);
-                else OpenDocument(linked, module);
+                if (linksFinancialOperation(kind))
+                    OpenFinancialOperation(linked, module);
+                else
+                    OpenDocument(linked, module);
             }
             return false;
         }
@@ -137,9 +139,9 @@ bool readChosenFiles(ImportList& run, std::string& chosenFolder) {
 
 // Records addressed to another company are named and dropped (RFCs compared without case).
 void checkReceiver(model::clsDocuments& list) {
-    const std::string company = engine::textOf(model::dataLayer().DLookup(
-        "OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
-        {rt::Variant(model::currentEngine().OwnedBusinessEntityID())}));
+    const std::string company =
+        engine::textOf(model::dataLayer().DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?",
+                                                  {rt::Variant(model::currentEngine().OwnedBusinessEntityID())}));
     std::vector<std::string> foreign;
     for (const auto& doc : list) {
         if (rt::UCase(doc->RFCReceptor) == rt::UCase(company)) continue;
@@ -245,8 +247,10 @@ DocumentTypeChoice proposalFor(model::clsDocuments& list) {
     std::int16_t runType = 0;
     for (const auto& doc : list) {
         if (doc->DocumentTypeID > 0) {
-            if (runType == 0) runType = doc->DocumentTypeID;
-            else if (doc->DocumentTypeID != runType) break;
+            if (runType == 0)
+                runType = doc->DocumentTypeID;
+            else if (doc->DocumentTypeID != runType)
+                break;
         }
         if (doc->CostCenterID > 0) {
             if (proposal.CostCenterID == 0) {
@@ -272,9 +276,10 @@ void applyChoice(model::clsDocuments& list, const DocumentTypeChoice& choice) {
         if (doc->BusinessEntityID == 0) cfdi::SynchronizeBusinessEntityInfo(*doc);
         const rt::Variant party(doc->BusinessEntityID);
         if (doc->DocumentTypeID != 0)
-            db.ExecuteNonQuery("UPDATE orgBusinessEntity SET XMLImportDocumentTypeID=? WHERE BusinessEntityID=? AND "
-                               "(XMLImportDocumentTypeID is Null OR XMLImportDocumentTypeID = 0)",
-                               {rt::Variant(choice.ModuleID), party});
+            db.ExecuteNonQuery(
+                "UPDATE orgBusinessEntity SET XMLImportDocumentTypeID=? WHERE BusinessEntityID=? AND "
+                "(XMLImportDocumentTypeID is Null OR XMLImportDocumentTypeID = 0)",
+                {rt::Variant(choice.ModuleID), party});
         db.ExecuteNonQuery("UPDATE orgBusinessEntity SET XMLImportUseProductKey=? WHERE BusinessEntityID=?",
                            {rt::Variant(choice.UseProductKey), party});
     }
@@ -363,8 +368,10 @@ void ImportXML() {
             recordFiles(run, chosenFolder);
         }
         if (run.Documents.Count() == 0) return;
-        if (isPaymentComplement(*run.Documents.Item(rt::Variant(std::int32_t{1})))) paymentRun(run.Documents);
-        else documentRun(run.Documents);
+        if (isPaymentComplement(*run.Documents.Item(rt::Variant(std::int32_t{1}))))
+            paymentRun(run.Documents);
+        else
+            documentRun(run.Documents);
     } catch (const std::exception& e) {
         model::showFailure(kImportXMLTitle, e);
     }

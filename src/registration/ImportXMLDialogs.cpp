@@ -1,8 +1,8 @@
 #include "registration/ImportXMLDialogs.h"
 
+#include "host/Services.h"
 #include "registration/DocumentTypeDialogService.h"
 #include "registration/ProductAssignmentDialogService.h"
-#include "host/Services.h"
 #include "runtime/Error.h"
 
 namespace registration {

@@ -10,8 +10,8 @@
 #include "model/clsDocuments.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/Recordset.h"
 #include "platform/engine/FileSystem.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/modules/FinancialOperationsLibrary.h"
 #include "platform/xml/XmlDocument.h"
@@ -115,8 +115,8 @@ void openThrough(const char* progId, std::int32_t id, std::int32_t& ModuleID, co
     rt::Variant library(rt::CreateObject(progId));
     rt::setProperty(library, "BaltrumLib", document::engineObject());
     if (ModuleID == 0)
-        ModuleID = engine::toId(model::currentEngine().Dlookupvalue("ModuleID", table, std::string(key) + "=?",
-                                                                    {rt::Variant(id)}));
+        ModuleID = engine::toId(
+            model::currentEngine().Dlookupvalue("ModuleID", table, std::string(key) + "=?", {rt::Variant(id)}));
     rt::letProperty(library, "ModuleID", rt::Variant(ModuleID));
     rt::callMethod(library, "OpenForm", {rt::Variant(id), rt::Variant(std::int32_t{1})});
 }

@@ -14,7 +14,8 @@ constexpr const char* kPartyExpenseTypesFrom =
     "SELECT docDocument.BusinessEntityID, docDocumentItemCFDiSAT.ExpenseTypeID, engRefExpense.ItemName"
     " FROM ((docDocumentCFDiSAT INNER JOIN docDocumentItemCFDiSAT ON docDocumentCFDiSAT.DocSATID = "
     "docDocumentItemCFDiSAT.DocSATID) INNER JOIN docDocument ON docDocumentCFDiSAT.DocumentID = "
-    "docDocument.DocumentID) INNER JOIN engRefExpense ON docDocumentItemCFDiSAT.ExpenseTypeID = engRefExpense.ExpenseID";
+    "docDocument.DocumentID) INNER JOIN engRefExpense ON docDocumentItemCFDiSAT.ExpenseTypeID = "
+    "engRefExpense.ExpenseID";
 constexpr const char* kPartyExpenseTypesGroup =
     " GROUP BY docDocument.BusinessEntityID, docDocumentItemCFDiSAT.ExpenseTypeID, engRefExpense.ItemName";
 
@@ -40,7 +41,7 @@ void addPartyExpenseRows(ExpenseTypesByParty& parties, engine::DataLayer& db, co
     const model::RecordsetGuard guard{db, rs};
     for (; !rs->eof(); rs->MoveNext())
         parties[engine::toId(rs->value("BusinessEntityID"))].emplace(engine::toId(rs->value("ExpenseTypeID")),
-                                                                      engine::textOf(rs->value("ItemName")));
+                                                                     engine::textOf(rs->value("ItemName")));
 }
 
 }  // namespace
@@ -65,10 +66,10 @@ void PartyExpenseTypes::beforeLink(engine::DataLayer& db, const std::string& uui
     if (!read_ || rows.criteria == nullptr) return;
     engine::Params params = rows.params;
     params.emplace_back(target);
-    const rt::Variant elsewhere = db.ExecuteScalar(
-        std::string("SELECT Count(*) FROM docDocumentCFDiSAT WHERE ") + rows.criteria +
-            " AND docDocumentCFDiSAT.DocumentID<>0 AND docDocumentCFDiSAT.DocumentID<>?",
-        params);
+    const rt::Variant elsewhere =
+        db.ExecuteScalar(std::string("SELECT Count(*) FROM docDocumentCFDiSAT WHERE ") + rows.criteria +
+                             " AND docDocumentCFDiSAT.DocumentID<>0 AND docDocumentCFDiSAT.DocumentID<>?",
+                         params);
     if (engine::toId(elsewhere) > 0) read_ = false;
 }
 

@@ -1,7 +1,5 @@
 #include "registration/ProductAsignment.h"
 
-#include "registration/GeneratedDocumentLines.h"
-#include "registration/SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
@@ -12,6 +10,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "registration/GeneratedDocumentLines.h"
+#include "registration/SatRegisterRows.h"
 #include "runtime/Text.h"
 
 namespace registration {
@@ -159,13 +159,15 @@ void ProductAsignment::AssociateExisting(std::size_t index, std::int32_t Product
             engine::DataLayer& db = model::dataLayer();
             const engine::Params id{rt::Variant(ProductID)};
             if (!line->ClaveProdServ.empty())
-                db.ExecuteNonQuery("UPDATE orgProduct SET ClaveProdServ=? WHERE ProductID=? AND "
-                                   "(ClaveProdServ is Null OR ClaveProdServ='')",
-                                   {rt::Variant(line->ClaveProdServ), id[0]});
+                db.ExecuteNonQuery(
+                    "UPDATE orgProduct SET ClaveProdServ=? WHERE ProductID=? AND "
+                    "(ClaveProdServ is Null OR ClaveProdServ='')",
+                    {rt::Variant(line->ClaveProdServ), id[0]});
             if (!line->ClaveUnidad.empty())
-                db.ExecuteNonQuery("UPDATE orgProduct SET ClaveUnidad=? WHERE ProductID=? AND "
-                                   "(ClaveUnidad is Null OR ClaveUnidad='')",
-                                   {rt::Variant(line->ClaveUnidad), id[0]});
+                db.ExecuteNonQuery(
+                    "UPDATE orgProduct SET ClaveUnidad=? WHERE ProductID=? AND "
+                    "(ClaveUnidad is Null OR ClaveUnidad='')",
+                    {rt::Variant(line->ClaveUnidad), id[0]});
         }
         AssignProductToItems(ProductID, line->Description, byKey_ ? line->ProductKey : std::string());
     }

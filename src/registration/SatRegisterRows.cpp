@@ -61,13 +61,18 @@ struct TaxSums {
 TaxSums taxSumsOf(model::clsDocumentItem& line) {
     TaxSums s;
     for (const auto& t : *line.ImpuestosTrasladados()) {
-        if (t->Impuesto == "002") s.ivaTransferred += t->Importe;
-        else if (t->Impuesto == "003") s.iepsTransferred += t->Importe;
+        if (t->Impuesto == "002")
+            s.ivaTransferred += t->Importe;
+        else if (t->Impuesto == "003")
+            s.iepsTransferred += t->Importe;
     }
     for (const auto& t : *line.ImpuestosRetenidos()) {
-        if (t->Impuesto == "001") s.isrWithheld += t->Importe;
-        else if (t->Impuesto == "002") s.ivaWithheld += t->Importe;
-        else if (t->Impuesto == "003") s.iepsWithheld += t->Importe;
+        if (t->Impuesto == "001")
+            s.isrWithheld += t->Importe;
+        else if (t->Impuesto == "002")
+            s.ivaWithheld += t->Importe;
+        else if (t->Impuesto == "003")
+            s.iepsWithheld += t->Importe;
     }
     return s;
 }
@@ -134,7 +139,8 @@ rt::Variant satDate(const rt::Variant& date) {
 
 void linkRegisterRows(engine::DataLayer& db, const std::string& uuid, std::int32_t DocSATID, std::int32_t id) {
     if (!uuid.empty())
-        db.ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?", {rt::Variant(id), rt::Variant(uuid)});
+        db.ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE UUID=?",
+                           {rt::Variant(id), rt::Variant(uuid)});
     else if (DocSATID > 0)
         db.ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID=? WHERE DocSATID=?",
                            {rt::Variant(id), rt::Variant(DocSATID)});

@@ -1,6 +1,5 @@
 #include "registration/SaveXMLToSAT.h"
 
-#include "registration/SatRegisterRows.h"
 #include "cfdi/LoadXML.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/RetrieveTaxes.h"
@@ -10,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Values.h"
+#include "registration/SatRegisterRows.h"
 #include "runtime/Text.h"
 
 namespace registration {
@@ -40,9 +40,8 @@ std::string catalogueText(engine::DataLayer& db, const char* view, const std::st
 // The document or, winning over it, the financial operation whose CFDi carries the UUID.
 std::int32_t linkedRecord(engine::Engine& eng, const std::string& uuid) {
     const engine::Params byUUID{rt::Variant(uuid)};
-    const std::int32_t operation =
-        engine::toId(eng.Dlookupvalue("FinancialOperationID", "docDocumentCFD",
-                                      "CFDIFolioFiscal=? AND FinancialOperationID>0", byUUID));
+    const std::int32_t operation = engine::toId(eng.Dlookupvalue(
+        "FinancialOperationID", "docDocumentCFD", "CFDIFolioFiscal=? AND FinancialOperationID>0", byUUID));
     if (operation > 0) return operation;
     return engine::toId(eng.Dlookupvalue("DocumentID", "docDocumentCFD", "CFDIFolioFiscal=? AND DocumentID>0", byUUID));
 }
@@ -138,8 +137,8 @@ SatRecording record(model::clsDocument& doc, const std::string& XMLFile, Kind ki
         auto& db = eng.db();
         const bool received = kind == Kind::Received;
         engine::Transaction unit(db);
-        const rt::Variant held = db.ExecuteScalar("SELECT DocSATID FROM docDocumentCFDISAT WHERE UUID=?",
-                                                  {rt::Variant(doc.UUID)});
+        const rt::Variant held =
+            db.ExecuteScalar("SELECT DocSATID FROM docDocumentCFDISAT WHERE UUID=?", {rt::Variant(doc.UUID)});
         if (!held.isNull()) {
             engine::Params values;
             std::string sql = "UPDATE docDocumentCFDiSAT SET ";
@@ -161,7 +160,7 @@ SatRecording record(model::clsDocument& doc, const std::string& XMLFile, Kind ki
         if (taxesKnown) taxError.clear();
         const std::int32_t DocSATID =
             insertSatRow(db, kSatRegisterTable, registerRow(eng, doc, XMLFile, kind, taxesKnown, taxError));
-        const ConceptStyle style = !received ? ConceptStyle::Issued
+        const ConceptStyle style = !received              ? ConceptStyle::Issued
                                    : doc.Version == "3.3" ? ConceptStyle::Received33
                                                           : ConceptStyle::Received;
         addConceptRows(db, DocSATID, doc, style, taxesKnown);

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <utility>
 
-#include "registration/QRCodeService.h"
-#include "registration/SatRegisterRows.h"
 #include "cfdi/PartyRows.h"
 #include "host/Services.h"
 #include "model/EngineAccess.h"
@@ -16,6 +14,8 @@
 #include "platform/xml/StampOriginalString.h"
 #include "platform/xml/XmlDocument.h"
 #include "platform/xml/XsltStylesheets.h"
+#include "registration/QRCodeService.h"
+#include "registration/SatRegisterRows.h"
 
 namespace registration {
 
@@ -107,8 +107,8 @@ void appendStamp(SatColumns& row, const model::clsDocument& doc, const std::stri
 void storeCFDRow(const char* keyColumn, std::int32_t key, const SatColumns& row) {
     auto& db = model::currentEngine().db();
     const engine::Params byKey{rt::Variant(key)};
-    if (engine::toId(db.ExecuteScalar(std::string("SELECT COUNT(*) FROM docDocumentCFD WHERE ") + keyColumn + "=?", byKey)) ==
-        0) {
+    if (engine::toId(db.ExecuteScalar(std::string("SELECT COUNT(*) FROM docDocumentCFD WHERE ") + keyColumn + "=?",
+                                      byKey)) == 0) {
         insertSatRow(db, kCfdTable, row);
         return;
     }

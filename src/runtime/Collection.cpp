@@ -142,10 +142,8 @@ Variant collectionEnum(Object& self, Args& args) {
 
 const MemberTable& Collection::memberTable() const {
     static const MemberTable table{
-        Member{"Add", CallKind::Method, collectionAdd},
-        Member{"Count", CallKind::Get, collectionCount},
-        Member{"Item", CallKind::Method, collectionItem},
-        Member{"Remove", CallKind::Method, collectionRemove},
+        Member{"Add", CallKind::Method, collectionAdd},       Member{"Count", CallKind::Get, collectionCount},
+        Member{"Item", CallKind::Method, collectionItem},     Member{"Remove", CallKind::Method, collectionRemove},
         Member{"_NewEnum", CallKind::Method, collectionEnum},
     };
     return table;

@@ -69,7 +69,7 @@ public:
 private:
     // Moves the positions of the keyed elements from index from on by one.
     void shift(std::size_t from, bool up) noexcept;
-    std::vector<std::string> keys_;  // folded keys, "" for an element added without a key
+    std::vector<std::string> keys_;                       // folded keys, "" for an element added without a key
     std::unordered_map<std::string, std::size_t> index_;  // folded key -> index
 };
 

@@ -69,26 +69,36 @@ double currencyValue(const Variant& v) { return static_cast<double>(v.currencySc
 // The value of a number-like Variant; raises for Null (94) and for what is not a number (13).
 double numberOf(const Variant& v) {
     switch (v.type()) {
-        case VarType::Empty: return 0.0;
-        case VarType::Null: raise(kInvalidUseOfNull);
-        case VarType::Boolean: return v.boolValue() ? -1.0 : 0.0;
-        case VarType::Integer: return v.intValue();
-        case VarType::Long: return v.longValue();
-        case VarType::Double: return v.doubleValue();
-        case VarType::Currency: return currencyValue(v);
-        case VarType::Date: return v.dateValue();
+        case VarType::Empty:
+            return 0.0;
+        case VarType::Null:
+            raise(kInvalidUseOfNull);
+        case VarType::Boolean:
+            return v.boolValue() ? -1.0 : 0.0;
+        case VarType::Integer:
+            return v.intValue();
+        case VarType::Long:
+            return v.longValue();
+        case VarType::Double:
+            return v.doubleValue();
+        case VarType::Currency:
+            return currencyValue(v);
+        case VarType::Date:
+            return v.dateValue();
         case VarType::String: {
             double d = 0.0;
             if (!parseNumber(v.str(), d)) raise(err::TypeMismatch);
             return d;
         }
-        default: raise(err::TypeMismatch);
+        default:
+            raise(err::TypeMismatch);
     }
 }
 
 std::string currencyToString(std::int64_t scaled) {
     const bool negative = scaled < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(scaled) : static_cast<std::uint64_t>(scaled);
     std::string out = negative ? "-" : "";
     out += std::to_string(magnitude / 10000);
     std::string fraction = std::to_string(magnitude % 10000 + 10000).substr(1);
@@ -109,13 +119,19 @@ NumKind kindOf(const Variant& v) {
     switch (v.type()) {
         case VarType::Empty:
         case VarType::Boolean:
-        case VarType::Integer: return NumKind::Integer;
-        case VarType::Long: return NumKind::Long;
-        case VarType::Currency: return NumKind::Currency;
-        case VarType::Date: return NumKind::Date;
+        case VarType::Integer:
+            return NumKind::Integer;
+        case VarType::Long:
+            return NumKind::Long;
+        case VarType::Currency:
+            return NumKind::Currency;
+        case VarType::Date:
+            return NumKind::Date;
         case VarType::Double:
-        case VarType::String: return NumKind::Double;  // numeric text counts as a Double
-        default: raise(err::TypeMismatch);
+        case VarType::String:
+            return NumKind::Double;  // numeric text counts as a Double
+        default:
+            raise(err::TypeMismatch);
     }
 }
 
@@ -139,10 +155,14 @@ Variant doubleResult(double d) {
 
 std::int64_t integerOf(const Variant& v) {
     switch (v.type()) {
-        case VarType::Boolean: return v.boolValue() ? -1 : 0;
-        case VarType::Integer: return v.intValue();
-        case VarType::Long: return v.longValue();
-        default: return 0;
+        case VarType::Boolean:
+            return v.boolValue() ? -1 : 0;
+        case VarType::Integer:
+            return v.intValue();
+        case VarType::Long:
+            return v.longValue();
+        default:
+            return 0;
     }
 }
 
@@ -279,13 +299,20 @@ double roundHalfAway(double x, int decimals) {
 
 std::string CStr(const Variant& v) {
     switch (v.type()) {
-        case VarType::Empty: return {};
-        case VarType::Null: raise(kInvalidUseOfNull);
-        case VarType::Boolean: return v.boolValue() ? "True" : "False";
-        case VarType::Integer: return std::to_string(v.intValue());
-        case VarType::Long: return std::to_string(v.longValue());
-        case VarType::Double: return numberToString(v.doubleValue());
-        case VarType::Currency: return currencyToString(v.currencyScaled());
+        case VarType::Empty:
+            return {};
+        case VarType::Null:
+            raise(kInvalidUseOfNull);
+        case VarType::Boolean:
+            return v.boolValue() ? "True" : "False";
+        case VarType::Integer:
+            return std::to_string(v.intValue());
+        case VarType::Long:
+            return std::to_string(v.longValue());
+        case VarType::Double:
+            return numberToString(v.doubleValue());
+        case VarType::Currency:
+            return currencyToString(v.currencyScaled());
         // Dates are written in the stored ISO form "YYYY-MM-DD HH:MM:SS" rather than in a
         // regional form, so text made from a date reads back the same on every machine and
         // can go straight into a date column; the time is left out at midnight.
@@ -295,9 +322,12 @@ std::string CStr(const Variant& v) {
             if (p.hour == 0 && p.minute == 0 && p.second == 0) return isoDate(serial);
             return isoDateTime(serial);
         }
-        case VarType::String: return v.str();
-        case VarType::Error: return "Error " + std::to_string(v.errorValue());
-        default: raise(err::TypeMismatch);
+        case VarType::String:
+            return v.str();
+        case VarType::Error:
+            return "Error " + std::to_string(v.errorValue());
+        default:
+            raise(err::TypeMismatch);
     }
 }
 
@@ -329,13 +359,15 @@ bool CBool(const Variant& v) {
 
 double CDate(const Variant& v) {
     switch (v.type()) {
-        case VarType::Date: return v.dateValue();
+        case VarType::Date:
+            return v.dateValue();
         case VarType::String: {
             double serial = 0.0;
             if (!parseDate(v.str(), serial)) raise(err::TypeMismatch);
             return serial;
         }
-        default: return checkDate(numberOf(v));
+        default:
+            return checkDate(numberOf(v));
     }
 }
 

@@ -11,16 +11,16 @@ namespace rt {
 // CStr of a Date gives the stored form "YYYY-MM-DD HH:MM:SS" ("YYYY-MM-DD" at midnight).
 std::string CStr(const Variant& v);
 double CDbl(const Variant& v);
-std::int32_t CLng(const Variant& v);   // rounds half to even
-std::int16_t CInt(const Variant& v);   // rounds half to even
-bool CBool(const Variant& v);          // "True"/"False" (any case) or a number
-double CDate(const Variant& v);        // OLE date serial; text as parseDate reads it
-Variant CVDate(const Variant& v);      // a Date value; Null stays Null
-Variant CCur(const Variant& v);        // a Currency value (4 decimals, half to even)
+std::int32_t CLng(const Variant& v);  // rounds half to even
+std::int16_t CInt(const Variant& v);  // rounds half to even
+bool CBool(const Variant& v);         // "True"/"False" (any case) or a number
+double CDate(const Variant& v);       // OLE date serial; text as parseDate reads it
+Variant CVDate(const Variant& v);     // a Date value; Null stays Null
+Variant CCur(const Variant& v);       // a Currency value (4 decimals, half to even)
 
 // Val: the leading number of a text ("12abc" is 12, " 1 2" is 12, "&H1F" is 31, "" is 0).
 double Val(std::string_view text);
-double Val(const Variant& v);   // Null raises 94
+double Val(const Variant& v);  // Null raises 94
 inline double Val(const char* text) { return Val(std::string_view(text)); }
 inline double Val(const std::string& text) { return Val(std::string_view(text)); }
 

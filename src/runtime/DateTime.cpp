@@ -133,8 +133,7 @@ double systemNow() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&t, &local);
-    return joinDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     local.tm_sec});
+    return joinDate({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
 // Small scanner for parseDate.
@@ -298,25 +297,32 @@ int DatePart(std::string_view interval, double date, int firstDayOfWeek) {
     const std::int64_t secs = toSeconds(date);
     const DateParts p = partsFromSeconds(secs);
     const std::int64_t day = serialDay(secs);
-    const auto dayOfYear = [&] {
-        return static_cast<int>(day - (daysFromCivil(p.year, 1, 1) + kEpochOffset)) + 1;
-    };
+    const auto dayOfYear = [&] { return static_cast<int>(day - (daysFromCivil(p.year, 1, 1) + kEpochOffset)) + 1; };
     switch (iv) {
-        case Interval::Year: return p.year;
-        case Interval::Quarter: return (p.month - 1) / 3 + 1;
-        case Interval::Month: return p.month;
-        case Interval::DayOfYear: return dayOfYear();
-        case Interval::Day: return p.day;
-        case Interval::Weekday: return (sundayBasedWeekday(day) - (first - 1) + 7) % 7 + 1;
+        case Interval::Year:
+            return p.year;
+        case Interval::Quarter:
+            return (p.month - 1) / 3 + 1;
+        case Interval::Month:
+            return p.month;
+        case Interval::DayOfYear:
+            return dayOfYear();
+        case Interval::Day:
+            return p.day;
+        case Interval::Weekday:
+            return (sundayBasedWeekday(day) - (first - 1) + 7) % 7 + 1;
         case Interval::Week: {
             // Week 1 is the week that holds January 1.
             const std::int64_t jan1 = daysFromCivil(p.year, 1, 1) + kEpochOffset;
             const int jan1Offset = (sundayBasedWeekday(jan1) - (first - 1) + 7) % 7;
             return (dayOfYear() - 1 + jan1Offset) / 7 + 1;
         }
-        case Interval::Hour: return p.hour;
-        case Interval::Minute: return p.minute;
-        case Interval::Second: return p.second;
+        case Interval::Hour:
+            return p.hour;
+        case Interval::Minute:
+            return p.minute;
+        case Interval::Second:
+            return p.second;
     }
     raise(err::InvalidProcedureCall);
 }

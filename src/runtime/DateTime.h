@@ -42,7 +42,7 @@ int DatePart(std::string_view interval, double date, int firstDayOfWeek = 1);
 // The clock behind Now/Date; tests may set a fixed time. The system clock gives local time in
 // whole seconds.
 double Now();
-double Today();  // Date()
+double Today();                                // Date()
 void setClock(std::function<double()> clock);  // empty function restores the system clock
 
 // Parses "YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS]" (or "T" between), "dd/mm/yyyy[ hh:mm[:ss]]"

@@ -25,21 +25,36 @@ void raiseAs(const std::exception& e, std::string source) {
 // What each runtime error tells the user.
 std::string standardDescription(std::int32_t number) {
     switch (number) {
-        case 5: return "Llamada o argumento no válido";
-        case 6: return "Desbordamiento: el número es demasiado grande para el dato";
-        case 9: return "Subíndice fuera del intervalo";
-        case 11: return "División entre cero";
-        case 13: return "Los tipos de dato no coinciden";
-        case 75: return "Error de acceso a la ruta o al archivo";
-        case 91: return "Variable de objeto no establecida";
-        case 94: return "Uso no válido de un valor nulo";
-        case 429: return "No se puede crear el componente";
-        case 438: return "El objeto no tiene esta propiedad o método";
-        case 440: return "Error de automatización";
-        case 449: return "Falta un argumento obligatorio";
-        case 450: return "Número de argumentos incorrecto o asignación de propiedad no válida";
-        case 457: return "Esta clave ya está asociada con un elemento de la colección";
-        default: return "Error definido por la aplicación o por el objeto";
+        case 5:
+            return "Llamada o argumento no válido";
+        case 6:
+            return "Desbordamiento: el número es demasiado grande para el dato";
+        case 9:
+            return "Subíndice fuera del intervalo";
+        case 11:
+            return "División entre cero";
+        case 13:
+            return "Los tipos de dato no coinciden";
+        case 75:
+            return "Error de acceso a la ruta o al archivo";
+        case 91:
+            return "Variable de objeto no establecida";
+        case 94:
+            return "Uso no válido de un valor nulo";
+        case 429:
+            return "No se puede crear el componente";
+        case 438:
+            return "El objeto no tiene esta propiedad o método";
+        case 440:
+            return "Error de automatización";
+        case 449:
+            return "Falta un argumento obligatorio";
+        case 450:
+            return "Número de argumentos incorrecto o asignación de propiedad no válida";
+        case 457:
+            return "Esta clave ya está asociada con un elemento de la colección";
+        default:
+            return "Error definido por la aplicación o por el objeto";
     }
 }
 

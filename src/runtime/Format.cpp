@@ -13,8 +13,8 @@ namespace rt {
 
 namespace {
 
-constexpr const char* kMonthNames[] = {"enero",  "febrero", "marzo",      "abril",   "mayo",      "junio",
-                                       "julio",  "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+constexpr const char* kMonthNames[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                       "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 constexpr const char* kMonthAbbrev[] = {"ene", "feb", "mar", "abr", "may", "jun",
                                         "jul", "ago", "sep", "oct", "nov", "dic"};
 constexpr const char* kDayNames[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
@@ -73,8 +73,22 @@ bool readLiteral(std::string_view p, std::size_t& pos, std::string& out) {
 
 bool isDateLetter(char c) {
     switch (c) {
-        case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y': case 'h': case 'H':
-        case 'n': case 'N': case 's': case 'S': case 'w': case 'W': case 'q': case 'Q':
+        case 'd':
+        case 'D':
+        case 'm':
+        case 'M':
+        case 'y':
+        case 'Y':
+        case 'h':
+        case 'H':
+        case 'n':
+        case 'N':
+        case 's':
+        case 'S':
+        case 'w':
+        case 'W':
+        case 'q':
+        case 'Q':
             return true;
         default:
             return false;
@@ -227,7 +241,9 @@ std::string formatNumberSection(double x, std::string_view section, bool negativ
         const auto& t = tokens[i];
         switch (t.kind) {
             case NumToken::Zero:
-            case NumToken::Hash: out += slotText[i]; break;
+            case NumToken::Hash:
+                out += slotText[i];
+                break;
             case NumToken::Point:
                 if (intSlots.empty()) out += leading;
                 out += '.';
@@ -235,8 +251,12 @@ std::string formatNumberSection(double x, std::string_view section, bool negativ
             case NumToken::Comma:
                 if (intSlots.empty() || i < intSlots.front()) out += ',';
                 break;
-            case NumToken::Percent: out += '%'; break;
-            case NumToken::Literal: out += t.text; break;
+            case NumToken::Percent:
+                out += '%';
+                break;
+            case NumToken::Literal:
+                out += t.text;
+                break;
         }
     }
     if (intSlots.empty() && pointAt == tokens.size()) out += leading;
@@ -260,8 +280,8 @@ std::string formatNumber(double x, const std::vector<std::string_view>& sections
 
 struct DateToken {
     enum Kind { Literal, Day, Weekday, Week, Month, Minute, Quarter, DayOfYear, Year, Hour, Second, AmPm } kind;
-    int width = 0;      // letters in the run
-    std::string text;   // literal text, or the two AM/PM forms separated by '/'
+    int width = 0;     // letters in the run
+    std::string text;  // literal text, or the two AM/PM forms separated by '/'
 };
 
 std::vector<DateToken> scanDateSection(std::string_view p) {
@@ -294,12 +314,24 @@ std::vector<DateToken> scanDateSection(std::string_view p) {
         while (i + run < p.size() && (p[i + run] | 0x20) == lower) ++run;
         const int w = static_cast<int>(run);
         switch (lower) {
-            case 'd': tokens.push_back({DateToken::Day, std::min(w, 6), {}}); break;
-            case 'm': tokens.push_back({DateToken::Month, std::min(w, 4), {}}); break;
-            case 'h': tokens.push_back({DateToken::Hour, std::min(w, 2), {}}); break;
-            case 'n': tokens.push_back({DateToken::Minute, std::min(w, 2), {}}); break;
-            case 's': tokens.push_back({DateToken::Second, std::min(w, 2), {}}); break;
-            case 'w': tokens.push_back({w >= 2 ? DateToken::Week : DateToken::Weekday, 1, {}}); break;
+            case 'd':
+                tokens.push_back({DateToken::Day, std::min(w, 6), {}});
+                break;
+            case 'm':
+                tokens.push_back({DateToken::Month, std::min(w, 4), {}});
+                break;
+            case 'h':
+                tokens.push_back({DateToken::Hour, std::min(w, 2), {}});
+                break;
+            case 'n':
+                tokens.push_back({DateToken::Minute, std::min(w, 2), {}});
+                break;
+            case 's':
+                tokens.push_back({DateToken::Second, std::min(w, 2), {}});
+                break;
+            case 'w':
+                tokens.push_back({w >= 2 ? DateToken::Week : DateToken::Weekday, 1, {}});
+                break;
             case 'q':
                 for (int k = 0; k < w; ++k) tokens.push_back({DateToken::Quarter, 1, {}});
                 break;
@@ -318,7 +350,8 @@ std::vector<DateToken> scanDateSection(std::string_view p) {
                     }
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         i += run;
     }
@@ -345,32 +378,68 @@ std::string formatDateSection(double serial, std::string_view section) {
     std::string out;
     for (const auto& t : tokens) {
         switch (t.kind) {
-            case DateToken::Literal: out += t.text; break;
+            case DateToken::Literal:
+                out += t.text;
+                break;
             case DateToken::Day:
                 switch (t.width) {
-                    case 1: out += std::to_string(p.day); break;
-                    case 2: out += pad2(p.day); break;
-                    case 3: out += kDayAbbrev[Weekday(serial) - 1]; break;
-                    case 4: out += kDayNames[Weekday(serial) - 1]; break;
-                    case 5: out += formatDateSection(serial, kShortDate); break;
-                    default: out += formatDateSection(serial, kLongDate); break;
+                    case 1:
+                        out += std::to_string(p.day);
+                        break;
+                    case 2:
+                        out += pad2(p.day);
+                        break;
+                    case 3:
+                        out += kDayAbbrev[Weekday(serial) - 1];
+                        break;
+                    case 4:
+                        out += kDayNames[Weekday(serial) - 1];
+                        break;
+                    case 5:
+                        out += formatDateSection(serial, kShortDate);
+                        break;
+                    default:
+                        out += formatDateSection(serial, kLongDate);
+                        break;
                 }
                 break;
-            case DateToken::Weekday: out += std::to_string(Weekday(serial)); break;
-            case DateToken::Week: out += std::to_string(DatePart("ww", serial)); break;
+            case DateToken::Weekday:
+                out += std::to_string(Weekday(serial));
+                break;
+            case DateToken::Week:
+                out += std::to_string(DatePart("ww", serial));
+                break;
             case DateToken::Month:
                 switch (t.width) {
-                    case 1: out += std::to_string(p.month); break;
-                    case 2: out += pad2(p.month); break;
-                    case 3: out += kMonthAbbrev[p.month - 1]; break;
-                    default: out += kMonthNames[p.month - 1]; break;
+                    case 1:
+                        out += std::to_string(p.month);
+                        break;
+                    case 2:
+                        out += pad2(p.month);
+                        break;
+                    case 3:
+                        out += kMonthAbbrev[p.month - 1];
+                        break;
+                    default:
+                        out += kMonthNames[p.month - 1];
+                        break;
                 }
                 break;
-            case DateToken::Minute: out += t.width == 1 ? std::to_string(p.minute) : pad2(p.minute); break;
-            case DateToken::Second: out += t.width == 1 ? std::to_string(p.second) : pad2(p.second); break;
-            case DateToken::Quarter: out += std::to_string((p.month - 1) / 3 + 1); break;
-            case DateToken::DayOfYear: out += std::to_string(DatePart("y", serial)); break;
-            case DateToken::Year: out += t.width == 2 ? pad2(p.year % 100) : std::to_string(p.year); break;
+            case DateToken::Minute:
+                out += t.width == 1 ? std::to_string(p.minute) : pad2(p.minute);
+                break;
+            case DateToken::Second:
+                out += t.width == 1 ? std::to_string(p.second) : pad2(p.second);
+                break;
+            case DateToken::Quarter:
+                out += std::to_string((p.month - 1) / 3 + 1);
+                break;
+            case DateToken::DayOfYear:
+                out += std::to_string(DatePart("y", serial));
+                break;
+            case DateToken::Year:
+                out += t.width == 2 ? pad2(p.year % 100) : std::to_string(p.year);
+                break;
             case DateToken::Hour: {
                 int h = p.hour;
                 if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
@@ -392,9 +461,14 @@ std::string formatDateSection(double serial, std::string_view section) {
 // The value as a number for a number pattern; false for text that is not a number.
 bool asNumber(const Variant& v, double& out) {
     switch (v.type()) {
-        case VarType::Empty: out = 0.0; return true;
-        case VarType::String: return parseNumber(v.str(), out);
-        default: out = CDbl(v); return true;
+        case VarType::Empty:
+            out = 0.0;
+            return true;
+        case VarType::String:
+            return parseNumber(v.str(), out);
+        default:
+            out = CDbl(v);
+            return true;
     }
 }
 
@@ -402,10 +476,17 @@ bool asNumber(const Variant& v, double& out) {
 // a number.
 bool asDate(const Variant& v, double& out) {
     switch (v.type()) {
-        case VarType::Empty: out = 0.0; return true;
-        case VarType::Date: out = v.dateValue(); return true;
-        case VarType::String: return parseDate(v.str(), out) || parseNumber(v.str(), out);
-        default: out = CDbl(v); return true;
+        case VarType::Empty:
+            out = 0.0;
+            return true;
+        case VarType::Date:
+            out = v.dateValue();
+            return true;
+        case VarType::String:
+            return parseDate(v.str(), out) || parseNumber(v.str(), out);
+        default:
+            out = CDbl(v);
+            return true;
     }
 }
 
@@ -460,8 +541,7 @@ std::string Format(const Variant& value, std::string_view pattern) {
     return formatNumber(x, sections);
 }
 
-std::string FormatNumber(const Variant& value, int decimals, bool leadingDigit, bool negativeParens,
-                         bool groupDigits) {
+std::string FormatNumber(const Variant& value, int decimals, bool leadingDigit, bool negativeParens, bool groupDigits) {
     if (value.isNull()) return {};
     if (decimals < -1) raise(err::InvalidProcedureCall);
     if (decimals == -1) decimals = 2;  // the regional default

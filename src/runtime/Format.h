@@ -20,7 +20,7 @@ namespace rt {
 // text as a date; other text comes back unchanged. No pattern: as CStr, with Null as "".
 std::string Format(const Variant& value, std::string_view pattern = {});
 // decimals -1 means the regional default (2). Null gives ""; text that is not a number raises 13.
-std::string FormatNumber(const Variant& value, int decimals = 2, bool leadingDigit = true,
-                         bool negativeParens = false, bool groupDigits = true);
+std::string FormatNumber(const Variant& value, int decimals = 2, bool leadingDigit = true, bool negativeParens = false,
+                         bool groupDigits = true);
 
 }  // namespace rt

@@ -204,8 +204,7 @@ MemberGroup field(std::string name, M C::*ptr) {
         return Variant();
     };
     if constexpr (!detail::isObjectType<M>) ms.push_back(Member{name, CallKind::Let, put});
-    if constexpr (detail::isObjectType<M> || std::is_same_v<M, Variant>)
-        ms.push_back(Member{name, CallKind::Set, put});
+    if constexpr (detail::isObjectType<M> || std::is_same_v<M, Variant>) ms.push_back(Member{name, CallKind::Set, put});
     return ms;
 }
 

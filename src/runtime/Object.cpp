@@ -20,10 +20,14 @@ std::string indexKey(std::string_view name, CallKind kind) {
 
 const char* kindName(CallKind kind) {
     switch (kind) {
-        case CallKind::Get: return "Get";
-        case CallKind::Let: return "Let";
-        case CallKind::Set: return "Set";
-        case CallKind::Method: return "Method";
+        case CallKind::Get:
+            return "Get";
+        case CallKind::Let:
+            return "Let";
+        case CallKind::Set:
+            return "Set";
+        case CallKind::Method:
+            return "Method";
     }
     return "?";
 }
@@ -47,8 +51,7 @@ MemberTable::MemberTable(std::initializer_list<MemberGroup> groups) {
 
 void MemberTable::add(Member m) {
     std::string key = indexKey(m.name, m.kind);
-    if (index_.count(key))
-        throw std::logic_error("member declared twice: " + m.name + " (" + kindName(m.kind) + ")");
+    if (index_.count(key)) throw std::logic_error("member declared twice: " + m.name + " (" + kindName(m.kind) + ")");
     index_.emplace(std::move(key), members_.size());
     members_.push_back(std::move(m));
 }

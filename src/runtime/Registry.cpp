@@ -164,7 +164,8 @@ std::string libraryPath(const void* anchor) {
         raise(err::AutomationError, "No se pudo determinar la ruta de la biblioteca");
     std::error_code ec;
     auto path = std::filesystem::absolute(info.dli_fname, ec).lexically_normal();
-    if (ec) raise(err::AutomationError, std::string("No se pudo determinar la ruta de la biblioteca ") + info.dli_fname);
+    if (ec)
+        raise(err::AutomationError, std::string("No se pudo determinar la ruta de la biblioteca ") + info.dli_fname);
     return path.string();
 }
 
@@ -280,7 +281,8 @@ void enterClasses(const std::string& file, const std::vector<std::string>& progI
     std::vector<RegistryEntry> entries = readClassRegistry(file);
     std::erase_if(entries, [&](const RegistryEntry& e) {
         if (e.library == library) return true;
-        return std::any_of(progIds.begin(), progIds.end(), [&](const std::string& id) { return iequals(id, e.progId); });
+        return std::any_of(progIds.begin(), progIds.end(),
+                           [&](const std::string& id) { return iequals(id, e.progId); });
     });
     for (const auto& id : progIds) entries.push_back({id, library});
     writeRegistry(file, entries);

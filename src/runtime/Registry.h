@@ -59,7 +59,7 @@ struct ClassRegistration {
 #define RT_REGISTRY_CONCAT(a, b) RT_REGISTRY_CONCAT_(a, b)
 // In a .cpp at namespace scope: RT_REGISTER_CLASS("Document.clsMain", clsMain);
 // The class must be default-constructible; it is created with std::make_shared.
-#define RT_REGISTER_CLASS(progId, Cls)                                                        \
+#define RT_REGISTER_CLASS(progId, Cls)                                                           \
     static const ::rt::ClassRegistration RT_REGISTRY_CONCAT(rtClassRegistration_, __COUNTER__) { \
-        progId, [] { return ::rt::ObjectRef(std::make_shared<Cls>()); }                        \
+        progId, [] { return ::rt::ObjectRef(std::make_shared<Cls>()); }                          \
     }

@@ -43,19 +43,18 @@ int createObject(const char* progId, ObjectRef* out, char* message, std::size_t 
 }  // namespace rt::server
 
 #define RT_SERVER_EXPORT extern "C" __attribute__((visibility("default")))
-#define RT_SERVER_ENTRY_POINTS(prefix)                                                         \
-    namespace {                                                                                \
-    const char rtServerAnchor = 0;                                                             \
-    }                                                                                          \
-    RT_SERVER_EXPORT int rt_server_abi() { return RT_SERVER_ABI; }                             \
-    RT_SERVER_EXPORT int rt_register_server(char* message, std::size_t size) {                 \
-        return ::rt::server::registerServer(prefix, &rtServerAnchor, message, size);           \
-    }                                                                                          \
-    RT_SERVER_EXPORT int rt_unregister_server(char* message, std::size_t size) {               \
-        return ::rt::server::unregisterServer(prefix, &rtServerAnchor, message, size);         \
-    }                                                                                          \
-    RT_SERVER_EXPORT int rt_create_object(const char* progId, ::rt::ObjectRef* out, char* message, \
-                                          std::size_t size) {                                  \
-        return ::rt::server::createObject(progId, out, message, size);                        \
-    }                                                                                          \
+#define RT_SERVER_ENTRY_POINTS(prefix)                                                                                 \
+    namespace {                                                                                                        \
+    const char rtServerAnchor = 0;                                                                                     \
+    }                                                                                                                  \
+    RT_SERVER_EXPORT int rt_server_abi() { return RT_SERVER_ABI; }                                                     \
+    RT_SERVER_EXPORT int rt_register_server(char* message, std::size_t size) {                                         \
+        return ::rt::server::registerServer(prefix, &rtServerAnchor, message, size);                                   \
+    }                                                                                                                  \
+    RT_SERVER_EXPORT int rt_unregister_server(char* message, std::size_t size) {                                       \
+        return ::rt::server::unregisterServer(prefix, &rtServerAnchor, message, size);                                 \
+    }                                                                                                                  \
+    RT_SERVER_EXPORT int rt_create_object(const char* progId, ::rt::ObjectRef* out, char* message, std::size_t size) { \
+        return ::rt::server::createObject(progId, out, message, size);                                                 \
+    }                                                                                                                  \
     static_assert(true, "")

@@ -22,18 +22,16 @@ std::string folded(std::string_view s, CompareMode mode) {
 }
 
 // Windows-1252 characters 128-159 (0 where the table has none).
-constexpr std::array<char32_t, 32> kCp1252 = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kCp1252 = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                              0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
 
 std::size_t Len(std::string_view s) { return utf8::length(s); }
 
-std::string Left(std::string_view s, std::int64_t n) {
-    return std::string(s.substr(0, utf8::offsetOf(s, toCount(n))));
-}
+std::string Left(std::string_view s, std::int64_t n) { return std::string(s.substr(0, utf8::offsetOf(s, toCount(n)))); }
 
 std::string Right(std::string_view s, std::int64_t n) {
     const std::size_t count = toCount(n);
@@ -100,8 +98,8 @@ std::string Trim(std::string_view s) {
     return std::string(s.substr(first, last - first + 1));
 }
 
-std::string Replace(std::string_view s, std::string_view find, std::string_view with,
-                    std::int64_t start, std::int64_t count, CompareMode mode) {
+std::string Replace(std::string_view s, std::string_view find, std::string_view with, std::int64_t start,
+                    std::int64_t count, CompareMode mode) {
     if (start < 1 || count < -1) raise(err::InvalidProcedureCall);
     if (s.empty()) return {};
     const std::string_view rest = s.substr(utf8::offsetOf(s, static_cast<std::size_t>(start - 1)));
@@ -122,8 +120,7 @@ std::string Replace(std::string_view s, std::string_view find, std::string_view 
     return out;
 }
 
-std::vector<std::string> Split(std::string_view s, std::string_view delimiter, std::int64_t limit,
-                               CompareMode mode) {
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter, std::int64_t limit, CompareMode mode) {
     if (limit < -1) raise(err::InvalidProcedureCall);
     std::vector<std::string> parts;
     if (s.empty() || limit == 0) return parts;
@@ -171,8 +168,7 @@ int StrComp(std::string_view a, std::string_view b, CompareMode mode) {
 }
 
 std::string Chr(int code) {
-    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        raise(err::InvalidProcedureCall);
+    if (code < 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) raise(err::InvalidProcedureCall);
     auto cp = static_cast<char32_t>(code);
     if (cp >= 0x80 && cp <= 0x9F && kCp1252[cp - 0x80] != 0) cp = kCp1252[cp - 0x80];
     std::string out;

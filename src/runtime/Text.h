@@ -24,16 +24,15 @@ std::int64_t InStrRev(std::string_view s, std::string_view find, std::int64_t st
                       CompareMode mode = CompareMode::Binary);
 std::string UCase(std::string_view s);  // Spanish letters included (ñ -> Ñ, é -> É)
 std::string LCase(std::string_view s);
-std::string Trim(std::string_view s);   // spaces only, as the language does
+std::string Trim(std::string_view s);  // spaces only, as the language does
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 // As the language does, the result starts at position start (the text before it is dropped).
-std::string Replace(std::string_view s, std::string_view find, std::string_view with,
-                    std::int64_t start = 1, std::int64_t count = -1,
-                    CompareMode mode = CompareMode::Binary);
+std::string Replace(std::string_view s, std::string_view find, std::string_view with, std::int64_t start = 1,
+                    std::int64_t count = -1, CompareMode mode = CompareMode::Binary);
 // An empty text gives no parts; limit -1 means all, limit 0 gives no parts.
-std::vector<std::string> Split(std::string_view s, std::string_view delimiter = " ",
-                               std::int64_t limit = -1, CompareMode mode = CompareMode::Binary);
+std::vector<std::string> Split(std::string_view s, std::string_view delimiter = " ", std::int64_t limit = -1,
+                               CompareMode mode = CompareMode::Binary);
 std::string Join(const std::vector<std::string>& parts, std::string_view delimiter = " ");
 std::string Space(std::int64_t n);
 std::string String(std::int64_t n, std::string_view character);

@@ -41,12 +41,20 @@ std::string shownPath(std::string_view path) {
     std::string out;
     for (const char c : path) {
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) out += '?';
-                else out += c;
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                    out += '?';
+                else
+                    out += c;
         }
     }
     return out;
@@ -84,7 +92,8 @@ std::string readUserFile(const std::string& path, std::size_t maxBytes, std::str
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) raise(err::PathFileAccess, "No se pudo leer " + what + " " + named + ".");
         if (n == 0) break;
-        if (content.size() + static_cast<std::size_t>(n) > maxBytes) tooLarge(content.size() + static_cast<std::size_t>(n));
+        if (content.size() + static_cast<std::size_t>(n) > maxBytes)
+            tooLarge(content.size() + static_cast<std::size_t>(n));
         content.append(block, static_cast<std::size_t>(n));
     }
     return content;

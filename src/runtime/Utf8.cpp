@@ -73,9 +73,7 @@ std::size_t offsetOf(std::string_view s, std::size_t chars) noexcept {
     return i;
 }
 
-std::size_t indexOf(std::string_view s, std::size_t byteOffset) noexcept {
-    return length(s.substr(0, byteOffset));
-}
+std::size_t indexOf(std::string_view s, std::size_t byteOffset) noexcept { return length(s.substr(0, byteOffset)); }
 
 char32_t toLower(char32_t cp) noexcept {
     if (cp >= 'A' && cp <= 'Z') return cp + 32;

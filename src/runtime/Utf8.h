@@ -9,8 +9,8 @@
 namespace rt::utf8 {
 
 struct CodePoint {
-    char32_t value;   // the code point, or the byte itself when the sequence is invalid
-    std::size_t size; // bytes taken, 1 to 4
+    char32_t value;    // the code point, or the byte itself when the sequence is invalid
+    std::size_t size;  // bytes taken, 1 to 4
     bool valid;
 };
 

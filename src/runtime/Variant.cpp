@@ -17,12 +17,10 @@ Variant::Variant(std::int16_t i) noexcept : type_(VarType::Integer) { u_.i = i; 
 Variant::Variant(std::int32_t l) noexcept : type_(VarType::Long) { u_.l = l; }
 Variant::Variant(double d) noexcept : type_(VarType::Double) { u_.d = d; }
 Variant::Variant(const char* s) : Variant(std::string_view(s ? s : "")) {}
-Variant::Variant(std::string s)
-    : type_(VarType::String), heap_(std::make_shared<const std::string>(std::move(s))) {}
+Variant::Variant(std::string s) : type_(VarType::String), heap_(std::make_shared<const std::string>(std::move(s))) {}
 Variant::Variant(std::string_view s) : type_(VarType::String), heap_(std::make_shared<const std::string>(s)) {}
 Variant::Variant(ObjectRef o) noexcept : type_(VarType::Object), heap_(std::move(o)) {}
-Variant::Variant(VariantArray a)
-    : type_(VarType::Array), heap_(std::make_shared<const VariantArray>(std::move(a))) {}
+Variant::Variant(VariantArray a) : type_(VarType::Array), heap_(std::make_shared<const VariantArray>(std::move(a))) {}
 
 Variant Variant::null() noexcept {
     Variant v;
@@ -136,18 +134,30 @@ bool Variant::same(const Variant& o) const noexcept {
 
 const char* typeName(VarType t) noexcept {
     switch (t) {
-        case VarType::Empty: return "Empty";
-        case VarType::Null: return "Null";
-        case VarType::Integer: return "Integer";
-        case VarType::Long: return "Long";
-        case VarType::Double: return "Double";
-        case VarType::Currency: return "Currency";
-        case VarType::Date: return "Date";
-        case VarType::String: return "String";
-        case VarType::Object: return "Object";
-        case VarType::Error: return "Error";
-        case VarType::Boolean: return "Boolean";
-        case VarType::Array: return "Variant()";
+        case VarType::Empty:
+            return "Empty";
+        case VarType::Null:
+            return "Null";
+        case VarType::Integer:
+            return "Integer";
+        case VarType::Long:
+            return "Long";
+        case VarType::Double:
+            return "Double";
+        case VarType::Currency:
+            return "Currency";
+        case VarType::Date:
+            return "Date";
+        case VarType::String:
+            return "String";
+        case VarType::Object:
+            return "Object";
+        case VarType::Error:
+            return "Error";
+        case VarType::Boolean:
+            return "Boolean";
+        case VarType::Array:
+            return "Variant()";
     }
     return "Unknown";
 }

@@ -20,8 +20,8 @@ using VariantArray = std::vector<Variant>;
 enum class VarType : std::uint16_t {
     Empty = 0,
     Null = 1,
-    Integer = 2,   // 16-bit
-    Long = 3,      // 32-bit
+    Integer = 2,  // 16-bit
+    Long = 3,     // 32-bit
     Double = 5,
     Currency = 6,  // fixed point, 4 decimals
     Date = 7,      // OLE date serial: days since 1899-12-30, time as fraction
@@ -34,16 +34,16 @@ enum class VarType : std::uint16_t {
 
 class Variant {
 public:
-    Variant() noexcept = default;                 // Empty
-    Variant(bool b) noexcept;                     // Boolean
-    Variant(std::int16_t i) noexcept;             // Integer
-    Variant(std::int32_t l) noexcept;             // Long
-    Variant(double d) noexcept;                   // Double
-    Variant(const char* s);                       // String
-    Variant(std::string s);                       // String
-    Variant(std::string_view s);                  // String
-    Variant(ObjectRef o) noexcept;                // Object (a null reference is Nothing)
-    Variant(VariantArray a);                      // Array
+    Variant() noexcept = default;      // Empty
+    Variant(bool b) noexcept;          // Boolean
+    Variant(std::int16_t i) noexcept;  // Integer
+    Variant(std::int32_t l) noexcept;  // Long
+    Variant(double d) noexcept;        // Double
+    Variant(const char* s);            // String
+    Variant(std::string s);            // String
+    Variant(std::string_view s);       // String
+    Variant(ObjectRef o) noexcept;     // Object (a null reference is Nothing)
+    Variant(VariantArray a);           // Array
     // Avoid accidental narrowing of other integer widths.
     Variant(long long v) = delete;
     Variant(unsigned v) = delete;
@@ -61,7 +61,7 @@ public:
     bool isString() const noexcept { return type_ == VarType::String; }
     bool isObject() const noexcept { return type_ == VarType::Object; }
     bool isArray() const noexcept { return type_ == VarType::Array; }
-    bool isNumber() const noexcept;   // Integer, Long, Double, Currency, Boolean
+    bool isNumber() const noexcept;  // Integer, Long, Double, Currency, Boolean
     bool isNothing() const noexcept { return type_ == VarType::Object && !obj(); }
     // True for an Error value such as a missing optional argument.
     bool isMissing() const noexcept { return type_ == VarType::Error; }
@@ -74,15 +74,15 @@ public:
     double dateValue() const noexcept { return u_.d; }
     std::int64_t currencyScaled() const noexcept { return u_.cy; }  // amount * 10000
     std::int32_t errorValue() const noexcept { return u_.l; }
-    const std::string& str() const noexcept;        // "" unless String
-    ObjectRef obj() const noexcept;                 // empty unless Object
-    const VariantArray& array() const noexcept;     // empty unless Array
+    const std::string& str() const noexcept;     // "" unless String
+    ObjectRef obj() const noexcept;              // empty unless Object
+    const VariantArray& array() const noexcept;  // empty unless Array
 
     // Conversions with the runtime's rules (see Convert.h for the free functions).
-    std::string toString() const;   // CStr, but Null and Empty give ""
-    double toDouble() const;        // CDbl, but Null and Empty give 0
-    std::int32_t toLong() const;    // CLng, but Null and Empty give 0
-    bool toBool() const;            // CBool, but Null and Empty give false
+    std::string toString() const;  // CStr, but Null and Empty give ""
+    double toDouble() const;       // CDbl, but Null and Empty give 0
+    std::int32_t toLong() const;   // CLng, but Null and Empty give 0
+    bool toBool() const;           // CBool, but Null and Empty give false
 
     // Strict equality of type and value (for tests and keys), not the language's "=".
     bool same(const Variant& other) const noexcept;

@@ -11,7 +11,18 @@ using namespace suitetest;
 
 namespace {
 
-enum class Kind { Missing, Folder, Empty, NotSqlite, ForeignSqlite, Truncated, Overwritten, OtherJournal, ReadOnlyFile, ReadOnlyFolder };
+enum class Kind {
+    Missing,
+    Folder,
+    Empty,
+    NotSqlite,
+    ForeignSqlite,
+    Truncated,
+    Overwritten,
+    OtherJournal,
+    ReadOnlyFile,
+    ReadOnlyFolder
+};
 
 struct Case {
     const char* name;
@@ -43,11 +54,20 @@ void runRaw(const fs::path& file, const char* sql) {
 fs::path make(Kind kind, const fs::path& folder) {
     const fs::path file = folder / "suite.db";
     switch (kind) {
-        case Kind::Missing: break;
-        case Kind::Folder: fs::create_directories(file); break;
-        case Kind::Empty: std::ofstream(file).close(); break;
-        case Kind::NotSqlite: std::ofstream(file) << "Folio\tTotal\nA-1\t100\n"; break;
-        case Kind::ForeignSqlite: runRaw(file, "CREATE TABLE t (a); INSERT INTO t VALUES (1)"); break;
+        case Kind::Missing:
+            break;
+        case Kind::Folder:
+            fs::create_directories(file);
+            break;
+        case Kind::Empty:
+            std::ofstream(file).close();
+            break;
+        case Kind::NotSqlite:
+            std::ofstream(file) << "Folio\tTotal\nA-1\t100\n";
+            break;
+        case Kind::ForeignSqlite:
+            runRaw(file, "CREATE TABLE t (a); INSERT INTO t VALUES (1)");
+            break;
         case Kind::Truncated:
             fs::copy_file(demoDatabase(), file);
             fs::resize_file(file, fs::file_size(file) / 2);
@@ -73,7 +93,8 @@ fs::path make(Kind kind, const fs::path& folder) {
             fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
             break;
     }
-    if (fs::is_regular_file(file)) fs::permissions(file, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
+    if (fs::is_regular_file(file))
+        fs::permissions(file, fs::perms::others_read | fs::perms::group_read, fs::perm_options::add);
     return file;
 }
 
@@ -98,13 +119,12 @@ TEST_P(BadDatabaseFiles, RefusedOrReadWithoutChangingTheFile) {
     }
     if (c.kind == Kind::ReadOnlyFolder) ::chmod(folder.c_str(), 0555);
     std::string before = bytesOf(file);
-    const std::string document =
-        c.refusal ? std::string("1") : [&] {
-            const Finished f = runSuite({"--database", file.string(), "sql",
-                                         "SELECT Min(DocumentID) FROM docDocument WHERE ModuleID = 21 AND Authorized2 = 0"},
-                                        work.path / "doc", {}, true);
-            return f.out.substr(f.out.find('\n') + 1, f.out.size() - f.out.find('\n') - 2);
-        }();
+    const std::string document = c.refusal ? std::string("1") : [&] {
+        const Finished f = runSuite({"--database", file.string(), "sql",
+                                     "SELECT Min(DocumentID) FROM docDocument WHERE ModuleID = 21 AND Authorized2 = 0"},
+                                    work.path / "doc", {}, true);
+        return f.out.substr(f.out.find('\n') + 1, f.out.size() - f.out.find('\n') - 2);
+    }();
     const std::vector<std::string> env{"XDG_STATE_HOME=" + (work.path / "state").string(), "QT_QPA_PLATFORM=offscreen",
                                        "XDG_DATA_HOME=" + (work.path / "home").string()};
 

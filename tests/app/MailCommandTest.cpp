@@ -14,9 +14,10 @@ TEST(MailCommand, ABusyOutboxIsToldAndIsNoFailure) {
     fs::copy_file(demoDatabase(), db);
     // A server on a port nobody listens on: a run that does send fails at once.
     for (const char* setting : {"('MailServer', '127.0.0.1')", "('MailPort', '1')", "('MailTimeout', '2')"}) {
-        const Finished set = runSuite({"--database", db.string(), "sql",
-                                       std::string("INSERT OR REPLACE INTO engParameter ([Key], [Value]) VALUES ") + setting},
-                                      work.path / "set", {"QT_QPA_PLATFORM=offscreen"});
+        const Finished set =
+            runSuite({"--database", db.string(), "sql",
+                      std::string("INSERT OR REPLACE INTO engParameter ([Key], [Value]) VALUES ") + setting},
+                     work.path / "set", {"QT_QPA_PLATFORM=offscreen"});
         ASSERT_EQ(set.exitCode, 0) << set.err;
     }
     const fs::path outbox = work.path / "outbox";

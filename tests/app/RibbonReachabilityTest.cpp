@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/ModuleHost.h"
 #include "SuiteProcess.h"
+#include "app/ModuleHost.h"
 #include "host/ModuleState.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -62,7 +62,8 @@ std::vector<ModuleDocument> switchedOnCommands(engine::Engine& eng) {
     const bool companyStamps =
         engine::toNumber(db.DLookup("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=1")) != 0;
     engine::RecordsetRef docs = db.GetRecordset(
-        "SELECT ModuleID, Min(DocumentID) AS DocumentID FROM docDocument WHERE DeletedOn Is Null AND CancelledOn Is Null "
+        "SELECT ModuleID, Min(DocumentID) AS DocumentID FROM docDocument WHERE DeletedOn Is Null AND CancelledOn Is "
+        "Null "
         "GROUP BY ModuleID ORDER BY ModuleID");
     for (; !docs->eof(); docs->MoveNext()) {
         ModuleDocument m;
@@ -75,13 +76,15 @@ std::vector<ModuleDocument> switchedOnCommands(engine::Engine& eng) {
         for (; !on->eof(); on->MoveNext()) {
             const std::string key = on->value(0).toString();
             const auto command = kCommandOfSwitch.find(key);
-            EXPECT_NE(command, kCommandOfSwitch.end()) << "module " << m.module << " switches on " << key
-                                                       << ", whose command this test does not know";
+            EXPECT_NE(command, kCommandOfSwitch.end())
+                << "module " << m.module << " switches on " << key << ", whose command this test does not know";
             if (command != kCommandOfSwitch.end()) m.commands.push_back(command->second);
         }
         db.Dispose(on);
-        const auto type = static_cast<std::int32_t>(engine::toNumber(eng.GetModuleParameter(m.module, "DocumentTypeID")));
-        const auto recipient = static_cast<std::int32_t>(engine::toNumber(eng.GetModuleParameter(m.module, "DocRecipient")));
+        const auto type =
+            static_cast<std::int32_t>(engine::toNumber(eng.GetModuleParameter(m.module, "DocumentTypeID")));
+        const auto recipient =
+            static_cast<std::int32_t>(engine::toNumber(eng.GetModuleParameter(m.module, "DocRecipient")));
         if (companyStamps && recipient == 1 && document::IsCFDDocumentType(type)) {
             m.commands.push_back("TimbrarCFDI");
             m.commands.push_back("OpenCFDIRelacionados");

@@ -7,8 +7,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/SqlCommand.h"
 #include "SuiteProcess.h"
+#include "app/SqlCommand.h"
 
 using namespace suitetest;
 
@@ -63,7 +63,8 @@ protected:
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
         sqlite3_stmt* stmt = nullptr;
-        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO tstValue (ID, Value) VALUES (?, ?)", -1, &stmt, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO tstValue (ID, Value) VALUES (?, ?)", -1, &stmt, nullptr),
+                  SQLITE_OK);
         sqlite3_bind_int(stmt, 1, id);
         bind(stmt);
         ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE);
@@ -85,13 +86,20 @@ protected:
 }  // namespace
 
 TEST_F(SqlCommand, TextNullAndEmptyReadBackExactly) {
-    const std::vector<std::optional<std::string>> values{
-        std::string("a\tb"), std::string("line 1\nline 2\r\n"), std::string("C:\\temp\\new"), std::string("\\N"),
-        std::string(""), std::nullopt, std::string("Añadir ñandú"), std::string("\\")};
+    const std::vector<std::optional<std::string>> values{std::string("a\tb"),
+                                                         std::string("line 1\nline 2\r\n"),
+                                                         std::string("C:\\temp\\new"),
+                                                         std::string("\\N"),
+                                                         std::string(""),
+                                                         std::nullopt,
+                                                         std::string("Añadir ñandú"),
+                                                         std::string("\\")};
     for (std::size_t i = 0; i < values.size(); ++i) {
         store(static_cast<int>(i), [&](sqlite3_stmt* s) {
-            if (values[i]) sqlite3_bind_text(s, 2, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
-            else sqlite3_bind_null(s, 2);
+            if (values[i])
+                sqlite3_bind_text(s, 2, values[i]->data(), static_cast<int>(values[i]->size()), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_null(s, 2);
         });
     }
     ASSERT_EQ(run("SELECT ID, Value FROM tstValue ORDER BY ID"), 0) << err.str();

@@ -26,11 +26,12 @@ Stored storedInvoice(const fs::path& db, const fs::path& outputs) {
     const std::string row = sqlValue(
         db,
         "SELECT d.Title, i.Quantity, d.SubTotal, (SELECT Sum(Total) FROM docDocumentItem WHERE DocumentID = 6 AND "
-        "DeletedOn Is Null) FROM docDocument AS d, docDocumentItem AS i WHERE d.DocumentID = 6 AND i.DocumentItemID = 19",
+        "DeletedOn Is Null) FROM docDocument AS d, docDocumentItem AS i WHERE d.DocumentID = 6 AND i.DocumentItemID = "
+        "19",
         outputs);
     std::vector<std::string> cells;
     std::size_t start = 0;
-    for (std::size_t tab = row.find('\t'); ; tab = row.find('\t', start)) {
+    for (std::size_t tab = row.find('\t');; tab = row.find('\t', start)) {
         cells.push_back(row.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) break;
         start = tab + 1;
@@ -48,13 +49,15 @@ Stored storedInvoice(const fs::path& db, const fs::path& outputs) {
 }
 
 std::vector<std::string> titleEdit(const fs::path& db, const std::string& title) {
-    return {"--database", db.string(), "exec", "--module", "21", "--open", "6",
-            "--set", "ucGeneral.txtTitle=" + title, "Save"};
+    return {"--database", db.string(), "exec", "--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=" + title,
+            "Save"};
 }
 
 std::vector<std::string> quantityEdit(const fs::path& db, int quantity) {
-    return {"--database", db.string(), "exec", "--module", "21", "--open", "6",
-            "--set", "ucGeneral.jgdItems[1].Quantity=" + std::to_string(quantity), "Save"};
+    return {"--database", db.string(), "exec",
+            "--module",   "21",        "--open",
+            "6",          "--set",     "ucGeneral.jgdItems[1].Quantity=" + std::to_string(quantity),
+            "Save"};
 }
 
 // What a finished save tells: kept, or refused with the message and exit 1.
@@ -124,8 +127,8 @@ TEST(SuiteConcurrentEdit, TwoProcessesNeverLoseAnEditSilently) {
 
         const Stored after = storedInvoice(db, work.path / "sql");
         EXPECT_EQ(after.title, refused(fa) ? before.title : title) << fa.out << fa.err << "\n--\n" << fb.out << fb.err;
-        EXPECT_DOUBLE_EQ(after.quantity, refused(fb) ? before.quantity : quantity)
-            << fa.out << fa.err << "\n--\n" << fb.out << fb.err;
+        EXPECT_DOUBLE_EQ(after.quantity, refused(fb) ? before.quantity : quantity) << fa.out << fa.err << "\n--\n"
+                                                                                   << fb.out << fb.err;
         EXPECT_NEAR(after.subTotal, after.linesTotal, 0.005);
     }
 }

@@ -21,15 +21,15 @@ TEST(SuiteParty, APickedCustomerFillsTheHeaderOfANewInvoice) {
     ScratchFolder home("party");
     const fs::path db = home.path / "demo.db";
     fs::copy_file(demoDatabase(), db);
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (home.path / "data").string(),
-                                       "XDG_STATE_HOME=" + (home.path / "state").string(),
-                                       "XDG_CONFIG_HOME=" + (home.path / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    const std::vector<std::string> env{
+        "XDG_DATA_HOME=" + (home.path / "data").string(), "XDG_STATE_HOME=" + (home.path / "state").string(),
+        "XDG_CONFIG_HOME=" + (home.path / "config").string(), "QT_QPA_PLATFORM=offscreen"};
     const std::string before = documentCount(db, home.path / "before");
-    const Finished f = runSuite({"--database", db.string(), "exec", "--module", "21", "--new", "--set",
-                                 "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE", "--print",
-                                 "ucGeneral.cboCurrency", "--print", "ucGeneral.txtCurrencyRate", "--print",
-                                 "ucGeneral.cboPaymentTerms", "--answer", "no", "OpenGeneral"},
-                                home.path / "exec", env);
+    const Finished f =
+        runSuite({"--database", db.string(), "exec", "--module", "21", "--new", "--set",
+                  "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE", "--print", "ucGeneral.cboCurrency", "--print",
+                  "ucGeneral.txtCurrencyRate", "--print", "ucGeneral.cboPaymentTerms", "--answer", "no", "OpenGeneral"},
+                 home.path / "exec", env);
     EXPECT_EQ(f.exitCode, 0) << f.err;
     EXPECT_EQ(f.out,
               "ucGeneral.cboCurrency=MXN - Peso\n"

@@ -10,9 +10,9 @@ using namespace suitetest;
 TEST(SuitePrint, TheDemosReceivedInvoicePrintsWithItsUuidAndQrOnceRegistered) {
     ScratchFolder home("print");
     const fs::path db = home.path / "F.db";
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (home.path / "data").string(),
-                                       "XDG_STATE_HOME=" + (home.path / "state").string(),
-                                       "XDG_CONFIG_HOME=" + (home.path / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    const std::vector<std::string> env{
+        "XDG_DATA_HOME=" + (home.path / "data").string(), "XDG_STATE_HOME=" + (home.path / "state").string(),
+        "XDG_CONFIG_HOME=" + (home.path / "config").string(), "QT_QPA_PLATFORM=offscreen"};
     const Finished made = runSuite({"--new-database", db.string(), "--demo"}, home.path / "new", env);
     ASSERT_EQ(made.exitCode, 0) << made.err;
     // The SAT register records the demo's received files (and moves them into "Procesado").
@@ -38,9 +38,9 @@ TEST(SuitePrint, TheDemosReceivedInvoicePrintsWithItsUuidAndQrOnceRegistered) {
     EXPECT_NE(html.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
     fs::remove(page);
 
-    const Finished rows = runSuite({"--database", db.string(), "sql",
-                                    "SELECT COUNT(*) FROM docDocumentCFDIPrintTMP WHERE ID = " + docSATID},
-                                   home.path / "rows", env);
+    const Finished rows = runSuite(
+        {"--database", db.string(), "sql", "SELECT COUNT(*) FROM docDocumentCFDIPrintTMP WHERE ID = " + docSATID},
+        home.path / "rows", env);
     ASSERT_EQ(rows.out.rfind("COUNT(*)\n", 0), 0u) << rows.out;
     EXPECT_GT(std::stoi(rows.out.substr(9)), 0) << rows.out;  // one row per concept
 }

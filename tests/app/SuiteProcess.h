@@ -27,7 +27,7 @@ namespace suitetest {
 namespace fs = std::filesystem;
 
 struct Finished {
-    int exitCode = -1;     // -1 when a signal ended it
+    int exitCode = -1;  // -1 when a signal ended it
     bool killed = false;
     std::string out, err;
 };
@@ -43,8 +43,8 @@ inline uid_t unprivilegedUser() { return ::geteuid() == 0 ? 65534 : ::geteuid();
 class SuiteProcess {
 public:
     // `env` holds NAME=VALUE entries added to (or replacing) the test's own environment.
-    SuiteProcess(const std::vector<std::string>& args, const fs::path& outputs, const std::vector<std::string>& env = {},
-                 bool unprivileged = false)
+    SuiteProcess(const std::vector<std::string>& args, const fs::path& outputs,
+                 const std::vector<std::string>& env = {}, bool unprivileged = false)
         : outFile_(outputs.string() + ".out"), errFile_(outputs.string() + ".err") {
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {

@@ -129,8 +129,8 @@ TEST(SuiteProcesses, AuthorizationTogglesOfSeveralProcessesAddUp) {
     for (int p = 0; p < kProcesses; ++p) {
         drivers.emplace_back([&, p] {
             for (int t = 0; t < kToggles; ++t) {
-                std::vector<std::string> args{"--database", db.string(), "exec", "--module", "21", "--ids", list,
-                                              "--answer"};
+                std::vector<std::string> args{"--database", db.string(), "exec", "--module",
+                                              "21",         "--ids",     list,   "--answer"};
                 for (int a = 0; a < 12; ++a) args.push_back("yes");
                 args.push_back("EditAuthorized1");
                 const Finished f = runSuite(args, work.path / ("p" + std::to_string(p)));

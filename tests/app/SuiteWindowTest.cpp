@@ -5,24 +5,24 @@
 #include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QFont>
-#include <QTableView>
 #include <QApplication>
+#include <QFont>
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
 
+#include "SuiteProcess.h"
 #include "app/ModuleHost.h"
 #include "app/SpanishTranslations.h"
-#include "SuiteProcess.h"
 #include "app/SuiteWindow.h"
-#include "support/ScopedTools.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/QtMessageService.h"
+#include "support/ScopedTools.h"
 
 using namespace suitetest;
 
@@ -48,9 +48,10 @@ TEST(SuiteWindow, CommandsShowTheirRibbonCaptionsAndTheCountIsSpanish) {
     fs::copy_file(demoDatabase(), db);
     auto engine = suite::openSuiteEngine(db.string());
     // A caption the module's ribbon catalogue gives one of the list commands.
-    engine->db().ExecuteNonQuery("INSERT INTO engRibbonControl (ProductID, ModuleID, ControlCaption, ControlExecute) "
-                                 "VALUES (?, 21, 'Autorizar (nivel 1)', 'EditAuthorized1')",
-                                 {rt::Variant(suite::kSuiteProductID)});
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO engRibbonControl (ProductID, ModuleID, ControlCaption, ControlExecute) "
+        "VALUES (?, 21, 'Autorizar (nivel 1)', 'EditAuthorized1')",
+        {rt::Variant(suite::kSuiteProductID)});
 
     suite::SuiteWindow window(engine);
     ASSERT_TRUE(window.selectModule(21));
@@ -65,8 +66,9 @@ TEST(SuiteWindow, CommandsShowTheirRibbonCaptionsAndTheCountIsSpanish) {
     EXPECT_EQ(named, 1);  // the others have no caption and keep their names
 
     // One record: "1 registro".
-    engine->db().ExecuteNonQuery("UPDATE docDocument SET DeletedOn = '2024-01-01 00:00:00' WHERE ModuleID = 21 AND "
-                                 "DocumentID <> (SELECT Min(DocumentID) FROM docDocument WHERE ModuleID = 21)");
+    engine->db().ExecuteNonQuery(
+        "UPDATE docDocument SET DeletedOn = '2024-01-01 00:00:00' WHERE ModuleID = 21 AND "
+        "DocumentID <> (SELECT Min(DocumentID) FROM docDocument WHERE ModuleID = 21)");
     window.listWindow()->reload();
     QStringList labels;
     for (QLabel* l : window.listWindow()->findChildren<QLabel*>()) labels << l->text();
@@ -85,7 +87,8 @@ TEST(SuiteWindow, CommandsWhoseSubsystemIsMissingAreGreyedOut) {
     suite::SuiteWindow window(engine);
     ASSERT_TRUE(window.selectModule(21));
     QMap<QString, bool> enabled;
-    for (QAction* a : window.listWindow()->commandMenu()->actions()) enabled.insert(a->data().toString(), a->isEnabled());
+    for (QAction* a : window.listWindow()->commandMenu()->actions())
+        enabled.insert(a->data().toString(), a->isEnabled());
     // Greyed out, still listed.
     ASSERT_TRUE(enabled.contains("GenerateCFD"));
     EXPECT_FALSE(enabled.value("GenerateCFD"));
@@ -148,20 +151,23 @@ TEST(SuiteWindow, TheSatRegisterListsItsRowsAndTheDocumentEachBecame) {
     auto engine = suite::openSuiteEngine(db.string());
     engine->db().ExecuteNonQuery("UPDATE docDocumentCFDiSAT SET DocumentID = 2 WHERE DocSATID = 1");
     // Another company's row and a deleted one are not the company's register.
-    engine->db().ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, DeletedOn) "
-                                 "VALUES (3, 9, 'OTRA', Null), (4, 1, 'BORRADO', '2024-01-01 00:00:00')");
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, DeletedOn) "
+        "VALUES (3, 9, 'OTRA', Null), (4, 1, 'BORRADO', '2024-01-01 00:00:00')");
 
     suite::SuiteWindow window(engine);
     ASSERT_TRUE(window.selectModule(60));
     suite::ModuleListWindow& list = *window.listWindow();
-    EXPECT_EQ(listHeaders(list), (QStringList{"ID", "UUID", "RFC emisor", "Emisor", "Fecha", "Total", "Tipo",
-                                              "Estado SAT", "Documento"}));
+    EXPECT_EQ(listHeaders(list),
+              (QStringList{"ID", "UUID", "RFC emisor", "Emisor", "Fecha", "Total", "Tipo", "Estado SAT", "Documento"}));
     const QStringList rows = listRows(list);
     ASSERT_EQ(rows.size(), 2) << rows.join("\n").toStdString();
-    EXPECT_EQ(rows[0], "2|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|10/03/2024|"
-                       "4,408.00|P - Pago|Vigente|");
-    EXPECT_EQ(rows[1], "1|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|05/03/2024|"
-                       "4,408.00|I - Ingreso|Vigente|2");
+    EXPECT_EQ(rows[0],
+              "2|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|10/03/2024|"
+              "4,408.00|P - Pago|Vigente|");
+    EXPECT_EQ(rows[1],
+              "1|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|05/03/2024|"
+              "4,408.00|I - Ingreso|Vigente|2");
     EXPECT_TRUE(list.hasRecord(1));
     EXPECT_FALSE(list.hasRecord(5));
 }

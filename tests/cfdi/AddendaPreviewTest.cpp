@@ -11,8 +11,8 @@
 #include "cfdi/AddendaService.h"
 #include "host/Services.h"
 #include "platform/stamping/AddendaLibrary.h"
-#include "runtime/MemberHelpers.h"
 #include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
 #include "support/ServiceStandIns.h"
 
@@ -38,8 +38,9 @@ protected:
         previous = document::services().set<cfdi::AddendaPreviewWindowService>(
             std::make_shared<testsupport::AddendaPreviewWindowFn>(
                 [this](const std::string& caption, const std::string& xml) { opened.push_back(caption + "=" + xml); }));
-        exec("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES "
-             "(3, 1, '<Addenda/>'), (3, 4, '<ComplementoConcepto/>'), (4, 2, '<Otro/>')");
+        exec(
+            "INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES "
+            "(3, 1, '<Addenda/>'), (3, 4, '<ComplementoConcepto/>'), (4, 2, '<Otro/>')");
     }
     void TearDown() override {
         document::services().set<cfdi::AddendaPreviewWindowService>(std::move(previous));

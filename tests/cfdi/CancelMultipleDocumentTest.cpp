@@ -38,44 +38,161 @@ void supplierInvoice(CancellationDb& t) {
 }
 
 const DecisionCase kDecisions[] = {
-    {"DeletedNo", [](CancellationDb& t) { twoSales(t); t.exec("UPDATE docDocument SET DeletedOn='2024-01-02' WHERE DocumentID=1"); },
-     "1,2", {MsgResult::No}, {kSuppressed}, ""},
-    {"DeletedYes", [](CancellationDb& t) { twoSales(t); t.exec("UPDATE docDocument SET DeletedOn='2024-01-02' WHERE DocumentID=1"); },
-     "1,2", {MsgResult::Yes}, {kSuppressed}, "2"},
-    {"AllCancelled", [](CancellationDb& t) { twoSales(t); t.exec("UPDATE docDocument SET CancelledOn='2024-01-02'"); },
-     "1,2", {}, {"Los documentos seleccionados ya están cancelados"}, ""},
-    {"SomeCancelledNo", [](CancellationDb& t) { twoSales(t); t.exec("UPDATE docDocument SET CancelledOn='2024-01-02' WHERE DocumentID=1"); },
-     "1,2", {MsgResult::No}, {kSomeCancelled}, ""},
+    {"DeletedNo",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.exec("UPDATE docDocument SET DeletedOn='2024-01-02' WHERE DocumentID=1");
+     },
+     "1,2",
+     {MsgResult::No},
+     {kSuppressed},
+     ""},
+    {"DeletedYes",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.exec("UPDATE docDocument SET DeletedOn='2024-01-02' WHERE DocumentID=1");
+     },
+     "1,2",
+     {MsgResult::Yes},
+     {kSuppressed},
+     "2"},
+    {"AllCancelled",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.exec("UPDATE docDocument SET CancelledOn='2024-01-02'");
+     },
+     "1,2",
+     {},
+     {"Los documentos seleccionados ya están cancelados"},
+     ""},
+    {"SomeCancelledNo",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.exec("UPDATE docDocument SET CancelledOn='2024-01-02' WHERE DocumentID=1");
+     },
+     "1,2",
+     {MsgResult::No},
+     {kSomeCancelled},
+     ""},
     // The ones already cancelled keep their first cancellation.
-    {"SomeCancelledYes", [](CancellationDb& t) { twoSales(t); t.exec("UPDATE docDocument SET CancelledOn='2024-01-02' WHERE DocumentID=1"); },
-     "1,2", {MsgResult::Yes}, {kSomeCancelled}, "2"},
-    {"AllDelivered", [](CancellationDb& t) { twoSales(t); t.doc(3, 3, 1, "R", 22, 1); t.doc(4, 3, 1, "R", 22, 2); },
-     "1,2", {}, {"Los documentos seleccionados tienen entregas asociadas y no se pueden cancelar por está razón"}, ""},
+    {"SomeCancelledYes",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.exec("UPDATE docDocument SET CancelledOn='2024-01-02' WHERE DocumentID=1");
+     },
+     "1,2",
+     {MsgResult::Yes},
+     {kSomeCancelled},
+     "2"},
+    {"AllDelivered",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.doc(3, 3, 1, "R", 22, 1);
+         t.doc(4, 3, 1, "R", 22, 2);
+     },
+     "1,2",
+     {},
+     {"Los documentos seleccionados tienen entregas asociadas y no se pueden cancelar por está razón"},
+     ""},
     // A cancelled delivery does not count.
-    {"CancelledDeliveryIgnored", [](CancellationDb& t) { twoSales(t); t.doc(3, 3, 1, "R", 22, 1); t.exec("UPDATE docDocument SET CancelledOn='2024-01-02' WHERE DocumentID=3"); },
-     "1", {}, {}, "1"},
-    {"StampedPayments", [](CancellationDb& t) { t.doc(1, 5, 1); t.cfd(1, 3); t.payment(1, 100); },
-     "1", {}, {"Los documentos seleccionados tienen pagos timbrados y no se pueden cancelar por está razón"}, ""},
-    {"SomeDeliveredNo", [](CancellationDb& t) { twoSales(t); t.doc(3, 3, 1, "R", 22, 1); },
-     "1,2", {MsgResult::No}, {"Algunos documentos tienen entregas asociadas. ¿Desea continuar?"}, ""},
-    {"PaymentsNo", [](CancellationDb& t) { t.doc(1, 5, 1); t.payment(1, 100); },
-     "1", {MsgResult::No},
+    {"CancelledDeliveryIgnored",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.doc(3, 3, 1, "R", 22, 1);
+         t.exec("UPDATE docDocument SET CancelledOn='2024-01-02' WHERE DocumentID=3");
+     },
+     "1",
+     {},
+     {},
+     "1"},
+    {"StampedPayments",
+     [](CancellationDb& t) {
+         t.doc(1, 5, 1);
+         t.cfd(1, 3);
+         t.payment(1, 100);
+     },
+     "1",
+     {},
+     {"Los documentos seleccionados tienen pagos timbrados y no se pueden cancelar por está razón"},
+     ""},
+    {"SomeDeliveredNo",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.doc(3, 3, 1, "R", 22, 1);
+     },
+     "1,2",
+     {MsgResult::No},
+     {"Algunos documentos tienen entregas asociadas. ¿Desea continuar?"},
+     ""},
+    {"PaymentsNo",
+     [](CancellationDb& t) {
+         t.doc(1, 5, 1);
+         t.payment(1, 100);
+     },
+     "1",
+     {MsgResult::No},
      {"Algunos documentos tienen pagos asociados. Si sigue con el proceso los pagos se desasociarán de los documentos "
-      "¿Desea continuar?"}, ""},
-    {"OneSaleInvoiced", [](CancellationDb& t) { twoSales(t); t.doc(3, 5, 1, "F", 21, 1); t.setDefault("AllowCancelSaleIfInvoiceExists", "0"); },
-     "1", {}, {"La venta seleccionada tiene factura asociada y no se puede cancelar por está razón"}, ""},
-    {"SalesInvoiced", [](CancellationDb& t) { twoSales(t); t.doc(3, 5, 1, "F", 21, 1); t.setDefault("AllowCancelSaleIfInvoiceExists", "0"); },
-     "1,2", {}, {"Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por está razón"}, ""},
-    {"InvoicedAllowedWhenMissing", [](CancellationDb& t) { twoSales(t); t.doc(3, 5, 1, "F", 21, 1); },
-     "1", {}, {}, "1"},
+      "¿Desea continuar?"},
+     ""},
+    {"OneSaleInvoiced",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.doc(3, 5, 1, "F", 21, 1);
+         t.setDefault("AllowCancelSaleIfInvoiceExists", "0");
+     },
+     "1",
+     {},
+     {"La venta seleccionada tiene factura asociada y no se puede cancelar por está razón"},
+     ""},
+    {"SalesInvoiced",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.doc(3, 5, 1, "F", 21, 1);
+         t.setDefault("AllowCancelSaleIfInvoiceExists", "0");
+     },
+     "1,2",
+     {},
+     {"Las ventas seleccionadas tienen facturas asociadas y no se pueden cancelar por está razón"},
+     ""},
+    {"InvoicedAllowedWhenMissing",
+     [](CancellationDb& t) {
+         twoSales(t);
+         t.doc(3, 5, 1, "F", 21, 1);
+     },
+     "1",
+     {},
+     {},
+     "1"},
     // An invoice made from an invoice is no sale's invoice.
-    {"InvoiceOfInvoiceNotCounted", [](CancellationDb& t) { t.doc(1, 5, 1); t.doc(3, 5, 1, "F", 21, 1); t.setDefault("AllowCancelSaleIfInvoiceExists", "0"); },
-     "1", {}, {}, "1"},
+    {"InvoiceOfInvoiceNotCounted",
+     [](CancellationDb& t) {
+         t.doc(1, 5, 1);
+         t.doc(3, 5, 1, "F", 21, 1);
+         t.setDefault("AllowCancelSaleIfInvoiceExists", "0");
+     },
+     "1",
+     {},
+     {},
+     "1"},
     {"SupplierInvoiceWithoutXml", supplierInvoice, "1", {}, {kRegister}, ""},
-    {"SupplierInvoiceValid", [](CancellationDb& t) { supplierInvoice(t); t.satRow(1, "U-1", "Vigente"); },
-     "1", {}, {kRegister}, ""},
-    {"SupplierInvoiceCancelledAtSat", [](CancellationDb& t) { supplierInvoice(t); t.satRow(1, "U-1", "Cancelado"); },
-     "1", {}, {}, "1"},
+    {"SupplierInvoiceValid",
+     [](CancellationDb& t) {
+         supplierInvoice(t);
+         t.satRow(1, "U-1", "Vigente");
+     },
+     "1",
+     {},
+     {kRegister},
+     ""},
+    {"SupplierInvoiceCancelledAtSat",
+     [](CancellationDb& t) {
+         supplierInvoice(t);
+         t.satRow(1, "U-1", "Cancelado");
+     },
+     "1",
+     {},
+     {},
+     "1"},
     // A company that does not issue CFDi does not look at the register.
     {"RegisterIgnoredWithoutCFDi", [](CancellationDb& t) { t.doc(1, 5, 2, "A", 32); }, "1", {}, {}, "1"},
     {"NothingSelected", [](CancellationDb& t) { twoSales(t); }, " , ", {}, {}, ""},
@@ -170,11 +287,13 @@ TEST_F(Cancelling, MarksEveryRowAndReversesPayments) {
     EXPECT_EQ(count("SELECT Count(*) FROM orgProductKardex WHERE DocumentID IN (1,2) AND Cancelled = 0"), 0);
     EXPECT_EQ(rows("SELECT CancelledOn, CancelledBy FROM docDocumentSerialNumber"), "2024-03-05/7 2024-03-05/7");
     // The unstamped one goes back to 0; the stamped one keeps its stamp.
-    EXPECT_EQ(rows("SELECT DocumentID, CFDStatusID FROM docDocumentCFD WHERE DocumentID IN (1,2) ORDER BY 1"), "1/3 2/0");
+    EXPECT_EQ(rows("SELECT DocumentID, CFDStatusID FROM docDocumentCFD WHERE DocumentID IN (1,2) ORDER BY 1"),
+              "1/3 2/0");
     // The sale's own payment and the payment made with the invoice are soft-deleted, amounts kept.
-    EXPECT_EQ(rows("SELECT DocumentID, Amount, DeletedAmount, DeletedOn Is Not Null, DeletedBy, DeletedReason FROM "
-                   "docDocumentPayment ORDER BY DocumentPaymentID"),
-              "2/0/100/-1/7/Document.modMain.CancelMultipleDocument 3/0/40/-1/7/Document.modMain.CancelMultipleDocument");
+    EXPECT_EQ(
+        rows("SELECT DocumentID, Amount, DeletedAmount, DeletedOn Is Not Null, DeletedBy, DeletedReason FROM "
+             "docDocumentPayment ORDER BY DocumentPaymentID"),
+        "2/0/100/-1/7/Document.modMain.CancelMultipleDocument 3/0/40/-1/7/Document.modMain.CancelMultipleDocument");
     EXPECT_EQ(count("SELECT Count(*) FROM engTableLog WHERE WhereText LIKE 'docDocumentPayment.%'"), 2);
     // The document paid with the invoice has its paid information recomputed.
     EXPECT_EQ(value("SELECT TotalPaid FROM docDocument WHERE DocumentID=3"), "0");
@@ -208,7 +327,9 @@ TEST_F(Cancelling, ReportsTheDocumentsTheSatRefused) {
 
 TEST_F(Cancelling, AFailureHalfWayChangesNoRow) {
     const std::string payments = rows("SELECT * FROM docDocumentPayment ORDER BY 1");
-    exec("CREATE TRIGGER failSerials BEFORE UPDATE ON docDocumentSerialNumber BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    exec(
+        "CREATE TRIGGER failSerials BEFORE UPDATE ON docDocumentSerialNumber BEGIN SELECT RAISE(ABORT, 'disco lleno'); "
+        "END");
     messages.queueAnswer(MsgResult::No);
     EXPECT_FALSE(cancel("1,2"));
     EXPECT_EQ(liveDocuments(), "1 2 3 4");
@@ -226,7 +347,8 @@ TEST_F(Cancelling, AFailingVoucherRollsBackAndShowsNoAccountingText) {
     messages.queueAnswer(MsgResult::No);
     EXPECT_FALSE(cancel("2"));
     EXPECT_EQ(liveDocuments(), "1 2 3 4");
-    for (const std::string& call : accounting::recordedCalls()) EXPECT_EQ(call.find("ShowMsgResult"), std::string::npos) << call;
+    for (const std::string& call : accounting::recordedCalls())
+        EXPECT_EQ(call.find("ShowMsgResult"), std::string::npos) << call;
 }
 
 TEST_F(Cancelling, VouchersAreRebuiltAndTheirTextsShownAfterTheCommit) {
@@ -235,10 +357,11 @@ TEST_F(Cancelling, VouchersAreRebuiltAndTheirTextsShownAfterTheCommit) {
     accounting::setSaveText("Póliza 12 creada");
     messages.queueAnswer(MsgResult::No);
     ASSERT_TRUE(cancel("2"));
-    EXPECT_EQ(accounting::recordedCalls(),
-              (std::vector<std::string>{"BaltrumLib = BaltrumLib", "CrearPolizasFinancialOperation(1)",
-                                        "Save(FinancialOperation 1)", "BaltrumLib = BaltrumLib", "CrearPolizasDiario(2)",
-                                        "Save(Diario 2)", "BaltrumLib = BaltrumLib", "ShowMsgResult(Póliza 12 creada)"}));
+    EXPECT_EQ(
+        accounting::recordedCalls(),
+        (std::vector<std::string>{"BaltrumLib = BaltrumLib", "CrearPolizasFinancialOperation(1)",
+                                  "Save(FinancialOperation 1)", "BaltrumLib = BaltrumLib", "CrearPolizasDiario(2)",
+                                  "Save(Diario 2)", "BaltrumLib = BaltrumLib", "ShowMsgResult(Póliza 12 creada)"}));
 }
 
 TEST_F(Cancelling, ACancelledReasonDialogWritesNothing) {

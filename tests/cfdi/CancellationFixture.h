@@ -11,9 +11,9 @@
 #include "cfdi/CancelMultipleDocument.h"
 #include "finance/FinanceFixture.h"
 #include "host/HostHooks.h"
-#include "support/ServiceStandIns.h"
 #include "host/ModuleState.h"
 #include "platform/modules/AccountingLibrary.h"
+#include "support/ServiceStandIns.h"
 
 class CancellationDb : public FinanceDb {
 protected:
@@ -29,8 +29,8 @@ protected:
                 ++dialogShown;
                 return reason;
             }));
-        previousStamp = document::services().set<cfdi::StampingService>(std::make_shared<testsupport::StampingFn>(
-            [this](std::int16_t type, const std::string& ids, bool force) {
+        previousStamp = document::services().set<cfdi::StampingService>(
+            std::make_shared<testsupport::StampingFn>([this](std::int16_t type, const std::string& ids, bool force) {
                 stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
                 if (satAccepts)
                     exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID IN (" + ids + ")");
@@ -49,10 +49,11 @@ public:
 
     // A document with its kind and folio; `source` is the document it was made from.
     void doc(int id, int type, int recipient, const std::string& prefix = "F", int module = 21, int source = 0) {
-        exec("INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, ModuleID, FolioPrefix, Folio, "
-             "SourceDocumentID, Legend, DateDocument) VALUES (?, ?, ?, ?, ?, ?, ?, 'Nota', '2024-01-10 00:00:00')",
-             {rt::Variant(id), rt::Variant(type), rt::Variant(recipient), rt::Variant(module), rt::Variant(prefix),
-              rt::Variant(std::to_string(id)), rt::Variant(source)});
+        exec(
+            "INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, ModuleID, FolioPrefix, Folio, "
+            "SourceDocumentID, Legend, DateDocument) VALUES (?, ?, ?, ?, ?, ?, ?, 'Nota', '2024-01-10 00:00:00')",
+            {rt::Variant(id), rt::Variant(type), rt::Variant(recipient), rt::Variant(module), rt::Variant(prefix),
+             rt::Variant(std::to_string(id)), rt::Variant(source)});
     }
     void cfd(int id, int status, int cancelledStatus = 0) {
         exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (?, ?, ?)",
@@ -60,22 +61,28 @@ public:
     }
     // A live payment of `id`; `with` is the document it was paid with, `operation` its operation.
     void payment(int id, double amount, int with = 0, int operation = 0) {
-        exec("INSERT INTO docDocumentPayment (DocumentID, Amount, AmountPaidCurrency, PaymentWithDocumentID, "
-             "FinancialOperationID, DateOperation) VALUES (?, ?, ?, ?, ?, '2024-01-11 00:00:00')",
-             {rt::Variant(id), rt::Variant(amount), rt::Variant(amount), rt::Variant(with), rt::Variant(operation)});
-        exec("UPDATE docDocument SET TotalPaid = (SELECT Sum(Amount) FROM docDocumentPayment WHERE DocumentID=? AND "
-             "DeletedOn Is Null) WHERE DocumentID=?",
-             {rt::Variant(id), rt::Variant(id)});
+        exec(
+            "INSERT INTO docDocumentPayment (DocumentID, Amount, AmountPaidCurrency, PaymentWithDocumentID, "
+            "FinancialOperationID, DateOperation) VALUES (?, ?, ?, ?, ?, '2024-01-11 00:00:00')",
+            {rt::Variant(id), rt::Variant(amount), rt::Variant(amount), rt::Variant(with), rt::Variant(operation)});
+        exec(
+            "UPDATE docDocument SET TotalPaid = (SELECT Sum(Amount) FROM docDocumentPayment WHERE DocumentID=? AND "
+            "DeletedOn Is Null) WHERE DocumentID=?",
+            {rt::Variant(id), rt::Variant(id)});
     }
     void satRow(int id, const std::string& uuid, const std::string& status) {
         exec("INSERT INTO docDocumentCFDiSAT (DocumentID, UUID, Status) VALUES (?, ?, ?)",
              {rt::Variant(id), rt::Variant(uuid), rt::Variant(status)});
     }
     void issuesCFDi() { exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 9 WHERE BusinessEntityID = 1"); }
-    void setDefault(const std::string& key, const std::string& value) { eng->SaveDefaultValue(key, rt::Variant(value)); }
+    void setDefault(const std::string& key, const std::string& value) {
+        eng->SaveDefaultValue(key, rt::Variant(value));
+    }
 
     // The documents not cancelled, as "id id ...".
-    std::string liveDocuments() { return rows("SELECT DocumentID FROM docDocument WHERE CancelledOn Is Null ORDER BY 1"); }
+    std::string liveDocuments() {
+        return rows("SELECT DocumentID FROM docDocument WHERE CancelledOn Is Null ORDER BY 1");
+    }
 
     std::optional<cfdi::CancellationReasonChoice> reason =
         cfdi::CancellationReasonChoice{2, "Operación no realizada", rt::DateSerial(2024, 3, 5)};

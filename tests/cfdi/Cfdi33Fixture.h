@@ -51,16 +51,17 @@ inline const std::string kDocumentTaxes =
 // complement's content (nothing: no Complemento element).
 inline std::string voucher33(const std::string& root, const std::string& body, const std::string& complement) {
     return R"(<?xml version="1.0" encoding="UTF-8"?>)"
-           "\n<cfdi:Comprobante" + kNamespaces + " " + root + ">" + body +
+           "\n<cfdi:Comprobante" +
+           kNamespaces + " " + root + ">" + body +
            (complement.empty() ? "" : "<cfdi:Complemento>" + complement + "</cfdi:Complemento>") +
            "</cfdi:Comprobante>";
 }
 
 // A stamped invoice with the given concepts.
 inline std::string invoice33(const std::string& concepts = kConcept, const std::string& root = kRoot) {
-    return voucher33(root, kParties + "<cfdi:Conceptos>" + concepts + "</cfdi:Conceptos>" + kDocumentTaxes,
-                   R"(<implocal:ImpuestosLocales version="1.0" TotaldeRetenciones="5.50" TotaldeTraslados="0"/>)" +
-                       kStamp);
+    return voucher33(
+        root, kParties + "<cfdi:Conceptos>" + concepts + "</cfdi:Conceptos>" + kDocumentTaxes,
+        R"(<implocal:ImpuestosLocales version="1.0" TotaldeRetenciones="5.50" TotaldeTraslados="0"/>)" + kStamp);
 }
 
 // A stamped payroll receipt of payroll 1.1 (prefix "nomina") or 1.2 ("nomina12").
@@ -77,7 +78,8 @@ inline std::string payroll33(bool v12) {
     const std::string disability =
         v12 ? R"(<nomina12:Incapacidad DiasIncapacidad="2" TipoIncapacidad="02" ImporteMonetario="150"/>)"
             : R"(<nomina:Incapacidad DiasIncapacidad="2" TipoIncapacidad="02" Descuento="150"/>)";
-    const std::string overtime = R"(<)" + p + R"(:HorasExtra Dias="2" TipoHoras="Dobles" HorasExtra="3" ImportePagado="600"/>)";
+    const std::string overtime =
+        R"(<)" + p + R"(:HorasExtra Dias="2" TipoHoras="Dobles" HorasExtra="3" ImportePagado="600"/>)";
     return voucher33(
         R"(Version="3.3" Fecha="2018-01-15T12:00:00" SubTotal="150" Descuento="30" Moneda="MXN" Total="120")"
         R"( TipoDeComprobante="N" MetodoPago="PUE" LugarExpedicion="64000")",

@@ -15,9 +15,9 @@
 #include "cfdi/LoadXML.h"
 #include "model/ModelFixture.h"
 #include "model/clsDocument.h"
-#include "model/clsMonedas.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
+#include "model/clsMonedas.h"
 #include "platform/engine/Values.h"
 #include "platform/xml/XmlDocument.h"
 #include "runtime/Convert.h"
@@ -77,8 +77,8 @@ protected:
                           num(d.Total) + "|" + num(d.SubTotal) + "|" + d.Moneda + "/" + std::to_string(d.CurrencyID) +
                           "/" + num(d.Rate) + "|" + d.RFCEmisor + "/" + d.RazonSocialEmisor + "/" + d.RegimenFiscal +
                           "/" + d.DireccionCalle + "|" + d.RFCReceptor + "/" + d.ReceptorCalle + "|" + d.FolioPrefix +
-                          d.Folio + "|" + num(d.TotalTax) + "/" + num(d.IVA16) + "/" + num(d.ImpuestosLocalesRetenidos) +
-                          "|" + d.UUID + "/" + engine::textOf(d.FechaTimbrado) + "|";
+                          d.Folio + "|" + num(d.TotalTax) + "/" + num(d.IVA16) + "/" +
+                          num(d.ImpuestosLocalesRetenidos) + "|" + d.UUID + "/" + engine::textOf(d.FechaTimbrado) + "|";
         for (const auto& l : *d.DocumentItems())
             out += l->Key + ":" + l->Description + "/" + num(l->Quantity) + "/" + num(l->Total) + "/" + l->Unit + "/" +
                    num(l->TaxPerc) + "/" + std::to_string(l->TaxTypeID) + ";";
@@ -118,7 +118,8 @@ inline std::string invoice(const std::string& conceptos = {}) {
     <cfdi:Domicilio calle="Dos" codigoPostal="01000" pais="México"/>
   </cfdi:Receptor>
   <cfdi:Conceptos>
-    )" + lines + R"(
+    )" + lines +
+           R"(
   </cfdi:Conceptos>
   <cfdi:Impuestos totalImpuestosTrasladados="160.00" totalImpuestosRetenidos="0">
     <cfdi:Traslados>

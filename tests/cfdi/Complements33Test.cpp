@@ -17,7 +17,6 @@ using cfdi_fixture::replaced;
 
 namespace {
 
-
 std::string relatedDocuments(const model::clsDocument& doc) {
     std::string out;
     if (auto list = std::dynamic_pointer_cast<model::clsDoctoRelacionados>(doc.DoctoRelacionados))
@@ -33,14 +32,13 @@ class Complements33 : public PayrollDb {
 protected:
     // Everything the reader puts in the record, beyond the shared description.
     static std::string everything(model::clsDocument& d) {
-    std::string out = describe(d) + "|" + d.CadenaOriginal + "|" + d.RFCPAC + "|" + d.Monto + "|" +
-                      relatedDocuments(d) + "|" + rt::CStr(rt::Variant(d.IVA16)) + "|";
-    for (const auto& l : *d.DocumentItems())
-        out += std::to_string(l->ImpuestosTrasladados()->Count()) + "/" + std::to_string(l->ImpuestosRetenidos()->Count()) +
-               "/" + rt::CStr(rt::Variant(l->IVABase)) + ";";
-    return out;
-}
-
+        std::string out = describe(d) + "|" + d.CadenaOriginal + "|" + d.RFCPAC + "|" + d.Monto + "|" +
+                          relatedDocuments(d) + "|" + rt::CStr(rt::Variant(d.IVA16)) + "|";
+        for (const auto& l : *d.DocumentItems())
+            out += std::to_string(l->ImpuestosTrasladados()->Count()) + "/" +
+                   std::to_string(l->ImpuestosRetenidos()->Count()) + "/" + rt::CStr(rt::Variant(l->IVABase)) + ";";
+        return out;
+    }
 };
 
 TEST_F(Complements33, PayrollReceiptsOfBothVersionsBecomePerceptionAndDeductionLines) {
@@ -58,8 +56,9 @@ TEST_F(Complements33, PayrollReceiptsOfBothVersionsBecomePerceptionAndDeductionL
         model::clsDocument doc;
         ASSERT_TRUE(read(doc, payroll33(c.v12))) << shown();
         EXPECT_TRUE(doc.Nomina);
-        EXPECT_EQ(lines(doc), "ID-1:1/P1/Sueldo/100+50=150/150/Percepción/44/1;"
-                              "ID-2:102/D1/ISR/30+0=-30/-30/Deducción/0/1;");
+        EXPECT_EQ(lines(doc),
+                  "ID-1:1/P1/Sueldo/100+50=150/150/Percepción/44/1;"
+                  "ID-2:102/D1/ISR/30+0=-30/-30/Deducción/0/1;");
         EXPECT_EQ(doc.NumEmpleado + "/" + doc.CURP + "/" + doc.CLABE + "/" + std::to_string(doc.Banco), c.employee);
         EXPECT_EQ(rt::Format(doc.DateFrom, "yyyy-mm-dd") + "/" + rt::Format(doc.DateTo, "yyyy-mm-dd"),
                   "2018-01-01/2018-01-15");
@@ -82,17 +81,18 @@ TEST_F(Complements33, TheFirstPaymentIsReadWithItsRelatedDocuments) {
     model::clsDocument doc;
     ASSERT_TRUE(read(doc, payment33(kPayment + second)));
     EXPECT_EQ(shown(), "LoadXML: El archivo contiene 2 pagos; solo se leyó el primero.");
-    EXPECT_EQ(doc.FechaPago + "|" + doc.FormaDePagoP + "|" + doc.MonedaP + "|" + doc.TipoCambioP + "|" + doc.Monto + "|" +
-                  doc.RfcEmisorCtaOrd + "|" + doc.RfcEmisorCtaBen + "|" + doc.NomBancoOrdExt + "|" + doc.CtaOrdenante +
-                  "|" + doc.CtaBeneficiario + "|" + doc.NumOperacion + "|" + doc.TipoCadPago + "|" + doc.CertPago + "|" +
-                  doc.CadPago + "|" + doc.SelloPago,
+    EXPECT_EQ(doc.FechaPago + "|" + doc.FormaDePagoP + "|" + doc.MonedaP + "|" + doc.TipoCambioP + "|" + doc.Monto +
+                  "|" + doc.RfcEmisorCtaOrd + "|" + doc.RfcEmisorCtaBen + "|" + doc.NomBancoOrdExt + "|" +
+                  doc.CtaOrdenante + "|" + doc.CtaBeneficiario + "|" + doc.NumOperacion + "|" + doc.TipoCadPago + "|" +
+                  doc.CertPago + "|" + doc.CadPago + "|" + doc.SelloPago,
               "2018-01-31T12:00:00|03|MXN|1|1500.50|BBB020202BBB|AAA010101AAA|Banco X|0123456789|9876543210|OP-9|01|"
               "CP|CAD|SP");
     EXPECT_EQ(doc.Total, 1500.5);
     EXPECT_EQ(doc.CurrencyID, 0) << "XXX is not in the catalogue";
-    EXPECT_EQ(relatedDocuments(doc), "IDNew:UUID-A/A1/USD/18.5/PPD/2/1000/500.5/499.5;"
-                                     "IDNew:UUID-B//MXN/0/PPD/1/1000/1000/0;"
-                                     "IDNew:///0//0/0/0/0;");
+    EXPECT_EQ(relatedDocuments(doc),
+              "IDNew:UUID-A/A1/USD/18.5/PPD/2/1000/500.5/499.5;"
+              "IDNew:UUID-B//MXN/0/PPD/1/1000/1000/0;"
+              "IDNew:///0//0/0/0/0;");
     EXPECT_EQ(doc.UUID, kUUID);
 }
 
@@ -117,8 +117,7 @@ TEST_F(Complements33, TheStampAndItsOriginalString) {
     model::clsDocument withLegend;
     ASSERT_TRUE(read(withLegend, replaced(invoice33(), R"(RfcProvCertif="SAT970701NN3")",
                                           R"(RfcProvCertif="SAT970701NN3" Leyenda="  Una   leyenda ")")));
-    EXPECT_EQ(withLegend.CadenaOriginal,
-              replaced(kStampOriginal, "|SAT970701NN3|", "|SAT970701NN3|Una leyenda|"));
+    EXPECT_EQ(withLegend.CadenaOriginal, replaced(kStampOriginal, "|SAT970701NN3|", "|SAT970701NN3|Una leyenda|"));
 }
 
 TEST_F(Complements33, AMissingStampStylesheetFailsTheRead) {
@@ -148,8 +147,8 @@ TEST_F(Complements33, RegisterRowsClassifyTheFirstLineOfTheirDescription) {
 
 TEST_F(Complements33, FilesWithOtherPrefixesOrTheDefaultNamespaceReadAlike) {
     const std::string commented =
-        replaced(replaced(invoice33(), "<cfdi:Conceptos>", "<cfdi:Conceptos><!-- conceptos -->"),
-                 "<cfdi:Traslado Base", "<?pi dato?><!-- traslado --><cfdi:Traslado Base");
+        replaced(replaced(invoice33(), "<cfdi:Conceptos>", "<cfdi:Conceptos><!-- conceptos -->"), "<cfdi:Traslado Base",
+                 "<?pi dato?><!-- traslado --><cfdi:Traslado Base");
     const std::string files[] = {invoice33(), payroll33(false), payroll33(true), payment33(kPayment)};
     for (const std::string& xml : files) {
         model::clsDocument standard;

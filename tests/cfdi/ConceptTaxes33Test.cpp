@@ -16,8 +16,10 @@ class ConceptTaxes33 : public CfdiDb {
 protected:
     // The company running the system, an IEPS taxpayer or not.
     void company(bool iepsTaxpayer) {
-        exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, ContribuyenteIEPS) VALUES (40, 'Empresa', ?)",
-             {rt::Variant(std::int32_t{iepsTaxpayer ? -1 : 0})});
+        exec(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, ContribuyenteIEPS) VALUES (40, 'Empresa', "
+            "?)",
+            {rt::Variant(std::int32_t{iepsTaxpayer ? -1 : 0})});
         engine::Session s = eng->session();
         s.OwnedBusinessEntityID = 40;
         eng->setSession(s);
@@ -26,8 +28,9 @@ protected:
 
 std::string transfer(const char* impuesto, const char* factor, const char* rate, const char* importe,
                      const char* base = "100") {
-    return std::string(R"(<cfdi:Traslado Base=")") + base + R"(" Impuesto=")" + impuesto + R"(" TipoFactor=")" + factor +
-           R"(")" + (rate[0] ? std::string(R"( TasaOCuota=")") + rate + R"(")" : "") + R"( Importe=")" + importe + R"("/>)";
+    return std::string(R"(<cfdi:Traslado Base=")") + base + R"(" Impuesto=")" + impuesto + R"(" TipoFactor=")" +
+           factor + R"(")" + (rate[0] ? std::string(R"( TasaOCuota=")") + rate + R"(")" : "") + R"( Importe=")" +
+           importe + R"("/>)";
 }
 
 std::string retention(const char* impuesto, const char* rate, const char* importe) {
@@ -37,7 +40,7 @@ std::string retention(const char* impuesto, const char* rate, const char* import
 
 // A concept of quantity, unit price and amount, with its transfers and retentions.
 std::string conceptXml(const std::string& traslados, const std::string& retenciones, const char* cantidad = "1",
-                    const char* valorUnitario = "100", const char* importe = "100") {
+                       const char* valorUnitario = "100", const char* importe = "100") {
     std::string taxes;
     if (!traslados.empty()) taxes += "<cfdi:Traslados>" + traslados + "</cfdi:Traslados>";
     if (!retenciones.empty()) taxes += "<cfdi:Retenciones>" + retenciones + "</cfdi:Retenciones>";
@@ -61,38 +64,41 @@ TEST_F(ConceptTaxes33, EachConceptGetsTheTaxTypeOfWhatItCarries) {
     const std::string iva16 = transfer("002", "Tasa", "0.160000", "16");
     const Case cases[] = {
         {"IVA at 16 %", false, "", conceptXml(iva16, ""), 16, 0.16, 100, 100, 100, 0, 16, 0, 0, 0},
-        {"IVA at 8 %", false, "", conceptXml(transfer("002", "Tasa", "0.080000", "8"), ""), 1, 0, 0, 100, 100, 0, 0, 0, 0, 0},
+        {"IVA at 8 %", false, "", conceptXml(transfer("002", "Tasa", "0.080000", "8"), ""), 1, 0, 0, 100, 100, 0, 0, 0,
+         0, 0},
         {"IVA exempt", false, "", conceptXml(transfer("002", "Exento", "", "0"), ""), 1, 0, 0, 100, 100, 0, 0, 0, 0, 0},
-        {"IVA at 0", false, "", conceptXml(transfer("002", "Tasa", "0.000000", "0"), ""), 1, 0, 0, 100, 100, 0, 0, 0, 0, 0},
+        {"IVA at 0", false, "", conceptXml(transfer("002", "Tasa", "0.000000", "0"), ""), 1, 0, 0, 100, 100, 0, 0, 0, 0,
+         0},
         {"IVA withheld at 0.106666 and ISR at 10 %", false, "",
-         conceptXml(iva16, retention("002", "0.106666", "10.67") + retention("001", "0.100000", "10")), 5, 0.16, 100, 100,
-         100, 0, 16, 0, 10.67, 10},
+         conceptXml(iva16, retention("002", "0.106666", "10.67") + retention("001", "0.100000", "10")), 5, 0.16, 100,
+         100, 100, 0, 16, 0, 10.67, 10},
         {"IVA withheld at 0.106667 and ISR at 10 %", false, "",
-         conceptXml(iva16, retention("002", "0.106667", "10.67") + retention("001", "0.100000", "10")), 5, 0.16, 100, 100,
-         100, 0, 16, 0, 10.67, 10},
-        {"IVA withheld at 4 %", false, "", conceptXml(iva16, retention("002", "0.040000", "4")), 6, 0.16, 100, 100, 100, 0,
-         16, 0, 4, 0},
+         conceptXml(iva16, retention("002", "0.106667", "10.67") + retention("001", "0.100000", "10")), 5, 0.16, 100,
+         100, 100, 0, 16, 0, 10.67, 10},
+        {"IVA withheld at 4 %", false, "", conceptXml(iva16, retention("002", "0.040000", "4")), 6, 0.16, 100, 100, 100,
+         0, 16, 0, 4, 0},
         {"IVA withheld at another rate: no type, the IVA 0% fallback", false, "",
          conceptXml(iva16, retention("002", "0.100000", "10")), 1, 0, 100, 100, 100, 0, 16, 0, 10, 0},
         {"ISR withheld at 10 % alone: no type, the IVA 0% fallback", false, "",
          conceptXml(iva16, retention("001", "0.100000", "10")), 1, 0, 100, 100, 100, 0, 16, 0, 0, 10},
-        {"ISR withheld at 1.25 % is not counted", false, "", conceptXml(iva16, retention("001", "0.012500", "1.25")), 16,
-         0.16, 100, 100, 100, 0, 16, 0, 0, 0},
+        {"ISR withheld at 1.25 % is not counted", false, "", conceptXml(iva16, retention("001", "0.012500", "1.25")),
+         16, 0.16, 100, 100, 100, 0, 16, 0, 0, 0},
         {"no IVA 0% type: the view's zero-rate type", false,
-         "UPDATE engTaxType SET TaxTypeName='Tasa cero' WHERE TaxTypeID=1; DELETE FROM engTaxTypeItem WHERE TaxTypeID=1",
+         "UPDATE engTaxType SET TaxTypeName='Tasa cero' WHERE TaxTypeID=1; DELETE FROM engTaxTypeItem WHERE "
+         "TaxTypeID=1",
          conceptXml(iva16, retention("002", "0.100000", "10")), 2, 0, 100, 100, 100, 0, 16, 0, 10, 0},
         {"IEPS of a taxpayer is kept apart", true, "",
-         conceptXml(transfer("003", "Tasa", "0.080000", "8") + iva16, "", "2", "50", "100"), 16, 0.16, 100, 50, 100, 8, 16,
-         8, 0, 0},
+         conceptXml(transfer("003", "Tasa", "0.080000", "8") + iva16, "", "2", "50", "100"), 16, 0.16, 100, 50, 100, 8,
+         16, 8, 0, 0},
         {"IEPS of a non-taxpayer goes into the price", false, "",
-         conceptXml(transfer("003", "Tasa", "0.080000", "8") + iva16, "", "2", "50", "100"), 16, 0.16, 100, 54, 108, 0, 16,
-         8, 0, 0},
-        {"IEPS exempt adds nothing", false, "", conceptXml(transfer("003", "Exento", "", "0"), "", "2", "50", "100"), 1, 0, 0,
-         50, 100, 0, 0, 0, 0, 0},
-        {"an Importe off by rounding follows the unit price", false, "", conceptXml(iva16, "", "3", "33.333333", "100.00"),
-         16, 0.16, 100, 33.333333, 33.333333 * 3, 0, 16, 0, 0, 0},
-        {"quantity 0 keeps the file's price and amount", false, "", conceptXml(iva16, "", "0", "100", "100"), 16, 0.16, 100,
-         100, 100, 0, 16, 0, 0, 0},
+         conceptXml(transfer("003", "Tasa", "0.080000", "8") + iva16, "", "2", "50", "100"), 16, 0.16, 100, 54, 108, 0,
+         16, 8, 0, 0},
+        {"IEPS exempt adds nothing", false, "", conceptXml(transfer("003", "Exento", "", "0"), "", "2", "50", "100"), 1,
+         0, 0, 50, 100, 0, 0, 0, 0, 0},
+        {"an Importe off by rounding follows the unit price", false, "",
+         conceptXml(iva16, "", "3", "33.333333", "100.00"), 16, 0.16, 100, 33.333333, 33.333333 * 3, 0, 16, 0, 0, 0},
+        {"quantity 0 keeps the file's price and amount", false, "", conceptXml(iva16, "", "0", "100", "100"), 16, 0.16,
+         100, 100, 100, 0, 16, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,13 +128,16 @@ TEST_F(ConceptTaxes33, EachConceptGetsTheTaxTypeOfWhatItCarries) {
 TEST_F(ConceptTaxes33, ConceptsBecomeLinesWithTheirOwnTaxLists) {
     const std::string first =
         R"(<cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-1" Cantidad="2" ClaveUnidad="H87")"
-        R"( Unidad="Pieza" Descripcion=")" + std::string(300, 'x') + R"(" ValorUnitario="50" Importe="100" Descuento="5">)"
-        R"(<cfdi:Impuestos><cfdi:Traslados>)" + transfer("002", "Tasa", "0.160000", "16") + "<!-- nota -->" +
-        transfer("003", "Tasa", "0.080000", "8") +
+        R"( Unidad="Pieza" Descripcion=")" +
+        std::string(300, 'x') +
+        R"(" ValorUnitario="50" Importe="100" Descuento="5">)"
+        R"(<cfdi:Impuestos><cfdi:Traslados>)" +
+        transfer("002", "Tasa", "0.160000", "16") + "<!-- nota -->" + transfer("003", "Tasa", "0.080000", "8") +
         R"(</cfdi:Traslados></cfdi:Impuestos><cfdi:InformacionAduanera NumeroPedimento="10 47 3807 8003832"/>)"
         R"(<cfdi:CuentaPredial Numero="CP-1"/><cfdi:ComplementoConcepto/><cfdi:Parte Cantidad="1" Descripcion="p"/>)"
         R"(</cfdi:Concepto>)";
-    const std::string second = conceptXml(transfer("002", "Tasa", "0.160000", "16"), retention("001", "0.100000", "10"));
+    const std::string second =
+        conceptXml(transfer("002", "Tasa", "0.160000", "16"), retention("001", "0.100000", "10"));
     model::clsDocument doc;
     ASSERT_TRUE(read(doc, invoice33(first + second))) << shown();
     ASSERT_EQ(doc.DocumentItems()->Count(), 2);

@@ -20,10 +20,10 @@ protected:
         add({.id = 21, .uuid = "AAAA-1111", .date = "2024-03-01 10:00:00"});
         add({.id = 22, .uuid = "BB%_-2222", .cancelled = true, .date = "2024-03-05 18:30:00"});
         add({.id = 23, .total = 1160.004, .uuid = "CCCC-3333", .cancelled = true, .prefix = "B"});
-        add({.id = 24});                                            // not stamped
+        add({.id = 24});  // not stamped
         add({.id = 25, .total = 999, .uuid = "DD[A-4444", .cancelled = true});
-        add({.id = 26, .party = 4, .uuid = "EEEE-5555"});           // another party
-        add({.id = 27, .type = 6, .uuid = "FFFF-6666"});            // a credit note
+        add({.id = 26, .party = 4, .uuid = "EEEE-5555"});  // another party
+        add({.id = 27, .type = 6, .uuid = "FFFF-6666"});   // a credit note
         add({.id = 28, .uuid = "GGGG-7777", .deleted = true});
         add({.id = 29, .total = 1160.01, .uuid = "HHHH-8888", .cancelled = true});
     }
@@ -60,17 +60,31 @@ const SearchCase kSearches[] = {
     {"another type leaves the box to the user", 3, [](auto& q) { q.Cancelado = true; }, "22 23 25 29"},
     {"another type with the box cleared lists all stamped", 3, [](auto&) {}, "21 22 23 25 29"},
     {"credit notes only when asked", 7, [](auto& q) { q.DocumentTypeID = 6; }, "27"},
-    {"documents already related are left out", 4, [](auto& q) { q.AllreadyLoadedIDs = {22, 21}; }, "23"},
+    {"documents already related are left out", 4,
+     [](auto& q) {
+         q.AllreadyLoadedIDs = {22, 21};
+     },
+     "23"},
     {"part of a UUID", 3, [](auto& q) { q.UUID = "cc-33"; }, "23"},
     {"a percent sign in the UUID matches itself", 3, [](auto& q) { q.UUID = "%"; }, "22"},
     {"an underscore in the UUID matches itself", 3, [](auto& q) { q.UUID = "_-"; }, "22"},
     {"a bracket in the UUID matches itself", 3, [](auto& q) { q.UUID = "[A"; }, "25"},
     {"series", 3, [](auto& q) { q.Serie = "B"; }, "23"},
-    {"series and folio", 3, [](auto& q) { q.Serie = "F"; q.Folio = "25"; }, "25"},
+    {"series and folio", 3,
+     [](auto& q) {
+         q.Serie = "F";
+         q.Folio = "25";
+     },
+     "25"},
     {"an apostrophe in the series", 3, [](auto& q) { q.Serie = "F'"; }, ""},
     {"an apostrophe in the folio", 3, [](auto& q) { q.Folio = "2' OR '1'='1"; }, ""},
     {"an apostrophe in the UUID", 3, [](auto& q) { q.UUID = "A'"; }, ""},
-    {"300 characters", 3, [](auto& q) { q.Folio = std::string(300, '9'); q.UUID = std::string(300, 'A'); }, ""},
+    {"300 characters", 3,
+     [](auto& q) {
+         q.Folio = std::string(300, '9');
+         q.UUID = std::string(300, 'A');
+     },
+     ""},
     {"from a date", 3, [](auto& q) { q.DateFrom = rt::DateSerial(2024, 3, 6); }, "23 25 29"},
     {"up to a date takes that whole day", 3, [](auto& q) { q.DateTo = rt::DateSerial(2024, 3, 5); }, "21 22"},
     {"no result", 1, [](auto& q) { q.BusinessEntityID = 9; }, ""},
@@ -97,7 +111,8 @@ TEST_F(PickerSearch, RowsCarryWhatTheListShows) {
 TEST_F(PickerSearch, RelationTypesNeverOfferSix) {
     const auto names = [&](const char* ids) {
         std::string out;
-        for (const auto& [id, name] : cfdi::RelationTypeEntries(*db, ids)) out += (out.empty() ? "" : " ") + std::to_string(id);
+        for (const auto& [id, name] : cfdi::RelationTypeEntries(*db, ids))
+            out += (out.empty() ? "" : " ") + std::to_string(id);
         return out;
     };
     EXPECT_EQ(names("7,4"), "4 7");

@@ -35,7 +35,8 @@ TEST_F(Header33, ReadsTheVoucherPartiesAndRelations) {
         R"(<cfdi:CfdiRelacionados TipoRelacion="04"><cfdi:CfdiRelacionado UUID="UUID-1"/>)"
         R"(<!-- a comment is not a relation --><cfdi:CfdiRelacionado UUID="UUID-2"/></cfdi:CfdiRelacionados>)";
     const Case cases[] = {
-        {"a whole invoice", invoice33(), true, "", [](model::clsDocument& d) {
+        {"a whole invoice", invoice33(), true, "",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.Version + "|" + d.FolioPrefix + d.Folio + "|" + d.FormaDePago + "|" + d.NoCertificadoEmisor +
                            "|" + d.CondicionesDePago + "|" + d.TipoComprobante + "|" + d.MetodoDePago + "|" +
                            d.LugarExpedicion + "|" + d.SelloDigitalEmisor + "|" + d.CertificadoEmisor,
@@ -46,21 +47,26 @@ TEST_F(Header33, ReadsTheVoucherPartiesAndRelations) {
              EXPECT_EQ(d.Rate, 1);
              EXPECT_EQ(d.Moneda, "MXN");
              EXPECT_EQ(d.CurrencyID, 3);
-             EXPECT_EQ(d.RFCEmisor + "/" + d.RazonSocialEmisor + "/" + d.RegimenFiscal, "AAA010101AAA/Emisora de Prueba/601");
-             EXPECT_EQ(d.RFCReceptor + "/" + d.RazonSocialReceptor + "/" + d.ReceptorUsoCFDI, "BBB020202BBB/Receptora/G03");
+             EXPECT_EQ(d.RFCEmisor + "/" + d.RazonSocialEmisor + "/" + d.RegimenFiscal,
+                       "AAA010101AAA/Emisora de Prueba/601");
+             EXPECT_EQ(d.RFCReceptor + "/" + d.RazonSocialReceptor + "/" + d.ReceptorUsoCFDI,
+                       "BBB020202BBB/Receptora/G03");
              EXPECT_EQ(d.ImpuestosLocalesRetenidos, 5.5);
          }},
-        {"a Total with cents", invoice33(kConcept, replaced(kRoot, R"(Total="1160.00")", R"(Total="1160.57")")), true, "",
-         [](model::clsDocument& d) { EXPECT_NEAR(d.Total, 1160.57, 1e-9); }},
-        {"a Total under one peso", invoice33(kConcept, replaced(kRoot, R"(Total="1160.00")", R"(Total="0.99")")), true, "",
-         [](model::clsDocument& d) { EXPECT_NEAR(d.Total, 0.99, 1e-9); }},
-        {"a date with a fraction and Z", invoice33(kConcept, replaced(kRoot, "2018-01-10T09:08:07", "2018-01-10T09:08:07.123Z")),
-         true, "", [](model::clsDocument& d) {
+        {"a Total with cents", invoice33(kConcept, replaced(kRoot, R"(Total="1160.00")", R"(Total="1160.57")")), true,
+         "", [](model::clsDocument& d) { EXPECT_NEAR(d.Total, 1160.57, 1e-9); }},
+        {"a Total under one peso", invoice33(kConcept, replaced(kRoot, R"(Total="1160.00")", R"(Total="0.99")")), true,
+         "", [](model::clsDocument& d) { EXPECT_NEAR(d.Total, 0.99, 1e-9); }},
+        {"a date with a fraction and Z",
+         invoice33(kConcept, replaced(kRoot, "2018-01-10T09:08:07", "2018-01-10T09:08:07.123Z")), true, "",
+         [](model::clsDocument& d) {
              EXPECT_EQ(engine::textOf(d.DateDocument), "2018-01-10 09:08:07");
              EXPECT_EQ(rt::Format(d.FechaEmision, "yyyy-mm-dd hh:nn:ss"), "2018-01-10 09:08:07");
          }},
-        {"a currency the catalogue lacks", invoice33(kConcept, replaced(replaced(kRoot, R"(Moneda="MXN")", R"(Moneda="XXX")"), R"( TipoCambio="1")", "")),
-         true, "", [](model::clsDocument& d) {
+        {"a currency the catalogue lacks",
+         invoice33(kConcept, replaced(replaced(kRoot, R"(Moneda="MXN")", R"(Moneda="XXX")"), R"( TipoCambio="1")", "")),
+         true, "",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.Moneda, "XXX");
              EXPECT_EQ(d.CurrencyID, 0);
              EXPECT_EQ(d.Rate, 7.5) << "without TipoCambio the rate stays";
@@ -68,15 +74,18 @@ TEST_F(Header33, ReadsTheVoucherPartiesAndRelations) {
         {"a currency code with an apostrophe is a value, not SQL",
          invoice33(kConcept, replaced(kRoot, R"(Moneda="MXN")", R"(Moneda="MX' OR 'a'='a")")), true, "",
          [](model::clsDocument& d) { EXPECT_EQ(d.CurrencyID, 0); }},
-        {"names in other letter case", invoice33(kConcept, replaced(replaced(kRoot, "Descuento=\"0\"", "DESCUENTO=\"12.5\""), "Moneda=", "moneda=")),
-         true, "", [](model::clsDocument& d) {
+        {"names in other letter case",
+         invoice33(kConcept, replaced(replaced(kRoot, "Descuento=\"0\"", "DESCUENTO=\"12.5\""), "Moneda=", "moneda=")),
+         true, "",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.TotalDiscount, 12.5);
              EXPECT_EQ(d.CurrencyID, 3);
          }},
         {"parties without Nombre",
          replaced(replaced(invoice33(), R"( Nombre="Emisora de Prueba")", ""), R"(Nombre="Receptora")",
                   R"(Nombre="" ResidenciaFiscal="USA" NumRegIdTrib="121585958")"),
-         true, "", [](model::clsDocument& d) {
+         true, "",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.RazonSocialEmisor, "AAA010101AAA");
              EXPECT_EQ(d.RazonSocialReceptor, "BBB020202BBB");
              EXPECT_EQ(d.ReceptorResidenciaFiscal + "/" + d.ReceptorNumRegIdTrib, "USA/121585958");
@@ -87,22 +96,28 @@ TEST_F(Header33, ReadsTheVoucherPartiesAndRelations) {
          replaced(replaced(invoice33(), "<cfdi:Emisor", relacionados + "<cfdi:Emisor"), "TipoRelacion=\"04\"",
                   R"(xmlns:x="urn:x" Tipo="07")"),
          true, "", [](model::clsDocument& d) { EXPECT_EQ(related(d), "07: ID1=UUID-1 ID2=UUID-2"); }},
-        {"a SubTotal that is not a number", invoice33(kConcept, replaced(kRoot, R"(SubTotal="1000.00")", R"(SubTotal="mil")")),
-         false, "LoadXML: El valor 'mil' del atributo SubTotal no es un número", [](model::clsDocument& d) {
+        {"a SubTotal that is not a number",
+         invoice33(kConcept, replaced(kRoot, R"(SubTotal="1000.00")", R"(SubTotal="mil")")), false,
+         "LoadXML: El valor 'mil' del atributo SubTotal no es un número",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.Version + d.FolioPrefix + d.Folio, "3.3A17") << "what came before stays";
              EXPECT_EQ(d.DocumentItems()->Count(), 0);
              EXPECT_EQ(d.UUID, "");
          }},
         {"no Emisor", replaced(invoice33(), "<cfdi:Emisor", "<cfdi:Emisora"), false,
-         "LoadXML: El CFDi no tiene el nodo Emisor", [](model::clsDocument& d) {
+         "LoadXML: El CFDi no tiene el nodo Emisor",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.Folio, "17");
              EXPECT_EQ(d.RFCReceptor, "");
              EXPECT_EQ(d.DocumentItems()->Count(), 0);
          }},
         {"no Receptor", replaced(invoice33(), "<cfdi:Receptor", "<cfdi:Receptora"), false,
-         "LoadXML: El CFDi no tiene el nodo Receptor", [](model::clsDocument& d) { EXPECT_EQ(d.RFCEmisor, "AAA010101AAA"); }},
-        {"no Conceptos", replaced(replaced(invoice33(), "<cfdi:Conceptos>", "<cfdi:Lista>"), "</cfdi:Conceptos>", "</cfdi:Lista>"),
-         false, "LoadXML: El CFDi no tiene el nodo Conceptos", [](model::clsDocument& d) {
+         "LoadXML: El CFDi no tiene el nodo Receptor",
+         [](model::clsDocument& d) { EXPECT_EQ(d.RFCEmisor, "AAA010101AAA"); }},
+        {"no Conceptos",
+         replaced(replaced(invoice33(), "<cfdi:Conceptos>", "<cfdi:Lista>"), "</cfdi:Conceptos>", "</cfdi:Lista>"),
+         false, "LoadXML: El CFDi no tiene el nodo Conceptos",
+         [](model::clsDocument& d) {
              EXPECT_EQ(d.ReceptorUsoCFDI, "G03");
              EXPECT_EQ(d.UUID, "");
          }},

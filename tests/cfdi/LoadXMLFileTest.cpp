@@ -84,14 +84,14 @@ TEST_F(LoadXMLFile, HostileFilesAreRefusedWithAMessageAndLeaveTheRecordUnchanged
         {"latin-1 in utf-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + cfdiStart + " folio=\"\xF1\xE1\"/>",
          kMalformed},
         {"pdf", std::string("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n"), kMalformed},
-        {"internal entity",
-         "<!DOCTYPE cfdi:Comprobante [<!ENTITY e \"expandido\">]>" + cfdiStart + " folio=\"&e;\"/>", kMalformed},
+        {"internal entity", "<!DOCTYPE cfdi:Comprobante [<!ENTITY e \"expandido\">]>" + cfdiStart + " folio=\"&e;\"/>",
+         kMalformed},
         {"external entity",
          "<!DOCTYPE cfdi:Comprobante [<!ENTITY s SYSTEM \"file://" + secret.string() + "\">]>" + cfdiStart +
              "><cfdi:Emisor rfc=\"&s;\"/></cfdi:Comprobante>",
          kMalformed},
-        {"network address",
-         "<!DOCTYPE cfdi:Comprobante SYSTEM \"http://127.0.0.1:9/cfdi.dtd\">" + cfdiStart + "/>", kMalformed},
+        {"network address", "<!DOCTYPE cfdi:Comprobante SYSTEM \"http://127.0.0.1:9/cfdi.dtd\">" + cfdiStart + "/>",
+         kMalformed},
         {"missing", "", "Carga de XML: Archivo '" + (dir / "no-existe.xml").string() + "' no encontrado."},
     };
     for (const Case& c : cases) {

@@ -39,7 +39,7 @@ TEST_F(Normalisation, CurrencyAndRateAreMadeWhole) {
         const char* expected;  // Moneda/CurrencyID/Rate
     };
     const Case cases[] = {
-        {"MXP", 17.5, 5, "MXN/5/1"}, {"", 0, 0, "MXN/3/1"},         {"USD", 0, 1, "USD/1/1"},
+        {"MXP", 17.5, 5, "MXN/5/1"},    {"", 0, 0, "MXN/3/1"},       {"USD", 0, 1, "USD/1/1"},
         {"USD", 17.5, 1, "USD/1/17.5"}, {"MXN", 17.5, 3, "MXN/3/1"},
     };
     for (const Case& c : cases) {
@@ -79,15 +79,20 @@ TEST_F(Normalisation, LinesTakeTheTaxTypeTheRecordsTaxesCallFor) {
         const char* name;
         double subTotal;
         std::vector<std::tuple<const char*, double, double, bool>> taxes;  // name, rate, amount, withheld
-        const char* type;  // "" keeps the lines as they were
+        const char* type;                                                  // "" keeps the lines as they were
         double taxPerc;
         double ivaRet;
         double isrRet;
     };
     const Case cases[] = {
         {"16 %", 1000, {{"IVA", 16, 160, false}}, "IVA 16%", 0.16, -1, -1},
-        {"honorarios", 1000, {{"IVA", 16, 160, false}, {"IVA", 0, 106.67, true}, {"ISR", 0, 100, true}}, "Honorarios",
-         0.16, 0.1067, 0.1},
+        {"honorarios",
+         1000,
+         {{"IVA", 16, 160, false}, {"IVA", 0, 106.67, true}, {"ISR", 0, 100, true}},
+         "Honorarios",
+         0.16,
+         0.1067,
+         0.1},
         {"flete at 40", 1000, {{"IVA", 16, 160, false}, {"IVA", 0, 40, true}}, "Flete", 0.16, 0.04, 0},
         {"flete at 40.01", 1000, {{"IVA", 16, 160, false}, {"IVA", 0, 40.01, true}}, "IVA 16%", 0.16, -1, -1},
         {"rate 0", 1000, {{"IVA", 0, 0, false}}, "IVA 0%", 0, -1, -1},
@@ -152,8 +157,9 @@ TEST_F(Normalisation, TaxSumsClassifyTransferredLines) {
 TEST_F(Normalisation, TheRegisterClassifiesTheFirstLineOfEachDescription) {
     exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (50, 'K''1', 'Producto')");
     exec("INSERT INTO docDocumentCFDiSAT (DocSATID, UUID) VALUES (8, 'U''1')");
-    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ExpenseTypeID) VALUES "
-         "(8, 'Tornillo', 31), (8, 'Sin partida', 32), (8, NULL, 33), (8, 'tuerca', 34), (9, 'Clavo', 35)");
+    exec(
+        "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ExpenseTypeID) VALUES "
+        "(8, 'Tornillo', 31), (8, 'Sin partida', 32), (8, NULL, 33), (8, 'tuerca', 34), (9, 'Clavo', 35)");
     model::clsDocument doc;
     doc.UUID = "U'1";
     addLine(doc, "Tornillo", "K'1");

@@ -21,18 +21,18 @@ TEST_F(PartyValues, CounterpartsAreStoredAsReadAndFoundAgain) {
         std::string name;
         std::int16_t type;
     } cases[] = {
-        {2, "Ñ&A010101AB1", "Ñandú & Asociados", 1},
-        {1, "PEÑA800101AB1", "José O'Brien Ñúñez", 2},
-        {1, "XAXX010101000", "Tienda D'Angelo", 1},
-        {2, "ABC010101AB1", thousand, 1},
+        {2, "Ñ&A010101AB1", "Ñandú & Asociados", 1}, {1, "PEÑA800101AB1", "José O'Brien Ñúñez", 2},
+        {1, "XAXX010101000", "Tienda D'Angelo", 1},  {2, "ABC010101AB1", thousand, 1},
         {2, "A'B010101AB1", "x' OR '1'='1", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rfc);
         const auto fill = [&c](model::clsDocument& d) {
             d.DocRecipientID = c.recipient;
-            if (c.recipient == 1) receiver(d, c.rfc, c.name);
-            else issuer(d, c.rfc, c.name);
+            if (c.recipient == 1)
+                receiver(d, c.rfc, c.name);
+            else
+                issuer(d, c.rfc, c.name);
         };
         model::clsDocument first;
         fill(first);
@@ -40,10 +40,11 @@ TEST_F(PartyValues, CounterpartsAreStoredAsReadAndFoundAgain) {
         ASSERT_GT(id, 2) << shown();
         EXPECT_EQ(engine::textOf(scalar("SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID=?", {id})),
                   c.name);
-        EXPECT_EQ(engine::textOf(scalar("SELECT BusinessEntityTypeID FROM orgBusinessEntity WHERE BusinessEntityID=?", {id})),
-                  std::to_string(c.type));
-        EXPECT_EQ(engine::textOf(scalar("SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID=?",
-                                        {id})),
+        EXPECT_EQ(
+            engine::textOf(scalar("SELECT BusinessEntityTypeID FROM orgBusinessEntity WHERE BusinessEntityID=?", {id})),
+            std::to_string(c.type));
+        EXPECT_EQ(engine::textOf(
+                      scalar("SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID=?", {id})),
                   c.rfc);
         const std::string after = counts();
         model::clsDocument next;

@@ -14,14 +14,16 @@ TEST_F(PayrollAndPayment, APayroll11ReceiptReplacesTheLinesWithPerceptionsAndDed
     model::clsDocument doc;
     ASSERT_TRUE(read(doc, payroll())) << shown();
     EXPECT_TRUE(doc.Nomina);
-    EXPECT_EQ(lines(doc), "ID-1:1/P1/Sueldo/100.5+20=120.5/120.5/Percepción/44/1;"
-                          "ID-2:102/D1/ISR/300+0=-300/-300/Deducción/0/1;");
+    EXPECT_EQ(lines(doc),
+              "ID-1:1/P1/Sueldo/100.5+20=120.5/120.5/Percepción/44/1;"
+              "ID-2:102/D1/ISR/300+0=-300/-300/Deducción/0/1;");
     EXPECT_EQ(overtime(doc), "ID-1:2x3/Dobles/600/100;");
     EXPECT_EQ(disabilities(doc), "ID-1:2.5/1/150;");
-    EXPECT_EQ(doc.NumEmpleado + "|" + doc.CURP + "|" + doc.NumSeguridadSocial + "|" + doc.CLABE, 
+    EXPECT_EQ(doc.NumEmpleado + "|" + doc.CURP + "|" + doc.NumSeguridadSocial + "|" + doc.CLABE,
               "E-7|XEXX010101HNEXXXA4|12345678901|002180700000000001");
-    EXPECT_EQ(std::to_string(doc.Banco) + "/" + std::to_string(doc.RiesgoPuesto) + "/" + std::to_string(doc.TipoRegimen),
-              "2/1/2");
+    EXPECT_EQ(
+        std::to_string(doc.Banco) + "/" + std::to_string(doc.RiesgoPuesto) + "/" + std::to_string(doc.TipoRegimen),
+        "2/1/2");
     EXPECT_EQ(doc.TipoJornada + doc.TipoContrato + doc.PeriodicidadPago, "DiurnaBasequincenal");
     EXPECT_DOUBLE_EQ(doc.SalarioBaseCotApor + doc.SalarioDiarioIntegrado, 610.75);
     EXPECT_EQ(engine::textOf(doc.DateFrom) + " " + engine::textOf(doc.DateTo) + " " +
@@ -31,7 +33,8 @@ TEST_F(PayrollAndPayment, APayroll11ReceiptReplacesTheLinesWithPerceptionsAndDed
 }
 
 TEST_F(PayrollAndPayment, APayroll12ReceiptReadsItsReceptorOvertimeInPerceptionsAndDisabilityAmounts) {
-    const std::string xml = R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:nomina12="http://www.sat.gob.mx/nomina12" version="3.2" fecha="2017-06-15T12:00:00" subTotal="600" total="300" Moneda="MXN">
+    const std::string xml =
+        R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:nomina12="http://www.sat.gob.mx/nomina12" version="3.2" fecha="2017-06-15T12:00:00" subTotal="600" total="300" Moneda="MXN">
   <cfdi:Emisor rfc="AAA010101AAA"/><cfdi:Receptor rfc="XEXX010101000"/>
   <cfdi:Conceptos><cfdi:Concepto cantidad="1" descripcion="Pago de nómina" valorUnitario="600" importe="600"/></cfdi:Conceptos>
   <cfdi:Impuestos/>
@@ -55,13 +58,15 @@ TEST_F(PayrollAndPayment, APayroll12ReceiptReadsItsReceptorOvertimeInPerceptions
 </cfdi:Comprobante>)";
     model::clsDocument doc;
     ASSERT_TRUE(read(doc, xml)) << shown();
-    EXPECT_EQ(lines(doc), "ID-1:4/HE/Horas extra/600+0=600/600/Percepción/0/1;ID-2:102/D/ISR/300+0=-300/-300/Deducción/0/1;");
+    EXPECT_EQ(lines(doc),
+              "ID-1:4/HE/Horas extra/600+0=600/600/Percepción/0/1;ID-2:102/D/ISR/300+0=-300/-300/Deducción/0/1;");
     EXPECT_EQ(overtime(doc), "ID-1:2x3/01/600/100;");
     EXPECT_EQ(disabilities(doc), "ID-1:1/2/80;");
     EXPECT_EQ(doc.NumEmpleado + "|" + doc.CURP + "|" + doc.NumSeguridadSocial + "|" + doc.CLABE,
               "E-12|XEXX010101MNEXXXA8|999|012180000000000002");
-    EXPECT_EQ(std::to_string(doc.Banco) + "/" + std::to_string(doc.RiesgoPuesto) + "/" + std::to_string(doc.TipoRegimen) +
-                  "/" + doc.TipoJornada + "/" + doc.TipoContrato + "/" + doc.PeriodicidadPago,
+    EXPECT_EQ(std::to_string(doc.Banco) + "/" + std::to_string(doc.RiesgoPuesto) + "/" +
+                  std::to_string(doc.TipoRegimen) + "/" + doc.TipoJornada + "/" + doc.TipoContrato + "/" +
+                  doc.PeriodicidadPago,
               "12/3/2/02/01/04");
     EXPECT_EQ(engine::textOf(doc.DateFrom) + " " + engine::textOf(doc.FechaInicioRelLaboral), "2017-06-01 2016-03-01");
 }

@@ -14,9 +14,10 @@ protected:
         // Payroll type 1 (perception 001) is booked on catalogue account 500, expense 44.
         exec("INSERT INTO engRefExpense (ExpenseID, ItemName, AccountingCatalogID) VALUES (44, 'Sueldos', 500)");
         exec("DROP VIEW vwcboPayrollType");
-        exec("CREATE VIEW vwcboPayrollType AS SELECT ItemData AS ID, ItemValue AS Value, Custom1 AS Codigo, "
-             "Custom2 AS Description, CASE WHEN ItemData = 1 THEN 500 ELSE 0 END AS AccountingCatalogID, cboOrder "
-             "FROM engRefCombo WHERE CboGroupName = 'PayrollType' AND DeletedOn IS NULL");
+        exec(
+            "CREATE VIEW vwcboPayrollType AS SELECT ItemData AS ID, ItemValue AS Value, Custom1 AS Codigo, "
+            "Custom2 AS Description, CASE WHEN ItemData = 1 THEN 500 ELSE 0 END AS AccountingCatalogID, cboOrder "
+            "FROM engRefCombo WHERE CboGroupName = 'PayrollType' AND DeletedOn IS NULL");
     }
     static std::string lines(model::clsDocument& doc) {
         std::string out;

@@ -90,11 +90,11 @@ TEST_F(ReadingRules, AttributeNamesMatchInAnyCaseAndOnlyTheExactVersionRunsARead
         const char* version;
         bool read;
     };
-    const Case cases[] = {{"version", "3.2", true},  {"VERSION", "3.2", true}, {"Version", "3.2", true},
+    const Case cases[] = {{"version", "3.2", true},   {"VERSION", "3.2", true},   {"Version", "3.2", true},
                           {"version", "3.20", false}, {"version", " 3.2", false}, {"version", "", false}};
     for (const Case& c : cases) {
-        std::string xml = rt::Replace(invoice(), "version=\"3.2\"",
-                                      std::string(c.attribute) + "=\"" + c.version + "\"");
+        std::string xml =
+            rt::Replace(invoice(), "version=\"3.2\"", std::string(c.attribute) + "=\"" + c.version + "\"");
         xml = rt::Replace(xml, "rfc=\"AAA010101AAA\"", "RFC=\"AAA010101AAA\"");
         model::clsDocument doc;
         EXPECT_TRUE(read(doc, xml));

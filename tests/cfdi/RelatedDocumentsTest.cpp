@@ -122,7 +122,8 @@ TEST_F(RelationsDb, StoredTypeNameAndLockByStatus) {
     EXPECT_EQ(cfdi::StoredRelationType(*db, 99), 0);
     EXPECT_EQ(cfdi::RelationTypeName(*db, 0), "Por definir");
     EXPECT_EQ(cfdi::RelationTypeName(*db, 4), "04 - Sustitución de los CFDI previos");
-    for (const auto& [status, locked] : std::vector<std::pair<int, bool>>{{0, false}, {-2, false}, {2, true}, {3, true}}) {
+    for (const auto& [status, locked] :
+         std::vector<std::pair<int, bool>>{{0, false}, {-2, false}, {2, true}, {3, true}}) {
         exec("UPDATE docDocumentCFD SET CFDStatusID=? WHERE DocumentID=1", {rt::Variant(status)});
         EXPECT_EQ(cfdi::RelationsLocked(*db, 1), locked) << status;
     }

@@ -11,7 +11,8 @@ class RelationsDb : public FinanceDb {
 protected:
     void SetUp() override {
         FinanceDb::SetUp();
-        exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (3, 'CONSTRUCCIONES'), (4, 'OTRA')");
+        exec(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (3, 'CONSTRUCCIONES'), (4, 'OTRA')");
     }
 
 public:
@@ -19,24 +20,28 @@ public:
         int id;
         int type = 5;
         int party = 3;
-        std::string folio{};   // "" gives the id
+        std::string folio{};  // "" gives the id
         double total = 1160;
-        std::string uuid{};    // "" leaves the document unstamped
+        std::string uuid{};  // "" leaves the document unstamped
         bool cancelled = false;
         bool deleted = false;
         std::string prefix = "F";
         std::string date = "2024-03-10 10:00:00";
     };
     void add(const Doc& d) {
-        exec("INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, ModuleID, BusinessEntityID, FolioPrefix, "
-             "Folio, Total, DateDocument, CancelledOn, DeletedOn) VALUES (?, ?, 1, 21, ?, ?, ?, ?, ?, ?, ?)",
-             {rt::Variant(d.id), rt::Variant(d.type), rt::Variant(d.party), rt::Variant(d.prefix),
-              rt::Variant(d.folio.empty() ? std::to_string(d.id) : d.folio), rt::Variant(d.total), rt::Variant(d.date),
-              d.cancelled ? rt::Variant("2024-03-20 00:00:00") : rt::Variant::null(),
-              d.deleted ? rt::Variant("2024-03-21 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, ModuleID, BusinessEntityID, "
+            "FolioPrefix, "
+            "Folio, Total, DateDocument, CancelledOn, DeletedOn) VALUES (?, ?, 1, 21, ?, ?, ?, ?, ?, ?, ?)",
+            {rt::Variant(d.id), rt::Variant(d.type), rt::Variant(d.party), rt::Variant(d.prefix),
+             rt::Variant(d.folio.empty() ? std::to_string(d.id) : d.folio), rt::Variant(d.total), rt::Variant(d.date),
+             d.cancelled ? rt::Variant("2024-03-20 00:00:00") : rt::Variant::null(),
+             d.deleted ? rt::Variant("2024-03-21 00:00:00") : rt::Variant::null()});
         if (!d.uuid.empty())
-            exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES (?, 0, 3, ?)",
-                 {rt::Variant(d.id), rt::Variant(d.uuid)});
+            exec(
+                "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal) VALUES "
+                "(?, 0, 3, ?)",
+                {rt::Variant(d.id), rt::Variant(d.uuid)});
     }
     void relate(int id, int source) {
         exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (?, ?)",
@@ -52,6 +57,7 @@ public:
                     {rt::Variant(id)});
     }
     std::string cfdColumns(int id) {
-        return rows("SELECT CFDTipoRelacion, CFDUUIDRelacionados FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(id)});
+        return rows("SELECT CFDTipoRelacion, CFDUUIDRelacionados FROM docDocumentCFD WHERE DocumentID=?",
+                    {rt::Variant(id)});
     }
 };

@@ -15,10 +15,10 @@
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "model/CfdiVerification.h"
-#include "model/clsDocument.h"
 #include "model/clsDoctoRelacionados.h"
-#include "model/clsDocuments.h"
+#include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
+#include "model/clsDocuments.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/QRCode.h"
 #include "platform/report/AppFolders.h"
@@ -57,7 +57,8 @@ TEST_F(PrintQR, TheVerificationTextOfEachVersionAndItsImage) {
         d.RFCReceptor = "R";
         d.Total = c.total;
         d.SelloDigitalEmisor = c.seal;
-        EXPECT_EQ(model::verificationText(d.Version, d.UUID, d.RFCEmisor, d.RFCReceptor, d.Total, d.SelloDigitalEmisor), c.text);
+        EXPECT_EQ(model::verificationText(d.Version, d.UUID, d.RFCEmisor, d.RFCReceptor, d.Total, d.SelloDigitalEmisor),
+                  c.text);
         EXPECT_EQ(d.GetQRCode(), engine::GetQRCode(c.text));
     }
     // A comma-decimal locale changes nothing.
@@ -76,8 +77,9 @@ TEST_F(PrintQR, TheWebServicesHostIsTheSetting) {
     b.Version = "3.3";
     EXPECT_EQ(a.GetWSDomain(), "ws.ferreteria-demo.mx");
     EXPECT_EQ(b.GetWSDomain(), a.GetWSDomain());
-    EXPECT_EQ(rt::CStr(rt::callMethod(rt::Variant(rt::ObjectRef(std::make_shared<model::clsDocument>())), "GetWSDomain")),
-              "ws.ferreteria-demo.mx");
+    EXPECT_EQ(
+        rt::CStr(rt::callMethod(rt::Variant(rt::ObjectRef(std::make_shared<model::clsDocument>())), "GetWSDomain")),
+        "ws.ferreteria-demo.mx");
 }
 
 TEST_F(PrintQR, TheImageIsAPngOfTheSymbol) {
@@ -133,18 +135,33 @@ TEST_F(PrintRows, TheInvoiceColumnsFollowTheirRules) {
     const std::vector<Case> cases = {
         {"empty currency is Null", [](model::clsDocument&) {}, "Moneda", "NULL"},
         {"empty receiver RFC is empty text", [](model::clsDocument&) {}, "RFCReceptor", ""},
-        {"street cut at 255", [](model::clsDocument& d) { d.DireccionCalle = std::string(300, 'c'); }, "LENGTH(Calle)", "255"},
-        {"state cut at 50", [](model::clsDocument& d) { d.DireccionEstado = std::string(60, 'e'); }, "LENGTH(Estado)", "50"},
+        {"street cut at 255", [](model::clsDocument& d) { d.DireccionCalle = std::string(300, 'c'); }, "LENGTH(Calle)",
+         "255"},
+        {"state cut at 50", [](model::clsDocument& d) { d.DireccionEstado = std::string(60, 'e'); }, "LENGTH(Estado)",
+         "50"},
         {"cut by characters", [](model::clsDocument& d) { d.DireccionEstado = std::string(60, 'e') + "ñ"; },
          "LENGTH(Estado)", "50"},
-        {"country whole", [](model::clsDocument& d) { d.DireccionPais = std::string(400, 'p'); }, "LENGTH(Pais)", "400"},
+        {"country whole", [](model::clsDocument& d) { d.DireccionPais = std::string(400, 'p'); }, "LENGTH(Pais)",
+         "400"},
         {"zero stamp date", [](model::clsDocument&) {}, "FechaCertificacion", "1899-12-30 00:00:00"},
         {"99 by default", [](model::clsDocument&) {}, "FormaDePago", "99 - Por definir"},
-        {"MEX is not foreign", [](model::clsDocument& d) { d.ReceptorResidenciaFiscal = "MEX"; d.ReceptorNumRegIdTrib = "N"; },
+        {"MEX is not foreign",
+         [](model::clsDocument& d) {
+             d.ReceptorResidenciaFiscal = "MEX";
+             d.ReceptorNumRegIdTrib = "N";
+         },
          "IFNULL(ResidenciaFiscal, 'NULL') || IFNULL(NumRegIdTrib, 'NULL')", "NULLNULL"},
-        {"mex is foreign", [](model::clsDocument& d) { d.ReceptorResidenciaFiscal = "mex"; d.ReceptorNumRegIdTrib = "N"; },
+        {"mex is foreign",
+         [](model::clsDocument& d) {
+             d.ReceptorResidenciaFiscal = "mex";
+             d.ReceptorNumRegIdTrib = "N";
+         },
          "ResidenciaFiscal || NumRegIdTrib", "mexN"},
-        {"USA is foreign", [](model::clsDocument& d) { d.ReceptorResidenciaFiscal = "USA"; d.ReceptorNumRegIdTrib = "N"; },
+        {"USA is foreign",
+         [](model::clsDocument& d) {
+             d.ReceptorResidenciaFiscal = "USA";
+             d.ReceptorNumRegIdTrib = "N";
+         },
          "ResidenciaFiscal || NumRegIdTrib", "USAN"},
         {"six UUIDs whole",
          [&](model::clsDocument& d) {
@@ -166,8 +183,8 @@ TEST_F(PrintRows, TheInvoiceColumnsFollowTheirRules) {
          "CfdiRelacionadosUUID", "X-1<br>Y&amp;2"},
         {"a relation type without related CFDi", [](model::clsDocument& d) { d.CfdiRelacionadosTipoRelacion = "04"; },
          "IFNULL(CfdiRelacionadosUUID, 'NULL')", "NULL"},
-        {"no relation type", [&](model::clsDocument& d) { related(d, {"X-1"}); }, "IFNULL(CfdiRelacionadosUUID, 'NULL')",
-         "NULL"},
+        {"no relation type", [&](model::clsDocument& d) { related(d, {"X-1"}); },
+         "IFNULL(CfdiRelacionadosUUID, 'NULL')", "NULL"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,8 +327,12 @@ TEST_F(PrintDriver, FilesAreLookedForInTheFolderOfTheirKindThenProcesado) {
         std::string told;
         int rows;
     } const cases[] = {
-        {1, "Representación Gráfica: El archivo XML no ha sido relacionado. Tiene que poner el archivo XML correspondiente en "
-            "la carpeta '" + received + "' y apretar el botón 'Conciliar XML-SAT'.\n", 0},
+        {1,
+         "Representación Gráfica: El archivo XML no ha sido relacionado. Tiene que poner el archivo XML "
+         "correspondiente en "
+         "la carpeta '" +
+             received + "' y apretar el botón 'Conciliar XML-SAT'.\n",
+         0},
         {2, "", 1},
         {3, "Representación gráfica: Archivo no encontrado: '" + received + "Procesado/no.xml\n", 0},
         {5, "", 1},
@@ -348,8 +369,10 @@ TEST_F(PrintDriver, TheDefaultReceivedFolderIsTheApplicationsAndAMissingOneIsTol
     exec("UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = NULL");
     const std::string app = (dir / "app").string();
     std::filesystem::create_directories(app);
-    std::filesystem::copy_file(report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"), app + "/cadenaoriginal_TFD_1_1.xslt");
-    std::filesystem::copy_file(report::applicationDataFile("RepresentacionGrafica33.htm"), app + "/RepresentacionGrafica33.htm");
+    std::filesystem::copy_file(report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"),
+                               app + "/cadenaoriginal_TFD_1_1.xslt");
+    std::filesystem::copy_file(report::applicationDataFile("RepresentacionGrafica33.htm"),
+                               app + "/RepresentacionGrafica33.htm");
     setenv("DOCUMENTS_APP_DATA", app.c_str(), 1);
     registerXML(7, "f7.xml", 0, "");
     print(7);
@@ -373,14 +396,18 @@ TEST_F(PrintDriver, APaymentWritesOneRowPerRelatedDocumentWhateverItsPrefixes) {
     registerXML(31, "pago-ns.xml", 0, cfdi33::withOtherPrefixes(payment, "ns2"));
     exec("INSERT INTO docDocumentCFDIPrintTMP (ID) VALUES (30)");
     const std::string columns =
-        "SELECT GROUP_CONCAT(DR_IdDocumento || '/' || DR_NumParcialidad || '/' || Pago_Monto || '/' || Pago_TipoCadPago, ';') "
+        "SELECT GROUP_CONCAT(DR_IdDocumento || '/' || DR_NumParcialidad || '/' || Pago_Monto || '/' || "
+        "Pago_TipoCadPago, ';') "
         "FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?";
     for (int id : {30, 31}) {
         SCOPED_TRACE(id);
         print(id);
         EXPECT_EQ(rows("docDocumentCFDIPagoPrintTMP", id), 3);
-        EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(DISTINCT QR) FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?", {rt::Variant(id)})), 1);
-        EXPECT_EQ(rt::CStr(scalar(columns, {rt::Variant(id)})), "UUID-A/2/1500.50/01;UUID-B/1/1500.50/01;UUID-C/3/1500.50/01");
+        EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(DISTINCT QR) FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?",
+                                  {rt::Variant(id)})),
+                  1);
+        EXPECT_EQ(rt::CStr(scalar(columns, {rt::Variant(id)})),
+                  "UUID-A/2/1500.50/01;UUID-B/1/1500.50/01;UUID-C/3/1500.50/01");
         const std::vector<std::string> pages = opened();
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NE(read(pages.front()).find("UUID-C"), std::string::npos);
@@ -419,8 +446,8 @@ TEST_F(PrintDriver, AnOlderInvoiceAnUnknownVersionAndAGivenPath) {
 }
 
 TEST_F(PrintDriver, MergedValuesAreTextAndOnlyTheQrAndTheUuidListAreMarkup) {
-    const std::string hostile =
-        cfdi_fixture::replaced(cfdi33::invoice33(), R"(Nombre="Receptora")", R"(Nombre="&lt;b&gt;Uno &amp; Dos&lt;/b&gt;")");
+    const std::string hostile = cfdi_fixture::replaced(cfdi33::invoice33(), R"(Nombre="Receptora")",
+                                                       R"(Nombre="&lt;b&gt;Uno &amp; Dos&lt;/b&gt;")");
     registerXML(50, "h.xml", 0, hostile);
     print(50);
     const std::vector<std::string> pages = opened();
@@ -438,7 +465,8 @@ TEST_F(PrintDriver, AMissingOrBrokenTemplateOpensNothing) {
                                templates + "/cadenaoriginal_TFD_1_1.xslt");
     setenv("DOCUMENTS_APP_DATA", templates.c_str(), 1);
     print(60);
-    EXPECT_EQ(out.str(), "Representación Gráfica: Archivo '" + templates + "/RepresentacionGrafica33.htm' no encontrado.\n");
+    EXPECT_EQ(out.str(),
+              "Representación Gráfica: Archivo '" + templates + "/RepresentacionGrafica33.htm' no encontrado.\n");
     EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 60), 1);  // the rows stay
     std::ofstream(templates + "/RepresentacionGrafica33.htm") << "<html><!--DETAIL-->[UUID]</html>";
     out.str({});
@@ -476,8 +504,9 @@ TEST_F(PrintDriver, TheTwoCommandsStartFromTheSelection) {
     exec("INSERT INTO docDocumentCFD (DocumentID, CFDFilePDF) VALUES (11, ?)", {rt::Variant(xmlFile)});
     document::moduleState().AllIDs = "11";
     cfdi::RepresentacionGraficaDocumento();
-    EXPECT_EQ(out.str(), "Representación Gráfica: No se encontro una relación con la lista del SAT para la representación "
-                         "gráfica.\n");
+    EXPECT_EQ(out.str(),
+              "Representación Gráfica: No se encontro una relación con la lista del SAT para la representación "
+              "gráfica.\n");
 }
 
 // The window's print commands: the stored document when it has no file of its own.
@@ -505,8 +534,12 @@ protected:
 
 TEST_F(PrintWindow, TheStoredDocumentPrintsWithoutStampOrQr) {
     exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (802, 'Cliente <Uno>')");
-    exec("INSERT INTO docDocument (DocumentID, BusinessEntityID, FolioPrefix, Folio, Total) VALUES (80, 802, 'F', '12', 116)");
-    exec("INSERT INTO docDocumentItem (DocumentID, Quantity, Description, UnitPrice, Total) VALUES (80, 1, 'Cable', 100, 100)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, BusinessEntityID, FolioPrefix, Folio, Total) VALUES (80, 802, 'F', '12', "
+        "116)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, Quantity, Description, UnitPrice, Total) VALUES (80, 1, 'Cable', "
+        "100, 100)");
     EXPECT_EQ(printDoc(80), "");
     EXPECT_EQ(rows("docDocumentCFDIPrintTMP", -80), 1);
     const std::vector<std::string> pages = opened();

@@ -19,8 +19,9 @@ protected:
 
 TEST_F(EmployeeSync, NewEmployeeReadFromAPayrollFileGetsEveryRow) {
     model::clsDocument doc;
-    ASSERT_TRUE(read(doc, cfdi_fixture::replaced(cfdi_fixture::payroll(), R"(rfc="XEXX010101000" nombre="Empleado de Prueba")",
-                                                 R"(rfc="PEGJ800101AB1" nombre="Juan Pérez López")")));
+    ASSERT_TRUE(
+        read(doc, cfdi_fixture::replaced(cfdi_fixture::payroll(), R"(rfc="XEXX010101000" nombre="Empleado de Prueba")",
+                                         R"(rfc="PEGJ800101AB1" nombre="Juan Pérez López")")));
     receiver(doc, doc.RFCReceptor, doc.RazonSocialReceptor);  // the 3.2 payroll file has no address
     doc.DocRecipientID = 7;
 
@@ -31,20 +32,22 @@ TEST_F(EmployeeSync, NewEmployeeReadFromAPayrollFileGetsEveryRow) {
     EXPECT_EQ(rows("SELECT GenderID, FirstName, LastNameFather, LastNameMother, CountryCityzenshipID, LanguageID, "
                    "NationalityID, CreatedBy FROM orgContact WHERE ContactID=2"),
               "1|Juan|Pérez|López|412|3|412|7");
-    EXPECT_EQ(rows("SELECT BusinessEntityID, ContactID, EmployeeNumber, CURP, IMSS, RFC, CLABE, Banco, TipoRiesgo, "
-                   "TipoRegimen, TipoJornada, TipoContrato, SalaryPeriodID, SalarioBaseCotAport, SalarioDiarioIntegrado, "
-                   "substr(DateHire, 1, 10), StatusID, CreatedBy FROM orgEmployee"),
-              "1|2|E-7|XEXX010101HNEXXXA4|12345678901|PEGJ800101AB1|002180700000000001|2|1|2|Diurna|Base|4|300.5|310.25|"
-              "2015-01-02|1|7");
+    EXPECT_EQ(
+        rows("SELECT BusinessEntityID, ContactID, EmployeeNumber, CURP, IMSS, RFC, CLABE, Banco, TipoRiesgo, "
+             "TipoRegimen, TipoJornada, TipoContrato, SalaryPeriodID, SalarioBaseCotAport, SalarioDiarioIntegrado, "
+             "substr(DateHire, 1, 10), StatusID, CreatedBy FROM orgEmployee"),
+        "1|2|E-7|XEXX010101HNEXXXA4|12345678901|PEGJ800101AB1|002180700000000001|2|1|2|Diurna|Base|4|300.5|310.25|"
+        "2015-01-02|1|7");
     EXPECT_EQ(rows("SELECT BusinessEntityID, ContactID, IdentificationTypeID, IdentificationName, IdentificationValue, "
                    "IsMainIdentification, CreatedBy FROM orgIdentificationKey ORDER BY IdentificationTypeID"),
               "~|2|1|CURP|XEXX010101HNEXXXA4|False|7;~|2|2|R.F.C.|PEGJ800101AB1|True|7");
     EXPECT_EQ(rows("SELECT ContactID, BusinessEntityID, AddressTypeID, AddressName, IsMainAddress, AddressDetailID, "
                    "CreatedOn FROM orgAddress"),
               "2|~|1|Dirección fiscal|True|1|~");
-    EXPECT_EQ(rows("SELECT CountryID, StateProvince, City, ZipCode, Municipality, Street, ExtNumber, IntNumber, CreatedOn "
-                   "FROM orgAddressDetail"),
-              "412|Jalisco|Americana|44160|Guadalajara|Libertad|5|~|~");
+    EXPECT_EQ(
+        rows("SELECT CountryID, StateProvince, City, ZipCode, Municipality, Street, ExtNumber, IntNumber, CreatedOn "
+             "FROM orgAddressDetail"),
+        "412|Jalisco|Americana|44160|Guadalajara|Libertad|5|~|~");
     EXPECT_EQ(rows("SELECT * FROM orgContactMainInfo"),
               "2|PEGJ800101AB1|Dirección fiscal|Jalisco|Americana|44160|Guadalajara|Libertad|5|~");
 
@@ -93,8 +96,9 @@ std::vector<std::string> contact5(const std::string& what, bool deleted = false)
     if (what.find('e') != std::string::npos)
         out.push_back("INSERT INTO orgEmployee (BusinessEntityID, ContactID, EmployeeNumber) VALUES (1, 5, 'viejo')");
     if (what.find('k') != std::string::npos)
-        out.push_back("INSERT INTO orgIdentificationKey (ContactID, IdentificationTypeID, IdentificationValue) VALUES "
-                      "(5, 1, 'C'), (5, 2, 'R')");
+        out.push_back(
+            "INSERT INTO orgIdentificationKey (ContactID, IdentificationTypeID, IdentificationValue) VALUES "
+            "(5, 1, 'C'), (5, 2, 'R')");
     if (what.find('a') != std::string::npos)
         out.push_back("INSERT INTO orgAddress (ContactID, AddressTypeID, AddressDetailID) VALUES (5, 1, 77)");
     return out;
@@ -125,64 +129,102 @@ std::vector<EmployeeCase> employeeCases() {
     return {
         {"KnownContactWritesNothing", {}, [](auto& d) { d.ContactID = 5; }, 5, "0 0 0 0 0 0 0 0 0 0 0", {}},
         {"OtherRecipientWritesNothing", {}, [](auto& d) { d.DocRecipientID = 1; }, 0, "0 0 0 0 0 0 0 0 0 0 0", {}},
-        {"AllPresentWritesNothing", contact5("eka"), {}, 5, "0 1 0 0 0 2 0 1 0 1 1",
+        {"AllPresentWritesNothing",
+         contact5("eka"),
+         {},
+         5,
+         "0 1 0 0 0 2 0 1 0 1 1",
          {{"SELECT Street FROM orgContactMainInfo WHERE ContactID=5", "Otra"}}},
         {"EmployeeOfAnotherCompanyOnlyGetsOneForThisCompany",
-         plus(contact5("ka"), {"INSERT INTO orgEmployee (BusinessEntityID, ContactID) VALUES (9, 5)"}), {}, 5,
-         "0 1 0 0 0 2 0 1 0 1 2", {{kEmployee, "9|5|~;1|5|E-1"}}},
-        {"DeletedContactIsNotFound", contact5("eka", true), {}, 6, "0 2 0 0 0 4 0 2 1 2 2",
+         plus(contact5("ka"), {"INSERT INTO orgEmployee (BusinessEntityID, ContactID) VALUES (9, 5)"}),
+         {},
+         5,
+         "0 1 0 0 0 2 0 1 0 1 2",
+         {{kEmployee, "9|5|~;1|5|E-1"}}},
+        {"DeletedContactIsNotFound",
+         contact5("eka", true),
+         {},
+         6,
+         "0 2 0 0 0 4 0 2 1 2 2",
          {{kEmployee, "1|5|viejo;1|6|E-1"},
           {"SELECT Street FROM orgContactMainInfo ORDER BY ContactID", "Otra;Libertad"}}},
         {"DeletedKeysEmployeeAndAddressGetNewOnesBeside",
-         plus(contact5("eka"), {"UPDATE orgIdentificationKey SET DeletedOn=" + deletedOn,
-                                "UPDATE orgEmployee SET DeletedOn=" + deletedOn,
-                                "UPDATE orgAddress SET DeletedOn=" + deletedOn}),
-         {}, 5, "0 1 0 0 0 4 0 2 1 1 2",
+         plus(contact5("eka"),
+              {"UPDATE orgIdentificationKey SET DeletedOn=" + deletedOn,
+               "UPDATE orgEmployee SET DeletedOn=" + deletedOn, "UPDATE orgAddress SET DeletedOn=" + deletedOn}),
+         {},
+         5,
+         "0 1 0 0 0 4 0 2 1 1 2",
          {{"SELECT IdentificationTypeID, IdentificationValue FROM orgIdentificationKey WHERE DeletedOn is Null "
            "ORDER BY IdentificationTypeID",
            "1|PEGJ800101HNLRPN09;2|PEGJ800101AB1"},
           {"SELECT OfficialNumber, Street FROM orgContactMainInfo WHERE ContactID=5", "PEGJ800101AB1|Libertad"}}},
         {"MissingRFCKeyRewritesTheOfficialNumber",
-         plus(contact5("ea"), {"UPDATE orgContactMainInfo SET OfficialNumber='pegj800101ab1'"}), {}, 5,
+         plus(contact5("ea"), {"UPDATE orgContactMainInfo SET OfficialNumber='pegj800101ab1'"}),
+         {},
+         5,
          "0 1 0 0 0 2 0 1 0 1 1",
          {{"SELECT OfficialNumber, Street FROM orgContactMainInfo WHERE ContactID=5", "PEGJ800101AB1|Otra"}}},
-        {"EmptyTextsAreNullAndTheCURPKeyIsStillWritten", {},
-         [](auto& d) {
-             d.NumEmpleado = d.CURP = d.NumSeguridadSocial = d.CLABE = d.TipoJornada = d.TipoContrato = "";
-         },
-         2, "0 1 0 0 0 2 0 1 1 1 1",
+        {"EmptyTextsAreNullAndTheCURPKeyIsStillWritten",
+         {},
+         [](auto& d) { d.NumEmpleado = d.CURP = d.NumSeguridadSocial = d.CLABE = d.TipoJornada = d.TipoContrato = ""; },
+         2,
+         "0 1 0 0 0 2 0 1 1 1 1",
          {{"SELECT EmployeeNumber, CURP, IMSS, CLABE, TipoJornada, TipoContrato, RFC FROM orgEmployee",
            "~|~|~|~|~|~|PEGJ800101AB1"},
           {"SELECT IdentificationName, IdentificationValue FROM orgIdentificationKey WHERE IdentificationTypeID=1",
            "CURP|~"}}},
-        {"ZeroDateGivesNoHireDate", {}, [](auto& d) { d.FechaInicioRelLaboral = rt::Variant::date(0); }, 2,
-         "0 1 0 0 0 2 0 1 1 1 1", {{"SELECT DateHire FROM orgEmployee", "~"}}},
-        {"NoDateGivesNoHireDate", {}, [](auto& d) { d.FechaInicioRelLaboral = rt::Variant(); }, 2,
-         "0 1 0 0 0 2 0 1 1 1 1", {{"SELECT DateHire, SalaryPeriodID FROM orgEmployee", "~|4"}}},
-        {"UnknownPaymentPeriodGivesZero", {}, [](auto& d) { d.PeriodicidadPago = "mensual"; }, 2,
-         "0 1 0 0 0 2 0 1 1 1 1", {{"SELECT SalaryPeriodID FROM orgEmployee", "0"}}},
-        {"LiveAddressWithOtherDataIsLeftAlone", contact5("ka"), {}, 5, "0 1 0 0 0 2 0 1 0 1 1",
+        {"ZeroDateGivesNoHireDate",
+         {},
+         [](auto& d) { d.FechaInicioRelLaboral = rt::Variant::date(0); },
+         2,
+         "0 1 0 0 0 2 0 1 1 1 1",
+         {{"SELECT DateHire FROM orgEmployee", "~"}}},
+        {"NoDateGivesNoHireDate",
+         {},
+         [](auto& d) { d.FechaInicioRelLaboral = rt::Variant(); },
+         2,
+         "0 1 0 0 0 2 0 1 1 1 1",
+         {{"SELECT DateHire, SalaryPeriodID FROM orgEmployee", "~|4"}}},
+        {"UnknownPaymentPeriodGivesZero",
+         {},
+         [](auto& d) { d.PeriodicidadPago = "mensual"; },
+         2,
+         "0 1 0 0 0 2 0 1 1 1 1",
+         {{"SELECT SalaryPeriodID FROM orgEmployee", "0"}}},
+        {"LiveAddressWithOtherDataIsLeftAlone",
+         contact5("ka"),
+         {},
+         5,
+         "0 1 0 0 0 2 0 1 0 1 1",
          {{"SELECT * FROM orgContactMainInfo WHERE ContactID=5", "5|PEGJ800101AB1|~|~|~|~|~|Otra|~|~"},
           {"SELECT AddressDetailID FROM orgAddress", "77"}}},
-        {"NoReceiverAddressGivesNulls", {},
+        {"NoReceiverAddressGivesNulls",
+         {},
          [](model::clsDocument& d) {
              d.ReceptorPais = d.ReceptorEstado = d.ReceptorColonia = d.ReceptorCodigoPostal = "";
              d.ReceptorMunicipio = d.ReceptorCalle = d.ReceptorNoExterior = d.ReceptorNoInterior = "";
          },
-         2, "0 1 0 0 0 2 0 1 1 1 1",
+         2,
+         "0 1 0 0 0 2 0 1 1 1 1",
          {{"SELECT CountryID, StateProvince, City, ZipCode, Municipality, Street, ExtNumber, IntNumber FROM "
            "orgAddressDetail",
            "412|~|~|~|~|~|~|~"},
           {"SELECT * FROM orgContactMainInfo WHERE ContactID=2", "2|PEGJ800101AB1|Dirección fiscal|~|~|~|~|~|~|~"}}},
-        {"LongTextsAreWrittenWhole", {},
+        {"LongTextsAreWrittenWhole",
+         {},
          [](auto& d) {
              d.ReceptorCalle = std::string(300, 'c');
              d.ReceptorEstado = std::string(60, 'e');
          },
-         2, "0 1 0 0 0 2 0 1 1 1 1",
+         2,
+         "0 1 0 0 0 2 0 1 1 1 1",
          {{"SELECT length(Street), length(StateProvince) FROM orgAddressDetail", "300|60"},
           {"SELECT length(Street), length(StateProvince) FROM orgContactMainInfo WHERE ContactID=2", "300|60"}}},
-        {"MissingNamePartsStayEmptyText", {}, [](auto& d) { d.RazonSocialReceptor = "Juan"; }, 2,
+        {"MissingNamePartsStayEmptyText",
+         {},
+         [](auto& d) { d.RazonSocialReceptor = "Juan"; },
+         2,
          "0 1 0 0 0 2 0 1 1 1 1",
          {{"SELECT FirstName, LastNameFather IS NULL, LastNameMother FROM orgContact WHERE ContactID=2", "Juan|0|"}}},
     };

@@ -17,10 +17,11 @@ protected:
         exec("INSERT INTO orgAddress (BusinessEntityID, AddressTypeID) VALUES (5, 1)");
     }
     void entity(int owner, int linked, int kind, bool deleted = false) {
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityTypeID, BusinessEntityID, FinancialBusinessEntityID, "
-             "DeletedOn) VALUES (?, ?, ?, ?)",
-             {rt::Variant(kind), rt::Variant(owner), rt::Variant(linked),
-              deleted ? rt::Variant("2020-01-01 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityTypeID, BusinessEntityID, FinancialBusinessEntityID, "
+            "DeletedOn) VALUES (?, ?, ?, ?)",
+            {rt::Variant(kind), rt::Variant(owner), rt::Variant(linked),
+             deleted ? rt::Variant("2020-01-01 00:00:00") : rt::Variant::null()});
     }
     model::clsDocument record(std::int16_t recipient = 0) {
         model::clsDocument d;
@@ -44,7 +45,8 @@ TEST_F(FinancialEntitySync, AnEntityOfTheCompanyIsFoundByRFCAndTheCompanyStepSti
     EXPECT_EQ(doc.FinancialEntityID, 1);
     EXPECT_EQ(doc.BusinessEntityID, 5);
     EXPECT_EQ(rows("SELECT COUNT(*) FROM orgFinancialEntity"), "1");
-    EXPECT_EQ(rows("SELECT IdentificationValue FROM orgIdentificationKey"), "ABC010101AB1");  // added by the company step
+    EXPECT_EQ(rows("SELECT IdentificationValue FROM orgIdentificationKey"),
+              "ABC010101AB1");  // added by the company step
     EXPECT_EQ(shown(), "");
 }
 
@@ -125,8 +127,9 @@ TEST_F(FinancialEntitySync, AFailedCreateLeavesTheRecordAsItWas) {
 }
 
 TEST_F(FinancialEntitySync, CompanyListGivesEachCompanyWithItsRFC) {
-    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, DeletedOn) VALUES (5, 'Sin RFC', "
-         "'2020-01-01 00:00:00')");
+    exec(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, DeletedOn) VALUES (5, 'Sin RFC', "
+        "'2020-01-01 00:00:00')");
     EXPECT_EQ(rows("SELECT BusinessEntityID, OfficialName, OfficialNumber, Deleted FROM vwQTVBusinessEntityList ORDER "
                    "BY BusinessEntityID"),
               "1|MI EMPRESA|AAA010101AAA|0;2|Cliente por identificar|XAXX010101000|0;5|Sin RFC|~|-1");

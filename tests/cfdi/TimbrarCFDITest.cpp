@@ -39,39 +39,96 @@ public:
 
 struct StampCase {
     const char* name;
-    const char* setting;        // CFDI_DLL
+    const char* setting;  // CFDI_DLL
     const char* ids;
     bool force;
-    bool companyRow;            // the company's orgBusinessEntityCFD row exists
-    bool timbrar;               // what the library's Timbrar answers
-    bool creatable;             // the library can be created
+    bool companyRow;  // the company's orgBusinessEntityCFD row exists
+    bool timbrar;     // what the library's Timbrar answers
+    bool creatable;   // the library can be created
     bool result;
-    std::vector<std::string> calls;     // what the library received
-    std::vector<std::string> messages;  // "title: text"
+    std::vector<std::string> calls;                        // what the library received
+    std::vector<std::string> messages;                     // "title: text"
     const char* provider = "https://pac.example/timbrar";  // CFDI_PAC_URL
 };
 
 std::vector<std::string> kProperties(const char* ids, const char* company, const char* logo, const char* test) {
-    return {"BaltrumLib := BaltrumLib", "SoftwareType = 10", "SoftwareName = Baltrum", "SoftwareVersion = BT4.2",
-            std::string("CFDIBusinessEntityID = ") + company, "DocumentType = 1", std::string("AllIDs = ") + ids,
-            std::string("LogoEmpresa = ") + logo, std::string("TestMode = ") + test, "ShowProgress = True", "Timbrar()"};
+    return {"BaltrumLib := BaltrumLib",
+            "SoftwareType = 10",
+            "SoftwareName = Baltrum",
+            "SoftwareVersion = BT4.2",
+            std::string("CFDIBusinessEntityID = ") + company,
+            "DocumentType = 1",
+            std::string("AllIDs = ") + ids,
+            std::string("LogoEmpresa = ") + logo,
+            std::string("TestMode = ") + test,
+            "ShowProgress = True",
+            "Timbrar()"};
 }
 
 const StampCase kStampCases[] = {
-    {"OneStampedRefused", "Fiscora", "7", false, true, true, true, false, {}, {"Timbrar CFDI: Este documento ya ha sido timbrado"}},
+    {"OneStampedRefused",
+     "Fiscora",
+     "7",
+     false,
+     true,
+     true,
+     true,
+     false,
+     {},
+     {"Timbrar CFDI: Este documento ya ha sido timbrado"}},
     {"OneStampedForced", "Fiscora", "7", true, true, true, true, true, kProperties("7", "9", "", "True"), {}},
     {"OneUnstamped", "Fiscora", "8", false, true, true, true, true, kProperties("8", "9", "", "True"), {}},
     {"TwoStampedNotTested", "Fiscora", "7,8", false, true, true, true, true, kProperties("7,8", "9", "", "True"), {}},
-    {"NoLibrarySetting", "", "8", false, true, true, true, false, {},
+    {"NoLibrarySetting",
+     "",
+     "8",
+     false,
+     true,
+     true,
+     true,
+     false,
+     {},
      {"Timbrar CFDI: No está configurada la librería de timbrado (CFDI_DLL)."}},
-    {"LibrarySettingInSmallLetters", "fiscora", "8", false, true, true, true, false, {},
+    {"LibrarySettingInSmallLetters",
+     "fiscora",
+     "8",
+     false,
+     true,
+     true,
+     true,
+     false,
+     {},
      {"Timbrar CFDI: No está configurada la librería de timbrado (CFDI_DLL)."}},
     {"CompanyWithoutCFDiRow", "Fiscora", "8", false, false, true, true, true, kProperties("8", "0", "", "Null"), {}},
-    {"TimbrarFails", "Fiscora", "8", false, true, false, true, false, kProperties("8", "9", "", "True"),
+    {"TimbrarFails",
+     "Fiscora",
+     "8",
+     false,
+     true,
+     false,
+     true,
+     false,
+     kProperties("8", "9", "", "True"),
      {"Timbrado con Tessaro: Error al momento de timbrar"}},
-    {"LibraryNotCreatable", "Fiscora", "8", false, true, true, false, false, {},
+    {"LibraryNotCreatable",
+     "Fiscora",
+     "8",
+     false,
+     true,
+     true,
+     false,
+     false,
+     {},
      {"Timbrar CFDI: No se puede crear el objeto de timbrado."}},
-    {"NoProviderAddress", "Fiscora", "8", false, true, true, true, false, {},
+    {"NoProviderAddress",
+     "Fiscora",
+     "8",
+     false,
+     true,
+     true,
+     true,
+     false,
+     {},
      {"Timbrar CFDI: No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Captúrela en la "
       "configuración de la empresa para poder timbrar."},
      ""},

@@ -25,7 +25,7 @@ TEST_F(Voucher32, TheCurrencyRuleAsksOncePerTextAndRemembersTheChoice) {
     struct Case {
         const char* moneda;
         const char* rate;
-        std::int32_t answer;  // the dialog's answer, 0 cancels
+        std::int32_t answer;   // the dialog's answer, 0 cancels
         const char* expected;  // Moneda/CurrencyID/Rate after the read
         int asked;
     };
@@ -50,8 +50,7 @@ TEST_F(Voucher32, TheCurrencyRuleAsksOncePerTextAndRemembersTheChoice) {
         asked.clear();
         model::clsDocument doc;
         EXPECT_TRUE(read(doc, withCurrency(c.moneda, c.rate))) << c.moneda << " " << shown();
-        EXPECT_EQ(doc.Moneda + "/" + std::to_string(doc.CurrencyID) + "/" + rt::CStr(rt::Variant(doc.Rate)),
-                  c.expected)
+        EXPECT_EQ(doc.Moneda + "/" + std::to_string(doc.CurrencyID) + "/" + rt::CStr(rt::Variant(doc.Rate)), c.expected)
             << c.moneda;
         EXPECT_EQ(static_cast<int>(asked.size()), c.asked) << c.moneda;
         if (!asked.empty()) {
@@ -98,7 +97,8 @@ TEST_F(Voucher32, WithholdingsAddOnlyTheirExactNamesToTheSums) {
     EXPECT_DOUBLE_EQ(doc.IVARetenido, 15.75);
     EXPECT_DOUBLE_EQ(doc.ISRRetenido, 7);
     std::string lines;
-    for (const auto& t : *doc.DocumentTaxDetails()) lines += t->Key + ":" + t->TaxName + (t->Retention ? "R" : "") + ";";
+    for (const auto& t : *doc.DocumentTaxDetails())
+        lines += t->Key + ":" + t->TaxName + (t->Retention ? "R" : "") + ";";
     EXPECT_EQ(lines, "ID-1:IVA;ID-2:IVAR;ID-3:IVAR;ID-4:ivaR;ID-5:ISRR;");
 }
 
@@ -122,9 +122,9 @@ TEST_F(Voucher32, AMissingNodeOrABadNumberStopsTheReadKeepingWhatWasRead) {
         const char* message;
         const char* kept;  // RFCEmisor / RFCReceptor / lines
     };
-    const std::string noReceptor = rt::Replace(
-        rt::Replace(invoice(), R"(<cfdi:Receptor rfc="BBB020202BBB" nombre="Receptora">)", "<cfdi:Otro>"),
-        "</cfdi:Receptor>", "</cfdi:Otro>");
+    const std::string noReceptor =
+        rt::Replace(rt::Replace(invoice(), R"(<cfdi:Receptor rfc="BBB020202BBB" nombre="Receptora">)", "<cfdi:Otro>"),
+                    "</cfdi:Receptor>", "</cfdi:Otro>");
     const Case cases[] = {
         {"no Receptor", noReceptor, "El CFDi no tiene el nodo Receptor", "AAA010101AAA//0"},
         {"no Impuestos",

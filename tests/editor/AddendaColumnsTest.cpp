@@ -41,8 +41,9 @@ protected:
         definition(6, 16, -1, Variant("2024-01-01 00:00:00"),
                    {{2, "Folio", "Pedido", 1, "", ""}, {4, "Addenda1", "OC", 1, "", ""}});
         exec("INSERT INTO orgCustomer (OwnedBusinessEntityID, BusinessEntityID) VALUES (1, 13)");
-        exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1, cboOrder) VALUES "
-             "('Muelle d''Ana', 1, 'Uno', 'U1', 2), ('Muelle d''Ana', 2, 'Dos', NULL, 1), ('Otro', 3, 'Tres', NULL, 1)");
+        exec(
+            "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1, cboOrder) VALUES "
+            "('Muelle d''Ana', 1, 'Uno', 'U1', 2), ('Muelle d''Ana', 2, 'Dos', NULL, 1), ('Otro', 3, 'Tres', NULL, 1)");
     }
     struct Field {
         int moduleType;
@@ -53,13 +54,16 @@ protected:
         const char* clave;
     };
     void definition(int id, int party, int active, const Variant& deleted, const std::vector<Field>& fields) {
-        exec("INSERT INTO engAddendaDefinicion (AddendaDefinicionID, Activado, TipoModeloID, DeletedOn) VALUES (?, ?, 1, ?)",
-             {Variant(id), Variant(active), deleted});
+        exec(
+            "INSERT INTO engAddendaDefinicion (AddendaDefinicionID, Activado, TipoModeloID, DeletedOn) VALUES (?, ?, "
+            "1, ?)",
+            {Variant(id), Variant(active), deleted});
         for (const Field& f : fields)
-            exec("INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, NombreCampo, "
-                 "TipoControlID, ListaSencilla, ClaveLista) VALUES (?, ?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''))",
-                 {Variant(id), Variant(f.moduleType), Variant(f.campo), Variant(f.nombre), Variant(f.kind),
-                  Variant(f.lista), Variant(f.clave)});
+            exec(
+                "INSERT INTO engAddendaDefinicionItem (AddendaDefinicionID, ModuleTypeID, CampoExistente, NombreCampo, "
+                "TipoControlID, ListaSencilla, ClaveLista) VALUES (?, ?, ?, ?, ?, NULLIF(?, ''), NULLIF(?, ''))",
+                {Variant(id), Variant(f.moduleType), Variant(f.campo), Variant(f.nombre), Variant(f.kind),
+                 Variant(f.lista), Variant(f.clave)});
         exec("INSERT INTO orgCustomer (OwnedBusinessEntityID, BusinessEntityID, AddendaDefinicionID) VALUES (1, ?, ?)",
              {Variant(party), Variant(id)});
     }
@@ -83,7 +87,8 @@ protected:
     Applied apply(int party, int type = 5, int recipient = 1) {
         Applied a;
         const editor::AddendaContext ctx = context(party, type, recipient);
-        if (const auto byType = editor::SetShowAddendaByModuleType(columns, ctx)) a.header = byType->CustomerHasHeaderAddenda;
+        if (const auto byType = editor::SetShowAddendaByModuleType(columns, ctx))
+            a.header = byType->CustomerHasHeaderAddenda;
         a.showAddenda = editor::SetShowAddenda(ctx, a.header);
         editor::SetAddendaItemColumns(columns, ctx);
         for (const editor::ItemGridColumn& c : columns.all())
@@ -108,7 +113,12 @@ TEST_F(AddendaColumns, TheCustomersDefinitionDecidesTheFlagsAndTheColumns) {
     };
     const std::vector<Case> cases = {
         {"header fields only", 10, 5, 1, true, true, {}},
-        {"line fields only", 11, 5, 1, false, false,
+        {"line fields only",
+         11,
+         5,
+         1,
+         false,
+         false,
          {"Addenda:Addenda", "Addenda1:Orden de compra", "Addenda2:Andén", "Addenda4:Entrega", "Addenda5:Urgente",
           "Addenda6:Otro"}},
         {"then a customer without definition", 13, 5, 1, false, false, {}},
@@ -166,9 +176,8 @@ TEST_F(AddendaColumns, ThePreviewFollowsCustomerDocumentsOfTypes5_12And13) {
         std::optional<bool> preview;
     };
     const std::vector<Case> cases = {
-        {11, 5, 1, true}, {11, 12, 1, true}, {11, 13, 1, true}, {13, 5, 1, false},
-        {15, 12, 1, false}, {16, 13, 1, false}, {11, 6, 1, std::nullopt}, {11, 5, 2, std::nullopt},
-        {0, 5, 1, false},
+        {11, 5, 1, true},   {11, 12, 1, true},        {11, 13, 1, true},        {13, 5, 1, false}, {15, 12, 1, false},
+        {16, 13, 1, false}, {11, 6, 1, std::nullopt}, {11, 5, 2, std::nullopt}, {0, 5, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.party) + " type " + std::to_string(c.type) + " recipient " +

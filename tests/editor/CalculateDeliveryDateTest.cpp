@@ -80,16 +80,41 @@ TEST(CalculateDeliveryDate, TheTableOfOrders) {
         {"express on a Friday", "2026-03-06 10:00:00", true, &express, {}, "2026-03-07 14:00:00"},
         {"Saturday rule alone", "2026-03-06 10:15:20", false, &saturday, {}, "2026-03-08 00:15:20"},
         {"both weekend rules", "2026-03-06 10:15:20", false, &weekend, {}, "2026-03-09 00:15:20"},
-        {"annual 25 December", "2026-12-24 08:00:00", false, &holidayOnly, {{"2001-12-25", true}}, "2026-12-26 00:00:00"},
-        {"annual 25 December another year", "2030-12-24 08:00:00", false, &holidayOnly, {{"2001-12-25", true}},
+        {"annual 25 December",
+         "2026-12-24 08:00:00",
+         false,
+         &holidayOnly,
+         {{"2001-12-25", true}},
+         "2026-12-26 00:00:00"},
+        {"annual 25 December another year",
+         "2030-12-24 08:00:00",
+         false,
+         &holidayOnly,
+         {{"2001-12-25", true}},
          "2030-12-26 00:00:00"},
-        {"a dated holiday in its year", "2026-09-15 09:00:00", false, &holidayOnly, {{"2026-09-16", false}},
+        {"a dated holiday in its year",
+         "2026-09-15 09:00:00",
+         false,
+         &holidayOnly,
+         {{"2026-09-16", false}},
          "2026-09-17 00:00:00"},
-        {"a dated holiday of another year", "2027-09-15 09:00:00", false, &holidayOnly, {{"2026-09-16", false}},
+        {"a dated holiday of another year",
+         "2027-09-15 09:00:00",
+         false,
+         &holidayOnly,
+         {{"2026-09-16", false}},
          "2027-09-16 09:00:00"},
-        {"a Monday holiday after the weekend", "2026-03-13 07:45:10", false, &holidays, {{"2026-03-16", false}},
+        {"a Monday holiday after the weekend",
+         "2026-03-13 07:45:10",
+         false,
+         &holidays,
+         {{"2026-03-16", false}},
          "2026-03-17 00:45:10"},
-        {"two holidays in a row", "2026-04-01 12:00:00", false, &holidayOnly, {{"2026-04-02", false}, {"2026-04-03", false}},
+        {"two holidays in a row",
+         "2026-04-01 12:00:00",
+         false,
+         &holidayOnly,
+         {{"2026-04-02", false}, {"2026-04-03", false}},
          "2026-04-04 00:00:00"},
         {"40,000 hours after the cut-off", "2026-03-04 10:00:00", false, &huge, {}, "2030-09-27 02:00:00"},
     };
@@ -112,8 +137,9 @@ TEST(CalculateDeliveryDate, ADateBeyondTheCalendarAndABlockedCalendarRaise) {
     std::vector<std::string> dates;
     for (int d = 0; d < 366; ++d) dates.push_back(rt::isoDate(rt::DateSerial(2024, 1, 1) + d));
     for (const std::string& d : dates) everyDay.push_back({d.c_str(), true});
-    EXPECT_EQ(errorOf([&] { editor::CalculateDeliveryDate(at("2026-03-04 10:00:00"), false, blocked, calendar(everyDay)); }),
-              5);
+    EXPECT_EQ(
+        errorOf([&] { editor::CalculateDeliveryDate(at("2026-03-04 10:00:00"), false, blocked, calendar(everyDay)); }),
+        5);
     editor::DeliveryDateDefaults badCutOff;
     badCutOff.TimeToDeliveryOrder = 24;
     badCutOff.LimitHourToCreateDocDelivery = "a las dos";

@@ -17,9 +17,10 @@ protected:
         ModelDb::SetUp();
         // A catalogue of three forms of payment, ids equal to their codes.
         exec("DELETE FROM engRefCombo WHERE CboGroupName = 'CFDPaymentmethod'");
-        exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1) VALUES "
-             "('CFDPaymentmethod', 1, 'Efectivo', 1, '01'), ('CFDPaymentmethod', 2, 'Cheque', 2, '02'), "
-             "('CFDPaymentmethod', 3, 'Transferencia', 3, '03')");
+        exec(
+            "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1) VALUES "
+            "('CFDPaymentmethod', 1, 'Efectivo', 1, '01'), ('CFDPaymentmethod', 2, 'Cheque', 2, '02'), "
+            "('CFDPaymentmethod', 3, 'Transferencia', 3, '03')");
         forms.SetDataCFDI(*db, 0);
     }
     std::vector<std::int32_t> ticked() const {
@@ -72,8 +73,10 @@ TEST_F(CfdForms, TheStoredTextIsReadWithoutHarmAndWrittenBack) {
 }
 
 TEST_F(CfdForms, TheTextsNameEachFormOfPaymentOncePerAccount) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityName, FinancialEntityNumber) "
-         "VALUES (7, 10, 'Banco A', '0012345678'), (8, 10, 'Banco B', '123')");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityName, "
+        "FinancialEntityNumber) "
+        "VALUES (7, 10, 'Banco A', '0012345678'), (8, 10, 'Banco B', '123')");
     forms.ApplyCFDFormOfPaymentIDs(*db, "3,1/1:&2:&3:7,8&");
     EXPECT_EQ(forms.FormOfPaymentText, "Transferencia, Transferencia, Efectivo");
     EXPECT_EQ(forms.BankAccountsText, "5678, No Identificado, No Identificado");
@@ -90,8 +93,10 @@ TEST_F(CfdForms, CharactersAreCountedNotBytes) {
 }
 
 TEST_F(CfdForms, TheSaveStoresTheChoiceOrThePaymentsOfAPaidDocument) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityName, FinancialEntityNumber) "
-         "VALUES (7, 10, 'Banco A', '0012345678')");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityName, "
+        "FinancialEntityNumber) "
+        "VALUES (7, 10, 'Banco A', '0012345678')");
     struct Payment {
         double amount;
         std::int32_t method;
@@ -106,7 +111,12 @@ TEST_F(CfdForms, TheSaveStoresTheChoiceOrThePaymentsOfAPaidDocument) {
         const char* accounts;
     } const cases[] = {
         {"not paid", 116, 0, {}, "02,03", "Cheque, Transferencia", "No Identificado, No Identificado"},
-        {"paid by transfer and cheque", 1000, 1000, {{300, 3, 7}, {700, 2, 0}}, "02,03", "Cheque, Transferencia",
+        {"paid by transfer and cheque",
+         1000,
+         1000,
+         {{300, 3, 7}, {700, 2, 0}},
+         "02,03",
+         "Cheque, Transferencia",
          "No Identificado, 0012345678"},
         {"total and paid 0", 0, 0, {}, "No Identificado", "No Identificado", "No Identificado"},
         {"paid to the cent", 116, 116.0000001, {}, "No Identificado", "No Identificado", "No Identificado"},
@@ -123,8 +133,9 @@ TEST_F(CfdForms, TheSaveStoresTheChoiceOrThePaymentsOfAPaidDocument) {
             const rt::Variant op = scalar("SELECT MAX(FinancialOperationID) FROM docFinancialOperation");
             exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (40, ?, ?)",
                  {op, rt::Variant(p.amount)});
-            if (p.account) exec("INSERT INTO docBankTransfer (FinancialOperationID, FinancialEntityID) VALUES (?, ?)",
-                                {op, rt::Variant(p.account)});
+            if (p.account)
+                exec("INSERT INTO docBankTransfer (FinancialOperationID, FinancialEntityID) VALUES (?, ?)",
+                     {op, rt::Variant(p.account)});
         }
         forms.SetDataCFDI(*db, 0);
         forms.ApplyCFDFormOfPaymentIDs(*db, "2,3/1:&2:&3:&");
@@ -155,7 +166,8 @@ TEST_F(CfdForms, NothingIsWrittenForStampedSupplierQuoteAndCompaniesWithoutCfdi)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFD");
-        if (c.stamped) exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDMetodoDePago) VALUES (40, 3, 'antes')");
+        if (c.stamped)
+            exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDMetodoDePago) VALUES (40, 3, 'antes')");
         EXPECT_FALSE(forms.SaveCFDData(*db, c.ctx));
         EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentCFD")), c.stamped ? 1 : 0);
         if (c.stamped) {

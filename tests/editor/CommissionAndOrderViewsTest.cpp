@@ -28,12 +28,15 @@ protected:
 
 TEST_F(PartyViewsDb, CommissionsToGenerateLeaveOutTakenDeletedAndCancelledOnes) {
     exec("INSERT INTO orgContact (ContactID, FirstName, LastNameFather) VALUES (8, 'Ana', 'Ruiz'), (9, 'Luis', 'Paz')");
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio, Title) VALUES "
-         "(1, 21, 'F', '10', 'Obra norte'), (2, 21, 'F', '11', NULL), (3, 21, 'F', '12', 'cancelada')");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio, Title) VALUES "
+        "(1, 21, 'F', '10', 'Obra norte'), (2, 21, 'F', '11', NULL), (3, 21, 'F', '12', 'cancelada')");
     exec("UPDATE docDocument SET CancelledOn = '2026-03-01' WHERE DocumentID = 3");
-    exec("INSERT INTO docDocumentCommission (DocumentCommissionID, DocumentID, ContactID, Amount, DestinationDocumentID, "
-         "DeletedOn) VALUES (1, 1, 8, 150.5, NULL, NULL), (2, 2, 8, 20, 77, NULL), (3, 2, 8, 5, NULL, '2026-01-01'), "
-         "(4, 3, 8, 9, NULL, NULL), (5, 2, 9, 30, 0, NULL)");
+    exec(
+        "INSERT INTO docDocumentCommission (DocumentCommissionID, DocumentID, ContactID, Amount, "
+        "DestinationDocumentID, "
+        "DeletedOn) VALUES (1, 1, 8, 150.5, NULL, NULL), (2, 2, 8, 20, 77, NULL), (3, 2, 8, 5, NULL, '2026-01-01'), "
+        "(4, 3, 8, 9, NULL, NULL), (5, 2, 9, 30, 0, NULL)");
     EXPECT_EQ(rows(db->GetRecordset("SELECT DocumentCommissionID, EmployeeName, Description, Amount, Paid, DocumentID "
                                     "FROM vwQTVEmployeeCommission WHERE ContactID = 8 ORDER BY 1")),
               "1|Ana Ruiz|Comisión F10 Obra norte|150.5|0|1\n2|Ana Ruiz|Comisión F11|20|-1|2\n"
@@ -44,13 +47,16 @@ TEST_F(PartyViewsDb, CommissionsToGenerateLeaveOutTakenDeletedAndCancelledOnes) 
 }
 
 TEST_F(PartyViewsDb, APartysOrdersWithQuantitiesLeftComeFromTheParameterView) {
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, DocRecipientID) VALUES "
-         "(1, 20, 5, '101', 2, 1), (2, 20, 5, '102', 2, 1), (3, 20, 6, '103', 2, 1), (4, 158, 5, 'R1', 3, 1), "
-         "(5, 20, 5, '104', 2, 1)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, DocRecipientID) "
+        "VALUES "
+        "(1, 20, 5, '101', 2, 1), (2, 20, 5, '102', 2, 1), (3, 20, 6, '103', 2, 1), (4, 158, 5, 'R1', 3, 1), "
+        "(5, 20, 5, '104', 2, 1)");
     exec("UPDATE docDocument SET SourceDocumentID = 2 WHERE DocumentID = 4");
     exec("UPDATE docDocument SET DeletedOn = '2026-03-01' WHERE DocumentID = 5");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, MustBeDelivered) VALUES "
-         "(1, 1, 70, 10, -1), (2, 2, 70, 4, -1), (3, 3, 70, 1, -1), (4, 4, 70, 4, -1), (5, 5, 70, 3, -1)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, MustBeDelivered) VALUES "
+        "(1, 1, 70, 10, -1), (2, 2, 70, 4, -1), (3, 3, 70, 1, -1), (4, 4, 70, 4, -1), (5, 5, 70, 3, -1)");
     const char* sql = "SELECT * FROM [vwQTVProductsToDeliver-BusinessEntityID] [#Parameter] ORDER BY DocumentID";
     // Order 2 is delivered in full, order 5 is deleted, order 3 is another party's.
     EXPECT_EQ(rows(db->GetRecordsetWithParameter(sql, rt::Variant(std::int32_t{5}))), "1|101|2|1|10\n");
@@ -65,9 +71,12 @@ class CommissionRoadDb : public PartyViewsDb {
 protected:
     void SetUp() override {
         PartyViewsDb::SetUp();
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio) VALUES (1, 21, 'F', '10'), (2, 21, 'F', '11')");
-        exec("INSERT INTO docDocumentCommission (DocumentID, ContactID, Amount, DestinationDocumentID) VALUES "
-             "(1, 8, 150.5, NULL), (2, 8, 20, 77), (2, 9, 30, NULL)");
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio) VALUES (1, 21, 'F', '10'), (2, 21, "
+            "'F', '11')");
+        exec(
+            "INSERT INTO docDocumentCommission (DocumentID, ContactID, Amount, DestinationDocumentID) VALUES "
+            "(1, 8, 150.5, NULL), (2, 8, 20, 77), (2, 9, 30, NULL)");
     }
     editor::CommissionRoadResult pick(std::int32_t person, bool selected = true, bool yes = true) {
         editor::CommissionRoadServices s;
@@ -81,8 +90,9 @@ protected:
     std::string lineText() {
         std::string out;
         for (const auto& l : lines)
-            out += l->Description + "|" + rt::CStr(rt::Variant(l->Quantity)) + "|" + rt::CStr(rt::Variant(l->UnitPrice)) + "|" +
-                   rt::CStr(rt::Variant(l->Total)) + "|" + std::to_string(l->SourceDocumentID) + "\n";
+            out += l->Description + "|" + rt::CStr(rt::Variant(l->Quantity)) + "|" +
+                   rt::CStr(rt::Variant(l->UnitPrice)) + "|" + rt::CStr(rt::Variant(l->Total)) + "|" +
+                   std::to_string(l->SourceDocumentID) + "\n";
         return out;
     }
     model::clsDocumentItems lines;

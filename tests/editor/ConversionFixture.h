@@ -18,11 +18,13 @@ protected:
     void SetUp() override {
         CopierDb::SetUp();
         module(920, "Cotizaciones", 1, 1);
-        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CreditLimit) VALUES (5, 0, "
-             "44, 0)");
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CreditLimit) VALUES (5, 0, "
+            "44, 0)");
         document(10, 920);
-        exec("UPDATE docDocument SET DocumentTypeID = 1, DocRecipientID = 1, Folio = '125', CurrencyID = 3, "
-             "DateDocDelivery = '2024-03-01 10:00:00', Title = 'Obra' WHERE DocumentID = 10");
+        exec(
+            "UPDATE docDocument SET DocumentTypeID = 1, DocRecipientID = 1, Folio = '125', CurrencyID = 3, "
+            "DateDocDelivery = '2024-03-01 10:00:00', Title = 'Obra' WHERE DocumentID = 10");
         line(10, 1, {.product = rt::Variant(7), .quantity = 2, .price = 10, .total = 20, .deliver = false});
         line(10, 2, {.product = rt::Variant(9), .quantity = 1, .price = 5, .total = 5, .deliver = false});
         document::services().set<editor::ModuleChooserService>(std::make_shared<testsupport::ModuleChooserFn>(
@@ -54,7 +56,9 @@ protected:
     }
     // The documents the conversions made (the fixture's own rows have no CreatedBy).
     int made() { return count("SELECT COUNT(*) FROM docDocument WHERE CreatedBy = 7"); }
-    std::int32_t last() { return rt::CLng(scalar("SELECT IFNULL(MAX(DocumentID), 0) FROM docDocument WHERE CreatedBy = 7")); }
+    std::int32_t last() {
+        return rt::CLng(scalar("SELECT IFNULL(MAX(DocumentID), 0) FROM docDocument WHERE CreatedBy = 7"));
+    }
     // Every message and question shown, "title: text", joined by " | ".
     std::string shown() {
         std::string out;
@@ -63,9 +67,10 @@ protected:
     }
     // Rows of every table a conversion writes, to see that nothing was.
     int written() {
-        return count("SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentItem) + (SELECT "
-                     "COUNT(*) FROM docDocumentCFD) + (SELECT COUNT(*) FROM docDocumentExtra) + (SELECT COUNT(*) FROM "
-                     "docDocumentPayment) + (SELECT COUNT(*) FROM orgProductKardex)");
+        return count(
+            "SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentItem) + (SELECT "
+            "COUNT(*) FROM docDocumentCFD) + (SELECT COUNT(*) FROM docDocumentExtra) + (SELECT COUNT(*) FROM "
+            "docDocumentPayment) + (SELECT COUNT(*) FROM orgProductKardex)");
     }
     void stock(std::int32_t product, double quantity, std::int32_t depot = 0) {
         exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) VALUES (?, ?, ?, 0)",

@@ -14,9 +14,10 @@
 class CopierDb : public ModelDb {
 protected:
     std::int32_t document(std::int32_t id, std::int32_t moduleID = 5, const std::string& comments = "Notas") {
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, FolioPrefix, Comments, Total) "
-             "VALUES (?, ?, 44, 'A', ?, 123.45)",
-             {rt::Variant(id), rt::Variant(moduleID), rt::Variant(comments)});
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, FolioPrefix, Comments, Total) "
+            "VALUES (?, ?, 44, 'A', ?, 123.45)",
+            {rt::Variant(id), rt::Variant(moduleID), rt::Variant(comments)});
         return id;
     }
     struct Line {
@@ -31,12 +32,14 @@ protected:
         const char* description = "Producto";
     };
     void line(std::int32_t documentID, std::int32_t lineNumber, const Line& l) {
-        exec("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, UnitPrice, Total, SerialNumber, "
-             "MustBeDelivered, DeletedOn, TaxTypeID, Description, DiscountPerc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
-             {rt::Variant(documentID), rt::Variant(lineNumber), l.product, rt::Variant(l.quantity), rt::Variant(l.price),
-              rt::Variant(l.total), *l.serial ? rt::Variant(l.serial) : rt::Variant::null(), rt::Variant(l.deliver ? -1 : 0),
-              l.deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null(), rt::Variant(l.taxType),
-              rt::Variant(l.description)});
+        exec(
+            "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, UnitPrice, Total, SerialNumber, "
+            "MustBeDelivered, DeletedOn, TaxTypeID, Description, DiscountPerc) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, 0)",
+            {rt::Variant(documentID), rt::Variant(lineNumber), l.product, rt::Variant(l.quantity), rt::Variant(l.price),
+             rt::Variant(l.total), *l.serial ? rt::Variant(l.serial) : rt::Variant::null(),
+             rt::Variant(l.deliver ? -1 : 0), l.deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null(),
+             rt::Variant(l.taxType), rt::Variant(l.description)});
     }
     // The rows of a query as their values joined with ":" ("null" for Null), rows joined with " ";
     // "" when there is none.
@@ -55,9 +58,10 @@ protected:
     }
     // The lines of a document as "number:product:quantity:total" in line-number order.
     std::string lines(std::int32_t documentID) {
-        return rows("SELECT LineNumber, ProductID, Quantity, Total FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
-                    "LineNumber",
-                    documentID);
+        return rows(
+            "SELECT LineNumber, ProductID, Quantity, Total FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
+            "LineNumber",
+            documentID);
     }
     std::string text(const std::string& sql, std::int32_t id) {
         const rt::Variant v = scalar(sql, {rt::Variant(id)});
@@ -65,7 +69,9 @@ protected:
     }
     int count(const std::string& sql) { return rt::CLng(scalar(sql)); }
     // Runs DDL on the raw connection (triggers the data layer's dialect has no form for).
-    void raw(const std::string& sql) { ASSERT_EQ(sqlite3_exec(db->nativeHandle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK); }
+    void raw(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(db->nativeHandle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
     // A module with its main parameters (document type and recipient).
     void module(std::int32_t id, const std::string& name, std::int32_t type, std::int32_t recipient,
                 const char* dll = "Document", bool deleted = false) {
@@ -77,8 +83,10 @@ protected:
     }
     void parameter(std::int32_t moduleID, const std::string& key, const std::string& value,
                    const std::string& section = "General", const std::string& caption = "") {
-        exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES (?, ?, ?, ?, ?)",
-             {rt::Variant(moduleID), rt::Variant(section), rt::Variant(key), rt::Variant(caption), rt::Variant(value)});
+        exec(
+            "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES (?, ?, "
+            "?, ?, ?)",
+            {rt::Variant(moduleID), rt::Variant(section), rt::Variant(key), rt::Variant(caption), rt::Variant(value)});
     }
     void setDefault(const char* key, const rt::Variant& value) { eng->SaveDefaultValue(key, value); }
 };

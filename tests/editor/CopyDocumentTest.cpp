@@ -13,8 +13,9 @@ class CopyDocumentTest : public CopierDb {
 protected:
     // Rows in the tables a copy writes.
     int rowsWritten() {
-        return count("SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentCFD) + "
-                     "(SELECT COUNT(*) FROM docDocumentPaymentAgenda) + (SELECT COUNT(*) FROM docDocumentItem)");
+        return count(
+            "SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentCFD) + "
+            "(SELECT COUNT(*) FROM docDocumentPaymentAgenda) + (SELECT COUNT(*) FROM docDocumentItem)");
     }
 };
 
@@ -32,22 +33,26 @@ TEST_F(CopyDocumentTest, MissingOrHostileSourceWritesNothing) {
 
 TEST_F(CopyDocumentTest, HeaderCFDiAndAgendaAreCopiedWithoutLinesWhenAsked) {
     document(10, 5, "Original");
-    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, Anexo20Ver, "
-         "ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES (10, 8, 3, 'UUID-1', '3.3', 'G03', 'PUE', '01')");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, Anexo20Ver, "
+        "ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES (10, 8, 3, 'UUID-1', '3.3', 'G03', 'PUE', '01')");
     // Agenda rows stored out of date order: the copy follows their keys.
-    exec("INSERT INTO docDocumentPaymentAgenda (DocumentPaymentAgendaID, DocumentID, PartialityNumber, Total) VALUES "
-         "(30, 10, 2, 60), (31, 99, 1, 5), (25, 10, 1, 40)");
+    exec(
+        "INSERT INTO docDocumentPaymentAgenda (DocumentPaymentAgendaID, DocumentID, PartialityNumber, Total) VALUES "
+        "(30, 10, 2, 60), (31, 99, 1, 5), (25, 10, 1, 40)");
     line(10, 1, {});
 
     const std::int32_t id = CopyDocument(10, false, false, 0);
     ASSERT_GT(id, 10);
-    EXPECT_EQ(rows("SELECT ModuleID, BusinessEntityID, FolioPrefix, Comments, Total FROM docDocument WHERE DocumentID = ?",
-                   id),
-              "5:44:A:Original:123.45");
-    EXPECT_EQ(rows("SELECT FinancialOperationID, CFDStatusID, CFDIFolioFiscal, Anexo20Ver, ReceptorUsoCFDI, MetodoPago, "
-                   "FormaPago FROM docDocumentCFD WHERE DocumentID = ?",
-                   id),
-              "0:0:null:3.3:G03:PUE:01");
+    EXPECT_EQ(
+        rows("SELECT ModuleID, BusinessEntityID, FolioPrefix, Comments, Total FROM docDocument WHERE DocumentID = ?",
+             id),
+        "5:44:A:Original:123.45");
+    EXPECT_EQ(
+        rows("SELECT FinancialOperationID, CFDStatusID, CFDIFolioFiscal, Anexo20Ver, ReceptorUsoCFDI, MetodoPago, "
+             "FormaPago FROM docDocumentCFD WHERE DocumentID = ?",
+             id),
+        "0:0:null:3.3:G03:PUE:01");
     EXPECT_EQ(rows("SELECT PartialityNumber, Total FROM docDocumentPaymentAgenda WHERE DocumentID = ? ORDER BY "
                    "DocumentPaymentAgendaID",
                    id),
@@ -59,7 +64,8 @@ TEST_F(CopyDocumentTest, TargetModuleAndSourceWithoutCFDiRow) {
     document(10, 5);
     for (const auto& [target, expected] : {std::pair{0, 5}, std::pair{-3, 5}, std::pair{12, 12}}) {
         const std::int32_t id = CopyDocument(10, true, false, target);
-        EXPECT_EQ(rt::CLng(scalar("SELECT ModuleID FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), expected)
+        EXPECT_EQ(rt::CLng(scalar("SELECT ModuleID FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+                  expected)
             << target;
     }
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentCFD"), 0);
@@ -79,8 +85,8 @@ TEST_F(CopyDocumentTest, RowByRowCopiesLiveLinesNumberedFromOneEachTime) {
         const char* expected;
         std::int32_t last;
     };
-    for (const Case& c : {Case{false, "1:7:1:10 2:8:2:20 3:null:4:40", 3}, Case{false, "1:7:1:10 2:8:2:20 3:null:4:40", 3},
-                          Case{true, "1:7:1:10 2:null:4:40", 2}}) {
+    for (const Case& c : {Case{false, "1:7:1:10 2:8:2:20 3:null:4:40", 3},
+                          Case{false, "1:7:1:10 2:8:2:20 3:null:4:40", 3}, Case{true, "1:7:1:10 2:null:4:40", 2}}) {
         std::int32_t last = 0;
         const std::int32_t id = CopyDocument(10, true, c.onlyToDeliver, 0, &last);
         EXPECT_EQ(lines(id), c.expected) << c.onlyToDeliver;
@@ -193,8 +199,9 @@ TEST_F(CopyDocumentTest, FailingLineStepRaisesAndTheCallersRollbackLeavesNothing
 }
 
 TEST_F(CopyDocumentTest, ProductIsKitByProductType) {
-    exec("INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID) VALUES (1, 'Kit', 6), (2, 'Pieza', 1), "
-         "(3, 'Sin tipo', NULL)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID) VALUES (1, 'Kit', 6), (2, 'Pieza', 1), "
+        "(3, 'Sin tipo', NULL)");
     for (const auto& [id, kit] : {std::pair{1, true}, std::pair{2, false}, std::pair{3, false}, std::pair{4, false}})
         EXPECT_EQ(editor::ProductIsKit(id), kit) << id;
 }

@@ -31,11 +31,13 @@ protected:
         module(933, "Facturas de compra B", 5, 2);
         parameter(920, "CopyToInvoiceModuleID", "921");
         setDefault("RecalcularCostos", rt::Variant("0"));
-        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CreditLimit, MetodoPago, "
-             "FormaPago, ReceptorUsoCFDI) VALUES (5, 0, 44, 0, 'PPD', '99', 'G03')");
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CreditLimit, MetodoPago, "
+            "FormaPago, ReceptorUsoCFDI) VALUES (5, 0, 44, 0, 'PPD', '99', 'G03')");
         document(10, 920);
-        exec("UPDATE docDocument SET DocumentTypeID = 1, DocRecipientID = 1, Folio = '125', CurrencyID = 3 WHERE "
-             "DocumentID = 10");
+        exec(
+            "UPDATE docDocument SET DocumentTypeID = 1, DocRecipientID = 1, Folio = '125', CurrencyID = 3 WHERE "
+            "DocumentID = 10");
         line(10, 1, {.product = rt::Variant(7), .quantity = 2, .price = 10, .total = 20});
         line(10, 2, {.product = rt::Variant(9), .quantity = 1, .price = 5, .total = 5});
         document::services().set<editor::ModuleChooserService>(std::make_shared<testsupport::ModuleChooserFn>(
@@ -68,7 +70,9 @@ protected:
     }
     // The documents the conversion made (the fixture's own rows have no CreatedBy).
     int invoices() { return count("SELECT COUNT(*) FROM docDocument WHERE CreatedBy = 7"); }
-    std::int32_t lastInvoice() { return rt::CLng(scalar("SELECT MAX(DocumentID) FROM docDocument WHERE CreatedBy = 7")); }
+    std::int32_t lastInvoice() {
+        return rt::CLng(scalar("SELECT MAX(DocumentID) FROM docDocument WHERE CreatedBy = 7"));
+    }
     // Every message and question shown, "title: text", joined by " | ".
     std::string shown() {
         std::string out;
@@ -156,10 +160,13 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          1},
         {"overdue invoices, warning",
          [](const Sql& f, InvoiceConversionSource& s) {
-             f("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (921, 'FinancialAffectation', '1')");
-             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, Total) "
-                    "VALUES (50, 921, 44, 5, 1, 10)");
-             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 00:00:00', 10)");
+             f("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (921, 'FinancialAffectation', "
+               "'1')");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, "
+               "Total) "
+               "VALUES (50, 921, 44, 5, 1, 10)");
+             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 "
+               "00:00:00', 10)");
              s.OverdueSalesValidation = 1;
          },
          {Yes},
@@ -167,10 +174,13 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          1},
         {"overdue invoices, refusal",
          [](const Sql& f, InvoiceConversionSource& s) {
-             f("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (921, 'FinancialAffectation', '1')");
-             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, Total) "
-                    "VALUES (50, 921, 44, 5, 1, 10)");
-             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 00:00:00', 10)");
+             f("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (921, 'FinancialAffectation', "
+               "'1')");
+             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, "
+               "Total) "
+               "VALUES (50, 921, 44, 5, 1, 10)");
+             f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 "
+               "00:00:00', 10)");
              s.OverdueSalesValidation = 2;
          },
          {},
@@ -194,7 +204,7 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
         {"the earlier invoice was cancelled",
          [](const Sql& f, InvoiceConversionSource&) {
              f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, CancelledOn) VALUES (60, 921, 10, "
-                    "'2024-01-01 00:00:00')");
+               "'2024-01-01 00:00:00')");
          },
          {Yes},
          kConfirm,
@@ -210,7 +220,7 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
          [](const Sql& f, InvoiceConversionSource&) {
              f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (70, 923, 10)");
              f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DocumentTypeID, DocRecipientID) "
-                    "VALUES (71, 923, 70, 5, 1)");
+               "VALUES (71, 923, 70, 5, 1)");
          },
          {},
          "",  // with the module's type name, below
@@ -224,8 +234,9 @@ TEST_F(InvoiceConversion, ChecksRefuseOrLetThroughBeforeAnythingIsWritten) {
         const auto outcome = convert(s, c.answers);
         std::string expected = c.shown;
         if (std::string(c.name) == "invoice made from a derived document") {
-            const std::string name = rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM "
-                                                     "vwQTVModuleDocumentTypeName WHERE ModuleID = 923"));
+            const std::string name =
+                rt::CStr(scalar("SELECT IFNULL(DocumentTypeName, '') FROM "
+                                "vwQTVModuleDocumentTypeName WHERE ModuleID = 923"));
             expected = "Documento: No se puede crear la factura porque ya se copió a " + name + " anteriormente.";
         }
         EXPECT_EQ(shown(), expected) << c.name;
@@ -247,15 +258,17 @@ TEST_F(InvoiceConversion, TheDepotQuestionIsAskedOnceAndYesSwitchesTheDestinatio
     exec("UPDATE docDocumentItem SET DepotID = 3");
     convert(source(), {Yes, No});
     EXPECT_EQ(invoices(), 0);
-    EXPECT_EQ(rt::CStr(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = 921 AND ParameterKey = 'ItemDepotID'")),
-              "0");
+    EXPECT_EQ(
+        rt::CStr(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = 921 AND ParameterKey = 'ItemDepotID'")),
+        "0");
     messages.clear();
     convert(source(), {Yes, Yes});
     EXPECT_EQ(invoices(), 1);
     EXPECT_EQ(messages.count(), 2U);
     EXPECT_EQ(messages.last().title, "Validación");
-    EXPECT_EQ(rt::CStr(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = 921 AND ParameterKey = 'ItemDepotID'")),
-              "1");
+    EXPECT_EQ(
+        rt::CStr(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = 921 AND ParameterKey = 'ItemDepotID'")),
+        "1");
 }
 
 TEST_F(InvoiceConversion, TheInvoiceHeaderIsRewrittenAndHandedOver) {
@@ -267,8 +280,9 @@ TEST_F(InvoiceConversion, TheInvoiceHeaderIsRewrittenAndHandedOver) {
                    "Legend, Comments, StatusDeliveryID, MustBeSynchronized FROM docDocument WHERE DocumentID = ?",
                    id),
               "921:5:1:A:null:10:7:PAGO EN UNA SOLA EXHIBICIÓN:null:0:True");
-    EXPECT_EQ(rows("SELECT LineNumber, MustBeDelivered FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber", id),
-              "1:False 2:False");
+    EXPECT_EQ(
+        rows("SELECT LineNumber, MustBeDelivered FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber", id),
+        "1:False 2:False");
     EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{921, id}}));
     EXPECT_EQ(generated, (std::vector<std::pair<std::int32_t, bool>>{{id, true}}));
     EXPECT_EQ(outcome.ParentDocumentID, 10);
@@ -277,7 +291,8 @@ TEST_F(InvoiceConversion, TheInvoiceHeaderIsRewrittenAndHandedOver) {
 TEST_F(InvoiceConversion, LegendFollowsTheAgendaRows) {
     for (int agenda : {0, 1, 2}) {
         SetUp();
-        for (int i = 0; i < agenda; ++i) exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, Total) VALUES (10, 10)");
+        for (int i = 0; i < agenda; ++i)
+            exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, Total) VALUES (10, 10)");
         const std::int32_t id = convert(source()).NewDocumentID;
         EXPECT_EQ(text("SELECT Legend FROM docDocument WHERE DocumentID = ?", id),
                   agenda > 1 ? "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES" : "PAGO EN UNA SOLA EXHIBICIÓN")
@@ -316,13 +331,14 @@ TEST_F(InvoiceConversion, FolioMandatoryTakesTheNextFolioOrWritesNothing) {
 TEST_F(InvoiceConversion, AnInvoiceIntoItsOwnModuleIsCorrectiveWithoutAsking) {
     exec("UPDATE docDocument SET ModuleID = 921, DocumentTypeID = 5 WHERE DocumentID = 10");
     parameter(921, "CopyToInvoiceModuleID", "921");
-    const std::int32_t corrective =
-        rt::CLng(scalar("SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID = 46 AND DocRecipient = 1"));
+    const std::int32_t corrective = rt::CLng(
+        scalar("SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID = 46 AND DocRecipient = 1"));
     ASSERT_GT(corrective, 0);
     const auto outcome = convert(source(10, 921, 5), {});
     EXPECT_EQ(messages.count(), 0U);
-    EXPECT_EQ(rows("SELECT ModuleID, DocumentTypeID, Title FROM docDocument WHERE DocumentID = ?", outcome.NewDocumentID),
-              std::to_string(corrective) + ":5:Factura Rectificativa de la No.A125");
+    EXPECT_EQ(
+        rows("SELECT ModuleID, DocumentTypeID, Title FROM docDocument WHERE DocumentID = ?", outcome.NewDocumentID),
+        std::to_string(corrective) + ":5:Factura Rectificativa de la No.A125");
     EXPECT_EQ(opened.at(0).first, corrective);
 }
 
@@ -344,9 +360,11 @@ TEST_F(InvoiceConversion, DefaultAccountGivesTheFormsOfPaymentAndTheCustomersCho
     for (const Case& c : cases) {
         SetUp();
         setDefault("CFDIAnexo20", rt::Variant("3.3"));
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, PaymentMethod, IsDefault) VALUES (77, "
-             "44, ?, -1)",
-             {rt::Variant(c.paymentMethod)});
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, PaymentMethod, IsDefault) VALUES "
+            "(77, "
+            "44, ?, -1)",
+            {rt::Variant(c.paymentMethod)});
         const auto outcome = convert(source());
         EXPECT_EQ(outcome.CFDFormOfPaymentCodes, c.codes) << c.paymentMethod;
         EXPECT_EQ(rows("SELECT CFDMetodoDePago, Anexo20Ver, MetodoPago, FormaPago, ReceptorUsoCFDI FROM docDocumentCFD "
@@ -369,9 +387,11 @@ TEST_F(InvoiceConversion, MissingCfdiChoicesComeFromTheCustomer) {
         const char* expected;   // version, method, form, use of the invoice's row, and the header's use
     } cases[] = {
         {"no CFDi row", "", "3.3:PPD:99:G03:G03"},
-        {"a row without choices", "INSERT INTO docDocumentCFD (DocumentID, Anexo20Ver) VALUES (10, '3.3')", "3.3:PPD:99:G03:G03"},
-        {"its own choices", "INSERT INTO docDocumentCFD (DocumentID, Anexo20Ver, MetodoPago, FormaPago, ReceptorUsoCFDI) "
-                            "VALUES (10, '3.3', 'PUE', '03', 'P01')",
+        {"a row without choices", "INSERT INTO docDocumentCFD (DocumentID, Anexo20Ver) VALUES (10, '3.3')",
+         "3.3:PPD:99:G03:G03"},
+        {"its own choices",
+         "INSERT INTO docDocumentCFD (DocumentID, Anexo20Ver, MetodoPago, FormaPago, ReceptorUsoCFDI) "
+         "VALUES (10, '3.3', 'PUE', '03', 'P01')",
          "3.3:PUE:03:P01:G03"},
     };
     for (const Case& c : cases) {
@@ -380,13 +400,15 @@ TEST_F(InvoiceConversion, MissingCfdiChoicesComeFromTheCustomer) {
         setDefault("CFDIAnexo20", rt::Variant("3.3"));
         if (*c.sourceRow) exec(c.sourceRow);
         exec("UPDATE docDocument SET ReceptorUsoCFDI = Null WHERE DocumentID = 10");
-        if (std::string(c.what) == "its own choices") exec("UPDATE docDocument SET ReceptorUsoCFDI = 'G03' WHERE DocumentID = 10");
+        if (std::string(c.what) == "its own choices")
+            exec("UPDATE docDocument SET ReceptorUsoCFDI = 'G03' WHERE DocumentID = 10");
         const std::int32_t id = convert(source()).NewDocumentID;
         ASSERT_GT(id, 10);
-        EXPECT_EQ(rows("SELECT c.Anexo20Ver, c.MetodoPago, c.FormaPago, c.ReceptorUsoCFDI, d.ReceptorUsoCFDI FROM "
-                       "docDocumentCFD c INNER JOIN docDocument d ON d.DocumentID = c.DocumentID WHERE c.DocumentID = ?",
-                       id),
-                  c.expected);
+        EXPECT_EQ(
+            rows("SELECT c.Anexo20Ver, c.MetodoPago, c.FormaPago, c.ReceptorUsoCFDI, d.ReceptorUsoCFDI FROM "
+                 "docDocumentCFD c INNER JOIN docDocument d ON d.DocumentID = c.DocumentID WHERE c.DocumentID = ?",
+                 id),
+            c.expected);
         TearDown();
     }
 }
@@ -399,17 +421,22 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
     // The order (20) with a 10 % global discount; the delivery (30) made from it at other prices.
     document(20, 940);
     exec("UPDATE docDocument SET DiscountGlobalPerc = 0.1 WHERE DocumentID = 20");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Description, Quantity, "
-         "UnitPrice, TaxTypeID, TaxPerc, DeletedOn) VALUES (400, 20, 1, 7, 'Producto', 9, 1, 1, 0.16, '2024-01-01 "
-         "00:00:00'), (401, 20, 2, 7, 'Producto', 2, 2.5, 1, 0.16, Null), (402, 20, 3, 9, 'Producto', 1, 4, 1, 0.16, Null)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Description, Quantity, "
+        "UnitPrice, TaxTypeID, TaxPerc, DeletedOn) VALUES (400, 20, 1, 7, 'Producto', 9, 1, 1, 0.16, '2024-01-01 "
+        "00:00:00'), (401, 20, 2, 7, 'Producto', 2, 2.5, 1, 0.16, Null), (402, 20, 3, 9, 'Producto', 1, 4, 1, 0.16, "
+        "Null)");
     document(30, 922);
-    exec("UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20, Total = 999, CurrencyID = 3, "
-         "TotalPaid = 2, Balance = 0 WHERE DocumentID = 30");
+    exec(
+        "UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20, Total = 999, CurrencyID "
+        "= 3, "
+        "TotalPaid = 2, Balance = 0 WHERE DocumentID = 30");
     line(30, 5, {.product = rt::Variant(7), .quantity = 2, .price = 3, .total = 6});
     line(30, 5, {.product = rt::Variant(9), .quantity = 1, .price = 7, .total = 7});
     line(30, 6, {.product = rt::Variant(8), .quantity = 1, .price = 1, .total = 1, .description = "Otro"});
-    exec("INSERT INTO docDocumentSerialNumber (DocumentID, ProductID, SerialNumber, Quantity) VALUES (30, 7, 'A1', -1), "
-         "(30, 7, 'A2', -1), (30, 5, 'Z9', -1)");
+    exec(
+        "INSERT INTO docDocumentSerialNumber (DocumentID, ProductID, SerialNumber, Quantity) VALUES (30, 7, 'A1', -1), "
+        "(30, 7, 'A2', -1), (30, 5, 'Z9', -1)");
 
     const auto outcome = convert(source(30, 922, 3));
     const std::int32_t id = outcome.NewDocumentID;
@@ -418,16 +445,18 @@ TEST_F(InvoiceConversion, ADeliveryInvoiceTakesTheOrdersPricesAndItsOwnTotals) {
                    "docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber",
                    id),
               "1:7:2.5:0.16:401:5 2:9:4:0.16:402:4 3:8:1:0:0:1");
-    EXPECT_EQ(rt::CDbl(scalar("SELECT DiscountGlobalPerc FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 0.1);
+    EXPECT_EQ(rt::CDbl(scalar("SELECT DiscountGlobalPerc FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+              0.1);
     // The stored total is the lines' (10 less 10 %, with the tax of the taxed lines), not the delivery's 999.
     EXPECT_LT(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 20);
     // The balance is the new total less what is paid, written with the invoice.
     EXPECT_NEAR(rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
                 rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})) - 2, 0.005);
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id),
-              eng->GetTotalLetter(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
-                                  3));
-    const std::string first7 = text("SELECT DocumentItemID FROM docDocumentItem WHERE DocumentID = ? AND ProductID = 7", id);
+              eng->GetTotalLetter(
+                  rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), 3));
+    const std::string first7 =
+        text("SELECT DocumentItemID FROM docDocumentItem WHERE DocumentID = ? AND ProductID = 7", id);
     EXPECT_EQ(rows("SELECT SerialNumber, DocumentItemID FROM docDocumentSerialNumber WHERE DocumentID = ? ORDER BY "
                    "SerialNumber",
                    id),
@@ -444,8 +473,9 @@ TEST_F(InvoiceConversion, AFailureAfterTheLinesLeavesNothing) {
     exec("INSERT INTO docDocumentPayment (DocumentID, Amount) VALUES (10, 5)");
     raw("CREATE TRIGGER refuse BEFORE INSERT ON docDocumentPayment WHEN NEW.DocumentID <> 10 BEGIN SELECT "
         "RAISE(ABORT, 'pago rechazado'); END");
-    const int before = count("SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentItem) + "
-                             "(SELECT COUNT(*) FROM docDocumentCFD) + (SELECT COUNT(*) FROM orgProductKardex)");
+    const int before = count(
+        "SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentItem) + "
+        "(SELECT COUNT(*) FROM docDocumentCFD) + (SELECT COUNT(*) FROM orgProductKardex)");
     const auto outcome = convert(source());
     EXPECT_EQ(outcome.NewDocumentID, 0);
     EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM docDocument) + (SELECT COUNT(*) FROM docDocumentItem) + "
@@ -463,9 +493,10 @@ TEST_F(InvoiceConversion, PaymentsAndExtraDataAreCopiedAndTheSourceKeepsItsOwn) 
     exec("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (10, 42)");
     const std::int32_t id = convert(source()).NewDocumentID;
     EXPECT_EQ(rows("SELECT Amount FROM docDocumentPayment WHERE DocumentID = ? ORDER BY DocumentPaymentID", id), "3 7");
-    EXPECT_EQ(rows("SELECT DocumentPaymentID, Amount FROM docDocumentPayment WHERE DocumentID = ? ORDER BY DocumentPaymentID",
-                   10),
-              "11:3 15:7");
+    EXPECT_EQ(
+        rows("SELECT DocumentPaymentID, Amount FROM docDocumentPayment WHERE DocumentID = ? ORDER BY DocumentPaymentID",
+             10),
+        "11:3 15:7");
     EXPECT_EQ(rows("SELECT ProductImportID FROM docDocumentExtra WHERE DocumentID = ?", id), "42");
 }
 
@@ -479,11 +510,13 @@ TEST_F(InvoiceConversion, AKitLineOfTheOrderIsMatchedThroughItsComponents) {
     module(922, "Entregas", 3, 1);
     parameter(922, "CopyToInvoiceModuleID", "921");
     exec("INSERT INTO orgProduct (ProductID, ProductTypeID, PriceList) VALUES (50, 6, 0), (1, 1, 30), (2, 1, 10)");
-    exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description) VALUES "
-         "(50, 1, 1, 'Martillo'), (50, 2, 1, 'Desarmador')");
+    exec(
+        "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description) VALUES "
+        "(50, 1, 1, 'Martillo'), (50, 2, 1, 'Desarmador')");
     document(20, 940);
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Description, Quantity, "
-         "UnitPrice, TaxTypeID, TaxPerc) VALUES (410, 20, 1, 50, 'Kit', 2, 100, 1, 0.08)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Description, Quantity, "
+        "UnitPrice, TaxTypeID, TaxPerc) VALUES (410, 20, 1, 50, 'Kit', 2, 100, 1, 0.08)");
     document(30, 922);
     exec("UPDATE docDocument SET DocumentTypeID = 3, DocRecipientID = 1, SourceDocumentID = 20 WHERE DocumentID = 30");
     line(30, 1, {.product = rt::Variant(1), .quantity = 2, .price = 1, .total = 2, .description = "Martillo"});

@@ -23,9 +23,12 @@ protected:
         ConversionDb::SetUp();
         parameter(920, "CopyToPurchaseOrderModuleID", "930");
         module(930, "Órdenes de compra", 40, 2);
-        exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES "
-             "(1, 0, 61, 10), (2, 0, 62, 0), (3, 99, 63, 0)");
-        exec("INSERT INTO orgProduct (ProductID, TaxPerc, TaxTypeID, Unit) VALUES (7, 0.16, 1, 'PZA'), (9, 0.16, 1, 'KG')");
+        exec(
+            "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES "
+            "(1, 0, 61, 10), (2, 0, 62, 0), (3, 99, 63, 0)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, TaxPerc, TaxTypeID, Unit) VALUES (7, 0.16, 1, 'PZA'), (9, 0.16, 1, "
+            "'KG')");
         stand(services);
     }
     // Replaces the source's lines: product, quantity, price, comments, deleted, key, description.
@@ -42,12 +45,13 @@ protected:
         exec("DELETE FROM docDocumentItem WHERE DocumentID = 10");
         std::int32_t number = 0;
         for (const SourceLine& l : lines)
-            exec("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, UnitPrice, Total, TaxPerc, "
-                 "Comments, DeletedOn, ProductKey, Description) VALUES (10, ?, ?, ?, ?, ?, 0.16, ?, ?, ?, ?)",
-                 {rt::Variant(++number * 10), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(l.price),
-                  rt::Variant(l.quantity * l.price), *l.comments ? rt::Variant(l.comments) : rt::Variant::null(),
-                  l.deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null(), rt::Variant(l.key),
-                  rt::Variant(l.description)});
+            exec(
+                "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, UnitPrice, Total, TaxPerc, "
+                "Comments, DeletedOn, ProductKey, Description) VALUES (10, ?, ?, ?, ?, ?, 0.16, ?, ?, ?, ?)",
+                {rt::Variant(++number * 10), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(l.price),
+                 rt::Variant(l.quantity * l.price), *l.comments ? rt::Variant(l.comments) : rt::Variant::null(),
+                 l.deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null(), rt::Variant(l.key),
+                 rt::Variant(l.description)});
     }
     // Supplier links: supplier, product, cost (key "R<product>-<supplier>").
     void links(const std::vector<std::vector<double>>& rows) {
@@ -55,7 +59,8 @@ protected:
             exec("INSERT INTO orgProductSupplier (SupplierID, ProductID, CostPrice, RefSupplier) VALUES (?, ?, ?, ?)",
                  {rt::Variant(static_cast<std::int32_t>(r[0])), rt::Variant(static_cast<std::int32_t>(r[1])),
                   rt::Variant(r[2]),
-                  rt::Variant("R" + std::to_string(static_cast<int>(r[1])) + "-" + std::to_string(static_cast<int>(r[0])))});
+                  rt::Variant("R" + std::to_string(static_cast<int>(r[1])) + "-" +
+                              std::to_string(static_cast<int>(r[0])))});
     }
     PurchaseOrderSource source(std::int32_t recipient = 1, std::int32_t type = 1) {
         PurchaseOrderSource s;
@@ -78,9 +83,10 @@ protected:
         eng->setSession(session);
     }
     std::string header(std::int32_t id) {
-        return rows("SELECT ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, SourceDocumentID, Title, "
-                    "DiscountGlobalPerc, SubTotal, TotalDiscount, TotalTax, Total FROM docDocument WHERE DocumentID = ?",
-                    id);
+        return rows(
+            "SELECT ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, SourceDocumentID, Title, "
+            "DiscountGlobalPerc, SubTotal, TotalDiscount, TotalTax, Total FROM docDocument WHERE DocumentID = ?",
+            id);
     }
 
 public:
@@ -89,7 +95,8 @@ public:
 
 using Sql = std::function<void(const std::string&)>;
 
-constexpr const char* kConfirm = ": ¿Está seguro de querer crear las ordenes de compra involucradas con este documento?";
+constexpr const char* kConfirm =
+    ": ¿Está seguro de querer crear las ordenes de compra involucradas con este documento?";
 constexpr const char* kDepotQuestion =
     "Validación: La columna de almacén por partida tiene que estar activada en el documento destino para poder generar "
     "la orden de compra. ¿Desea activarla?";
@@ -110,14 +117,15 @@ TEST_F(PurchaseOrder, ChecksAndQuestionsBeforeTheOrder) {
         return [=, this] {
             supplied();
             exec(std::string("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES ") +
-                   rows);
+                 rows);
         };
     };
     const auto earlier = [this, supplied](const char* moduleID, const char* deleted) {
         return [=, this] {
             supplied();
-            exec(std::string("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DeletedOn) VALUES (60, ") +
-                   moduleID + ", 10, " + deleted + ")");
+            exec(std::string(
+                     "INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, DeletedOn) VALUES (60, ") +
+                 moduleID + ", 10, " + deleted + ")");
         };
     };
     const auto depots = [this, supplied](const char* destination) {
@@ -133,29 +141,57 @@ TEST_F(PurchaseOrder, ChecksAndQuestionsBeforeTheOrder) {
         "Copiar a Orden de compra: No se puede generar la orden de compra hasta que todos los productos tengan por lo "
         "menos un proveedor asignado. Revise la lista de productos:\n";
     const Case cases[] = {
-        {"cancelled module choice", 1, 1,
+        {"cancelled module choice",
+         1,
+         1,
          [this] {
-             exec("DELETE FROM engModuleParameter WHERE ParameterKey = 'CopyToPurchaseOrderModuleID' OR "
-                  "(ParameterKey = 'DocumentTypeID' AND Value = '40')");
-         }, {},
-         "Error: Se canceló la solicitud de copia a Orden de compra. No se realizará ningun acción.", false},
-        {"group without the right", 4, 1, withRight("(0, 4, 930, 0)"), {},
-         "Documento: El usuario no tiene permisos para crear una orden de compra", false},
+             exec(
+                 "DELETE FROM engModuleParameter WHERE ParameterKey = 'CopyToPurchaseOrderModuleID' OR "
+                 "(ParameterKey = 'DocumentTypeID' AND Value = '40')");
+         },
+         {},
+         "Error: Se canceló la solicitud de copia a Orden de compra. No se realizará ningun acción.",
+         false},
+        {"group without the right",
+         4,
+         1,
+         withRight("(0, 4, 930, 0)"),
+         {},
+         "Documento: El usuario no tiene permisos para crear una orden de compra",
+         false},
         {"group 1 is never refused", 1, 1, withRight("(0, 1, 930, 0)"), {Yes}, kConfirm, true},
         {"no row lets the group through", 4, 1, withRight("(0, 4, 920, 0)"), {Yes}, kConfirm, true},
-        {"a live order exists", 1, 1, earlier("930", "Null"), {},
-         "Copiar a Orden de compra: Ya existe una o varias ordenes de compra en relación con este documento", false},
+        {"a live order exists",
+         1,
+         1,
+         earlier("930", "Null"),
+         {},
+         "Copiar a Orden de compra: Ya existe una o varias ordenes de compra en relación con este documento",
+         false},
         {"a deleted order", 1, 1, earlier("930", "'2024-01-01 00:00:00'"), {Yes}, kConfirm, true},
         {"an order of another module", 1, 1, earlier("931", "Null"), {Yes}, kConfirm, true},
-        {"only product-less or deleted lines", 1, 1,
-         [this] { sourceLines({{0, 1, 5}, {7, 1, 5, "", true}}); }, {}, noProducts, false},
-        {"lines without a supplier, by description", 1, 1,
+        {"only product-less or deleted lines",
+         1,
+         1,
+         [this] {
+             sourceLines({{0, 1, 5}, {7, 1, 5, "", true}});
+         },
+         {},
+         noProducts,
+         false},
+        {"lines without a supplier, by description",
+         1,
+         1,
          [this] {
              links({{1, 7, 8}});
-             sourceLines({{9, 1, 5, "", false, "K9", "Zapato"}, {7, 1, 5, "", false, "K7", "Martillo"},
-                            {0, 1, 5, "", false, "", "Flete"}, {9, 1, 5, "", true, "K9", "Borrada"}});
+             sourceLines({{9, 1, 5, "", false, "K9", "Zapato"},
+                          {7, 1, 5, "", false, "K7", "Martillo"},
+                          {0, 1, 5, "", false, "", "Flete"},
+                          {9, 1, 5, "", true, "K9", "Borrada"}});
          },
-         {}, missingSupplier + " - Flete\nK9 - Zapato\n", false},
+         {},
+         missingSupplier + " - Flete\nK9 - Zapato\n",
+         false},
         {"a supplier window skips the supplier check", 1, 2, none, {Yes}, kConfirm, true},
         {"depot question, No", 1, 1, depots("0"), {No}, kDepotQuestion, false},
         {"depot question, Yes", 1, 1, depots(""), {Yes, Yes}, std::string(kDepotQuestion) + " | " + kConfirm, true},
@@ -190,7 +226,8 @@ TEST_F(PurchaseOrder, YesToTheDepotQuestionSwitchesTheDestination) {
     parameter(930, "ItemDepotID", "0");
     exec("UPDATE docDocumentItem SET DepotID = 3 WHERE LineNumber = 1");
     ASSERT_GT(run(source(), {Yes, Yes}), 0);
-    EXPECT_EQ(text("SELECT Value FROM engModuleParameter WHERE ParameterKey = 'ItemDepotID' AND ModuleID = ?", 930), "1");
+    EXPECT_EQ(text("SELECT Value FROM engModuleParameter WHERE ParameterKey = 'ItemDepotID' AND ModuleID = ?", 930),
+              "1");
 }
 
 // A source of type 49 is grouped: alike lines summed, the supplier's cost for a price of 0, its
@@ -210,13 +247,15 @@ TEST_F(PurchaseOrder, GroupedLinesAndTotals) {
     ASSERT_GT(id, 0);
     EXPECT_EQ(header(id), "930:40:2:44:10:Venta ID10:0.1:200:20:28.8:208.8");
     EXPECT_EQ(rows("SELECT Comments, CurrencyID, Folio FROM docDocument WHERE DocumentID = ?", id), "Urgente:3:null");
-    EXPECT_EQ(rows("SELECT LineNumber, ProductID, Quantity, UnitPrice, Total, ProductSupplierKey, TaxPerc, Unit, Comments "
-                   "FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber",
-                   id),
-              "1:7:2:50:100:R7-1:0.16:PZA:a 2:9:1:50:50:R9-1:0.16:KG:null 3:7:1:50:50:R7-1:0.16:PZA:b "
-              "4:11:1:0:0:null:0:null:null");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE MustBeDelivered = 0 AND DocumentID = " + std::to_string(id)),
-              0);
+    EXPECT_EQ(
+        rows("SELECT LineNumber, ProductID, Quantity, UnitPrice, Total, ProductSupplierKey, TaxPerc, Unit, Comments "
+             "FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber",
+             id),
+        "1:7:2:50:100:R7-1:0.16:PZA:a 2:9:1:50:50:R9-1:0.16:KG:null 3:7:1:50:50:R7-1:0.16:PZA:b "
+        "4:11:1:0:0:null:0:null:null");
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM docDocumentItem WHERE MustBeDelivered = 0 AND DocumentID = " + std::to_string(id)),
+        0);
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id), eng->GetTotalLetter(208.8, 3));
 }
 
@@ -259,10 +298,11 @@ TEST_F(PurchaseOrder, TheSupplierOfMostLinesTakesACustomerOrder) {
         const std::int32_t id = run(source(1), {Yes});
         ASSERT_GT(id, 0) << c.name;
         EXPECT_EQ(rows("SELECT BusinessEntityID, Title FROM docDocument WHERE DocumentID = ?", id), c.header) << c.name;
-        EXPECT_EQ(rows("SELECT LineNumber, ProductID, UnitPrice, Total FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
-                       "LineNumber",
-                       id),
-                  c.lines_)
+        EXPECT_EQ(
+            rows("SELECT LineNumber, ProductID, UnitPrice, Total FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
+                 "LineNumber",
+                 id),
+            c.lines_)
             << c.name;
         TearDown();
     }

@@ -43,7 +43,8 @@ using Sql = std::function<void(const std::string&)>;
 
 constexpr const char* kQuoteQuestion = ": ¿Está seguro de querer crear una nueva cotización?";
 constexpr const char* kOpportunityQuestion = ": ¿Está seguro de querer crear una nueva oportunidad?";
-constexpr const char* kExisting = "Copiar a oportunidad: Ya existe una oportunidad en relación con este documento. ¿Desea abrirla?";
+constexpr const char* kExisting =
+    "Copiar a oportunidad: Ya existe una oportunidad en relación con este documento. ¿Desea abrirla?";
 
 TEST_F(QuoteConversion, DestinationRightsAndAnExistingOpportunity) {
     struct Case {
@@ -53,18 +54,20 @@ TEST_F(QuoteConversion, DestinationRightsAndAnExistingOpportunity) {
         std::function<void(const Sql&)> arrange;
         std::vector<MsgResult> answers;
         std::string shown;
-        std::int32_t module;  // of the new document; 0: none made
+        std::int32_t module;                                        // of the new document; 0: none made
         std::vector<std::pair<std::int32_t, std::int32_t>> opened;  // when none was made
     };
     const auto none = [](const Sql&) {};
     const auto forbidden = [](const Sql& f) {
-        f("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (0, 4, 20, 0), (0, 4, 970, 0), "
+        f("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (0, 4, 20, 0), (0, 4, "
+          "970, 0), "
           "(0, 1, 20, 0)");
     };
     const auto earlier = [](const char* moduleID, const char* cancelled, const char* deleted) {
         return [=](const Sql& f) {
-            f(std::string("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, CancelledOn, DeletedOn) VALUES "
-                          "(60, ") +
+            f(std::string(
+                  "INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, CancelledOn, DeletedOn) VALUES "
+                  "(60, ") +
               moduleID + ", 10, " + cancelled + ", " + deleted + ")");
         };
     };
@@ -72,26 +75,55 @@ TEST_F(QuoteConversion, DestinationRightsAndAnExistingOpportunity) {
     const std::string noRight = "Documento: El usuario no tiene permisos para realizar una copia.";
     const Case cases[] = {
         {"quotation", false, 4, none, {Yes}, kQuoteQuestion, 20, {}},
-        {"quotation without a destination", false, 4,
-         [](const Sql& f) { f("DELETE FROM engModuleParameter WHERE ParameterKey = 'CopyToQuoteModuleID'"); }, {},
-         "Error: Se canceló la copia al documento de Cotización. No se realizará ningun acción.", 0, {}},
-        {"opportunity without a destination", true, 4,
-         [](const Sql& f) { f("DELETE FROM engModuleParameter WHERE ModuleID = 970"); }, {},
-         "Error: Se canceló la solicitud de copia a Oportunidad. No se realizará ningun acción.", 0, {}},
+        {"quotation without a destination",
+         false,
+         4,
+         [](const Sql& f) { f("DELETE FROM engModuleParameter WHERE ParameterKey = 'CopyToQuoteModuleID'"); },
+         {},
+         "Error: Se canceló la copia al documento de Cotización. No se realizará ningun acción.",
+         0,
+         {}},
+        {"opportunity without a destination",
+         true,
+         4,
+         [](const Sql& f) { f("DELETE FROM engModuleParameter WHERE ModuleID = 970"); },
+         {},
+         "Error: Se canceló la solicitud de copia a Oportunidad. No se realizará ningun acción.",
+         0,
+         {}},
         {"group 1 is never refused", false, 1, forbidden, {Yes}, kQuoteQuestion, 20, {}},
         {"a group without the right", false, 4, forbidden, {}, noRight, 0, {}},
         {"a group without the right to opportunities", true, 4, forbidden, {}, noRight, 0, {}},
-        {"a right on another module only", false, 4,
+        {"a right on another module only",
+         false,
+         4,
          [](const Sql& f) {
              f("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (0, 4, 920, 0)");
          },
-         {Yes}, kQuoteQuestion, 20, {}},
+         {Yes},
+         kQuoteQuestion,
+         20,
+         {}},
         {"No to the confirmation", false, 4, none, {No}, kQuoteQuestion, 0, {}},
-        {"existing opportunity, Yes opens it", true, 4, earlier("970", "Null", "Null"), {Yes}, kExisting, 0, {{970, 60}}},
+        {"existing opportunity, Yes opens it",
+         true,
+         4,
+         earlier("970", "Null", "Null"),
+         {Yes},
+         kExisting,
+         0,
+         {{970, 60}}},
         {"existing opportunity, No", true, 4, earlier("970", "Null", "Null"), {No}, kExisting, 0, {}},
         {"cancelled opportunity", true, 4, earlier("970", day, "Null"), {Yes}, kOpportunityQuestion, 970, {}},
         {"deleted opportunity", true, 4, earlier("970", "Null", day), {Yes}, kOpportunityQuestion, 970, {}},
-        {"opportunity of another module", true, 4, earlier("634", "Null", "Null"), {Yes}, kOpportunityQuestion, 970, {}},
+        {"opportunity of another module",
+         true,
+         4,
+         earlier("634", "Null", "Null"),
+         {Yes},
+         kOpportunityQuestion,
+         970,
+         {}},
         {"quotations are not looked for", false, 4, earlier("20", "Null", "Null"), {Yes}, kQuoteQuestion, 20, {}},
     };
     for (const Case& c : cases) {
@@ -121,8 +153,8 @@ TEST_F(QuoteConversion, DestinationRightsAndAnExistingOpportunity) {
 TEST_F(QuoteConversion, TheNewHeader) {
     struct Case {
         bool opportunity;
-        const char* title;          // in the editor
-        const char* contact;        // engUser row of user 7, "" : none
+        const char* title;    // in the editor
+        const char* contact;  // engUser row of user 7, "" : none
         const char* mandatory;
         const char* prefix;
         const char* expected;  // FolioPrefix:Folio:Title:SalesRepContactID:DateDocDelivery
@@ -149,10 +181,11 @@ TEST_F(QuoteConversion, TheNewHeader) {
                        id),
                   c.expected)
             << c.opportunity << c.title << c.contact << c.mandatory << c.prefix;
-        EXPECT_EQ(rows("SELECT DiscountGlobalPerc, CreatedBy, MustBeSynchronized, StatusDeliveryID FROM docDocument WHERE "
-                       "DocumentID = ?",
-                       id),
-                  "0.1:7:True:0");
+        EXPECT_EQ(
+            rows("SELECT DiscountGlobalPerc, CreatedBy, MustBeSynchronized, StatusDeliveryID FROM docDocument WHERE "
+                 "DocumentID = ?",
+                 id),
+            "0.1:7:True:0");
         EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id), eng->GetTotalLetter(123.45, 3));
         EXPECT_EQ(lines(id), "1:7:2:20 2:9:1:5");
         TearDown();

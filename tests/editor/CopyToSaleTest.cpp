@@ -73,72 +73,169 @@ TEST_F(SaleConversion, RecipientsChecksAndRefusals) {
     };
     const auto overdue = [](std::int32_t validation) {
         return [validation](const Sql& f, ConversionSource& s, SaleConversion&) {
-            f("UPDATE engModuleParameter SET Value = '1' WHERE ModuleID = 21 AND ParameterKey = 'FinancialAffectation'");
+            f("UPDATE engModuleParameter SET Value = '1' WHERE ModuleID = 21 AND ParameterKey = "
+              "'FinancialAffectation'");
             f("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DocumentTypeID, DocRecipientID, Total) "
               "VALUES (50, 21, 44, 5, 1, 10)");
-            f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 00:00:00', 10)");
+            f("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total) VALUES (50, '2020-01-01 "
+              "00:00:00', 10)");
             s.OverdueSalesValidation = validation;
         };
     };
     const auto earlier = [](const char* extra, double allow) {
         return [extra, allow](const Sql& f, ConversionSource& s, SaleConversion&) {
-            f(std::string("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, CancelledOn, DeletedOn) VALUES "
-                          "(60, 158, 10, ") +
+            f(std::string(
+                  "INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, CancelledOn, DeletedOn) VALUES "
+                  "(60, 158, 10, ") +
               extra + ")");
             s.AllowCopyToMultipleDocument = allow;
         };
     };
     const auto invoice = [](std::int32_t moduleID, const char* cancelled, const char* deleted) {
         return [=](const Sql& f, ConversionSource&, SaleConversion&) {
-            f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, FolioPrefix, Folio, CancelledOn, DeletedOn) "
+            f("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID, FolioPrefix, Folio, CancelledOn, "
+              "DeletedOn) "
               "VALUES (70, " +
               std::to_string(moduleID) + ", 10, 'F', '3', " + cancelled + ", " + deleted + ")");
         };
     };
-    const std::string refusedCredit = "Documento: No puede crear la venta  porque el cliente excedió el límite de crédito";
+    const std::string refusedCredit =
+        "Documento: No puede crear la venta  porque el cliente excedió el límite de crédito";
     const std::string madeInvoice = "Documento: Ya existe una factura asociada a este documento";
     const Case cases[] = {
         {"customer sale", false, 1, none, {Yes}, kSaleQuestion, 158, 1},
         {"company sale keeps recipient 0", false, 0, none, {Yes}, kSaleQuestion, 158, 1},
-        {"supplier purchase", false, 2, none, {Yes},
-         "Copiar a compra: ¿Está seguro de querer crear una nueva orden de compra?", 30, 1},
-        {"transfer sale finds no module", false, 4, none, {Yes},
-         ":  | Error: Se canceló la copia al documento de Compra. No se realizará ningun acción.", 0, 1},
+        {"supplier purchase",
+         false,
+         2,
+         none,
+         {Yes},
+         "Copiar a compra: ¿Está seguro de querer crear una nueva orden de compra?",
+         30,
+         1},
+        {"transfer sale finds no module",
+         false,
+         4,
+         none,
+         {Yes},
+         ":  | Error: Se canceló la copia al documento de Compra. No se realizará ningun acción.",
+         0,
+         1},
         {"customer order", true, 1, none, {Yes}, kOrderQuestion, 960, 1},
-        {"supplier purchase order", true, 2, none, {Yes},
-         "Copiar a Orden de compra: ¿Está seguro de querer crear una nueva orden de compra?", 183, 1},
-        {"customer order without a module", true, 1,
-         [](const Sql& f, ConversionSource&, SaleConversion&) { f("DELETE FROM engModuleParameter WHERE ModuleID = 960"); },
-         {Yes}, std::string(kOrderQuestion) + " | Error: Se canceló la copia al documento de Pedido. No se realizará ningun acción.",
-         0, 1},
-        {"transfer order finds no module", true, 4, none, {Yes},
-         ":  | Error: Se canceló la copia al documento de Orden de Compra. No se realizará ningun acción.", 0, 1},
+        {"supplier purchase order",
+         true,
+         2,
+         none,
+         {Yes},
+         "Copiar a Orden de compra: ¿Está seguro de querer crear una nueva orden de compra?",
+         183,
+         1},
+        {"customer order without a module",
+         true,
+         1,
+         [](const Sql& f, ConversionSource&, SaleConversion&) {
+             f("DELETE FROM engModuleParameter WHERE ModuleID = 960");
+         },
+         {Yes},
+         std::string(kOrderQuestion) +
+             " | Error: Se canceló la copia al documento de Pedido. No se realizará ningun acción.",
+         0,
+         1},
+        {"transfer order finds no module",
+         true,
+         4,
+         none,
+         {Yes},
+         ":  | Error: Se canceló la copia al documento de Orden de Compra. No se realizará ningun acción.",
+         0,
+         1},
         {"No to the confirmation", false, 1, none, {No}, kSaleQuestion, 0, 0},
-        {"an invalid panel", false, 1,
-         [](const Sql&, ConversionSource&, SaleConversion& t) { t.panelsValid = false; }, {Yes}, kSaleQuestion, 0, 0},
-        {"a failed save", false, 1, [](const Sql&, ConversionSource&, SaleConversion& t) { t.saved = false; }, {Yes},
-         kSaleQuestion, 0, 1},
-        {"earlier copy, one to one", false, 1, earlier("Null, Null", 0), {Yes},
-         std::string(kSaleQuestion) + " | Documento: Ya se creo un documento y la configuración no permite copiar de uno a varios",
-         0, 1},
+        {"an invalid panel",
+         false,
+         1,
+         [](const Sql&, ConversionSource&, SaleConversion& t) { t.panelsValid = false; },
+         {Yes},
+         kSaleQuestion,
+         0,
+         0},
+        {"a failed save",
+         false,
+         1,
+         [](const Sql&, ConversionSource&, SaleConversion& t) { t.saved = false; },
+         {Yes},
+         kSaleQuestion,
+         0,
+         1},
+        {"earlier copy, one to one",
+         false,
+         1,
+         earlier("Null, Null", 0),
+         {Yes},
+         std::string(kSaleQuestion) +
+             " | Documento: Ya se creo un documento y la configuración no permite copiar de uno a varios",
+         0,
+         1},
         {"earlier copy, one to many", false, 1, earlier("Null, Null", 1), {Yes}, kSaleQuestion, 158, 1},
         {"cancelled earlier copy", false, 1, earlier("'2024-01-01 00:00:00', Null", 0), {Yes}, kSaleQuestion, 158, 1},
         {"deleted earlier copy", false, 1, earlier("Null, '2024-01-01 00:00:00'", 0), {Yes}, kSaleQuestion, 158, 1},
-        {"credit warning", false, 1, credit(1), {Yes},
-         std::string(kSaleQuestion) + " | Documento: El cliente rebasa el limite de crédito con este documento", 158, 1},
+        {"credit warning",
+         false,
+         1,
+         credit(1),
+         {Yes},
+         std::string(kSaleQuestion) + " | Documento: El cliente rebasa el limite de crédito con este documento",
+         158,
+         1},
         {"credit refusal", false, 1, credit(2), {Yes}, std::string(kSaleQuestion) + " | " + refusedCredit, 0, 1},
-        {"order credit refusal names the sale", true, 1, credit(2), {Yes}, std::string(kOrderQuestion) + " | " + refusedCredit,
-         0, 1},
-        {"supplier skips credit", false, 2, credit(2), {Yes},
-         "Copiar a compra: ¿Está seguro de querer crear una nueva orden de compra?", 30, 1},
-        {"overdue warning", false, 1, overdue(1), {Yes},
-         std::string(kSaleQuestion) + " | Documento: El cliente tiene facturas vencidas", 158, 1},
-        {"overdue refusal", false, 1, overdue(2), {Yes},
-         std::string(kSaleQuestion) + " | Documento: No puede guardar el documento porque el cliente tiene facturas vencidas",
-         0, 1},
-        {"live invoice", false, 1, invoice(21, "Null", "Null"), {Yes}, std::string(kSaleQuestion) + " | " + madeInvoice, 0, 1},
-        {"cancelled invoice still blocks", true, 1, invoice(21, "'2024-01-01 00:00:00'", "Null"), {Yes},
-         std::string(kOrderQuestion) + " | " + madeInvoice, 0, 1},
+        {"order credit refusal names the sale",
+         true,
+         1,
+         credit(2),
+         {Yes},
+         std::string(kOrderQuestion) + " | " + refusedCredit,
+         0,
+         1},
+        {"supplier skips credit",
+         false,
+         2,
+         credit(2),
+         {Yes},
+         "Copiar a compra: ¿Está seguro de querer crear una nueva orden de compra?",
+         30,
+         1},
+        {"overdue warning",
+         false,
+         1,
+         overdue(1),
+         {Yes},
+         std::string(kSaleQuestion) + " | Documento: El cliente tiene facturas vencidas",
+         158,
+         1},
+        {"overdue refusal",
+         false,
+         1,
+         overdue(2),
+         {Yes},
+         std::string(kSaleQuestion) +
+             " | Documento: No puede guardar el documento porque el cliente tiene facturas vencidas",
+         0,
+         1},
+        {"live invoice",
+         false,
+         1,
+         invoice(21, "Null", "Null"),
+         {Yes},
+         std::string(kSaleQuestion) + " | " + madeInvoice,
+         0,
+         1},
+        {"cancelled invoice still blocks",
+         true,
+         1,
+         invoice(21, "'2024-01-01 00:00:00'", "Null"),
+         {Yes},
+         std::string(kOrderQuestion) + " | " + madeInvoice,
+         0,
+         1},
         {"deleted invoice", false, 1, invoice(21, "Null", "'2024-01-01 00:00:00'"), {Yes}, kSaleQuestion, 158, 1},
         {"invoice of another module", false, 1, invoice(32, "Null", "Null"), {Yes}, kSaleQuestion, 158, 1},
     };
@@ -193,19 +290,21 @@ TEST_F(SaleConversion, EachLineIsComparedWithItsOwnStock) {
         {"two lines of one product, each within", false, 3,
          [&](const Sql& f) {
              products("(7, 1, 0)")(f);
-             f("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Description) VALUES (10, 3, 7, 3, "
+             f("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Description) VALUES (10, 3, "
+               "7, 3, "
                "'Producto')");
          },
          true},
         {"a later line of one product over", false, 3,
          [&](const Sql& f) {
              products("(7, 1, 0)")(f);
-             f("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Description) VALUES (10, 3, 7, 5, "
+             f("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity, Description) VALUES (10, 3, "
+               "7, 5, "
                "'Producto')");
          },
          false},
-        {"an order line without a product row", true, 5, [](const Sql& f) { f("INSERT INTO orgProduct (ProductID) VALUES (9)"); },
-         true},
+        {"an order line without a product row", true, 5,
+         [](const Sql& f) { f("INSERT INTO orgProduct (ProductID) VALUES (9)"); }, true},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -233,7 +332,8 @@ TEST_F(SaleConversion, TheDepotQuestionIsAskedOnceForASaleAndNeverForAnOrder) {
         exec("UPDATE docDocumentItem SET DepotID = 3");
     };
     const auto itemDepot = [this](std::int32_t moduleID) {
-        return text("SELECT Value FROM engModuleParameter WHERE ParameterKey = 'ItemDepotID' AND ModuleID = ?", moduleID);
+        return text("SELECT Value FROM engModuleParameter WHERE ParameterKey = 'ItemDepotID' AND ModuleID = ?",
+                    moduleID);
     };
     arrange();
     run(false, source(), {Yes, No});
@@ -244,9 +344,10 @@ TEST_F(SaleConversion, TheDepotQuestionIsAskedOnceForASaleAndNeverForAnOrder) {
     EXPECT_EQ(made(), 1);
     EXPECT_EQ(messages.count(), 2U);
     EXPECT_EQ(messages.last().title, "Validación");
-    EXPECT_EQ(messages.last().text,
-              "La columna de almacén por partida tiene que estar activada en el documento destino para poder generar la "
-              "venta. ¿Desea activarla?");
+    EXPECT_EQ(
+        messages.last().text,
+        "La columna de almacén por partida tiene que estar activada en el documento destino para poder generar la "
+        "venta. ¿Desea activarla?");
     EXPECT_EQ(itemDepot(158), "1");
     TearDown();
 
@@ -261,19 +362,22 @@ TEST_F(SaleConversion, TheDepotQuestionIsAskedOnceForASaleAndNeverForAnOrder) {
 TEST_F(SaleConversion, TheNewHeaderLinesAndExtraData) {
     rt::setClock([] { return rt::DateSerial(2025, 6, 2) + rt::TimeSerial(9, 30, 0); });
     exec("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (10, 42)");
-    exec("UPDATE docDocument SET PrintedBy = 3, PrintedOn = '2024-01-01 00:00:00', ValidatedBy = 3, StatusDeliveryID = 2, "
-         "StatusExtraID = 4, MustBeSynchronized = 0, DiscountGlobalPerc = 0.2 WHERE DocumentID = 10");
+    exec(
+        "UPDATE docDocument SET PrintedBy = 3, PrintedOn = '2024-01-01 00:00:00', ValidatedBy = 3, StatusDeliveryID = "
+        "2, "
+        "StatusExtraID = 4, MustBeSynchronized = 0, DiscountGlobalPerc = 0.2 WHERE DocumentID = 10");
     ConversionSource s = source();
     s.Title = "";
     s.DiscountGlobalPerc = 0.05;
     const std::int32_t id = run(false, s, {Yes});
     rt::setClock({});
     ASSERT_GT(id, 10);
-    EXPECT_EQ(rows("SELECT ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, Folio, DateDocument, DateDocDelivery, "
-                   "Title, DiscountGlobalPerc, PrintedOn, PrintedBy, ValidatedBy, StatusDeliveryID, StatusExtraID, "
-                   "MustBeSynchronized, CreatedOn, CreatedBy, SourceDocumentID FROM docDocument WHERE DocumentID = ?",
-                   id),
-              "158:2:1:A:125:2025-06-02 09:30:00:2024-03-01 10:00:00:Obra:0.05:null:0:0:0:0:True:2025-06-02 09:30:00:7:10");
+    EXPECT_EQ(
+        rows("SELECT ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, Folio, DateDocument, DateDocDelivery, "
+             "Title, DiscountGlobalPerc, PrintedOn, PrintedBy, ValidatedBy, StatusDeliveryID, StatusExtraID, "
+             "MustBeSynchronized, CreatedOn, CreatedBy, SourceDocumentID FROM docDocument WHERE DocumentID = ?",
+             id),
+        "158:2:1:A:125:2025-06-02 09:30:00:2024-03-01 10:00:00:Obra:0.05:null:0:0:0:0:True:2025-06-02 09:30:00:7:10");
     EXPECT_EQ(text("SELECT TotalLetter FROM docDocument WHERE DocumentID = ?", id), eng->GetTotalLetter(123.45, 3));
     EXPECT_EQ(rows("SELECT LineNumber, ProductID, MustBeDelivered FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
                    "LineNumber",
@@ -321,8 +425,8 @@ TEST_F(SaleConversion, FolioMandatoryTakesTheNextFolioOrWritesNothing) {
         const char* next;
         const char* stored;  // "" : nothing made
     } cases[] = {
-        {"0", "A", "", "A:125"}, {"0", "", "", "A:125"}, {"1", "B", "8", "B:8"}, {"1", "", "8", "A:8"},
-        {"1", "B", "", ""},      {"1", "B", "0", ""},
+        {"0", "A", "", "A:125"}, {"0", "", "", "A:125"}, {"1", "B", "8", "B:8"},
+        {"1", "", "8", "A:8"},   {"1", "B", "", ""},     {"1", "B", "0", ""},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -27,29 +27,40 @@ class DeliveryRoadDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (70, 'CEM-50', 'Cemento'), "
-             "(71, 'VAR-38', 'Varilla'), (72, 'CAL-25', 'Cal')");
-        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID) VALUES (31, 1, 5), (32, 9, 5)");
-        exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID) VALUES "
-             "(3, 1, 8, 2), (4, 9, 8, 5)");
-        exec("INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (70, 3, 'AT-CEM50'), (70, 4, 'OTRO')");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (70, 'CEM-50', 'Cemento'), "
+            "(71, 'VAR-38', 'Varilla'), (72, 'CAL-25', 'Cal')");
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID) VALUES (31, 1, 5), (32, 9, "
+            "5)");
+        exec(
+            "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID) VALUES "
+            "(3, 1, 8, 2), (4, 9, 8, 5)");
+        exec(
+            "INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (70, 3, 'AT-CEM50'), (70, 4, "
+            "'OTRO')");
         // Party 5 (customer): order 1, partly delivered by the delivery 4. Party 6: orders 2 and 3.
         // Party 8 (supplier): purchase order 5. Party 7 has nothing pending.
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, DocRecipientID, "
-             "SourceDocumentID) VALUES (1, 20, 5, '101', 2, 1, NULL), (4, 158, 5, 'R1', 3, 1, 1), "
-             "(2, 20, 6, '201', 2, 1, NULL), (3, 20, 6, '202', 40, 1, NULL), (5, 30, 8, 'OC5', 2, 2, NULL), "
-             "(6, 20, 7, '301', 2, 1, NULL)");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Description, Unit, Quantity, TaxTypeID, "
-             "TaxPerc, MustBeDelivered) VALUES "
-             "(1, 1, 70, 'Cemento gris', 'BTO', 10, 16, 0.16, -1), (2, 1, 71, 'Varilla', 'PZA', 2, 16, 0.16, -1), "
-             "(3, 1, NULL, 'Flete', 'SRV', 1, 16, 0.16, -1), (10, 4, 70, 'Cemento gris', 'BTO', 4, 16, 0.16, -1), "
-             "(11, 4, 71, 'Varilla', 'PZA', 2, 16, 0.16, -1), (20, 2, 71, 'Varilla', 'PZA', 3, 16, 0.16, -1), "
-             "(21, 3, 72, 'Cal', 'BTO', 7, 16, 0.16, -1), (30, 5, 70, 'Cemento', 'BTO', 8, 16, 0.16, -1), "
-             "(31, 5, 72, 'Cal', 'BTO', 1, 16, 0.16, -1), (40, 6, 70, 'Cemento', 'BTO', 1, 16, 0.16, 0)");
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, DocRecipientID, "
+            "SourceDocumentID) VALUES (1, 20, 5, '101', 2, 1, NULL), (4, 158, 5, 'R1', 3, 1, 1), "
+            "(2, 20, 6, '201', 2, 1, NULL), (3, 20, 6, '202', 40, 1, NULL), (5, 30, 8, 'OC5', 2, 2, NULL), "
+            "(6, 20, 7, '301', 2, 1, NULL)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Description, Unit, Quantity, "
+            "TaxTypeID, "
+            "TaxPerc, MustBeDelivered) VALUES "
+            "(1, 1, 70, 'Cemento gris', 'BTO', 10, 16, 0.16, -1), (2, 1, 71, 'Varilla', 'PZA', 2, 16, 0.16, -1), "
+            "(3, 1, NULL, 'Flete', 'SRV', 1, 16, 0.16, -1), (10, 4, 70, 'Cemento gris', 'BTO', 4, 16, 0.16, -1), "
+            "(11, 4, 71, 'Varilla', 'PZA', 2, 16, 0.16, -1), (20, 2, 71, 'Varilla', 'PZA', 3, 16, 0.16, -1), "
+            "(21, 3, 72, 'Cal', 'BTO', 7, 16, 0.16, -1), (30, 5, 70, 'Cemento', 'BTO', 8, 16, 0.16, -1), "
+            "(31, 5, 72, 'Cal', 'BTO', 1, 16, 0.16, -1), (40, 6, 70, 'Cemento', 'BTO', 1, 16, 0.16, 0)");
         state.OwnedBusinessEntityID = 1;
         state.UserID = 7;
         state.DocRecipient = 1;
-        services.inform = [this](const std::string& text, const std::string& title) { told.push_back(title + ": " + text); };
+        services.inform = [this](const std::string& text, const std::string& title) {
+            told.push_back(title + ": " + text);
+        };
         services.clearPartyText = [this] { ++cleared; };
         services.selectCurrency = [this](std::int32_t c) { currencies.push_back(c); };
         services.setTitle = [this](const std::string& t) { title = t; };

@@ -45,20 +45,23 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         exec("INSERT INTO docDocument (DocumentID, StatusDeliveryID) VALUES (1, 2)");
-        exec("INSERT INTO docDocumentExtra (DocumentID, TransportFechaHoraProgramada, TransportFechaHoraArribo, "
-             "TransportFechaHoraInicio, TransportFechaHoraTermino, TransportFechaHoraSalida, TransportFechaHoraEntrega, "
-             "DatePOD, TransportPedimentoDate, DeliveryLocal, DeliveryParcel) VALUES (1, '2026-03-02 08:30:00', NULL, "
-             "'2026-03-02 09:15:40', '', '2026-03-03 18:00:00', '2026-03-04 11:05:00', '1899-12-30 00:00:00', "
-             "'2026-02-27 00:00:00', 2, 0)");
+        exec(
+            "INSERT INTO docDocumentExtra (DocumentID, TransportFechaHoraProgramada, TransportFechaHoraArribo, "
+            "TransportFechaHoraInicio, TransportFechaHoraTermino, TransportFechaHoraSalida, TransportFechaHoraEntrega, "
+            "DatePOD, TransportPedimentoDate, DeliveryLocal, DeliveryParcel) VALUES (1, '2026-03-02 08:30:00', NULL, "
+            "'2026-03-02 09:15:40', '', '2026-03-03 18:00:00', '2026-03-04 11:05:00', '1899-12-30 00:00:00', "
+            "'2026-02-27 00:00:00', 2, 0)");
     }
     engine::RecordsetRef record() {
-        return db->GetUpdatableRecordset("SELECT docDocument.*, docDocumentExtra.* FROM docDocument INNER JOIN "
-                                         "docDocumentExtra ON docDocument.DocumentID = docDocumentExtra.DocumentID");
+        return db->GetUpdatableRecordset(
+            "SELECT docDocument.*, docDocumentExtra.* FROM docDocument INNER JOIN "
+            "docDocumentExtra ON docDocument.DocumentID = docDocumentExtra.DocumentID");
     }
     void load(bool stored = true) {
         engine::RecordsetRef r = record();
         editor::LoadTransportAndAppointmentData(
-            tabs, [&](const char* column) { return r->value(column); }, stored, serialAt("2026-03-10 00:00:00"), loaded);
+            tabs, [&](const char* column) { return r->value(column); }, stored, serialAt("2026-03-10 00:00:00"),
+            loaded);
         db->Dispose(r);
     }
     void save(const std::function<void(editor::DeliveryTabsControls&, engine::Recordset&)>& step) {
@@ -68,7 +71,8 @@ protected:
         db->Dispose(r);
     }
     std::string column(const char* name) {
-        const rt::Variant v = scalar(std::string("SELECT ") + name + " FROM docDocumentExtra JOIN docDocument USING (DocumentID)");
+        const rt::Variant v =
+            scalar(std::string("SELECT ") + name + " FROM docDocumentExtra JOIN docDocument USING (DocumentID)");
         return v.isNull() ? "Null" : rt::CStr(v);
     }
     PlainTabs tabs;
@@ -81,7 +85,8 @@ TEST_F(DeliveryTabsDb, TheEightColumnsGoThroughTheirPickersAndBack) {
     EXPECT_EQ(tabs.pickers["dtpFechaProgramada"], serialAt("2026-03-02"));
     EXPECT_EQ(tabs.pickers["dtpHoraProgramada"], serialAt("2026-03-02 08:30:00"));
     // Null, empty text and the zero date leave the date empty and the hour as it was.
-    for (const char* date : {"dtpFechaArribo", "dtpFechaTermino", "dtpFechaPOD"}) EXPECT_FALSE(tabs.pickers[date]) << date;
+    for (const char* date : {"dtpFechaArribo", "dtpFechaTermino", "dtpFechaPOD"})
+        EXPECT_FALSE(tabs.pickers[date]) << date;
     EXPECT_EQ(tabs.pickers["dtpHoraArribo"], serialAt("1899-12-30 07:00:00"));
     EXPECT_FALSE(tabs.enabled["dtpHoraArribo"]);
     EXPECT_TRUE(tabs.enabled["dtpHoraInicio"]);
@@ -109,7 +114,8 @@ TEST_F(DeliveryTabsDb, TheOptionGroupsAndTheAppointmentDefaults) {
     load();
     // No appointment choice: pickers off, today from 9:00 to 18:00, no option.
     EXPECT_EQ(tabs.options["optAppointment"], -1);
-    for (const char* p : {"dtpAppointmentDate", "dtpAppointmentHourFrom", "dtpAppointmentHourTo"}) EXPECT_FALSE(tabs.enabled[p]);
+    for (const char* p : {"dtpAppointmentDate", "dtpAppointmentHourFrom", "dtpAppointmentHourTo"})
+        EXPECT_FALSE(tabs.enabled[p]);
     EXPECT_EQ(tabs.pickers["dtpAppointmentDate"], serialAt("2026-03-10"));
     EXPECT_EQ(rt::Format(rt::Variant::date(*tabs.pickers["dtpAppointmentHourFrom"]), "hh:nn"), "09:00");
     EXPECT_EQ(rt::Format(rt::Variant::date(*tabs.pickers["dtpAppointmentHourTo"]), "hh:nn"), "18:00");
@@ -125,10 +131,12 @@ TEST_F(DeliveryTabsDb, TheOptionGroupsAndTheAppointmentDefaults) {
     EXPECT_EQ(column("AppointmentRequired"), "Null");
     EXPECT_EQ(column("StatusDeliveryID"), "2");
     // Each chosen option stores its own value ("Local" 1, "Si" 1, "Rechazo total" 3, "Requerida" 1).
-    tabs.options = {{"optDeliveryLocation", 0}, {"optDeliveryParcel", 0}, {"optStatusDelivery", 2}, {"optAppointment", 1}};
+    tabs.options = {
+        {"optDeliveryLocation", 0}, {"optDeliveryParcel", 0}, {"optStatusDelivery", 2}, {"optAppointment", 1}};
     save(editor::SaveAppointmentData);
-    EXPECT_EQ(column("DeliveryLocal") + column("DeliveryParcel") + column("StatusDeliveryID") + column("AppointmentRequired"),
-              "1131");
+    EXPECT_EQ(
+        column("DeliveryLocal") + column("DeliveryParcel") + column("StatusDeliveryID") + column("AppointmentRequired"),
+        "1131");
     tabs.options = {{"optDeliveryLocation", 1}, {"optAppointment", 0}};
     save(editor::SaveAppointmentData);
     EXPECT_EQ(column("DeliveryLocal") + column("AppointmentRequired"), "00");

@@ -5,8 +5,8 @@
 // a question is open.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sqlite3.h>
+#include <functional>
 
 #include "ValidationFixture.h"
 #include "platform/engine/DataLayer.h"
@@ -134,7 +134,8 @@ TEST_F(DocumentValidation, DatesOfANewDocumentAndMandatoryFields) {
              v.controls["dtpDateDelivery"].date = day(2);
              v.controls["dtpDateDocument"].date = day(3);
          },
-         "Documento: La fecha de entrega de documento no puede ser inferior a la fecha del documento", "dtpDateDelivery"},
+         "Documento: La fecha de entrega de documento no puede ser inferior a la fecha del documento",
+         "dtpDateDelivery"},
         {"mandatory delivery date of a saved document",
          [](FakeView& v) {
              v.win.ID = 9;
@@ -153,8 +154,7 @@ TEST_F(DocumentValidation, DatesOfANewDocumentAndMandatoryFields) {
              v.controls["txtComments"].text = "  \r\n ";
          },
          "Documento: Los comentarios son obligatorios", "txtComments"},
-        {"mandatory sales rep",
-         [](FakeView& v) { v.parameters["MandatorySalesRep"] = "1"; },
+        {"mandatory sales rep", [](FakeView& v) { v.parameters["MandatorySalesRep"] = "1"; },
          "Documento: Tiene que asignar un vendedor", "cboSalesRep"},
     };
     for (const Case& c : cases) {
@@ -168,11 +168,13 @@ TEST_F(DocumentValidation, DatesOfANewDocumentAndMandatoryFields) {
 }
 
 TEST_F(DocumentValidation, CreditLimitAndOverdueInvoicesOfANewDocument) {
-    exec("INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocRecipient', '1'), "
-         "(21, 'FinancialAffectation', '1')");
+    exec(
+        "INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocRecipient', '1'), "
+        "(21, 'FinancialAffectation', '1')");
     exec("UPDATE orgCustomer SET CreditLimit = 100 WHERE CustomerID = 100");
-    exec("INSERT INTO docDocument (ModuleID, BusinessEntityID, Total, TotalPaid, Rate, DateLastPayment) "
-         "VALUES (21, 10, 50, 0, 1, '2020-01-01')");
+    exec(
+        "INSERT INTO docDocument (ModuleID, BusinessEntityID, Total, TotalPaid, Rate, DateLastPayment) "
+        "VALUES (21, 10, 50, 0, 1, '2020-01-01')");
     struct Case {
         const char* what;
         std::int32_t creditValidation;
@@ -185,11 +187,19 @@ TEST_F(DocumentValidation, CreditLimitAndOverdueInvoicesOfANewDocument) {
     const std::string overdue = "Documento: El cliente tiene facturas vencidas";
     const Case cases[] = {
         {"credit warns", 1, 0, 0, true, {over}},
-        {"credit refuses", 2, 0, 0, false,
+        {"credit refuses",
+         2,
+         0,
+         0,
+         false,
          {"Documento: No puede guardar el documento porque el cliente excedió el límite de crédito"}},
         {"credit off", 0, 0, 0, true, {}},
         {"overdue warns", 0, 1, 0, true, {overdue}},
-        {"overdue refuses", 0, 2, 0, false,
+        {"overdue refuses",
+         0,
+         2,
+         0,
+         false,
          {"Documento: No puede guardar el documento porque el cliente tiene facturas vencidas"}},
         {"both warn", 1, 1, 0, true, {over, overdue}},
         {"a saved document is not checked", 2, 2, 9, true, {}},
@@ -213,8 +223,11 @@ TEST_F(DocumentValidation, CreditLimitAndOverdueInvoicesOfANewDocument) {
 TEST_F(DocumentValidation, ZoneChargesAskOnceAndAddTheMissingLines) {
     eng->SaveDefaultValue("Application", rt::Variant("TALQ"));
     exec("UPDATE orgCustomer SET ZoneID = 3 WHERE CustomerID = 100");
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, ZoneID, TaxTypeID, PriceList) VALUES "
-         "(520, 'ZON1', 'Cargo zona', 2, 3, 16, 40), (521, 'ZON2', 'Maniobra', 2, 3, 16, 15), (522, 'ZON3', 'Otra', 2, 4, 0, 9)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, ZoneID, TaxTypeID, PriceList) "
+        "VALUES "
+        "(520, 'ZON1', 'Cargo zona', 2, 3, 16, 40), (521, 'ZON2', 'Maniobra', 2, 3, 16, 15), (522, 'ZON3', 'Otra', 2, "
+        "4, 0, 9)");
     {
         FakeView& v = fresh();
         messages.queueAnswer(MsgResult::Yes);
@@ -297,7 +310,8 @@ TEST_F(DocumentValidation, RoleRowsOfTheParty) {
         v.st.CurrencyID = 2;
         EXPECT_TRUE(valid());
         EXPECT_EQ(count("SELECT COUNT(*) FROM orgSupplier WHERE BusinessEntityID = 20 AND CurrencyID = 2"), 1);
-        EXPECT_EQ(std::to_string(v.st.SupplierID), text("SELECT SupplierID FROM orgSupplier WHERE BusinessEntityID = 20"));
+        EXPECT_EQ(std::to_string(v.st.SupplierID),
+                  text("SELECT SupplierID FROM orgSupplier WHERE BusinessEntityID = 20"));
     }
     {
         FakeView& v = fresh();
@@ -339,10 +353,14 @@ TEST_F(DocumentValidation, TransfersDepotsAndNegativeQuantities) {
 }
 
 TEST_F(DocumentValidation, FiscalDataOfAnInvoiceRequested) {
-    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (40, 'SIN RFC'), (41, ''), (42, 'GUIONES')");
-    exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber, OfficialName, AddressFiscalStreet, "
-         "AddressFiscalCity) VALUES (10, 'CUN010101AAA', 'CLIENTE UNO', 'Hidalgo 5', 'Monterrey'), (40, NULL, 'SIN RFC', 'x', 'y'), "
-         "(41, 'XAXX010101000', '', 'x', 'y'), (42, 'GUI010101AAA', 'GUIONES', ' - ', '  ')");
+    exec(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (40, 'SIN RFC'), (41, ''), (42, "
+        "'GUIONES')");
+    exec(
+        "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber, OfficialName, AddressFiscalStreet, "
+        "AddressFiscalCity) VALUES (10, 'CUN010101AAA', 'CLIENTE UNO', 'Hidalgo 5', 'Monterrey'), (40, NULL, 'SIN "
+        "RFC', 'x', 'y'), "
+        "(41, 'XAXX010101000', '', 'x', 'y'), (42, 'GUI010101AAA', 'GUIONES', ' - ', '  ')");
     struct Case {
         std::int32_t party;
         bool publicCustomer;
@@ -351,9 +369,15 @@ TEST_F(DocumentValidation, FiscalDataOfAnInvoiceRequested) {
     const Case cases[] = {
         {10, false, ""},
         {99, false, "Validación de datos fiscales: Esta empresa no se encuentra en la lista de empresas"},
-        {41, false, "Validación de datos fiscales: Esta empresa no tiene nombre. Sin esta información este documento no se podrá facturar."},
-        {40, false, "Validación de datos fiscales: Esta empresa no tiene R.F.C. Sin esta información este documento no se podrá facturar."},
-        {42, false, "Validación de datos fiscales: Esta empresa no tiene una dirección completa. Sin esta información este documento no se podrá facturar."},
+        {41, false,
+         "Validación de datos fiscales: Esta empresa no tiene nombre. Sin esta información este documento no se podrá "
+         "facturar."},
+        {40, false,
+         "Validación de datos fiscales: Esta empresa no tiene R.F.C. Sin esta información este documento no se podrá "
+         "facturar."},
+        {42, false,
+         "Validación de datos fiscales: Esta empresa no tiene una dirección completa. Sin esta información este "
+         "documento no se podrá facturar."},
         {42, true, ""},
     };
     for (const Case& c : cases) {
@@ -371,7 +395,8 @@ TEST_F(DocumentValidation, FiscalDataOfAnInvoiceRequested) {
 TEST_F(DocumentValidation, AnErrorInACheckRefusesWithItsDescription) {
     FakeView& v = fresh();
     v.controls["chkInvoiceRequested"].checked = true;
-    ASSERT_EQ(sqlite3_exec(db->nativeHandle(), "DROP VIEW vwQTVBusinessEntityMainInfoList", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db->nativeHandle(), "DROP VIEW vwQTVBusinessEntityMainInfoList", nullptr, nullptr, nullptr),
+              SQLITE_OK);
     EXPECT_FALSE(valid());
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "Validación");

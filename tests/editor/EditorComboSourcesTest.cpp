@@ -28,32 +28,33 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         raw("PRAGMA foreign_keys = OFF");
-        for (const char* table : {"orgCampaign", "orgProject", "orgCostCenter", "orgDepot", "engPaymentTerm", "orgContact",
-                                  "orgEmployee", "orgBusinessEntity", "docDocument", "engRefCombo"})
+        for (const char* table : {"orgCampaign", "orgProject", "orgCostCenter", "orgDepot", "engPaymentTerm",
+                                  "orgContact", "orgEmployee", "orgBusinessEntity", "docDocument", "engRefCombo"})
             raw(std::string("DELETE FROM ") + table);
         raw("INSERT INTO orgCampaign (CampaignID, CampaignName, DeletedOn) VALUES (1, 'Verano', NULL), "
-             "(2, 'Invierno', '2024-01-01')");
+            "(2, 'Invierno', '2024-01-01')");
         raw("INSERT INTO orgProject (ProjectID, ProjectName, DeletedOn) VALUES (1, 'Obra', NULL), "
-             "(2, 'Vieja', '2024-01-01')");
+            "(2, 'Vieja', '2024-01-01')");
         raw("INSERT INTO orgCostCenter (CostCenterID, CostCenterName, DeletedOn) VALUES (1, 'Ventas', NULL), "
-             "(2, 'Cerrado', '2024-01-01')");
+            "(2, 'Cerrado', '2024-01-01')");
         // 1 the company's, 2 deleted, 3 of another company, 4 shared of another company.
-        raw("INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID, OwnedBusinessEntityID, DepotShared, DeletedOn) "
-             "VALUES (1, 'General', 1, 1, 0, NULL), (2, 'Baja', 1, 1, 0, '2024-01-01'), (3, 'Ajeno', 9, 9, 0, NULL), "
-             "(4, 'Compartido', 9, 9, -1, NULL)");
+        raw("INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID, OwnedBusinessEntityID, DepotShared, "
+            "DeletedOn) "
+            "VALUES (1, 'General', 1, 1, 0, NULL), (2, 'Baja', 1, 1, 0, '2024-01-01'), (3, 'Ajeno', 9, 9, 0, NULL), "
+            "(4, 'Compartido', 9, 9, -1, NULL)");
         raw("INSERT INTO engPaymentTerm (PaymentTermID, PaymentTermName, Sales, Buys, DeletedOn) VALUES "
-             "(1, 'Contado', -1, 0, NULL), (2, 'Antiguo', -1, 0, '2024-01-01'), (3, 'Proveedor', 0, -1, NULL)");
+            "(1, 'Contado', -1, 0, NULL), (2, 'Antiguo', -1, 0, '2024-01-01'), (3, 'Proveedor', 0, -1, NULL)");
         raw("INSERT INTO orgContact (ContactID, FirstName, DeletedOn) VALUES (1, 'Ana', NULL), "
-             "(2, 'Beto', '2024-01-01'), (3, 'Carla', NULL), (4, 'Dario', NULL)");
+            "(2, 'Beto', '2024-01-01'), (3, 'Carla', NULL), (4, 'Dario', NULL)");
         // Sales representatives of the company: 1 live, 2 deleted but active, 3 inactive; 4 of
         // another company.
         raw("INSERT INTO orgEmployee (EmployeeID, BusinessEntityID, ContactID, StatusID, SalesPosition, DeletedOn) "
-             "VALUES (1, 1, 1, 1, -1, NULL), (2, 1, 2, 1, -1, '2024-01-01'), (3, 1, 3, 2, -1, NULL), "
-             "(4, 9, 4, 1, -1, NULL)");
+            "VALUES (1, 1, 1, 1, -1, NULL), (2, 1, 2, 1, -1, '2024-01-01'), (3, 1, 3, 2, -1, NULL), "
+            "(4, 9, 4, 1, -1, NULL)");
         raw("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, DeletedOn) VALUES (1, 'Empresa', NULL), "
-             "(5, 'Cliente vivo', NULL), (6, 'Cliente borrado', '2024-01-01')");
+            "(5, 'Cliente vivo', NULL), (6, 'Cliente borrado', '2024-01-01')");
         raw("INSERT INTO docDocument (DocumentID, BusinessEntityID, CampaignID, ProjectID, CostCenterID, DepotID, "
-             "TransportInChargeOf, DepotIDFrom, DepotIDTo) VALUES (7, 6, 2, 2, 2, 2, 2, 2, 3)");
+            "TransportInChargeOf, DepotIDFrom, DepotIDTo) VALUES (7, 6, 2, 2, 2, 2, 2, 2, 3)");
     }
 
     // Fixture rows in SQLite's own dialect (several rows a statement).
@@ -81,12 +82,12 @@ protected:
             return it == params.end() ? 0 : std::atoi(it->second.c_str());
         };
         ctx.current = [this, id](const std::string& column) {
-            return engine::toNumber(engine::getValue(
-                db->DLookup(column, "docDocument", "DocumentID=?", {Variant(id)})));
+            return engine::toNumber(
+                engine::getValue(db->DLookup(column, "docDocument", "DocumentID=?", {Variant(id)})));
         };
         ctx.storedParty = [this, id] {
-            return static_cast<std::int32_t>(
-                engine::toNumber(engine::getValue(db->DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {Variant(id)}))));
+            return static_cast<std::int32_t>(engine::toNumber(
+                engine::getValue(db->DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {Variant(id)}))));
         };
         return ctx;
     }
@@ -107,8 +108,8 @@ protected:
         return k;
     }
 
-    std::map<std::string, std::string> params{{"SalesRep", "1"}, {"ShowTransportInChargeOf", "1"},
-                                              {"ShowPaymentTerms", "1"}};
+    std::map<std::string, std::string> params{
+        {"SalesRep", "1"}, {"ShowTransportInChargeOf", "1"}, {"ShowPaymentTerms", "1"}};
     editor::EditorControls controls = editor::editorControls();
 };
 
@@ -119,12 +120,8 @@ TEST_F(ComboSourcesDb, ANewDocumentOffersLiveRecordsAndASavedOneKeepsItsOwn) {
         const char* list;
         std::vector<std::int32_t> whenNew, whenSaved;
     } const cases[] = {
-        {"cboCampaign", {1}, {1, 2}},
-        {"cboProject", {1}, {1, 2}},
-        {"cboCostCenter", {1}, {1, 2}},
-        {"cboDepot", {1, 4}, {1, 2, 4}},
-        {"cboSalesRep", {1}, {1, 2}},
-        {"cboTransportedBy", {1, 3, 4}, {1, 2, 3, 4}},
+        {"cboCampaign", {1}, {1, 2}},     {"cboProject", {1}, {1, 2}},  {"cboCostCenter", {1}, {1, 2}},
+        {"cboDepot", {1, 4}, {1, 2, 4}},  {"cboSalesRep", {1}, {1, 2}}, {"cboTransportedBy", {1, 3, 4}, {1, 2, 3, 4}},
         {"cboPaymentTerms", {1}, {1, 2}},
     };
     const ComboSources fresh = run(context(0, 1));
@@ -187,7 +184,12 @@ TEST_F(ComboSourcesDb, EachRecipientLaysOutItsPartyControls) {
         {6, "Contacto", {"cboBusinessEntity"}, {}, {1, 3}, "cboBusinessEntity"},
         {7, "Empleado", {"cboBusinessEntity"}, {}, {1, 3}, "cboBusinessEntity"},
         {8, "Vehículo", {}, {"cmdFindBusinessEntity", "cboBusinessEntity"}, {3}, ""},
-        {9, "Acreedor", {"cboFinancialEntity"}, {"cmdFindBusinessEntity", "cboBusinessEntity"}, {3}, "cboFinancialEntity"},
+        {9,
+         "Acreedor",
+         {"cboFinancialEntity"},
+         {"cmdFindBusinessEntity", "cboBusinessEntity"},
+         {3},
+         "cboFinancialEntity"},
         {10, "Deudor", {"cboFinancialEntity"}, {"cboBusinessEntity"}, {3}, "cboFinancialEntity"},
         // Outside the table: nothing laid out, no party source, every live term.
         {11, "", {"cboBusinessEntity"}, {"cboFinancialEntity"}, {1, 3}, ""},
@@ -202,8 +204,8 @@ TEST_F(ComboSourcesDb, EachRecipientLaysOutItsPartyControls) {
         for (const char* name : c.hidden) EXPECT_FALSE(controls.visible(name)) << name;
         EXPECT_EQ(sortedKeys(*s.tag("cboPaymentTerms")), c.terms);
         for (const char* party : {"cboBusinessEntity", "cboDepotFrom", "cboDepotTo", "cboFinancialEntity"})
-            EXPECT_EQ(s.tag(party).has_value(), std::string(c.partyList) == party ||
-                                                    (c.recipient == 4 && std::string(party) == "cboDepotFrom"))
+            EXPECT_EQ(s.tag(party).has_value(),
+                      std::string(c.partyList) == party || (c.recipient == 4 && std::string(party) == "cboDepotFrom"))
                 << party;
     }
     // The single depot list takes the title's width.
@@ -223,10 +225,14 @@ TEST_F(ComboSourcesDb, FiltersGoInWhereTheyBelongAndAMissingOneAddsNothing) {
         const char* list;
         const char* expected;
     } const cases[] = {
-        {5, "cboFinancialEntity", "X=1"},       {9, "cboFinancialEntity", "X=1"},
-        {10, "cboFinancialEntity", "X=1"},      {6, "cboBusinessEntity", "X=1"},
-        {7, "cboBusinessEntity", "X=1"},        {0, "cboBusinessEntity", "X=[OwnedBusinessEntityID]"},
-        {1, "cboBusinessEntity", "X=[OwnedBusinessEntityID]"}, {2, "cboBusinessEntity", "X=[OwnedBusinessEntityID]"},
+        {5, "cboFinancialEntity", "X=1"},
+        {9, "cboFinancialEntity", "X=1"},
+        {10, "cboFinancialEntity", "X=1"},
+        {6, "cboBusinessEntity", "X=1"},
+        {7, "cboBusinessEntity", "X=1"},
+        {0, "cboBusinessEntity", "X=[OwnedBusinessEntityID]"},
+        {1, "cboBusinessEntity", "X=[OwnedBusinessEntityID]"},
+        {2, "cboBusinessEntity", "X=[OwnedBusinessEntityID]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recipient);
@@ -259,7 +265,7 @@ TEST_F(ComboSourcesDb, FiltersGoInWhereTheyBelongAndAMissingOneAddsNothing) {
 
 TEST_F(ComboSourcesDb, TheCustomListComesFromItsQueryOrItsGroup) {
     raw("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
-         "('Ruta d''Or', 4, 'Norte', 1), ('Ruta d''Or', 5, 'Sur', 2), ('Otra', 6, 'No', 1)");
+        "('Ruta d''Or', 4, 'Norte', 1), ('Ruta d''Or', 5, 'Sur', 2), ('Otra', 6, 'No', 1)");
     struct Case {
         const char* custom;  // nullptr: the module lacks it
         const char* sql;

@@ -18,7 +18,9 @@ protected:
         exec("UPDATE engRefCurrency SET Rate = 20 WHERE CurrencyID = 1");
         exec("UPDATE engRefCurrency SET Rate = NULL WHERE CurrencyID = 2");
     }
-    double storedRate(std::int32_t currency) { return rt::CDbl(scalar("SELECT Rate FROM engRefCurrency WHERE CurrencyID = ?", {rt::Variant(currency)})); }
+    double storedRate(std::int32_t currency) {
+        return rt::CDbl(scalar("SELECT Rate FROM engRefCurrency WHERE CurrencyID = ?", {rt::Variant(currency)}));
+    }
 
     // The editor's state as the currency change sees it.
     std::vector<editor::PriceLine> lines;
@@ -105,8 +107,9 @@ TEST_F(EditorCurrencyTest, ChangingTheCurrencyOffersToAdaptThePrices) {
         asked.clear();
         answers = {c.yes};
         change(kDollar);
-        EXPECT_EQ(asked, std::vector<std::string>{
-                             "Documento: Desea adaptar los precios de productos al nuevo tipo de cambio de este documento"});
+        EXPECT_EQ(asked,
+                  std::vector<std::string>{
+                      "Documento: Desea adaptar los precios de productos al nuevo tipo de cambio de este documento"});
         EXPECT_DOUBLE_EQ(lines[0].UnitPrice, c.unitPrice);
         EXPECT_DOUBLE_EQ(lines[0].CostPrice, c.costPrice);
         EXPECT_DOUBLE_EQ(lines[0].Total, 2 * c.unitPrice);
@@ -122,7 +125,8 @@ TEST_F(EditorCurrencyTest, ChangingTheCurrencyOffersToAdaptThePrices) {
 TEST_F(EditorCurrencyTest, PaymentsRefuseTheChangeOfADocumentWithLines) {
     lines = {{100, 80, 2, 200}};
     change(kDollar, 50);
-    EXPECT_EQ(told, std::vector<std::string>{"Validación: No puede cambiar la divisa si existen pagos asociados al documento"});
+    EXPECT_EQ(told, std::vector<std::string>{
+                        "Validación: No puede cambiar la divisa si existen pagos asociados al documento"});
     EXPECT_EQ(reselected, kPeso);
     EXPECT_EQ(windowCurrency, kPeso);
     EXPECT_EQ(box, "1.00");

@@ -8,8 +8,8 @@
 #include "editor/EditorLoad.h"
 #include "editor/NewDocumentDefaults.h"
 #include "platform/engine/Recordset.h"
-#include "runtime/Error.h"
 #include "runtime/Convert.h"
+#include "runtime/Error.h"
 
 using rt::Variant;
 
@@ -26,8 +26,8 @@ TEST_F(LoadRules, CfdiVersionOfNewStampedAndUnstampedDocuments) {
         const char* version;
     };
     const Case cases[] = {
-        {false, "3.3", 0, "", "3.3"}, {false, "", 0, "3.2", ""},      {true, "3.3", 1, "3.2", "3.3"},
-        {true, "3.3", 3, "3.2", "3.2"}, {true, "3.3", 3, "", "3.2"},  {true, "", 3, "3.3", "3.3"},
+        {false, "3.3", 0, "", "3.3"},   {false, "", 0, "3.2", ""},   {true, "3.3", 1, "3.2", "3.3"},
+        {true, "3.3", 3, "3.2", "3.2"}, {true, "3.3", 3, "", "3.2"}, {true, "", 3, "3.3", "3.3"},
         {true, "3.2", 0, "", "3.2"},
     };
     for (const Case& c : cases)
@@ -53,8 +53,8 @@ TEST_F(LoadRules, TheFirstLockReasonThatAppliesNamesTheLock) {
 TEST_F(LoadRules, OnlyTheCreatorEditsWhenTheWindowNarrowsEditing) {
     EXPECT_FALSE(editor::creatorAllowsEdit(true, false, false, 2, 1));
     EXPECT_TRUE(editor::creatorAllowsEdit(true, false, false, 1, 1));
-    EXPECT_TRUE(editor::creatorAllowsEdit(true, true, false, 2, 1));   // any user may edit
-    EXPECT_TRUE(editor::creatorAllowsEdit(true, false, true, 2, 1));   // CFDi data lock decides
+    EXPECT_TRUE(editor::creatorAllowsEdit(true, true, false, 2, 1));  // any user may edit
+    EXPECT_TRUE(editor::creatorAllowsEdit(true, false, true, 2, 1));  // CFDi data lock decides
     EXPECT_FALSE(editor::creatorAllowsEdit(false, false, false, 1, 1));
 }
 
@@ -63,8 +63,11 @@ TEST_F(LoadRules, XmlTotalWarnsBeyondOneCentAndNeverForZero) {
         double xml, total;
         bool warns;
     };
-    const Case cases[] = {{100.00, 100.01, false}, {100.00, 100.02, true}, {100.00, 99.98, true},
-                          {100.00, 100.00, false}, {0, 55.5, false}};
+    const Case cases[] = {{100.00, 100.01, false},
+                          {100.00, 100.02, true},
+                          {100.00, 99.98, true},
+                          {100.00, 100.00, false},
+                          {0, 55.5, false}};
     for (const Case& c : cases) EXPECT_EQ(editor::xmlTotalDiffers(c.xml, c.total), c.warns) << c.xml << " " << c.total;
 }
 
@@ -84,8 +87,10 @@ TEST_F(LoadRules, ParameterIdsAboveThe16BitRangeKeepTheirValue) {
 }
 
 TEST_F(LoadRules, DepotChainOfANewDocument) {
-    exec("INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID, DepotShared, DefaultDepotOut, DefaultDepotIn) VALUES "
-         "(40000, 'Norte', 1, 0, 0, 0), (3, 'Otra empresa', 2, 0, -1, 0)");
+    exec(
+        "INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID, DepotShared, DefaultDepotOut, DefaultDepotIn) "
+        "VALUES "
+        "(40000, 'Norte', 1, 0, 0, 0), (3, 'Otra empresa', 2, 0, -1, 0)");
     exec("INSERT OR REPLACE INTO engUser (UserID, UserName, ContactID) VALUES (2, 'ana', 70), (1, 'admin', 70)");
     exec("INSERT INTO orgEmployee (BusinessEntityID, ContactID, DepotID) VALUES (1, 70, 40000)");
     struct Case {
@@ -104,7 +109,9 @@ TEST_F(LoadRules, DepotChainOfANewDocument) {
         EXPECT_EQ(editor::newDocumentDepot(*db, c.configured, 1, c.user, contact), c.depot);
         EXPECT_EQ(contact, c.contact);
     }
-    exec("INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID, DepotShared, DefaultDepotOut) VALUES (8, 'Compartido', 5, -1, -1)");
+    exec(
+        "INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID, DepotShared, DefaultDepotOut) VALUES (8, "
+        "'Compartido', 5, -1, -1)");
     std::int32_t contact = 0;
     EXPECT_EQ(editor::newDocumentDepot(*db, 0, 1, 2, contact), 8);  // the shared outgoing depot first
     EXPECT_EQ(contact, 0);
@@ -132,9 +139,8 @@ TEST_F(LoadRules, UnitPriceLockByParameterEditabilityGroupAndFunctionality) {
         bool locked;
     };
     const Case cases[] = {
-        {1, false, 1, false, true}, {1, false, 5, false, true}, {1, true, 1, true, false},
-        {1, true, 5, true, true},   {1, true, 5, false, false}, {2, false, 5, true, false},
-        {0, false, 1, false, false},
+        {1, false, 1, false, true}, {1, false, 5, false, true}, {1, true, 1, true, false},   {1, true, 5, true, true},
+        {1, true, 5, false, false}, {2, false, 5, true, false}, {0, false, 1, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(editor::unitPriceLocked(c.block, c.userEditable, c.group, c.functionality), c.locked)
@@ -173,18 +179,22 @@ TEST_F(LoadRules, TheDocumentRowReaderSeesTheRowOrNoneAndFailuresPassThrough) {
 TEST_F(LoadRules, SourceDocumentLabelAndPartyRoles) {
     exec("DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey IN ('DocumentTypeID', 'DocRecipient')");
     exec("INSERT OR REPLACE INTO engModule (ModuleID, ModuleName) VALUES (21, 'Facturas')");
-    exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocumentTypeID', '5'), "
-         "(21, 'DocRecipient', '1')");
+    exec(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocumentTypeID', '5'), "
+        "(21, 'DocRecipient', '1')");
     exec("INSERT INTO docDocument (DocumentID, ModuleID, FolioPrefix, Folio) VALUES (30, 21, 'A', '15')");
     exec("INSERT INTO docDocument (DocumentID, ModuleID, SourceDocumentID) VALUES (31, 21, 30), (32, 21, NULL)");
-    const std::string typeName = rt::CStr(scalar("SELECT DocumentTypeName FROM vwQTVModuleDocumentTypeName WHERE ModuleID = 21"));
+    const std::string typeName =
+        rt::CStr(scalar("SELECT DocumentTypeName FROM vwQTVModuleDocumentTypeName WHERE ModuleID = 21"));
     ASSERT_FALSE(typeName.empty());
     EXPECT_EQ(editor::sourceDocumentLabel(*db, 31), "Orígen: " + typeName + " A15 (ID:30)");
     EXPECT_EQ(editor::sourceDocumentLabel(*db, 32), "");
 
     exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID) VALUES (70000, 1, 9)");
     exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID) VALUES (40, 1, 9)");
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialBusinessEntityID) VALUES (41, 1, 9)");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialBusinessEntityID) VALUES (41, "
+        "1, 9)");
     EXPECT_EQ(editor::partyRoleID(*db, 1, 1, 9), 70000);
     EXPECT_EQ(editor::partyRoleID(*db, 2, 1, 9), 40);
     EXPECT_EQ(editor::partyRoleID(*db, 10, 1, 9), 41);

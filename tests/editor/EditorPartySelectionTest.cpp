@@ -50,7 +50,8 @@ public:
     std::int32_t partyBusinessEntityID() const override { return partyEntity; }
     void SetDefaultPaymentTerm() override { calls.push_back("term"); }
     void setWindowParty(bool selected, std::int32_t data, bool contact) override {
-        calls.push_back(std::string("window ") + (selected ? std::to_string(data) : "none") + (contact ? " contact" : ""));
+        calls.push_back(std::string("window ") + (selected ? std::to_string(data) : "none") +
+                        (contact ? " contact" : ""));
     }
     void setWindowPartyName(const std::string& n) override { calls.push_back("name " + n); }
     void LoadBusinessEntityDepots() override { calls.push_back("depots"); }
@@ -101,24 +102,42 @@ TEST(PartySelection, TheRoadFollowsTheDocumentTypeAndRecipient) {
         Calls expected;
     };
     auto with = [](Calls head, int pedimentosOf = 0) {
-        const Calls tail{"currency", "pedimentos " + std::to_string(pedimentosOf), "addenda 1", "addenda 2", "addenda 3",
-                         "addenda 4", "receiver", "price list"};
+        const Calls tail{"currency",  "pedimentos " + std::to_string(pedimentosOf),
+                         "addenda 1", "addenda 2",
+                         "addenda 3", "addenda 4",
+                         "receiver",  "price list"};
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
     const std::vector<Case> cases = {
-        {"delivery of orders", 21, 1, {"X", true, 5}, true,
-         {"reset", "delivery", "term", "window 5", "name X", "depots", "delivery date", "keys", "currency", "pedimentos 0",
-          "addenda 1", "addenda 2", "addenda 3", "addenda 4", "receiver", "price list"}},
-        {"commissions", 41, 7, {"X", true, 5}, true,
-         with({"reset", "commission", "window 5 contact", "name X"})},
+        {"delivery of orders",
+         21,
+         1,
+         {"X", true, 5},
+         true,
+         {"reset", "delivery", "term", "window 5", "name X", "depots", "delivery date", "keys", "currency",
+          "pedimentos 0", "addenda 1", "addenda 2", "addenda 3", "addenda 4", "receiver", "price list"}},
+        {"commissions", 41, 7, {"X", true, 5}, true, with({"reset", "commission", "window 5 contact", "name X"})},
         {"a declined reactivation ends the run", 5, 2, {"X", true, 5}, false, {"reset", "roleRow 2 5"}},
-        {"an employee: contact id", 5, 7, {"X", true, 5}, true, with({"reset", "roleRow 7 5", "window 5 contact", "name X"})},
+        {"an employee: contact id",
+         5,
+         7,
+         {"X", true, 5},
+         true,
+         with({"reset", "roleRow 7 5", "window 5 contact", "name X"})},
         {"a contact has no role row", 5, 6, {"X", true, 5}, true, with({"reset", "window 5 contact", "name X"}, 5)},
-        {"typed text matching no entry", 5, 2, {"NUEVO", false, 0}, true,
+        {"typed text matching no entry",
+         5,
+         2,
+         {"NUEVO", false, 0},
+         true,
          with({"reset", "FindOrCreateBusinessEntity", "term", "window none", "name NUEVO", "depots"})},
         {"blank text", 5, 9, {"  ", false, 0}, true, with({"reset", "window none", "name   "})},
-        {"an entry with item data 0 keeps the delivery address", 5, 3, {"X", true, 0}, true,
+        {"an entry with item data 0 keeps the delivery address",
+         5,
+         3,
+         {"X", true, 0},
+         true,
          with({"window 0", "name X"})},
     };
     for (const Case& c : cases) {

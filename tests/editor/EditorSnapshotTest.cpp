@@ -6,10 +6,10 @@
 #include <clocale>
 
 #include "ModelFixture.h"
+#include "editor/EditorSnapshot.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsExtraFields.h"
-#include "editor/EditorSnapshot.h"
 
 using rt::Variant;
 

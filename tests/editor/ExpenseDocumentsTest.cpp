@@ -43,11 +43,13 @@ class ExpenseLine : public ExpenseDocumentsDb {
 protected:
     void SetUp() override {
         ExpenseDocumentsDb::SetUp();
-        exec("INSERT INTO engRefExpense (ExpenseID, ItemName, TaxTypeID, DeductiblePerc) VALUES (501, 'Gasolina', 16, 50), "
-             "(502, 'Propinas', Null, 0)");
+        exec(
+            "INSERT INTO engRefExpense (ExpenseID, ItemName, TaxTypeID, DeductiblePerc) VALUES (501, 'Gasolina', 16, "
+            "50), "
+            "(502, 'Propinas', Null, 0)");
     }
-    linetest::PlainRow row{{"ExpenseTypeID", "ApplyGlobalDiscount", "DeductiblePerc", "TaxTypeID", "TaxPerc", "Quantity",
-                            "UnitPrice", "Total"}};
+    linetest::PlainRow row{{"ExpenseTypeID", "ApplyGlobalDiscount", "DeductiblePerc", "TaxTypeID", "TaxPerc",
+                            "Quantity", "UnitPrice", "Total"}};
 };
 
 TEST_F(ExpenseLine, TheCatalogueRowFillsTheLineAndTheFactorAppliesOnlyToAFoundExpense) {
@@ -75,9 +77,12 @@ TEST_F(ExpenseLine, TheCatalogueRowFillsTheLineAndTheFactorAppliesOnlyToAFoundEx
         const double factor = c.factor;
         editor::FillItemFromExpense(*db, row, c.expense, [factor] { return factor; });
         std::string got;
-        for (const char* key : {"ExpenseTypeID", "ApplyGlobalDiscount", "DeductiblePerc", "TaxTypeID", "TaxPerc", "Total"}) {
+        for (const char* key :
+             {"ExpenseTypeID", "ApplyGlobalDiscount", "DeductiblePerc", "TaxTypeID", "TaxPerc", "Total"}) {
             const Variant v = row.cell(key);
-            got += (got.empty() ? "" : "|") + (v.isNull() || v.isEmpty() ? std::string("~") : rt::CStr(v.type() == rt::VarType::Boolean ? Variant(rt::CLng(v)) : v));
+            got += (got.empty() ? "" : "|") +
+                   (v.isNull() || v.isEmpty() ? std::string("~")
+                                              : rt::CStr(v.type() == rt::VarType::Boolean ? Variant(rt::CLng(v)) : v));
         }
         EXPECT_EQ(got, c.expected);
     }
@@ -96,10 +101,14 @@ class LinePaymentDb : public ExpenseDocumentsDb {
 protected:
     void SetUp() override {
         ExpenseDocumentsDb::SetUp();
-        exec("INSERT INTO engRefExpense (ExpenseID, ItemName, TaxTypeID, DeductiblePerc) VALUES (501, 'Gasolina', 16, 100), "
-             "(502, '', 16, 100)");
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, CurrencyID) VALUES (1, 'Caja', 2), "
-             "(2, 'Sin moneda', 0)");
+        exec(
+            "INSERT INTO engRefExpense (ExpenseID, ItemName, TaxTypeID, DeductiblePerc) VALUES (501, 'Gasolina', 16, "
+            "100), "
+            "(502, '', 16, 100)");
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, CurrencyID) VALUES (1, 'Caja', "
+            "2), "
+            "(2, 'Sin moneda', 0)");
         exec("INSERT INTO docDocument (DocumentID, ModuleID, Total) VALUES (42, 32, 100)");
         doc.DocumentID = 42;
         doc.ModuleID = 32;
@@ -118,19 +127,25 @@ protected:
         return p;
     }
     std::string operations() {
-        return rows("SELECT FinancialOperationID, DocumentItemID, PartialityNumber, Amount, AmountRate, FinancialEntityAmount, "
-                    "CurrencyID, Rate, FinancialEntityID, Description, DateOperation, ModuleID, DocumentTypeID, DocRecipientID, "
-                    "DateAffectation, PaymentMethodID, DeletedOn FROM docFinancialOperation ORDER BY FinancialOperationID");
+        return rows(
+            "SELECT FinancialOperationID, DocumentItemID, PartialityNumber, Amount, AmountRate, FinancialEntityAmount, "
+            "CurrencyID, Rate, FinancialEntityID, Description, DateOperation, ModuleID, DocumentTypeID, "
+            "DocRecipientID, "
+            "DateAffectation, PaymentMethodID, DeletedOn FROM docFinancialOperation ORDER BY FinancialOperationID");
     }
     std::string payments() {
-        return rows("SELECT p.FinancialOperationID, p.DocumentID, p.DateOperation, p.Amount, p.Rate, p.AmountPaidCurrency, "
-                    "p.Comments, p.DeletedAmount, (p.DeletedOn IS NOT NULL), m.DocumentPaymentID = p.DocumentPaymentID, m.Amount, "
-                    "m.Comments FROM docDocumentPayment AS p LEFT JOIN docDocumentPaymentEspejo AS m ON m.FinancialOperationID = "
-                    "p.FinancialOperationID ORDER BY p.DocumentPaymentID");
+        return rows(
+            "SELECT p.FinancialOperationID, p.DocumentID, p.DateOperation, p.Amount, p.Rate, p.AmountPaidCurrency, "
+            "p.Comments, p.DeletedAmount, (p.DeletedOn IS NOT NULL), m.DocumentPaymentID = p.DocumentPaymentID, "
+            "m.Amount, "
+            "m.Comments FROM docDocumentPayment AS p LEFT JOIN docDocumentPaymentEspejo AS m ON m.FinancialOperationID "
+            "= "
+            "p.FinancialOperationID ORDER BY p.DocumentPaymentID");
     }
     std::string audit() {
-        return rows("SELECT [Action], WhereText, LibraryName, ObjectName, ProcedureName FROM engTableLog WHERE ProcedureName = "
-                    "'AffectPayment' ORDER BY 1");
+        return rows(
+            "SELECT [Action], WhereText, LibraryName, ObjectName, ProcedureName FROM engTableLog WHERE ProcedureName = "
+            "'AffectPayment' ORDER BY 1");
     }
     editor::PaymentDocument doc;
 };
@@ -141,16 +156,23 @@ TEST_F(LinePaymentDb, TheFirstWriteAddsTheThreeRowsAndTheNextUpdatesThemInPlace)
     EXPECT_EQ(account.CurrencyID, eng->CurrencyID());
     editor::AffectPayment(*eng, doc, payment(7, 2, 16));
     const std::string base = std::to_string(eng->CurrencyID());
-    EXPECT_EQ(operations(), "1|7|1|116.01|116.01|-116.01|" + base + "|1|0|Gasolina|2026-03-02|32|5|2|~|~|~\n"
-                            "2|7|2|16|16|-16|" + base + "|1|0|Impuestos|2026-03-02|32|5|2|~|~|~\n");
-    EXPECT_EQ(payments(), "1|42|2026-03-02|116.01|1|116.01|vale de O'Brien|0|0|-1|116.01|vale de O'Brien\n"
-                          "2|42|2026-03-02|16|1|16|vale de O'Brien|0|0|-1|16|vale de O'Brien\n");
-    EXPECT_EQ(rows("SELECT CreatedBy, CreatedOn IS NOT NULL, TotalLetter <> '' FROM docFinancialOperation"), "7|-1|-1\n7|-1|-1\n");
-    EXPECT_EQ(audit(), "New|docDocumentPayment.DocumentPaymentID=1|Document|ucGeneral|AffectPayment\n"
-                       "New|docDocumentPayment.DocumentPaymentID=2|Document|ucGeneral|AffectPayment\n");
+    EXPECT_EQ(operations(), "1|7|1|116.01|116.01|-116.01|" + base +
+                                "|1|0|Gasolina|2026-03-02|32|5|2|~|~|~\n"
+                                "2|7|2|16|16|-16|" +
+                                base + "|1|0|Impuestos|2026-03-02|32|5|2|~|~|~\n");
+    EXPECT_EQ(payments(),
+              "1|42|2026-03-02|116.01|1|116.01|vale de O'Brien|0|0|-1|116.01|vale de O'Brien\n"
+              "2|42|2026-03-02|16|1|16|vale de O'Brien|0|0|-1|16|vale de O'Brien\n");
+    EXPECT_EQ(rows("SELECT CreatedBy, CreatedOn IS NOT NULL, TotalLetter <> '' FROM docFinancialOperation"),
+              "7|-1|-1\n7|-1|-1\n");
+    EXPECT_EQ(audit(),
+              "New|docDocumentPayment.DocumentPaymentID=1|Document|ucGeneral|AffectPayment\n"
+              "New|docDocumentPayment.DocumentPaymentID=2|Document|ucGeneral|AffectPayment\n");
 
     // Another tool filled the columns the payment always clears; the stamps are an earlier day's.
-    exec("UPDATE docFinancialOperation SET DateAffectation = '2026-01-01', PaymentMethodID = 3, CreatedOn = '2026-01-01 08:00:00'");
+    exec(
+        "UPDATE docFinancialOperation SET DateAffectation = '2026-01-01', PaymentMethodID = 3, CreatedOn = '2026-01-01 "
+        "08:00:00'");
     doc.FinancialEntityID = 1;
     account = editor::AffectPayment(*eng, doc, payment(7, 1, 200, 1));
     EXPECT_EQ(account.FinancialEntityID, 1);
@@ -158,13 +180,16 @@ TEST_F(LinePaymentDb, TheFirstWriteAddsTheThreeRowsAndTheNextUpdatesThemInPlace)
     EXPECT_EQ(rows("SELECT COUNT(*) FROM docFinancialOperation"), "2\n");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM docDocumentPayment"), "2\n");
     EXPECT_EQ(rows("SELECT COUNT(*) FROM docDocumentPaymentEspejo"), "2\n");
-    EXPECT_EQ(rows("SELECT Amount, FinancialEntityAmount, CurrencyID, FinancialEntityID, DateAffectation, PaymentMethodID, "
-                   "CreatedOn, CreatedBy FROM docFinancialOperation WHERE FinancialOperationID = 1"),
-              "200|200|2|1|~|~|2026-01-01 08:00:00|7\n");
+    EXPECT_EQ(
+        rows("SELECT Amount, FinancialEntityAmount, CurrencyID, FinancialEntityID, DateAffectation, PaymentMethodID, "
+             "CreatedOn, CreatedBy FROM docFinancialOperation WHERE FinancialOperationID = 1"),
+        "200|200|2|1|~|~|2026-01-01 08:00:00|7\n");
     EXPECT_EQ(rows("SELECT p.Amount, m.Amount FROM docDocumentPayment AS p, docDocumentPaymentEspejo AS m WHERE "
                    "p.FinancialOperationID = 1 AND m.FinancialOperationID = 1"),
               "200|200\n");
-    EXPECT_EQ(rows("SELECT [Action] FROM engTableLog WHERE ProcedureName = 'AffectPayment' ORDER BY rowid DESC LIMIT 1"), "Edit\n");
+    EXPECT_EQ(
+        rows("SELECT [Action] FROM engTableLog WHERE ProcedureName = 'AffectPayment' ORDER BY rowid DESC LIMIT 1"),
+        "Edit\n");
 }
 
 TEST_F(LinePaymentDb, AccountCurrencyDescriptionAndComment) {
@@ -194,11 +219,12 @@ TEST_F(LinePaymentDb, AccountCurrencyDescriptionAndComment) {
         editor::AffectPayment(*eng, doc, p);
         std::string expected = c.expected;
         if (expected[0] == 'B') expected.replace(0, 1, base);
-        EXPECT_EQ(rows("SELECT o.CurrencyID, o.FinancialEntityID, o.Description, p.Comments FROM docFinancialOperation AS o "
-                       "INNER JOIN docDocumentPayment AS p ON p.FinancialOperationID = o.FinancialOperationID WHERE "
-                       "o.DocumentItemID = ?",
-                       {Variant(line)}),
-                  expected + "\n");
+        EXPECT_EQ(
+            rows("SELECT o.CurrencyID, o.FinancialEntityID, o.Description, p.Comments FROM docFinancialOperation AS o "
+                 "INNER JOIN docDocumentPayment AS p ON p.FinancialOperationID = o.FinancialOperationID WHERE "
+                 "o.DocumentItemID = ?",
+                 {Variant(line)}),
+            expected + "\n");
     }
 }
 
@@ -210,7 +236,8 @@ TEST_F(LinePaymentDb, MovementsThisSaveNoLongerProducedAreRetired) {
     exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (42, 5, 300)");
 
     editor::RemoveOtherPayments(*eng, 42, {{7, 1}, {9, 1}});
-    EXPECT_EQ(rows("SELECT DocumentItemID || '/' || PartialityNumber, DeletedOn IS NOT NULL, DeletedBy FROM docFinancialOperation "
+    EXPECT_EQ(rows("SELECT DocumentItemID || '/' || PartialityNumber, DeletedOn IS NOT NULL, DeletedBy FROM "
+                   "docFinancialOperation "
                    "ORDER BY FinancialOperationID"),
               "7/1|0|~\n8/1|-1|7\n9/1|0|~\n7/2|-1|7\n~|0|~\n");
     EXPECT_EQ(rows("SELECT FinancialOperationID, Amount, DeletedAmount, DeletedOn IS NOT NULL, DeletedReason FROM "
@@ -220,7 +247,8 @@ TEST_F(LinePaymentDb, MovementsThisSaveNoLongerProducedAreRetired) {
 
     // A retired line paid again gets a movement of its own; the retired one stays as it was.
     editor::AffectPayment(*eng, doc, payment(8, 1, 60));
-    EXPECT_EQ(rows("SELECT FinancialOperationID, Amount, DeletedOn IS NOT NULL FROM docFinancialOperation WHERE DocumentItemID = 8 "
+    EXPECT_EQ(rows("SELECT FinancialOperationID, Amount, DeletedOn IS NOT NULL FROM docFinancialOperation WHERE "
+                   "DocumentItemID = 8 "
                    "ORDER BY 1"),
               "2|50|-1\n6|60|0\n");
     // Retiring again touches nothing already retired.
@@ -229,7 +257,9 @@ TEST_F(LinePaymentDb, MovementsThisSaveNoLongerProducedAreRetired) {
 }
 
 TEST_F(LinePaymentDb, AFailureRaisesAndLeavesTheLaterRowsUnwritten) {
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON docDocumentPaymentEspejo BEGIN SELECT RAISE(ABORT, 'espejo cerrado'); END");
+    exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON docDocumentPaymentEspejo BEGIN SELECT RAISE(ABORT, 'espejo cerrado'); "
+        "END");
     EXPECT_NE(errorOf([&] { editor::AffectPayment(*eng, doc, payment(7, 1, 50)); }), 0);
     EXPECT_EQ(audit(), "");
 }
@@ -240,22 +270,29 @@ class Propagation : public ExpenseDocumentsDb {
 protected:
     void SetUp() override {
         ExpenseDocumentsDb::SetUp();
-        exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES "
-             "(10, 'GVA010101AAA'), (11, 'OGA010101BBB')");
+        exec(
+            "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES "
+            "(10, 'GVA010101AAA'), (11, 'OGA010101BBB')");
         // The saved expense document (100), another of the party (101) and one of another party (102).
-        exec("INSERT INTO docDocument (DocumentID, DocumentTypeID, BusinessEntityID) VALUES (100, 9, 10), (101, 5, 10), (102, 9, 11)");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Description, ExpenseTypeID) VALUES "
-             "(1, 100, 'Gasolina', 5), (2, 100, 'Casetas', Null), (3, 100, 'Papel', 0), (4, 100, 'Diesel', Null), "
-             "(5, 100, 'Aceite', 5), "
-             "(11, 101, 'Gasolina', Null), (12, 101, 'Aceite', 7), (13, 101, 'Gasolina', 0), (14, 101, 'Casetas', Null), "
-             "(15, 101, 'Diesel', 6), "
-             "(21, 102, 'Gasolina', Null)");
+        exec(
+            "INSERT INTO docDocument (DocumentID, DocumentTypeID, BusinessEntityID) VALUES (100, 9, 10), (101, 5, 10), "
+            "(102, 9, 11)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Description, ExpenseTypeID) VALUES "
+            "(1, 100, 'Gasolina', 5), (2, 100, 'Casetas', Null), (3, 100, 'Papel', 0), (4, 100, 'Diesel', Null), "
+            "(5, 100, 'Aceite', 5), "
+            "(11, 101, 'Gasolina', Null), (12, 101, 'Aceite', 7), (13, 101, 'Gasolina', 0), (14, 101, 'Casetas', "
+            "Null), "
+            "(15, 101, 'Diesel', 6), "
+            "(21, 102, 'Gasolina', Null)");
         // The register: a CFDi of the party linked to document 101, one never linked, one of another supplier.
-        exec("INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor, DocumentID) VALUES (1, 'GVA010101AAA', 101), "
-             "(2, 'GVA010101AAA', 0), (3, 'OGA010101BBB', 102)");
-        exec("INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, Descripcion, ExpenseTypeID) VALUES "
-             "(1, 1, 'Gasolina', 0), (2, 1, 'Gasolina', Null), (3, 1, 'Gasolina', 3), (4, 2, 'Gasolina', Null), "
-             "(5, 3, 'Gasolina', 0), (6, 1, 'Casetas', 0), (7, 2, 'Diesel', 0)");
+        exec(
+            "INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor, DocumentID) VALUES (1, 'GVA010101AAA', 101), "
+            "(2, 'GVA010101AAA', 0), (3, 'OGA010101BBB', 102)");
+        exec(
+            "INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, Descripcion, ExpenseTypeID) VALUES "
+            "(1, 1, 'Gasolina', 0), (2, 1, 'Gasolina', Null), (3, 1, 'Gasolina', 3), (4, 2, 'Gasolina', Null), "
+            "(5, 3, 'Gasolina', 0), (6, 1, 'Casetas', 0), (7, 2, 'Diesel', 0)");
     }
     std::string lineTypes() { return rows("SELECT DocumentItemID, ExpenseTypeID FROM docDocumentItem ORDER BY 1"); }
     std::string itemTypes() { return rows("SELECT ItemID, ExpenseTypeID FROM docDocumentItemCFDiSAT ORDER BY 1"); }
@@ -286,7 +323,9 @@ TEST_F(Propagation, TheDocumentsTypesTeachThePartysRegisterItemsAndOtherLines) {
 }
 
 TEST_F(Propagation, AFailingStatementRaises) {
-    exec("CREATE TRIGGER refuse BEFORE UPDATE ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'registro cerrado'); END");
+    exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'registro cerrado'); "
+        "END");
     EXPECT_NE(errorOf([&] { editor::PropagateExpenseTypes(*db, 9, 100, 10); }), 0);
     EXPECT_EQ(rows("SELECT ExpenseTypeID FROM docDocumentItem WHERE DocumentItemID = 11"), "~\n");
 }

@@ -19,8 +19,10 @@ protected:
         ConversionDb::SetUp();
         exec("UPDATE docDocument SET Globalized = -1, DocRecipientID = 2 WHERE DocumentID = 10");
         exec("UPDATE engModuleParameter SET Value = '1' WHERE ModuleID = 23 AND ParameterKey = 'StockAffectation'");
-        exec("INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, DeletedOn) VALUES (15, 10, 7, Null), "
-             "(11, 10, 3, Null), (12, 10, 99, '2024-01-01 00:00:00')");
+        exec(
+            "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, DeletedOn) VALUES (15, 10, 7, "
+            "Null), "
+            "(11, 10, 3, Null), (12, 10, 99, '2024-01-01 00:00:00')");
         stand(services);
     }
     std::int32_t run() { return editor::GenerateCreditNote(source(), services); }
@@ -31,10 +33,11 @@ protected:
 TEST_F(CreditNote, AGlobalizedDocumentMakesACreditNoteOfItsModulesKind) {
     const std::int32_t id = run();
     ASSERT_GT(id, 10);
-    EXPECT_EQ(rows("SELECT ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, IFNULL(Folio, 'null'), SourceDocumentID, "
-                   "StatusPaidID, MustBeSynchronized, CreatedBy FROM docDocument WHERE DocumentID = ?",
-                   id),
-              "23:6:1:A:null:10:0:True:7");
+    EXPECT_EQ(
+        rows("SELECT ModuleID, DocumentTypeID, DocRecipientID, FolioPrefix, IFNULL(Folio, 'null'), SourceDocumentID, "
+             "StatusPaidID, MustBeSynchronized, CreatedBy FROM docDocument WHERE DocumentID = ?",
+             id),
+        "23:6:1:A:null:10:0:True:7");
     EXPECT_EQ(lines(id), "1:7:2:20 2:9:1:5");
     EXPECT_EQ(rows("SELECT ProductID, Quantity FROM orgProductKardex WHERE DocumentID = ? ORDER BY ProductID", id),
               "7:2 9:1");
@@ -54,7 +57,8 @@ TEST_F(CreditNote, NothingIsMadeOrDrawnWhenItCannotBe) {
         const char* shown;
     } cases[] = {
         {"not globalized", "UPDATE docDocument SET Globalized = 0 WHERE DocumentID = 10", ""},
-        {"no credit-note module", "DELETE FROM engModuleParameter WHERE ModuleID = 23 AND ParameterKey = 'DocumentTypeID'",
+        {"no credit-note module",
+         "DELETE FROM engModuleParameter WHERE ModuleID = 23 AND ParameterKey = 'DocumentTypeID'",
          "No existe un módulo de notas de crédito de clientes. No se realizará ninguna acción."},
         {"no folio", "UPDATE docDocument SET Globalized = -1 WHERE DocumentID = 10", ""},
     };
@@ -94,7 +98,8 @@ TEST_F(CreditNote, TheSeriesAndFolioAreDrawnBeforeTheCopy) {
         };
         const int documents = count("SELECT COUNT(*) FROM docDocument");
         const std::int32_t id = run();
-        EXPECT_EQ(rows("SELECT FolioPrefix, IFNULL(Folio, 'null') FROM docDocument WHERE DocumentID = ?", id), c.stored);
+        EXPECT_EQ(rows("SELECT FolioPrefix, IFNULL(Folio, 'null') FROM docDocument WHERE DocumentID = ?", id),
+                  c.stored);
         if (std::string(c.mandatory) == "1") {
             EXPECT_EQ(askedFor, documents);
         }

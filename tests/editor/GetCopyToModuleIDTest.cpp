@@ -38,9 +38,10 @@ protected:
     }
     // Module 900's row of a key as "Section:Caption:Value" ("" when there is none).
     std::string stored(const std::string& key) {
-        return rows("SELECT Section, ParameterCaption, Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = '" +
-                        key + "'",
-                    900);
+        return rows(
+            "SELECT Section, ParameterCaption, Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = '" +
+                key + "'",
+            900);
     }
     int parameterRows() { return count("SELECT COUNT(*) FROM engModuleParameter"); }
 
@@ -60,7 +61,7 @@ TEST_F(GetCopyToModuleIDTest, WithoutParameterTheCandidatesDecide) {
     parameter(900, "CopyToZero", "0");
     const int rowsBefore = parameterRows();
     for (const char* key : {"CopyToMissing", "CopyToEmpty", "CopyToZero"}) {
-        EXPECT_EQ(GetCopyToModuleID(900, key, "", 94, 1), 930) << key;   // one module
+        EXPECT_EQ(GetCopyToModuleID(900, key, "", 94, 1), 930) << key;  // one module
         EXPECT_EQ(GetCopyToModuleID(900, key, "", 99, 1), 0) << key;    // none
     }
     EXPECT_TRUE(requests.empty());
@@ -125,9 +126,12 @@ TEST_F(GetCopyToModuleIDTest, FailureIsShownAndGivesZero) {
     EXPECT_EQ(messages.last().title, "GetCopyToModuleID");
 
     // A stored choice that fails loses the choice.
-    document::services().set<editor::ModuleChooserService>(std::make_shared<testsupport::ModuleChooserFn>(
-        [](const ModuleChoiceRequest&) { return ModuleChoiceAnswer{false, 922, true}; }));
-    raw("CREATE TRIGGER refuse_parameter BEFORE INSERT ON engModuleParameter BEGIN SELECT RAISE(ABORT, 'sin permiso'); END");
+    document::services().set<editor::ModuleChooserService>(
+        std::make_shared<testsupport::ModuleChooserFn>([](const ModuleChoiceRequest&) {
+            return ModuleChoiceAnswer{false, 922, true};
+        }));
+    raw("CREATE TRIGGER refuse_parameter BEFORE INSERT ON engModuleParameter BEGIN SELECT RAISE(ABORT, 'sin permiso'); "
+        "END");
     EXPECT_EQ(sale(), 0);
     ASSERT_EQ(messages.count(), 2u);
     EXPECT_EQ(messages.last().title, "GetCopyToModuleID");

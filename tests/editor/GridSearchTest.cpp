@@ -60,12 +60,8 @@ TEST(GridSearchMatch, TheWordsOfATypedText) {
         const char* typed;
         std::vector<std::string> words;
     } cases[] = {
-        {"", {""}},
-        {"a b", {"a", "b"}},
-        {"a  b", {"a", "", "b"}},
-        {" a", {"", "a"}},
-        {"a ", {"a"}},
-        {"Tornillo", {"Tornillo"}},
+        {"", {""}},        {"a b", {"a", "b"}}, {"a  b", {"a", "", "b"}},
+        {" a", {"", "a"}}, {"a ", {"a"}},       {"Tornillo", {"Tornillo"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -114,7 +110,9 @@ TEST(GridSearchMatch, AChosenProductKeyIsTheProductsOwn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(GridSearch::chosenProductKey(c.own, [&] { return c.catalogue; }, "C-ARENA"), c.expected);
+        EXPECT_EQ(GridSearch::chosenProductKey(
+                      c.own, [&] { return c.catalogue; }, "C-ARENA"),
+                  c.expected);
     }
 }
 

@@ -50,11 +50,8 @@ TEST(PedimentoSpread, TheHeldEntryThenTheChosenOneDeliveriesNever) {
         std::vector<std::int32_t> spread;
     };
     const Case cases[] = {
-        {"A to B", 2, 7, 8, {7, 8}},
-        {"A kept", 2, 7, 7, {7}},
-        {"none to B", 2, 0, 8, {8}},
-        {"A to none", 2, 7, 0, {7}},
-        {"delivery", 3, 7, 8, {}},
+        {"A to B", 2, 7, 8, {7, 8}}, {"A kept", 2, 7, 7, {7}},  {"none to B", 2, 0, 8, {8}},
+        {"A to none", 2, 7, 0, {7}}, {"delivery", 3, 7, 8, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,10 +100,13 @@ protected:
         modules::registerSiblingModules();
         previous = modules::setSiblingScreens(screens);
         modules::clearSiblingCalls();
-        exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (80, 'Acreedores', 'Drelmo'), (81, 'Deudores', 'Drelmo'), (82, 'Deudores viejos', 'Drelmo')");
+        exec(
+            "INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (80, 'Acreedores', 'Drelmo'), (81, 'Deudores', "
+            "'Drelmo'), (82, 'Deudores viejos', 'Drelmo')");
         exec("UPDATE engModule SET DeletedOn = '2024-01-01' WHERE ModuleID = 82");
-        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (80, 'FinancialEntityTypeID', '6'), "
-             "(81, 'FinancialEntityTypeID', '7'), (82, 'FinancialEntityTypeID', '7')");
+        exec(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (80, 'FinancialEntityTypeID', '6'), "
+            "(81, 'FinancialEntityTypeID', '7'), (82, 'FinancialEntityTypeID', '7')");
     }
     void TearDown() override {
         modules::setSiblingScreens(previous);
@@ -153,7 +153,8 @@ TEST_F(ReferenceCombosTest, AContactIsFoundCancelledDeclinedOrAdded) {
     editor::FindContactForCombo(editorFor(6), combo);
     EXPECT_EQ(combo.text(), "");
     EXPECT_TRUE(combo.entries.empty());
-    EXPECT_EQ(asked, std::vector<std::string>{"Contacto: Este contacto no se encuentra en la lista. ¿Desea agregarlo?"});
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"Contacto: Este contacto no se encuentra en la lista. ¿Desea agregarlo?"});
 
     combo.setText("Ana María López Ruiz");
     screens->addFind("Contact.clsmain", 0);
@@ -184,7 +185,8 @@ TEST_F(ReferenceCombosTest, ADebtorIsCreatedInTheModuleOfItsType) {
     screens->addCreate("Drelmo.clsMain", 9);
     answer = true;
     editor::FindFinancialEntityForCombo(editorFor(10), combo);
-    EXPECT_EQ(asked, std::vector<std::string>{"Entidad Financiera: Este deudor no se encuentra en la lista. ¿Desea agregarlo?"});
+    EXPECT_EQ(asked, std::vector<std::string>{
+                         "Entidad Financiera: Este deudor no se encuentra en la lista. ¿Desea agregarlo?"});
     const std::vector<std::string> calls = modules::siblingCalls();
     const std::vector<std::string> added(calls.begin() + 3, calls.end());
     EXPECT_EQ(added, (std::vector<std::string>{
@@ -229,10 +231,12 @@ class ProductImportAndTenderTest : public ReferenceCombosTest {
 protected:
     void SetUp() override {
         ReferenceCombosTest::SetUp();
-        exec("INSERT INTO docProductImport (ProductImportID, ProductImportNumber, DeletedOn) VALUES (1, ' 120 ', NULL), "
-             "(2, '999', '2024-01-01'), (3, '125', NULL)");
-        exec("INSERT INTO orgTender (TenderID, TenderName, TenderNumber) VALUES (1, 'Licitación A', 'L-1'), (2, "
-             "'Licitación B', 'L-2')");
+        exec(
+            "INSERT INTO docProductImport (ProductImportID, ProductImportNumber, DeletedOn) VALUES (1, ' 120 ', NULL), "
+            "(2, '999', '2024-01-01'), (3, '125', NULL)");
+        exec(
+            "INSERT INTO orgTender (TenderID, TenderName, TenderNumber) VALUES (1, 'Licitación A', 'L-1'), (2, "
+            "'Licitación B', 'L-2')");
     }
     std::vector<std::int32_t> keys() const { return combo.keys(); }
 };
@@ -247,8 +251,9 @@ TEST_F(ProductImportAndTenderTest, ASelectedTenderIsLookedUpAgainByItsText) {
     EXPECT_EQ(keys(), (std::vector<std::int32_t>{1, 2}));
     EXPECT_EQ(combo.selectedData(), 2);
     const std::vector<std::string> calls = modules::siblingCalls();
-    EXPECT_EQ(calls, (std::vector<std::string>{"Tender.clsmain: Set BaltrumLib", "Tender.clsmain: BusinessEntityID = 10",
-                                               "Tender.clsmain: FindTender(Licitación B) -> 2"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Tender.clsmain: Set BaltrumLib", "Tender.clsmain: BusinessEntityID = 10",
+                                        "Tender.clsmain: FindTender(Licitación B) -> 2"}));
     // While the editor loads, the list is not refilled.
     auto loading = editorFor(1);
     loading.IsLoading = true;
@@ -287,18 +292,20 @@ TEST_F(ProductImportAndTenderTest, ATenderAddedOrItsModuleMissing) {
     EXPECT_EQ(combo.selectedData(), 3);
     const std::vector<std::string> calls = modules::siblingCalls();
     const std::vector<std::string> added(calls.begin() + 3, calls.end());
-    EXPECT_EQ(added, (std::vector<std::string>{
-                         "Tender.clsmain: Set BaltrumLib", "Tender.clsmain: ModuleID = 90",
-                         "Tender.clsmain: OpenFromExternalModule = True", "Tender.clsmain: TenderNumber = L-3",
-                         "Tender.clsmain: AddFromExternalModule = True", "Tender.clsmain: OpenForm(0, 1, True) -> TenderID 3"}));
+    EXPECT_EQ(added, (std::vector<std::string>{"Tender.clsmain: Set BaltrumLib", "Tender.clsmain: ModuleID = 90",
+                                               "Tender.clsmain: OpenFromExternalModule = True",
+                                               "Tender.clsmain: TenderNumber = L-3",
+                                               "Tender.clsmain: AddFromExternalModule = True",
+                                               "Tender.clsmain: OpenForm(0, 1, True) -> TenderID 3"}));
 }
 
 TEST_F(ProductImportAndTenderTest, APedimentoThatMatchesNothingAsksAndNoKeepsTheText) {
     combo.setText("123");
     screens->addFind("Lumetra.clsmain", 0);
     editor::cmdOpenProductImport_Click(editorFor(1), combo);
-    EXPECT_EQ(asked, std::vector<std::string>{"Documento: No se encontraron pedimentos con el criterio de filtro '123'. "
-                                              "¿Desea agregar un nuevo pedimento?"});
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"Documento: No se encontraron pedimentos con el criterio de filtro '123'. "
+                                       "¿Desea agregar un nuevo pedimento?"});
     EXPECT_EQ(combo.text(), "123");
     // Found: the live entries, trimmed, and the found one selected.
     screens->addFind("Lumetra.clsmain", 3);
@@ -311,7 +318,8 @@ TEST_F(ProductImportAndTenderTest, APedimentoThatMatchesNothingAsksAndNoKeepsThe
     asked.clear();
     screens->addFind("Lumetra.clsmain", 0);
     editor::FindProductImportForCombo(editorFor(1), combo);
-    EXPECT_EQ(asked, std::vector<std::string>{"Documento: Este pedimento no se encuentra en la lista. ¿Desea agregarlo?"});
+    EXPECT_EQ(asked,
+              std::vector<std::string>{"Documento: Este pedimento no se encuentra en la lista. ¿Desea agregarlo?"});
     EXPECT_EQ(combo.text(), "");
 }
 

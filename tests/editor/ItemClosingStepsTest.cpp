@@ -18,7 +18,8 @@ public:
         ItemGridColumns columns = editor::itemGridColumns();
         editor::ParameterState state;
         state.Taxes = taxes;
-        editor::closeItemColumns(columns, ctx, *db, state, [this](const std::string& text) { reports.push_back(text); });
+        editor::closeItemColumns(columns, ctx, *db, state,
+                                 [this](const std::string& text) { reports.push_back(text); });
         return columns;
     }
     void product(int id, const Variant& matrix, const Variant& deletedOn = Variant::null()) {

@@ -79,8 +79,12 @@ TEST_F(ItemDoubleClick, TheSourceDocumentOpensInAWindowOfItsOwnThenTheComments) 
     };
     const std::vector<Case> cases = {
         {"a line from document 40", Variant(40), "Quantity", false, {"ModuleID = 20", "OpenForm(40, 1)"}, "nota"},
-        {"the same from the Comments column", Variant(40.0), "Comments", false,
-         {"ModuleID = 20", "OpenForm(40, 1)"}, "nota editada"},
+        {"the same from the Comments column",
+         Variant(40.0),
+         "Comments",
+         false,
+         {"ModuleID = 20", "OpenForm(40, 1)"},
+         "nota editada"},
         {"no source, comments cancelled", Variant::null(), "Comments", true, {}, "nota"},
         {"a source of 0", Variant(0), "Description", false, {}, "nota"},
     };
@@ -110,7 +114,7 @@ TEST_F(ItemDoubleClick, TheSourceDocumentOpensInAWindowOfItsOwnThenTheComments) 
 TEST_F(ItemDoubleClick, TheDocumentItemModuleGetsTheRowAndItsEditedPairsComeBack) {
     struct Case {
         const char* what;
-        Variant parameter;  // CallDocumentItemOnDblClick
+        Variant parameter;   // CallDocumentItemOnDblClick
         std::string answer;  // the module's Value after EditItem ("" = as received)
         std::string quantity, comments, description;
         bool called;
@@ -119,11 +123,11 @@ TEST_F(ItemDoubleClick, TheDocumentItemModuleGetsTheRowAndItsEditedPairsComeBack
         {"parameter 0", Variant(0), "Quantity=9;", "2", "a;b=c", "Martillo", false},
         {"parameter missing", Variant(), "Quantity=9;", "2", "a;b=c", "Martillo", false},
         {"unchanged pairs", Variant(1), "", "2", "a;b=c", "Martillo", true},
-        {"a changed quantity, the rest as it was", Variant(1),
-         "Quantity=5;Comments=a\\;b=c;Description=Martillo;", "5", "a;b=c", "Martillo", true},
+        {"a changed quantity, the rest as it was", Variant(1), "Quantity=5;Comments=a\\;b=c;Description=Martillo;", "5",
+         "a;b=c", "Martillo", true},
         {"a last pair without ;", Variant(1), "Quantity=5;Description=Pinza", "5", "a;b=c", "Martillo", true},
-        {"an unknown key, an empty part, a part without =", Variant(1), "Nope=1;;Quantity;Comments=x=y\\;z;",
-         "2", "x=y;z", "Martillo", true},
+        {"an unknown key, an empty part, a part without =", Variant(1), "Nope=1;;Quantity;Comments=x=y\\;z;", "2",
+         "x=y;z", "Martillo", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

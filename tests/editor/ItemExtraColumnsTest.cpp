@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
+#include "editor/ItemExtraColumns.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsExtraFields.h"
-#include "editor/ItemExtraColumns.h"
 
 using editor::ItemGridColumn;
 using editor::ItemGridColumns;
@@ -26,10 +26,11 @@ struct Definition {
 class ItemExtraColumns : public ModelDb {
 protected:
     void define(std::int32_t moduleID, const Definition& d, int position = 5) {
-        exec("INSERT INTO engDocumentExtraField (ModuleID, FieldName, FieldCaption, ColType, ColEditType, ColPosition, "
-             "ColWidth, ColFormat, SQLValueList) VALUES (?, ?, ?, ?, ?, ?, 1300, '#,##0.00', ?)",
-             {Variant(moduleID), Variant(d.name), d.caption, d.type, d.editType, Variant(position),
-              Variant(d.valueList)});
+        exec(
+            "INSERT INTO engDocumentExtraField (ModuleID, FieldName, FieldCaption, ColType, ColEditType, ColPosition, "
+            "ColWidth, ColFormat, SQLValueList) VALUES (?, ?, ?, ?, ?, ?, 1300, '#,##0.00', ?)",
+            {Variant(moduleID), Variant(d.name), d.caption, d.type, d.editType, Variant(position),
+             Variant(d.valueList)});
     }
     ItemGridColumns load(std::int32_t moduleID) {
         ItemGridColumns columns = editor::itemGridColumns();
@@ -64,8 +65,9 @@ TEST_F(ItemExtraColumns, AModuleWithoutDefinitionsGetsTheSixHiddenPlaceholders) 
 }
 
 TEST_F(ItemExtraColumns, EachDefinitionRowBecomesAColumn) {
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('Talla', 2, 'Mediana', 2), "
-         "('Talla', 1, 'Chica', 1)");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('Talla', 2, 'Mediana', 2), "
+        "('Talla', 1, 'Chica', 1)");
     struct Case {
         Definition row;
         const char* key;
@@ -78,11 +80,14 @@ TEST_F(ItemExtraColumns, EachDefinitionRowBecomesAColumn) {
         {{"Peso*", "Peso", Variant(1), Variant(1), ""}, "Peso", true, 1, false, {}},
         {{"Lar*go*", "Largo", Variant(1), Variant(1), ""}, "Largo", true, 1, false, {}},
         {{"Revisado", "Revisado", Variant(3), Variant(5), ""}, "Revisado", false, 2, false, {}},
-        {{"Nota", Variant::null(), Variant::null(), Variant::null(), "   "}, "Nota", false, 0,
-         false, {}},
+        {{"Nota", Variant::null(), Variant::null(), Variant::null(), "   "}, "Nota", false, 0, false, {}},
         {{"Talla", "Talla", Variant(0), Variant(3),
           "SELECT ItemData, ItemValue FROM engRefCombo WHERE CboGroupName='Talla' ORDER BY cboOrder"},
-         "Talla", false, 3, true, {"Chica", "Mediana"}},
+         "Talla",
+         false,
+         3,
+         true,
+         {"Chica", "Mediana"}},
     };
     for (const Case& c : cases) define(21, c.row);
     const ItemGridColumns columns = load(21);
@@ -209,9 +214,9 @@ TEST(ItemGridUnitPrice, TheDecimalsDefaultSetsTheFormat) {
         const char* decimals;
         const char* format;
     };
-    for (const Case& c : {Case{"", "Standard"}, Case{"0", "Standard"}, Case{"2", "Standard"},
-                          Case{"3", "#,###,###.000"}, Case{"4", "#,###,###.0000"}, Case{"1", "#,###,###.0"},
-                          Case{"-1", "Standard"}}) {
+    for (const Case& c :
+         {Case{"", "Standard"}, Case{"0", "Standard"}, Case{"2", "Standard"}, Case{"3", "#,###,###.000"},
+          Case{"4", "#,###,###.0000"}, Case{"1", "#,###,###.0"}, Case{"-1", "Standard"}}) {
         ItemGridColumns columns = editor::itemGridColumns();
         editor::SetUnitPriceFormat(columns, c.decimals);
         EXPECT_EQ(columns.at("UnitPrice").Format, c.format) << c.decimals;

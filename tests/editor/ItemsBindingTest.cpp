@@ -5,14 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
-#include "model/clsDocumentItem.h"
-#include "model/clsDocumentItems.h"
 #include "editor/ItemsBinding.h"
 #include "editor/LiveTotals.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
 #include "logistics/clsSerialNumber.h"
 #include "logistics/clsSerialNumbers.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 
 using editor::ItemsBinding;
 using rt::Variant;
@@ -22,8 +22,8 @@ namespace {
 class ItemsBindingTest : public ModelDb {
 protected:
     // A grid of a few columns, in this order.
-    ItemsBinding::Columns columns{{"DocumentItemID", "Quantity", "Description", "DiscountPerc", "UnitPrice", "CostPrice"},
-                                  nullptr};
+    ItemsBinding::Columns columns{
+        {"DocumentItemID", "Quantity", "Description", "DiscountPerc", "UnitPrice", "CostPrice"}, nullptr};
     std::vector<Variant> row(Variant id, Variant qty, Variant description, Variant discount, Variant price,
                              Variant cost = Variant(0.0)) {
         return {id, qty, description, discount, price, cost};
@@ -48,8 +48,8 @@ TEST_F(ItemsBindingTest, AnEditedRowStoresPercentagesAsTypedOrDividedAndNeverIts
     line->DocumentItemID = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(rt::CStr(c.typed));
-        const auto refused = binding.writeRow(1, columns, row(Variant(99), Variant("3"), Variant("Tornillo"), c.typed,
-                                                              Variant("2.5"), Variant("1.5")));
+        const auto refused = binding.writeRow(
+            1, columns, row(Variant(99), Variant("3"), Variant("Tornillo"), c.typed, Variant("2.5"), Variant("1.5")));
         EXPECT_TRUE(refused.empty());
         EXPECT_DOUBLE_EQ(line->DiscountPerc, c.stored);
         EXPECT_EQ(line->DocumentItemID, 5);  // the DocumentItemID cell is never written
@@ -72,9 +72,9 @@ TEST_F(ItemsBindingTest, HostileTypingIsRefusedAndTheLineKeepsItsValue) {
         Variant typed;
     };
     const Case cases[] = {
-        {"letters in a quantity", 1, Variant("abc")},     {"1e400 in a quantity", 1, Variant("1e400")},
+        {"letters in a quantity", 1, Variant("abc")},        {"1e400 in a quantity", 1, Variant("1e400")},
         {"300 digits in a quantity", 1, Variant(digits300)}, {"letters in a price", 4, Variant("abc")},
-        {"1e400 in a price", 4, Variant("1e400")},        {"300 digits in a price", 4, Variant(digits300)},
+        {"1e400 in a price", 4, Variant("1e400")},           {"300 digits in a price", 4, Variant(digits300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,9 +87,11 @@ TEST_F(ItemsBindingTest, HostileTypingIsRefusedAndTheLineKeepsItsValue) {
         EXPECT_DOUBLE_EQ(line->UnitPrice, 10);
     }
     // An apostrophe in a description is kept as typed.
-    EXPECT_TRUE(binding.writeRow(1, columns, row(Variant(5), Variant("4"), Variant("Llave 1/2' de O'Brien"),
-                                                  Variant(0.0), Variant("12.75")))
-                    .empty());
+    EXPECT_TRUE(
+        binding
+            .writeRow(1, columns,
+                      row(Variant(5), Variant("4"), Variant("Llave 1/2' de O'Brien"), Variant(0.0), Variant("12.75")))
+            .empty());
     EXPECT_EQ(line->Description, "Llave 1/2' de O'Brien");
     EXPECT_DOUBLE_EQ(line->Quantity, 4);
     EXPECT_DOUBLE_EQ(line->UnitPrice, 12.75);
@@ -129,7 +131,7 @@ TEST_F(ItemsBindingTest, AsTheGridsRowSourceACellReadsAndStoresItsLineAtOnce) {
         EXPECT_EQ(rt::CStr(binding.cellValue(1, 2, c.key)), rt::CStr(c.shown));
     }
     EXPECT_TRUE(line->isDirty);
-    EXPECT_TRUE(binding.cellValue(2, 2, "Quantity").isEmpty());  // no line, no value
+    EXPECT_TRUE(binding.cellValue(2, 2, "Quantity").isEmpty());         // no line, no value
     EXPECT_TRUE(binding.setCellValue(2, 2, "Quantity", Variant(1.0)));  // nothing to store into
     EXPECT_EQ(binding.count(), 1);
 }
@@ -171,8 +173,10 @@ TEST_F(ItemsBindingTest, DeletingASavedLineLeavesAStubAndMarksItsSerialsAndLots)
     }
     auto markedFor = [&](std::int32_t id) {
         int n = 0;
-        for (const auto& s : *binding.SerialNumbers) n += s->DocumentItemID == id && !s->DeletedOn.isNull() && !s->DeletedOn.isEmpty() && s->DeletedBy == 7;
-        for (const auto& l : *binding.Lots) n += l->DocumentItemID == id && !l->DeletedOn.isNull() && !l->DeletedOn.isEmpty() && l->DeletedBy == 7;
+        for (const auto& s : *binding.SerialNumbers)
+            n += s->DocumentItemID == id && !s->DeletedOn.isNull() && !s->DeletedOn.isEmpty() && s->DeletedBy == 7;
+        for (const auto& l : *binding.Lots)
+            n += l->DocumentItemID == id && !l->DeletedOn.isNull() && !l->DeletedOn.isEmpty() && l->DeletedBy == 7;
         return n;
     };
 
@@ -214,8 +218,9 @@ TEST_F(ItemsBindingTest, BindingTakesQuantityInitOnlyForLinesWithAProduct) {
 
 TEST_F(ItemsBindingTest, TheLotCellsAvailableLotsStayOutOfTheDocumentsLots) {
     exec("INSERT INTO orgProduct (ProductID, ProductName, Unit) VALUES (4, 'Vacuna', 'pieza')");
-    exec("INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot, ExpirationDate, DepotID) "
-         "VALUES (1, 1, 5, 4, 'L-7', '2027-03-01', 1), (1, 2, 3, 4, 'L-8', '2027-06-01', 1)");
+    exec(
+        "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot, ExpirationDate, DepotID) "
+        "VALUES (1, 1, 5, 4, 'L-7', '2027-03-01', 1), (1, 2, 3, 4, 'L-8', '2027-06-01', 1)");
     binding.Lots = std::make_shared<logistics::clsLots>();
     std::string k = "IDNew";
     auto assigned = binding.Lots->Add(k);

@@ -21,21 +21,24 @@ protected:
         module(921, "Facturas", 5, 1);
         module(931, "Recepciones", 2, 2);
         parameter(931, "StockAffectation", "1");
-        exec("INSERT INTO docProductImport (ProductImportID, ProductImportNumber, ClavePedimento) VALUES "
-             "(1, 'P-OLD', ?), (2, 'P-NEW', '24  16  3956')",
-             {rt::Variant(kFullKey)});
+        exec(
+            "INSERT INTO docProductImport (ProductImportID, ProductImportNumber, ClavePedimento) VALUES "
+            "(1, 'P-OLD', ?), (2, 'P-NEW', '24  16  3956')",
+            {rt::Variant(kFullKey)});
         setDefault("PedimentoProcess", rt::Variant("2"));
     }
     // A reception of `quantity` of product 7 under a declaration, dated `date`.
     void reception(std::int32_t id, std::int32_t declaration, double quantity, const char* date) {
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) VALUES "
-             "(?, 931, 2, 2, ?)",
-             {rt::Variant(id), rt::Variant(date)});
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, DateDocument) VALUES "
+            "(?, 931, 2, 2, ?)",
+            {rt::Variant(id), rt::Variant(date)});
         exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity) VALUES (?, ?, 7, ?)",
              {rt::Variant(id), rt::Variant(id), rt::Variant(quantity)});
-        exec("INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, Quantity) VALUES "
-             "(?, ?, ?, ?)",
-             {rt::Variant(id), rt::Variant(id), rt::Variant(declaration), rt::Variant(quantity)});
+        exec(
+            "INSERT INTO docProductImportDocumentDetail (DocumentID, DocumentItemID, ProductImportID, Quantity) VALUES "
+            "(?, ?, ?, ?)",
+            {rt::Variant(id), rt::Variant(id), rt::Variant(declaration), rt::Variant(quantity)});
     }
     void invoice(double quantity, std::int32_t moduleID = 921) {
         exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (200, ?, 5, 1)",
@@ -44,13 +47,15 @@ protected:
              {rt::Variant(quantity)});
     }
     std::string assigned() {
-        return rows("SELECT ProductImportID, Quantity FROM docProductImportDocumentDetail WHERE DocumentID = ? ORDER BY ID",
-                    200);
+        return rows(
+            "SELECT ProductImportID, Quantity FROM docProductImportDocumentDetail WHERE DocumentID = ? ORDER BY ID",
+            200);
     }
     std::string texts() {
-        return rows("SELECT DocumentItemID, Pedimentos, Patentes FROM docProductImportInvoiceItem WHERE DocumentID = ? "
-                    "ORDER BY DocumentItemID",
-                    200);
+        return rows(
+            "SELECT DocumentItemID, Pedimentos, Patentes FROM docProductImportInvoiceItem WHERE DocumentID = ? "
+            "ORDER BY DocumentItemID",
+            200);
     }
 };
 
@@ -103,7 +108,7 @@ TEST_F(CustomsEntries, RebuildTakesTheViewOfTheModulesStockDirection) {
         const char* text;
     } cases[] = {
         {"-1", "1:5 2:5", "201:P-OLD, P-NEW:3956"},  // stock leaves: negative quantities stored positive
-        {"0", "2:5", "201:P-NEW:null"},             // the delivered line's declaration (12 characters: no patent)
+        {"0", "2:5", "201:P-NEW:null"},              // the delivered line's declaration (12 characters: no patent)
     };
     for (const Case& c : cases) {
         exec("DELETE FROM docDocument");
@@ -111,21 +116,25 @@ TEST_F(CustomsEntries, RebuildTakesTheViewOfTheModulesStockDirection) {
         exec("DELETE FROM engModuleParameter WHERE ModuleID = 921 AND ParameterKey = 'StockAffectation'");
         parameter(921, "StockAffectation", c.stockAffectation);
         exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID) VALUES (200, 921, 5, 1)");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID, "
-             "DeliverDocumentItemID) VALUES (201, 200, 7, 5, ?, 300)",
-             {std::string(c.stockAffectation) == "0" ? rt::Variant::null() : rt::Variant(1)});
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID) VALUES "
-             "(300, 150, 7, 5, 2)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID, "
+            "DeliverDocumentItemID) VALUES (201, 200, 7, 5, ?, 300)",
+            {std::string(c.stockAffectation) == "0" ? rt::Variant::null() : rt::Variant(1)});
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID) VALUES "
+            "(300, 150, 7, 5, 2)");
         if (std::string(c.stockAffectation) != "0")
-            exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID) VALUES "
-                 "(202, 200, 7, 5, 2)");
+            exec(
+                "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID) VALUES "
+                "(202, 200, 7, 5, 2)");
         exec("DELETE FROM docProductImportDocumentDetail");
         exec("DELETE FROM docProductImportInvoiceItem");
         JustificarPedimentos(200, true);
-        EXPECT_EQ(rows("SELECT ProductImportID, Quantity FROM docProductImportDocumentDetail WHERE DocumentID = ? ORDER "
-                       "BY ProductImportID",
-                       200),
-                  c.rows)
+        EXPECT_EQ(
+            rows("SELECT ProductImportID, Quantity FROM docProductImportDocumentDetail WHERE DocumentID = ? ORDER "
+                 "BY ProductImportID",
+                 200),
+            c.rows)
             << c.stockAffectation;
     }
 }
@@ -135,8 +144,9 @@ TEST_F(CustomsEntries, RebuildListsEachLinesNumbersAndPatents) {
     parameter(921, "StockAffectation", "-1");
     invoice(5);
     exec("UPDATE docDocumentItem SET ProductImportID = 1 WHERE DocumentItemID = 201");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID) VALUES "
-         "(202, 200, 7, 2, 2)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Quantity, ProductImportID) VALUES "
+        "(202, 200, 7, 2, 2)");
     exec("INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES (200, 999, 'viejo')");
     JustificarPedimentos(200, true);
     EXPECT_EQ(texts(), "201:P-OLD:3956 202:P-NEW:null");
@@ -147,7 +157,9 @@ TEST_F(CustomsEntries, RebuildLeavesAStampedDocumentAsItIs) {
     setDefault("PedimentoProcess", rt::Variant("1"));
     invoice(5);
     exec("UPDATE docDocumentItem SET ProductImportID = 1 WHERE DocumentItemID = 201");
-    exec("INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES (200, 201, 'sellado')");
+    exec(
+        "INSERT INTO docProductImportInvoiceItem (DocumentID, DocumentItemID, Pedimentos) VALUES (200, 201, "
+        "'sellado')");
     exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (200, 3)");
     JustificarPedimentos(200, true);
     EXPECT_EQ(texts(), "201:sellado:null");

@@ -12,8 +12,9 @@ namespace {
 
 using editor::EditorControls;
 
-constexpr const char* kRightFields[] = {"cboSalesRep", "cboDepot",   "cboCostCenter", "cboStatusExtra", "cboProject",
-                                        "cboCampaign", "cboVehicle", "cboZone",       "cboCustom",      "dtpDateDelivery"};
+constexpr const char* kRightFields[] = {"cboSalesRep", "cboDepot",       "cboCostCenter", "cboStatusExtra",
+                                        "cboProject",  "cboCampaign",    "cboVehicle",    "cboZone",
+                                        "cboCustom",   "dtpDateDelivery"};
 constexpr const char* kLeftFields[] = {"cboBusinessEntityDepot", "txtTitle", "picPeriodFromTo", "cboProductImport",
                                        "cboTender"};
 
@@ -25,9 +26,9 @@ TEST(HeaderLayout, RightColumnStacksBelowTheSupplierStripAndTheUuidLabels) {
     struct Case {
         const char* what;
         bool strip, uuid;
-        std::int32_t first;      // the sales rep list's top
-        std::int32_t stripTop;   // -1: not checked
-        std::int32_t uuidTop;    // -1: not checked
+        std::int32_t first;     // the sales rep list's top
+        std::int32_t stripTop;  // -1: not checked
+        std::int32_t uuidTop;   // -1: not checked
     };
     const Case cases[] = {
         {"neither", false, false, 420, -1, -1},
@@ -126,16 +127,45 @@ TEST(HeaderLayout, TitleBarItemsFollowTheirTextsWidths) {
         std::vector<std::pair<const char*, std::int32_t>> lefts;
     };
     const Case cases[] = {
-        {"texts that fit", 0, 0, 0, 0, false,
-         {{"imgStatusPaid", 3600}, {"lblStatusPaid", 3900}, {"imgStatusDelivered", 5300}, {"lblStatusDelivered", 5600},
+        {"texts that fit",
+         0,
+         0,
+         0,
+         0,
+         false,
+         {{"imgStatusPaid", 3600},
+          {"lblStatusPaid", 3900},
+          {"imgStatusDelivered", 5300},
+          {"lblStatusDelivered", 5600},
           {"chkValidated", 8200}}},
-        {"a long payment badge", 0, 1800, 0, 0, false,
-         {{"imgStatusPaid", 3600}, {"lblStatusPaid", 3900}, {"imgStatusDelivered", 5800}, {"lblStatusDelivered", 6100},
+        {"a long payment badge",
+         0,
+         1800,
+         0,
+         0,
+         false,
+         {{"imgStatusPaid", 3600},
+          {"lblStatusPaid", 3900},
+          {"imgStatusDelivered", 5800},
+          {"lblStatusDelivered", 6100},
           {"chkValidated", 8200}}},
-        {"a long caption and badges", 3630, 1500, 1830, 0, false,
-         {{"imgStatusPaid", 3930}, {"lblStatusPaid", 4230}, {"imgStatusDelivered", 5830}, {"lblStatusDelivered", 6130},
+        {"a long caption and badges",
+         3630,
+         1500,
+         1830,
+         0,
+         false,
+         {{"imgStatusPaid", 3930},
+          {"lblStatusPaid", 4230},
+          {"imgStatusDelivered", 5830},
+          {"lblStatusDelivered", 6130},
           {"chkValidated", 8200}}},
-        {"the cancelled mark after both badges", 0, 1500, 1830, 1400, true,
+        {"the cancelled mark after both badges",
+         0,
+         1500,
+         1830,
+         1400,
+         true,
          {{"imgStatusDelivered", 5500}, {"lblStatusDelivered", 5800}, {"lblCancelled", 7730}, {"chkValidated", 9180}}},
     };
     for (const Case& k : cases) {

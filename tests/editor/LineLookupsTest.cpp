@@ -17,14 +17,10 @@ TEST(ProductIdList, ThePickersAnswerAsIds) {
         std::vector<std::int32_t> ids;
         const char* refused;
     } cases[] = {
-        {"12,15", {12, 15}, ""},
-        {" 12 , ,15,", {12, 15}, ""},
-        {"7", {7}, ""},
-        {"", {}, ""},
-        {"-1", {}, ""},
-        {"12,x", {}, "x"},
-        {"12,1.5", {}, "1.5"},
-        {"99999999999", {}, "99999999999"},
+        {"12,15", {12, 15}, ""}, {" 12 , ,15,", {12, 15}, ""},
+        {"7", {7}, ""},          {"", {}, ""},
+        {"-1", {}, ""},          {"12,x", {}, "x"},
+        {"12,1.5", {}, "1.5"},   {"99999999999", {}, "99999999999"},
     };
     for (const Case& c : cases) {
         const editor::ProductIdList list = editor::parseProductIds(c.answer);

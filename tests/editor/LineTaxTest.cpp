@@ -19,13 +19,16 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         exec("INSERT INTO engTax (TaxID, TaxName, CountryID) VALUES (9, 'iva', 412)");
-        exec("INSERT INTO engTaxItem (TaxItemID, TaxID, TaxName, TaxPerc, Retention, IVASobreIEPS) VALUES "
-             "(40, 2, 'IVA 16', 16, 0, 0), (41, 2, 'IVA Ret 4', 4, -1, 0), (42, 3, 'IEPS 8', 8, 0, 0), "
-             "(43, 2, 'IVA 16 sobre IEPS', 16, 0, -1), (44, 9, 'iva 16 sobre IEPS', 16, 0, -1)");
-        exec("INSERT INTO engTaxType (TaxTypeID, TaxTypeName) VALUES (40, 'a'), (41, 'b'), (42, 'c'), (43, 'd'), "
-             "(44, 'e'), (45, 'f')");
-        exec("INSERT INTO engTaxTypeItem (TaxTypeID, TaxItemID) VALUES (40, 40), (41, 40), (41, 41), (42, 42), "
-             "(42, 43), (43, 43), (44, 41), (45, 44), (45, 42)");
+        exec(
+            "INSERT INTO engTaxItem (TaxItemID, TaxID, TaxName, TaxPerc, Retention, IVASobreIEPS) VALUES "
+            "(40, 2, 'IVA 16', 16, 0, 0), (41, 2, 'IVA Ret 4', 4, -1, 0), (42, 3, 'IEPS 8', 8, 0, 0), "
+            "(43, 2, 'IVA 16 sobre IEPS', 16, 0, -1), (44, 9, 'iva 16 sobre IEPS', 16, 0, -1)");
+        exec(
+            "INSERT INTO engTaxType (TaxTypeID, TaxTypeName) VALUES (40, 'a'), (41, 'b'), (42, 'c'), (43, 'd'), "
+            "(44, 'e'), (45, 'f')");
+        exec(
+            "INSERT INTO engTaxTypeItem (TaxTypeID, TaxItemID) VALUES (40, 40), (41, 40), (41, 41), (42, 42), "
+            "(42, 43), (43, 43), (44, 41), (45, 44), (45, 42)");
     }
 };
 
@@ -52,14 +55,17 @@ class DefaultTaxDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductName, TaxTypeID) VALUES (1, 'Refresco', 8), (2, 'Tornillo', NULL)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductName, TaxTypeID) VALUES (1, 'Refresco', 8), (2, 'Tornillo', "
+            "NULL)");
         exec("INSERT INTO orgCustomer (CustomerID, BusinessEntityID, TaxTypeID) VALUES (5, 50, 1), (6, 60, NULL)");
         exec("INSERT INTO orgSupplier (SupplierID, BusinessEntityID, TaxTypeID) VALUES (7, 70, 5), (8, 80, NULL)");
         exec("INSERT INTO orgDepot (DepotID, DepotName, TaxFree) VALUES (3, 'Franca', -1), (4, 'Normal', 0)");
     }
     PlainRow row(std::int32_t product) {
         PlainRow r({"ProductID", "TaxTypeID", "TaxPerc"});
-        r.cells = {{"ProductID", rt::Variant(product)}, {"TaxTypeID", rt::Variant(std::int32_t{99})},
+        r.cells = {{"ProductID", rt::Variant(product)},
+                   {"TaxTypeID", rt::Variant(std::int32_t{99})},
                    {"TaxPerc", rt::Variant(0.5)}};
         return r;
     }

@@ -3,6 +3,7 @@
 // the recovery date on every line.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "editor/ColorMix.h"
 #include "editor/ImportFromExcel.h"
@@ -36,21 +36,24 @@ class ColorMixDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, Category1) VALUES (50, 'MIX-A', 'Mezcla A', "
-             "'Coloraciones'), (51, 'MIX-B', 'Mezcla B', 'coloraciones'), (52, 'TOR', 'Tornillo', 'Ferretería'), "
-             "(61, 'BLANCO', 'Base blanca', NULL), (62, 'ROJO', 'Pigmento rojo', NULL)");
-        exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description, UnitPrice, Total, "
-             "ProductKey) VALUES (50, 61, 2, 'Base blanca', 10, 20, 'BLANCO'), (50, 62, 0.25, 'Pigmento rojo', 40, 10, NULL)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, Category1) VALUES (50, 'MIX-A', 'Mezcla A', "
+            "'Coloraciones'), (51, 'MIX-B', 'Mezcla B', 'coloraciones'), (52, 'TOR', 'Tornillo', 'Ferretería'), "
+            "(61, 'BLANCO', 'Base blanca', NULL), (62, 'ROJO', 'Pigmento rojo', NULL)");
+        exec(
+            "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description, UnitPrice, Total, "
+            "ProductKey) VALUES (50, 61, 2, 'Base blanca', 10, 20, 'BLANCO'), (50, 62, 0.25, 'Pigmento rojo', 40, 10, "
+            "NULL)");
         exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID) VALUES (300, 21, 44)");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity) VALUES "
-             "(900, 300, 1, 50, 1), (901, 300, 2, 51, 1)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity) VALUES "
+            "(900, 300, 1, 50, 1), (901, 300, 2, 51, 1)");
         exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (77, 'Coloraciones', 'Document')");
-        exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (77, 'General', "
-             "'DocumentTypeID', '47'), (77, 'General', 'DocRecipient', '0')");
+        exec(
+            "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (77, 'General', "
+            "'DocumentTypeID', '47'), (77, 'General', 'DocRecipient', '0')");
     }
-    std::string mixes() {
-        return rt::CStr(scalar("SELECT COUNT(*) FROM docDocument WHERE Title = 'Coloración'"));
-    }
+    std::string mixes() { return rt::CStr(scalar("SELECT COUNT(*) FROM docDocument WHERE Title = 'Coloración'")); }
     editor::ColorMixLine line(std::int32_t id, std::int32_t product) {
         editor::ColorMixLine l;
         l.DocumentItemID = id;
@@ -63,16 +66,18 @@ protected:
 TEST_F(ColorMixDb, TheFirstCallMakesTheMixOfTheComponentsAndLinksItTheSecondOnlyFindsIt) {
     const std::int32_t mix = editor::OpenColorMix(*eng, line(900, 50));
     ASSERT_GT(mix, 300);
-    EXPECT_EQ(rt::CStr(scalar("SELECT ModuleID || ':' || DocumentTypeID || ':' || Title || ':' || BusinessEntityID || ':' "
-                              "|| CreatedBy || ':' || (DateDocument IS NOT NULL) FROM docDocument WHERE DocumentID = ?",
-                              {rt::Variant(mix)})),
-              "77:47:Coloración:44:7:-1");
+    EXPECT_EQ(
+        rt::CStr(scalar("SELECT ModuleID || ':' || DocumentTypeID || ':' || Title || ':' || BusinessEntityID || ':' "
+                        "|| CreatedBy || ':' || (DateDocument IS NOT NULL) FROM docDocument WHERE DocumentID = ?",
+                        {rt::Variant(mix)})),
+        "77:47:Coloración:44:7:-1");
     // Each line carries its component's product, not the mix's.
-    EXPECT_EQ(rt::CStr(scalar("SELECT group_concat(ProductID || '/' || Quantity || '/' || Description || '/' || UnitPrice "
-                              "|| '/' || Total || '/' || IFNULL(ProductKey, 'null'), ' ') FROM (SELECT * FROM "
-                              "docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber)",
-                              {rt::Variant(mix)})),
-              "61/2.0/Base blanca/10.0/20.0/BLANCO 62/0.25/Pigmento rojo/40.0/10.0/null");
+    EXPECT_EQ(
+        rt::CStr(scalar("SELECT group_concat(ProductID || '/' || Quantity || '/' || Description || '/' || UnitPrice "
+                        "|| '/' || Total || '/' || IFNULL(ProductKey, 'null'), ' ') FROM (SELECT * FROM "
+                        "docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber)",
+                        {rt::Variant(mix)})),
+        "61/2.0/Base blanca/10.0/20.0/BLANCO 62/0.25/Pigmento rojo/40.0/10.0/null");
     EXPECT_EQ(rt::CLng(scalar("SELECT ColorMixDocumentID FROM docDocumentItem WHERE DocumentItemID = 900")), mix);
     EXPECT_EQ(messages.count(), 0U);
 
@@ -95,12 +100,14 @@ TEST_F(ColorMixDb, NothingIsMadeForALineNotStoredOrWithoutTheMixModule) {
     EXPECT_EQ(editor::OpenColorMix(*eng, line(900, 50)), 0);
     EXPECT_EQ(messages.last().text, "No existe el módulo 'Coloraciones': no se puede crear la coloración de la línea.");
     EXPECT_EQ(mixes(), "0");
-    EXPECT_EQ(rt::CStr(scalar("SELECT IFNULL(ColorMixDocumentID, 0) FROM docDocumentItem WHERE DocumentItemID = 900")), "0");
+    EXPECT_EQ(rt::CStr(scalar("SELECT IFNULL(ColorMixDocumentID, 0) FROM docDocumentItem WHERE DocumentItemID = 900")),
+              "0");
 }
 
 TEST_F(ColorMixDb, AFailingLinkLeavesNoOrphanMix) {
-    exec("CREATE TRIGGER refuseLink BEFORE UPDATE OF ColorMixDocumentID ON docDocumentItem BEGIN SELECT RAISE(ABORT, "
-         "'sin enlace'); END");
+    exec(
+        "CREATE TRIGGER refuseLink BEFORE UPDATE OF ColorMixDocumentID ON docDocumentItem BEGIN SELECT RAISE(ABORT, "
+        "'sin enlace'); END");
     EXPECT_NE(errorOf([&] { editor::OpenColorMix(*eng, line(900, 50)); }), 0);
     EXPECT_EQ(mixes(), "0");
     EXPECT_EQ(rt::CStr(scalar("SELECT COUNT(*) FROM docDocumentItem WHERE ProductID IN (61, 62)")), "0");
@@ -276,10 +283,14 @@ TEST_F(LotLabels, EachSelectedRowPrintsItsCopiesInRowOrderInOneJob) {
 
 TEST_F(LotLabels, TheTemplateKeepsItsBytesAndLineEndsBecomeCrLf) {
     // Latin-1 bytes outside the placeholders, CR LF, LF and a lone CR as line ends.
-    templateFile("latin.prn", "Ma\xF1" "ana\r\n[Lot]\xE9\n\xA9\rfin\r\n");
+    templateFile("latin.prn",
+                 "Ma\xF1"
+                 "ana\r\n[Lot]\xE9\n\xA9\rfin\r\n");
     messages.queueInput("1");
     print("latin.prn", {row(1, "Ñ-2", 1)});
-    EXPECT_EQ(printed(), "Ma\xF1" "ana\r\n\xD1-2\xE9\r\n\xA9\r\nfin\r\n");
+    EXPECT_EQ(printed(),
+              "Ma\xF1"
+              "ana\r\n\xD1-2\xE9\r\n\xA9\r\nfin\r\n");
 }
 
 TEST_F(LotLabels, CopiesOfZeroOrLessPrintAnEmptyJobAndANonNumberEndsBeforeAnyJob) {
@@ -308,7 +319,8 @@ TEST_F(LotLabels, AMissingOrUnusableTemplateIsToldAndNothingPrints) {
     templateFile("vacia.prn", "");
     fs::create_directories(dir / "sub");
     templateFile("sub/x.prn", "[Lot]");
-    const std::string ask = "Tiene que especificar el nombre del archivo de impresión (Parámetro 'PrintBarcodeFileName')";
+    const std::string ask =
+        "Tiene que especificar el nombre del archivo de impresión (Parámetro 'PrintBarcodeFileName')";
     auto missing = [&](const std::string& shown) { return "Archivo de impresión no encontrado '" + shown + "'."; };
     struct Case {
         std::string parameter, message;
@@ -376,7 +388,10 @@ TEST(PartyRequirementTable, EachRecipientKindNamesWhatItNeeds) {
         {4, {}, false, "Tiene que escoger dos almacenes" + beforeProduct, "cboDepotFrom"},
         {4, {false, true, false, false}, false, "Tiene que escoger dos almacenes" + beforeProduct, "cboDepotTo"},
         {4, {false, true, true, false}, true, "", ""},
-        {5, {true, true, true, false}, false, "Tiene que escoger una cuenta antes de añadir elementos en la lista.",
+        {5,
+         {true, true, true, false},
+         false,
+         "Tiene que escoger una cuenta antes de añadir elementos en la lista.",
          "cboFinancialEntity"},
         {7, {}, true, "", ""},
         {0, {}, true, "", ""},

@@ -19,8 +19,10 @@ class LineValidation : public validationtest::ValidationDb {
 protected:
     void SetUp() override {
         ValidationDb::SetUp();
-        exec("INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocumentTypeID', '5'), "
-             "(21, 'DocRecipient', '1'), (21, 'StockAffectation', '-1')");
+        exec(
+            "INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'DocumentTypeID', "
+            "'5'), "
+            "(21, 'DocRecipient', '1'), (21, 'StockAffectation', '-1')");
     }
     // A customer invoice that takes stock out of depot 1.
     FakeView& outgoing() {
@@ -30,12 +32,14 @@ protected:
     }
     // A live customer order of `quantity` of a product from depot 1; its id.
     std::int32_t order(std::int32_t product, double quantity) {
-        exec("INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, DepotID, BusinessEntityID) "
-             "VALUES (20, 2, 1, 1, 10)");
+        exec(
+            "INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, DepotID, BusinessEntityID) "
+            "VALUES (20, 2, 1, 1, 10)");
         const std::int32_t id = rt::CLng(scalar("SELECT MAX(DocumentID) FROM docDocument"));
-        exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description) "
-             "VALUES (?, ?, ?, -1, 'Pedido')",
-             {rt::Variant(id), rt::Variant(product), rt::Variant(quantity)});
+        exec(
+            "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description) "
+            "VALUES (?, ?, ?, -1, 'Pedido')",
+            {rt::Variant(id), rt::Variant(product), rt::Variant(quantity)});
         return id;
     }
     std::vector<std::string> said() const {
@@ -68,7 +72,7 @@ TEST_F(LineValidation, LotsAndAvailabilityOfACustomerDocument) {
     eng->SaveDefaultValue("UseLotAutomatic", rt::Variant("1"));
     stock(501, 2, 10);  // only in another depot
     stock(500, 1, 10);
-    order(500, 12);     // more ordered than present: shows as 0
+    order(500, 12);  // more ordered than present: shows as 0
     struct Case {
         const char* what;
         std::int32_t product;
@@ -112,12 +116,15 @@ TEST_F(LineValidation, LotRowsOfTheLines) {
     };
     const Case cases[] = {
         {"a lot of another product, customer", 1, 500, 3, false,
-         "Validación de lotes y caducidad: El producto 'Vacuna' ha sido cambiado y no corresponde con la información de lote"},
+         "Validación de lotes y caducidad: El producto 'Vacuna' ha sido cambiado y no corresponde con la información "
+         "de lote"},
         {"no lot for a product that needs one", 1, 0, 0, false,
-         "Validación de lotes y caducidad: El producto 'Vacuna' debería de tener información de lote y no se ha especificado"},
+         "Validación de lotes y caducidad: El producto 'Vacuna' debería de tener información de lote y no se ha "
+         "especificado"},
         {"no lot, but to be delivered later", 1, 0, 0, true, ""},
         {"lots for a different quantity", 1, 501, 2, false,
-         "Validación de lotes y caducidad: La cantidad especificada para el producto 'Vacuna' no corresponde a la cantidad de lotes especificada"},
+         "Validación de lotes y caducidad: La cantidad especificada para el producto 'Vacuna' no corresponde a la "
+         "cantidad de lotes especificada"},
         {"lots for the quantity", 1, 501, 3, false, ""},
     };
     for (const Case& c : cases) {
@@ -148,7 +155,9 @@ TEST_F(LineValidation, SerialNumbersOfAStockOutLine) {
         const char* message;
     };
     const Case cases[] = {
-        {2, "Validación de número de serie: La cantidad especificada para el producto 'Motor' no corresponde a la cantidad de números de serie especificada"},
+        {2,
+         "Validación de número de serie: La cantidad especificada para el producto 'Motor' no corresponde a la "
+         "cantidad de números de serie especificada"},
         {3, ""},
         {0, "Validación: El producto 'Motor' debería de tener información de serie pero no se especificó"},
     };
@@ -197,10 +206,11 @@ TEST_F(LineValidation, DiscountAndPriceBelowCost) {
         messages.queueAnswer(MsgResult::No);
         EXPECT_EQ(valid(), !c.asked);
         if (c.asked) {
-            EXPECT_EQ(messages.last().text,
-                      "El producto Tornillo tiene un precio unitario inferior al costo.\r\nPrecio Unitario con descuento: " +
-                          eng->FormatCurrency(200, 3) + " (" + eng->FormatCurrency(10, 2) + ")\r\nPrecio costo: " +
-                          eng->FormatCurrency(12, 3) + "\r\n\r\n¿Desea continuar?");
+            EXPECT_EQ(
+                messages.last().text,
+                "El producto Tornillo tiene un precio unitario inferior al costo.\r\nPrecio Unitario con descuento: " +
+                    eng->FormatCurrency(200, 3) + " (" + eng->FormatCurrency(10, 2) +
+                    ")\r\nPrecio costo: " + eng->FormatCurrency(12, 3) + "\r\n\r\n¿Desea continuar?");
         } else {
             EXPECT_EQ(messages.count(), 0u);
         }
@@ -222,23 +232,71 @@ TEST_F(LineValidation, StockOfWhatGrewSinceTheLastSave) {
         std::vector<std::string> said;
     };
     const Case cases[] = {
-        {"a package's component short: No", 5, 502, 2, 0, "", "0", {MsgResult::No}, false,
+        {"a package's component short: No",
+         5,
+         502,
+         2,
+         0,
+         "",
+         "0",
+         {MsgResult::No},
+         false,
          {"Documento: La cantidad solicitada 4 es mayor a la cantidad disponible 3 para el producto 'Tornillo' del "
           "paquete 'Kit'. ¿Desea continuar?"}},
-        {"a package's component short: Yes", 5, 502, 2, 0, "", "0", {MsgResult::Yes}, true,
+        {"a package's component short: Yes",
+         5,
+         502,
+         2,
+         0,
+         "",
+         "0",
+         {MsgResult::Yes},
+         true,
          {"Documento: La cantidad solicitada 4 es mayor a la cantidad disponible 3 para el producto 'Tornillo' del "
           "paquete 'Kit'. ¿Desea continuar?"}},
-        {"block on refuses", 5, 500, 4, 0, "", "1", {}, false,
+        {"block on refuses",
+         5,
+         500,
+         4,
+         0,
+         "",
+         "1",
+         {},
+         false,
          {"Documento: La cantidad solicitada 4 es mayor a la cantidad disponible 3 para el producto 'Tornillo'"}},
-        {"block off asks", 5, 500, 4, 0, "", "0", {MsgResult::Yes}, true,
+        {"block off asks",
+         5,
+         500,
+         4,
+         0,
+         "",
+         "0",
+         {MsgResult::Yes},
+         true,
          {"Documento: La cantidad solicitada 4 es mayor a la cantidad disponible 3 para el producto 'Tornillo'. ¿Desea "
           "continuar?"}},
         {"a saved line that did not grow", 5, 500, 9, 9, "", "1", {}, true, {}},
         {"a saved line that grew by what is there", 5, 500, 12, 9, "", "1", {}, true, {}},
         {"a matrix cell with an apostrophe, enough", 17, 504, 5, 0, "O'Neil", "1", {}, true, {}},
-        {"a matrix cell with an apostrophe, short", 17, 504, 6, 0, "O'Neil", "1", {}, false,
+        {"a matrix cell with an apostrophe, short",
+         17,
+         504,
+         6,
+         0,
+         "O'Neil",
+         "1",
+         {},
+         false,
          {"Documento: La cantidad solicitada 6 es mayor a la cantidad presente 5 para el producto 'Camisa'"}},
-        {"a matrix cell of a sale, short", 5, 504, 6, 0, "O'Neil", "1", {}, false,
+        {"a matrix cell of a sale, short",
+         5,
+         504,
+         6,
+         0,
+         "O'Neil",
+         "1",
+         {},
+         false,
          {"Documento: La cantidad solicitada 6 es mayor a la cantidad disponible 5 para el producto 'Camisa' O'Neil"}},
     };
     for (const Case& c : cases) {
@@ -268,7 +326,8 @@ TEST_F(LineValidation, TheExpenseTypeSwitchRowIsCreatedAtTheExit) {
     messages.queueAnswer(MsgResult::Yes);
     EXPECT_FALSE(valid());
     EXPECT_EQ(told(), "Asignación de tipo de gasto: ¿Desea asignar el tipo de gasto antes de guardar el documento?");
-    EXPECT_EQ(count("SELECT COUNT(*) FROM engParameter WHERE [Key] = 'AskIfTypeOfExpenseNotAssigned' AND [Value] = '1'"), 1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM engParameter WHERE [Key] = 'AskIfTypeOfExpenseNotAssigned' AND [Value] = '1'"), 1);
     // Switched off: no question.
     exec("UPDATE engParameter SET [Value] = '0' WHERE [Key] = 'AskIfTypeOfExpenseNotAssigned'");
     FakeView& w = outgoing();
@@ -280,7 +339,9 @@ TEST_F(LineValidation, TheExpenseTypeSwitchRowIsCreatedAtTheExit) {
 }
 
 TEST_F(LineValidation, PedimentosAndMatrixValues) {
-    exec("INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID, UseProductImport) VALUES (530, 'Importado', 1, -1)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID, UseProductImport) VALUES (530, 'Importado', 1, "
+        "-1)");
     {
         FakeView& v = fresh();
         v.win.DocRecipient = 2;

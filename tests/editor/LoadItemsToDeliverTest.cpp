@@ -15,26 +15,34 @@ class ItemsToDeliverDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (70, 'CEM-50', 'Cemento'), "
-             "(71, 'VAR-38', 'Varilla'), (72, 'CAL-25', 'Cal')");
-        exec("INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (70, 3, 'AT-CEM50'), "
-             "(70, 4, 'OTRO')");
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, DocRecipientID) "
-             "VALUES (1, 20, 5, '101', 2, 1), (4, 158, 5, 'R1', 3, 1)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (70, 'CEM-50', 'Cemento'), "
+            "(71, 'VAR-38', 'Varilla'), (72, 'CAL-25', 'Cal')");
+        exec(
+            "INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (70, 3, 'AT-CEM50'), "
+            "(70, 4, 'OTRO')");
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, Folio, DocumentTypeID, DocRecipientID) "
+            "VALUES (1, 20, 5, '101', 2, 1), (4, 158, 5, 'R1', 3, 1)");
         exec("UPDATE docDocument SET SourceDocumentID = 1 WHERE DocumentID = 4");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Description, Unit, Quantity, TaxTypeID, "
-             "TaxPerc, MatrixKey1, MustBeDelivered) VALUES "
-             "(1, 1, 70, 'Cemento gris', 'BTO', 10, 16, 0.16, 'G', -1), (2, 1, 71, 'Varilla', 'PZA', 2, 16, 0.16, NULL, -1), "
-             "(3, 1, NULL, 'Flete', 'SRV', 1, 16, 0.16, NULL, -1), (4, 1, 72, 'Cal', 'BTO', 5, NULL, NULL, NULL, -1), "
-             "(10, 4, 70, 'Cemento gris', 'BTO', 4, 16, 0.16, 'G', -1), (11, 4, 71, 'Varilla', 'PZA', 2, 16, 0.16, NULL, -1)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, ProductID, Description, Unit, Quantity, "
+            "TaxTypeID, "
+            "TaxPerc, MatrixKey1, MustBeDelivered) VALUES "
+            "(1, 1, 70, 'Cemento gris', 'BTO', 10, 16, 0.16, 'G', -1), (2, 1, 71, 'Varilla', 'PZA', 2, 16, 0.16, NULL, "
+            "-1), "
+            "(3, 1, NULL, 'Flete', 'SRV', 1, 16, 0.16, NULL, -1), (4, 1, 72, 'Cal', 'BTO', 5, NULL, NULL, NULL, -1), "
+            "(10, 4, 70, 'Cemento gris', 'BTO', 4, 16, 0.16, 'G', -1), (11, 4, 71, 'Varilla', 'PZA', 2, 16, 0.16, "
+            "NULL, -1)");
     }
     std::string text() {
         std::string out;
         for (const auto& l : lines)
-            out += std::to_string(l->ProductID) + "|" + l->ProductKey + "|" + l->ProductSupplierKey + "|" + l->Description +
-                   "|" + rt::CStr(rt::Variant(l->Quantity)) + "|" + l->Unit + "|" + std::to_string(l->TaxTypeID) + "|" +
-                   rt::CStr(rt::Variant(l->TaxPerc)) + "|" + l->MatrixKey1 + "|" + std::to_string(l->DeliverDocumentItemID) +
-                   "|" + std::to_string(l->DepotID) + "|" + (l->ApplyGlobalDiscount ? "G" : "-") + "\n";
+            out += std::to_string(l->ProductID) + "|" + l->ProductKey + "|" + l->ProductSupplierKey + "|" +
+                   l->Description + "|" + rt::CStr(rt::Variant(l->Quantity)) + "|" + l->Unit + "|" +
+                   std::to_string(l->TaxTypeID) + "|" + rt::CStr(rt::Variant(l->TaxPerc)) + "|" + l->MatrixKey1 + "|" +
+                   std::to_string(l->DeliverDocumentItemID) + "|" + std::to_string(l->DepotID) + "|" +
+                   (l->ApplyGlobalDiscount ? "G" : "-") + "\n";
         return out;
     }
     model::clsDocumentItems lines, removed;
@@ -53,9 +61,10 @@ TEST_F(ItemsToDeliverDb, TheOrdersPendingLinesReplaceTheDocumentsLines) {
     facts.UserID = 7;
     EXPECT_TRUE(editor::LoadItemsToDeliver(*db, lines, removed, facts));
     // In the view's order (its item keys: "I3", "P70", "P72"); the delivered varilla is left out.
-    EXPECT_EQ(text(), "0|||Flete|1||0|0||3|2|G\n"
-                      "70|CEM-50|AT-CEM50|Cemento gris|6|BTO|16|0.16|G|0|2|G\n"
-                      "72|CAL-25||Cal|5|BTO|0|0||0|2|G\n");
+    EXPECT_EQ(text(),
+              "0|||Flete|1||0|0||3|2|G\n"
+              "70|CEM-50|AT-CEM50|Cemento gris|6|BTO|16|0.16|G|0|2|G\n"
+              "72|CAL-25||Cal|5|BTO|0|0||0|2|G\n");
     ASSERT_EQ(removed.Count(), 1);
     const auto stub = removed.Item(rt::Variant("ID40"));
     ASSERT_TRUE(stub);

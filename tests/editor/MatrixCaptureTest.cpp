@@ -19,12 +19,15 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         exec("INSERT INTO engMatrix (MatrixID, MatrixName) VALUES (1, 'Talla'), (2, 'Color'), (3, 'Vacía')");
-        exec("INSERT INTO engMatrixItem (MatrixID, MatrixKey, OrderNbr) VALUES (1, 'M', 2), (1, 'L', 3), (1, 'S', 1), "
-             "(2, 'Azul', 2), (2, 'Rojo', 1)");
-        exec("INSERT INTO orgProduct (ProductID, ProductName, MatrixID1, MatrixID2) VALUES (10, 'Playera', 1, 2), "
-             "(11, 'Pantalón', 1, 0), (12, 'Gorra', 0, 0), (13, 'Bolsa', 3, 0), (14, 'Calcetín', 0, 2)");
+        exec(
+            "INSERT INTO engMatrixItem (MatrixID, MatrixKey, OrderNbr) VALUES (1, 'M', 2), (1, 'L', 3), (1, 'S', 1), "
+            "(2, 'Azul', 2), (2, 'Rojo', 1)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductName, MatrixID1, MatrixID2) VALUES (10, 'Playera', 1, 2), "
+            "(11, 'Pantalón', 1, 0), (12, 'Gorra', 0, 0), (13, 'Bolsa', 3, 0), (14, 'Calcetín', 0, 2)");
     }
-    std::shared_ptr<model::clsDocumentItem> addLine(std::int32_t product, const char* key1, const char* key2, double qty) {
+    std::shared_ptr<model::clsDocumentItem> addLine(std::int32_t product, const char* key1, const char* key2,
+                                                    double qty) {
         std::string key = "IDNew";
         auto line = lines.Add(key);
         line->ProductID = product;

@@ -19,7 +19,9 @@ public:
         typed = t;
     }
     bool selected() const override { return index >= 0; }
-    std::int32_t selectedData() const override { return index >= 0 ? entries[static_cast<std::size_t>(index)].second : 0; }
+    std::int32_t selectedData() const override {
+        return index >= 0 ? entries[static_cast<std::size_t>(index)].second : 0;
+    }
     void clear() override {
         entries.clear();
         index = -1;

@@ -47,7 +47,9 @@ const NewRecordCase kCases[] = {
      "JOIN orgBusinessEntity b ON b.BusinessEntityID = s.BusinessEntityID INNER JOIN orgBusinessEntityMainInfo m ON "
      "m.BusinessEntityID = b.BusinessEntityID WHERE s.SupplierID = ?"},
     {"Contact",
-     {{"ContactName", rt::Variant("Ana")}, {"LastNameFather", rt::Variant("López")}, {"LastNameMother", rt::Variant("de la Cruz")}},
+     {{"ContactName", rt::Variant("Ana")},
+      {"LastNameFather", rt::Variant("López")},
+      {"LastNameMother", rt::Variant("de la Cruz")}},
      {{"FirstName", "Ana"}, {"LastNameFather", "López"}, {"LastNameMother", "de la Cruz"}},
      {},
      "Capture el campo \"Nombre\": es obligatorio.",
@@ -99,10 +101,11 @@ protected:
         };
     }
     int rows() {
-        return count("SELECT (SELECT COUNT(*) FROM orgBusinessEntity) + (SELECT COUNT(*) FROM orgCustomer) + "
-                     "(SELECT COUNT(*) FROM orgSupplier) + (SELECT COUNT(*) FROM orgContact) + (SELECT COUNT(*) FROM "
-                     "orgEmployee) + (SELECT COUNT(*) FROM docProductImport) + (SELECT COUNT(*) FROM orgTender) + "
-                     "(SELECT COUNT(*) FROM orgFinancialEntity) + (SELECT COUNT(*) FROM orgBusinessEntityMainInfo)");
+        return count(
+            "SELECT (SELECT COUNT(*) FROM orgBusinessEntity) + (SELECT COUNT(*) FROM orgCustomer) + "
+            "(SELECT COUNT(*) FROM orgSupplier) + (SELECT COUNT(*) FROM orgContact) + (SELECT COUNT(*) FROM "
+            "orgEmployee) + (SELECT COUNT(*) FROM docProductImport) + (SELECT COUNT(*) FROM orgTender) + "
+            "(SELECT COUNT(*) FROM orgFinancialEntity) + (SELECT COUNT(*) FROM orgBusinessEntityMainInfo)");
     }
 };
 
@@ -162,8 +165,9 @@ TEST_F(NewModuleRecordTest, AFinancialEntityOfAnUnknownKindAsksForItsKind) {
     EXPECT_EQ(record->missing(), "Escoja el campo \"Tipo\": es obligatorio.");
     record->set("FinancialEntityTypeID", "7");
     const std::int32_t key = record->save(*eng);
-    EXPECT_EQ(text("SELECT FinancialEntityTypeID FROM orgFinancialEntity WHERE FinancialEntityID = ?", {rt::Variant(key)}),
-              "7");
+    EXPECT_EQ(
+        text("SELECT FinancialEntityTypeID FROM orgFinancialEntity WHERE FinancialEntityID = ?", {rt::Variant(key)}),
+        "7");
 }
 
 TEST_F(NewModuleRecordTest, AModuleWithoutARecordWindowHasNoForm) {

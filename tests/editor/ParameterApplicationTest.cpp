@@ -54,7 +54,7 @@ TEST(ParameterApplication, ItemKeysInAnyCaseGoToTheItemRulesAndTheirErrorsAreSil
     StepRun run;
     ParameterData data;
     data.Parameters = {row("ItemLot", "1"), row("itemDescription", "0"), row("ITEMTOTAL", "1"), row("Title", "0"),
-                       row("Item", "1"), row("ItemDiscountPerc", "1")};
+                       row("Item", "1"),    row("ItemDiscountPerc", "1")};
     std::vector<std::string> seen;
     editor::ItemRules items;
     items.row = [&](editor::EditorControls&, const ParameterRow& r, bool on, editor::ParameterState& s) {
@@ -78,8 +78,9 @@ TEST(ParameterApplication, CommandRowsSetTheWindowFlagsAndUnknownKeysChangeNothi
     data.Parameters = {row("GenerateDelivery", "1"), row("CopyToSale", "0"), row("ShowPrintBarcode", "2"),
                        row("generatedelivery", "0"), row("NoSuchKey", "1")};
     run.apply(data);
-    EXPECT_EQ(run.state.WindowFlags,
-              (std::map<std::string, bool>{{"GenerateDelivery", true}, {"CopyToSale", false}, {"ShowPrintBarcode", true}}));
+    EXPECT_EQ(
+        run.state.WindowFlags,
+        (std::map<std::string, bool>{{"GenerateDelivery", true}, {"CopyToSale", false}, {"ShowPrintBarcode", true}}));
 }
 
 TEST(ParameterApplication, AnErrorInARuleIsReportedAndTheNextRowFollows) {

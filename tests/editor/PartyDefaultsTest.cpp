@@ -43,8 +43,9 @@ protected:
 
 TEST_F(PartyDefaultsTest, TheCustomersDefaultsReachTheHeader) {
     exec("UPDATE orgBusinessEntity SET LanguageID = 2 WHERE BusinessEntityID = 10");
-    exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, PaymentTermID, "
-         "SalesRepContactID, Discount) VALUES (50, 1, 10, 1, 4, 8, 12.5)");
+    exec(
+        "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, PaymentTermID, "
+        "SalesRepContactID, Discount) VALUES (50, 1, 10, 1, 4, 8, 12.5)");
     load(1, 3);
     EXPECT_EQ(windowCurrency, 1);
     EXPECT_EQ(selected, (std::map<std::string, std::int32_t>{
@@ -56,10 +57,12 @@ TEST_F(PartyDefaultsTest, TheCustomersDefaultsReachTheHeader) {
 
 TEST_F(PartyDefaultsTest, MissingValuesReadAsZeroAndLeaveTheCombos) {
     exec("UPDATE orgBusinessEntity SET LanguageID = NULL WHERE BusinessEntityID = 10");
-    exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES (50, 1, 10, "
-         "NULL)");
-    exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, Discount, SalesRepContactID) "
-         "VALUES (50, 1, 10, NULL, 8)");
+    exec(
+        "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, Discount) VALUES (50, 1, 10, "
+        "NULL)");
+    exec(
+        "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, Discount, SalesRepContactID) "
+        "VALUES (50, 1, 10, NULL, 8)");
     for (std::int32_t recipient : {1, 2}) {
         SCOPED_TRACE(recipient);
         selected.clear();
@@ -70,7 +73,8 @@ TEST_F(PartyDefaultsTest, MissingValuesReadAsZeroAndLeaveTheCombos) {
         EXPECT_DOUBLE_EQ(discount, 0);
         // A supplier leaves the sales rep alone; no other combo is touched.
         const std::map<std::string, std::int32_t> expected =
-            recipient == 1 ? std::map<std::string, std::int32_t>{{"cboSalesRep", 8}} : std::map<std::string, std::int32_t>{};
+            recipient == 1 ? std::map<std::string, std::int32_t>{{"cboSalesRep", 8}}
+                           : std::map<std::string, std::int32_t>{};
         EXPECT_EQ(selected, expected);
     }
     // Without a row nothing changes.
@@ -102,9 +106,10 @@ TEST_F(PartyDefaultsTest, TheCreditWarningComparesTheBalanceWithTheLimit) {
         exec("DELETE FROM orgCustomer");
         exec("DELETE FROM docDocument");
         // The document's currency plays no part: the excess is shown in the installation's.
-        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, CreditLimit) "
-             "VALUES (50, 1, 10, 1, ?)",
-             {rt::Variant(c.limit)});
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID, CreditLimit) "
+            "VALUES (50, 1, 10, 1, ?)",
+            {rt::Variant(c.limit)});
         openBalance(kDomestic, c.balance);
         told.clear();
         load(1, c.coef);
@@ -118,10 +123,14 @@ TEST_F(PartyDefaultsTest, TheCreditWarningComparesTheBalanceWithTheLimit) {
 }
 
 TEST_F(PartyDefaultsTest, TheDefaultPaymentTermIsTheRoleRowsTerm) {
-    exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, PaymentTermID) VALUES (50, 1, 10, "
-         "4), (51, 1, 11, NULL)");
-    exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, PaymentTermID) VALUES (50, 1, 10, "
-         "6)");
+    exec(
+        "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, PaymentTermID) VALUES (50, 1, "
+        "10, "
+        "4), (51, 1, 11, NULL)");
+    exec(
+        "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, PaymentTermID) VALUES (50, 1, "
+        "10, "
+        "6)");
     struct Case {
         std::int32_t recipient, customer, supplier, expected;
     };

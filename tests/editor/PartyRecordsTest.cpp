@@ -31,8 +31,9 @@ protected:
         modules::clearSiblingCalls();
         exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (70, 'Empresas', 'Orvast')");
         // Parties beyond the fixture's: a deleted one and two that a filter may leave out.
-        exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, DeletedOn) VALUES (20, 'BORRADA', "
-             "'2024-01-01')");
+        exec(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, DeletedOn) VALUES (20, 'BORRADA', "
+            "'2024-01-01')");
         exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (21, '  ALFA  '), (22, 'BETA')");
     }
     void TearDown() override {
@@ -71,8 +72,9 @@ TEST_F(PartyRecordsTest, TheListFollowsTheKindTheFilterAndTheDocument) {
     raw("DROP VIEW vwQTVBusinessEntitiesToDeliverProduct");
     raw("CREATE TABLE vwQTVBusinessEntitiesToDeliverProduct (BusinessEntityID INTEGER, OfficialName TEXT, "
         "DocRecipient INTEGER)");
-    exec("INSERT INTO vwQTVBusinessEntitiesToDeliverProduct VALUES (22, 'BETA', 1), (10, 'NACIONAL', 1), "
-         "(11, 'EXTRANJERO', 2)");
+    exec(
+        "INSERT INTO vwQTVBusinessEntitiesToDeliverProduct VALUES (22, 'BETA', 1), (10, 'NACIONAL', 1), "
+        "(11, 'EXTRANJERO', 2)");
     exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID) VALUES (5, 21, 10)");
     const ListCase cases[] = {
         {"new document, every active party by name", 1, 0, "", 0, {21, 22, 2, 11, 1, 10, 12, 13}, 0},
@@ -254,11 +256,10 @@ TEST_F(PartyRecordsTest, PartyRecordsOpenInTheirModules) {
     EXPECT_EQ(opened, expected);
     const std::vector<std::string> customerMembers(calls.begin() + 10, calls.begin() + 15);
     const std::string customerModule = std::to_string(eng->GetModuleID("Customer"));
-    EXPECT_EQ(customerMembers, (std::vector<std::string>{"Customer.clsmain: Set BaltrumLib",
-                                                         "Customer.clsmain: ModuleID = " + customerModule,
-                                                         "Customer.clsmain: OpenFromExternalModule = True",
-                                                         "Customer.clsmain: OpenForm(41, 1, True)",
-                                                         "Customer.clsmain: view of 41"}));
+    EXPECT_EQ(customerMembers, (std::vector<std::string>{
+                                   "Customer.clsmain: Set BaltrumLib", "Customer.clsmain: ModuleID = " + customerModule,
+                                   "Customer.clsmain: OpenFromExternalModule = True",
+                                   "Customer.clsmain: OpenForm(41, 1, True)", "Customer.clsmain: view of 41"}));
     EXPECT_EQ(addenda, 1);
     EXPECT_EQ(moduleType, 1);
     EXPECT_EQ(term, 1);
@@ -300,9 +301,11 @@ TEST_F(PartyRecordsTest, OpenCustomerFollowsTheGroupsRights) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM engSecurityModule");
         if (c.allowAdd)
-            exec(std::string("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (1, 5, ?, ") +
-                     c.allowAdd + ")",
-                 {rt::Variant(eng->GetModuleID("Customer"))});
+            exec(
+                std::string(
+                    "INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (1, 5, ?, ") +
+                    c.allowAdd + ")",
+                {rt::Variant(eng->GetModuleID("Customer"))});
         engine::Session s = eng->session();
         s.GroupID = c.group;
         eng->setSession(s);

@@ -63,13 +63,14 @@ protected:
         editor::PartyRoleRows rows(*eng, state, hooks());
         return rows.apply(recipient, party, "NACIONAL", window);
     }
-    void customer(std::int32_t id, std::int32_t party, const std::string& extra = "", const engine::Params& values = {}) {
+    void customer(std::int32_t id, std::int32_t party, const std::string& extra = "",
+                  const engine::Params& values = {}) {
         engine::Params p{rt::Variant(id), rt::Variant(party)};
         p.insert(p.end(), values.begin(), values.end());
         std::string marks;
         for (std::size_t i = 0; i < values.size(); ++i) marks += ", ?";
-        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID" + extra + ") VALUES (?, 1, ?" +
-                 marks + ")",
+        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID" + extra +
+                 ") VALUES (?, 1, ?" + marks + ")",
              p);
     }
 };
@@ -100,35 +101,36 @@ TEST_F(PartyRoleRowsTest, EachKindFindsReactivatesLeavesOrCreatesItsRow) {
             const std::string live = "SELECT COUNT(*) FROM " + table + " WHERE DeletedOn Is Null AND " + k.partyColumn +
                                      " = 10 AND " + k.companyColumn + " = 1";
             switch (existing) {
-            case Existing::Active:
-                EXPECT_TRUE(go);
-                EXPECT_EQ(state.*k.id, 50);
-                EXPECT_TRUE(asked.empty());
-                break;
-            case Existing::DeletedNo:
-                EXPECT_FALSE(go);
-                EXPECT_EQ(state.*k.id, 0);
-                EXPECT_EQ(cleared, 1);
-                ASSERT_EQ(asked.size(), 1u);
-                EXPECT_EQ(asked[0], k.question);
-                EXPECT_EQ(count(live), 0);
-                EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), 1);
-                break;
-            case Existing::DeletedYes:
-                EXPECT_TRUE(go);
-                EXPECT_EQ(state.*k.id, 50);
-                EXPECT_EQ(count(live), 1);
-                EXPECT_EQ(text("SELECT DeletedBy FROM " + table + " WHERE " + k.key + " = 50"), "0");
-                break;
-            case Existing::Missing:
-                EXPECT_TRUE(go);
-                EXPECT_GT(state.*k.id, 0);
-                EXPECT_NE(state.*k.id, 99);
-                EXPECT_EQ(count(live), 1);
-                EXPECT_EQ(text("SELECT CreatedBy FROM " + table + " WHERE " + k.key + " = ?", {rt::Variant(state.*k.id)}),
-                          "7");
-                EXPECT_EQ(text("SELECT " + std::string(k.key) + " FROM " + table), std::to_string(state.*k.id));
-                break;
+                case Existing::Active:
+                    EXPECT_TRUE(go);
+                    EXPECT_EQ(state.*k.id, 50);
+                    EXPECT_TRUE(asked.empty());
+                    break;
+                case Existing::DeletedNo:
+                    EXPECT_FALSE(go);
+                    EXPECT_EQ(state.*k.id, 0);
+                    EXPECT_EQ(cleared, 1);
+                    ASSERT_EQ(asked.size(), 1u);
+                    EXPECT_EQ(asked[0], k.question);
+                    EXPECT_EQ(count(live), 0);
+                    EXPECT_EQ(count("SELECT COUNT(*) FROM " + table), 1);
+                    break;
+                case Existing::DeletedYes:
+                    EXPECT_TRUE(go);
+                    EXPECT_EQ(state.*k.id, 50);
+                    EXPECT_EQ(count(live), 1);
+                    EXPECT_EQ(text("SELECT DeletedBy FROM " + table + " WHERE " + k.key + " = 50"), "0");
+                    break;
+                case Existing::Missing:
+                    EXPECT_TRUE(go);
+                    EXPECT_GT(state.*k.id, 0);
+                    EXPECT_NE(state.*k.id, 99);
+                    EXPECT_EQ(count(live), 1);
+                    EXPECT_EQ(
+                        text("SELECT CreatedBy FROM " + table + " WHERE " + k.key + " = ?", {rt::Variant(state.*k.id)}),
+                        "7");
+                    EXPECT_EQ(text("SELECT " + std::string(k.key) + " FROM " + table), std::to_string(state.*k.id));
+                    break;
             }
             if (go) {
                 EXPECT_EQ(state.PartyBusinessEntityID, k.recipient == 7 ? 0 : kDomestic);
@@ -144,17 +146,18 @@ TEST_F(PartyRoleRowsTest, NewRowsCarryTheColumnsOfTheirKind) {
                    {rt::Variant(state.FinancialEntityID)}),
               "6:1:3:NACIONAL");
     ASSERT_TRUE(apply(10, kForeign));
-    EXPECT_EQ(text("SELECT FinancialEntityTypeID || ':' || IFNULL(AcreedorPeriodTypeID, 'null') FROM orgFinancialEntity "
-                   "WHERE FinancialEntityID = ?",
-                   {rt::Variant(state.FinancialEntityID)}),
-              "7:null");
+    EXPECT_EQ(
+        text("SELECT FinancialEntityTypeID || ':' || IFNULL(AcreedorPeriodTypeID, 'null') FROM orgFinancialEntity "
+             "WHERE FinancialEntityID = ?",
+             {rt::Variant(state.FinancialEntityID)}),
+        "7:null");
 
     struct NewCustomer {
         std::int32_t party;
         const char* expected;  // CustomerTypeID:CurrencyID:TaxTypeID
     };
-    for (const NewCustomer& c : {NewCustomer{kDomestic, "1:3:16"}, NewCustomer{kForeign, "1:1:3"},
-                                 NewCustomer{kNoCurrency, "1:3:16"}}) {
+    for (const NewCustomer& c :
+         {NewCustomer{kDomestic, "1:3:16"}, NewCustomer{kForeign, "1:1:3"}, NewCustomer{kNoCurrency, "1:3:16"}}) {
         SCOPED_TRACE(c.party);
         ASSERT_TRUE(apply(1, c.party));
         EXPECT_EQ(text("SELECT CustomerTypeID || ':' || CurrencyID || ':' || TaxTypeID FROM orgCustomer WHERE "
@@ -281,7 +284,9 @@ TEST_F(PartyRoleRowsTest, ACustomerOverItsLimitIsToldByTheValidationKind) {
 
 TEST_F(PartyRoleRowsTest, TheCustomersEmployeeZoneAndSalesRepAreTaken) {
     customer(50, kDomestic, ", ZoneID, SalesRepContactID", {rt::Variant(4), rt::Variant(8)});
-    exec("INSERT INTO orgEmployee (EmployeeID, BusinessEntityID, DeletedOn) VALUES (30, 10, '2024-01-01'), (31, 10, NULL)");
+    exec(
+        "INSERT INTO orgEmployee (EmployeeID, BusinessEntityID, DeletedOn) VALUES (30, 10, '2024-01-01'), (31, 10, "
+        "NULL)");
     std::int32_t zone = 0, rep = 0;
     editor::PartyRoleEditor e = hooks();
     e.selectZone = [&](std::int32_t z) { zone = z; };
@@ -322,8 +327,9 @@ TEST(FormOfPaymentCodes, PartsBelowOneHundredBecomeTwoDigitCodes) {
 
 TEST_F(PartyRoleRowsTest, TheDefaultAccountsFormsOfPaymentReplaceTheEarlierOnes) {
     customer(50, kDomestic);
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, IsDefault, PaymentMethod) VALUES "
-         "(60, 10, 0, '1'), (61, 10, -1, '3,,28,')");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, IsDefault, PaymentMethod) VALUES "
+        "(60, 10, 0, '1'), (61, 10, -1, '3,,28,')");
     state.BankAccountByFormOfPayment[5] = "12";
     ASSERT_TRUE(apply(1, kDomestic));
     EXPECT_EQ(forms, "03,28");

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "editor/AffectPaymentOnSave.h"
 #include "editor/EditorServices.h"
@@ -32,8 +32,9 @@ class PaymentTermsDb : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DateDocument, Total, PaymentTermID) "
-             "VALUES (42, 21, 10, '2026-03-02', 1000, 3)");
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID, DateDocument, Total, PaymentTermID) "
+            "VALUES (42, 21, 10, '2026-03-02', 1000, 3)");
         folder = fs::temp_directory_path() / ("payment-terms-" + std::to_string(::getpid()));
         fs::create_directories(folder);
     }
@@ -83,8 +84,10 @@ TEST(PaymentTermChoice, TheLegendBelongsToCustomerInvoicesOfCountry412) {
     for (const Case& c : cases) {
         const auto legend = editor::paymentTermLegend(c.country, c.recipient, c.type, c.instalments);
         SCOPED_TRACE(std::to_string(c.country) + "/" + std::to_string(c.recipient) + "/" + std::to_string(c.type));
-        if (c.legend) EXPECT_EQ(legend, std::string(c.legend));
-        else EXPECT_FALSE(legend.has_value());
+        if (c.legend)
+            EXPECT_EQ(legend, std::string(c.legend));
+        else
+            EXPECT_FALSE(legend.has_value());
     }
     EXPECT_EQ(editor::partialitiesLegend(true), "PAGO EN PARCIALIDADES");
     EXPECT_EQ(editor::partialitiesLegend(false), "PAGO EN UNA SOLA EXHIBICIÓN");
@@ -135,9 +138,10 @@ TEST_F(PaymentTermsDb, TheFirstInterestLineIsKeptAndANewOneIsAppendedOnlyWhenThe
 }
 
 TEST_F(PaymentTermsDb, TheConditionsLegendAndTheTermsRateComeFromTheirCatalogues) {
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1) VALUES "
-         "('PaymentCondition', 1, 'PUE', 'PAGO EN UNA SOLA EXHIBICION'), ('PaymentCondition', 2, 'PPD', NULL), "
-         "('Otra', 3, 'X', 'no')");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1) VALUES "
+        "('PaymentCondition', 1, 'PUE', 'PAGO EN UNA SOLA EXHIBICION'), ('PaymentCondition', 2, 'PPD', NULL), "
+        "('Otra', 3, 'X', 'no')");
     exec("UPDATE engPaymentTerm SET InterestPerc = 1.5 WHERE PaymentTermID = 5");
     exec("UPDATE engPaymentTerm SET InterestPerc = NULL WHERE PaymentTermID = 4");
     EXPECT_EQ(editor::paymentConditionLegend(*db, 1), "PAGO EN UNA SOLA EXHIBICION");
@@ -167,7 +171,8 @@ TEST_F(PaymentTermsDb, TheAgendaIsSavedOnlyWhenTheDocumentOrTheAgendaChanged) {
     finance::clsDocumentPaymentAgendas stored;
     stored.CalculatePaymentAgenda(rt::Variant("2026-03-02"), 1000, 3);
     stored.Save(42);
-    const std::string before = rows("SELECT DocumentPaymentAgendaID, DatePayment, Total, DeletedOn FROM docDocumentPaymentAgenda");
+    const std::string before =
+        rows("SELECT DocumentPaymentAgendaID, DatePayment, Total, DeletedOn FROM docDocumentPaymentAgenda");
 
     struct Case {
         const char* name;
@@ -202,8 +207,9 @@ TEST_F(PaymentTermsDb, TheAgendaIsSavedOnlyWhenTheDocumentOrTheAgendaChanged) {
         if (!c.live) {
             EXPECT_EQ(rows("SELECT DocumentPaymentAgendaID, DeletedOn FROM docDocumentPaymentAgenda"), loaded);
         } else {
-            EXPECT_EQ(rows("SELECT substr(DatePayment, 1, 10), Total FROM docDocumentPaymentAgenda WHERE DeletedOn Is Null"),
-                      c.live);
+            EXPECT_EQ(
+                rows("SELECT substr(DatePayment, 1, 10), Total FROM docDocumentPaymentAgenda WHERE DeletedOn Is Null"),
+                c.live);
             EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DeletedOn Is Not Null")), 1);
         }
     }
@@ -254,13 +260,15 @@ TEST_F(PaymentTermsDb, ANewDocumentSavesOneInstalmentForTermZero) {
     facts.PaymentTermID = 0;
     facts.DocumentID = 43;
     editor::SavePaymentAgenda(agenda, facts, {});
-    EXPECT_EQ(rows("SELECT substr(DatePayment, 1, 10), TotalPerc, Total, PartialityNumber FROM docDocumentPaymentAgenda "
-                   "WHERE DocumentID = 43"),
-              "2026-03-05 100 250 1\n");
+    EXPECT_EQ(
+        rows("SELECT substr(DatePayment, 1, 10), TotalPerc, Total, PartialityNumber FROM docDocumentPaymentAgenda "
+             "WHERE DocumentID = 43"),
+        "2026-03-05 100 250 1\n");
 }
 
 TEST_F(PaymentTermsDb, AFailingAgendaSaveRaisesToTheSaveAndLeavesNothing) {
-    raw("CREATE TRIGGER refuse_agenda BEFORE INSERT ON docDocumentPaymentAgenda BEGIN SELECT RAISE(ABORT, 'agenda rechazada'); END");
+    raw("CREATE TRIGGER refuse_agenda BEFORE INSERT ON docDocumentPaymentAgenda BEGIN SELECT RAISE(ABORT, 'agenda "
+        "rechazada'); END");
     finance::clsDocumentPaymentAgendas agenda;
     editor::PaymentAgendaSaveFacts facts;
     facts.DateDocument = rt::Variant("2026-03-02");
@@ -282,13 +290,17 @@ class CalendarMailDb : public PaymentTermsDb {
 protected:
     void SetUp() override {
         PaymentTermsDb::SetUp();
-        exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total, Reference) VALUES "
-             "(42, '2026-04-01', 500, NULL), (42, '2026-05-01', 500, 'R-7'), (43, '2026-04-01', 80, NULL)");
-        exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total, DeletedOn) VALUES "
-             "(42, '2026-03-01', 1000, '2026-03-02')");
-        exec("INSERT INTO orgCommunicationChannel (BusinessEntityID, ChannelTypeID, ChannelValue, IsMainChannel) VALUES "
-             "(10, 1, 'pagos@cliente.mx', -1), (10, 1, 'conta@cliente.mx', 0), (10, 2, '555-1234', 0)");
-        setTemplate(file("contrato.htm", "<h1>Contrato [DocumentNumber]</h1>\n<!--detail0--><p>{Reference}</p><!--/detail0-->\r\n"));
+        exec(
+            "INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total, Reference) VALUES "
+            "(42, '2026-04-01', 500, NULL), (42, '2026-05-01', 500, 'R-7'), (43, '2026-04-01', 80, NULL)");
+        exec(
+            "INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total, DeletedOn) VALUES "
+            "(42, '2026-03-01', 1000, '2026-03-02')");
+        exec(
+            "INSERT INTO orgCommunicationChannel (BusinessEntityID, ChannelTypeID, ChannelValue, IsMainChannel) VALUES "
+            "(10, 1, 'pagos@cliente.mx', -1), (10, 1, 'conta@cliente.mx', 0), (10, 2, '555-1234', 0)");
+        setTemplate(file("contrato.htm",
+                         "<h1>Contrato [DocumentNumber]</h1>\n<!--detail0--><p>{Reference}</p><!--/detail0-->\r\n"));
         facts.DocumentID = 42;
         facts.TermSelected = true;
         facts.PaymentTermID = 3;
@@ -313,7 +325,8 @@ protected:
             if (open == std::string::npos || close == std::string::npos) return out;
             const std::string block = out.substr(open + 13, close - open - 13);
             std::string body;
-            for (const std::string& ref : rowsOf("SELECT Reference FROM vwQTVDocPaymentCalendarInfo WHERE DocumentID=42")) {
+            for (const std::string& ref :
+                 rowsOf("SELECT Reference FROM vwQTVDocPaymentCalendarInfo WHERE DocumentID=42")) {
                 std::string b = block;
                 b.replace(b.find("[Reference]"), 11, ref);
                 body += b;
@@ -349,7 +362,7 @@ TEST_F(CalendarMailDb, TheMailCarriesTheMergedCalendarToTheParty) {
     EXPECT_EQ(drafts[0].Cc, "conta@cliente.mx");
     EXPECT_EQ(drafts[0].Html, "<h1>Contrato F-42</h1><p>0000042</p><p>R-7</p>");
     EXPECT_EQ(merged, (std::vector<std::string>{"SELECT * FROM vwQTVDocPaymentInfo WHERE DocumentID=42",
-                                               "SELECT * FROM vwQTVDocPaymentCalendarInfo WHERE DocumentID=42"}));
+                                                "SELECT * FROM vwQTVDocPaymentCalendarInfo WHERE DocumentID=42"}));
     EXPECT_EQ(sent(), -1);
     // References only where a stored row of the document had none, the deleted one included.
     EXPECT_EQ(rows("SELECT DocumentID, Reference FROM docDocumentPaymentAgenda ORDER BY DocumentPaymentAgendaID"),
@@ -432,7 +445,10 @@ TEST(PaymentCalendar, GetStringTagFindsTagsInAnyCase) {
 TEST_F(PaymentTermsDb, TheTemplatesLinesAreJoinedAndWindows1252IsRead) {
     EXPECT_EQ(editor::readPaymentTermTemplate(file("a.htm", "\xEF\xBB\xBF<p>\r\nuno</p>\n<p>dos</p>\n")),
               "<p>uno</p><p>dos</p>");
-    EXPECT_EQ(editor::readPaymentTermTemplate(file("b.htm", "<p>Bah\xED" "a</p>")), "<p>Bahía</p>");
+    EXPECT_EQ(editor::readPaymentTermTemplate(file("b.htm",
+                                                   "<p>Bah\xED"
+                                                   "a</p>")),
+              "<p>Bahía</p>");
 }
 
 // ---- Payment on save -------------------------------------------------------------------------
@@ -469,7 +485,8 @@ protected:
         editor::AffectPaymentOnSave(*db, facts, lines, &recorder);
         return recorder.out;
     }
-    editor::PaymentOnSaveFacts facts(std::int32_t payment, std::int32_t affectation, std::int32_t totals, std::int32_t type) {
+    editor::PaymentOnSaveFacts facts(std::int32_t payment, std::int32_t affectation, std::int32_t totals,
+                                     std::int32_t type) {
         editor::PaymentOnSaveFacts f;
         f.Payment = payment;
         f.FinancialAffectation = affectation;
@@ -496,7 +513,14 @@ TEST_F(PaymentOnSaveDb, OnlyModulesPaidInTheActRecordOperations) {
         {"Totals 2", 0, -1, 2, 35, {{100, 0.16}}, "", 0},
         {"type 35: amount and tax", 0, -1, 1, 35, {{100, 0.16}}, "42:1/1=100x-1 42:1/2=16x-1 keep 1/1 1/2", 1000},
         {"type 29 at rate 0: one", 0, 1, 1, 29, {{100, 0}}, "42:1/1=100x1 keep 1/1", 1000},
-        {"type 29: the tax to the cent", 0, 1, 1, 29, {{33.333, 0.16}}, "42:1/1=33.333x1 42:1/2=5.33x1 keep 1/1 1/2", 1000},
+        {"type 29: the tax to the cent",
+         0,
+         1,
+         1,
+         29,
+         {{33.333, 0.16}},
+         "42:1/1=33.333x1 42:1/2=5.33x1 keep 1/1 1/2",
+         1000},
         {"another type: with tax", 0, -1, 1, 26, {{100, 0.16}}, "42:1/1=116x-1 keep 1/1", 1000},
         {"a line of 0 skipped", 0, -1, 1, 26, {{0, 0.16}, {50, 0}}, "42:2/1=50x-1 keep 2/1", 1000},
         {"no lines", 0, -1, 1, 26, {}, "keep", 1000},
@@ -521,8 +545,9 @@ TEST_F(PaymentOnSaveDb, AFailingPaymentRollsTheSaveBack) {
         explicit Failing(engine::DataLayer& data) : db(data) {}
         void AffectPayment(std::int32_t, const editor::LinePayment& p) override {
             ++calls;
-            db.ExecuteNonQuery("INSERT INTO docFinancialOperation (DocumentID, DocumentItemID, Amount) VALUES (42, ?, ?)",
-                               {rt::Variant(p.DocumentItemID), rt::Variant(p.Amount)});
+            db.ExecuteNonQuery(
+                "INSERT INTO docFinancialOperation (DocumentID, DocumentItemID, Amount) VALUES (42, ?, ?)",
+                {rt::Variant(p.DocumentItemID), rt::Variant(p.Amount)});
             if (p.DocumentItemID == 2) throw rt::Error(5, "cuenta bancaria cerrada");
         }
         void RemoveOtherPayments(std::int32_t, const std::vector<editor::PaymentKey>&) override {}

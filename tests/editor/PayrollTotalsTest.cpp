@@ -12,9 +12,10 @@ protected:
         ModelDb::SetUp();
         // Concept 901 discounts whole, 902 is a withholding (factor 0), 903 counts half; 909 has
         // no row. A second list holds concept 902 with a factor, which must not count.
-        exec("INSERT INTO engRefCombo (cboGroupName, ItemData, ItemValue, Custom2) VALUES "
-             "('PayrollType', 901, 'D001', '1'), ('PayrollType', 902, 'D002', '0'), "
-             "('PayrollType', 903, 'D003', '0.5'), ('OtherList', 902, 'X', '1')");
+        exec(
+            "INSERT INTO engRefCombo (cboGroupName, ItemData, ItemValue, Custom2) VALUES "
+            "('PayrollType', 901, 'D001', '1'), ('PayrollType', 902, 'D002', '0'), "
+            "('PayrollType', 903, 'D003', '0.5'), ('OtherList', 902, 'X', '1')");
     }
 };
 
@@ -32,7 +33,10 @@ TEST_F(PayrollTotals, DeductionsSubtractAndSplitByTheirConceptsFactor) {
         {"half a discount", {{0, "P001", 1000}, {903, "D003", 80}}, 920, 40, 0},
         {"a concept without a row withholds", {{0, "P001", 1000}, {909, "D009", 30}}, 970, 0, 30},
         {"every kind at once",
-         {{0, "P001", 1000}, {901, "D001", 10}, {902, "D002", 20}, {903, "D003", 40}, {902, "D002", 5}}, 925, 30, 25},
+         {{0, "P001", 1000}, {901, "D001", 10}, {902, "D002", 20}, {903, "D003", 40}, {902, "D002", 5}},
+         925,
+         30,
+         25},
         {"a type not starting with D adds", {{901, "d001", 10}, {901, "", 5}}, 15, 0, 0},
     };
     for (const Case& c : cases) {

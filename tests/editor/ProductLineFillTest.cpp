@@ -8,8 +8,8 @@
 #include <optional>
 #include <set>
 
-#include "editor/ProductLineFill.h"
 #include "PlainLineRow.h"
+#include "editor/ProductLineFill.h"
 #include "model/ModelFixture.h"
 #include "platform/engine/Values.h"
 
@@ -22,10 +22,30 @@ using editor::ProductLineState;
 using linetest::PlainRow;
 
 std::set<std::string> lineColumns(bool pallets) {
-    std::set<std::string> c = {"Description", "ProductID", "Unit", "CoefUnit", "DiscountPerc", "DiscountSalePrice",
-                               "ApplyGlobalDiscount", "ProductKey", "Cuota", "CuotaIVAsIEPS", "ProductSupplierKey",
-                               "UnitPrice", "TaxTypeID", "TaxPerc", "CostPrice", "TotalCost", "Total", "ProductStock",
-                               "Quantity", "DepotID", "MatrixKey1", "MatrixKey2", "Lot", "ExpirationDate"};
+    std::set<std::string> c = {"Description",
+                               "ProductID",
+                               "Unit",
+                               "CoefUnit",
+                               "DiscountPerc",
+                               "DiscountSalePrice",
+                               "ApplyGlobalDiscount",
+                               "ProductKey",
+                               "Cuota",
+                               "CuotaIVAsIEPS",
+                               "ProductSupplierKey",
+                               "UnitPrice",
+                               "TaxTypeID",
+                               "TaxPerc",
+                               "CostPrice",
+                               "TotalCost",
+                               "Total",
+                               "ProductStock",
+                               "Quantity",
+                               "DepotID",
+                               "MatrixKey1",
+                               "MatrixKey2",
+                               "Lot",
+                               "ExpirationDate"};
     if (pallets) c.insert({"Tarimas", "Unidades"});
     return c;
 }
@@ -39,29 +59,39 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         eng->SaveDefaultValue("CurrencyID", rt::Variant("3"));
-        exec("INSERT OR REPLACE INTO engRefCurrency (CurrencyID, IntlSymbol, Rate) VALUES (3, 'MXN', 1), (1, 'USD', 20), "
-             "(2, 'EUR', 22)");
+        exec(
+            "INSERT OR REPLACE INTO engRefCurrency (CurrencyID, IntlSymbol, Rate) VALUES (3, 'MXN', 1), (1, 'USD', "
+            "20), "
+            "(2, 'EUR', 22)");
         const char* columns =
-            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, CostPrice, Unit, UnitSale, "
-            "UnitBuy, UnitFiscal, SalePriceTypeID, ApplyCustomerDiscount, DiscountPerLineNotAllowed, ApplyGlobalDiscount, "
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, CostPrice, Unit, "
+            "UnitSale, "
+            "UnitBuy, UnitFiscal, SalePriceTypeID, ApplyCustomerDiscount, DiscountPerLineNotAllowed, "
+            "ApplyGlobalDiscount, "
             "Cuota, CuotaIVAsIEPS, BoxesPerPallet, QtyPerBox, CanSaleNegative) VALUES ";
-        exec(std::string(columns) +
-             "(1, 'TOR', 'Tornillo', 10, 3, 6, 'PZA', 'PZA', 'PZA', 'PZA', 9, -1, 0, -1, 0.5, -1, 4, 12, -1), "
-             "(2, 'TOR-USD', 'Tornillo importado', 10, 1, 5, 'PZA', 'PZA', 'PZA', 'PZA', 9, -1, 0, -1, 0, 0, 0, 0, -1), "
-             "(3, 'TOR-EUR', 'Tornillo europeo', 10, 2, 5, 'PZA', 'PZA', 'PZA', 'PZA', 9, -1, 0, -1, 0, 0, 0, 0, -1), "
-             "(4, 'SIN', 'Sin precio', 0, 3, 0, 'PZA', 'PZA', 'PZA', 'PZA', 9, 0, 0, 0, 0, 0, 0, 0, -1), "
-             "(5, 'LIS', 'Por lista', 50, 3, 30, 'PZA', 'PZA', 'PZA', 'PZA', 2, -1, 0, -1, 0, 0, 0, 0, -1)");
+        exec(
+            std::string(columns) +
+            "(1, 'TOR', 'Tornillo', 10, 3, 6, 'PZA', 'PZA', 'PZA', 'PZA', 9, -1, 0, -1, 0.5, -1, 4, 12, -1), "
+            "(2, 'TOR-USD', 'Tornillo importado', 10, 1, 5, 'PZA', 'PZA', 'PZA', 'PZA', 9, -1, 0, -1, 0, 0, 0, 0, -1), "
+            "(3, 'TOR-EUR', 'Tornillo europeo', 10, 2, 5, 'PZA', 'PZA', 'PZA', 'PZA', 9, -1, 0, -1, 0, 0, 0, 0, -1), "
+            "(4, 'SIN', 'Sin precio', 0, 3, 0, 'PZA', 'PZA', 'PZA', 'PZA', 9, 0, 0, 0, 0, 0, 0, 0, -1), "
+            "(5, 'LIS', 'Por lista', 50, 3, 30, 'PZA', 'PZA', 'PZA', 'PZA', 2, -1, 0, -1, 0, 0, 0, 0, -1)");
         exec("INSERT INTO orgProduct (ProductID) VALUES (6)");
-        exec("UPDATE orgProduct SET Unit = NULL, CostPrice = NULL, PriceList = NULL, CurrencyID = NULL, Cuota = NULL "
-             "WHERE ProductID = 6");
-        exec("INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES "
-             "(1, 'CAJ', 1, 'PZA', 12), (2, 'CAJ', 1, 'PZA', 12), (3, 'CAJ', 1, 'PZA', 12)");
+        exec(
+            "UPDATE orgProduct SET Unit = NULL, CostPrice = NULL, PriceList = NULL, CurrencyID = NULL, Cuota = NULL "
+            "WHERE ProductID = 6");
+        exec(
+            "INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES "
+            "(1, 'CAJ', 1, 'PZA', 12), (2, 'CAJ', 1, 'PZA', 12), (3, 'CAJ', 1, 'PZA', 12)");
         exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (3, 'CLIENTE')");
-        exec("INSERT INTO orgCustomer (CustomerID, BusinessEntityID, SpecialDiscountPerc, PriceListID) VALUES (2, 3, 7.25, 1)");
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, BusinessEntityID, SpecialDiscountPerc, PriceListID) VALUES (2, 3, "
+            "7.25, 1)");
         exec("INSERT INTO orgPriceList (PriceListID, PriceListName) VALUES (1, 'Mayoreo'), (2, 'Menudeo')");
         // Price list 1: product 1 at 9 with 5 %, product 5 at 40 with 10 %; list 2: product 5 at 45.
-        exec("INSERT INTO orgPriceListItem (PriceListID, ProductID, FromQuantity, Price, Discount) VALUES "
-             "(1, 1, 0, 9, 0.05), (1, 5, 0, 40, 0.1), (2, 5, 0, 45, 0)");
+        exec(
+            "INSERT INTO orgPriceListItem (PriceListID, ProductID, FromQuantity, Price, Discount) VALUES "
+            "(1, 1, 0, 9, 0.05), (1, 5, 0, 40, 0.1), (2, 5, 0, 45, 0)");
     }
 
     ProductLineDocument customerDocument(std::int32_t stockAffectation = -1) const {
@@ -93,7 +123,8 @@ protected:
         ProductLineFill(*eng, row, doc, state, services).FillItemFromProduct(product);
         return row;
     }
-    PlainRow fill(std::int32_t product, const ProductLineDocument& doc, std::map<std::string, rt::Variant> preset = {}) {
+    PlainRow fill(std::int32_t product, const ProductLineDocument& doc,
+                  std::map<std::string, rt::Variant> preset = {}) {
         ProductLineState state;
         return fill(product, doc, state, std::move(preset));
     }
@@ -107,9 +138,9 @@ TEST_F(ProductLineDb, PalletsAndPiecesOnlyWhereTheRowHasTheirColumns) {
     EXPECT_DOUBLE_EQ(with.number("Tarimas"), 2);    // 8 / 4 boxes per pallet
     EXPECT_DOUBLE_EQ(with.number("Unidades"), 96);  // 12 x 8
     // Without BoxesPerPallet the pallets stay; without QtyPerBox the pieces are 0.
-    PlainRow none = fill(2, customerDocument(0), state,
-                         {{"Quantity", rt::Variant(8.0)}, {"Tarimas", rt::Variant(5.0)}, {"Unidades", rt::Variant(7.0)}},
-                         {}, true);
+    PlainRow none =
+        fill(2, customerDocument(0), state,
+             {{"Quantity", rt::Variant(8.0)}, {"Tarimas", rt::Variant(5.0)}, {"Unidades", rt::Variant(7.0)}}, {}, true);
     EXPECT_DOUBLE_EQ(none.number("Tarimas"), 5);
     EXPECT_DOUBLE_EQ(none.number("Unidades"), 0);
     PlainRow without = fill(1, customerDocument(0), state, {{"Quantity", rt::Variant(8.0)}});
@@ -235,8 +266,10 @@ TEST_F(ProductLineDb, BadIdsTakeTheNotFoundPathAndNullFieldsFillZeroAndEmptyText
     for (const std::int32_t id : {0, -3, 8, 99}) {
         SCOPED_TRACE(id);
         PlainRow row = fill(id, customerDocument(),
-                            {{"Quantity", rt::Variant(0.0)}, {"UnitPrice", rt::Variant(15.0)},
-                             {"Description", rt::Variant("a mano")}, {"ProductID", rt::Variant(4)},
+                            {{"Quantity", rt::Variant(0.0)},
+                             {"UnitPrice", rt::Variant(15.0)},
+                             {"Description", rt::Variant("a mano")},
+                             {"ProductID", rt::Variant(4)},
                              {"ProductKey", rt::Variant("X")}});
         EXPECT_DOUBLE_EQ(row.number("Quantity"), 1);
         EXPECT_EQ(row.number("ProductID"), 0);
@@ -263,8 +296,11 @@ TEST_F(ProductLineDb, BadIdsTakeTheNotFoundPathAndNullFieldsFillZeroAndEmptyText
 // as available (no warning); with a key the shortfall is told. The matrix dialog gets the line as
 // its template only when UseFormMatrixCapture is "1"; confirmed, the grid takes the lines' count.
 TEST_F(ProductLineDb, MatrixProductsWarnWithTheirKeysAndOpenTheCaptureWhenConfigured) {
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, Unit, UnitSale, UnitFiscal, "
-         "MatrixID1, CanSaleNegative, SalePriceTypeID) VALUES (7, 'PLA', 'Playera', 90, 3, 'PZA', 'PZA', 'PZA', 4, 0, 9)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, Unit, UnitSale, "
+        "UnitFiscal, "
+        "MatrixID1, CanSaleNegative, SalePriceTypeID) VALUES (7, 'PLA', 'Playera', 90, 3, 'PZA', 'PZA', 'PZA', 4, 0, "
+        "9)");
     ProductLineDocument doc = customerDocument();
     std::vector<editor::MatrixLineTemplate> shown;
     int refreshed = 0, counted = 0;

@@ -89,11 +89,12 @@ public:
         controls["cboFolioPrefix"].list = false;
         controls["cboProject"].list = false;
         controls["cboBusinessEntity"].list = false;
-        for (const char* name : {"cboFinancialEntity", "cboProductImport", "cboUsoCFDIReceptor", "cboPaymentCondition",
-                                 "cboFormaDePago"})
+        for (const char* name :
+             {"cboFinancialEntity", "cboProductImport", "cboUsoCFDIReceptor", "cboPaymentCondition", "cboFormaDePago"})
             controls[name].visible = false;
-        for (const char* name : {"txtFolio", "txtComments", "txtCurrencyRate", "chkExpressDelivery", "chkInvoiceRequested",
-                                 "chkInvoiceRequestedForPublicCustomer", "dtpDateDelivery", "dtpDateDocument"})
+        for (const char* name :
+             {"txtFolio", "txtComments", "txtCurrencyRate", "chkExpressDelivery", "chkInvoiceRequested",
+              "chkInvoiceRequestedForPublicCustomer", "dtpDateDelivery", "dtpDateDocument"})
             controls[name] = FakeControl{};
         controls["txtCurrencyRate"].text = "1";
         st.DataLoaded = true;
@@ -109,7 +110,8 @@ public:
         c.selected = selected;
         c.text = selected >= 0 ? c.entries[static_cast<std::size_t>(selected)].first : std::string();
     }
-    std::shared_ptr<model::clsDocumentItem> line(std::int32_t product, double quantity, const std::string& description) {
+    std::shared_ptr<model::clsDocumentItem> line(std::int32_t product, double quantity,
+                                                 const std::string& description) {
         std::string key = "IDNew";
         auto l = items.Add(key, 0);
         l->ProductID = product;
@@ -206,17 +208,23 @@ protected:
         engine::Session s = eng->session();
         s.OwnedBusinessEntityID = 1;
         eng->setSession(s);
-        exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (10, 'CLIENTE UNO'), (20, 'PROVEEDOR')");
-        exec("INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CustomerTypeID) VALUES (100, 1, 10, 1)");
+        exec(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (10, 'CLIENTE UNO'), (20, "
+            "'PROVEEDOR')");
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, OwnedBusinessEntityID, BusinessEntityID, CustomerTypeID) VALUES "
+            "(100, 1, 10, 1)");
         exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'Matriz'), (2, 'Sucursal')");
         exec("INSERT INTO engMatrix (MatrixID, MatrixName) VALUES (1, 'Color')");
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, UseLot, UseSerialNumber, "
-             "MatrixID1, CanSaleNegative) VALUES "
-             "(500, 'P500', 'Tornillo', 1, 0, 0, 0, 0), (501, 'P501', 'Vacuna', 1, -1, 0, 0, 0), "
-             "(502, 'P502', 'Kit', 3, 0, 0, 0, 0), (503, 'P503', 'Motor', 1, 0, -1, 0, 0), "
-             "(504, 'P504', 'Camisa', 1, 0, 0, 1, 0), (505, 'P505', 'Libre', 1, 0, 0, 0, -1)");
-        exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Unit, Quantity, Description) "
-             "VALUES (502, 500, 'PZA', 2, 'Tornillo')");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, UseLot, UseSerialNumber, "
+            "MatrixID1, CanSaleNegative) VALUES "
+            "(500, 'P500', 'Tornillo', 1, 0, 0, 0, 0), (501, 'P501', 'Vacuna', 1, -1, 0, 0, 0), "
+            "(502, 'P502', 'Kit', 3, 0, 0, 0, 0), (503, 'P503', 'Motor', 1, 0, -1, 0, 0), "
+            "(504, 'P504', 'Camisa', 1, 0, 0, 1, 0), (505, 'P505', 'Libre', 1, 0, 0, 0, -1)");
+        exec(
+            "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Unit, Quantity, Description) "
+            "VALUES (502, 500, 'PZA', 2, 'Tornillo')");
         fresh();
     }
 
@@ -236,8 +244,9 @@ protected:
 
     // Stock movement of a product into a depot.
     void stock(std::int32_t product, std::int32_t depot, double quantity, const std::string& key1 = {}) {
-        exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, MatrixKey1, Cancelled) VALUES (?, ?, ?, ?, 0)",
-             {rt::Variant(product), rt::Variant(depot), rt::Variant(quantity), rt::Variant(key1)});
+        exec(
+            "INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, MatrixKey1, Cancelled) VALUES (?, ?, ?, ?, 0)",
+            {rt::Variant(product), rt::Variant(depot), rt::Variant(quantity), rt::Variant(key1)});
     }
     bool valid() { return editor::DocumentValidation(*view_, *eng).ValidData(); }
     // The last message's "title: text" ("" when none).

@@ -70,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"1 May 2024 only, that day", "2024-05-01", false, rt::DateSerial(2024, 5, 1), true},
         RuleCase{"1 May 2024 only, a year later", "2024-05-01", false, rt::DateSerial(2025, 5, 1), false},
         RuleCase{"annual 29 February in a leap year", "2024-02-29", true, rt::DateSerial(2028, 2, 29), true},
-        RuleCase{"annual 29 February, 28 February of a common year", "2024-02-29", true,
-                 rt::DateSerial(2027, 2, 28), false},
+        RuleCase{"annual 29 February, 28 February of a common year", "2024-02-29", true, rt::DateSerial(2027, 2, 28),
+                 false},
         RuleCase{"annual 29 February, 1 March of a common year", "2024-02-29", true, rt::DateSerial(2027, 3, 1),
                  false}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::to_string(info.index); });

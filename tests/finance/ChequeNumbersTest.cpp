@@ -57,7 +57,8 @@ TEST_F(ChequeNumbers, StoredNumbersCompareAsNumbersOnTheirOwnAccount) {
         {"not in the exception list", 1, "99", 125, 0, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(list.ValidateCheckNumber(c.account, c.exceptions, c.number, c.excluded, c.excluded), c.expected) << c.name;
+        EXPECT_EQ(list.ValidateCheckNumber(c.account, c.exceptions, c.number, c.excluded, c.excluded), c.expected)
+            << c.name;
 }
 
 TEST_F(ChequeNumbers, RowsOfTheListCountUnlessTheyAreTheChequeUnderTest) {
@@ -100,9 +101,9 @@ TEST_F(ChequeNumbers, TheHighestStoredNumberIsTheNumericOne) {
     storedCheque(1, "1000");
     storedCheque(1, "5000", true);  // a deleted operation's cheque
     storedCheque(2, "7000");
-    row(1, "3000");                  // not stored: not counted
+    row(1, "3000");  // not stored: not counted
     EXPECT_EQ(list.GetMaxCheckNumber(1, "1000"), 1000);
-    list.FinancialOperationID = 2;   // the list's own operation holds 1000
+    list.FinancialOperationID = 2;  // the list's own operation holds 1000
     EXPECT_EQ(list.GetMaxCheckNumber(1, ""), 999);
 }
 

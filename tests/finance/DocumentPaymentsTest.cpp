@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "finance/DeleteDocumentPayments.h"
 #include "FinanceFixture.h"
+#include "finance/DeleteDocumentPayments.h"
+#include "finance/DocumentPaymentsService.h"
 #include "finance/clsDocumentPayment.h"
 #include "finance/clsDocumentPayments.h"
-#include "finance/DocumentPaymentsService.h"
 #include "host/Services.h"
 #include "runtime/Error.h"
 
@@ -60,15 +60,15 @@ TEST_P(PaymentToOperation, WritesAnOperationAndThePaymentRowThatAppliesIt) {
     ASSERT_GT(p->DocumentPaymentID, 0);
     const rt::Variant op(p->FinancialOperationID);
     EXPECT_EQ(rows("SELECT BusinessEntityID, Amount, FinancialEntityAmount, Rate, "
-                    "ModuleID FROM docFinancialOperation WHERE FinancialOperationID = ?",
-                    {op}),
+                   "ModuleID FROM docFinancialOperation WHERE FinancialOperationID = ?",
+                   {op}),
               c.operation);
     EXPECT_EQ(rows("SELECT TotalLetter, OwnedBusinessEntityID, DateOperation, "
-                    "PaymentMethodID, CurrencyID FROM docFinancialOperation"),
+                   "PaymentMethodID, CurrencyID FROM docFinancialOperation"),
               eng->GetTotalLetter(c.amount, 3) + "/1/2024-04-10 12:00:00/1/3");
     EXPECT_EQ(rows("SELECT DocumentID, Amount, Rate, AmountPaidCurrency FROM "
-                    "docDocumentPayment WHERE DocumentPaymentID = ? AND FinancialOperationID = ?",
-                    {rt::Variant(p->DocumentPaymentID), op}),
+                   "docDocumentPayment WHERE DocumentPaymentID = ? AND FinancialOperationID = ?",
+                   {rt::Variant(p->DocumentPaymentID), op}),
               c.payment);
     // Nothing but the two rows: no cheque, transfer or payment-chain row.
     EXPECT_EQ(count("SELECT (SELECT COUNT(*) FROM docCheck) + (SELECT COUNT(*) FROM docBankTransfer) + "
@@ -107,8 +107,9 @@ TEST_F(Payments, ThreeRecordsGiveThreeOperationsEachWithItsOwnPaymentRowAndASeco
 }
 
 TEST_F(Payments, AFailureWritesNothingAndPutsTheIdsBack) {
-    exec("CREATE TRIGGER rejectPayment BEFORE INSERT ON docDocumentPayment WHEN NEW.Amount = 20 "
-         "BEGIN SELECT RAISE(ABORT, 'pago rechazado'); END");
+    exec(
+        "CREATE TRIGGER rejectPayment BEFORE INSERT ON docDocumentPayment WHEN NEW.Amount = 20 "
+        "BEGIN SELECT RAISE(ABORT, 'pago rechazado'); END");
     clsDocumentPayments list;
     auto first = add(list, 50, 10, 1);
     add(list, 50, 20, 1);
@@ -129,8 +130,7 @@ TEST_F(Payments, ARecordSavedTwiceHasOneRowAndItsOtherColumnsStay) {
     exec("UPDATE docDocumentPayment SET PartialityNumber = 3");
     p.Amount = 80;
     p.Save();
-    EXPECT_EQ(rows("SELECT COUNT(*), MAX(Amount), MAX(PartialityNumber) FROM docDocumentPayment"),
-              "1/80/3");
+    EXPECT_EQ(rows("SELECT COUNT(*), MAX(Amount), MAX(PartialityNumber) FROM docDocumentPayment"), "1/80/3");
 
     clsDocumentPayment back;
     back.DocumentPaymentID = p.DocumentPaymentID;
@@ -140,9 +140,10 @@ TEST_F(Payments, ARecordSavedTwiceHasOneRowAndItsOtherColumnsStay) {
 }
 
 TEST_F(Payments, TheListLoadsEveryPaymentRowOfTheDocumentByDate) {
-    exec("INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, DateOperation, Amount, DeletedOn) VALUES "
-         "(3, 50, '2024-04-12', 30, NULL), (4, 50, '2024-04-01', 0, '2024-04-02'), (5, 51, '2024-04-01', 9, NULL), "
-         "(6, 50, '2024-04-05', 60, NULL)");
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, DateOperation, Amount, DeletedOn) VALUES "
+        "(3, 50, '2024-04-12', 30, NULL), (4, 50, '2024-04-01', 0, '2024-04-02'), (5, 51, '2024-04-01', 9, NULL), "
+        "(6, 50, '2024-04-05', 60, NULL)");
     clsDocumentPayments list;
     list.Load(50);
     std::vector<std::string> keys;
@@ -153,8 +154,9 @@ TEST_F(Payments, TheListLoadsEveryPaymentRowOfTheDocumentByDate) {
 }
 
 TEST_F(Payments, DeletingARecordSoftDeletesItsRowAndKeepsAReasonGivenBefore) {
-    exec("INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, AmountPaidCurrency, DeletedReason) "
-         "VALUES (3, 50, 30, 30, NULL), (4, 50, 40, 40, 'Anterior')");
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, AmountPaidCurrency, DeletedReason) "
+        "VALUES (3, 50, 30, 30, NULL), (4, 50, 40, 40, 'Anterior')");
     for (std::int32_t id : {3, 4}) {
         clsDocumentPayment p;
         p.DocumentPaymentID = id;
@@ -170,17 +172,19 @@ class DeletePayments : public FinanceDb {
 protected:
     void SetUp() override {
         FinanceDb::SetUp();
-        exec("INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, AmountPaidCurrency, DeletedOn, "
-             "DeletedBy, DeletedAmount, DeletedAmountPaidCurrency, DeletedReason) VALUES "
-             "(1, 12, 120.5, 6.03, NULL, NULL, 0, 0, NULL), "
-             "(2, 15, 0, 0, '2024-01-01 00:00:00', 3, 50, 2.5, 'Anterior'), "
-             "(3, 15, 80, 80, NULL, NULL, 0, 0, ''), "
-             "(4, 16, 99, 99, NULL, NULL, 0, 0, NULL)");
+        exec(
+            "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, AmountPaidCurrency, DeletedOn, "
+            "DeletedBy, DeletedAmount, DeletedAmountPaidCurrency, DeletedReason) VALUES "
+            "(1, 12, 120.5, 6.03, NULL, NULL, 0, 0, NULL), "
+            "(2, 15, 0, 0, '2024-01-01 00:00:00', 3, 50, 2.5, 'Anterior'), "
+            "(3, 15, 80, 80, NULL, NULL, 0, 0, ''), "
+            "(4, 16, 99, 99, NULL, NULL, 0, 0, NULL)");
     }
     std::string row(int id) {
-        return rows("SELECT Amount, AmountPaidCurrency, DeletedAmount, "
-                     "DeletedAmountPaidCurrency, DeletedReason, DeletedBy FROM docDocumentPayment WHERE DocumentPaymentID = ?",
-                     {rt::Variant(id)});
+        return rows(
+            "SELECT Amount, AmountPaidCurrency, DeletedAmount, "
+            "DeletedAmountPaidCurrency, DeletedReason, DeletedBy FROM docDocumentPayment WHERE DocumentPaymentID = ?",
+            {rt::Variant(id)});
     }
     std::string deletedOn(int id) {
         return value("SELECT IFNULL(DeletedOn, 'Null') FROM docDocumentPayment WHERE DocumentPaymentID = ?",
@@ -204,9 +208,13 @@ TEST_P(DeletePaymentsOf, SoftDeletesEveryRowOfTheListedDocumentsWithOneAuditRowE
         EXPECT_EQ(value("SELECT GROUP_CONCAT(Action || ' ' || WhereText || ' ' || LibraryName || '.' || ObjectName || "
                         "'.' || ProcedureName || ' ' || UserID, ' | ') FROM (SELECT * FROM engTableLog ORDER BY "
                         "TableLogID)"),
-                  "Delete docDocumentPayment.DocumentPaymentID=1 (" + reason + ") Document.modMain.DeletePaymentSQL 7 | "
-                  "Delete docDocumentPayment.DocumentPaymentID=2 (" + reason + ") Document.modMain.DeletePaymentSQL 7 | "
-                  "Delete docDocumentPayment.DocumentPaymentID=3 (" + reason + ") Document.modMain.DeletePaymentSQL 7");
+                  "Delete docDocumentPayment.DocumentPaymentID=1 (" + reason +
+                      ") Document.modMain.DeletePaymentSQL 7 | "
+                      "Delete docDocumentPayment.DocumentPaymentID=2 (" +
+                      reason +
+                      ") Document.modMain.DeletePaymentSQL 7 | "
+                      "Delete docDocumentPayment.DocumentPaymentID=3 (" +
+                      reason + ") Document.modMain.DeletePaymentSQL 7");
     }
 }
 
@@ -225,8 +233,9 @@ TEST_F(DeletePayments, ANonNumericEntryIsRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(DeletePayments, AFailingRowUndoesTheRowsBeforeIt) {
-    exec("CREATE TRIGGER rejectRow BEFORE UPDATE ON docDocumentPayment WHEN OLD.DocumentPaymentID = 3 "
-         "BEGIN SELECT RAISE(ABORT, 'fila bloqueada'); END");
+    exec(
+        "CREATE TRIGGER rejectRow BEFORE UPDATE ON docDocumentPayment WHEN OLD.DocumentPaymentID = 3 "
+        "BEGIN SELECT RAISE(ABORT, 'fila bloqueada'); END");
     EXPECT_THROW(finance::DeleteDocumentPayments("12,15"), rt::Error);
     EXPECT_EQ(row(1), "120.5/6.03/0/0/Null/Null");
     EXPECT_EQ(count("SELECT COUNT(*) FROM engTableLog"), 0);

@@ -31,22 +31,25 @@ protected:
     // A payment term with its controls (direction 1: later days) and one detail row per instalment.
     std::int32_t term(const std::vector<Instalment>& detail, bool saturday = false, bool sunday = false,
                       bool holiday = false, std::int32_t direction = 1, const std::string& name = "Término") {
-        exec("INSERT INTO engPaymentTerm (PaymentTermName, ControlSaturday, ControlSunday, ControlHoliday, "
-             "AdjustmentDirectionID) VALUES (?, ?, ?, ?, ?)",
-             {rt::Variant(name), rt::Variant(saturday), rt::Variant(sunday), rt::Variant(holiday),
-              rt::Variant(direction)});
+        exec(
+            "INSERT INTO engPaymentTerm (PaymentTermName, ControlSaturday, ControlSunday, ControlHoliday, "
+            "AdjustmentDirectionID) VALUES (?, ?, ?, ?, ?)",
+            {rt::Variant(name), rt::Variant(saturday), rt::Variant(sunday), rt::Variant(holiday),
+             rt::Variant(direction)});
         const std::int32_t id = static_cast<std::int32_t>(db->lastInsertId());
         for (const Instalment& d : detail)
-            exec("INSERT INTO engPaymentTermDetail (PaymentTermID, PaymentUnit, PaymentPeriodID, PaymentPerc) "
-                 "VALUES (?, ?, ?, ?)",
-                 {rt::Variant(id), rt::Variant(d.unit), rt::Variant(d.period), rt::Variant(d.perc)});
+            exec(
+                "INSERT INTO engPaymentTermDetail (PaymentTermID, PaymentUnit, PaymentPeriodID, PaymentPerc) "
+                "VALUES (?, ?, ?, ?)",
+                {rt::Variant(id), rt::Variant(d.unit), rt::Variant(d.period), rt::Variant(d.perc)});
         return id;
     }
     void holiday(const std::string& date, bool annual, std::int32_t company = 1, bool deleted = false) {
-        exec("INSERT INTO orgBankHoliday (OwnedBusinessEntityID, BankHolidayName, BankHolidayDate, Annual, DeletedOn) "
-             "VALUES (?, 'Feriado', ?, ?, ?)",
-             {rt::Variant(company), rt::Variant(date + " 00:00:00"), rt::Variant(annual),
-              deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO orgBankHoliday (OwnedBusinessEntityID, BankHolidayName, BankHolidayDate, Annual, DeletedOn) "
+            "VALUES (?, 'Feriado', ?, ?, ?)",
+            {rt::Variant(company), rt::Variant(date + " 00:00:00"), rt::Variant(annual),
+             deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null()});
     }
     std::int32_t document(const std::string& date = "2024-01-10 00:00:00") {
         exec("INSERT INTO docDocument (DateDocument) VALUES (?)", {rt::Variant(date)});

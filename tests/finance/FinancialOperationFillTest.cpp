@@ -20,14 +20,17 @@ protected:
         FinanceDb::SetUp();
         exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Ferretería O''Hara')");
         exec("INSERT INTO orgContact (ContactID, FirstName, LastNameFather) VALUES (60, 'Ana', 'Ruiz')");
-        exec("DELETE FROM engModuleParameter WHERE ParameterKey = 'DocumentTypeID' AND Value IN "
-             "('31', '32', '42', '51', '52', '26', '33')");
-        for (auto [module, type] : {std::pair{131, 31}, {132, 32}, {142, 42}, {151, 51}, {152, 52}, {126, 26}, {133, 33}})
+        exec(
+            "DELETE FROM engModuleParameter WHERE ParameterKey = 'DocumentTypeID' AND Value IN "
+            "('31', '32', '42', '51', '52', '26', '33')");
+        for (auto [module, type] :
+             {std::pair{131, 31}, {132, 32}, {142, 42}, {151, 51}, {152, 52}, {126, 26}, {133, 33}})
             exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'DocumentTypeID', ?)",
                  {rt::Variant(module), rt::Variant(std::to_string(type))});
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, "
-             "BusinessEntityID, FinancialEntityNumber, CurrencyID, BankCode, BankName) "
-             "VALUES (10, 'Banco propio', 1, 0, '0011223344', 3, 12, 'BBVA')");
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, "
+            "BusinessEntityID, FinancialEntityNumber, CurrencyID, BankCode, BankName) "
+            "VALUES (10, 'Banco propio', 1, 0, '0011223344', 3, 12, 'BBVA')");
         op.BusinessEntityID = 50;
         op.ContactID = 60;
         op.ModuleID = 999;
@@ -66,7 +69,8 @@ TEST_F(Fill, DescriptionAndMovementNameBySignRecipientTypeAndRefund) {
         {-1, 1, 9, 5, "Pago a Ferretería O'Hara - Factura 12", "Pago", 151},
         {1, 1, 9, 5, "Devolución de Ferretería O'Hara - Factura 12", "Devolución", 151},
         {-1, 1, 10, 33, "Préstamo otorgado a Ferretería O'Hara - Factura 12", "Préstamo otorgado", 133},
-        {1, -1, 10, 33, "Reembolso de préstamo otorgado de Ferretería O'Hara - Factura 12", "Reembolso de préstamo", 133},
+        {1, -1, 10, 33, "Reembolso de préstamo otorgado de Ferretería O'Hara - Factura 12", "Reembolso de préstamo",
+         133},
         {1, 1, 10, 33, "Reembolso de préstamo a Ferretería O'Hara - Factura 12", "Reembolso de préstamo", 133},
         {-1, -1, 10, 33, "Préstamo recibido de Ferretería O'Hara - Factura 12", "Préstamo recibido", 133},
         {-1, 1, 10, 5, "Pago a Ferretería O'Hara - Factura 12", "Devolución", 152},
@@ -117,7 +121,8 @@ TEST_F(Fill, TransferBankFieldsBySide) {
         f.DocRecipient = c.recipient;
         f.apply(o);
         const auto t = o.BankTransfer();
-        EXPECT_EQ(std::to_string(t->BankCodeDest) + "/" + t->BankNameDest + "/" + t->AccountNumberDest, c.dest) << c.recipient;
+        EXPECT_EQ(std::to_string(t->BankCodeDest) + "/" + t->BankNameDest + "/" + t->AccountNumberDest, c.dest)
+            << c.recipient;
         EXPECT_EQ(std::to_string(t->BankCodeOrigin) + "/" + t->BankNameOrigin + "/" + t->AccountNumberOrigin, c.origin)
             << c.recipient;
         EXPECT_EQ(t->FinancialEntityID, c.counterpart) << c.recipient;
@@ -158,7 +163,8 @@ TEST_F(Fill, PaymentTypeCodeClearsOrCopiesTheReceiptFields) {
         o.XMLCEPSello = o.XMLCEPNoCertificado = o.XMLCEPCadenaCDA = "old";
         f.PaymentTypeText = c.typeText;
         f.apply(o);
-        EXPECT_EQ(o.TipoCadenaPago + "/" + o.XMLCEPSello + "/" + o.XMLCEPNoCertificado + "/" + o.XMLCEPCadenaCDA, c.expected)
+        EXPECT_EQ(o.TipoCadenaPago + "/" + o.XMLCEPSello + "/" + o.XMLCEPNoCertificado + "/" + o.XMLCEPCadenaCDA,
+                  c.expected)
             << c.typeText;
     }
 }
@@ -197,10 +203,11 @@ TEST_F(Fill, SavedOperationHoldsItsChequeOrTransferAndChain) {
     clsFinancialOperation cheque = op;
     f.apply(cheque);
     cheque.Save();
-    EXPECT_EQ(rows("SELECT CheckNumber, CheckTypeID, StatusID, LastStatusID, CheckRecipient, FinancialEntityID FROM docCheck "
-                   "WHERE FinancialOperationID = ?",
-                   {rt::Variant(cheque.FinancialOperationID)}),
-              "00042/1/101/101/Ferretería O'Hara/10");
+    EXPECT_EQ(
+        rows("SELECT CheckNumber, CheckTypeID, StatusID, LastStatusID, CheckRecipient, FinancialEntityID FROM docCheck "
+             "WHERE FinancialOperationID = ?",
+             {rt::Variant(cheque.FinancialOperationID)}),
+        "00042/1/101/101/Ferretería O'Hara/10");
 
     f.PaymentMethodID = 3;
     f.CounterpartAccountID = 77;
@@ -214,9 +221,10 @@ TEST_F(Fill, SavedOperationHoldsItsChequeOrTransferAndChain) {
                    "WHERE FinancialOperationID = ?",
                    {rt::Variant(transfer.FinancialOperationID)}),
               "BBVA/0011223344/77/RASTREO1");
-    EXPECT_EQ(rows("SELECT TipoCadenaPago, XMLCEPSello FROM docDocumentCFD WHERE FinancialOperationID = ? AND DocumentID = 0",
-                   {rt::Variant(transfer.FinancialOperationID)}),
-              "01/SELLO");
+    EXPECT_EQ(
+        rows("SELECT TipoCadenaPago, XMLCEPSello FROM docDocumentCFD WHERE FinancialOperationID = ? AND DocumentID = 0",
+             {rt::Variant(transfer.FinancialOperationID)}),
+        "01/SELLO");
     EXPECT_EQ(rows("SELECT Description, Amount, FinancialEntityAmount, PaymentMethodID FROM docFinancialOperation "
                    "WHERE FinancialOperationID = ?",
                    {rt::Variant(transfer.FinancialOperationID)}),

@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "FinanceFixture.h"
-#include "finance/clsFinancialOperation.h"
 #include "finance/clsChecks.h"
+#include "finance/clsFinancialOperation.h"
 #include "finance/clsFinancialOperations.h"
 #include "runtime/Error.h"
 
@@ -33,8 +33,7 @@ std::shared_ptr<clsFinancialOperation> newOperation(std::int32_t method) {
     return op;
 }
 
-class OperationSave : public FinanceDb,
-                      public ::testing::WithParamInterface<std::tuple<std::int32_t, const char*>> {};
+class OperationSave : public FinanceDb, public ::testing::WithParamInterface<std::tuple<std::int32_t, const char*>> {};
 
 TEST_P(OperationSave, WritesTheChildRowsOfItsFormOfPayment) {
     const auto [method, version] = GetParam();
@@ -73,8 +72,7 @@ TEST_F(FinanceDb, AnOperationSavedTwiceHasOneRowOfEachKind) {
     EXPECT_EQ(op->FinancialOperationID, id);
     for (const char* table : {"docFinancialOperation", "docCheck", "docBankTransfer", "docDocumentCFD"})
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 1) << table;
-    EXPECT_EQ(rows("SELECT Amount, TotalLetter FROM docFinancialOperation"),
-              "10/" + eng->GetTotalLetter(10, 3));
+    EXPECT_EQ(rows("SELECT Amount, TotalLetter FROM docFinancialOperation"), "10/" + eng->GetTotalLetter(10, 3));
     EXPECT_EQ(value("SELECT CheckNumber FROM docCheck"), "000124");
 }
 
@@ -94,8 +92,9 @@ TEST_F(FinanceDb, ARejectedChequeLeavesNothingAndReachesTheCaller) {
     EXPECT_EQ(op->Check()->FinancialOperationID, 0);
     exec("DROP TRIGGER rejectCheque");
     op->Save();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM docCheck WHERE FinancialOperationID=?", {rt::Variant(op->FinancialOperationID)}),
-              1);
+    EXPECT_EQ(
+        count("SELECT COUNT(*) FROM docCheck WHERE FinancialOperationID=?", {rt::Variant(op->FinancialOperationID)}),
+        1);
 }
 
 TEST_F(FinanceDb, UpdatingAnOperationWhoseRowIsGoneFails) {
@@ -107,8 +106,9 @@ TEST_F(FinanceDb, UpdatingAnOperationWhoseRowIsGoneFails) {
 }
 
 TEST_F(FinanceDb, ATransferSoftDeletedThroughItsRecordKeepsTheColumnsTheRecordDoesNotKnow) {
-    exec("INSERT INTO docBankTransfer (TransferID, FinancialOperationID, TrackingNumber, RFCBankOrigin) "
-         "VALUES (5, 9, 'RAST-9', 'BBA830831LJ2')");
+    exec(
+        "INSERT INTO docBankTransfer (TransferID, FinancialOperationID, TrackingNumber, RFCBankOrigin) "
+        "VALUES (5, 9, 'RAST-9', 'BBA830831LJ2')");
     clsBankTransfer t;
     t.TransferID = 5;
     t.Load();
@@ -165,9 +165,10 @@ TEST_F(FinanceDb, DeleteRemovesTheOperationWithItsRowsAndSoftDeletesItsPayments)
     auto other = newOperation(2);
     other->Save();
     const rt::Variant id(op->FinancialOperationID);
-    exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount, AmountPaidCurrency) VALUES "
-         "(30, ?, 100, 100), (31, ?, 50, 50)",
-         {id, rt::Variant(other->FinancialOperationID)});
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount, AmountPaidCurrency) VALUES "
+        "(30, ?, 100, 100), (31, ?, 50, 50)",
+        {id, rt::Variant(other->FinancialOperationID)});
     op->Delete();
     for (const char* table : {"docFinancialOperation", "docCheck", "docBankTransfer", "docDocumentCFD"}) {
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table + " WHERE FinancialOperationID=?", {id}), 0)
@@ -175,7 +176,7 @@ TEST_F(FinanceDb, DeleteRemovesTheOperationWithItsRowsAndSoftDeletesItsPayments)
         EXPECT_EQ(count(std::string("SELECT COUNT(*) FROM ") + table), 1) << table;
     }
     EXPECT_EQ(rows("SELECT Amount, DeletedAmount, DeletedReason FROM docDocumentPayment "
-                    "WHERE DocumentID = 30"),
+                   "WHERE DocumentID = 30"),
               "0/100/Document.clsFinancialOperation.Delete");
     EXPECT_EQ(rows("SELECT Amount, IFNULL(DeletedOn, 'vivo') FROM docDocumentPayment WHERE DocumentID = 31"),
               "50/vivo");
@@ -184,8 +185,9 @@ TEST_F(FinanceDb, DeleteRemovesTheOperationWithItsRowsAndSoftDeletesItsPayments)
 TEST_F(FinanceDb, DeleteOfANewOperationTouchesNoOtherRows) {
     auto other = newOperation(3);
     other->Save();
-    exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, PaymentWithDocumentID, Amount) "
-         "VALUES (30, 0, 12, 100)");
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, PaymentWithDocumentID, Amount) "
+        "VALUES (30, 0, 12, 100)");
     exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID) VALUES (0, 0)");
     clsFinancialOperation op;
     op.Delete();
@@ -206,10 +208,11 @@ TEST_F(FinanceDb, TheListTakesEachLinkedOperationOnceAndLeavesDeletedOperationsO
     exec("UPDATE docFinancialOperation SET DeletedOn = '2024-04-03 10:00:00' WHERE FinancialOperationID = ?",
          {rt::Variant(deleted->FinancialOperationID)});
     // One live and one soft-deleted payment row link the first operation to document 10.
-    exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount, DeletedOn) VALUES "
-         "(10, ?, 100, NULL), (10, ?, 0, '2024-04-03 10:00:00'), (10, ?, 100, NULL), (11, ?, 100, NULL)",
-         {rt::Variant(twice->FinancialOperationID), rt::Variant(twice->FinancialOperationID),
-          rt::Variant(deleted->FinancialOperationID), rt::Variant(elsewhere->FinancialOperationID)});
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount, DeletedOn) VALUES "
+        "(10, ?, 100, NULL), (10, ?, 0, '2024-04-03 10:00:00'), (10, ?, 100, NULL), (11, ?, 100, NULL)",
+        {rt::Variant(twice->FinancialOperationID), rt::Variant(twice->FinancialOperationID),
+         rt::Variant(deleted->FinancialOperationID), rt::Variant(elsewhere->FinancialOperationID)});
 
     clsFinancialOperations list;
     list.Load(10);
@@ -226,8 +229,9 @@ TEST_F(FinanceDb, TheListTakesEachLinkedOperationOnceAndLeavesDeletedOperationsO
 }
 
 TEST_F(FinanceDb, TheListSavesAsOneUnit) {
-    exec("CREATE TRIGGER rejectSecond BEFORE INSERT ON docFinancialOperation WHEN NEW.Amount = 2 "
-         "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
+    exec(
+        "CREATE TRIGGER rejectSecond BEFORE INSERT ON docFinancialOperation WHEN NEW.Amount = 2 "
+        "BEGIN SELECT RAISE(ABORT, 'rechazada'); END");
     clsFinancialOperations list;
     for (double amount : {1.0, 2.0}) {
         std::string key = "IDNew";

@@ -33,12 +33,12 @@ TEST_F(FinanceDb, AnOutsideCallerSavesACashCollectionOnADemoInvoice) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM docFinancialOperation"), operations + 1);
     const rt::Variant op = rt::getProperty(payment, "FinancialOperationID");
     EXPECT_EQ(rows("SELECT BusinessEntityID, Amount, ModuleID, PaymentMethodID FROM "
-                    "docFinancialOperation WHERE FinancialOperationID = ?",
-                    {op}),
+                   "docFinancialOperation WHERE FinancialOperationID = ?",
+                   {op}),
               value("SELECT BusinessEntityID FROM docDocument WHERE DocumentID = 6") + "/500/248/1");
     EXPECT_EQ(rows("SELECT DocumentID, Amount, AmountPaidCurrency FROM docDocumentPayment WHERE "
-                    "DocumentPaymentID = ? AND FinancialOperationID = ?",
-                    {rt::getProperty(payment, "DocumentPaymentID"), op}),
+                   "DocumentPaymentID = ? AND FinancialOperationID = ?",
+                   {rt::getProperty(payment, "DocumentPaymentID"), op}),
               "6/500/500");
     EXPECT_EQ(rt::CLng(rt::getProperty(list, "Count")), 1);
 }

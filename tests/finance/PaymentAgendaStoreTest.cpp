@@ -20,14 +20,16 @@ protected:
         FinanceDb::SetUp();
         doc = document("2024-01-10 00:00:00");
         for (int n = 1; n <= 3; ++n)
-            exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, TotalPerc, Amount, Total, "
-                 "PartialityNumber, CreatedOn, CreatedBy, StatusID, TotalPaid) VALUES (?, ?, 33.33, ?, ?, ?, "
-                 "'2023-12-01 08:00:00', 3, 2, 15.5)",
-                 {rt::Variant(doc), rt::Variant("2024-0" + std::to_string(n + 1) + "-10 00:00:00"),
-                  rt::Variant(100.0 * n), rt::Variant(100.0 * n), rt::Variant(n)});
-        exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, Amount, DeletedOn) VALUES (?, 999, "
-             "'2023-12-02 00:00:00')",
-             {rt::Variant(doc)});
+            exec(
+                "INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, TotalPerc, Amount, Total, "
+                "PartialityNumber, CreatedOn, CreatedBy, StatusID, TotalPaid) VALUES (?, ?, 33.33, ?, ?, ?, "
+                "'2023-12-01 08:00:00', 3, 2, 15.5)",
+                {rt::Variant(doc), rt::Variant("2024-0" + std::to_string(n + 1) + "-10 00:00:00"),
+                 rt::Variant(100.0 * n), rt::Variant(100.0 * n), rt::Variant(n)});
+        exec(
+            "INSERT INTO docDocumentPaymentAgenda (DocumentID, Amount, DeletedOn) VALUES (?, 999, "
+            "'2023-12-02 00:00:00')",
+            {rt::Variant(doc)});
     }
 
     struct Stored {
@@ -119,8 +121,9 @@ TEST_F(AgendaStore, TwoSavesLeaveTheSameLiveRowsAndIds) {
 }
 
 TEST_F(AgendaStore, ARejectedRowLeavesTheStoredAgendaUnchangedAndFailsToTheCaller) {
-    exec("CREATE TRIGGER refuse_agenda BEFORE INSERT ON docDocumentPaymentAgenda WHEN NEW.Amount = 666 "
-         "BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END");
+    exec(
+        "CREATE TRIGGER refuse_agenda BEFORE INSERT ON docDocumentPaymentAgenda WHEN NEW.Amount = 666 "
+        "BEGIN SELECT RAISE(ABORT, 'fila rechazada'); END");
     const auto before = stored();
     clsDocumentPaymentAgendas agenda;
     agenda.Load(doc);

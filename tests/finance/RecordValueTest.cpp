@@ -87,9 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"check", rt::Variant(5), "Ferretería Díaz"}, ReadCase{"check", rt::Variant(14), "2024-03-05 10:20:00"},
         ReadCase{"check", rt::Variant(12), "Empty"},
         // The payment's dates come back exactly as set.
-        ReadCase{"payment", rt::Variant("DateOperation"), "05/03/2024"},
-        ReadCase{"operation", rt::Variant(38), "SPEI"}, ReadCase{"operation", rt::Variant(39), "sello"},
-        ReadCase{"operation", rt::Variant(40), "0001"}, ReadCase{"operation", rt::Variant("Validated"), "True"},
+        ReadCase{"payment", rt::Variant("DateOperation"), "05/03/2024"}, ReadCase{"operation", rt::Variant(38), "SPEI"},
+        ReadCase{"operation", rt::Variant(39), "sello"}, ReadCase{"operation", rt::Variant(40), "0001"},
+        ReadCase{"operation", rt::Variant("Validated"), "True"},
         ReadCase{"operation", rt::Variant(12), std::string(254, 'x')}),
     [](const auto& info) { return std::string(info.param.kind) + "_" + std::to_string(info.index); });
 

@@ -18,8 +18,10 @@ namespace {
 class Amounts : public FinanceDb {
 protected:
     std::int32_t account(rt::Variant currency) {
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, CurrencyID) VALUES ('Cuenta', 1, ?)",
-             {currency});
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, CurrencyID) VALUES ('Cuenta', "
+            "1, ?)",
+            {currency});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
 };
@@ -28,13 +30,13 @@ TEST_F(Amounts, RateAmountsAndFieldsByCurrencies) {
     constexpr std::int32_t USD = 1, MXN = 3;
     struct Case {
         const char* name;
-        double usdRate;        // the engine's rate of the dollar
+        double usdRate;  // the engine's rate of the dollar
         std::int32_t document;
         rt::Variant accountCurrency;
         // The rate is looked up before the question, so a currency given on Yes counts from the
         // next lookup.
-        const char* answer;    // to the question on an account without currency
-        const char* typedBase; // typed in the account amount afterwards ("" none)
+        const char* answer;     // to the question on an account without currency
+        const char* typedBase;  // typed in the account amount afterwards ("" none)
         double amount;
         double rate, accountAmount;
         bool showRate, showBase;
@@ -74,11 +76,13 @@ TEST_F(Amounts, RateAmountsAndFieldsByCurrencies) {
         EXPECT_NEAR(a.AmountAccountCurrency, c.accountAmount, 0.005) << c.name;
         EXPECT_EQ(a.ShowRate, c.showRate) << c.name;
         EXPECT_EQ(a.ShowRate && a.ShowBaseAmount, c.showBase) << c.name;
-        const rt::Variant stored = scalar("SELECT CurrencyID FROM orgFinancialEntity WHERE FinancialEntityID = ?", {rt::Variant(id)});
+        const rt::Variant stored =
+            scalar("SELECT CurrencyID FROM orgFinancialEntity WHERE FinancialEntityID = ?", {rt::Variant(id)});
         EXPECT_EQ(stored.isNull() ? -1 : rt::CLng(stored), c.storedCurrency) << c.name;
         if (*c.answer) {
             ASSERT_EQ(messages.count(), 1u) << c.name;
-            EXPECT_EQ(messages.last().text, "La cuenta seleccionada no tiene moneda asignada. ¿Desea asignar la moneda base?");
+            EXPECT_EQ(messages.last().text,
+                      "La cuenta seleccionada no tiene moneda asignada. ¿Desea asignar la moneda base?");
             EXPECT_EQ(messages.last().title, "Validación");
         }
     }
@@ -100,7 +104,8 @@ TEST_F(Amounts, TextThatIsNotANumberChangesNothing) {
     EXPECT_EQ(a.AmountAccountCurrency, 1750);
     EXPECT_EQ(a.OperationRate, 17.5);
     double v = 0;
-    for (const auto& [typed, value] : {std::pair{"1,234,567.5", 1234567.5}, {" 12 ", 12.0}, {"-1,000", -1000.0}, {"", 0.0}}) {
+    for (const auto& [typed, value] :
+         {std::pair{"1,234,567.5", 1234567.5}, {" 12 ", 12.0}, {"-1,000", -1000.0}, {"", 0.0}}) {
         EXPECT_TRUE(finance::PaymentFormRules::readTypedNumber(typed, v)) << typed;
         EXPECT_EQ(v, value) << typed;
     }

@@ -14,13 +14,8 @@ TEST(QuotationFunction, TheLibraryIsTheTextBeforeTheFirstPoint) {
         const char* function;
     };
     const Case cases[] = {
-        {"Lib.Fn", "Lib", "Fn"},
-        {"Lib.Fn.Sub", "Lib", "Fn.Sub"},
-        {"Lib.", "Lib", ""},
-        {"", nullptr, nullptr},
-        {"0", nullptr, nullptr},
-        {"Lib", nullptr, nullptr},
-        {".Fn", nullptr, nullptr},
+        {"Lib.Fn", "Lib", "Fn"}, {"Lib.Fn.Sub", "Lib", "Fn.Sub"}, {"Lib.", "Lib", ""},       {"", nullptr, nullptr},
+        {"0", nullptr, nullptr}, {"Lib", nullptr, nullptr},       {".Fn", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -21,17 +21,19 @@ protected:
     }
 
     void document(int id, int module, int type, int source = 0, int destination = 0) {
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, SourceDocumentID, DestinationDocumentID, "
-             "Globalized) VALUES (?, ?, ?, ?, ?, ?)",
-             {rt::Variant(id), rt::Variant(module), rt::Variant(type), rt::Variant(source), rt::Variant(destination),
-              rt::Variant(destination != 0)});
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, SourceDocumentID, DestinationDocumentID, "
+            "Globalized) VALUES (?, ?, ?, ?, ?, ?)",
+            {rt::Variant(id), rt::Variant(module), rt::Variant(type), rt::Variant(source), rt::Variant(destination),
+             rt::Variant(destination != 0)});
     }
     void voucher(int polizaID, int documentID, const char* deletedOn = nullptr) {
-        exec("INSERT INTO accPoliza (PolizaID, DocumentID, Tipo, Ejercicio, Periodo, Num, DeletedOn, DeletedBy) "
-             "VALUES (?, ?, 1, 2024, 3, ?, ?, ?)",
-             {rt::Variant(polizaID), rt::Variant(documentID), rt::Variant(polizaID - 483),
-              deletedOn ? rt::Variant(deletedOn) : rt::Variant::null(),
-              deletedOn ? rt::Variant(9) : rt::Variant::null()});
+        exec(
+            "INSERT INTO accPoliza (PolizaID, DocumentID, Tipo, Ejercicio, Periodo, Num, DeletedOn, DeletedBy) "
+            "VALUES (?, ?, 1, 2024, 3, ?, ?, ?)",
+            {rt::Variant(polizaID), rt::Variant(documentID), rt::Variant(polizaID - 483),
+             deletedOn ? rt::Variant(deletedOn) : rt::Variant::null(),
+             deletedOn ? rt::Variant(9) : rt::Variant::null()});
     }
     void accounting(const char* activated, const char* software, const char* type) {
         eng->SaveDefaultValue("AccountingActivated", rt::Variant(activated));
@@ -46,10 +48,12 @@ protected:
         document(2, 22, 3);
         document(3, 22, 3, 0, 1);  // globalised into delivery 1
         document(4, 22, 2);
-        for (int d : {1, 2, 4}) exec("INSERT INTO orgProductKardex (DocumentID, ProductID, Quantity) VALUES (?, 1, 1)", {rt::Variant(d)});
+        for (int d : {1, 2, 4})
+            exec("INSERT INTO orgProductKardex (DocumentID, ProductID, Quantity) VALUES (?, 1, 1)", {rt::Variant(d)});
         exec("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber) VALUES (1, 'S1')");
-        exec("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, DeletedOn, DeletedBy) "
-             "VALUES (1, 'S0', '2020-01-01 00:00:00', 9)");
+        exec(
+            "INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, DeletedOn, DeletedBy) "
+            "VALUES (1, 'S0', '2020-01-01 00:00:00', 9)");
         exec("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber) VALUES (4, 'S4')");
         exec("INSERT INTO docDocumentItemSerialNumber (DocumentID, SerialNumberFrom) VALUES (2, 'A')");
         exec("INSERT INTO docDocumentItemSerialNumber (DocumentID, SerialNumberFrom) VALUES (4, 'B')");
@@ -99,7 +103,8 @@ TEST_F(CascadeDelete, VouchersLeaveTheAccountingPackageOnlyWhenTheInstallationSa
         const char* type;
         bool removed;
     } cases[] = {
-        {"1", "2", "0", true}, {"0", "2", "0", false}, {"1", "0", "0", false}, {"1", "2", "1", false}, {"", "", "", false},
+        {"1", "2", "0", true},  {"0", "2", "0", false}, {"1", "0", "0", false},
+        {"1", "2", "1", false}, {"", "", "", false},
     };
     int id = 600;
     for (const auto& c : cases) {
@@ -127,10 +132,10 @@ TEST_F(CascadeDelete, IdsMissingFromDocumentsStillMarkTheirVouchers) {
 TEST_F(CascadeDelete, OnlyAListThatStartsWithADeliveryRefreshesDeliveryStatus) {
     document(120, 158, 2);
     document(121, 158, 2);
-    document(5, 22, 2);        // not a delivery, first in the list the database returns
+    document(5, 22, 2);  // not a delivery, first in the list the database returns
     document(6, 22, 3, 120);
     document(7, 22, 3, 121);
-    document(8, 22, 3, 0);     // a delivery without source
+    document(8, 22, 3, 0);  // a delivery without source
     cascade("6,8,5,7");
     EXPECT_TRUE(recording->calls.empty());
     cascade("8,7,6");
@@ -180,8 +185,7 @@ TEST_F(CascadeDelete, DeletedFinancialOperationsRefreshWhatTheyPaidOnce) {
         exec("INSERT INTO docDocumentPayment (FinancialOperationID, DocumentID, Amount) VALUES (?, ?, 10)",
              {rt::Variant(op), rt::Variant(doc)});
     cascade("30, 31", 248);  // receipts are financial operations
-    EXPECT_EQ(recording->calls,
-              (std::vector<std::string>{"UpdateDocumentPaidInfo(7)", "UpdateDocumentPaidInfo(8)"}));
+    EXPECT_EQ(recording->calls, (std::vector<std::string>{"UpdateDocumentPaidInfo(7)", "UpdateDocumentPaidInfo(8)"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM orgProductKardex"), 1);
     EXPECT_EQ(messages.count(), 0u);
 }
@@ -204,7 +208,8 @@ TEST_F(CascadeDelete, AStampedCustomerInvoiceWithoutItsIssuedCfdiCannotBeDeleted
              {rt::Variant(c.cfdiEnabled ? 5 : 0)});
         const int type = c.module == 23 ? 6 : 5;
         document(id, c.module, type);
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, ?)", {rt::Variant(id), rt::Variant(c.status)});
+        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, ?)",
+             {rt::Variant(id), rt::Variant(c.status)});
         if (c.satKind >= 0)
             exec("INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID) VALUES (?, ?, ?)",
                  {rt::Variant("U" + std::to_string(id)), rt::Variant(c.satKind), rt::Variant(id)});

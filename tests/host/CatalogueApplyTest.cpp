@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "host/SetupCatalogue.h"
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Migrations.h"
-#include "host/SetupCatalogue.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "support/CatalogueDump.h"
@@ -38,8 +38,9 @@ protected:
 };
 
 // The module's groups and menu rows, reached from its tab.
-#define GROUPS_OF_MODULE \
-    "SELECT RibbonGroupID FROM engRibbonGroup WHERE RibbonTabID = (SELECT RibbonTabID FROM engRibbonTab WHERE ModuleID = ?)"
+#define GROUPS_OF_MODULE                                                                                        \
+    "SELECT RibbonGroupID FROM engRibbonGroup WHERE RibbonTabID = (SELECT RibbonTabID FROM engRibbonTab WHERE " \
+    "ModuleID = ?)"
 #define MENUS_OF_MODULE "SELECT RibbonMenuID FROM engRibbonMenu WHERE RibbonGroupID IN (" GROUPS_OF_MODULE ")"
 
 }  // namespace
@@ -62,26 +63,29 @@ TEST_F(SetupCatalogueApplyTest, RowsPointAtTheRowsTheyName) {
                      "INNER JOIN engRibbonControl c ON c.ControlID = m.ControlID WHERE c.ModuleID = ? "
                      "AND m.ControlType = 4 ORDER BY m.ControlOrder) AS c"),
               "OpenPayments,ShowHeaderFooterTemplate,OpenModuleFiles");
-    EXPECT_EQ(scalar("SELECT Group_Concat(x.ControlExecute, ',') FROM (SELECT c.ControlExecute FROM engRibbonMenuItem i "
-                     "INNER JOIN engRibbonMenu m ON m.RibbonMenuID = i.RibbonMenuID "
-                     "INNER JOIN engRibbonControl p ON p.ControlID = m.ControlID "
-                     "INNER JOIN engRibbonControl c ON c.ControlID = i.ControlID "
-                     "WHERE p.ModuleID = ? AND p.ControlExecute = 'ImportExportExcelFile' ORDER BY i.ControlOrder) AS x"),
-              "ExportExcelFile,ImportExcelFile");
+    EXPECT_EQ(
+        scalar("SELECT Group_Concat(x.ControlExecute, ',') FROM (SELECT c.ControlExecute FROM engRibbonMenuItem i "
+               "INNER JOIN engRibbonMenu m ON m.RibbonMenuID = i.RibbonMenuID "
+               "INNER JOIN engRibbonControl p ON p.ControlID = m.ControlID "
+               "INNER JOIN engRibbonControl c ON c.ControlID = i.ControlID "
+               "WHERE p.ModuleID = ? AND p.ControlExecute = 'ImportExportExcelFile' ORDER BY i.ControlOrder) AS x"),
+        "ExportExcelFile,ImportExcelFile");
     // The print entries stand under the "Imprimir" entry of the system menu.
     EXPECT_EQ(scalar("SELECT Count(*) FROM engRibbonControl c INNER JOIN engRibbonControl p "
                      "ON p.ControlID = c.SystemButtonParentID WHERE c.ModuleID = ? AND p.IconFile = 'PrintMenu.ico'"),
               "3");
-    EXPECT_EQ(scalar("SELECT ControlCaption FROM engRibbonControl WHERE ModuleID = ? AND ControlExecute = 'SaveAndClose'"),
-              "&Guardar && Cerrar");
+    EXPECT_EQ(
+        scalar("SELECT ControlCaption FROM engRibbonControl WHERE ModuleID = ? AND ControlExecute = 'SaveAndClose'"),
+        "&Guardar && Cerrar");
     EXPECT_EQ(scalar("SELECT Count(*) FROM engRibbonControl WHERE ModuleID = ? AND IconFile Is Null"), "3");
     // Parameters: defaults, the hidden flag, no value where there is no default, texts as written.
     EXPECT_EQ(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'TableName'"),
               "docDocument");
     EXPECT_EQ(scalar("SELECT Count(*) FROM engModuleParameter WHERE ModuleID = ? AND Hide = -1"), "8");
     EXPECT_EQ(scalar("SELECT Count(*) FROM engModuleParameter WHERE ModuleID = ? AND Value Is Null"), "24");
-    EXPECT_EQ(scalar("SELECT ParameterCaption FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'AlwaysDeliver'"),
-              "Marcar partida como 'Entregar'");
+    EXPECT_EQ(
+        scalar("SELECT ParameterCaption FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'AlwaysDeliver'"),
+        "Marcar partida como 'Entregar'");
     EXPECT_EQ(scalar("SELECT Section FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'DefaultDepotID'"),
               "Parámetro");
 }
@@ -98,10 +102,12 @@ TEST_F(SetupCatalogueApplyTest, SecondApplicationChangesNothing) {
 
 TEST_F(SetupCatalogueApplyTest, EditedParameterValuesAreKept) {
     apply(kModule);
-    db->ExecuteNonQuery("UPDATE engModuleParameter SET Value = '1' WHERE ModuleID = ? AND ParameterKey = 'FolioMandatory'",
-                        {rt::Variant(kModule)});
+    db->ExecuteNonQuery(
+        "UPDATE engModuleParameter SET Value = '1' WHERE ModuleID = ? AND ParameterKey = 'FolioMandatory'",
+        {rt::Variant(kModule)});
     apply(kModule);
-    EXPECT_EQ(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'FolioMandatory'"), "1");
+    EXPECT_EQ(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'FolioMandatory'"),
+              "1");
     // A seeded financial module keeps its own table.
     const std::string table = "SELECT Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'TableName'";
     const std::string seeded = scalar(table, 248);

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "HostTestSupport.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
-#include "HostTestSupport.h"
 #include "host/ModuleState.h"
-#include "support/ScopedTools.h"
-#include "support/ServiceStandIns.h"
 #include "host/clsModuleParameters.h"
 #include "model/HTMLReportSource.h"
 #include "platform/report/HTMLReport.h"
 #include "runtime/Error.h"
+#include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
 
 using hosttest::HostDatabase;
 
@@ -58,11 +58,16 @@ TEST_F(HostDatabase, ModuleChoosesTheTableAndKeyOfItsDocumentType) {
         const char* key;
     };
     const Case cases[] = {
-        {"11", "docFinancialOperation", "FinancialOperationID"}, {"28", "docFinancialOperation", "FinancialOperationID"},
-        {"31", "docFinancialOperation", "FinancialOperationID"}, {"32", "docFinancialOperation", "FinancialOperationID"},
-        {"42", "docFinancialOperation", "FinancialOperationID"}, {"51", "docFinancialOperation", "FinancialOperationID"},
-        {"52", "docFinancialOperation", "FinancialOperationID"}, {"27", "docDocument", "DocumentID"},
-        {"5", "docDocument", "DocumentID"},                      {nullptr, "docDocument", "DocumentID"},
+        {"11", "docFinancialOperation", "FinancialOperationID"},
+        {"28", "docFinancialOperation", "FinancialOperationID"},
+        {"31", "docFinancialOperation", "FinancialOperationID"},
+        {"32", "docFinancialOperation", "FinancialOperationID"},
+        {"42", "docFinancialOperation", "FinancialOperationID"},
+        {"51", "docFinancialOperation", "FinancialOperationID"},
+        {"52", "docFinancialOperation", "FinancialOperationID"},
+        {"27", "docDocument", "DocumentID"},
+        {"5", "docDocument", "DocumentID"},
+        {nullptr, "docDocument", "DocumentID"},
     };
     std::int32_t module = 9000;
     for (const Case& c : cases) {
@@ -271,10 +276,8 @@ TEST_F(HostDatabase, ToolsOfLaterSubsystemsTellTheUserTheyAreNotAvailable) {
         const char* member;
         rt::Args args;
     } cases[] = {
-        {"AlertsForPaymentReceivable", {}},
-        {"AbrirRepresentacionGrafica", {rt::Variant(5)}},
-        {"ImportarXMLEmitidos", {}},
-        {"ImportarXMLRecibidos", {}},
+        {"AlertsForPaymentReceivable", {}}, {"AbrirRepresentacionGrafica", {rt::Variant(5)}},
+        {"ImportarXMLEmitidos", {}},        {"ImportarXMLRecibidos", {}},
         {"ImportarSaldosIniciales", {}},
     };
     for (const auto& c : cases) {

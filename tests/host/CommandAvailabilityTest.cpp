@@ -4,13 +4,13 @@
 
 #include <string>
 
+#include "HostTestSupport.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
-#include "HostTestSupport.h"
 #include "host/InstallHost.h"
+#include "host/StatusTools.h"
 #include "support/ScopedTools.h"
 #include "support/ServiceStandIns.h"
-#include "host/StatusTools.h"
 
 using hosttest::HostDatabase;
 
@@ -39,8 +39,8 @@ const Plugged kPlugged[] = {
     {"ImportPDFSATEmitidos", [] { countingTool("ImportPDFSATEmitidos"); }},
     {"UpdateCashFlow",
      [] {
-         document::services().set<finance::CashFlowService>(std::make_shared<testsupport::CashFlowFn>(
-             [](const std::string&) { return ++procedureCalls < 0; }));
+         document::services().set<finance::CashFlowService>(
+             std::make_shared<testsupport::CashFlowFn>([](const std::string&) { return ++procedureCalls < 0; }));
          registerTool("GenerateCashFlow", [](const ToolRequest&) {});
      }},
 };
@@ -108,11 +108,11 @@ TEST_F(CommandAvailability, TheDispatchersOwnWorkWindowCommandsAndUnknownNames) 
         const char* command;
         bool available;
     } cases[] = {
-        {"EditAuthorized1", true},          // the dispatcher's own work
+        {"EditAuthorized1", true},  // the dispatcher's own work
         {"ActivateMultipleDocument", true},
         {"UpdateDocumentPeriodical", true},
-        {"generatecfd", false},             // names compare without regard to case
-        {"Save", false},                    // needs the document window
+        {"generatecfd", false},  // names compare without regard to case
+        {"Save", false},         // needs the document window
         {"OpenSummary", false},
         {"NoSuchCommand", false},
         {"", false},

@@ -5,8 +5,7 @@
 
 namespace {
 
-[[maybe_unused]] const ::testing::Environment* const installedAreas = testsupport::installAreasBeforeTests([] {
-    document::installHost();
-});
+[[maybe_unused]] const ::testing::Environment* const installedAreas =
+    testsupport::installAreasBeforeTests([] { document::installHost(); });
 
 }  // namespace

@@ -25,7 +25,9 @@ platform::db::CatalogueApplyResult applyThroughHost(engine::DataLayer& db, std::
     const rt::Variant library(rt::CreateObject("Document.clsMain"));
     return platform::db::ApplyCatalogue(
         db,
-        [&](int i) { return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))})); },
+        [&](int i) {
+            return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))}));
+        },
         1, module);
 }
 
@@ -132,33 +134,35 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
     const SuiteRun created = runSuite({"--new-database", file, "--demo"});
     ASSERT_EQ(created.status, 0) << created.err;
     // Every documents module: its 156 parameters and its 68 ribbon controls; none missing.
-    const SuiteRun parameters = runSuite(
-        {"--database", file, "sql",
-         "SELECT COUNT(*) AS Modules, MIN(n) AS Least, MAX(n) AS Most FROM (SELECT m.ModuleID, "
-         "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
-         "WHERE m.DLL = 'Document')"});
+    const SuiteRun parameters =
+        runSuite({"--database", file, "sql",
+                  "SELECT COUNT(*) AS Modules, MIN(n) AS Least, MAX(n) AS Most FROM (SELECT m.ModuleID, "
+                  "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
+                  "WHERE m.DLL = 'Document')"});
     ASSERT_EQ(parameters.status, 0) << parameters.err;
     // 28 document modules and the SAT register's list (module 60); the demo's quotes also name the
     // destination modules of their two conversions.
     EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n29\t156\t158\n");
-    const SuiteRun ribbons = runSuite(
-        {"--database", file, "sql",
-         "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
-         "c.ModuleID = m.ModuleID AND c.ProductID = 1) AS n FROM engModule m WHERE m.DLL = 'Document')"});
+    const SuiteRun ribbons =
+        runSuite({"--database", file, "sql",
+                  "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
+                  "c.ModuleID = m.ModuleID AND c.ProductID = 1) AS n FROM engModule m WHERE m.DLL = 'Document')"});
     EXPECT_EQ(ribbons.out, "Least\tMost\n68\t68\n") << ribbons.err;
-    const SuiteRun versions = runSuite({"--database", file, "sql",
-                                   "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
+    const SuiteRun versions =
+        runSuite({"--database", file, "sql",
+                  "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
     EXPECT_EQ(versions.out, "n\n29\n") << versions.err;
     // The seeded values of a module are kept.
-    const SuiteRun kind = runSuite({"--database", file, "sql",
-                               "SELECT Value FROM engModuleParameter WHERE ModuleID = 248 AND ParameterKey = 'TableName'"});
+    const SuiteRun kind =
+        runSuite({"--database", file, "sql",
+                  "SELECT Value FROM engModuleParameter WHERE ModuleID = 248 AND ParameterKey = 'TableName'"});
     EXPECT_EQ(kind.out, "Value\ndocFinancialOperation\n");
 }
 
 TEST_F(SuiteProgram, ExecRefusesUnknownCommandsAndSelectionCommandsWithoutIds) {
     ASSERT_EQ(runSuite({"--new-database", file}).status, 0);
-    const SuiteRun unknown = runSuite({"--database", file, "exec", "--module", "21", "--ids", "1,2", "--answer", "yes",
-                                       "NoSuchCommand"});
+    const SuiteRun unknown =
+        runSuite({"--database", file, "exec", "--module", "21", "--ids", "1,2", "--answer", "yes", "NoSuchCommand"});
     EXPECT_EQ(unknown.status, 2);
     EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(unknown.err, "Comando desconocido: NoSuchCommand\n");
@@ -173,7 +177,8 @@ TEST_F(SuiteProgram, ExecRefusesUnknownCommandsAndSelectionCommandsWithoutIds) {
 TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     ASSERT_EQ(runSuite({"--new-database", file, "--demo"}).status, 0);
     const auto sql = [&](const std::string& statement) { return runSuite({"--database", file, "sql", statement}).out; };
-    const std::string authorized = "SELECT DocumentID, Authorized FROM docDocument WHERE DocumentID IN (3, 6, 7) ORDER BY 1";
+    const std::string authorized =
+        "SELECT DocumentID, Authorized FROM docDocument WHERE DocumentID IN (3, 6, 7) ORDER BY 1";
     const auto exec = [&](std::vector<std::string> words) {
         words.insert(words.begin(), {"--database", file, "exec", "--module", "21"});
         return runSuite(words);
@@ -200,7 +205,8 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     EXPECT_EQ(sql(authorized), "DocumentID\tAuthorized\n3\t0\n6\t-1\n7\t0\n");
 
     // The status dialog, filled and confirmed.
-    sql("UPDATE engModuleParameter SET Value = 'CheckStatus' WHERE ModuleID = 21 AND ParameterKey = 'StatusExtraComboGroup'");
+    sql("UPDATE engModuleParameter SET Value = 'CheckStatus' WHERE ModuleID = 21 AND ParameterKey = "
+        "'StatusExtraComboGroup'");
     run = exec({"--ids", "6,7", "--set", "frmChangeDocumentStatus.cboNewDocumentStatus=Depositado", "--press",
                 "frmChangeDocumentStatus.cmdOK", "ChangeDocumentStatus"});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -220,12 +226,13 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     sql("UPDATE docDocumentCFD SET MetodoPago = 'PUE', ReceptorUsoCFDI = NULL WHERE DocumentID = 6");
     run = exec({"--open", "6", "--answer", "yes", "yes", "Save", "--print", "Window.Caption"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "CFDI 3.3: No seleccionó un uso de CFDI Receptor ¿Desea usar el predeterminado?\n"
-              "Validación: Se ha seleccionado el método de pago PUE (Pago en una sola exhibición) y la forma de pago 99 "
-              "(Por definir) las cuales no se recomiendan ya que se considerará que el CFDI ya está pagado.\r\n"
-              "¿Desea continuar?\n"
-              "Window.Caption=Factura No.1 (Serie F)\n");
+    EXPECT_EQ(
+        run.out,
+        "CFDI 3.3: No seleccionó un uso de CFDI Receptor ¿Desea usar el predeterminado?\n"
+        "Validación: Se ha seleccionado el método de pago PUE (Pago en una sola exhibición) y la forma de pago 99 "
+        "(Por definir) las cuales no se recomiendan ya que se considerará que el CFDI ya está pagado.\r\n"
+        "¿Desea continuar?\n"
+        "Window.Caption=Factura No.1 (Serie F)\n");
     const std::string row = sql("SELECT * FROM docDocument WHERE DocumentID = 6");
     run = exec({"--open", "6", "--set", "ucGeneral.txtNope=1", "Save"});
     EXPECT_EQ(run.status, 2);

@@ -21,8 +21,8 @@ class FakeSources : public document::RibbonRuleSources {
 public:
     std::map<std::string, std::int32_t> numbers;
     std::map<std::string, std::string> texts;
-    std::map<std::int32_t, bool> visiblePanels;                  // by Tag
-    std::map<std::string, bool> members;                         // "ucGeneral.GridHasRows"
+    std::map<std::int32_t, bool> visiblePanels;  // by Tag
+    std::map<std::string, bool> members;         // "ucGeneral.GridHasRows"
     std::optional<bool> editGroup;
     std::optional<bool> lastRefresh;
 
@@ -262,8 +262,8 @@ TEST(RibbonRules, ClickRouting) {
         {ui::kRibbonRestoreId, "", RibbonClick::Kind::ToggleMinimized, ""},
         {ui::kRibbonCloseId, "", RibbonClick::Kind::Close, ""},
         {5, ui::ribbonParameter(12), RibbonClick::Kind::Command, "Save"},
-        {5, ui::ribbonParameter(13), RibbonClick::Kind::Nothing, ""},   // no command on the row
-        {5, ui::ribbonParameter(99), RibbonClick::Kind::Nothing, ""},   // no row
+        {5, ui::ribbonParameter(13), RibbonClick::Kind::Nothing, ""},  // no command on the row
+        {5, ui::ribbonParameter(99), RibbonClick::Kind::Nothing, ""},  // no row
         {5, "", RibbonClick::Kind::Nothing, ""},                       // no parameter
         {5, "short", RibbonClick::Kind::Nothing, ""},                  // shorter than 21 characters
     };

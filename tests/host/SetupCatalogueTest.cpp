@@ -32,15 +32,41 @@ TEST(AffectDB, StatementsReadAsWritten) {
         const char* text;
     };
     const Case cases[] = {
-        {1, "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='Save', {Control0}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=&Guardar, ControlExecute=Save, IconFile=Save.ico, QuickAccessShow=-1, SystemButton=-1, SystemButtonOrder=0, QuickAccessOrder=0"},
-        {5, "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='OpenSummary', {Control4}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=Resumen, ControlExecute=OpenSummary, IconFile=Summary.ico"},
-        {14, "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='PrintDocPopup'  AND SystemButton<>0 AND SystemButtonParentID = {Control18}, {Control19}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=Imprimir, ControlExecute=PrintDocPopup, SystemButton=-1,  SystemButtonParentID = {Control18}, QuickAccessShow=0,  SystemButtonOrder = 0, ControlDescription=Selecciona una impresora número de copias y otras opciones de impresión antes de imprimir, IconFile=PrintMenuPopUp.ico"},
-        {69, "Table=engRibbonTab WHERE ProductID={ProductID} AND ModuleID={ModuleID}, {Tab1}=RibbonTabID, ProductID={ProductID}, ModuleID={ModuleID}, TabCaption=General, TabOrder=0"},
-        {70, "Table=engRibbonGroup WHERE RibbonTabID={Tab1} AND GroupOrder=0, {Group1}=RibbonGroupID, RibbonTabID={Tab1}, GroupCaption=Archivos, GroupOrder=0, ShowOptionButton=-1"},
-        {127, "Table=engRibbonMenuItem WHERE RibbonMenuID={Menu28} AND ControlID={Control32}, RibbonMenuID={Menu28}, ControlID={Control32}, ControlOrder=2, ControlType=1"},
-        {132, "Table=engRibbonMenu WHERE RibbonGroupID={Group4} AND ControlOrder=0, {Menu40}=RibbonMenuID, RibbonGroupID={Group4}, ControlID={Control58}, ControlOrder=0, ControlType=1"},
-        {133, "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='ShowFolio', ModuleID={ModuleID}, Section=Folio, ParameterKey=ShowFolio, Hide=-1, ParameterCaption=Mostrar Folio, Value=1"},
-        {288, "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='TableExtraFields', ModuleID={ModuleID}, Section=Otro, ParameterKey=TableExtraFields, Hide=0, ParameterCaption=Tabla Campos Extras, Value=docDocumentExt"},
+        {1,
+         "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='Save', "
+         "{Control0}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=&Guardar, "
+         "ControlExecute=Save, IconFile=Save.ico, QuickAccessShow=-1, SystemButton=-1, SystemButtonOrder=0, "
+         "QuickAccessOrder=0"},
+        {5,
+         "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='OpenSummary', "
+         "{Control4}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=Resumen, "
+         "ControlExecute=OpenSummary, IconFile=Summary.ico"},
+        {14,
+         "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND "
+         "ControlExecute='PrintDocPopup'  AND SystemButton<>0 AND SystemButtonParentID = {Control18}, "
+         "{Control19}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=Imprimir, "
+         "ControlExecute=PrintDocPopup, SystemButton=-1,  SystemButtonParentID = {Control18}, QuickAccessShow=0,  "
+         "SystemButtonOrder = 0, ControlDescription=Selecciona una impresora número de copias y otras opciones de "
+         "impresión antes de imprimir, IconFile=PrintMenuPopUp.ico"},
+        {69,
+         "Table=engRibbonTab WHERE ProductID={ProductID} AND ModuleID={ModuleID}, {Tab1}=RibbonTabID, "
+         "ProductID={ProductID}, ModuleID={ModuleID}, TabCaption=General, TabOrder=0"},
+        {70,
+         "Table=engRibbonGroup WHERE RibbonTabID={Tab1} AND GroupOrder=0, {Group1}=RibbonGroupID, RibbonTabID={Tab1}, "
+         "GroupCaption=Archivos, GroupOrder=0, ShowOptionButton=-1"},
+        {127,
+         "Table=engRibbonMenuItem WHERE RibbonMenuID={Menu28} AND ControlID={Control32}, RibbonMenuID={Menu28}, "
+         "ControlID={Control32}, ControlOrder=2, ControlType=1"},
+        {132,
+         "Table=engRibbonMenu WHERE RibbonGroupID={Group4} AND ControlOrder=0, {Menu40}=RibbonMenuID, "
+         "RibbonGroupID={Group4}, ControlID={Control58}, ControlOrder=0, ControlType=1"},
+        {133,
+         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='ShowFolio', ModuleID={ModuleID}, "
+         "Section=Folio, ParameterKey=ShowFolio, Hide=-1, ParameterCaption=Mostrar Folio, Value=1"},
+        {288,
+         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='TableExtraFields', ModuleID={ModuleID}, "
+         "Section=Otro, ParameterKey=TableExtraFields, Hide=0, ParameterCaption=Tabla Campos Extras, "
+         "Value=docDocumentExt"},
     };
     for (const Case& c : cases) EXPECT_EQ(AffectDB(c.pos), c.text) << "position " << c.pos;
 }
@@ -105,16 +131,22 @@ TEST(BuildModuleParameterStatement, JoinsTheTextsAsTheyAre) {
     const Case cases[] = {
         // No default: ends with the caption.
         {"Folio", "FolioFormat", "Formato de Folio", "", "-1",
-         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='FolioFormat', ModuleID={ModuleID}, Section=Folio, ParameterKey=FolioFormat, Hide=-1, ParameterCaption=Formato de Folio"},
+         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='FolioFormat', ModuleID={ModuleID}, "
+         "Section=Folio, ParameterKey=FolioFormat, Hide=-1, ParameterCaption=Formato de Folio"},
         // A default of "0" is written.
         {"Folio", "ShowSerie", "Mostrar Serie", "0", "-1",
-         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='ShowSerie', ModuleID={ModuleID}, Section=Folio, ParameterKey=ShowSerie, Hide=-1, ParameterCaption=Mostrar Serie, Value=0"},
+         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='ShowSerie', ModuleID={ModuleID}, "
+         "Section=Folio, ParameterKey=ShowSerie, Hide=-1, ParameterCaption=Mostrar Serie, Value=0"},
         // Quotes in a caption are not escaped.
         {"Funcionalidad", "AlwaysDeliver", "Marcar partida como 'Entregar'", "0", "0",
-         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='AlwaysDeliver', ModuleID={ModuleID}, Section=Funcionalidad, ParameterKey=AlwaysDeliver, Hide=0, ParameterCaption=Marcar partida como 'Entregar', Value=0"},
+         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='AlwaysDeliver', ModuleID={ModuleID}, "
+         "Section=Funcionalidad, ParameterKey=AlwaysDeliver, Hide=0, ParameterCaption=Marcar partida como 'Entregar', "
+         "Value=0"},
         // A trailing blank stays before the comma; a default with a blank is written whole.
         {"Componentes", "ShowProductImport", "Pedimento ", "Nuevo Documento", "0",
-         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='ShowProductImport', ModuleID={ModuleID}, Section=Componentes, ParameterKey=ShowProductImport, Hide=0, ParameterCaption=Pedimento , Value=Nuevo Documento"},
+         "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='ShowProductImport', "
+         "ModuleID={ModuleID}, Section=Componentes, ParameterKey=ShowProductImport, Hide=0, ParameterCaption=Pedimento "
+         ", Value=Nuevo Documento"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildModuleParameterStatement(c.section, c.key, c.caption, c.value, c.hide), c.expected) << c.key;

@@ -8,8 +8,8 @@
 #include <optional>
 #include <utility>
 
-#include "host/StatusTools.h"
 #include "ToolsTestSupport.h"
+#include "host/StatusTools.h"
 #include "support/ErrorNumber.h"
 #include "support/ServiceStandIns.h"
 
@@ -26,8 +26,8 @@ protected:
         ToolsDatabase::SetUp();
         for (int id : {1, 2, 3, 4})
             exec("INSERT INTO docDocument (DocumentID, ModuleID, StatusExtraID) VALUES (?, 21, 1)", {rt::Variant(id)});
-        previous = document::services().set<document::StatusDialogService>(
-            std::make_shared<testsupport::StatusDialogFn>(
+        previous =
+            document::services().set<document::StatusDialogService>(std::make_shared<testsupport::StatusDialogFn>(
                 [this](const std::string& group) -> std::optional<std::int32_t> {
                     groups.push_back(group);
                     return answer;
@@ -38,8 +38,9 @@ protected:
         ToolsDatabase::TearDown();
     }
     std::string statuses() {
-        return value("SELECT GROUP_CONCAT(StatusExtraID, ',') FROM (SELECT StatusExtraID FROM docDocument "
-                     "ORDER BY DocumentID)");
+        return value(
+            "SELECT GROUP_CONCAT(StatusExtraID, ',') FROM (SELECT StatusExtraID FROM docDocument "
+            "ORDER BY DocumentID)");
     }
     void run(std::int32_t module = 21) { document::ChangeDocumentStatus(module); }
 
@@ -128,8 +129,8 @@ protected:
             return v == "NULL" ? std::string("-") : v == kNow ? std::string("now") : std::string("old");
         };
         const auto level = [&](const std::string& n) {
-            return value("SELECT Authorized" + n + " FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)}) +
-                   "/" + date("Authorized" + n + "On") + "/" +
+            return value("SELECT Authorized" + n + " FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)}) + "/" +
+                   date("Authorized" + n + "On") + "/" +
                    value("SELECT Authorized" + n + "By FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)});
         };
         return level("") + " " + level("2");
@@ -137,7 +138,8 @@ protected:
 };
 
 TEST_F(Authorization, GrantsAndWithdrawsByTheTableAndCountsTheUpdatedDocuments) {
-    const std::string untouched10 = "False/-/0 False/-/0", held11 = "True/old/5 False/-/0", held12 = "False/-/0 True/old/5";
+    const std::string untouched10 = "False/-/0 False/-/0", held11 = "True/old/5 False/-/0",
+                      held12 = "False/-/0 True/old/5";
     const std::string q11 = "El documento ID: 11, Folio: A11 tiene autorización 1. ¿Desea quitar está autoización?";
     const std::string q12 = "El documento ID: 12, Folio: A12 tiene autorización 2. ¿Desea quitar está autoización?";
     struct Case {
@@ -150,28 +152,43 @@ TEST_F(Authorization, GrantsAndWithdrawsByTheTableAndCountsTheUpdatedDocuments) 
     };
     const std::vector<Case> cases = {
         // Level 1 on a document holding level 2: told, unchanged, not counted.
-        {1, "12", {}, {"El documento ID: 12, Folio: A12 cuenta con Autorización 2"}, "Ningún documento actualizado",
+        {1,
+         "12",
+         {},
+         {"El documento ID: 12, Folio: A12 cuenta con Autorización 2"},
+         "Ningún documento actualizado",
          {{12, held12}}},
         {1, "11", {MsgResult::No}, {q11}, "Ningún documento actualizado", {{11, held11}}},
         {1, "11", {MsgResult::Yes}, {q11}, "Un documento actualizado", {{11, "False/-/0 False/-/0"}}},
         // An id without a row is passed over silently; the rest count.
-        {1, "10, 99 ,13,11", {MsgResult::Yes}, {q11}, "3 documentos actualizados",
+        {1,
+         "10, 99 ,13,11",
+         {MsgResult::Yes},
+         {q11},
+         "3 documentos actualizados",
          {{10, "True/now/1 False/-/0"}, {13, "True/now/1 False/-/0"}, {11, "False/-/0 False/-/0"}}},
         // Level 2 looks only at level 2.
         {2, "11", {}, {}, "Un documento actualizado", {{11, "True/old/5 True/now/1"}}},
         {2, "12", {MsgResult::No}, {q12}, "Ningún documento actualizado", {{12, held12}}},
-        {2, "12,10", {MsgResult::Yes}, {q12}, "2 documentos actualizados",
+        {2,
+         "12,10",
+         {MsgResult::Yes},
+         {q12},
+         "2 documentos actualizados",
          {{12, "False/-/0 False/-/0"}, {10, "False/-/0 True/now/1"}}},
         {2, "99", {}, {}, "Ningún documento actualizado", {{10, untouched10}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.level) + ": " + c.allIds);
-        exec("UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0, Authorized2 = 0, "
-             "Authorized2On = NULL, Authorized2By = 0");
-        exec("UPDATE docDocument SET Authorized = -1, AuthorizedOn = '2026-01-01 00:00:00', AuthorizedBy = 5 "
-             "WHERE DocumentID = 11");
-        exec("UPDATE docDocument SET Authorized2 = -1, Authorized2On = '2026-01-01 00:00:00', Authorized2By = 5 "
-             "WHERE DocumentID = 12");
+        exec(
+            "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0, Authorized2 = 0, "
+            "Authorized2On = NULL, Authorized2By = 0");
+        exec(
+            "UPDATE docDocument SET Authorized = -1, AuthorizedOn = '2026-01-01 00:00:00', AuthorizedBy = 5 "
+            "WHERE DocumentID = 11");
+        exec(
+            "UPDATE docDocument SET Authorized2 = -1, Authorized2On = '2026-01-01 00:00:00', Authorized2By = 5 "
+            "WHERE DocumentID = 12");
         messages.clear();
         for (MsgResult a : c.answers) messages.queueAnswer(a);
         document::moduleState().AllIDs = c.allIds;
@@ -218,8 +235,9 @@ TEST_F(Authorization, AnEmptySelectionDoesNothingAndABadIdChangesNothing) {
 }
 
 TEST_F(Authorization, AFailureAtTheSecondDocumentWritesNothingAndShowsNoSummary) {
-    exec("CREATE TRIGGER refuseThirteen BEFORE UPDATE ON docDocument WHEN NEW.DocumentID = 13 BEGIN "
-         "SELECT RAISE(ABORT, 'documento bloqueado'); END");
+    exec(
+        "CREATE TRIGGER refuseThirteen BEFORE UPDATE ON docDocument WHEN NEW.DocumentID = 13 BEGIN "
+        "SELECT RAISE(ABORT, 'documento bloqueado'); END");
     document::moduleState().AllIDs = "10,13";
     EXPECT_EQ(errorOf([] { document::EditAuthorized(1); }), engine::DatabaseError);
     EXPECT_EQ(messages.count(), 0u);
@@ -258,8 +276,10 @@ TEST_F(Authorization, ADocumentChangedWhileTheQuestionIsOpenIsDecidedAgain) {
     };
     const std::vector<Case> cases = {
         // Withdrawn meanwhile: nothing left to withdraw; decided again, it is granted.
-        {"withdrawn", "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0 WHERE DocumentID = 11",
-         {q11, "Un documento actualizado"}, "True/now/1 False/-/0"},
+        {"withdrawn",
+         "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0 WHERE DocumentID = 11",
+         {q11, "Un documento actualizado"},
+         "True/now/1 False/-/0"},
         // Moved to level 2 meanwhile: level 1 is left alone.
         {"moved to level 2",
          "UPDATE docDocument SET Authorized = 0, AuthorizedOn = NULL, AuthorizedBy = 0, Authorized2 = -1, "
@@ -269,13 +289,15 @@ TEST_F(Authorization, ADocumentChangedWhileTheQuestionIsOpenIsDecidedAgain) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("UPDATE docDocument SET Authorized = -1, AuthorizedOn = '2026-01-01 00:00:00', AuthorizedBy = 5, "
-             "Authorized2 = 0, Authorized2On = NULL, Authorized2By = 0 WHERE DocumentID = 11");
+        exec(
+            "UPDATE docDocument SET Authorized = -1, AuthorizedOn = '2026-01-01 00:00:00', AuthorizedBy = 5, "
+            "Authorized2 = 0, Authorized2On = NULL, Authorized2By = 0 WHERE DocumentID = 11");
         // A trigger counts the writes that leave level 1 as it was.
         exec("CREATE TEMP TABLE IF NOT EXISTS idleWrites (DocumentID INTEGER)");
         exec("DELETE FROM idleWrites");
-        exec("CREATE TEMP TRIGGER IF NOT EXISTS countIdleWrites AFTER UPDATE OF Authorized ON docDocument "
-             "WHEN OLD.Authorized = NEW.Authorized BEGIN INSERT INTO idleWrites VALUES (NEW.DocumentID); END");
+        exec(
+            "CREATE TEMP TRIGGER IF NOT EXISTS countIdleWrites AFTER UPDATE OF Authorized ON docDocument "
+            "WHEN OLD.Authorized = NEW.Authorized BEGIN INSERT INTO idleWrites VALUES (NEW.DocumentID); END");
         messages.clear();
         messages.queueAnswer(MsgResult::Yes);
         const std::string meanwhile = c.meanwhile;
@@ -306,24 +328,28 @@ protected:
         // 1: cancelled customer invoice whose CFDi cancellation is in process (2), Comments Null.
         // 2: cancelled supplier invoice with comments. 3: CFDi cancelled for good (3).
         // 4: not cancelled. 5: not cancelled, without folio.
-        exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, Folio, CancelledOn, CancelledBy, "
-             "CancellationReasonID, Comments) VALUES "
-             "(1, 9021, 5, 'F1', '2026-12-01 09:00:00', 3, 4, NULL), "
-             "(2, 9031, 5, 'P2', '2026-12-01 09:00:00', 3, 2, 'Nota'), "
-             "(3, 9021, 5, 'F3', '2026-12-01 09:00:00', 3, 4, NULL), "
-             "(4, 9021, 5, 'F4', NULL, 0, 0, NULL), "
-             "(5, 9021, 5, NULL, NULL, NULL, 0, NULL)");
+        exec(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, Folio, CancelledOn, CancelledBy, "
+            "CancellationReasonID, Comments) VALUES "
+            "(1, 9021, 5, 'F1', '2026-12-01 09:00:00', 3, 4, NULL), "
+            "(2, 9031, 5, 'P2', '2026-12-01 09:00:00', 3, 2, 'Nota'), "
+            "(3, 9021, 5, 'F3', '2026-12-01 09:00:00', 3, 4, NULL), "
+            "(4, 9021, 5, 'F4', NULL, 0, 0, NULL), "
+            "(5, 9021, 5, NULL, NULL, NULL, 0, NULL)");
         exec("INSERT INTO docDocumentCFD (DocumentID, CFDCancelledStatusID) VALUES (1, 2), (2, 2), (3, 3), (4, 0)");
-        exec("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, CancelledOn, CancelledBy) VALUES "
-             "(1, 'S-1', '2026-12-01 09:00:00', 3), (2, 'S-2', '2026-12-01 09:00:00', 3)");
+        exec(
+            "INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber, CancelledOn, CancelledBy) VALUES "
+            "(1, 'S-1', '2026-12-01 09:00:00', 3), (2, 'S-2', '2026-12-01 09:00:00', 3)");
     }
     std::string snapshot() {
-        return value("SELECT GROUP_CONCAT(r, ';') FROM (SELECT DocumentID || ':' || IFNULL(CancelledOn, '-') || '/' || "
-                     "IFNULL(CancelledBy, '-') || '/' || CancellationReasonID || '/' || IFNULL(Comments, '-') AS r "
-                     "FROM docDocument ORDER BY DocumentID)") +
+        return value(
+                   "SELECT GROUP_CONCAT(r, ';') FROM (SELECT DocumentID || ':' || IFNULL(CancelledOn, '-') || '/' || "
+                   "IFNULL(CancelledBy, '-') || '/' || CancellationReasonID || '/' || IFNULL(Comments, '-') AS r "
+                   "FROM docDocument ORDER BY DocumentID)") +
                " | " +
-               value("SELECT GROUP_CONCAT(r, ';') FROM (SELECT SerialNumber || ':' || IFNULL(CancelledOn, '-') || '/' "
-                     "|| IFNULL(CancelledBy, '-') AS r FROM docDocumentSerialNumber ORDER BY SerialNumber)");
+               value(
+                   "SELECT GROUP_CONCAT(r, ';') FROM (SELECT SerialNumber || ':' || IFNULL(CancelledOn, '-') || '/' "
+                   "|| IFNULL(CancelledBy, '-') AS r FROM docDocumentSerialNumber ORDER BY SerialNumber)");
     }
     std::string note() const { return std::string("Documento ractivado por Ana O'Neil Fecha: ") + kNow; }
 };
@@ -392,15 +418,19 @@ TEST_F(Reactivation, TheEnginesStockMovementsOfAReactivatedSaleCountAgain) {
     document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
     parameter(9021, "StockAffectation", "-1");
     exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'A')");
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
-         "(1, 'T1', 'Tornillo', 1, 'Pieza')");
-    exec("UPDATE docDocument SET DepotID = 1, DocRecipientID = 1, DateDocument = '2026-12-01 00:00:00' "
-         "WHERE DocumentID = 1");
-    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice, DepotID) "
-         "VALUES (1, 1, 3, 'Pieza', 10, 0)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
+        "(1, 'T1', 'Tornillo', 1, 'Pieza')");
+    exec(
+        "UPDATE docDocument SET DepotID = 1, DocRecipientID = 1, DateDocument = '2026-12-01 00:00:00' "
+        "WHERE DocumentID = 1");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice, DepotID) "
+        "VALUES (1, 1, 3, 'Pieza', 10, 0)");
     // The rows as the cancellation left them.
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, UnitCost, Cancelled) "
-         "VALUES (1, 1, 1, -3, 10, -1)");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, UnitCost, Cancelled) "
+        "VALUES (1, 1, 1, -3, 10, -1)");
     document::moduleState().AllIDs = "1";
     document::ActivateMultipleDocument();
     EXPECT_EQ(messages.count(), 0u) << messages.last().text;

@@ -6,17 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "host/HostHooks.h"
 #include "HostTestSupport.h"
+#include "host/HostHooks.h"
 #include "host/ToolRegistry.h"
 #include "support/ScopedTools.h"
 
-using hosttest::HostDatabase;
 using document::commands::findTool;
-using document::commands::registerTool;
 using document::commands::registeredTools;
+using document::commands::registerTool;
 using document::commands::runTool;
 using document::commands::ToolRequest;
+using hosttest::HostDatabase;
 
 namespace {
 

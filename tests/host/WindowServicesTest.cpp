@@ -4,9 +4,9 @@
 
 #include <optional>
 
+#include "ToolsTestSupport.h"
 #include "host/ExecuteFunction.h"
 #include "host/PanelProtocol.h"
-#include "ToolsTestSupport.h"
 #include "host/WindowServices.h"
 #include "host/clsModuleParameters.h"
 #include "runtime/MemberHelpers.h"
@@ -48,9 +48,7 @@ public:
     std::shared_ptr<document::clsModuleParameters> parameters = std::make_shared<document::clsModuleParameters>();
     std::shared_ptr<FakeEditor> editor;
 
-    rt::ObjectRef panelNamed(std::string_view name) const override {
-        return name == "ucGeneral" ? editor : nullptr;
-    }
+    rt::ObjectRef panelNamed(std::string_view name) const override { return name == "ucGeneral" ? editor : nullptr; }
     std::string className() const override { return "frmMain"; }
     const rt::MemberTable& memberTable() const override {
         static const rt::MemberTable t{
@@ -60,9 +58,9 @@ public:
             rt::field("ContactID", &ServicesWindow::ContactID),
             rt::field("Caption", &ServicesWindow::Caption),
             rt::Member{"ModuleParameters", rt::CallKind::Get,
-             [](rt::Object& o, rt::Args&) {
-                 return rt::Variant(rt::ObjectRef(static_cast<ServicesWindow&>(o).parameters));
-             }},
+                       [](rt::Object& o, rt::Args&) {
+                           return rt::Variant(rt::ObjectRef(static_cast<ServicesWindow&>(o).parameters));
+                       }},
         };
         return t;
     }
@@ -120,18 +118,19 @@ protected:
 
 // The files go as a list: a name holding ";" or a line break stays one file.
 TEST_F(WindowServices, MailSavesThenSendsTheRecordWithItsFilesAsAList) {
-    exec("INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, FilePath, FileName, CreatedBy) VALUES "
-         "(1, 21, 6, '/docs/', 'contrato.pdf', 1), (2, 21, 7, '/docs/', 'otro.pdf', 1), "
-         "(3, 22, 6, '/docs/', 'ajeno.pdf', 1), (4, 21, 6, '/docs/anexos/', 'plano ñ.dwg', 1), "
-         "(5, 21, 6, '/docs/', ?, 1)",
-         {rt::Variant("a;b\nc.pdf")});
+    exec(
+        "INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, FilePath, FileName, CreatedBy) VALUES "
+        "(1, 21, 6, '/docs/', 'contrato.pdf', 1), (2, 21, 7, '/docs/', 'otro.pdf', 1), "
+        "(3, 22, 6, '/docs/', 'ajeno.pdf', 1), (4, 21, 6, '/docs/anexos/', 'plano ñ.dwg', 1), "
+        "(5, 21, 6, '/docs/', ?, 1)",
+        {rt::Variant("a;b\nc.pdf")});
     document::moduleState().ModuleID = 21;
     rt::Variant target = w();
     document::SendModuleByMail(target);
     EXPECT_EQ(window->editor->calls, std::vector<std::string>{"ValidData"});
-    EXPECT_EQ(tools->calls, (std::vector<std::string>{
-                                "Save", "SendModuleMessage(21 | 6 | Factura No.A-6 | [/docs/contrato.pdf]"
-                                        "[/docs/anexos/plano ñ.dwg][/docs/a;b\nc.pdf] | 40 | 41)"}));
+    EXPECT_EQ(tools->calls, (std::vector<std::string>{"Save",
+                                                      "SendModuleMessage(21 | 6 | Factura No.A-6 | [/docs/contrato.pdf]"
+                                                      "[/docs/anexos/plano ñ.dwg][/docs/a;b\nc.pdf] | 40 | 41)"}));
     EXPECT_EQ(messages.count(), 0u);
 }
 
@@ -143,8 +142,9 @@ TEST_F(WindowServices, MailOfARecordWithoutFilesSendsAnEmptyList) {
 }
 
 TEST_F(WindowServices, MailFollowsTheWindowsModuleNotTheHostsCurrentOne) {
-    exec("INSERT INTO engModuleFile (ModuleID, ID, FilePath, FileName) VALUES (21, 6, '/a/', 'mia.pdf'), "
-         "(30, 6, '/a/', 'ajena.pdf')");
+    exec(
+        "INSERT INTO engModuleFile (ModuleID, ID, FilePath, FileName) VALUES (21, 6, '/a/', 'mia.pdf'), "
+        "(30, 6, '/a/', 'ajena.pdf')");
     document::moduleState().ModuleID = 30;  // the host's list moved on to another module
     rt::Variant target = w();
     document::SendModuleByMail(target);
@@ -177,15 +177,21 @@ TEST_F(WindowServices, QuotationGoesToAnInstalledPluginOnly) {
     const std::vector<Case> cases = {
         {"<none>", {}, {}, ""},
         {"", {}, {}, ""},
-        {"Cotizador", {}, {},
+        {"Cotizador",
+         {},
+         {},
          "La función para el cotizador no está bien escrita o no existe, revise los parámetros del módulo."},
         {"Fantasma.Calcular", {}, {}, "El cotizador \"Fantasma\" no está instalado, revise los parámetros del módulo."},
-        {"/opt/evil.Calcular", {}, {},
+        {"/opt/evil.Calcular",
+         {},
+         {},
          "El cotizador \"/opt/evil\" no está instalado, revise los parámetros del módulo."},
         {"Cotizador.Calcular", {"CreateDocQuotation(Cotizador.Calcular)"}, {"ExecuteFunction(Calcular)"}, ""},
         // Only the first point splits: the plug-in runs the rest, second point included.
-        {"cotizador.Precios.Mayoreo", {"CreateDocQuotation(cotizador.Precios.Mayoreo)"},
-         {"ExecuteFunction(Precios.Mayoreo)"}, ""},
+        {"cotizador.Precios.Mayoreo",
+         {"CreateDocQuotation(cotizador.Precios.Mayoreo)"},
+         {"ExecuteFunction(Precios.Mayoreo)"},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.parameter);

@@ -99,10 +99,14 @@ protected:
 }  // namespace
 
 TEST(PanelProtocol, GeneralPanelNameByDocumentType) {
-    const std::vector<std::pair<std::int32_t, std::string>> cases = {
-        {27, "ucGeneralFinancial"}, {11, "ucGeneralFinancialTransfer"}, {28, "ucGeneralFinancialTransfer"},
-        {31, "ucGeneralBEPayment"}, {52, "ucGeneralBEPayment"},          {0, "ucGeneral"},
-        {5, "ucGeneral"},           {200, "ucGeneral"}};
+    const std::vector<std::pair<std::int32_t, std::string>> cases = {{27, "ucGeneralFinancial"},
+                                                                     {11, "ucGeneralFinancialTransfer"},
+                                                                     {28, "ucGeneralFinancialTransfer"},
+                                                                     {31, "ucGeneralBEPayment"},
+                                                                     {52, "ucGeneralBEPayment"},
+                                                                     {0, "ucGeneral"},
+                                                                     {5, "ucGeneral"},
+                                                                     {200, "ucGeneral"}};
     for (const auto& [type, name] : cases) EXPECT_EQ(document::GetGeneralPanelName(type), name) << type;
 }
 
@@ -160,7 +164,7 @@ TEST_F(WindowSteps, PeriodicalTemplateNeedsItsSettingsWhenThePanelIsNotLoaded) {
 TEST_F(WindowSteps, WalkTwoValidatesOnlyChangedLoadedPanelsShowingEach) {
     panel("ucGeneral", true, false, false);  // unchanged: not validated although it would refuse
     panel("ucPayment", true, true);
-    panel("ucModuleFiles", false, true);  // not loaded
+    panel("ucModuleFiles", false, true);                   // not loaded
     panel("ucSummary", true, true)->hasValidData = false;  // no ValidData: passed over
     EXPECT_TRUE(document::ValidChangedPanels(w()));
     EXPECT_EQ(log, (std::vector<std::string>{"ShowPanel ucSummary", "ShowPanel ucPayment", "ValidData ucPayment"}));
@@ -241,7 +245,8 @@ TEST_F(AfterSave, AsksForVouchersOnlyWhenAccountingIsOnForTheWindowsModule) {
         frm->ExecuteAfterSave();
         const auto calls = accounting::recordedCalls();
         if (c.asked)
-            EXPECT_EQ(calls, (std::vector<std::string>{"BaltrumLib = BaltrumLib", "CrearPolizasDocumento(6)"})) << c.name;
+            EXPECT_EQ(calls, (std::vector<std::string>{"BaltrumLib = BaltrumLib", "CrearPolizasDocumento(6)"}))
+                << c.name;
         else
             EXPECT_TRUE(calls.empty()) << c.name;
         EXPECT_EQ(messages.count(), 0u) << c.name;
@@ -295,8 +300,9 @@ TEST_F(WindowSteps, CloudSyncOfAChangedDocumentByTheModuleParameter) {
         EXPECT_EQ(kr22::recordedCalls(), c.calls) << c.value;
         if (c.message) {
             ASSERT_EQ(messages.count(), 1u) << c.value;
-            EXPECT_EQ(messages.last().text, "Tiene que especificar el parametro de sincronización con Azure de la "
-                                            "forma siguiente: DBName.TableName");
+            EXPECT_EQ(messages.last().text,
+                      "Tiene que especificar el parametro de sincronización con Azure de la "
+                      "forma siguiente: DBName.TableName");
             EXPECT_EQ(messages.last().title, "Sincronización con Azure");
         } else {
             EXPECT_EQ(messages.count(), 0u) << c.value;
@@ -307,9 +313,10 @@ TEST_F(WindowSteps, CloudSyncOfAChangedDocumentByTheModuleParameter) {
 TEST_F(WindowSteps, PurgeRemovesOnlyTheUnboundAttachmentsThisWindowStaged) {
     // 1 and 2: staged by this window; 3: staged by another window of the same user; 4: another
     // user's; 5: staged here, then saved with its record.
-    exec("INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, FileName, CreatedBy) VALUES "
-         "(1, 0, 0, 'mine.pdf', 1), (2, 0, 0, 'mine.xml', 1), (3, 0, 0, 'other-window.pdf', 1), "
-         "(4, 0, 0, 'other-user.pdf', 2), (5, 21, 6, 'saved.pdf', 1)");
+    exec(
+        "INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, FileName, CreatedBy) VALUES "
+        "(1, 0, 0, 'mine.pdf', 1), (2, 0, 0, 'mine.xml', 1), (3, 0, 0, 'other-window.pdf', 1), "
+        "(4, 0, 0, 'other-user.pdf', 2), (5, 21, 6, 'saved.pdf', 1)");
     document::DeleteUnsavedModuleFiles({1, 2, 4, 5});
     EXPECT_EQ(value("SELECT GROUP_CONCAT(ModuleFileID) FROM (SELECT ModuleFileID FROM engModuleFile "
                     "ORDER BY ModuleFileID)"),

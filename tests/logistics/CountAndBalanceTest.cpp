@@ -12,8 +12,11 @@ namespace {
 class CountLines : public LineTracking {
 protected:
     void kardex(std::int32_t document, std::int32_t product, std::int32_t depot, double quantity, const char* date) {
-        exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, DateTransaction) VALUES (?, ?, ?, ?, ?)",
-             {rt::Variant(document), rt::Variant(product), rt::Variant(depot), rt::Variant(quantity), rt::Variant(date)});
+        exec(
+            "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, DateTransaction) VALUES (?, ?, ?, "
+            "?, ?)",
+            {rt::Variant(document), rt::Variant(product), rt::Variant(depot), rt::Variant(quantity),
+             rt::Variant(date)});
     }
 };
 
@@ -40,12 +43,9 @@ TEST_F(CountLines, EachLineCarriesTheCountedQuantityLessThePresentStock) {
         bool dirty;
     };
     const Case cases[] = {
-        {kProduct, 7, 0, -3, true},
-        {kProduct, 12, 0, 2, true},
-        {kProduct, 10, 0, 0, false},
-        {kProduct, 10, 5, 0, true},
-        {11, 4, 0, 4, true},  // no movement in the depot
-        {0, 3, 3, 3, false},  // a line without product
+        {kProduct, 7, 0, -3, true}, {kProduct, 12, 0, 2, true}, {kProduct, 10, 0, 0, false},
+        {kProduct, 10, 5, 0, true}, {11, 4, 0, 4, true},  // no movement in the depot
+        {0, 3, 3, 3, false},                              // a line without product
     };
     model::clsDocumentItems lines;
     for (const Case& c : cases) {
@@ -82,17 +82,29 @@ TEST_F(LineTracking, BalancedDocumentsAddUpToZero) {
     };
     const char* perProductMessage = "La suma de productos debe ser igual a cero.\r\n\r\nEl producto ";
     const Case cases[] = {
-        {"all lines, unbalanced", "0", {{10, "Cemento", 5}, {11, "Arena", -3}}, false,
+        {"all lines, unbalanced",
+         "0",
+         {{10, "Cemento", 5}, {11, "Arena", -3}},
+         false,
          "La suma de las cantidades debe ser igual a cero."},
         {"all lines, balanced across products", "", {{10, "Cemento", 5}, {11, "Arena", -5}}, true, ""},
-        {"per product names the first product", "1", {{10, "Cemento", 5}, {11, "Arena", -5}}, false,
+        {"per product names the first product",
+         "1",
+         {{10, "Cemento", 5}, {11, "Arena", -5}},
+         false,
          "Cemento no cumple esta condición"},
         {"descriptions grouped without regard to case", "1", {{0, "tornillo", 2}, {0, "TORNILLO", -2}}, true, ""},
-        {"different descriptions are groups of their own", "1", {{0, "tornillo", 2}, {0, "clavo", -2}}, false,
+        {"different descriptions are groups of their own",
+         "1",
+         {{0, "tornillo", 2}, {0, "clavo", -2}},
+         false,
          "tornillo no cumple esta condición"},
         {"sums within the tolerance", "0", {{10, "Cemento", 0.1}, {10, "Cemento", 0.2}, {11, "Arena", -0.3}}, true, ""},
-        {"per product within the tolerance", "1", {{10, "Cemento", 0.1}, {10, "Cemento", 0.2}, {10, "Cemento", -0.3}},
-         true, ""},
+        {"per product within the tolerance",
+         "1",
+         {{10, "Cemento", 0.1}, {10, "Cemento", 0.2}, {10, "Cemento", -0.3}},
+         true,
+         ""},
     };
     for (const Case& c : cases) {
         eng->SaveDefaultValue("CheckBalancePerProduct", rt::Variant(c.perProduct));

@@ -45,9 +45,10 @@ TEST_F(LogisticsDb, DemoRacksOfTwoDepotsAndThreeConditions) {
 }
 
 TEST_F(LogisticsDb, ProductionViewGivesTheFirstUnfinishedUnitOfEachLine) {
-    exec("INSERT INTO docPackageItem (DocumentItemID, ProductID, ProductCode, EndProductionOn) VALUES "
-         "(1, 10, 'A1', '2024-05-01 00:00:00'), (1, 10, 'A2', NULL), (1, 10, 'A3', NULL), "
-         "(2, 11, 'B1', '2024-05-01 00:00:00')");
+    exec(
+        "INSERT INTO docPackageItem (DocumentItemID, ProductID, ProductCode, EndProductionOn) VALUES "
+        "(1, 10, 'A1', '2024-05-01 00:00:00'), (1, 10, 'A2', NULL), (1, 10, 'A3', NULL), "
+        "(2, 11, 'B1', '2024-05-01 00:00:00')");
     EXPECT_EQ(rows("SELECT DocumentItemID, ProductCode, ProductKey FROM vwQTVProductionProductBaseList "
                    "ORDER BY DocumentItemID"),
               "1/A2/P10 2/B1/P11");

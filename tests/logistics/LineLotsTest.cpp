@@ -37,10 +37,8 @@ TEST_F(LineTracking, LoadedLotsKeepTheRowsOfTheDocumentsKindWithItsSign) {
         int coef;
     };
     const Case cases[] = {
-        {"customer document of type 4", 1, 4, "L:3 M:-2", 1},
-        {"customer sale", 1, 5, "L:3 M:-2", -1},
-        {"supplier reception", 2, 3, "L:3 M:-2", 1},
-        {"transfer between two depots", 4, 17, "M:-2", -1},
+        {"customer document of type 4", 1, 4, "L:3 M:-2", 1}, {"customer sale", 1, 5, "L:3 M:-2", -1},
+        {"supplier reception", 2, 3, "L:3 M:-2", 1},          {"transfer between two depots", 4, 17, "M:-2", -1},
         {"inventory count of one depot", 3, 19, "L:3", 1},
     };
     for (const Case& c : cases) {
@@ -87,9 +85,16 @@ TEST_F(LineTracking, EachLineTellsItsLotsInItsText) {
     const Case cases[] = {
         {"one unit without expiry", {{"A1", -1}}, "0", "A1", "Null"},
         {"two and a half units", {{"A1", -2.5}}, "0", "2.5xA1", "Null"},
-        {"an expiry and a second lot", {{"A1", -3, "2025-01-31"}, {"B7", -1}}, "0", "3xA1 Exp.31-ene-25, B7", "2025-01-31"},
+        {"an expiry and a second lot",
+         {{"A1", -3, "2025-01-31"}, {"B7", -1}},
+         "0",
+         "3xA1 Exp.31-ene-25, B7",
+         "2025-01-31"},
         {"expiries left out by the default", {{"A1", -3, "2025-01-31"}, {"B7", -1}}, "1", "3xA1, B7", "2025-01-31"},
-        {"the earliest expiry goes to the line", {{"B7", -1, "2025-03-01"}, {"A1", -3, "2025-01-31"}}, "1", "B7, 3xA1",
+        {"the earliest expiry goes to the line",
+         {{"B7", -1, "2025-03-01"}, {"A1", -3, "2025-01-31"}},
+         "1",
+         "B7, 3xA1",
          "2025-01-31"},
         {"a deleted lot is left out", {{"A1", -3}, {"B7", -1, "", true}}, "0", "3xA1", "Null"},
     };
@@ -105,8 +110,9 @@ TEST_F(LineTracking, EachLineTellsItsLotsInItsText) {
         }
         lines.Save(doc.ID);
         EXPECT_EQ(logistics::SaveLots(doc, lots, lines), "") << c.name;
-        EXPECT_EQ(value("SELECT NumLotes FROM docDocumentItem WHERE DocumentItemID = ?", {rt::Variant(l->DocumentItemID)}),
-                  c.text)
+        EXPECT_EQ(
+            value("SELECT NumLotes FROM docDocumentItem WHERE DocumentItemID = ?", {rt::Variant(l->DocumentItemID)}),
+            c.text)
             << c.name;
         EXPECT_EQ(value("SELECT substr(ExpirationDate, 1, 10) FROM docDocumentItem WHERE DocumentItemID = ?",
                         {rt::Variant(l->DocumentItemID)}),
@@ -203,9 +209,23 @@ TEST_F(LineTracking, AutomaticLotsCoverCustomerLinesFirstExpiryFirst) {
     const Stock p6{"P", 6, kA, "2025-01-01"}, q8{"Q", 8, kA, "2025-02-01"};
     const Case cases[] = {
         {"first expiry first", 22, {q8, p6}, 10, {}, false, "P@1:-6 Q@1:-4", "6xP, 4xQ", ""},
-        {"expired lots and a short stock", 22, {{"P", 3, kA, "2020-01-01"}, {"Q", 4, kA, "2025-02-01"}}, 10, {}, false,
-         "P@1:-3 Q@1:-4", "3xP, 4xQ", "3 de 10"},
-        {"another depot's lot is no candidate", 22, {{"P", 6, kB, "2025-01-01"}, q8}, 10, {}, false, "Q@1:-8", "8xQ",
+        {"expired lots and a short stock",
+         22,
+         {{"P", 3, kA, "2020-01-01"}, {"Q", 4, kA, "2025-02-01"}},
+         10,
+         {},
+         false,
+         "P@1:-3 Q@1:-4",
+         "3xP, 4xQ",
+         "3 de 10"},
+        {"another depot's lot is no candidate",
+         22,
+         {{"P", 6, kB, "2025-01-01"}, q8},
+         10,
+         {},
+         false,
+         "Q@1:-8",
+         "8xQ",
          "2 de 10"},
         {"no candidate keeps the earlier rows", 22, {}, 5, {{"R", -2}}, false, "R@1:-2", "2xR", "3 de 5"},
         {"captured lots that cover the line stay", 22, {p6, q8}, 5, {{"Q", -5}}, false, "Q@1:-5", "5xQ", ""},
@@ -238,8 +258,9 @@ TEST_F(LineTracking, AutomaticLotsCoverCustomerLinesFirstExpiryFirst) {
         // The collection holds what is stored.
         double held = 0;
         for (const auto& r : *lots) held += r->Quantity;
-        EXPECT_DOUBLE_EQ(held, rt::CDbl(scalar("SELECT IFNULL(SUM(Quantity), 0) FROM docDocumentLot WHERE DocumentID = ?",
-                                               {rt::Variant(doc.ID)})))
+        EXPECT_DOUBLE_EQ(held,
+                         rt::CDbl(scalar("SELECT IFNULL(SUM(Quantity), 0) FROM docDocumentLot WHERE DocumentID = ?",
+                                         {rt::Variant(doc.ID)})))
             << c.name;
         exec("DELETE FROM docDocumentLot");
     }

@@ -27,9 +27,10 @@ protected:
         return s;
     }
     std::string serialRows(std::int32_t document) {
-        return rows("SELECT SerialNumber, DepotID, Quantity FROM docDocumentSerialNumber WHERE DocumentID = ? AND "
-                    "DeletedOn IS NULL ORDER BY DepotID, SerialNumber",
-                    {rt::Variant(document)});
+        return rows(
+            "SELECT SerialNumber, DepotID, Quantity FROM docDocumentSerialNumber WHERE DocumentID = ? AND "
+            "DeletedOn IS NULL ORDER BY DepotID, SerialNumber",
+            {rt::Variant(document)});
     }
     std::string lineText(const model::clsDocumentItem& l, const char* column) {
         return value(std::string("SELECT IFNULL(") + column + ", '') FROM docDocumentItem WHERE DocumentItemID = ?",

@@ -34,9 +34,10 @@ protected:
 
     // A stored document of a module, dated `date`, with the kind the module's parameters give it.
     std::int32_t stored(std::int32_t module, const std::string& date = "2025-06-10 00:00:00") {
-        exec("INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, DateDocument) SELECT ModuleID, "
-             "DocumentTypeID, DocRecipient, ? FROM vwQTVDocumentMainParameters WHERE ModuleID = ?",
-             {rt::Variant(date), rt::Variant(module)});
+        exec(
+            "INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, DateDocument) SELECT ModuleID, "
+            "DocumentTypeID, DocRecipient, ? FROM vwQTVDocumentMainParameters WHERE ModuleID = ?",
+            {rt::Variant(date), rt::Variant(module)});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     // The open document of a module as its tools see it (stored first: the save has written the row).
@@ -44,21 +45,25 @@ protected:
         logistics::TrackedDocument doc;
         doc.ID = stored(module);
         doc.ModuleID = module;
-        auto rs = db->GetRecordset("SELECT DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters WHERE ModuleID = ?",
-                                   {rt::Variant(module)});
+        auto rs =
+            db->GetRecordset("SELECT DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters WHERE ModuleID = ?",
+                             {rt::Variant(module)});
         doc.DocumentTypeID = rt::CLng(rs->value(0));
         doc.DocRecipient = static_cast<std::int16_t>(rt::CLng(rs->value(1)));
         db->Dispose(rs);
         doc.UseLot = doc.UseSerialNumber = true;
-        if (doc.DocRecipient == 3 || doc.DocRecipient == 4) doc.DepotFrom = depot;
-        else doc.Depot = depot;
+        if (doc.DocRecipient == 3 || doc.DocRecipient == 4)
+            doc.DepotFrom = depot;
+        else
+            doc.Depot = depot;
         if (doc.DocRecipient == 4) doc.DepotTo = kB;
         doc.DateDocument = rt::Variant("2025-06-10 00:00:00");
         return doc;
     }
     // A new line of the open document (its DocumentItemID is the negative number of its key).
     std::shared_ptr<model::clsDocumentItem> line(model::clsDocumentItems& lines, double quantity,
-                                                 std::int32_t product = kProduct, const std::string& description = "Cemento") {
+                                                 std::int32_t product = kProduct,
+                                                 const std::string& description = "Cemento") {
         std::string key = "IDNew";
         auto l = lines.Add(key);
         l->ProductID = product;

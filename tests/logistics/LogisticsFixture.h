@@ -15,7 +15,8 @@ protected:
         FinanceDb::SetUp();
         for (int id : {10, 11})
             exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, Unit) VALUES (?, ?, ?, 'PZA')",
-                 {rt::Variant(id), rt::Variant("P" + std::to_string(id)), rt::Variant("Producto " + std::to_string(id))});
+                 {rt::Variant(id), rt::Variant("P" + std::to_string(id)),
+                  rt::Variant("Producto " + std::to_string(id))});
         exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (7, 'Almacén 7')");
     }
 
@@ -30,20 +31,23 @@ protected:
         bool cancelled = false;
     };
     std::int32_t lot(const LotRow& r) {
-        exec("INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot, ExpirationDate, DepotID, "
-             "DeletedOn, CancelledOn) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)",
-             {rt::Variant(r.document), rt::Variant(r.quantity), rt::Variant(r.product), rt::Variant(r.lot),
-              *r.expiry ? rt::Variant(std::string(r.expiry) + " 00:00:00") : rt::Variant::null(), rt::Variant(r.depot),
-              r.deleted ? rt::Variant("2024-05-01 00:00:00") : rt::Variant::null(),
-              r.cancelled ? rt::Variant("2024-05-01 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot, ExpirationDate, "
+            "DepotID, "
+            "DeletedOn, CancelledOn) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?)",
+            {rt::Variant(r.document), rt::Variant(r.quantity), rt::Variant(r.product), rt::Variant(r.lot),
+             *r.expiry ? rt::Variant(std::string(r.expiry) + " 00:00:00") : rt::Variant::null(), rt::Variant(r.depot),
+             r.deleted ? rt::Variant("2024-05-01 00:00:00") : rt::Variant::null(),
+             r.cancelled ? rt::Variant("2024-05-01 00:00:00") : rt::Variant::null()});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     std::int32_t serial(std::int32_t document, std::int32_t product, const std::string& number, std::int32_t depot,
                         std::int32_t quantity, bool deleted = false) {
-        exec("INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, "
-             "DepotID, DeletedOn) VALUES (?, 1, ?, ?, ?, ?, ?)",
-             {rt::Variant(document), rt::Variant(quantity), rt::Variant(product), rt::Variant(number),
-              rt::Variant(depot), deleted ? rt::Variant("2024-05-01 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, "
+            "DepotID, DeletedOn) VALUES (?, 1, ?, ?, ?, ?, ?)",
+            {rt::Variant(document), rt::Variant(quantity), rt::Variant(product), rt::Variant(number),
+             rt::Variant(depot), deleted ? rt::Variant("2024-05-01 00:00:00") : rt::Variant::null()});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
 

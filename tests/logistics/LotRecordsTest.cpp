@@ -21,9 +21,7 @@ TEST_F(LogisticsDb, LotsTakeNewKeysFromMinusOne) {
         std::string expected;
     };
     const Case cases[] = {
-        {{}, "IDNew", "ID-1"},
-        {{"ID-1", "ID-3"}, "IDNew", "ID-2"},
-        {{"ID-1", "ID-2", "ID-3"}, "IDNew", "ID-4"},
+        {{}, "IDNew", "ID-1"},   {{"ID-1", "ID-3"}, "IDNew", "ID-2"}, {{"ID-1", "ID-2", "ID-3"}, "IDNew", "ID-4"},
         {{}, "idnew", "idnew"},  // only the exact text generates
         {{"ID5"}, "A-1", "A-1"},
     };
@@ -86,8 +84,7 @@ TEST_F(LogisticsDb, LotLoadTakesTheRowsTheDocumentKindCallsFor) {
         {4, 40, "OUT@7:-4"},  // two depots: the outgoing rows only
         {4, 19, "OUT@7:-4"},  // the two-depot rule comes first
         {1, 19, "IN@7:10"},   // inventory count: positives only
-        {1, 5, "IN@7:10 OUT@7:-4"},
-        {2, 0, "IN@7:10 OUT@7:-4"},
+        {1, 5, "IN@7:10 OUT@7:-4"}, {2, 0, "IN@7:10 OUT@7:-4"},
     };
     for (const Case& c : cases) {
         clsLots lots;
@@ -105,14 +102,14 @@ TEST_F(LogisticsDb, LotLoadTakesTheRowsTheDocumentKindCallsFor) {
 }
 
 TEST_F(LogisticsDb, LotsAvailableGiveTheDocumentsOwnQuantityBackWhereItWasTaken) {
-    lot({1, 10, "A", "2026-12-31", 7, 25});  // purchase into depot 7
-    lot({2, 10, "A", "2026-12-31", 7, -5});  // the document being edited takes 5 out
-    lot({1, 10, "A", "2026-06-30", 7, 6});   // the same lot with another expiry
-    lot({1, 10, "A", "2026-12-31", 0, 8});   // the same lot in depot 0
-    lot({1, 10, "A", "2026-12-31", 3, 4});   // and in depot 3
-    lot({1, 10, "B", "", 7, 2, true});       // deleted: not available
+    lot({1, 10, "A", "2026-12-31", 7, 25});        // purchase into depot 7
+    lot({2, 10, "A", "2026-12-31", 7, -5});        // the document being edited takes 5 out
+    lot({1, 10, "A", "2026-06-30", 7, 6});         // the same lot with another expiry
+    lot({1, 10, "A", "2026-12-31", 0, 8});         // the same lot in depot 0
+    lot({1, 10, "A", "2026-12-31", 3, 4});         // and in depot 3
+    lot({1, 10, "B", "", 7, 2, true});             // deleted: not available
     lot({2, 10, "A", "2026-12-31", 7, -9, true});  // a deleted row of the document gives nothing back
-    lot({1, 11, "A", "2026-12-31", 7, 50});  // another product
+    lot({1, 11, "A", "2026-12-31", 7, 50});        // another product
     struct Case {
         std::int32_t document;
         std::int32_t depot;
@@ -144,7 +141,7 @@ TEST_F(LogisticsDb, LotsInStockSumALotMetInSeveralDepots) {
     lot({1, 10, "A", "2026-12-31", 0, 3});
     lot({2, 10, "A", "2026-12-31", 0, -1});
     lot({1, 10, "A", "2027-01-31", 7, 2});
-    lot({1, 10, "C", "", 7, -2});  // nothing in stock
+    lot({1, 10, "C", "", 7, -2});              // nothing in stock
     lot({1, 10, "D", "", 7, 2, false, true});  // cancelled
     clsLots lots;
     std::string stale = "old";
@@ -209,8 +206,9 @@ TEST_F(LogisticsDb, LotsSavedLoadedChangedAndSavedAgainUpdateTheSameRows) {
     }
     lots.Save();
     for (const auto& r : lots) EXPECT_GT(r->DocumentLotID, 0);
-    EXPECT_EQ(rows("SELECT Lot, Quantity, ExpirationDate, CreatedOn, DeletedOn FROM docDocumentLot ORDER BY DocumentLotID"),
-              "Null/-3/Null/2024-06-01 09:00:00/Null L2/-4.5/Null/2024-06-01 09:00:00/Null");
+    EXPECT_EQ(
+        rows("SELECT Lot, Quantity, ExpirationDate, CreatedOn, DeletedOn FROM docDocumentLot ORDER BY DocumentLotID"),
+        "Null/-3/Null/2024-06-01 09:00:00/Null L2/-4.5/Null/2024-06-01 09:00:00/Null");
     lots.Save();  // every record again: the same rows
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentLot"), 2);
 

@@ -23,9 +23,10 @@ protected:
     std::int64_t count(const std::string& table) { return scalar("SELECT COUNT(*) FROM " + table).toLong(); }
     // A unit of a sale order line; EndProductionOn "" while in production.
     void unit(std::int32_t line, const char* code, const char* ended) {
-        exec("INSERT INTO docPackageItem (PackageID, SaleOrderID, DocumentItemID, ProductID, ProductCode, "
-             "EndProductionOn) VALUES (0, 1, ?, 10, ?, ?)",
-             {rt::Variant(line), rt::Variant(code), *ended ? rt::Variant(ended) : rt::Variant::null()});
+        exec(
+            "INSERT INTO docPackageItem (PackageID, SaleOrderID, DocumentItemID, ProductID, ProductCode, "
+            "EndProductionOn) VALUES (0, 1, ?, 10, ?, ?)",
+            {rt::Variant(line), rt::Variant(code), *ended ? rt::Variant(ended) : rt::Variant::null()});
     }
 };
 

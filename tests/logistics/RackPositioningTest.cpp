@@ -56,7 +56,7 @@ TEST_F(PositioningDb, FirstRowsAreSplitByPallet) {
         {20, 10, "ID-1=10@4 ID-2=10@4"},
         {0, 10, "ID-1=0@4"},
         {-25, 10, "ID-1=-25@4"},
-        {25, 0, "ID-1=25@4"},   // no pallet size: one row, the split would never end
+        {25, 0, "ID-1=25@4"},  // no pallet size: one row, the split would never end
         {25, -3, "ID-1=25@4"},
     };
     for (const Case& c : cases) {
@@ -133,8 +133,9 @@ TEST_F(PositioningDb, DeletingAStoredRowLeavesARemovalRecord) {
 }
 
 TEST_F(PositioningDb, TypedKeysAndNamesResolveLiterally) {
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (20, 'O''R', 'Tubo 50%'), "
-         "(21, 'X%', 'Tubo ''A''')");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (20, 'O''R', 'Tubo 50%'), "
+        "(21, 'X%', 'Tubo ''A''')");
     RackPositioning p;
     product(p, 10, "P10", "Producto 10", 5, 10, 4);
     product(p, 12, "", "Sin clave", 5, 10, 5);

@@ -25,10 +25,11 @@ protected:
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     std::int32_t rackRow(std::int32_t document, std::int32_t product, double quantity, const char* rackName = "") {
-        exec("INSERT INTO docDocumentRack (DocumentID, DocumentItemID, ProductID, Quantity, Rack, CreatedBy) "
-             "VALUES (?, 3, ?, ?, ?, 7)",
-             {rt::Variant(document), rt::Variant(product), rt::Variant(quantity),
-              *rackName ? rt::Variant(rackName) : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocumentRack (DocumentID, DocumentItemID, ProductID, Quantity, Rack, CreatedBy) "
+            "VALUES (?, 3, ?, ?, ?, 7)",
+            {rt::Variant(document), rt::Variant(product), rt::Variant(quantity),
+             *rackName ? rt::Variant(rackName) : rt::Variant::null()});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     std::int64_t count(const std::string& table) { return scalar("SELECT COUNT(*) FROM " + table).toLong(); }
@@ -64,9 +65,14 @@ TEST_F(RackDb, RackValueByNameAndIndex) {
         return v.isEmpty() ? std::string("<empty>") : v.isNull() ? std::string("<null>") : rt::CStr(v);
     };
     const Case cases[] = {
-        {rt::Variant("RackName"), "A-01"}, {rt::Variant(4), "A-01"},       {rt::Variant("rackname"), "<empty>"},
-        {rt::Variant(0), "<empty>"},       {rt::Variant(15), "<empty>"},   {rt::Variant("Key"), "<empty>"},
-        {rt::Variant(5), "3"},             {rt::Variant("RackNumber"), "<null>"},
+        {rt::Variant("RackName"), "A-01"},
+        {rt::Variant(4), "A-01"},
+        {rt::Variant("rackname"), "<empty>"},
+        {rt::Variant(0), "<empty>"},
+        {rt::Variant(15), "<empty>"},
+        {rt::Variant("Key"), "<empty>"},
+        {rt::Variant(5), "3"},
+        {rt::Variant("RackNumber"), "<null>"},
     };
     for (const Case& c : cases) EXPECT_EQ(shown(r.Value(c.index)), c.expected) << rt::CStr(c.index);
     r.setValue(rt::Variant("rackname"), rt::Variant("X"));
@@ -85,7 +91,7 @@ TEST_F(RackDb, SixteenBitFieldsRoundHalfToEvenAndOverflow) {
         std::int32_t error;
     };
     const Case cases[] = {
-        {rt::Variant(2.5), 2, 0}, {rt::Variant(3.5), 4, 0}, {rt::Variant::null(), 0, 0},
+        {rt::Variant(2.5), 2, 0},         {rt::Variant(3.5), 4, 0},   {rt::Variant::null(), 0, 0},
         {rt::Variant(-32768), -32768, 0}, {rt::Variant(32768), 0, 6}, {rt::Variant(-32769), 0, 6},
     };
     for (const Case& c : cases) {
@@ -167,8 +173,9 @@ TEST_F(RackDb, DocumentRowsLoadByDirectionWithTheirProduct) {
 }
 
 TEST_F(RackDb, RemovalRecordTakesTheRowOutOfEveryDocument) {
-    exec("INSERT INTO docDocumentRack (DocumentRackID, DocumentID, DocumentItemID, ProductID, Quantity, Serie, Rack, "
-         "Lot, ProductConditionID, CreatedBy) VALUES (57, 1, 3, 10, 5, 'S1', 'A-01', 4, 2, 7)");
+    exec(
+        "INSERT INTO docDocumentRack (DocumentRackID, DocumentID, DocumentItemID, ProductID, Quantity, Serie, Rack, "
+        "Lot, ProductConditionID, CreatedBy) VALUES (57, 1, 3, 10, 5, 'S1', 'A-01', 4, 2, 7)");
     clsDocumentRacks removed;
     std::string key = "ID57";
     auto r = removed.Add(key);

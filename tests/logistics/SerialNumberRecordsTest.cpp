@@ -140,9 +140,10 @@ TEST_F(LogisticsDb, SerialNumberSaveWithNothingFlaggedSendsNothing) {
 }
 
 TEST_F(LogisticsDb, AnUpdatedSerialNumberKeepsItsStamps) {
-    exec("INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, DepotID, "
-         "CreatedOn, CreatedBy, CancelledOn, CancelledBy, PaletID, LotNumber, StatusID) VALUES (40, 400, -1, 10, "
-         "'K-9', 7, '2024-01-02 03:04:05', 5, '2024-02-03 04:05:06', 6, 12, 'L-1', 2)");
+    exec(
+        "INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, DepotID, "
+        "CreatedOn, CreatedBy, CancelledOn, CancelledBy, PaletID, LotNumber, StatusID) VALUES (40, 400, -1, 10, "
+        "'K-9', 7, '2024-01-02 03:04:05', 5, '2024-02-03 04:05:06', 6, 12, 'L-1', 2)");
     clsSerialNumbers list;
     list.Load(40);
     ASSERT_EQ(list.Count(), 1);

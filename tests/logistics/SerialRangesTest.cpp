@@ -2,8 +2,8 @@
 // RemoveDeleted leave.
 #include <string>
 
-#include "logistics/ItemSerialNumbers.h"
 #include "LogisticsFixture.h"
+#include "logistics/ItemSerialNumbers.h"
 #include "support/ErrorNumber.h"
 
 namespace {
@@ -18,8 +18,10 @@ TEST(SerialRange, CountsTheNumbersBetweenTheNumericParts) {
         double expected;
     };
     const Case cases[] = {
-        {"10", "15", 6},   {"15", "10", -4},       {"X-10", "", 1},      {"", "", 1},
-        {"A10", "B12", 3}, {"SN-0099", "SN-0100", 2}, {"7", "7", 1}, {"A-000000000001", "A-999999999999", 999999999999},
+        {"10", "15", 6},   {"15", "10", -4},
+        {"X-10", "", 1},   {"", "", 1},
+        {"A10", "B12", 3}, {"SN-0099", "SN-0100", 2},
+        {"7", "7", 1},     {"A-000000000001", "A-999999999999", 999999999999},
     };
     for (const Case& c : cases) {
         ItemSerialNumber r;
@@ -62,9 +64,10 @@ TEST_F(LogisticsDb, ANewRangeSavedTwiceLeavesOneRow) {
 
 TEST_F(LogisticsDb, RangesLoadEveryRowOfTheDocument) {
     exec("ALTER TABLE docDocumentItemSerialNumber ADD COLUMN Remark TEXT");
-    exec("INSERT INTO docDocumentItemSerialNumber (DocumentID, DocumentItemID, SerialNumberFrom, SerialNumberTo, "
-         "ProductID, Remark) VALUES (70, 1, 'A1', 'A5', 10, 'revisado'), (70, 2, 'B1', NULL, 10, NULL), "
-         "(71, 3, 'C1', 'C2', 10, NULL)");
+    exec(
+        "INSERT INTO docDocumentItemSerialNumber (DocumentID, DocumentItemID, SerialNumberFrom, SerialNumberTo, "
+        "ProductID, Remark) VALUES (70, 1, 'A1', 'A5', 10, 'revisado'), (70, 2, 'B1', NULL, 10, NULL), "
+        "(71, 3, 'C1', 'C2', 10, NULL)");
     ItemSerialNumbers none;
     none.Load(0);
     EXPECT_EQ(none.Count(), 0);

@@ -20,8 +20,9 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         // Document 10 fills fields 1 and 2; its lines 100 and 101 both fill field 5.
-        exec("INSERT INTO orgAddendaValor (AddendaValorID, ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
-             "(1, 2, 10, 1, 'PO-77'), (2, 2, 10, 2, NULL), (3, 4, 100, 5, 'L1'), (4, 4, 101, 5, 'L2')");
+        exec(
+            "INSERT INTO orgAddendaValor (AddendaValorID, ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
+            "(1, 2, 10, 1, 'PO-77'), (2, 2, 10, 2, NULL), (3, 4, 100, 5, 'L1'), (4, 4, 101, 5, 'L2')");
     }
     std::shared_ptr<clsAddendaValores> list() {
         auto l = std::make_shared<clsAddendaValores>();
@@ -136,8 +137,9 @@ TEST_F(AddendaValues, EdgeCases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM orgAddendaValor WHERE AddendaValorID > 2");
         exec("UPDATE orgAddendaValor SET Valor = 'PO-77' WHERE AddendaValorID = 1");
-        exec("INSERT INTO orgAddendaValor (AddendaValorID, ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
-             "(3, 4, 100, 5, 'L1'), (4, 4, 101, 5, 'L2')");
+        exec(
+            "INSERT INTO orgAddendaValor (AddendaValorID, ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
+            "(3, 4, 100, 5, 'L1'), (4, 4, 101, 5, 'L2')");
         auto l = list();
         EXPECT_EQ(c.act(*l), c.shown);
         EXPECT_EQ(rows(), c.rows);

@@ -36,15 +36,17 @@ protected:
         ASSERT_EQ(sqlite3_exec(h, "DROP TABLE orgBusinessEntity", nullptr, nullptr, nullptr), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(h, create.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
 
-        exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, IsCorporate, IsOwned, DeletedOn) VALUES "
-             "(1, 'MI EMPRESA', 0, -1, NULL), (10, 'Zeta', 0, 0, NULL), (11, 'Alfa', -1, 0, NULL), "
-             "(12, 'Beta', 0, 0, NULL), (13, 'Gamma', 0, 0, NULL), (14, 'Delta', 0, 0, '2024-01-01'), "
-             "(15, 'Epsilon', NULL, NULL, NULL), (20, 'Cliente Uno', 0, 0, NULL)");
+        exec(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, IsCorporate, IsOwned, DeletedOn) VALUES "
+            "(1, 'MI EMPRESA', 0, -1, NULL), (10, 'Zeta', 0, 0, NULL), (11, 'Alfa', -1, 0, NULL), "
+            "(12, 'Beta', 0, 0, NULL), (13, 'Gamma', 0, 0, NULL), (14, 'Delta', 0, 0, '2024-01-01'), "
+            "(15, 'Epsilon', NULL, NULL, NULL), (20, 'Cliente Uno', 0, 0, NULL)");
         // Zeta has two supplier rows of the company; Beta's belongs to another company; Gamma's is
         // deleted; Delta's party row is deleted.
-        exec("INSERT INTO orgSupplier (OwnedBusinessEntityID, BusinessEntityID, DeletedOn) VALUES "
-             "(1, 10, NULL), (1, 10, NULL), (1, 11, NULL), (2, 12, NULL), (1, 13, '2024-01-01'), (1, 14, NULL), "
-             "(1, 15, NULL)");
+        exec(
+            "INSERT INTO orgSupplier (OwnedBusinessEntityID, BusinessEntityID, DeletedOn) VALUES "
+            "(1, 10, NULL), (1, 10, NULL), (1, 11, NULL), (2, 12, NULL), (1, 13, '2024-01-01'), (1, 14, NULL), "
+            "(1, 15, NULL)");
         exec("DELETE FROM orgCustomer");
         exec("INSERT INTO orgCustomer (OwnedBusinessEntityID, BusinessEntityID) VALUES (1, 20), (2, 11)");
     }
@@ -84,7 +86,9 @@ TEST_F(Parties, SupplierAndCustomerListsFollowTheirRules) {
          },
          withLeading},
         {"customers with their leading entry", [](L& l) { l.LoadCustomers(true); }, {"(SIN CLIENTE)", "Cliente Uno"}},
-        {"every live party", [](L& l) { l.Load(); }, {"MI EMPRESA", "Zeta", "Alfa", "Beta", "Gamma", "Epsilon", "Cliente Uno"}},
+        {"every live party",
+         [](L& l) { l.Load(); },
+         {"MI EMPRESA", "Zeta", "Alfa", "Beta", "Gamma", "Epsilon", "Cliente Uno"}},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -17,8 +17,9 @@ protected:
     void SetUp() override {
         ModelDb::SetUp();
         exec("DELETE FROM orgContact");
-        exec("INSERT INTO orgContact (ContactID, FirstName, MiddleName, LastNameFather, Custom1) VALUES "
-             "(5, 'Zoe', NULL, 'Ruiz', 'x'), (6, 'Ana', 'María', 'López', NULL), (7, 'Luis', NULL, NULL, NULL)");
+        exec(
+            "INSERT INTO orgContact (ContactID, FirstName, MiddleName, LastNameFather, Custom1) VALUES "
+            "(5, 'Zoe', NULL, 'Ruiz', 'x'), (6, 'Ana', 'María', 'López', NULL), (7, 'Luis', NULL, NULL, NULL)");
         // The view leaves out contact 7: a contact it does not list is not loaded.
         sqlite3* h = db->nativeHandle();
         ASSERT_EQ(sqlite3_exec(h,

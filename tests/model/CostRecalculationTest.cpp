@@ -3,8 +3,8 @@
 // the question about vouchers.
 #include <vector>
 
-#include "model/CostRecalculation.h"
 #include "ModelFixture.h"
+#include "model/CostRecalculation.h"
 #include "platform/engine/Recordset.h"
 #include "platform/modules/AccountingLibrary.h"
 #include "runtime/Convert.h"
@@ -19,24 +19,27 @@ protected:
     // A document of the import (0: none) with one line per total.
     std::int32_t document(std::int16_t type, std::int16_t recipient, std::int32_t import, std::vector<double> totals,
                           std::int32_t source = 0, bool cancelled = false, double rate = 1, double discount = 0) {
-        exec("INSERT INTO docDocument (DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc, SourceDocumentID, "
-             "CancelledOn) VALUES (?, ?, ?, ?, ?, ?)",
-             {rt::Variant(type), rt::Variant(recipient), rt::Variant(rate), rt::Variant(discount), rt::Variant(source),
-              cancelled ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocument (DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc, SourceDocumentID, "
+            "CancelledOn) VALUES (?, ?, ?, ?, ?, ?)",
+            {rt::Variant(type), rt::Variant(recipient), rt::Variant(rate), rt::Variant(discount), rt::Variant(source),
+             cancelled ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null()});
         const auto id = static_cast<std::int32_t>(db->lastInsertId());
         exec("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (?, ?)",
              {rt::Variant(id), rt::Variant(import)});
         std::int32_t product = 0;
         for (double total : totals)
-            exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Total, DiscountPerc, CostPrice) VALUES (?, ?, ?, "
-                 "0, 9)",
-                 {rt::Variant(id), rt::Variant(++product), rt::Variant(total)});
+            exec(
+                "INSERT INTO docDocumentItem (DocumentID, ProductID, Total, DiscountPerc, CostPrice) VALUES (?, ?, ?, "
+                "0, 9)",
+                {rt::Variant(id), rt::Variant(++product), rt::Variant(total)});
         return id;
     }
     std::vector<double> costs(std::int32_t documentID) {
         std::vector<double> out;
-        engine::RecordsetRef rs = db->GetRecordset(
-            "SELECT CostPrice FROM docDocumentItem WHERE DocumentID=? ORDER BY DocumentItemID", {rt::Variant(documentID)});
+        engine::RecordsetRef rs =
+            db->GetRecordset("SELECT CostPrice FROM docDocumentItem WHERE DocumentID=? ORDER BY DocumentItemID",
+                             {rt::Variant(documentID)});
         for (; !rs->eof(); rs->MoveNext()) out.push_back(rt::CDbl(rs->value(0)));
         return out;
     }
@@ -127,8 +130,9 @@ protected:
         accounting::setVoucherResult(1);
         exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'CostAffectation', '1')",
              {rt::Variant(SaleModule)});
-        exec("INSERT INTO orgProduct (ProductID, ProductName, Unit, CostPrice) VALUES (1, 'Martillo', 'PZA', 5), "
-             "(2, 'Pinzas', 'PZA', 4)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductName, Unit, CostPrice) VALUES (1, 'Martillo', 'PZA', 5), "
+            "(2, 'Pinzas', 'PZA', 4)");
         // Entries of the hammer: 10 at 5 and 10 at 7, an average of 6; the pliers: 3 at 4.
         const auto purchase = documentOf(PurchaseModule);
         kardex(purchase, 0, 1, 10, 5);
@@ -148,10 +152,11 @@ protected:
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     void kardex(std::int32_t documentID, std::int32_t itemID, std::int32_t product, double quantity, double cost) {
-        exec("INSERT INTO orgProductKardex (DocumentID, DocumentItemID, ProductID, DepotID, Quantity, UnitCost, "
-             "Cancelled) VALUES (?, ?, ?, 1, ?, ?, 0)",
-             {rt::Variant(documentID), rt::Variant(itemID), rt::Variant(product), rt::Variant(quantity),
-              rt::Variant(cost)});
+        exec(
+            "INSERT INTO orgProductKardex (DocumentID, DocumentItemID, ProductID, DepotID, Quantity, UnitCost, "
+            "Cancelled) VALUES (?, ?, ?, 1, ?, ?, 0)",
+            {rt::Variant(documentID), rt::Variant(itemID), rt::Variant(product), rt::Variant(quantity),
+             rt::Variant(cost)});
     }
     // A line of 2 taken out of stock at the given cost.
     void saleLine(std::int32_t documentID, std::int32_t product, double cost) {
@@ -202,15 +207,17 @@ TEST_F(ProductCosts, ModulesWithoutCostAffectationAreNotRecalculated) {
 
 TEST_F(ProductCosts, AnUnchangedCostIsNotWritten) {
     exec("CREATE TABLE costWrites (ProductID INTEGER)");
-    exec("CREATE TRIGGER countCostWrites AFTER UPDATE ON orgProduct BEGIN INSERT INTO costWrites VALUES "
-         "(NEW.ProductID); END");
+    exec(
+        "CREATE TRIGGER countCostWrites AFTER UPDATE ON orgProduct BEGIN INSERT INTO costWrites VALUES "
+        "(NEW.ProductID); END");
     model::RecalcularCostos(sale);
     EXPECT_EQ(productCost(1), 6);
     EXPECT_EQ(rt::CLng(scalar("SELECT Count(*) FROM costWrites WHERE ProductID = 2")), 0);
     EXPECT_EQ(rt::CLng(scalar("SELECT Count(*) FROM costWrites WHERE ProductID = 1")), 1);
     // The hammer's line changed cost (5 -> 6): its document is reported, without vouchers.
-    EXPECT_EQ(texts(), (std::vector<std::string>{
-                           "Costos: Algunos costos fueron recalculados sin implicación en la contabilidad"}));
+    EXPECT_EQ(
+        texts(),
+        (std::vector<std::string>{"Costos: Algunos costos fueron recalculados sin implicación en la contabilidad"}));
     EXPECT_EQ(recorder.depths, (std::vector<int>{0}));
 }
 
@@ -229,8 +236,9 @@ TEST_F(ProductCosts, DecliningTheQuestionLeavesTheVouchers) {
     ASSERT_EQ(recorder.count(), 1u);
     EXPECT_EQ(recorder.last().buttons, ui::MsgButtons::YesNo);
     EXPECT_EQ(recorder.last().icon, ui::MsgIcon::Question);
-    EXPECT_EQ(recorder.last().text,
-              "Algunos costos fueron recalculados e implican un cambio en pólizas.\n¿Desea realizar los cambios ahora?");
+    EXPECT_EQ(
+        recorder.last().text,
+        "Algunos costos fueron recalculados e implican un cambio en pólizas.\n¿Desea realizar los cambios ahora?");
     EXPECT_TRUE(accounting::recordedCalls().empty());
     // The costs were committed before the question.
     EXPECT_EQ(recorder.depths, (std::vector<int>{0}));

@@ -17,8 +17,9 @@ class Currencies : public ModelDb {};
 
 TEST_F(Currencies, SymbolSearchFollowsListOrderAndCase) {
     // The installation holds USD 1, EUR 2 and MXN 3; a soft-deleted one and a second "USD" follow.
-    exec("INSERT INTO engRefCurrency (CurrencyID, IntlSymbol, Currency, DeletedOn) VALUES "
-         "(4, 'GBP', 'Libra', '2024-01-01'), (5, 'USD', 'Dólar (otro)', NULL), (6, 'usd', 'minúsculas', NULL)");
+    exec(
+        "INSERT INTO engRefCurrency (CurrencyID, IntlSymbol, Currency, DeletedOn) VALUES "
+        "(4, 'GBP', 'Libra', '2024-01-01'), (5, 'USD', 'Dólar (otro)', NULL), (6, 'usd', 'minúsculas', NULL)");
     clsCurrencies empty;
     EXPECT_EQ(empty.GetMonedaCurrencyID("USD"), 0);
 

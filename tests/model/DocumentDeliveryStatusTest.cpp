@@ -11,7 +11,9 @@ TEST_F(ModelDb, TheDocumentsDeliveryStatusLivesInStatusDeliveryID) {
     doc.StatusDeliveredID = 2;
     doc.Save();
     ASSERT_GT(doc.DocumentID, 0);
-    EXPECT_EQ(rt::CLng(scalar("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID = ?", {rt::Variant(doc.DocumentID)})), 2);
+    EXPECT_EQ(rt::CLng(scalar("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID = ?",
+                              {rt::Variant(doc.DocumentID)})),
+              2);
     EXPECT_EQ(rt::CLng(scalar("SELECT IFNULL(StatusDeliveredID, 0) FROM docDocument WHERE DocumentID = ?",
                               {rt::Variant(doc.DocumentID)})),
               0);

@@ -35,9 +35,8 @@ inline std::shared_ptr<model::clsDocumentItem> addLine(model::clsDocument& doc, 
 }
 
 inline std::shared_ptr<model::clsDocumentTaxDetail> addTaxLine(model::clsDocumentTaxDetails& list, std::string name,
-                                                                std::int32_t taxItemID, double amount,
-                                                                std::string kind, bool retention = false,
-                                                                std::int16_t region = 0) {
+                                                               std::int32_t taxItemID, double amount, std::string kind,
+                                                               bool retention = false, std::int16_t region = 0) {
     std::string key = "IDNew";
     auto t = list.Add(key);
     t->TaxName = std::move(name);

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "ModelFixture.h"
+#include "model/RecordStore.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
-#include "model/RecordStore.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
@@ -81,8 +81,9 @@ TEST_F(LineDb, SaveAndLoadRoundTripByColumn) {
 }
 
 TEST_F(LineDb, SaveWritesOnlyTheColumnsTheLineKnowsAndSkipsEmptyValues) {
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Quantity, BeginDate, Alias, ProductStatus) "
-         "VALUES (40, 9, 1, '2024-05-01 00:00:00', 'Receta A', 'BUENO')");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, Quantity, BeginDate, Alias, ProductStatus) "
+        "VALUES (40, 9, 1, '2024-05-01 00:00:00', 'Receta A', 'BUENO')");
     clsDocumentItem line;
     line.DocumentItemID = 40;
     line.DocumentID = 9;
@@ -121,7 +122,8 @@ TEST_F(LineDb, ALineMarkedDeletedWritesOnlyTheDeletion) {
     line.Save();
     EXPECT_EQ(scalar("SELECT Quantity FROM docDocumentItem WHERE DocumentItemID=41").toDouble(), 1);
     EXPECT_EQ(scalar("SELECT DeletedBy FROM docDocumentItem WHERE DocumentItemID=41").toLong(), 5);
-    EXPECT_EQ(scalar("SELECT DeletedOn FROM docDocumentItem WHERE DocumentItemID=41").toString(), "2024-02-01 10:00:00");
+    EXPECT_EQ(scalar("SELECT DeletedOn FROM docDocumentItem WHERE DocumentItemID=41").toString(),
+              "2024-02-01 10:00:00");
 }
 
 TEST_F(LineDb, CreatesItsProductOnlyWhenAsked) {
@@ -132,8 +134,7 @@ TEST_F(LineDb, CreatesItsProductOnlyWhenAsked) {
         bool created;
     };
     for (const Case& c : {Case{"asked, with a description", "Servicio de flete", 0, true},
-                          Case{"no description", "", 0, false},
-                          Case{"product already set", "Servicio", 3, false}}) {
+                          Case{"no description", "", 0, false}, Case{"product already set", "Servicio", 3, false}}) {
         const std::int32_t before = products();
         clsDocumentItem line;
         line.DocumentItemID = -1;
@@ -150,8 +151,10 @@ TEST_F(LineDb, CreatesItsProductOnlyWhenAsked) {
             EXPECT_GT(line.ProductID, 0);
             EXPECT_EQ(scalar("SELECT ProductName FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toString(),
                       "Servicio de flete");
-            EXPECT_EQ(scalar("SELECT ProductTypeID FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toLong(), 2);
-            EXPECT_EQ(scalar("SELECT PriceList FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toDouble(), 150);
+            EXPECT_EQ(scalar("SELECT ProductTypeID FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toLong(),
+                      2);
+            EXPECT_EQ(scalar("SELECT PriceList FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toDouble(),
+                      150);
             EXPECT_EQ(scalar("SELECT CreatedBy FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toLong(), -1);
             EXPECT_EQ(scalar("SELECT CountryID FROM orgProduct WHERE ProductID=?", {L(line.ProductID)}).toLong(), 412);
             EXPECT_EQ(scalar("SELECT ProductID FROM docDocumentItem WHERE DocumentItemID=?", {L(line.DocumentItemID)})
@@ -218,13 +221,16 @@ TEST_F(LineDb, LoadListsLiveLinesInLineOrderWithJoinedNames) {
     exec("INSERT INTO engRefExpense (ExpenseID, CategoryName, ItemName) VALUES (5, 'Viáticos', 'Hotel')");
     exec("INSERT INTO engRefExpense (ExpenseID, CategoryName, ItemName) VALUES (6, 'Fletes', NULL)");
     exec("INSERT INTO orgProduct (ProductID, ProductName, Cuota, CuotaIVAsIEPS) VALUES (3, 'Refresco', 1.5, -1)");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, Quantity, CostPrice, TotalCost, "
-         "ExpenseTypeID, ProductID, ProductKey) VALUES (101, 9, 3, 4, 2.5, 0, 5, 0, 'A')");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, Quantity, ExpenseTypeID, ProductID, "
-         "ProductKey) VALUES (102, 9, 1, 1, 6, 3, 'INTEREST')");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, Quantity, CostPrice, TotalCost, "
+        "ExpenseTypeID, ProductID, ProductKey) VALUES (101, 9, 3, 4, 2.5, 0, 5, 0, 'A')");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, Quantity, ExpenseTypeID, ProductID, "
+        "ProductKey) VALUES (102, 9, 1, 1, 6, 3, 'INTEREST')");
     exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, Quantity) VALUES (103, 9, 2, 1)");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, DeletedOn) VALUES (104, 9, 4, "
-         "'2024-01-01')");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, DeletedOn) VALUES (104, 9, 4, "
+        "'2024-01-01')");
     exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber) VALUES (105, 10, 1)");
 
     clsDocumentItems lines;
@@ -253,9 +259,9 @@ TEST_F(LineDb, SaveNumbersTheLinesAndGivesLots) {
     rt::setClock([] { return rt::DateSerial(2024, 1, 31) + rt::TimeSerial(9, 0, 0); });
     struct Case {
         std::int16_t assign;
-        const char* lot1;           // line 1 had no lot
-        Variant expiration1;        // line 1 had no expiration date
-        const char* lot2;           // line 2 had lot "PREVIO" and an expiration date
+        const char* lot1;     // line 1 had no lot
+        Variant expiration1;  // line 1 had no expiration date
+        const char* lot2;     // line 2 had lot "PREVIO" and an expiration date
     };
     const Case cases[] = {
         {0, "", Variant(), "PREVIO"},
@@ -296,8 +302,10 @@ TEST_F(LineDb, MovingALineRenumbersItOnSave) {
     lines.Add(k);  // a new line object under the old key, at the end
     lines.Item(Variant(k))->DocumentItemID = a->DocumentItemID;
     lines.Save(8);
-    EXPECT_EQ(scalar("SELECT LineNumber FROM docDocumentItem WHERE DocumentItemID=?", {L(b->DocumentItemID)}).toLong(), 1);
-    EXPECT_EQ(scalar("SELECT LineNumber FROM docDocumentItem WHERE DocumentItemID=?", {L(a->DocumentItemID)}).toLong(), 2);
+    EXPECT_EQ(scalar("SELECT LineNumber FROM docDocumentItem WHERE DocumentItemID=?", {L(b->DocumentItemID)}).toLong(),
+              1);
+    EXPECT_EQ(scalar("SELECT LineNumber FROM docDocumentItem WHERE DocumentItemID=?", {L(a->DocumentItemID)}).toLong(),
+              2);
     EXPECT_EQ(rows("DocumentID=8"), 2);
 }
 
@@ -355,10 +363,12 @@ TEST_F(LineDb, LoadImportAddsNewLinesFromTheStagingTable) {
     lines.LoadImport();
     EXPECT_EQ(lines.Count(), 0) << "an empty staging table adds nothing";
 
-    exec("INSERT INTO ImportDocumentItem (ProductKey, Description, Quantity, UnitPrice, LineNumber, DocumentItemID) "
-         "VALUES ('B', 'Segundo', 2, 10, 2, 555)");
-    exec("INSERT INTO ImportDocumentItem (ProductKey, Description, Quantity, UnitPrice, LineNumber, DocumentItemID) "
-         "VALUES ('A', 'Primero', 1, 5, 1, 556)");
+    exec(
+        "INSERT INTO ImportDocumentItem (ProductKey, Description, Quantity, UnitPrice, LineNumber, DocumentItemID) "
+        "VALUES ('B', 'Segundo', 2, 10, 2, 555)");
+    exec(
+        "INSERT INTO ImportDocumentItem (ProductKey, Description, Quantity, UnitPrice, LineNumber, DocumentItemID) "
+        "VALUES ('A', 'Primero', 1, 5, 1, 556)");
     lines.LoadImport();
     ASSERT_EQ(lines.Count(), 2);
     auto first = lines.Item(Variant(std::int32_t{1}));

@@ -107,9 +107,10 @@ TEST_F(ModelDb, DocumentSaveMarksRemovedLinesDeletedOnceAndEmptiesTheList) {
     EXPECT_EQ(doc->DocumentItemsDeleted()->Count(), 0);
     EXPECT_EQ(doc->DocumentItems()->Count(), 1);
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentItem WHERE DeletedOn Is Not Null").toLong(), 1);
-    EXPECT_EQ(scalar("SELECT DeletedBy FROM docDocumentItem WHERE DocumentItemID=?", {rt::Variant(gone->DocumentItemID)})
-                  .toLong(),
-              7);
+    EXPECT_EQ(
+        scalar("SELECT DeletedBy FROM docDocumentItem WHERE DocumentItemID=?", {rt::Variant(gone->DocumentItemID)})
+            .toLong(),
+        7);
     // A later save has nothing more to delete: the mark keeps its first time.
     exec("UPDATE docDocumentItem SET DeletedOn = '2020-01-01 00:00:00' WHERE DeletedOn Is Not Null");
     doc->Save();
@@ -125,8 +126,9 @@ TEST_F(ModelDb, InvoiceSaveAddsItsCfdiRowOnceOtherKindsNone) {
     invoice->DocumentTypeID = 5;
     invoice->Save();
     invoice->Save();
-    EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(invoice->DocumentID)}).toLong(),
-              1);
+    EXPECT_EQ(
+        scalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(invoice->DocumentID)}).toLong(),
+        1);
 }
 
 TEST_F(ModelDb, DocumentSaveFailingStepRollsEverythingBack) {
@@ -151,8 +153,9 @@ TEST_F(ModelDb, DocumentSaveFailingStepRollsEverythingBack) {
     EXPECT_EQ(doc->CommisionPartners()->Item(rt::Variant(1))->DocumentCommissionID, 0);
     EXPECT_EQ(doc->DocumentTaxDetails()->Item(rt::Variant(1))->DocumentTaxDetailID, 0);
 
-    exec("CREATE TABLE docDocumentTax (DocumentID INTEGER, IVA_T REAL DEFAULT 0, IVA_R REAL DEFAULT 0, "
-         "ISR_R REAL DEFAULT 0, IEPS_T REAL DEFAULT 0, IEPS_R REAL DEFAULT 0, OTRO REAL DEFAULT 0)");
+    exec(
+        "CREATE TABLE docDocumentTax (DocumentID INTEGER, IVA_T REAL DEFAULT 0, IVA_R REAL DEFAULT 0, "
+        "ISR_R REAL DEFAULT 0, IEPS_T REAL DEFAULT 0, IEPS_R REAL DEFAULT 0, OTRO REAL DEFAULT 0)");
     doc->Save();
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentItem").toLong(), 2);
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentCommissionPartner").toLong(), 1);
@@ -163,8 +166,8 @@ TEST_F(ModelDb, DocumentSaveWithAnIdThatNamesNoRowWritesNothing) {
     doc->DocumentID = 999;
     EXPECT_THROW(doc->Save(), rt::Error);
     EXPECT_EQ(doc->DocumentID, 999);
-    for (const char* table : {"docDocument", "docDocumentItem", "docDocumentCommissionPartner", "docDocumentTaxDetail",
-                              "docDocumentTax"})
+    for (const char* table :
+         {"docDocument", "docDocumentItem", "docDocumentCommissionPartner", "docDocumentTaxDetail", "docDocumentTax"})
         EXPECT_EQ(scalar(std::string("SELECT Count(*) FROM ") + table).toLong(), 0) << table;
 }
 
@@ -183,8 +186,9 @@ TEST_F(ModelDb, DocumentDeleteRemovesItsDependentRowsOnly) {
                               "docDocumentTaxSum", "docDocumentTax", "docDocumentCFD"})
         EXPECT_EQ(scalar(std::string("SELECT Count(*) FROM ") + table + " WHERE DocumentID=?", {id}).toLong(), 0)
             << table;
-    EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentItem WHERE DocumentID=?", {rt::Variant(other->DocumentID)}).toLong(),
-              2);
+    EXPECT_EQ(
+        scalar("SELECT Count(*) FROM docDocumentItem WHERE DocumentID=?", {rt::Variant(other->DocumentID)}).toLong(),
+        2);
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentCFD WHERE FinancialOperationID=9").toLong(), 1);
 
     clsDocument unsaved;

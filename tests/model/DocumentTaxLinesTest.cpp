@@ -86,8 +86,9 @@ TEST_F(ModelDb, TaxLinesSaveReplacesTheDocumentsRowsAndClearsAStaleSummary) {
 }
 
 TEST_F(ModelDb, ElevenTaxGroupsWriteTheFirstTenTheKindsAndLogTheRest) {
-    const std::filesystem::path logs = std::filesystem::temp_directory_path() /
-                                       ("doc-taxlog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const std::filesystem::path logs =
+        std::filesystem::temp_directory_path() /
+        ("doc-taxlog-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::remove_all(logs);
     std::filesystem::create_directories(logs);
     eng->setLogDirectory(logs.string());
@@ -102,12 +103,15 @@ TEST_F(ModelDb, ElevenTaxGroupsWriteTheFirstTenTheKindsAndLogTheRest) {
                       .toString(),
                   "Impuesto " + std::to_string(i));
         EXPECT_DOUBLE_EQ(
-            scalar("SELECT TaxAmount" + std::to_string(i) + " FROM docDocumentTaxSum WHERE DocumentID=?", {id}).toDouble(),
+            scalar("SELECT TaxAmount" + std::to_string(i) + " FROM docDocumentTaxSum WHERE DocumentID=?", {id})
+                .toDouble(),
             i);
     }
     EXPECT_DOUBLE_EQ(scalar("SELECT TotalFederal FROM docDocumentTaxSum WHERE DocumentID=?", {id}).toDouble(), 66);
-    EXPECT_DOUBLE_EQ(scalar("SELECT IVA_T FROM docDocumentTax WHERE DocumentID=?", {id}).toDouble(), 1 + 3 + 5 + 7 + 9 + 11);
-    EXPECT_DOUBLE_EQ(scalar("SELECT IEPS_T FROM docDocumentTax WHERE DocumentID=?", {id}).toDouble(), 2 + 4 + 6 + 8 + 10);
+    EXPECT_DOUBLE_EQ(scalar("SELECT IVA_T FROM docDocumentTax WHERE DocumentID=?", {id}).toDouble(),
+                     1 + 3 + 5 + 7 + 9 + 11);
+    EXPECT_DOUBLE_EQ(scalar("SELECT IEPS_T FROM docDocumentTax WHERE DocumentID=?", {id}).toDouble(),
+                     2 + 4 + 6 + 8 + 10);
     EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentTaxDetail WHERE DocumentID=?", {id}).toLong(), 11);
     const std::string log = readLogs(logs);
     EXPECT_NE(log.find("Impuesto 11"), std::string::npos) << log;

@@ -19,26 +19,55 @@ struct TotalsCase {
 // 5 fees: IVA 16 % withheld 10.6667 % and ISR withheld 10 %.
 const std::vector<TotalsCase> kTotalsCases{
     // 100 less 10 % is 90, less the 5 % global discount is 85.5; IVA 13.68.
-    {"line and global discount", 0.05, {{.total = 100, .taxTypeID = 16, .discountPerc = 0.1, .applyGlobalDiscount = true}},
-     100, 13.68, 0, 14.5, 99.18, 0},
+    {"line and global discount",
+     0.05,
+     {{.total = 100, .taxTypeID = 16, .discountPerc = 0.1, .applyGlobalDiscount = true}},
+     100,
+     13.68,
+     0,
+     14.5,
+     99.18,
+     0},
     // The global discount is ignored by a line that does not take it.
-    {"global discount not taken", 0.05, {{.total = 100, .taxTypeID = 16, .discountPerc = 0.1}}, 100, 14.4, 0, 10, 104.4, 0},
+    {"global discount not taken",
+     0.05,
+     {{.total = 100, .taxTypeID = 16, .discountPerc = 0.1}},
+     100,
+     14.4,
+     0,
+     10,
+     104.4,
+     0},
     {"IVA 0 and exempt", 0, {{.total = 200, .taxTypeID = 1}, {.total = 50, .taxTypeID = 3}}, 250, 0, 0, 0, 250, 0},
     // IEPS 8 % and IVA 16 % on the same net amount: 24.
     {"IEPS", 0, {{.total = 100, .taxTypeID = 7}}, 100, 24, 0, 0, 124, 0},
     // IVA 160; withheld 106.667 + 100 = 206.667, brought to 206.67 only in the total.
     {"ISR and IVA withholdings", 0, {{.total = 1000, .taxTypeID = 5}}, 1000, 160, 206.667, 0, 953.33, 0},
     // A line with quantity 0 adds nothing to the cost; the other 2 x 3.
-    {"quantity 0", 0,
-     {{.total = 0, .quantity = 0, .taxTypeID = 16, .costPrice = 5}, {.total = 10, .quantity = 2, .taxTypeID = 16, .costPrice = 3}},
-     10, 1.6, 0, 0, 11.6, 6},
+    {"quantity 0",
+     0,
+     {{.total = 0, .quantity = 0, .taxTypeID = 16, .costPrice = 5},
+      {.total = 10, .quantity = 2, .taxTypeID = 16, .costPrice = 3}},
+     10,
+     1.6,
+     0,
+     0,
+     11.6,
+     6},
     // Half a cent: a discount of 50.005 is 50.01 in the total (half away from zero).
     {"half-cent discount", 0, {{.total = 100.01, .taxTypeID = 3, .discountPerc = 0.5}}, 100.01, 0, 0, 50.005, 50, 0},
     // Half a cent: a subtotal of 10.005 is 10.01 in the total.
     {"half-cent subtotal", 0, {{.total = 10.005, .taxTypeID = 3}}, 10.005, 0, 0, 0, 10.01, 0},
     // Two lines of one withholding type: each line's withholding from its own net amount.
-    {"two fee lines", 0, {{.total = 100, .taxTypeID = 5}, {.total = 33.33, .taxTypeID = 5}}, 133.33, 21.3328, 27.5549,
-     0, 127.11, 0},
+    {"two fee lines",
+     0,
+     {{.total = 100, .taxTypeID = 5}, {.total = 33.33, .taxTypeID = 5}},
+     133.33,
+     21.3328,
+     27.5549,
+     0,
+     127.11,
+     0},
     {"no lines", 0, {}, 0, 0, 0, 0, 0, 0},
 };
 
@@ -79,9 +108,12 @@ TEST_F(ModelDb, DocumentTotalsOfHandWorkedDocuments) {
 }
 
 TEST(DocumentTotals, ComputedFromRatesAlone) {
-    std::vector<model::TotalsLine> lines{
-        {.Total = 100, .Quantity = 1, .DiscountPerc = 0.1, .ApplyGlobalDiscount = true, .CostPrice = 0,
-         .rates = {0.16, 0.1}}};
+    std::vector<model::TotalsLine> lines{{.Total = 100,
+                                          .Quantity = 1,
+                                          .DiscountPerc = 0.1,
+                                          .ApplyGlobalDiscount = true,
+                                          .CostPrice = 0,
+                                          .rates = {0.16, 0.1}}};
     const model::DocumentTotals t = model::computeDocumentTotals(lines, 0.05);
     EXPECT_DOUBLE_EQ(model::lineNetAmount(lines[0], 0.05), 85.5);
     EXPECT_NEAR(t.TotalTax, 13.68, 1e-9);

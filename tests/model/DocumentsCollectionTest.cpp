@@ -12,8 +12,8 @@
 #include "model/clsDocuments.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
-#include "support/ServiceStandIns.h"
 #include "support/OwnCompany.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -110,8 +110,9 @@ TEST(DocumentCollection, ModuleIdsInOrderWithRepeats) {
 }
 
 TEST_F(ModelDb, DocumentCollectionLoadsAndDeletesStoredDocuments) {
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, Title, BusinessEntityID) VALUES (31, 5, 'Uno', 1), "
-         "(32, 21, 'Dos', 1)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, Title, BusinessEntityID) VALUES (31, 5, 'Uno', 1), "
+        "(32, 21, 'Dos', 1)");
     model::clsDocuments docs;
     docs.Load(0);
     EXPECT_EQ(docs.Count(), 0);
@@ -135,13 +136,15 @@ protected:
         workForCompany(*eng);
         exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (60, 'PRO010101AAA')");
         exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID) VALUES (1, 1, 60)");
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (501, 'K-1', 'Aceite d''oliva'), "
-             "(502, 'K-2', 'Vinagre')");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (501, 'K-1', 'Aceite d''oliva'), "
+            "(502, 'K-2', 'Vinagre')");
         exec("INSERT INTO orgProductSupplier (ProductID, SupplierID) VALUES (501, 1), (502, 1)");
         exec("INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor) VALUES (1, 'PRO010101AAA')");
-        exec("INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, NoIdentificacion, Descripcion, ProductID) VALUES "
-             "(1, 1, 'K-2', 'Vinagre de manzana', NULL), (2, 1, NULL, 'Aceite d''oliva', 0), "
-             "(3, 1, 'X-9', 'Desconocido', NULL)");
+        exec(
+            "INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, NoIdentificacion, Descripcion, ProductID) VALUES "
+            "(1, 1, 'K-2', 'Vinagre de manzana', NULL), (2, 1, NULL, 'Aceite d''oliva', 0), "
+            "(3, 1, 'X-9', 'Desconocido', NULL)");
     }
     std::shared_ptr<model::clsDocument> invoice(model::clsDocuments& docs, std::int16_t type, std::int16_t recipient) {
         std::string key = "IDNew";
@@ -195,10 +198,11 @@ TEST_F(ReceivedCfdi, ProductsForRegisterLinesAndForSupplierDocumentLines) {
 // a pair of description and key that names two supplier's products takes the first of them.
 TEST_F(ReceivedCfdi, RepeatedKeysTakeTheIssuersFirstRegisteredProduct) {
     exec("INSERT INTO docDocumentCFDiSAT (DocSATID, RFCEmisor) VALUES (2, 'PRO010101AAA'), (3, 'OTR020202BBB')");
-    exec("INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, NoIdentificacion, Descripcion, ProductID) VALUES "
-         "(10, 2, 'R-1', 'Rueda', 0), (11, 2, 'R-1', 'Rueda', 509), (12, 2, 'R-1', 'Rueda', 503), "
-         "(13, 3, 'R-1', 'Rueda', 505), (14, 2, 'S-1', 'Rueda chica', 0), (15, 2, 'R-1', 'Rueda', 0), "
-         "(20, 2, 'A', 'Aceite d''oliva', 507), (21, 2, 'A', 'Aceite d''oliva', 506)");
+    exec(
+        "INSERT INTO docDocumentItemCFDiSAT (ItemID, DocSATID, NoIdentificacion, Descripcion, ProductID) VALUES "
+        "(10, 2, 'R-1', 'Rueda', 0), (11, 2, 'R-1', 'Rueda', 509), (12, 2, 'R-1', 'Rueda', 503), "
+        "(13, 3, 'R-1', 'Rueda', 505), (14, 2, 'S-1', 'Rueda chica', 0), (15, 2, 'R-1', 'Rueda', 0), "
+        "(20, 2, 'A', 'Aceite d''oliva', 507), (21, 2, 'A', 'Aceite d''oliva', 506)");
     model::clsDocuments docs;
     auto first = invoice(docs, 5, 2);
     auto second = invoice(docs, 10, 0);
@@ -210,11 +214,11 @@ TEST_F(ReceivedCfdi, RepeatedKeysTakeTheIssuersFirstRegisteredProduct) {
         const char* productKey;
         std::int32_t product;
     } const cases[] = {
-        {first.get(), "Rueda", "R-1", 509},      {first.get(), "Otra", "R-1", 509},
-        {first.get(), "Otra", "r-1", 509},       {first.get(), "Rueda", "", 509},
-        {first.get(), "Rueda chica", "S-1", 0},  {second.get(), "Rueda", "R-1", 509},
-        {second.get(), "Rueda", "", 509},        {other.get(), "Rueda", "R-1", 505},
-        {other.get(), "Rueda", "", 505},         {second.get(), "Rueda chica", "S-1", 0},
+        {first.get(), "Rueda", "R-1", 509},        {first.get(), "Otra", "R-1", 509},
+        {first.get(), "Otra", "r-1", 509},         {first.get(), "Rueda", "", 509},
+        {first.get(), "Rueda chica", "S-1", 0},    {second.get(), "Rueda", "R-1", 509},
+        {second.get(), "Rueda", "", 509},          {other.get(), "Rueda", "R-1", 505},
+        {other.get(), "Rueda", "", 505},           {second.get(), "Rueda chica", "S-1", 0},
         {first.get(), "Aceite d'oliva", "A", 506}, {second.get(), "Aceite d'oliva", "A", 506},
     };
     std::vector<std::shared_ptr<model::clsDocumentItem>> lines;
@@ -222,15 +226,17 @@ TEST_F(ReceivedCfdi, RepeatedKeysTakeTheIssuersFirstRegisteredProduct) {
 
     EXPECT_TRUE(docs.ProductosSinID());
     for (std::size_t i = 0; i < lines.size(); ++i)
-        EXPECT_EQ(lines[i]->ProductID, cases[i].product) << i << ": " << cases[i].description << " / " << cases[i].productKey;
+        EXPECT_EQ(lines[i]->ProductID, cases[i].product)
+            << i << ": " << cases[i].description << " / " << cases[i].productKey;
 }
 
 TEST_F(ReceivedCfdi, SupplierInvoicesLinkedToOpenPurchaseOrders) {
-    exec("INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, OwnedBusinessEntityID, "
-         "BusinessEntityID, FolioPrefix, Folio, Title) VALUES "
-         "(700, 40, 2, 1, 60, 'OC', '1', 'Aceites'), "
-         "(701, 40, 2, 1, 60, 'OC', '2', 'Ya facturada'), "
-         "(702, 5, 2, 1, 60, 'F', '9', NULL)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, DocumentTypeID, DocRecipientID, OwnedBusinessEntityID, "
+        "BusinessEntityID, FolioPrefix, Folio, Title) VALUES "
+        "(700, 40, 2, 1, 60, 'OC', '1', 'Aceites'), "
+        "(701, 40, 2, 1, 60, 'OC', '2', 'Ya facturada'), "
+        "(702, 5, 2, 1, 60, 'F', '9', NULL)");
     exec("UPDATE docDocument SET SourceDocumentID = 701 WHERE DocumentID = 702");
 
     struct Seen {

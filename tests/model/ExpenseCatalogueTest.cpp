@@ -18,11 +18,12 @@ class Expenses : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO engRefExpense (ExpenseID, CategoryName, ItemName, ItemOrder, CountryID, DeletedOn) VALUES "
-             "(1, 'Viáticos', 'Hotel', 1, 0, NULL), (2, 'Viáticos', 'Comidas', 2, 412, NULL), "
-             "(3, 'Oficina', 'Papelería', 5, 412, NULL), (4, 'Oficina', 'Borrado', 0, 412, '2024-01-01'), "
-             "(5, 'Otro', 'Extranjero', 0, 840, NULL), (6, NULL, 'Sin categoría', 0, 412, NULL), "
-             "(7, 'Banco', NULL, 0, 412, NULL)");
+        exec(
+            "INSERT INTO engRefExpense (ExpenseID, CategoryName, ItemName, ItemOrder, CountryID, DeletedOn) VALUES "
+            "(1, 'Viáticos', 'Hotel', 1, 0, NULL), (2, 'Viáticos', 'Comidas', 2, 412, NULL), "
+            "(3, 'Oficina', 'Papelería', 5, 412, NULL), (4, 'Oficina', 'Borrado', 0, 412, '2024-01-01'), "
+            "(5, 'Otro', 'Extranjero', 0, 840, NULL), (6, NULL, 'Sin categoría', 0, 412, NULL), "
+            "(7, 'Banco', NULL, 0, 412, NULL)");
     }
     static std::vector<std::string> names(const clsExpenses& list) {
         std::vector<std::string> out;
@@ -37,8 +38,8 @@ TEST_F(Expenses, ListShowsTheLiveExpensesOfTheCountryByCategory) {
         const char* filter;
         std::vector<std::string> names;
     };
-    const std::vector<std::string> byCategory{"(NO ESPECIFICADO)", " - Sin categoría", "Banco - ", "Oficina - Papelería",
-                                              "Viáticos - Comidas", "Viáticos - Hotel"};
+    const std::vector<std::string> byCategory{"(NO ESPECIFICADO)",   " - Sin categoría",   "Banco - ",
+                                              "Oficina - Papelería", "Viáticos - Comidas", "Viáticos - Hotel"};
     const std::vector<Case> cases{
         {"", "", byCategory},
         {"bank", "", byCategory},

@@ -19,7 +19,8 @@ class ExtraColumns : public ModelDb {
 protected:
     void define(std::int32_t moduleID, std::initializer_list<const char*> names) {
         for (const char* n : names)
-            exec("INSERT INTO engDocumentExtraField (ModuleID, FieldName) VALUES (?, ?)", {Variant(moduleID), Variant(n)});
+            exec("INSERT INTO engDocumentExtraField (ModuleID, FieldName) VALUES (?, ?)",
+                 {Variant(moduleID), Variant(n)});
     }
 };
 

@@ -66,12 +66,14 @@ TEST_F(ChangedLines, TheSaveWritesTheLinesEachPathChanged) {
     const std::vector<Case> cases = {
         {"nothing changed", [](ChangedLines&) {}, {}},
         {"one cell typed", [](ChangedLines& t) { t.line(3)->setValue(Variant("Quantity"), Variant(7.0)); }, {3}},
-        {"an amount a calculation wrote", [](ChangedLines& t) { t.line(2)->assign(t.line(2)->DiscountAmount, 1.5); },
+        {"an amount a calculation wrote",
+         [](ChangedLines& t) { t.line(2)->assign(t.line(2)->DiscountAmount, 1.5); },
          {2}},
         {"a text emptied", [](ChangedLines& t) { t.line(4)->setValue(Variant("Lot"), Variant("")); }, {4}},
         {"the same value written again", [](ChangedLines& t) { t.line(1)->assign(t.line(1)->Quantity, 1.0); }, {}},
         {"marked dirty without a change", [](ChangedLines& t) { t.line(5)->isDirty = true; }, {5}},
-        {"the first line removed: the rest renumbered", [](ChangedLines& t) { t.lines.Remove(Variant(std::int32_t{1})); },
+        {"the first line removed: the rest renumbered",
+         [](ChangedLines& t) { t.lines.Remove(Variant(std::int32_t{1})); },
          {2, 3, 4, 5}},
         {"the last line removed", [](ChangedLines& t) { t.lines.Remove(Variant(std::int32_t{5})); }, {}},
     };
@@ -147,7 +149,8 @@ TEST_F(ChangedLines, ColumnsTheLineDoesNotKnowStayAsStored) {
 
 TEST_F(ChangedLines, AChangedLineWritesOnlyTheColumnsThatChanged) {
     // Another writer changes two columns of the stored rows after the load.
-    exec("UPDATE docDocumentItem SET Comments = 'de otro', Description = 'Otra' WHERE DocumentItemID=?", {Variant(ids[2])});
+    exec("UPDATE docDocumentItem SET Comments = 'de otro', Description = 'Otra' WHERE DocumentItemID=?",
+         {Variant(ids[2])});
     forget();
     line(3)->setValue(Variant("Quantity"), Variant(8.0));
     line(3)->Total = 80;  // a field written directly on a line the save writes
@@ -155,10 +158,10 @@ TEST_F(ChangedLines, AChangedLineWritesOnlyTheColumnsThatChanged) {
     EXPECT_EQ(written(), std::set<std::int32_t>{ids[2]});
     EXPECT_EQ(stored("Quantity", ids[2]), 8);
     EXPECT_EQ(stored("Total", ids[2]), 80);
-    EXPECT_EQ(scalar("SELECT Comments || '|' || Description FROM docDocumentItem WHERE DocumentItemID=?",
-                     {Variant(ids[2])})
-                  .toString(),
-              "de otro|Otra")
+    EXPECT_EQ(
+        scalar("SELECT Comments || '|' || Description FROM docDocumentItem WHERE DocumentItemID=?", {Variant(ids[2])})
+            .toString(),
+        "de otro|Otra")
         << "the columns the line did not change stay as the other writer left them";
 }
 
@@ -173,12 +176,15 @@ TEST_F(ChangedLines, ALineMarkedDirtyWritesEveryColumn) {
 // The header read by its key and saved back: only what changed is written, by the key.
 TEST_F(ChangedLines, AReadHeaderSavedBackWritesOnlyItsChangedColumns) {
     constexpr std::int32_t kHeader = 70;
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
-         "VALUES (?, 21, 5, 1, 'A-1', 10, 10)",
-         {Variant(kHeader)});
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
+        "VALUES (?, 21, 5, 1, 'A-1', 10, 10)",
+        {Variant(kHeader)});
     model::clsDocument header;
     ASSERT_TRUE(model::loadRecord(header, "docDocument", "DocumentID", kHeader));
-    auto version = [&] { return scalar("SELECT RowVersion FROM docDocument WHERE DocumentID=?", {Variant(kHeader)}).toLong(); };
+    auto version = [&] {
+        return scalar("SELECT RowVersion FROM docDocument WHERE DocumentID=?", {Variant(kHeader)}).toLong();
+    };
     const std::int32_t before = version();
 
     EXPECT_EQ(model::saveRecord(header, "docDocument", "DocumentID", kHeader), kHeader);
@@ -194,8 +200,10 @@ TEST_F(ChangedLines, AReadHeaderSavedBackWritesOnlyItsChangedColumns) {
 
 TEST_F(ChangedLines, AReadHeaderWhoseRowIsGoneFailsItsSave) {
     constexpr std::int32_t kHeader = 71;
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio) VALUES (?, 21, 5, 1, 'A')",
-         {Variant(kHeader)});
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio) VALUES (?, 21, 5, 1, "
+        "'A')",
+        {Variant(kHeader)});
     model::clsDocument header;
     ASSERT_TRUE(model::loadRecord(header, "docDocument", "DocumentID", kHeader));
     exec("DELETE FROM docDocument WHERE DocumentID=?", {Variant(kHeader)});

@@ -106,9 +106,10 @@ TEST_P(TaxBreakdown, NodesMatchTheHandWorkedAmounts) {
     item.LoadImpuestos(basesOf(c.bases), docRet, docTras, c.desglosarIEPS);
     ASSERT_EQ(messages.count(), 0u) << messages.last().text;
 
-    std::map<char, clsDocumentTaxDetails*> lists{
-        {'D', docTras.get()}, {'R', docRet.get()}, {'t', item.ImpuestosTrasladados().get()},
-        {'r', item.ImpuestosRetenidos().get()}};
+    std::map<char, clsDocumentTaxDetails*> lists{{'D', docTras.get()},
+                                                 {'R', docRet.get()},
+                                                 {'t', item.ImpuestosTrasladados().get()},
+                                                 {'r', item.ImpuestosRetenidos().get()}};
     std::map<char, int> expectedCount;
     for (const Node& n : c.nodes) {
         ++expectedCount[n.where];
@@ -132,15 +133,30 @@ const Base IVA16{"IVA", "IVA 16%", 16};
 INSTANTIATE_TEST_SUITE_P(
     HandWorked, TaxBreakdown,
     ::testing::Values(
-        TaxCase{"IVA 16 %", Line{}, {IVA16}, false,
-                {{'D', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 0, 160}, {'t', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 1000, 160}}},
-        TaxCase{"IVA 16 % on a discounted line", Line{1000, 100, 10}, {IVA16}, false,
-                {{'D', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 0, 144}, {'t', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 900, 144}}},
-        TaxCase{"IVA 0 %: document node, no line node", Line{}, {{"IVA", "IVA 0%", 0}}, false,
+        TaxCase{"IVA 16 %",
+                Line{},
+                {IVA16},
+                false,
+                {{'D', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 0, 160},
+                 {'t', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 1000, 160}}},
+        TaxCase{
+            "IVA 16 % on a discounted line",
+            Line{1000, 100, 10},
+            {IVA16},
+            false,
+            {{'D', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 0, 144}, {'t', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 900, 144}}},
+        TaxCase{"IVA 0 %: document node, no line node",
+                Line{},
+                {{"IVA", "IVA 0%", 0}},
+                false,
                 {{'D', "0IVA", "IVA 0%", 2, "Tasa", 0, 0, 0}}},
         TaxCase{"exempt", Line{}, {{"IVA", "IVA Exento", 0}}, false, {{'D', "0IVA", "IVA 0%", 2, "Exento", 0, 0, 0}}},
-        TaxCase{"IVA 10.5 % keeps its decimals in the name", Line{200, 0, 0, 1}, {{"IVA", "IVA", 10.5}}, false,
-                {{'D', "10.5IVA", "IVA 10.50%", 2, "Tasa", 0.11, 0, 22}, {'t', "10.5IVA", "IVA 10.50%", 2, "Tasa", 0.11, 200, 22}}},
+        TaxCase{"IVA 10.5 % keeps its decimals in the name",
+                Line{200, 0, 0, 1},
+                {{"IVA", "IVA", 10.5}},
+                false,
+                {{'D', "10.5IVA", "IVA 10.50%", 2, "Tasa", 0.11, 0, 22},
+                 {'t', "10.5IVA", "IVA 10.50%", 2, "Tasa", 0.11, 200, 22}}},
         TaxCase{"IEPS rate with IVA charged on it",
                 Line{100, 0, 0, 1},
                 {{"IEPS", "IEPS", 8, 0, false, 0, 1, true}, IVA16},
@@ -177,13 +193,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {'t', "3ISH", "Trasladado Local", 0, "Tasa", 0.03, 1000, 30},
                  {'R', "Cedular", "Cedular", 0, nullptr, 0, 0, 20},
                  {'r', "Cedular", "Cedular", 0, "Tasa", 0.02, 1000, 20}}},
-        TaxCase{"a tax of another tax type is skipped", Line{}, {{"IVA", "IVA", 16, 0, false, 0, 0, false, 2}}, false, {}},
+        TaxCase{
+            "a tax of another tax type is skipped", Line{}, {{"IVA", "IVA", 16, 0, false, 0, 0, false, 2}}, false, {}},
         TaxCase{"fixed IVA base, negated for a negative line",
                 Line{-500, 0, 0, 1, 1, 300},
                 {IVA16},
                 false,
-                {{'D', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 0, -48}, {'t', "16IVA", "IVA 16%", 2, "Tasa", 0.16, -300, -48}}},
-        TaxCase{"extra IEPS by amount", Line{100, 0, 0, 2, 1, 0, 5}, {}, false,
+                {{'D', "16IVA", "IVA 16%", 2, "Tasa", 0.16, 0, -48},
+                 {'t', "16IVA", "IVA 16%", 2, "Tasa", 0.16, -300, -48}}},
+        TaxCase{"extra IEPS by amount",
+                Line{100, 0, 0, 2, 1, 0, 5},
+                {},
+                false,
                 {{'D', "IEPSExtra", "IEPS", 3, nullptr, 0, 0, 5}, {'t', "IEPSExtra", "IEPS", 3, "Cuota", 2.5, 2, 5}}},
         TaxCase{"extra IEPS by amount and rate: the rate decides, once, in both nodes",
                 Line{100, 0, 0, 2, 1, 0, 5, 0.08},

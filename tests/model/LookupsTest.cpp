@@ -1,8 +1,8 @@
 // Unit factors, stock present and currency symbols over a small database.
 #include <gtest/gtest.h>
 
-#include "model/Lookups.h"
 #include "ModelFixture.h"
+#include "model/Lookups.h"
 #include "model/clsDocumentItem.h"
 #include "runtime/Convert.h"
 
@@ -14,14 +14,17 @@ class UnitLookups : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductName, Unit, UnitFiscal, ProductTypeID) VALUES "
-             "(1, 'Tornillo', 'pieza', 'caja', 1), (2, 'Cable', 'metro', NULL, 1), (3, 'Sin unidad', NULL, NULL, 1)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductName, Unit, UnitFiscal, ProductTypeID) VALUES "
+            "(1, 'Tornillo', 'pieza', 'caja', 1), (2, 'Cable', 'metro', NULL, 1), (3, 'Sin unidad', NULL, NULL, 1)");
     }
+
 public:
     void conversion(const char* product, const char* u1, double q1, const char* u2, double q2) {
-        exec(std::string("INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES (") +
-                 product + ", ?, ?, ?, ?)",
-             {Variant(u1), Variant(q1), Variant(u2), Variant(q2)});
+        exec(
+            std::string("INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES (") +
+                product + ", ?, ?, ?, ?)",
+            {Variant(u1), Variant(q1), Variant(u2), Variant(q2)});
     }
 };
 
@@ -41,8 +44,8 @@ TEST_F(UnitLookups, ConversionCoefficientReadsARowInEitherDirection) {
          "caja", "pieza", 1.0 / 12},
         {"the row stored the other way round", [](UnitLookups& t) { t.conversion("1", "pieza", 12, "caja", 1); }, 1,
          "pieza", "caja", 12},
-        {"units compared without case inside the row", [](UnitLookups& t) { t.conversion("1", "CAJA", 1, "pieza", 12); },
-         1, "pieza", "caja", 12},
+        {"units compared without case inside the row",
+         [](UnitLookups& t) { t.conversion("1", "CAJA", 1, "pieza", 12); }, 1, "pieza", "caja", 12},
         {"the product's row wins over the generic one",
          [](UnitLookups& t) {
              t.conversion("0", "caja", 1, "pieza", 10);
@@ -90,8 +93,9 @@ TEST_F(UnitLookups, ProductUnitFactorAndTheLineCoefficient) {
 TEST_F(UnitLookups, QuantityPresentByDepotMatrixKitAndUnit) {
     exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'Centro'), (2, 'Norte')");
     exec("INSERT INTO docDocument (DocumentID) VALUES (1)");
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, MatrixKey1, Quantity) VALUES "
-         "(1, 1, 1, 'R', 24), (1, 1, 2, 'R', 12), (1, 1, 2, 'A', 6)");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, MatrixKey1, Quantity) VALUES "
+        "(1, 1, 1, 'R', 24), (1, 1, 2, 'R', 12), (1, 1, 2, 'A', 6)");
     exec("INSERT INTO orgProduct (ProductID, ProductName, ProductTypeID) VALUES (10, 'Kit', 3)");
     exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity) VALUES (10, 1, 6)");
     conversion("1", "caja", 1, "pieza", 12);

@@ -16,11 +16,13 @@ protected:
         ModelDb::SetUp();
         // Matrix 1 (sizes) is the first matrix of two products; 2 (colours) the second of one; 3 only
         // of a deleted product; 4 of none.
-        exec("INSERT INTO engMatrixItem (MatrixItemID, MatrixID, MatrixKey, OrderNbr) VALUES "
-             "(1, 1, 'M', 2), (2, 1, 'CH', 1), (3, 1, 'G', 3), (4, 2, 'Rojo', 1), (5, 3, 'X', 1), (6, 4, 'Y', 1), "
-             "(7, 2, NULL, 2)");
-        exec("INSERT INTO orgProduct (ProductID, ProductName, MatrixID1, MatrixID2, DeletedOn) VALUES "
-             "(1, 'Playera', 1, 2, NULL), (2, 'Sudadera', 1, NULL, NULL), (3, 'Vieja', 3, 4, '2026-01-01')");
+        exec(
+            "INSERT INTO engMatrixItem (MatrixItemID, MatrixID, MatrixKey, OrderNbr) VALUES "
+            "(1, 1, 'M', 2), (2, 1, 'CH', 1), (3, 1, 'G', 3), (4, 2, 'Rojo', 1), (5, 3, 'X', 1), (6, 4, 'Y', 1), "
+            "(7, 2, NULL, 2)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductName, MatrixID1, MatrixID2, DeletedOn) VALUES "
+            "(1, 'Playera', 1, 2, NULL), (2, 'Sudadera', 1, NULL, NULL), (3, 'Vieja', 3, 4, '2026-01-01')");
     }
     static std::vector<std::string> keys(const model::engMatrixItems& list) {
         std::vector<std::string> out;
@@ -79,9 +81,10 @@ class ProductUnits : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, Unit, UnitSale, UnitBuy, UnitFiscal) VALUES "
-             "(1, 'KG', 'KG', 'KG', 'KG'), (2, 'PZA', 'pza', NULL, 'CAJ'), (3, 'PZA', 'CAJ', '', 'PAQ'), "
-             "(4, NULL, NULL, NULL, NULL)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, Unit, UnitSale, UnitBuy, UnitFiscal) VALUES "
+            "(1, 'KG', 'KG', 'KG', 'KG'), (2, 'PZA', 'pza', NULL, 'CAJ'), (3, 'PZA', 'CAJ', '', 'PAQ'), "
+            "(4, NULL, NULL, NULL, NULL)");
     }
 };
 
@@ -106,8 +109,8 @@ TEST_P(ProductUnitCases, DistinctUnitsInColumnOrder) {
 
 INSTANTIATE_TEST_SUITE_P(Units, ProductUnitCases,
                          ::testing::Values(UnitsCase{1, {"KG"}}, UnitsCase{2, {"PZA", "CAJ"}},
-                                           UnitsCase{3, {"PZA", "CAJ", "PAQ"}}, UnitsCase{4, {}},
-                                           UnitsCase{99, {}}, UnitsCase{0, {}}));
+                                           UnitsCase{3, {"PZA", "CAJ", "PAQ"}}, UnitsCase{4, {}}, UnitsCase{99, {}},
+                                           UnitsCase{0, {}}));
 
 TEST_F(ProductUnits, KeysIgnoreCaseAndAFailureIsShown) {
     model::clsUnits units;

@@ -17,9 +17,10 @@ protected:
         ModelDb::SetUp();
         // Record 5 of module 21 has a file of its own (item 0) and one of item 3; record 6 one.
         // Staged rows: 10 and 11 of this user (7) in two windows, 12 of user 8.
-        exec("INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, ItemID, FileName, CreatedBy) VALUES "
-             "(1, 21, 5, 0, 'contrato.pdf', 7), (2, 21, 5, 3, 'plano.dwg', 7), (3, 21, 6, 0, 'otro.pdf', 7), "
-             "(10, 0, 0, 0, 'ventana1.pdf', 7), (11, 0, 0, 0, 'ventana2.pdf', 7), (12, 0, 0, 0, 'ajeno.pdf', 8)");
+        exec(
+            "INSERT INTO engModuleFile (ModuleFileID, ModuleID, ID, ItemID, FileName, CreatedBy) VALUES "
+            "(1, 21, 5, 0, 'contrato.pdf', 7), (2, 21, 5, 3, 'plano.dwg', 7), (3, 21, 6, 0, 'otro.pdf', 7), "
+            "(10, 0, 0, 0, 'ventana1.pdf', 7), (11, 0, 0, 0, 'ventana2.pdf', 7), (12, 0, 0, 0, 'ajeno.pdf', 8)");
     }
     std::string keys(const clsModuleFiles& l) {
         std::string out;
@@ -75,7 +76,8 @@ TEST_F(ModuleFiles, SavedTwiceGivesOneRowWithNullDescriptionAndTheEnginesDate) {
     EXPECT_EQ(rt::getProperty(f, "ModuleFileID").toLong(), id);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM engModuleFile WHERE FileName = 'factura.xml'").toLong(), 1);
     EXPECT_TRUE(scalar("SELECT Description FROM engModuleFile WHERE ModuleFileID = ?", {Variant(id)}).isNull());
-    EXPECT_EQ(scalar("SELECT ModuleID * 100 + ID FROM engModuleFile WHERE ModuleFileID = ?", {Variant(id)}).toLong(), 2109);
+    EXPECT_EQ(scalar("SELECT ModuleID * 100 + ID FROM engModuleFile WHERE ModuleFileID = ?", {Variant(id)}).toLong(),
+              2109);
     EXPECT_EQ(scalar("SELECT CreatedOn FROM engModuleFile WHERE ModuleFileID = ?", {Variant(id)}).toString(),
               "2024-03-05 10:20:30");
 

@@ -103,13 +103,16 @@ TEST_F(PayrollItems, SavingTwiceKeepsOneRowAndLoadingSkipsSoftDeletedRows) {
 }
 
 TEST_F(PayrollItems, SaveDeleteStampsTheRowsAndChangesNothingElse) {
-    exec("INSERT INTO orgPayrollItemIncapacidades (DocumentID, Dias, TipoIncapacidad, Descuento) VALUES (40, 3, 2, 150)");
+    exec(
+        "INSERT INTO orgPayrollItemIncapacidades (DocumentID, Dias, TipoIncapacidad, Descuento) VALUES (40, 3, 2, "
+        "150)");
     model::clsPayrollItemIncapacidades removed;
     removed.Load(40);
     ASSERT_EQ(removed.Count(), 1);
     removed.SaveDelete();
-    EXPECT_EQ(count("orgPayrollItemIncapacidades", "DeletedOn IS NOT NULL AND DeletedBy = 7 AND DocumentID = 40 "
-                                                   "AND Dias = 3 AND TipoIncapacidad = 2 AND Descuento = 150"),
+    EXPECT_EQ(count("orgPayrollItemIncapacidades",
+                    "DeletedOn IS NOT NULL AND DeletedBy = 7 AND DocumentID = 40 "
+                    "AND Dias = 3 AND TipoIncapacidad = 2 AND Descuento = 150"),
               1);
     model::clsPayrollItemIncapacidades reloaded;
     reloaded.Load(40);
@@ -133,9 +136,10 @@ TEST_F(PayrollItems, AColumnOfOtherLetterCaseIsWritten) {
 
 TEST_F(PayrollItems, PayrollTypesByProgIDEnumerateOnceEachInListOrder) {
     exec("DELETE FROM engRefCombo WHERE CboGroupName = 'PayrollType'");
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
-         "('PayrollType', 2, 'Aguinaldo', 2), ('PayrollType', 1, 'Sueldo', 1), ('PayrollType', 2, 'Repetido', 3), "
-         "('PayrollType', 3, NULL, 4), ('Otro', 9, 'Ajeno', 0)");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
+        "('PayrollType', 2, 'Aguinaldo', 2), ('PayrollType', 1, 'Sueldo', 1), ('PayrollType', 2, 'Repetido', 3), "
+        "('PayrollType', 3, NULL, 4), ('Otro', 9, 'Ajeno', 0)");
     Variant types(rt::CreateObject("Document.clsPayrollTypes"));
     rt::callMethod(types, "Load");
     std::string seen;

@@ -16,17 +16,20 @@ class ProductLists : public ModelDb {
 protected:
     void SetUp() override {
         ModelDb::SetUp();
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, DeletedOn, Unit, CostPrice) VALUES "
-             "(1, 'MAR', 'Martillo', NULL, 'PZA', 110), (2, NULL, 'Desarmador', NULL, 'PZA', 38), "
-             "(3, 'BOR', 'Borrado', '2026-01-01 00:00:00', 'PZA', 0), (4, 'CLA', 'clavo', NULL, 'KG', 2), "
-             "(5, 'SIN', NULL, NULL, 'PZA', 0)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, DeletedOn, Unit, CostPrice) VALUES "
+            "(1, 'MAR', 'Martillo', NULL, 'PZA', 110), (2, NULL, 'Desarmador', NULL, 'PZA', 38), "
+            "(3, 'BOR', 'Borrado', '2026-01-01 00:00:00', 'PZA', 0), (4, 'CLA', 'clavo', NULL, 'KG', 2), "
+            "(5, 'SIN', NULL, NULL, 'PZA', 0)");
         // Supplier 10: two references of the hammer (the first returned wins), one of the nail, one of
         // the deleted product.
-        exec("INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (1, 10, 'S-1'), "
-             "(1, 10, 'S-2'), (4, 10, 'S-C'), (3, 10, 'S-B'), (2, 11, 'S-X'), (2, 10, NULL)");
+        exec(
+            "INSERT INTO orgProductSupplier (ProductID, SupplierID, RefSupplier) VALUES (1, 10, 'S-1'), "
+            "(1, 10, 'S-2'), (4, 10, 'S-C'), (3, 10, 'S-B'), (2, 11, 'S-X'), (2, 10, NULL)");
         // Customer 20: references of the hammer and the nail, one of the deleted product, one deleted.
-        exec("INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey, DeletedOn) VALUES "
-             "(1, 20, 'C-Z', NULL), (4, 20, 'C-A', NULL), (3, 20, 'C-M', NULL), (2, 20, 'C-D', '2026-01-01')");
+        exec(
+            "INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey, DeletedOn) VALUES "
+            "(1, 20, 'C-Z', NULL), (4, 20, 'C-A', NULL), (3, 20, 'C-M', NULL), (2, 20, 'C-D', '2026-01-01')");
     }
 
     // "key=ProductKey" of every entry, in list order.
@@ -67,8 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"WithKeyByKey", 1, 0, "", "ProductKey", 0, {"ID4=CLA", "ID1=MAR"}},
         ModeCase{"WithKeyAndAdministratorsFilter", 1, 0, "ProductID<>4", "ProductKey", 0, {"ID1=MAR"}},
         ModeCase{"SupplierReferencesFirstWins", 2, 10, "", "ProductName", 0, {"ID4=S-C", "ID1=S-1"}},
-        ModeCase{"CustomerReferencesIgnoreOrderBy", 3, 0, "", "NoSuchColumn", 20,
-                 {"ID4-Customer=C-A", "ID1-Customer=C-Z"}}),
+        ModeCase{
+            "CustomerReferencesIgnoreOrderBy", 3, 0, "", "NoSuchColumn", 20, {"ID4-Customer=C-A", "ID1-Customer=C-Z"}}),
     [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
 
 TEST_F(ProductLists, OwnAndCustomerKeysLiveSideBySide) {
@@ -158,10 +161,11 @@ TEST_F(ProductLists, SaveWritesOnlyItsColumnsAndReadsTheNewKeyBack) {
 // Stock up to a date: the movement dated later on that day counts, the given document does not.
 TEST_F(ProductLists, QtyPresentCountsTheWholeDayAndLeavesOutTheDocument) {
     exec("INSERT INTO docDocument (DocumentID) VALUES (100), (101), (102), (103), (104)");
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, DateTransaction, Cancelled) VALUES "
-         "(100, 1, 1, 10, '2026-03-01 09:00:00', 0), (101, 1, 1, 5, '2026-03-05 18:30:00', 0), "
-         "(102, 1, 1, 7, '2026-03-06 00:00:00', 0), (103, 1, 1, -3, '2026-03-02 00:00:00', 0), "
-         "(104, 1, 2, 50, '2026-03-01 00:00:00', 0), (100, 4, 1, 2.5, '2026-03-01 09:00:00', 0)");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, DateTransaction, Cancelled) VALUES "
+        "(100, 1, 1, 10, '2026-03-01 09:00:00', 0), (101, 1, 1, 5, '2026-03-05 18:30:00', 0), "
+        "(102, 1, 1, 7, '2026-03-06 00:00:00', 0), (103, 1, 1, -3, '2026-03-02 00:00:00', 0), "
+        "(104, 1, 2, 50, '2026-03-01 00:00:00', 0), (100, 4, 1, 2.5, '2026-03-01 09:00:00', 0)");
     clsProducts list;
     list.LoadQtyPresent(1, rt::Variant(rt::DateSerial(2026, 3, 5)), 103);
     ASSERT_EQ(list.Count(), 2);
@@ -174,15 +178,19 @@ TEST_F(ProductLists, QtyPresentCountsTheWholeDayAndLeavesOutTheDocument) {
 }
 
 TEST_F(ProductLists, CustomsEntriesOfOneParty) {
-    exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (1, 'StockAffectation', '-1'), "
-         "(2, 'StockAffectation', '1')");
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID) VALUES (1, 1, 5), (2, 1, 5), (3, 2, 5), "
-         "(4, 1, 6)");
-    exec("INSERT INTO docProductImport (ProductImportID, ProductImportNumber) VALUES (1, '24 16 3456 4000123'), "
-         "(2, '24 16 3456 4000200'), (3, '24 16 3456 4000300')");
+    exec(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (1, 'StockAffectation', '-1'), "
+        "(2, 'StockAffectation', '1')");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, BusinessEntityID) VALUES (1, 1, 5), (2, 1, 5), (3, 2, 5), "
+        "(4, 1, 6)");
+    exec(
+        "INSERT INTO docProductImport (ProductImportID, ProductImportNumber) VALUES (1, '24 16 3456 4000123'), "
+        "(2, '24 16 3456 4000200'), (3, '24 16 3456 4000300')");
     // Party 5 took goods of imports 1 (twice) and 2; import 3 only came in, or went to party 6.
-    exec("INSERT INTO docProductImportDocumentDetail (DocumentID, ProductImportID, Quantity) VALUES (1, 1, 2), "
-         "(2, 1, 1), (2, 2, 4), (3, 3, 9), (4, 3, 1)");
+    exec(
+        "INSERT INTO docProductImportDocumentDetail (DocumentID, ProductImportID, Quantity) VALUES (1, 1, 2), "
+        "(2, 1, 1), (2, 2, 4), (3, 3, 9), (4, 3, 1)");
     clsProducts list;
     list.LoadPedimentos(5);
     ASSERT_EQ(list.Count(), 2);

@@ -45,9 +45,9 @@ TEST(ItemNeverFails, BadIndexesGiveNothing) {
     model::clsDocumentTaxDetails list;
     add(list, "A");
     add(list, "B");
-    for (const Variant& bad : {Variant(std::int32_t{0}), Variant(std::int32_t{3}), Variant(std::int32_t{-1}),
-                               Variant("C"), Variant::null(), Variant(),
-                               Variant(rt::ObjectRef(std::make_shared<model::clsDocumentTaxDetails>()))})
+    for (const Variant& bad :
+         {Variant(std::int32_t{0}), Variant(std::int32_t{3}), Variant(std::int32_t{-1}), Variant("C"), Variant::null(),
+          Variant(), Variant(rt::ObjectRef(std::make_shared<model::clsDocumentTaxDetails>()))})
         EXPECT_EQ(list.Item(bad), nullptr) << rt::typeName(bad.type());
     EXPECT_EQ(list.Item(Variant(std::int32_t{2}))->Key, "B");
     EXPECT_EQ(list.Item(Variant("b"))->Key, "B");

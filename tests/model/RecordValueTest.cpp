@@ -34,9 +34,9 @@ TEST_P(LineValue, WritesAndReadsBack) {
     clsDocumentItem line;
     line.setValue(c.index, c.value);
     Variant got = line.Value(c.readIndex);
-    EXPECT_TRUE(got.same(c.expected)) << c.what << ": got " << rt::typeName(got.type()) << " "
-                                      << got.toString() << ", expected " << rt::typeName(c.expected.type())
-                                      << " " << c.expected.toString();
+    EXPECT_TRUE(got.same(c.expected)) << c.what << ": got " << rt::typeName(got.type()) << " " << got.toString()
+                                      << ", expected " << rt::typeName(c.expected.type()) << " "
+                                      << c.expected.toString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"empty PayrollType reads as empty text", L(71), Empty, L(71), S("")},
         ValueCase{"flag from a number", S("MustBeDelivered"), L(-1), L(15), Variant(true)},
         ValueCase{"Null quota flag gives false", S("CuotaIVAsIEPS"), Null, L(83), Variant(false)},
-        ValueCase{"date item read formatted", S("DateItem"), Variant::date(rt::DateSerial(2024, 1, 31) +
-                                                                            rt::TimeSerial(14, 5, 9)),
-                  L(4), S("2024-01-31 14:05:09")},
+        ValueCase{"date item read formatted", S("DateItem"),
+                  Variant::date(rt::DateSerial(2024, 1, 31) + rt::TimeSerial(14, 5, 9)), L(4),
+                  S("2024-01-31 14:05:09")},
         ValueCase{"date item from text", L(4), S("2024-01-31 14:05:09"), L(4), S("2024-01-31 14:05:09")},
         ValueCase{"empty date item reads Null", L(4), Empty, L(4), Null},
         ValueCase{"empty expiration date reads Null", S("ExpirationDate"), Empty, L(20), Null},
@@ -81,10 +81,10 @@ TEST(LineValueFailures, ConversionsThatFailReachTheWriter) {
         Variant value;
         std::int32_t error;
     };
-    for (const Bad& b : {Bad{"MustBeDelivered", Null, rt::err::InvalidUseOfNull},
-                         Bad{"ApplyGlobalDiscount", Null, rt::err::InvalidUseOfNull},
-                         Bad{"Quantity", S("abc"), rt::err::TypeMismatch},
-                         Bad{"TaxTypeID", D(40000), rt::err::Overflow}}) {
+    for (const Bad& b :
+         {Bad{"MustBeDelivered", Null, rt::err::InvalidUseOfNull},
+          Bad{"ApplyGlobalDiscount", Null, rt::err::InvalidUseOfNull}, Bad{"Quantity", S("abc"), rt::err::TypeMismatch},
+          Bad{"TaxTypeID", D(40000), rt::err::Overflow}}) {
         clsDocumentItem line;
         try {
             line.setValue(S(b.column), b.value);

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "model/clsDoctoRelacionados.h"
-#include "support/ErrorNumber.h"
 #include "runtime/Error.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
+#include "support/ErrorNumber.h"
 
 using rt::Variant;
 
@@ -13,7 +13,8 @@ namespace {
 
 TEST(RelatedDocuments, EntriesComeBackInOrderAndMissesFail) {
     // (A direct instance links the class into this test program, as the library links it whole.)
-    EXPECT_EQ(rt::CreateObject("Document.clsDoctoRelacionados")->className(), model::clsDoctoRelacionados().className());
+    EXPECT_EQ(rt::CreateObject("Document.clsDoctoRelacionados")->className(),
+              model::clsDoctoRelacionados().className());
     Variant list(rt::CreateObject("Document.clsDoctoRelacionados"));
     for (const char* uuid : {"A-1", "B-2", "C-3"}) {
         Variant e = rt::callMethod(list, "Add", {Variant("IDNew"), Variant("")});
@@ -32,7 +33,10 @@ TEST(RelatedDocuments, EntriesComeBackInOrderAndMissesFail) {
     EXPECT_EQ(errorOf([&] { rt::callMethod(list, "Item", {Variant(4)}); }), rt::err::InvalidProcedureCall);
 
     rt::callMethod(list, "Add", {Variant("IDNew"), Variant("uuid-9")});
-    EXPECT_EQ(errorOf([&] { rt::callMethod(list, "Add", {Variant("IDNew"), Variant("UUID-9")}); }), rt::err::DuplicateKey);
+    EXPECT_EQ(errorOf([&] {
+                  rt::callMethod(list, "Add", {Variant("IDNew"), Variant("UUID-9")});
+              }),
+              rt::err::DuplicateKey);
     EXPECT_EQ(rt::getProperty(list, "Count").toLong(), 4);
     EXPECT_EQ(rt::getProperty(rt::callMethod(list, "Item", {Variant("uuid-9")}), "Key").toString(), "IDNew");
 }

@@ -9,20 +9,22 @@ TEST_F(ModelDb, SavePaymentStoresPaidBalanceAndStatus) {
         int status;
     };
     // 1 paid, 2 partly paid, 3 unpaid, 4 overpaid.
-    const Case cases[] = {{100, 0, 3}, {100, 100, 1}, {100, 99.995, 1}, {100, 50, 2},
-                          {100, 150, 4}, {0, 0, 1},    {-50, -50, 1},   {-50, -20, 2}};
+    const Case cases[] = {{100, 0, 3},   {100, 100, 1}, {100, 99.995, 1}, {100, 50, 2},
+                          {100, 150, 4}, {0, 0, 1},     {-50, -50, 1},    {-50, -20, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.total) + " / " + std::to_string(c.paid));
         auto doc = newDocument();
         doc->Save();
-        exec("UPDATE docDocument SET Total = ? WHERE DocumentID = ?", {rt::Variant(c.total), rt::Variant(doc->DocumentID)});
+        exec("UPDATE docDocument SET Total = ? WHERE DocumentID = ?",
+             {rt::Variant(c.total), rt::Variant(doc->DocumentID)});
         doc->Total = 12345;  // the stored total decides, not the record's
         doc->Paid = c.paid;
         doc->Balance = c.total - c.paid;
         doc->SavePayment();
         const rt::Variant id(doc->DocumentID);
         EXPECT_DOUBLE_EQ(scalar("SELECT TotalPaid FROM docDocument WHERE DocumentID=?", {id}).toDouble(), c.paid);
-        EXPECT_DOUBLE_EQ(scalar("SELECT Balance FROM docDocument WHERE DocumentID=?", {id}).toDouble(), c.total - c.paid);
+        EXPECT_DOUBLE_EQ(scalar("SELECT Balance FROM docDocument WHERE DocumentID=?", {id}).toDouble(),
+                         c.total - c.paid);
         EXPECT_EQ(scalar("SELECT StatusPaidID FROM docDocument WHERE DocumentID=?", {id}).toLong(), c.status);
     }
     EXPECT_TRUE(messages.entries().empty());

@@ -2,8 +2,8 @@
 // computes them, the tax lines stored, TotalTax and TotalRetention written, amounts untouched.
 #include <gtest/gtest.h>
 
-#include "model/StoredDocumentTotals.h"
 #include "TaxFixture.h"
+#include "model/StoredDocumentTotals.h"
 #include "runtime/Convert.h"
 
 namespace {

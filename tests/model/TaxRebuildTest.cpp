@@ -130,7 +130,8 @@ TEST_F(Rebuild, LinesHandedAsInputsGiveTheSameTaxLinesAsLineRecords) {
         bool grouped;
         bool ivaOverIEPS;
     };
-    const Case cases[] = {{"plain", 0, false, false}, {"global discount, IVA over IEPS", 0.1, false, true},
+    const Case cases[] = {{"plain", 0, false, false},
+                          {"global discount, IVA over IEPS", 0.1, false, true},
                           {"grouped own IEPS", 0.05, true, false}};
     // New and stored lines, withholdings (type 5), quotas (20), own IEPS by rate and by amount, an
     // explicit IVA base, a line without product and one that skips the global discount.
@@ -148,8 +149,8 @@ TEST_F(Rebuild, LinesHandedAsInputsGiveTheSameTaxLinesAsLineRecords) {
     lines.Item(rt::Variant(5))->DiscountPerc = 0.25;
     std::vector<model::TaxLineInput> inputs;
     for (const auto& l : lines)
-        inputs.push_back({l->Key, l->DocumentItemID, l->ProductID, l->TaxTypeID, l->ApplyGlobalDiscount, l->DiscountPerc,
-                          l->Total, l->IVABase, l->Quantity, l->CoefUnit, l->IEPSPerc, l->IEPSAmount});
+        inputs.push_back({l->Key, l->DocumentItemID, l->ProductID, l->TaxTypeID, l->ApplyGlobalDiscount,
+                          l->DiscountPerc, l->Total, l->IVABase, l->Quantity, l->CoefUnit, l->IEPSPerc, l->IEPSAmount});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         model::rebuildTaxLines(taxes, c.globalDiscount, c.grouped, c.ivaOverIEPS);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/DocumentBasicInfo.h"
 #include "TaxFixture.h"
+#include "model/DocumentBasicInfo.h"
 #include "model/TaxLineRebuild.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
@@ -68,63 +68,125 @@ TaxDb::StoredLine line(double qty, double price, std::int16_t type, double disc 
 const std::vector<HandWorked>& table() {
     static const std::vector<HandWorked> cases = {
         // 100 less 10 % and then 5 %: 85.50; a line without the global discount: 40.
-        {"IVA16WithGlobalAndLineDiscounts", 0.05, 50,
+        {"IVA16WithGlobalAndLineDiscounts",
+         0.05,
+         50,
          {line(2, 50, 16, 0.1, true), line(1, 40, 16)},
          {},
-         {{"IVA 16%", 125.5, 20.08}}, 20.08, 0,
-         {{"IVA16", 20.08, "Tasa", 0.16}}, {}, 140, 145.58},
+         {{"IVA 16%", 125.5, 20.08}},
+         20.08,
+         0,
+         {{"IVA16", 20.08, "Tasa", 0.16}},
+         {},
+         140,
+         145.58},
         // IEPS 8 % with IVA over it, broken out: IVA on 108.
-        {"IEPSRateWithIVAOverIEPS", 0, 50,
+        {"IEPSRateWithIVAOverIEPS",
+         0,
+         50,
          {line(1, 100, 7)},
          {},
-         {{"IVA 16%", 108, 17.28}, {"IEPS 8%", 8, 8}}, 25.28, 0,
-         {{"IVA16", 17.28, "Tasa", 0.16}, {"IEPS8", 8, "Tasa", 0.08}}, {}, 100, 125.28},
+         {{"IVA 16%", 108, 17.28}, {"IEPS 8%", 8, 8}},
+         25.28,
+         0,
+         {{"IVA16", 17.28, "Tasa", 0.16}, {"IEPS8", 8, "Tasa", 0.08}},
+         {},
+         100,
+         125.28},
         // The same for a customer who does not break IEPS out: the IEPS is in the unit value
         // (108) and IVA is charged on it once; the total is the same.
-        {"IEPSRateFoldedIntoPrice", 0, 51,
+        {"IEPSRateFoldedIntoPrice",
+         0,
+         51,
          {line(1, 100, 7)},
          {},
-         {{"IVA 16%", 108, 17.28}, {"IEPS 8%", 8, 8}}, 25.28, 0,
-         {{"IVA16", 17.28, "Tasa", 0.16}}, {}, 108, 125.28},
+         {{"IVA 16%", 108, 17.28}, {"IEPS 8%", 8, 8}},
+         25.28,
+         0,
+         {{"IVA16", 17.28, "Tasa", 0.16}},
+         {},
+         108,
+         125.28},
         // IEPS of 1.50 per unit on 10 units.
-        {"IEPSQuota", 0, 50,
+        {"IEPSQuota",
+         0,
+         50,
          {line(10, 10, 20)},
          {},
-         {{"IVA 16%", 100, 16}, {"IEPS Cuota 1.50", 15, 15}}, 31, 0,
-         {{"IVA16", 16, "Tasa", 0.16}, {"IEPS1.5", 15, "Cuota", 1.5}}, {}, 100, 131},
+         {{"IVA 16%", 100, 16}, {"IEPS Cuota 1.50", 15, 15}},
+         31,
+         0,
+         {{"IVA16", 16, "Tasa", 0.16}, {"IEPS1.5", 15, "Cuota", 1.5}},
+         {},
+         100,
+         131},
         // A stored line without a unit coefficient counts one to one in the CFDi summary; the
         // rebuild takes the line's coefficient as it is.
-        {"IEPSQuotaWithoutCoefficient", 0, 50,
+        {"IEPSQuotaWithoutCoefficient",
+         0,
+         50,
          {line(5, 10, 20, 0, false, rt::Variant::null())},
          {},
-         {{"IVA 16%", 50, 8}, {"IEPS Cuota 1.50", 0, 0}}, 8, 0,
-         {{"IVA16", 8, "Tasa", 0.16}, {"IEPS1.5", 7.5, "Cuota", 1.5}}, {}, 50, 65.5},
+         {{"IVA 16%", 50, 8}, {"IEPS Cuota 1.50", 0, 0}},
+         8,
+         0,
+         {{"IVA16", 8, "Tasa", 0.16}, {"IEPS1.5", 7.5, "Cuota", 1.5}},
+         {},
+         50,
+         65.5},
         // Exempt and 0 % lines: document nodes of 0, no line nodes.
-        {"ExemptAndZeroRate", 0, 50,
+        {"ExemptAndZeroRate",
+         0,
+         50,
          {line(1, 100, 3), line(1, 50, 1)},
          {},
-         {{"IVA Exento", 150, 0}}, 0, 0,
-         {{"IVAExento", 0, "Exento", 0}, {"IVA0", 0, "Tasa", 0}}, {}, 150, 150},
+         {{"IVA Exento", 150, 0}},
+         0,
+         0,
+         {{"IVAExento", 0, "Exento", 0}, {"IVA0", 0, "Tasa", 0}},
+         {},
+         150,
+         150},
         // A local tax: a rebuilt line of its own, no CFDi node; the stored local lines move the
         // total.
-        {"LocalTaxes", 0, 50,
+        {"LocalTaxes",
+         0,
+         50,
          {line(1, 200, 9)},
          {{6, false}, {2, true}},
-         {{"IVA 16%", 200, 32}, {"ISH 3%", 6, 6}}, 38, 0,
-         {{"IVA16", 32, "Tasa", 0.16}}, {}, 200, 236},
+         {{"IVA 16%", 200, 32}, {"ISH 3%", 6, 6}},
+         38,
+         0,
+         {{"IVA16", 32, "Tasa", 0.16}},
+         {},
+         200,
+         236},
         // Fees: IVA withheld at 10.6667 % and ISR withheld at 10 %.
-        {"ISRAndIVAWithholdings", 0, 50,
+        {"ISRAndIVAWithholdings",
+         0,
+         50,
          {line(1, 1000, 5)},
          {},
-         {{"IVA 16%", 1000, 160}, {"IVA 10.67%R", 1000, 106.667}, {"ISR 10%R", 100, 100}}, 160, 206.67,
+         {{"IVA 16%", 1000, 160}, {"IVA 10.67%R", 1000, 106.667}, {"ISR 10%R", 100, 100}},
+         160,
+         206.67,
          {{"IVA16", 160, "Tasa", 0.16}},
-         {{"IVA10.6667", 106.667, "", 0}, {"ISR10", 100, "", 0}}, 1000, 953.33},
+         {{"IVA10.6667", 106.667, "", 0}, {"ISR10", 100, "", 0}},
+         1000,
+         953.33},
         // The second line has no IVA: its IEPS does not raise the first line's IVA.
-        {"SecondLineWithoutIVA", 0, 50,
+        {"SecondLineWithoutIVA",
+         0,
+         50,
          {line(1, 100, 16), line(1, 50, 21)},
          {},
-         {{"IVA 16%", 100, 16}, {"IEPS 8%", 4, 4}}, 20, 0,
-         {{"IVA16", 16, "Tasa", 0.16}, {"IEPS8", 4, "Tasa", 0.08}}, {}, 150, 170},
+         {{"IVA 16%", 100, 16}, {"IEPS 8%", 4, 4}},
+         20,
+         0,
+         {{"IVA16", 16, "Tasa", 0.16}, {"IEPS8", 4, "Tasa", 0.08}},
+         {},
+         150,
+         170},
     };
     return cases;
 }
@@ -144,7 +206,8 @@ protected:
     }
 };
 
-void expectNodes(const model::clsDocumentTaxDetails& nodes, const std::vector<SummaryNode>& expected, const char* what) {
+void expectNodes(const model::clsDocumentTaxDetails& nodes, const std::vector<SummaryNode>& expected,
+                 const char* what) {
     ASSERT_EQ(nodes.Count(), static_cast<std::int32_t>(expected.size())) << what;
     std::int32_t i = 0;
     for (const SummaryNode& e : expected) {

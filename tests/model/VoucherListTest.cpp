@@ -10,8 +10,8 @@
 #include <optional>
 #include <sstream>
 
-#include "model/HTMLReportSource.h"
 #include "ModelFixture.h"
+#include "model/HTMLReportSource.h"
 #include "model/clsPoliza.h"
 #include "model/clsPolizas.h"
 #include "platform/ui/ScriptedUser.h"
@@ -67,10 +67,12 @@ protected:
             rt::setProperty(Variant(r), "BaltrumLib", Variant(rt::ObjectRef(eng)));
             return r;
         }));
-        exec("INSERT INTO accPoliza (PolizaID, Tipo, Ejercicio, Periodo, Num, Concepto) VALUES "
-             "(40, 3, 2017, 3, 12, 'Cobro <!--DETAIL--> & <script>x</script>')");
-        exec("INSERT INTO accPolizaTransaccion (PolizaID, Cuenta, Concepto, Cargo, Abono) VALUES "
-             "(40, '102', 'Bancos', 116, 0), (40, '105', 'Clientes [Cuenta]', 0, 116)");
+        exec(
+            "INSERT INTO accPoliza (PolizaID, Tipo, Ejercicio, Periodo, Num, Concepto) VALUES "
+            "(40, 3, 2017, 3, 12, 'Cobro <!--DETAIL--> & <script>x</script>')");
+        exec(
+            "INSERT INTO accPolizaTransaccion (PolizaID, Cuenta, Concepto, Cargo, Abono) VALUES "
+            "(40, '102', 'Bancos', 116, 0), (40, '105', 'Clientes [Cuenta]', 0, 116)");
         voucher.PolizaID = 40;
         voucher.TipoPoliza = "Diario";
         voucher.Ejercicio = 2017;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RegisterFixture.h"
-#include "host/ToolRegistry.h"
 #include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
 #include "registration/ConciliateXMLFolder.h"
 
 using registration::ConciliationCounts;
@@ -34,9 +34,10 @@ protected:
     // A live register row as the SAT listing would leave it (no file, no concepts).
     void listed(const std::string& uuid, double total, const std::string& rfcEmisor, const std::string& date,
                 const rt::Variant& status) {
-        exec("INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, Total, RFCEmisor, RFCReceptor, FechaEmision, "
-             "Status, TipoEmisionID, ConciliationStatusID) VALUES (1, ?, ?, ?, 'BBB020202BBB', ?, 'Vigente', 0, ?)",
-             {rt::Variant(uuid), rt::Variant(total), rt::Variant(rfcEmisor), rt::Variant(date), status});
+        exec(
+            "INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, Total, RFCEmisor, RFCReceptor, FechaEmision, "
+            "Status, TipoEmisionID, ConciliationStatusID) VALUES (1, ?, ?, ?, 'BBB020202BBB', ?, 'Vigente', 0, ?)",
+            {rt::Variant(uuid), rt::Variant(total), rt::Variant(rfcEmisor), rt::Variant(date), status});
     }
 };
 
@@ -59,7 +60,8 @@ TEST_F(Conciliation, ARegisteredRowIsCheckedAgainstItsFile) {
              Case{"minutes differ", 1160, "AAA010101AAA", "2018-01-10 09:09:07", notYet, "-1", "FechaEmision"},
              Case{"total and date", 1100, "AAA010101AAA", "2018-01-11 09:08:07", notYet, "-1", "Total, FechaEmision"},
              Case{"status Null", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant::null(), "1", ""},
-             Case{"status -1 again", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{-1}), "1", ""},
+             Case{"status -1 again", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{-1}), "1",
+                  ""},
          }) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFDiSAT");
@@ -96,7 +98,8 @@ TEST_F(Conciliation, ARowConciliatedBeforeIsLeftAndItsFileMoved) {
 TEST_F(Conciliation, ARowsConceptsAreKept) {
     listed(cfdi33::kUUID, 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{0}));
     const auto id = rt::CLng(scalar("SELECT DocSATID FROM docDocumentCFDiSAT"));
-    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ProductID) VALUES (?, 'Propia', 4)", {rt::Variant(id)});
+    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ProductID) VALUES (?, 'Propia', 4)",
+         {rt::Variant(id)});
     put(received, "A.xml", cfdi33::invoice33());
     scan();
     EXPECT_EQ(concepts(), 1);
@@ -138,8 +141,8 @@ TEST_F(Conciliation, HostileFilesAreReportedByNameAndLeftWithNoRow) {
     const std::string pdf = "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\n%%EOF\n";
     const std::string entity = R"(<?xml version="1.0"?><!DOCTYPE r [<!ENTITY x SYSTEM "file:///etc/passwd">]>)"
                                "<cfdi:Comprobante xmlns:cfdi=\"http://www.sat.gob.mx/cfd/3\">&x;</cfdi:Comprobante>";
-    for (const Case& c : {Case{"empty.xml", ""}, Case{"cut.xml", cut}, Case{"latin1.xml", latin1},
-                          Case{"pdf.xml", pdf}, Case{"entity.xml", entity}, Case{"junk.xml", junk}}) {
+    for (const Case& c : {Case{"empty.xml", ""}, Case{"cut.xml", cut}, Case{"latin1.xml", latin1}, Case{"pdf.xml", pdf},
+                          Case{"entity.xml", entity}, Case{"junk.xml", junk}}) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFDiSAT");
         messages.clear();
@@ -209,9 +212,10 @@ TEST_F(Conciliation, ProductsPassBetweenConceptsOfOneIssuerByCodeThenByDescripti
     put(received, "6.xml", voucher("U-6", "1160.00", "CCC030303CCC", "Tornillo", "TOR-1"));
     scan();
     const auto productOf = [&](const char* uuid) {
-        return engine::textOf(scalar("SELECT i.ProductID FROM docDocumentItemCFDiSAT AS i INNER JOIN docDocumentCFDiSAT "
-                                     "AS s ON s.DocSATID = i.DocSATID WHERE s.UUID=?",
-                                     {rt::Variant(uuid)}));
+        return engine::textOf(
+            scalar("SELECT i.ProductID FROM docDocumentItemCFDiSAT AS i INNER JOIN docDocumentCFDiSAT "
+                   "AS s ON s.DocSATID = i.DocSATID WHERE s.UUID=?",
+                   {rt::Variant(uuid)}));
     };
     EXPECT_EQ(productOf("U-3"), "11");
     EXPECT_EQ(productOf("U-4"), "12");
@@ -233,7 +237,8 @@ TEST_F(Conciliation, IssuedFilesAreRecordedWhenTheCompanyIssuedThem) {
 
 TEST_F(Conciliation, ApostrophesInUUIDAndRFCConciliateCleanly) {
     listed("U'1", 1160, "AA'A010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{0}));
-    put(received, "1.xml", cfdi_fixture::replaced(voucher("U&apos;1"), R"(Rfc="AAA010101AAA")", R"(Rfc="AA&apos;A010101AAA")"));
+    put(received, "1.xml",
+        cfdi_fixture::replaced(voucher("U&apos;1"), R"(Rfc="AAA010101AAA")", R"(Rfc="AA&apos;A010101AAA")"));
     const ConciliationCounts counts = scan();
     EXPECT_EQ(counts.added, 1) << shown();
     EXPECT_EQ(column("U'1", "ConciliationStatusID"), "1");
@@ -252,7 +257,9 @@ TEST_F(Conciliation, TheCommandsAndHostMethodsReachTheScan) {
 }
 
 TEST_F(Conciliation, ARecordingThatFailsIsNotCountedAsNew) {
-    exec("CREATE TRIGGER NoConcepts BEFORE INSERT ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'sin conceptos'); END");
+    exec(
+        "CREATE TRIGGER NoConcepts BEFORE INSERT ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'sin conceptos'); "
+        "END");
     put(received, "1.xml", voucher("U-1"));
     const ConciliationCounts counts = scan();
     EXPECT_EQ(counts.added, 0);

@@ -58,14 +58,16 @@ protected:
         r->NumParcialidad = 1;
     }
     void cashBox() {
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
-             "FinancialEntityName) VALUES (70, 1, 3, 'Caja chica')");
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
+            "FinancialEntityName) VALUES (70, 1, 3, 'Caja chica')");
     }
     std::string text(const std::string& sql, const engine::Params& p = {}) { return engine::textOf(scalar(sql, p)); }
     std::int32_t count(const std::string& sql, const engine::Params& p = {}) { return rt::CLng(scalar(sql, p)); }
     std::string payments() {
-        return text("SELECT group_concat(DocumentID || ':' || Amount, ';') FROM (SELECT * FROM docDocumentPayment "
-                    "ORDER BY DocumentPaymentID)");
+        return text(
+            "SELECT group_concat(DocumentID || ':' || Amount, ';') FROM (SELECT * FROM docDocumentPayment "
+            "ORDER BY DocumentPaymentID)");
     }
 
     ui::MessageRecorder messages;
@@ -130,11 +132,13 @@ TEST_F(PaymentDoc, RelatedDocumentsAppliedOnlyWhenTheyCanBe) {
 }
 
 TEST_F(PaymentDoc, TransferAccountsAndTheCashBoxQuestion) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
-         "FinancialEntityNumber) VALUES (80, 1, 1, '111')");
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
-         "FinancialEntityNumber, FinancialEntityName, BankName) VALUES (81, ?, 1, '222', 'Cuenta nómina', 'Banco A')",
-         {rt::Variant(kPayee)});
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
+        "FinancialEntityNumber) VALUES (80, 1, 1, '111')");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
+        "FinancialEntityNumber, FinancialEntityName, BankName) VALUES (81, ?, 1, '222', 'Cuenta nómina', 'Banco A')",
+        {rt::Variant(kPayee)});
     struct Case {
         const char* name;
         std::string ordenante, beneficiario;
@@ -161,7 +165,8 @@ TEST_F(PaymentDoc, TransferAccountsAndTheCashBoxQuestion) {
         relate(*d, "INV-600", 500);
         ASSERT_GT(registration::GenerateXMLDocPaymentSAT(*d), 0);
         EXPECT_EQ(messages.count() - before, c.asked ? 1u : 0u);
-        const std::string box = text("SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityName='CAJA'");
+        const std::string box =
+            text("SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityName='CAJA'");
         const std::string fresh =
             text("SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityName='Cuenta Proveedor'");
         auto expected = [&](const std::string& v) { return v == "box" ? box : v == "new" ? fresh : v; };

@@ -71,7 +71,8 @@ protected:
         return engine::textOf(scalar("SELECT " + column + " FROM docDocument WHERE DocumentID=?", {rt::Variant(id)}));
     }
     std::string cfdColumn(std::int32_t id, const std::string& column) {
-        return engine::textOf(scalar("SELECT " + column + " FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(id)}));
+        return engine::textOf(
+            scalar("SELECT " + column + " FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(id)}));
     }
     std::int32_t count(const std::string& sql, const engine::Params& p = {}) { return rt::CLng(scalar(sql, p)); }
     // "LineNumber:Description:ProductID" of every line of the document.
@@ -104,8 +105,9 @@ struct PaidCase {
 
 TEST_F(GenerateDoc, PaidAmountSetsTipPaidStatusAndTheTipLine) {
     const PaidCase cases[] = {
-        {0, 100, 0, 100, 3, false},     {50, 100, 50, 50, 2, false},   {99.99, 100, 99.99, 0.01, 1, false},
-        {100.05, 100.05, 100.05, 0, 1, false}, {110, 110, 110, 0, 1, true},
+        {0, 100, 0, 100, 3, false},          {50, 100, 50, 50, 2, false},
+        {99.99, 100, 99.99, 0.01, 1, false}, {100.05, 100.05, 100.05, 0, 1, false},
+        {110, 110, 110, 0, 1, true},
     };
     int n = 0;
     for (const PaidCase& c : cases) {
@@ -113,12 +115,14 @@ TEST_F(GenerateDoc, PaidAmountSetsTipPaidStatusAndTheTipLine) {
         auto d = record(100, "UUID-P" + std::to_string(++n));
         const std::int32_t id = generate(*d, c.paid);
         ASSERT_GT(id, 0) << messages.count();
-        EXPECT_DOUBLE_EQ(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})), c.total);
-        EXPECT_DOUBLE_EQ(rt::CDbl(scalar("SELECT SubTotal FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})), c.total);
+        EXPECT_DOUBLE_EQ(rt::CDbl(scalar("SELECT Total FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})),
+                         c.total);
+        EXPECT_DOUBLE_EQ(rt::CDbl(scalar("SELECT SubTotal FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})),
+                         c.total);
         EXPECT_DOUBLE_EQ(rt::CDbl(scalar("SELECT TotalPaid FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})),
                          c.totalPaid);
-        EXPECT_NEAR(rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})), c.balance,
-                    1e-9);
+        EXPECT_NEAR(rt::CDbl(scalar("SELECT Balance FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})),
+                    c.balance, 1e-9);
         EXPECT_EQ(doc(id, "StatusPaidID"), std::to_string(c.status));
         EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID=? AND Description='Propina'",
                         {rt::Variant(id)}),
@@ -186,8 +190,9 @@ TEST_F(GenerateDoc, ModuleChosenOncePerTypeAndRecipientInARunAndNoneStopsBeforeW
 }
 
 TEST_F(GenerateDoc, LinesProductsAndNumbering) {
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, DeletedOn) VALUES (900, 'OLD', 'Viejo', "
-         "'2020-01-01 00:00:00')");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, DeletedOn) VALUES (900, 'OLD', 'Viejo', "
+        "'2020-01-01 00:00:00')");
     auto d = record(0, "UUID-L");
     d->DocumentItems()->Clear();
     auto& keyed = line(*d, "Tuerca", 10);
@@ -283,8 +288,9 @@ TEST_F(GenerateDoc, ExpenseQuestionFollowsTheLinksOfTheRun) {
          {rt::Variant(kOtherParty)});
     exec("INSERT INTO engRefExpense (ExpenseID, ItemName) VALUES (7, 'Papelería'), (8, 'Limpieza')");
     // The run's own register rows: R1 names expense 7, R2 expense 8, R3 none.
-    exec("INSERT INTO docDocumentCFDiSAT (DocSATID, UUID, DocumentID) VALUES (11, 'UUID-R1', 0), (12, 'UUID-R2', 0), "
-         "(13, 'UUID-R3', 0)");
+    exec(
+        "INSERT INTO docDocumentCFDiSAT (DocSATID, UUID, DocumentID) VALUES (11, 'UUID-R1', 0), (12, 'UUID-R2', 0), "
+        "(13, 'UUID-R3', 0)");
     exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, ExpenseTypeID) VALUES (11, 7), (12, 8), (12, 8)");
     // An earlier document of the other party, linked to a register row of expense 7 ...
     exec("INSERT INTO docDocument (DocumentID, BusinessEntityID) VALUES (500, ?)", {rt::Variant(kOtherParty)});
@@ -299,14 +305,14 @@ TEST_F(GenerateDoc, ExpenseQuestionFollowsTheLinksOfTheRun) {
         std::int32_t party;
         bool asked;  // exactly one expense type known for the party
     } const steps[] = {
-        {"UUID-R1", kSupplier, false},   // nothing known; links expense 7 to the supplier
-        {"UUID-R3", kSupplier, true},    // 7 alone
-        {"UUID-R2", kSupplier, true},    // 7 alone; links expense 8
-        {"UUID-X1", kSupplier, false},   // 7 and 8
-        {"UUID-X2", kOtherParty, true},  // 7 alone, from document 500
-        {"MOVED", kSupplier, false},     // reuses document 600: the row of 500 moves to the supplier
-        {"UUID-X3", kOtherParty, false}, // nothing left
-        {"UUID-X4", kSupplier, false},   // 7 and 8
+        {"UUID-R1", kSupplier, false},    // nothing known; links expense 7 to the supplier
+        {"UUID-R3", kSupplier, true},     // 7 alone
+        {"UUID-R2", kSupplier, true},     // 7 alone; links expense 8
+        {"UUID-X1", kSupplier, false},    // 7 and 8
+        {"UUID-X2", kOtherParty, true},   // 7 alone, from document 500
+        {"MOVED", kSupplier, false},      // reuses document 600: the row of 500 moves to the supplier
+        {"UUID-X3", kOtherParty, false},  // nothing left
+        {"UUID-X4", kSupplier, false},    // 7 and 8
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.uuid);
@@ -321,8 +327,9 @@ TEST_F(GenerateDoc, ExpenseQuestionFollowsTheLinksOfTheRun) {
 }
 
 TEST_F(GenerateDoc, CounterpartByRecipient) {
-    exec("INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID) VALUES (9, 1, ?, 1)",
-         {rt::Variant(kSupplier)});
+    exec(
+        "INSERT INTO orgSupplier (SupplierID, OwnedBusinessEntityID, BusinessEntityID, CurrencyID) VALUES (9, 1, ?, 1)",
+        {rt::Variant(kSupplier)});
     // Recipient 9: the company's creditor account of the counterpart, made once.
     auto creditor = record(10, "UUID-9");
     creditor->DocRecipientID = 9;
@@ -344,7 +351,7 @@ TEST_F(GenerateDoc, CounterpartColumnsByRecipient) {
     struct Case {
         std::int16_t recipient;
         bool business, contact, ownEntity;  // columns written; a financial entity of the company's
-        int entityType;                      // 0: no creditor/debtor entity looked for
+        int entityType;                     // 0: no creditor/debtor entity looked for
     } const cases[] = {{1, true, false, false, 0}, {2, true, false, false, 0}, {7, false, true, false, 0},
                        {9, true, false, true, 6},  {10, true, false, true, 7}, {0, true, false, true, 0}};
     chooserAnswer = 21;
@@ -366,8 +373,9 @@ TEST_F(GenerateDoc, CounterpartColumnsByRecipient) {
         EXPECT_EQ(rt::CLng(scalar("SELECT IFNULL(BusinessEntityID, 0) FROM docDocument WHERE DocumentID=?",
                                   {rt::Variant(id)})) > 0,
                   c.business);
-        EXPECT_EQ(rt::CLng(scalar("SELECT IFNULL(ContactID, 0) FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})) > 0,
-                  c.contact);
+        EXPECT_EQ(
+            rt::CLng(scalar("SELECT IFNULL(ContactID, 0) FROM docDocument WHERE DocumentID=?", {rt::Variant(id)})) > 0,
+            c.contact);
         EXPECT_EQ(rt::CLng(scalar("SELECT IFNULL(FinancialEntityID, 0) FROM docDocument WHERE DocumentID=?",
                                   {rt::Variant(id)})) > 0,
                   c.ownEntity)
@@ -472,8 +480,9 @@ TEST_F(GenerateDoc, PayrollReceiptStoresTheReceiverRFC) {
 
 TEST_F(GenerateDoc, AFailureInTheLinesLeavesNoDocumentAndASecondRunBuildsItWhole) {
     exec("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('UUID-F', 0)");
-    exec("CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem WHEN NEW.Description='Clavo' "
-         "BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END");
+    exec(
+        "CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem WHEN NEW.Description='Clavo' "
+        "BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END");
     auto d = record(10, "UUID-F");
     line(*d, "Clavo", 1);
     EXPECT_EQ(generate(*d), 0);
@@ -504,16 +513,18 @@ TEST_F(GenerateDoc, PaymentFromTheVerificationRow) {
         SCOPED_TRACE(c.method);
         exec("DELETE FROM docDocumentCFDiSATPorComprobar");
         const std::int32_t sat = ++n;
-        exec("INSERT INTO docDocumentCFDiSATPorComprobar (DocSATID, MontoPagado, MetodoDePagoID, FinancialEntityID, "
-             "TipoDeCambio) VALUES (?, ?, ?, 88, ?)",
-             {rt::Variant(sat), rt::Variant(c.paid), rt::Variant(c.method), c.rate});
+        exec(
+            "INSERT INTO docDocumentCFDiSATPorComprobar (DocSATID, MontoPagado, MetodoDePagoID, FinancialEntityID, "
+            "TipoDeCambio) VALUES (?, ?, ?, 88, ?)",
+            {rt::Variant(sat), rt::Variant(c.paid), rt::Variant(c.method), c.rate});
         auto d = record(c.paid, "UUID-PAY" + std::to_string(n));
         d->AltID = sat;
         d->AcreedorFinancialEntityID = 77;
         const std::int32_t id = generate(*d, c.paid);
         ASSERT_GT(id, 0);
-        auto op = db->GetRecordset("SELECT Rate, Amount, FinancialEntityAmount, AmountRate, FinancialEntityID, "
-                                   "DateOperation, Description FROM docFinancialOperation ORDER BY FinancialOperationID DESC");
+        auto op = db->GetRecordset(
+            "SELECT Rate, Amount, FinancialEntityAmount, AmountRate, FinancialEntityID, "
+            "DateOperation, Description FROM docFinancialOperation ORDER BY FinancialOperationID DESC");
         EXPECT_DOUBLE_EQ(rt::CDbl(op->value(0)), c.storedRate);
         EXPECT_DOUBLE_EQ(rt::CDbl(op->value(1)), c.amount);
         EXPECT_DOUBLE_EQ(rt::CDbl(op->value(2)), -c.amount);

@@ -30,7 +30,8 @@ constexpr std::int32_t kSupplierInvoices = 32;
 
 // A stamped supplier invoice with its own UUID, receiver and issuer.
 std::string invoiceWith(const std::string& uuid, const std::string& receiver = "BBB020202BBB",
-                        const std::string& issuer = "AAA010101AAA", const std::string& issuerName = "Emisora de Prueba") {
+                        const std::string& issuer = "AAA010101AAA",
+                        const std::string& issuerName = "Emisora de Prueba") {
     std::string xml = replaced(cfdi33::invoice33(), cfdi33::kUUID, uuid);
     xml = replaced(xml, R"(Rfc="BBB020202BBB")", "Rfc=\"" + receiver + "\"");
     xml = replaced(xml, R"(Rfc="AAA010101AAA" Nombre="Emisora de Prueba")",
@@ -63,8 +64,8 @@ protected:
                 proposals.push_back(proposal);
                 return choice;
             }));
-        productDialog.emplace(std::make_shared<testsupport::ProductAssignmentDialogFn>(
-            [this](model::clsDocuments&, bool useKey) {
+        productDialog.emplace(
+            std::make_shared<testsupport::ProductAssignmentDialogFn>([this](model::clsDocuments&, bool useKey) {
                 productDialogs.push_back(useKey);
                 return cancelProducts;
             }));
@@ -73,8 +74,8 @@ protected:
                 opened.push_back(ID);
                 return rt::ObjectRef{};
             }));
-        previousOperationOpener = quelmar::setOperationOpener(
-            [this](std::int32_t, std::int32_t id) { operationsOpened.push_back(id); });
+        previousOperationOpener =
+            quelmar::setOperationOpener([this](std::int32_t, std::int32_t id) { operationsOpened.push_back(id); });
         choice.Cancelled = false;
         choice.ModuleID = kSupplierInvoices;
         choice.DocumentTypeID = 5;
@@ -110,8 +111,9 @@ protected:
         return engine::toId(scalar("SELECT DocSATID FROM docDocumentCFDiSAT WHERE UUID=?", {rt::Variant(doc.UUID)}));
     }
     std::int32_t documents() { return rt::CLng(scalar("SELECT COUNT(*) FROM docDocument WHERE DeletedOn Is Null")); }
-    std::int32_t linkOf(const std::string& uuid) { return engine::toId(scalar(
-        "SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID=?", {rt::Variant(uuid)})); }
+    std::int32_t linkOf(const std::string& uuid) {
+        return engine::toId(scalar("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID=?", {rt::Variant(uuid)}));
+    }
     // The messages shown whose text contains `part`.
     std::size_t shownWith(const std::string& part) const {
         std::size_t n = 0;
@@ -207,10 +209,11 @@ TEST_F(ImportRun, APrefixedFileImportsLikeItsStandardTwin) {
         pick({{name, bytes}});
         registration::ImportXML();
         const std::int32_t id = engine::toId(scalar("SELECT MAX(DocumentID) FROM docDocument"));
-        return engine::textOf(scalar(
-                   "SELECT SubTotal || '/' || Total || '/' || TotalTax || '/' || ModuleID FROM docDocument WHERE DocumentID=?",
-                   {rt::Variant(id)})) +
-               "/" + engine::textOf(scalar("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID=?", {rt::Variant(id)}));
+        return engine::textOf(scalar("SELECT SubTotal || '/' || Total || '/' || TotalTax || '/' || ModuleID FROM "
+                                     "docDocument WHERE DocumentID=?",
+                                     {rt::Variant(id)})) +
+               "/" +
+               engine::textOf(scalar("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID=?", {rt::Variant(id)}));
     };
     const std::string standard = importOne("A.xml", invoiceWith("U-STD"));
     const std::string prefixed = importOne("B.xml", cfdi33::withOtherPrefixes(invoiceWith("U-NS"), "ns2"));
@@ -291,7 +294,8 @@ TEST_F(ImportRun, ARegisterRowAlreadyLinkedEndsTheRun) {
     messages.queueAnswer(ui::MsgResult::No);
     registration::ImportXML();
     ASSERT_EQ(messages.count(), 1u) << shown();
-    EXPECT_EQ(messages.last().text, "Uno de los XML seleccionado ya está relacionado con un documento. ¿Desea abrirlo?");
+    EXPECT_EQ(messages.last().text,
+              "Uno de los XML seleccionado ya está relacionado con un documento. ¿Desea abrirlo?");
     EXPECT_TRUE(operationsOpened.empty());
 
     messages.queueAnswer(ui::MsgResult::Yes);
@@ -338,8 +342,9 @@ TEST_F(ImportRun, AMixedSelectionIsRefusedBeforeWriting) {
 TEST_F(ImportRun, APaymentComplementRunBooksAndOpensTheOperation) {
     exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Emisora de Prueba')");
     exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (50, 'AAA010101AAA')");
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
-         "FinancialEntityName) VALUES (70, 1, 3, 'Caja chica')");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
+        "FinancialEntityName) VALUES (70, 1, 3, 'Caja chica')");
     exec("INSERT INTO docDocument (DocumentID, BusinessEntityID, Total) VALUES (600, 50, 1000)");
     exec("INSERT INTO docDocumentCFD (DocumentID, CFDIFolioFiscal) VALUES (600, 'UUID-A')");
     pick({{"P.xml", paymentWith("U-P")}});
@@ -403,8 +408,10 @@ TEST_F(ImportRun, ACancelledTypeDialogKeepsTheRegisterRowsAndWritesNoPreference)
 // Register rows (no document type yet): a stored preferred module is proposed and kept whatever
 // is chosen; the key choice is rewritten on every run.
 TEST_F(ImportRun, AStoredPreferredModuleIsKeptWhileTheKeyChoiceChanges) {
-    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, XMLImportDocumentTypeID, XMLImportUseProductKey) "
-         "VALUES (50, 'Emisora de Prueba', 33, 1)");
+    exec(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, XMLImportDocumentTypeID, "
+        "XMLImportUseProductKey) "
+        "VALUES (50, 'Emisora de Prueba', 33, 1)");
     exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (50, 'AAA010101AAA')");
     choice.UseProductKey = -1;
     document::moduleState().ModuleID = 60;
@@ -416,8 +423,9 @@ TEST_F(ImportRun, AStoredPreferredModuleIsKeptWhileTheKeyChoiceChanges) {
     EXPECT_EQ(engine::textOf(scalar("SELECT XMLImportDocumentTypeID || '/' || XMLImportUseProductKey FROM "
                                     "orgBusinessEntity WHERE BusinessEntityID=50")),
               "33/-1");
-    EXPECT_EQ(engine::textOf(scalar("SELECT ModuleID FROM docDocument WHERE DocumentID=?", {rt::Variant(linkOf("U-1"))})),
-              "32");
+    EXPECT_EQ(
+        engine::textOf(scalar("SELECT ModuleID FROM docDocument WHERE DocumentID=?", {rt::Variant(linkOf("U-1"))})),
+        "32");
 }
 
 // A new issuer is created and takes the chosen module as its preference.

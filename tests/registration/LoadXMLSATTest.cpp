@@ -24,8 +24,9 @@ protected:
 };
 
 TEST_F(RegisterRecords, ARowWithoutFileBecomesAOneLineReceipt) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, FinancialBusinessEntityID) "
-         "VALUES ('Taller O''Brien', 6, 44)");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, FinancialBusinessEntityID) "
+        "VALUES ('Taller O''Brien', 6, 44)");
     const auto entity = rt::CLng(scalar("SELECT MAX(FinancialEntityID) FROM orgFinancialEntity"));
     struct Case {
         rt::Variant total;
@@ -34,8 +35,8 @@ TEST_F(RegisterRecords, ARowWithoutFileBecomesAOneLineReceipt) {
         std::int32_t businessEntity;
         std::int32_t financialEntity;
     };
-    for (const Case& c : {Case{rt::Variant(250.5), "Taller O'Brien", 250.5, 44, entity},
-                          Case{rt::Variant::null(), "Nadie", 0, 0, 0}}) {
+    for (const Case& c :
+         {Case{rt::Variant(250.5), "Taller O'Brien", 250.5, 44, entity}, Case{rt::Variant::null(), "Nadie", 0, 0, 0}}) {
         const auto id = row("RazonSocial, RFCEmisor, RFCReceptor, FechaEmision, Total, XMLFileName",
                             {rt::Variant(c.name), rt::Variant("XAXX010101000"), rt::Variant("BBB020202BBB"),
                              rt::Variant("2024-03-05 10:11:12"), c.total, rt::Variant("")});
@@ -109,7 +110,8 @@ TEST_F(RegisterRecords, OperationsOpenThroughTheFinancialOperationsLibrary) {
     exec("INSERT INTO docFinancialOperation (FinancialOperationID, ModuleID) VALUES (17, 248)");
     quelmar::clearRecordedCalls();
     std::vector<std::pair<std::int32_t, std::int32_t>> opened;
-    const auto previous = quelmar::setOperationOpener([&](std::int32_t m, std::int32_t id) { opened.emplace_back(m, id); });
+    const auto previous =
+        quelmar::setOperationOpener([&](std::int32_t m, std::int32_t id) { opened.emplace_back(m, id); });
     std::int32_t moduleID = 0;
     registration::OpenFinancialOperation(17, moduleID);
     EXPECT_EQ(moduleID, 248);
@@ -117,9 +119,8 @@ TEST_F(RegisterRecords, OperationsOpenThroughTheFinancialOperationsLibrary) {
     registration::OpenFinancialOperation(17, given);
     EXPECT_EQ(given, 51);
     quelmar::setOperationOpener(previous);
-    EXPECT_EQ(quelmar::recordedCalls(),
-              (std::vector<std::string>{"BaltrumLib", "ModuleID = 248", "OpenForm(17, 1)", "BaltrumLib", "ModuleID = 51",
-                                        "OpenForm(17, 1)"}));
+    EXPECT_EQ(quelmar::recordedCalls(), (std::vector<std::string>{"BaltrumLib", "ModuleID = 248", "OpenForm(17, 1)",
+                                                                  "BaltrumLib", "ModuleID = 51", "OpenForm(17, 1)"}));
     EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{248, 17}, {51, 17}}));
 }
 

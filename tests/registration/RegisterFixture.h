@@ -52,7 +52,8 @@ protected:
             auto rs = db->GetRecordset(sql);
             for (; !rs->eof(); rs->MoveNext()) {
                 for (int i = 1; i < rs->fieldCount(); ++i)
-                    if (rs->fieldName(i) != "DocSATID") out += rs->fieldName(i) + "=" + engine::textOf(rs->value(i)) + ";";
+                    if (rs->fieldName(i) != "DocSATID")
+                        out += rs->fieldName(i) + "=" + engine::textOf(rs->value(i)) + ";";
                 out += "\n";
             }
             db->Dispose(rs);

@@ -13,9 +13,10 @@ namespace {
 std::string recordReceived(const std::string& path) {
     model::clsDocument doc;
     const SatRecording r = registration::SaveXMLRecibidoToSAT(doc, path);
-    return r == SatRecording::Added ? "added" : r == SatRecording::Restored ? "restored"
-                                        : r == SatRecording::NoUUID        ? "no uuid"
-                                                                           : "not recorded";
+    return r == SatRecording::Added      ? "added"
+           : r == SatRecording::Restored ? "restored"
+           : r == SatRecording::NoUUID   ? "no uuid"
+                                         : "not recorded";
 }
 
 }  // namespace
@@ -50,7 +51,8 @@ TEST_F(RegisterDb, AReceived33FileIsRecordedWithItsCatalogueTextsAndConceptTaxes
 
 TEST_F(RegisterDb, OtherNamespacePrefixesGiveTheSameRows) {
     model::clsDocument first, second;
-    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(first, put(received, "A.xml", cfdi33::invoice33())), SatRecording::Added);
+    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(first, put(received, "A.xml", cfdi33::invoice33())),
+              SatRecording::Added);
     const std::string plain = registerText();
     exec("DELETE FROM docDocumentCFDiSAT");
     exec("DELETE FROM docDocumentItemCFDiSAT");
@@ -64,8 +66,9 @@ TEST_F(RegisterDb, OtherNamespacePrefixesGiveTheSameRows) {
 TEST_F(RegisterDb, AReceivedFileWithoutPaymentFormTakesTheCatalogueTextOf99) {
     std::string root = cfdi_fixture::replaced(cfdi33::kRoot, R"(FormaPago="03")", "");
     model::clsDocument doc;
-    ASSERT_EQ(registration::SaveXMLRecibidoToSAT(doc, put(received, "A.xml", cfdi33::invoice33(cfdi33::kConcept, root))),
-              SatRecording::Added);
+    ASSERT_EQ(
+        registration::SaveXMLRecibidoToSAT(doc, put(received, "A.xml", cfdi33::invoice33(cfdi33::kConcept, root))),
+        SatRecording::Added);
     EXPECT_EQ(doc.FormaDePago, "99");
     EXPECT_EQ(column(cfdi33::kUUID, "FormaDePago"), "99 - Por definir");
 }
@@ -77,9 +80,8 @@ TEST_F(RegisterDb, AReceivedPaymentStoresItsPaidAmountAndRate) {
     };
     for (const Case c : {Case{"1", "1"}, Case{"0", "1"}, Case{"18.5", "18.5"}}) {
         exec("DELETE FROM docDocumentCFDiSAT");
-        const std::string payment =
-            cfdi_fixture::replaced(cfdi33::payment33(cfdi33::kPayment), R"(TipoCambioP="1")",
-                                   std::string(R"(TipoCambioP=")") + c.rate + "\"");
+        const std::string payment = cfdi_fixture::replaced(cfdi33::payment33(cfdi33::kPayment), R"(TipoCambioP="1")",
+                                                           std::string(R"(TipoCambioP=")") + c.rate + "\"");
         EXPECT_EQ(recordReceived(put(received, "P.xml", payment)), "added") << shown();
         EXPECT_EQ(column(cfdi33::kUUID, "Total"), "1500.5");
         EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), c.stored) << c.rate;
@@ -89,8 +91,8 @@ TEST_F(RegisterDb, AReceivedPaymentStoresItsPaidAmountAndRate) {
 
 TEST_F(RegisterDb, AReceived32FileWhoseTaxesCannotBeRebuiltKeepsTheReason) {
     companyRFC("BBB020202BBB");
-    const std::string noTax =
-        cfdi_fixture::replaced(cfdi_fixture::invoice(), R"(<cfdi:Traslado impuesto="IVA" tasa="16.00" importe="160.00"/>)", "");
+    const std::string noTax = cfdi_fixture::replaced(
+        cfdi_fixture::invoice(), R"(<cfdi:Traslado impuesto="IVA" tasa="16.00" importe="160.00"/>)", "");
     EXPECT_EQ(recordReceived(put(received, "B.xml", noTax)), "added") << shown();
     const std::string u = "11111111-2222-3333-4444-555555555555";
     EXPECT_EQ(column(u, "IVAReconstituida"), "False");
@@ -128,8 +130,9 @@ TEST_F(RegisterDb, AFileWithoutUUIDIsNeverRecorded) {
 
 TEST_F(RegisterDb, AHeldUUIDOnlyRestoresItsRowAndLeavesTheFile) {
     EXPECT_EQ(recordReceived(put(received, "A.xml", cfdi33::invoice33())), "added");
-    exec("UPDATE docDocumentCFDiSAT SET DeletedOn='2024-01-01 00:00:00', DeletedBy=3, TipoEmisionID=1, "
-         "OwnedBusinessEntityID=9, RazonSocial='Otra'");
+    exec(
+        "UPDATE docDocumentCFDiSAT SET DeletedOn='2024-01-01 00:00:00', DeletedBy=3, TipoEmisionID=1, "
+        "OwnedBusinessEntityID=9, RazonSocial='Otra'");
     const std::string again = put(received, "A.xml", cfdi33::invoice33());
     EXPECT_EQ(recordReceived(again), "restored");
     EXPECT_EQ(rows(), 1);
@@ -154,14 +157,16 @@ TEST_F(RegisterDb, AUUIDHeldByADocumentAndAnOperationLinksTheOperation) {
 
 TEST_F(RegisterDb, ALongDescriptionIsCutAndAnIssuedEmptyOneIsNamed) {
     const std::string longText(300, 'x');
-    const std::string line = cfdi_fixture::replaced(cfdi33::kConcept, R"(Descripcion="Tornillo")",
-                                                       "Descripcion=\"" + longText + "\"");
+    const std::string line =
+        cfdi_fixture::replaced(cfdi33::kConcept, R"(Descripcion="Tornillo")", "Descripcion=\"" + longText + "\"");
     EXPECT_EQ(recordReceived(put(received, "A.xml", cfdi33::invoice33(line))), "added");
     EXPECT_EQ(engine::textOf(scalar("SELECT Descripcion FROM docDocumentItemCFDiSAT")), std::string(255, 'x'));
 }
 
 TEST_F(RegisterDb, AFailureWhileWritingConceptsLeavesNoRowAndTheFileInPlace) {
-    exec("CREATE TRIGGER NoConcepts BEFORE INSERT ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'sin conceptos'); END");
+    exec(
+        "CREATE TRIGGER NoConcepts BEFORE INSERT ON docDocumentItemCFDiSAT BEGIN SELECT RAISE(ABORT, 'sin conceptos'); "
+        "END");
     const std::string path = put(received, "A.xml", cfdi33::invoice33());
     EXPECT_EQ(recordReceived(path), "not recorded");
     EXPECT_EQ(rows(), 0);

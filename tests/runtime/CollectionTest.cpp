@@ -131,7 +131,7 @@ TEST(Collection, KeysStayRightAfterInsertsAndRemovalsInTheMiddle) {
     }
     EXPECT_EQ(c.item(1).longValue(), -1);
     EXPECT_EQ(c.item("ID-2").longValue(), -2);
-    EXPECT_EQ(c.item(20).longValue(), 20);   // -1 first, 10 removed: ID20 stays at position 20
+    EXPECT_EQ(c.item(20).longValue(), 20);  // -1 first, 10 removed: ID20 stays at position 20
     EXPECT_EQ(c.item(21).longValue(), -2);
 }
 
@@ -139,9 +139,10 @@ TEST(Collection, LateBoundMembers) {
     auto col = std::make_shared<Collection>();
     Variant c(rt::ObjectRef{col});
     rt::callMethod(c, "Add", {Variant("B"), Variant("kb")});
-    rt::callMethod(c, "add", {Variant("A"), Variant("ka"), Variant("kb")});             // before a key
-    rt::callMethod(c, "Add", {Variant("C"), rt::missingArgument(), rt::missingArgument(),
-                              Variant(std::int32_t{2})});                                // after position 2
+    rt::callMethod(c, "add", {Variant("A"), Variant("ka"), Variant("kb")});  // before a key
+    rt::callMethod(
+        c, "Add",
+        {Variant("C"), rt::missingArgument(), rt::missingArgument(), Variant(std::int32_t{2})});  // after position 2
     EXPECT_EQ(order(*col), "ABC");
     EXPECT_EQ(rt::getProperty(c, "Count").longValue(), 3);
     EXPECT_EQ(rt::callMethod(c, "Item", {Variant("KA")}).str(), "A");

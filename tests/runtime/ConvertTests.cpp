@@ -39,9 +39,24 @@ TEST(Convert, CLngAndCIntRoundHalfToEven) {
         std::int32_t lng;
     };
     const Case cases[] = {
-        {0.5, 0},  {1.5, 2},  {2.5, 2},  {3.5, 4},    {-0.5, 0},   {-1.5, -2}, {-2.5, -2},
-        {2.4999, 2}, {2.5001, 3}, {"2.5", 2}, {"3.5", 4}, {"  7 ", 7}, {"1,234", 1234},
-        {true, -1}, {false, 0}, {Variant(), 0}, {Variant::currency(2.5), 2}, {Variant::date(2.75), 3},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-0.5, 0},
+        {-1.5, -2},
+        {-2.5, -2},
+        {2.4999, 2},
+        {2.5001, 3},
+        {"2.5", 2},
+        {"3.5", 4},
+        {"  7 ", 7},
+        {"1,234", 1234},
+        {true, -1},
+        {false, 0},
+        {Variant(), 0},
+        {Variant::currency(2.5), 2},
+        {Variant::date(2.75), 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(CStr(c.in));
@@ -121,9 +136,10 @@ TEST(Convert, CDblAndCBoolReadText) {
         double value;
     };
     const Case numbers[] = {
-        {"1234.5", 1234.5}, {"1,234.5", 1234.5}, {"-1,234,567.25", -1234567.25}, {" +3 ", 3},
-        {".5", 0.5},        {"5.", 5},           {"1e3", 1000},                  {"2.5E-2", 0.025},
-        {"&HFF", 255},      {"&HFFFF", -1},      {"&H10000", 65536},             {"&O17", 15},
+        {"1234.5", 1234.5}, {"1,234.5", 1234.5}, {"-1,234,567.25", -1234567.25},
+        {" +3 ", 3},        {".5", 0.5},         {"5.", 5},
+        {"1e3", 1000},      {"2.5E-2", 0.025},   {"&HFF", 255},
+        {"&HFFFF", -1},     {"&H10000", 65536},  {"&O17", 15},
     };
     for (const auto& c : numbers) {
         EXPECT_DOUBLE_EQ(CDbl(c.text), c.value) << c.text;
@@ -175,10 +191,9 @@ TEST(Convert, ValReadsTheLeadingNumber) {
         double value;
     };
     const Case cases[] = {
-        {"12abc", 12},   {" 1 2", 12},     {"  -3.5kg", -3.5}, {"", 0},       {"abc", 0},
-        {"1,234", 1},    {"&H1F", 31},     {"&HFFFF", -1},     {"&o17", 15},  {".5", 0.5},
-        {"1e3x", 1000},  {"1e", 1},        {"2d2", 200},       {"-", 0},      {"1.2.3", 1.2},
-        {"\t4\n2", 42},  {"+7", 7},        {"0012", 12},
+        {"12abc", 12}, {" 1 2", 12},   {"  -3.5kg", -3.5}, {"", 0},        {"abc", 0},     {"1,234", 1},
+        {"&H1F", 31},  {"&HFFFF", -1}, {"&o17", 15},       {".5", 0.5},    {"1e3x", 1000}, {"1e", 1},
+        {"2d2", 200},  {"-", 0},       {"1.2.3", 1.2},     {"\t4\n2", 42}, {"+7", 7},      {"0012", 12},
     };
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
     EXPECT_DOUBLE_EQ(Val(Variant(2.5)), 2.5);
@@ -192,14 +207,12 @@ TEST(Convert, RoundHalfAwayWorksOnTheDecimalValue) {
         double out;
     };
     const Case cases[] = {
-        {2.675, 2, 2.68},       {1.005, 2, 1.01},     {-2.5, 0, -3},       {2.5, 0, 3},
-        {0.125, 2, 0.13},       {-0.125, 2, -0.13},   {1234.56785, 4, 1234.5679},
-        {0.285, 2, 0.29},       {1.0049999, 2, 1.0},  {9.995, 2, 10.0},    {0.0, 2, 0.0},
-        {123.456, 0, 123},      {0.5, 0, 1},          {0.0004, 3, 0.0},    {1255.0, -1, 1260},
-        {1e-20, 2, 0.0},        {12.34, 6, 12.34},
+        {2.675, 2, 2.68},   {1.005, 2, 1.01},           {-2.5, 0, -3},    {2.5, 0, 3},         {0.125, 2, 0.13},
+        {-0.125, 2, -0.13}, {1234.56785, 4, 1234.5679}, {0.285, 2, 0.29}, {1.0049999, 2, 1.0}, {9.995, 2, 10.0},
+        {0.0, 2, 0.0},      {123.456, 0, 123},          {0.5, 0, 1},      {0.0004, 3, 0.0},    {1255.0, -1, 1260},
+        {1e-20, 2, 0.0},    {12.34, 6, 12.34},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(roundHalfAway(c.x, c.decimals), c.out) << c.x << " to " << c.decimals;
+    for (const auto& c : cases) EXPECT_EQ(roundHalfAway(c.x, c.decimals), c.out) << c.x << " to " << c.decimals;
 }
 
 // Money figures as the totals make them: halves of a cent from products and sums, negative
@@ -308,11 +321,10 @@ TEST(Convert, RoundHalfEven) {
         double out;
     };
     const Case cases[] = {
-        {2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
-        {2.675, 2, 2.68}, {1.2251, 2, 1.23}, {99.5, 0, 100},
+        {2.5, 0, 2},      {3.5, 0, 4},      {-2.5, 0, -2},     {0.125, 2, 0.12},
+        {0.135, 2, 0.14}, {2.675, 2, 2.68}, {1.2251, 2, 1.23}, {99.5, 0, 100},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(roundHalfEven(c.x, c.decimals), c.out) << c.x << " to " << c.decimals;
+    for (const auto& c : cases) EXPECT_EQ(roundHalfEven(c.x, c.decimals), c.out) << c.x << " to " << c.decimals;
     EXPECT_EQ(errorOf([] { roundHalfEven(1.0, -1); }), 5);
 }
 
@@ -340,10 +352,10 @@ TEST(Convert, CompareAndEquals) {
     };
     const Case cases[] = {
         {1.0, 2.0, -1},
-        {std::int32_t{2}, "2", 0},          // number against numeric text: numerically
+        {std::int32_t{2}, "2", 0},  // number against numeric text: numerically
         {"10", 9.0, 1},
-        {"10", "9", -1},                     // text against text: as text
-        {std::int32_t{5}, "abc", -1},        // a number sorts before other text
+        {"10", "9", -1},               // text against text: as text
+        {std::int32_t{5}, "abc", -1},  // a number sorts before other text
         {"abc", "ABC", 1},
         {"abc", "ABC", 0, true},
         {"ñandú", "ÑANDÚ", 0, true},
@@ -367,15 +379,15 @@ TEST(Convert, CompareAndEquals) {
 
 TEST(Convert, Arithmetic) {
     const auto same = [](const Variant& got, const Variant& want) {
-        EXPECT_TRUE(got.same(want)) << typeName(got.type()) << " " << CStr(got) << " wanted "
-                                    << typeName(want.type()) << " " << CStr(want);
+        EXPECT_TRUE(got.same(want)) << typeName(got.type()) << " " << CStr(got) << " wanted " << typeName(want.type())
+                                    << " " << CStr(want);
     };
     same(add(i16(1), i16(2)), i16(3));
     same(add(i16(32767), i16(1)), Variant(std::int32_t{32768}));  // widens instead of failing
     same(add(std::int32_t{2147483647}, std::int32_t{1}), Variant(2147483648.0));
     same(add(true, true), i16(-2));
-    same(add("1", "2"), Variant("12"));                              // "+" of two texts joins them
-    same(add("1", std::int32_t{2}), Variant(3.0));                  // numeric text counts as a number
+    same(add("1", "2"), Variant("12"));             // "+" of two texts joins them
+    same(add("1", std::int32_t{2}), Variant(3.0));  // numeric text counts as a number
     same(add(Variant(), Variant()), i16(0));
     same(add(Variant(), "x"), Variant("x"));
     same(add(Variant::date(45306.0), std::int32_t{1}), Variant::date(45307.0));

@@ -65,8 +65,8 @@ TEST(DateTime, DateSerialAndTimeSerialOverflow) {
     EXPECT_DOUBLE_EQ(DateSerial(2024, 3, 0), DateSerial(2024, 2, 29));  // day 0 is the month's eve
     EXPECT_DOUBLE_EQ(DateSerial(2023, 2, 30), DateSerial(2023, 3, 2));
     EXPECT_DOUBLE_EQ(DateSerial(2024, 1, 366), DateSerial(2024, 12, 31));
-    EXPECT_DOUBLE_EQ(DateSerial(24, 1, 15), DateSerial(2024, 1, 15));   // two-digit years 0-29
-    EXPECT_DOUBLE_EQ(DateSerial(95, 1, 15), DateSerial(1995, 1, 15));   // and 30-99
+    EXPECT_DOUBLE_EQ(DateSerial(24, 1, 15), DateSerial(2024, 1, 15));  // two-digit years 0-29
+    EXPECT_DOUBLE_EQ(DateSerial(95, 1, 15), DateSerial(1995, 1, 15));  // and 30-99
     EXPECT_DOUBLE_EQ(DateSerial(1899, 12, 29), -1);
     EXPECT_EQ(errorOf([] { DateSerial(10000, 1, 1); }), 5);
     EXPECT_DOUBLE_EQ(TimeSerial(18, 0, 0), 0.75);
@@ -80,7 +80,7 @@ TEST(DateTime, WeekdayAndDatePart) {
     EXPECT_EQ(Weekday(mon), 2);
     EXPECT_EQ(Weekday(mon, 2), 1);  // weeks starting on Monday
     EXPECT_EQ(Weekday(at("2024-01-14")), 1);
-    EXPECT_EQ(Weekday(0.0), 7);     // 1899-12-30 was a Saturday
+    EXPECT_EQ(Weekday(0.0), 7);  // 1899-12-30 was a Saturday
     EXPECT_EQ(Weekday(-1.0), 6);
     EXPECT_EQ(errorOf([] { Weekday(1.0, 8); }), 5);
     const double d = at("2024-08-20 13:14:15");

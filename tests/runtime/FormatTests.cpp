@@ -25,8 +25,7 @@ struct Case {
 };
 
 void check(const std::vector<Case>& cases) {
-    for (const auto& c : cases)
-        EXPECT_EQ(Format(c.value, c.pattern), c.out) << "pattern \"" << c.pattern << "\"";
+    for (const auto& c : cases) EXPECT_EQ(Format(c.value, c.pattern), c.out) << "pattern \"" << c.pattern << "\"";
 }
 
 }  // namespace
@@ -149,7 +148,7 @@ TEST(Format, DatePatternsOnOtherValues) {
     check({
         {"2024-01-05 08:04:09", "dd/mm/yyyy", "05/01/2024"},  // date text
         {"05/01/2024", "yyyymmdd", "20240105"},
-        {45306.0, "yyyymmdd", "20240115"},                   // a number is a serial
+        {45306.0, "yyyymmdd", "20240115"},  // a number is a serial
         {std::int32_t{45306}, "yyyy-mm-dd", "2024-01-15"},
         {"abc", "yyyy", "abc"},
         {Variant::null(), "yyyymmdd", ""},

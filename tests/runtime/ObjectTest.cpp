@@ -57,20 +57,13 @@ private:
 
 const rt::MemberTable& Account::memberTable() const {
     static const rt::MemberTable table{
-        rt::field("Owner", &Account::Owner),
-        rt::field("Bookmark", &Account::Bookmark),
-        rt::field("Partner", &Account::Partner),
-        rt::property("Balance", &Account::balance, &Account::setBalance),
-        rt::method("Deposit", &Account::deposit),
-        rt::method("Swap", &Account::swap),
-        rt::method("Normalize", &Account::normalize),
-        rt::method("Describe", &Account::describe, rt::Required{1}),
-        rt::method("Touch", &Account::touch),
-        rt::propertyGet("Total", &Account::total),
-        rt::method("Ping", &Account::ping),
-        rt::property("Cell", &Account::cell, &Account::setCell),
-        rt::method("Fail", &Account::fail),
-        rt::method("Crash", &Account::crash),
+        rt::field("Owner", &Account::Owner),          rt::field("Bookmark", &Account::Bookmark),
+        rt::field("Partner", &Account::Partner),      rt::property("Balance", &Account::balance, &Account::setBalance),
+        rt::method("Deposit", &Account::deposit),     rt::method("Swap", &Account::swap),
+        rt::method("Normalize", &Account::normalize), rt::method("Describe", &Account::describe, rt::Required{1}),
+        rt::method("Touch", &Account::touch),         rt::propertyGet("Total", &Account::total),
+        rt::method("Ping", &Account::ping),           rt::property("Cell", &Account::cell, &Account::setCell),
+        rt::method("Fail", &Account::fail),           rt::method("Crash", &Account::crash),
         rt::method("Weird", &Account::weird),
     };
     return table;
@@ -145,9 +138,9 @@ TEST(LateBound, FailingCallsRaiseTheLanguagesErrors) {
     const FailingCall cases[] = {
         {"NoSuchMember", CallKind::Method, {}, rt::err::MemberNotSupported},
         {"NoSuchMember", CallKind::Get, {}, rt::err::MemberNotSupported},
-        {"Total", CallKind::Let, {Variant(1.0)}, rt::err::MemberNotSupported},        // read-only
-        {"Partner", CallKind::Let, {other}, rt::err::MemberNotSupported},             // object field: Set only
-        {"Owner", CallKind::Set, {other}, rt::err::MemberNotSupported},               // text field: Let only
+        {"Total", CallKind::Let, {Variant(1.0)}, rt::err::MemberNotSupported},  // read-only
+        {"Partner", CallKind::Let, {other}, rt::err::MemberNotSupported},       // object field: Set only
+        {"Owner", CallKind::Set, {other}, rt::err::MemberNotSupported},         // text field: Let only
         {"Deposit", CallKind::Method, {}, rt::err::WrongArguments},
         {"Deposit", CallKind::Method, {Variant(1.0), Variant(2.0)}, rt::err::WrongArguments},
         {"Balance", CallKind::Get, {Variant(1.0)}, rt::err::WrongArguments},
@@ -221,9 +214,9 @@ TEST(LateBound, MemberTableKeepsSlotOrderAndRefusesDuplicates) {
     ASSERT_GE(members.size(), 9u);
     // Owner: Get, Let; Bookmark: Get, Let, Set; Partner: Get, Set; Balance: Get, Let.
     const std::pair<const char*, CallKind> expected[] = {
-        {"Owner", CallKind::Get},    {"Owner", CallKind::Let},   {"Bookmark", CallKind::Get},
+        {"Owner", CallKind::Get},    {"Owner", CallKind::Let},    {"Bookmark", CallKind::Get},
         {"Bookmark", CallKind::Let}, {"Bookmark", CallKind::Set}, {"Partner", CallKind::Get},
-        {"Partner", CallKind::Set},  {"Balance", CallKind::Get}, {"Balance", CallKind::Let},
+        {"Partner", CallKind::Set},  {"Balance", CallKind::Get},  {"Balance", CallKind::Let},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(members[i].name, expected[i].first);

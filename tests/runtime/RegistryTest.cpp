@@ -126,11 +126,17 @@ TEST_F(RegistryFile, UnknownClassesAndUnsafeEntriesGive429) {
     std::string relative = "libsomething.so";
     std::string missing = (dir_ / "missing.so").string();
     std::string notALibrary = file_;  // a regular file, but no class library
-    writeFile("# comment\n"
-              "Bad line without tab\n"
-              "Rel.Class\t" + relative + "\n"
-              "Missing.Class\t" + missing + "\n"
-              "Text.Class\t" + notALibrary + "\n");
+    writeFile(
+        "# comment\n"
+        "Bad line without tab\n"
+        "Rel.Class\t" +
+        relative +
+        "\n"
+        "Missing.Class\t" +
+        missing +
+        "\n"
+        "Text.Class\t" +
+        notALibrary + "\n");
     for (const char* id : {"No.Such", "Rel.Class", "missing.class", "Text.Class", ""}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(errorOf([&] { rt::CreateObject(id); }), rt::err::CannotCreateObject);
@@ -197,15 +203,16 @@ TEST_F(RegistryFile, RegsvrRegistersALibraryThatCreateObjectLoads) {
 // not writable by everyone. Each case uses its own copy, as a loaded library stays loaded.
 TEST_F(RegistryFile, OnlySafeFilesNamedByAbsolutePathAreLoaded) {
     struct Case {
-        const char* copy;         // the library copy, under the test folder
-        bool relative;            // the registry names it relative to the working folder
+        const char* copy;  // the library copy, under the test folder
+        bool relative;     // the registry names it relative to the working folder
         fs::perms libraryMode;
         fs::perms registryMode;
         bool created;
     };
     const auto owner = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec;
     const auto safe = owner | fs::perms::group_read | fs::perms::others_read | fs::perms::others_exec;
-    const auto readable = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
+    const auto readable =
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read;
     const Case cases[] = {
         {"good.so", false, safe, readable, true},
         {"open.so", false, safe | fs::perms::others_write, readable, false},

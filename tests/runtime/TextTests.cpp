@@ -7,9 +7,7 @@
 
 using namespace rt;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Text, PositionsCountCharacters) {
     EXPECT_EQ(Len("Añadir"), 6u);
@@ -57,7 +55,7 @@ TEST(Text, BadArgumentsRaise5) {
 TEST(Text, CaseOfSpanishLetters) {
     EXPECT_EQ(UCase("añadir éxito, acción, pingüino"), "AÑADIR ÉXITO, ACCIÓN, PINGÜINO");
     EXPECT_EQ(LCase("ÁÉÍÓÚÜÑ ABC"), "áéíóúüñ abc");
-    EXPECT_EQ(UCase("x÷y"), "X÷Y");  // the division sign has no case
+    EXPECT_EQ(UCase("x÷y"), "X÷Y");            // the division sign has no case
     EXPECT_EQ(UCase("€ 5 \xFF"), "€ 5 \xFF");  // other characters and stray bytes pass through
     EXPECT_TRUE(iequals("Descripción", "DESCRIPCIÓN"));
     EXPECT_TRUE(iequals("ñ", "Ñ"));

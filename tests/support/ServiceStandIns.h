@@ -14,21 +14,21 @@
 #include "cfdi/AddendaPreviewWindowService.h"
 #include "cfdi/AddendaService.h"
 #include "cfdi/CancellationReasonDialogService.h"
-#include "cfdi/CaptchaDialogService.h"
 #include "cfdi/CancellationReasonService.h"
 #include "cfdi/CancellationService.h"
+#include "cfdi/CaptchaDialogService.h"
 #include "cfdi/CaptchaService.h"
 #include "cfdi/CurrencyChooserService.h"
 #include "cfdi/PrintedRepresentationService.h"
 #include "cfdi/StampingService.h"
-#include "finance/CashFlowService.h"
-#include "finance/DocumentPaymentsService.h"
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryRoad.h"
 #include "editor/EditorServices.h"
 #include "editor/ExcelImportDialogService.h"
 #include "editor/ModuleChooserService.h"
 #include "editor/PaymentCalendarMailService.h"
+#include "finance/CashFlowService.h"
+#include "finance/DocumentPaymentsService.h"
 #include "generation/CounterpartService.h"
 #include "host/CommandDispatchService.h"
 #include "host/DocumentWindowService.h"
@@ -131,7 +131,8 @@ struct CurrencyChooserFn final : cfdi::CurrencyChooserService {
 struct DeliverItemsFn final : editor::DeliverItemsService {
     std::function<std::vector<std::pair<double, double>>(std::int32_t, const model::clsDocumentItems&)> fn;
     explicit DeliverItemsFn(decltype(fn) f) : fn(std::move(f)) {}
-    std::vector<std::pair<double, double>> DeliverItems(std::int32_t id, const model::clsDocumentItems& lines) override {
+    std::vector<std::pair<double, double>> DeliverItems(std::int32_t id,
+                                                        const model::clsDocumentItems& lines) override {
         return fn(id, lines);
     }
 };
@@ -161,8 +162,8 @@ struct CommandDispatchFn final : document::CommandDispatchService {
 struct OpenFormFn final : document::DocumentWindowService {
     std::function<rt::ObjectRef(document::clsMain&, std::int32_t, const rt::Variant&, bool, std::int32_t)> fn;
     document::DocumentWindowService* rest;
-    explicit OpenFormFn(decltype(fn) f,
-                        document::DocumentWindowService* r = document::services().get<document::DocumentWindowService>())
+    explicit OpenFormFn(decltype(fn) f, document::DocumentWindowService* r =
+                                            document::services().get<document::DocumentWindowService>())
         : fn(std::move(f)), rest(r) {}
     rt::ObjectRef OpenForm(document::clsMain& host, std::int32_t ID, const rt::Variant& tab, bool modal,
                            std::int32_t hwnd) override {

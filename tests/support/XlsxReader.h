@@ -20,7 +20,7 @@ namespace xlsxtest {
 struct Sheet {
     std::string name;
     std::map<std::pair<int, int>, std::string> cells;
-    std::map<std::pair<int, int>, bool> numbers;             // a number cell (no text type)
+    std::map<std::pair<int, int>, bool> numbers;               // a number cell (no text type)
     std::map<std::pair<int, int>, std::string> numberFormats;  // "General" without a style
     int rows = 0;
     int columns = 0;
@@ -49,7 +49,8 @@ inline std::string entry(zip_t* archive, const char* name, bool required) {
     }
     std::string out;
     char buffer[8192];
-    for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
     zip_fclose(file);
     return out;
 }
@@ -116,8 +117,8 @@ inline Sheet readFirstSheet(const std::string& path) {
         });
         xmlFreeDoc(book);
         // Number formats by style index: the built-in ids the writer uses, then the workbook's own.
-        std::map<int, std::string> formatCodes = {{0, "General"}, {1, "0"},     {2, "0.00"},  {3, "#,##0"},
-                                                  {4, "#,##0.00"}, {9, "0%"},   {10, "0.00%"}, {11, "0.00E+00"},
+        std::map<int, std::string> formatCodes = {{0, "General"},  {1, "0"},           {2, "0.00"},   {3, "#,##0"},
+                                                  {4, "#,##0.00"}, {9, "0%"},          {10, "0.00%"}, {11, "0.00E+00"},
                                                   {14, "m/d/yy"},  {22, "m/d/yy h:mm"}};
         std::vector<std::string> styleFormats;
         if (const std::string text = detail::entry(archive, "xl/styles.xml", false); !text.empty()) {
@@ -152,7 +153,8 @@ inline Sheet readFirstSheet(const std::string& path) {
             sheet.numbers[{row, column}] = type.empty() || type == "n";
             const std::string style = detail::attribute(n, "s");
             const std::size_t styleIndex = style.empty() ? 0 : static_cast<std::size_t>(std::stoi(style));
-            sheet.numberFormats[{row, column}] = styleIndex < styleFormats.size() ? styleFormats[styleIndex] : "General";
+            sheet.numberFormats[{row, column}] =
+                styleIndex < styleFormats.size() ? styleFormats[styleIndex] : "General";
             sheet.rows = std::max(sheet.rows, row);
             sheet.columns = std::max(sheet.columns, column);
         });

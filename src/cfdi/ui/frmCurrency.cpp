@@ -44,7 +44,8 @@ void frmCurrency::onLoad() {
     centerOnOwner();
     cboCurrency->Clear();
     try {
-        model::RecordsetGuard rows = model::openQuery("SELECT CurrencyID, Currency FROM engRefCurrency ORDER BY Currency");
+        model::RecordsetGuard rows =
+            model::openQuery("SELECT CurrencyID, Currency FROM engRefCurrency ORDER BY Currency");
         for (; !rows->eof(); rows->MoveNext())
             cboCurrency->AddItem(QString::fromStdString(engine::textOf(rows->value("Currency"))),
                                  engine::toId(rows->value("CurrencyID")), -1);

@@ -162,7 +162,8 @@ void frmDocsPorRelacionar::Search() {
             chkCancelado->setChecked(true);
             chkCancelado->setEnabled(false);
             break;
-        case CanceladoRule::User: break;
+        case CanceladoRule::User:
+            break;
     }
     q.Cancelado = chkCancelado->isChecked();
     lv->clearItems();

@@ -16,8 +16,13 @@ frmTipoRelacion::frmTipoRelacion(QWidget* owner)
     auto* label = new QLabel(QString::fromUtf8("Tipo relación:"), this);
     placeTwips(label, 150, 300, 1200, 255);
     cboTipoRelacion = addChoiceList("cboTipoRelacion", 1400, 240, 4400, 315);
-    const ui::ButtonBand band = addButtonBand({.okLeft = 3480, .cancelLeft = 4680, .top = 900, .width = 1110,
-                                               .height = 360, .okName = "cmdOk", .okIsDefault = true});
+    const ui::ButtonBand band = addButtonBand({.okLeft = 3480,
+                                               .cancelLeft = 4680,
+                                               .top = 900,
+                                               .width = 1110,
+                                               .height = 360,
+                                               .okName = "cmdOk",
+                                               .okIsDefault = true});
     cmdOk = band.ok;
     cmdCancel = band.cancel;
 }

@@ -24,7 +24,7 @@ class frmTipoRelacion : public ui::ChoiceDialog {
 public:
     explicit frmTipoRelacion(QWidget* owner = nullptr);
 
-    std::string IDs;                 // in: the allowed type ids ("4,7"); type 6 is never listed
+    std::string IDs;                  // in: the allowed type ids ("4,7"); type 6 is never listed
     std::int16_t TipoRelacionID = 0;  // out: the type chosen
 
     ui::ItemDataCombo* cboTipoRelacion = nullptr;

@@ -8,10 +8,10 @@
 
 #include "cfdi/RelatedDocuments.h"
 #include "cfdi/ui/frmDocsPorRelacionar.h"
-#include "host/frmMain.h"
-#include "host/ui/frmMainWindow.h"
 #include "cfdi/ui/frmTipoRelacion.h"
 #include "host/IdList.h"
+#include "host/frmMain.h"
+#include "host/ui/frmMainWindow.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -42,7 +42,8 @@ void clicked(const char* title, F&& work) {
 
 }  // namespace
 
-ucDocRelacionados::ucDocRelacionados(QWidget* parent) : ui::PanelBase(QString::fromLatin1(kPanelName), QStringLiteral("20"), parent) {
+ucDocRelacionados::ucDocRelacionados(QWidget* parent)
+    : ui::PanelBase(QString::fromLatin1(kPanelName), QStringLiteral("20"), parent) {
     picTitle = new QLabel(QStringLiteral("CFDI  relacionados"), this);
     picTitle->setObjectName(QStringLiteral("picTitle"));
     QFont title(QStringLiteral("Segoe UI"), 12);
@@ -202,7 +203,8 @@ void ucDocRelacionados::AddRelation() {
                 ui::showInfo("Este documento ya existe en la lista", "Añadir relaciones");
             } else {
                 QTreeWidgetItem* item = lv->addItem(picker.lv->key(chosen), chosen->text(0));
-                for (int c = 1; c < 8; ++c) ui::ReportListView::setSubItem(item, c, ui::ReportListView::subItem(chosen, c));
+                for (int c = 1; c < 8; ++c)
+                    ui::ReportListView::setSubItem(item, c, ui::ReportListView::subItem(chosen, c));
                 lv->setItemForeColor(item, chosen->foreground(0).color());
             }
         }
@@ -241,8 +243,8 @@ void ucDocRelacionados::OpenDocument(std::int32_t& DocumentID, std::int32_t& Mod
     rt::Variant main(rt::CreateObject("Document.clsMain"));
     rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(eng.shared_from_this())));
     if (ModuleID == 0)
-        ModuleID = engine::toId(engine::getValue(
-            eng.Dlookupvalue("ModuleID", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)})));
+        ModuleID = engine::toId(
+            engine::getValue(eng.Dlookupvalue("ModuleID", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)})));
     rt::letProperty(main, "ModuleID", rt::Variant(ModuleID));
     rt::callMethod(main, "OpenForm", {rt::Variant(DocumentID), rt::Variant(std::int32_t{1})});
 }

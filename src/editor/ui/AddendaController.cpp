@@ -1,13 +1,13 @@
 #include "editor/ui/AddendaController.h"
 
 #include "editor/AddendaColumns.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/GridColumnCodes.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
-#include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -31,7 +31,8 @@ AddendaContext addendaContext(engine::Engine& eng, const rt::ObjectRef& frm, std
 void AddendaController::SetShowAddendaByModuleType() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.Frm) return;
-    const auto found = editor::SetShowAddendaByModuleType(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
+    const auto found =
+        editor::SetShowAddendaByModuleType(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
     if (!found) return;
     CustomerHasHeaderAddenda = found->CustomerHasHeaderAddenda;
     setWindowMember(p_.Frm, "ShowAddenda", rt::Variant(CustomerHasHeaderAddenda));
@@ -61,7 +62,8 @@ void AddendaController::SetAddendaItemColumns() {
         ui::UnboundGrid& g;
         ~RedrawOn() { g.setRedraw(true); }
     } redrawOn{g};
-    const auto shown = editor::SetAddendaItemColumns(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
+    const auto shown =
+        editor::SetAddendaItemColumns(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
     if (!shown) return;
     p_.pushItemColumns();
     // The editor kind and the value list of every field's column follow the definition (the

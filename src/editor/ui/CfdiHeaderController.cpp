@@ -6,15 +6,19 @@
 #include <QScopedValueRollback>
 #include <QTabWidget>
 
-#include "host/ExecuteFunction.h"
-#include "host/HostHooks.h"
-#include "host/Services.h"
+#include <QLineEdit>
+#include "cfdi/CancellationReasonService.h"
+#include "cfdi/CaptchaService.h"
 #include "cfdi/PrintedRepresentationService.h"
-#include "host/frmMain.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/CfdReceiverFields.h"
 #include "editor/EditorResize.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
+#include "host/frmMain.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -24,10 +28,6 @@
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "cfdi/CancellationReasonService.h"
-#include "cfdi/CaptchaService.h"
-#include <QLineEdit>
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -90,9 +90,8 @@ void CfdiHeaderController::buildControls() {
 
     auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
     auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
-    connect(lstForms, &QListWidget::itemChanged, this, [this, lstForms](QListWidgetItem* item) {
-        lstFormOfPayment_ItemCheck(lstForms->row(item));
-    });
+    connect(lstForms, &QListWidget::itemChanged, this,
+            [this, lstForms](QListWidgetItem* item) { lstFormOfPayment_ItemCheck(lstForms->row(item)); });
     connect(lstForms, &QListWidget::currentRowChanged, this, [this](int) { LoadBankAccounts(); });
     connect(lstAccounts, &QListWidget::itemChanged, this, [this](QListWidgetItem*) { lstBankAccount_ItemCheck(); });
 
@@ -126,9 +125,7 @@ void CfdiHeaderController::buildControls() {
             [this] { runHandler("cboFormaDePago", [this] { SyncFormaDePagoFromText(); }); });
 }
 
-ui::ItemDataCombo* CfdiHeaderController::cfdiCombo(const char* name) const {
-    return &p_.ctl<ui::ItemDataCombo>(name);
-}
+ui::ItemDataCombo* CfdiHeaderController::cfdiCombo(const char* name) const { return &p_.ctl<ui::ItemDataCombo>(name); }
 
 void CfdiHeaderController::runHandler(const char* title, const std::function<void()>& handler) {
     try {
@@ -208,7 +205,8 @@ void CfdiHeaderController::FillUsoCFDICombo() {
     std::string code;
     if (id <= 0) {
         p_.CustomerID = customerOfParty(party);
-        code = engine::textOf(eng.db().DLookup("ReceptorUsoCFDI", "orgCustomer", "CustomerID=?", {rt::Variant(p_.CustomerID)}));
+        code = engine::textOf(
+            eng.db().DLookup("ReceptorUsoCFDI", "orgCustomer", "CustomerID=?", {rt::Variant(p_.CustomerID)}));
     } else {
         code = engine::textOf(eng.db().DLookup("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
     }
@@ -219,9 +217,9 @@ void CfdiHeaderController::FillUsoCFDICombo() {
 
 std::int32_t CfdiHeaderController::customerOfParty(std::int32_t party) const {
     engine::Engine& eng = *p_.engineInUse();
-    return static_cast<std::int32_t>(engine::toNumber(
-        eng.Dlookupvalue("CustomerID", "orgCustomer", "DeletedOn is Null AND BusinessEntityID=? AND OwnedBusinessEntityID=?",
-                         {rt::Variant(party), rt::Variant(eng.OwnedBusinessEntityID())})));
+    return static_cast<std::int32_t>(engine::toNumber(eng.Dlookupvalue(
+        "CustomerID", "orgCustomer", "DeletedOn is Null AND BusinessEntityID=? AND OwnedBusinessEntityID=?",
+        {rt::Variant(party), rt::Variant(eng.OwnedBusinessEntityID())})));
 }
 
 void CfdiHeaderController::AssignCustomerDefaultValue() {
@@ -237,7 +235,8 @@ void CfdiHeaderController::AssignCustomerDefaultValue() {
     const std::string forma = customerCode("FormaPago");
     fillFormaDePago(forma.empty() ? "99" : forma);
     FillUsoCFDICombo();
-    ui::SetCboListIndexBasedOnItemData(cfdiCombo("cboUsoCFDIReceptor"), claveID(kUsoCFDIView, customerCode("ReceptorUsoCFDI")));
+    ui::SetCboListIndexBasedOnItemData(cfdiCombo("cboUsoCFDIReceptor"),
+                                       claveID(kUsoCFDIView, customerCode("ReceptorUsoCFDI")));
     double rate = 0;
     if (!engine::readNumber(std::string_view(p_.widgetText("txtCurrencyRate").toStdString()), rate) || rate == 0)
         p_.setWidgetText("txtCurrencyRate", QStringLiteral("1"));
@@ -248,10 +247,10 @@ void CfdiHeaderController::ShowPaymentComplementStatus() {
     const std::string shown = cfdiCombo("cboFormaDePago")->Text().toStdString();
     const std::string code = shown.substr(0, 2);
     const std::int32_t id = windowId(p_.Frm, "ID");
-    const PaymentComplementStatus status = paymentComplementStatus(
-        id > 0, rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3", code, p_.Total, [&] {
-            return engine::toNumber(p_.engineInUse()->Dlookupvalue("MontoTimbrado", "vwQTVDocumentStatusComplementoPago",
-                                                                "DocumentID=?", {rt::Variant(id)}));
+    const PaymentComplementStatus status =
+        paymentComplementStatus(id > 0, rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3", code, p_.Total, [&] {
+            return engine::toNumber(p_.engineInUse()->Dlookupvalue(
+                "MontoTimbrado", "vwQTVDocumentStatusComplementoPago", "DocumentID=?", {rt::Variant(id)}));
         });
     auto* l = &p_.ctl<QLabel>("lblAdvertenciaComplementoDePago");
     QFont font = l->font();
@@ -303,7 +302,8 @@ void CfdiHeaderController::applyPartyFormsOfPayment() {
     cfd_.FormOfPaymentCodes = p_.PartyRoles.FormOfPaymentCodes;
     for (std::size_t code = 0; code < p_.PartyRoles.BankAccountByFormOfPayment.size(); ++code)
         if (!p_.PartyRoles.BankAccountByFormOfPayment[code].empty())
-            cfd_.BankAccountByFormOfPayment[static_cast<std::int32_t>(code)] = p_.PartyRoles.BankAccountByFormOfPayment[code];
+            cfd_.BankAccountByFormOfPayment[static_cast<std::int32_t>(code)] =
+                p_.PartyRoles.BankAccountByFormOfPayment[code];
     engine::DataLayer& db = p_.engineInUse()->db();
     const std::string text = cfd_.BuildCFDFormOfPaymentIDs(db);
     cfd_.FormOfPaymentCodes.clear();
@@ -329,10 +329,8 @@ void CfdiHeaderController::showFormsOfPayment(bool lists) {
         if (static_cast<int>(cfd_.BankAccounts.size()) != lstAccounts->count() || lists)
             fillCheckList(lstAccounts, cfd_.BankAccounts);
     }
-    setCaptionColour(&p_.ctl<QLabel>("lblFormOfPayment"), cfd_.FormOfPaymentText,
-                     cfd_.formOfPaymentTextTooLong());
-    setCaptionColour(&p_.ctl<QLabel>("lblBankAccounts"), cfd_.BankAccountsText,
-                     cfd_.bankAccountsTextTooLong());
+    setCaptionColour(&p_.ctl<QLabel>("lblFormOfPayment"), cfd_.FormOfPaymentText, cfd_.formOfPaymentTextTooLong());
+    setCaptionColour(&p_.ctl<QLabel>("lblBankAccounts"), cfd_.BankAccountsText, cfd_.bankAccountsTextTooLong());
 }
 
 void CfdiHeaderController::LoadBankAccounts() {
@@ -421,7 +419,6 @@ void CfdiHeaderController::ShowCaptcha() {
     step->ShowCaptcha(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(p_.Frm), "ID"))));
 }
 
-
 void CfdiHeaderController::ShowDocumentCancellationReason() {
     cfdi::CancellationReasonService* dialog = document::services().get<cfdi::CancellationReasonService>();
     if (!dialog) {
@@ -438,6 +435,5 @@ void CfdiHeaderController::ShowDocumentCancellationReason() {
         legend->setText(QString::fromStdString(name));
     rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
 }
-
 
 }  // namespace editor

@@ -1,8 +1,8 @@
 #include "editor/ui/ConversionWindow.h"
 
+#include "editor/ui/WindowMembers.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Registry.h"
@@ -34,8 +34,9 @@ ConversionSource windowConversionSource(const rt::ObjectRef& frm) {
 void useLibraryServices(ConversionServices& services, const rt::ObjectRef& frm, bool modal) {
     services.folioPrefix = [](std::int32_t moduleID, std::int32_t depotID) {
         rt::Variant folio(document::folioService());
-        return depotID > 0 ? rt::CStr(rt::callMethod(folio, "GetFolioPrefix", {rt::Variant(moduleID), rt::Variant(depotID)}))
-                           : rt::CStr(rt::callMethod(folio, "GetFolioPrefix", {rt::Variant(moduleID)}));
+        return depotID > 0
+                   ? rt::CStr(rt::callMethod(folio, "GetFolioPrefix", {rt::Variant(moduleID), rt::Variant(depotID)}))
+                   : rt::CStr(rt::callMethod(folio, "GetFolioPrefix", {rt::Variant(moduleID)}));
     };
     services.nextFolio = [](std::int32_t moduleID, std::string& prefix, std::int32_t depotID) {
         rt::Variant folio(document::folioService());
@@ -52,7 +53,8 @@ void useLibraryServices(ConversionServices& services, const rt::ObjectRef& frm, 
         if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
         rt::letProperty(main, "ModuleID", rt::Variant(moduleID));
         if (modal)
-            rt::callMethod(main, "OpenForm", {rt::Variant(documentID), rt::Variant(std::int32_t{1}), rt::Variant(true)});
+            rt::callMethod(main, "OpenForm",
+                           {rt::Variant(documentID), rt::Variant(std::int32_t{1}), rt::Variant(true)});
         else
             rt::callMethod(main, "OpenForm", {rt::Variant(documentID)});
     };

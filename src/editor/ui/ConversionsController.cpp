@@ -2,6 +2,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <exception>
 #include <functional>
 #include "editor/ui/WindowMembers.h"
 #include "logistics/DeliveryGenerationService.h"
@@ -17,27 +20,24 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <exception>
 
-#include "editor/ui/ConversionWindow.h"
-#include "host/ModuleState.h"
-#include "host/PanelProtocol.h"
-#include "host/HostHooks.h"
-#include "host/Services.h"
 #include "cfdi/StampingService.h"
-#include "generation/CounterpartService.h"
 #include "editor/CopyToInvoice.h"
 #include "editor/CopyToPurchaseOrder.h"
 #include "editor/CopyToQuote.h"
 #include "editor/CopyToSale.h"
 #include "editor/GenerateCreditNote.h"
-#include "model/EngineAccess.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/ConversionWindow.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/ucGeneral.h"
+#include "generation/CounterpartService.h"
+#include "host/HostHooks.h"
+#include "host/ModuleState.h"
+#include "host/PanelProtocol.h"
+#include "host/Services.h"
+#include "model/EngineAccess.h"
 
 namespace editor {
 
@@ -45,8 +45,7 @@ namespace {
 
 // The window's validation and save ahead of a sale or order (a failed save is shown under the
 // command's name and ends the conversion), and the editor's delivery date proposal for the copy.
-SaleConversionServices saleServices(const rt::ObjectRef& frm, const char* command,
-                                    LogisticsTabsController& logistics) {
+SaleConversionServices saleServices(const rt::ObjectRef& frm, const char* command, LogisticsTabsController& logistics) {
     SaleConversionServices services;
     services.deliveryDate = [self = QPointer<LogisticsTabsController>(&logistics)](double orderDate) {
         return self ? self->CalculateDeliveryDate(orderDate) : std::string();
@@ -71,7 +70,6 @@ ConversionServices libraryServices(const rt::ObjectRef& frm, bool modal = false)
     useLibraryServices(services, frm, modal);
     return services;
 }
-
 
 InvoiceConversionServices conversionServices(const rt::ObjectRef& frm, std::int32_t docRecipient) {
     InvoiceConversionServices services;
@@ -107,9 +105,13 @@ void ConversionsController::CopyToOrder() {
     editor::CopyToOrder(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToOrder", p_.logistics()));
 }
 
-void ConversionsController::CopyToQuote() { editor::CopyToQuote(windowConversionSource(p_.Frm), libraryServices(p_.Frm)); }
+void ConversionsController::CopyToQuote() {
+    editor::CopyToQuote(windowConversionSource(p_.Frm), libraryServices(p_.Frm));
+}
 
-void ConversionsController::CopyToOpportunity() { editor::CopyToOpportunity(windowConversionSource(p_.Frm), libraryServices(p_.Frm)); }
+void ConversionsController::CopyToOpportunity() {
+    editor::CopyToOpportunity(windowConversionSource(p_.Frm), libraryServices(p_.Frm));
+}
 
 void ConversionsController::GenerateCreditNote() {
     editor::GenerateCreditNote(windowConversionSource(p_.Frm), libraryServices(p_.Frm, true));
@@ -117,7 +119,8 @@ void ConversionsController::GenerateCreditNote() {
 
 void ConversionsController::CopyToInvoice() {
     const InvoiceConversionSource source = windowConversionSource(p_.Frm);
-    const InvoiceConversionOutcome outcome = editor::CopyToInvoice(source, conversionServices(p_.Frm, source.DocRecipient));
+    const InvoiceConversionOutcome outcome =
+        editor::CopyToInvoice(source, conversionServices(p_.Frm, source.DocRecipient));
     parentDocumentID_ = outcome.ParentDocumentID;
     cfdFormOfPaymentCodes_ = outcome.CFDFormOfPaymentCodes;
 }
@@ -189,9 +192,7 @@ void ConversionsController::ClearDataForDocumentCopy() {
         } catch (const std::exception&) {
         }
     };
-    const auto date = [this](const char* name) {
-        return &p_.ctl<ui::NullableDateTimeEdit>(name);
-    };
+    const auto date = [this](const char* name) { return &p_.ctl<ui::NullableDateTimeEdit>(name); };
     attempt([&] { p_.Paid = 0; });
     attempt([&] {
         p_.setWidgetText("txtFolio", QString());

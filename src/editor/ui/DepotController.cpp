@@ -2,9 +2,11 @@
 
 #include <QLabel>
 
+#include "editor/DepotSeries.h"
+#include "editor/ui/LayoutController.h"
 #include "editor/ui/LineLookupsController.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/DepotSeries.h"
+#include "editor/ui/ucGeneral.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -17,8 +19,6 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/LayoutController.h"
 
 namespace editor {
 
@@ -96,8 +96,10 @@ void DepotController::cboDepot_SelectionChanged() {
             p_.lineLookups().ShowRowProductStock();
         } else if (steps.restore) {
             if (steps.refused) ui::showInfo("No puede cambiar de almacén si hay productos en la lista", "Documento");
-            if (steps.restoreDepot != 0) p_.setComboByItemData("cboDepot", steps.restoreDepot);
-            else depotList->setListIndex(-1);
+            if (steps.restoreDepot != 0)
+                p_.setComboByItemData("cboDepot", steps.restoreDepot);
+            else
+                depotList->setListIndex(-1);
         }
         ui::ItemDataCombo* series = p_.depotCombo("cboFolioPrefix");
         const std::int32_t chosen = p_.comboItemData("cboDepot");
@@ -111,7 +113,8 @@ void DepotController::cboDepot_SelectionChanged() {
 std::string DepotController::defaultFolioPrefix(std::int32_t depot) const {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return {};
-    return engine::textOf(eng->db().DLookup("Serie", "engDocumentFolio", "DeletedOn is Null AND DepotID=? AND ModuleID=?",
+    return engine::textOf(eng->db().DLookup("Serie", "engDocumentFolio",
+                                            "DeletedOn is Null AND DepotID=? AND ModuleID=?",
                                             {rt::Variant(depot), rt::Variant(windowId(p_.Frm, "ModuleID"))}));
 }
 
@@ -157,7 +160,8 @@ void DepotController::LoadBusinessEntityDepots() {
     if (partyChosen) {
         if (const std::shared_ptr<engine::Engine> eng = p_.engineInUse()) {
             engine::RecordsetRef rs = eng->db().GetRecordset(
-                "SELECT DepotID, DepotName FROM orgDepot WHERE DepotTypeID<>1 AND (DeletedBy=0 OR DeletedBy Is Null) AND "
+                "SELECT DepotID, DepotName FROM orgDepot WHERE DepotTypeID<>1 AND (DeletedBy=0 OR DeletedBy Is Null) "
+                "AND "
                 "BusinessEntityID = ?",
                 {rt::Variant(party)});
             engine::requireOpen(eng->db(), rs);

@@ -1,18 +1,18 @@
 #include "editor/ui/ExpensesController.h"
 
-#include "editor/ui/CurrentGridRow.h"
-#include "editor/ui/LineLookupsController.h"
-#include "host/Services.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/AffectPayment.h"
 #include "editor/EditorServices.h"
 #include "editor/ExpenseTypePropagation.h"
 #include "editor/FillItemFromExpense.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/LineLookupsController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "runtime/Error.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -22,7 +22,8 @@ void ExpensesController::FillItemFromExpense(std::int32_t ExpenseID) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillItemFromExpense");
     CurrentGridRow row(p_.grid());
-    editor::FillItemFromExpense(eng->db(), row, ExpenseID, [this] { return p_.lineLookups().GetExtraFieldsCoefficient(); });
+    editor::FillItemFromExpense(eng->db(), row, ExpenseID,
+                                [this] { return p_.lineLookups().GetExtraFieldsCoefficient(); });
 }
 
 void ExpensesController::AffectPayment(std::int32_t DocumentID, const LinePayment& payment) {
@@ -49,7 +50,8 @@ void ExpensesController::OwnPayments::AffectPayment(std::int32_t DocumentID, con
     c_.AffectPayment(DocumentID, payment);
 }
 
-void ExpensesController::OwnPayments::RemoveOtherPayments(std::int32_t DocumentID, const std::vector<PaymentKey>& paid) {
+void ExpensesController::OwnPayments::RemoveOtherPayments(std::int32_t DocumentID,
+                                                          const std::vector<PaymentKey>& paid) {
     const std::shared_ptr<engine::Engine> eng = ucGeneral::engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "AffectPaymentOnSave");
     editor::RemoveOtherPayments(*eng, DocumentID, paid);

@@ -4,16 +4,18 @@
 #include <QWidget>
 #include <unordered_set>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
+#include "editor/ui/PartyRecordsController.h"
 #include "editor/ui/WindowMembers.h"
-#include "host/WindowServices.h"
 #include "editor/ui/frmGetLoadDate.h"
+#include "editor/ui/ucGeneral.h"
 #include "generation/CreateDocQuotation.h"
 #include "generation/CreateLoadFromGoodItems.h"
 #include "generation/CreateProductionFromQuotation.h"
 #include "generation/CreateTransferToCuarentineBasedOnDamaged.h"
 #include "generation/RunCreateQuotationProducts.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/WindowServices.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -27,8 +29,6 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/PartyRecordsController.h"
 
 namespace editor {
 
@@ -37,7 +37,6 @@ GenerationController::GenerationController(ucGeneral& panel) : p_(panel) {}
 namespace {
 
 constexpr const char* kGenerationTitle = "Documento";
-
 
 bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(status), "BUENO"); }
 
@@ -59,7 +58,9 @@ void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
     lists.window = rt::Variant(p_.Frm);
     lists.BusinessEntityID = engine::toId(editor::windowMember(p_.Frm, "BusinessEntityID"));
     auto* depot = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboDepot")));
-    lists.DepotID = depot && depot->ListIndex() >= 0 ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot")))) : 0;
+    lists.DepotID = depot && depot->ListIndex() >= 0
+                        ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot"))))
+                        : 0;
     lists.ModuleID = engine::toId(editor::windowMember(p_.Frm, "ModuleID"));
     lists.items = p_.items().sharedItems();
     lists.removed = p_.items().sharedDeleted();
@@ -72,8 +73,8 @@ void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
 }
 
 void GenerationController::RunCreateQuotationProducts() {
-    const auto function =
-        generation::quotationFunction(document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(p_.Frm)));
+    const auto function = generation::quotationFunction(
+        document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(p_.Frm)));
     if (!function) return;
     if (!document::QuotationPluginInstalled(function->Library)) {
         generationMessages_.push_back("El cotizador \"" + function->Library +
@@ -82,7 +83,8 @@ void GenerationController::RunCreateQuotationProducts() {
         return;
     }
     generation::RunCreateQuotationProducts(document::CreateQuotationPlugin(function->Library), document::engineObject(),
-                                           engine::toId(editor::windowMember(p_.Frm, "ModuleID")), windowId(p_.Frm, "ID"));
+                                           engine::toId(editor::windowMember(p_.Frm, "ModuleID")),
+                                           windowId(p_.Frm, "ID"));
 }
 
 // ---- Documents made by the save -------------------------------------------------------------------
@@ -133,10 +135,10 @@ void GenerationController::SaveStarting() {
     if (!good && id > 0) {
         // Stored lines may carry the status while the editor's lines do not know the column.
         engine::DataLayer& db = eng->db();
-        const engine::RecordsetRef rs =
-            db.GetRecordset("SELECT DocumentItemID FROM docDocumentItem WHERE DocumentID=? AND ProductStatus='BUENO' AND "
-                            "DeletedOn Is Null",
-                            {rt::Variant(id)});
+        const engine::RecordsetRef rs = db.GetRecordset(
+            "SELECT DocumentItemID FROM docDocumentItem WHERE DocumentID=? AND ProductStatus='BUENO' AND "
+            "DeletedOn Is Null",
+            {rt::Variant(id)});
         engine::requireOpen(db, rs);
         for (; !good && !rs->eof(); rs->MoveNext()) good = kept.count(engine::toId(rs->value(0))) > 0;
         db.Dispose(rs);

@@ -3,13 +3,20 @@
 #include <QLineEdit>
 #include <QMetaObject>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "host/Services.h"
 #include "editor/EditorServices.h"
 #include "editor/ItemDoubleClick.h"
 #include "editor/ItemGridEvents.h"
+#include "editor/PassOver.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/LayoutController.h"
+#include "editor/ui/LineToolsController.h"
+#include "editor/ui/SearchController.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmDocumentItem.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "platform/engine/Engine.h"
@@ -20,13 +27,6 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "editor/ui/CurrentGridRow.h"
-#include "editor/PassOver.h"
-#include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/LayoutController.h"
-#include "editor/ui/LineToolsController.h"
-#include "editor/ui/SearchController.h"
 
 namespace editor {
 
@@ -80,7 +80,8 @@ void GridEventsController::jgdItems_BeforeColUpdate(int, int colIndex, const rt:
 void GridEventsController::jgdItems_Change() {
     ui::UnboundGrid& g = p_.grid();
     if (keyOf(g, g.currentColumnIndex()) == "MustBeDelivered")
-        QMetaObject::invokeMethod(this, [this] { p_.UpdateTotal(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { p_.UpdateTotal(); }, Qt::QueuedConnection);
 }
 
 void GridEventsController::jgdItems_AfterDelete() {
@@ -99,8 +100,7 @@ void GridEventsController::jgdItems_ButtonClick(int) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.Frm) return;
     ui::UnboundGrid& g = p_.grid();
-    const std::int32_t lineID =
-        rt::CLng(engine::getValue(g.Value(g.columnIndex(QStringLiteral("DocumentItemID")))));
+    const std::int32_t lineID = rt::CLng(engine::getValue(g.Value(g.columnIndex(QStringLiteral("DocumentItemID")))));
     if (!p_.AddendaValores) {
         p_.AddendaValores = std::make_shared<model::clsAddendaValores>();
         p_.AddendaValores->Baltrum = document::engineObject();
@@ -114,7 +114,8 @@ void GridEventsController::jgdItems_ButtonClick(int) {
                   windowMember(p_.Frm, "DocRecipient")};
     rt::callMethod(document::engineObject(), "ShowAddendaForm", args);
     if (args[3].isObject() && !args[3].isNothing())
-        if (auto values = std::dynamic_pointer_cast<model::clsAddendaValores>(args[3].obj())) p_.AddendaValores = values;
+        if (auto values = std::dynamic_pointer_cast<model::clsAddendaValores>(args[3].obj()))
+            p_.AddendaValores = values;
 }
 
 void GridEventsController::jgdItems_DblClick() {
@@ -143,7 +144,8 @@ void GridEventsController::jgdItems_DblClick() {
     }
     passOver([&] {
         ctx.ModuleID = rt::CLng(windowMember(p_.Frm, "ModuleID"));
-        ctx.CallDocumentItemOnDblClick = document::GetNumericModuleParameter("CallDocumentItemOnDblClick", rt::Variant(p_.Frm));
+        ctx.CallDocumentItemOnDblClick =
+            document::GetNumericModuleParameter("CallDocumentItemOnDblClick", rt::Variant(p_.Frm));
     });
     std::vector<std::string> keys;
     for (int i = 1; i <= g.columnCount(); ++i) keys.push_back(keyOf(g, i));

@@ -1,8 +1,8 @@
 #include "editor/ui/InstallEditorWindows.h"
 
-#include "host/ui/frmMainWindow.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
+#include "host/ui/frmMainWindow.h"
 
 namespace editor {
 

@@ -2,18 +2,19 @@
 
 #include <QLineEdit>
 
-#include "editor/ui/CurrentGridRow.h"
-#include "editor/ui/LineLookupsController.h"
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/DepotStock.h"
 #include "editor/ItemCellEdit.h"
 #include "editor/LineTax.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/ProductLineFill.h"
 #include "editor/ProductLineRow.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/LineLookupsController.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmPriceList.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "logistics/clsDepotRacks.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
@@ -39,14 +40,12 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
 ItemsGridController::ItemsGridController(ucGeneral& panel) : p_(panel) {}
 
 namespace {
-
 
 std::int32_t wholeNumber(const rt::Variant& v) { return rt::CLng(engine::toNumber(engine::getValue(v))); }
 
@@ -102,7 +101,8 @@ void ItemsGridController::jgdItems_AddRow(ui::GridRowValues& values) {
 void ItemsGridController::jgdItems_UnboundDelete(int row) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     std::string failure;
-    if (!p_.binding_.deleteRow(row, eng ? eng->UserID() : 0, windowFlag(p_.Frm, "UseSerialNumber"), windowFlag(p_.Frm, "UseLot"), failure))
+    if (!p_.binding_.deleteRow(row, eng ? eng->UserID() : 0, windowFlag(p_.Frm, "UseSerialNumber"),
+                               windowFlag(p_.Frm, "UseLot"), failure))
         ui::showInfo(failure, "UnboundDelete");
 }
 
@@ -207,7 +207,7 @@ void ItemsGridController::jgdItems_CurrentCellChanged() {
         if (const std::shared_ptr<engine::Engine> eng = p_.engineInUse()) {
             const std::string criteria = "ProductID=" + std::to_string(product);
             p_.ProductIsMatrix = wholeNumber(eng->Dlookupvalue("MatrixID2", "orgProduct", criteria)) > 0 ||
-                              wholeNumber(eng->Dlookupvalue("MatrixID1", "orgProduct", criteria)) > 0;
+                                 wholeNumber(eng->Dlookupvalue("MatrixID1", "orgProduct", criteria)) > 0;
         }
 }
 
@@ -263,8 +263,9 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
         const std::int32_t block = document::GetNumericModuleParameter("BlockUnitPrice", w);
         if (block != 1) return;
         const std::int32_t moduleID = rt::CLng(windowMember(p_.Frm, "ModuleID"));
-        const rt::Variant editable = eng.DLookup("UserEditable", "engModuleParameter",
-                                                 "ModuleID=" + std::to_string(moduleID) + " AND ParameterKey='BlockUnitPrice'");
+        const rt::Variant editable =
+            eng.DLookup("UserEditable", "engModuleParameter",
+                        "ModuleID=" + std::to_string(moduleID) + " AND ParameterKey='BlockUnitPrice'");
         const bool userEditable = !editable.isNull() && !editable.isEmpty() && rt::CBool(editable);
         const bool locked = unitPriceLocked(block, userEditable, eng.GroupID(),
                                             engine::securityFunctionality(eng, "BlockUnitPrice", moduleID));
@@ -316,7 +317,8 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
         if (document::GetNumericModuleParameter("ItemCurrencyID", w) == 0) return;
         ui::GridColumn& column = *g.columnByKey(QStringLiteral("CurrencyID"));
         engine::RecordsetRef rs = eng.db().GetRecordset(
-            "SELECT CurrencyID, Currency & \"  (\" & Symbol & \")\" AS CurrencyName FROM engRefCurrency WHERE DeletedOn Is Null");
+            "SELECT CurrencyID, Currency & \"  (\" & Symbol & \")\" AS CurrencyName FROM engRefCurrency WHERE "
+            "DeletedOn Is Null");
         engine::requireOpen(eng.db(), rs);
         for (; !rs->eof(); rs->MoveNext())
             column.addValueListItem(rs->value(0), QString::fromStdString(engine::textOf(rs->value(1))));
@@ -360,7 +362,6 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     eng.WriteToLog("SetSubGrids END");
 }
 
-
 void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
     if (SkipColumnUpdated) return;
     try {
@@ -375,7 +376,8 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         doc.WindowCurrencyID = windowId(p_.Frm, "CurrencyID");
         doc.BusinessEntityID = windowId(p_.Frm, "BusinessEntityID");
         doc.CurrencyID = p_.CurrencyID();
-        doc.CurrencyRate = engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
+        doc.CurrencyRate =
+            engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
         doc.DepotID = p_.comboItemData("cboDepot");
         doc.CustomerID = p_.CustomerID;
         doc.StockAffectation = document::GetNumericModuleParameter("StockAffectation", frm);
@@ -400,7 +402,9 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         services.UpdateTotal = [this] { p_.UpdateTotal(true); };
         services.UpdateTotalPayroll = [this] { p_.UpdateTotalPayroll(true); };
         services.SetRedraw = [this](bool on) { p_.grid().setRedraw(on); };
-        services.CheckQuantityPresent = [this](std::int32_t product, std::int32_t depot) { CheckTransferStock(product, depot); };
+        services.CheckQuantityPresent = [this](std::int32_t product, std::int32_t depot) {
+            CheckTransferStock(product, depot);
+        };
         // The delivery status belongs to the header's status display: reached by name, nothing
         // while the editor does not carry it.
         services.SetStatusDelivered = [this] {
@@ -421,7 +425,6 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         ui::tellFailure(rt::describe(e), "jgdItems_ColumnUpdated");
     }
 }
-
 
 void ItemsGridController::FillItemFromProduct(std::int32_t productID) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
@@ -464,7 +467,8 @@ void ItemsGridController::FillItemFromProduct(std::int32_t productID) {
     // later step fails.
     auto keep = [&] {
         p_.ProductIsMatrix = state.ProductIsMatrix;
-        if (p_.Frm && state.PriceListID != windowPriceList) setWindowMember(p_.Frm, "PriceListID", rt::Variant(state.PriceListID));
+        if (p_.Frm && state.PriceListID != windowPriceList)
+            setWindowMember(p_.Frm, "PriceListID", rt::Variant(state.PriceListID));
     };
     try {
         fill.FillItemFromProduct(productID);

@@ -5,25 +5,28 @@
 #include "editor/ui/LayoutController.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QComboBox>
 #include <algorithm>
 
-#include "editor/ui/WindowMembers.h"
-#include "editor/ui/TextWidths.h"
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
+#include <QListWidget>
 #include "editor/EditorComboSources.h"
 #include "editor/EditorLoad.h"
 #include "editor/EditorLockState.h"
 #include "editor/EditorMarking.h"
-#include "editor/EditorTabs.h"
 #include "editor/EditorResize.h"
+#include "editor/EditorTabs.h"
 #include "editor/ItemColumnRules.h"
 #include "editor/ItemExtraColumns.h"
 #include "editor/ParameterApplication.h"
+#include "editor/PassOver.h"
 #include "editor/TotalsLayout.h"
+#include "editor/ui/TextWidths.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Recordset.h"
@@ -39,9 +42,6 @@
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include <QListWidget>
-#include "editor/PassOver.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -56,7 +56,6 @@ void setForeColor(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Text, c);
     w->setPalette(p);
 }
-
 
 }  // namespace
 
@@ -89,7 +88,6 @@ void LayoutController::UserControl_Resize() {
     resizing_ = false;
 }
 
-
 void LayoutController::SSTab1_Click(int) {
     placeAdditionalFields(p_.controls_);
     for (const char* name : {"lblCustom2", "lblCustom3", "lblCustom4", "txtCustom2", "txtCustom3", "txtCustom4"})
@@ -103,7 +101,6 @@ void LayoutController::SSTab1_Click(int) {
     for (const char* name : {"lstFormOfPayment", "lstBankAccount"})
         if (QWidget* list = p_.control(QString::fromLatin1(name))) list->setEnabled(enabled);
 }
-
 
 void LayoutController::ApplyModuleParametersToControls() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
@@ -151,7 +148,6 @@ void LayoutController::ApplyModuleParametersToControls() {
     p_.pushItemColumns();
 }
 
-
 void LayoutController::LoadItemExtraFields() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.Frm) return;
@@ -160,12 +156,10 @@ void LayoutController::LoadItemExtraFields() {
     p_.pushItemColumns();
 }
 
-
 void LayoutController::AutoSizeGridColumn(const std::string& key) {
     editor::AutoSizeGridColumn(p_.items_, key, p_.controls_.at("jgdItems").Width);
     p_.pushItemColumns();
 }
-
 
 void LayoutController::SetUnitPriceFormat() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
@@ -174,18 +168,15 @@ void LayoutController::SetUnitPriceFormat() {
     p_.pushItemColumns();
 }
 
-
 void LayoutController::RearrangeControlsFooter() {
     editor::RearrangeControlsFooter(p_.controls_);
     p_.push();
 }
 
-
 void LayoutController::ResizeFooterHeight() {
     editor::ResizeFooterHeight(p_.controls_, p_.twipsHeight(), p_.paymentParameter());
     p_.push();
 }
-
 
 void LayoutController::SetTabsVisibility() {
     if (!p_.Frm) return;
@@ -203,7 +194,6 @@ void LayoutController::SetTabsVisibility() {
     for (int i = 1; i < kTabCount; ++i) tabs->setTabVisible(i, shown[static_cast<std::size_t>(i)]);
 }
 
-
 void LayoutController::setCombosSourceStep() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng || !p_.Frm) return;
@@ -211,7 +201,6 @@ void LayoutController::setCombosSourceStep() {
     withDocumentRow(eng->db(), rt::CLng(windowMember(p_.Frm, "ID")),
                     [&](engine::Recordset& row) { SetCombosSource(ui::RowAccess(row)); });
 }
-
 
 void LayoutController::SetCombosSource(const ui::RowAccess& document) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
@@ -263,13 +252,12 @@ void LayoutController::SetCombosSource(const ui::RowAccess& document) {
         p_.pushControl(name);
 }
 
-
 void LayoutController::SetControlLockStatus() {
     if (!p_.Frm) return;
     const std::vector<std::string> unlock = editor::SetControlLockStatus(
         p_.controls_, rt::CBool(windowMember(p_.Frm, "AllowEdit")), rt::CBool(windowMember(p_.Frm, "LockCFDData")));
-    for (const char* button :
-         {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender", "cmdOpenProductImport"})
+    for (const char* button : {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender",
+                               "cmdOpenProductImport"})
         p_.pushControl(button);
     if (unlock.empty()) return;  // without the right to edit the panel stays as it is
     for (const std::string& name : unlock) {
@@ -280,11 +268,10 @@ void LayoutController::SetControlLockStatus() {
     ui::PaintLockedControls(&p_);
 }
 
-
 void LayoutController::SetBackColorControlsBasedOnCancelledStatus() {
     if (!p_.Frm) return;
-    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(rt::CBool(windowMember(p_.Frm, "Cancelled")),
-                                                                                  rt::CBool(windowMember(p_.Frm, "Deleted")));
+    const CancelledMarking m = editor::SetBackColorControlsBasedOnCancelledStatus(
+        rt::CBool(windowMember(p_.Frm, "Cancelled")), rt::CBool(windowMember(p_.Frm, "Deleted")));
     if (m.caption) p_.controls_.at("lblCancelled").Caption = *m.caption;
     if (m.off) {
         rt::letProperty(rt::Variant(p_.Frm), "AllowEdit", rt::Variant(false));
@@ -295,7 +282,6 @@ void LayoutController::SetBackColorControlsBasedOnCancelledStatus() {
     applyColours(m.colours);
 }
 
-
 void LayoutController::ResetPicTitle() {
     const QWidget* footer = p_.control(QStringLiteral("picFooter"));
     applyColours(editor::ResetPicTitle(ui::toVbColor(footer->palette().color(QPalette::Window))));
@@ -303,12 +289,10 @@ void LayoutController::ResetPicTitle() {
     p_.pushControl("lblTitleGeneral");
 }
 
-
 void LayoutController::ShowMessageComissions(bool show) {
     p_.controls_.show("lblComissions", show);
     p_.pushControl("lblComissions");
 }
-
 
 void LayoutController::applyColours(const std::vector<ColourSetting>& colours) {
     for (const ColourSetting& c : colours) {

@@ -5,14 +5,16 @@
 #include <QMouseEvent>
 #include <QString>
 
-#include "editor/ui/CurrentGridRow.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/ExtraFieldsCoefficient.h"
 #include "editor/LineTax.h"
 #include "editor/MatrixCapture.h"
 #include "editor/ProductIdList.h"
+#include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmMatrix.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleState.h"
 #include "model/DocumentItemExtraFields.h"
 #include "model/TaxDetailView.h"
 #include "model/TotalsCalculator.h"
@@ -28,8 +30,6 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/ItemsGridController.h"
 
 namespace editor {
 
@@ -108,7 +108,9 @@ bool LineLookupsController::ShowLotMenuItem() const { return lookupColumnVisible
 
 bool LineLookupsController::ShowSerialMenuItem() const { return lookupColumnVisible(p_.grid(), "SerialNumber"); }
 
-bool LineLookupsController::CanOpenProduct() const { return lookupOnDataRow(p_.grid()) && lookupCurrentProduct(p_.grid()) != 0; }
+bool LineLookupsController::CanOpenProduct() const {
+    return lookupOnDataRow(p_.grid()) && lookupCurrentProduct(p_.grid()) != 0;
+}
 
 bool LineLookupsController::CanFindProduct() const {
     if (!p_.grid().AllowAddNew()) return false;  // a locked document takes no new line
@@ -131,7 +133,8 @@ bool LineLookupsController::ProductUseSerialNumber(bool RefreshValue) {
     try {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         return serialAnswer_.answer(lookupCurrentProduct(p_.grid()), RefreshValue, [&](std::int32_t id) {
-            return engine::toNumber(eng->Dlookupvalue("UseSerialNumber", "orgProduct", "ProductID=?", {rt::Variant(id)})) != 0;
+            return engine::toNumber(
+                       eng->Dlookupvalue("UseSerialNumber", "orgProduct", "ProductID=?", {rt::Variant(id)})) != 0;
         });
     } catch (...) {
         return false;
@@ -180,7 +183,6 @@ void LineLookupsController::ResetData() {
     for (const auto& line : p_.binding_.DocumentItems()) line->QuantityInit = 0;
 }
 
-
 namespace {
 
 // A click on a footer label opens its detail.
@@ -207,7 +209,8 @@ void LineLookupsController::ApplyDefaultTax() {
     if (!eng) return;
     CurrentGridRow row(p_.grid());
     DefaultTaxParty party;
-    party.DocRecipient = static_cast<std::int16_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocRecipient"))));
+    party.DocRecipient =
+        static_cast<std::int16_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocRecipient"))));
     party.CustomerID = p_.CustomerID;
     party.SupplierID = p_.SupplierID;
     editor::ApplyDefaultTax(*eng, row, party);
@@ -224,7 +227,8 @@ void LineLookupsController::OpenTaxDetail(std::int16_t kind) {
     // A payroll receipt keeps no calculation: its detail is empty, with a total of 0.
     model::TaxDetailLines lines;
     if (p_.Calculator) {
-        const model::TotalsTaxDetails& details = kind == 1 ? p_.Calculator->TaxDetails() : p_.Calculator->RetentionDetails();
+        const model::TotalsTaxDetails& details =
+            kind == 1 ? p_.Calculator->TaxDetails() : p_.Calculator->RetentionDetails();
         for (const model::TotalsTaxDetail& d : details) lines.Lines.push_back({d.Key, d.Name, d.Retention, d.Amount});
         lines.Total = details.Total;
     }
@@ -244,7 +248,6 @@ void LineLookupsController::connectTaxLabels() {
             label->setCursor(Qt::PointingHandCursor);
         }
 }
-
 
 bool LineLookupsController::CaptureMatrix(const MatrixLineTemplate& line) {
     frmMatrix dialog;

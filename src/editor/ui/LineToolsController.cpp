@@ -2,15 +2,17 @@
 
 #include <QString>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/ColorMix.h"
 #include "editor/ImportFromExcel.h"
 #include "editor/PartyRequirement.h"
 #include "editor/PrintBarcodeProduct.h"
 #include "editor/RecoveringDate.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmRecoveringDate.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
@@ -27,8 +29,6 @@
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 #include "runtime/Text.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/ItemsGridController.h"
 
 namespace editor {
 
@@ -61,7 +61,8 @@ void LineToolsController::OpenColorMix() {
     rt::setProperty(main, "BaltrumLib", document::engineObject());
     const rt::Variant corvane = windowMember(p_.Frm, "frmCorvane");
     if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
-    rt::letProperty(main, "ModuleID", rt::Variant(document::GetNumericModuleParameter("ColorMixModuleID", rt::Variant(p_.Frm))));
+    rt::letProperty(main, "ModuleID",
+                    rt::Variant(document::GetNumericModuleParameter("ColorMixModuleID", rt::Variant(p_.Frm))));
     rt::callMethod(main, "OpenForm", {rt::Variant(mixID), rt::Variant(std::int32_t{1})});
 }
 
@@ -107,9 +108,9 @@ bool LineToolsController::ValidateCboBusinessEntity() {
 
 void LineToolsController::ImportFromExcel() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    const std::string path = rt::CStr(rt::callMethod(
-        document::engineObject(), "CmdlgShowOpen",
-        {rt::Variant("Importar archivo Excel"), rt::Variant(""), rt::Variant("MS Excel (*.xls; *xlsx)|*.xls; *.xlsx")}));
+    const std::string path = rt::CStr(rt::callMethod(document::engineObject(), "CmdlgShowOpen",
+                                                     {rt::Variant("Importar archivo Excel"), rt::Variant(""),
+                                                      rt::Variant("MS Excel (*.xls; *xlsx)|*.xls; *.xlsx")}));
     if (!path.empty() && eng) {
         ExcelImportWindow window;
         window.DocRecipient = rt::CLng(engine::toNumber(windowMember(p_.Frm, "DocRecipient")));

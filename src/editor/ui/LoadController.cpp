@@ -3,20 +3,36 @@
 
 #include <dlfcn.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <QCheckBox>
 #include <QPalette>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
 #include "editor/EditorLoad.h"
 #include "editor/EditorSnapshot.h"
 #include "editor/NewDocumentDefaults.h"
+#include "editor/ui/AddendaController.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/DepotController.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/LayoutController.h"
+#include "editor/ui/LineToolsController.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/PartyHeaderController.h"
+#include "editor/ui/PaymentTermsController.h"
+#include "editor/ui/PayrollController.h"
+#include "editor/ui/SearchController.h"
+#include "editor/ui/StatusController.h"
+#include "editor/ui/TextWidths.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "logistics/clsSerialNumbers.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
@@ -26,12 +42,12 @@
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Multilingual.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/QtConvert.h"
-#include "platform/ui/EngineForms.h"
 #include "platform/ui/TagBinding.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
@@ -39,22 +55,6 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
-#include "editor/ui/WindowMembers.h"
-#include "editor/ui/TextWidths.h"
-#include "editor/ui/DepotController.h"
-#include "editor/ui/ItemsGridController.h"
-#include "editor/ui/LineToolsController.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/StatusController.h"
-#include "editor/ui/LayoutController.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/LotsSerialsController.h"
-#include "editor/ui/LogisticsTabsController.h"
-#include "editor/ui/CfdiHeaderController.h"
-#include "editor/ui/PartyHeaderController.h"
-#include "editor/ui/PaymentTermsController.h"
-#include "editor/ui/PayrollController.h"
-#include "editor/ui/SearchController.h"
 
 #include <QTabWidget>
 
@@ -65,8 +65,6 @@ LoadController::LoadController(ucGeneral& panel) : p_(panel) {}
 namespace {
 
 constexpr const char* kLoadTitle = "Documento";
-
-
 
 std::int32_t idValue(const rt::Variant& v) { return rt::CLng(engine::getValue(v)); }
 std::string textValue(const rt::Variant& v) { return engine::textOf(v); }
@@ -117,10 +115,14 @@ void LoadController::LoadData() {
     log("LoadData 1");
     step([&] { ui::LoadMultilingual(*eng, "ucGeneral", &p_); });
     step([&] {
-        setWindowMember(p_.Frm, "ModeloDocumentoID", rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
+        setWindowMember(p_.Frm, "ModeloDocumentoID",
+                        rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
         p_.search().SetStudentColumns();
     });
-    step([&] { setWindowMember(p_.Frm, "TableExtraFields", rt::Variant(document::GetModuleParameterValue("TableExtraFields", w))); });
+    step([&] {
+        setWindowMember(p_.Frm, "TableExtraFields",
+                        rt::Variant(document::GetModuleParameterValue("TableExtraFields", w)));
+    });
     step([&] {
         const std::int32_t id = windowId(p_.Frm, "ID");
         const std::string installed = eng->GetDefaultValue("CFDIAnexo20");
@@ -149,8 +151,10 @@ void LoadController::LoadData() {
     step([&] {
         p_.cfdi().DefaultMetodoDePagoNoIdentificado = eng->GetDefaultValue("MetodoDePagoNoIdentificado");
         p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = eng->GetDefaultValue("MetodoDePagoNoIdentificadoMP");
-        if (p_.cfdi().DefaultMetodoDePagoNoIdentificado.empty()) p_.cfdi().DefaultMetodoDePagoNoIdentificado = "No Identificado";
-        if (p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP.empty()) p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = "No Identificado";
+        if (p_.cfdi().DefaultMetodoDePagoNoIdentificado.empty())
+            p_.cfdi().DefaultMetodoDePagoNoIdentificado = "No Identificado";
+        if (p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP.empty())
+            p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = "No Identificado";
     });
     step([&] { p_.status().LoadStatusIcons(); });
     step([&] { p_.layout().SetUnitPriceFormat(); });
@@ -189,8 +193,10 @@ void LoadController::LoadData() {
     log("LoadData 3");
     if (!p_.DataLoaded) step([&] { p_.ClearData(); });
     step([&] {
-        if (stored() && hasRow()) fillStoredHeader(*eng, *row_);
-        else newDocumentCurrencyAndDate(*eng);
+        if (stored() && hasRow())
+            fillStoredHeader(*eng, *row_);
+        else
+            newDocumentCurrencyAndDate(*eng);
     });
     step([&] {
         if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkPartialities")))) c->setChecked(false);
@@ -201,9 +207,10 @@ void LoadController::LoadData() {
         // as its one entry.
         auto* party = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")));
         if (!hasRow() || !party || party->ListIndex() != -1 || p_.BusinessEntityID <= 0) return;
-        party->AddItem(QString::fromStdString(textValue(eng->db().DLookup(
-                           "OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(p_.BusinessEntityID)}))),
-                       p_.BusinessEntityID, -1);
+        party->AddItem(
+            QString::fromStdString(textValue(eng->db().DLookup(
+                "OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(p_.BusinessEntityID)}))),
+            p_.BusinessEntityID, -1);
         party->setListIndex(party->NewIndex());
     });
 
@@ -217,11 +224,15 @@ void LoadController::LoadData() {
     // ---- LoadData 5: the stored document's block, or the header of a new one.
     log("LoadData 5");
     step([&] { p_.grid().setRedraw(true); });
-    if (stored() && hasRow()) storedDocument(*eng, *row_);
-    else newDocumentHeader(*eng);
+    if (stored() && hasRow())
+        storedDocument(*eng, *row_);
+    else
+        newDocumentHeader(*eng);
     step([&] {
-        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3") p_.cfdi().SetControlsAnexo20v33();
-        else p_.controls_.at("lblPaymentCondition").Caption = "Forma de Pago", p_.push();
+        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3")
+            p_.cfdi().SetControlsAnexo20v33();
+        else
+            p_.controls_.at("lblPaymentCondition").Caption = "Forma de Pago", p_.push();
     });
     step([&] {
         // Older documents list their forms of payment and accounts on the tab "CFDI".
@@ -244,7 +255,8 @@ void LoadController::LoadData() {
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString()))) == 0)
             p_.setWidgetText("txtCurrencyRate", QStringLiteral("1"));
-        p_.DocumentRate = engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
+        p_.DocumentRate =
+            engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
         PreviousRate = p_.DocumentRate;
     });
 
@@ -262,8 +274,10 @@ void LoadController::LoadData() {
     });
     step([&] {
         if (!windowFlag(p_.Frm, "UseProductImport")) return;
-        if (p_.Pedimentos) p_.Pedimentos->Clear();
-        else p_.Pedimentos = std::make_shared<model::clsProducts>();
+        if (p_.Pedimentos)
+            p_.Pedimentos->Clear();
+        else
+            p_.Pedimentos = std::make_shared<model::clsProducts>();
         p_.Pedimentos->LoadPedimentos(p_.BusinessEntityID);
     });
 
@@ -282,7 +296,8 @@ void LoadController::LoadData() {
     step([&] {
         const std::int32_t id = windowId(p_.Frm, "ID");
         if (id <= 0) return;
-        const double xml = engine::toNumber(eng->Dlookupvalue("Total", "docDocumentCFDISAT", criteria("DocumentID", id)));
+        const double xml =
+            engine::toNumber(eng->Dlookupvalue("Total", "docDocumentCFDISAT", criteria("DocumentID", id)));
         p_.controls_.at("picWarningTotalXML").Visible = xmlTotalDiffers(xml, p_.Total);
         p_.push();
     });
@@ -316,19 +331,19 @@ void LoadController::readRow(engine::Engine& eng) {
     const std::int32_t id = windowId(p_.Frm, "ID");
     DocumentRow read = readDocumentRow(eng.db(), id);
     switch (read.status) {
-    case DocumentRow::Status::Found:
-        row_ = read.rs;
-        break;
-    case DocumentRow::Status::Missing:
-        row_ = read.rs;  // no row: the lists and the form fill without values
-        if (id > 0) {
-            ui::showInfo("Este documento ya no existe", kLoadTitle);
-            setWindowMember(p_.Frm, "ID", rt::Variant(std::int32_t{0}));
-        }
-        break;
-    case DocumentRow::Status::Failed:
-        closeWithoutSaving(read.failure);
-        break;
+        case DocumentRow::Status::Found:
+            row_ = read.rs;
+            break;
+        case DocumentRow::Status::Missing:
+            row_ = read.rs;  // no row: the lists and the form fill without values
+            if (id > 0) {
+                ui::showInfo("Este documento ya no existe", kLoadTitle);
+                setWindowMember(p_.Frm, "ID", rt::Variant(std::int32_t{0}));
+            }
+            break;
+        case DocumentRow::Status::Failed:
+            closeWithoutSaving(read.failure);
+            break;
     }
 }
 
@@ -347,7 +362,10 @@ void LoadController::fillStoredHeader(engine::Engine& eng, engine::Recordset& ro
         if (currency == 0) currency = idValue(rt::Variant(eng.GetDefaultValue("CurrencyID")));
         setWindowMember(p_.Frm, "CurrencyID", rt::Variant(currency));
     });
-    step([&] { setWindowMember(p_.Frm, "CancellationReasonID", rt::Variant(idValue(rt::Variant(textValue(row.value("CancellationReasonID")))))); });
+    step([&] {
+        setWindowMember(p_.Frm, "CancellationReasonID",
+                        rt::Variant(idValue(rt::Variant(textValue(row.value("CancellationReasonID"))))));
+    });
     step([&] {
         p_.BusinessEntityID = idValue(row.value("BusinessEntityID"));
         p_.ContactID = idValue(rt::Variant(textValue(row.value("ContactID"))));
@@ -355,7 +373,8 @@ void LoadController::fillStoredHeader(engine::Engine& eng, engine::Recordset& ro
         setWindowMember(p_.Frm, "ContactID", rt::Variant(p_.ContactID));
     });
     step([&] {
-        const std::string uuid = textValue(eng.DLookup("CFDIFolioFiscal", "docDocumentCFD", criteria("DocumentID", id)));
+        const std::string uuid =
+            textValue(eng.DLookup("CFDIFolioFiscal", "docDocumentCFD", criteria("DocumentID", id)));
         if (uuid.empty()) return;
         p_.controls_.at("lblUUID(0)").Visible = true;
         p_.controls_.at("lblUUID(1)").Visible = true;
@@ -421,13 +440,13 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
     });
     step([&] {
         setWindowMember(p_.Frm, "DocIsAuthorized",
-               rt::Variant(!row.value("AuthorizedOn").isNull() || !row.value("Authorized2On").isNull()));
+                        rt::Variant(!row.value("AuthorizedOn").isNull() || !row.value("Authorized2On").isNull()));
     });
     step([&] {
         const std::int32_t createdBy = idValue(row.value("CreatedBy"));
         const bool allowEdit = windowFlag(p_.Frm, "AllowEdit");
-        const bool allowed = creatorAllowsEdit(allowEdit, windowFlag(p_.Frm, "AllowAnyUserEdit"), windowFlag(p_.Frm, "LockCFDData"),
-                                               eng.UserID(), createdBy);
+        const bool allowed = creatorAllowsEdit(allowEdit, windowFlag(p_.Frm, "AllowAnyUserEdit"),
+                                               windowFlag(p_.Frm, "LockCFDData"), eng.UserID(), createdBy);
         if (allowed == allowEdit) return;
         setWindowMember(p_.Frm, "AllowEdit", rt::Variant(allowed));
         ui::showInfo("Este documento solo lo puede modificar el usuario: " +
@@ -435,13 +454,14 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
                      kLoadTitle);
     });
     step([&] {
-        p_.PaymentTermInterestPerc = engine::toNumber(engine::getValue(
-            eng.DLookup("InterestPerc", "engPaymentTerm", criteria("PaymentTermID", idValue(row.value("PaymentTermID"))))));
+        p_.PaymentTermInterestPerc = engine::toNumber(engine::getValue(eng.DLookup(
+            "InterestPerc", "engPaymentTerm", criteria("PaymentTermID", idValue(row.value("PaymentTermID"))))));
         p_.Total = engine::toNumber(engine::getValue(row.value("Total")));
         p_.DiscountGlobalPerc = engine::toNumber(engine::getValue(row.value("DiscountGlobalPerc")));
     });
     step([&] {
-        if (!textValue(row.value("DateDocument")).empty()) p_.paymentTerms().PaymentAgendas().DateDocument = row.value("DateDocument");
+        if (!textValue(row.value("DateDocument")).empty())
+            p_.paymentTerms().PaymentAgendas().DateDocument = row.value("DateDocument");
         p_.paymentTerms().PaymentAgendas().Total = engine::toNumber(engine::getValue(row.value("Total")));
         p_.paymentTerms().PaymentAgendas().PaymentTermID = idValue(row.value("PaymentTermID"));
     });
@@ -492,27 +512,26 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
             return c && c->ListIndex() != -1;
         };
         switch (recipient) {
-        case 1:
-            if (selected("cboBusinessEntity")) p_.CustomerID = partyRoleID(eng.db(), 1, company, party);
-            break;
-        case 2:
-            if (selected("cboBusinessEntity")) p_.SupplierID = partyRoleID(eng.db(), 2, company, party);
-            break;
-        case 9:
-        case 10:
-            if (selected("cboBusinessEntity")) p_.FinancialEntityID = partyRoleID(eng.db(), recipient, company, party);
-            break;
-        default:
-            break;
+            case 1:
+                if (selected("cboBusinessEntity")) p_.CustomerID = partyRoleID(eng.db(), 1, company, party);
+                break;
+            case 2:
+                if (selected("cboBusinessEntity")) p_.SupplierID = partyRoleID(eng.db(), 2, company, party);
+                break;
+            case 9:
+            case 10:
+                if (selected("cboBusinessEntity"))
+                    p_.FinancialEntityID = partyRoleID(eng.db(), recipient, company, party);
+                break;
+            default:
+                break;
         }
     });
     step([&] {
         p_.Paid = engine::getValue(row.value("TotalPaid"), 2);
         if (document::GetNumericModuleParameter("Payment", rt::Variant(p_.Frm)) == 0) p_.Paid = 0;
     });
-    step([&] {
-        p_.setWidgetText("lblSourceDocument", QString::fromStdString(sourceDocumentLabel(eng.db(), id)));
-    });
+    step([&] { p_.setWidgetText("lblSourceDocument", QString::fromStdString(sourceDocumentLabel(eng.db(), id))); });
     step([&] {
         if (!windowFlag(p_.Frm, "AddFromExternalModule")) return;
         p_.controls_.at("cboBusinessEntity").Enabled =
@@ -520,13 +539,16 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
             document::GetNumericModuleParameter("AllowChangeBusinessEntity", rt::Variant(p_.Frm)) == 1;
         p_.push();
     });
-    step([&] { setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(p_.widgetText("cboBusinessEntity").toStdString())); });
+    step([&] {
+        setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(p_.widgetText("cboBusinessEntity").toStdString()));
+    });
     step([&] {
         if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkInvoiceRequested"))))
             c->setChecked(!row.value("InvoiceRequestedOn").isNull());
     });
     step([&] {
-        if (engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CreditLimitValidationID")))) <= 0) return;
+        if (engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CreditLimitValidationID")))) <= 0)
+            return;
         // The stored document's own balance is already among the customer's open balances.
         if (!eng.VerifyCreditLimit(p_.CustomerID, windowId(p_.Frm, "ModuleID"), windowId(p_.Frm, "CreditLimitCoef"), 0))
             ui::showInfo("El cliente ha excedido el límite de crédito", kLoadTitle);
@@ -536,11 +558,10 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
 // The header of a new document (load step 24).
 void LoadController::newDocumentHeader(engine::Engine& eng) {
     step([&] { p_.DocumentDateTime = rt::Variant::date(rt::Now()); });
+    step([&] { p_.ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt); });
     step([&] {
-        p_.ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt);
-    });
-    step([&] {
-        const std::string legend = newDocumentLegend(windowId(p_.Frm, "DocRecipient"), windowId(p_.Frm, "DocumentTypeID"), eng.CountryID());
+        const std::string legend =
+            newDocumentLegend(windowId(p_.Frm, "DocRecipient"), windowId(p_.Frm, "DocumentTypeID"), eng.CountryID());
         if (!legend.empty()) p_.setWidgetText("txtLegend", QString::fromStdString(legend));
     });
     step([&] { p_.setComboByItemData("cboPaymentTerms", 1); });
@@ -550,12 +571,14 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
         p_.paymentTerms().PaymentAgendas().Total = 0;
     });
     step([&] {
-        p_.setComboByItemData("cboCostCenter",
-                           parameterID(document::GetModuleParameterValue("DefaultCostCenterID", rt::Variant(p_.Frm))));
+        p_.setComboByItemData("cboCostCenter", parameterID(document::GetModuleParameterValue("DefaultCostCenterID",
+                                                                                             rt::Variant(p_.Frm))));
     });
     step([&] {
-        const std::int32_t configured = parameterID(document::GetModuleParameterValue("DefaultDepotID", rt::Variant(p_.Frm)));
-        p_.setComboByItemData("cboDepot", newDocumentDepot(eng.db(), configured, eng.OwnedBusinessEntityID(), eng.UserID(), p_.ContactID));
+        const std::int32_t configured =
+            parameterID(document::GetModuleParameterValue("DefaultDepotID", rt::Variant(p_.Frm)));
+        p_.setComboByItemData("cboDepot", newDocumentDepot(eng.db(), configured, eng.OwnedBusinessEntityID(),
+                                                           eng.UserID(), p_.ContactID));
     });
     step([&] { p_.setWidgetText("lblSourceDocument", QString()); });
     step([&] { p_.setComboByItemData("cboProject", windowId(p_.Frm, "ProjectID")); });
@@ -572,10 +595,12 @@ void LoadController::applyLock(engine::Engine& eng) {
     facts.allowEdit = windowFlag(p_.Frm, "AllowEdit");
     facts.lockCFDData = windowFlag(p_.Frm, "LockCFDData");
     if (facts.allowEdit && facts.lockCFDData)
-        facts.cadenaOriginal = textValue(eng.DLookup("CFDCadenaOriginal", "docDocumentCFD", criteria("DocumentID", id)));
+        facts.cadenaOriginal =
+            textValue(eng.DLookup("CFDCadenaOriginal", "docDocumentCFD", criteria("DocumentID", id)));
     if (facts.allowEdit && !facts.lockCFDData)
         step([&] {
-            facts.closedPolizaID = idValue(eng.Dlookupvalue("PolizaID", "vwAccPolizas", "Closed<>0 AND " + criteria("DocumentID", id)));
+            facts.closedPolizaID =
+                idValue(eng.Dlookupvalue("PolizaID", "vwAccPolizas", "Closed<>0 AND " + criteria("DocumentID", id)));
         });
     p_.LockReason = lockCaption(facts);
     p_.DocumentLocked = !p_.LockReason.empty();
@@ -599,7 +624,8 @@ void LoadController::lockLines(bool locked) {
         if (!g) continue;
         if (locked) {
             if (!g->property(kAllowed).isValid())
-                g->setProperty(kAllowed, (g->AllowEdit() ? 1 : 0) | (g->AllowAddNew() ? 2 : 0) | (g->AllowDelete() ? 4 : 0));
+                g->setProperty(kAllowed,
+                               (g->AllowEdit() ? 1 : 0) | (g->AllowAddNew() ? 2 : 0) | (g->AllowDelete() ? 4 : 0));
             if (g->EditMode()) g->CancelEdit();
             g->setAllowEdit(false);
             g->setAllowAddNew(false);
@@ -619,14 +645,15 @@ void LoadController::lockLines(bool locked) {
 // Load step 37: the module's default party, applied before the snapshot.
 void LoadController::defaultParty(engine::Engine& eng) {
     step([&] {
-        const std::int32_t party = parameterID(document::GetModuleParameterValue("DefaultBusinessEntityID", rt::Variant(p_.Frm)));
+        const std::int32_t party =
+            parameterID(document::GetModuleParameterValue("DefaultBusinessEntityID", rt::Variant(p_.Frm)));
         if (party <= 0) return;
         auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")));
         combo->Clear();
         setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(party));
         p_.BusinessEntityID = party;
         combo->AddItem(QString::fromStdString(textValue(eng.db().DLookup("OfficialName", "orgBusinessEntity",
-                                                                        "BusinessEntityID=?", {rt::Variant(party)}))),
+                                                                         "BusinessEntityID=?", {rt::Variant(party)}))),
                        party, -1);
         ui::setControlTag(combo, "");
         p_.controls_.at("cboBusinessEntity").Bound = false;
@@ -692,7 +719,8 @@ void LoadController::ClearData() {
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
         if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)))) combo->Clear();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (p_.Frm && eng && windowId(p_.Frm, "ID") == 0) setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
+    if (p_.Frm && eng && windowId(p_.Frm, "ID") == 0)
+        setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
     if (p_.DataLoaded && p_.Frm && eng) {
         const std::int32_t depot = clearedDocumentDepot(eng->db(), windowId(p_.Frm, "DocRecipient"),
                                                         eng->OwnedBusinessEntityID(), eng->UserID(), p_.ContactID);
@@ -705,4 +733,3 @@ void LoadController::ClearData() {
 }
 
 }  // namespace editor
-

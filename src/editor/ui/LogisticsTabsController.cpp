@@ -7,12 +7,13 @@
 #include <QTabWidget>
 #include <cmath>
 
-#include "host/ModuleParameterAccess.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/CalculateDeliveryDate.h"
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryTabs.h"
 #include "editor/SaveDeliveryHistory.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
 #include "host/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -23,7 +24,6 @@
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -96,18 +96,16 @@ void LogisticsTabsController::connectTabControls() {
     for (const DateTimePickers& pair : dateTimePickers()) {
         if (!*pair.hour) continue;
         const std::string date = pair.date;
-        connect(&p_.ctl<ui::NullableDateTimeEdit>(pair.date),
-                &ui::NullableDateTimeEdit::changed, this, [this, date] {
-                    PanelDeliveryTabs c(p_);
-                    DatePickerChanged(c, date);
-                });
+        connect(&p_.ctl<ui::NullableDateTimeEdit>(pair.date), &ui::NullableDateTimeEdit::changed, this, [this, date] {
+            PanelDeliveryTabs c(p_);
+            DatePickerChanged(c, date);
+        });
     }
     for (int i = 0; i < 2; ++i)
-        connect(&p_.ctl<QAbstractButton>(optionName("optAppointment", i)), &QAbstractButton::clicked, this,
-                [this, i] {
-                    PanelDeliveryTabs c(p_);
-                    SetAppointmentPickersEnabled(c, i == 1);
-                });
+        connect(&p_.ctl<QAbstractButton>(optionName("optAppointment", i)), &QAbstractButton::clicked, this, [this, i] {
+            PanelDeliveryTabs c(p_);
+            SetAppointmentPickersEnabled(c, i == 1);
+        });
     connect(&p_.ctl<QAbstractButton>("cmdAddressDelivery"), &QAbstractButton::clicked, this,
             [this] { cmdAddressDelivery_Click(); });
 }
@@ -117,7 +115,10 @@ void LogisticsTabsController::LoadTransportAndAppointmentData(engine::Recordset*
     const bool hasRow = record && !record->eof();
     const bool stored = p_.Frm && rt::CLng(engine::getValue(windowMember(p_.Frm, "ID"))) > 0;
     editor::LoadTransportAndAppointmentData(
-        c, [&](const char* column) { return hasRow && record->hasField(column) ? record->value(column) : rt::Variant::null(); },
+        c,
+        [&](const char* column) {
+            return hasRow && record->hasField(column) ? record->value(column) : rt::Variant::null();
+        },
         stored && hasRow, rt::Today(), loaded_);
 }
 
@@ -163,7 +164,8 @@ void LogisticsTabsController::cmdAddressDelivery_Click() {
         editor::cmdAddressDelivery_Click(s, document::services().get<DeliveryAddressTools>(),
                                          [](const std::string& text) { ui::showInfo(text, "Documento"); });
     if (result == AddressButtonResult::NoParty) {
-        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party && party->isVisible()) party->setFocus();
+        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party && party->isVisible())
+            party->setFocus();
         return;
     }
     if (s.addresses) p_.lists_.hold(EditorOwnedLists::DeliveryAddresses, s.addresses);
@@ -173,7 +175,9 @@ void LogisticsTabsController::cmdAddressDelivery_Click() {
     p_.DeliveredTo = s.KeptDeliveredTo;
 }
 
-bool LogisticsTabsController::hasDeliveryAddresses() const { return p_.lists_.holds(EditorOwnedLists::DeliveryAddresses); }
+bool LogisticsTabsController::hasDeliveryAddresses() const {
+    return p_.lists_.holds(EditorOwnedLists::DeliveryAddresses);
+}
 
 void LogisticsTabsController::SaveDeliveryAddresses() {
     if (hasDeliveryAddresses()) p_.lists_.get<DeliveryAddressList>(EditorOwnedLists::DeliveryAddresses)->Save();
@@ -187,7 +191,8 @@ std::int32_t LogisticsTabsController::GetDeliveryAddressID() const {
 
 void LogisticsTabsController::connectDateControls() {
     auto* express = &p_.ctl<QAbstractButton>("chkExpressDelivery");
-    connect(express, &QAbstractButton::clicked, this, [this] { guardedDelivery([this] { chkExpressDelivery_Click(); }); });
+    connect(express, &QAbstractButton::clicked, this,
+            [this] { guardedDelivery([this] { chkExpressDelivery_Click(); }); });
     ui::NullableDateTimeEdit* delivery = picker(p_, "dtpDateDelivery");
     connect(delivery, &ui::NullableDateTimeEdit::changed, this, [this] { dtpDateDelivery_Click(); });
     connect(delivery->editor(), &QDateTimeEdit::editingFinished, this, [this] { dtpDateDelivery_Validate(); });

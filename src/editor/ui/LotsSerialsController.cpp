@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "editor/ui/CurrentGridRow.h"
-#include "host/ModuleParameterAccess.h"
 #include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
 #include "logistics/CalculateInventoryDifferences.h"
 #include "logistics/LoadLots.h"
 #include "logistics/OpenLot.h"
@@ -32,7 +33,6 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/SameAmount.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -102,12 +102,13 @@ void LotsSerialsController::OpenLot() {
     const logistics::TrackedDocument doc = trackedDocument();
     if (!p_.binding_.Lots) p_.binding_.Lots = std::make_shared<logistics::clsLots>();
     const double quantity = engine::toNumber(engine::getValue(row.cell("Quantity")));
-    const auto stock = static_cast<std::int16_t>(document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)));
+    const auto stock =
+        static_cast<std::int16_t>(document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)));
 
     logistics::frmLot dialog(&p_);
     dialog.Lots = p_.binding_.Lots;
-    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm),
-                                                          windowFlag(p_.Frm, "LockCFDData"));
+    dialog.AllowEdit =
+        logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm), windowFlag(p_.Frm, "LockCFDData"));
     if (stock == -1 || stock == -3)
         logistics::loadLotsOnOffer(*dialog.AvailableLots, p_.binding_.Lots.get(), doc, productID, quantity);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
@@ -137,8 +138,8 @@ void LotsSerialsController::OpenSerialNumber() {
     const logistics::TrackedDocument doc = trackedDocument();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "OpenSerialNumber");
-    const auto stock = static_cast<std::int16_t>(engine::toNumber(engine::getValue(
-        eng->Dlookupvalue("StockAffectation", "vwQTVDocumentMainParameters", "ModuleID=?", {rt::Variant(doc.ModuleID)}))));
+    const auto stock = static_cast<std::int16_t>(engine::toNumber(engine::getValue(eng->Dlookupvalue(
+        "StockAffectation", "vwQTVDocumentMainParameters", "ModuleID=?", {rt::Variant(doc.ModuleID)}))));
     if (!p_.binding_.SerialNumbers) {
         p_.binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
         if (doc.ID > 0) p_.binding_.SerialNumbers->Load(doc.ID);
@@ -146,8 +147,8 @@ void LotsSerialsController::OpenSerialNumber() {
 
     logistics::frmSerialNumber dialog(&p_);
     dialog.SerialNumbers = p_.binding_.SerialNumbers;
-    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm),
-                                                          windowFlag(p_.Frm, "LockCFDData"));
+    dialog.AllowEdit =
+        logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm), windowFlag(p_.Frm, "LockCFDData"));
     if (stock < 0) logistics::loadSerialsOnOffer(*dialog.AvailableSerialNumbers, doc, productID);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
     dialog.ProductID = productID;
@@ -169,7 +170,8 @@ void LotsSerialsController::CalculateInventoryDifferences() {
 
 void LotsSerialsController::SaveSerialNumbers() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == 4 && doc.UseSerialNumber && p_.binding_.SerialNumbers) p_.DepotIDTo = doc.DepotTo.value_or(0);
+    if (doc.DocRecipient == 4 && doc.UseSerialNumber && p_.binding_.SerialNumbers)
+        p_.DepotIDTo = doc.DepotTo.value_or(0);
     logistics::SaveSerialNumbers(doc, p_.binding_.SerialNumbers, p_.binding_.DocumentItems());
 }
 
@@ -179,7 +181,9 @@ void LotsSerialsController::SaveLots() {
     shortfall_ = logistics::SaveLots(doc, p_.binding_.Lots, p_.binding_.DocumentItems());
 }
 
-bool LotsSerialsController::ValidateBalancePerProduct() { return logistics::ValidateBalancePerProduct(p_.binding_.DocumentItems()); }
+bool LotsSerialsController::ValidateBalancePerProduct() {
+    return logistics::ValidateBalancePerProduct(p_.binding_.DocumentItems());
+}
 
 // What the save steps change in the lot and serial lists, as it was before the save.
 struct LotsSerialsController::TrackingRestore {

@@ -5,12 +5,24 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
+#include <QSignalBlocker>
+#include "editor/CommissionRoad.h"
+#include "editor/DeliveryRoad.h"
 #include "editor/EditorCurrency.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/PartyDefaults.h"
+#include "editor/ui/AddendaController.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/DepotController.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/PartyRecordsController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
+#include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -23,19 +35,6 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
-#include <QSignalBlocker>
-#include "editor/CommissionRoad.h"
-#include "model/clsDocumentItems.h"
-#include "editor/ui/WindowMembers.h"
-#include "editor/DeliveryRoad.h"
-#include "host/Services.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/ItemsGridController.h"
-#include "editor/ui/DepotController.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/CfdiHeaderController.h"
-#include "editor/ui/LogisticsTabsController.h"
-#include "editor/ui/PartyRecordsController.h"
 
 #include <QTimer>
 
@@ -61,9 +60,7 @@ class PartyPanel : public PartySelectionEditor {
 public:
     PartyPanel(ucGeneral& p, PartyHeaderController& header) : p_(p), h_(header) {}
 
-    ui::ItemDataCombo* combo(const char* name) const {
-        return &p_.ctl<ui::ItemDataCombo>(name);
-    }
+    ui::ItemDataCombo* combo(const char* name) const { return &p_.ctl<ui::ItemDataCombo>(name); }
     ui::ItemDataCombo* party() const { return combo("cboBusinessEntity"); }
 
     bool IsLoading() const override { return p_.isLoading(); }
@@ -213,8 +210,7 @@ void PartyHeaderController::connectControls() {
     connect(party, &ui::ItemDataCombo::LostFocus, this, [this] { cboBusinessEntity_LostFocus(); });
     auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
     connect(currency, &ui::ItemDataCombo::Click, this, [this] { cboCurrency_Click(); });
-    connect(&p_.ctl<QPushButton>("cmdCurrencyRate"), &QPushButton::clicked, this,
-            [this] { cmdCurrencyRate_Click(); });
+    connect(&p_.ctl<QPushButton>("cmdCurrencyRate"), &QPushButton::clicked, this, [this] { cmdCurrencyRate_Click(); });
     auto* rate = &p_.ctl<QLineEdit>("txtCurrencyRate");
     connect(rate, &QLineEdit::textChanged, this, [this](const QString& t) { priceRate_ = rateOf(utf8(t)); });
     connect(rate, &QLineEdit::editingFinished, this, [this] { txtCurrencyRate_LostFocus(); });
@@ -298,7 +294,9 @@ void PartyHeaderController::LoadBusinessEntityDefaults() {
     };
     t.setDiscount = [this](double d) { p_.DiscountGlobalPerc = d; };
     t.updateTotal = [this] { p_.UpdateTotal(true); };
-    t.setCreditLimitCoef = [this](std::int16_t c) { rt::letProperty(rt::Variant(p_.Frm), "CreditLimitCoef", rt::Variant(c)); };
+    t.setCreditLimitCoef = [this](std::int16_t c) {
+        rt::letProperty(rt::Variant(p_.Frm), "CreditLimitCoef", rt::Variant(c));
+    };
     t.inform = [](const std::string& text) { ui::showInfo(text, ""); };
     const auto coef =
         static_cast<std::int16_t>(document::GetNumericModuleParameter("CreditLimitCoef", rt::Variant(p_.Frm)));
@@ -337,7 +335,9 @@ void PartyHeaderController::cboCurrency_Click() {
         const int cost = grid->columnIndex(QStringLiteral("CostPrice"));
         const int quantity = grid->columnIndex(QStringLiteral("Quantity"));
         const int total = grid->columnIndex(QStringLiteral("Total"));
-        auto cell = [&](int row, int col) { return col ? engine::toNumber(engine::getValue(grid->value(row, col))) : 0.0; };
+        auto cell = [&](int row, int col) {
+            return col ? engine::toNumber(engine::getValue(grid->value(row, col))) : 0.0;
+        };
         std::vector<PriceLine> lines;
         for (int row = 1; row <= grid->ItemCount(); ++row)
             lines.push_back({cell(row, unit), cell(row, cost), cell(row, quantity), cell(row, total)});
@@ -429,7 +429,8 @@ bool PartyHeaderController::commissionRoadStep() {
                                 party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
     CommissionRoadServices services;
     services.askChange = [] {
-        return ui::askYesNo("Si cambia de empleado se limparan los elementos de la factura, desea continuar?", "Documento");
+        return ui::askYesNo("Si cambia de empleado se limparan los elementos de la factura, desea continuar?",
+                            "Documento");
     };
     services.restoreCombo = [party](std::int32_t person) {
         // Quietly: the pick must not start the party routine again.
@@ -478,7 +479,9 @@ bool PartyHeaderController::deliveryRoadStep() {
     services.chooser = document::services().get<DeliveryOrderChooser>();
     // Quietly: the lines are about to be replaced, so no price conversion is asked about.
     services.selectCurrency = [this](std::int32_t currency) { selectCurrencyQuietly(currency); };
-    services.setTitle = [this](const std::string& title) { p_.setWidgetText("txtTitle", QString::fromStdString(title)); };
+    services.setTitle = [this](const std::string& title) {
+        p_.setWidgetText("txtTitle", QString::fromStdString(title));
+    };
     services.reloadSupplierProducts = [this](std::int32_t supplier) {
         if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
         auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);

@@ -3,13 +3,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "editor/ui/SiblingWindows.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/HeaderCommands.h"
 #include "editor/PartyRecords.h"
 #include "editor/ReferenceCombos.h"
+#include "editor/ui/AddendaController.h"
+#include "editor/ui/PartyHeaderController.h"
+#include "editor/ui/SiblingWindows.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "model/CostRecalculation.h"
 #include "model/ShowInputBox.h"
 #include "model/clsDocumentItem.h"
@@ -24,9 +27,6 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/PartyHeaderController.h"
 
 namespace editor {
 
@@ -46,9 +46,7 @@ public:
         c_->Clear();
         c_->setText({});
     }
-    void add(const std::string& text, std::int32_t key) override {
-        c_->AddItem(QString::fromStdString(text), key, -1);
-    }
+    void add(const std::string& text, std::int32_t key) override { c_->AddItem(QString::fromStdString(text), key, -1); }
     void selectLast() override { c_->setListIndex(c_->NewIndex()); }
     void selectData(std::int32_t key) override { c_->setListIndex(c_->findItemData(key)); }
     ui::ItemDataCombo* combo() const { return c_; }
@@ -100,7 +98,8 @@ void PartyRecordsController::connectControls() {
     connect(button("cmdTransportedBy"), &QPushButton::clicked, this, [this] { cmdTransportedBy_Click(); });
     connect(combo("cboTransportedBy"), &ui::ItemDataCombo::LostFocus, this, [this] { cboTransportedBy_LostFocus(); });
     connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::Click, this, [this] { cboFinancialEntity_Click(); });
-    connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::LostFocus, this, [this] { cboFinancialEntity_LostFocus(); });
+    connect(combo("cboFinancialEntity"), &ui::ItemDataCombo::LostFocus, this,
+            [this] { cboFinancialEntity_LostFocus(); });
     // The not-in-list family: leaving them only runs the engine's check.
     for (const char* name : {"cboBusinessEntityDepot", "cboCampaign", "cboCostCenter", "cboDepotFrom", "cboDepotTo",
                              "cboProject", "cboSalesRep", "cboStatusExtra", "cboVehicle", "cboZone"}) {
@@ -320,8 +319,9 @@ void PartyRecordsController::cboFinancialEntity_Click() {
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboFinancialEntity");
     if (c->ListIndex() < 0) return;
     p_.FinancialEntityID = p_.PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
-    const std::int32_t party = engine::toId(recordsEngine().Dlookupvalue(
-        "FinancialBusinessEntityID", "orgFinancialEntity", "FinancialEntityID=" + std::to_string(p_.FinancialEntityID)));
+    const std::int32_t party =
+        engine::toId(recordsEngine().Dlookupvalue("FinancialBusinessEntityID", "orgFinancialEntity",
+                                                  "FinancialEntityID=" + std::to_string(p_.FinancialEntityID)));
     p_.BusinessEntityID = party;
     setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(party));
     setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(recordsUtf8(c->Text())));
@@ -416,8 +416,7 @@ void PartyRecordsController::cmdGlobalDiscountPerc_Click() {
 
 void PartyRecordsController::RepartirGastosPedimento() {
     // No handler of its own: a failing spread fails the save that runs this step.
-    for (std::int32_t id : pedimentosToSpread(windowId(p_.Frm, "DocumentTypeID"),
-                                              windowId(p_.Frm, "ProductImportID"),
+    for (std::int32_t id : pedimentosToSpread(windowId(p_.Frm, "DocumentTypeID"), windowId(p_.Frm, "ProductImportID"),
                                               p_.comboItemData("cboProductImport")))
         model::RecalcularReparticionGastosPedimento(id);
 }

@@ -7,18 +7,22 @@
 #include <cmath>
 #include <memory>
 
-#include "editor/ui/ExpensesController.h"
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/PaymentCalendarMailService.h"
 #include "editor/PaymentTermChoice.h"
+#include "editor/SavePaymentAgenda.h"
+#include "editor/SendDocumentPaymentCalendar.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/ExpensesController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
 #include "finance/PaymentAgendaCopy.h"
 #include "finance/clsDocumentPaymentAgendas.h"
+#include "finance/ui/frmPaymentsAgenda.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "host/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
-#include "finance/ui/frmPaymentsAgenda.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/office/MailSettings.h"
@@ -31,10 +35,6 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "editor/SavePaymentAgenda.h"
-#include "editor/SendDocumentPaymentCalendar.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/CfdiHeaderController.h"
 
 namespace editor {
 
@@ -93,8 +93,7 @@ rt::Variant PaymentTermsController::documentDate() const {
 }
 
 rt::Variant PaymentTermsController::agendaDate() const {
-    const rt::Variant delivery =
-        p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocDelivery").Value();
+    const rt::Variant delivery = p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocDelivery").Value();
     return delivery.isNull() ? documentDate() : delivery;
 }
 
@@ -136,7 +135,7 @@ void PaymentTermsController::cboPaymentCondition_Click() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     p_.setWidgetText("txtLegend", QString::fromStdString(
-                                   paymentConditionLegend(eng->db(), condition->ItemData(condition->ListIndex()))));
+                                      paymentConditionLegend(eng->db(), condition->ItemData(condition->ListIndex()))));
 }
 
 void PaymentTermsController::cboPaymentCondition_KeyPress(int& keyAscii) {
@@ -188,7 +187,8 @@ void PaymentTermsController::SavePaymentAgenda() {
     facts.CurrencyID = p_.CurrencyID();
     facts.PaymentTermID = selectedPaymentTerm();
     facts.DocumentID = p_.Frm ? windowId(p_.Frm, "ID") : 0;
-    editor::SavePaymentAgenda(PaymentAgendas(), facts, [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
+    editor::SavePaymentAgenda(PaymentAgendas(), facts,
+                              [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
 }
 
 void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
@@ -226,13 +226,14 @@ void PaymentTermsController::SetSendContractPaymentTerm() {
     } catch (...) {
     }
     bool offered = true;
-    if (term <= 0) offered = false;
+    if (term <= 0)
+        offered = false;
     else
         try {
             const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-            const std::string path =
-                eng ? engine::textOf(eng->db().DLookup("HTMLFile", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(term)}))
-                    : std::string();
+            const std::string path = eng ? engine::textOf(eng->db().DLookup("HTMLFile", "engPaymentTerm",
+                                                                            "PaymentTermID=?", {rt::Variant(term)}))
+                                         : std::string();
             offered = sendContractPaymentTerm(term, path);
         } catch (...) {
         }
@@ -243,7 +244,7 @@ void PaymentTermsController::SetSendContractPaymentTerm() {
 }
 
 std::string PaymentTermsController::GetStringTag(const std::string& HTMLString, const std::string& TagStart,
-                                    const std::string& TagStop) const {
+                                                 const std::string& TagStop) const {
     return editor::GetStringTag(HTMLString, TagStart, TagStop);
 }
 

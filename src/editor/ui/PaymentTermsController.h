@@ -5,8 +5,8 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 

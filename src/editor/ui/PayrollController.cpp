@@ -2,8 +2,9 @@
 
 #include <exception>
 
-#include "host/ModuleParameterAccess.h"
 #include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -25,24 +25,34 @@ struct PayrollColumn {
     bool valueList;
 };
 
-const PayrollColumn kOvertimeColumns[] = {
-    {"PayrollItemID", "PayrollItemID", false, "", false}, {"DocumentID", "DocumentID", false, "", false},
-    {"Dias", "Días", true, "", false},                     {"Horas", "Horas", true, "", false},
-    {"TipoHoras", "Tipo Horas", true, "", true},           {"MontoUnitario", "Monto Unitario", true, "Standard", false},
-    {"Total", "Total", true, "Standard", false},           {"LineNumber", "LineNumber", false, "", false},
-    {"CreatedOn", "CreatedOn", false, "", false},           {"CreatedBy", "CreatedBy", false, "", false},
-    {"DeletedOn", "DeletedOn", false, "", false},           {"DeletedBy", "DeletedBy", false, "", false}};
+const PayrollColumn kOvertimeColumns[] = {{"PayrollItemID", "PayrollItemID", false, "", false},
+                                          {"DocumentID", "DocumentID", false, "", false},
+                                          {"Dias", "Días", true, "", false},
+                                          {"Horas", "Horas", true, "", false},
+                                          {"TipoHoras", "Tipo Horas", true, "", true},
+                                          {"MontoUnitario", "Monto Unitario", true, "Standard", false},
+                                          {"Total", "Total", true, "Standard", false},
+                                          {"LineNumber", "LineNumber", false, "", false},
+                                          {"CreatedOn", "CreatedOn", false, "", false},
+                                          {"CreatedBy", "CreatedBy", false, "", false},
+                                          {"DeletedOn", "DeletedOn", false, "", false},
+                                          {"DeletedBy", "DeletedBy", false, "", false}};
 
-const PayrollColumn kDisabilityColumns[] = {
-    {"PayrollItemID", "PayrollItemID", false, "", false}, {"DocumentID", "DocumentID", false, "", false},
-    {"Dias", "Días", true, "", false},                     {"TipoIncapacidad", "Tipo", true, "", true},
-    {"Descuento", "Descuento", true, "Standard", false},   {"LineNumber", "LineNumber", false, "", false},
-    {"CreatedOn", "CreatedOn", false, "", false},           {"CreatedBy", "CreatedBy", false, "", false},
-    {"DeletedOn", "DeletedOn", false, "", false},           {"DeletedBy", "DeletedBy", false, "", false}};
+const PayrollColumn kDisabilityColumns[] = {{"PayrollItemID", "PayrollItemID", false, "", false},
+                                            {"DocumentID", "DocumentID", false, "", false},
+                                            {"Dias", "Días", true, "", false},
+                                            {"TipoIncapacidad", "Tipo", true, "", true},
+                                            {"Descuento", "Descuento", true, "Standard", false},
+                                            {"LineNumber", "LineNumber", false, "", false},
+                                            {"CreatedOn", "CreatedOn", false, "", false},
+                                            {"CreatedBy", "CreatedBy", false, "", false},
+                                            {"DeletedOn", "DeletedOn", false, "", false},
+                                            {"DeletedBy", "DeletedBy", false, "", false}};
 
 std::vector<std::string> payrollKeys(const ui::UnboundGrid& g) {
     std::vector<std::string> keys;
-    for (int i = 1; i <= g.columnCount(); ++i) keys.push_back(const_cast<ui::UnboundGrid&>(g).column(i).Key().toStdString());
+    for (int i = 1; i <= g.columnCount(); ++i)
+        keys.push_back(const_cast<ui::UnboundGrid&>(g).column(i).Key().toStdString());
     return keys;
 }
 
@@ -80,9 +90,9 @@ void PayrollController::buildGrids() {
         const PayrollColumn* first;
         std::size_t count;
     };
-    const Grid grids[] = {{"jgdItemsHorasExtra", PayrollSubGrids::Overtime, kOvertimeColumns, std::size(kOvertimeColumns)},
-                          {"jgdItemsIncapacidades", PayrollSubGrids::Disability, kDisabilityColumns,
-                           std::size(kDisabilityColumns)}};
+    const Grid grids[] = {
+        {"jgdItemsHorasExtra", PayrollSubGrids::Overtime, kOvertimeColumns, std::size(kOvertimeColumns)},
+        {"jgdItemsIncapacidades", PayrollSubGrids::Disability, kDisabilityColumns, std::size(kDisabilityColumns)}};
     for (const Grid& layout : grids) {
         auto* g = &p_.ctl<ui::UnboundGrid>(layout.name);
         for (std::size_t i = 0; i < layout.count; ++i) {
@@ -102,14 +112,15 @@ void PayrollController::buildGrids() {
         // A value the record cannot take (text in a number) is the grid's error: shown under the
         // grid's name; the row keeps what it took before it.
         const char* name = layout.name;
-        connect(g, &ui::UnboundGrid::UnboundWrite, this, [this, g, kind, name](int row, const ui::GridRowValues& values) {
-            try {
-                const std::vector<std::string> keys = payrollKeys(*g);
-                p_.payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
-            } catch (const std::exception& e) {
-                ui::tellFailure(rt::describe(e), name);
-            }
-        });
+        connect(g, &ui::UnboundGrid::UnboundWrite, this,
+                [this, g, kind, name](int row, const ui::GridRowValues& values) {
+                    try {
+                        const std::vector<std::string> keys = payrollKeys(*g);
+                        p_.payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
+                    } catch (const std::exception& e) {
+                        ui::tellFailure(rt::describe(e), name);
+                    }
+                });
         connect(g, &ui::UnboundGrid::UnboundAdd, this, [this, g, kind, name](ui::GridRowValues& values) {
             try {
                 const std::vector<std::string> keys = payrollKeys(*g);
@@ -153,10 +164,10 @@ void PayrollController::SetPayrollControls() {
 
 void PayrollController::SavePayrollItems() {
     // The grids hand their edited rows over first.
-    for (const char* name : {"jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-        p_.ctl<ui::UnboundGrid>(name).Update();
-    p_.payroll_.SavePayrollItems(static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocumentTypeID")))),
-                              engine::toId(engine::getValue(windowMember(p_.Frm, "ID"))));
+    for (const char* name : {"jgdItemsHorasExtra", "jgdItemsIncapacidades"}) p_.ctl<ui::UnboundGrid>(name).Update();
+    p_.payroll_.SavePayrollItems(
+        static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocumentTypeID")))),
+        engine::toId(engine::getValue(windowMember(p_.Frm, "ID"))));
 }
 
 }  // namespace editor

@@ -5,14 +5,24 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include "editor/DocumentSave.h"
+#include "editor/SaveView.h"
+#include "editor/ui/CfdiHeaderController.h"
+#include "editor/ui/ExpensesController.h"
+#include "editor/ui/GenerationController.h"
+#include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/PartyRecordsController.h"
+#include "editor/ui/PaymentTermsController.h"
+#include "editor/ui/PayrollController.h"
+#include "editor/ui/StatusController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "finance/clsDocumentPaymentAgendas.h"
+#include "generation/CounterpartService.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "host/Services.h"
-#include "generation/CounterpartService.h"
-#include "editor/ui/WindowMembers.h"
-#include "editor/DocumentSave.h"
-#include "editor/SaveView.h"
-#include "finance/clsDocumentPaymentAgendas.h"
 #include "model/CostRecalculation.h"
 #include "model/EngineAccess.h"
 #include "model/TotalsCalculator.h"
@@ -28,16 +38,6 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
-#include "editor/ui/ExpensesController.h"
-#include "editor/ui/GenerationController.h"
-#include "editor/ui/LotsSerialsController.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/StatusController.h"
-#include "editor/ui/PayrollController.h"
-#include "editor/ui/PaymentTermsController.h"
-#include "editor/ui/PartyRecordsController.h"
-#include "editor/ui/LogisticsTabsController.h"
-#include "editor/ui/CfdiHeaderController.h"
 
 namespace editor {
 
@@ -60,8 +60,10 @@ public:
         steps_.UpdateStatusRack = [p] { p->status().UpdateStatusRack(); };
         steps_.CalculateDeliveryDate = [p](const rt::Variant& dateDocument) {
             double orderTime = 0;
-            if (dateDocument.isString()) rt::parseDate(dateDocument.toString(), orderTime);
-            else if (!dateDocument.isNull() && !dateDocument.isEmpty()) orderTime = rt::CDbl(dateDocument);
+            if (dateDocument.isString())
+                rt::parseDate(dateDocument.toString(), orderTime);
+            else if (!dateDocument.isNull() && !dateDocument.isEmpty())
+                orderTime = rt::CDbl(dateDocument);
             return p->logistics().CalculateDeliveryDate(orderTime);
         };
         if (document::services().get<generation::CounterpartService>())
@@ -72,7 +74,9 @@ public:
         // The forms of payment and accounts of the tab "CFDI" (CfdiHeaderController).
         steps_.SaveCFDData = [p] { p->cfdi().SaveCFDData(); };
         // Documents the save makes and the quotation plug-in (GenerationController).
-        steps_.CreateTransferToCuarentineBasedOnDamaged = [p] { p->generation().CreateTransferToCuarentineBasedOnDamaged(); };
+        steps_.CreateTransferToCuarentineBasedOnDamaged = [p] {
+            p->generation().CreateTransferToCuarentineBasedOnDamaged();
+        };
         steps_.CreateProductionFromQuotation = [p](std::int32_t id, std::int32_t destinationID) {
             p->generation().CreateProductionFromQuotation(id, destinationID);
         };
@@ -120,9 +124,12 @@ public:
     std::int32_t selectedID(const std::string& name) override { return p_.comboItemData(name.c_str()); }
     // The typed text of a CFDi 3.3 field matched with its entries (CfdiHeaderController).
     void syncFromText(const std::string& name) override {
-        if (name == "cboPaymentCondition") p_.cfdi().SyncPaymentConditionFromText();
-        else if (name == "cboFormaDePago") p_.cfdi().SyncFormaDePagoFromText();
-        else if (name == "cboUsoCFDIReceptor") p_.cfdi().SyncUsoCFDIFromText();
+        if (name == "cboPaymentCondition")
+            p_.cfdi().SyncPaymentConditionFromText();
+        else if (name == "cboFormaDePago")
+            p_.cfdi().SyncFormaDePagoFromText();
+        else if (name == "cboUsoCFDIReceptor")
+            p_.cfdi().SyncUsoCFDIFromText();
     }
     void refreshGrids() override {
         for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})

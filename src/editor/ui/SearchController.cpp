@@ -7,9 +7,11 @@
 #include <QLineEdit>
 #include <exception>
 
-#include "host/ModuleParameterAccess.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/GridSearch.h"
+#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
 #include "logistics/clsDepotRacks.h"
 #include "logistics/clsLots.h"
 #include "model/clsBusinessEntities.h"
@@ -25,8 +27,6 @@
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/ItemsGridController.h"
 
 namespace editor {
 
@@ -165,45 +165,48 @@ int SearchController::searchRow(bool studentsOnly) const {
 std::vector<SearchEntry> SearchController::searchEntries(int row) {
     std::vector<SearchEntry> out;
     switch (row) {
-    case 2:
-        if (p_.payroll_.PayrollTypes)
-            for (const auto& t : *p_.payroll_.PayrollTypes) out.push_back({t->TypeName, t->TypeName, t->PayrollTypeID});
-        break;
-    case 3:
-        if (p_.searchLists_.SupplierKeyProducts)
-            out = productEntries(*p_.searchLists_.SupplierKeyProducts, &model::clsProduct::ProductKey);
-        break;
-    case 5:
-        if (p_.searchLists_.Expenses)
-            for (const auto& e : *p_.searchLists_.Expenses) out.push_back({e->ItemName, e->ItemName, e->ExpenseID});
-        break;
-    case 6: {
-        // Documents that take stock out search the lots in stock of the line's product.
-        const bool leaves = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)) < 0;
-        const auto& lots = leaves && p_.binding_.AvailableLots ? p_.binding_.AvailableLots : p_.binding_.Lots;
-        if (lots)
-            for (const auto& l : *lots)
-                out.push_back({l->Lot + " (" + engine::textOf(l->ExpirationDate) + ")", l->Lot, std::nullopt});
-        break;
-    }
-    case 7:
-        if (p_.searchLists_.DepotRacks)
-            for (const auto& r : *p_.searchLists_.DepotRacks) out.push_back({r->RackName, r->RackName, std::nullopt});
-        break;
-    case 8:
-        if (p_.searchLists_.Suppliers)
-            for (const auto& s : *p_.searchLists_.Suppliers)
-                out.push_back({s->OfficialName, s->OfficialName, s->BusinessEntityID});
-        break;
-    case 9:
-        if (p_.Pedimentos) out = productEntries(*p_.Pedimentos, &model::clsProduct::ProductKey);
-        break;
-    case 10:
-        if (p_.searchLists_.Contacts)
-            for (const auto& c : *p_.searchLists_.Contacts) out.push_back({c->ContactName, c->ContactName, c->ContactID});
-        break;
-    default:
-        break;
+        case 2:
+            if (p_.payroll_.PayrollTypes)
+                for (const auto& t : *p_.payroll_.PayrollTypes)
+                    out.push_back({t->TypeName, t->TypeName, t->PayrollTypeID});
+            break;
+        case 3:
+            if (p_.searchLists_.SupplierKeyProducts)
+                out = productEntries(*p_.searchLists_.SupplierKeyProducts, &model::clsProduct::ProductKey);
+            break;
+        case 5:
+            if (p_.searchLists_.Expenses)
+                for (const auto& e : *p_.searchLists_.Expenses) out.push_back({e->ItemName, e->ItemName, e->ExpenseID});
+            break;
+        case 6: {
+            // Documents that take stock out search the lots in stock of the line's product.
+            const bool leaves = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)) < 0;
+            const auto& lots = leaves && p_.binding_.AvailableLots ? p_.binding_.AvailableLots : p_.binding_.Lots;
+            if (lots)
+                for (const auto& l : *lots)
+                    out.push_back({l->Lot + " (" + engine::textOf(l->ExpirationDate) + ")", l->Lot, std::nullopt});
+            break;
+        }
+        case 7:
+            if (p_.searchLists_.DepotRacks)
+                for (const auto& r : *p_.searchLists_.DepotRacks)
+                    out.push_back({r->RackName, r->RackName, std::nullopt});
+            break;
+        case 8:
+            if (p_.searchLists_.Suppliers)
+                for (const auto& s : *p_.searchLists_.Suppliers)
+                    out.push_back({s->OfficialName, s->OfficialName, s->BusinessEntityID});
+            break;
+        case 9:
+            if (p_.Pedimentos) out = productEntries(*p_.Pedimentos, &model::clsProduct::ProductKey);
+            break;
+        case 10:
+            if (p_.searchLists_.Contacts)
+                for (const auto& c : *p_.searchLists_.Contacts)
+                    out.push_back({c->ContactName, c->ContactName, c->ContactID});
+            break;
+        default:
+            break;
     }
     return out;
 }
@@ -224,7 +227,8 @@ void SearchController::txtSearch_Change() {
     // The two product lists: built on their first search when the module shows the column, and
     // never rebuilt while the editor lives (the key list also takes a customer's references).
     if (row == 1 || row == 4) {
-        const EditorOwnedLists::Slot slot = row == 1 ? EditorOwnedLists::CustomerProducts : EditorOwnedLists::SearchProducts;
+        const EditorOwnedLists::Slot slot =
+            row == 1 ? EditorOwnedLists::CustomerProducts : EditorOwnedLists::SearchProducts;
         try {
             if (!p_.lists_.holds(slot) &&
                 document::GetNumericModuleParameter(row == 1 ? "ItemProductKey" : "ItemDescription", window) == 1) {
@@ -271,28 +275,28 @@ void SearchController::txtSearch_KeyDown(int keyCode) {
     ui::ItemList* list = lstSearch_;
     if (!list->isEnabled()) list->setEnabled(true);
     switch (keyCode) {
-    case Qt::Key_Down:
-        if (list->count() > 0) list->setListIndex(0);
-        // Leaving the box for the list writes the typed text; both stay shown.
-        txtSearch_LostFocus(true);
-        list->setFocus();
-        lstSearch_GotFocus();
-        break;
-    case Qt::Key_Escape:
-        txtSearch_LostFocus(false);
-        focusGrid();
-        break;
-    default: {  // Enter, Tab
-        // The typed text confirmed as the cell's value: written, then the cell's own rule runs on
-        // it as on text typed into the cell itself.
-        writeSearchColumn(rt::Variant(txtSearch_->text().toStdString()));
-        txtSearch_LostFocus(false);
-        focusGrid();
-        p_.grid().setCol(SearchColumn);
-        if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
-            p_.itemsGrid().jgdItems_ColumnUpdated(index);
-        break;
-    }
+        case Qt::Key_Down:
+            if (list->count() > 0) list->setListIndex(0);
+            // Leaving the box for the list writes the typed text; both stay shown.
+            txtSearch_LostFocus(true);
+            list->setFocus();
+            lstSearch_GotFocus();
+            break;
+        case Qt::Key_Escape:
+            txtSearch_LostFocus(false);
+            focusGrid();
+            break;
+        default: {  // Enter, Tab
+            // The typed text confirmed as the cell's value: written, then the cell's own rule runs on
+            // it as on text typed into the cell itself.
+            writeSearchColumn(rt::Variant(txtSearch_->text().toStdString()));
+            txtSearch_LostFocus(false);
+            focusGrid();
+            p_.grid().setCol(SearchColumn);
+            if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
+                p_.itemsGrid().jgdItems_ColumnUpdated(index);
+            break;
+        }
     }
 }
 
@@ -340,83 +344,87 @@ void SearchController::ChooseSearchEntry() {
         const std::string shown = list->List(selected).toStdString();
         const rt::Variant key(searchIdKey(id));
         switch (searchRow(true)) {
-        case 1: {
-            std::optional<std::string> ownEntry;
-            if (const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
-                if (const auto p = products->Item(key)) ownEntry = p->ProductKey;
-            const std::string own = GridSearch::chosenProductKey(ownEntry, [&] {
-                const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-                return eng ? engine::textOf(engine::getValue(eng->DLookup("ProductKey", "orgProduct",
-                                                                          "ProductID=? AND DeletedOn Is Null",
-                                                                          {rt::Variant(id)})))
-                           : std::string();
-            }, shown);
-            write("ProductKey", rt::Variant(own));
-            write("ProductID", rt::Variant(id));
-            p_.itemsGrid().FillItemFromProduct(id);
-            p_.UpdateTotal();
-            break;
-        }
-        case 2: {
-            write("PayrollTypeID", rt::Variant(id));
-            const auto t = p_.payroll_.PayrollTypes ? p_.payroll_.PayrollTypes->Item(key) : nullptr;
-            write("PayrollType", rt::Variant(t ? t->TypeName : shown));
-            break;
-        }
-        case 3: {
-            const auto p = p_.searchLists_.SupplierKeyProducts ? p_.searchLists_.SupplierKeyProducts->Item(key) : nullptr;
-            write("ProductSupplierKey", rt::Variant(p ? p->ProductKey : shown));
-            write("ProductID", rt::Variant(id));
-            p_.itemsGrid().FillItemFromProduct(id);
-            break;
-        }
-        case 4: {
-            const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SearchProducts);
-            const auto p = products ? products->Item(key) : nullptr;
-            write("Description", rt::Variant(p ? p->ProductName : shown));
-            write("ProductID", rt::Variant(id));
-            p_.itemsGrid().FillItemFromProduct(id);
-            p_.UpdateTotal();
-            break;
-        }
-        case 5: {
-            const auto e = p_.searchLists_.Expenses ? p_.searchLists_.Expenses->Item(key) : nullptr;
-            write("ExpenseName", rt::Variant(e ? e->ItemName : shown));
-            write("ExpenseTypeID", rt::Variant(id));
-            // The expense line filling belongs to the expense tools: reached by name, skipped
-            // while the editor does not carry it.
-            if (const rt::Member* m = p_.extraMembers().find("FillItemFromExpense", rt::CallKind::Method)) {
-                rt::Args args{rt::Variant(id)};
-                m->handler(*p_.object(), args);
+            case 1: {
+                std::optional<std::string> ownEntry;
+                if (const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
+                    if (const auto p = products->Item(key)) ownEntry = p->ProductKey;
+                const std::string own = GridSearch::chosenProductKey(
+                    ownEntry,
+                    [&] {
+                        const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
+                        return eng ? engine::textOf(engine::getValue(eng->DLookup("ProductKey", "orgProduct",
+                                                                                  "ProductID=? AND DeletedOn Is Null",
+                                                                                  {rt::Variant(id)})))
+                                   : std::string();
+                    },
+                    shown);
+                write("ProductKey", rt::Variant(own));
+                write("ProductID", rt::Variant(id));
+                p_.itemsGrid().FillItemFromProduct(id);
+                p_.UpdateTotal();
+                break;
             }
-            break;
-        }
-        case 6:
-            write("Lot", rt::Variant(shown));
-            break;
-        case 7:
-            write("Rack", rt::Variant(shown));
-            break;
-        case 8: {
-            const auto s = p_.searchLists_.Suppliers ? p_.searchLists_.Suppliers->Item(key) : nullptr;
-            write("SupplierName", rt::Variant(s ? s->OfficialName : shown));
-            write("SupplierBusinessEntityID", rt::Variant(id));
-            break;
-        }
-        case 9: {
-            const auto p = p_.Pedimentos ? p_.Pedimentos->Item(key) : nullptr;
-            write("Pedimento", rt::Variant(p ? p->ProductKey : shown));
-            write("ProductImportID", rt::Variant(p ? p->ProductID : id));
-            break;
-        }
-        case 10: {
-            const auto c = p_.searchLists_.Contacts ? p_.searchLists_.Contacts->Item(key) : nullptr;
-            write("AlumnoContactName", rt::Variant(c ? c->ContactName : shown));
-            write("AlumnoContactID", rt::Variant(id));
-            break;
-        }
-        default:
-            break;
+            case 2: {
+                write("PayrollTypeID", rt::Variant(id));
+                const auto t = p_.payroll_.PayrollTypes ? p_.payroll_.PayrollTypes->Item(key) : nullptr;
+                write("PayrollType", rt::Variant(t ? t->TypeName : shown));
+                break;
+            }
+            case 3: {
+                const auto p =
+                    p_.searchLists_.SupplierKeyProducts ? p_.searchLists_.SupplierKeyProducts->Item(key) : nullptr;
+                write("ProductSupplierKey", rt::Variant(p ? p->ProductKey : shown));
+                write("ProductID", rt::Variant(id));
+                p_.itemsGrid().FillItemFromProduct(id);
+                break;
+            }
+            case 4: {
+                const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SearchProducts);
+                const auto p = products ? products->Item(key) : nullptr;
+                write("Description", rt::Variant(p ? p->ProductName : shown));
+                write("ProductID", rt::Variant(id));
+                p_.itemsGrid().FillItemFromProduct(id);
+                p_.UpdateTotal();
+                break;
+            }
+            case 5: {
+                const auto e = p_.searchLists_.Expenses ? p_.searchLists_.Expenses->Item(key) : nullptr;
+                write("ExpenseName", rt::Variant(e ? e->ItemName : shown));
+                write("ExpenseTypeID", rt::Variant(id));
+                // The expense line filling belongs to the expense tools: reached by name, skipped
+                // while the editor does not carry it.
+                if (const rt::Member* m = p_.extraMembers().find("FillItemFromExpense", rt::CallKind::Method)) {
+                    rt::Args args{rt::Variant(id)};
+                    m->handler(*p_.object(), args);
+                }
+                break;
+            }
+            case 6:
+                write("Lot", rt::Variant(shown));
+                break;
+            case 7:
+                write("Rack", rt::Variant(shown));
+                break;
+            case 8: {
+                const auto s = p_.searchLists_.Suppliers ? p_.searchLists_.Suppliers->Item(key) : nullptr;
+                write("SupplierName", rt::Variant(s ? s->OfficialName : shown));
+                write("SupplierBusinessEntityID", rt::Variant(id));
+                break;
+            }
+            case 9: {
+                const auto p = p_.Pedimentos ? p_.Pedimentos->Item(key) : nullptr;
+                write("Pedimento", rt::Variant(p ? p->ProductKey : shown));
+                write("ProductImportID", rt::Variant(p ? p->ProductID : id));
+                break;
+            }
+            case 10: {
+                const auto c = p_.searchLists_.Contacts ? p_.searchLists_.Contacts->Item(key) : nullptr;
+                write("AlumnoContactName", rt::Variant(c ? c->ContactName : shown));
+                write("AlumnoContactID", rt::Variant(id));
+                break;
+            }
+            default:
+                break;
         }
         g.setCol(SearchColumn);
     }
@@ -481,7 +489,9 @@ void SearchController::jgdItems_ColumnResize(int colIndex) {
     if (width <= kSearchListMinWidth) list->resize(ui::twipsToPixels(kSearchListMinWidth), list->height());
 }
 
-bool SearchController::HasStudentColumns() const { return p_.grid().columnIndex(QStringLiteral("AlumnoContactName")) > 0; }
+bool SearchController::HasStudentColumns() const {
+    return p_.grid().columnIndex(QStringLiteral("AlumnoContactName")) > 0;
+}
 
 void SearchController::SetStudentColumns() {
     if (windowId(p_.Frm, "ModeloDocumentoID") != 1) return;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "editor/NewModuleRecord.h"
 #include "editor/ui/frmModuleRecord.h"
 #include "editor/ui/frmModuleSearch.h"
 #include "editor/ui/frmNewModuleRecord.h"
@@ -10,7 +11,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
-#include "editor/NewModuleRecord.h"
 #include "platform/modules/SiblingModule.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"

@@ -2,13 +2,18 @@
 
 #include <QLabel>
 
-#include "host/ModuleParameterAccess.h"
-#include "editor/ui/WindowMembers.h"
-#include "host/Services.h"
+#include <dlfcn.h>
+#include <QDir>
+#include <QFileInfo>
 #include "editor/DeliveryStatus.h"
 #include "editor/EditorServices.h"
 #include "editor/HeaderLayout.h"
 #include "editor/StatusRecords.h"
+#include "editor/ui/TextWidths.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/Services.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -16,13 +21,8 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
-#include "runtime/Format.h"
-#include "editor/ui/TextWidths.h"
-#include <dlfcn.h>
-#include <QDir>
-#include <QFileInfo>
 #include "runtime/Error.h"
-#include "editor/ui/ucGeneral.h"
+#include "runtime/Format.h"
 
 #include <QCheckBox>
 
@@ -102,16 +102,17 @@ void StatusController::SaveValidatedStatus(engine::Recordset& record) {
     const rt::Variant stamp = record.value("ValidatedOn");
     const bool validated = !(stamp.isNull() || stamp.isEmpty() || engine::textOf(stamp).empty());
     switch (validationStamp(state, validated)) {
-    case ValidationStamp::Stamp:
-        record.setValue("ValidatedOn", rt::Variant(rt::Format(rt::Variant::date(rt::Now()), "YYYY-MM-DD HH:NN:SS")));
-        record.setValue("ValidatedBy", rt::Variant(eng->UserID()));
-        break;
-    case ValidationStamp::Clear:
-        record.setValue("ValidatedOn", rt::Variant::null());
-        record.setValue("ValidatedBy", rt::Variant(std::int32_t{0}));
-        break;
-    case ValidationStamp::Keep:
-        break;
+        case ValidationStamp::Stamp:
+            record.setValue("ValidatedOn",
+                            rt::Variant(rt::Format(rt::Variant::date(rt::Now()), "YYYY-MM-DD HH:NN:SS")));
+            record.setValue("ValidatedBy", rt::Variant(eng->UserID()));
+            break;
+        case ValidationStamp::Clear:
+            record.setValue("ValidatedOn", rt::Variant::null());
+            record.setValue("ValidatedBy", rt::Variant(std::int32_t{0}));
+            break;
+        case ValidationStamp::Keep:
+            break;
     }
 }
 
@@ -121,7 +122,8 @@ void StatusController::UpdateStatusRack() {
     RackStatusService* rack = document::services().get<RackStatusService>();
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
     const std::int32_t id = windowId(p_.Frm, "ID");
-    storeRackStatus(eng->db(), id, windowId(p_.Frm, "DocRecipient"), [&](std::int16_t side) { return rack->RackStatus(id, side); });
+    storeRackStatus(eng->db(), id, windowId(p_.Frm, "DocRecipient"),
+                    [&](std::int16_t side) { return rack->RackStatus(id, side); });
 }
 
 QIcon StatusController::statusIcon(int statusID) const {

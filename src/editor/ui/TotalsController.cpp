@@ -3,11 +3,13 @@
 #include <cmath>
 #include <string>
 
-#include "host/ModuleParameterAccess.h"
-#include "editor/ui/StatusController.h"
 #include "editor/LiveTotals.h"
 #include "editor/PayrollTotals.h"
 #include "editor/TotalsLayout.h"
+#include "editor/ui/StatusController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -21,8 +23,6 @@
 #include "runtime/Error.h"
 #include "runtime/Format.h"
 #include "runtime/Text.h"
-#include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 
 namespace editor {
 
@@ -48,8 +48,8 @@ bool payrollNumber(const rt::Variant& cell, double& out) {
 }
 
 bool sameControl(const EditorControl& a, const EditorControl& b) {
-    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
-           a.Visible == b.Visible && a.Enabled == b.Enabled && a.Bound == b.Bound && a.Caption == b.Caption;
+    return a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height && a.Visible == b.Visible &&
+           a.Enabled == b.Enabled && a.Bound == b.Bound && a.Caption == b.Caption;
 }
 
 }  // namespace
@@ -209,14 +209,17 @@ void TotalsController::SetNumDecimales() {
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
     if (windowId(p_.Frm, "DocRecipient") == 1) {
         const std::int32_t id = windowId(p_.Frm, "ID");
-        const double before200 = engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));
+        const double before200 =
+            engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));
         if (!(id > 0 && id <= before200)) {
             int decimals = static_cast<int>(rt::Val(eng->GetDefaultValue("DocSalesUnitPriceDecimals")));
             decimals = std::clamp(decimals, 0, 6);
-            for (const auto& line : p_.binding_.DocumentItems()) line->assign(line->UnitPrice, engine::roundValue(line->UnitPrice, decimals));
+            for (const auto& line : p_.binding_.DocumentItems())
+                line->assign(line->UnitPrice, engine::roundValue(line->UnitPrice, decimals));
         }
     }
-    if (static_cast<int>(rt::Val(eng->GetDefaultValue("DecimalsOtherAmount"))) < 2) eng->SaveDefaultValue("DecimalsOtherAmount", "6");
+    if (static_cast<int>(rt::Val(eng->GetDefaultValue("DecimalsOtherAmount"))) < 2)
+        eng->SaveDefaultValue("DecimalsOtherAmount", "6");
 }
 
 // Overtime: the row's Total follows its unit amount, hours and days; a cell that is not a number

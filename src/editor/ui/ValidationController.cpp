@@ -4,11 +4,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/DocumentValidation.h"
 #include "editor/ValidationView.h"
+#include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/WindowMembers.h"
+#include "editor/ui/ucGeneral.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -19,8 +21,6 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "editor/ui/ucGeneral.h"
-#include "editor/ui/LotsSerialsController.h"
 
 namespace editor {
 
@@ -192,7 +192,8 @@ bool ValidationController::ValidData() {
 
 void ValidationController::prepareValidationControls() {
     for (const char* name : {"cboFolioPrefix", "cboProject"})
-        if (auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)))) c->setStyle(ui::ItemDataCombo::Editable);
+        if (auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name))))
+            c->setStyle(ui::ItemDataCombo::Editable);
 }
 
 }  // namespace editor

@@ -42,7 +42,8 @@ void frmDocumentItem::onLoad() {
         auto* key = new QTableWidgetItem(QString::fromStdString(pairs[static_cast<std::size_t>(r)].first));
         key->setFlags(key->flags() & ~Qt::ItemIsEditable);
         grdPairs->setItem(r, 0, key);
-        grdPairs->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(pairs[static_cast<std::size_t>(r)].second)));
+        grdPairs->setItem(r, 1,
+                          new QTableWidgetItem(QString::fromStdString(pairs[static_cast<std::size_t>(r)].second)));
     }
 }
 

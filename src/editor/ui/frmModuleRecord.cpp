@@ -12,7 +12,8 @@ frmModuleRecord::frmModuleRecord(const std::string& library, const std::string& 
     setObjectName(QString::fromStdString("frm" + library));
     setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(this);
-    lblRecord = new QLabel(QString::fromStdString(title + " " + std::to_string(id) + (name.empty() ? "" : ": " + name)), this);
+    lblRecord =
+        new QLabel(QString::fromStdString(title + " " + std::to_string(id) + (name.empty() ? "" : ": " + name)), this);
     lblRecord->setObjectName(QStringLiteral("lblRecord"));
     layout->addWidget(lblRecord);
     auto* ok = new QPushButton(QStringLiteral("Aceptar"), this);

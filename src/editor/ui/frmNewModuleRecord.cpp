@@ -63,7 +63,8 @@ bool frmNewModuleRecord::validateOk() {
         if (auto* text = qobject_cast<QLineEdit*>(boxes_[i]))
             record_.set(key, text->text().toStdString());
         else if (auto* list = qobject_cast<ui::ItemDataCombo*>(boxes_[i]))
-            record_.set(key, list->ListIndex() >= 0 ? std::to_string(list->ItemData(list->ListIndex())) : std::string());
+            record_.set(key,
+                        list->ListIndex() >= 0 ? std::to_string(list->ItemData(list->ListIndex())) : std::string());
     }
     if (const std::string refusal = record_.missing(); !refusal.empty()) {
         ui::showInfo(refusal, record_.title());

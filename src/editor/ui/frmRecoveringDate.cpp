@@ -35,8 +35,12 @@ frmRecoveringDate::frmRecoveringDate(QWidget* owner) : ui::DialogBase(owner) {
     dtpRecoveringDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     placeTwips(dtpRecoveringDate, 2040, 195, 2295, 315);
 
-    const ui::ButtonBand buttons = addButtonBand({.okLeft = 1560, .cancelLeft = 3000, .top = 960, .width = 1350,
-                                                  .height = 360, .okName = "cmdRecoveringDate",
+    const ui::ButtonBand buttons = addButtonBand({.okLeft = 1560,
+                                                  .cancelLeft = 3000,
+                                                  .top = 960,
+                                                  .width = 1350,
+                                                  .height = 360,
+                                                  .okName = "cmdRecoveringDate",
                                                   .okCaption = "&Aplicar fecha"});
     cmdRecoveringDate = buttons.ok;
     cmdCancel = buttons.cancel;

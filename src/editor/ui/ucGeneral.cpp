@@ -1,33 +1,34 @@
 #include "editor/ui/ucGeneral.h"
-#include "editor/ui/PanelMembers.h"
+#include "editor/ui/AddendaController.h"
 #include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ConversionsController.h"
 #include "editor/ui/DepotController.h"
 #include "editor/ui/ExpensesController.h"
 #include "editor/ui/GenerationController.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/ValidationController.h"
-#include "editor/ui/StatusController.h"
 #include "editor/ui/GridEventsController.h"
-#include "editor/ui/LayoutController.h"
-#include "editor/ui/LoadController.h"
-#include "editor/ui/SaveController.h"
 #include "editor/ui/ItemsGridController.h"
+#include "editor/ui/LayoutController.h"
 #include "editor/ui/LineLookupsController.h"
 #include "editor/ui/LineToolsController.h"
+#include "editor/ui/LoadController.h"
 #include "editor/ui/LogisticsTabsController.h"
 #include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/PanelMembers.h"
 #include "editor/ui/PartyHeaderController.h"
 #include "editor/ui/PartyRecordsController.h"
 #include "editor/ui/PaymentTermsController.h"
 #include "editor/ui/PayrollController.h"
+#include "editor/ui/SaveController.h"
 #include "editor/ui/SearchController.h"
+#include "editor/ui/StatusController.h"
 #include "editor/ui/TotalsController.h"
+#include "editor/ui/ValidationController.h"
 
 #include <QHeaderView>
 #include <QStyle>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,34 +36,33 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QComboBox>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <algorithm>
 
-#include "editor/ui/WindowMembers.h"
-#include "editor/PassOver.h"
 #include <QPaintEvent>
-#include "editor/ui/TextWidths.h"
-#include "finance/clsDocumentPaymentAgendas.h"
-#include "host/HostHooks.h"
-#include "host/Services.h"
 #include "cfdi/CancellationReasonService.h"
 #include "cfdi/CaptchaService.h"
-#include "host/ModuleParameterAccess.h"
-#include "host/ModuleState.h"
 #include "editor/EditorComboSources.h"
-#include "editor/EditorLoad.h"
 #include "editor/EditorForm.h"
+#include "editor/EditorLoad.h"
 #include "editor/EditorLockState.h"
-#include "editor/EditorTabs.h"
 #include "editor/EditorResize.h"
+#include "editor/EditorTabs.h"
 #include "editor/ItemColumnRules.h"
 #include "editor/ItemExtraColumns.h"
 #include "editor/ParameterApplication.h"
+#include "editor/PassOver.h"
 #include "editor/TotalsLayout.h"
-#include "logistics/clsLots.h"
+#include "editor/ui/TextWidths.h"
+#include "editor/ui/WindowMembers.h"
+#include "finance/clsDocumentPaymentAgendas.h"
+#include "host/HostHooks.h"
+#include "host/ModuleParameterAccess.h"
+#include "host/ModuleState.h"
+#include "host/Services.h"
 #include "host/ui/frmMainWindow.h"
+#include "logistics/clsLots.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Recordset.h"
@@ -90,36 +90,36 @@ int px(std::int32_t twips) { return ui::twipsToPixels(twips); }
 QWidget* createControl(const EditorFormControl& f, QWidget* parent) {
     const QString caption = QString::fromUtf8(f.caption);
     switch (f.kind) {
-    case ControlKind::Label:
-    case ControlKind::Image:
-        return new QLabel(caption, parent);
-    case ControlKind::Text:
-        return new QLineEdit(parent);
-    case ControlKind::Memo:
-        return new QPlainTextEdit(parent);
-    case ControlKind::Combo:
-        return new ui::ItemDataCombo(parent, ui::ItemDataCombo::DropDownList);
-    case ControlKind::Date:
-        return new ui::NullableDateTimeEdit(parent, ui::NullableDateTimeEdit::ShortDate, true);
-    case ControlKind::Check:
-        return new QCheckBox(caption, parent);
-    case ControlKind::Hour:
-        return new ui::NullableDateTimeEdit(parent, ui::NullableDateTimeEdit::Time, false);
-    case ControlKind::Option:
-        return new QRadioButton(caption, parent);
-    case ControlKind::Button:
-        return new QPushButton(caption, parent);
-    case ControlKind::Frame:
-        return new QGroupBox(caption, parent);
-    case ControlKind::Tabs: {
-        auto* tabs = new ui::TabControl(parent);
-        for (const QString& page : caption.split(QLatin1Char('|'))) tabs->addTab(new QWidget(tabs), page);
-        return tabs;
-    }
-    case ControlKind::Grid:
-        return new ui::UnboundGrid(parent);
-    case ControlKind::Picture:
-        break;
+        case ControlKind::Label:
+        case ControlKind::Image:
+            return new QLabel(caption, parent);
+        case ControlKind::Text:
+            return new QLineEdit(parent);
+        case ControlKind::Memo:
+            return new QPlainTextEdit(parent);
+        case ControlKind::Combo:
+            return new ui::ItemDataCombo(parent, ui::ItemDataCombo::DropDownList);
+        case ControlKind::Date:
+            return new ui::NullableDateTimeEdit(parent, ui::NullableDateTimeEdit::ShortDate, true);
+        case ControlKind::Check:
+            return new QCheckBox(caption, parent);
+        case ControlKind::Hour:
+            return new ui::NullableDateTimeEdit(parent, ui::NullableDateTimeEdit::Time, false);
+        case ControlKind::Option:
+            return new QRadioButton(caption, parent);
+        case ControlKind::Button:
+            return new QPushButton(caption, parent);
+        case ControlKind::Frame:
+            return new QGroupBox(caption, parent);
+        case ControlKind::Tabs: {
+            auto* tabs = new ui::TabControl(parent);
+            for (const QString& page : caption.split(QLatin1Char('|'))) tabs->addTab(new QWidget(tabs), page);
+            return tabs;
+        }
+        case ControlKind::Grid:
+            return new ui::UnboundGrid(parent);
+        case ControlKind::Picture:
+            break;
     }
     return new QFrame(parent);
 }
@@ -132,7 +132,6 @@ void setCaption(QWidget* w, const QString& text) {
     else if (auto* frame = qobject_cast<QGroupBox*>(w))
         frame->setTitle(text);
 }
-
 
 std::shared_ptr<engine::Engine> currentEngine() {
     try {
@@ -171,31 +170,23 @@ struct ucGeneral::Controllers {
     std::unique_ptr<LayoutController> layout;
 };
 
-ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
-                                        controls_(editorControls()), items_(itemGridColumns()),
-                                        parts_(new Controllers{std::make_unique<PartyHeaderController>(*this),
-                                                        std::make_unique<PartyRecordsController>(*this),
-                                                        std::make_unique<CfdiHeaderController>(*this),
-                                                        std::make_unique<PaymentTermsController>(*this),
-                                                        std::make_unique<LogisticsTabsController>(*this),
-                                                        std::make_unique<ConversionsController>(*this),
-                                                        std::make_unique<LotsSerialsController>(*this),
-                                                        std::make_unique<SearchController>(*this),
-                                                        std::make_unique<PayrollController>(*this),
-                                                        std::make_unique<TotalsController>(*this),
-                                                        std::make_unique<LineLookupsController>(*this),
-                                                        std::make_unique<ItemsGridController>(*this),
-                                                        std::make_unique<LineToolsController>(*this),
-                                                        std::make_unique<DepotController>(*this),
-                                                        std::make_unique<ExpensesController>(*this),
-                                                        std::make_unique<GenerationController>(*this),
-                                                        std::make_unique<AddendaController>(*this),
-                                                        std::make_unique<ValidationController>(*this),
-                                                        std::make_unique<StatusController>(*this),
-                                                        std::make_unique<GridEventsController>(*this),
-                                                        std::make_unique<LoadController>(*this),
-                                                        std::make_unique<SaveController>(*this),
-                                                        std::make_unique<LayoutController>(*this)}) {
+ucGeneral::ucGeneral(QWidget* parent)
+    : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
+      controls_(editorControls()),
+      items_(itemGridColumns()),
+      parts_(new Controllers{
+          std::make_unique<PartyHeaderController>(*this),   std::make_unique<PartyRecordsController>(*this),
+          std::make_unique<CfdiHeaderController>(*this),    std::make_unique<PaymentTermsController>(*this),
+          std::make_unique<LogisticsTabsController>(*this), std::make_unique<ConversionsController>(*this),
+          std::make_unique<LotsSerialsController>(*this),   std::make_unique<SearchController>(*this),
+          std::make_unique<PayrollController>(*this),       std::make_unique<TotalsController>(*this),
+          std::make_unique<LineLookupsController>(*this),   std::make_unique<ItemsGridController>(*this),
+          std::make_unique<LineToolsController>(*this),     std::make_unique<DepotController>(*this),
+          std::make_unique<ExpensesController>(*this),      std::make_unique<GenerationController>(*this),
+          std::make_unique<AddendaController>(*this),       std::make_unique<ValidationController>(*this),
+          std::make_unique<StatusController>(*this),        std::make_unique<GridEventsController>(*this),
+          std::make_unique<LoadController>(*this),          std::make_unique<SaveController>(*this),
+          std::make_unique<LayoutController>(*this)}) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -230,7 +221,8 @@ ucGeneral::ucGeneral(QWidget* parent) : ui::PanelBase(QStringLiteral("ucGeneral"
     connect(&g, &ui::UnboundGrid::UnboundDelete, items, &ItemsGridController::jgdItems_UnboundDelete);
     connect(&g, &ui::UnboundGrid::ListValueChosen, items, &ItemsGridController::jgdItems_ListValueChosen);
     connect(&g, &ui::UnboundGrid::ColumnUpdated, items, &ItemsGridController::jgdItems_ColumnUpdated);
-    connect(&g, &ui::UnboundGrid::CurrentCellChanged, items, [items](int, int) { items->jgdItems_CurrentCellChanged(); });
+    connect(&g, &ui::UnboundGrid::CurrentCellChanged, items,
+            [items](int, int) { items->jgdItems_CurrentCellChanged(); });
     connect(&g, &ui::UnboundGrid::LostFocus, items, &ItemsGridController::jgdItems_LostFocus);
     party().connectControls();
     totals().connectPayrollGrids();
@@ -303,7 +295,8 @@ QString ucGeneral::widgetText(const char* name) const {
 
 void ucGeneral::setWidgetText(const char* name, const QString& text) {
     QWidget* w = control(QString::fromUtf8(name));
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(text);
     else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(text);
         if (controls_.has(name)) measureTextWidth(controls_.at(name), l);
@@ -317,7 +310,6 @@ void ucGeneral::UnlockFields() {
     DocumentLocked = false;
     LockReason.clear();
 }
-
 
 template <>
 struct PanelPart<LayoutController> {
@@ -405,11 +397,6 @@ ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems
 void ucGeneral::UpdateTotal(bool flag) { totals().UpdateTotal(flag); }
 void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals().UpdateTotalPayroll(redrawOn); }
 
-
-
-
-
-
 std::int32_t ucGeneral::CurrencyID() const {
     return Frm ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(Frm, "CurrencyID")))) : 0;
 }
@@ -463,7 +450,8 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&LayoutController::RearrangeControlsFooter>("RearrangeControlsFooter"),
         panelMethod<&LayoutController::ResizeFooterHeight>("ResizeFooterHeight"),
         panelMethod<&LayoutController::ResetPicTitle>("ResetPicTitle"),
-        panelMethod<&LayoutController::SetBackColorControlsBasedOnCancelledStatus>("SetBackColorControlsBasedOnCancelledStatus"),
+        panelMethod<&LayoutController::SetBackColorControlsBasedOnCancelledStatus>(
+            "SetBackColorControlsBasedOnCancelledStatus"),
         panelMethod<&LayoutController::SetControlLockStatus>("SetControlLockStatus"),
         panelMethod<&LayoutController::ShowMessageComissions>("ShowMessageComissions"),
         panelMethod<&LayoutController::LoadItemExtraFields>("LoadItemExtraFields"),
@@ -516,7 +504,8 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&PartyRecordsController::GetDocumentItemID>("GetDocumentItemID"),
         // Payment terms, agenda and payment-calendar mail.
         panelMethod<&PaymentTermsController::ShowPaymentsAgendaForm>("ShowPaymentsAgendaForm"),
-        panelMethod<&PaymentTermsController::SendDocumentPaymentCalendar>("SendDocumentPaymentCalendar", CallKind::Method, rt::Required{0}),
+        panelMethod<&PaymentTermsController::SendDocumentPaymentCalendar>("SendDocumentPaymentCalendar",
+                                                                          CallKind::Method, rt::Required{0}),
         panelMethod<&PaymentTermsController::GetStringTag>("GetStringTag"),
         panelMethod<&PaymentTermsController::Refund>("Refund", CallKind::Get),
         panelMethod<&LogisticsTabsController::DateDelivery>("DateDelivery", CallKind::Get),
@@ -543,13 +532,15 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&LineLookupsController::GridHasRows>("GridHasRows", CallKind::Get),
         panelMethod<&LineLookupsController::DocumentHasItems>("DocumentHasItems", CallKind::Get),
         panelMethod<&LineLookupsController::ProductHasID>("ProductHasID", CallKind::Get),
-        panelMethod<&LineLookupsController::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method, rt::Required{0}),
+        panelMethod<&LineLookupsController::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method,
+                                                                    rt::Required{0}),
         panelMethod<&LineLookupsController::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
         panelField<&ucGeneral::ProductIsMatrix>("ProductIsMatrix"),
         panelMethod<&LineLookupsController::OpenTaxDetail>("OpenTaxDetail"),
         // The quotation plug-in and the quarantine transfer (GenerationController).
         panelMethod<&GenerationController::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),
-        panelMethod<&GenerationController::CreateTransferToCuarentineBasedOnDamaged>("CreateTransferToCuarentineBasedOnDamaged"),
+        panelMethod<&GenerationController::CreateTransferToCuarentineBasedOnDamaged>(
+            "CreateTransferToCuarentineBasedOnDamaged"),
         // Lots and serial numbers of lines (LotsSerialsController).
         panelMethod<&LotsSerialsController::OpenLot>("OpenLot"),
         panelMethod<&LotsSerialsController::OpenSerialNumber>("OpenSerialNumber"),
@@ -564,7 +555,8 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         // In-grid search, grid keys, student columns and payroll sub-grids.
         panelMethod<&SearchController::ShowSearchControls>("ShowSearchControls"),
         panelMethod<&SearchController::SearchControlsVisible>("SearchControlsVisible"),
-        panelMethod<&SearchController::GetColumnIndexByPosition>("GetColumnIndexByPosition", CallKind::Method, rt::Required{0}),
+        panelMethod<&SearchController::GetColumnIndexByPosition>("GetColumnIndexByPosition", CallKind::Method,
+                                                                 rt::Required{0}),
         // Whether the student column is searched: with a column key, whether that key is it.
         rt::Member{"IsStudentSearchColumn", CallKind::Method,
                    [](rt::Object& self, rt::Args& args) {
@@ -649,7 +641,7 @@ void ucGeneral::pushItemColumns() {
         if (added) {
             const ui::GridCellKind kind = ui::gridCellKind(c.ColType, c.ColEditType);
             col->DataType = kind.data;
-            col->setEditType(c.ReadOnly ? ui::GridEditType::None
+            col->setEditType(c.ReadOnly                                              ? ui::GridEditType::None
                              : c.HasValueList && kind.edit == ui::GridEditType::Text ? ui::GridEditType::ValueList
                                                                                      : kind.edit);
             for (const auto& [value, text] : c.ValueList) col->addValueListItem(value, QString::fromStdString(text));

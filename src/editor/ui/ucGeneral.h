@@ -42,7 +42,6 @@ class UnboundGrid;
 
 namespace editor {
 
-
 class ucGeneral : public ui::PanelBase {
     Q_OBJECT
 public:

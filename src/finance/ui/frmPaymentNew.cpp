@@ -96,7 +96,9 @@ frmPaymentNew::frmPaymentNew(QWidget* owner) : ui::DialogBase(owner) {
         return w;
     };
     auto edit = [&](const char* name) { return named(new QLineEdit(this), name); };
-    auto list = [&](const char* name) { return named(new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList), name); };
+    auto list = [&](const char* name) {
+        return named(new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList), name);
+    };
 
     fraTransaction = named(new QGroupBox(QString::fromUtf8("Transacción Financiera"), this), "fraTransaction");
     dtDateAfectation = named(new ui::NullableDateTimeEdit(this), "dtDateAfectation");
@@ -156,7 +158,7 @@ frmPaymentNew::frmPaymentNew(QWidget* owner) : ui::DialogBase(owner) {
     auto* amountLayout = new QHBoxLayout(amountRow);
     amountLayout->setContentsMargins(0, 0, 0, 0);
     for (QWidget* w : std::initializer_list<QWidget*>{txtAmount, lblCurrencyFinancialEntitySymbol, lblTC, txtRate,
-                                                       cmdCurrencyRate, txtAmountBaseCurrency, lblBaseCurrencySymbol}) {
+                                                      cmdCurrencyRate, txtAmountBaseCurrency, lblBaseCurrencySymbol}) {
         w->setParent(amountRow);
         amountLayout->addWidget(w);
     }
@@ -173,18 +175,21 @@ frmPaymentNew::frmPaymentNew(QWidget* owner) : ui::DialogBase(owner) {
     auto* counterpart = new QWidget(picTransferencia);
     auto* counterpartLayout = new QHBoxLayout(counterpart);
     counterpartLayout->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblTransferenciaBanco, cboTransferSupplierFinancialEntity, cmdOpenFinancialEntity}) {
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTransferenciaBanco, cboTransferSupplierFinancialEntity,
+                                                      cmdOpenFinancialEntity}) {
         w->setParent(counterpart);
         counterpartLayout->addWidget(w, w == cboTransferSupplierFinancialEntity ? 1 : 0);
     }
     transfer->addWidget(counterpart);
-    picTracking = row(picTransferencia, "picTracking",
-                      {{"Clave Rastreo", txtTransferenciaClaveRastreo}, {"No. Autorización", txtTransferenciaNoAutorizacion}});
+    picTracking =
+        row(picTransferencia, "picTracking",
+            {{"Clave Rastreo", txtTransferenciaClaveRastreo}, {"No. Autorización", txtTransferenciaNoAutorizacion}});
     transfer->addWidget(picTracking);
     picTipoPago = row(picTransferencia, "picTipoPago", {{"Tipo de pago", cboTipoPago}, {nullptr, cmdXMLCEP}});
     transfer->addWidget(picTipoPago);
-    picXMLCEP = row(picTransferencia, "picXMLCEP",
-                    {{"Sello", txtXMLCEPSello}, {"No. Certificado", txtXMLCEPNoCertificado}, {"Cadena CDA", txtXMLCEPCadenaCDA}});
+    picXMLCEP = row(
+        picTransferencia, "picXMLCEP",
+        {{"Sello", txtXMLCEPSello}, {"No. Certificado", txtXMLCEPNoCertificado}, {"Cadena CDA", txtXMLCEPCadenaCDA}});
     transfer->addWidget(picXMLCEP);
     grid->addWidget(picTransferencia, r++, 0, 1, 2);
     picBeneficiario = row(fraTransaction, "picBeneficiario", {{"Beneficiario", txtBeneficiario}, {"RFC", txtRFC}});
@@ -209,9 +214,11 @@ frmPaymentNew::frmPaymentNew(QWidget* owner) : ui::DialogBase(owner) {
             if (!EventsEnabled) FillPaymentMethods();
         });
     });
-    connect(cboPaymentMethod, &ui::ItemDataCombo::Click, this, [this] { guardedPayment([this] { ArrangePaymentPanels(); }); });
+    connect(cboPaymentMethod, &ui::ItemDataCombo::Click, this,
+            [this] { guardedPayment([this] { ArrangePaymentPanels(); }); });
     connect(cboTipoPago, &ui::ItemDataCombo::Click, this, [this] { guardedPayment([this] { paymentTypeChanged(); }); });
-    connect(cboFinancialEntity, &ui::ItemDataCombo::Click, this, [this] { guardedPayment([this] { accountChanged(); }); });
+    connect(cboFinancialEntity, &ui::ItemDataCombo::Click, this,
+            [this] { guardedPayment([this] { accountChanged(); }); });
     for (QLineEdit* field : {txtAmount, txtAmountBaseCurrency, txtRate}) {
         field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this, field] { fieldChanged(field); });
@@ -222,7 +229,8 @@ frmPaymentNew::frmPaymentNew(QWidget* owner) : ui::DialogBase(owner) {
         ReopenForm = true;
         confirm();
     });
-    connect(cmdOpenFinancialEntity, &QPushButton::clicked, this, [this] { guardedPayment([this] { openBankAccount(); }); });
+    connect(cmdOpenFinancialEntity, &QPushButton::clicked, this,
+            [this] { guardedPayment([this] { openBankAccount(); }); });
     connect(cmdCurrencyRate, &QPushButton::clicked, this, [this] { guardedPayment([this] { FetchCurrencyRate(); }); });
     connect(cmdXMLCEP, &QPushButton::clicked, this, [this] { guardedPayment([this] { ReadSpeiReceiptXml(); }); });
 }
@@ -283,18 +291,21 @@ void frmPaymentNew::InitPaymentForm() {
     std::string counterpartSql;
     engine::Params counterpartParams;
     if (op.BusinessEntityID >= 1) {
-        counterpartSql = "SELECT FinancialEntityID, FinancialEntityName, FinancialEntityNumber FROM orgFinancialEntity "
-                         "WHERE DeletedOn is Null AND FinancialEntityTypeID=1 AND BusinessEntityID=? ORDER BY FinancialEntityName";
+        counterpartSql =
+            "SELECT FinancialEntityID, FinancialEntityName, FinancialEntityNumber FROM orgFinancialEntity "
+            "WHERE DeletedOn is Null AND FinancialEntityTypeID=1 AND BusinessEntityID=? ORDER BY FinancialEntityName";
         counterpartParams.push_back(rt::Variant(op.BusinessEntityID));
     } else if (op.ContactID >= 1) {
-        counterpartSql = "SELECT FinancialEntityID, FinancialEntityName, FinancialEntityNumber FROM orgFinancialEntity "
-                         "WHERE DeletedOn is Null AND FinancialEntityTypeID=1 AND ContactID=? ORDER BY FinancialEntityName";
+        counterpartSql =
+            "SELECT FinancialEntityID, FinancialEntityName, FinancialEntityNumber FROM orgFinancialEntity "
+            "WHERE DeletedOn is Null AND FinancialEntityTypeID=1 AND ContactID=? ORDER BY FinancialEntityName";
         counterpartParams.push_back(rt::Variant(op.ContactID));
     }
     if (!counterpartSql.empty()) {
         auto rs = db.GetRecordset(counterpartSql, counterpartParams);
         for (; !rs->eof(); rs->MoveNext())
-            cboTransferSupplierFinancialEntity->AddItem(paymentQs(paymentTextOf(rs->value(1))), rt::CLng(rs->value(0)), -1);
+            cboTransferSupplierFinancialEntity->AddItem(paymentQs(paymentTextOf(rs->value(1))), rt::CLng(rs->value(0)),
+                                                        -1);
         db.Dispose(rs);
         if (op.BusinessEntityID >= 1)
             cboTransferSupplierFinancialEntity->setListIndex(
@@ -306,9 +317,8 @@ void frmPaymentNew::InitPaymentForm() {
         fillComboFromTag(cboFinancialEntity, accountsTag_, op.FinancialEntityID);
         ui::SetCboListIndexBasedOnItemData(cboDebitCreditCoef, op.DebitCreditCoef);
         const rt::Variant date = op.DateOperation;
-        dtDateAfectation->setVariantValue(date.isNull() || date.isEmpty() || (rt::CDate(date) == 0)
-                                              ? rt::Variant::date(rt::Now())
-                                              : date);
+        dtDateAfectation->setVariantValue(
+            date.isNull() || date.isEmpty() || (rt::CDate(date) == 0) ? rt::Variant::date(rt::Now()) : date);
         amounts_.Rate = Rate;
         amounts_.startExisting(op);
         txtChequeNumero->setText(paymentQs(op.Check()->CheckNumber));
@@ -318,7 +328,8 @@ void frmPaymentNew::InitPaymentForm() {
         txtBeneficiario->setText(paymentQs(op.RecipientName));
         methodToSelect = op.PaymentMethodID;
         if (op.BankTransfer()->FinancialEntityID > 0)
-            ui::SetCboListIndexBasedOnItemData(cboTransferSupplierFinancialEntity, op.BankTransfer()->FinancialEntityID);
+            ui::SetCboListIndexBasedOnItemData(cboTransferSupplierFinancialEntity,
+                                               op.BankTransfer()->FinancialEntityID);
     } else {
         fillComboFromTag(cboFinancialEntity, accountsTag_, -1);
         cboDebitCreditCoef->setListIndex(0);
@@ -327,8 +338,10 @@ void frmPaymentNew::InitPaymentForm() {
         amounts_.Rate = Rate;
         amounts_.startNew(DocumentAmount);
         const engine::Params byEntity{rt::Variant(op.BusinessEntityID)};
-        txtRFC->setText(paymentQs(paymentTextOf(db.DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?", byEntity))));
-        txtBeneficiario->setText(paymentQs(paymentTextOf(db.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", byEntity))));
+        txtRFC->setText(paymentQs(
+            paymentTextOf(db.DLookup("OfficialNumber", "orgBusinessEntityMainInfo", "BusinessEntityID=?", byEntity))));
+        txtBeneficiario->setText(
+            paymentQs(paymentTextOf(db.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", byEntity))));
     }
 
     if (cboPaymentMethod->ListCount() > 0) {
@@ -345,8 +358,8 @@ void frmPaymentNew::InitPaymentForm() {
         }
         db.Dispose(rs);
         if (op.FinancialOperationID > 0) {
-            ui::SetCboListIndexBasedOnItemData(cboTipoPago,
-                                               static_cast<std::int32_t>(engine::toNumber(rt::Variant(op.TipoCadenaPago))));
+            ui::SetCboListIndexBasedOnItemData(
+                cboTipoPago, static_cast<std::int32_t>(engine::toNumber(rt::Variant(op.TipoCadenaPago))));
             txtXMLCEPSello->setText(paymentQs(op.XMLCEPSello));
             txtXMLCEPCadenaCDA->setText(paymentQs(op.XMLCEPCadenaCDA));
             txtXMLCEPNoCertificado->setText(paymentQs(op.XMLCEPNoCertificado));
@@ -385,7 +398,8 @@ void frmPaymentNew::FillPaymentMethods() {
     cboPaymentMethod->Clear();
     engine::DataLayer& db = model::dataLayer();
     auto rs = db.GetRecordset(PaymentFormRules::paymentMethodsQuery(cfdi33(), sign()));
-    for (; !rs->eof(); rs->MoveNext()) cboPaymentMethod->AddItem(paymentQs(paymentTextOf(rs->value(1))), rt::CLng(rs->value(0)), -1);
+    for (; !rs->eof(); rs->MoveNext())
+        cboPaymentMethod->AddItem(paymentQs(paymentTextOf(rs->value(1))), rt::CLng(rs->value(0)), -1);
     db.Dispose(rs);
 }
 
@@ -454,7 +468,8 @@ void frmPaymentNew::ShowAmounts() {
     {
         QuietFields quiet(EventsEnabled);
         QWidget* focused = focusWidget();
-        if (focused != txtAmount) txtAmount->setText(paymentQs(TransactionAmounts::amountText(amounts_.AmountDocumentCurrency)));
+        if (focused != txtAmount)
+            txtAmount->setText(paymentQs(TransactionAmounts::amountText(amounts_.AmountDocumentCurrency)));
         if (focused != txtAmountBaseCurrency)
             txtAmountBaseCurrency->setText(paymentQs(TransactionAmounts::amountText(amounts_.AmountAccountCurrency)));
         if (focused != txtRate && amounts_.OperationRate != 0) txtRate->setText(paymentQs(amounts_.rateText()));
@@ -501,22 +516,29 @@ void frmPaymentNew::fieldChanged(QLineEdit* field) {
     if (!EventsEnabled) return;
     const std::string typed = lineText(field);
     bool read = false;
-    if (field == txtAmount) read = amounts_.amountTyped(typed);
-    else if (field == txtAmountBaseCurrency) read = amounts_.baseAmountTyped(typed);
-    else read = amounts_.rateTyped(typed);
+    if (field == txtAmount)
+        read = amounts_.amountTyped(typed);
+    else if (field == txtAmountBaseCurrency)
+        read = amounts_.baseAmountTyped(typed);
+    else
+        read = amounts_.rateTyped(typed);
     if (read) guardedPayment([this] { RecalculateAmounts(); });
 }
 
 bool frmPaymentNew::ValidatePaymentForm() {
-    if (!ui::CheckValidationObject(cboFinancialEntity, "Tiene que seleccionar una cuenta", kPaymentCheckTitle)) return false;
-    if (!ui::CheckValidationObject(cboPaymentMethod, "Tiene que seleccionar una forma de pago", kPaymentCheckTitle)) return false;
-    if (!ui::CheckValidationObject(cboDebitCreditCoef, "Tiene que seleccionar un tipo de movimiento", kPaymentCheckTitle))
+    if (!ui::CheckValidationObject(cboFinancialEntity, "Tiene que seleccionar una cuenta", kPaymentCheckTitle))
+        return false;
+    if (!ui::CheckValidationObject(cboPaymentMethod, "Tiene que seleccionar una forma de pago", kPaymentCheckTitle))
+        return false;
+    if (!ui::CheckValidationObject(cboDebitCreditCoef, "Tiene que seleccionar un tipo de movimiento",
+                                   kPaymentCheckTitle))
         return false;
     // An emptied amount reads 0 and is shown again as 0.00: refused like an empty field.
     double typedAmount = 0;
-    const bool amountEmpty = txtAmount->text().trimmed().isEmpty() ||
-                             (rt::sameCents(amounts_.AmountDocumentCurrency, 0) &&
-                              (!PaymentFormRules::readTypedNumber(lineText(txtAmount), typedAmount) || rt::sameCents(typedAmount, 0)));
+    const bool amountEmpty =
+        txtAmount->text().trimmed().isEmpty() ||
+        (rt::sameCents(amounts_.AmountDocumentCurrency, 0) &&
+         (!PaymentFormRules::readTypedNumber(lineText(txtAmount), typedAmount) || rt::sameCents(typedAmount, 0)));
     if (amountEmpty) {
         ui::showInfo("Tiene que asignar un monto para esta operación", kPaymentCheckTitle);
         txtAmount->setFocus();
@@ -528,7 +550,8 @@ bool frmPaymentNew::ValidatePaymentForm() {
         const rt::Variant authorised = dtpDateAutorizedTransaction->Value();
         if (!authorised.isNull() && !authorised.isEmpty() &&
             rt::Format(authorised, "yyyymmdd") < rt::Format(dtDateAfectation->Value(), "yyyymmdd")) {
-            ui::showInfo("La fecha de autorización de la transacción no puede ser menor a la fecha de operación", kPaymentCheckTitle);
+            ui::showInfo("La fecha de autorización de la transacción no puede ser menor a la fecha de operación",
+                         kPaymentCheckTitle);
             dtpDateAutorizedTransaction->setFocus();
             return false;
         }
@@ -543,12 +566,12 @@ bool frmPaymentNew::ValidatePaymentForm() {
             const auto check = FinancialOperation->Check();
             std::int32_t used = 0;
             if (check->CheckID == 0)
-                used = PaymentTransactions ? PaymentTransactions->ValidateCheckNumber(selectedAccount(), AllCheckNumbers, number,
-                                                                                      0, 0, check.get())
+                used = PaymentTransactions ? PaymentTransactions->ValidateCheckNumber(
+                                                 selectedAccount(), AllCheckNumbers, number, 0, 0, check.get())
                                            : 0;
             else if (number > 0 && PaymentTransactions)
-                used = PaymentTransactions->ValidateCheckNumber(selectedAccount(), AllCheckNumbers, number, check->CheckID,
-                                                                check->CheckID, check.get());
+                used = PaymentTransactions->ValidateCheckNumber(selectedAccount(), AllCheckNumbers, number,
+                                                                check->CheckID, check->CheckID, check.get());
             if (used == -1) {
                 ui::showInfo("El cheque " + rt::CStr(rt::Variant(number)) + " ya existe para la cuenta seleccionada.",
                              kPaymentCheckTitle);

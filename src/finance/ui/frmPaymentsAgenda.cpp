@@ -14,11 +14,11 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/Multilingual.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
-#include "platform/ui/MessageService.h"
 
 namespace finance {
 
@@ -173,7 +173,8 @@ PaymentsAgendaSheet& frmPaymentsAgenda::sheet() {
 void frmPaymentsAgenda::onLoad() {
     ui::LoadMultilingual(model::currentEngine(), "frmPaymentsAgenda", this);
     Cancelled = true;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     PaymentsAgendaSheet& s = sheet();
     jgdItems->column(kDatePayment).DefaultValue = rt::Variant(rt::Format(DatePayment, "YYYY-MM-DD"));
     jgdItems->setItemCount(DocumentPaymentAgendas->Count());
@@ -239,8 +240,8 @@ void frmPaymentsAgenda::RecalcDefaultValues() {
     std::vector<PaymentsAgendaSheet::Line> lines;
     for (int i = 1; i <= DocumentPaymentAgendas->Count(); ++i) {
         if (i == editing)
-            lines.push_back({engine::getValue(jgdItems->Value(kTotalPerc), 4),
-                             engine::getValue(jgdItems->Value(kAmount), 2)});
+            lines.push_back(
+                {engine::getValue(jgdItems->Value(kTotalPerc), 4), engine::getValue(jgdItems->Value(kAmount), 2)});
         else
             lines.push_back({engine::toNumber(s.value(i, "TotalPerc")), engine::toNumber(s.value(i, "Amount"))});
     }

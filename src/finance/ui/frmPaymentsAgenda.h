@@ -43,10 +43,10 @@ public:
     ~frmPaymentsAgenda() override;
 
     std::shared_ptr<clsDocumentPaymentAgendas> DocumentPaymentAgendas;
-    double Total = 0;           // the document total, interest included
-    rt::Variant DateDocument;   // used when the agenda is calculated again
-    bool DataLoaded = false;    // false: choosing a term does nothing
-    rt::Variant DatePayment;    // due date proposed for an instalment added by hand
+    double Total = 0;          // the document total, interest included
+    rt::Variant DateDocument;  // used when the agenda is calculated again
+    bool DataLoaded = false;   // false: choosing a term does nothing
+    rt::Variant DatePayment;   // due date proposed for an instalment added by hand
 
     // Proposes on the new-row line what is left of 100 % and of the total.
     void RecalcDefaultValues();

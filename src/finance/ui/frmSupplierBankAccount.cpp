@@ -107,7 +107,8 @@ void frmSupplierBankAccount::onLoad() {
                 txtNumCuenta->setText(accountQs(shown->number));
                 txtRFC->setText(accountQs(shown->rfc));
                 bankEntityID_ = shown->bankEntityID;
-                if (bankEntityID_ > 0) cboBusinessEntityName->setListIndex(cboBusinessEntityName->findItemData(bankEntityID_));
+                if (bankEntityID_ > 0)
+                    cboBusinessEntityName->setListIndex(cboBusinessEntityName->findItemData(bankEntityID_));
             }
         }
     });
@@ -135,7 +136,8 @@ bool frmSupplierBankAccount::validateOk() {
         w->setFocus();
         return false;
     };
-    if (txtNombreCuenta->text().trimmed().isEmpty()) return refuse("Tiene que asignar un nombre a la cuenta", txtNombreCuenta);
+    if (txtNombreCuenta->text().trimmed().isEmpty())
+        return refuse("Tiene que asignar un nombre a la cuenta", txtNombreCuenta);
     if (cboBank->ListIndex() < 0) return refuse("Tiene que escoger un banco en la lista", cboBank);
     if (cboCurrency->ListIndex() < 0) return refuse("Tiene que escoger una divisa", cboCurrency);
     if (cboBusinessEntityName->currentText().trimmed().isEmpty())

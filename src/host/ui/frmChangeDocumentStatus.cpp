@@ -49,8 +49,13 @@ frmChangeDocumentStatus::frmChangeDocumentStatus(QWidget* owner)
 
     cboNewDocumentStatus = addChoiceList("cboNewDocumentStatus", 930, 210, 4335, 315);
 
-    const ui::ButtonBand band = addButtonBand({.okLeft = 3060, .cancelLeft = 4260, .top = 840, .width = 1155,
-                                               .height = 345, .cancelName = "cmdClose", .cancelCaption = "&Cerrar"});
+    const ui::ButtonBand band = addButtonBand({.okLeft = 3060,
+                                               .cancelLeft = 4260,
+                                               .top = 840,
+                                               .width = 1155,
+                                               .height = 345,
+                                               .cancelName = "cmdClose",
+                                               .cancelCaption = "&Cerrar"});
     cmdOK = band.ok;
     cmdClose = band.cancel;
 }

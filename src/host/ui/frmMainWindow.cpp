@@ -34,9 +34,7 @@ std::int64_t nextHandle() {
     return n += 4;
 }
 
-void showHandlerError(const std::exception& e, std::string_view title) {
-    ui::tellFailure(rt::describe(e), title);
-}
+void showHandlerError(const std::exception& e, std::string_view title) { ui::tellFailure(rt::describe(e), title); }
 
 std::int16_t openDialogs() {
     std::int16_t n = 0;
@@ -90,7 +88,9 @@ void installQtDocumentWindow() {
 // ---- The window's screen --------------------------------------------------------------------------
 
 frmMainWidget::frmMainWidget(std::weak_ptr<frmMainObject> owner)
-    : window_(std::move(owner)), ribbon_(new ui::Ribbon(this)), panels_(new QStackedWidget(this)),
+    : window_(std::move(owner)),
+      ribbon_(new ui::Ribbon(this)),
+      panels_(new QStackedWidget(this)),
       handle_(nextHandle()) {
     setObjectName("frmMain");
     setAttribute(Qt::WA_DeleteOnClose);
@@ -191,15 +191,15 @@ std::int32_t frmMainWidget::windowState() const {
 
 void frmMainWidget::setWindowState(std::int32_t state) {
     switch (state) {
-    case 1:
-        QWidget::setWindowState(Qt::WindowMinimized);
-        break;
-    case 2:
-        QWidget::setWindowState(Qt::WindowMaximized);
-        break;
-    default:
-        QWidget::setWindowState(Qt::WindowNoState);
-        break;
+        case 1:
+            QWidget::setWindowState(Qt::WindowMinimized);
+            break;
+        case 2:
+            QWidget::setWindowState(Qt::WindowMaximized);
+            break;
+        default:
+            QWidget::setWindowState(Qt::WindowNoState);
+            break;
     }
 }
 

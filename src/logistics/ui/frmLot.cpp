@@ -111,8 +111,8 @@ void frmLot::refillLotBox(bool atOpening) {
 }
 
 void frmLot::addLot() {
-    const auto out = capture_.add(cboLots->Text().toStdString(), txtQuantity->text().toStdString(),
-                                  pickedSerial(dtpExpirationDate));
+    const auto out =
+        capture_.add(cboLots->Text().toStdString(), txtQuantity->text().toStdString(), pickedSerial(dtpExpirationDate));
     if (out.added) lstLots->AddItem(lotQs(out.added->text), out.added->itemData);
     if (out.refillLotBox) refillLotBox(false);
     if (out.clearBoxes) {

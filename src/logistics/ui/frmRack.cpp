@@ -11,12 +11,12 @@
 #include "model/EngineAccess.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/GridDropDown.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/ReportListView.h"
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
-#include "platform/ui/MessageService.h"
 
 namespace logistics {
 
@@ -39,10 +39,18 @@ struct RackColumn {
 };
 // The grid's columns in the order of RackPositioning::columnKeys().
 constexpr RackColumn kRackColumns[] = {
-    {"DocumentRackID", "", false, 0},   {"DocumentID", "", false, 0},       {"DocumentItemID", "", false, 0},
-    {"Quantity", "Cantidad", true, 1200}, {"ProductKey", "Clave", true, 1500}, {"Description", "Descripción", true, 3000},
-    {"ProductID", "", false, 0},        {"ProductConditionID", "Estado", true, 1500}, {"Serie", "", false, 0},
-    {"Lot", "", false, 0},              {"ExpirationDate", "", false, 0},   {"Rack", "Rack", true, 1500},
+    {"DocumentRackID", "", false, 0},
+    {"DocumentID", "", false, 0},
+    {"DocumentItemID", "", false, 0},
+    {"Quantity", "Cantidad", true, 1200},
+    {"ProductKey", "Clave", true, 1500},
+    {"Description", "Descripción", true, 3000},
+    {"ProductID", "", false, 0},
+    {"ProductConditionID", "Estado", true, 1500},
+    {"Serie", "", false, 0},
+    {"Lot", "", false, 0},
+    {"ExpirationDate", "", false, 0},
+    {"Rack", "Rack", true, 1500},
     {"RackTo", "Rack Entrada", false, 1500},
 };
 
@@ -74,7 +82,8 @@ frmRack::frmRack(QWidget* owner) : ui::DialogBase(owner) {
     lv->setObjectName(QStringLiteral("lv"));
     Shape = new QFrame(this);
     Shape->setObjectName(QStringLiteral("Shape"));
-    Shape->setStyleSheet(QStringLiteral("QFrame#Shape { background: rgb(193, 217, 241); border: 1px solid rgb(153, 153, 153); }"));
+    Shape->setStyleSheet(
+        QStringLiteral("QFrame#Shape { background: rgb(193, 217, 241); border: 1px solid rgb(153, 153, 153); }"));
     cmdOk = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
@@ -191,7 +200,8 @@ void frmRack::setUpLists() {
     auto& condition = jgdItems->column(column("ProductConditionID"));
     condition.setEditType(ui::GridEditType::ValueList);
     condition.clearValueList();
-    for (const auto& [id, text] : RackPositioning::conditions()) condition.addValueListItem(rt::Variant(id), rackQs(text));
+    for (const auto& [id, text] : RackPositioning::conditions())
+        condition.addValueListItem(rt::Variant(id), rackQs(text));
 
     jgdItems->column(column("DocumentID")).DefaultValue = rt::Variant(DocumentID);
 }

@@ -159,8 +159,12 @@ void frmSerialNumber::load() {
     cmdDelete->setEnabled(editable);
     // A document that may no longer change keeps its serials: the import is closed too.
     cmdImport->setEnabled(editable);
-    for (const auto& [caption, width] : {std::pair{"Serie", 1500}, {"Estatus", 1200}, {"Palet No.", 900},
-                                         {"Lote No.", 1200}, {"Posición", 1200}, {"Comentarios", 3000}})
+    for (const auto& [caption, width] : {std::pair{"Serie", 1500},
+                                         {"Estatus", 1200},
+                                         {"Palet No.", 900},
+                                         {"Lote No.", 1200},
+                                         {"Posición", 1200},
+                                         {"Comentarios", 3000}})
         lvSeries->addColumn(QString::fromUtf8(caption), width);
     ui::LoadMultilingual(model::currentEngine(), "frmSerialNumber", this);
     const std::string limit = model::engineDefaultValue("SerialNumberRangeLimit");
@@ -169,7 +173,8 @@ void frmSerialNumber::load() {
 
     engine::DataLayer& db = model::dataLayer();
     auto rs = db.GetRecordset(
-        "SELECT ItemData, ItemValue FROM engRefCombo WHERE cboGroupName='SeriesStatus' AND DeletedOn is Null ORDER By cboOrder");
+        "SELECT ItemData, ItemValue FROM engRefCombo WHERE cboGroupName='SeriesStatus' AND DeletedOn is Null ORDER By "
+        "cboOrder");
     for (; !rs->eof(); rs->MoveNext()) {
         const auto id = rt::CInt(rs->value(0));
         const std::string name = rt::CStr(rs->value(1));
@@ -208,8 +213,7 @@ void frmSerialNumber::addRow(const SerialCapture::Row& row) {
 }
 
 void frmSerialNumber::refreshUnits() {
-    lblUnits->setText(QStringLiteral("Unidades: ") +
-                      serialQs(rt::Format(rt::Variant(lvSeries->count()), "#,###,##0")));
+    lblUnits->setText(QStringLiteral("Unidades: ") + serialQs(rt::Format(rt::Variant(lvSeries->count()), "#,###,##0")));
     lblUnits->adjustSize();
 }
 
@@ -231,15 +235,16 @@ void frmSerialNumber::clearSerialFields() {
     txtSerialFrom->clear();
     txtSerialTo->clear();
     (cboSerialFrom->isVisible() || !txtSerialFrom->isVisibleTo(this) ? static_cast<QWidget*>(cboSerialFrom)
-                                                                    : static_cast<QWidget*>(txtSerialFrom))
+                                                                     : static_cast<QWidget*>(txtSerialFrom))
         ->setFocus();
 }
 
 void frmSerialNumber::fromPicked(int index) {
     if (index < 0) return;
     engine::DataLayer& db = model::dataLayer();
-    auto rs = db.GetRecordset("SELECT * FROM docDocumentSerialNumber WHERE SerialNumber=? AND DeletedOn is Null AND Quantity>0",
-                              {rt::Variant(cboSerialFrom->List(index).toStdString())});
+    auto rs = db.GetRecordset(
+        "SELECT * FROM docDocumentSerialNumber WHERE SerialNumber=? AND DeletedOn is Null AND Quantity>0",
+        {rt::Variant(cboSerialFrom->List(index).toStdString())});
     if (!rs->eof()) {
         // A serial stored without lot, pallet or rack position shows those fields empty.
         txtLot->setText(serialQs(engine::textOf(rs->value("LotNumber"))));
@@ -315,7 +320,8 @@ void frmSerialNumber::saveChanges() {
                 return;
             }
         }
-        if (!capture_.applyEdit(key.toStdString(), fromEnabled ? std::optional(serial.toStdString()) : std::nullopt, fields()))
+        if (!capture_.applyEdit(key.toStdString(), fromEnabled ? std::optional(serial.toStdString()) : std::nullopt,
+                                fields()))
             return;
         if (const auto r = SerialNumbers->item(key.toStdString())) {
             const auto cells = capture_.rowOf(*r).cells;

@@ -73,7 +73,8 @@ void frmTaxDetail::onLoad() {
 
     const TaxDetailView view = buildTaxDetailView(DocumentTaxDetails(), TaxType, formatInDefaultCurrency);
     setWindowTitle(QString::fromStdString(view.Caption));
-    if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->availableGeometry().center() - rect().center());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     if (!view.TotalText) return;
     lv->clearItems();
     for (const TaxDetailRow& row : view.Rows) {

@@ -5,9 +5,9 @@
 #include <map>
 #include <set>
 
+#include "platform/db/SqlExec.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
-#include "platform/db/SqlExec.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -37,8 +37,7 @@ constexpr std::array<CatalogueTable, 6> kTables = {{
 // The descriptive columns refreshed on a row that already exists. Anything else an
 // administrator may have changed (orders, flags, a parameter's Value) is left alone.
 constexpr std::array<std::string_view, 7> kRefreshedColumns = {
-    "ControlCaption", "IconFile", "ControlDescription", "TabCaption", "GroupCaption", "Section",
-    "ParameterCaption"};
+    "ControlCaption", "IconFile", "ControlDescription", "TabCaption", "GroupCaption", "Section", "ParameterCaption"};
 
 bool isRefreshed(std::string_view column) {
     for (std::string_view c : kRefreshedColumns)
@@ -142,8 +141,10 @@ CatalogueStatement parse(std::string_view text, int position) {
         cmp.column = std::string(sc.identifier());
         if (cmp.column.empty()) refuse(text, position, "la condición no es una comparación de columnas");
         sc.skipBlanks();
-        if (sc.literal("<>")) cmp.notEqual = true;
-        else if (!sc.literal("=")) refuse(text, position, "la condición de \"" + cmp.column + "\" no usa = ni <>");
+        if (sc.literal("<>"))
+            cmp.notEqual = true;
+        else if (!sc.literal("="))
+            refuse(text, position, "la condición de \"" + cmp.column + "\" no usa = ni <>");
         sc.skipBlanks();
         const char c = sc.peek();
         if (c == '\'') {
@@ -189,7 +190,8 @@ CatalogueStatement parse(std::string_view text, int position) {
         const bool blank = isBlank(sc.peek());
         sc.skipBlanks();
         if (sc.atEnd()) break;
-        if (!blank || !sc.keyword("AND")) refuse(text, position, "la condición sólo admite comparaciones unidas por AND");
+        if (!blank || !sc.keyword("AND"))
+            refuse(text, position, "la condición sólo admite comparaciones unidas por AND");
     }
 
     // Items.
@@ -198,7 +200,8 @@ CatalogueStatement parse(std::string_view text, int position) {
     std::size_t start = comma + 1;
     for (int index = 0;; ++index) {
         const std::size_t next = text.find(',', start);
-        const std::string_view raw = text.substr(start, next == std::string_view::npos ? text.size() - start : next - start);
+        const std::string_view raw =
+            text.substr(start, next == std::string_view::npos ? text.size() - start : next - start);
         const std::string_view item = trim(raw);
         if (item.empty()) refuse(text, position, "elemento vacío");
         const std::size_t eq = item.find('=');
@@ -216,14 +219,17 @@ CatalogueStatement parse(std::string_view text, int position) {
                 refuse(text, position, "{" + std::string(var) + "} no se puede asignar");
             st.bindVariable = std::string(var);
         } else {
-            if (!isIdentifier(name)) refuse(text, position, "nombre de columna no válido: \"" + std::string(name) + "\"");
+            if (!isIdentifier(name))
+                refuse(text, position, "nombre de columna no válido: \"" + std::string(name) + "\"");
             if (!seen.insert(rt::foldCase(name)).second)
                 refuse(text, position, "la columna " + std::string(name) + " aparece dos veces");
             CatalogueItem it;
             it.column = std::string(name);
             const std::string_view var = placeholderName(value);
-            if (!var.empty()) it.value = {CatalogueValue::Kind::Variable, std::string(var)};
-            else it.value = {CatalogueValue::Kind::Text, std::string(value)};
+            if (!var.empty())
+                it.value = {CatalogueValue::Kind::Variable, std::string(var)};
+            else
+                it.value = {CatalogueValue::Kind::Text, std::string(value)};
             st.items.push_back(std::move(it));
         }
         if (next == std::string_view::npos) break;
@@ -285,23 +291,23 @@ private:
 rt::Variant resolve(const Prepared& p, const CatalogueValue& v, int type, const std::string& column,
                     const VariableSet& vars) {
     switch (v.kind) {
-    case CatalogueValue::Kind::Variable: {
-        const std::int32_t* value = vars.find(v.text);
-        if (!value) refuse(*p.text, p.position, "la variable {" + v.text + "} no tiene valor");
-        return rt::Variant(*value);
-    }
-    case CatalogueValue::Kind::Number:
-    case CatalogueValue::Kind::Text: {
-        // Empty is Null; text columns take the text; numeric columns take only a number.
-        if (v.text.empty()) return rt::Variant::null();
-        if (!isNumericType(type)) return rt::Variant(v.text);
-        double d = 0;
-        if (!rt::parseNumber(v.text, d))
-            refuse(*p.text, p.position, "el valor \"" + v.text + "\" de " + column + " no es un número");
-        if (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0)
-            return rt::Variant(static_cast<std::int32_t>(d));
-        return rt::Variant(d);
-    }
+        case CatalogueValue::Kind::Variable: {
+            const std::int32_t* value = vars.find(v.text);
+            if (!value) refuse(*p.text, p.position, "la variable {" + v.text + "} no tiene valor");
+            return rt::Variant(*value);
+        }
+        case CatalogueValue::Kind::Number:
+        case CatalogueValue::Kind::Text: {
+            // Empty is Null; text columns take the text; numeric columns take only a number.
+            if (v.text.empty()) return rt::Variant::null();
+            if (!isNumericType(type)) return rt::Variant(v.text);
+            double d = 0;
+            if (!rt::parseNumber(v.text, d))
+                refuse(*p.text, p.position, "el valor \"" + v.text + "\" de " + column + " no es un número");
+            if (d == std::floor(d) && d >= -2147483648.0 && d <= 2147483647.0)
+                return rt::Variant(static_cast<std::int32_t>(d));
+            return rt::Variant(d);
+        }
     }
     return {};
 }
@@ -318,8 +324,8 @@ std::string_view CatalogueKeyColumn(std::string_view table) {
 
 CatalogueStatement ParseCatalogueStatement(std::string_view text) { return parse(text, 0); }
 
-CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string>& statements,
-                                    std::int32_t productID, std::int32_t moduleID) {
+CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string>& statements, std::int32_t productID,
+                                    std::int32_t moduleID) {
     // Check every statement, its columns and its variables before anything is written.
     std::map<std::string, TableColumns> columnCache;
     std::vector<Prepared> prepared;

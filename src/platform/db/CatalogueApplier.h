@@ -72,8 +72,9 @@ struct CatalogueApplyResult {
 };
 
 // Applies the statements in order for one module, in one transaction (a savepoint inside the
-// caller's when the connection already has one open, whether the data layer's or the upgrade's). Every statement is checked before anything is written; the first failure
-// rolls everything back and raises, naming the statement and its position (1-based).
+// caller's when the connection already has one open, whether the data layer's or the upgrade's). Every statement is
+// checked before anything is written; the first failure rolls everything back and raises, naming the statement and its
+// position (1-based).
 //
 // For each statement the row its condition identifies is looked up (the lowest key when several
 // match). A missing row is inserted with the statement's columns (and the condition's "="
@@ -81,8 +82,8 @@ struct CatalogueApplyResult {
 // texts are refreshed (captions, icon file, description, section); no other column changes, and
 // an existing parameter's Value is never overwritten. Applying a catalogue twice therefore
 // changes nothing the second time.
-CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string>& statements,
-                                    std::int32_t productID, std::int32_t moduleID);
+CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string>& statements, std::int32_t productID,
+                                    std::int32_t moduleID);
 // The same, reading statements 1, 2, ... from statementAt until it gives an empty text.
 CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::function<std::string(int)>& statementAt,
                                     std::int32_t productID, std::int32_t moduleID);

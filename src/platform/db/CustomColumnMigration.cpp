@@ -10,8 +10,8 @@ namespace platform::db {
 namespace {
 
 bool hasColumn(sqlite3* db, const char* table, const char* column) {
-    return detail::queryInt(db, std::string("SELECT COUNT(*) FROM pragma_table_info('") + table +
-                                    "') WHERE name = '" + column + "' COLLATE NOCASE") > 0;
+    return detail::queryInt(db, std::string("SELECT COUNT(*) FROM pragma_table_info('") + table + "') WHERE name = '" +
+                                    column + "' COLLATE NOCASE") > 0;
 }
 
 // Accounting periods closed by the accounting library; a voucher dated in one is locked.
@@ -38,10 +38,10 @@ WHERE p.DeletedOn IS NULL;
 void moveDocumentCustom1(sqlite3* db) {
     if (hasColumn(db, "docDocumentExtra", "Custom1")) {
         if (!hasColumn(db, "docDocument", "Custom1"))
-            detail::execScript(db,
-                               std::string("ALTER TABLE docDocument ADD COLUMN Custom1 TEXT COLLATE ") +
-                                   engine::kTextCollationName,
-                               "No se pudo agregar la columna Custom1 a docDocument");
+            detail::execScript(
+                db,
+                std::string("ALTER TABLE docDocument ADD COLUMN Custom1 TEXT COLLATE ") + engine::kTextCollationName,
+                "No se pudo agregar la columna Custom1 a docDocument");
         detail::execScript(db,
                            "UPDATE docDocument SET Custom1 = (SELECT e.Custom1 FROM docDocumentExtra AS e "
                            "WHERE e.DocumentID = docDocument.DocumentID) "

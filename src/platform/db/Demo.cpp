@@ -31,8 +31,9 @@ void addDemoData(sqlite3* db) {
     // The demo takes fixed ids; a database in use would clash with them or be mixed up.
     if (detail::queryInt(db, "SELECT COUNT(*) FROM docDocument") > 0 ||
         detail::queryInt(db, "SELECT COUNT(*) FROM orgBusinessEntity WHERE BusinessEntityID > 2") > 0) {
-        rt::raise(detail::kDatabaseError,
-                  "La base de datos ya tiene datos propios; los datos de demostración solo se agregan a una base nueva");
+        rt::raise(
+            detail::kDatabaseError,
+            "La base de datos ya tiene datos propios; los datos de demostración solo se agregan a una base nueva");
     }
     detail::execScript(db, script, "Error al agregar los datos de demostración");
     transaction.commit();

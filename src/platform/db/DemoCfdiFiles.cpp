@@ -2,8 +2,8 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/db/SqlExec.h"
@@ -53,13 +53,23 @@ std::string voucherText(const DemoVoucher& v) {
   </cfdi:Complemento>
 </cfdi:Comprobante>
 )";
-    const std::pair<const char*, const char*> fields[] = {
-        {"$SERIE", v.serie},         {"$FOLIO", v.folio},           {"$DATE", v.date},
-        {"$ISSUERRFC", v.issuerRFC}, {"$ISSUERNAME", v.issuerName}, {"$RECEIVERRFC", v.receiverRFC},
-        {"$RECEIVERNAME", v.receiverName}, {"$USE", v.use},         {"$PRODUCTKEY", v.productKey},
-        {"$CODE", v.code},           {"$DESCRIPTION", v.description}, {"$QUANTITY", v.quantity},
-        {"$PRICE", v.price},         {"$AMOUNT", v.amount},         {"$TAX", v.tax},
-        {"$TOTAL", v.total},         {"$UUID", v.uuid}};
+    const std::pair<const char*, const char*> fields[] = {{"$SERIE", v.serie},
+                                                          {"$FOLIO", v.folio},
+                                                          {"$DATE", v.date},
+                                                          {"$ISSUERRFC", v.issuerRFC},
+                                                          {"$ISSUERNAME", v.issuerName},
+                                                          {"$RECEIVERRFC", v.receiverRFC},
+                                                          {"$RECEIVERNAME", v.receiverName},
+                                                          {"$USE", v.use},
+                                                          {"$PRODUCTKEY", v.productKey},
+                                                          {"$CODE", v.code},
+                                                          {"$DESCRIPTION", v.description},
+                                                          {"$QUANTITY", v.quantity},
+                                                          {"$PRICE", v.price},
+                                                          {"$AMOUNT", v.amount},
+                                                          {"$TAX", v.tax},
+                                                          {"$TOTAL", v.total},
+                                                          {"$UUID", v.uuid}};
     for (const auto& [mark, value] : fields)
         for (std::size_t at = x.find(mark); at != std::string::npos; at = x.find(mark, at + std::strlen(value)))
             x.replace(at, std::strlen(mark), value);
@@ -86,10 +96,24 @@ const DemoVoucher kIssued[] = {
 
 // Already in the SAT register: a supplier invoice whose concept carries the supplier's reference
 // of a product, and the supplier's payment complement for it.
-const DemoVoucher kRegisteredInvoice = {
-    "ATM-F-2050.xml", "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21", "F", "2050", "2024-03-05T10:00:00", "ATM950301PQ5",
-    "ACEROS Y TORNILLOS DE MEXICO", "AAA010101AAA", "FERRETERIA LA DEMOSTRACION", "G01", "30111601", "AT-CEM50",
-    "Cemento gris 50 kg", "20", "190.00", "3800.00", "608.00", "4408.00"};
+const DemoVoucher kRegisteredInvoice = {"ATM-F-2050.xml",
+                                        "7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21",
+                                        "F",
+                                        "2050",
+                                        "2024-03-05T10:00:00",
+                                        "ATM950301PQ5",
+                                        "ACEROS Y TORNILLOS DE MEXICO",
+                                        "AAA010101AAA",
+                                        "FERRETERIA LA DEMOSTRACION",
+                                        "G01",
+                                        "30111601",
+                                        "AT-CEM50",
+                                        "Cemento gris 50 kg",
+                                        "20",
+                                        "190.00",
+                                        "3800.00",
+                                        "608.00",
+                                        "4408.00"};
 constexpr const char* kRegisteredPaymentFile = "ATM-P-2050.xml";
 
 // The payment complement: 4,408.00 transferred from the store's account to the supplier's.
@@ -138,8 +162,9 @@ void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile) {
     const std::string receivedFolder = (base / "XMLRecibidos").string() + "/";
     const std::string issuedFolder = (base / "XMLEmitidos").string() + "/";
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ? WHERE BusinessEntityID = 1",
-                           -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(
+            db, "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ? WHERE BusinessEntityID = 1",
+            -1, &st, nullptr) != SQLITE_OK)
         rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
     sqlite3_bind_text(st, 1, receivedFolder.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, issuedFolder.c_str(), -1, SQLITE_TRANSIENT);

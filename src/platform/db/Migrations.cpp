@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/db/CustomColumnMigration.h"
 #include "platform/db/EmbeddedFiles.h"
 #include "platform/db/SqlExec.h"
-#include "platform/db/CustomColumnMigration.h"
 #include "platform/db/TextCollationMigration.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
@@ -40,7 +40,8 @@ constexpr const char* kCreateLibraryVersion =
     "CREATE UNIQUE INDEX IF NOT EXISTS engDLLVersion_Library ON engDLLVersion (ProductID, DLL, ModuleID)";
 
 constexpr const char* kRecordLibraryVersion =
-    "INSERT INTO engDLLVersion (ProductID, DLL, ModuleID, Version, UpdatedOn) VALUES (?, ?, ?, ?, " LOCAL_NOW ")"
+    "INSERT INTO engDLLVersion (ProductID, DLL, ModuleID, Version, UpdatedOn) VALUES (?, ?, ?, ?, " LOCAL_NOW
+    ")"
     " ON CONFLICT (ProductID, DLL, ModuleID) DO UPDATE SET Version = excluded.Version, UpdatedOn = excluded.UpdatedOn";
 
 #undef LOCAL_NOW
@@ -71,8 +72,8 @@ std::vector<const Migration*> inOrder(const std::vector<Migration>& list) {
     for (std::size_t i = 1; i < sorted.size(); ++i) {
         if (sorted[i]->version == sorted[i - 1]->version) {
             rt::raise(detail::kDatabaseError, "Hay dos migraciones con la versión " +
-                                                  std::to_string(sorted[i]->version) + ": " +
-                                                  sorted[i - 1]->name + " y " + sorted[i]->name);
+                                                  std::to_string(sorted[i]->version) + ": " + sorted[i - 1]->name +
+                                                  " y " + sorted[i]->name);
         }
     }
     return sorted;
@@ -92,8 +93,8 @@ const std::vector<Migration>& builtinMigrations() {
         }
         list.push_back(Migration{8, "0008_text_collation", {}, moveToTextCollation});
         list.push_back(Migration{11, "0011_document_custom1", {}, moveDocumentCustom1});
-        list.push_back(Migration{12, "0012_dialect_table_collation", {},
-                                 [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
+        list.push_back(Migration{
+            12, "0012_dialect_table_collation", {}, [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;
@@ -116,7 +117,8 @@ int pendingMigrations(sqlite3* db, const std::vector<Migration>& list) {
 
 int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
     // The schema's text columns compare through the data layer's collation.
-    if (!engine::registerTextCollation(db)) rt::raise(detail::kDatabaseError, "No se pudo registrar la comparación de textos");
+    if (!engine::registerTextCollation(db))
+        rt::raise(detail::kDatabaseError, "No se pudo registrar la comparación de textos");
     int applied = 0;
     for (const Migration* m : inOrder(list)) {
         if (isRecorded(db, m->version)) continue;
@@ -127,8 +129,10 @@ int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
             transaction.commit();
             continue;
         }
-        if (m->code) m->code(db);
-        else detail::execScript(db, m->sql, "Error al aplicar la migración " + m->name);
+        if (m->code)
+            m->code(db);
+        else
+            detail::execScript(db, m->sql, "Error al aplicar la migración " + m->name);
         detail::execBound(db, kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
         transaction.commit();
         ++applied;
@@ -149,9 +153,9 @@ bool ArrangeDBNewDLLVersion(sqlite3* db, std::int32_t productId, const std::stri
     applyMigrations(db, migrations);
     detail::execScript(db, kCreateLibraryVersion, "No se pudo crear la tabla de versiones de bibliotecas");
     if (steps.applySetup) steps.applySetup(db, moduleId);
-    detail::execBound(db, kRecordLibraryVersion,
-                      {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId}),
-                       Param(dllVersion)});
+    detail::execBound(
+        db, kRecordLibraryVersion,
+        {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId}), Param(dllVersion)});
     transaction.commit();
     return true;
 }

@@ -50,7 +50,6 @@ struct UpgradeSteps {
 // catalogue, then records the version, and returns true. Any failure rolls the whole upgrade back
 // and throws rt::Error.
 bool ArrangeDBNewDLLVersion(sqlite3* db, std::int32_t productId, const std::string& dllName,
-                            const std::string& dllVersion, std::int32_t moduleId,
-                            const UpgradeSteps& steps = {});
+                            const std::string& dllVersion, std::int32_t moduleId, const UpgradeSteps& steps = {});
 
 }  // namespace platform::db

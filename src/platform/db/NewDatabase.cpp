@@ -137,7 +137,8 @@ void finish(const std::string& path) {
 bool createNewDatabase(const std::string& file, bool demo, const std::function<void(const std::string&)>& complete) {
     if (file.empty()) rt::raise(detail::kDatabaseError, "Falta el nombre del archivo de la base de datos");
     std::error_code ec;
-    if (fs::exists(file, ec) || fs::is_symlink(file, ec)) rt::raise(detail::kDatabaseError, "El archivo ya existe: " + file);
+    if (fs::exists(file, ec) || fs::is_symlink(file, ec))
+        rt::raise(detail::kDatabaseError, "El archivo ya existe: " + file);
     removeAbandoned(fs::path(file));
     const std::string temporary = temporaryName(fs::path(file));
     try {

@@ -47,8 +47,8 @@ void checkFile(const std::string& file) {
     std::error_code ec;
     const fs::file_status st = fs::status(file, ec);
     if (!fs::exists(st))
-        refuse("No existe la base de datos " + file + ". Revise el nombre, o créela con: suite --new-database " +
-               file + " [--demo]");
+        refuse("No existe la base de datos " + file + ". Revise el nombre, o créela con: suite --new-database " + file +
+               " [--demo]");
     if (fs::is_directory(st)) refuse(file + " es una carpeta, no una base de datos de la suite.");
     if (!fs::is_regular_file(st)) refuse(file + " no es un archivo de base de datos de la suite.");
     std::ifstream in(file, std::ios::binary);

@@ -15,8 +15,8 @@ namespace {
     text += message ? message : sqlite3_errmsg(db);
     // A failure of the file itself (full disk, read-only, damaged, busy) is told in the user's words.
     const char* file = sqlite3_db_filename(db, "main");
-    rt::raise(kDatabaseError,
-              engine::databaseFailureText(sqlite3_extended_errcode(db), file && *file ? file : "en memoria", true, text));
+    rt::raise(kDatabaseError, engine::databaseFailureText(sqlite3_extended_errcode(db),
+                                                          file && *file ? file : "en memoria", true, text));
 }
 
 // Prepared statement owned for one call.

@@ -74,7 +74,9 @@ std::vector<SchemaRow> schemaRows(sqlite3* db) {
 // writable_schema is switched off again whatever happens.
 class WritableSchema {
 public:
-    explicit WritableSchema(sqlite3* db) : db_(db) { detail::execScript(db_, "PRAGMA writable_schema = ON", "Esquema"); }
+    explicit WritableSchema(sqlite3* db) : db_(db) {
+        detail::execScript(db_, "PRAGMA writable_schema = ON", "Esquema");
+    }
     ~WritableSchema() { sqlite3_exec(db_, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr); }
     WritableSchema(const WritableSchema&) = delete;
     WritableSchema& operator=(const WritableSchema&) = delete;
@@ -112,8 +114,8 @@ void rewriteSchema(sqlite3* db, const std::vector<SchemaRow>& rows, const std::v
         const std::string message = sqlite3_errmsg(db);
         if (sqlite3_errcode(db) == SQLITE_CONSTRAINT)
             rt::raise(detail::kDatabaseError,
-                      "No se puede pasar la base de datos a la nueva comparación de textos: el índice único «" + r.name +
-                          "» de la tabla «" + r.table +
+                      "No se puede pasar la base de datos a la nueva comparación de textos: el índice único «" +
+                          r.name + "» de la tabla «" + r.table +
                           "» tendría valores repetidos (textos que solo difieren en mayúsculas y minúsculas). "
                           "Corrija esos datos y vuelva a abrir la base de datos.");
         rt::raise(detail::kDatabaseError, "No se pudo reconstruir el índice «" + r.name + "»: " + message);
@@ -198,8 +200,10 @@ std::set<std::string> schemaTables(const std::vector<Migration>& schema) {
                 }
                 // A schema-qualified name: the part after the dot.
                 const std::size_t at = sc.i;
-                if (sc.token() == ".") name = sc.token();
-                else sc.i = at;
+                if (sc.token() == ".")
+                    name = sc.token();
+                else
+                    sc.i = at;
                 names.insert(nameOf(name));
             }
             prev = t;
@@ -227,7 +231,7 @@ bool collateTextColumns(std::string& sql) {
     for (std::string_view t = sc.token(); !t.empty() && t != "("; t = sc.token()) {
     }
     if (sc.i >= sql.size()) return false;  // CREATE TABLE … AS SELECT: no column list
-    std::vector<std::size_t> ends;          // where a collation goes, last first
+    std::vector<std::size_t> ends;         // where a collation goes, last first
     bool done = false;
     while (!done) {
         // One column definition or table constraint, up to a comma or the closing bracket.
@@ -241,18 +245,20 @@ bool collateTextColumns(std::string& sql) {
                 done = t == ")";
                 break;
             }
-            if (t == "(") ++depth;
-            else if (t == ")") --depth;
-            else if (depth == 0) words.push_back(t.front() == '[' || t.front() == '"' || t.front() == '`'
-                                                     ? std::string("\"name\"")
-                                                     : upperText(t));
+            if (t == "(")
+                ++depth;
+            else if (t == ")")
+                --depth;
+            else if (depth == 0)
+                words.push_back(t.front() == '[' || t.front() == '"' || t.front() == '`' ? std::string("\"name\"")
+                                                                                         : upperText(t));
             end = sc.i;
         }
         static const std::set<std::string> constraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
         if (words.size() < 2 || constraints.count(words.front())) continue;
-        static const std::set<std::string> stops = {"CONSTRAINT", "PRIMARY", "NOT",     "NULL", "UNIQUE",
-                                                    "CHECK",      "DEFAULT", "COLLATE", "REFERENCES",
-                                                    "GENERATED",  "AS"};
+        static const std::set<std::string> stops = {"CONSTRAINT", "PRIMARY",   "NOT",     "NULL",
+                                                    "UNIQUE",     "CHECK",     "DEFAULT", "COLLATE",
+                                                    "REFERENCES", "GENERATED", "AS"};
         std::vector<std::string> type;
         for (std::size_t w = 1; w < words.size() && !stops.count(words[w]); ++w) type.push_back(words[w]);
         bool collated = false;
@@ -268,7 +274,8 @@ bool collateTextColumns(std::string& sql) {
 
 void moveToTextCollation(sqlite3* db) {
     if (!engine::registerTextCollation(db))
-        rt::raise(detail::kDatabaseError, std::string("No se pudo registrar la comparación de textos: ") + sqlite3_errmsg(db));
+        rt::raise(detail::kDatabaseError,
+                  std::string("No se pudo registrar la comparación de textos: ") + sqlite3_errmsg(db));
     std::vector<SchemaRow> rows = schemaRows(db);
     std::vector<SchemaRow> changed;
     std::set<std::string> tables;
@@ -284,7 +291,8 @@ void moveDialectTablesToTextCollation(sqlite3* db) { moveDialectTablesToTextColl
 
 void moveDialectTablesToTextCollation(sqlite3* db, const std::vector<Migration>& schema) {
     if (!engine::registerTextCollation(db))
-        rt::raise(detail::kDatabaseError, std::string("No se pudo registrar la comparación de textos: ") + sqlite3_errmsg(db));
+        rt::raise(detail::kDatabaseError,
+                  std::string("No se pudo registrar la comparación de textos: ") + sqlite3_errmsg(db));
     const std::set<std::string> own = schemaTables(schema);
     std::vector<SchemaRow> rows = schemaRows(db);
     std::vector<SchemaRow> changed;

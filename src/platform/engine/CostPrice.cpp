@@ -36,7 +36,8 @@ double getCostPrice(Engine& engine, std::int32_t productID) {
     double average = 0;
     {
         RecordsetRef rs = db.GetRecordset(
-            "SELECT Sum(k.Quantity * k.UnitCost), Sum(k.Quantity) FROM orgProductKardex AS k INNER JOIN docDocument AS d "
+            "SELECT Sum(k.Quantity * k.UnitCost), Sum(k.Quantity) FROM orgProductKardex AS k INNER JOIN docDocument AS "
+            "d "
             "ON d.DocumentID = k.DocumentID WHERE k.ProductID=? AND k.Quantity > 0 AND k.UnitCost > 0 AND "
             "k.Cancelled = 0 AND d.DeletedOn Is Null",
             {product});
@@ -81,13 +82,15 @@ double getCostPrice(Engine& engine, std::int32_t productID) {
         const rt::Variant document(l.documentID);
         db.ExecuteNonQuery("UPDATE docDocumentItem SET CostPrice=?, TotalCost=? WHERE DocumentItemID=?",
                            {rt::Variant(cost), rt::Variant(cost * l.quantity), item});
-        db.ExecuteNonQuery("UPDATE orgProductKardex SET UnitCost=? WHERE DocumentItemID=? AND ProductID=? AND Quantity < 0",
-                           {rt::Variant(average), item, product});
+        db.ExecuteNonQuery(
+            "UPDATE orgProductKardex SET UnitCost=? WHERE DocumentItemID=? AND ProductID=? AND Quantity < 0",
+            {rt::Variant(average), item, product});
         if (rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docRecalcCostPriceTMP WHERE UserID=? AND DocumentID=?",
                                       {user, document})) > 0)
             continue;
-        const bool voucher = rt::CLng(db.ExecuteScalar(
-                                 "SELECT Count(*) FROM accPoliza WHERE DocumentID=? AND DeletedOn Is Null", {document})) > 0;
+        const bool voucher =
+            rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM accPoliza WHERE DocumentID=? AND DeletedOn Is Null",
+                                      {document})) > 0;
         db.ExecuteNonQuery("INSERT INTO docRecalcCostPriceTMP (UserID, DocumentID, Poliza) VALUES (?, ?, ?)",
                            {user, document, rt::Variant(std::int32_t{voucher ? 1 : 0})});
     }

@@ -23,9 +23,9 @@ bool verifyCreditLimit(DataLayer& db, std::int32_t customerID, std::int32_t modu
     if (limit <= 0) return true;
     const std::int32_t entity = customerEntity(db, customerID);
     // The document being edited is counted once: through `total`, not through its stored balance.
-    const double balance = toNumber(db.ExecuteScalar(
-        "SELECT Sum(Balance) FROM vwQTVCustomerBalance WHERE BusinessEntityID=? AND DocumentID<>?",
-        {rt::Variant(entity), rt::Variant(documentID)}));
+    const double balance = toNumber(
+        db.ExecuteScalar("SELECT Sum(Balance) FROM vwQTVCustomerBalance WHERE BusinessEntityID=? AND DocumentID<>?",
+                         {rt::Variant(entity), rt::Variant(documentID)}));
     // The coefficient's sign says whether the document adds to the balance or takes from it.
     const double sign = coef > 0 ? 1.0 : (coef < 0 ? -1.0 : 0.0);
     double rate = 1;

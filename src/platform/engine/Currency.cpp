@@ -29,7 +29,8 @@ double currencyRate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t cur
             "SELECT Rate FROM engRefCurrencyRate WHERE CurrencyID = ? AND RateDate < ? ORDER BY RateDate DESC",
             {rt::Variant(currencyID), rt::Variant(nextDay)});
     }
-    if (rate.isNull() || rate.isEmpty()) rate = db.DLookup("Rate", "engRefCurrency", "CurrencyID = ?", {rt::Variant(currencyID)});
+    if (rate.isNull() || rate.isEmpty())
+        rate = db.DLookup("Rate", "engRefCurrency", "CurrencyID = ?", {rt::Variant(currencyID)});
     const double r = toNumber(rate);
     return std::isfinite(r) ? r : 0.0;
 }
@@ -43,8 +44,7 @@ double getcurrencyRate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t 
     return from / to;
 }
 
-double GetRateCurrencyDate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t a, std::int32_t b,
-                           double date) {
+double GetRateCurrencyDate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t a, std::int32_t b, double date) {
     if (a == b) return 1.0;
     const double ra = currencyRate(db, baseCurrencyID, a, date);
     const double rb = currencyRate(db, baseCurrencyID, b, date);

@@ -24,8 +24,7 @@ double getcurrencyRate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t 
                        std::int32_t toCurrencyID);
 // GetRateCurrencyDate(A, B, d): 1 when A = B; else x = r(A, d) / r(B, d) returned as the larger of
 // x and 1/x; 0 when unknown.
-double GetRateCurrencyDate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t a, std::int32_t b,
-                           double date);
+double GetRateCurrencyDate(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t a, std::int32_t b, double date);
 // GetRateCurrencies(A, B): 0 when A = B; +1 when B is worth more than A today (the B amount is
 // the A amount divided by the rate), else -1.
 std::int32_t GetRateCurrencies(DataLayer& db, std::int32_t baseCurrencyID, std::int32_t a, std::int32_t b,

@@ -28,7 +28,6 @@ std::string upperAscii(std::string_view s) {
     return out;
 }
 
-
 // The first word of an SQLite text, upper-cased.
 std::string firstWord(std::string_view sql) {
     std::size_t i = 0;
@@ -221,12 +220,14 @@ DataLayer::Impl::TranslationEntry& DataLayer::Impl::translate(std::string_view j
 StatementLease DataLayer::Impl::lease(Cached& c) {
     if (c.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.lru);
     // A schema change re-prepares the statement; its columns may differ.
-    if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size()) c.columns = describeColumns(c.stmt);
+    if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size())
+        c.columns = describeColumns(c.stmt);
     return StatementLease(c.stmt, c.columns);
 }
 
 StatementLease DataLayer::Impl::prepare(TranslationEntry& entry) {
-    if (entry.cached && entry.generation == generation_ && !sqlite3_stmt_busy(entry.cached->stmt)) return lease(*entry.cached);
+    if (entry.cached && entry.generation == generation_ && !sqlite3_stmt_busy(entry.cached->stmt))
+        return lease(*entry.cached);
     StatementLease q = prepare(entry.tr.sql);
     auto it = statements_.find(entry.tr.sql);
     if (it != statements_.end() && it->second.stmt == q.get()) {
@@ -241,8 +242,8 @@ StatementLease DataLayer::Impl::prepare(const std::string& sql) {
     if (it != statements_.end() && !sqlite3_stmt_busy(it->second.stmt)) return lease(it->second);
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt, &tail) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size() + 1), SQLITE_PREPARE_PERSISTENT, &stmt,
+                           &tail) != SQLITE_OK)
         raiseLast();
     if (!stmt) rt::raise(DatabaseError, "empty SQL statement", "DataLayer");
     while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';')) ++tail;
@@ -251,7 +252,8 @@ StatementLease DataLayer::Impl::prepare(const std::string& sql) {
         rt::raise(DatabaseError, "only one SQL statement can run at a time", "DataLayer");
     }
     auto columns = describeColumns(stmt);
-    if (it != statements_.end()) return StatementLease(StatementLease::Owned{}, stmt, std::move(columns));  // the cached one is in use
+    if (it != statements_.end())
+        return StatementLease(StatementLease::Owned{}, stmt, std::move(columns));  // the cached one is in use
     if (statements_.size() >= kStatementCacheSize) {
         for (auto victim = lru_.end(); victim != lru_.begin();) {
             --victim;
@@ -294,9 +296,11 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
     if (it != tables_.end()) return it->second;
     auto info = std::make_shared<TableInfo>();
     {
-        StatementLease q = prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
+        StatementLease q =
+            prepare("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE");
         sqlite3_bind_text(q.get(), 1, std::string(name).c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(q.get()) != SQLITE_ROW) rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
+        if (sqlite3_step(q.get()) != SQLITE_ROW)
+            rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
         info->name = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 0));
         info->folded = nameKey(info->name);
         const char* ddl = reinterpret_cast<const char*>(sqlite3_column_text(q.get(), 1));
@@ -325,7 +329,8 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
                 keyType = type ? type : "";
             }
         }
-        info->integerKey = info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
+        info->integerKey =
+            info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
     }
     if (info->integerKey) {
         // The key is the rowid unless the table keeps an index for it (a key not declared
@@ -388,15 +393,17 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
                 change("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, " + maxKey + " + 1)");
             fetch("SELECT seq FROM sqlite_sequence WHERE name = ?1");
         } else {
-            exec("CREATE TABLE IF NOT EXISTS engKeySequence(TableName TEXT PRIMARY KEY COLLATE NOCASE, "
-                 "LastKey INTEGER NOT NULL)");
+            exec(
+                "CREATE TABLE IF NOT EXISTS engKeySequence(TableName TEXT PRIMARY KEY COLLATE NOCASE, "
+                "LastKey INTEGER NOT NULL)");
             change("INSERT INTO engKeySequence(TableName, LastKey) VALUES(?1, " + maxKey +
                    " + 1) ON CONFLICT(TableName) DO UPDATE SET LastKey = max(LastKey, " + maxKey + ") + 1");
             fetch("SELECT LastKey FROM engKeySequence WHERE TableName = ?1");
         }
         if (!found) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
         if (key > std::numeric_limits<std::int32_t>::max()) rt::raise(rt::err::Overflow);
-        if (own) exec("COMMIT");
+        if (own)
+            exec("COMMIT");
         else {
             KeyState& k = keys_[folded];
             k = KeyState{table(t.name), key};
@@ -411,10 +418,10 @@ std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
 
 sqlite3_int64 DataLayer::Impl::highestKeyTaken(const TableInfo& t) {
     if (t.highestKeySql.empty())
-        t.highestKeySql =
-            "SELECT max((SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) + "), " +
-            (t.autoincrement ? "coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0))"
-                             : "coalesce((SELECT LastKey FROM engKeySequence WHERE TableName = ?1), 0))");
+        t.highestKeySql = "SELECT max((SELECT coalesce(max(" + bracket(t.key[0]) + "), 0) FROM " + bracket(t.name) +
+                          "), " +
+                          (t.autoincrement ? "coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?1), 0))"
+                                           : "coalesce((SELECT LastKey FROM engKeySequence WHERE TableName = ?1), 0))");
     StatementLease q = prepare(t.highestKeySql);
     sqlite3_bind_text(q.get(), 1, t.name.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(q.get());
@@ -436,9 +443,9 @@ void DataLayer::Impl::flushKeys() {
     try {
         for (auto& [name, k] : keys_) {
             if (!k.dirty) continue;
-            StatementLease q = prepare(k.table->autoincrement
-                                           ? "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"
-                                           : "UPDATE engKeySequence SET LastKey = max(LastKey, ?2) WHERE TableName = ?1");
+            StatementLease q = prepare(
+                k.table->autoincrement ? "UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"
+                                       : "UPDATE engKeySequence SET LastKey = max(LastKey, ?2) WHERE TableName = ?1");
             sqlite3_bind_text(q.get(), 1, k.table->name.c_str(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_int64(q.get(), 2, k.last);
             run(q.get());
@@ -557,7 +564,9 @@ struct RecycledAllocator {
         ::operator delete(p);
     }
     template <class U>
-    bool operator==(const RecycledAllocator<U>&) const noexcept { return true; }
+    bool operator==(const RecycledAllocator<U>&) const noexcept {
+        return true;
+    }
 };
 
 RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data) {
@@ -603,10 +612,17 @@ RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const 
                 int& type = data->types[i];
                 if (type == 0) {  // an expression: typed by its first value
                     switch (sqlite3_column_type(stmt, static_cast<int>(i))) {
-                        case SQLITE_INTEGER: type = static_cast<int>(FieldType::Integer); break;
-                        case SQLITE_FLOAT: type = static_cast<int>(FieldType::Double); break;
-                        case SQLITE_TEXT: type = static_cast<int>(FieldType::Text); break;
-                        default: break;
+                        case SQLITE_INTEGER:
+                            type = static_cast<int>(FieldType::Integer);
+                            break;
+                        case SQLITE_FLOAT:
+                            type = static_cast<int>(FieldType::Double);
+                            break;
+                        case SQLITE_TEXT:
+                            type = static_cast<int>(FieldType::Text);
+                            break;
+                        default:
+                            break;
                     }
                     data->cells.push(sql::column(stmt, static_cast<int>(i)));
                 } else {
@@ -667,12 +683,15 @@ std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
     std::error_code ec;
     const bool created = file && !uri && !std::filesystem::exists(path, ec);
     int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_READWRITE;
-    if (uri) flags |= SQLITE_OPEN_URI;
-    else flags |= SQLITE_OPEN_CREATE;
+    if (uri)
+        flags |= SQLITE_OPEN_URI;
+    else
+        flags |= SQLITE_OPEN_CREATE;
     if (sqlite3_open_v2(path.c_str(), &impl->db, flags, nullptr) != SQLITE_OK) {
         const int code = impl->db ? sqlite3_extended_errcode(impl->db) : SQLITE_NOMEM;
         const std::string message = impl->db ? sqlite3_errmsg(impl->db) : "cannot open the database";
-        rt::raise(DatabaseError, databaseFailureText(code, impl->path, false, message + ": " + impl->path), "DataLayer");
+        rt::raise(DatabaseError, databaseFailureText(code, impl->path, false, message + ": " + impl->path),
+                  "DataLayer");
     }
     sqlite3_extended_result_codes(impl->db, 0);
     sqlite3_update_hook(
@@ -782,8 +801,10 @@ void DataLayer::beginTransaction() {
         // joined through a savepoint instead of failing on a second BEGIN.
         impl_->outerIsForeign = !sqlite3_get_autocommit(impl_->db);
     }
-    if (impl_->depth == 0 && !impl_->outerIsForeign) impl_->exec("BEGIN IMMEDIATE");
-    else impl_->execCached("SAVEPOINT level" + std::to_string(impl_->depth));
+    if (impl_->depth == 0 && !impl_->outerIsForeign)
+        impl_->exec("BEGIN IMMEDIATE");
+    else
+        impl_->execCached("SAVEPOINT level" + std::to_string(impl_->depth));
     ++impl_->depth;
 }
 
@@ -842,8 +863,10 @@ Params trailingValues(const rt::Args& args, std::size_t from) {
     Params out;
     for (std::size_t i = from; i < args.size(); ++i) {
         if (args[i].isMissing()) continue;
-        if (args[i].isArray()) out.insert(out.end(), args[i].array().begin(), args[i].array().end());
-        else out.push_back(args[i]);
+        if (args[i].isArray())
+            out.insert(out.end(), args[i].array().begin(), args[i].array().end());
+        else
+            out.push_back(args[i]);
     }
     return out;
 }
@@ -872,7 +895,8 @@ const rt::MemberTable& DataLayer::memberTable() const {
                [](Object& o, Args& a) {
                    requireArgs(a, 1);
                    bool readOnly = a.size() < 2 || a[1].isMissing() || a[1].isEmpty() ? true : rt::CBool(a[1]);
-                   return Variant(rt::ObjectRef(dataLayerOf(o).GetRecordset(textArg(a, 0), readOnly, false, trailingValues(a, 3))));
+                   return Variant(rt::ObjectRef(
+                       dataLayerOf(o).GetRecordset(textArg(a, 0), readOnly, false, trailingValues(a, 3))));
                }},
         Member{"GetRecordsetWithParameter", CallKind::Method,
                [](Object& o, Args& a) {
@@ -907,7 +931,8 @@ const rt::MemberTable& DataLayer::memberTable() const {
                }},
         Member{"DBEngine", CallKind::Get, [](Object&, Args&) { return Variant(std::int32_t(DataLayer::DBEngine())); }},
         Member{"cn", CallKind::Get, [](Object& o, Args&) { return Variant(dataLayerOf(o).cn()); }},
-        Member{"ConnectionString", CallKind::Get, [](Object& o, Args&) { return Variant(dataLayerOf(o).ConnectionString()); }},
+        Member{"ConnectionString", CallKind::Get,
+               [](Object& o, Args&) { return Variant(dataLayerOf(o).ConnectionString()); }},
         Member{"fullConnectionString", CallKind::Get,
                [](Object& o, Args&) { return Variant(dataLayerOf(o).fullConnectionString()); }},
     };
@@ -964,8 +989,8 @@ std::string quoteText(std::string_view text) {
     return out;
 }
 
-void eachRowOfIds(DataLayer& db, const std::string& head, const std::vector<std::int32_t>& ids,
-                  const std::string& tail, const Params& tailParams, const std::function<void(Recordset&)>& row) {
+void eachRowOfIds(DataLayer& db, const std::string& head, const std::vector<std::int32_t>& ids, const std::string& tail,
+                  const Params& tailParams, const std::function<void(Recordset&)>& row) {
     constexpr std::size_t kIdsPerStatement = 400;  // well under a statement's bound-value limit
     for (std::size_t from = 0; from < ids.size(); from += kIdsPerStatement) {
         const std::size_t to = std::min(ids.size(), from + kIdsPerStatement);

@@ -57,8 +57,7 @@ public:
     RecordsetRef GetUpdatableRecordset(std::string_view sql, const Params& params = {});
     // The late-bound argument order: (sql, readOnly = true, countable = false). RecordCount is
     // always exact and MoveFirst always rewinds, so `countable` changes nothing.
-    RecordsetRef GetRecordset(std::string_view sql, bool readOnly, bool countable,
-                              const Params& params = {});
+    RecordsetRef GetRecordset(std::string_view sql, bool readOnly, bool countable, const Params& params = {});
     // Runs sql in which "[name] [#Parameter]" names a registered parameter view; the view's
     // placeholder takes `value` (bound, never pasted). A read recordset.
     RecordsetRef GetRecordsetWithParameter(std::string_view sql, const rt::Variant& value);
@@ -74,8 +73,8 @@ public:
     rt::Variant ExecuteScalar(std::string_view sql, const Params& params = {});
     // SELECT expression FROM domain [WHERE criteria]: first row's first column, Null when
     // there is no row. `params` bind the "?" of expression, domain and criteria in order.
-    rt::Variant DLookup(std::string_view expression, std::string_view domain,
-                        std::string_view criteria = {}, const Params& params = {});
+    rt::Variant DLookup(std::string_view expression, std::string_view domain, std::string_view criteria = {},
+                        const Params& params = {});
     // Row id given by the last INSERT on this connection.
     std::int64_t lastInsertId() const noexcept;
 
@@ -157,7 +156,7 @@ void requireOpen(DataLayer& db, const RecordsetRef& rs);
 
 // Runs `head` + "(?,?,...)" + `tail` over the ids, a few hundred bound ids per statement (then
 // tailParams), and calls `row` on every row: a look-up of many keys in a handful of queries.
-void eachRowOfIds(DataLayer& db, const std::string& head, const std::vector<std::int32_t>& ids,
-                  const std::string& tail, const Params& tailParams, const std::function<void(Recordset&)>& row);
+void eachRowOfIds(DataLayer& db, const std::string& head, const std::vector<std::int32_t>& ids, const std::string& tail,
+                  const Params& tailParams, const std::function<void(Recordset&)>& row);
 
 }  // namespace engine

@@ -38,7 +38,7 @@ struct WriteShape;
 
 struct ColumnSet {
     std::vector<ColumnInfo> cols;
-    std::vector<int> declaredTypes;  // cols[i].declaredType, as a recordset starts its field types
+    std::vector<int> declaredTypes;               // cols[i].declaredType, as a recordset starts its field types
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
     // Each name as produced -> the same column as its folded name: callers mostly write a
     // column's name as the statement does, and then need no folding.
@@ -60,12 +60,12 @@ std::string nameKey(std::string_view name);
 void foldNameInto(std::string& out, std::string_view name);
 
 struct TableInfo {
-    std::string name;                 // as declared
-    std::string folded;               // nameKey(name)
-    std::vector<std::string> key;     // primary key columns
-    bool integerKey = false;          // a single integer key: AddNew reserves it
+    std::string name;              // as declared
+    std::string folded;            // nameKey(name)
+    std::vector<std::string> key;  // primary key columns
+    bool integerKey = false;       // a single integer key: AddNew reserves it
     bool autoincrement = false;
-    bool rowidKey = false;            // the integer key is the table's rowid
+    bool rowidKey = false;                                  // the integer key is the table's rowid
     std::unordered_map<std::string, rt::Variant> defaults;  // folded column -> literal default
     std::unordered_map<std::string, int> types;             // folded column -> field type
     mutable std::string highestKeySql;                      // built on first use by highestKeyTaken
@@ -110,7 +110,7 @@ struct RecordRow {
 struct DataLayer::Impl {
     sqlite3* db = nullptr;
     std::string path;
-    int depth = 0;  // transaction nesting
+    int depth = 0;                // transaction nesting
     bool outerIsForeign = false;  // the outermost level is a savepoint in a raw transaction
     std::weak_ptr<Impl> self;
 
@@ -212,9 +212,9 @@ private:
     bool stillGood(const KeyState& k) const noexcept;
     void markGood(KeyState& k) const noexcept;
     std::unordered_map<std::string, KeyState> keys_;  // folded table name
-    sqlite3_int64 seen_ = 0;   // rows reported by the update hook
-    std::string hookName_;     // the hook's folded table name (its buffer kept)
-    bool writingCounts_ = false;  // flushKeys is writing the counts to their sequences
+    sqlite3_int64 seen_ = 0;                          // rows reported by the update hook
+    std::string hookName_;                            // the hook's folded table name (its buffer kept)
+    bool writingCounts_ = false;                      // flushKeys is writing the counts to their sequences
 };
 
 // Columns of a prepared statement, with origins.
@@ -232,11 +232,11 @@ struct WriteShape {
         std::shared_ptr<const TableInfo> info;
         std::vector<int> keyColumns;  // result column of each key column, -1 when not selected
     };
-    std::vector<Table> tables;   // origin tables, in order of first column
-    std::vector<int> tableOf;    // per column: index into tables, -1 for an expression
-    int insertTable = -1;        // where AddNew adds rows
+    std::vector<Table> tables;        // origin tables, in order of first column
+    std::vector<int> tableOf;         // per column: index into tables, -1 for an expression
+    int insertTable = -1;             // where AddNew adds rows
     std::vector<rt::Variant> newRow;  // what AddNew starts from: the insert table's literal defaults
-    std::string insertName;      // the bare table name the recordset was opened on, if any
+    std::string insertName;           // the bare table name the recordset was opened on, if any
     std::uint64_t generation = 0;
 
     // The last INSERT built, reused while the same columns are assigned (by any recordset of
@@ -245,8 +245,8 @@ struct WriteShape {
         std::vector<char> mask;
         bool withKey = false;
         DataLayer::Impl::TranslationEntry statement;  // its SQL text and cached statement
-        std::vector<int> sources;  // per value: the column it comes from, -1 for the reserved key
-        std::vector<int> keyAt;    // per key column: its value's position, -1 when not written
+        std::vector<int> sources;                     // per value: the column it comes from, -1 for the reserved key
+        std::vector<int> keyAt;                       // per key column: its value's position, -1 when not written
     } insertPlan;
     // Per origin table, the last UPDATE built, reused while the same columns are assigned.
     struct UpdatePlan {
@@ -271,16 +271,16 @@ struct Recordset::Data {
     std::vector<int> types;  // field type per column
 
     using Row = RecordRow;
-    std::vector<Row> rows;           // updatable recordsets only: each row's keys and state
-    std::size_t count = 0;           // rows, added ones included
-    RowCells cells;                  // the rows' values
-    std::size_t width = 0;           // columns per row
+    std::vector<Row> rows;  // updatable recordsets only: each row's keys and state
+    std::size_t count = 0;  // rows, added ones included
+    RowCells cells;         // the rows' values
+    std::size_t width = 0;  // columns per row
     rt::Variant* valuesOf(std::size_t row) noexcept { return cells.row(row); }
     rt::Variant* valuesOf(const Row& r) noexcept { return valuesOf(static_cast<std::size_t>(&r - rows.data())); }
     std::size_t pos = 0;  // current row; rows.size() is EOF
     bool beforeFirst = false;
-    bool pending = false;        // the current row has changes not stored yet
-    std::vector<char> dirty;     // per column, for the current row
+    bool pending = false;     // the current row has changes not stored yet
+    std::vector<char> dirty;  // per column, for the current row
 
     std::shared_ptr<WriteShape> shape;  // updatable recordsets only
 

@@ -28,22 +28,25 @@ std::string databaseFailureText(int code, std::string_view file, bool writing, s
             return name + " está ocupada por otro proceso: se agotaron los 10 segundos de espera para " +
                    (writing ? "escribir en ella" : "leerla") + ". Intente de nuevo en un momento.";
         case SQLITE_LOCKED:
-            return name + " tiene una tabla bloqueada por otra consulta abierta de este programa. Cierre esa "
-                          "consulta e intente de nuevo.";
+            return name +
+                   " tiene una tabla bloqueada por otra consulta abierta de este programa. Cierre esa "
+                   "consulta e intente de nuevo.";
         case SQLITE_CORRUPT:
             return name + " está dañada. Restaure una copia de seguridad.";
         case SQLITE_NOTADB:
             return "El archivo " + std::string(file) + " no es una base de datos de la suite.";
         case SQLITE_READONLY:
-            return name + " es de solo lectura: no se puede escribir en ella. Revise los permisos del archivo y "
-                          "de su carpeta.";
+            return name +
+                   " es de solo lectura: no se puede escribir en ella. Revise los permisos del archivo y "
+                   "de su carpeta.";
         case SQLITE_FULL:
             return "No queda espacio en el disco para " + std::string(file) + ". Libere espacio e intente de nuevo.";
         case SQLITE_IOERR:
             return "Error del disco al leer o escribir " + std::string(file) + ". Revise el disco y el archivo.";
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
-            return "No se pudo abrir " + std::string(file) + ". Revise que exista y los permisos del archivo y de su "
+            return "No se pudo abrir " + std::string(file) +
+                   ". Revise que exista y los permisos del archivo y de su "
                    "carpeta.";
         default:
             return std::string(fallback);

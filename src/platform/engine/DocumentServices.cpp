@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/engine/DataLayer.h"
@@ -146,31 +146,33 @@ std::unordered_map<std::int32_t, StockProduct> stockProducts(DataLayer& db, std:
     }
     eachRowOfIds(db, "SELECT ProductID, ProductTypeID, Unit FROM orgProduct WHERE ProductID IN ", ids, "", {},
                  [&](Recordset& rs) {
-                  StockProduct& p = products[toId(rs.value(0))];
-                  p.kit = toNumber(rs.value(1)) == kKitProductType;
-                  p.baseUnit = rs.value(2);
-              });
+                     StockProduct& p = products[toId(rs.value(0))];
+                     p.kit = toNumber(rs.value(1)) == kKitProductType;
+                     p.baseUnit = rs.value(2);
+                 });
     std::vector<std::int32_t> kits, plain;
     for (const auto& [id, product] : products) (product.kit ? kits : plain).push_back(id);
     const Params depot = depotID > 0 ? Params{rt::Variant(depotID)} : Params{};
     const std::string depotCriteria = depotID > 0 ? " AND DepotID=?" : "";
-    eachRowOfIds(db, "SELECT ProductID, Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID IN ",
-                 kits, depotCriteria + " GROUP BY ProductID", depot,
-              [&](Recordset& rs) { products[toId(rs.value(0))].kitQuantity = rs.value(1); });
+    eachRowOfIds(db, "SELECT ProductID, Min(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID IN ", kits,
+                 depotCriteria + " GROUP BY ProductID", depot,
+                 [&](Recordset& rs) { products[toId(rs.value(0))].kitQuantity = rs.value(1); });
     // The movements themselves rather than the quantity list, whose available column costs a
     // look-up of the orders per cell: the cells add the same movements up, in the kardex index's
     // order, the same in every batch.
-    eachRowOfIds(db, "SELECT ProductID, MatrixKey1, MatrixKey2, Quantity FROM vwQTVProductKardex WHERE ProductID IN ",
-                 plain, depotCriteria + " ORDER BY ProductID, DepotID", depot, [&](Recordset& rs) {
-                     const rt::Variant quantity = rs.value(3);
-                     if (quantity.isNull()) return;  // adds nothing, as in a sum
-                     products[toId(rs.value(0))].cells.push_back(
-                         {textOf(rs.value(1)), textOf(rs.value(2)), toNumber(quantity)});
-                 });
+    eachRowOfIds(
+        db, "SELECT ProductID, MatrixKey1, MatrixKey2, Quantity FROM vwQTVProductKardex WHERE ProductID IN ", plain,
+        depotCriteria + " ORDER BY ProductID, DepotID", depot, [&](Recordset& rs) {
+            const rt::Variant quantity = rs.value(3);
+            if (quantity.isNull()) return;  // adds nothing, as in a sum
+            products[toId(rs.value(0))].cells.push_back({textOf(rs.value(1)), textOf(rs.value(2)), toNumber(quantity)});
+        });
     return products;
 }
 
-bool sameKey(const std::string& wanted, const std::string& key) { return wanted.empty() || compareText(wanted, key) == 0; }
+bool sameKey(const std::string& wanted, const std::string& key) {
+    return wanted.empty() || compareText(wanted, key) == 0;
+}
 
 // The sum of the cells a key asks for (the kardex quantities are real numbers, and so is their sum);
 // Empty when no cell matches.
@@ -191,7 +193,8 @@ rt::Variant quantityOf(const StockProduct& product, const StockKey& key) {
 double productUnitFactor(DataLayer& db, std::int32_t productID, std::string_view unit) {
     const std::string u = stockUnit(unit);
     if (u.empty() || productID <= 0) return 1;
-    return conversionFactor(db, productID, db.DLookup("Unit", "orgProduct", "ProductID=?", {rt::Variant(productID)}), u);
+    return conversionFactor(db, productID, db.DLookup("Unit", "orgProduct", "ProductID=?", {rt::Variant(productID)}),
+                            u);
 }
 
 std::vector<rt::Variant> productQuantitiesPresent(DataLayer& db, std::int32_t depotID,
@@ -215,7 +218,8 @@ rt::Variant productQuantityPresent(DataLayer& db, std::int32_t productID, std::i
 double productStock(DataLayer& db, std::int32_t productID, std::int32_t depotID, std::string_view unit,
                     std::string_view matrixKey1, std::string_view matrixKey2) {
     if (productID <= 0) return 0;
-    return productStocks(db, depotID, {{productID, std::string(unit), std::string(matrixKey1), std::string(matrixKey2)}})
+    return productStocks(db, depotID,
+                         {{productID, std::string(unit), std::string(matrixKey1), std::string(matrixKey2)}})
         .front();
 }
 
@@ -380,7 +384,8 @@ void updateDocumentPaidInfo(Engine& engine, std::int32_t documentID) {
     RecordsetRef doc = db.GetRecordset("SELECT Total FROM docDocument WHERE DocumentID=?", {id});
     if (doc->eof()) return;
     const double total = toNumber(doc->value(0));
-    const double paid = toNumber(db.ExecuteScalar("SELECT TotalPaid FROM vwQTVDocumentTotalPaid WHERE DocumentID=?", {id}));
+    const double paid =
+        toNumber(db.ExecuteScalar("SELECT TotalPaid FROM vwQTVDocumentTotalPaid WHERE DocumentID=?", {id}));
     db.ExecuteNonQuery("UPDATE docDocument SET TotalPaid=?, Balance=?, StatusPaidID=? WHERE DocumentID=?",
                        {rt::Variant(paid), rt::Variant(getValue(rt::Variant(total - paid), 2)),
                         rt::Variant(statusPaid(total, paid)), id});
@@ -394,8 +399,7 @@ void updateStatusDelivery(Engine& engine, std::int32_t documentID) {
     Transaction tx(db);
     const rt::Variant status =
         engine.Dlookupvalue("StatusDeliveredID", "vwQTVDocumentStatusDelivered", "DocumentID=?", {id});
-    db.ExecuteNonQuery("UPDATE docDocument SET StatusDeliveryID=? WHERE DocumentID=?",
-                       {rt::Variant(toId(status)), id});
+    db.ExecuteNonQuery("UPDATE docDocument SET StatusDeliveryID=? WHERE DocumentID=?", {rt::Variant(toId(status)), id});
     tx.commit();
 }
 
@@ -441,8 +445,8 @@ void deletedCancelAutogeneratedDocuments(Engine& engine, std::int32_t documentID
     if (documentID <= 0) return;
     DataLayer& db = engine.db();
     Transaction tx(db);
-    const std::int32_t counterpart =
-        toId(db.ExecuteScalar("SELECT SourceDocumentID FROM docDocument WHERE DocumentID=?", {rt::Variant(documentID)}));
+    const std::int32_t counterpart = toId(
+        db.ExecuteScalar("SELECT SourceDocumentID FROM docDocument WHERE DocumentID=?", {rt::Variant(documentID)}));
     if (counterpart <= 0 || counterpart == documentID) return;
     const rt::Variant c(counterpart);
     // Only an order the system made: a user's order that the document came from stays.
@@ -455,8 +459,7 @@ void deletedCancelAutogeneratedDocuments(Engine& engine, std::int32_t documentID
     if (deleteCounterpart) {
         db.ExecuteNonQuery("UPDATE docDocument SET DeletedOn=?, DeletedBy=? WHERE DocumentID=?", {nowStamp(), user, c});
         db.ExecuteNonQuery("DELETE FROM orgProductKardex WHERE DocumentID=?", {c});
-        softDeletePayments(engine, PaymentLinksOf::Document, counterpart,
-                           "Engine.DeletedCancelAutogeneratedDocuments");
+        softDeletePayments(engine, PaymentLinksOf::Document, counterpart, "Engine.DeletedCancelAutogeneratedDocuments");
     } else {
         if (rs->value(0).isNull())
             db.ExecuteNonQuery("UPDATE docDocument SET CancelledOn=?, CancelledBy=? WHERE DocumentID=?",

@@ -12,12 +12,12 @@
 #include "platform/engine/Lookups.h"
 #include "platform/engine/NameSplit.h"
 #include "platform/engine/Prices.h"
+#include "platform/engine/QRCode.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/TotalLetter.h"
+#include "platform/engine/Values.h"
 #include "platform/engine/WebContent.h"
 #include "platform/xml/StampOriginalString.h"
-#include "platform/engine/QRCode.h"
-#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -79,7 +79,9 @@ rt::Variant Engine::invoke(std::string_view name, rt::CallKind kind, rt::Args& a
 
 // ---- Defaults ----------------------------------------------------------------------------
 
-std::int32_t Engine::defaultNumber(std::string_view key) { return toInt32(toNumber(rt::Variant(GetDefaultValue(key)))); }
+std::int32_t Engine::defaultNumber(std::string_view key) {
+    return toInt32(toNumber(rt::Variant(GetDefaultValue(key))));
+}
 
 std::int32_t Engine::CurrencyID() {
     const std::int32_t id = defaultNumber("CurrencyID");
@@ -481,8 +483,8 @@ rt::MemberTable buildMembers() {
     // GetProductStock(product[, depot[, unit[, matrix key 1, matrix key 2]]]).
     t.add(call("GetProductStock", [](Object& o, Args& a) {
         checkArity(a, 1, 5);
-        return Variant(engineOf(o).GetProductStock(id(a, 0), given(a, 1) ? id(a, 1) : 0, text(a, 2), text(a, 3),
-                                                   text(a, 4)));
+        return Variant(
+            engineOf(o).GetProductStock(id(a, 0), given(a, 1) ? id(a, 1) : 0, text(a, 2), text(a, 3), text(a, 4)));
     }));
     // GetSalePrice(customer, product[, currency, rate, quantity, <never given>, price list]).
     t.add(call("GetSalePrice", [](Object& o, Args& a) {
@@ -496,8 +498,8 @@ rt::MemberTable buildMembers() {
     t.add(call("GetBuyPrice", [](Object& o, Args& a) {
         checkArity(a, 2, 4);
         Engine& e = engineOf(o);
-        return Variant(e.GetBuyPrice(id(a, 0), id(a, 1), given(a, 2) ? id(a, 2) : e.CurrencyID(),
-                                     given(a, 3) ? number(a, 3) : 1));
+        return Variant(
+            e.GetBuyPrice(id(a, 0), id(a, 1), given(a, 2) ? id(a, 2) : e.CurrencyID(), given(a, 3) ? number(a, 3) : 1));
     }));
     t.add(call("GetBusinessEntitySalePrice", [](Object& o, Args& a) {
         checkArity(a, 2, 5);

@@ -57,10 +57,10 @@ public:
     const std::string& SoftwareVersion() const noexcept { return session_.SoftwareVersion; }
 
     // ---- Values read from the installation defaults ---------------------------------------
-    std::int32_t CurrencyID();   // default "CurrencyID", 3 when it reads 0
-    std::int32_t CountryID();    // default "CountryID"
-    std::int32_t BTVersion();    // default "BTVersion", 0 when missing
-    bool NF();                   // default "NF" <> 0
+    std::int32_t CurrencyID();             // default "CurrencyID", 3 when it reads 0
+    std::int32_t CountryID();              // default "CountryID"
+    std::int32_t BTVersion();              // default "BTVersion", 0 when missing
+    bool NF();                             // default "NF" <> 0
     std::int16_t NumDecimalesMoneda();     // default of the same name, else 2
     std::int16_t NumDecimalesPUnitario();  // default of the same name, else 6
     std::int16_t NumDecimalesConceptos();  // default of the same name, else 6
@@ -68,8 +68,8 @@ public:
     // ---- Lookups and settings (see Lookups.h and Settings.h) -------------------------------
     rt::Variant DLookup(std::string_view expression, std::string_view domain, std::string_view criteria = {},
                         const Params& params = {});
-    rt::Variant Dlookupvalue(std::string_view expression, std::string_view domain,
-                             std::string_view criteria = {}, const Params& params = {});
+    rt::Variant Dlookupvalue(std::string_view expression, std::string_view domain, std::string_view criteria = {},
+                             const Params& params = {});
     bool TableExists(std::string_view name);
     bool FieldExistsInTable(std::string_view column, std::string_view table);
     std::string GetDefaultValue(std::string_view key);

@@ -65,8 +65,7 @@ std::string MoveToProcesado(const std::string& file) {
     std::error_code ec;
     fs::copy_file(file, target, fs::copy_options::overwrite_existing, ec);
     if (ec) rt::raise(rt::err::PathFileAccess, "No se pudo copiar el archivo '" + file + "' a '" + target + "'.");
-    if (!fs::remove(file, ec) || ec)
-        rt::raise(rt::err::PathFileAccess, "No se pudo borrar el archivo '" + file + "'.");
+    if (!fs::remove(file, ec) || ec) rt::raise(rt::err::PathFileAccess, "No se pudo borrar el archivo '" + file + "'.");
     return target;
 }
 

@@ -38,9 +38,9 @@ bool flag(const rt::Variant& v) { return toNumber(v) != 0.0; }
 bool securityFunctionality(Engine& engine, std::string_view key, std::int32_t moduleID) {
     if (engine.GroupID() == 1) return true;
     DataLayer& db = engine.db();
-    RecordsetRef p = db.GetRecordset(
-        "SELECT ModuleParameterID, Value FROM engModuleParameter WHERE ModuleID=? AND ParameterKey=?",
-        {rt::Variant(moduleID), rt::Variant(std::string(key))});
+    RecordsetRef p =
+        db.GetRecordset("SELECT ModuleParameterID, Value FROM engModuleParameter WHERE ModuleID=? AND ParameterKey=?",
+                        {rt::Variant(moduleID), rt::Variant(std::string(key))});
     if (p->eof()) return false;
     const rt::Variant parameterID = p->value(0);
     const rt::Variant value = p->value(1);
@@ -154,8 +154,7 @@ void FormServices::VerifyRecordUsage() {
     rt::letProperty(frm_, "AllowEdit", rt::Variant(false));
 }
 
-void FormServices::rememberRecordVersion(std::string_view table, std::int32_t id,
-                                         std::optional<std::int64_t> version) {
+void FormServices::rememberRecordVersion(std::string_view table, std::int32_t id, std::optional<std::int64_t> version) {
     if (id <= 0 || table.empty()) return;
     if (version)
         loadedVersions_[{std::string(table), id}] = *version;
@@ -239,9 +238,9 @@ void FormServices::NewInstanceOfThisModule() {
     rt::Variant main(rt::CreateObject("Document.clsMain"));
     rt::setProperty(main, "BaltrumLib", rt::Variant(rt::ObjectRef(engine_->shared_from_this())));
     rt::letProperty(main, "ModuleID", moduleID);
-    rt::callMethod(main, "OpenForm",
-                   {rt::Variant(std::int32_t{0}), rt::Variant(std::int16_t{0}), rt::Variant(false),
-                    rt::Variant(std::int32_t{0})});
+    rt::callMethod(
+        main, "OpenForm",
+        {rt::Variant(std::int32_t{0}), rt::Variant(std::int16_t{0}), rt::Variant(false), rt::Variant(std::int32_t{0})});
 }
 
 void FormServices::notify(std::string_view text, std::string_view title) {
@@ -275,8 +274,8 @@ const rt::MemberTable& FormServices::memberTable() const {
                }});
         t.add({"GetSecurityFunctionality", CallKind::Method, [=](Object& o, Args& a) {
                    count(a, 1, 2);
-                   return Variant(self(o).GetSecurityFunctionality(rt::CStr(a[0]),
-                                                                   a.size() > 1 ? a[1] : rt::missingArgument()));
+                   return Variant(
+                       self(o).GetSecurityFunctionality(rt::CStr(a[0]), a.size() > 1 ? a[1] : rt::missingArgument()));
                }});
         t.add({"SetModulePermissions", CallKind::Method, [=](Object& o, Args& a) {
                    count(a, 0, 0);

@@ -13,9 +13,9 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
-#include <string_view>
 
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
@@ -44,8 +44,8 @@ void checkPlainName(std::string_view name);
 
 // The record-in-use mark kept in the UserID column of a module's table.
 struct RecordUsage {
-    bool inUse = false;         // another user holds the record
-    std::string userName;       // that user's name
+    bool inUse = false;                   // another user holds the record
+    std::string userName;                 // that user's name
     std::optional<std::int64_t> version;  // the record's version counter when it keeps one
 };
 // Marks the record for the current user unless another user holds it, reading and writing in one

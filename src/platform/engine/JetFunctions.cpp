@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -55,9 +55,12 @@ void guarded(sqlite3_context* ctx, F&& body) {
 // Text form of a value for & (numbers as the language writes them).
 std::string textOf(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
-        case SQLITE_FLOAT: return sql::numberText(sqlite3_value_double(v));
-        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER:
+            return std::to_string(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return sql::numberText(sqlite3_value_double(v));
+        case SQLITE_NULL:
+            return {};
         default: {
             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
@@ -69,12 +72,15 @@ std::string textOf(sqlite3_value* v) {
 bool dateOf(sqlite3_value* v, double& serial) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: serial = sqlite3_value_double(v); return true;
+        case SQLITE_FLOAT:
+            serial = sqlite3_value_double(v);
+            return true;
         case SQLITE_TEXT: {
             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return p && rt::parseDate(p, serial);
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 double requireDate(sqlite3_value* v) {
@@ -87,12 +93,15 @@ double requireDate(sqlite3_value* v) {
 bool numberOf(sqlite3_value* v, double& out) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+        case SQLITE_FLOAT:
+            out = sqlite3_value_double(v);
+            return true;
         case SQLITE_TEXT: {
             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return p && rt::parseNumber(p, out);
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -106,8 +115,10 @@ void jetcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         allNull = false;
         out += textOf(argv[i]);
     }
-    if (allNull) sqlite3_result_null(ctx);
-    else resultText(ctx, out);
+    if (allNull)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, out);
 }
 
 void jetadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -151,8 +162,10 @@ void jetval(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void jetcdbl(sqlite3_context* ctx, int, sqlite3_value** argv) {
     double d = 0;
-    if (numberOf(argv[0], d)) sqlite3_result_double(ctx, d);
-    else sqlite3_result_null(ctx);  // non-numeric text: the row is left out of comparisons
+    if (numberOf(argv[0], d))
+        sqlite3_result_double(ctx, d);
+    else
+        sqlite3_result_null(ctx);  // non-numeric text: the row is left out of comparisons
 }
 
 void jetclng(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -307,8 +320,8 @@ void jetdatepart(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetdateserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        resultText(ctx, rt::isoDateTime(rt::DateSerial(rt::CLng(arg(argv, 0)), rt::CLng(arg(argv, 1)),
-                                                       rt::CLng(arg(argv, 2)))));
+        resultText(ctx, rt::isoDateTime(
+                            rt::DateSerial(rt::CLng(arg(argv, 0)), rt::CLng(arg(argv, 1)), rt::CLng(arg(argv, 2)))));
     });
 }
 
@@ -370,11 +383,21 @@ void jetbits(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     std::int32_t r = 0;
     switch (Kind) {
-        case Bits::And: r = a & b; break;
-        case Bits::Or: r = a | b; break;
-        case Bits::Xor: r = a ^ b; break;
-        case Bits::Eqv: r = ~(a ^ b); break;
-        case Bits::Imp: r = ~a | b; break;
+        case Bits::And:
+            r = a & b;
+            break;
+        case Bits::Or:
+            r = a | b;
+            break;
+        case Bits::Xor:
+            r = a ^ b;
+            break;
+        case Bits::Eqv:
+            r = ~(a ^ b);
+            break;
+        case Bits::Imp:
+            r = ~a | b;
+            break;
     }
     sqlite3_result_int(ctx, r);
 }
@@ -417,7 +440,8 @@ void jetmod(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetpow(sqlite3_context* ctx, int, sqlite3_value** argv) {
     double a = 0, b = 0;
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    if (!numberOf(argv[0], a) || !numberOf(argv[1], b)) return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
+    if (!numberOf(argv[0], a) || !numberOf(argv[1], b))
+        return sqlite3_result_error(ctx, "Los tipos de dato no coinciden", -1);
     double r = std::pow(a, b);
     if (!std::isfinite(r)) return sqlite3_result_error(ctx, "Llamada o argumento no válido", -1);
     sqlite3_result_double(ctx, r);
@@ -452,8 +476,10 @@ void jetround(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     guarded(ctx, [&] {
         int places = argc > 1 ? rt::CLng(arg(argv, 1)) : 0;
         double r = rt::roundHalfEven(d, places);
-        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || places == 0) resultNumber(ctx, r);
-        else sqlite3_result_double(ctx, r);
+        if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER || places == 0)
+            resultNumber(ctx, r);
+        else
+            sqlite3_result_double(ctx, r);
     });
 }
 
@@ -467,7 +493,8 @@ void jetbase(sqlite3_context* ctx, int, sqlite3_value** argv) {
         std::int64_t n = static_cast<std::int64_t>(rt::roundHalfEven(d));
         if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::uint32_t>::max())
             rt::raise(rt::err::Overflow);
-        std::uint64_t u = n < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) : static_cast<std::uint64_t>(n);
+        std::uint64_t u =
+            n < 0 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) : static_cast<std::uint64_t>(n);
         char buf[32];
         std::snprintf(buf, sizeof buf, Base == 16 ? "%llX" : "%llo", static_cast<unsigned long long>(u));
         resultText(ctx, buf);
@@ -550,7 +577,8 @@ void jetinstrrev(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
         std::int64_t start = argc > 2 && !isNull(argv[2]) ? rt::CLng(arg(argv, 2)) : -1;
-        rt::CompareMode mode = argc > 3 && rt::CLng(arg(argv, 3)) == 0 ? rt::CompareMode::Binary : rt::CompareMode::Text;
+        rt::CompareMode mode =
+            argc > 3 && rt::CLng(arg(argv, 3)) == 0 ? rt::CompareMode::Binary : rt::CompareMode::Text;
         sqlite3_result_int64(ctx, rt::InStrRev(textOf(argv[0]), textOf(argv[1]), start, mode));
     });
 }
@@ -626,7 +654,8 @@ void jetweekdayname(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         bool abbreviate = argc > 1 && !isNull(argv[1]) && rt::CBool(arg(argv, 1));
         // 2000-01-02 was a Sunday.
         int offset = (day - 1 + first - 1) % 7;
-        resultText(ctx, rt::Format(rt::Variant::date(rt::DateSerial(2000, 1, 2 + offset)), abbreviate ? "ddd" : "dddd"));
+        resultText(ctx,
+                   rt::Format(rt::Variant::date(rt::DateSerial(2000, 1, 2 + offset)), abbreviate ? "ddd" : "dddd"));
     });
 }
 
@@ -642,8 +671,8 @@ void jetweekday(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void jettimeserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        resultText(ctx, rt::isoDateTime(rt::TimeSerial(rt::CLng(arg(argv, 0)), rt::CLng(arg(argv, 1)),
-                                                       rt::CLng(arg(argv, 2)))));
+        resultText(ctx, rt::isoDateTime(
+                            rt::TimeSerial(rt::CLng(arg(argv, 0)), rt::CLng(arg(argv, 1)), rt::CLng(arg(argv, 2)))));
     });
 }
 
@@ -746,19 +775,42 @@ std::u32string decode(std::string_view s) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp;
         int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c >> 5) == 6) { cp = c & 0x1F; extra = 1; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; extra = 2; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; extra = 3; }
-        else { out.push_back(c); ++i; continue; }
-        if (i + static_cast<std::size_t>(extra) >= s.size()) { out.push_back(c); ++i; continue; }
+        if (c < 0x80) {
+            cp = c;
+            extra = 0;
+        } else if ((c >> 5) == 6) {
+            cp = c & 0x1F;
+            extra = 1;
+        } else if ((c >> 4) == 14) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if ((c >> 3) == 30) {
+            cp = c & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + static_cast<std::size_t>(extra) >= s.size()) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-            if ((cc >> 6) != 2) { ok = false; break; }
+            if ((cc >> 6) != 2) {
+                ok = false;
+                break;
+            }
             cp = (cp << 6) | (cc & 0x3F);
         }
-        if (!ok) { out.push_back(c); ++i; continue; }
+        if (!ok) {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -839,16 +891,23 @@ bool inRange(char32_t lo, char32_t c, char32_t hi) {
 
 bool unitMatches(const LikeUnit& u, char32_t c) {
     switch (u.kind) {
-        case LikeUnit::One: return true;
-        case LikeUnit::Digit: return c >= U'0' && c <= U'9';
-        case LikeUnit::Char: return u.ch == c;
+        case LikeUnit::One:
+            return true;
+        case LikeUnit::Digit:
+            return c >= U'0' && c <= U'9';
+        case LikeUnit::Char:
+            return u.ch == c;
         case LikeUnit::Class: {
             bool in = false;
             for (auto [lo, hi] : u.ranges)
-                if (c == lo || (lo != hi && inRange(lo, c, hi))) { in = true; break; }
+                if (c == lo || (lo != hi && inRange(lo, c, hi))) {
+                    in = true;
+                    break;
+                }
             return in != u.negated;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -888,7 +947,8 @@ void jetlike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         std::unique_ptr<CompiledLike> fresh;
         if (!compiled || compiled->pattern != pattern || compiled->escape != escape) {
             std::u32string esc = decode(rt::foldCase(escape));
-            if (argc > 2 && esc.size() != 1) rt::raise(rt::err::InvalidProcedureCall, "ESCAPE expression must be a single character");
+            if (argc > 2 && esc.size() != 1)
+                rt::raise(rt::err::InvalidProcedureCall, "ESCAPE expression must be a single character");
             fresh = std::make_unique<CompiledLike>();
             fresh->pattern = pattern;
             fresh->escape = escape;
@@ -1001,12 +1061,13 @@ bool registerJetFunctions(sqlite3* db) {
     };
     for (const Registration& r : functions) {
         int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS | (r.deterministic ? SQLITE_DETERMINISTIC : 0);
-        if (sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr) != SQLITE_OK)
+        if (sqlite3_create_function_v2(db, r.name, r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr) !=
+            SQLITE_OK)
             return false;
         if (r.alsoPlain) {
             std::string plain = std::string(r.name).substr(3);
-            if (sqlite3_create_function_v2(db, plain.c_str(), r.args, flags, nullptr, r.fn, nullptr, nullptr, nullptr) !=
-                SQLITE_OK)
+            if (sqlite3_create_function_v2(db, plain.c_str(), r.args, flags, nullptr, r.fn, nullptr, nullptr,
+                                           nullptr) != SQLITE_OK)
                 return false;
         }
     }
@@ -1017,8 +1078,8 @@ bool registerJetFunctions(sqlite3* db) {
     };
     static const Aggregate aggregates[] = {
         {"jetfirst", firstLastStep<false>, firstLastFinal}, {"jetlast", firstLastStep<true>, firstLastFinal},
-        {"jetstdev", spreadStep, spreadFinal<true, true>},   {"jetstdevp", spreadStep, spreadFinal<false, true>},
-        {"jetvar", spreadStep, spreadFinal<true, false>},    {"jetvarp", spreadStep, spreadFinal<false, false>},
+        {"jetstdev", spreadStep, spreadFinal<true, true>},  {"jetstdevp", spreadStep, spreadFinal<false, true>},
+        {"jetvar", spreadStep, spreadFinal<true, false>},   {"jetvarp", spreadStep, spreadFinal<false, false>},
     };
     for (const Aggregate& a : aggregates)
         if (sqlite3_create_function_v2(db, a.name, 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr, nullptr, a.step, a.final,

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <memory>
 #include <unordered_map>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/DataLayer.h"
@@ -18,8 +18,8 @@ enum class K { Word, Bracket, String, Number, Date, Param, Op, Dot, LParen, RPar
 
 struct Tok {
     K k;
-    std::string t;   // Word/Number/Op: as written; Bracket: the name; String/Date: the value
-    int param = 0;   // Param: >0 the caller's n-th "?", -1 the parameter view's placeholder
+    std::string t;  // Word/Number/Op: as written; Bracket: the name; String/Date: the value
+    int param = 0;  // Param: >0 the caller's n-th "?", -1 the parameter view's placeholder
 };
 using Toks = std::vector<Tok>;
 
@@ -53,7 +53,8 @@ bool parseJetDate(std::string_view s, std::string& out) {
     auto number = [&](int& v, int maxDigits) {
         std::size_t start = i;
         v = 0;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && i - start < static_cast<std::size_t>(maxDigits))
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) &&
+               i - start < static_cast<std::size_t>(maxDigits))
             v = v * 10 + (s[i++] - '0');
         return i > start;
     };
@@ -68,7 +69,7 @@ bool parseJetDate(std::string_view s, std::string& out) {
     if (c > 9999) return false;
     if (a > 31) {  // yyyy-mm-dd
         year = a, month = b, day = c;
-    } else {       // m/d/yyyy
+    } else {  // m/d/yyyy
         month = a, day = b, year = c < 100 ? (c < 30 ? 2000 + c : 1900 + c) : c;
         if (month > 12 && day <= 12) std::swap(month, day);  // Jet falls back to day first
     }
@@ -83,9 +84,12 @@ bool parseJetDate(std::string_view s, std::string& out) {
         }
         skipBlanks();
         std::string rest = upper(s.substr(i));
-        if (rest == "PM" && h < 12) h += 12;
-        else if (rest == "AM" && h == 12) h = 0;
-        else if (!rest.empty() && rest != "AM" && rest != "PM") return false;
+        if (rest == "PM" && h < 12)
+            h += 12;
+        else if (rest == "AM" && h == 12)
+            h = 0;
+        else if (!rest.empty() && rest != "AM" && rest != "PM")
+            return false;
     }
     static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12 || day < 1 || day > days[month - 1] || h > 23 || n > 59 || sec > 59) return false;
@@ -206,15 +210,27 @@ std::string render(const Toks& v) {
     for (const Tok& t : v) {
         if (prev) {
             bool noSpace = t.k == K::RParen || t.k == K::Comma || t.k == K::Dot || prev->k == K::LParen ||
-                           prev->k == K::Dot || (t.k == K::LParen && prev->k == K::Word && prev->t.rfind("jet", 0) == 0);
+                           prev->k == K::Dot ||
+                           (t.k == K::LParen && prev->k == K::Word && prev->t.rfind("jet", 0) == 0);
             if (!noSpace) out += ' ';
         }
         switch (t.k) {
-            case K::Bracket: out += '['; out += t.t; out += ']'; break;
+            case K::Bracket:
+                out += '[';
+                out += t.t;
+                out += ']';
+                break;
             case K::String:
-            case K::Date: out += quoteLiteral(t.t); break;
-            case K::Param: out += '?'; out += std::to_string(t.param); break;
-            default: out += t.t; break;
+            case K::Date:
+                out += quoteLiteral(t.t);
+                break;
+            case K::Param:
+                out += '?';
+                out += std::to_string(t.param);
+                break;
+            default:
+                out += t.t;
+                break;
         }
         prev = &t;
     }
@@ -225,18 +241,20 @@ std::string render(const Toks& v) {
 std::size_t matchParen(const Toks& v, std::size_t i) {
     int depth = 0;
     for (std::size_t j = i; j < v.size(); ++j) {
-        if (v[j].k == K::LParen) ++depth;
-        else if (v[j].k == K::RParen && --depth == 0) return j;
+        if (v[j].k == K::LParen)
+            ++depth;
+        else if (v[j].k == K::RParen && --depth == 0)
+            return j;
     }
     fail("unbalanced parentheses in SQL text");
 }
 
 // The end (exclusive) of the item that starts at i: a whole group for "(", else one token.
-std::size_t itemEnd(const Toks& v, std::size_t i) {
-    return v[i].k == K::LParen ? matchParen(v, i) + 1 : i + 1;
-}
+std::size_t itemEnd(const Toks& v, std::size_t i) { return v[i].k == K::LParen ? matchParen(v, i) + 1 : i + 1; }
 
-Toks slice(const Toks& v, std::size_t b, std::size_t e) { return Toks(v.begin() + static_cast<std::ptrdiff_t>(b), v.begin() + static_cast<std::ptrdiff_t>(e)); }
+Toks slice(const Toks& v, std::size_t b, std::size_t e) {
+    return Toks(v.begin() + static_cast<std::ptrdiff_t>(b), v.begin() + static_cast<std::ptrdiff_t>(e));
+}
 void append(Toks& out, const Toks& v, std::size_t b, std::size_t e) {
     out.insert(out.end(), v.begin() + static_cast<std::ptrdiff_t>(b), v.begin() + static_cast<std::ptrdiff_t>(e));
 }
@@ -248,29 +266,71 @@ Tok comma() { return {K::Comma, ","}; }
 // Jet function names and the SQLite functions registered for them.
 const std::unordered_map<std::string, std::string>& functionNames() {
     static const std::unordered_map<std::string, std::string> names = {
-        {"NZ", "jetnz"},         {"VAL", "jetval"},         {"CDBL", "jetcdbl"},
-        {"CINT", "jetcint"},     {"CLNG", "jetclng"},       {"CSTR", "jetcstr"},
-        {"CDATE", "jetcdate"},   {"CBOOL", "jetcbool"},     {"INT", "jetint"},
-        {"FIX", "jetfix"},       {"FORMAT", "jetformat"},   {"LEN", "jetlen"},
-        {"MID", "jetmid"},       {"LEFT", "jetleft"},       {"RIGHT", "jetright"},
-        {"INSTR", "jetinstr"},   {"UCASE", "jetucase"},     {"LCASE", "jetlcase"},
-        {"YEAR", "jetyear"},     {"MONTH", "jetmonth"},     {"DAY", "jetday"},
-        {"HOUR", "jethour"},     {"MINUTE", "jetminute"},   {"SECOND", "jetsecond"},
-        {"DATEADD", "jetdateadd"}, {"DATEDIFF", "jetdatediff"}, {"DATEPART", "jetdatepart"},
-        {"DATESERIAL", "jetdateserial"}, {"DATEVALUE", "jetdatevalue"},
-        {"NOW", "jetnow"},       {"DATE", "jetdate"},       {"ISNUMERIC", "jetisnumeric"},
-        {"ROUND", "jetround"},   {"HEX", "jethex"},         {"OCT", "jetoct"},
-        {"SGN", "jetsgn"},       {"SQR", "jetsqr"},         {"CSNG", "jetcsng"},
-        {"CCUR", "jetccur"},     {"STR", "jetstr"},         {"ISDATE", "jetisdate"},
-        {"SWITCH", "jetswitch"}, {"CHOOSE", "jetchoose"},   {"SPACE", "jetspace"},
-        {"STRING", "jetstring"}, {"STRCOMP", "jetstrcomp"}, {"ASC", "jetasc"},
-        {"CHR", "jetchr"},       {"INSTRREV", "jetinstrrev"}, {"STRREVERSE", "jetstrreverse"},
-        {"FORMATNUMBER", "jetformatnumber"}, {"FORMATCURRENCY", "jetformatcurrency"},
-        {"FORMATDATETIME", "jetformatdatetime"}, {"MONTHNAME", "jetmonthname"},
-        {"WEEKDAYNAME", "jetweekdayname"}, {"WEEKDAY", "jetweekday"}, {"TIMESERIAL", "jettimeserial"},
-        {"TIMEVALUE", "jettimevalue"}, {"PARTITION", "jetpartition"},
-        {"FIRST", "jetfirst"},   {"LAST", "jetlast"},       {"STDEV", "jetstdev"},
-        {"STDEVP", "jetstdevp"}, {"VAR", "jetvar"},         {"VARP", "jetvarp"},
+        {"NZ", "jetnz"},
+        {"VAL", "jetval"},
+        {"CDBL", "jetcdbl"},
+        {"CINT", "jetcint"},
+        {"CLNG", "jetclng"},
+        {"CSTR", "jetcstr"},
+        {"CDATE", "jetcdate"},
+        {"CBOOL", "jetcbool"},
+        {"INT", "jetint"},
+        {"FIX", "jetfix"},
+        {"FORMAT", "jetformat"},
+        {"LEN", "jetlen"},
+        {"MID", "jetmid"},
+        {"LEFT", "jetleft"},
+        {"RIGHT", "jetright"},
+        {"INSTR", "jetinstr"},
+        {"UCASE", "jetucase"},
+        {"LCASE", "jetlcase"},
+        {"YEAR", "jetyear"},
+        {"MONTH", "jetmonth"},
+        {"DAY", "jetday"},
+        {"HOUR", "jethour"},
+        {"MINUTE", "jetminute"},
+        {"SECOND", "jetsecond"},
+        {"DATEADD", "jetdateadd"},
+        {"DATEDIFF", "jetdatediff"},
+        {"DATEPART", "jetdatepart"},
+        {"DATESERIAL", "jetdateserial"},
+        {"DATEVALUE", "jetdatevalue"},
+        {"NOW", "jetnow"},
+        {"DATE", "jetdate"},
+        {"ISNUMERIC", "jetisnumeric"},
+        {"ROUND", "jetround"},
+        {"HEX", "jethex"},
+        {"OCT", "jetoct"},
+        {"SGN", "jetsgn"},
+        {"SQR", "jetsqr"},
+        {"CSNG", "jetcsng"},
+        {"CCUR", "jetccur"},
+        {"STR", "jetstr"},
+        {"ISDATE", "jetisdate"},
+        {"SWITCH", "jetswitch"},
+        {"CHOOSE", "jetchoose"},
+        {"SPACE", "jetspace"},
+        {"STRING", "jetstring"},
+        {"STRCOMP", "jetstrcomp"},
+        {"ASC", "jetasc"},
+        {"CHR", "jetchr"},
+        {"INSTRREV", "jetinstrrev"},
+        {"STRREVERSE", "jetstrreverse"},
+        {"FORMATNUMBER", "jetformatnumber"},
+        {"FORMATCURRENCY", "jetformatcurrency"},
+        {"FORMATDATETIME", "jetformatdatetime"},
+        {"MONTHNAME", "jetmonthname"},
+        {"WEEKDAYNAME", "jetweekdayname"},
+        {"WEEKDAY", "jetweekday"},
+        {"TIMESERIAL", "jettimeserial"},
+        {"TIMEVALUE", "jettimevalue"},
+        {"PARTITION", "jetpartition"},
+        {"FIRST", "jetfirst"},
+        {"LAST", "jetlast"},
+        {"STDEV", "jetstdev"},
+        {"STDEVP", "jetstdevp"},
+        {"VAR", "jetvar"},
+        {"VARP", "jetvarp"},
     };
     return names;
 }
@@ -278,26 +338,33 @@ const std::unordered_map<std::string, std::string>& functionNames() {
 // Words at which a & or + operand ends (they bind looser than & or are clause words).
 bool isBoundaryWord(const Tok& t) {
     static const std::unordered_set<std::string> words = {
-        "AND", "OR", "NOT", "XOR", "EQV", "IMP", "LIKE", "IS", "IN", "BETWEEN", "SELECT", "FROM", "WHERE",
-        "ON", "SET", "AS", "THEN", "ELSE", "WHEN", "CASE", "END", "GROUP", "ORDER", "BY", "HAVING", "JOIN",
-        "INNER", "LEFT", "RIGHT", "OUTER", "FULL", "CROSS", "UNION", "ALL", "DISTINCT", "DISTINCTROW",
-        "TOP", "VALUES", "INTO", "UPDATE", "DELETE", "INSERT", "LIMIT", "OFFSET", "ASC", "DESC", "ESCAPE",
-        "COLLATE", "NOCASE", "EXISTS", "EXCEPT", "INTERSECT", "GLOB", "REGEXP", "MATCH", "ISNULL", "NOTNULL", "WITH"};
+        "AND",    "OR",        "NOT",   "XOR",    "EQV",      "IMP",         "LIKE",    "IS",      "IN",     "BETWEEN",
+        "SELECT", "FROM",      "WHERE", "ON",     "SET",      "AS",          "THEN",    "ELSE",    "WHEN",   "CASE",
+        "END",    "GROUP",     "ORDER", "BY",     "HAVING",   "JOIN",        "INNER",   "LEFT",    "RIGHT",  "OUTER",
+        "FULL",   "CROSS",     "UNION", "ALL",    "DISTINCT", "DISTINCTROW", "TOP",     "VALUES",  "INTO",   "UPDATE",
+        "DELETE", "INSERT",    "LIMIT", "OFFSET", "ASC",      "DESC",        "ESCAPE",  "COLLATE", "NOCASE", "EXISTS",
+        "EXCEPT", "INTERSECT", "GLOB",  "REGEXP", "MATCH",    "ISNULL",      "NOTNULL", "WITH"};
     return t.k == K::Word && words.count(upper(t.t)) > 0;
 }
 bool isComparison(const Tok& t) {
-    return t.k == K::Op && (t.t == "=" || t.t == "<>" || t.t == "<" || t.t == ">" || t.t == "<=" ||
-                            t.t == ">=" || t.t == "!=" || t.t == "==");
+    return t.k == K::Op && (t.t == "=" || t.t == "<>" || t.t == "<" || t.t == ">" || t.t == "<=" || t.t == ">=" ||
+                            t.t == "!=" || t.t == "==");
 }
-bool isBoundary(const Tok& t) {
-    return isBoundaryWord(t) || isComparison(t) || t.k == K::Comma || t.k == K::Semi;
-}
+bool isBoundary(const Tok& t) { return isBoundaryWord(t) || isComparison(t) || t.k == K::Comma || t.k == K::Semi; }
 // A token after which a "+" or "-" is binary.
 bool endsOperand(const Tok& t) {
     switch (t.k) {
-        case K::Bracket: case K::String: case K::Number: case K::Date: case K::Param: case K::RParen: return true;
-        case K::Word: return !isBoundaryWord(t);
-        default: return false;
+        case K::Bracket:
+        case K::String:
+        case K::Number:
+        case K::Date:
+        case K::Param:
+        case K::RParen:
+            return true;
+        case K::Word:
+            return !isBoundaryWord(t);
+        default:
+            return false;
     }
 }
 
@@ -420,8 +487,16 @@ Toks rewriteWords(const Toks& v) {
                     continue;
                 }
             } else {
-                if (u == "TRUE") { out.push_back({K::Number, "-1"}); ++i; continue; }
-                if (u == "FALSE") { out.push_back({K::Number, "0"}); ++i; continue; }
+                if (u == "TRUE") {
+                    out.push_back({K::Number, "-1"});
+                    ++i;
+                    continue;
+                }
+                if (u == "FALSE") {
+                    out.push_back({K::Number, "0"});
+                    ++i;
+                    continue;
+                }
                 if (u == "NOW") {
                     out.push_back(word("jetnow"));
                     out.push_back(lp());
@@ -429,7 +504,10 @@ Toks rewriteWords(const Toks& v) {
                     ++i;
                     continue;
                 }
-                if (u == "DISTINCTROW") { ++i; continue; }  // one table's rows: as ALL
+                if (u == "DISTINCTROW") {
+                    ++i;
+                    continue;
+                }  // one table's rows: as ALL
             }
         }
         append(out, v, i, next);
@@ -508,12 +586,13 @@ constexpr const char* kCollation = "JETTEXT";
 // Words that start or separate clauses: an expression never spans them.
 bool isClauseWord(const Tok& t) {
     static const std::unordered_set<std::string> words = {
-        "SELECT", "DISTINCT", "DISTINCTROW", "ALL", "FROM", "WHERE", "GROUP", "ORDER", "BY", "HAVING", "ON",
-        "SET", "VALUES", "AS", "INTO", "UPDATE", "DELETE", "INSERT", "INNER", "LEFT", "RIGHT", "OUTER", "FULL",
-        "CROSS", "JOIN", "UNION", "EXCEPT", "INTERSECT", "CASE", "WHEN", "THEN", "ELSE", "END", "LIMIT",
-        "OFFSET", "ASC", "DESC", "TOP", "CREATE", "TABLE", "VIEW", "INDEX", "DROP", "ALTER", "ADD", "COLUMN",
-        "PRIMARY", "KEY", "REFERENCES", "DEFAULT", "CONSTRAINT", "UNIQUE", "WITH", "CONFLICT", "DO",
-        "NOTHING", "REPLACE", "IGNORE", "PRAGMA"};
+        "SELECT",    "DISTINCT", "DISTINCTROW", "ALL",        "FROM",    "WHERE",      "GROUP",  "ORDER",  "BY",
+        "HAVING",    "ON",       "SET",         "VALUES",     "AS",      "INTO",       "UPDATE", "DELETE", "INSERT",
+        "INNER",     "LEFT",     "RIGHT",       "OUTER",      "FULL",    "CROSS",      "JOIN",   "UNION",  "EXCEPT",
+        "INTERSECT", "CASE",     "WHEN",        "THEN",       "ELSE",    "END",        "LIMIT",  "OFFSET", "ASC",
+        "DESC",      "TOP",      "CREATE",      "TABLE",      "VIEW",    "INDEX",      "DROP",   "ALTER",  "ADD",
+        "COLUMN",    "PRIMARY",  "KEY",         "REFERENCES", "DEFAULT", "CONSTRAINT", "UNIQUE", "WITH",   "CONFLICT",
+        "DO",        "NOTHING",  "REPLACE",     "IGNORE",     "PRAGMA"};
     return t.k == K::Word && words.count(upper(t.t)) > 0;
 }
 bool isConditionClause(const Tok& t) {
@@ -522,9 +601,9 @@ bool isConditionClause(const Tok& t) {
 
 struct Node {
     enum Kind { Atom, Neg, Binary, Cat, Compare, Like, Between, In, IsNull, Not, Logic, Call } kind;
-    std::string op;                              // Binary/Compare/Logic: the operator; Call: the function
-    bool negated = false;                        // NOT LIKE, NOT BETWEEN, NOT IN, IS NOT NULL
-    std::size_t b = 0, e = 0;                    // Atom: token range
+    std::string op;            // Binary/Compare/Logic: the operator; Call: the function
+    bool negated = false;      // NOT LIKE, NOT BETWEEN, NOT IN, IS NOT NULL
+    std::size_t b = 0, e = 0;  // Atom: token range
     std::vector<std::unique_ptr<Node>> kids;
 };
 using NodeP = std::unique_ptr<Node>;
@@ -538,9 +617,16 @@ NodeP makeNode(Node::Kind k, std::string op = {}) {
 
 bool isBooleanNode(const Node& n) {
     switch (n.kind) {
-        case Node::Compare: case Node::Like: case Node::Between: case Node::In: case Node::IsNull:
-        case Node::Not: case Node::Logic: return true;
-        default: return false;
+        case Node::Compare:
+        case Node::Like:
+        case Node::Between:
+        case Node::In:
+        case Node::IsNull:
+        case Node::Not:
+        case Node::Logic:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -549,7 +635,8 @@ bool isBooleanNode(const Node& n) {
 // then leaves the segment as it was.
 class ExprParser {
 public:
-    ExprParser(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e) : v_(v), it_(it), k_(b), e_(e) {}
+    ExprParser(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e)
+        : v_(v), it_(it), k_(b), e_(e) {}
 
     NodeP parseAll() {
         NodeP n = imp();
@@ -559,8 +646,14 @@ public:
 
 private:
     const Tok* peek(std::size_t ahead = 0) const { return k_ + ahead < e_ ? &v_[it_[k_ + ahead].b] : nullptr; }
-    bool word(std::string_view w, std::size_t ahead = 0) const { const Tok* t = peek(ahead); return t && isWord(*t, w); }
-    bool op(std::string_view o) const { const Tok* t = peek(); return t && isOp(*t, o); }
+    bool word(std::string_view w, std::size_t ahead = 0) const {
+        const Tok* t = peek(ahead);
+        return t && isWord(*t, w);
+    }
+    bool op(std::string_view o) const {
+        const Tok* t = peek();
+        return t && isOp(*t, o);
+    }
 
     NodeP binaryLevel(NodeP (ExprParser::*next)(), std::initializer_list<std::string_view> words, Node::Kind kind) {
         NodeP left = (this->*next)();
@@ -727,10 +820,17 @@ private:
         if (!t) return nullptr;
         std::size_t start = k_;
         switch (t->k) {
-            case K::Number: case K::String: case K::Date: case K::Param: case K::LParen: ++k_; break;
+            case K::Number:
+            case K::String:
+            case K::Date:
+            case K::Param:
+            case K::LParen:
+                ++k_;
+                break;
             case K::Word:
                 if (isBoundaryWord(*t) && !isWord(*t, "EXISTS")) return nullptr;
-                if (isClauseWord(*t) || isWord(*t, "MOD") || isWord(*t, "XOR") || isWord(*t, "EQV") || isWord(*t, "IMP"))
+                if (isClauseWord(*t) || isWord(*t, "MOD") || isWord(*t, "XOR") || isWord(*t, "EQV") ||
+                    isWord(*t, "IMP"))
                     return nullptr;
                 [[fallthrough]];
             case K::Bracket:
@@ -742,7 +842,8 @@ private:
                 while (peek() && peek()->k == K::Dot && peek(1) && (peek(1)->k == K::Word || peek(1)->k == K::Bracket))
                     k_ += 2;
                 break;
-            default: return nullptr;
+            default:
+                return nullptr;
         }
         if (word("COLLATE") && peek(1) && peek(1)->k == K::Word) k_ += 2;
         NodeP n = makeNode(Node::Atom);
@@ -778,9 +879,12 @@ public:
 
     // A truth value where only its truth counts (WHERE, ON, HAVING, WHEN): SQLite's own 1/0.
     void condition(const Node& n) {
-        if (isBooleanNode(n)) truth(n);
-        else if (isExists(n)) append(out_, v_, n.b, n.e);
-        else value(n);
+        if (isBooleanNode(n))
+            truth(n);
+        else if (isExists(n))
+            append(out_, v_, n.b, n.e);
+        else
+            value(n);
     }
 
     // Any other place: Jet's -1/0 for truth values.
@@ -800,8 +904,12 @@ public:
                 out_.push_back({K::Op, "-"});
                 operand(*n.kids[0]);
                 return;
-            case Node::Cat: call("jetcat", n); return;
-            case Node::Call: call(n.op == "XOR" ? "jetxor" : n.op == "EQV" ? "jeteqv" : "jetimp", n); return;
+            case Node::Cat:
+                call("jetcat", n);
+                return;
+            case Node::Call:
+                call(n.op == "XOR" ? "jetxor" : n.op == "EQV" ? "jeteqv" : "jetimp", n);
+                return;
             case Node::Binary:
                 if (n.op == "+") return call("jetadd", n);
                 if (n.op == "\\") return call("jetidiv", n);
@@ -839,10 +947,19 @@ private:
     // group standing as an operand was itself translated as a condition.
     bool isTruth(const Node& n, bool cond) const {
         switch (n.kind) {
-            case Node::Compare: case Node::Like: case Node::Between: case Node::In: case Node::IsNull: return true;
-            case Node::Not: case Node::Logic: return !bitwise(n, cond);
-            case Node::Atom: return isExists(n) || (cond && isGroup(n));
-            default: return false;
+            case Node::Compare:
+            case Node::Like:
+            case Node::Between:
+            case Node::In:
+            case Node::IsNull:
+                return true;
+            case Node::Not:
+            case Node::Logic:
+                return !bitwise(n, cond);
+            case Node::Atom:
+                return isExists(n) || (cond && isGroup(n));
+            default:
+                return false;
         }
     }
     // Jet's And, Or and Not work bit by bit on numbers; on truth values both readings agree, so
@@ -864,8 +981,9 @@ private:
                matchParen(v_, n.b + 1) == n.e - 1;
     }
     void operand(const Node& n) {
-        bool plain = n.kind == Node::Atom || n.kind == Node::Cat || n.kind == Node::Call ||
-                     (n.kind == Node::Binary && (n.op == "+" || n.op == "\\" || n.op == "MOD" || n.op == "%" || n.op == "^"));
+        bool plain =
+            n.kind == Node::Atom || n.kind == Node::Cat || n.kind == Node::Call ||
+            (n.kind == Node::Binary && (n.op == "+" || n.op == "\\" || n.op == "MOD" || n.op == "%" || n.op == "^"));
         if (!plain) out_.push_back(lp());
         value(n);
         if (!plain) out_.push_back(rp());
@@ -948,7 +1066,9 @@ private:
                     if (wrap) out_.push_back(rp());
                 }
                 return;
-            default: value(n); return;
+            default:
+                value(n);
+                return;
         }
     }
 
@@ -1007,10 +1127,14 @@ Toks collateTextColumns(const Toks& v) {
         bool hasCollation = false;
         int depth = 0;
         for (std::size_t j = i + 1; j < v.size(); ++j) {
-            if (v[j].k == K::LParen) ++depth;
-            else if (v[j].k == K::RParen && --depth < 0) break;
-            else if (depth == 0 && v[j].k == K::Comma) break;
-            else if (isWord(v[j], "COLLATE")) hasCollation = true;
+            if (v[j].k == K::LParen)
+                ++depth;
+            else if (v[j].k == K::RParen && --depth < 0)
+                break;
+            else if (depth == 0 && v[j].k == K::Comma)
+                break;
+            else if (isWord(v[j], "COLLATE"))
+                hasCollation = true;
         }
         if (!hasCollation) {
             out.push_back(word("COLLATE"));
@@ -1024,8 +1148,10 @@ Toks collateTextColumns(const Toks& v) {
 void emitUnparsed(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e, Toks& out) {
     Toks seg;
     for (std::size_t k = b; k < e; ++k) {
-        if (isWord(v[it[k].b], "MOD")) seg.push_back({K::Op, "%"});
-        else append(seg, v, it[k].b, it[k].e);
+        if (isWord(v[it[k].b], "MOD"))
+            seg.push_back({K::Op, "%"});
+        else
+            append(seg, v, it[k].b, it[k].e);
     }
     Toks done = rewriteChains(seg);
     out.insert(out.end(), done.begin(), done.end());
@@ -1111,8 +1237,10 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition) {
         }
         for (std::size_t j = k; j < start; ++j) append(out, v, it[j].b, it[j].e);
         ExprEmitter emit(v, out);
-        if (cond) emit.condition(*n);
-        else emit.value(*n);
+        if (cond)
+            emit.condition(*n);
+        else
+            emit.value(*n);
         const bool column = isColumnAtom(v, *n);
         const bool number = n->kind == Node::Atom && n->e - n->b == 1 && v[n->b].k == K::Number;
         if (orderTerm && !column && !number) {
@@ -1149,8 +1277,8 @@ bool groupIsCondition(const Toks& in, std::size_t i, std::size_t close, bool cla
         }
     }
     std::size_t n = close + 1;
-    bool nextOk = n >= in.size() || isWord(in[n], "AND") || isWord(in[n], "OR") || in[n].k == K::Semi ||
-                  isClauseWord(in[n]);
+    bool nextOk =
+        n >= in.size() || isWord(in[n], "AND") || isWord(in[n], "OR") || in[n].k == K::Semi || isClauseWord(in[n]);
     return prevOk && nextOk;
 }
 
@@ -1206,8 +1334,8 @@ struct TableRef {
 };
 
 bool isJoinWord(const Tok& t) {
-    return isWord(t, "INNER") || isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "OUTER") ||
-           isWord(t, "FULL") || isWord(t, "CROSS") || isWord(t, "JOIN");
+    return isWord(t, "INNER") || isWord(t, "LEFT") || isWord(t, "RIGHT") || isWord(t, "OUTER") || isWord(t, "FULL") ||
+           isWord(t, "CROSS") || isWord(t, "JOIN");
 }
 
 // Splits a join tree into its tables and ON conditions; `onlyInner` tells whether every join
@@ -1250,11 +1378,13 @@ void parseJoinTree(const Toks& v, std::size_t b, std::size_t e, std::vector<Tabl
             std::size_t start = i;
             int depth = 0;
             while (i < e) {
-                if (v[i].k == K::LParen) ++depth;
+                if (v[i].k == K::LParen)
+                    ++depth;
                 else if (v[i].k == K::RParen) {
                     if (depth == 0) break;
                     --depth;
-                } else if (depth == 0 && isJoinWord(v[i])) break;
+                } else if (depth == 0 && isJoinWord(v[i]))
+                    break;
                 ++i;
             }
             conditions.push_back(slice(v, start, i));
@@ -1271,8 +1401,12 @@ Toks rewriteUpdateJoin(const Toks& v) {
     std::size_t set = 0, where = v.size();
     bool hasJoin = false;
     for (std::size_t i = 1; i < v.size(); i = itemEnd(v, i)) {
-        if (!set && isWord(v[i], "SET")) set = i;
-        else if (set && isWord(v[i], "WHERE")) { where = i; break; }
+        if (!set && isWord(v[i], "SET"))
+            set = i;
+        else if (set && isWord(v[i], "WHERE")) {
+            where = i;
+            break;
+        }
     }
     if (!set) return v;
     for (std::size_t i = 1; i < set; ++i)
@@ -1285,7 +1419,11 @@ Toks rewriteUpdateJoin(const Toks& v) {
     parseJoinTree(v, 1, set, tables, conditions, onlyInner);
 
     // Assignments: qualifier.column = expression.
-    struct Assignment { std::string qualifier; Tok column; Toks value; };
+    struct Assignment {
+        std::string qualifier;
+        Tok column;
+        Toks value;
+    };
     std::vector<Assignment> sets;
     for (std::size_t i = set + 1; i < where;) {
         std::size_t end = i;
@@ -1295,8 +1433,10 @@ Toks rewriteUpdateJoin(const Toks& v) {
         if (eq == end || eq == i) fail("cannot read the SET list of UPDATE … JOIN");
         Assignment a;
         a.column = v[eq - 1];
-        if (eq - i == 3 && v[i + 1].k == K::Dot) a.qualifier = v[i].t;
-        else if (eq - i != 1) fail("cannot read the SET list of UPDATE … JOIN");
+        if (eq - i == 3 && v[i + 1].k == K::Dot)
+            a.qualifier = v[i].t;
+        else if (eq - i != 1)
+            fail("cannot read the SET list of UPDATE … JOIN");
         a.value = slice(v, eq + 1, end);
         sets.push_back(std::move(a));
         i = end < where ? end + 1 : end;
@@ -1307,7 +1447,10 @@ Toks rewriteUpdateJoin(const Toks& v) {
             fail("UPDATE … JOIN that sets columns of more than one table is not supported");
     const TableRef* targetRef = nullptr;
     for (const TableRef& t : tables)
-        if (sameName(t.alias, target)) { targetRef = &t; break; }
+        if (sameName(t.alias, target)) {
+            targetRef = &t;
+            break;
+        }
     if (!targetRef) fail("UPDATE … JOIN: the table of the SET list is not in the join");
 
     Toks whereCond = slice(v, where < v.size() ? where + 1 : where, v.size());
@@ -1459,9 +1602,9 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views)
 }
 
 bool isDialectTextType(std::string_view typeWord) {
-    static const std::unordered_set<std::string> types = {"TEXT", "VARCHAR", "CHAR", "CHARACTER", "MEMO",
-                                                          "LONGTEXT", "STRING", "NVARCHAR", "NCHAR", "NTEXT",
-                                                          "LONGCHAR", "ALPHANUMERIC"};
+    static const std::unordered_set<std::string> types = {"TEXT",  "VARCHAR",  "CHAR",     "CHARACTER",
+                                                          "MEMO",  "LONGTEXT", "STRING",   "NVARCHAR",
+                                                          "NCHAR", "NTEXT",    "LONGCHAR", "ALPHANUMERIC"};
     return types.count(upper(typeWord)) > 0;
 }
 

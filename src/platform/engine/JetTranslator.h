@@ -10,9 +10,9 @@
 namespace engine {
 
 struct Translation {
-    std::string sql;          // SQLite text; placeholders are numbered ?1, ?2, ...
-    int userParams = 0;       // "?" written by the caller, bound from ?1 on in their order
-    int viewParam = 0;        // number of the parameter-view placeholder, 0 when none
+    std::string sql;     // SQLite text; placeholders are numbered ?1, ?2, ...
+    int userParams = 0;  // "?" written by the caller, bound from ?1 on in their order
+    int viewParam = 0;   // number of the parameter-view placeholder, 0 when none
 };
 
 // Looks up a parameter view's SQL text by name (case ignored); nullopt when unknown.

@@ -8,13 +8,13 @@
 
 namespace engine {
 
-rt::Variant DLookup(DataLayer& db, std::string_view expression, std::string_view domain,
-                    std::string_view criteria, const Params& params) {
+rt::Variant DLookup(DataLayer& db, std::string_view expression, std::string_view domain, std::string_view criteria,
+                    const Params& params) {
     return db.DLookup(expression, domain, criteria, params);
 }
 
-rt::Variant Dlookupvalue(DataLayer& db, std::string_view expression, std::string_view domain,
-                         std::string_view criteria, const Params& params) {
+rt::Variant Dlookupvalue(DataLayer& db, std::string_view expression, std::string_view domain, std::string_view criteria,
+                         const Params& params) {
     rt::Variant v = db.DLookup(expression, domain, criteria, params);
     if (v.isNull() || v.isEmpty()) return rt::Variant(std::int32_t{0});
     return v;
@@ -73,12 +73,38 @@ bool FieldExists(std::string_view column, const rt::Variant& recordset) {
 
 EngineFieldType engineFieldType(std::int32_t recordsetType) {
     switch (recordsetType) {
-    case 11: return EngineFieldType::YesNo;
-    case 2: case 3: case 16: case 17: case 18: case 19: case 20: case 21: return EngineFieldType::Integer;
-    case 4: case 5: case 6: case 14: case 131: return EngineFieldType::Floating;
-    case 8: case 129: case 130: case 200: case 201: case 202: case 203: return EngineFieldType::Text;
-    case 7: case 133: case 134: case 135: return EngineFieldType::Date;
-    default: return EngineFieldType::Unknown;
+        case 11:
+            return EngineFieldType::YesNo;
+        case 2:
+        case 3:
+        case 16:
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return EngineFieldType::Integer;
+        case 4:
+        case 5:
+        case 6:
+        case 14:
+        case 131:
+            return EngineFieldType::Floating;
+        case 8:
+        case 129:
+        case 130:
+        case 200:
+        case 201:
+        case 202:
+        case 203:
+            return EngineFieldType::Text;
+        case 7:
+        case 133:
+        case 134:
+        case 135:
+            return EngineFieldType::Date;
+        default:
+            return EngineFieldType::Unknown;
     }
 }
 

@@ -11,8 +11,8 @@ namespace engine {
 
 // SELECT expression FROM domain [WHERE criteria]: the first row's first column, Null when no
 // row matches. Callers hand in finished SQL text; `params` bind its "?" placeholders.
-rt::Variant DLookup(DataLayer& db, std::string_view expression, std::string_view domain,
-                    std::string_view criteria = {}, const Params& params = {});
+rt::Variant DLookup(DataLayer& db, std::string_view expression, std::string_view domain, std::string_view criteria = {},
+                    const Params& params = {});
 // As DLookup, but 0 when no row matches and when the value found is Null.
 rt::Variant Dlookupvalue(DataLayer& db, std::string_view expression, std::string_view domain,
                          std::string_view criteria = {}, const Params& params = {});

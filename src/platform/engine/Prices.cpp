@@ -25,7 +25,8 @@ double toDocumentCurrency(Engine& engine, double p, std::int32_t from, std::int3
 // largest FromQuantity not above it; the smallest FromQuantity when quantity is below 0.
 rt::Variant listEntry(DataLayer& db, const char* column, std::int32_t priceListID, std::int32_t productID,
                       double quantity) {
-    const std::string select = std::string("SELECT ") + column + " FROM orgPriceListItem WHERE PriceListID=? AND ProductID=?";
+    const std::string select =
+        std::string("SELECT ") + column + " FROM orgPriceListItem WHERE PriceListID=? AND ProductID=?";
     if (quantity < 0)
         return db.ExecuteScalar(select + " ORDER BY FromQuantity", {rt::Variant(priceListID), rt::Variant(productID)});
     return db.ExecuteScalar(select + " AND Nz(FromQuantity, 0)<=? ORDER BY FromQuantity DESC",
@@ -34,8 +35,8 @@ rt::Variant listEntry(DataLayer& db, const char* column, std::int32_t priceListI
 
 }  // namespace
 
-double salePrice(Engine& engine, std::int32_t customerID, std::int32_t productID, std::int32_t currencyID,
-                 double rate, double quantity, std::int32_t priceListID) {
+double salePrice(Engine& engine, std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,
+                 double quantity, std::int32_t priceListID) {
     DataLayer& db = engine.db();
     RecordsetRef product =
         db.GetRecordset("SELECT PriceList, CurrencyID FROM orgProduct WHERE ProductID=?", {rt::Variant(productID)});
@@ -52,8 +53,7 @@ double salePrice(Engine& engine, std::int32_t customerID, std::int32_t productID
     return toDocumentCurrency(engine, p, productCurrency, currencyID, rate);
 }
 
-double buyPrice(Engine& engine, std::int32_t supplierID, std::int32_t productID, std::int32_t currencyID,
-                double rate) {
+double buyPrice(Engine& engine, std::int32_t supplierID, std::int32_t productID, std::int32_t currencyID, double rate) {
     DataLayer& db = engine.db();
     RecordsetRef product =
         db.GetRecordset("SELECT CostPrice, CurrencyID FROM orgProduct WHERE ProductID=?", {rt::Variant(productID)});

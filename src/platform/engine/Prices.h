@@ -14,12 +14,11 @@ class Engine;
 // The customer's own price when above 0; else, for a price list above 0, its entry with the
 // largest FromQuantity not above `quantity`; else the product's quantity prices (list 0) the same
 // way; else orgProduct.PriceList. 0 for an unknown product.
-double salePrice(Engine& engine, std::int32_t customerID, std::int32_t productID, std::int32_t currencyID,
-                 double rate, double quantity, std::int32_t priceListID);
+double salePrice(Engine& engine, std::int32_t customerID, std::int32_t productID, std::int32_t currencyID, double rate,
+                 double quantity, std::int32_t priceListID);
 
 // The supplier's cost for the product when above 0, else orgProduct.CostPrice.
-double buyPrice(Engine& engine, std::int32_t supplierID, std::int32_t productID, std::int32_t currencyID,
-                double rate);
+double buyPrice(Engine& engine, std::int32_t supplierID, std::int32_t productID, std::int32_t currencyID, double rate);
 
 // The sale price of the party's live customer row of the company, else the list price; 0 means
 // the product has no price.
@@ -29,7 +28,6 @@ double businessEntitySalePrice(Engine& engine, std::int32_t businessEntityID, st
 // The discount (a fraction) of the product's entry in the customer's price list: the entry with
 // the largest FromQuantity not above `quantity`, or the first one when no quantity is given
 // (quantity below 0); 0 when the customer has no list or the list no entry.
-double productDiscountPriceList(Engine& engine, std::int32_t customerID, std::int32_t productID,
-                                double quantity = -1);
+double productDiscountPriceList(Engine& engine, std::int32_t customerID, std::int32_t productID, double quantity = -1);
 
 }  // namespace engine

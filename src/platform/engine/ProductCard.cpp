@@ -15,7 +15,8 @@ ProductCard readProductCard(DataLayer& db, std::int32_t productID) {
     card.productID = productID;
     {
         RecordsetRef rs = db.GetRecordset(
-            "SELECT p.ProductKey, p.ProductName, p.Unit, p.PriceList, c.IntlSymbol, t.TaxTypeName FROM (orgProduct AS p "
+            "SELECT p.ProductKey, p.ProductName, p.Unit, p.PriceList, c.IntlSymbol, t.TaxTypeName FROM (orgProduct AS "
+            "p "
             "LEFT JOIN engRefCurrency AS c ON c.CurrencyID = p.CurrencyID) LEFT JOIN engTaxType AS t ON t.TaxTypeID = "
             "p.TaxTypeID WHERE p.ProductID = ? AND p.DeletedOn Is Null",
             id);

@@ -20,9 +20,9 @@ struct ProductCard {
     std::int32_t productID = 0;
     std::string key, description, unit;
     double price = 0;
-    std::string currency;  // the currency's international symbol ("" when none)
-    std::string taxType;   // the tax type's name
-    std::vector<std::string> taxes;  // its tax items, by name
+    std::string currency;                 // the currency's international symbol ("" when none)
+    std::string taxType;                  // the tax type's name
+    std::vector<std::string> taxes;       // its tax items, by name
     std::vector<ProductCardStock> stock;  // by depot name; depots at zero are left out
 };
 

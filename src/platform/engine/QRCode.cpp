@@ -34,8 +34,8 @@ void chunk(std::string& png, const char* type, const std::string& data) {
 
 std::string qrCodePng(std::string_view text, int scale) {
     const std::string data(text);
-    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeString8bit(data.c_str(), 0, QR_ECLEVEL_M), &QRcode_free);
+    std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(data.c_str(), 0, QR_ECLEVEL_M),
+                                                         &QRcode_free);
     if (!code) rt::raise(rt::err::InvalidProcedureCall, "No se pudo generar el código QR del texto");
     const int modules = code->width;
     const int side = (modules + 2 * kQuietZone) * scale;
@@ -47,8 +47,8 @@ std::string qrCodePng(std::string_view text, int scale) {
         const int my = y / scale - kQuietZone;
         for (int x = 0; x < side; ++x) {
             const int mx = x / scale - kQuietZone;
-            const bool dark = my >= 0 && my < modules && mx >= 0 && mx < modules &&
-                              (code->data[my * modules + mx] & 1) != 0;
+            const bool dark =
+                my >= 0 && my < modules && mx >= 0 && mx < modules && (code->data[my * modules + mx] & 1) != 0;
             raw += dark ? '\0' : static_cast<char>(0xFF);
         }
     }
@@ -77,7 +77,8 @@ std::string base64Encode(std::string_view bytes) {
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
         const std::uint32_t n = (static_cast<unsigned char>(bytes[i]) << 16) |
-                                (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+                                (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                                static_cast<unsigned char>(bytes[i + 2]);
         out += kDigits[(n >> 18) & 63];
         out += kDigits[(n >> 12) & 63];
         out += kDigits[(n >> 6) & 63];

@@ -21,11 +21,11 @@ const char* const kNotUpdatable = "No se pueden guardar cambios en este conjunto
     if (info.key.empty())
         rt::raise(NotUpdatable, "No se pueden guardar cambios en la tabla " + info.name + ": la tabla no tiene clave",
                   "DataLayer");
-    rt::raise(NotUpdatable,
-              "No se pueden guardar cambios en la tabla " + info.name + ": la consulta no incluye su clave " + info.key[0],
-              "DataLayer");
+    rt::raise(
+        NotUpdatable,
+        "No se pueden guardar cambios en la tabla " + info.name + ": la consulta no incluye su clave " + info.key[0],
+        "DataLayer");
 }
-
 
 bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
 
@@ -68,7 +68,8 @@ rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
             if (v.isString()) return v;
             if (v.type() == rt::VarType::Date) return rt::Variant(rt::isoDateTime(v.dateValue()));
             return rt::Variant(rt::CStr(v));
-        default: return v;
+        default:
+            return v;
     }
 }
 
@@ -93,7 +94,8 @@ std::shared_ptr<WriteShape> WriteShape::build(DataLayer::Impl& db, const ColumnS
     };
     for (std::size_t c = 0; c < n; ++c)
         if (!columns.cols[c].table.empty()) shape->tableOf[c] = indexOf(columns.cols[c].table);
-    if (!insertName.empty()) shape->insertTable = indexOf(insertName);
+    if (!insertName.empty())
+        shape->insertTable = indexOf(insertName);
     else
         for (int t : shape->tableOf)
             if (t >= 0) {
@@ -189,7 +191,9 @@ public:
         if (active_) d_.db->exec("SAVEPOINT recordset_update");
     }
     ~WriteUnit() {
-        if (active_) sqlite3_exec(d_.db->db, "ROLLBACK TO recordset_update; RELEASE recordset_update", nullptr, nullptr, nullptr);
+        if (active_)
+            sqlite3_exec(d_.db->db, "ROLLBACK TO recordset_update; RELEASE recordset_update", nullptr, nullptr,
+                         nullptr);
     }
     void done() {
         if (!active_) return;
@@ -277,7 +281,7 @@ void insertRow(Data& d, Data::Row& r) {
         } else if (info.integerKey) {
             sqlite3_int64 id = sqlite3_last_insert_rowid(d.db->db);
             key.push_back(id <= std::numeric_limits<std::int32_t>::max() ? rt::Variant(static_cast<std::int32_t>(id))
-                                                                          : rt::Variant(static_cast<double>(id)));
+                                                                         : rt::Variant(static_cast<double>(id)));
         } else {
             key.clear();
             break;
@@ -318,7 +322,8 @@ void planUpdate(Data& d, std::size_t t, const std::vector<std::size_t>& columns)
     }
     std::string& sql = plan.statement.tr.sql;
     sql = "UPDATE " + bracket(info.name) + " SET ";
-    for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]) + " = ?" + std::to_string(i + 1);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        sql += (i ? ", " : "") + bracket(names[i]) + " = ?" + std::to_string(i + 1);
     sql += " WHERE ";
     for (std::size_t k = 0; k < info.key.size(); ++k)
         sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(names.size() + k + 1);
@@ -358,7 +363,8 @@ void updateRow(Data& d, Data::Row& r) {
         // A changed key column moves the row's key.
         const auto& kc = d.shape->tables[t].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
-            if (kc[k] >= 0 && d.dirty[static_cast<std::size_t>(kc[k])]) r.keys[t][k] = cells[static_cast<std::size_t>(kc[k])];
+            if (kc[k] >= 0 && d.dirty[static_cast<std::size_t>(kc[k])])
+                r.keys[t][k] = cells[static_cast<std::size_t>(kc[k])];
     }
     unit.done();
 }
@@ -367,8 +373,10 @@ void store(Data& d) {
     if (!d.pending) return;
     Data::Row& r = currentRow(d);
     if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
-    if (r.added) insertRow(d, r);
-    else updateRow(d, r);
+    if (r.added)
+        insertRow(d, r);
+    else
+        updateRow(d, r);
     d.pending = false;
     std::fill(d.dirty.begin(), d.dirty.end(), 0);
 }
@@ -651,7 +659,8 @@ public:
                        self(o).rs_->setValue(self(o).index_, a[0]);
                        return Variant();
                    }},
-            Member{"Name", CallKind::Get, [](Object& o, Args&) { return Variant(self(o).rs_->fieldName(self(o).index_)); }},
+            Member{"Name", CallKind::Get,
+                   [](Object& o, Args&) { return Variant(self(o).rs_->fieldName(self(o).index_)); }},
             Member{"Type", CallKind::Get,
                    [](Object& o, Args&) { return Variant(std::int32_t(self(o).rs_->fieldType(self(o).index_))); }},
         };
@@ -670,7 +679,8 @@ public:
     std::string className() const override { return "Fields"; }
     const rt::MemberTable& memberTable() const override {
         static const rt::MemberTable table{
-            Member{"Count", CallKind::Get, [](Object& o, Args&) { return Variant(std::int32_t(self(o).rs_->fieldCount())); }},
+            Member{"Count", CallKind::Get,
+                   [](Object& o, Args&) { return Variant(std::int32_t(self(o).rs_->fieldCount())); }},
             Member{"Item", CallKind::Get,
                    [](Object& o, Args& a) {
                        if (a.size() != 1) rt::raise(rt::err::WrongArguments);
@@ -681,7 +691,8 @@ public:
                    [](Object& o, Args&) {
                        rt::VariantArray all;
                        int n = self(o).rs_->fieldCount();
-                       for (int i = 0; i < n; ++i) all.emplace_back(rt::ObjectRef(std::make_shared<FieldObject>(self(o).rs_, i)));
+                       for (int i = 0; i < n; ++i)
+                           all.emplace_back(rt::ObjectRef(std::make_shared<FieldObject>(self(o).rs_, i)));
                        return Variant(std::move(all));
                    }},
         };
@@ -702,11 +713,24 @@ const rt::MemberTable& Recordset::memberTable() const {
     static const rt::MemberTable table{
         Member{"EOF", CallKind::Get, [](Object& o, Args&) { return Variant(rs(o).eof()); }},
         Member{"BOF", CallKind::Get, [](Object& o, Args&) { return Variant(rs(o).bof()); }},
-        Member{"MoveNext", CallKind::Method, [](Object& o, Args&) { rs(o).MoveNext(); return Variant(); }},
-        Member{"MoveFirst", CallKind::Method, [](Object& o, Args&) { rs(o).MoveFirst(); return Variant(); }},
-        Member{"RecordCount", CallKind::Get, [](Object& o, Args&) { return Variant(std::int32_t(rs(o).RecordCount())); }},
+        Member{"MoveNext", CallKind::Method,
+               [](Object& o, Args&) {
+                   rs(o).MoveNext();
+                   return Variant();
+               }},
+        Member{"MoveFirst", CallKind::Method,
+               [](Object& o, Args&) {
+                   rs(o).MoveFirst();
+                   return Variant();
+               }},
+        Member{"RecordCount", CallKind::Get,
+               [](Object& o, Args&) { return Variant(std::int32_t(rs(o).RecordCount())); }},
         Member{"State", CallKind::Get, [](Object& o, Args&) { return Variant(std::int32_t(rs(o).State())); }},
-        Member{"Close", CallKind::Method, [](Object& o, Args&) { rs(o).Close(); return Variant(); }},
+        Member{"Close", CallKind::Method,
+               [](Object& o, Args&) {
+                   rs(o).Close();
+                   return Variant();
+               }},
         Member{"Fields", CallKind::Get,
                [](Object& o, Args& a) {
                    if (a.empty()) {
@@ -723,9 +747,21 @@ const rt::MemberTable& Recordset::memberTable() const {
                    rs(o).setValue(locate(rs(o), a[0]), a[1]);
                    return Variant();
                }},
-        Member{"AddNew", CallKind::Method, [](Object& o, Args&) { rs(o).AddNew(); return Variant(); }},
-        Member{"Update", CallKind::Method, [](Object& o, Args&) { rs(o).Update(); return Variant(); }},
-        Member{"Delete", CallKind::Method, [](Object& o, Args&) { rs(o).Delete(); return Variant(); }},
+        Member{"AddNew", CallKind::Method,
+               [](Object& o, Args&) {
+                   rs(o).AddNew();
+                   return Variant();
+               }},
+        Member{"Update", CallKind::Method,
+               [](Object& o, Args&) {
+                   rs(o).Update();
+                   return Variant();
+               }},
+        Member{"Delete", CallKind::Method,
+               [](Object& o, Args&) {
+                   rs(o).Delete();
+                   return Variant();
+               }},
     };
     return table;
 }

@@ -26,7 +26,7 @@ public:
     rt::Variant Value() const;
     void setValue(const rt::Variant& v) const;  // Value let
     const std::string& Name() const;
-    int Type() const;                            // FieldType code
+    int Type() const;  // FieldType code
     int index() const noexcept { return index_; }
 
 private:
@@ -52,8 +52,8 @@ public:
     // Cursor. EOF/BOF are macros in C, hence the lower-case names.
     bool eof() const;
     bool bof() const;
-    void MoveNext();   // stores a changed row first
-    void MoveFirst();  // stores a changed row first
+    void MoveNext();          // stores a changed row first
+    void MoveFirst();         // stores a changed row first
     int RecordCount() const;  // rows not deleted, added rows included
 
     // Columns: 0-based index or name (first column of that name, case ignored).

@@ -27,9 +27,7 @@ public:
         ++next_;
     }
     // The values of a row (0-based).
-    rt::Variant* row(std::size_t r) noexcept {
-        return blocks_[r / rowsPerBlock_].cells + (r % rowsPerBlock_) * width_;
-    }
+    rt::Variant* row(std::size_t r) noexcept { return blocks_[r / rowsPerBlock_].cells + (r % rowsPerBlock_) * width_; }
     // Drops every value and every block but the first.
     void clear() noexcept {
         if (used_ != 0 || blocks_.size() > 1) drop();
@@ -37,18 +35,18 @@ public:
 
 private:
     struct Block {
-        rt::Variant* cells;     // raw storage; the values up to next_ (or a full block) are live
-        std::size_t capacity;   // in values
+        rt::Variant* cells;    // raw storage; the values up to next_ (or a full block) are live
+        std::size_t capacity;  // in values
     };
     void nextBlock();
     void drop() noexcept;
     std::vector<Block> blocks_;
-    std::size_t used_ = 0;              // blocks holding values
-    rt::Variant* next_ = nullptr;       // where the next value goes in the last used block
-    rt::Variant* end_ = nullptr;        // the end of that block's rows
+    std::size_t used_ = 0;         // blocks holding values
+    rt::Variant* next_ = nullptr;  // where the next value goes in the last used block
+    rt::Variant* end_ = nullptr;   // the end of that block's rows
     std::size_t width_ = 0;
     std::size_t rowsPerBlock_ = 1;
-    std::size_t blockCells_ = 0;        // rowsPerBlock_ * width_
+    std::size_t blockCells_ = 0;  // rowsPerBlock_ * width_
 };
 
 }  // namespace engine

@@ -10,9 +10,9 @@ namespace engine {
 Session sessionForUser(DataLayer& db, std::int32_t userID) {
     Session s;
     s.UserID = userID;
-    RecordsetRef rs = db.GetRecordset(
-        "SELECT UserName, GroupID, LanguageID FROM engUser WHERE UserID = ? AND DeletedOn Is Null",
-        {rt::Variant(userID)});
+    RecordsetRef rs =
+        db.GetRecordset("SELECT UserName, GroupID, LanguageID FROM engUser WHERE UserID = ? AND DeletedOn Is Null",
+                        {rt::Variant(userID)});
     if (!rs->isOpen()) {
         const std::string failure = rs->failure();
         db.Dispose(rs);
@@ -28,8 +28,8 @@ Session sessionForUser(DataLayer& db, std::int32_t userID) {
     }
     db.Dispose(rs);
     if (!found) rt::raise(rt::err::InvalidProcedureCall, "El usuario " + std::to_string(userID) + " no existe.");
-    s.OwnedBusinessEntityID = static_cast<std::int32_t>(toNumber(db.ExecuteScalar(
-        "SELECT Min(BusinessEntityID) FROM orgBusinessEntity WHERE IsOwned <> 0")));
+    s.OwnedBusinessEntityID = static_cast<std::int32_t>(
+        toNumber(db.ExecuteScalar("SELECT Min(BusinessEntityID) FROM orgBusinessEntity WHERE IsOwned <> 0")));
     return s;
 }
 

@@ -16,9 +16,7 @@ std::string storedText(const rt::Variant& v) {
 
 namespace {
 
-std::int32_t idOf(const rt::Variant& v) {
-    return static_cast<std::int32_t>(toNumber(v));
-}
+std::int32_t idOf(const rt::Variant& v) { return static_cast<std::int32_t>(toNumber(v)); }
 
 }  // namespace
 
@@ -50,8 +48,8 @@ std::string GetModuleParameter(DataLayer& db, std::int32_t moduleID, std::string
 
 std::int32_t GetModuleID(DataLayer& db, std::string_view name) {
     const Params p{rt::Variant(name)};
-    rt::Variant id = db.ExecuteScalar(
-        "SELECT ModuleID FROM engModule WHERE DLL = ? AND DeletedOn Is Null ORDER BY ModuleID", p);
+    rt::Variant id =
+        db.ExecuteScalar("SELECT ModuleID FROM engModule WHERE DLL = ? AND DeletedOn Is Null ORDER BY ModuleID", p);
     if (id.isNull())
         id = db.ExecuteScalar(
             "SELECT ModuleID FROM engModule WHERE ModuleName = ? AND DeletedOn Is Null ORDER BY ModuleID", p);

@@ -2,8 +2,8 @@
 // Keys and names are matched without regard to case; every value is bound.
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 

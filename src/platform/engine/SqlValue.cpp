@@ -15,11 +15,21 @@ namespace engine::sql {
 void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
     switch (v.type()) {
         case rt::VarType::Empty:
-        case rt::VarType::Null: sqlite3_bind_null(stmt, index); break;
-        case rt::VarType::Boolean: sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0); break;
-        case rt::VarType::Integer: sqlite3_bind_int(stmt, index, v.intValue()); break;
-        case rt::VarType::Long: sqlite3_bind_int(stmt, index, v.longValue()); break;
-        case rt::VarType::Double: sqlite3_bind_double(stmt, index, v.doubleValue()); break;
+        case rt::VarType::Null:
+            sqlite3_bind_null(stmt, index);
+            break;
+        case rt::VarType::Boolean:
+            sqlite3_bind_int(stmt, index, v.boolValue() ? -1 : 0);
+            break;
+        case rt::VarType::Integer:
+            sqlite3_bind_int(stmt, index, v.intValue());
+            break;
+        case rt::VarType::Long:
+            sqlite3_bind_int(stmt, index, v.longValue());
+            break;
+        case rt::VarType::Double:
+            sqlite3_bind_double(stmt, index, v.doubleValue());
+            break;
         case rt::VarType::Currency:
             sqlite3_bind_double(stmt, index, static_cast<double>(v.currencyScaled()) / 10000.0);
             break;
@@ -32,7 +42,8 @@ void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v) {
             // Not copied: the statement is stepped and reset while the value lives (see the header).
             sqlite3_bind_text(stmt, index, v.str().data(), static_cast<int>(v.str().size()), SQLITE_STATIC);
             break;
-        default: rt::raise(rt::err::TypeMismatch);
+        default:
+            rt::raise(rt::err::TypeMismatch);
     }
 }
 
@@ -46,9 +57,12 @@ rt::Variant fromInteger(sqlite3_int64 i) {
 
 rt::Variant value(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER: return fromInteger(sqlite3_value_int64(v));
-        case SQLITE_FLOAT: return rt::Variant(sqlite3_value_double(v));
-        case SQLITE_NULL: return rt::Variant::null();
+        case SQLITE_INTEGER:
+            return fromInteger(sqlite3_value_int64(v));
+        case SQLITE_FLOAT:
+            return rt::Variant(sqlite3_value_double(v));
+        case SQLITE_NULL:
+            return rt::Variant::null();
         default: {
             const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return rt::Variant(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
@@ -63,11 +77,21 @@ rt::Variant column(sqlite3_stmt* stmt, int i) { return value(sqlite3_column_valu
 void result(sqlite3_context* ctx, const rt::Variant& v) {
     switch (v.type()) {
         case rt::VarType::Empty:
-        case rt::VarType::Null: sqlite3_result_null(ctx); break;
-        case rt::VarType::Boolean: sqlite3_result_int(ctx, v.boolValue() ? -1 : 0); break;
-        case rt::VarType::Integer: sqlite3_result_int(ctx, v.intValue()); break;
-        case rt::VarType::Long: sqlite3_result_int(ctx, v.longValue()); break;
-        case rt::VarType::Double: sqlite3_result_double(ctx, v.doubleValue()); break;
+        case rt::VarType::Null:
+            sqlite3_result_null(ctx);
+            break;
+        case rt::VarType::Boolean:
+            sqlite3_result_int(ctx, v.boolValue() ? -1 : 0);
+            break;
+        case rt::VarType::Integer:
+            sqlite3_result_int(ctx, v.intValue());
+            break;
+        case rt::VarType::Long:
+            sqlite3_result_int(ctx, v.longValue());
+            break;
+        case rt::VarType::Double:
+            sqlite3_result_double(ctx, v.doubleValue());
+            break;
         case rt::VarType::Currency:
             sqlite3_result_double(ctx, static_cast<double>(v.currencyScaled()) / 10000.0);
             break;
@@ -79,7 +103,9 @@ void result(sqlite3_context* ctx, const rt::Variant& v) {
         case rt::VarType::String:
             sqlite3_result_text(ctx, v.str().data(), static_cast<int>(v.str().size()), SQLITE_TRANSIENT);
             break;
-        default: sqlite3_result_error(ctx, "type mismatch", -1); break;
+        default:
+            sqlite3_result_error(ctx, "type mismatch", -1);
+            break;
     }
 }
 
@@ -94,8 +120,8 @@ int typeFromDeclared(const char* declared) {
         return static_cast<int>(FieldType::Integer);
     if (has("CHAR") || has("CLOB") || has("TEXT") || has("MEMO") || has("STRING") || has("GUID"))
         return static_cast<int>(FieldType::Text);
-    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC") || has("MONEY") ||
-        has("CURRENCY") || has("SINGLE"))
+    if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC") || has("MONEY") || has("CURRENCY") ||
+        has("SINGLE"))
         return static_cast<int>(FieldType::Double);
     return 0;
 }
@@ -119,7 +145,8 @@ rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
         case static_cast<int>(FieldType::Double):
             if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v));
             break;
-        default: break;
+        default:
+            break;
     }
     return value(v);
 }

@@ -12,17 +12,15 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kUnits[] = {"",      "UN",   "DOS",   "TRES", "CUATRO",
-                                  "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
-constexpr const char* kTeens[] = {"DIEZ",      "ONCE",       "DOCE",      "TRECE",     "CATORCE",
-                                  "QUINCE",    "DIECISÉIS",  "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
-constexpr const char* kTwenties[] = {"VEINTE",      "VEINTIÚN",   "VEINTIDÓS",  "VEINTITRÉS", "VEINTICUATRO",
+constexpr const char* kUnits[] = {"", "UN", "DOS", "TRES", "CUATRO", "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
+constexpr const char* kTeens[] = {"DIEZ",   "ONCE",      "DOCE",       "TRECE",     "CATORCE",
+                                  "QUINCE", "DIECISÉIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+constexpr const char* kTwenties[] = {"VEINTE",      "VEINTIÚN",   "VEINTIDÓS",   "VEINTITRÉS", "VEINTICUATRO",
                                      "VEINTICINCO", "VEINTISÉIS", "VEINTISIETE", "VEINTIOCHO", "VEINTINUEVE"};
-constexpr const char* kTens[] = {"", "", "", "TREINTA", "CUARENTA", "CINCUENTA", "SESENTA", "SETENTA",
-                                 "OCHENTA", "NOVENTA"};
-constexpr const char* kHundreds[] = {"",           "CIENTO",      "DOSCIENTOS", "TRESCIENTOS",
-                                     "CUATROCIENTOS", "QUINIENTOS", "SEISCIENTOS", "SETECIENTOS",
-                                     "OCHOCIENTOS", "NOVECIENTOS"};
+constexpr const char* kTens[] = {"",          "",        "",        "TREINTA", "CUARENTA",
+                                 "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+constexpr const char* kHundreds[] = {"",           "CIENTO",      "DOSCIENTOS",  "TRESCIENTOS", "CUATROCIENTOS",
+                                     "QUINIENTOS", "SEISCIENTOS", "SETECIENTOS", "OCHOCIENTOS", "NOVECIENTOS"};
 
 void addWord(std::string& out, std::string_view word) {
     if (word.empty()) return;
@@ -137,8 +135,8 @@ std::string GetTotalLetter(DataLayer& db, double amount, std::int32_t currencyID
     const Params key{rt::Variant(currencyID)};
     const rt::Variant name = db.DLookup("Currency", "engRefCurrency", "CurrencyID = ?", key);
     const rt::Variant code = db.DLookup("IntlSymbol", "engRefCurrency", "CurrencyID = ?", key);
-    const CurrencyWords words = currencyWords(name.isNull() ? std::string() : rt::CStr(name),
-                                              code.isNull() ? std::string() : rt::CStr(code));
+    const CurrencyWords words =
+        currencyWords(name.isNull() ? std::string() : rt::CStr(name), code.isNull() ? std::string() : rt::CStr(code));
     return totalLetterText(amount, words);
 }
 

@@ -120,16 +120,32 @@ bool readNumber(std::string_view text, double& out) {
 
 bool readNumber(const rt::Variant& value, double& out) {
     switch (value.type()) {
-    case rt::VarType::Empty:
-    case rt::VarType::Null: out = 0; return true;
-    case rt::VarType::Boolean: out = value.boolValue() ? -1.0 : 0.0; return true;
-    case rt::VarType::Integer: out = value.intValue(); return true;
-    case rt::VarType::Long: out = value.longValue(); return true;
-    case rt::VarType::Double: out = value.doubleValue(); return true;
-    case rt::VarType::Currency: out = static_cast<double>(value.currencyScaled()) / 10000.0; return true;
-    case rt::VarType::Date: out = value.dateValue(); return true;
-    case rt::VarType::String: return readNumber(std::string_view(value.str()), out);
-    default: return false;
+        case rt::VarType::Empty:
+        case rt::VarType::Null:
+            out = 0;
+            return true;
+        case rt::VarType::Boolean:
+            out = value.boolValue() ? -1.0 : 0.0;
+            return true;
+        case rt::VarType::Integer:
+            out = value.intValue();
+            return true;
+        case rt::VarType::Long:
+            out = value.longValue();
+            return true;
+        case rt::VarType::Double:
+            out = value.doubleValue();
+            return true;
+        case rt::VarType::Currency:
+            out = static_cast<double>(value.currencyScaled()) / 10000.0;
+            return true;
+        case rt::VarType::Date:
+            out = value.dateValue();
+            return true;
+        case rt::VarType::String:
+            return readNumber(std::string_view(value.str()), out);
+        default:
+            return false;
     }
 }
 

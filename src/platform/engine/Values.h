@@ -44,8 +44,7 @@ rt::Variant GetFormatedDateValue(const rt::Variant& x);
 // Text of value (Null reads "") widened to `width` characters with the first character of
 // `fill` (a blank when fill is empty): the fill goes on the left, or on the right when side
 // is "L". Longer texts come back unchanged.
-std::string Pad(const rt::Variant& value, std::int32_t width, std::string_view fill,
-                std::string_view side = {});
+std::string Pad(const rt::Variant& value, std::int32_t width, std::string_view fill, std::string_view side = {});
 
 // "AB-00123" -> "AB-": everything up to and including the last character that is not a digit.
 std::string GetSerialNumberPrefix(std::string_view serial);

@@ -65,19 +65,27 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 // Why a transfer failed, in Spanish.
 std::string failureText(CURLcode rc) {
     switch (rc) {
-        case CURLE_COULDNT_RESOLVE_HOST: return "no se encontró el servidor";
-        case CURLE_COULDNT_CONNECT: return "no se pudo conectar con el servidor";
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return "no se encontró el servidor";
+        case CURLE_COULDNT_CONNECT:
+            return "no se pudo conectar con el servidor";
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return "no se pudo verificar el certificado del servidor";
-        case CURLE_SSL_CONNECT_ERROR: return "no se pudo establecer la conexión segura";
-        case CURLE_UNSUPPORTED_PROTOCOL: return "el protocolo no está permitido";
-        case CURLE_GOT_NOTHING: return "el servidor cerró la conexión sin responder";
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+            return "no se pudo verificar el certificado del servidor";
+        case CURLE_SSL_CONNECT_ERROR:
+            return "no se pudo establecer la conexión segura";
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return "el protocolo no está permitido";
+        case CURLE_GOT_NOTHING:
+            return "el servidor cerró la conexión sin responder";
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR: return "la comunicación con el servidor se interrumpió";
-        default: return "error de comunicación " + std::to_string(static_cast<int>(rc));
+        case CURLE_SEND_ERROR:
+            return "la comunicación con el servidor se interrumpió";
+        default:
+            return "error de comunicación " + std::to_string(static_cast<int>(rc));
     }
 }
 

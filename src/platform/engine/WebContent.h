@@ -9,10 +9,10 @@
 namespace engine {
 
 struct WebLimits {
-    long timeoutMs = 20000;                 // the whole transfer, connection included
+    long timeoutMs = 20000;                  // the whole transfer, connection included
     std::size_t maxBytes = 2 * 1024 * 1024;  // a longer answer is refused
-    bool loopbackHttp = false;              // plain http allowed to 127.0.0.1, ::1 and localhost
-    std::string caFile;                     // certificates to trust instead of the system's, if set
+    bool loopbackHttp = false;               // plain http allowed to 127.0.0.1, ::1 and localhost
+    std::string caFile;                      // certificates to trust instead of the system's, if set
 };
 
 // Error number raised by a refused or failed request; its description says why, in Spanish, and

@@ -24,10 +24,16 @@ struct ModuleTable {
 // Document types stored as financial operations.
 bool isFinancialType(std::int32_t documentTypeID) {
     switch (documentTypeID) {
-    case 11: case 28: case 31: case 32: case 42: case 51: case 52:
-        return true;
-    default:
-        return false;
+        case 11:
+        case 28:
+        case 31:
+        case 32:
+        case 42:
+        case 51:
+        case 52:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -46,8 +52,8 @@ void checkCount(const rt::Args& args, std::size_t required, std::size_t total) {
 }
 
 // The series and depot filter shared by the next-folio and the validity questions.
-void seriesFilter(const ModuleTable& mt, std::int32_t moduleID, const std::string& series,
-                  std::int32_t depotID, std::string& where, engine::Params& params) {
+void seriesFilter(const ModuleTable& mt, std::int32_t moduleID, const std::string& series, std::int32_t depotID,
+                  std::string& where, engine::Params& params) {
     where = "[ModuleID] = ?";
     params.push_back(rt::Variant(moduleID));
     if (mt.hasSeries) {
@@ -65,7 +71,7 @@ void seriesFilter(const ModuleTable& mt, std::int32_t moduleID, const std::strin
 ModuleTable moduleTable(engine::DataLayer& db, std::int32_t moduleID) {
     const rt::Variant type =
         db.ExecuteScalar("SELECT [Value] FROM [engModuleParameter] WHERE [ModuleID] = ? AND [ParameterKey] = ?",
-                           {rt::Variant(moduleID), rt::Variant("DocumentTypeID")});
+                         {rt::Variant(moduleID), rt::Variant("DocumentTypeID")});
     const double typeID = type.isNull() || type.isEmpty() ? 0.0 : rt::Val(type);
     ModuleTable mt;
     if (isFinancialType(static_cast<std::int32_t>(std::lround(typeID)))) {
@@ -129,7 +135,8 @@ std::string clsMain::GetNextFolio(std::int32_t moduleID, std::string& folioPrefi
     where += " AND [Folio] Is Not Null AND [" + mt.key + "] <> ?";
     params.push_back(rt::Variant(documentID));
     // Deleted and cancelled rows count: a folio once given is never given again.
-    const rt::Variant largest = db().ExecuteScalar("SELECT Max(Val([Folio])) FROM [" + mt.table + "] WHERE " + where, params);
+    const rt::Variant largest =
+        db().ExecuteScalar("SELECT Max(Val([Folio])) FROM [" + mt.table + "] WHERE " + where, params);
     double last = largest.isNull() || largest.isEmpty() ? 0.0 : largest.toDouble();
     if (last < 0) last = 0;
     last = std::floor(last);
@@ -187,9 +194,9 @@ const rt::MemberTable& clsMain::memberTable() const {
         {"IsValidFolio", rt::CallKind::Method,
          [](rt::Object& self, rt::Args& args) {
              checkCount(args, 4, 5);
-             return rt::Variant(static_cast<clsMain&>(self).IsValidFolio(
-                 longArgument(args, 0), textArgument(args, 1), longArgument(args, 2), longArgument(args, 3),
-                 longArgument(args, 4)));
+             return rt::Variant(static_cast<clsMain&>(self).IsValidFolio(longArgument(args, 0), textArgument(args, 1),
+                                                                         longArgument(args, 2), longArgument(args, 3),
+                                                                         longArgument(args, 4)));
          }},
     };
     return table;

@@ -1,6 +1,5 @@
 #include "platform/modules/CloudSync.h"
 
-
 #include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"

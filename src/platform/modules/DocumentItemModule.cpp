@@ -45,15 +45,16 @@ rt::Variant DocumentItemModule::invoke(std::string_view name, rt::CallKind kind,
     const std::string member(name);
     const std::string who = std::string(kDocumentItemProgId) + ": ";
     switch (kind) {
-    case rt::CallKind::Let:
-    case rt::CallKind::Set:
-        if (args.size() != 1) rt::raise(rt::err::WrongArguments);
-        documentItemLog().record(who + (kind == rt::CallKind::Set ? "Set " + member : member + " = " + shownValue(args[0])));
-        values_[rt::LCase(member)] = args[0];
-        return {};
-    case rt::CallKind::Get:
-    case rt::CallKind::Method:
-        break;
+        case rt::CallKind::Let:
+        case rt::CallKind::Set:
+            if (args.size() != 1) rt::raise(rt::err::WrongArguments);
+            documentItemLog().record(
+                who + (kind == rt::CallKind::Set ? "Set " + member : member + " = " + shownValue(args[0])));
+            values_[rt::LCase(member)] = args[0];
+            return {};
+        case rt::CallKind::Get:
+        case rt::CallKind::Method:
+            break;
     }
     if (rt::iequals(member, "ExecuteFunction")) {
         if (args.size() != 1) rt::raise(rt::err::WrongArguments);

@@ -41,27 +41,32 @@ void clsMain::OpenForm(std::int32_t& ID, const rt::Variant& DefaultTab, bool Mod
 
 const rt::MemberTable& clsMain::memberTable() const {
     static const rt::MemberTable table{
-        {"BaltrumLib", rt::CallKind::Get, [](rt::Object& o, rt::Args& a) {
+        {"BaltrumLib", rt::CallKind::Get,
+         [](rt::Object& o, rt::Args& a) {
              requireCount(a, 0, 0);
              return self(o).BaltrumLib;
          }},
-        {"BaltrumLib", rt::CallKind::Set, [](rt::Object& o, rt::Args& a) {
+        {"BaltrumLib", rt::CallKind::Set,
+         [](rt::Object& o, rt::Args& a) {
              requireCount(a, 1, 1);
              self(o).BaltrumLib = a[0];
              operationCalls().record("BaltrumLib");
              return rt::Variant();
          }},
-        {"ModuleID", rt::CallKind::Get, [](rt::Object& o, rt::Args& a) {
+        {"ModuleID", rt::CallKind::Get,
+         [](rt::Object& o, rt::Args& a) {
              requireCount(a, 0, 0);
              return rt::Variant(self(o).ModuleID);
          }},
-        {"ModuleID", rt::CallKind::Let, [](rt::Object& o, rt::Args& a) {
+        {"ModuleID", rt::CallKind::Let,
+         [](rt::Object& o, rt::Args& a) {
              requireCount(a, 1, 1);
              self(o).ModuleID = rt::CLng(a[0]);
              operationCalls().record("ModuleID = " + std::to_string(self(o).ModuleID));
              return rt::Variant();
          }},
-        {"OpenForm", rt::CallKind::Method, [](rt::Object& o, rt::Args& a) {
+        {"OpenForm", rt::CallKind::Method,
+         [](rt::Object& o, rt::Args& a) {
              requireCount(a, 1, 3);
              std::int32_t id = rt::CLng(a[0]);
              const bool modal = a.size() > 2 && !a[2].isMissing() && rt::CBool(a[2]);

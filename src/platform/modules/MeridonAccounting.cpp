@@ -1,6 +1,5 @@
 #include "platform/modules/MeridonAccounting.h"
 
-
 #include "platform/modules/CallLog.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"

@@ -82,7 +82,8 @@ const rt::MemberTable& clsMain::memberTable() const {
         readObject<&clsMain::frmCorvane>("frmCorvane"),
         storeObject<&clsMain::frmCorvane>("frmCorvane", rt::CallKind::Let),
         storeObject<&clsMain::frmCorvane>("frmCorvane", rt::CallKind::Set),
-        {"ModuleID", rt::CallKind::Get, [](rt::Object& self, rt::Args&) { return rt::Variant(static_cast<clsMain&>(self).ModuleID); }},
+        {"ModuleID", rt::CallKind::Get,
+         [](rt::Object& self, rt::Args&) { return rt::Variant(static_cast<clsMain&>(self).ModuleID); }},
         {"ModuleID", rt::CallKind::Let,
          [](rt::Object& self, rt::Args& args) {
              if (args.size() != 1) rt::raise(rt::err::WrongArguments);

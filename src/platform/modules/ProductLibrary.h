@@ -1,8 +1,8 @@
 // Stand-in of the suite's product module library "Product.clsMain". The documents module opens a
 // product there and lets the user pick products. OpenForm shows the installed product viewer
-// (the documents module's read-only product card); FindProducts asks the installed product picker (the documents module's own
-// dialog on orgProduct) and answers the chosen ids as "id,id,…" ("" when nothing was chosen).
-// Every call is recorded, in order.
+// (the documents module's read-only product card); FindProducts asks the installed product picker (the documents
+// module's own dialog on orgProduct) and answers the chosen ids as "id,id,…" ("" when nothing was chosen). Every call
+// is recorded, in order.
 #pragma once
 
 #include <cstdint>

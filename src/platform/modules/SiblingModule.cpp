@@ -30,21 +30,38 @@ std::string shown(const rt::Variant& v) {
 
 const std::vector<SiblingModuleKind>& siblingModuleKinds() {
     static const std::vector<SiblingModuleKind> kinds{
-        {"Orvast.clsmain", "FindBusinessEntity", "BusinessEntityID", {"BusinessEntityName"},
+        {"Orvast.clsmain",
+         "FindBusinessEntity",
+         "BusinessEntityID",
+         {"BusinessEntityName"},
          "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE DeletedOn is null ORDER BY OfficialName",
          "Empresa"},
         {"Customer.clsmain", "", "CustomerID", {}, "", "Cliente"},
         {"Supplier.clsmain", "", "SupplierID", {}, "", "Proveedor"},
-        {"Contact.clsmain", "FindContact", "ContactID", {"ContactName", "LastNameFather", "LastNameMother"},
-         "SELECT ContactID, ContactName FROM vwQTVContactList ORDER BY ContactName", "Contacto"},
+        {"Contact.clsmain",
+         "FindContact",
+         "ContactID",
+         {"ContactName", "LastNameFather", "LastNameMother"},
+         "SELECT ContactID, ContactName FROM vwQTVContactList ORDER BY ContactName",
+         "Contacto"},
         {"Employee.clsmain", "", "EmployeeID", {}, "", "Empleado"},
-        {"Lumetra.clsmain", "FindProductImport", "ProductImportID", {"ProductImport", "BusinessEntityID"},
+        {"Lumetra.clsmain",
+         "FindProductImport",
+         "ProductImportID",
+         {"ProductImport", "BusinessEntityID"},
          "SELECT ProductImportID, ProductImportNumber FROM docProductImport WHERE DeletedOn is null ORDER BY "
          "ProductImportNumber",
          "Pedimento"},
-        {"Tender.clsmain", "FindTender", "TenderID", {"TenderNumber", "BusinessEntityID"},
-         "SELECT TenderID, TenderName FROM vwQTVTenderList ORDER BY TenderName", "Licitación"},
-        {"Drelmo.clsMain", "FindFinancialEntity", "FinancialEntityID", {"FinancialEntityName", "FinancialEntityTypeID"},
+        {"Tender.clsmain",
+         "FindTender",
+         "TenderID",
+         {"TenderNumber", "BusinessEntityID"},
+         "SELECT TenderID, TenderName FROM vwQTVTenderList ORDER BY TenderName",
+         "Licitación"},
+        {"Drelmo.clsMain",
+         "FindFinancialEntity",
+         "FinancialEntityID",
+         {"FinancialEntityName", "FinancialEntityTypeID"},
          "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE DeletedOn is null ORDER BY "
          "FinancialEntityName",
          "Entidad Financiera"},
@@ -77,15 +94,15 @@ rt::Variant SiblingModule::invoke(std::string_view name, rt::CallKind kind, rt::
     const std::string member(name);
     const std::string who = kind_.progId + ": ";
     switch (kind) {
-    case rt::CallKind::Let:
-    case rt::CallKind::Set:
-        if (args.size() != 1) rt::raise(rt::err::WrongArguments);
-        siblingLog().record(who + (kind == rt::CallKind::Set ? "Set " + member : member + " = " + shown(args[0])));
-        setValue(member, args[0]);
-        return {};
-    case rt::CallKind::Get:
-    case rt::CallKind::Method:
-        break;
+        case rt::CallKind::Let:
+        case rt::CallKind::Set:
+            if (args.size() != 1) rt::raise(rt::err::WrongArguments);
+            siblingLog().record(who + (kind == rt::CallKind::Set ? "Set " + member : member + " = " + shown(args[0])));
+            setValue(member, args[0]);
+            return {};
+        case rt::CallKind::Get:
+        case rt::CallKind::Method:
+            break;
     }
     SiblingScreens* screens = screensSlot().get();
     if (!kind_.findMember.empty() && rt::iequals(member, kind_.findMember)) {

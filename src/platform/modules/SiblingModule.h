@@ -24,12 +24,12 @@ namespace modules {
 
 // What one module offers.
 struct SiblingModuleKind {
-    std::string progId;             // "Contact.clsmain"
-    std::string findMember;         // "FindContact", "" when the module has no search
-    std::string keyProperty;        // the key of a new record read back ("ContactID")
+    std::string progId;                // "Contact.clsmain"
+    std::string findMember;            // "FindContact", "" when the module has no search
+    std::string keyProperty;           // the key of a new record read back ("ContactID")
     std::vector<std::string> presets;  // the fields a caller may preset for a new record
-    std::string listSql;            // the records a search picks from: id, then text
-    std::string title;              // the record's name in the module's windows ("Contacto")
+    std::string listSql;               // the records a search picks from: id, then text
+    std::string title;                 // the record's name in the module's windows ("Contacto")
 };
 
 // The eight modules, in the order named above.

@@ -21,9 +21,9 @@ std::string& jobFileSetting() {
 
 // Code points 128-159 of Windows-1252, in order ("" where the code page has no character).
 constexpr char32_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char cp1252ByteFor(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
@@ -46,8 +46,8 @@ void sendToDefaultPrinter(const std::string& title, const std::vector<std::strin
         release();
         rt::raise(kPrinterError, "La impresora no aceptó el trabajo: " + why);
     }
-    bool ok = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobID, title.c_str(), CUPS_FORMAT_RAW, 0, nullptr, 1) ==
-              HTTP_STATUS_CONTINUE;
+    bool ok = cupsStartDestDocument(CUPS_HTTP_DEFAULT, dest, info, jobID, title.c_str(), CUPS_FORMAT_RAW, 0, nullptr,
+                                    1) == HTTP_STATUS_CONTINUE;
     for (const std::string& part : parts)
         ok = ok && cupsWriteRequestData(CUPS_HTTP_DEFAULT, part.data(), part.size()) == HTTP_STATUS_CONTINUE;
     ok = cupsFinishDestDocument(CUPS_HTTP_DEFAULT, dest, info) == IPP_STATUS_OK && ok;

@@ -13,8 +13,8 @@
 
 #include "platform/office/GMimeObjects.h"
 #include "runtime/Error.h"
-#include "runtime/UserFile.h"
 #include "runtime/Text.h"
+#include "runtime/UserFile.h"
 
 namespace office {
 
@@ -82,7 +82,8 @@ void addAddresses(GMimeMessage* message, GMimeAddressType type, std::string_view
 gm::Ref<GMimeObject> textPart(const char* subtype, const std::string& text) {
     gm::Ref<GMimeTextPart> part(g_mime_text_part_new_with_subtype(subtype));
     gm::Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(text.data(), text.size()));
-    gm::Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    gm::Ref<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(GMIME_PART(part.get()), wrapper.get());
     g_mime_object_set_content_type_parameter(GMIME_OBJECT(part.get()), "charset", "utf-8");
     g_mime_part_set_content_encoding(GMIME_PART(part.get()), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
@@ -94,14 +95,16 @@ gm::Ref<GMimeObject> attachmentPart(const std::string& path, const std::string& 
     const std::size_t slash = type.find('/');
     gm::Ref<GMimePart> part(g_mime_part_new_with_type(type.substr(0, slash).c_str(), type.substr(slash + 1).c_str()));
     gm::Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(content.data(), content.size()));
-    gm::Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    gm::Ref<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part.get(), wrapper.get());
     g_mime_part_set_content_encoding(part.get(), GMIME_CONTENT_ENCODING_BASE64);
     g_mime_object_set_disposition(GMIME_OBJECT(part.get()), "attachment");
     g_mime_part_set_filename(part.get(), headerSafe(fileNameOf(path)).c_str());
     // The file name is encoded as UTF-8 in both headers, not in a narrower charset.
-    for (GMimeParamList* params : {g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(GMIME_OBJECT(part.get()))),
-                                   g_mime_content_type_get_parameters(g_mime_object_get_content_type(GMIME_OBJECT(part.get())))})
+    for (GMimeParamList* params :
+         {g_mime_content_disposition_get_parameters(g_mime_object_get_content_disposition(GMIME_OBJECT(part.get()))),
+          g_mime_content_type_get_parameters(g_mime_object_get_content_type(GMIME_OBJECT(part.get())))})
         for (int i = 0; params && i < g_mime_param_list_length(params); ++i)
             g_mime_param_set_charset(g_mime_param_list_get_parameter_at(params, i), "utf-8");
     return gm::Ref<GMimeObject>(GMIME_OBJECT(part.release()));
@@ -196,7 +199,8 @@ public:
 
 private:
     [[noreturn]] static void failWrite(const fs::path& folder) {
-        rt::raise(rt::err::PathFileAccess, "No se pudo escribir el mensaje en la bandeja de salida: " + folder.string());
+        rt::raise(rt::err::PathFileAccess,
+                  "No se pudo escribir el mensaje en la bandeja de salida: " + folder.string());
     }
 
     fs::path path_;
@@ -262,12 +266,18 @@ std::string headerSafe(std::string_view text) {
 
 std::string contentTypeFor(std::string_view fileName) {
     static const std::pair<const char*, const char*> types[] = {
-        {"pdf", "application/pdf"},   {"xml", "application/xml"},
-        {"htm", "text/html"},         {"html", "text/html"},
-        {"txt", "text/plain"},        {"csv", "text/csv"},
-        {"png", "image/png"},         {"jpg", "image/jpeg"},
-        {"jpeg", "image/jpeg"},       {"gif", "image/gif"},
-        {"zip", "application/zip"},   {"xls", "application/vnd.ms-excel"},
+        {"pdf", "application/pdf"},
+        {"xml", "application/xml"},
+        {"htm", "text/html"},
+        {"html", "text/html"},
+        {"txt", "text/plain"},
+        {"csv", "text/csv"},
+        {"png", "image/png"},
+        {"jpg", "image/jpeg"},
+        {"jpeg", "image/jpeg"},
+        {"gif", "image/gif"},
+        {"zip", "application/zip"},
+        {"xls", "application/vnd.ms-excel"},
         {"doc", "application/msword"},
         {"xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
         {"docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
@@ -292,7 +302,8 @@ std::string composeEml(const MailMessage& m, const std::vector<std::string>& att
     addAddresses(message.get(), GMIME_ADDRESS_TYPE_TO, m.To);
     addAddresses(message.get(), GMIME_ADDRESS_TYPE_CC, m.Cc);
     g_mime_message_set_subject(message.get(), headerSafe(m.Subject).c_str(), "utf-8");
-    const std::string id = randomHex(20) + "." + std::to_string(static_cast<long long>(when)) + "@" + messageDomain(m.From);
+    const std::string id =
+        randomHex(20) + "." + std::to_string(static_cast<long long>(when)) + "@" + messageDomain(m.From);
     g_mime_message_set_message_id(message.get(), id.c_str());
 
     gm::Ref<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
@@ -305,8 +316,9 @@ std::string composeEml(const MailMessage& m, const std::vector<std::string>& att
         g_mime_multipart_add(mixed.get(), GMIME_OBJECT(alternative.get()));
     }
     for (std::size_t i = 0; i < m.Attachments.size(); ++i)
-        g_mime_multipart_add(mixed.get(),
-                             attachmentPart(m.Attachments[i], i < attachmentContents.size() ? attachmentContents[i] : "").get());
+        g_mime_multipart_add(
+            mixed.get(),
+            attachmentPart(m.Attachments[i], i < attachmentContents.size() ? attachmentContents[i] : "").get());
     g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
 
     std::unique_ptr<GMimeFormatOptions, void (*)(GMimeFormatOptions*)> options(g_mime_format_options_new(),

@@ -18,14 +18,14 @@
 namespace office {
 
 struct MailMessage {
-    std::string From;     // one address, may be empty (the mail settings supply the sender)
-    std::string To;       // addresses as typed, separated by ';' or ','
+    std::string From;  // one address, may be empty (the mail settings supply the sender)
+    std::string To;    // addresses as typed, separated by ';' or ','
     std::string Cc;
     std::string Subject;
-    std::string Body;     // plain text, UTF-8
-    std::string Html;     // an HTML body (optional): sent with Body as its text alternative
+    std::string Body;                      // plain text, UTF-8
+    std::string Html;                      // an HTML body (optional): sent with Body as its text alternative
     std::vector<std::string> Attachments;  // file paths, each whole (never a list in one text)
-    std::time_t Date = 0;  // 0: the moment of writing
+    std::time_t Date = 0;                  // 0: the moment of writing
     std::size_t MaxAttachmentBytes = 25 * 1024 * 1024;  // a larger attachment is refused
 };
 

@@ -50,7 +50,8 @@ public:
     bool opened() const noexcept { return opened_; }
     // True when `path` is still the file locked (not another one put under its name since).
     bool isFile(const fs::path& path) const {
-        struct stat mine {}, named {};
+        struct stat mine {
+        }, named{};
         return fd_ >= 0 && ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &named) == 0 &&
                mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
     }
@@ -150,8 +151,10 @@ OutboxSendResult MailOutbox::sendFile(const MailSettings& settings, const std::s
     const HeldLock lock(file, false);
     if (!lock.held() || !lock.isFile(file) || ::rename(file.c_str(), claimed.c_str()) != 0) {
         result.Taken = true;
-        result.Reason = "No se pudo enviar: el mensaje ya no está en la bandeja de salida o lo está enviando otro "
-                        "proceso (" + path + ").";
+        result.Reason =
+            "No se pudo enviar: el mensaje ya no está en la bandeja de salida o lo está enviando otro "
+            "proceso (" +
+            path + ").";
         return result;
     }
     const std::string mark = path + kSentMarkExtension;
@@ -202,7 +205,8 @@ OutboxSummary MailOutbox::sendAll(const MailSettings& settings) const {
         if (name.size() <= 1 + suffix.size() || name.front() != '.' || !name.ends_with(suffix)) continue;
         const HeldLock orphan(it->path(), false);
         if (!orphan.held() || !orphan.isFile(it->path())) continue;
-        const fs::path waiting = it->path().parent_path() / name.substr(1, name.size() - 1 - std::strlen(kSendingExtension));
+        const fs::path waiting =
+            it->path().parent_path() / name.substr(1, name.size() - 1 - std::strlen(kSendingExtension));
         std::error_code exists;
         if (!fs::exists(waiting, exists)) ::rename(it->path().c_str(), waiting.c_str());
     }

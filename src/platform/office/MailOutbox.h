@@ -22,10 +22,10 @@
 namespace office {
 
 struct OutboxSummary {
-    bool Busy = false;  // another run was sending this outbox: nothing was done
-    int Sent = 0;       // messages the server took in this run
-    int Failed = 0;     // messages that could not leave and wait in the outbox
-    int Unfiled = 0;    // messages sent (now or before) that could not go to the sent folder
+    bool Busy = false;               // another run was sending this outbox: nothing was done
+    int Sent = 0;                    // messages the server took in this run
+    int Failed = 0;                  // messages that could not leave and wait in the outbox
+    int Unfiled = 0;                 // messages sent (now or before) that could not go to the sent folder
     std::vector<std::string> Lines;  // one per message: what happened to it, in Spanish
 };
 

@@ -17,9 +17,12 @@ namespace fs = std::filesystem;
 std::int32_t MailSettings::effectivePort() const noexcept {
     if (Port > 0) return Port;
     switch (Security) {
-        case MailSecurity::Tls: return 465;
-        case MailSecurity::StartTls: return 587;
-        case MailSecurity::None: break;
+        case MailSecurity::Tls:
+            return 465;
+        case MailSecurity::StartTls:
+            return 587;
+        case MailSecurity::None:
+            break;
     }
     return 25;
 }
@@ -67,8 +70,9 @@ MailSettings loadMailSettings(engine::DataLayer& db) {
     } else if (rt::iequals(security, "none")) {
         s.Security = MailSecurity::None;
     } else {
-        rt::raise(rt::err::InvalidProcedureCall,
-                  "La seguridad del correo (MailSecurity) tiene que ser none, starttls o tls, no \"" + security + "\".");
+        rt::raise(
+            rt::err::InvalidProcedureCall,
+            "La seguridad del correo (MailSecurity) tiene que ser none, starttls o tls, no \"" + security + "\".");
     }
     auto number = [&](const char* key, std::int32_t fallback, std::int32_t low, std::int32_t high) {
         const std::string text = rt::Trim(engine::GetDefaultValue(db, key));

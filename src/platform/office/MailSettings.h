@@ -17,13 +17,13 @@ namespace office {
 enum class MailSecurity { None, StartTls, Tls };
 
 struct MailSettings {
-    std::string Server;             // host name or address; empty: mail is not configured
-    std::int32_t Port = 0;          // 0: 25, 587 (STARTTLS) or 465 (TLS)
+    std::string Server;     // host name or address; empty: mail is not configured
+    std::int32_t Port = 0;  // 0: 25, 587 (STARTTLS) or 465 (TLS)
     MailSecurity Security = MailSecurity::StartTls;
-    std::string User;               // empty: no authentication
+    std::string User;  // empty: no authentication
     std::string Password;
-    std::string Sender;             // the envelope's sender address
-    std::string CAFile;             // certificates to trust besides the system's (empty: the system's)
+    std::string Sender;                // the envelope's sender address
+    std::string CAFile;                // certificates to trust besides the system's (empty: the system's)
     std::int32_t TimeoutSeconds = 60;  // for connecting and for each wait on the server
 
     bool configured() const noexcept { return !Server.empty(); }

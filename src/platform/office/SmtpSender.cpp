@@ -55,9 +55,9 @@ bool hostSafe(const std::string& host) {
 // that named an address. Outgoing lines are looked at only for those commands, so the
 // authentication exchange is never kept.
 struct Trace {
-    std::string reply;          // the last one
+    std::string reply;  // the last one
     std::string command;
-    std::string refusal;        // the first reply of 400 or more, and the command it answered
+    std::string refusal;  // the first reply of 400 or more, and the command it answered
     std::string refusedCommand;
 };
 
@@ -206,33 +206,37 @@ SendResult SmtpSender::send(std::string_view emlText) const {
     const std::string where = s.Server + ":" + std::to_string(s.effectivePort());
     const std::string detail = headerSafe(errorText[0] ? errorText : curl_easy_strerror(rc));
     switch (rc) {
-        case CURLE_COULDNT_RESOLVE_HOST: return failed("no se encontró el servidor de correo " + s.Server, trace);
-        case CURLE_COULDNT_CONNECT: return failed("no se pudo conectar con el servidor de correo " + where, trace);
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return failed("no se encontró el servidor de correo " + s.Server, trace);
+        case CURLE_COULDNT_CONNECT:
+            return failed("no se pudo conectar con el servidor de correo " + where, trace);
         case CURLE_OPERATION_TIMEDOUT:
-            return failed("el servidor de correo " + where + " no respondió a tiempo (" + std::to_string(timeout) + " s)",
-                          trace);
+            return failed(
+                "el servidor de correo " + where + " no respondió a tiempo (" + std::to_string(timeout) + " s)", trace);
         case CURLE_LOGIN_DENIED:
             return failed("el servidor de correo no aceptó el usuario o la contraseña (" +
                               (trace.refusal.empty() ? trace.reply : trace.refusal) + ")",
                           trace);
-        case CURLE_USE_SSL_FAILED: return failed("el servidor de correo " + where + " no ofrece STARTTLS", trace);
+        case CURLE_USE_SSL_FAILED:
+            return failed("el servidor de correo " + where + " no ofrece STARTTLS", trace);
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CONNECT_ERROR:
             return failed("no se pudo verificar el certificado del servidor de correo " + where + " (" + detail + ")",
                           trace);
-        default: break;
+        default:
+            break;
     }
     if (!trace.refusal.empty()) {
         const std::string& command = trace.refusedCommand;
         if (command.rfind("RCPT TO:", 0) == 0)
-            return failed("el servidor rechazó la dirección " + headerSafe(commandAddress(command)) + " (" +
-                              trace.refusal + ")",
-                          trace);
+            return failed(
+                "el servidor rechazó la dirección " + headerSafe(commandAddress(command)) + " (" + trace.refusal + ")",
+                trace);
         if (command.rfind("MAIL FROM:", 0) == 0)
-            return failed("el servidor rechazó el remitente " + headerSafe(commandAddress(command)) + " (" +
-                              trace.refusal + ")",
-                          trace);
+            return failed(
+                "el servidor rechazó el remitente " + headerSafe(commandAddress(command)) + " (" + trace.refusal + ")",
+                trace);
         return failed("el servidor de correo respondió " + trace.refusal, trace);
     }
     if (rc == CURLE_GOT_NOTHING || rc == CURLE_RECV_ERROR || rc == CURLE_SEND_ERROR || rc == CURLE_WEIRD_SERVER_REPLY)

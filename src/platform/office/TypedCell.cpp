@@ -17,12 +17,16 @@ struct NamedFormat {
 };
 
 const NamedFormat kNumberFormats[] = {
-    {"General Number", ""}, {"Currency", "$#,##0.00"}, {"Fixed", "0.00"}, {"Standard", "#,##0.00"},
-    {"Percent", "0.00%"},   {"Scientific", "0.00E+00"},
+    {"General Number", ""},   {"Currency", "$#,##0.00"}, {"Fixed", "0.00"},
+    {"Standard", "#,##0.00"}, {"Percent", "0.00%"},      {"Scientific", "0.00E+00"},
 };
 const NamedFormat kDateFormats[] = {
-    {"Long Date", "dddd, d \"de\" mmmm \"de\" yyyy"}, {"Medium Date", "dd-mmm-yy"}, {"Short Date", "dd/mm/yyyy"},
-    {"Long Time", "hh:mm:ss"}, {"Medium Time", "hh:mm AM/PM"}, {"Short Time", "hh:mm"},
+    {"Long Date", "dddd, d \"de\" mmmm \"de\" yyyy"},
+    {"Medium Date", "dd-mmm-yy"},
+    {"Short Date", "dd/mm/yyyy"},
+    {"Long Time", "hh:mm:ss"},
+    {"Medium Time", "hh:mm AM/PM"},
+    {"Short Time", "hh:mm"},
 };
 const char* const kWordFormats[] = {"Yes/No", "True/False", "On/Off"};
 
@@ -70,7 +74,10 @@ std::optional<TypedCell> typedCell(const rt::Variant& value, std::string_view di
     double number = 0;
     bool date = false;
     switch (value.type()) {
-        case rt::VarType::Integer: case rt::VarType::Long: case rt::VarType::Double: case rt::VarType::Currency:
+        case rt::VarType::Integer:
+        case rt::VarType::Long:
+        case rt::VarType::Double:
+        case rt::VarType::Currency:
             number = value.toDouble();
             date = kind == ColumnKind::Date;
             break;

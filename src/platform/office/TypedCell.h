@@ -13,8 +13,8 @@
 namespace office {
 
 struct TypedCell {
-    double number = 0;       // the number, or the date's serial
-    std::string format;      // the Excel number format ("" is General)
+    double number = 0;   // the number, or the date's serial
+    std::string format;  // the Excel number format ("" is General)
 };
 
 // What kind of values a column holds, as the grid declares it.

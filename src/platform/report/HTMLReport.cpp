@@ -8,9 +8,9 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/report/ReportTemplate.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/report/ReportTemplate.h"
 #include "platform/ui/FileDialogs.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
@@ -30,7 +30,8 @@ std::string readTemplate(const std::string& path) {
         rt::raise(kFileNotFound, "No se encontró la plantilla del reporte: " + path);
     std::ifstream in(path, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) rt::raise(rt::err::PathFileAccess, "No se pudo leer la plantilla del reporte: " + path);
+    if (!in.good() && !in.eof())
+        rt::raise(rt::err::PathFileAccess, "No se pudo leer la plantilla del reporte: " + path);
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         rt::raise(rt::err::InvalidProcedureCall, "La plantilla del reporte está vacía: " + path);
     return text;
@@ -91,8 +92,8 @@ static std::shared_ptr<engine::DataLayer> engineLayer(const rt::Variant& engine)
     return layer;
 }
 
-void HTMLReport::GenerateReport(const std::string& connection, const std::string& sql,
-                                const std::string& templatePath, const std::string& output) {
+void HTMLReport::GenerateReport(const std::string& connection, const std::string& sql, const std::string& templatePath,
+                                const std::string& output) {
     const std::string templ = readTemplate(templatePath);
     const std::shared_ptr<engine::DataLayer> layer = engineLayer(BaltrumLib);
     engine::DataLayer& db = *layer;
@@ -112,8 +113,7 @@ const rt::MemberTable& HTMLReport::memberTable() const {
     using C = HTMLReport;
     static const rt::MemberTable table{rt::field("BaltrumLib", &C::BaltrumLib),
                                        rt::method("GenerateReport", &C::GenerateReport),
-                                       rt::method("OpenReport", &C::OpenReport),
-                                       rt::method("GetHtml3", &C::GetHtml3)};
+                                       rt::method("OpenReport", &C::OpenReport), rt::method("GetHtml3", &C::GetHtml3)};
     return table;
 }
 

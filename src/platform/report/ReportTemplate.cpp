@@ -18,8 +18,8 @@ int columnOf(const ReportRows& data, std::string_view name) {
 }
 
 // One part of the template with its fields filled from `row` (none: fields give "").
-void fillFields(std::string& out, std::string_view part, const ReportRows& data,
-                const std::vector<std::string>* row, bool marksAsEntities) {
+void fillFields(std::string& out, std::string_view part, const ReportRows& data, const std::vector<std::string>* row,
+                bool marksAsEntities) {
     std::size_t pos = 0;
     while (pos < part.size()) {
         const std::size_t open = part.find('[', pos);
@@ -47,11 +47,20 @@ void fillFields(std::string& out, std::string_view part, const ReportRows& data,
             } else {
                 for (char c : htmlEscape(cell)) {
                     switch (c) {
-                    case '[': out += "&#91;"; break;
-                    case ']': out += "&#93;"; break;
-                    case '{': out += "&#123;"; break;
-                    case '}': out += "&#125;"; break;
-                    default: out += c;
+                        case '[':
+                            out += "&#91;";
+                            break;
+                        case ']':
+                            out += "&#93;";
+                            break;
+                        case '{':
+                            out += "&#123;";
+                            break;
+                        case '}':
+                            out += "&#125;";
+                            break;
+                        default:
+                            out += c;
                     }
                 }
             }
@@ -68,12 +77,23 @@ std::string htmlEscape(std::string_view text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "platform/stamping/StampingLibrary.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/StampingLibrary.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
@@ -30,8 +30,10 @@ rt::Member field(const char* name, rt::CallKind kind, T clsAddenda::*member) {
     return rt::Member{name, kind, [member](rt::Object& self, rt::Args& args) {
                           if (args.size() != 1) rt::raise(rt::err::WrongArguments);
                           auto& me = static_cast<clsAddenda&>(self);
-                          if constexpr (std::is_same_v<T, std::string>) me.*member = engine::textOf(args[0]);
-                          else me.*member = static_cast<T>(rt::CLng(args[0]));
+                          if constexpr (std::is_same_v<T, std::string>)
+                              me.*member = engine::textOf(args[0]);
+                          else
+                              me.*member = static_cast<T>(rt::CLng(args[0]));
                           return rt::Variant();
                       }};
 }

@@ -21,9 +21,7 @@ StampAnswer errorAnswer(std::string message) {
     return a;
 }
 
-std::string field(const std::string& key, const std::string& value) {
-    return key + "=" + engine::urlEncode(value);
-}
+std::string field(const std::string& key, const std::string& value) { return key + "=" + engine::urlEncode(value); }
 
 // The provider's answer as it can be shown: control characters written out, at most 200 bytes.
 std::string quoted(std::string_view text) {
@@ -33,11 +31,16 @@ std::string quoted(std::string_view text) {
     std::size_t i = 0;
     for (; i < text.size() && i < kShown; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7f) out += "?";
-        else out += static_cast<char>(c);
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            out += "?";
+        else
+            out += static_cast<char>(c);
     }
     // A cut never leaves half a UTF-8 character.
     if (i < text.size()) {
@@ -114,7 +117,8 @@ StampAnswer StampingClient::send(const StampRequest& r) const {
     const std::string body = field("action", r.action) + "&" + field("DocumentID", std::to_string(r.DocumentID)) + "&" +
                              field("DocumentType", std::to_string(r.DocumentType)) + "&" +
                              field("FolioPrefix", r.FolioPrefix) + "&" + field("Folio", r.Folio) + "&" +
-                             field("UUID", r.UUID) + "&" + field("Confirmacion", r.Confirmacion) + "&" + field("TestMode", r.TestMode ? "1" : "0");
+                             field("UUID", r.UUID) + "&" + field("Confirmacion", r.Confirmacion) + "&" +
+                             field("TestMode", r.TestMode ? "1" : "0");
     try {
         return parse(engine::webRequest(address_, limits_, true, body));
     } catch (const std::exception& e) {

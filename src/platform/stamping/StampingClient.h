@@ -25,7 +25,7 @@ struct StampRequest {
     std::int32_t DocumentType = 0;  // the CFDi kind
     std::string FolioPrefix;
     std::string Folio;
-    std::string UUID;  // cancel: the stamp to cancel
+    std::string UUID;          // cancel: the stamp to cancel
     std::string Confirmacion;  // stamp: the confirmation key typed by the user
     bool TestMode = false;
 };

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/stamping/StampingClient.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/StampingClient.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -120,10 +120,14 @@ rt::Member prop(const char* name, rt::CallKind kind, T clsMain::*field) {
     return rt::Member{name, kind, [field](rt::Object& self, rt::Args& args) {
                           if (args.size() != 1) rt::raise(rt::err::WrongArguments);
                           auto& me = static_cast<clsMain&>(self);
-                          if constexpr (std::is_same_v<T, rt::Variant>) me.*field = args[0];
-                          else if constexpr (std::is_same_v<T, std::string>) me.*field = engine::textOf(args[0]);
-                          else if constexpr (std::is_same_v<T, bool>) me.*field = rt::CBool(args[0]);
-                          else me.*field = static_cast<T>(rt::CInt(args[0]));
+                          if constexpr (std::is_same_v<T, rt::Variant>)
+                              me.*field = args[0];
+                          else if constexpr (std::is_same_v<T, std::string>)
+                              me.*field = engine::textOf(args[0]);
+                          else if constexpr (std::is_same_v<T, bool>)
+                              me.*field = rt::CBool(args[0]);
+                          else
+                              me.*field = static_cast<T>(rt::CInt(args[0]));
                           return rt::Variant();
                       }};
 }
@@ -148,7 +152,8 @@ std::shared_ptr<engine::Engine> libraryEngine() { return engineHanded().lock(); 
 
 clsMain::~clsMain() {
     // The engine it was handed serves the other classes only while it lives.
-    const auto mine = std::dynamic_pointer_cast<engine::Engine>(BaltrumLib.isObject() ? BaltrumLib.obj() : rt::ObjectRef{});
+    const auto mine =
+        std::dynamic_pointer_cast<engine::Engine>(BaltrumLib.isObject() ? BaltrumLib.obj() : rt::ObjectRef{});
     if (mine && engineHanded().lock() == mine) engineHanded().reset();
 }
 

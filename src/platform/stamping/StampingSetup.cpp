@@ -12,8 +12,7 @@ const char* const kMissingProviderAddress =
 std::string stampingSetupProblem(engine::Engine& eng) {
     const std::string address = rt::Trim(eng.GetDefaultValue("CFDI_PAC_URL"));
     // A missing text setting reads "0": the same as empty.
-    if (address.empty() || address == "0")
-        return kMissingProviderAddress;
+    if (address.empty() || address == "0") return kMissingProviderAddress;
     return {};
 }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/EngineForms.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,14 +15,16 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "platform/office/MailMessage.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/GridExport.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -28,16 +33,11 @@
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/ProgressWindow.h"
-#include "platform/ui/frmAddenda.h"
 #include "platform/ui/QtConvert.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/TagBinding.h"
 #include "platform/ui/UnboundGrid.h"
-#include "platform/office/MailMessage.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Recordset.h"
-#include "platform/engine/Values.h"
+#include "platform/ui/frmAddenda.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -219,12 +219,12 @@ std::int16_t QtFormServices::exitform(const rt::Variant& window) {
     std::string caption = w ? ss(w->windowTitle()) : std::string();
     if (caption.empty()) caption = readMember(window, "Caption").toString();
     switch (askYesNoCancel("¿Desea guardar los cambios?", caption)) {
-    case MsgResult::Yes:
-        return 1;
-    case MsgResult::No:
-        return 2;
-    default:
-        return 0;
+        case MsgResult::Yes:
+            return 1;
+        case MsgResult::No:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -512,8 +512,8 @@ void FillComboFromTable(engine::DataLayer& db, QComboBox* combo, std::string_vie
     checkName(textColumn);
     checkName(keyColumn);
     checkName(orderColumn);
-    std::string sql = "SELECT " + std::string(keyColumn) + ", " + std::string(textColumn) + " FROM " +
-                      std::string(table);
+    std::string sql =
+        "SELECT " + std::string(keyColumn) + ", " + std::string(textColumn) + " FROM " + std::string(table);
     if (!criteria.empty()) sql += " WHERE " + std::string(criteria);
     sql += " ORDER BY " + std::string(orderColumn);
     LoadCboValues(db, combo, sql);
@@ -692,8 +692,8 @@ const rt::MemberTable& QtFormServices::memberTable() const {
         }));
         t.add(method("FillComboFromTable", [](Object& o, Args& a) {
             count(a, 5, 8);
-            FillComboFromTable(me(o).engine().db(), requireCombo(a[0]), text(a, 1), text(a, 2), text(a, 3),
-                               text(a, 4), text(a, 5));
+            FillComboFromTable(me(o).engine().db(), requireCombo(a[0]), text(a, 1), text(a, 2), text(a, 3), text(a, 4),
+                               text(a, 5));
             return Variant();
         }));
         t.add(method("CheckValidationObject", [](Object&, Args& a) {
@@ -742,8 +742,9 @@ const rt::MemberTable& QtFormServices::memberTable() const {
         }));
         t.add(method("TranslateCmd", [](Object& o, Args& a) {
             count(a, 1, 2);
-            ui::TranslateCmd(me(o).engine(), ribbonFromObject(a[0]) ? ribbonFromObject(a[0])
-                                                                      : (widgetOf(a[0]) ? widgetOf(a[0])->findChild<Ribbon*>() : nullptr));
+            ui::TranslateCmd(me(o).engine(), ribbonFromObject(a[0])
+                                                 ? ribbonFromObject(a[0])
+                                                 : (widgetOf(a[0]) ? widgetOf(a[0])->findChild<Ribbon*>() : nullptr));
             return Variant();
         }));
         // Captions.
@@ -775,8 +776,8 @@ const rt::MemberTable& QtFormServices::memberTable() const {
         // Addenda.
         t.add(method("ShowAddendaForm", [](Object& o, Args& a) {
             count(a, 4, 6);
-            ui::ShowAddendaForm(me(o).engine().db(), number(a, 0), static_cast<std::int16_t>(number(a, 1)), number(a, 2),
-                                a[3]);
+            ui::ShowAddendaForm(me(o).engine().db(), number(a, 0), static_cast<std::int16_t>(number(a, 1)),
+                                number(a, 2), a[3]);
             return Variant();
         }));
         t.add(method("ShowMultilingualForm", [](Object& o, Args& a) {
@@ -813,8 +814,8 @@ const rt::MemberTable& QtFormServices::memberTable() const {
             } else {
                 files = office::splitFileList(text(a, 3));
             }
-            return Variant(me(o).SendModuleMessage(number(a, 0), number(a, 1), text(a, 2), files, number(a, 4),
-                                                   number(a, 5)));
+            return Variant(
+                me(o).SendModuleMessage(number(a, 0), number(a, 1), text(a, 2), files, number(a, 4), number(a, 5)));
         }));
         // Files.
         t.add(method("CmdlgShowOpen", [](Object&, Args& a) {

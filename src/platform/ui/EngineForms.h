@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/RibbonLoader.h"
 #include "platform/engine/FormServices.h"
+#include "platform/ui/RibbonLoader.h"
 
 class QComboBox;
 class QWidget;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/ui/QtConvert.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
 #include "runtime/UserFile.h"
@@ -86,8 +86,8 @@ QStringList askForFiles(std::string_view title, std::string_view initialText, st
     } else if (multiSelect) {
         chosen = QFileDialog::getOpenFileNames(QApplication::activeWindow(), qs(title), qs(initialText), filterText);
     } else {
-        const QString f = QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(title), qs(initialText),
-                                                       filterText);
+        const QString f =
+            QFileDialog::getOpenFileName(QApplication::activeWindow(), qs(title), qs(initialText), filterText);
         if (!f.isEmpty()) chosen << f;
     }
     return chosen;
@@ -147,7 +147,8 @@ std::string GetMultipleFilesItem(std::string_view result, int index) {
 void FileCopy2(const std::string& source, const std::string& target) {
     std::error_code ec;
     std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) rt::raise(rt::err::PathFileAccess, "No se pudo copiar '" + source + "' a '" + target + "': " + ec.message());
+    if (ec)
+        rt::raise(rt::err::PathFileAccess, "No se pudo copiar '" + source + "' a '" + target + "': " + ec.message());
 }
 
 std::string GetFileName(std::string_view path) {
@@ -166,8 +167,7 @@ void setDesktopOpener(std::vector<std::string> argv) {
 
 void RunShellExecute(std::string_view /*operation*/, const std::string& file) {
     std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec))
-        rt::raise(53, "Archivo no encontrado: " + file);
+    if (file.empty() || !std::filesystem::exists(file, ec)) rt::raise(53, "Archivo no encontrado: " + file);
     if (ScriptedUser* user = scriptedUser()) return user->outside("[open] " + file);
     const auto& opener = openerSlot();
     QStringList args;

@@ -17,13 +17,13 @@ namespace ui {
 QString qtFileFilter(std::string_view windowsFilter);
 
 // What the open dialog answers: the paths chosen (none on cancel). Tests install their own.
-using OpenFileChooser = std::function<QStringList(const QString& title, const QString& initial,
-                                                  const QString& filter, bool multiSelect)>;
+using OpenFileChooser =
+    std::function<QStringList(const QString& title, const QString& initial, const QString& filter, bool multiSelect)>;
 void setOpenFileChooser(OpenFileChooser chooser);  // empty restores the dialog
 
-// CmdlgShowOpen: the full path chosen, "" on cancel (under a scripted user: its next file). With multiSelect the result is the folder,
-// a newline, then the names separated by newlines; a name holding a line break is refused (the
-// user is told, naming it) and left out.
+// CmdlgShowOpen: the full path chosen, "" on cancel (under a scripted user: its next file). With multiSelect the result
+// is the folder, a newline, then the names separated by newlines; a name holding a line break is refused (the user is
+// told, naming it) and left out.
 std::string CmdlgShowOpen(std::string_view title, std::string_view initialText, std::string_view filter,
                           bool multiSelect = false);
 // The open dialog for several files: the full path of each file chosen, each whole whatever its

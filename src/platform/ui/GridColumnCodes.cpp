@@ -4,7 +4,7 @@ namespace ui {
 
 namespace {
 
-constexpr GridEditType kEditTypes[] = {GridEditType::None,      GridEditType::Text, GridEditType::CheckBox,
+constexpr GridEditType kEditTypes[] = {GridEditType::None,      GridEditType::Text,      GridEditType::CheckBox,
                                        GridEditType::ValueList, GridEditType::ValueList, GridEditType::Date,
                                        GridEditType::Button};
 constexpr GridDataType kDataTypes[] = {GridDataType::Text, GridDataType::Number, GridDataType::Date,

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/ui/FileDialogs.h"
-#include "platform/ui/UnboundGrid.h"
 #include "platform/engine/UserFolders.h"
 #include "platform/office/TypedCell.h"
 #include "platform/office/WorkbookWriter.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 
 namespace ui {
@@ -56,7 +56,8 @@ void writeGridWorkbook(const UnboundGrid& grid, const std::string& path, std::st
     for (std::size_t c = 0; c < columns.size(); ++c) {
         captions.push_back(grid.columnCaption(columns[c]).toStdString());
         // Wide enough for the caption, at least the default width.
-        book.columnWidth(static_cast<std::uint16_t>(c), std::max<double>(8.43, static_cast<double>(captions.back().size()) + 2));
+        book.columnWidth(static_cast<std::uint16_t>(c),
+                         std::max<double>(8.43, static_cast<double>(captions.back().size()) + 2));
     }
     book.row(0, captions, true);
     const int rows = grid.ItemCount();

@@ -12,15 +12,15 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "platform/ui/EngineForms.h"
-#include "platform/ui/MessageService.h"
-#include "platform/ui/QtConvert.h"
-#include "platform/ui/ScriptedUser.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Settings.h"
 #include "platform/office/MailMessage.h"
 #include "platform/office/MailOutbox.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/ScriptedUser.h"
 #include "runtime/Error.h"
 
 namespace ui {

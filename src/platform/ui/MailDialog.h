@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/DialogBase.h"
 #include "platform/office/MailMessage.h"
 #include "platform/office/MailSettings.h"
+#include "platform/ui/DialogBase.h"
 
 class QLineEdit;
 class QListWidget;

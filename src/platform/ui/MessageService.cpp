@@ -14,14 +14,18 @@ IMessageService* g_service = nullptr;
 MsgResult defaultAnswer(const MessageRequest& request) {
     int which = request.defaultButton < 1 ? 1 : request.defaultButton;
     switch (request.buttons) {
-    case MsgButtons::Ok: return MsgResult::Ok;
-    case MsgButtons::OkCancel: return which == 2 ? MsgResult::Cancel : MsgResult::Ok;
-    case MsgButtons::AbortRetryIgnore:
-        return which == 3 ? MsgResult::Ignore : (which == 2 ? MsgResult::Retry : MsgResult::Abort);
-    case MsgButtons::YesNoCancel:
-        return which == 3 ? MsgResult::Cancel : (which == 2 ? MsgResult::No : MsgResult::Yes);
-    case MsgButtons::YesNo: return which == 2 ? MsgResult::No : MsgResult::Yes;
-    case MsgButtons::RetryCancel: return which == 2 ? MsgResult::Cancel : MsgResult::Retry;
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return which == 2 ? MsgResult::Cancel : MsgResult::Ok;
+        case MsgButtons::AbortRetryIgnore:
+            return which == 3 ? MsgResult::Ignore : (which == 2 ? MsgResult::Retry : MsgResult::Abort);
+        case MsgButtons::YesNoCancel:
+            return which == 3 ? MsgResult::Cancel : (which == 2 ? MsgResult::No : MsgResult::Yes);
+        case MsgButtons::YesNo:
+            return which == 2 ? MsgResult::No : MsgResult::Yes;
+        case MsgButtons::RetryCancel:
+            return which == 2 ? MsgResult::Cancel : MsgResult::Retry;
     }
     return MsgResult::Ok;
 }
@@ -69,7 +73,9 @@ void showInfo(std::string_view text, std::string_view title) { ask(text, title, 
 void showExclamation(std::string_view text, std::string_view title) {
     ask(text, title, MsgIcon::Exclamation, MsgButtons::Ok);
 }
-void showCritical(std::string_view text, std::string_view title) { ask(text, title, MsgIcon::Critical, MsgButtons::Ok); }
+void showCritical(std::string_view text, std::string_view title) {
+    ask(text, title, MsgIcon::Critical, MsgButtons::Ok);
+}
 
 namespace {
 std::atomic<long> toldFailures{0};

@@ -10,12 +10,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "platform/ui/PanelBase.h"
-#include "platform/ui/QtConvert.h"
-#include "platform/ui/Ribbon.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
+#include "platform/ui/PanelBase.h"
+#include "platform/ui/QtConvert.h"
+#include "platform/ui/Ribbon.h"
 #include "runtime/Variant.h"
 
 namespace ui {
@@ -116,12 +116,13 @@ void MultilingualSaveLabelControls(engine::Engine& engine, QWidget* panel) {
         if (!edit) continue;
         const rt::Variant text(ss(edit->text()));
         const rt::Variant ref(ss(label->objectName()));
-        const int changed = db.ExecuteNonQuery(
-            "UPDATE engRefMultilingual SET " + column + "=? WHERE [Section]=? AND ControlRef=?",
-            {text, rt::Variant(section), ref});
+        const int changed =
+            db.ExecuteNonQuery("UPDATE engRefMultilingual SET " + column + "=? WHERE [Section]=? AND ControlRef=?",
+                               {text, rt::Variant(section), ref});
         if (changed == 0)
-            db.ExecuteNonQuery("INSERT INTO engRefMultilingual ([Section], ControlRef, " + column + ") VALUES (?, ?, ?)",
-                               {rt::Variant(section), ref, text});
+            db.ExecuteNonQuery(
+                "INSERT INTO engRefMultilingual ([Section], ControlRef, " + column + ") VALUES (?, ?, ?)",
+                {rt::Variant(section), ref, text});
         done.emplace_back(label, edit->text());
     }
     tx.commit();
@@ -141,15 +142,17 @@ void ShowMultilingualForm(engine::Engine& engine, QWidget* window, std::string_v
     std::string marks;
     for (std::size_t i = 0; i < sections.size(); ++i) marks += i ? ",?" : "?";
     engine::DataLayer& db = engine.db();
-    auto rs = db.GetRecordset("SELECT MultilingualID, [Section], ControlRef, Language1, Language2, Language3, "
-                              "Language4, Language5 FROM engRefMultilingual WHERE [Section] IN (" + marks +
-                                  ") ORDER BY [Section], ControlRef",
-                              sections);
+    auto rs = db.GetRecordset(
+        "SELECT MultilingualID, [Section], ControlRef, Language1, Language2, Language3, "
+        "Language4, Language5 FROM engRefMultilingual WHERE [Section] IN (" +
+            marks + ") ORDER BY [Section], ControlRef",
+        sections);
     QDialog dlg(window);
     dlg.setWindowTitle(qs(title));
     auto* table = new QTableWidget(&dlg);
     table->setColumnCount(7);
-    table->setHorizontalHeaderLabels({"Sección", "Control", "Idioma 1", "Idioma 2", "Idioma 3", "Idioma 4", "Idioma 5"});
+    table->setHorizontalHeaderLabels(
+        {"Sección", "Control", "Idioma 1", "Idioma 2", "Idioma 3", "Idioma 4", "Idioma 5"});
     std::vector<std::int32_t> ids;
     for (; !rs->eof(); rs->MoveNext()) {
         const int r = table->rowCount();

@@ -12,7 +12,10 @@
 namespace ui {
 
 NullableDateTimeEdit::NullableDateTimeEdit(QWidget* parent, Format format, bool checkable)
-    : QWidget(parent), check_(new QCheckBox(this)), edit_(new QDateTimeEdit(this)), format_(format),
+    : QWidget(parent),
+      check_(new QCheckBox(this)),
+      edit_(new QDateTimeEdit(this)),
+      format_(format),
       checkable_(checkable) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -96,10 +99,18 @@ void NullableDateTimeEdit::setCustomFormat(const QString& qtPattern) {
 
 void NullableDateTimeEdit::applyFormat() {
     switch (format_) {
-    case LongDate: edit_->setDisplayFormat(QStringLiteral("dddd, d 'de' MMMM 'de' yyyy")); break;
-    case ShortDate: edit_->setDisplayFormat(QStringLiteral("dd/MM/yyyy")); break;
-    case Time: edit_->setDisplayFormat(QStringLiteral("hh:mm:ss")); break;
-    case Custom: edit_->setDisplayFormat(custom_.isEmpty() ? QStringLiteral("dd-MMM-yy") : custom_); break;
+        case LongDate:
+            edit_->setDisplayFormat(QStringLiteral("dddd, d 'de' MMMM 'de' yyyy"));
+            break;
+        case ShortDate:
+            edit_->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            break;
+        case Time:
+            edit_->setDisplayFormat(QStringLiteral("hh:mm:ss"));
+            break;
+        case Custom:
+            edit_->setDisplayFormat(custom_.isEmpty() ? QStringLiteral("dd-MMM-yy") : custom_);
+            break;
     }
     edit_->setCalendarPopup(format_ != Time);
 }

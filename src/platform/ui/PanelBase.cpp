@@ -23,11 +23,11 @@ public:
 
     const rt::MemberTable& memberTable() const override {
         static const rt::MemberTable table{
-            rt::Member{"Count", rt::CallKind::Get, [](rt::Object& self, rt::Args&) -> rt::Variant {
+            rt::Member{"Count", rt::CallKind::Get,
+                       [](rt::Object& self, rt::Args&) -> rt::Variant {
                            auto& me = static_cast<WidgetObject&>(self);
                            if (!me.widget_) rt::raise(rt::err::ObjectVariableNotSet);
-                           return rt::Variant(static_cast<std::int32_t>(
-                               me.widget_->findChildren<QWidget*>().size()));
+                           return rt::Variant(static_cast<std::int32_t>(me.widget_->findChildren<QWidget*>().size()));
                        }},
         };
         return table;
@@ -80,80 +80,97 @@ const rt::MemberTable& PanelObject::memberTable() const {
     using rt::CallKind;
     using rt::Variant;
     static const rt::MemberTable table{
-        rt::Member{"Frm", CallKind::Get, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Frm", CallKind::Get,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).Frm);
                    }},
-        rt::Member{"Frm", CallKind::Set, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Frm", CallKind::Set,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        if (a.size() != 1) rt::raise(rt::err::WrongArguments);
                        if (!a[0].isObject()) rt::raise(rt::err::TypeMismatch);
                        self(o).Frm = a[0].obj();
                        return {};
                    }},
-        rt::Member{"DataLoaded", CallKind::Get, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"DataLoaded", CallKind::Get,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).DataLoaded);
                    }},
-        rt::Member{"DataLoaded", CallKind::Let, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"DataLoaded", CallKind::Let,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        if (a.size() != 1) rt::raise(rt::err::WrongArguments);
                        self(o).DataLoaded = rt::CBool(a[0]);
                        return {};
                    }},
-        rt::Member{"Tag", CallKind::Get, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Tag", CallKind::Get,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).Tag().toStdString());
                    }},
-        rt::Member{"Tag", CallKind::Let, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Tag", CallKind::Let,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        if (a.size() != 1) rt::raise(rt::err::WrongArguments);
                        self(o).setTag(QString::fromStdString(rt::CStr(a[0])));
                        return {};
                    }},
-        rt::Member{"Name", CallKind::Get, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Name", CallKind::Get,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).objectName().toStdString());
                    }},
-        rt::Member{"Visible", CallKind::Get, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Visible", CallKind::Get,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(!self(o).isHidden());
                    }},
-        rt::Member{"Visible", CallKind::Let, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"Visible", CallKind::Let,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        if (a.size() != 1) rt::raise(rt::err::WrongArguments);
                        self(o).setVisible(rt::CBool(a[0]));
                        return {};
                    }},
-        rt::Member{"LoadData", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"LoadData", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        self(o).LoadData();
                        return {};
                    }},
-        rt::Member{"SaveData", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"SaveData", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        self(o).SaveData();
                        return {};
                    }},
-        rt::Member{"ValidData", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"ValidData", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).ValidData());
                    }},
-        rt::Member{"ClearData", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"ClearData", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        self(o).ClearData();
                        return {};
                    }},
-        rt::Member{"DataHasChanged", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"DataHasChanged", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).DataHasChanged());
                    }},
-        rt::Member{"UnlockFields", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"UnlockFields", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        self(o).UnlockFields();
                        return {};
                    }},
-        rt::Member{"cadena", CallKind::Method, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"cadena", CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(self(o).cadena());
                    }},
-        rt::Member{"UserControls", CallKind::Get, [](rt::Object& o, rt::Args& a) -> Variant {
+        rt::Member{"UserControls", CallKind::Get,
+                   [](rt::Object& o, rt::Args& a) -> Variant {
                        noArgs(a);
                        return Variant(widgetObject(&self(o)));
                    }},

@@ -52,8 +52,8 @@ public:
     int tagNumber() const;
 
     // Protocol. The defaults follow the snapshot rule with the installed binding services.
-    virtual void LoadData();          // clear, snapshot, DataLoaded := True
-    virtual void SaveData() {}        // a panel writes its data here
+    virtual void LoadData();    // clear, snapshot, DataLoaded := True
+    virtual void SaveData() {}  // a panel writes its data here
     // The window's save around every panel's SaveData: committed (a panel takes its snapshot
     // now), or rolled back (a panel puts back what its SaveData changed in memory).
     virtual void SaveCommitted() {}
@@ -62,11 +62,11 @@ public:
     // the user (nothing inside the save may open a dialog).
     virtual void SaveStarting() {}
     virtual bool ValidData() { return true; }
-    virtual void ClearData();         // clear the controls, take a new snapshot
-    virtual bool DataHasChanged();    // loaded and cadena() differs; raises Frm.DataHasChanged
-    virtual void UnlockFields();      // unlock the controls
+    virtual void ClearData();                              // clear the controls, take a new snapshot
+    virtual bool DataHasChanged();                         // loaded and cadena() differs; raises Frm.DataHasChanged
+    virtual void UnlockFields();                           // unlock the controls
     virtual bool hasUnlockFields() const { return true; }  // a panel without it answers false
-    virtual std::string cadena();     // the snapshot of the bound controls
+    virtual std::string cadena();                          // the snapshot of the bound controls
 
     // The panel's controls: every widget below it, in creation order.
     QList<QWidget*> UserControls() const;

@@ -89,7 +89,9 @@ QTreeWidgetItem* ReportListView::item(int index) const {
     return topLevelItem(index - 1);
 }
 
-QString ReportListView::key(const QTreeWidgetItem* it) const { return it ? it->data(0, kKeyRole).toString() : QString(); }
+QString ReportListView::key(const QTreeWidgetItem* it) const {
+    return it ? it->data(0, kKeyRole).toString() : QString();
+}
 
 void ReportListView::remove(const QString& key) {
     auto f = keys_.find(key.toStdString());

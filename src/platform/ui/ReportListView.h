@@ -43,8 +43,8 @@ public:
 
     // ListItems.Add: the new item (its text is column 1). A key already present raises 457.
     QTreeWidgetItem* addItem(const QString& key, const QString& text, int smallIcon = 0);
-    QTreeWidgetItem* item(const QString& key) const;     // nullptr when not present
-    QTreeWidgetItem* item(int index) const;               // 1-based; nullptr out of range
+    QTreeWidgetItem* item(const QString& key) const;  // nullptr when not present
+    QTreeWidgetItem* item(int index) const;           // 1-based; nullptr out of range
     QString key(const QTreeWidgetItem* item) const;
     int count() const { return topLevelItemCount(); }
     void remove(const QString& key);

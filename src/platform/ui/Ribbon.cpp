@@ -19,8 +19,12 @@
 namespace ui {
 
 Ribbon::Ribbon(QWidget* parent)
-    : QWidget(parent), systemButton_(new QToolButton(this)), quickAccess_(new QToolBar(this)), tabs_(new QTabBar(this)),
-      pages_(new QStackedWidget(this)), cornerBox_(new QWidget(this)) {
+    : QWidget(parent),
+      systemButton_(new QToolButton(this)),
+      quickAccess_(new QToolBar(this)),
+      tabs_(new QTabBar(this)),
+      pages_(new QStackedWidget(this)),
+      cornerBox_(new QWidget(this)) {
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(4);

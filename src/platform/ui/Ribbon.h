@@ -38,7 +38,7 @@ public:
     // Every control in build order (tabs, then the system menu, then the quick-access bar, then
     // the ribbon's own controls); pop-up items follow their pop-up.
     std::vector<RibbonControl*> controls() const;
-    RibbonControl* findControl(std::int32_t id) const;  // the first with this id
+    RibbonControl* findControl(std::int32_t id) const;                 // the first with this id
     RibbonControl* findByCommand(std::string_view commandName) const;  // case-insensitive, first
 
     // What a click does: Execute(control), then refreshStates().

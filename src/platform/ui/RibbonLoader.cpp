@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
-#include "platform/ui/PanelBase.h"
-#include "platform/ui/Ribbon.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/PanelBase.h"
+#include "platform/ui/Ribbon.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -25,12 +25,12 @@ std::shared_ptr<RowObject> rowObject(engine::Recordset& rs) {
 
 RibbonControlType typeOf(std::int32_t code) {
     switch (code) {
-    case 2:
-        return RibbonControlType::Popup;
-    case 4:
-        return RibbonControlType::SplitButton;
-    default:
-        return RibbonControlType::Button;
+        case 2:
+            return RibbonControlType::Popup;
+        case 4:
+            return RibbonControlType::SplitButton;
+        default:
+            return RibbonControlType::Button;
     }
 }
 
@@ -80,8 +80,8 @@ public:
                        }},
             rt::Member{"Count", CallKind::Get,
                        [](Object& o, Args&) {
-                           return Variant(static_cast<std::int32_t>(
-                               static_cast<CommandBarsObject&>(o).live().controls().size()));
+                           return Variant(
+                               static_cast<std::int32_t>(static_cast<CommandBarsObject&>(o).live().controls().size()));
                        }},
         };
         return table;

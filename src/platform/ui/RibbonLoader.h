@@ -40,10 +40,10 @@ struct LoadedRibbon {
     RibbonDef def;
     // Group id -> the ids of its controls (top controls and pop-up items).
     std::map<std::int32_t, std::vector<std::int32_t>> groupControls;
-    std::shared_ptr<rt::Collection> controls;       // engRibbonControls
-    std::shared_ptr<rt::Collection> tabs;           // engRibbonTabs
-    std::shared_ptr<rt::Collection> quickAccess;    // RibbonQuickAccessControls
-    std::shared_ptr<rt::Collection> systemControls; // RibbonSystemControls
+    std::shared_ptr<rt::Collection> controls;        // engRibbonControls
+    std::shared_ptr<rt::Collection> tabs;            // engRibbonTabs
+    std::shared_ptr<rt::Collection> quickAccess;     // RibbonQuickAccessControls
+    std::shared_ptr<rt::Collection> systemControls;  // RibbonSystemControls
 };
 
 // Reads the rows of (productID, moduleID). Controls in `hidden` get "VISIBLE=0" in the engine's

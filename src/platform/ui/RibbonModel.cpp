@@ -15,14 +15,20 @@ std::string ribbonControlKey(std::string_view parameter) {
     return "ID" + rt::Mid(parameter, 21);
 }
 
-bool ribbonParameterHidden(std::string_view parameter) {
-    return parameter.find("VISIBLE=0") != std::string_view::npos;
-}
+bool ribbonParameterHidden(std::string_view parameter) { return parameter.find("VISIBLE=0") != std::string_view::npos; }
 
 RibbonControl::RibbonControl(const RibbonControlDef& def, RibbonControl* parent)
-    : id_(def.id), type_(def.type), parameter_(def.parameter), commandName_(def.commandName), caption_(def.caption),
-      iconFile_(def.iconFile), description_(def.description), visible_(def.visible), enabled_(def.enabled),
-      checked_(def.checked), parent_(parent) {}
+    : id_(def.id),
+      type_(def.type),
+      parameter_(def.parameter),
+      commandName_(def.commandName),
+      caption_(def.caption),
+      iconFile_(def.iconFile),
+      description_(def.description),
+      visible_(def.visible),
+      enabled_(def.enabled),
+      checked_(def.checked),
+      parent_(parent) {}
 
 void RibbonControl::setCaption(std::string c) {
     if (c == caption_) return;
@@ -48,8 +54,9 @@ void RibbonControl::setChecked(bool c) {
     notify();
 }
 
-std::string ribbonCommandFor(const RibbonControl& control,
-                             const std::function<std::optional<std::string>(std::string_view key)>& controlExecuteByKey) {
+std::string ribbonCommandFor(
+    const RibbonControl& control,
+    const std::function<std::optional<std::string>(std::string_view key)>& controlExecuteByKey) {
     if (control.Parameter().empty() || !controlExecuteByKey) return {};
     auto command = controlExecuteByKey(ribbonControlKey(control.Parameter()));
     return command ? *command : std::string();
@@ -73,8 +80,7 @@ RibbonLayout decodeRibbonLayout(std::string_view text) {
             if (value == "1") out.minimized = true;
             if (value == "0") out.minimized = false;
         } else if (rt::iequals(key, "Tab")) {
-            if (!value.empty() && value.size() < 4 &&
-                value.find_first_not_of("0123456789") == std::string::npos)
+            if (!value.empty() && value.size() < 4 && value.find_first_not_of("0123456789") == std::string::npos)
                 out.tab = std::stoi(value);
         }
     }

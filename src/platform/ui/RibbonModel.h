@@ -59,8 +59,8 @@ struct RibbonDef {
     std::vector<RibbonControlDef> systemMenu;
     std::vector<RibbonControlDef> quickAccess;
     std::string systemMenuCaption = "Archivo";
-    std::string iconFolder;            // where iconFile names are looked up
-    bool minimizeButtons = true;       // add the minimise / restore controls (60050 / 60051)
+    std::string iconFolder;       // where iconFile names are looked up
+    bool minimizeButtons = true;  // add the minimise / restore controls (60050 / 60051)
 };
 
 // The parameter text of a control: engineFlags padded (or cut) to 20 characters, then the ControlID.
@@ -116,8 +116,9 @@ private:
 // The command a click on this control runs, as the window finds it: nothing for an empty
 // parameter; else the ControlExecute found under ribbonControlKey(parameter), "" when no row
 // has that key.
-std::string ribbonCommandFor(const RibbonControl& control,
-                             const std::function<std::optional<std::string>(std::string_view key)>& controlExecuteByKey);
+std::string ribbonCommandFor(
+    const RibbonControl& control,
+    const std::function<std::optional<std::string>(std::string_view key)>& controlExecuteByKey);
 
 // What the ribbon keeps between windows, as text ("Minimized=1;Tab=0").
 struct RibbonLayout {

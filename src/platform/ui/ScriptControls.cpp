@@ -2,11 +2,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -19,7 +20,6 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextEdit>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -38,7 +38,8 @@ namespace {
 
 bool isIdentifier(std::string_view s) {
     if (s.empty()) return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 bool isNumber(std::string_view s) {
@@ -147,8 +148,8 @@ void enterDate(QDateTimeEdit* edit, const ControlName& name, std::string_view va
     // The control would move the date to its nearest limit without a word: refused instead.
     if (*d < edit->minimumDate() || *d > edit->maximumDate())
         fail("La fecha " + std::string(value) + " está fuera de las que admite el control (" +
-                 ss(edit->minimumDate().toString(Qt::ISODate)) + " a " +
-                 ss(edit->maximumDate().toString(Qt::ISODate)) + ")",
+                 ss(edit->minimumDate().toString(Qt::ISODate)) + " a " + ss(edit->maximumDate().toString(Qt::ISODate)) +
+                 ")",
              name);
     edit->setDate(*d);
     focusAndLeave(edit);
@@ -203,8 +204,8 @@ int gridRow(UnboundGrid* grid, const ControlName& name) {
 // The editor the grid opened for its current cell.
 QWidget* openGridEditor(UnboundGrid* grid) {
     for (QWidget* w : grid->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
-                               qobject_cast<QDateTimeEdit*>(w)))
+        if (w->isVisible() &&
+            (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QDateTimeEdit*>(w)))
             return w;
     return grid->cellEditor();
 }
@@ -418,9 +419,12 @@ std::string printableText(std::string_view text) {
     out.reserve(text.size());
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
         else if (c < 0x20 || c == 0x7f) {
             out += "\\x";
             out += hex[c >> 4];
@@ -482,7 +486,8 @@ void settleEvents(QWidget* root) {
         int due = -1;
         bool settling = false;
         QList<QTimer*> timers;
-        for (QWidget* top : root ? QWidgetList{root} : QApplication::topLevelWidgets()) timers << top->findChildren<QTimer*>();
+        for (QWidget* top : root ? QWidgetList{root} : QApplication::topLevelWidgets())
+            timers << top->findChildren<QTimer*>();
         // Single-shot timers, and repeating ones that stop themselves: any other would never let
         // the moment end.
         for (QTimer* t : timers) {

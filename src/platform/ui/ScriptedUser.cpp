@@ -16,9 +16,12 @@ ScriptedUser* g_user = nullptr;
 
 const char* answerWord(ScriptedUser::Answer a) {
     switch (a) {
-    case ScriptedUser::Answer::Yes: return "yes";
-    case ScriptedUser::Answer::No: return "no";
-    case ScriptedUser::Answer::Cancel: return "cancel";
+        case ScriptedUser::Answer::Yes:
+            return "yes";
+        case ScriptedUser::Answer::No:
+            return "no";
+        case ScriptedUser::Answer::Cancel:
+            return "cancel";
     }
     return "no";
 }
@@ -27,12 +30,18 @@ MsgResult resultFor(ScriptedUser::Answer a, MsgButtons buttons) {
     const bool yes = a == ScriptedUser::Answer::Yes;
     const bool cancel = a == ScriptedUser::Answer::Cancel;
     switch (buttons) {
-    case MsgButtons::Ok: return MsgResult::Ok;
-    case MsgButtons::OkCancel: return yes ? MsgResult::Ok : MsgResult::Cancel;
-    case MsgButtons::RetryCancel: return yes ? MsgResult::Retry : MsgResult::Cancel;
-    case MsgButtons::AbortRetryIgnore: return yes ? MsgResult::Retry : MsgResult::Abort;
-    case MsgButtons::YesNoCancel: return yes ? MsgResult::Yes : (cancel ? MsgResult::Cancel : MsgResult::No);
-    case MsgButtons::YesNo: return yes ? MsgResult::Yes : MsgResult::No;
+        case MsgButtons::Ok:
+            return MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return yes ? MsgResult::Ok : MsgResult::Cancel;
+        case MsgButtons::RetryCancel:
+            return yes ? MsgResult::Retry : MsgResult::Cancel;
+        case MsgButtons::AbortRetryIgnore:
+            return yes ? MsgResult::Retry : MsgResult::Abort;
+        case MsgButtons::YesNoCancel:
+            return yes ? MsgResult::Yes : (cancel ? MsgResult::Cancel : MsgResult::No);
+        case MsgButtons::YesNo:
+            return yes ? MsgResult::Yes : MsgResult::No;
     }
     return MsgResult::Ok;
 }
@@ -107,17 +116,19 @@ int ScriptedUser::runDialog(DialogBase& dialog) {
         dialogSteps_.erase(step);
         try {
             switch (s.kind) {
-            case DialogStep::Kind::Set: enterScriptValue(&dialog, s.name, s.value); break;
-            case DialogStep::Kind::Press:
-                pressed = s.name.control;
-                pressScriptControl(&dialog, s.name);
-                break;
-            case DialogStep::Kind::Print: {
-                // Read first: an unknown name prints nothing.
-                const std::string value = printableText(readScriptValue(&dialog, s.name));
-                out_ << s.name.text << "=" << value << "\n";
-                break;
-            }
+                case DialogStep::Kind::Set:
+                    enterScriptValue(&dialog, s.name, s.value);
+                    break;
+                case DialogStep::Kind::Press:
+                    pressed = s.name.control;
+                    pressScriptControl(&dialog, s.name);
+                    break;
+                case DialogStep::Kind::Print: {
+                    // Read first: an unknown name prints nothing.
+                    const std::string value = printableText(readScriptValue(&dialog, s.name));
+                    out_ << s.name.text << "=" << value << "\n";
+                    break;
+                }
             }
         } catch (const ScriptError& e) {
             giveUp(e.what());
@@ -143,9 +154,15 @@ std::vector<std::string> ScriptedUser::unused() const {
     for (const auto& f : files_) left.push_back("--file " + f);
     for (const auto& s : dialogSteps_) {
         switch (s.kind) {
-        case DialogStep::Kind::Set: left.push_back("--set " + s.name.text + "=" + s.value); break;
-        case DialogStep::Kind::Press: left.push_back("--press " + s.name.text); break;
-        case DialogStep::Kind::Print: left.push_back("--print " + s.name.text); break;
+            case DialogStep::Kind::Set:
+                left.push_back("--set " + s.name.text + "=" + s.value);
+                break;
+            case DialogStep::Kind::Press:
+                left.push_back("--press " + s.name.text);
+                break;
+            case DialogStep::Kind::Print:
+                left.push_back("--print " + s.name.text);
+                break;
         }
     }
     return left;

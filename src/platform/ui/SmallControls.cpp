@@ -32,9 +32,12 @@ void OptionGroup::setValue(int index) {
 int checkValue(const QCheckBox* box) {
     if (!box) return 0;
     switch (box->checkState()) {
-    case Qt::Checked: return 1;
-    case Qt::PartiallyChecked: return 2;
-    default: return 0;
+        case Qt::Checked:
+            return 1;
+        case Qt::PartiallyChecked:
+            return 2;
+        default:
+            return 0;
     }
 }
 

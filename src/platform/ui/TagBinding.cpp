@@ -12,13 +12,13 @@
 #include <QRadioButton>
 #include <QVariant>
 
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/QtConvert.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Recordset.h"
-#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 
@@ -84,37 +84,37 @@ std::optional<QDateTime> dateOf(QWidget* w) {
 
 bool isTimeOnly(QWidget* w) {
     if (auto* n = qobject_cast<NullableDateTimeEdit*>(w)) return n->format() == NullableDateTimeEdit::Time;
-    if (auto* d = qobject_cast<QDateTimeEdit*>(w)) return !d->displayFormat().contains('d') &&
-                                                          !d->displayFormat().contains('y');
+    if (auto* d = qobject_cast<QDateTimeEdit*>(w))
+        return !d->displayFormat().contains('d') && !d->displayFormat().contains('y');
     return false;
 }
 
 std::string snapshotValue(QWidget* w, const TagSpec& binding) {
     switch (kindOf(w)) {
-    case Kind::Line:
-        return ss(static_cast<QLineEdit*>(w)->text());
-    case Kind::Text:
-        return ss(static_cast<QPlainTextEdit*>(w)->toPlainText());
-    case Kind::Combo: {
-        auto* c = static_cast<QComboBox*>(w);
-        if (comboByKey(binding)) {
-            const int i = c->currentIndex();
-            return i < 0 ? std::string() : std::to_string(comboKey(c, i));
+        case Kind::Line:
+            return ss(static_cast<QLineEdit*>(w)->text());
+        case Kind::Text:
+            return ss(static_cast<QPlainTextEdit*>(w)->toPlainText());
+        case Kind::Combo: {
+            auto* c = static_cast<QComboBox*>(w);
+            if (comboByKey(binding)) {
+                const int i = c->currentIndex();
+                return i < 0 ? std::string() : std::to_string(comboKey(c, i));
+            }
+            return ss(c->currentText());
         }
-        return ss(c->currentText());
-    }
-    case Kind::NullableDate:
-    case Kind::Date: {
-        auto d = dateOf(w);
-        if (!d || !d->isValid()) return {};
-        return ss(isTimeOnly(w) ? d->time().toString("HH:mm:ss") : d->date().toString("yyyy-MM-dd"));
-    }
-    case Kind::Check:
-        return static_cast<QCheckBox*>(w)->isChecked() ? "-1" : "0";
-    case Kind::Option:
-        return static_cast<QRadioButton*>(w)->isChecked() ? "-1" : "0";
-    case Kind::None:
-        break;
+        case Kind::NullableDate:
+        case Kind::Date: {
+            auto d = dateOf(w);
+            if (!d || !d->isValid()) return {};
+            return ss(isTimeOnly(w) ? d->time().toString("HH:mm:ss") : d->date().toString("yyyy-MM-dd"));
+        }
+        case Kind::Check:
+            return static_cast<QCheckBox*>(w)->isChecked() ? "-1" : "0";
+        case Kind::Option:
+            return static_cast<QRadioButton*>(w)->isChecked() ? "-1" : "0";
+        case Kind::None:
+            break;
     }
     return {};
 }
@@ -149,49 +149,49 @@ void fillCombo(QComboBox* c, const TagSpec& binding, engine::DataLayer* db) {
 
 void fillControl(QWidget* w, const TagSpec& binding, const rt::Variant& v, engine::DataLayer* db) {
     switch (kindOf(w)) {
-    case Kind::Line:
-        static_cast<QLineEdit*>(w)->setText(qs(v.toString()));
-        break;
-    case Kind::Text:
-        static_cast<QPlainTextEdit*>(w)->setPlainText(qs(v.toString()));
-        break;
-    case Kind::Combo: {
-        auto* c = static_cast<QComboBox*>(w);
-        fillCombo(c, binding, db);
-        int i = -1;
-        if (comboByKey(binding)) {
-            if (!v.isNull() && !v.isEmpty() && !(v.isString() && v.str().empty())) {
-                const auto key = static_cast<std::int32_t>(engine::toNumber(v));
-                for (int k = 0; k < c->count() && i < 0; ++k)
-                    if (comboKey(c, k) == key) i = k;
+        case Kind::Line:
+            static_cast<QLineEdit*>(w)->setText(qs(v.toString()));
+            break;
+        case Kind::Text:
+            static_cast<QPlainTextEdit*>(w)->setPlainText(qs(v.toString()));
+            break;
+        case Kind::Combo: {
+            auto* c = static_cast<QComboBox*>(w);
+            fillCombo(c, binding, db);
+            int i = -1;
+            if (comboByKey(binding)) {
+                if (!v.isNull() && !v.isEmpty() && !(v.isString() && v.str().empty())) {
+                    const auto key = static_cast<std::int32_t>(engine::toNumber(v));
+                    for (int k = 0; k < c->count() && i < 0; ++k)
+                        if (comboKey(c, k) == key) i = k;
+                }
+            } else {
+                const QString text = qs(v.toString());
+                if (!text.isEmpty()) i = c->findText(text, Qt::MatchFixedString);
+                // An editable list bound by text shows a stored text that it does not list.
+                if (i < 0 && c->isEditable()) {
+                    selectComboIndex(c, -1);
+                    c->setEditText(text);
+                    break;
+                }
             }
-        } else {
-            const QString text = qs(v.toString());
-            if (!text.isEmpty()) i = c->findText(text, Qt::MatchFixedString);
-            // An editable list bound by text shows a stored text that it does not list.
-            if (i < 0 && c->isEditable()) {
-                selectComboIndex(c, -1);
-                c->setEditText(text);
-                break;
-            }
+            selectComboIndex(c, i);
+            break;
         }
-        selectComboIndex(c, i);
-        break;
-    }
-    case Kind::NullableDate:
-        static_cast<NullableDateTimeEdit*>(w)->setVariantValue(v);
-        break;
-    case Kind::Date:
-        if (auto d = dateTimeFromVariant(v)) static_cast<QDateTimeEdit*>(w)->setDateTime(*d);
-        break;
-    case Kind::Check:
-        static_cast<QCheckBox*>(w)->setChecked(engine::toNumber(v) != 0.0);
-        break;
-    case Kind::Option:
-        static_cast<QRadioButton*>(w)->setChecked(engine::toNumber(v) != 0.0);
-        break;
-    case Kind::None:
-        break;
+        case Kind::NullableDate:
+            static_cast<NullableDateTimeEdit*>(w)->setVariantValue(v);
+            break;
+        case Kind::Date:
+            if (auto d = dateTimeFromVariant(v)) static_cast<QDateTimeEdit*>(w)->setDateTime(*d);
+            break;
+        case Kind::Check:
+            static_cast<QCheckBox*>(w)->setChecked(engine::toNumber(v) != 0.0);
+            break;
+        case Kind::Option:
+            static_cast<QRadioButton*>(w)->setChecked(engine::toNumber(v) != 0.0);
+            break;
+        case Kind::None:
+            break;
     }
 }
 
@@ -224,35 +224,35 @@ void forEachInput(QWidget* root, F f) {
 void setLocked(QWidget* w, bool locked) {
     w->setProperty(kLockedProperty, locked);
     switch (kindOf(w)) {
-    case Kind::Line:
-        static_cast<QLineEdit*>(w)->setReadOnly(locked);
-        break;
-    case Kind::Text:
-        static_cast<QPlainTextEdit*>(w)->setReadOnly(locked);
-        break;
-    case Kind::Combo: {
-        auto* c = static_cast<QComboBox*>(w);
-        if (c->lineEdit()) c->lineEdit()->setReadOnly(locked);
-        // A read-only combo keeps its look but takes no clicks and no focus.
-        if (locked && !c->property(kFocusProperty).isValid())
-            c->setProperty(kFocusProperty, static_cast<int>(c->focusPolicy()));
-        c->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
-        if (locked) {
-            c->setFocusPolicy(Qt::NoFocus);
-        } else if (c->property(kFocusProperty).isValid()) {
-            c->setFocusPolicy(static_cast<Qt::FocusPolicy>(c->property(kFocusProperty).toInt()));
-            c->setProperty(kFocusProperty, QVariant());
+        case Kind::Line:
+            static_cast<QLineEdit*>(w)->setReadOnly(locked);
+            break;
+        case Kind::Text:
+            static_cast<QPlainTextEdit*>(w)->setReadOnly(locked);
+            break;
+        case Kind::Combo: {
+            auto* c = static_cast<QComboBox*>(w);
+            if (c->lineEdit()) c->lineEdit()->setReadOnly(locked);
+            // A read-only combo keeps its look but takes no clicks and no focus.
+            if (locked && !c->property(kFocusProperty).isValid())
+                c->setProperty(kFocusProperty, static_cast<int>(c->focusPolicy()));
+            c->setAttribute(Qt::WA_TransparentForMouseEvents, locked);
+            if (locked) {
+                c->setFocusPolicy(Qt::NoFocus);
+            } else if (c->property(kFocusProperty).isValid()) {
+                c->setFocusPolicy(static_cast<Qt::FocusPolicy>(c->property(kFocusProperty).toInt()));
+                c->setProperty(kFocusProperty, QVariant());
+            }
+            break;
         }
-        break;
-    }
-    case Kind::NullableDate:
-    case Kind::Date:
-    case Kind::Check:
-    case Kind::Option:
-        w->setEnabled(!locked);
-        break;
-    case Kind::None:
-        break;
+        case Kind::NullableDate:
+        case Kind::Date:
+        case Kind::Check:
+        case Kind::Option:
+            w->setEnabled(!locked);
+            break;
+        case Kind::None:
+            break;
     }
 }
 
@@ -381,29 +381,29 @@ std::string GetValuesForm(QWidget* controls) {
 
 rt::Variant controlValue(QWidget* w, const TagSpec& binding) {
     switch (kindOf(w)) {
-    case Kind::Line:
-    case Kind::Text: {
-        std::string text = snapshotValue(w, binding);
-        return text.empty() ? rt::Variant::null() : rt::Variant(std::move(text));
-    }
-    case Kind::Combo: {
-        auto* c = static_cast<QComboBox*>(w);
-        if (comboByKey(binding)) {
-            const int i = c->currentIndex();
-            return i < 0 ? rt::Variant::null() : rt::Variant(comboKey(c, i));
+        case Kind::Line:
+        case Kind::Text: {
+            std::string text = snapshotValue(w, binding);
+            return text.empty() ? rt::Variant::null() : rt::Variant(std::move(text));
         }
-        std::string text = ss(c->currentText());
-        return text.empty() ? rt::Variant::null() : rt::Variant(std::move(text));
-    }
-    case Kind::NullableDate:
-        return static_cast<NullableDateTimeEdit*>(w)->Value();
-    case Kind::Date:
-        return dateVariant(dateOf(w));
-    case Kind::Check:
-    case Kind::Option:
-        return rt::Variant(snapshotValue(w, binding) == "-1");
-    case Kind::None:
-        break;
+        case Kind::Combo: {
+            auto* c = static_cast<QComboBox*>(w);
+            if (comboByKey(binding)) {
+                const int i = c->currentIndex();
+                return i < 0 ? rt::Variant::null() : rt::Variant(comboKey(c, i));
+            }
+            std::string text = ss(c->currentText());
+            return text.empty() ? rt::Variant::null() : rt::Variant(std::move(text));
+        }
+        case Kind::NullableDate:
+            return static_cast<NullableDateTimeEdit*>(w)->Value();
+        case Kind::Date:
+            return dateVariant(dateOf(w));
+        case Kind::Check:
+        case Kind::Option:
+            return rt::Variant(snapshotValue(w, binding) == "-1");
+        case Kind::None:
+            break;
     }
     return rt::Variant::null();
 }
@@ -419,37 +419,37 @@ void SaveDataUC(QWidget* controls, const RowAccess& row) {
 void ClearData(QWidget* controls) {
     forEachBound(controls, [&](QWidget* w, const TagSpec&) {
         switch (kindOf(w)) {
-        case Kind::Line:
-            static_cast<QLineEdit*>(w)->clear();
-            break;
-        case Kind::Text:
-            static_cast<QPlainTextEdit*>(w)->clear();
-            break;
-        case Kind::Combo: {
-            auto* c = static_cast<QComboBox*>(w);
-            selectComboIndex(c, -1);
-            if (c->isEditable()) c->setEditText({});
-            break;
-        }
-        case Kind::NullableDate: {
-            auto* n = static_cast<NullableDateTimeEdit*>(w);
-            if (n->checkable())
-                n->setValue(std::nullopt);
-            else
-                n->setValue(QDateTime::currentDateTime());
-            break;
-        }
-        case Kind::Date:
-            static_cast<QDateTimeEdit*>(w)->setDateTime(QDateTime::currentDateTime());
-            break;
-        case Kind::Check:
-            static_cast<QCheckBox*>(w)->setChecked(false);
-            break;
-        case Kind::Option:
-            static_cast<QRadioButton*>(w)->setChecked(false);
-            break;
-        case Kind::None:
-            break;
+            case Kind::Line:
+                static_cast<QLineEdit*>(w)->clear();
+                break;
+            case Kind::Text:
+                static_cast<QPlainTextEdit*>(w)->clear();
+                break;
+            case Kind::Combo: {
+                auto* c = static_cast<QComboBox*>(w);
+                selectComboIndex(c, -1);
+                if (c->isEditable()) c->setEditText({});
+                break;
+            }
+            case Kind::NullableDate: {
+                auto* n = static_cast<NullableDateTimeEdit*>(w);
+                if (n->checkable())
+                    n->setValue(std::nullopt);
+                else
+                    n->setValue(QDateTime::currentDateTime());
+                break;
+            }
+            case Kind::Date:
+                static_cast<QDateTimeEdit*>(w)->setDateTime(QDateTime::currentDateTime());
+                break;
+            case Kind::Check:
+                static_cast<QCheckBox*>(w)->setChecked(false);
+                break;
+            case Kind::Option:
+                static_cast<QRadioButton*>(w)->setChecked(false);
+                break;
+            case Kind::None:
+                break;
         }
     });
 }
@@ -466,9 +466,8 @@ void UnlockAllFields(QWidget* controls) {
 bool isLocked(const QWidget* w) { return w && w->property(kLockedProperty).toBool(); }
 
 void PaintLockedControls(QWidget* controls) {
-    forEachInput(controls, [](QWidget* w) {
-        setBackColor(w, isLocked(w) ? QColor(240, 240, 240) : QColor(Qt::white));
-    });
+    forEachInput(controls,
+                 [](QWidget* w) { setBackColor(w, isLocked(w) ? QColor(240, 240, 240) : QColor(Qt::white)); });
 }
 
 void installTagBindings() {

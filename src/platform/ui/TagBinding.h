@@ -30,14 +30,14 @@ class QWidget;
 namespace engine {
 class DataLayer;
 class Recordset;
-}
+}  // namespace engine
 
 namespace ui {
 
 struct TagSpec {
     bool bound = false;
-    std::string query;   // the combo's list query ("" when the panel fills the list)
-    int listColumns = 0; // 2 key and text, 1 one column, 0 none given
+    std::string query;    // the combo's list query ("" when the panel fills the list)
+    int listColumns = 0;  // 2 key and text, 1 one column, 0 none given
     std::string column;
 };
 // Reads a Tag text (the shapes above).

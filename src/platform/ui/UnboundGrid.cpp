@@ -71,7 +71,9 @@ void GridColumn::setEditType(GridEditType t) {
     grid_->columnsChanged();
 }
 
-void GridColumn::addValueListItem(const rt::Variant& value, const QString& text) { valueList_.emplace_back(value, text); }
+void GridColumn::addValueListItem(const rt::Variant& value, const QString& text) {
+    valueList_.emplace_back(value, text);
+}
 
 namespace {
 
@@ -132,7 +134,8 @@ public:
     QModelIndexList persistent() const { return persistentIndexList(); }
     void movePersistent(const QModelIndex& from, const QModelIndex& to) { changePersistentIndex(from, to); }
     void changedAll() {
-        if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
         emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columnCount() - 1));
     }
     void changedRow(int r) {
@@ -170,12 +173,17 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
     if (col.Selectable) f |= Qt::ItemIsSelectable;
     if (!grid_->allowEdit_) return f;
     switch (col.EditType()) {
-    case GridEditType::Text:
-    case GridEditType::ValueList:
-    case GridEditType::Date: f |= Qt::ItemIsEditable; break;
-    case GridEditType::CheckBox: f |= Qt::ItemIsUserCheckable; break;
-    case GridEditType::Button:
-    case GridEditType::None: break;
+        case GridEditType::Text:
+        case GridEditType::ValueList:
+        case GridEditType::Date:
+            f |= Qt::ItemIsEditable;
+            break;
+        case GridEditType::CheckBox:
+            f |= Qt::ItemIsUserCheckable;
+            break;
+        case GridEditType::Button:
+        case GridEditType::None:
+            break;
     }
     return f;
 }
@@ -222,37 +230,39 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (dr.kind == UnboundGrid::DisplayRow::None) return {};
 
     switch (role) {
-    case Qt::DisplayRole:
-    case Qt::ToolTipRole:
-        if (col.EditType() == GridEditType::CheckBox) return {};
-        return grid_->cellText(dr.item, colIndex);
-    case Qt::CheckStateRole:
-        if (col.EditType() != GridEditType::CheckBox) return {};
-        return grid_->cell(dr.item, colIndex).toBool() ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(col.Alignment);
-    case Qt::BackgroundRole:
-    case Qt::ForegroundRole:
-    case Qt::FontRole: {
-        QColor back, fore;
-        std::optional<bool> bold;
-        if (dr.kind == UnboundGrid::DisplayRow::Item) {
-            const QString& rowStyle = (dr.item % 2 == 1) ? grid_->oddStyle_ : grid_->evenStyle_;
-            if (!rowStyle.isEmpty()) applyStyle(grid_->formatStyle(rowStyle), back, fore, bold);
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+            if (col.EditType() == GridEditType::CheckBox) return {};
+            return grid_->cellText(dr.item, colIndex);
+        case Qt::CheckStateRole:
+            if (col.EditType() != GridEditType::CheckBox) return {};
+            return grid_->cell(dr.item, colIndex).toBool() ? Qt::Checked : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(col.Alignment);
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole:
+        case Qt::FontRole: {
+            QColor back, fore;
+            std::optional<bool> bold;
+            if (dr.kind == UnboundGrid::DisplayRow::Item) {
+                const QString& rowStyle = (dr.item % 2 == 1) ? grid_->oddStyle_ : grid_->evenStyle_;
+                if (!rowStyle.isEmpty()) applyStyle(grid_->formatStyle(rowStyle), back, fore, bold);
+            }
+            if (!col.CellStyle.isEmpty()) applyStyle(grid_->formatStyle(col.CellStyle), back, fore, bold);
+            QString cellStyle = grid_->styleOf(dr.item, colIndex);
+            if (!cellStyle.isEmpty()) applyStyle(grid_->formatStyle(cellStyle), back, fore, bold);
+            if (role == Qt::BackgroundRole) return back.isValid() ? QVariant(back) : QVariant();
+            if (role == Qt::ForegroundRole) {
+                if (!fore.isValid() && dr.kind == UnboundGrid::DisplayRow::NewRow) return QColor(Qt::gray);
+                return fore.isValid() ? QVariant(fore) : QVariant();
+            }
+            if (!bold) return {};
+            QFont f = grid_->font();
+            f.setBold(*bold);
+            return f;
         }
-        if (!col.CellStyle.isEmpty()) applyStyle(grid_->formatStyle(col.CellStyle), back, fore, bold);
-        QString cellStyle = grid_->styleOf(dr.item, colIndex);
-        if (!cellStyle.isEmpty()) applyStyle(grid_->formatStyle(cellStyle), back, fore, bold);
-        if (role == Qt::BackgroundRole) return back.isValid() ? QVariant(back) : QVariant();
-        if (role == Qt::ForegroundRole) {
-            if (!fore.isValid() && dr.kind == UnboundGrid::DisplayRow::NewRow) return QColor(Qt::gray);
-            return fore.isValid() ? QVariant(fore) : QVariant();
-        }
-        if (!bold) return {};
-        QFont f = grid_->font();
-        f.setBold(*bold);
-        return f;
-    }
-    default: return {};
+        default:
+            return {};
     }
 }
 
@@ -318,43 +328,43 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     const GridColumn& col = *grid_->columns_[static_cast<std::size_t>(index.column())];
     QWidget* editor = nullptr;
     switch (col.EditType()) {
-    case GridEditType::ValueList: {
-        auto* combo = new QComboBox(parent);
-        for (int i = 0; i < col.valueListCount(); ++i)
-            combo->addItem(col.ValueListAsIs ? qs(col.valueListValue(i).toString()) : col.valueListText(i));
-        int colIndex = col.Index();
-        if (grid_->columnDropDown(colIndex)) {
-            combo->setEditable(true);
-            combo->setInsertPolicy(QComboBox::NoInsert);  // a typed text is the cell's, not the list's
-        }
-        QObject::connect(combo, &QComboBox::activated, combo, [this, combo, colIndex](int i) {
-            const GridColumn& c = *grid_->columns_[static_cast<std::size_t>(colIndex - 1)];
-            if (i < 0 || i >= c.valueListCount()) return;
-            grid_->userPicked(colIndex, c.valueListValue(i));
-            // A pick ends the cell's edit.
-            if (open_ == combo) {
-                auto* self = const_cast<GridDelegate*>(this);
-                emit self->commitData(combo);
-                emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+        case GridEditType::ValueList: {
+            auto* combo = new QComboBox(parent);
+            for (int i = 0; i < col.valueListCount(); ++i)
+                combo->addItem(col.ValueListAsIs ? qs(col.valueListValue(i).toString()) : col.valueListText(i));
+            int colIndex = col.Index();
+            if (grid_->columnDropDown(colIndex)) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);  // a typed text is the cell's, not the list's
             }
-        });
-        editor = combo;
-        break;
-    }
-    case GridEditType::Date: {
-        auto* date = new QDateEdit(parent);
-        date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        editor = date;
-        break;
-    }
-    default: {
-        auto* line = new QLineEdit(parent);
-        line->setFrame(false);
-        QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString&) { grid_->userChanged(); });
-        editor = line;
-        break;
-    }
+            QObject::connect(combo, &QComboBox::activated, combo, [this, combo, colIndex](int i) {
+                const GridColumn& c = *grid_->columns_[static_cast<std::size_t>(colIndex - 1)];
+                if (i < 0 || i >= c.valueListCount()) return;
+                grid_->userPicked(colIndex, c.valueListValue(i));
+                // A pick ends the cell's edit.
+                if (open_ == combo) {
+                    auto* self = const_cast<GridDelegate*>(this);
+                    emit self->commitData(combo);
+                    emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+                }
+            });
+            editor = combo;
+            break;
+        }
+        case GridEditType::Date: {
+            auto* date = new QDateEdit(parent);
+            date->setCalendarPopup(true);
+            date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+            editor = date;
+            break;
+        }
+        default: {
+            auto* line = new QLineEdit(parent);
+            line->setFrame(false);
+            QObject::connect(line, &QLineEdit::textEdited, line, [this](const QString&) { grid_->userChanged(); });
+            editor = line;
+            break;
+        }
     }
     open_ = editor;
     return editor;
@@ -614,7 +624,8 @@ const UnboundGrid::CachedRow& UnboundGrid::cachedRow(int item) const {
         if (row.values.count() < columnCount()) row.values.resize(columnCount());
         if (fetchCellStyles_) {
             row.styles.resize(static_cast<std::size_t>(columnCount()));
-            for (int c = 1; c <= columnCount(); ++c) emit self->FetchCellStyle(item, c, row.styles[static_cast<std::size_t>(c - 1)]);
+            for (int c = 1; c <= columnCount(); ++c)
+                emit self->FetchCellStyle(item, c, row.styles[static_cast<std::size_t>(c - 1)]);
         }
     }
     return cache_.emplace(item, std::move(row)).first->second;
@@ -730,7 +741,9 @@ void UnboundGrid::resetModel() {
     if (groupColumn_) rebuildGroups();
     if (curItem > 0 && curCol >= 0) {
         int r = displayRowOfItem(std::min(curItem, std::max(1, itemCount_)));
-        if (r >= 0) selectionModel()->setCurrentIndex(model_->index(r, curCol), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        if (r >= 0)
+            selectionModel()->setCurrentIndex(model_->index(r, curCol),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
 }
 
@@ -1164,7 +1177,8 @@ void UnboundGrid::sourceCommit(int item, int colIndex, const rt::Variant& newVal
     if (pending_.item != item || !sourceRow(item)) return;
     const rt::Variant value = std::move(pending_.value);
     pending_ = PendingCell{};
-    if (cancel || !source_->setCellValue(item, colIndex, columns_[static_cast<std::size_t>(colIndex - 1)]->keyText(), value)) {
+    if (cancel ||
+        !source_->setCellValue(item, colIndex, columns_[static_cast<std::size_t>(colIndex - 1)]->keyText(), value)) {
         rowDataChanged(item);
         return;
     }
@@ -1175,33 +1189,35 @@ void UnboundGrid::sourceCommit(int item, int colIndex, const rt::Variant& newVal
 bool UnboundGrid::parseTyped(const GridColumn& col, const QString& text, rt::Variant& out) {
     QString t = text.trimmed();
     switch (col.DataType) {
-    case GridDataType::Text: out = rt::Variant(text.toStdString()); return true;
-    case GridDataType::Number: {
-        if (t.isEmpty()) {
-            out = rt::Variant::null();
+        case GridDataType::Text:
+            out = rt::Variant(text.toStdString());
             return true;
+        case GridDataType::Number: {
+            if (t.isEmpty()) {
+                out = rt::Variant::null();
+                return true;
+            }
+            QString cleaned = t;
+            cleaned.remove(QLatin1Char(',')).remove(QLatin1Char('$')).remove(QLatin1Char('%')).remove(QLatin1Char(' '));
+            double d = 0;
+            if (rt::parseNumber(cleaned.toStdString(), d)) {
+                out = rt::Variant(d);
+                return true;
+            }
+            break;
         }
-        QString cleaned = t;
-        cleaned.remove(QLatin1Char(',')).remove(QLatin1Char('$')).remove(QLatin1Char('%')).remove(QLatin1Char(' '));
-        double d = 0;
-        if (rt::parseNumber(cleaned.toStdString(), d)) {
-            out = rt::Variant(d);
-            return true;
+        case GridDataType::Date: {
+            if (t.isEmpty()) {
+                out = rt::Variant::null();
+                return true;
+            }
+            double serial = 0;
+            if (rt::parseDate(t.toStdString(), serial)) {
+                out = rt::Variant::date(serial);
+                return true;
+            }
+            break;
         }
-        break;
-    }
-    case GridDataType::Date: {
-        if (t.isEmpty()) {
-            out = rt::Variant::null();
-            return true;
-        }
-        double serial = 0;
-        if (rt::parseDate(t.toStdString(), serial)) {
-            out = rt::Variant::date(serial);
-            return true;
-        }
-        break;
-    }
     }
     // Not a value of the column's kind: the edit is dropped and the owner may silence the message.
     bool show = true;

@@ -60,7 +60,7 @@ public:
     GridRowValues() = default;
     explicit GridRowValues(int columns) : values_(static_cast<std::size_t>(columns)) {}
     const rt::Variant& value(int colIndex) const;  // Empty for an index out of range
-    void setValue(int colIndex, rt::Variant v);     // grows to the index
+    void setValue(int colIndex, rt::Variant v);    // grows to the index
     int count() const { return static_cast<int>(values_.size()); }
     void resize(int columns) { values_.resize(static_cast<std::size_t>(columns)); }
 
@@ -125,7 +125,11 @@ public:
 private:
     friend class UnboundGrid;
     GridColumn(UnboundGrid* grid, int index, QString caption, QString key)
-        : grid_(grid), index_(index), key_(std::move(key)), keyText_(key_.toStdString()), caption_(std::move(caption)) {}
+        : grid_(grid),
+          index_(index),
+          key_(std::move(key)),
+          keyText_(key_.toStdString()),
+          caption_(std::move(caption)) {}
     UnboundGrid* grid_;
     int index_;
     QString key_;
@@ -148,11 +152,11 @@ public:
     // Columns.
     GridColumn& addColumn(const QString& caption, const QString& key = {}, GridEditType editType = GridEditType::Text);
     int columnCount() const { return static_cast<int>(columns_.size()); }
-    GridColumn& column(int colIndex);                   // raises 9 out of range
+    GridColumn& column(int colIndex);  // raises 9 out of range
     const GridColumn& column(int colIndex) const;
-    GridColumn* columnByKey(const QString& key);        // case-insensitive; nullptr when none
-    int columnIndex(const QString& key) const;          // 0 when none
-    int columnIndexByPosition(int position) const;      // 0 when none
+    GridColumn* columnByKey(const QString& key);    // case-insensitive; nullptr when none
+    int columnIndex(const QString& key) const;      // 0 when none
+    int columnIndexByPosition(int position) const;  // 0 when none
     int columnPosition(int colIndex) const;
     void setColumnPosition(int colIndex, int position);
     void clearColumns();
@@ -163,8 +167,8 @@ public:
     GridRowSource* rowSource() const { return source_; }
     int ItemCount() const { return itemCount_; }
     void setItemCount(int n);  // commits the current row first; raises no editing event
-    int RowCount() const;       // rows shown, group rows included, the new-row line not
-    void refetch();             // commits the current row, then reads every shown row again
+    int RowCount() const;      // rows shown, group rows included, the new-row line not
+    void refetch();            // commits the current row, then reads every shown row again
     // Writes the current row if it changed (what leaving the row does); commits an open editor.
     void Update();
 
@@ -275,8 +279,8 @@ private:
 
     struct DisplayRow {
         enum Kind { Item, NewRow, GroupHeader, GroupFooter, None } kind = None;
-        int item = 0;   // Item: the row number; NewRow: ItemCount + 1
-        int group = -1; // GroupHeader / GroupFooter
+        int item = 0;    // Item: the row number; NewRow: ItemCount + 1
+        int group = -1;  // GroupHeader / GroupFooter
     };
     struct Group {
         rt::Variant key;

@@ -6,9 +6,7 @@
 
 namespace ui {
 
-int twipsToPixels(double twips, double dpi) {
-    return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
-}
+int twipsToPixels(double twips, double dpi) { return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch)); }
 
 int pixelsToTwips(double pixels, double dpi) {
     if (dpi <= 0) dpi = kDefaultDpi;

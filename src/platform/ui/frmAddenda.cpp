@@ -38,7 +38,8 @@ frmAddenda::frmAddenda(engine::DataLayer& db, std::int32_t businessEntityID, std
         auto* caption = new QLabel(qs(f.NombreCampo + (f.CampoObligatorio ? " *" : "")), this);
         caption->setObjectName(QStringLiteral("lblCampo(") + index + QStringLiteral(")"));
         placeTwips(caption, 210, y + 30, 2400, 345);
-        auto* edit = new QLineEdit(qs(addendaValueText(values_, f.AddendaDefinicionItemID, moduleTypeID_, ownerID_)), this);
+        auto* edit =
+            new QLineEdit(qs(addendaValueText(values_, f.AddendaDefinicionItemID, moduleTypeID_, ownerID_)), this);
         edit->setObjectName(QStringLiteral("txtValor(") + index + QStringLiteral(")"));
         placeTwips(edit, 2700, y, 2910, 345);
         edits_.push_back(edit);

@@ -65,8 +65,7 @@ bool frmInputBox::eventFilter(QObject* watched, QEvent* event) {
     return DialogBase::eventFilter(watched, event);
 }
 
-std::string runInputBox(std::string_view prompt, std::string_view title, std::string_view defaultText,
-                        QWidget* owner) {
+std::string runInputBox(std::string_view prompt, std::string_view title, std::string_view defaultText, QWidget* owner) {
     frmInputBox box(owner);
     box.setWindowTitle(qs(title));
     box.txt->setText(qs(defaultText));

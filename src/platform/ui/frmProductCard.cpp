@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "platform/ui/DisplayFormat.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ProductCard.h"
 #include "platform/modules/ProductLibrary.h"
+#include "platform/ui/DisplayFormat.h"
 #include "runtime/Error.h"
 
 namespace ui {
@@ -74,7 +74,8 @@ void frmProductCard::onLoad() {
     QString taxes = cardText(card.taxType);
     QStringList items;
     for (const std::string& t : card.taxes) items << cardText(t);
-    if (!items.isEmpty()) taxes += (taxes.isEmpty() ? QString() : QStringLiteral(": ")) + items.join(QStringLiteral(", "));
+    if (!items.isEmpty())
+        taxes += (taxes.isEmpty() ? QString() : QStringLiteral(": ")) + items.join(QStringLiteral(", "));
     txtTaxes->setText(taxes);
     grdStock->setRowCount(static_cast<int>(card.stock.size()));
     for (int i = 0; i < static_cast<int>(card.stock.size()); ++i) {

@@ -31,8 +31,10 @@ bool unprefixed(xmlNodePtr n) { return n->ns == nullptr || n->ns->prefix == null
 std::string attributeValue(xmlAttrPtr a) {
     std::string out;
     for (xmlNodePtr c = a->children; c; c = c->next) {
-        if (c->type == XML_TEXT_NODE) out += text(c->content);
-        else if (c->type == XML_ENTITY_REF_NODE) out += "&" + text(c->name) + ";";
+        if (c->type == XML_TEXT_NODE)
+            out += text(c->content);
+        else if (c->type == XML_ENTITY_REF_NODE)
+            out += "&" + text(c->name) + ";";
     }
     return out;
 }
@@ -159,8 +161,8 @@ bool XmlDocument::loadText(std::string_view bytes) {
         ctxt->_private = &doctype;
         ctxt->sax->internalSubset = refusedDocumentType;
     }
-    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                      kParseOptions);
+    xmlDocPtr doc =
+        xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions);
     if (doctype) {
         error_ = "El XML trae una declaración de tipo de documento (DOCTYPE), que no se admite";
         if (doc) xmlFreeDoc(doc);

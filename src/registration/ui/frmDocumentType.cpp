@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
-#include "registration/DocumentTypeOptions.h"
-#include "host/Services.h"
 #include "registration/DocumentTypeDialogService.h"
+#include "registration/DocumentTypeOptions.h"
 
 namespace registration {
 

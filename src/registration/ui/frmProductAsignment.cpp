@@ -4,14 +4,14 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "registration/ui/frmProductAsignmentDetail.h"
 #include "host/ModuleState.h"
+#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocumentItem.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Units.h"
-#include "host/Services.h"
 #include "registration/ProductAssignmentDialogService.h"
+#include "registration/ui/frmProductAsignmentDetail.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
@@ -123,8 +123,9 @@ void frmProductAsignment::createAllProducts() {
         return;
     }
     fillList();
-    ui::showInfo(n == 1 ? std::string("1 producto creado con éxito") : std::to_string(n) + " productos creados con éxito",
-                 "Nuevos productos");
+    ui::showInfo(
+        n == 1 ? std::string("1 producto creado con éxito") : std::to_string(n) + " productos creados con éxito",
+        "Nuevos productos");
     confirm();
 }
 

@@ -38,8 +38,9 @@ std::vector<cfdi::frmAddendaPreview*> previews() {
 
 TEST_F(RelationsDb, AnAddendaAndAConceptComplementOpenTwoPreviewWindows) {
     cfdi::installAddendaPreviewWindow();
-    exec("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES "
-         "(3, 1, '<Addenda><OC>7</OC></Addenda>'), (3, 4, '<ComplementoConcepto/>')");
+    exec(
+        "INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES "
+        "(3, 1, '<Addenda><OC>7</OC></Addenda>'), (3, 4, '<ComplementoConcepto/>')");
     cfdi::AddendaPreview(std::make_shared<PreviewParty>());
     QApplication::processEvents();
     const auto open = previews();

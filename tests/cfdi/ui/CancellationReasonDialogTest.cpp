@@ -61,8 +61,9 @@ TEST_F(ReasonDialog, APresetReasonIsSelectedAndHandedBack) {
 
 TEST_F(ReasonDialog, OkWithoutAReasonGivesReasonZero) {
     // A list whose only reason was removed: nothing to choose.
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, DeletedOn) VALUES "
-         "('DocumentCancellationReason', 1, 'Quitado', 1, '2024-01-01 00:00:00')");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, DeletedOn) VALUES "
+        "('DocumentCancellationReason', 1, 'Quitado', 1, '2024-01-01 00:00:00')");
     const auto r = show({"!cmdOK"});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->CancellationReasonID, 0);
@@ -72,8 +73,9 @@ TEST_F(ReasonDialog, OkWithoutAReasonGivesReasonZero) {
 
 TEST_F(ReasonDialog, TheNameIsTrimmedAndAChangedDateKept) {
     // The installation's own reasons take the place of the standard ones.
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
-         "('DocumentCancellationReason', 9, '  Con blancos  ', 9)");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
+        "('DocumentCancellationReason', 9, '  Con blancos  ', 9)");
     EXPECT_EQ(rows("SELECT ID FROM vwcboDocumentCancellationReason"), "9");
     const auto r = show({"cboCancellationReason=9", "dtpDateCancellation=2024-02-10", "!cmdOK"});
     ASSERT_TRUE(r);
@@ -82,9 +84,7 @@ TEST_F(ReasonDialog, TheNameIsTrimmedAndAChangedDateKept) {
     EXPECT_EQ(r->CancelledOn, rt::DateSerial(2024, 2, 10));
 }
 
-TEST_F(ReasonDialog, CancelHandsNothingBack) {
-    EXPECT_FALSE(show({"cboCancellationReason=2", "!cmdCancel"}));
-}
+TEST_F(ReasonDialog, CancelHandsNothingBack) { EXPECT_FALSE(show({"cboCancellationReason=2", "!cmdCancel"})); }
 
 TEST_F(ReasonDialog, TheCloseBoxHidesTheDialogAsCancel) {
     cfdi::frmCancellationReason dialog;

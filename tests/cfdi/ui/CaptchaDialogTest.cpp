@@ -86,8 +86,9 @@ protected:
     void SetUp() override {
         CaptchaDialog::SetUp();
         doc(7, 5, 1);
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDStatusError, CFDResponseValue, "
-             "CFDClaveConfirmacion) VALUES (7, -2, 'Capture la clave', 'https://pac.example/c', 'vieja')");
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDStatusError, CFDResponseValue, "
+            "CFDClaveConfirmacion) VALUES (7, -2, 'Capture la clave', 'https://pac.example/c', 'vieja')");
     }
     std::string run(const std::vector<std::pair<Kind, std::pair<std::string, std::string>>>& steps) {
         std::ostringstream out;
@@ -95,8 +96,9 @@ protected:
         for (const auto& [kind, s] : steps) step(user, kind, s.first, s.second);
         ui::ScopedScriptedUser scoped(user);
         document::services().get<cfdi::CaptchaService>()->ShowCaptcha(7);
-        return value("SELECT CFDStatusID || '/' || IFNULL(CFDClaveConfirmacion, 'Null') FROM docDocumentCFD "
-                     "WHERE DocumentID = 7");
+        return value(
+            "SELECT CFDStatusID || '/' || IFNULL(CFDClaveConfirmacion, 'Null') FROM docDocumentCFD "
+            "WHERE DocumentID = 7");
     }
 };
 
@@ -105,9 +107,7 @@ TEST_F(WaitingDocument, TheKeyTypedIsStoredAndTheStatusKept) {
     EXPECT_EQ(fetched, std::vector<std::string>{"https://pac.example/c"});
 }
 
-TEST_F(WaitingDocument, OkWithNothingTypedStoresAnEmptyKey) {
-    EXPECT_EQ(run({{Kind::Press, {"cmdOK", ""}}}), "-2/");
-}
+TEST_F(WaitingDocument, OkWithNothingTypedStoresAnEmptyKey) { EXPECT_EQ(run({{Kind::Press, {"cmdOK", ""}}}), "-2/"); }
 
 TEST_F(WaitingDocument, CancelAfterTypingStoresNothing) {
     EXPECT_EQ(run({{Kind::Set, {"txtCaptcha", "X7Q"}}, {Kind::Press, {"cmdCancel", ""}}}), "-2/vieja");
@@ -128,8 +128,8 @@ class CaptchaDecisions : public CancellationDb {
 protected:
     void SetUp() override {
         CancellationDb::SetUp();
-        previous = document::services().set<cfdi::CaptchaDialogService>(std::make_shared<testsupport::CaptchaDialogFn>(
-            [this](const std::string& msg, const std::string& url) {
+        previous = document::services().set<cfdi::CaptchaDialogService>(
+            std::make_shared<testsupport::CaptchaDialogFn>([this](const std::string& msg, const std::string& url) {
                 asked.push_back(msg + "|" + url);
                 return answer;
             }));
@@ -168,9 +168,11 @@ TEST_F(CaptchaDecisions, OnlyASavedDocumentWaitingWithAnAddressIsAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         exec("DELETE FROM docDocumentCFD");
-        exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDStatusError, CFDResponseValue, CFDClaveConfirmacion) "
-             "VALUES (7, ?, 'Capture la clave', ?, 'vieja')",
-             {rt::Variant(c.status), c.address ? rt::Variant(c.address) : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDStatusError, CFDResponseValue, "
+            "CFDClaveConfirmacion) "
+            "VALUES (7, ?, 'Capture la clave', ?, 'vieja')",
+            {rt::Variant(c.status), c.address ? rt::Variant(c.address) : rt::Variant::null()});
         asked.clear();
         answer = c.answer;
         cfdi::ShowCaptcha(c.id);
@@ -182,7 +184,9 @@ TEST_F(CaptchaDecisions, OnlyASavedDocumentWaitingWithAnAddressIsAsked) {
 }
 
 TEST_F(CaptchaDecisions, ADatabaseWithoutTheAddressColumnHasNoConfirmationStep) {
-    exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDResponseValue) VALUES (7, -2, 'https://pac.example/c')");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDResponseValue) VALUES (7, -2, "
+        "'https://pac.example/c')");
     exec("ALTER TABLE docDocumentCFD DROP COLUMN CFDResponseValue");
     answer = "X";
     cfdi::ShowCaptcha(7);

@@ -41,8 +41,8 @@ protected:
             }
         });
         model::clsDocument doc;
-        const std::string xml = rt::Replace(invoice(), "TipoCambio=\"1\" Moneda=\"MXN\"",
-                                            "TipoCambio=\"21.5\" Moneda=\"EUROS\"");
+        const std::string xml =
+            rt::Replace(invoice(), "TipoCambio=\"1\" Moneda=\"MXN\"", "TipoCambio=\"21.5\" Moneda=\"EUROS\"");
         EXPECT_TRUE(read(doc, xml)) << shown();
         return doc;
     }

@@ -33,7 +33,8 @@ protected:
             const bool press = s[0] == '!';
             const std::string body = press ? s.substr(1) : s;
             const std::size_t eq = body.find('=');
-            user.addDialogStep({press ? Kind::Press : Kind::Set, *ui::parseControlName(owner + (press ? body : body.substr(0, eq))),
+            user.addDialogStep({press ? Kind::Press : Kind::Set,
+                                *ui::parseControlName(owner + (press ? body : body.substr(0, eq))),
                                 press ? "" : body.substr(eq + 1)});
         }
         ui::ScopedScriptedUser scoped(user);
@@ -47,7 +48,8 @@ protected:
         return out;
     }
     // A document picker for party 3 under a relation type, with the document types offered.
-    static void prepare(cfdi::frmDocsPorRelacionar& dialog, std::int16_t type, const char* documentTypes, double total = 0) {
+    static void prepare(cfdi::frmDocsPorRelacionar& dialog, std::int16_t type, const char* documentTypes,
+                        double total = 0) {
         dialog.BusinessEntityID = 3;
         dialog.DocumentTypeID = documentTypes;
         dialog.TipoRelacionID = type;
@@ -117,9 +119,8 @@ TEST_F(Pickers, NoResultAndTypedTextsThatFindNothing) {
     documents();
     cfdi::frmDocsPorRelacionar dialog;
     prepare(dialog, 3, "5");
-    const std::string seen =
-        run(dialog, {"txtUUID=%_", "!cmdFind", "lv=22", "txtSerie=F'", "txtFolio=" + std::string(300, '7'), "!cmdFind",
-                     "!cmdRelacionar"});
+    const std::string seen = run(dialog, {"txtUUID=%_", "!cmdFind", "lv=22", "txtSerie=F'",
+                                          "txtFolio=" + std::string(300, '7'), "!cmdFind", "!cmdRelacionar"});
     EXPECT_EQ(listed(*dialog.lv), "");
     EXPECT_FALSE(dialog.lblNoResults->isHidden());
     EXPECT_NE(seen.find("Validación: Tiene que seleccionar un documento en la lista"), std::string::npos) << seen;

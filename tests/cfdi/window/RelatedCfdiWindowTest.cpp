@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "EditorWindowTest.h"
-#include "host/ExecuteFunction.h"
 #include "cfdi/ui/frmDocsPorRelacionar.h"
 #include "cfdi/ui/frmTipoRelacion.h"
 #include "cfdi/ui/ucDocRelacionados.h"
+#include "host/ExecuteFunction.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/db/CatalogueApplier.h"
@@ -46,7 +46,8 @@ public:
         if (auto* t = dynamic_cast<cfdi::frmTipoRelacion*>(o)) types = items(*t->cboTipoRelacion);
         if (auto* d = dynamic_cast<cfdi::frmDocsPorRelacionar*>(o)) {
             documentTypes = items(*d->cboDocumentType);
-            for (int i = 1; i <= d->lv->count(); ++i) offered += (offered.empty() ? "" : " ") + d->lv->item(i)->text(0).toStdString();
+            for (int i = 1; i <= d->lv->count(); ++i)
+                offered += (offered.empty() ? "" : " ") + d->lv->item(i)->text(0).toStdString();
         }
         return false;
     }
@@ -104,8 +105,9 @@ protected:
             const bool press = s[0] == '!';
             const std::string body = press ? s.substr(1) : s;
             const std::size_t eq = body.find('=');
-            user.addDialogStep({press ? ui::ScriptedUser::DialogStep::Kind::Press : ui::ScriptedUser::DialogStep::Kind::Set,
-                                *ui::parseControlName(press ? body : body.substr(0, eq)), press ? "" : body.substr(eq + 1)});
+            user.addDialogStep(
+                {press ? ui::ScriptedUser::DialogStep::Kind::Press : ui::ScriptedUser::DialogStep::Kind::Set,
+                 *ui::parseControlName(press ? body : body.substr(0, eq)), press ? "" : body.substr(eq + 1)});
         }
         ui::ScopedScriptedUser scoped(user);
         action();
@@ -124,12 +126,14 @@ protected:
         return out;
     }
     std::string stored(std::int32_t id) {
-        return rows("SELECT SourceDocumentID FROM docDocumentCFDIRelacionados WHERE DocumentID=? ORDER BY 1", {rt::Variant(id)});
+        return rows("SELECT SourceDocumentID FROM docDocumentCFDIRelacionados WHERE DocumentID=? ORDER BY 1",
+                    {rt::Variant(id)});
     }
     std::string cfdColumns(std::int32_t id) {
-        return rows("SELECT IFNULL(CFDTipoRelacion, 'Null') || '/' || IFNULL(CFDUUIDRelacionados, 'Null') FROM docDocumentCFD "
-                    "WHERE DocumentID=?",
-                    {rt::Variant(id)});
+        return rows(
+            "SELECT IFNULL(CFDTipoRelacion, 'Null') || '/' || IFNULL(CFDUUIDRelacionados, 'Null') FROM docDocumentCFD "
+            "WHERE DocumentID=?",
+            {rt::Variant(id)});
     }
     std::string rows(const std::string& sql, const engine::Params& params = {}) {
         auto rs = db->GetRecordset(sql, params);
@@ -156,10 +160,8 @@ struct OfferCase {
 };
 
 const OfferCase kOffers[] = {
-    {kCreditNotes, 11, "1", "1 4 7", "5 7 8 12 13"},
-    {kCreditNotes, 11, "4", "1 4 7", "6"},
-    {kCreditNotes, 11, "7", "1 4 7", "5 6 7 8 12 13"},
-    {windowtest::kInvoices, 6, "4", "4 7", "5 7 8 12 13"},
+    {kCreditNotes, 11, "1", "1 4 7", "5 7 8 12 13"},         {kCreditNotes, 11, "4", "1 4 7", "6"},
+    {kCreditNotes, 11, "7", "1 4 7", "5 6 7 8 12 13"},       {windowtest::kInvoices, 6, "4", "4 7", "5 7 8 12 13"},
     {windowtest::kInvoices, 6, "7", "4 7", "5 6 7 8 12 13"},
 };
 
@@ -169,9 +171,8 @@ TEST_F(RelatedCfdiWindow, TypesOfferedByDocumentAndACancelledPickerResetsTheType
         cfdi::ucDocRelacionados& p = openRelations(c.module, c.id);
         watch.clear();
         // The document picker is left by Cancel on the empty list.
-        const std::string seen =
-            add(p, {std::string("frmTipoRelacion.cboTipoRelacion=") + c.type, "!frmTipoRelacion.cmdOk",
-                    "!frmDocsPorRelacionar.cmdCancel"});
+        const std::string seen = add(p, {std::string("frmTipoRelacion.cboTipoRelacion=") + c.type,
+                                         "!frmTipoRelacion.cmdOk", "!frmDocsPorRelacionar.cmdCancel"});
         EXPECT_EQ(watch.types, c.types) << seen;
         EXPECT_EQ(watch.documentTypes, c.documentTypes) << seen;
         EXPECT_EQ(p.TipoRelacionID, 0);
@@ -259,10 +260,12 @@ TEST_F(RelatedCfdiWindow, ThreeRelatedDocumentsOfWhichTwoAreStampedThenAnEmptyLi
 TEST_F(RelatedCfdiWindow, DeletingAsksFirstAndTheLastRowResetsTheType) {
     storeRelations(11, "01", {6});
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    EXPECT_EQ(asUser({}, [&] { p.cmdDelete->click(); }), "Suprimir Relación: Tiene que seleccionar un documento en la lista\n");
+    EXPECT_EQ(asUser({}, [&] { p.cmdDelete->click(); }),
+              "Suprimir Relación: Tiene que seleccionar un documento en la lista\n");
     p.lv->setCurrentItem(p.lv->item(1));
     const std::string no = asUser({"no"}, [&] { p.cmdDelete->click(); });
-    EXPECT_NE(no.find("¿Está seguro de querer suprimir la relación entre este documento y el seleccionado?"), std::string::npos);
+    EXPECT_NE(no.find("¿Está seguro de querer suprimir la relación entre este documento y el seleccionado?"),
+              std::string::npos);
     EXPECT_EQ(stored(11), "6");
     EXPECT_EQ(listed(p), "6");
     asUser({"yes"}, [&] { p.cmdDelete->click(); });
@@ -325,8 +328,9 @@ TEST_F(RelatedCfdiWindow, ADocumentWithoutItsCfdiRowSaves) {
 }
 
 TEST_F(RelatedCfdiWindow, AFailingRelationRowUndoesTheWholeSave) {
-    exec("CREATE TRIGGER refuse_relation BEFORE INSERT ON docDocumentCFDIRelacionados BEGIN "
-         "SELECT RAISE(ABORT, 'relación rechazada'); END");
+    exec(
+        "CREATE TRIGGER refuse_relation BEFORE INSERT ON docDocumentCFDIRelacionados BEGIN "
+        "SELECT RAISE(ABORT, 'relación rechazada'); END");
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
     add(p, relate("1", "6"));
     const auto failed = saveWindow(kCreditNotes);
@@ -339,7 +343,8 @@ TEST_F(RelatedCfdiWindow, AFailingRelationRowUndoesTheWholeSave) {
 TEST_F(RelatedCfdiWindow, ARelatedDocumentOpensInItsOwnModulesWindow) {
     storeRelations(11, "01", {6});
     cfdi::ucDocRelacionados& p = openRelations(kCreditNotes, 11);
-    EXPECT_EQ(asUser({}, [&] { p.cmdOpenDocument->click(); }), "Abrir Documento: Tiene que seleccionar un documento en la lista\n");
+    EXPECT_EQ(asUser({}, [&] { p.cmdOpenDocument->click(); }),
+              "Abrir Documento: Tiene que seleccionar un documento en la lista\n");
     p.lv->setCurrentItem(p.lv->item(1));
     asUser({}, [&] { p.cmdOpenDocument->click(); });
     bool opened = false;

@@ -55,26 +55,51 @@ TEST_F(CellEditWindow, TypedCellsRunTheirColumnsRule) {
         Check check;
     };
     const std::vector<Case> cases = {
-        {"quantity", 1, "Quantity", "3", {}, true,
+        {"quantity",
+         1,
+         "Quantity",
+         "3",
+         {},
+         true,
          [this](editor::ucGeneral& p) {
              EXPECT_DOUBLE_EQ(number(p, 1, "Total"), 555);
              EXPECT_EQ(text(p, "lblTotal"), money(1136.8));
          }},
-        {"a rate below 0, the price not kept for the customer", 1, "Rate", "-2", {ui::MsgResult::No}, true,
+        {"a rate below 0, the price not kept for the customer",
+         1,
+         "Rate",
+         "-2",
+         {ui::MsgResult::No},
+         true,
          [this](editor::ucGeneral& p) {
              EXPECT_DOUBLE_EQ(number(p, 1, "Total"), 370);
              EXPECT_EQ(messages.last().text, "Desea asociar este precio a este cliente?");
              EXPECT_EQ(column("SELECT COUNT(*) FROM orgProductCustomerSalePrice"), "0");
          }},
-        {"IEPS as a percentage", 2, "IEPSPerc", "8", {}, true,
+        {"IEPS as a percentage",
+         2,
+         "IEPSPerc",
+         "8",
+         {},
+         true,
          [](editor::ucGeneral& p) { EXPECT_DOUBLE_EQ(number(p, 2, "IEPSPerc"), 0.08); }},
-        {"a product key on a new line", 0, "ProductKey", "CEM-50", {}, true,
+        {"a product key on a new line",
+         0,
+         "ProductKey",
+         "CEM-50",
+         {},
+         true,
          [this](editor::ucGeneral& p) {
              EXPECT_EQ(engine::textOf(cell(p, 4, "Description")), "Cemento gris 50 kg");
              EXPECT_DOUBLE_EQ(number(p, 4, "UnitPrice"), 235);
              EXPECT_EQ(text(p, "lblTotal"), money(922.2 + 235 * 1.16));
          }},
-        {"an expense skips the totals", 3, "ExpenseName", "Renta - Local", {}, false,
+        {"an expense skips the totals",
+         3,
+         "ExpenseName",
+         "Renta - Local",
+         {},
+         false,
          [](editor::ucGeneral& p) { EXPECT_EQ(number(p, 3, "ExpenseTypeID"), 3); }},
     };
     for (const Case& c : cases) {
@@ -142,8 +167,10 @@ TEST_F(CellEditWindow, AQuantityAboveWhatTheDepotHoldsIsToldOnDepotDocuments) {
         SCOPED_TRACE(c.what);
         exec("DELETE FROM orgProductKardex WHERE ProductID = 1");
         if (c.present > 0)
-            exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled, DocumentID) VALUES (1, 1, ?, 0, 0)",
-                 {rt::Variant(c.present)});
+            exec(
+                "INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled, DocumentID) VALUES (1, 1, ?, "
+                "0, 0)",
+                {rt::Variant(c.present)});
         editor::ucGeneral& p = open(7);
         rt::letProperty(rt::Variant(rt::ObjectRef(current())), "DocumentTypeID", rt::Variant(c.type));
         auto* depot = static_cast<ui::ItemDataCombo*>(p.control("cboDepot"));
@@ -152,7 +179,8 @@ TEST_F(CellEditWindow, AQuantityAboveWhatTheDepotHoldsIsToldOnDepotDocuments) {
         type(1, "Quantity", "5");
         std::vector<std::string> told;
         for (const auto& e : messages.entries()) told.push_back(e.title + ": " + e.text);
-        EXPECT_EQ(told, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{"Validación: " + c.message});
+        EXPECT_EQ(told, c.message.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{"Validación: " + c.message});
         messages.queueAnswer(ui::MsgResult::No);
         closeWindow(*current());
     }

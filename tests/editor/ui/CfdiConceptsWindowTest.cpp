@@ -31,8 +31,10 @@ protected:
     // A new document of the module for the demo's customer 3 with the lines, saved through the
     // window's Save; the message the save showed ("" for none).
     std::string saveNew(std::int32_t module, const std::vector<Line>& lines) {
-        exec("INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'DefaultBusinessEntityID', '3')",
-             {rt::Variant(module)});
+        exec(
+            "INSERT OR REPLACE INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, "
+            "'DefaultBusinessEntityID', '3')",
+            {rt::Variant(module)});
         main = mainFor(module, eng);
         editor::ucGeneral& p = open(0);
         hideCfdiReceiverFields(p);
@@ -66,13 +68,17 @@ TEST_F(CfdiConceptsWindow, AStampedModuleRefusesWhatTheSatRefusesAndAnotherModul
     const Line good{6, "Cemento gris 50 kg", 2, 235};
     const std::vector<Case> cases = {
         {"no line", {}, "El documento no tiene líneas. Un CFDI debe llevar al menos una línea."},
-        {"quantity 0", {good, {2, "Desarmador de cruz PH2", 0, 65}},
+        {"quantity 0",
+         {good, {2, "Desarmador de cruz PH2", 0, 65}},
          "La línea 2 (Desarmador de cruz PH2) tiene cantidad 0. La cantidad debe ser mayor que cero."},
-        {"quantity -2", {{2, "Desarmador de cruz PH2", -2, 65}},
+        {"quantity -2",
+         {{2, "Desarmador de cruz PH2", -2, 65}},
          "La línea 1 (Desarmador de cruz PH2) tiene cantidad -2. La cantidad debe ser mayor que cero."},
-        {"price -50", {{2, "Desarmador de cruz PH2", 1, -50}},
+        {"price -50",
+         {{2, "Desarmador de cruz PH2", 1, -50}},
          "La línea 1 (Desarmador de cruz PH2) tiene un precio negativo. Un CFDI no admite precios negativos."},
-        {"unknown key", {good, {0, "", 1, 10}},
+        {"unknown key",
+         {good, {0, "", 1, 10}},
          "La línea 2 no tiene un producto del catálogo. Un CFDI solo puede llevar productos."},
     };
     for (const Case& c : cases) {

@@ -9,13 +9,13 @@
 #include <QTabWidget>
 
 #include "EditorWindowTest.h"
-#include "host/ExecuteFunction.h"
-#include "host/HostHooks.h"
-#include "support/ServiceStandIns.h"
-#include "host/ModuleState.h"
 #include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ucGeneral.h"
+#include "host/ExecuteFunction.h"
+#include "host/HostHooks.h"
+#include "host/ModuleState.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "support/ServiceStandIns.h"
 
 namespace {
 
@@ -35,9 +35,10 @@ protected:
     std::int32_t party() { return std::stoi(value("SELECT BusinessEntityID FROM docDocument WHERE DocumentID = 6")); }
     // An account of the invoice's party.
     void account(std::int32_t id, const char* name, const char* number, const char* serves) {
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityName, "
-             "FinancialEntityNumber, PaymentMethod) VALUES (?, ?, ?, ?, ?)",
-             {rt::Variant(id), rt::Variant(party()), rt::Variant(name), rt::Variant(number), rt::Variant(serves)});
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityName, "
+            "FinancialEntityNumber, PaymentMethod) VALUES (?, ?, ?, ?, ?)",
+            {rt::Variant(id), rt::Variant(party()), rt::Variant(name), rt::Variant(number), rt::Variant(serves)});
     }
     static QListWidget* list(editor::ucGeneral& p, const char* name) {
         return static_cast<QListWidget*>(p.control(name));
@@ -167,7 +168,8 @@ TEST_F(CfdiHeader, SaveAndNewRunsTheEditorsStepsAndForgetsTheChoice) {
     std::int32_t module = kInvoices;
     messages.clear();
     document::ExecuteFunction(current(), "SaveAndNew", module);
-    for (const auto& e : messages.entries()) EXPECT_EQ(e.text.find("todavía no está disponible"), std::string::npos) << e.text;
+    for (const auto& e : messages.entries())
+        EXPECT_EQ(e.text.find("todavía no está disponible"), std::string::npos) << e.text;
     EXPECT_EQ(current()->ID, 0);
     EXPECT_EQ(p.cfdi().formsOfPayment().FormOfPaymentCodes, "");
     EXPECT_TRUE(ticked(p, "lstFormOfPayment").empty());
@@ -186,7 +188,8 @@ TEST_F(CfdiHeader, TheWindowsSaveStoresTheChoiceInItsTransaction) {
     EXPECT_EQ(value("SELECT SUBSTR(CFDFormOfPaymentIDs, 1, 2) || '|' || CFDFormOfPayment || '|' || CFDBankAccounts "
                     "FROM docDocumentCFD WHERE DocumentID = 6"),
               "3/|" + text(p, "lblFormOfPayment") + "|2222");
-    EXPECT_NE(value("SELECT CFDFormOfPaymentIDs FROM docDocumentCFD WHERE DocumentID = 6").find("3:7101&"), std::string::npos);
+    EXPECT_NE(value("SELECT CFDFormOfPaymentIDs FROM docDocumentCFD WHERE DocumentID = 6").find("3:7101&"),
+              std::string::npos);
 }
 
 // ---- CFDi 3.3 receiver fields ----------------------------------------------------------------
@@ -235,8 +238,8 @@ TEST_F(CfdiHeader, StoredCodesAreSelectedAndMissingOnesDefault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shownForma);
         exec("UPDATE docDocumentCFD SET MetodoPago = ?, FormaPago = ?, ReceptorUsoCFDI = ? WHERE DocumentID = 6",
-             {c.metodo ? rt::Variant(c.metodo) : rt::Variant::null(), c.forma ? rt::Variant(c.forma) : rt::Variant::null(),
-              c.uso ? rt::Variant(c.uso) : rt::Variant::null()});
+             {c.metodo ? rt::Variant(c.metodo) : rt::Variant::null(),
+              c.forma ? rt::Variant(c.forma) : rt::Variant::null(), c.uso ? rt::Variant(c.uso) : rt::Variant::null()});
         editor::ucGeneral& p = invoice("3.3");
         EXPECT_EQ(text(p, "cboPaymentCondition"), c.shownMetodo);
         EXPECT_EQ(text(p, "cboFormaDePago"), c.shownForma);
@@ -252,7 +255,8 @@ TEST_F(CfdiHeader, StoredCodesAreSelectedAndMissingOnesDefault) {
 TEST_F(CfdiHeader, TheUsesFollowTheKindOfParty) {
     editor::ucGeneral& p = invoice("3.3");
     const int legal = std::stoi(value("SELECT COUNT(*) FROM vwcboAnexo20v33_UsoCFDI WHERE FisicaMoral IN ('FM', 'M')"));
-    const int natural = std::stoi(value("SELECT COUNT(*) FROM vwcboAnexo20v33_UsoCFDI WHERE FisicaMoral IN ('FM', 'F')"));
+    const int natural =
+        std::stoi(value("SELECT COUNT(*) FROM vwcboAnexo20v33_UsoCFDI WHERE FisicaMoral IN ('FM', 'F')"));
     ASSERT_NE(legal, natural);
     exec("UPDATE orgBusinessEntity SET BusinessEntityTypeID = 1 WHERE BusinessEntityID = ?", {rt::Variant(party())});
     p.cfdi().SetControlsAnexo20v33();
@@ -309,9 +313,10 @@ TEST_F(CfdiHeader, TheComplementStatusOfASavedDocumentToBeDefined) {
 }
 
 TEST_F(CfdiHeader, TheCustomersDefaultsUnderCfdiThreeThreeOnly) {
-    const std::int32_t customer = std::stoi(value(
-        "SELECT CustomerID FROM orgCustomer WHERE DeletedOn IS NULL AND OwnedBusinessEntityID = 1 AND BusinessEntityID = ?",
-        {rt::Variant(party())}));
+    const std::int32_t customer =
+        std::stoi(value("SELECT CustomerID FROM orgCustomer WHERE DeletedOn IS NULL AND OwnedBusinessEntityID = 1 AND "
+                        "BusinessEntityID = ?",
+                        {rt::Variant(party())}));
     exec("UPDATE orgCustomer SET MetodoPago = 'PPD', FormaPago = NULL, ReceptorUsoCFDI = 'G01' WHERE CustomerID = ?",
          {rt::Variant(customer)});
     struct Case {

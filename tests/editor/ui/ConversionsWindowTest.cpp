@@ -20,8 +20,9 @@ protected:
         document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new editor::ucGeneral(parent); });
         // Opportunities of the company: none in the installation.
         exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (970, 'Oportunidades', 'Document')");
-        exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (970, 'General', "
-             "'DocumentTypeID', '36'), (970, 'General', 'DocRecipient', '0')");
+        exec(
+            "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (970, 'General', "
+            "'DocumentTypeID', '36'), (970, 'General', 'DocRecipient', '0')");
     }
     void run(const char* command) {
         std::int32_t module = kInvoices;
@@ -29,14 +30,16 @@ protected:
     }
     // The document made from the invoice in the module (all of them when 0).
     std::string made(std::int32_t moduleID = 0) {
-        return value("SELECT ModuleID || ':' || DocumentTypeID || ':' || DocRecipientID || ':' || Total || ':' || (SELECT "
-                     "COUNT(*) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID) FROM docDocument d WHERE "
-                     "SourceDocumentID = 7 AND (? = 0 OR ModuleID = ?)",
-                     {rt::Variant(moduleID), rt::Variant(moduleID)});
+        return value(
+            "SELECT ModuleID || ':' || DocumentTypeID || ':' || DocRecipientID || ':' || Total || ':' || (SELECT "
+            "COUNT(*) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID) FROM docDocument d WHERE "
+            "SourceDocumentID = 7 AND (? = 0 OR ModuleID = ?)",
+            {rt::Variant(moduleID), rt::Variant(moduleID)});
     }
     std::string invoice() {
-        return value("SELECT ModuleID || ':' || DocumentTypeID || ':' || Total || ':' || IFNULL(Globalized, 0) || ':' || "
-                     "(SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7) FROM docDocument WHERE DocumentID = 7");
+        return value(
+            "SELECT ModuleID || ':' || DocumentTypeID || ':' || Total || ':' || IFNULL(Globalized, 0) || ':' || "
+            "(SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 7) FROM docDocument WHERE DocumentID = 7");
     }
 };
 
@@ -67,21 +70,24 @@ TEST_F(ConversionsFromWindow, TheDispatcherRunsEachConversionOnTheStoredDocument
             EXPECT_EQ(e.text.find("todavía no está disponible"), std::string::npos) << c.command << ": " << e.text;
         ASSERT_GE(messages.count(), 1U) << c.command;
         EXPECT_EQ(messages.entries().front().text, c.question) << c.command;
-        EXPECT_EQ(c.module ? made(c.module) : value("SELECT COUNT(*) FROM docDocument WHERE SourceDocumentID = 7 AND "
-                                                    "DocumentTypeID = 40"),
+        EXPECT_EQ(c.module ? made(c.module)
+                           : value("SELECT COUNT(*) FROM docDocument WHERE SourceDocumentID = 7 AND "
+                                   "DocumentTypeID = 40"),
                   c.module ? c.made : "0")
             << c.command;
         EXPECT_EQ(invoice(), before) << c.command;
         if (c.module == 0) {
-            EXPECT_EQ(messages.last().text, "Se canceló la copia al documento de Pedido. No se realizará ningun acción.");
+            EXPECT_EQ(messages.last().text,
+                      "Se canceló la copia al documento de Pedido. No se realizará ningun acción.");
         } else {
             // The new document has a window of its own.
             bool shown = false;
             for (const auto& w : document::loadedDocumentWindows())
-                shown = shown || (w->ModuleID() == c.module &&
-                                  w->ID == std::stoi(value("SELECT DocumentID FROM docDocument WHERE SourceDocumentID = 7 "
-                                                           "AND ModuleID = ?",
-                                                           {rt::Variant(c.module)})));
+                shown =
+                    shown || (w->ModuleID() == c.module &&
+                              w->ID == std::stoi(value("SELECT DocumentID FROM docDocument WHERE SourceDocumentID = 7 "
+                                                       "AND ModuleID = ?",
+                                                       {rt::Variant(c.module)})));
             EXPECT_TRUE(shown) << c.command;
         }
     }
@@ -111,8 +117,9 @@ TEST_F(ConversionsFromWindow, TheCreditNoteIsReachedByNameAndOpensModally) {
     EXPECT_EQ(messages.count(), 0U);
 
     exec("UPDATE docDocument SET Globalized = -1 WHERE DocumentID = 7");
-    exec("INSERT INTO docDocumentPayment (DocumentID, Amount, DeletedOn) VALUES (7, 100, Null), (7, 50, '2024-01-01 "
-         "00:00:00')");
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentID, Amount, DeletedOn) VALUES (7, 100, Null), (7, 50, '2024-01-01 "
+        "00:00:00')");
     // The window is asked for modally on the editor's tab; it is shown without waiting here.
     std::string asked;
     {
@@ -128,9 +135,10 @@ TEST_F(ConversionsFromWindow, TheCreditNoteIsReachedByNameAndOpensModally) {
     EXPECT_EQ(asked, "23:" + value("SELECT DocumentID FROM docDocument WHERE SourceDocumentID = 7") + ":1:modal");
     EXPECT_EQ(made(), "23:6:1:922.2:3");
     // The invoice's own payment and the live one added, not the deleted one.
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(Amount) FROM (SELECT Amount FROM docDocumentPayment WHERE DocumentID = (SELECT "
-                    "DocumentID FROM docDocument WHERE SourceDocumentID = 7) ORDER BY DocumentPaymentID)"),
-              "922.2,100.0");
+    EXPECT_EQ(
+        value("SELECT GROUP_CONCAT(Amount) FROM (SELECT Amount FROM docDocumentPayment WHERE DocumentID = (SELECT "
+              "DocumentID FROM docDocument WHERE SourceDocumentID = 7) ORDER BY DocumentPaymentID)"),
+        "922.2,100.0");
 }
 
 }  // namespace conversionwindowtest

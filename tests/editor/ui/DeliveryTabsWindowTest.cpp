@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "EditorWindowTest.h"
+#include "editor/DeliveryAddressChoice.h"
+#include "editor/DeliveryRoad.h"
 #include "editor/ui/LogisticsTabsController.h"
 #include "editor/ui/PartyHeaderController.h"
 #include "host/ExecuteFunction.h"
-#include "editor/DeliveryAddressChoice.h"
-#include "editor/DeliveryRoad.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -40,9 +40,7 @@ protected:
         EditorWindow::SetUp();
         for (const char* key : {"ShowTransportTab", "ShowApointmentTab", "ShowDeliveryTab"}) parameter(key, "1");
     }
-    void TearDown() override {
-        EditorWindow::TearDown();
-    }
+    void TearDown() override { EditorWindow::TearDown(); }
     void parameter(const char* key, const char* v) { moduleParameter(key, v); }
     std::optional<rt::Error> save() { return saveWindow(); }
     editor::ucGeneral& openStored(std::int32_t id) {
@@ -53,18 +51,22 @@ protected:
     static ui::NullableDateTimeEdit* picker(editor::ucGeneral& p, const char* name) {
         return static_cast<ui::NullableDateTimeEdit*>(p.control(name));
     }
-    static QRadioButton* option(editor::ucGeneral& p, const char* name) { return static_cast<QRadioButton*>(p.control(name)); }
+    static QRadioButton* option(editor::ucGeneral& p, const char* name) {
+        return static_cast<QRadioButton*>(p.control(name));
+    }
     std::string extra(const char* column, std::int32_t id = 6) {
-        return value(std::string("SELECT IFNULL(") + column + ", 'Null') FROM docDocumentExtra WHERE DocumentID = " +
-                     std::to_string(id));
+        return value(std::string("SELECT IFNULL(") + column +
+                     ", 'Null') FROM docDocumentExtra WHERE DocumentID = " + std::to_string(id));
     }
 };
 
 TEST_F(LogisticsTabs, ThePickerPairsAndOptionsAreLoadedAndSaved) {
     exec("INSERT OR IGNORE INTO docDocumentExtra (DocumentID) VALUES (6)");
-    exec("UPDATE docDocumentExtra SET TransportFechaHoraArribo = NULL, TransportFechaHoraInicio = '2026-03-02 09:15:40', "
-         "TransportFechaHoraSalida = '2026-03-03 18:00:00', DeliveryLocal = 2, AppointmentRequired = NULL, "
-         "TransportPlates = 'ABC-123' WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocumentExtra SET TransportFechaHoraArribo = NULL, TransportFechaHoraInicio = '2026-03-02 "
+        "09:15:40', "
+        "TransportFechaHoraSalida = '2026-03-03 18:00:00', DeliveryLocal = 2, AppointmentRequired = NULL, "
+        "TransportPlates = 'ABC-123' WHERE DocumentID = 6");
     editor::ucGeneral& p = openStored(6);
     // A field the binding alone loads and stores.
     EXPECT_EQ(text(p, "txtTransportPlates"), "ABC-123");
@@ -131,8 +133,9 @@ TEST_F(LogisticsTabs, TheSaveWritesTheDeliveryHistoryAndAFailingRowUndoesTheSave
     {
         editor::ucGeneral& p = openStored(6);
         EXPECT_EQ(p.logistics().deliveryLoaded().LoadedStatusDeliveryID, 2);
-        exec("CREATE TRIGGER failHistory BEFORE INSERT ON docDocumentDeliveryHistory BEGIN "
-             "SELECT RAISE(ABORT, 'historial rechazado'); END");
+        exec(
+            "CREATE TRIGGER failHistory BEFORE INSERT ON docDocumentDeliveryHistory BEGIN "
+            "SELECT RAISE(ABORT, 'historial rechazado'); END");
         option(p, "optStatusDelivery(0)")->click();
         static_cast<QLineEdit*>(p.control("txtTitle"))->setText(QStringLiteral("Cambiado"));
         const auto failure = save();
@@ -205,10 +208,13 @@ TEST_F(LogisticsTabs, TheSaveStoresTheChosenAddressesRealId) {
 }
 
 TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) VALUES "
-         "(40, 20, 2, 1, 3, '77')");
-    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description, Unit) VALUES "
-         "(40, 2, 5, -1, 'Martillo', 'PZA')");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) "
+        "VALUES "
+        "(40, 20, 2, 1, 3, '77')");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description, Unit) VALUES "
+        "(40, 2, 5, -1, 'Martillo', 'PZA')");
     parameter("DefaultBusinessEntityID", "3");
     editor::ucGeneral& p = open(0);
     hideCfdiReceiverFields(p);
@@ -220,16 +226,20 @@ TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
     EXPECT_EQ(p.grid().ItemCount(), 1);
     ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
     const std::int32_t id = current()->ID;
-    EXPECT_EQ(value("SELECT SourceDocumentID || '|' || Title FROM docDocument WHERE DocumentID = " + std::to_string(id)),
-              "40|Entrega de Pedido No.77");
+    EXPECT_EQ(
+        value("SELECT SourceDocumentID || '|' || Title FROM docDocument WHERE DocumentID = " + std::to_string(id)),
+        "40|Entrega de Pedido No.77");
 }
 
 // Of several orders, the chooser installed as a service picks the one the document delivers.
 TEST_F(LogisticsTabs, OfSeveralOrdersTheInstalledChooserPicksOne) {
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) VALUES "
-         "(40, 20, 2, 1, 3, '77'), (41, 20, 2, 1, 3, '78')");
-    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description, Unit) VALUES "
-         "(40, 2, 5, -1, 'Martillo', 'PZA'), (41, 2, 3, -1, 'Martillo', 'PZA'), (41, 7, 4, -1, 'Pinzas', 'PZA')");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) "
+        "VALUES "
+        "(40, 20, 2, 1, 3, '77'), (41, 20, 2, 1, 3, '78')");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description, Unit) VALUES "
+        "(40, 2, 5, -1, 'Martillo', 'PZA'), (41, 2, 3, -1, 'Martillo', 'PZA'), (41, 7, 4, -1, 'Pinzas', 'PZA')");
     parameter("DefaultBusinessEntityID", "3");
     std::vector<std::int32_t> offered;
     const auto chooser = testsupport::scoped<editor::DeliveryOrderChooser, testsupport::DeliveryOrderChooserFn>(
@@ -250,24 +260,29 @@ TEST_F(LogisticsTabs, OfSeveralOrdersTheInstalledChooserPicksOne) {
     EXPECT_EQ(text(p, "txtTitle"), "Entrega de Pedido No.78");
     EXPECT_EQ(p.items().DocumentItems().Count(), 2);
     ASSERT_FALSE(save()) << (messages.count() ? messages.last().text : std::string());
-    EXPECT_EQ(value("SELECT SourceDocumentID FROM docDocument WHERE DocumentID = " + std::to_string(current()->ID)), "41");
+    EXPECT_EQ(value("SELECT SourceDocumentID FROM docDocument WHERE DocumentID = " + std::to_string(current()->ID)),
+              "41");
 }
 
 }  // namespace
 
 namespace {
 
-ui::ItemDataCombo* list(editor::ucGeneral& p, const char* name) { return static_cast<ui::ItemDataCombo*>(p.control(name)); }
+ui::ItemDataCombo* list(editor::ucGeneral& p, const char* name) {
+    return static_cast<ui::ItemDataCombo*>(p.control(name));
+}
 
 // The transport tab's three lists: the line and the kind of unit by key from their value lists,
 // the operator by text from the operators already used; all three stored by the save.
 TEST_F(LogisticsTabs, TheTransportListsAreLoadedAndSaved) {
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('TransportLine', 1, "
-         "'Fletes del Norte', 1), ('TransportLine', 2, 'Transportes Bajío', 2), ('TransportType', 5, 'Torton', 1), "
-         "('TransportType', 6, 'Tráiler', 2)");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('TransportLine', 1, "
+        "'Fletes del Norte', 1), ('TransportLine', 2, 'Transportes Bajío', 2), ('TransportType', 5, 'Torton', 1), "
+        "('TransportType', 6, 'Tráiler', 2)");
     exec("INSERT OR IGNORE INTO docDocumentExtra (DocumentID) VALUES (6)");
-    exec("UPDATE docDocumentExtra SET TransportLineID = 2, TransportTypeID = 5, TransportOperator = 'Juan Pérez' "
-         "WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocumentExtra SET TransportLineID = 2, TransportTypeID = 5, TransportOperator = 'Juan Pérez' "
+        "WHERE DocumentID = 6");
     editor::ucGeneral& p = openStored(6);
     EXPECT_EQ(text(p, "lblTransport"), "Transporte");
     EXPECT_EQ(text(p, "lblTransportType"), "Tipo de unidad");

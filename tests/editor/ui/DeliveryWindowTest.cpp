@@ -9,6 +9,7 @@
 
 #include "EditorWindowTest.h"
 #include "editor/ui/LogisticsTabsController.h"
+#include "editor/ui/StatusController.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -17,7 +18,6 @@
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
 #include "support/ServiceStandIns.h"
-#include "editor/ui/StatusController.h"
 
 namespace {
 
@@ -40,7 +40,9 @@ protected:
         return static_cast<ui::NullableDateTimeEdit*>(p.control(name));
     }
     rt::Variant scalar(const std::string& sql) { return db->ExecuteScalar(sql); }
-    void letWindow(const char* name, const rt::Variant& v) { rt::letProperty(rt::Variant(rt::ObjectRef(current())), name, v); }
+    void letWindow(const char* name, const rt::Variant& v) {
+        rt::letProperty(rt::Variant(rt::ObjectRef(current())), name, v);
+    }
     std::size_t told(const std::string& text) const {
         std::size_t n = 0;
         for (const auto& e : messages.entries()) n += e.text == text;
@@ -51,7 +53,9 @@ protected:
 TEST_F(Delivery, TheExpressBoxProposesFromTheStoredOrderTime) {
     eng->SaveDefaultValue("TimeToDeliveryOrder", rt::Variant("48"));
     eng->SaveDefaultValue("TimeToDeliveryOrderExpress", rt::Variant("5"));
-    exec("UPDATE docDocument SET DateDocument = strftime('%Y-%m-%d 09:30:00', 'now', 'localtime', '-3 days') WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocument SET DateDocument = strftime('%Y-%m-%d 09:30:00', 'now', 'localtime', '-3 days') WHERE "
+        "DocumentID = 6");
     editor::ucGeneral& p = open(6);
     const double ordered = std::floor(rt::Today()) - 3 + rt::TimeSerial(9, 30, 0);
     auto* express = static_cast<QAbstractButton*>(p.control("chkExpressDelivery"));
@@ -77,7 +81,7 @@ TEST_F(Delivery, APastDeliveryDateIsPointedOutOnNewDocumentsOnly) {
         picker(p, "dtpDateDelivery")->setVariantValue(rt::Variant::date(rt::Today() - 1));
         p.logistics().dtpDateDelivery_Click();
         p.logistics().dtpDateDelivery_Validate();
-        EXPECT_EQ(told(warning), 1u);  // once, for the new document
+        EXPECT_EQ(told(warning), 1u);                         // once, for the new document
         EXPECT_FALSE(p.logistics().DateDelivery().isNull());  // the date stays
         closeWindow(*current());
     }
@@ -100,7 +104,8 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     EXPECT_TRUE(shown(p, "lblStatusDelivered"));
     EXPECT_TRUE(shown(p, "imgStatusDelivered"));
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado Parcial");
-    EXPECT_EQ(static_cast<QLabel*>(p.control("lblStatusDelivered"))->palette().color(QPalette::WindowText), QColor(255, 128, 0));
+    EXPECT_EQ(static_cast<QLabel*>(p.control("lblStatusDelivered"))->palette().color(QPalette::WindowText),
+              QColor(255, 128, 0));
     items = {{10, 12}};
     p.status().SetStatusDelivered();
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado de Más");
@@ -150,7 +155,8 @@ TEST_F(Delivery, TheStatusRecordsOfTheSave) {
     auto* extra = static_cast<ui::ItemDataCombo*>(p.control("cboStatusExtra"));
     extra->setListIndex(-1);
     p.status().SaveStatusExtraHistory(*record);
-    EXPECT_EQ(rt::CStr(scalar("SELECT StatusExtraID || '/' || UserID FROM docDocumentStatus WHERE DocumentID = 6")), "0/1");
+    EXPECT_EQ(rt::CStr(scalar("SELECT StatusExtraID || '/' || UserID FROM docDocumentStatus WHERE DocumentID = 6")),
+              "0/1");
     const std::string stamp = rt::CStr(scalar("SELECT DateStatus FROM docDocumentStatus WHERE DocumentID = 6"));
     EXPECT_EQ(stamp.size(), 19u) << stamp;
     EXPECT_EQ(stamp.substr(0, 10), rt::Format(rt::Variant::date(rt::Today()), "YYYY-MM-DD"));

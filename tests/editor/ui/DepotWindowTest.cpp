@@ -24,8 +24,9 @@ protected:
         EditorWindow::SetUp();
         // The invoices' own series of this case in place of the demo's.
         exec("DELETE FROM engDocumentFolio WHERE ModuleID = 21");
-        exec("INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) VALUES "
-             "('A', 1, 21, 1), ('B', 1, 21, 1), ('A', 2, 21, 1), ('C', 2, 21, 1)");
+        exec(
+            "INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) VALUES "
+            "('A', 1, 21, 1), ('B', 1, 21, 1), ('A', 2, 21, 1), ('C', 2, 21, 1)");
     }
     static ui::ItemDataCombo* combo(editor::ucGeneral& p, const char* name) {
         return static_cast<ui::ItemDataCombo*>(p.control(name));
@@ -60,12 +61,30 @@ TEST_F(DepotWindow, ADocumentWithLinesKeepsItsDepotUnlessTheInstallationAllowsIt
         std::vector<std::string> messages;
     };
     const std::vector<Case> cases = {
-        {"refused and restored", false, false, false, {}, "Almacén general", {0, 0, 7},
+        {"refused and restored",
+         false,
+         false,
+         false,
+         {},
+         "Almacén general",
+         {0, 0, 7},
          {"Documento: No puede cambiar de almacén si hay productos en la lista"}},
         {"a module of received XML", true, false, true, {}, "Sucursal Centro", {0, 0, 7}, {}},
-        {"Yes: every line", false, true, true, {ui::MsgResult::Yes}, "Sucursal Centro", {2, 2, 2},
+        {"Yes: every line",
+         false,
+         true,
+         true,
+         {ui::MsgResult::Yes},
+         "Sucursal Centro",
+         {2, 2, 2},
          {"Cambio de almacén: Desea remplazar el almacén en todas las líneas?"}},
-        {"No: lines without a depot", false, true, true, {ui::MsgResult::No}, "Sucursal Centro", {2, 2, 7},
+        {"No: lines without a depot",
+         false,
+         true,
+         true,
+         {ui::MsgResult::No},
+         "Sucursal Centro",
+         {2, 2, 7},
          {"Cambio de almacén: Desea remplazar el almacén en todas las líneas?"}},
         {"the line column hidden", false, true, false, {}, "Sucursal Centro", {0, 0, 7}, {}},
     };
@@ -131,8 +150,9 @@ TEST_F(DepotWindow, ProductionOrdersTakeTheFromDepotAndBranchesShowOnlyWhenThePa
     // Party 5 has no depots of its own: the branch list stays hidden; with one it shows.
     p.depot().LoadBusinessEntityDepots();
     EXPECT_TRUE(p.control("cboBusinessEntityDepot")->isHidden());
-    exec("INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID) VALUES (9, 'Obra Norte', 3, 5), "
-         "(10, 'Propio', 1, 5)");
+    exec(
+        "INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID) VALUES (9, 'Obra Norte', 3, 5), "
+        "(10, 'Propio', 1, 5)");
     p.depot().LoadBusinessEntityDepots();
     EXPECT_FALSE(p.control("cboBusinessEntityDepot")->isHidden());
     EXPECT_EQ(combo(p, "cboBusinessEntityDepot")->ListCount(), 1);

@@ -65,7 +65,9 @@ protected:
         rt::callMethod(rt::Variant(current()->panelNamed("ucGeneral")), member, args);
     }
 
-    static QComboBox* combo(editor::ucGeneral& p, const char* name) { return qobject_cast<QComboBox*>(p.control(name)); }
+    static QComboBox* combo(editor::ucGeneral& p, const char* name) {
+        return qobject_cast<QComboBox*>(p.control(name));
+    }
     static std::vector<std::string> items(editor::ucGeneral& p, const char* name) {
         std::vector<std::string> out;
         QComboBox* c = combo(p, name);
@@ -151,9 +153,9 @@ TEST_F(EditorConfiguration, TheCfdiTabFollowsTheCompanyTheRecipientTheTypeAndThe
         bool shown;
     } const cases[] = {
         // CFDi 3.3 mode hides the tab again (its receiver fields take the tab's place).
-        {true, 1, 5, "3.3", false}, {true, 1, 5, "3.2", true},  {true, 1, 2, "3.3", false},
-        {true, 1, 2, "3.2", true},  {true, 1, 40, "3.3", false}, {true, 1, 40, "3.2", true},
-        {true, 2, 5, "3.3", false}, {true, 2, 2, "3.2", false}, {false, 1, 5, "3.3", false},
+        {true, 1, 5, "3.3", false},  {true, 1, 5, "3.2", true},   {true, 1, 2, "3.3", false},
+        {true, 1, 2, "3.2", true},   {true, 1, 40, "3.3", false}, {true, 1, 40, "3.2", true},
+        {true, 2, 5, "3.3", false},  {true, 2, 2, "3.2", false},  {false, 1, 5, "3.3", false},
         {false, 1, 2, "3.2", false},
     };
     editor::ucGeneral& panel = open(6);
@@ -184,12 +186,24 @@ TEST_F(EditorConfiguration, TheOtherTabsFollowTheModulesParameters) {
         std::vector<const char*> missing;
         std::vector<bool> shown;  // tabs 2, 3, 4, 7, 8
     } const cases[] = {
-        {{{"ShowTransportTab", "1"}, {"ShowApointmentTab", "0"}, {"ShowDeliveryTab", "1"}, {"ShowAdditionalInfo", "0"},
-          {"Custom2Caption", ""}, {"Custom3Caption", ""}, {"Custom4Caption", ""}, {"OpenComments", "1"}},
+        {{{"ShowTransportTab", "1"},
+          {"ShowApointmentTab", "0"},
+          {"ShowDeliveryTab", "1"},
+          {"ShowAdditionalInfo", "0"},
+          {"Custom2Caption", ""},
+          {"Custom3Caption", ""},
+          {"Custom4Caption", ""},
+          {"OpenComments", "1"}},
          {},
          {true, false, true, false, true}},
-        {{{"ShowTransportTab", "0"}, {"ShowApointmentTab", "1"}, {"ShowDeliveryTab", "0"}, {"ShowAdditionalInfo", "0"},
-          {"Custom2Caption", ""}, {"Custom3Caption", "Obra"}, {"Custom4Caption", ""}, {"OpenComments", "0"}},
+        {{{"ShowTransportTab", "0"},
+          {"ShowApointmentTab", "1"},
+          {"ShowDeliveryTab", "0"},
+          {"ShowAdditionalInfo", "0"},
+          {"Custom2Caption", ""},
+          {"Custom3Caption", "Obra"},
+          {"Custom4Caption", ""},
+          {"OpenComments", "0"}},
          {},
          {false, true, false, true, false}},
         // A caption the module lacks reads "0": the additional information shows.
@@ -213,8 +227,8 @@ TEST_F(EditorConfiguration, ALockedDocumentKeepsThePermittedFieldsEditable) {
     auto w = current();
     const char* buttons[] = {"cmdFindBusinessEntity", "cmdGlobalDiscountPerc", "cmdTransportedBy", "cmdOpenTender",
                              "cmdOpenProductImport"};
-    const char* permitted[] = {"txtTitle", "txtCustomerReference", "cboCampaign", "cboSalesRep", "cboTender",
-                               "cboTransport", "txtCustom1", "txtCustom4"};
+    const char* permitted[] = {"txtTitle",  "txtCustomerReference", "cboCampaign", "cboSalesRep",
+                               "cboTender", "cboTransport",         "txtCustom1",  "txtCustom4"};
 
     // Without the right to edit only the buttons change.
     ui::LockAllFields(&panel);

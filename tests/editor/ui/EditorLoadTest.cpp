@@ -12,6 +12,7 @@
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ItemsGridController.h"
+#include "editor/ui/PaymentTermsController.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "model/clsAddendaValores.h"
@@ -20,7 +21,6 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/UnboundGrid.h"
-#include "editor/ui/PaymentTermsController.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ class EditorLoad : public editortest::EditorWindow {
 protected:
     // Puts the module's row of a parameter (UserEditable Null when not given).
     void parameter(const char* key, const char* value, rt::Variant userEditable = rt::Variant::null()) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {rt::Variant(kInvoices), rt::Variant(key)});
+        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
+             {rt::Variant(kInvoices), rt::Variant(key)});
         exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value, UserEditable) VALUES (?, ?, ?, ?)",
              {rt::Variant(kInvoices), rt::Variant(key), rt::Variant(value), userEditable});
     }
@@ -47,7 +48,8 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
     parameter("ItemTaxTypeID", "1");
     editor::ucGeneral& panel = open(6);
     ui::UnboundGrid& grid = panel.grid();
-    const int lines = std::stoi(value("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 6 AND DeletedOn IS NULL"));
+    const int lines =
+        std::stoi(value("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 6 AND DeletedOn IS NULL"));
     ASSERT_GT(lines, 1);
     ASSERT_EQ(grid.ItemCount(), lines);
     const int description = grid.columnIndex("Description");
@@ -55,7 +57,8 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
         EXPECT_EQ(rt::CStr(grid.value(r, description)), panel.items().line(r)->Description);
         EXPECT_EQ(panel.items().line(r)->Description,
                   value("SELECT Description FROM docDocumentItem WHERE DocumentID = 6 AND DeletedOn IS NULL "
-                        "ORDER BY LineNumber LIMIT 1 OFFSET " + std::to_string(r - 1)));
+                        "ORDER BY LineNumber LIMIT 1 OFFSET " +
+                        std::to_string(r - 1)));
     }
     EXPECT_TRUE(current()->widget()->windowTitle().endsWith(" - ID6"));
     EXPECT_EQ(text(panel, "txtTitle"), value("SELECT Title FROM docDocument WHERE DocumentID = 6"));
@@ -78,8 +81,9 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
 }
 
 TEST_F(EditorLoad, LineAddendaValuesOfAStoredDocumentOnly) {
-    exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) "
-         "SELECT 4, DocumentItemID, 1, 'PO-' || DocumentItemID FROM docDocumentItem WHERE DocumentID = 6");
+    exec(
+        "INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) "
+        "SELECT 4, DocumentItemID, 1, 'PO-' || DocumentItemID FROM docDocumentItem WHERE DocumentID = 6");
     exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES (4, 99999, 1, 'otro')");
     editor::ucGeneral& panel = open(6);
     ASSERT_TRUE(panel.AddendaValores);
@@ -92,11 +96,14 @@ TEST_F(EditorLoad, LineAddendaValuesOfAStoredDocumentOnly) {
 }
 
 TEST_F(EditorLoad, TheAgendaOfAStoredDocumentAndOfANewOne) {
-    exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, TotalPerc, Amount, Total, PartialityNumber) VALUES "
-         "(6, '2026-12-01', 0.5, 50, 50, 1), (6, '2027-01-01', 0.5, 50, 50, 2), (7, '2027-01-01', 1, 9, 9, 1)");
+    exec(
+        "INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, TotalPerc, Amount, Total, PartialityNumber) "
+        "VALUES "
+        "(6, '2026-12-01', 0.5, 50, 50, 1), (6, '2027-01-01', 0.5, 50, 50, 2), (7, '2027-01-01', 1, 9, 9, 1)");
     editor::ucGeneral& panel = open(6);
     EXPECT_EQ(panel.paymentTerms().PaymentAgendas().Count(), 2);
-    EXPECT_DOUBLE_EQ(panel.paymentTerms().PaymentAgendas().Total, std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
+    EXPECT_DOUBLE_EQ(panel.paymentTerms().PaymentAgendas().Total,
+                     std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
     EXPECT_EQ(std::to_string(panel.paymentTerms().PaymentAgendas().PaymentTermID),
               value("SELECT IFNULL(PaymentTermID, 0) FROM docDocument WHERE DocumentID = 6"));
     rt::callMethod(rt::Variant(rt::ObjectRef(current())), "ClearData");
@@ -119,7 +126,8 @@ TEST_F(EditorLoad, LockReasonsInTheirOrder) {
         {"another user's document", 2, false, "", "General - ¡No tiene permiso para editar!"},
         {"stamped", 1, true, "||1.1|abc|", "General - ¡Documento Timbrado!"},
         {"stamp pending", 1, true, "", "General - ¡Timbre pendiente!"},
-        {"closed period only", 1, false, "", "General - ¡Documento bloqueado (Contabilidad cerrada para este periodo)!"},
+        {"closed period only", 1, false, "",
+         "General - ¡Documento bloqueado (Contabilidad cerrada para este periodo)!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,7 +167,8 @@ TEST_F(EditorLoad, AFailingReadClosesTheWindowWithoutSaving) {
     editor::ucGeneral& panel = open(6);
     EXPECT_FALSE(told("Documento", "Este documento ya no existe"));
     bool failureShown = false;
-    for (const auto& e : messages.entries()) failureShown |= e.title == "Documento" && e.text.find("docDocumentExtra") != std::string::npos;
+    for (const auto& e : messages.entries())
+        failureShown |= e.title == "Documento" && e.text.find("docDocumentExtra") != std::string::npos;
     EXPECT_TRUE(failureShown);
     EXPECT_EQ(current()->ID, 6);  // never taken for a new document
     EXPECT_FALSE(panel.DataHasChanged());
@@ -171,8 +180,9 @@ TEST_F(EditorLoad, AFailingReadClosesTheWindowWithoutSaving) {
 }
 
 TEST_F(EditorLoad, NewDocumentDefaults) {
-    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, CountryID) VALUES (70000, 'Constructora del "
-         "Norte', 412)");
+    exec(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, CountryID) VALUES (70000, 'Constructora del "
+        "Norte', 412)");
     parameter("DefaultBusinessEntityID", "70000");
     exec("UPDATE engTaxType SET DefaultTax = 0");
     editor::ucGeneral& panel = open(0);
@@ -209,10 +219,9 @@ TEST_F(EditorLoad, UnitPriceLockByParameterRowGroupAndFunctionality) {
     };
     const rt::Variant yes(true), no(false), none = rt::Variant::null();
     const std::vector<Case> cases = {
-        {"1", none, 1, none, true},  {"1", no, 1, none, true},   {"1", yes, 1, none, false},
-        {"1", yes, 5, yes, true},    {"1", yes, 5, no, false},   {"1", no, 5, no, true},
-        {"1", none, 5, no, true},    {"2", none, 1, none, false}, {"2", yes, 5, yes, false},
-        {"2", no, 5, yes, false},
+        {"1", none, 1, none, true}, {"1", no, 1, none, true}, {"1", yes, 1, none, false}, {"1", yes, 5, yes, true},
+        {"1", yes, 5, no, false},   {"1", no, 5, no, true},   {"1", none, 5, no, true},   {"2", none, 1, none, false},
+        {"2", yes, 5, yes, false},  {"2", no, 5, yes, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("BlockUnitPrice ") + c.block + " editable " + engine::textOf(c.userEditable) +
@@ -220,9 +229,11 @@ TEST_F(EditorLoad, UnitPriceLockByParameterRowGroupAndFunctionality) {
         parameter("BlockUnitPrice", c.block, c.userEditable);
         exec("DELETE FROM engSecurityFunctionality");
         if (!c.permission.isNull())
-            exec("INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) "
-                 "SELECT 1, ModuleParameterID, ?, ? FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'BlockUnitPrice'",
-                 {rt::Variant(c.group), c.permission, rt::Variant(kInvoices)});
+            exec(
+                "INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) "
+                "SELECT 1, ModuleParameterID, ?, ? FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = "
+                "'BlockUnitPrice'",
+                {rt::Variant(c.group), c.permission, rt::Variant(kInvoices)});
         setGroup(c.group);
         editor::ucGeneral& panel = open(6);
         const ui::GridColumn& price = column(panel, "UnitPrice");
@@ -236,7 +247,7 @@ TEST_F(EditorLoad, SearchListsFollowTheModulesItemParameters) {
     parameter("ItemSupplierBusinessEntityID", "1");
     parameter("ItemExpenseTypeID", "2");  // any value above 0
     parameter("ItemRack", "1");
-    parameter("ItemDepotID", "2");        // only 1 fills the depot list
+    parameter("ItemDepotID", "2");  // only 1 fills the depot list
     parameter("ItemProductSupplierKey", "0");
     editor::ucGeneral& panel = open(6);
     const auto& lists = panel.searchLists();
@@ -254,8 +265,8 @@ TEST_F(EditorLoad, SearchListsFollowTheModulesItemParameters) {
     panel.itemsGrid().jgdItems_CurrentCellChanged();
     const ui::GridColumn& unit = column(panel, "Unit");
     ASSERT_GT(unit.valueListCount(), 0);
-    EXPECT_EQ(unit.valueListText(0).toStdString(),
-              value("SELECT Unit FROM orgProduct WHERE ProductID = " + std::to_string(panel.items().line(2)->ProductID)));
+    EXPECT_EQ(unit.valueListText(0).toStdString(), value("SELECT Unit FROM orgProduct WHERE ProductID = " +
+                                                         std::to_string(panel.items().line(2)->ProductID)));
 }
 
 TEST_F(EditorLoad, SnapshotAndClearing) {
@@ -385,8 +396,9 @@ TEST_F(EditorLoad, ValuesChosenFromACellsList) {
 }
 
 TEST_F(EditorLoad, CaptionsInTheUsersLanguage) {
-    exec("INSERT INTO engRefMultilingual (ControlRef, Section, Language1, Language2) VALUES "
-         "('lblProject', 'ucGeneral', 'Proyecto', 'Project')");
+    exec(
+        "INSERT INTO engRefMultilingual (ControlRef, Section, Language1, Language2) VALUES "
+        "('lblProject', 'ucGeneral', 'Proyecto', 'Project')");
     engine::Session s = eng->session();
     s.UserLanguageID = 2;
     eng->setSession(s);

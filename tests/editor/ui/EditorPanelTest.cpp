@@ -10,13 +10,13 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/TagBinding.h"
 #include "runtime/DateTime.h"
 #include "support/ServiceStandIns.h"
-#include "editor/ui/CfdiHeaderController.h"
 
 namespace {
 
@@ -189,18 +189,23 @@ TEST_F(EditorPanel, CfdiFieldsAndTheLegendFollowTheDocumentsVersion) {
 }
 
 TEST_F(EditorPanel, UserEditableParametersNeedTheGroupsPermissionRow) {
-    rows({{"Title", rt::Variant("1"), true}, {"Totals", rt::Variant("1"), true}, {"SalesRep", rt::Variant("1"), false}});
+    rows(
+        {{"Title", rt::Variant("1"), true}, {"Totals", rt::Variant("1"), true}, {"SalesRep", rt::Variant("1"), false}});
     const std::string totalsID =
         value("SELECT ModuleParameterID FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'Totals'");
-    exec("INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) VALUES (1, ?, 4, -1)",
-         {rt::Variant(std::stoi(totalsID))});
-    exec("INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) SELECT 1, "
-         "ModuleParameterID, 4, 0 FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'AllowChangeDateDelivery'");
+    exec(
+        "INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) VALUES (1, ?, "
+        "4, -1)",
+        {rt::Variant(std::stoi(totalsID))});
+    exec(
+        "INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) SELECT 1, "
+        "ModuleParameterID, 4, 0 FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = "
+        "'AllowChangeDateDelivery'");
     setGroup(4);
     editor::ucGeneral& panel = open(6);
-    EXPECT_FALSE(shown(panel, "txtTitle"));   // no permission row: off
-    EXPECT_TRUE(shown(panel, "picTotals"));   // a true permission row
-    EXPECT_TRUE(shown(panel, "cboSalesRep")); // not user-editable
+    EXPECT_FALSE(shown(panel, "txtTitle"));    // no permission row: off
+    EXPECT_TRUE(shown(panel, "picTotals"));    // a true permission row
+    EXPECT_TRUE(shown(panel, "cboSalesRep"));  // not user-editable
     // "DateDelivery" is off in the module and still decides whether the hidden date may be edited:
     // the group's permission row for "AllowChangeDateDelivery" says no.
     EXPECT_FALSE(shown(panel, "dtpDateDelivery"));
@@ -225,7 +230,9 @@ TEST_F(EditorPanel, UnreadableRowsAreReportedOnceAndTheClosingStepsStillRun) {
 }
 
 TEST_F(EditorPanel, FieldsOutOfTheBindingKeepTheirStoredValuesOnSave) {
-    exec("UPDATE docDocument SET Title = 'Obra Cumbres', Custom2 = 'Lote 4', CustomerReference = 'R-1' WHERE DocumentID = 6");
+    exec(
+        "UPDATE docDocument SET Title = 'Obra Cumbres', Custom2 = 'Lote 4', CustomerReference = 'R-1' WHERE DocumentID "
+        "= 6");
     rows({{"Title", rt::Variant("0")}, {"Custom2Caption", rt::Variant("")}});
     editor::ucGeneral& panel = open(6);
     qobject_cast<QLineEdit*>(panel.control("txtTitle"))->clear();  // the load's first filling showed it

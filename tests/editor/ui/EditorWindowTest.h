@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/ExecuteFunction.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/ucGeneral.h"
+#include "host/ExecuteFunction.h"
 #include "platform/ui/ItemDataCombo.h"
 
 namespace editortest {
@@ -43,7 +43,8 @@ protected:
     // Hides the CFDi 3.3 receiver combos (use of CFDi, form of payment, payment method), so that
     // the checks before a save ask nothing about them: for tests about other commands.
     static void hideCfdiReceiverFields(editor::ucGeneral& p) {
-        for (const char* name : {"cboUsoCFDIReceptor", "cboFormaDePago", "cboPaymentCondition"}) p.control(name)->hide();
+        for (const char* name : {"cboUsoCFDIReceptor", "cboFormaDePago", "cboPaymentCondition"})
+            p.control(name)->hide();
     }
     // Sets a parameter of the demo invoice module (windows opened afterwards read it).
     void moduleParameter(const char* key, const char* value) {

@@ -8,11 +8,11 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
-#include "host/ExecuteFunction.h"
-#include "host/Services.h"
 #include "editor/EditorServices.h"
 #include "editor/FillItemFromExpense.h"
 #include "editor/ui/CurrentGridRow.h"
+#include "host/ExecuteFunction.h"
+#include "host/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Values.h"
@@ -59,7 +59,8 @@ protected:
     // The document's movements: line number/partiality=amount:signed amount:description:deleted.
     std::string operations(std::int32_t id) {
         return value(
-            "SELECT GROUP_CONCAT(x, ' ') FROM (SELECT i.LineNumber || '/' || o.PartialityNumber || '=' || o.Amount || ':' || "
+            "SELECT GROUP_CONCAT(x, ' ') FROM (SELECT i.LineNumber || '/' || o.PartialityNumber || '=' || o.Amount || "
+            "':' || "
             "o.FinancialEntityAmount || ':' || IFNULL(o.Description, '~') || ':' || (o.DeletedOn IS NOT NULL) AS x "
             "FROM docFinancialOperation AS o LEFT JOIN docDocumentItem AS i ON i.DocumentItemID = o.DocumentItemID "
             "WHERE o.DocumentID = ? ORDER BY o.FinancialOperationID)",
@@ -68,29 +69,32 @@ protected:
     // Its payment rows with their mirrors: amount:deleted amount:comment:mirror amount.
     std::string payments(std::int32_t id) {
         return value(
-            "SELECT GROUP_CONCAT(x, ' ') FROM (SELECT p.Amount || ':' || p.DeletedAmount || ':' || IFNULL(p.Comments, '~') || "
+            "SELECT GROUP_CONCAT(x, ' ') FROM (SELECT p.Amount || ':' || p.DeletedAmount || ':' || IFNULL(p.Comments, "
+            "'~') || "
             "':' || IFNULL(m.Amount, '~') AS x FROM docDocumentPayment AS p LEFT JOIN docDocumentPaymentEspejo AS m ON "
             "m.DocumentPaymentID = p.DocumentPaymentID WHERE p.DocumentID = ? ORDER BY p.DocumentPaymentID)",
             {Variant(id)});
     }
     std::string audit() {
-        return value("SELECT GROUP_CONCAT([Action], ' ') FROM (SELECT [Action] FROM engTableLog WHERE ProcedureName = "
-                     "'AffectPayment' ORDER BY rowid)");
+        return value(
+            "SELECT GROUP_CONCAT([Action], ' ') FROM (SELECT [Action] FROM engTableLog WHERE ProcedureName = "
+            "'AffectPayment' ORDER BY rowid)");
     }
 };
 
 // ---- Putting an expense into a line ----------------------------------------------------------
 
 TEST_F(ExpenseWindow, AnExpensePickedForTheCurrentRowFillsIt) {
-    exec("INSERT INTO engRefExpense (ExpenseID, ItemName, TaxTypeID, DeductiblePerc) VALUES (501, 'Gasolina', 16, 50), "
-         "(502, 'Propinas', Null, 0)");
+    exec(
+        "INSERT INTO engRefExpense (ExpenseID, ItemName, TaxTypeID, DeductiblePerc) VALUES (501, 'Gasolina', 16, 50), "
+        "(502, 'Propinas', Null, 0)");
     editor::ucGeneral& p = newDocument({{"Primera", 1, 1, ""}, {"Gasto", 3, 100, ""}});
     ui::UnboundGrid& grid = p.grid();
     struct Case {
         const char* name;
         std::int32_t expense;
         Variant quantity;
-        double factor;  // 0: the editor's own coefficient, reached by the member's name
+        double factor;         // 0: the editor's own coefficient, reached by the member's name
         const char* expected;  // ExpenseTypeID|ApplyGlobalDiscount|DeductiblePerc|TaxTypeID|TaxPerc|Total
     };
     const Case cases[] = {
@@ -118,7 +122,8 @@ TEST_F(ExpenseWindow, AnExpensePickedForTheCurrentRowFillsIt) {
             editor::FillItemFromExpense(*db, row, c.expense, [factor] { return factor; });
         }
         std::string got;
-        for (const char* key : {"ExpenseTypeID", "ApplyGlobalDiscount", "DeductiblePerc", "TaxTypeID", "TaxPerc", "Total"}) {
+        for (const char* key :
+             {"ExpenseTypeID", "ApplyGlobalDiscount", "DeductiblePerc", "TaxTypeID", "TaxPerc", "Total"}) {
             Variant v = row.cell(key);
             if (v.type() == rt::VarType::Boolean) v = Variant(rt::CLng(v));
             got += (got.empty() ? "" : "|") + engine::textOf(v);
@@ -147,12 +152,14 @@ protected:
 };
 
 TEST_F(PaidOnSave, TheFirstSaveAddsTheRowsOfEachLineAndTheSecondUpdatesThem) {
-    editor::ucGeneral& p = newDocument({{"Luz de marzo", 2, 50, ""}, {"Luz de abril", 1, 100.005, "recibo de O'Brien"}});
+    editor::ucGeneral& p =
+        newDocument({{"Luz de marzo", 2, 50, ""}, {"Luz de abril", 1, 100.005, "recibo de O'Brien"}});
     ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     const std::int32_t id = current()->ID;
     EXPECT_EQ(operations(id), "1/1=116.0:116.0:Luz:0 2/1=116.01:116.01:Luz:0");
     EXPECT_EQ(payments(id), "116.0:0.0:~:116.0 116.01:0.0:recibo de O'Brien:116.01");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM docFinancialOperation WHERE DocumentID = ? AND CreatedOn IS NOT NULL AND CreatedBy = ?",
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docFinancialOperation WHERE DocumentID = ? AND CreatedOn IS NOT NULL AND "
+                    "CreatedBy = ?",
                     {Variant(id), Variant(eng->UserID())}),
               "2");
     EXPECT_EQ(value("SELECT GROUP_CONCAT(DISTINCT CurrencyID) || ':' || GROUP_CONCAT(DISTINCT FinancialEntityID) FROM "
@@ -160,20 +167,28 @@ TEST_F(PaidOnSave, TheFirstSaveAddsTheRowsOfEachLineAndTheSecondUpdatesThem) {
                     {Variant(id)}),
               std::to_string(eng->CurrencyID()) + ":0");
     EXPECT_EQ(audit(), "New New");
-    EXPECT_EQ(value("SELECT (TotalPaid = Total) || ':' || Balance FROM docDocument WHERE DocumentID = ?", {Variant(id)}), "-1:0.0");
+    EXPECT_EQ(
+        value("SELECT (TotalPaid = Total) || ':' || Balance FROM docDocument WHERE DocumentID = ?", {Variant(id)}),
+        "-1:0.0");
 
     exec("UPDATE docFinancialOperation SET CreatedOn = '2026-01-01 08:00:00' WHERE DocumentID = ?", {Variant(id)});
-    const std::string ids = value("SELECT GROUP_CONCAT(FinancialOperationID) FROM docFinancialOperation WHERE DocumentID = ?", {Variant(id)});
+    const std::string ids = value(
+        "SELECT GROUP_CONCAT(FinancialOperationID) FROM docFinancialOperation WHERE DocumentID = ?", {Variant(id)});
     p.items().line(1)->Quantity = 3;
     ASSERT_FALSE(saveWindow());
     EXPECT_EQ(operations(id), "1/1=174.0:174.0:Luz:0 2/1=116.01:116.01:Luz:0");
     EXPECT_EQ(payments(id), "174.0:0.0:~:174.0 116.01:0.0:recibo de O'Brien:116.01");
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(FinancialOperationID) FROM docFinancialOperation WHERE DocumentID = ?", {Variant(id)}), ids);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM docFinancialOperation WHERE DocumentID = ? AND CreatedOn = '2026-01-01 08:00:00'",
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(FinancialOperationID) FROM docFinancialOperation WHERE DocumentID = ?",
                     {Variant(id)}),
-              "2");
+              ids);
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM docFinancialOperation WHERE DocumentID = ? AND CreatedOn = '2026-01-01 08:00:00'",
+              {Variant(id)}),
+        "2");
     EXPECT_EQ(audit(), "New New Edit Edit");
-    EXPECT_EQ(value("SELECT (TotalPaid = Total) || ':' || Balance FROM docDocument WHERE DocumentID = ?", {Variant(id)}), "-1:0.0");
+    EXPECT_EQ(
+        value("SELECT (TotalPaid = Total) || ':' || Balance FROM docDocument WHERE DocumentID = ?", {Variant(id)}),
+        "-1:0.0");
 }
 
 // The expense documents' own payment service, once installed, takes every line's payment and the
@@ -230,18 +245,22 @@ TEST_F(PaidOnSave, ALineRemovedAndALineBroughtTo0HaveTheirRowsRetired) {
     p.grid().Delete();
     ASSERT_EQ(p.items().count(), 2);
     ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(x, ' ') FROM (SELECT Amount || ':' || (DeletedOn IS NOT NULL) || ':' || IFNULL(DeletedBy, '~') AS x "
+    EXPECT_EQ(value("SELECT GROUP_CONCAT(x, ' ') FROM (SELECT Amount || ':' || (DeletedOn IS NOT NULL) || ':' || "
+                    "IFNULL(DeletedBy, '~') AS x "
                     "FROM docFinancialOperation WHERE DocumentID = ? ORDER BY FinancialOperationID)",
                     {Variant(id)}),
               "116.0:0:~ 58.0:-1:" + std::to_string(eng->UserID()) + " 29.0:-1:" + std::to_string(eng->UserID()));
     EXPECT_EQ(payments(id), "116.0:0.0:~:116.0 0.0:58.0:~:58.0 0.0:29.0:~:29.0");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentPayment WHERE DocumentID = ? AND DeletedOn IS NOT NULL", {Variant(id)}), "2");
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM docDocumentPayment WHERE DocumentID = ? AND DeletedOn IS NOT NULL", {Variant(id)}),
+        "2");
 }
 
 TEST_F(PaidOnSave, AFailureInTheMiddleRollsTheWholeSaveBack) {
     const std::string documents = value("SELECT COUNT(*) FROM docDocument");
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON docDocumentPayment WHEN NEW.Amount = 58 "
-         "BEGIN SELECT RAISE(ABORT, 'cuenta cerrada'); END");
+    exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON docDocumentPayment WHEN NEW.Amount = 58 "
+        "BEGIN SELECT RAISE(ABORT, 'cuenta cerrada'); END");
     newDocument({{"Luz", 1, 100, ""}, {"Agua", 1, 50, ""}, {"Renta", 1, 25, ""}});
     const std::optional<rt::Error> failure = saveWindow();
     ASSERT_TRUE(failure);
@@ -249,16 +268,20 @@ TEST_F(PaidOnSave, AFailureInTheMiddleRollsTheWholeSaveBack) {
     EXPECT_EQ(current()->ID, 0);
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
     EXPECT_EQ(value("SELECT COUNT(*) FROM docFinancialOperation WHERE DocumentItemID > 0"), "0");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentPaymentEspejo WHERE DocumentID NOT IN (SELECT DocumentID FROM docDocument)"), "0");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentPaymentEspejo WHERE DocumentID NOT IN (SELECT DocumentID FROM "
+                    "docDocument)"),
+              "0");
     EXPECT_EQ(audit(), "NULL");
 }
 
 // ---- Modules that take their payments through the payments tab ---------------------------------
 
 TEST_F(ExpenseWindow, TheInstallationsInvoiceModulesAreNotPaidOnSave) {
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(ModuleID || '=' || Value) FROM (SELECT ModuleID, Value FROM engModuleParameter WHERE "
-                    "ParameterKey = 'Payment' AND ModuleID IN (21, 23, 24, 32, 33) ORDER BY ModuleID)"),
-              "21=1,23=1,24=1,32=1,33=1");
+    EXPECT_EQ(
+        value(
+            "SELECT GROUP_CONCAT(ModuleID || '=' || Value) FROM (SELECT ModuleID, Value FROM engModuleParameter WHERE "
+            "ParameterKey = 'Payment' AND ModuleID IN (21, 23, 24, 32, 33) ORDER BY ModuleID)"),
+        "21=1,23=1,24=1,32=1,33=1");
     const std::string operations = value("SELECT COUNT(*) FROM docFinancialOperation");
     const std::string payments = value("SELECT COUNT(*) || ':' || SUM(Amount) FROM docDocumentPayment");
     const std::string mirrors = value("SELECT COUNT(*) FROM docDocumentPaymentEspejo");

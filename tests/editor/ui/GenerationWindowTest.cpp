@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "EditorWindowTest.h"
-#include "host/ExecuteFunction.h"
 #include "editor/ui/frmGetLoadDate.h"
+#include "host/ExecuteFunction.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/FormServices.h"
@@ -56,43 +56,53 @@ public:
     const rt::MemberTable& memberTable() const override {
         using rt::CallKind;
         static const rt::MemberTable table{
-            rt::Member{"BaltrumLib", CallKind::Set, [](rt::Object&, rt::Args& a) {
-                           calls().push_back(a.back().isObject() && !a.back().isNothing() ? "BaltrumLib" : "BaltrumLib?");
+            rt::Member{"BaltrumLib", CallKind::Set,
+                       [](rt::Object&, rt::Args& a) {
+                           calls().push_back(a.back().isObject() && !a.back().isNothing() ? "BaltrumLib"
+                                                                                          : "BaltrumLib?");
                            return rt::Variant();
                        }},
-            rt::Member{"SetDocumentItems", CallKind::Method, [](rt::Object& o, rt::Args& a) {
+            rt::Member{"SetDocumentItems", CallKind::Method,
+                       [](rt::Object& o, rt::Args& a) {
                            auto& self = static_cast<RecordingQuotation&>(o);
                            self.items_ = std::dynamic_pointer_cast<model::clsDocumentItems>(a.at(0).obj());
                            calls().push_back("SetDocumentItems(" + std::to_string(self.items_->Count()) + ")");
                            return rt::Variant();
                        }},
-            rt::Member{"SetDocumentItemsDelete", CallKind::Method, [](rt::Object& o, rt::Args& a) {
+            rt::Member{"SetDocumentItemsDelete", CallKind::Method,
+                       [](rt::Object& o, rt::Args& a) {
                            auto& self = static_cast<RecordingQuotation&>(o);
                            self.removed_ = std::dynamic_pointer_cast<model::clsDocumentItems>(a.at(0).obj());
                            calls().push_back("SetDocumentItemsDelete(" + std::to_string(self.removed_->Count()) + ")");
                            return rt::Variant();
                        }},
-            rt::Member{"BusinessEntityID", CallKind::Let, [](rt::Object&, rt::Args& a) {
+            rt::Member{"BusinessEntityID", CallKind::Let,
+                       [](rt::Object&, rt::Args& a) {
                            calls().push_back("BusinessEntityID=" + rt::CStr(a.back()));
                            return rt::Variant();
                        }},
-            rt::Member{"DepotID", CallKind::Let, [](rt::Object&, rt::Args& a) {
+            rt::Member{"DepotID", CallKind::Let,
+                       [](rt::Object&, rt::Args& a) {
                            calls().push_back("DepotID=" + rt::CStr(a.back()));
                            return rt::Variant();
                        }},
-            rt::Member{"ModuleID", CallKind::Let, [](rt::Object&, rt::Args& a) {
+            rt::Member{"ModuleID", CallKind::Let,
+                       [](rt::Object&, rt::Args& a) {
                            calls().push_back("ModuleID=" + rt::CStr(a.back()));
                            return rt::Variant();
                        }},
-            rt::Member{"AllIDs", CallKind::Let, [](rt::Object&, rt::Args& a) {
+            rt::Member{"AllIDs", CallKind::Let,
+                       [](rt::Object&, rt::Args& a) {
                            calls().push_back("AllIDs=" + rt::CStr(a.back()));
                            return rt::Variant();
                        }},
-            rt::Member{"frmCorvane", CallKind::Set, [](rt::Object&, rt::Args& a) {
+            rt::Member{"frmCorvane", CallKind::Set,
+                       [](rt::Object&, rt::Args& a) {
                            calls().push_back("frmCorvane(ID=" + rt::CStr(rt::getProperty(a.back(), "ID")) + ")");
                            return rt::Variant();
                        }},
-            rt::Member{"ExecuteFunction", CallKind::Method, [](rt::Object& o, rt::Args& a) {
+            rt::Member{"ExecuteFunction", CallKind::Method,
+                       [](rt::Object& o, rt::Args& a) {
                            auto& self = static_cast<RecordingQuotation&>(o);
                            const std::string name = rt::CStr(a.at(0));
                            calls().push_back("ExecuteFunction(" + name + ")");
@@ -101,11 +111,13 @@ public:
                            if (name == "Fn.Sub") self.rework();
                            return rt::Variant();
                        }},
-            rt::Member{"GetDocumentItems", CallKind::Method, [](rt::Object& o, rt::Args&) {
+            rt::Member{"GetDocumentItems", CallKind::Method,
+                       [](rt::Object& o, rt::Args&) {
                            calls().push_back("GetDocumentItems");
                            return rt::Variant(rt::ObjectRef(static_cast<RecordingQuotation&>(o).items_));
                        }},
-            rt::Member{"GetDocumentItemsDelete", CallKind::Method, [](rt::Object& o, rt::Args&) {
+            rt::Member{"GetDocumentItemsDelete", CallKind::Method,
+                       [](rt::Object& o, rt::Args&) {
                            calls().push_back("GetDocumentItemsDelete");
                            return rt::Variant(rt::ObjectRef(static_cast<RecordingQuotation&>(o).removed_));
                        }},
@@ -132,13 +144,15 @@ class GenerationWindow : public editortest::EditorWindow {
 protected:
     void SetUp() override {
         EditorWindow::SetUp();
-        rt::registerClass("RecordingQuotation.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingQuotation>()); });
+        rt::registerClass("RecordingQuotation.clsMain",
+                          [] { return rt::ObjectRef(std::make_shared<RecordingQuotation>()); });
         RecordingQuotation::calls().clear();
         RecordingQuotation::failOnSave() = false;
     }
     void inModule(std::int32_t moduleID) { main = mainFor(moduleID, eng); }
     void parameter(std::int32_t moduleID, const char* key, const std::string& val) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {rt::Variant(moduleID), rt::Variant(key)});
+        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
+             {rt::Variant(moduleID), rt::Variant(key)});
         exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
              {rt::Variant(moduleID), rt::Variant(key), rt::Variant(val)});
     }
@@ -177,19 +191,22 @@ protected:
         // removed line of the same product and lot carries damage that must not count.
         exec("UPDATE docDocumentItem SET ProductID = 1, Lote = 'A7' WHERE DocumentItemID IN (1, 2)");
         exec("UPDATE docDocumentItem SET Lote = 'O''Brien' WHERE DocumentItemID = 4");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, Damaged, Lote, "
-             "DeletedOn, DeletedBy) VALUES (90, 1, 7, 1, 5, 9, 'a7', '2025-01-01 00:00:00', 1)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, Damaged, Lote, "
+            "DeletedOn, DeletedBy) VALUES (90, 1, 7, 1, 5, 9, 'a7', '2025-01-01 00:00:00', 1)");
     }
     std::int32_t transfer() {
-        return rt::CLng(db->ExecuteScalar("SELECT IFNULL(MAX(DocumentID), 0) FROM docDocument WHERE ModuleID = 204 AND "
-                                          "SourceDocumentID = 1"));
+        return rt::CLng(
+            db->ExecuteScalar("SELECT IFNULL(MAX(DocumentID), 0) FROM docDocument WHERE ModuleID = 204 AND "
+                              "SourceDocumentID = 1"));
     }
     // product:lot:quantity:live of the transfer's lines, in the order made.
     std::string transferLines() {
-        return query("SELECT group_concat(ProductID || ':' || Lote || ':' || CAST(Quantity AS INTEGER) || ':' || "
-                     "(DeletedOn IS NULL), ' ') FROM (SELECT * FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
-                     "DocumentItemID)",
-                     transfer());
+        return query(
+            "SELECT group_concat(ProductID || ':' || Lote || ':' || CAST(Quantity AS INTEGER) || ':' || "
+            "(DeletedOn IS NULL), ' ') FROM (SELECT * FROM docDocumentItem WHERE DocumentID = ? ORDER BY "
+            "DocumentItemID)",
+            transfer());
     }
     void damage(editor::ucGeneral& p, std::initializer_list<std::pair<int, double>> lines) {
         // As the grid stores a typed cell: through Value, which marks the line changed.
@@ -207,11 +224,12 @@ TEST_F(QuarantineWindow, TheTransferFollowsTheDamageOfLiveLinesByProductAndLot) 
     const std::int32_t id = transfer();
     ASSERT_GT(id, 0);
     EXPECT_EQ(transferLines(), "1:A7:5:-1 3::1:-1 4:O'Brien:4:-1");
-    EXPECT_EQ(query("SELECT ModuleID || '|' || DocumentTypeID || '|' || DocRecipientID || '|' || Title || '|' || "
-                    "LanguageID || '|' || CurrencyID || '|' || Rate || '|' || DepotIDFrom || '|' || DepotIDTo || '|' || "
-                    "CreatedBy || '|' || (Folio IS NULL) FROM docDocument WHERE DocumentID = ?",
-                    id),
-              "204|17|4|Traspaso a cuarentena Recibo No.1 (ID1)|3|3|1.0|1|3|1|-1");
+    EXPECT_EQ(
+        query("SELECT ModuleID || '|' || DocumentTypeID || '|' || DocRecipientID || '|' || Title || '|' || "
+              "LanguageID || '|' || CurrencyID || '|' || Rate || '|' || DepotIDFrom || '|' || DepotIDTo || '|' || "
+              "CreatedBy || '|' || (Folio IS NULL) FROM docDocument WHERE DocumentID = ?",
+              id),
+        "204|17|4|Traspaso a cuarentena Recibo No.1 (ID1)|3|3|1.0|1|3|1|-1");
     EXPECT_EQ(query("SELECT group_concat(DepotID || ':' || CAST(Quantity AS INTEGER), ' ') FROM (SELECT * FROM "
                     "orgProductKardex WHERE DocumentID = ? AND ProductID = 3 ORDER BY Quantity)",
                     id),
@@ -242,9 +260,13 @@ TEST_F(QuarantineWindow, TheTransferFollowsTheDamageOfLiveLinesByProductAndLot) 
         EXPECT_EQ(query("SELECT MIN(DocumentItemID) FROM docDocumentItem WHERE DocumentID = ?", id), firstLine);
         EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument WHERE ModuleID = 204"), "1");
     }
-    EXPECT_EQ(query("SELECT Title FROM docDocument WHERE DocumentID = ?", id), "Traspaso a cuarentena Recibo No.1 (ID1)");
-    EXPECT_EQ(query("SELECT IFNULL(DeletedBy, 0) FROM docDocumentItem WHERE DocumentID = ? AND ProductID = 1", id), "0");
-    EXPECT_EQ(query("SELECT CAST(SUM(Quantity) AS INTEGER) FROM orgProductKardex WHERE DocumentID = ? AND DepotID = 3", id), "7");
+    EXPECT_EQ(query("SELECT Title FROM docDocument WHERE DocumentID = ?", id),
+              "Traspaso a cuarentena Recibo No.1 (ID1)");
+    EXPECT_EQ(query("SELECT IFNULL(DeletedBy, 0) FROM docDocumentItem WHERE DocumentID = ? AND ProductID = 1", id),
+              "0");
+    EXPECT_EQ(
+        query("SELECT CAST(SUM(Quantity) AS INTEGER) FROM orgProductKardex WHERE DocumentID = ? AND DepotID = 3", id),
+        "7");
 }
 
 TEST_F(QuarantineWindow, WithoutAQuarantineDepotTheTransferHasNoDestination) {
@@ -261,8 +283,9 @@ TEST_F(QuarantineWindow, AFailingTransferRollsTheWholeSaveBack) {
     editor::ucGeneral& p = open(1);
     const std::string before = query("SELECT Damaged FROM docDocumentItem WHERE DocumentItemID = ?", 3);
     line(p, 3)->setValue(rt::Variant("Damaged"), rt::Variant(1.0));
-    exec("CREATE TRIGGER failTransfer BEFORE INSERT ON docDocument WHEN NEW.ModuleID = 204 BEGIN SELECT "
-         "RAISE(ABORT, 'traspaso rechazado'); END");
+    exec(
+        "CREATE TRIGGER failTransfer BEFORE INSERT ON docDocument WHEN NEW.ModuleID = 204 BEGIN SELECT "
+        "RAISE(ABORT, 'traspaso rechazado'); END");
     const auto failure = save();
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->source(), "SaveData");
@@ -282,18 +305,20 @@ protected:
         parameter(kOrders, "CreateProductionOrder", "1");
         // Order 4: line 15 quoted; a removed quoted line that must not be produced.
         exec("UPDATE docDocumentItem SET QuotationData = 'medidas 2x3' WHERE DocumentItemID = 15");
-        exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, QuotationData, "
-             "DeletedOn, DeletedBy) VALUES (91, 4, 3, 2, 7, 'borrada', '2025-01-01 00:00:00', 1)");
+        exec(
+            "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, QuotationData, "
+            "DeletedOn, DeletedBy) VALUES (91, 4, 3, 2, 7, 'borrada', '2025-01-01 00:00:00', 1)");
     }
     std::string productions() { return value("SELECT COUNT(*) FROM docDocument WHERE ModuleID = 294"); }
     std::int32_t destination() {
         return rt::CLng(db->ExecuteScalar("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = 4"));
     }
     std::string labels() {
-        return query("SELECT group_concat(ProductCode || '@' || TextPositionX || '/' || BarcodePositionX || ':' || "
-                     "(EndProductionOn IS NULL), ' ') FROM (SELECT * FROM docPackageItem WHERE SaleOrderID = ? ORDER BY "
-                     "PackageItemID)",
-                     4);
+        return query(
+            "SELECT group_concat(ProductCode || '@' || TextPositionX || '/' || BarcodePositionX || ':' || "
+            "(EndProductionOn IS NULL), ' ') FROM (SELECT * FROM docPackageItem WHERE SaleOrderID = ? ORDER BY "
+            "PackageItemID)",
+            4);
     }
 };
 
@@ -307,7 +332,8 @@ TEST_F(ProductionWindow, ALiveLinkedDocumentStopsTheStepADeletedOrCancelledOneIs
         const char* unlink;  // what makes the linked document not live
     };
     const Case cases[] = {
-        {"cancelled", "UPDATE docDocument SET CancelledOn = '2025-01-01 00:00:00', CancelledBy = 1 WHERE DocumentID = ?"},
+        {"cancelled",
+         "UPDATE docDocument SET CancelledOn = '2025-01-01 00:00:00', CancelledBy = 1 WHERE DocumentID = ?"},
         {"deleted", "UPDATE docDocument SET DeletedOn = '2025-01-01 00:00:00', DeletedBy = 1 WHERE DocumentID = ?"},
     };
     int made = 0;
@@ -317,11 +343,13 @@ TEST_F(ProductionWindow, ALiveLinkedDocumentStopsTheStepADeletedOrCancelledOneIs
         ASSERT_FALSE(save());
         EXPECT_EQ(productions(), std::to_string(++made));
         const std::int32_t id = destination();
-        EXPECT_EQ(query("SELECT ModuleID || '|' || DocumentTypeID || '|' || DocRecipientID || '|' || BusinessEntityID || "
-                        "'|' || DepotID || '|' || CurrencyID || '|' || IFNULL(Title, '') || '|' || CreatedBy FROM docDocument WHERE "
-                        "DocumentID = ?",
-                        id),
-                  "294|47|0|3|1|3||1");
+        EXPECT_EQ(
+            query("SELECT ModuleID || '|' || DocumentTypeID || '|' || DocRecipientID || '|' || BusinessEntityID || "
+                  "'|' || DepotID || '|' || CurrencyID || '|' || IFNULL(Title, '') || '|' || CreatedBy FROM "
+                  "docDocument WHERE "
+                  "DocumentID = ?",
+                  id),
+            "294|47|0|3|1|3||1");
         EXPECT_EQ(query("SELECT group_concat(LineNumber || ':' || ProductID || ':' || CAST(Quantity AS INTEGER), ' ') "
                         "FROM docDocumentItem WHERE DocumentID = ?",
                         id),
@@ -441,7 +469,8 @@ TEST_F(QuotationWindow, ThePlugInSeesTheMembersInOrderAndItsLinesReachTheGrid) {
         const double before = p.SubTotal;
         messages.clear();
         runCommand("CreateDocQuotation");
-        for (const auto& m : messages.entries()) EXPECT_EQ(m.text.find("todavía no está disponible"), std::string::npos);
+        for (const auto& m : messages.entries())
+            EXPECT_EQ(m.text.find("todavía no está disponible"), std::string::npos);
         EXPECT_EQ(RecordingQuotation::joined(), c.calls);
         EXPECT_EQ(p.grid().ItemCount(), 4);
         EXPECT_EQ(p.items().DocumentItems().Count(), 4);
@@ -464,7 +493,10 @@ TEST_F(QuotationWindow, PointlessOrUnknownValuesRunNothingAndTheSaveStands) {
         const char* message;  // "" for none
     };
     const Case cases[] = {
-        {"", ""}, {"0", ""}, {"RecordingQuotation", ""}, {".Fn", ""},
+        {"", ""},
+        {"0", ""},
+        {"RecordingQuotation", ""},
+        {".Fn", ""},
         {"Desconocido.Fn", "El cotizador \"Desconocido\" no está instalado"},
     };
     for (const Case& c : cases) {
@@ -536,8 +568,9 @@ TEST_F(LoadWindow, WithoutGoodLinesNothingIsAsked) {
 TEST_F(LoadWindow, TheGoodLiveLinesMakeOneLoadDocumentOnTheChosenDate) {
     exec("UPDATE docDocumentItem SET ProductStatus = 'BUENO' WHERE DocumentItemID IN (21, 23)");
     exec("UPDATE docDocumentItem SET ProductStatus = 'MALO' WHERE DocumentItemID = 22");
-    exec("INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, ProductStatus, "
-         "DeletedOn, DeletedBy) VALUES (92, 7, 4, 3, 1, 'BUENO', '2025-01-01 00:00:00', 1)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, ProductStatus, "
+        "DeletedOn, DeletedBy) VALUES (92, 7, 4, 3, 1, 'BUENO', '2025-01-01 00:00:00', 1)");
     open(7);
     using K = ui::ScriptedUser::DialogStep::Kind;
     // Cancelled: nothing, and the next save asks again.
@@ -548,16 +581,18 @@ TEST_F(LoadWindow, TheGoodLiveLinesMakeOneLoadDocumentOnTheChosenDate) {
                   .find("[frmGetLoadDate] opened"),
               std::string::npos);
     ASSERT_EQ(loads(), "1");
-    const std::int32_t id = rt::CLng(db->ExecuteScalar("SELECT DocumentID FROM docDocument WHERE SourceDocumentID = 7"));
+    const std::int32_t id =
+        rt::CLng(db->ExecuteScalar("SELECT DocumentID FROM docDocument WHERE SourceDocumentID = 7"));
     EXPECT_EQ(query("SELECT ModuleID || '|' || DocumentTypeID || '|' || DocRecipientID || '|' || FolioPrefix || '|' || "
                     "Folio || '|' || BusinessEntityID || '|' || substr(DateDocument, 1, 10) FROM docDocument WHERE "
                     "DocumentID = ?",
                     id),
               "700|61|7|F|2|5|2025-03-05");
-    EXPECT_EQ(query("SELECT group_concat(LineNumber || ':' || ProductID || ':' || (DeletedOn IS NULL), ' ') FROM (SELECT * "
-                    "FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber)",
-                    id),
-              "1:1:-1 2:7:-1");
+    EXPECT_EQ(
+        query("SELECT group_concat(LineNumber || ':' || ProductID || ':' || (DeletedOn IS NULL), ' ') FROM (SELECT * "
+              "FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber)",
+              id),
+        "1:1:-1 2:7:-1");
     EXPECT_EQ(std::stoi(value("SELECT COUNT(*) FROM docDocumentItem")), lines + 2) << "the good live lines only";
     // Named as a source now: no more questions, no second load document.
     EXPECT_EQ(saveAs({}).find("frmGetLoadDate"), std::string::npos);

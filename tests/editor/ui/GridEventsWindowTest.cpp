@@ -15,8 +15,9 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
-#include "editor/ui/WindowMembers.h"
 #include "editor/ui/GridEventsController.h"
+#include "editor/ui/LayoutController.h"
+#include "editor/ui/WindowMembers.h"
 #include "editor/ui/ucGeneral.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItems.h"
@@ -26,7 +27,6 @@
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
-#include "editor/ui/LayoutController.h"
 
 namespace {
 
@@ -171,8 +171,9 @@ TEST_F(GridEventsWindow, AClickOnTheQuantitySelectsItForTyping) {
 
 TEST_F(GridEventsWindow, AValueTheGridCannotTakeIsToldOnceAndChangesNothing) {
     // A number column of the module's own: the grid itself refuses text in it.
-    exec("INSERT INTO engDocumentExtraField (ModuleID, FieldName, FieldCaption, ColType, ColEditType, ColPosition, "
-         "ColWidth, ColFormat, SQLValueList) VALUES (21, 'Damaged', 'Dañados', 1, 1, 10, 1000, '', '')");
+    exec(
+        "INSERT INTO engDocumentExtraField (ModuleID, FieldName, FieldCaption, ColType, ColEditType, ColPosition, "
+        "ColWidth, ColFormat, SQLValueList) VALUES (21, 'Damaged', 'Dañados', 1, 1, 10, 1000, '', '')");
     editor::ucGeneral& p = open(7);
     const std::string total = text(p, "lblTotal");
     struct Case {
@@ -182,7 +183,8 @@ TEST_F(GridEventsWindow, AValueTheGridCannotTakeIsToldOnceAndChangesNothing) {
     const std::vector<Case> cases = {
         {"Quantity", "El valor \"abc\" de la columna Cantidad"},
         {"UnitPrice", "El valor \"abc\" de la columna Precio Unitario"},
-        {"Damaged", "El valor capturado no es válido para la columna \"Dañados\" (error 13: Los tipos de dato no coinciden)."},
+        {"Damaged",
+         "El valor capturado no es válido para la columna \"Dañados\" (error 13: Los tipos de dato no coinciden)."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -263,7 +265,8 @@ TEST_F(GridEventsWindow, ATabChangeLocksTheCfdiListsOfAStampedDocument) {
         auto* tabs = qobject_cast<QTabWidget*>(p.control("SSTab1"));
         tabs->setCurrentIndex(8);
         tabs->setCurrentIndex(1);
-        for (const char* list : {"lstFormOfPayment", "lstBankAccount"}) EXPECT_EQ(p.control(list)->isEnabled(), c.enabled);
+        for (const char* list : {"lstFormOfPayment", "lstBankAccount"})
+            EXPECT_EQ(p.control(list)->isEnabled(), c.enabled);
         EXPECT_EQ(p.controls().at("txtCustom3").Left, 2010);
         EXPECT_EQ(p.controls().at("lblCustom4").Left, 180);
         closeUnsaved();

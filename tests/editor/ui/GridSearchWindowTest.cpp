@@ -18,10 +18,10 @@
 #include "logistics/clsLots.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
-#include "model/clsProduct.h"
-#include "model/clsProducts.h"
 #include "model/clsPayrollType.h"
 #include "model/clsPayrollTypes.h"
+#include "model/clsProduct.h"
+#include "model/clsProducts.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ListBoxes.h"
@@ -94,9 +94,9 @@ TEST_F(GridSearchWindow, TypingADescriptionListsProductsAndTheChoiceFillsTheLine
 TEST_F(GridSearchWindow, TheListFollowsTheWordsTypedAndAnEmptyTextListsEverything) {
     editor::ucGeneral& p = open(7);
     typeInCell(p, 4, "Description", QStringLiteral("de"));
-    EXPECT_EQ(entries(p), (std::vector<std::string>{"Desarmador de cruz PH2", "Kit básico: martillo y desarmador",
-                                                    "Martillo de uña 16 oz",
-                                                    "Tornillo para madera 1 1/2 pulg. (caja con 100)"}));
+    EXPECT_EQ(entries(p),
+              (std::vector<std::string>{"Desarmador de cruz PH2", "Kit básico: martillo y desarmador",
+                                        "Martillo de uña 16 oz", "Tornillo para madera 1 1/2 pulg. (caja con 100)"}));
     QTest::keyClicks(box(p), QStringLiteral(" UÑA"));
     EXPECT_EQ(entries(p), std::vector<std::string>{"Martillo de uña 16 oz"});
     box(p)->clear();
@@ -194,10 +194,14 @@ TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) 
     };
     const std::vector<Case> cases{
         {"Rack", "b", {"B-02"}, {{"Rack", "B-02"}}},
-        {"SupplierName", "aceros tornillos", {"ACEROS Y TORNILLOS DE MEXICO"},
+        {"SupplierName",
+         "aceros tornillos",
+         {"ACEROS Y TORNILLOS DE MEXICO"},
          {{"SupplierName", "ACEROS Y TORNILLOS DE MEXICO"}, {"SupplierBusinessEntityID", "6"}}},
         {"Lot", "42", {"L-42 (2027-12-31)"}, {{"Lot", "L-42 (2027-12-31)"}}},
-        {"PayrollType", "p999 bono", {"P999 Bono de puntualidad"},
+        {"PayrollType",
+         "p999 bono",
+         {"P999 Bono de puntualidad"},
          {{"PayrollType", "P999 Bono de puntualidad"}, {"PayrollTypeID", "999"}}},
         {"Pedimento", "3807", {"24 47 3807 4000123"}, {{"Pedimento", "24 47 3807 4000123"}, {"ProductImportID", "77"}}},
     };
@@ -226,7 +230,8 @@ TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) 
         typeInCell(p, 1, c.column, QString::fromUtf8(c.typed));
         EXPECT_EQ(entries(p), c.listed);
         chooseFirst(p);
-        for (const auto& [column, expected] : c.writes) EXPECT_EQ(engine::textOf(cell(p, 1, column)), expected) << column;
+        for (const auto& [column, expected] : c.writes)
+            EXPECT_EQ(engine::textOf(cell(p, 1, column)), expected) << column;
         EXPECT_EQ(p.grid().Col(), p.search().SearchColumn);
         messages.queueAnswer(ui::MsgResult::No);
         closeWindow(*current());
@@ -273,13 +278,15 @@ TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCo
     QTest::keyClick(box(p), Qt::Key_Escape);
     // The customer's codes follow the products' own keys once the customer is chosen again; one
     // of them names a product added after the key list was made.
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (8, 'ARE-1', "
-         "'Arena fina', -1)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (8, 'ARE-1', "
+        "'Arena fina', -1)");
     const std::int32_t customer = p.CustomerID;
     ASSERT_GT(customer, 0);
-    exec("INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (8, ?, "
-         "'C-ARENA')",
-         {rt::Variant(customer), rt::Variant(customer)});
+    exec(
+        "INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (8, ?, "
+        "'C-ARENA')",
+        {rt::Variant(customer), rt::Variant(customer)});
     p.party().ApplyBusinessEntitySelection();
     typeInCell(p, 4, "ProductKey", QStringLiteral("-"));
     std::vector<std::string> all = own;
@@ -339,17 +346,16 @@ TEST_F(StudentColumns, OnlyDocumentModelOneHasThemOnceWithTheStudentSearch) {
             };
             const int base = g.columnPosition(g.columnIndex("AlumnoContactID"));
             EXPECT_GE(base, 10);
-            for (const Expected e : {Expected{"AlumnoContactID", "AlumnoContactID", 0, false},
-                                     Expected{"AlumnoContactName", "Alumno", 1, true}, Expected{"RFCPago", "RFC", 2, true}}) {
+            for (const Expected e :
+                 {Expected{"AlumnoContactID", "AlumnoContactID", 0, false},
+                  Expected{"AlumnoContactName", "Alumno", 1, true}, Expected{"RFCPago", "RFC", 2, true}}) {
                 const int index = g.columnIndex(QString::fromUtf8(e.key));
                 EXPECT_EQ(g.column(index).Caption().toStdString(), e.caption);
                 EXPECT_EQ(g.columnPosition(index), base + e.offset);
                 EXPECT_EQ(g.column(index).Visible(), e.visible);
             }
-            const std::string first =
-                value("SELECT ContactName FROM vwQTVContactList ORDER BY ContactName LIMIT 1");
-            const std::string id =
-                value("SELECT ContactID FROM vwQTVContactList ORDER BY ContactName LIMIT 1");
+            const std::string first = value("SELECT ContactName FROM vwQTVContactList ORDER BY ContactName LIMIT 1");
+            const std::string id = value("SELECT ContactID FROM vwQTVContactList ORDER BY ContactName LIMIT 1");
             typeInCell(p, 1, "AlumnoContactName", QString::fromStdString(first));
             ASSERT_FALSE(entries(p).empty());
             EXPECT_EQ(entries(p).front(), first);

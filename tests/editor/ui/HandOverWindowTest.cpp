@@ -49,9 +49,10 @@ TEST_F(HandOver, ThePurchaseOrderRunsThroughTheDispatcher) {
     EXPECT_EQ(value("SELECT BusinessEntityID || ':' || SourceDocumentID || ':' || DocumentTypeID || ':' || "
                     "DocRecipientID FROM docDocument WHERE ModuleID = 183"),
               "6:6:40:2");
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(UnitPrice, ' ') FROM (SELECT UnitPrice FROM docDocumentItem WHERE DocumentID = "
-                    "(SELECT DocumentID FROM docDocument WHERE ModuleID = 183) ORDER BY LineNumber)"),
-              "190.0 9.2");
+    EXPECT_EQ(
+        value("SELECT GROUP_CONCAT(UnitPrice, ' ') FROM (SELECT UnitPrice FROM docDocumentItem WHERE DocumentID = "
+              "(SELECT DocumentID FROM docDocument WHERE ModuleID = 183) ORDER BY LineNumber)"),
+        "190.0 9.2");
 }
 
 // Invoice 7 has a kit no supplier lists: no order is made.
@@ -116,11 +117,13 @@ TEST_F(HandOver, TheUnsavedCopyForgetsTheStoredDocument) {
     editor::ucGeneral& p = open(7);
     const std::string stored = value(
         "SELECT GROUP_CONCAT(DocumentItemID || ':' || DocumentID, ' ') FROM docDocumentItem WHERE DocumentID = 7");
-    const std::string header = value("SELECT Folio || ':' || DateDocument || ':' || Total FROM docDocument WHERE DocumentID = 7");
+    const std::string header =
+        value("SELECT Folio || ':' || DateDocument || ':' || Total FROM docDocument WHERE DocumentID = 7");
     ASSERT_EQ(p.items().count(), 3);
     ASSERT_FALSE(qobject_cast<QLineEdit*>(p.control("txtFolio"))->text().isEmpty());
     qobject_cast<QCheckBox*>(p.control("chkValidated"))->setChecked(true);
-    static_cast<ui::NullableDateTimeEdit*>(p.control("dtpDateDocDelivery"))->setVariantValue(rt::Variant::date(rt::Now()));
+    static_cast<ui::NullableDateTimeEdit*>(p.control("dtpDateDocDelivery"))
+        ->setVariantValue(rt::Variant::date(rt::Now()));
     qobject_cast<QLabel*>(p.control("lblUUID(1)"))->setText("0A1B");
     p.Paid = 100;
     p.items().Lots = std::make_shared<logistics::clsLots>();
@@ -151,7 +154,8 @@ TEST_F(HandOver, TheUnsavedCopyForgetsTheStoredDocument) {
     }
     EXPECT_EQ(p.grid().ItemCount(), 3);
     // Nothing was written.
-    EXPECT_EQ(value("SELECT Folio || ':' || DateDocument || ':' || Total FROM docDocument WHERE DocumentID = 7"), header);
+    EXPECT_EQ(value("SELECT Folio || ':' || DateDocument || ':' || Total FROM docDocument WHERE DocumentID = 7"),
+              header);
 
     // Stored under a new document, the lines become rows of their own; the source keeps its own.
     exec("INSERT INTO docDocument (DocumentID, ModuleID) VALUES (900, 21)");
@@ -160,8 +164,10 @@ TEST_F(HandOver, TheUnsavedCopyForgetsTheStoredDocument) {
         line->Save();
     }
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 900"), "3");
-    EXPECT_EQ(value("SELECT GROUP_CONCAT(DocumentItemID || ':' || DocumentID, ' ') FROM docDocumentItem WHERE DocumentID = 7"),
-              stored);
+    EXPECT_EQ(
+        value(
+            "SELECT GROUP_CONCAT(DocumentItemID || ':' || DocumentID, ' ') FROM docDocumentItem WHERE DocumentID = 7"),
+        stored);
 }
 
 }  // namespace handovertest

@@ -9,11 +9,11 @@
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/GridEventsController.h"
+#include "editor/ui/LayoutController.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "support/ServiceStandIns.h"
-#include "editor/ui/LayoutController.h"
 
 namespace {
 
@@ -79,95 +79,148 @@ TEST_F(ItemGridPanel, ItemRowsWindowSettingsAndNfShapeTheGrid) {
         Check check;
     };
     const std::vector<Case> cases = {
-        {"ItemDate on", {{"ItemDate", "1"}}, {}, false,
+        {"ItemDate on",
+         {{"ItemDate", "1"}},
+         {},
+         false,
          [](editor::ucGeneral& p) { EXPECT_TRUE(columnShown(p, "DateItem")); }},
-        {"ItemDate off", {{"ItemDate", "0"}}, {}, false,
+        {"ItemDate off",
+         {{"ItemDate", "0"}},
+         {},
+         false,
          [](editor::ucGeneral& p) { EXPECT_FALSE(columnShown(p, "DateItem")); }},
-        {"ItemExpenseTypeID on", {{"ItemExpenseTypeID", "1"}}, {}, false,
+        {"ItemExpenseTypeID on",
+         {{"ItemExpenseTypeID", "1"}},
+         {},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_FALSE(columnShown(p, "ExpenseTypeID"));
              EXPECT_TRUE(columnShown(p, "DeductiblePerc"));
              EXPECT_TRUE(columnShown(p, "ExpenseName"));
          }},
-        {"ItemExpenseTypeID off", {{"ItemExpenseTypeID", "0"}}, {}, false,
+        {"ItemExpenseTypeID off",
+         {{"ItemExpenseTypeID", "0"}},
+         {},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_FALSE(columnShown(p, "ExpenseTypeID"));
              EXPECT_FALSE(columnShown(p, "DeductiblePerc"));
              EXPECT_FALSE(columnShown(p, "ExpenseName"));
          }},
-        {"ItemLot on, UseLot false", {{"ItemLot", "1"}}, {{"UseLot", rt::Variant(false)}}, false,
+        {"ItemLot on, UseLot false",
+         {{"ItemLot", "1"}},
+         {{"UseLot", rt::Variant(false)}},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_FALSE(columnShown(p, "Lot"));
              EXPECT_FALSE(columnShown(p, "ExpirationDate"));
          }},
-        {"ItemLot on, UseLot true", {{"ItemLot", "1"}}, {{"UseLot", rt::Variant(true)}}, false,
+        {"ItemLot on, UseLot true",
+         {{"ItemLot", "1"}},
+         {{"UseLot", rt::Variant(true)}},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_TRUE(columnShown(p, "Lot"));
              EXPECT_TRUE(columnShown(p, "ExpirationDate"));
          }},
-        {"itemLot in another case: the general rule only", {{"itemLot", "1"}}, {{"UseLot", rt::Variant(true)}}, false,
+        {"itemLot in another case: the general rule only",
+         {{"itemLot", "1"}},
+         {{"UseLot", rt::Variant(true)}},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_TRUE(columnShown(p, "Lot"));
              EXPECT_FALSE(columnShown(p, "ExpirationDate"));
          }},
-        {"a remainder that names no column", {{"ItemNoSuchColumn", "1"}, {"ItemIEPS", "0"}}, {}, false,
+        {"a remainder that names no column",
+         {{"ItemNoSuchColumn", "1"}, {"ItemIEPS", "0"}},
+         {},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_TRUE(columnShown(p, "Description"));
              EXPECT_FALSE(columnShown(p, "Comments"));
          }},
-        {"no ItemTaxTypeID row, supplier document", {{"ItemIEPS", "1"}}, {{"DocRecipient", rt::Variant(2)}}, false,
+        {"no ItemTaxTypeID row, supplier document",
+         {{"ItemIEPS", "1"}},
+         {{"DocRecipient", rt::Variant(2)}},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_FALSE(columnShown(p, "IEPSAmount"));
              EXPECT_FALSE(columnShown(p, "IVABase"));
              EXPECT_FALSE(columnShown(p, "IEPSPerc"));
              EXPECT_TRUE(shown(p, "lblLabelTax"));
          }},
-        {"ItemTaxTypeID on, supplier document", {{"ItemTaxTypeID", "1"}}, {{"DocRecipient", rt::Variant(2)}}, false,
+        {"ItemTaxTypeID on, supplier document",
+         {{"ItemTaxTypeID", "1"}},
+         {{"DocRecipient", rt::Variant(2)}},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_TRUE(columnShown(p, "IVABase"));
              EXPECT_TRUE(columnShown(p, "TaxTypeID"));
              EXPECT_TRUE(shown(p, "lblLabelTax"));
              EXPECT_TRUE(shown(p, "imgTax"));
          }},
-        {"NF set with an ItemTaxTypeID row", {{"ItemTaxTypeID", "1"}, {"ItemTaxPerc", "1"}},
-         {{"DocRecipient", rt::Variant(2)}}, true,
+        {"NF set with an ItemTaxTypeID row",
+         {{"ItemTaxTypeID", "1"}, {"ItemTaxPerc", "1"}},
+         {{"DocRecipient", rt::Variant(2)}},
+         true,
          [](editor::ucGeneral& p) {
              for (const char* c : {"TaxPerc", "TaxTypeID", "IEPSAmount", "IVABase", "IEPSPerc"})
                  EXPECT_FALSE(columnShown(p, c)) << c;
              for (const char* n : {"lblLabelTax", "lblTax", "imgTax"}) EXPECT_FALSE(shown(p, n)) << n;
          }},
-        {"NF set without an ItemTaxTypeID row", {{"ItemTaxPerc", "1"}}, {}, true,
+        {"NF set without an ItemTaxTypeID row",
+         {{"ItemTaxPerc", "1"}},
+         {},
+         true,
          [](editor::ucGeneral& p) {
              EXPECT_FALSE(columnShown(p, "TaxPerc"));
              EXPECT_FALSE(columnShown(p, "TaxTypeID"));
              EXPECT_TRUE(shown(p, "lblLabelTax"));
              EXPECT_TRUE(shown(p, "lblTax"));
          }},
-        {"ItemUnit on with UseProductUnit", {{"ItemUnit", "1"}}, {{"UseProductUnit", rt::Variant(true)}}, false,
+        {"ItemUnit on with UseProductUnit",
+         {{"ItemUnit", "1"}},
+         {{"UseProductUnit", rt::Variant(true)}},
+         false,
          [](editor::ucGeneral& p) { EXPECT_TRUE(columnShown(p, "Unit")); }},
-        {"ItemUnit on without UseProductUnit", {{"ItemUnit", "1"}}, {{"UseProductUnit", rt::Variant(false)}}, false,
+        {"ItemUnit on without UseProductUnit",
+         {{"ItemUnit", "1"}},
+         {{"UseProductUnit", rt::Variant(false)}},
+         false,
          [](editor::ucGeneral& p) { EXPECT_FALSE(columnShown(p, "Unit")); }},
-        {"Pedimento for type 4 with UseProductImport", {},
-         {{"DocumentTypeID", rt::Variant(4)}, {"UseProductImport", rt::Variant(true)}}, false,
+        {"Pedimento for type 4 with UseProductImport",
+         {},
+         {{"DocumentTypeID", rt::Variant(4)}, {"UseProductImport", rt::Variant(true)}},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_TRUE(columnShown(p, "Pedimento"));
              EXPECT_FALSE(columnShown(p, "ProductImportID"));
          }},
-        {"Pedimento for type 4 without UseProductImport", {},
-         {{"DocumentTypeID", rt::Variant(4)}, {"UseProductImport", rt::Variant(false)}}, false,
+        {"Pedimento for type 4 without UseProductImport",
+         {},
+         {{"DocumentTypeID", rt::Variant(4)}, {"UseProductImport", rt::Variant(false)}},
+         false,
          [](editor::ucGeneral& p) { EXPECT_FALSE(columnShown(p, "Pedimento")); }},
-        {"ItemCostPrice and ItemQuantity off", {{"ItemCostPrice", "0"}, {"ItemQuantity", "0"}}, {}, false,
+        {"ItemCostPrice and ItemQuantity off",
+         {{"ItemCostPrice", "0"}, {"ItemQuantity", "0"}},
+         {},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_FALSE(columnShown(p, "CostPrice"));
              EXPECT_FALSE(columnShown(p, "TotalCost"));
              EXPECT_FALSE(columnShown(p, "Quantity"));
-             for (const char* n : {"lblCost(0)", "lblCost(1)", "lblVolume(0)", "lblVolume(1)", "lblUnits(0)", "lblUnits(1)"})
+             for (const char* n :
+                  {"lblCost(0)", "lblCost(1)", "lblVolume(0)", "lblVolume(1)", "lblUnits(0)", "lblUnits(1)"})
                  EXPECT_FALSE(shown(p, n)) << n;
          }},
-        {"ItemCostPrice and ItemQuantity on", {{"ItemCostPrice", "1"}, {"ItemQuantity", "1"}}, {}, false,
+        {"ItemCostPrice and ItemQuantity on",
+         {{"ItemCostPrice", "1"}, {"ItemQuantity", "1"}},
+         {},
+         false,
          [](editor::ucGeneral& p) {
              EXPECT_TRUE(columnShown(p, "TotalCost"));
-             for (const char* n : {"lblCost(0)", "lblCost(1)", "lblVolume(0)", "lblUnits(1)"}) EXPECT_TRUE(shown(p, n)) << n;
+             for (const char* n : {"lblCost(0)", "lblCost(1)", "lblVolume(0)", "lblUnits(1)"})
+                 EXPECT_TRUE(shown(p, n)) << n;
          }},
     };
     for (const Case& c : cases) {

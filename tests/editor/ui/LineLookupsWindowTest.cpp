@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/LineLookupsController.h"
 #include "editor/ui/frmMatrix.h"
 #include "model/clsDocumentItem.h"
@@ -23,12 +24,11 @@
 #include "platform/modules/ProductLibrary.h"
 #include "platform/ui/DisplayFormat.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "platform/ui/frmProductCard.h"
 #include "platform/ui/ReportListView.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/RibbonModel.h"
 #include "platform/ui/UnboundGrid.h"
-#include "editor/ui/ItemsGridController.h"
+#include "platform/ui/frmProductCard.h"
 
 namespace {
 
@@ -41,14 +41,16 @@ protected:
         EditorWindow::SetUp();
         product::registerProductLibrary();
         product::clearRecordedCalls();
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, Unit, UnitSale, "
-             "SalePriceTypeID, ProductTypeID, CanSaleNegative, MatrixID1, MatrixID2) VALUES "
-             "(12, 'P-12', 'Producto doce', 10, 3, 'PZA', 'PZA', 9, 1, -1, 0, 0), "
-             "(15, 'P-15', 'Producto quince', 20, 3, 'PZA', 'PZA', 9, 1, -1, 0, 0), "
-             "(60, 'PLA-60', 'Playera', 80, 3, 'PZA', 'PZA', 9, 1, -1, 51, 52)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, Unit, UnitSale, "
+            "SalePriceTypeID, ProductTypeID, CanSaleNegative, MatrixID1, MatrixID2) VALUES "
+            "(12, 'P-12', 'Producto doce', 10, 3, 'PZA', 'PZA', 9, 1, -1, 0, 0), "
+            "(15, 'P-15', 'Producto quince', 20, 3, 'PZA', 'PZA', 9, 1, -1, 0, 0), "
+            "(60, 'PLA-60', 'Playera', 80, 3, 'PZA', 'PZA', 9, 1, -1, 51, 52)");
         exec("INSERT INTO engMatrix (MatrixID, MatrixName) VALUES (51, 'Talla'), (52, 'Color')");
-        exec("INSERT INTO engMatrixItem (MatrixID, MatrixKey, OrderNbr) VALUES (51, 'M', 2), (51, 'S', 1), "
-             "(52, 'Rojo', 1), (52, 'Azul', 2)");
+        exec(
+            "INSERT INTO engMatrixItem (MatrixID, MatrixKey, OrderNbr) VALUES (51, 'M', 2), (51, 'S', 1), "
+            "(52, 'Rojo', 1), (52, 'Azul', 2)");
     }
     void TearDown() override {
         product::setProductPicker(previousPicker_);
@@ -131,7 +133,8 @@ TEST_F(LineLookupsWindow, FindProductAddsOneLinePerChosenIdInItsOrder) {
         if (c.message) {
             EXPECT_EQ(messages.last().title, "Documento");
         }
-        for (const auto& e : messages.entries()) EXPECT_EQ(e.text.find("todavía no está disponible"), std::string::npos);
+        for (const auto& e : messages.entries())
+            EXPECT_EQ(e.text.find("todavía no está disponible"), std::string::npos);
     }
 }
 
@@ -152,15 +155,18 @@ TEST_F(LineLookupsWindow, OpenProductOpensTheLinesProductInTheProductModule) {
         if (auto* c = qobject_cast<ui::frmProductCard*>(w); c && c->isVisible()) card = c;
     ASSERT_TRUE(card);
     const std::string id = std::to_string(product);
-    EXPECT_EQ(card->txtProductKey->text().toStdString(), value("SELECT ProductKey FROM orgProduct WHERE ProductID = " + id));
-    EXPECT_EQ(card->txtDescription->text().toStdString(), value("SELECT ProductName FROM orgProduct WHERE ProductID = " + id));
+    EXPECT_EQ(card->txtProductKey->text().toStdString(),
+              value("SELECT ProductKey FROM orgProduct WHERE ProductID = " + id));
+    EXPECT_EQ(card->txtDescription->text().toStdString(),
+              value("SELECT ProductName FROM orgProduct WHERE ProductID = " + id));
     EXPECT_EQ(card->txtUnit->text().toStdString(), value("SELECT Unit FROM orgProduct WHERE ProductID = " + id));
     EXPECT_TRUE(card->txtPrice->text().startsWith(
         ui::formatDisplayQ(db->ExecuteScalar("SELECT PriceList FROM orgProduct WHERE ProductID = " + id), "#,##0.00")));
     EXPECT_TRUE(card->txtTaxes->text().contains(QStringLiteral("IVA"))) << card->txtTaxes->text().toStdString();
     EXPECT_TRUE(card->txtProductKey->isReadOnly() && card->txtPrice->isReadOnly());
-    const std::string depots = value("SELECT Count(*) FROM (SELECT DepotID FROM vwQTVProductKardex WHERE ProductID = " +
-                                     id + " GROUP BY DepotID HAVING Abs(Sum(Quantity)) > 0.000001)");
+    const std::string depots =
+        value("SELECT Count(*) FROM (SELECT DepotID FROM vwQTVProductKardex WHERE ProductID = " + id +
+              " GROUP BY DepotID HAVING Abs(Sum(Quantity)) > 0.000001)");
     EXPECT_EQ(std::to_string(card->grdStock->rowCount()), depots);
     card->close();
 
@@ -210,8 +216,8 @@ TEST_F(LineLookupsWindow, ProductUseLotReadsTheDatabaseOncePerProductUnlessRefre
     setCell(p, "ProductID", rt::Variant(std::int32_t{6}));  // the cement, tracked by lot
     EXPECT_TRUE(p.lineLookups().ProductUseLot(false));
     exec("UPDATE orgProduct SET UseLot = 0 WHERE ProductID = 6");
-    EXPECT_TRUE(p.lineLookups().ProductUseLot(false));   // the same product: not read again
-    EXPECT_FALSE(p.lineLookups().ProductUseLot(true));   // a refresh reads it
+    EXPECT_TRUE(p.lineLookups().ProductUseLot(false));  // the same product: not read again
+    EXPECT_FALSE(p.lineLookups().ProductUseLot(true));  // a refresh reads it
     exec("UPDATE orgProduct SET UseLot = -1 WHERE ProductID = 6");
     setCell(p, "ProductID", rt::Variant(std::int32_t{12}));
     EXPECT_FALSE(p.lineLookups().ProductUseLot(false));  // another product is read
@@ -249,7 +255,8 @@ TEST_F(LineLookupsWindow, ADepotChangeFillsTheStockOfEveryLineWithAProduct) {
         p.grid().setRow(r);
         const std::int32_t product = engine::toId(p.grid().Value(col(p, "ProductID")));
         const std::string unit = engine::textOf(p.grid().Value(col(p, "Unit")));
-        EXPECT_DOUBLE_EQ(engine::toNumber(p.grid().Value(col(p, "ProductStock"))), eng->GetProductStock(product, 2, unit))
+        EXPECT_DOUBLE_EQ(engine::toNumber(p.grid().Value(col(p, "ProductStock"))),
+                         eng->GetProductStock(product, 2, unit))
             << r;
     }
     p.grid().setRow(last);
@@ -337,7 +344,8 @@ TEST_F(LineLookupsWindow, MatrixQuantitiesBecomeOneLinePerCell) {
 namespace {
 
 TEST_F(LineLookupsWindow, TheRibbonOfTheDemoInvoiceOffersTheLineCommandsForItsFirstLine) {
-    rt::callMethod(main, "OpenForm", {rt::Variant(std::int32_t{7}), rt::Variant(std::int16_t{1})});  // on the editor's tab
+    rt::callMethod(main, "OpenForm",
+                   {rt::Variant(std::int32_t{7}), rt::Variant(std::int16_t{1})});  // on the editor's tab
     editor::ucGeneral& p = panel();
     p.grid().setRow(1);
     auto* ribbon = current()->widget()->findChild<ui::Ribbon*>();

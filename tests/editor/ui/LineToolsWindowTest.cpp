@@ -21,6 +21,7 @@
 
 #include "EditorWindowTest.h"
 #include "editor/ImportFromExcel.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/frmRecoveringDate.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -31,7 +32,6 @@
 #include "runtime/DateTime.h"
 #include "support/ServiceStandIns.h"
 #include "support/XlsxReader.h"
-#include "editor/ui/ItemsGridController.h"
 
 namespace linetoolswindowtest {
 
@@ -59,14 +59,16 @@ protected:
         return {kind, *ui::parseControlName(control), std::move(value)};
     }
     std::string storedDates() {
-        return value("SELECT group_concat(LineNumber || '=' || IFNULL(substr(RecoveringDate, 1, 10), '-'), ' ') FROM "
-                     "(SELECT * FROM docDocumentItem WHERE DocumentID = 7 ORDER BY LineNumber)");
+        return value(
+            "SELECT group_concat(LineNumber || '=' || IFNULL(substr(RecoveringDate, 1, 10), '-'), ' ') FROM "
+            "(SELECT * FROM docDocumentItem WHERE DocumentID = 7 ORDER BY LineNumber)");
     }
     std::string memoryDates(editor::ucGeneral& p) {
         std::string out;
         for (const auto& l : p.items().DocumentItems())
-            out += (l->RecoveringDate.isNull() || l->RecoveringDate.isEmpty() ? std::string("-")
-                                                                             : rt::isoDate(rt::CDate(l->RecoveringDate))) +
+            out += (l->RecoveringDate.isNull() || l->RecoveringDate.isEmpty()
+                        ? std::string("-")
+                        : rt::isoDate(rt::CDate(l->RecoveringDate))) +
                    " ";
         return out;
     }
@@ -162,13 +164,18 @@ protected:
     void SetUp() override {
         LineToolsWindow::SetUp();
         exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (977, 'Coloraciones', 'Document')");
-        exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (977, 'General', "
-             "'DocumentTypeID', '47'), (977, 'General', 'DocRecipient', '0'), (21, 'General', 'ColorMixModuleID', '20')");
+        exec(
+            "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (977, 'General', "
+            "'DocumentTypeID', '47'), (977, 'General', 'DocRecipient', '0'), (21, 'General', 'ColorMixModuleID', "
+            "'20')");
         exec("UPDATE orgProduct SET Category1 = 'Coloraciones' WHERE ProductID = 1");
-        exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description, UnitPrice, Total, "
-             "ProductKey) VALUES (1, 2, 3, 'Desarmador', 5, 15, 'DES-PH2'), (1, 7, 1, 'Kit', 20, 20, 'KIT-BAS')");
+        exec(
+            "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Description, UnitPrice, Total, "
+            "ProductKey) VALUES (1, 2, 3, 'Desarmador', 5, 15, 'DES-PH2'), (1, 7, 1, 'Kit', 20, 20, 'KIT-BAS')");
     }
-    std::int32_t link() { return std::stoi(value("SELECT IFNULL(ColorMixDocumentID, 0) FROM docDocumentItem WHERE DocumentItemID = 21")); }
+    std::int32_t link() {
+        return std::stoi(value("SELECT IFNULL(ColorMixDocumentID, 0) FROM docDocumentItem WHERE DocumentItemID = 21"));
+    }
     std::string mixes() { return value("SELECT COUNT(*) FROM docDocument WHERE Title = 'Coloración'"); }
     static bool can(editor::ucGeneral& p) {
         return rt::CBool(rt::getProperty(rt::Variant(p.object()), "CanOpenColorMix"));
@@ -245,12 +252,13 @@ TEST_F(LineToolsWindow, TheExportedWorkbookHoldsTheVisibleColumnsAsTheGridShowsT
             const ui::GridColumn& col = g.column(visible[c]);
             const std::string caption = g.columnCaption(visible[c]).toStdString();
             EXPECT_EQ(sheet.at(1, column), caption);
-            const bool words = col.HasValueList() || col.EditType() == ui::GridEditType::CheckBox ||
-                               g.columnDropDown(visible[c]);
+            const bool words =
+                col.HasValueList() || col.EditType() == ui::GridEditType::CheckBox || g.columnDropDown(visible[c]);
             for (int r = 1; r <= g.ItemCount(); ++r) {
                 const rt::Variant raw = g.value(r, visible[c]);
                 if (raw.isNumber() && raw.type() != rt::VarType::Boolean && !words) {
-                    ASSERT_TRUE(sheet.isNumber(r + 1, column)) << caption << " row " << r << ": " << sheet.at(r + 1, column);
+                    ASSERT_TRUE(sheet.isNumber(r + 1, column))
+                        << caption << " row " << r << ": " << sheet.at(r + 1, column);
                     EXPECT_NEAR(std::stod(sheet.at(r + 1, column)), raw.toDouble(), 1e-9) << caption;
                     formats[caption] = sheet.formatAt(r + 1, column);
                     ++numbers;
@@ -281,22 +289,23 @@ protected:
         LineToolsWindow::SetUp();
         workbook = (fs::path(settingsDir.path().toStdString()) / "lineas.xlsx").string();
         std::ofstream(workbook) << "PK";
-        dialog.emplace(std::make_shared<testsupport::ExcelImportDialogFn>([this](const editor::ExcelImportRequest& request) {
-            ++shown;
-            asked = request;
-            auto list = std::make_shared<model::clsDocumentItems>();
-            for (int product : {2, 7}) {
-                std::string key = "IDNew";
-                auto l = list->Add(key);
-                l->ProductID = product;
-                l->TaxTypeID = 16;
-                l->Quantity = 2;
-                l->UnitPrice = 100;
-                l->Total = 200;
-                l->Description = "Importado";
-            }
-            return list;
-        }));
+        dialog.emplace(
+            std::make_shared<testsupport::ExcelImportDialogFn>([this](const editor::ExcelImportRequest& request) {
+                ++shown;
+                asked = request;
+                auto list = std::make_shared<model::clsDocumentItems>();
+                for (int product : {2, 7}) {
+                    std::string key = "IDNew";
+                    auto l = list->Add(key);
+                    l->ProductID = product;
+                    l->TaxTypeID = 16;
+                    l->Quantity = 2;
+                    l->UnitPrice = 100;
+                    l->Total = 200;
+                    l->Description = "Importado";
+                }
+                return list;
+            }));
     }
     std::string workbook;
     editor::ExcelImportRequest asked;
@@ -344,8 +353,9 @@ TEST_F(LineToolsWindow, TwoSelectedRowsPrintTheirLabelsFromTheTemplatesFolder) {
     const char* previous = std::getenv("DOCUMENTS_APP_DATA");
     const std::string kept = previous ? previous : "";
     ::setenv("DOCUMENTS_APP_DATA", folder.c_str(), 1);
-    exec("INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (21, 'General', "
-         "'PrintBarcodeFileName', 'lote.prn')");
+    exec(
+        "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, Value) VALUES (21, 'General', "
+        "'PrintBarcodeFileName', 'lote.prn')");
     editor::ucGeneral& p = open(7);
     // Unsaved values of the grid are what prints.
     p.items().line(1)->Lot = "L-7";
@@ -360,8 +370,10 @@ TEST_F(LineToolsWindow, TwoSelectedRowsPrintTheirLabelsFromTheTemplatesFolder) {
     ui::ScriptedUser user(out);
     user.addInput("2");
     const std::string printed = runScripted("PrintBarcodeProduct", user);
-    if (previous) ::setenv("DOCUMENTS_APP_DATA", kept.c_str(), 1);
-    else ::unsetenv("DOCUMENTS_APP_DATA");
+    if (previous)
+        ::setenv("DOCUMENTS_APP_DATA", kept.c_str(), 1);
+    else
+        ::unsetenv("DOCUMENTS_APP_DATA");
     noNotAvailable(messages, printed, "PrintBarcodeProduct");
     EXPECT_NE(printed.find("Cantidad de copias:"), std::string::npos) << printed;
     std::ifstream in(job, std::ios::binary);

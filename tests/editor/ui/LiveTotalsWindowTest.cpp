@@ -94,8 +94,9 @@ TEST_F(LiveTotals, TheSavedHeaderHoldsThePanelsFiguresWithDiscountsAndWithholdin
                    {"TotalTax", p.TotalTax},
                    {"Total", p.Total}};
     for (const auto& f : figures)
-        EXPECT_NEAR(rt::CDbl(db->ExecuteScalar(std::string("SELECT ") + f.column + " FROM docDocument WHERE DocumentID = 7")),
-                    f.panel, 0.005)
+        EXPECT_NEAR(
+            rt::CDbl(db->ExecuteScalar(std::string("SELECT ") + f.column + " FROM docDocument WHERE DocumentID = 7")),
+            f.panel, 0.005)
             << f.column;
     // The panel's Total is the discounted base with its tax, less what is withheld.
     EXPECT_NEAR(p.Total, p.SubTotal - p.TotalDiscount + p.TotalTax - p.TotalRetention, 0.005);

@@ -37,10 +37,11 @@ protected:
     }
     // Total, live lines and their quantities as stored.
     std::string stored(std::int32_t id) {
-        return value("SELECT Total || ':' || (SELECT COUNT(*) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID AND "
-                     "i.DeletedOn Is Null) || ':' || (SELECT SUM(Quantity) FROM docDocumentItem i WHERE i.DocumentID = "
-                     "d.DocumentID AND i.DeletedOn Is Null) FROM docDocument d WHERE DocumentID = ?",
-                     {rt::Variant(id)});
+        return value(
+            "SELECT Total || ':' || (SELECT COUNT(*) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID AND "
+            "i.DeletedOn Is Null) || ':' || (SELECT SUM(Quantity) FROM docDocumentItem i WHERE i.DocumentID = "
+            "d.DocumentID AND i.DeletedOn Is Null) FROM docDocument d WHERE DocumentID = ?",
+            {rt::Variant(id)});
     }
     // What reaches the save without the grid: the first line changed and a line added in memory.
     static void changeLinesInMemory(editor::ucGeneral& p) {
@@ -71,10 +72,16 @@ TEST_F(LockedDocumentWindow, LockedGridsRefuseTypingAndTheSaveKeepsLinesAndTotal
         const char* caption;
     };
     const Case cases[] = {
-        {"stamped", 6, {"UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|' WHERE DocumentID = 6"},
+        {"stamped",
+         6,
+         {"UPDATE docDocumentCFD SET CFDStatusID = 3, CFDCadenaOriginal = '||1.1|' WHERE DocumentID = 6"},
          "General - ¡Documento Timbrado!"},
-        {"stamp pending", 6, {"UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 6"}, "General - ¡Timbre pendiente!"},
-        {"closed accounting period", 6,
+        {"stamp pending",
+         6,
+         {"UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 6"},
+         "General - ¡Timbre pendiente!"},
+        {"closed accounting period",
+         6,
          {"INSERT INTO accPoliza (DocumentID, Ejercicio, Periodo) VALUES (6, 2024, 3)",
           "INSERT INTO accPeriodoCerrado (Ejercicio, Periodo) VALUES (2024, 3)"},
          "General - ¡Documento bloqueado (Contabilidad cerrada para este periodo)!"},
@@ -138,9 +145,10 @@ TEST_F(LockedDocumentWindow, ACopyOfAStampedInvoiceSavesItsLines) {
     ASSERT_GT(copy, 11);
     changeLinesInMemory(p);
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(value("SELECT COUNT(*) || ':' || SUM(Quantity) FROM docDocumentItem WHERE DeletedOn Is Null AND DocumentID = ?",
-                    {rt::Variant(copy)}),
-              "3:131.0");
+    EXPECT_EQ(
+        value("SELECT COUNT(*) || ':' || SUM(Quantity) FROM docDocumentItem WHERE DeletedOn Is Null AND DocumentID = ?",
+              {rt::Variant(copy)}),
+        "3:131.0");
 }
 
 TEST_F(LockedDocumentWindow, TheLineButtonsOfALockedGridDoNothing) {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/ItemsGridController.h"
 #include "host/ExecuteFunction.h"
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
-#include "editor/ui/ItemsGridController.h"
 
 namespace lotsserialswindowtest {
 
@@ -39,7 +39,8 @@ protected:
         parameter("DefaultBusinessEntityID", "3");
     }
     void parameter(const char* key, const char* val) {
-        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?", {rt::Variant(kInvoices), rt::Variant(key)});
+        exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
+             {rt::Variant(kInvoices), rt::Variant(key)});
         exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
              {rt::Variant(kInvoices), rt::Variant(key), rt::Variant(val)});
     }
@@ -128,8 +129,10 @@ TEST_F(LotsSerialsWindow, TheCommandsReachTheEditorAndALineWithoutProductIsRefus
 }
 
 TEST_F(LotsSerialsWindow, ACancelledDocumentShowsItsLotsAndSerialsReadOnly) {
-    const std::string product = value("SELECT ProductID FROM docDocumentItem WHERE DocumentID = 9 ORDER BY LineNumber LIMIT 1");
-    exec("UPDATE orgProduct SET UseLot = -1, UseSerialNumber = -1 WHERE ProductID = ?", {rt::Variant(std::stoi(product))});
+    const std::string product =
+        value("SELECT ProductID FROM docDocumentItem WHERE DocumentID = 9 ORDER BY LineNumber LIMIT 1");
+    exec("UPDATE orgProduct SET UseLot = -1, UseSerialNumber = -1 WHERE ProductID = ?",
+         {rt::Variant(std::stoi(product))});
     editor::ucGeneral& p = open(9);
     p.grid().setRow(1);
     bool lotAdd = true, serialAdd = true, lotShown = false, serialShown = false;
@@ -175,11 +178,12 @@ TEST_F(LotsSerialsWindow, CapturedQuantitiesAreOfferedToTheLineAndSavedWithTheDo
         ASSERT_FALSE(run("Save")) << messages.last().text;
         const std::int32_t id = current()->ID;
         ASSERT_GT(id, 0);
-        EXPECT_EQ(value("SELECT l.Lot || ':' || l.Quantity || ':' || (l.DocumentItemID = i.DocumentItemID) || ':' || "
-                        "substr(i.NumLotes, 1, 10) FROM docDocumentLot AS l JOIN docDocumentItem AS i ON i.DocumentID = "
-                        "l.DocumentID WHERE l.DocumentID = ?",
-                        {rt::Variant(id)}),
-                  "CEM-2402:-3.0:-1:3xCEM-2402");
+        EXPECT_EQ(
+            value("SELECT l.Lot || ':' || l.Quantity || ':' || (l.DocumentItemID = i.DocumentItemID) || ':' || "
+                  "substr(i.NumLotes, 1, 10) FROM docDocumentLot AS l JOIN docDocumentItem AS i ON i.DocumentID = "
+                  "l.DocumentID WHERE l.DocumentID = ?",
+                  {rt::Variant(id)}),
+            "CEM-2402:-3.0:-1:3xCEM-2402");
     }
 }
 
@@ -248,8 +252,9 @@ TEST_F(LotsSerialsWindow, AFailingLotRowRollsTheWholeSaveBack) {
     EXPECT_LT(p.items().Lots->Item(rt::Variant(1))->DocumentItemID, 0);  // still the new line's
     exec("DROP TRIGGER refuseLot");
     ASSERT_FALSE(run("Save")) << messages.last().text;
-    EXPECT_EQ(value("SELECT Lot || ':' || Quantity FROM docDocumentLot WHERE DocumentID = ?", {rt::Variant(current()->ID)}),
-              "CEM-2402:-2.0");
+    EXPECT_EQ(
+        value("SELECT Lot || ':' || Quantity FROM docDocumentLot WHERE DocumentID = ?", {rt::Variant(current()->ID)}),
+        "CEM-2402:-2.0");
 }
 
 TEST_F(LotsSerialsWindow, AutomaticLotsTellTheirShortfallAfterTheSave) {

@@ -61,14 +61,14 @@ protected:
         return list;
     }
     std::string stored() {
-        return rows("SELECT Section, ParameterCaption, Value FROM engModuleParameter WHERE ModuleID = ? AND "
-                    "ParameterKey = 'CopyToSaleModuleID'",
-                    900);
+        return rows(
+            "SELECT Section, ParameterCaption, Value FROM engModuleParameter WHERE ModuleID = ? AND "
+            "ParameterKey = 'CopyToSaleModuleID'",
+            900);
     }
 
     int shown = 0;
 };
-
 
 TEST_F(ModuleChoiceDialog, ListsLiveModulesOfThisLibraryAndTellsEqualNamesApartByItemData) {
     const std::int32_t result = choose("CopyToSaleModuleID", [](frmModules& d) {
@@ -112,10 +112,11 @@ TEST_F(ModuleChoiceDialog, OkWithoutAChoiceStaysOpenAndCancelGivesZero) {
 }
 
 TEST_F(ModuleChoiceDialog, CloseBoxCancelsAndTheNextShowingListsItsOwnTarget) {
-    EXPECT_EQ(choose("CopyToSaleModuleID", [](frmModules& d) {
-                  d.cboModule->setListIndex(0);
-                  d.close();
-              }),
+    EXPECT_EQ(choose("CopyToSaleModuleID",
+                     [](frmModules& d) {
+                         d.cboModule->setListIndex(0);
+                         d.close();
+                     }),
               0);
     module(927, "Compras B", 92, 2);
     EXPECT_EQ(choose(
@@ -133,21 +134,23 @@ TEST_F(ModuleChoiceDialog, CloseBoxCancelsAndTheNextShowingListsItsOwnTarget) {
 TEST_F(ModuleChoiceDialog, GreyBoxIsNotTickedAndAnEmptyKeyHidesTheBox) {
     const char* menuRows = "SELECT COUNT(*) FROM engModuleParameter WHERE Section = 'Menu'";
     const int menus = count(menuRows);
-    EXPECT_EQ(choose("CopyToSaleModuleID", [](frmModules& d) {
-                  d.chkUseAsDefaultValue->setCheckState(Qt::PartiallyChecked);
-                  d.cboModule->setListIndex(0);
-                  d.cmdOK->click();
-              }),
+    EXPECT_EQ(choose("CopyToSaleModuleID",
+                     [](frmModules& d) {
+                         d.chkUseAsDefaultValue->setCheckState(Qt::PartiallyChecked);
+                         d.cboModule->setListIndex(0);
+                         d.cmdOK->click();
+                     }),
               922);
     EXPECT_EQ(stored(), "");
 
-    EXPECT_EQ(choose("", [](frmModules& d) {
-                  EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ID módulo (Copiar a venta)"));
-                  EXPECT_TRUE(d.chkUseAsDefaultValue->isHidden());
-                  d.chkUseAsDefaultValue->setChecked(true);
-                  d.cboModule->setListIndex(d.cboModule->findItemData(921));
-                  d.cmdOK->click();
-              }),
+    EXPECT_EQ(choose("",
+                     [](frmModules& d) {
+                         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ID módulo (Copiar a venta)"));
+                         EXPECT_TRUE(d.chkUseAsDefaultValue->isHidden());
+                         d.chkUseAsDefaultValue->setChecked(true);
+                         d.cboModule->setListIndex(d.cboModule->findItemData(921));
+                         d.cmdOK->click();
+                     }),
               921);
     EXPECT_EQ(count(menuRows), menus);
 }

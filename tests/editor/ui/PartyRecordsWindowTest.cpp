@@ -10,6 +10,7 @@
 #include "editor/ui/PartyRecordsController.h"
 #include "editor/ui/SiblingWindows.h"
 #include "editor/ui/WindowMembers.h"
+#include "host/HostHooks.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Values.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/TagBinding.h"
 #include "runtime/DateTime.h"
 #include "runtime/Text.h"
-#include "host/HostHooks.h"
 #include "support/ServiceStandIns.h"
 
 namespace partyrecordswindowtest {
@@ -169,13 +169,16 @@ TEST_F(PartyRecordsWindow, AFoundFinancialEntityRefillsTheFirstListAndPickingItS
     editor::ucGeneral& p = open(7);
     const std::int32_t company = eng->OwnedBusinessEntityID();
     exec("DELETE FROM orgFinancialEntity");
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, BusinessEntityID, "
-         "FinancialBusinessEntityID, DeletedOn) VALUES (901, 'Banco Vivo', ?, NULL, NULL), (902, 'Banco Borrado', ?, 3, "
-         "'2024-01-01'), (903, 'Banco Ajeno', ?, 3, NULL), (904, 'Deudor Vivo', ?, 3, NULL)",
-         {rt::Variant(company), rt::Variant(company), rt::Variant(company + 1000), rt::Variant(company)});
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, BusinessEntityID, "
+        "FinancialBusinessEntityID, DeletedOn) VALUES (901, 'Banco Vivo', ?, NULL, NULL), (902, 'Banco Borrado', ?, 3, "
+        "'2024-01-01'), (903, 'Banco Ajeno', ?, 3, NULL), (904, 'Deudor Vivo', ?, 3, NULL)",
+        {rt::Variant(company), rt::Variant(company), rt::Variant(company + 1000), rt::Variant(company)});
     auto* combo = static_cast<ui::ItemDataCombo*>(p.control("cboFinancialEntity"));
-    ui::setControlTag(combo, "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE DeletedOn is "
-                             "null AND BusinessEntityID=" + std::to_string(company) + " ORDER BY FinancialEntityName|2FinancialEntityID@");
+    ui::setControlTag(combo,
+                      "SELECT FinancialEntityID, FinancialEntityName FROM orgFinancialEntity WHERE DeletedOn is "
+                      "null AND BusinessEntityID=" +
+                          std::to_string(company) + " ORDER BY FinancialEntityName|2FinancialEntityID@");
     combo->Clear();
     combo->setText("Deudor");
     screens->addFind("Drelmo.clsMain", 904);
@@ -232,8 +235,10 @@ TEST_F(PartyRecordsWindow, TheCancellationReasonIsTakenOnlyWhenConfirmed) {
 TEST_F(PartyRecordsWindow, TheModulesSearchMatchesTheTypedTextLiterally) {
     modules::setSiblingScreens(nullptr);
     editor::useSiblingWindows();
-    exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (801, '100% ALGODON'), (802, '1000 TELAS'), "
-         "(803, 'O''NEIL_HNOS'), (804, 'ONEIL Y HNOS')");
+    exec(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (801, '100% ALGODON'), (802, '1000 "
+        "TELAS'), "
+        "(803, 'O''NEIL_HNOS'), (804, 'ONEIL Y HNOS')");
     rt::Variant module(rt::CreateObject("Orvast.clsmain"));
     rt::setProperty(module, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
     auto find = [&](const char* text, const char* press) {
@@ -241,7 +246,8 @@ TEST_F(PartyRecordsWindow, TheModulesSearchMatchesTheTypedTextLiterally) {
         ui::ScriptedUser user(out);
         if (press) user.addDialogStep({ui::ScriptedUser::DialogStep::Kind::Press, *ui::parseControlName(press), {}});
         ui::ScopedScriptedUser scope(user);
-        const std::int32_t id = rt::CLng(rt::callMethod(module, "FindBusinessEntity", {rt::Variant(std::string(text))}));
+        const std::int32_t id =
+            rt::CLng(rt::callMethod(module, "FindBusinessEntity", {rt::Variant(std::string(text))}));
         return std::to_string(id) + " " + out.str();
     };
     EXPECT_EQ(find("100%", "frmOrvastSearch.cmdOK"),
@@ -266,7 +272,8 @@ TEST_F(PartyRecordsWindow, TheModulesNewRecordWindowWritesTheRecord) {
         std::int32_t id;
         std::string said;
     };
-    auto create = [&](const char* progId, const char* key, const std::vector<std::pair<const char*, rt::Variant>>& presets,
+    auto create = [&](const char* progId, const char* key,
+                      const std::vector<std::pair<const char*, rt::Variant>>& presets,
                       const std::vector<std::pair<const char*, const char*>>& steps) {
         rt::Variant module(rt::CreateObject(progId));
         rt::setProperty(module, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
@@ -274,20 +281,23 @@ TEST_F(PartyRecordsWindow, TheModulesNewRecordWindowWritesTheRecord) {
         std::ostringstream out;
         ui::ScriptedUser user(out);
         for (const auto& [name, value] : steps)
-            user.addDialogStep({value ? Step::Kind::Set : Step::Kind::Press, *ui::parseControlName(name),
-                                value ? value : ""});
+            user.addDialogStep(
+                {value ? Step::Kind::Set : Step::Kind::Press, *ui::parseControlName(name), value ? value : ""});
         {
             ui::ScopedScriptedUser scope(user);
-            rt::callMethod(module, "OpenForm", {rt::Variant(std::int32_t{0}), rt::Variant(std::int32_t{1}), rt::Variant(true)});
+            rt::callMethod(module, "OpenForm",
+                           {rt::Variant(std::int32_t{0}), rt::Variant(std::int32_t{1}), rt::Variant(true)});
         }
         return Run{rt::CLng(rt::getProperty(module, key)), out.str()};
     };
-    const std::string customers = "SELECT (SELECT Count(*) FROM orgCustomer) || ':' || (SELECT Count(*) FROM orgBusinessEntity)";
+    const std::string customers =
+        "SELECT (SELECT Count(*) FROM orgCustomer) || ':' || (SELECT Count(*) FROM orgBusinessEntity)";
     const std::string before = value(customers);
 
     // Cancel, after typing: nothing written, no key.
-    Run cancelled = create("Customer.clsmain", "CustomerID", {},
-                           {{"frmNewCustomer.txtOfficialName", "Mueblería Ríos"}, {"frmNewCustomer.cmdCancel", nullptr}});
+    Run cancelled =
+        create("Customer.clsmain", "CustomerID", {},
+               {{"frmNewCustomer.txtOfficialName", "Mueblería Ríos"}, {"frmNewCustomer.cmdCancel", nullptr}});
     EXPECT_EQ(cancelled.id, 0);
     EXPECT_EQ(cancelled.said, "[frmNewCustomer] opened\n[frmNewCustomer] closed: pressed cmdCancel\n");
     EXPECT_EQ(value(customers), before);
@@ -298,35 +308,43 @@ TEST_F(PartyRecordsWindow, TheModulesNewRecordWindowWritesTheRecord) {
                         {"frmNewCustomer.cmdOK", nullptr},
                         {"frmNewCustomer.txtRFC", "mri040404gh4"},
                         {"frmNewCustomer.cmdOK", nullptr}});
-    EXPECT_EQ(saved.said, "[frmNewCustomer] opened\nNuevo cliente: Capture el campo \"RFC\": es obligatorio.\n"
-                          "[frmNewCustomer] closed: pressed cmdOK\n");
+    EXPECT_EQ(saved.said,
+              "[frmNewCustomer] opened\nNuevo cliente: Capture el campo \"RFC\": es obligatorio.\n"
+              "[frmNewCustomer] closed: pressed cmdOK\n");
     ASSERT_GT(saved.id, 0);
-    EXPECT_EQ(value("SELECT b.OfficialName || ':' || m.OfficialNumber || ':' || c.OwnedBusinessEntityID FROM orgCustomer c "
-                    "INNER JOIN orgBusinessEntity b ON b.BusinessEntityID = c.BusinessEntityID INNER JOIN "
-                    "orgBusinessEntityMainInfo m ON m.BusinessEntityID = b.BusinessEntityID WHERE c.CustomerID = ?",
-                    {rt::Variant(saved.id)}),
-              "Mueblería Ríos:MRI040404GH4:" + std::to_string(eng->OwnedBusinessEntityID()));
+    EXPECT_EQ(
+        value("SELECT b.OfficialName || ':' || m.OfficialNumber || ':' || c.OwnedBusinessEntityID FROM orgCustomer c "
+              "INNER JOIN orgBusinessEntity b ON b.BusinessEntityID = c.BusinessEntityID INNER JOIN "
+              "orgBusinessEntityMainInfo m ON m.BusinessEntityID = b.BusinessEntityID WHERE c.CustomerID = ?",
+              {rt::Variant(saved.id)}),
+        "Mueblería Ríos:MRI040404GH4:" + std::to_string(eng->OwnedBusinessEntityID()));
 
     // A tender as the header typed it: OK alone writes the preset number, name and party.
-    Run tender = create("Tender.clsmain", "TenderID", {{"TenderNumber", rt::Variant(" LA-019-2026 ")}, {"BusinessEntityID", rt::Variant(3)}},
+    Run tender = create("Tender.clsmain", "TenderID",
+                        {{"TenderNumber", rt::Variant(" LA-019-2026 ")}, {"BusinessEntityID", rt::Variant(3)}},
                         {{"frmNewTender.cmdOK", nullptr}});
     ASSERT_GT(tender.id, 0);
-    EXPECT_EQ(value("SELECT TenderNumber || ':' || TenderName || ':' || BusinessEntityID || ':' || CreatedBy FROM orgTender "
-                    "WHERE TenderID = ?",
-                    {rt::Variant(tender.id)}),
-              "LA-019-2026:LA-019-2026:3:" + std::to_string(eng->UserID()));
+    EXPECT_EQ(
+        value("SELECT TenderNumber || ':' || TenderName || ':' || BusinessEntityID || ':' || CreatedBy FROM orgTender "
+              "WHERE TenderID = ?",
+              {rt::Variant(tender.id)}),
+        "LA-019-2026:LA-019-2026:3:" + std::to_string(eng->UserID()));
 }
 
 // The save spreads the customs entry's expenses again as a step of its own: a failing spread rolls
 // the whole save back and is reported under SaveData.
 TEST_F(PartyRecordsWindow, AFailingExpenseSpreadRollsTheSaveBack) {
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc) VALUES "
-         "(900, 21, 3, 2, 1, 0)");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Rate, DiscountGlobalPerc) "
+        "VALUES "
+        "(900, 21, 3, 2, 1, 0)");
     exec("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (900, 5)");
-    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Total, DiscountPerc, CostPrice) VALUES "
-         "(900, 2, 1, 100, 0, 0)");
-    exec("CREATE TRIGGER failSpread BEFORE UPDATE OF CostPrice ON docDocumentItem WHEN OLD.DocumentID = 900 "
-         "BEGIN SELECT RAISE(ABORT, 'reparto rechazado'); END");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Total, DiscountPerc, CostPrice) VALUES "
+        "(900, 2, 1, 100, 0, 0)");
+    exec(
+        "CREATE TRIGGER failSpread BEFORE UPDATE OF CostPrice ON docDocumentItem WHEN OLD.DocumentID = 900 "
+        "BEGIN SELECT RAISE(ABORT, 'reparto rechazado'); END");
     editor::ucGeneral& p = open(7);
     const std::string before = value("SELECT DiscountGlobalPerc FROM docDocument WHERE DocumentID = 7");
     editor::setWindowMember(current(), "ProductImportID", rt::Variant(5));

@@ -60,8 +60,9 @@ protected:
         return n;
     }
     std::int32_t customerRows(std::int32_t entity) {
-        return rt::CLng(db->ExecuteScalar("SELECT COUNT(*) FROM orgCustomer WHERE BusinessEntityID = ? AND DeletedOn Is Null",
-                                          {rt::Variant(entity)}));
+        return rt::CLng(
+            db->ExecuteScalar("SELECT COUNT(*) FROM orgCustomer WHERE BusinessEntityID = ? AND DeletedOn Is Null",
+                              {rt::Variant(entity)}));
     }
 };
 
@@ -103,8 +104,9 @@ TEST_F(PartyPanelTest, APickBeforeTheEditorIsLoadedDoesNothing) {
 
 TEST_F(PartyPanelTest, ANameTypedExactlyIsSelectedAndAppliedOnce) {
     // Names with an apostrophe and "%" select only their own entry.
-    db->ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, CountryID) VALUES "
-                        "(40, 'O''NEIL 100%', 412), (41, 'O''NEIL 1000', 412), (42, 'ONEIL 100', 412)");
+    db->ExecuteNonQuery(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, CountryID) VALUES "
+        "(40, 'O''NEIL 100%', 412), (41, 'O''NEIL 1000', 412), (42, 'ONEIL 100', 412)");
     editor::ucGeneral& p = openNew();
     struct Case {
         const char* typed;
@@ -164,8 +166,9 @@ TEST_F(PartyPanelTest, AnErrorOfATimedRunIsShownAndTheEditorStaysUsable) {
 }
 
 TEST_F(PartyPanelTest, AnEmployeeDocumentWritesTheContact) {
-    db->ExecuteNonQuery("UPDATE engModuleParameter SET Value = '7' WHERE ModuleID = ? AND ParameterKey = 'DocRecipient'",
-                        {rt::Variant(kInvoices)});
+    db->ExecuteNonQuery(
+        "UPDATE engModuleParameter SET Value = '7' WHERE ModuleID = ? AND ParameterKey = 'DocRecipient'",
+        {rt::Variant(kInvoices)});
     editor::ucGeneral& p = openNew();
     ASSERT_GT(party(p)->count(), 0);
     const std::int32_t contact = party(p)->ItemData(0);
@@ -174,9 +177,10 @@ TEST_F(PartyPanelTest, AnEmployeeDocumentWritesTheContact) {
     ticks(p, 100);
     EXPECT_EQ(window("ContactID"), contact);
     EXPECT_EQ(window("BusinessEntityID"), 0);
-    EXPECT_EQ(p.PartyRoles.EmployeeID,
-              rt::CLng(db->ExecuteScalar("SELECT EmployeeID FROM orgEmployee WHERE ContactID = ? AND BusinessEntityID = 1",
-                                         {rt::Variant(contact)})));
+    EXPECT_EQ(
+        p.PartyRoles.EmployeeID,
+        rt::CLng(db->ExecuteScalar("SELECT EmployeeID FROM orgEmployee WHERE ContactID = ? AND BusinessEntityID = 1",
+                                   {rt::Variant(contact)})));
 }
 
 TEST_F(PartyPanelTest, TheCurrencyControlsFollowTheCatalogue) {
@@ -238,7 +242,8 @@ TEST_F(PartyPanelTest, ATypedRateIsStoredForTheCurrencyAfterYes) {
 TEST_F(PartyPanelTest, ACustomerWithExpressDeliveryTicksTheBox) {
     for (const int type : {3, 1}) {
         SCOPED_TRACE(type);
-        db->ExecuteNonQuery("UPDATE orgCustomer SET DeliveryTypeID = ? WHERE BusinessEntityID = 3", {rt::Variant(type)});
+        db->ExecuteNonQuery("UPDATE orgCustomer SET DeliveryTypeID = ? WHERE BusinessEntityID = 3",
+                            {rt::Variant(type)});
         editor::ucGeneral& p = openNew();
         pick(p, "CONSTRUCCIONES DEL NORTE");
         ticks(p, 100);
@@ -264,8 +269,9 @@ TEST_F(PartyPanelTest, AnotherPartyEmptiesTheDeliveryAddresses) {
 // The closing step of the real panel loads the picked party's branch depots: the customer with a
 // work site shows the branch list with it, another customer hides it again.
 TEST_F(PartyPanelTest, APickedPartyBringsItsBranchDepots) {
-    exec("INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID) VALUES (9, 'Obra Norte', 3, 3), "
-         "(10, 'Propio', 1, 3)");
+    exec(
+        "INSERT INTO orgDepot (DepotID, DepotName, DepotTypeID, BusinessEntityID) VALUES (9, 'Obra Norte', 3, 3), "
+        "(10, 'Propio', 1, 3)");
     editor::ucGeneral& p = openNew();
     EXPECT_TRUE(p.control("cboBusinessEntityDepot")->isHidden());
     pick(p, "CONSTRUCCIONES DEL NORTE");

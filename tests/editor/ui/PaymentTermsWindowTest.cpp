@@ -15,18 +15,18 @@
 #include <sstream>
 
 #include "EditorWindowTest.h"
-#include "editor/ui/PaymentTermsController.h"
-#include "host/ExecuteFunction.h"
-#include "platform/ui/UnboundGrid.h"
 #include "editor/SendDocumentPaymentCalendar.h"
+#include "editor/ui/PaymentTermsController.h"
 #include "finance/clsDocumentPaymentAgenda.h"
 #include "finance/clsDocumentPaymentAgendas.h"
+#include "host/ExecuteFunction.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/office/MailMessage.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/ScriptControls.h"
 #include "platform/ui/ScriptedUser.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
 #include "support/ServiceStandIns.h"
@@ -49,11 +49,13 @@ protected:
         c.setListIndex(term == 0 ? -1 : c.findItemData(term));
     }
     void setDate(editor::ucGeneral& p, const char* name, const char* date) {
-        static_cast<ui::NullableDateTimeEdit*>(p.control(name))->setVariantValue(date ? rt::Variant(date) : rt::Variant::null());
+        static_cast<ui::NullableDateTimeEdit*>(p.control(name))
+            ->setVariantValue(date ? rt::Variant(date) : rt::Variant::null());
     }
     std::string agendaDates(editor::ucGeneral& p) {
         std::string out;
-        for (const auto& row : p.paymentTerms().PaymentAgendas()) out += rt::Format(row->DatePayment, "yyyy-mm-dd") + " ";
+        for (const auto& row : p.paymentTerms().PaymentAgendas())
+            out += rt::Format(row->DatePayment, "yyyy-mm-dd") + " ";
         return out;
     }
     double agendaSum(editor::ucGeneral& p) {
@@ -62,7 +64,9 @@ protected:
         return sum;
     }
     rt::Variant scalar(const std::string& sql) { return db->ExecuteScalar(sql); }
-    bool windowFlag(const char* name) { return rt::CBool(rt::getProperty(rt::Variant(rt::ObjectRef(current())), name)); }
+    bool windowFlag(const char* name) {
+        return rt::CBool(rt::getProperty(rt::Variant(rt::ObjectRef(current())), name));
+    }
     // Runs `action` with a scripted user following `steps` ("Owner.control=value", "!Owner.control"
     // to press, "?Owner.control" to print); returns what the user saw.
     std::string scripted(const std::vector<std::string>& steps, const std::function<void()>& action) {
@@ -96,7 +100,8 @@ TEST_F(PaymentTerms, TheTermChoiceCalculatesTheAgendaAndWritesTheInvoiceLegend) 
         {"no term: one instalment on the document date", 0, nullptr, "2026-03-02 ", "PAGO EN UNA SOLA EXHIBICION"},
         {"30 days from the document date", 3, nullptr, "2026-04-01 ", "PAGO EN UNA SOLA EXHIBICION"},
         {"30 days from the papers' delivery date", 3, "2026-03-09", "2026-04-08 ", "PAGO EN UNA SOLA EXHIBICION"},
-        {"three instalments", 5, nullptr, "2026-04-02 2026-05-02 2026-06-02 ", "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES"},
+        {"three instalments", 5, nullptr, "2026-04-02 2026-05-02 2026-06-02 ",
+         "LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,10 +154,12 @@ TEST_F(PaymentTerms, ATermWithInterestKeepsTheFirstInterestLine) {
     }
     closeWindow(*current());
     // Two stored lines keyed "interest": only the first is maintained.
-    exec("UPDATE docDocumentItem SET ProductKey = 'interest', Description = 'a' WHERE DocumentItemID = "
-         "(SELECT MIN(DocumentItemID) FROM docDocumentItem WHERE DocumentID = 6)");
-    exec("UPDATE docDocumentItem SET ProductKey = 'Interest', Description = 'b' WHERE DocumentItemID = "
-         "(SELECT MAX(DocumentItemID) FROM docDocumentItem WHERE DocumentID = 6)");
+    exec(
+        "UPDATE docDocumentItem SET ProductKey = 'interest', Description = 'a' WHERE DocumentItemID = "
+        "(SELECT MIN(DocumentItemID) FROM docDocumentItem WHERE DocumentID = 6)");
+    exec(
+        "UPDATE docDocumentItem SET ProductKey = 'Interest', Description = 'b' WHERE DocumentItemID = "
+        "(SELECT MAX(DocumentItemID) FROM docDocumentItem WHERE DocumentID = 6)");
     editor::ucGeneral& p = open(6);
     const std::int32_t count = p.items().DocumentItems().Count();
     pickTerm(p, 4);
@@ -162,8 +169,9 @@ TEST_F(PaymentTerms, ATermWithInterestKeepsTheFirstInterestLine) {
 }
 
 TEST_F(PaymentTerms, ThePartialitiesBoxAndThePaymentConditionWriteTheLegend) {
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1) VALUES "
-         "('PaymentCondition', 71, 'Contado', 'PAGO DE CONTADO'), ('PaymentCondition', 72, 'Sin leyenda', NULL)");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1) VALUES "
+        "('PaymentCondition', 71, 'Contado', 'PAGO DE CONTADO'), ('PaymentCondition', 72, 'Sin leyenda', NULL)");
     editor::ucGeneral& p = open(6);
     auto* box = static_cast<QCheckBox*>(p.control("chkPartialities"));
     box->click();
@@ -202,7 +210,7 @@ TEST_F(PaymentTerms, TheAgendaDialogOpensOnceAndACancelKeepsAgendaAndTerm) {
     QTimer::singleShot(0, &p, [&] {
         openDuring = p.paymentTerms().agendaDialogOpen();
         p.paymentTerms().ShowPaymentsAgendaForm();  // the command again while it is open
-        pickTerm(p, -1);             // "Personalizado" while it is open
+        pickTerm(p, -1);                            // "Personalizado" while it is open
     });
     const std::string seen = scripted({}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
     EXPECT_TRUE(openDuring);
@@ -219,7 +227,8 @@ TEST_F(PaymentTerms, TheDialogCalculatesAgainOnlyAnAgendaThatMissesTheTotalByMor
         editor::ucGeneral& p = open(6);
         pickTerm(p, 5);
         p.Total += offBy;
-        shown.push_back(scripted({"?frmPaymentsAgenda.jgdItems[1].Amount"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); }));
+        shown.push_back(
+            scripted({"?frmPaymentsAgenda.jgdItems[1].Amount"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); }));
         closeWindow(*current());
     }
     EXPECT_EQ(shown[1], shown[0]);
@@ -233,15 +242,16 @@ TEST_F(PaymentTerms, AConfirmedDialogGivesBackOnlyRowsItChanged) {
         double offBy;  // the editor's total against the rows' sum
         bool copiedBack;
     };
-    for (const Case& c : {Case{"unchanged: only the term is taken", 0, false},
-                          Case{"calculated again in the dialog", 5, true}}) {
+    for (const Case& c :
+         {Case{"unchanged: only the term is taken", 0, false}, Case{"calculated again in the dialog", 5, true}}) {
         SCOPED_TRACE(c.name);
         editor::ucGeneral& p = open(6);
         pickTerm(p, 5);
         const auto firstRow = p.paymentTerms().PaymentAgendas().Item(rt::Variant(1));
         p.paymentTerms().PaymentAgendas().Dirty = false;
         p.Total += c.offBy;
-        const std::string seen = scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
+        const std::string seen =
+            scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
         EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: pressed cmdOK\n");
         EXPECT_EQ(p.paymentTerms().PaymentAgendas().Dirty, c.copiedBack);
         EXPECT_EQ(p.paymentTerms().PaymentAgendas().Item(rt::Variant(1)) == firstRow, !c.copiedBack);
@@ -255,7 +265,9 @@ TEST_F(PaymentTerms, TheSaveStepStoresTheChosenTermsAgendaForTheDocument) {
     editor::ucGeneral& p = open(6);
     pickTerm(p, 5);
     p.paymentTerms().SavePaymentAgenda();
-    EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DocumentID = 6 AND DeletedOn Is Null")), 3);
+    EXPECT_EQ(
+        rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DocumentID = 6 AND DeletedOn Is Null")),
+        3);
     EXPECT_NEAR(rt::CDbl(scalar("SELECT SUM(Total) FROM docDocumentPaymentAgenda WHERE DocumentID = 6")), 7134, 0.005);
 }
 
@@ -268,13 +280,15 @@ protected:
         ASSERT_TRUE(dir.isValid());
         qputenv(office::kOutboxVariable, dir.filePath("outbox").toUtf8());
         templatePath = dir.filePath("contrato.htm").toStdString();
-        std::ofstream(templatePath) << "<h1>Contrato [DocumentNumber] de [BusinessEntityName]</h1>\n"
-                                       "<table><!--detail0--><tr><td>{DatePayment}</td><td>{Total}</td><td>{Reference}</td></tr>"
-                                       "<!--/detail0--></table>\n";
+        std::ofstream(templatePath)
+            << "<h1>Contrato [DocumentNumber] de [BusinessEntityName]</h1>\n"
+               "<table><!--detail0--><tr><td>{DatePayment}</td><td>{Total}</td><td>{Reference}</td></tr>"
+               "<!--/detail0--></table>\n";
         exec("UPDATE engPaymentTerm SET HTMLFile = ? WHERE PaymentTermID = 5", {rt::Variant(templatePath)});
         exec("DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'PaymentTermContractTitle'");
-        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'PaymentTermContractTitle', "
-             "'Contrato de compraventa')");
+        exec(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'PaymentTermContractTitle', "
+            "'Contrato de compraventa')");
         composer.emplace(std::make_shared<testsupport::PaymentCalendarMailFn>(
             [this](const editor::PaymentCalendarDraft& d) { drafts.push_back(d); }));
     }
@@ -341,7 +355,8 @@ TEST_F(CalendarMail, TheMailDialogWritesTheHtmlMessageToTheOutbox) {
     pickTerm(p, 5);
     const std::string seen = scripted({"frmMail.txtTo=obra@example.mx", "!frmMail.cmdSend"},
                                       [&] { p.paymentTerms().SendDocumentPaymentCalendar(true); });
-    EXPECT_EQ(seen, "[frmMail] opened\n[mail] obra@example.mx Contrato de compraventa\n[frmMail] closed: pressed cmdSend\n");
+    EXPECT_EQ(seen,
+              "[frmMail] opened\n[mail] obra@example.mx Contrato de compraventa\n[frmMail] closed: pressed cmdSend\n");
     const QStringList files = QDir(dir.filePath("outbox")).entryList({QStringLiteral("*.eml")}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
     std::ifstream in(QDir(dir.filePath("outbox")).filePath(files[0]).toStdString());

@@ -20,16 +20,19 @@ protected:
     void SetUp() override {
         EditorWindow::SetUp();
         moduleParameter("DocumentTypeID", "63");
-        exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
-             "('PayrollTypeExtraHours', 1, 'Dobles', 1), ('PayrollTypeExtraHours', 2, 'Triples', 2), "
-             "('PayrollTypeIncapacity', 1, 'Riesgo de trabajo', 1), ('PayrollTypeIncapacity', 3, 'Maternidad', 2), "
-             "('PayrollType', 901, 'P001 Sueldo', 1)");
+        exec(
+            "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
+            "('PayrollTypeExtraHours', 1, 'Dobles', 1), ('PayrollTypeExtraHours', 2, 'Triples', 2), "
+            "('PayrollTypeIncapacity', 1, 'Riesgo de trabajo', 1), ('PayrollTypeIncapacity', 3, 'Maternidad', 2), "
+            "('PayrollType', 901, 'P001 Sueldo', 1)");
         // Receipt 7: a live overtime row, one deleted earlier, and a disability.
-        exec("INSERT INTO orgPayrollItemHorasExtras (PayrollItemID, DocumentID, Dias, Horas, TipoHoras, MontoUnitario, "
-             "Total, DeletedOn) VALUES (1, 7, 1, 2, 'Dobles', 100, 200, NULL), (2, 7, 1, 1, 'Dobles', 50, 50, "
-             "'2026-01-01')");
-        exec("INSERT INTO orgPayrollItemIncapacidades (PayrollItemID, DocumentID, Dias, TipoIncapacidad, Descuento) "
-             "VALUES (5, 7, 2, 3, 300)");
+        exec(
+            "INSERT INTO orgPayrollItemHorasExtras (PayrollItemID, DocumentID, Dias, Horas, TipoHoras, MontoUnitario, "
+            "Total, DeletedOn) VALUES (1, 7, 1, 2, 'Dobles', 100, 200, NULL), (2, 7, 1, 1, 'Dobles', 50, 50, "
+            "'2026-01-01')");
+        exec(
+            "INSERT INTO orgPayrollItemIncapacidades (PayrollItemID, DocumentID, Dias, TipoIncapacidad, Descuento) "
+            "VALUES (5, 7, 2, 3, 300)");
     }
     static ui::UnboundGrid& overtime(editor::ucGeneral& p) {
         return *static_cast<ui::UnboundGrid*>(p.control("jgdItemsHorasExtra"));
@@ -93,7 +96,9 @@ TEST_F(PayrollWindow, RowsAddedEditedAndDeletedAreSavedWithTheReceipt) {
     hideCfdiReceiverFields(p);
     ui::UnboundGrid& ot = overtime(p);
     // A new overtime row typed into the new-row line.
-    addRow(ot, {{"Dias", rt::Variant(2.0)}, {"Horas", rt::Variant(3.0)}, {"TipoHoras", rt::Variant("Triples")},
+    addRow(ot, {{"Dias", rt::Variant(2.0)},
+                {"Horas", rt::Variant(3.0)},
+                {"TipoHoras", rt::Variant("Triples")},
                 {"MontoUnitario", rt::Variant(10.0)}});
     ASSERT_EQ(ot.ItemCount(), 2);
     // The stored row edited.

@@ -25,9 +25,10 @@ protected:
     void SetUp() override {
         EditorWindow::SetUp();
         // Payroll types: 901 a perception; deductions 902 (factor 0), 903 (1), 904 (2); 999 has no row.
-        exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom2) VALUES "
-             "('PayrollType', 901, 'P001 Sueldo', NULL), ('PayrollType', 902, 'D002 ISR', '0'), "
-             "('PayrollType', 903, 'D004 Otros', '1'), ('PayrollType', 904, 'D006 Doble', '2')");
+        exec(
+            "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom2) VALUES "
+            "('PayrollType', 901, 'P001 Sueldo', NULL), ('PayrollType', 902, 'D002 ISR', '0'), "
+            "('PayrollType', 903, 'D004 Otros', '1'), ('PayrollType', 904, 'D006 Doble', '2')");
     }
     std::string money(double amount) { return eng->FormatCurrency(amount, 3); }
     // Document 7's three lines become the receipt's lines.
@@ -63,10 +64,15 @@ TEST_F(PayrollTotals, NetPayAndTheDeductionsSplitByTheirFactor) {
         {"factors 0 and 1", {{"P001", 901, 1000, 0}, {"D002", 902, 0, 100}, {"D004", 903, 30, 0}}, 870, 30, 100},
         // Deductions above the perceptions: a negative net pay.
         {"negative net pay", {{"P001", 901, 1000, 0}, {"D002", 902, 0, 1234.56}, {"", 0, 0, 0}}, -234.56, 0, 1234.56},
-        {"factor 2 and no catalogue row", {{"P001", 901, 500, 0}, {"D006", 904, 0, 10}, {"D099", 999, 5, 0}}, 485, 20, 5},
+        {"factor 2 and no catalogue row",
+         {{"P001", 901, 500, 0}, {"D006", 904, 0, 10}, {"D099", 999, 5, 0}},
+         485,
+         20,
+         5},
     };
     // The receipt is in another currency: its amounts are shown in the national one.
-    const std::int32_t other = rt::CLng(db->ExecuteScalar("SELECT Min(CurrencyID) FROM engRefCurrency WHERE CurrencyID <> 3"));
+    const std::int32_t other =
+        rt::CLng(db->ExecuteScalar("SELECT Min(CurrencyID) FROM engRefCurrency WHERE CurrencyID <> 3"));
     exec("UPDATE docDocument SET CurrencyID = ? WHERE DocumentID = 7", {rt::Variant(other)});
     // The national currency written after the digits, as "1,254.51 M.N.".
     exec("UPDATE engRefCurrency SET Symbol = 'M.N.', Alignment = 'R' WHERE CurrencyID = 3");

@@ -14,12 +14,12 @@
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
+#include "editor/ui/ItemsGridController.h"
 #include "editor/ui/frmPriceList.h"
 #include "editor/ui/ucGeneral.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/UnboundGrid.h"
-#include "editor/ui/ItemsGridController.h"
 
 namespace {
 
@@ -33,18 +33,21 @@ protected:
     void SetUp() override {
         EditorWindow::SetUp();
         const char* columns =
-            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, CostPrice, Unit, UnitSale, "
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, PriceList, CurrencyID, CostPrice, Unit, "
+            "UnitSale, "
             "UnitBuy, UnitFiscal, SalePriceTypeID, ProductTypeID, CanSaleNegative, ApplyGlobalDiscount, Cuota) VALUES ";
         exec(std::string(columns) +
              "(50, 'PIJ-50', 'Pija', 2, 3, 1, 'PZA', 'PZA', 'PZA', 'PZA', 9, 1, 0, -1, 0.25), "
              "(51, 'ARE-51', 'Arena', 3, 3, 1, 'KG', NULL, 'KG', 'KG', 9, 1, -1, 0, 0), "
              "(52, 'SER-52', 'Instalación', 100, 3, 0, 'SER', 'SER', 'SER', 'SER', 9, 4, 0, 0, 0), "
              "(53, 'CLA-53', 'Clavo', 1, 3, 0.5, 'PZA', 'PZA', 'PZA', 'PZA', 9, 1, -1, 0, 0)");
-        exec("INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES "
-             "(50, 'CAJ', 1, 'PZA', 12)");
-        exec("INSERT INTO docDocumentLot (ProductID, DepotID, Lot, ExpirationDate, Quantity) VALUES "
-             "(50, 2, 'B', '2026-01-01 00:00:00', 5), (50, 2, 'A', NULL, 3), (50, 2, 'C', '2025-01-01 00:00:00', 4), "
-             "(50, 2, 'C', '2025-01-01 00:00:00', -4), (50, 1, 'D', '2024-01-01 00:00:00', 9)");
+        exec(
+            "INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES "
+            "(50, 'CAJ', 1, 'PZA', 12)");
+        exec(
+            "INSERT INTO docDocumentLot (ProductID, DepotID, Lot, ExpirationDate, Quantity) VALUES "
+            "(50, 2, 'B', '2026-01-01 00:00:00', 5), (50, 2, 'A', NULL, 3), (50, 2, 'C', '2025-01-01 00:00:00', 4), "
+            "(50, 2, 'C', '2025-01-01 00:00:00', -4), (50, 1, 'D', '2024-01-01 00:00:00', 9)");
     }
     void parameter(const char* key, const char* value) {
         exec("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
@@ -59,7 +62,9 @@ protected:
         return c;
     }
     static rt::Variant cell(editor::ucGeneral& p, const char* key) { return p.grid().Value(col(p, key)); }
-    static double number(editor::ucGeneral& p, const char* key) { return engine::toNumber(engine::getValue(cell(p, key))); }
+    static double number(editor::ucGeneral& p, const char* key) {
+        return engine::toNumber(engine::getValue(cell(p, key)));
+    }
     static std::string text(editor::ucGeneral& p, const char* key) { return engine::textOf(cell(p, key)); }
     static void set(editor::ucGeneral& p, const char* key, const rt::Variant& v) { p.grid().setValue(col(p, key), v); }
     // Opens a document (0: new) of the customer Construcciones del Norte and puts the grid on its
@@ -123,11 +128,16 @@ TEST_F(ProductLineWindow, TheProductStepsOnTheGridRow) {
         Check check;
         bool noHeaderDepot = false;
     };
-    const std::string shortfall = "Disponibilidad: Este producto solo tiene 0.00 PZA disponibles y no se puede vender en negativo";
+    const std::string shortfall =
+        "Disponibilidad: Este producto solo tiene 0.00 PZA disponibles y no se puede vender en negativo";
     const std::string present = "Disponibilidad: Este producto no tiene cantidad presente suficiente en este almacén";
     const std::vector<Case> cases = {
-        {"product 0 keeps price and description", "0", {}, {{"UnitPrice", rt::Variant(15.0)}, {"Description", rt::Variant("a mano")}, {"Quantity", rt::Variant(0.0)}},
-         0, {},
+        {"product 0 keeps price and description",
+         "0",
+         {},
+         {{"UnitPrice", rt::Variant(15.0)}, {"Description", rt::Variant("a mano")}, {"Quantity", rt::Variant(0.0)}},
+         0,
+         {},
          [](editor::ucGeneral& p) {
              EXPECT_DOUBLE_EQ(number(p, "Quantity"), 1);
              EXPECT_EQ(number(p, "ProductID"), 0);
@@ -135,7 +145,12 @@ TEST_F(ProductLineWindow, TheProductStepsOnTheGridRow) {
              EXPECT_DOUBLE_EQ(number(p, "UnitPrice"), 15);
              EXPECT_DOUBLE_EQ(number(p, "Total"), 15);
          }},
-        {"preset box of 12 pieces", "0", {}, {{"Unit", rt::Variant("CAJ")}, {"Quantity", rt::Variant(2.0)}}, 50, {},
+        {"preset box of 12 pieces",
+         "0",
+         {},
+         {{"Unit", rt::Variant("CAJ")}, {"Quantity", rt::Variant(2.0)}},
+         50,
+         {},
          [](editor::ucGeneral& p) {
              EXPECT_EQ(text(p, "Unit"), "CAJ");
              EXPECT_DOUBLE_EQ(number(p, "CoefUnit"), 12);
@@ -146,35 +161,80 @@ TEST_F(ProductLineWindow, TheProductStepsOnTheGridRow) {
              EXPECT_EQ(text(p, "Cuota"), "0.25");
              EXPECT_TRUE(rt::CBool(engine::getValue(cell(p, "ApplyGlobalDiscount"))));
          }},
-        {"new line in its sale unit", "0", {}, {}, 50, {},
+        {"new line in its sale unit",
+         "0",
+         {},
+         {},
+         50,
+         {},
          [](editor::ucGeneral& p) {
              EXPECT_EQ(text(p, "Unit"), "PZA");
              EXPECT_DOUBLE_EQ(number(p, "CoefUnit"), 0);
              EXPECT_DOUBLE_EQ(number(p, "UnitPrice"), 2);
          }},
-        {"empty sale unit takes the base unit", "0", {}, {}, 51, {},
+        {"empty sale unit takes the base unit",
+         "0",
+         {},
+         {},
+         51,
+         {},
          [](editor::ucGeneral& p) { EXPECT_EQ(text(p, "Unit"), "KG"); }},
         {"stock 0 for 3", "-1", {}, {{"Quantity", rt::Variant(3.0)}}, 50, {shortfall}, {}},
-        {"no warning on a quote", "-1", {{"DocumentTypeID", rt::Variant(1)}}, {{"Quantity", rt::Variant(3.0)}}, 50, {}, {}},
+        {"no warning on a quote",
+         "-1",
+         {{"DocumentTypeID", rt::Variant(1)}},
+         {{"Quantity", rt::Variant(3.0)}},
+         50,
+         {},
+         {}},
         {"no warning for a service", "-1", {}, {{"Quantity", rt::Variant(3.0)}}, 52, {}, {}},
-        {"no warning on a supplier document", "-1", {{"DocRecipient", rt::Variant(2)}}, {{"Quantity", rt::Variant(3.0)}}, 50,
-         {}, {}},
+        {"no warning on a supplier document",
+         "-1",
+         {{"DocRecipient", rt::Variant(2)}},
+         {{"Quantity", rt::Variant(3.0)}},
+         50,
+         {},
+         {}},
         {"no warning when the document adds stock", "1", {}, {{"Quantity", rt::Variant(3.0)}}, 50, {}, {}},
-        {"present quantity with a depot", "-1", {}, {{"Quantity", rt::Variant(3.0)}, {"DepotID", rt::Variant(2)}}, 53,
-         {present}, {}},
+        {"present quantity with a depot",
+         "-1",
+         {},
+         {{"Quantity", rt::Variant(3.0)}, {"DepotID", rt::Variant(2)}},
+         53,
+         {present},
+         {}},
         {"present quantity without a depot", "-1", {}, {{"Quantity", rt::Variant(3.0)}}, 53, {}, {}, true},
-        {"present quantity needs StockAffectation -1 exactly", "-2", {},
-         {{"Quantity", rt::Variant(3.0)}, {"DepotID", rt::Variant(2)}}, 53, {}, {}},
-        {"first lot by expiry of the from-depot of a transfer", "-1", {{"DocRecipient", rt::Variant(4)}}, {}, 50, {},
+        {"present quantity needs StockAffectation -1 exactly",
+         "-2",
+         {},
+         {{"Quantity", rt::Variant(3.0)}, {"DepotID", rt::Variant(2)}},
+         53,
+         {},
+         {}},
+        {"first lot by expiry of the from-depot of a transfer",
+         "-1",
+         {{"DocRecipient", rt::Variant(4)}},
+         {},
+         50,
+         {},
          [](editor::ucGeneral& p) {
              EXPECT_EQ(text(p, "Lot"), "A");
              EXPECT_EQ(text(p, "ExpirationDate"), "");
          }},
-        {"no lot for a customer", "0", {}, {}, 50, {},
-         [](editor::ucGeneral& p) { EXPECT_EQ(text(p, "Lot"), ""); }},
-        {"stock column shown", "0", {{"ShowProductStock", rt::Variant(true)}}, {{"ProductStock", rt::Variant(7.0)}}, 50, {},
+        {"no lot for a customer", "0", {}, {}, 50, {}, [](editor::ucGeneral& p) { EXPECT_EQ(text(p, "Lot"), ""); }},
+        {"stock column shown",
+         "0",
+         {{"ShowProductStock", rt::Variant(true)}},
+         {{"ProductStock", rt::Variant(7.0)}},
+         50,
+         {},
          [](editor::ucGeneral& p) { EXPECT_DOUBLE_EQ(number(p, "ProductStock"), 0); }},
-        {"stock column off", "0", {{"ShowProductStock", rt::Variant(false)}}, {{"ProductStock", rt::Variant(7.0)}}, 50, {},
+        {"stock column off",
+         "0",
+         {{"ShowProductStock", rt::Variant(false)}},
+         {{"ProductStock", rt::Variant(7.0)}},
+         50,
+         {},
          [](editor::ucGeneral& p) { EXPECT_DOUBLE_EQ(number(p, "ProductStock"), 7); }},
     };
     for (const Case& c : cases) {
@@ -195,7 +255,9 @@ TEST_F(ProductLineWindow, TheProductStepsOnTheGridRow) {
 TEST_F(ProductLineWindow, APriceListChosenInTheDialogIsRememberedByTheWindow) {
     exec("UPDATE orgProduct SET SalePriceTypeID = 2 WHERE ProductID = 50");
     exec("INSERT INTO orgPriceList (PriceListID, PriceListName) VALUES (1, 'Mayoreo'), (2, 'Menudeo')");
-    exec("INSERT INTO orgPriceListItem (PriceListID, ProductID, FromQuantity, Price, Discount) VALUES (2, 50, 0, 1.5, 0)");
+    exec(
+        "INSERT INTO orgPriceListItem (PriceListID, ProductID, FromQuantity, Price, Discount) VALUES (2, 50, 0, 1.5, "
+        "0)");
     eng->SaveDefaultValue("AskForPriceListOnEachItem", rt::Variant("0"));
     int shown = 0;
     auto pick = [&](std::int32_t list) {
@@ -273,8 +335,9 @@ TEST_F(PriceListDialog, WithoutListsOkIsRefusedAndOnlyCancelLeaves) {
 }
 
 TEST_F(PriceListDialog, LiveListsInNameOrderOkGivesTheIdAndTheCloseBoxCancels) {
-    exec("INSERT INTO orgPriceList (PriceListID, PriceListName, DeletedOn) VALUES (4, 'Mayoreo', NULL), "
-         "(5, 'Borrada', '2024-01-01 00:00:00'), (6, 'Distribuidor', NULL), (7, NULL, NULL)");
+    exec(
+        "INSERT INTO orgPriceList (PriceListID, PriceListName, DeletedOn) VALUES (4, 'Mayoreo', NULL), "
+        "(5, 'Borrada', '2024-01-01 00:00:00'), (6, 'Distribuidor', NULL), (7, NULL, NULL)");
     auto chosen = show([](editor::frmPriceList& dlg) {
         EXPECT_EQ(entries(dlg), (QStringList{"", "Distribuidor", "Mayoreo"}));
         EXPECT_EQ(dlg.cboPriceList->ListIndex(), -1);

@@ -3,9 +3,9 @@
 // and a failure anywhere in the save rolling all of it back.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <QLineEdit>
 #include <optional>
-#include <sqlite3.h>
 
 #include "EditorWindowTest.h"
 #include "host/ExecuteFunction.h"
@@ -15,8 +15,8 @@
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/PanelBase.h"
-#include "platform/ui/ScriptControls.h"
 #include "platform/ui/Ribbon.h"
+#include "platform/ui/ScriptControls.h"
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "support/LineUpdates.h"
@@ -45,7 +45,8 @@ protected:
         line->Description = "Martillo";
         line->Quantity = quantity;
         line->UnitPrice = 65;
-        line->TaxTypeID = rt::CLng(db->ExecuteScalar("SELECT IFNULL(TaxTypeID, 0) FROM orgProduct WHERE ProductID = 2"));
+        line->TaxTypeID =
+            rt::CLng(db->ExecuteScalar("SELECT IFNULL(TaxTypeID, 0) FROM orgProduct WHERE ProductID = 2"));
         p.grid().setItemCount(p.items().count());
         return p;
     }
@@ -66,18 +67,24 @@ TEST_F(SaveWindow, ANewDocumentGetsItsRowsAndASecondSaveUpdatesThem) {
     ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     const std::int32_t id = current()->ID;
     ASSERT_GT(id, std::stoi(before));
-    EXPECT_EQ(value("SELECT CreatedBy || ':' || (CreatedOn IS NOT NULL) || ':' || ModuleID || ':' || DocumentTypeID || ':' || "
-                    "Title || ':' || FolioPrefix FROM docDocument WHERE DocumentID = ?",
-                    {rt::Variant(id)}),
-              "1:-1:21:5:Obra 'Norte':F'A");
+    EXPECT_EQ(
+        value(
+            "SELECT CreatedBy || ':' || (CreatedOn IS NOT NULL) || ':' || ModuleID || ':' || DocumentTypeID || ':' || "
+            "Title || ':' || FolioPrefix FROM docDocument WHERE DocumentID = ?",
+            {rt::Variant(id)}),
+        "1:-1:21:5:Obra 'Norte':F'A");
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra WHERE DocumentID = ?", {rt::Variant(id)}), "1");
-    EXPECT_EQ(value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(id)}), "1:2");
+    EXPECT_EQ(
+        value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?",
+              {rt::Variant(id)}),
+        "1:2");
     EXPECT_GT(p.Total, 0);
     EXPECT_GT(p.TotalTax, 0);
-    EXPECT_DOUBLE_EQ(rt::CDbl(db->ExecuteScalar("SELECT SubTotal FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
-                     p.SubTotal);
-    EXPECT_DOUBLE_EQ(rt::CDbl(db->ExecuteScalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
-                     p.Total);
+    EXPECT_DOUBLE_EQ(
+        rt::CDbl(db->ExecuteScalar("SELECT SubTotal FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+        p.SubTotal);
+    EXPECT_DOUBLE_EQ(
+        rt::CDbl(db->ExecuteScalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), p.Total);
     // The stored tax lines are the live totals'.
     EXPECT_NEAR(rt::CDbl(db->ExecuteScalar(
                     "SELECT IFNULL(SUM(Amount), 0) FROM docDocumentTaxDetail WHERE DocumentID = ? AND Retention = 0",
@@ -89,7 +96,10 @@ TEST_F(SaveWindow, ANewDocumentGetsItsRowsAndASecondSaveUpdatesThem) {
     ASSERT_FALSE(saveWindow());
     EXPECT_EQ(current()->ID, id);
     EXPECT_EQ(lastDocument(), std::to_string(id));
-    EXPECT_EQ(value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?", {rt::Variant(id)}), "1:3");
+    EXPECT_EQ(
+        value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?",
+              {rt::Variant(id)}),
+        "1:3");
     EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra WHERE DocumentID = ?", {rt::Variant(id)}), "1");
 }
 
@@ -111,9 +121,10 @@ TEST_F(SaveWindow, OneCellTypedIntoAStoredDocumentRewritesThatLineOnly) {
     const std::string was = second + ":2:3.0:195.0";
     ASSERT_NE(expected.find(was), std::string::npos) << before;
     expected.replace(expected.find(was), was.size(), second + ":2:4.0:260.0");
-    EXPECT_EQ(value("SELECT group_concat(DocumentItemID || ':' || LineNumber || ':' || Quantity || ':' || Total, ' ') "
-                    "FROM (SELECT * FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL ORDER BY LineNumber)"),
-              expected);
+    EXPECT_EQ(
+        value("SELECT group_concat(DocumentItemID || ':' || LineNumber || ':' || Quantity || ':' || Total, ' ') "
+              "FROM (SELECT * FROM docDocumentItem WHERE DocumentID = 7 AND DeletedOn IS NULL ORDER BY LineNumber)"),
+        expected);
 }
 
 TEST_F(SaveWindow, FolioFormatSeriesAndSource) {
@@ -124,10 +135,11 @@ TEST_F(SaveWindow, FolioFormatSeriesAndSource) {
         setText(p, "cboFolioPrefix", QString());
         current()->CopyOfID = 25;
         ASSERT_FALSE(saveWindow());
-        EXPECT_EQ(value("SELECT Folio || ':' || IFNULL(FolioPrefix, 'Null') || ':' || SourceDocumentID FROM docDocument "
-                        "WHERE DocumentID = ?",
-                        {rt::Variant(current()->ID)}),
-                  "00012:Null:25");
+        EXPECT_EQ(
+            value("SELECT Folio || ':' || IFNULL(FolioPrefix, 'Null') || ':' || SourceDocumentID FROM docDocument "
+                  "WHERE DocumentID = ?",
+                  {rt::Variant(current()->ID)}),
+            "00012:Null:25");
         closeWindow(*current());
     }
     {
@@ -137,7 +149,8 @@ TEST_F(SaveWindow, FolioFormatSeriesAndSource) {
         editor::ucGeneral& p = newInvoice();
         setText(p, "txtFolio", QString());
         ASSERT_FALSE(saveWindow());
-        const std::string folio = value("SELECT Folio FROM docDocument WHERE DocumentID = ?", {rt::Variant(current()->ID)});
+        const std::string folio =
+            value("SELECT Folio FROM docDocument WHERE DocumentID = ?", {rt::Variant(current()->ID)});
         EXPECT_EQ(folio.size(), 5u) << folio;
         EXPECT_EQ(folio.substr(0, 2), "00") << folio;
         EXPECT_EQ(std::to_string(std::stoi(folio)), text(p, "txtFolio"));
@@ -172,20 +185,24 @@ TEST_F(SaveWindow, TwoWindowsSavingOneMandatoryFolio) {
 TEST_F(SaveWindow, AFailureAnywhereLeavesNothingOfTheSave) {
     struct Case {
         const char* what;
-        const char* setUp;     // SQL that makes the step fail
-        const char* step;      // what the description ends with, or the failure's own title
+        const char* setUp;  // SQL that makes the step fail
+        const char* step;   // what the description ends with, or the failure's own title
     };
     const Case cases[] = {
-        {"a line", "CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END",
+        {"a line",
+         "CREATE TRIGGER failLine BEFORE INSERT ON docDocumentItem BEGIN SELECT RAISE(ABORT, 'línea rechazada'); END",
          "(Step=27)"},
-        {"the stock", "CREATE TRIGGER failStock BEFORE INSERT ON orgProductKardex BEGIN SELECT RAISE(ABORT, 'sin kardex'); END",
+        {"the stock",
+         "CREATE TRIGGER failStock BEFORE INSERT ON orgProductKardex BEGIN SELECT RAISE(ABORT, 'sin kardex'); END",
          "(Step=27)"},
         // Last: the column stays dropped.
         {"step 2", "ALTER TABLE docDocument DROP COLUMN LanguageID", "(Step=2)"},
     };
     // Invoices take stock out here, and every depot holds enough of the product.
     moduleParameter("StockAffectation", "-1");
-    exec("INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) SELECT 2, DepotID, 1000, 0 FROM orgDepot");
+    exec(
+        "INSERT INTO orgProductKardex (ProductID, DepotID, Quantity, Cancelled) SELECT 2, DepotID, 1000, 0 FROM "
+        "orgDepot");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string documents = value("SELECT COUNT(*) FROM docDocument");
@@ -201,7 +218,7 @@ TEST_F(SaveWindow, AFailureAnywhereLeavesNothingOfTheSave) {
         EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentItem"), lines);
         EXPECT_EQ(current()->ID, 0);
         EXPECT_LT(p.items().DocumentItems().Item(rt::Variant(1))->DocumentItemID, 0);  // the line is new again
-        EXPECT_TRUE(p.DataHasChanged());  // closing still asks to save
+        EXPECT_TRUE(p.DataHasChanged());                                               // closing still asks to save
         exec("DROP TRIGGER IF EXISTS failLine");
         exec("DROP TRIGGER IF EXISTS failStock");
         closeWindow(*current());
@@ -243,14 +260,19 @@ TEST_F(SaveWindow, ASidePanelsFailureUndoesTheEditorsSave) {
 }
 
 TEST_F(SaveWindow, ADeliveryUpdatesTheStatusOfItsSource) {
-    exec("INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID) VALUES (40, 158, 2, 1, 3)");
-    exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description) VALUES (40, 2, 50, -1, 'M')");
+    exec(
+        "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID) VALUES (40, "
+        "158, 2, 1, 3)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, MustBeDelivered, Description) VALUES (40, 2, "
+        "50, -1, 'M')");
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
     current()->DocumentTypeID = 3;
     current()->SourceDocumentID = 40;
     ASSERT_FALSE(saveWindow());
-    const std::string expected = value("SELECT StatusDeliveredID FROM vwQTVDocumentStatusDelivered WHERE DocumentID = 40");
+    const std::string expected =
+        value("SELECT StatusDeliveredID FROM vwQTVDocumentStatusDelivered WHERE DocumentID = 40");
     EXPECT_NE(expected, "NULL");
     EXPECT_NE(expected, "0");
     EXPECT_EQ(value("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID = 40"), expected);
@@ -260,11 +282,13 @@ TEST_F(SaveWindow, AStoredDocumentTheUserMayNotEditIsNotWritten) {
     exec("DELETE FROM orgProductKardex WHERE DocumentID = 7");
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
-    const std::string row = value("SELECT Title || ':' || Total || ':' || IFNULL(Folio, '') FROM docDocument WHERE DocumentID = 7");
+    const std::string row =
+        value("SELECT Title || ':' || Total || ':' || IFNULL(Folio, '') FROM docDocument WHERE DocumentID = 7");
     setText(p, "txtTitle", QStringLiteral("Cambiado"));
     current()->AllowEdit = false;
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(value("SELECT Title || ':' || Total || ':' || IFNULL(Folio, '') FROM docDocument WHERE DocumentID = 7"), row);
+    EXPECT_EQ(value("SELECT Title || ':' || Total || ':' || IFNULL(Folio, '') FROM docDocument WHERE DocumentID = 7"),
+              row);
     EXPECT_EQ(value("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID = 7"), "0");  // no stock effect
     current()->AllowEdit = true;
     ASSERT_FALSE(saveWindow());
@@ -281,9 +305,11 @@ TEST_F(SaveWindow, TheUseOfCfdiIsStoredAsItsKeyNotAsTheListsText) {
     uso->setListIndex(g03);
     ASSERT_FALSE(saveWindow());
     const std::string id = lastDocument();
-    EXPECT_EQ(value("SELECT d.ReceptorUsoCFDI || ':' || c.ReceptorUsoCFDI FROM docDocument d INNER JOIN docDocumentCFD c ON "
-                    "c.DocumentID = d.DocumentID WHERE d.DocumentID = " + id),
-              "G03:G03");
+    EXPECT_EQ(
+        value("SELECT d.ReceptorUsoCFDI || ':' || c.ReceptorUsoCFDI FROM docDocument d INNER JOIN docDocumentCFD c ON "
+              "c.DocumentID = d.DocumentID WHERE d.DocumentID = " +
+              id),
+        "G03:G03");
 }
 
 TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
@@ -293,11 +319,15 @@ TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(value("SELECT COUNT(*) || ':' || FinancialOperationID || ':' || Anexo20ver || ':' || IFNULL(CFDUUIDRelacionados, "
-                    "'Null') FROM docDocumentCFD WHERE DocumentID = 7"),
-              "1:0:3.3:Null");
+    EXPECT_EQ(
+        value(
+            "SELECT COUNT(*) || ':' || FinancialOperationID || ':' || Anexo20ver || ':' || IFNULL(CFDUUIDRelacionados, "
+            "'Null') FROM docDocumentCFD WHERE DocumentID = 7"),
+        "1:0:3.3:Null");
     // A stored response stays over an unchanged save and goes with a changed one.
-    exec("UPDATE docDocumentCFD SET CFDResponseValue = 'ok', CFDStatusID = 3, CFDClaveConfirmacion = 'k' WHERE DocumentID = 7");
+    exec(
+        "UPDATE docDocumentCFD SET CFDResponseValue = 'ok', CFDStatusID = 3, CFDClaveConfirmacion = 'k' WHERE "
+        "DocumentID = 7");
     ASSERT_FALSE(saveWindow());
     EXPECT_EQ(value("SELECT CFDStatusID || ':' || CFDResponseValue FROM docDocumentCFD WHERE DocumentID = 7"), "3:ok");
     setText(p, "txtTitle", QStringLiteral("Otro título"));
@@ -306,9 +336,10 @@ TEST_F(SaveWindow, TheCfdiRowOfA33Document) {
     exec("UPDATE docDocumentCFD SET CFDIFolioFiscal = 'AAAA-1' WHERE DocumentID = 6");
     exec("UPDATE docDocumentCFD SET CFDIFolioFiscal = NULL WHERE DocumentID = 5");
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(value("SELECT CFDStatusID || ':' || IFNULL(CFDResponseValue, 'Null') || ':' || IFNULL(CFDClaveConfirmacion, "
-                    "'Null') || ':' || CFDUUIDRelacionados FROM docDocumentCFD WHERE DocumentID = 7"),
-              "-1:Null:Null:AAAA-1");
+    EXPECT_EQ(
+        value("SELECT CFDStatusID || ':' || IFNULL(CFDResponseValue, 'Null') || ':' || IFNULL(CFDClaveConfirmacion, "
+              "'Null') || ':' || CFDUUIDRelacionados FROM docDocumentCFD WHERE DocumentID = 7"),
+        "-1:Null:Null:AAAA-1");
     // A 3.2 document writes nothing there.
     exec("DELETE FROM docDocumentCFD WHERE DocumentID = 7");
     current()->CFDIAnexo20 = "3.2";
@@ -346,15 +377,18 @@ TEST_F(SaveWindow, AModuleWithoutPaymentsInTheEditorKeepsWhatWasPaid) {
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
     ASSERT_FALSE(saveWindow());
-    EXPECT_EQ(value("SELECT CAST(TotalPaid AS INTEGER) || ':' || StatusPaidID || ':' || (ABS(Balance - (Total - 50)) < 0.005) "
-                    "FROM docDocument WHERE DocumentID = 7"),
-              "50:2:-1");
+    EXPECT_EQ(
+        value(
+            "SELECT CAST(TotalPaid AS INTEGER) || ':' || StatusPaidID || ':' || (ABS(Balance - (Total - 50)) < 0.005) "
+            "FROM docDocument WHERE DocumentID = 7"),
+        "50:2:-1");
 }
 
 TEST_F(SaveWindow, TheLotDepotFixUpTouchesTheSavedDocumentOnly) {
     exec("UPDATE docDocument SET DepotID = 1 WHERE DocumentID IN (6, 7)");
-    exec("INSERT INTO docDocumentLot (DocumentID, ProductID, Lot, DepotID, Quantity) VALUES "
-         "(7, 2, 'L-7', 9, 1), (6, 2, 'L-6', 9, 1)");
+    exec(
+        "INSERT INTO docDocumentLot (DocumentID, ProductID, Lot, DepotID, Quantity) VALUES "
+        "(7, 2, 'L-7', 9, 1), (6, 2, 'L-6', 9, 1)");
     editor::ucGeneral& p = open(7);
     hideCfdiReceiverFields(p);
     ASSERT_FALSE(saveWindow());

@@ -73,8 +73,11 @@ std::vector<std::string> layoutFaults(QWidget* window, QWidget* panel) {
         // locked control lets clicks through and is reached by none).
         if (w->testAttribute(Qt::WA_TransparentForMouseEvents)) continue;
         const int dx = std::min(3, w->width() / 4), dy = std::min(3, w->height() / 4);
-        const QPoint points[] = {w->rect().center(), {dx, dy}, {w->width() - 1 - dx, dy},
-                                 {dx, w->height() - 1 - dy}, {w->width() - 1 - dx, w->height() - 1 - dy}};
+        const QPoint points[] = {w->rect().center(),
+                                 {dx, dy},
+                                 {w->width() - 1 - dx, dy},
+                                 {dx, w->height() - 1 - dy},
+                                 {w->width() - 1 - dx, w->height() - 1 - dy}};
         for (const QPoint& p : points) {
             const QWidget* top = window->childAt(w->mapTo(window, p));
             if (top && top != w && !w->isAncestorOf(top)) {
@@ -144,8 +147,8 @@ TEST_F(WindowLayout, EveryHeaderControlIsOnScreenInEachDocumentModule) {
         main = mainFor(module, eng);
         // A new document and the module's first demo document.
         std::vector<std::int32_t> documents{0};
-        const std::string first = value("SELECT IFNULL(Min(DocumentID), 0) FROM docDocument WHERE ModuleID = ?",
-                                        {rt::Variant(module)});
+        const std::string first =
+            value("SELECT IFNULL(Min(DocumentID), 0) FROM docDocument WHERE ModuleID = ?", {rt::Variant(module)});
         if (first != "0") documents.push_back(std::stoi(first));
         for (const std::int32_t id : documents) {
             SCOPED_TRACE("module " + std::to_string(module) + ", document " + std::to_string(id));
@@ -158,8 +161,10 @@ TEST_F(WindowLayout, EveryHeaderControlIsOnScreenInEachDocumentModule) {
             // The longest statuses of the badges.
             rt::letProperty(rt::Variant(p.object()), "StatusDelivered", rt::Variant(std::int16_t{2}));
             QApplication::processEvents();
-            for (const std::string& fault : layoutFaults(window, &p)) ADD_FAILURE() << "with a delivery badge: " << fault;
-            for (const std::string& fault : clippedTexts(window, &p)) ADD_FAILURE() << "with a delivery badge: " << fault;
+            for (const std::string& fault : layoutFaults(window, &p))
+                ADD_FAILURE() << "with a delivery badge: " << fault;
+            for (const std::string& fault : clippedTexts(window, &p))
+                ADD_FAILURE() << "with a delivery badge: " << fault;
             closeWindow(*current());
         }
     }

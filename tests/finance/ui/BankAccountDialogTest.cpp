@@ -24,9 +24,10 @@ class BankAccountDialog : public FinanceDb {
 protected:
     void SetUp() override {
         FinanceDb::SetUp();
-        exec("INSERT INTO orgBusinessEntity (BusinessEntityID, BusinessEntityTypeID, OfficialName) VALUES "
-             "(50, 2, 'Ferretería O''Hara'), (60, 1, 'BBVA Bancomer S.A.'), (61, 1, 'Banco O''Higgins S.A.'), "
-             "(62, 3, 'Cliente Banco S.A.')");
+        exec(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, BusinessEntityTypeID, OfficialName) VALUES "
+            "(50, 2, 'Ferretería O''Hara'), (60, 1, 'BBVA Bancomer S.A.'), (61, 1, 'Banco O''Higgins S.A.'), "
+            "(62, 3, 'Cliente Banco S.A.')");
         exec("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (60, 'BBA830831LJ2')");
     }
     static void add(ui::ScriptedUser& user, const std::string& owner, const std::vector<std::string>& steps) {
@@ -35,7 +36,8 @@ protected:
             const Kind kind = s[0] == '!' ? Kind::Press : Kind::Set;
             const std::string body = kind == Kind::Set ? s : s.substr(1);
             const std::size_t eq = body.find('=');
-            user.addDialogStep({kind, *ui::parseControlName(owner + "." + (kind == Kind::Set ? body.substr(0, eq) : body)),
+            user.addDialogStep({kind,
+                                *ui::parseControlName(owner + "." + (kind == Kind::Set ? body.substr(0, eq) : body)),
                                 kind == Kind::Set ? body.substr(eq + 1) : ""});
         }
     }
@@ -55,13 +57,16 @@ protected:
         return d;
     }
     std::string entity(std::int32_t id) {
-        return rows("SELECT BusinessEntityTypeID, OfficialName FROM orgBusinessEntity WHERE BusinessEntityID = ?", {rt::Variant(id)});
+        return rows("SELECT BusinessEntityTypeID, OfficialName FROM orgBusinessEntity WHERE BusinessEntityID = ?",
+                    {rt::Variant(id)});
     }
     std::string accountRow(std::int32_t id) {
-        return rows("SELECT FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, FinancialBusinessEntityID, ContactID, "
-                    "CurrencyID, BankCode, BankName, FinancialEntityNumber, CLABE, RFCBank FROM orgFinancialEntity "
-                    "WHERE FinancialEntityID = ?",
-                    {rt::Variant(id)});
+        return rows(
+            "SELECT FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, FinancialBusinessEntityID, "
+            "ContactID, "
+            "CurrencyID, BankCode, BankName, FinancialEntityNumber, CLABE, RFCBank FROM orgFinancialEntity "
+            "WHERE FinancialEntityID = ?",
+            {rt::Variant(id)});
     }
 };
 
@@ -70,13 +75,14 @@ TEST_F(BankAccountDialog, ANewAccountWithANewBankEntity) {
     d->init();
     EXPECT_EQ(d->cboCurrency->ItemData(d->cboCurrency->ListIndex()), 3);
     EXPECT_EQ(d->cboBusinessEntityName->ListCount(), 0);
-    run(*d, {"txtNombreCuenta=Pagos", "cboBank=SANTANDER", "cboBusinessEntityName=Santander México", "txtRFC=BSM970519DU8",
-             "txtNumCuenta=", "txtCLABE=", "!cmdOK"});
+    run(*d, {"txtNombreCuenta=Pagos", "cboBank=SANTANDER", "cboBusinessEntityName=Santander México",
+             "txtRFC=BSM970519DU8", "txtNumCuenta=", "txtCLABE=", "!cmdOK"});
     ASSERT_FALSE(d->Cancelled);
     const std::int32_t bank = rt::CLng(scalar("SELECT Max(BusinessEntityID) FROM orgBusinessEntity"));
     EXPECT_EQ(entity(bank), "1/Santander México");
-    EXPECT_EQ(value("SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = ?", {rt::Variant(bank)}),
-              "BSM970519DU8");
+    EXPECT_EQ(
+        value("SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = ?", {rt::Variant(bank)}),
+        "BSM970519DU8");
     EXPECT_EQ(accountRow(d->FinancialEntityID),
               "Pagos/1/50/" + std::to_string(bank) + "/8/3/14/SANTANDER/Null/Null/BSM970519DU8");
 }
@@ -89,17 +95,20 @@ TEST_F(BankAccountDialog, TypedLegalNamesReuseBanksOnly) {
     const Case cases[] = {{"BBVA Bancomer S.A.", 60}, {"Banco O'Higgins S.A.", 61}, {"Cliente Banco S.A.", 0}};
     for (const Case& c : cases) {
         auto d = dialog();
-        run(*d, {"txtNombreCuenta=Cuenta", "cboBank=BBVA BANCOMER", std::string("cboBusinessEntityName=") + c.typed, "!cmdOK"});
+        run(*d, {"txtNombreCuenta=Cuenta", "cboBank=BBVA BANCOMER", std::string("cboBusinessEntityName=") + c.typed,
+                 "!cmdOK"});
         ASSERT_FALSE(d->Cancelled) << c.typed;
-        const std::int32_t bank = rt::CLng(scalar("SELECT FinancialBusinessEntityID FROM orgFinancialEntity WHERE FinancialEntityID = ?",
-                                                  {rt::Variant(d->FinancialEntityID)}));
+        const std::int32_t bank =
+            rt::CLng(scalar("SELECT FinancialBusinessEntityID FROM orgFinancialEntity WHERE FinancialEntityID = ?",
+                            {rt::Variant(d->FinancialEntityID)}));
         if (c.reused)
             EXPECT_EQ(bank, c.reused) << c.typed;
         else
             EXPECT_GT(bank, 62) << c.typed;
         EXPECT_EQ(entity(bank), std::string("1/") + c.typed);
         // Empty RFC: stored as Null, and no tax id row is written.
-        EXPECT_EQ(value("SELECT RFCBank FROM orgFinancialEntity WHERE FinancialEntityID = ?", {rt::Variant(d->FinancialEntityID)}),
+        EXPECT_EQ(value("SELECT RFCBank FROM orgFinancialEntity WHERE FinancialEntityID = ?",
+                        {rt::Variant(d->FinancialEntityID)}),
                   "Null");
     }
     EXPECT_EQ(entity(62), "3/Cliente Banco S.A.");  // the customer stays a customer
@@ -107,20 +116,24 @@ TEST_F(BankAccountDialog, TypedLegalNamesReuseBanksOnly) {
 }
 
 TEST_F(BankAccountDialog, PickingALegalNameBringsItsRfc) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, BankCode, "
-         "FinancialBusinessEntityID) VALUES ('Anterior', 1, 50, 12, 60)");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, BankCode, "
+        "FinancialBusinessEntityID) VALUES ('Anterior', 1, 50, 12, 60)");
     auto d = dialog();
     run(*d, {"txtNombreCuenta=Otra", "cboBank=BBVA BANCOMER", "cboBusinessEntityName=BBVA Bancomer S.A.", "!cmdOK"});
     ASSERT_FALSE(d->Cancelled);
     EXPECT_EQ(d->txtRFC->text().toStdString(), "BBA830831LJ2");
-    EXPECT_EQ(value("SELECT RFCBank FROM orgFinancialEntity WHERE FinancialEntityID = ?", {rt::Variant(d->FinancialEntityID)}),
+    EXPECT_EQ(value("SELECT RFCBank FROM orgFinancialEntity WHERE FinancialEntityID = ?",
+                    {rt::Variant(d->FinancialEntityID)}),
               "BBA830831LJ2");
 }
 
 TEST_F(BankAccountDialog, RepairsStayWrittenOnCancel) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, "
-         "BankName, FinancialBusinessEntityID, CurrencyID) VALUES (20, 'Vieja', 1, 50, 'BBVA BANCOMER', 60, 1), "
-         "(21, 'Sin banco', 1, 50, 'Banco Inventado', 0, Null)");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, "
+        "BusinessEntityID, "
+        "BankName, FinancialBusinessEntityID, CurrencyID) VALUES (20, 'Vieja', 1, 50, 'BBVA BANCOMER', 60, 1), "
+        "(21, 'Sin banco', 1, 50, 'Banco Inventado', 0, Null)");
     auto d = dialog(20);
     const std::string out = run(*d, {"!cmdCancel"});
     EXPECT_TRUE(d->Cancelled);
@@ -136,11 +149,14 @@ TEST_F(BankAccountDialog, RepairsStayWrittenOnCancel) {
 }
 
 TEST_F(BankAccountDialog, ValidationAndAFailedSaveLeaveNothingWritten) {
-    exec("CREATE TRIGGER refuse_account BEFORE INSERT ON orgFinancialEntity BEGIN SELECT RAISE(ABORT, 'cuenta rechazada'); END");
+    exec(
+        "CREATE TRIGGER refuse_account BEFORE INSERT ON orgFinancialEntity BEGIN SELECT RAISE(ABORT, 'cuenta "
+        "rechazada'); END");
     auto d = dialog();
     const int entities = count("SELECT Count(*) FROM orgBusinessEntity");
-    const std::string out = run(*d, {"!cmdOK", "txtNombreCuenta=Cuenta", "!cmdOK", "cboBank=SANTANDER", "!cmdOK",
-                                     "cboBusinessEntityName=Nuevo Banco", "txtRFC=NBA010101AAA", "!cmdOK", "!cmdCancel"});
+    const std::string out =
+        run(*d, {"!cmdOK", "txtNombreCuenta=Cuenta", "!cmdOK", "cboBank=SANTANDER", "!cmdOK",
+                 "cboBusinessEntityName=Nuevo Banco", "txtRFC=NBA010101AAA", "!cmdOK", "!cmdCancel"});
     EXPECT_NE(out.find("Validación: Tiene que asignar un nombre a la cuenta\n"
                        "Validación: Tiene que escoger un banco en la lista\n"
                        "Validación: Tiene que asignar una razón social al banco\n"
@@ -154,9 +170,11 @@ TEST_F(BankAccountDialog, ValidationAndAFailedSaveLeaveNothingWritten) {
 }
 
 TEST_F(BankAccountDialog, TheTransactionDialogRenamesOrAppendsItsEntry) {
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, "
-         "BankCode, FinancialBusinessEntityID, CurrencyID) VALUES (30, 'Suya', 1, 50, 12, 60, 3), "
-         "(31, 'Propia', 1, 1, 12, 60, 3)");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityID, FinancialEntityName, FinancialEntityTypeID, "
+        "BusinessEntityID, "
+        "BankCode, FinancialBusinessEntityID, CurrencyID) VALUES (30, 'Suya', 1, 50, 12, 60, 3), "
+        "(31, 'Propia', 1, 1, 12, 60, 3)");
     auto op = std::make_shared<finance::clsFinancialOperation>();
     op->BusinessEntityID = 50;
     auto open = [&](const std::vector<std::string>& transaction, const std::vector<std::string>& account) {
@@ -180,7 +198,8 @@ TEST_F(BankAccountDialog, TheTransactionDialogRenamesOrAppendsItsEntry) {
                         {"txtNombreCuenta=Suya renombrada", "!cmdOK"});
     EXPECT_EQ(renamed->cboTransferSupplierFinancialEntity->ListCount(), 1);
     EXPECT_EQ(renamed->cboTransferSupplierFinancialEntity->Text().toStdString(), "Suya renombrada");
-    EXPECT_EQ(value("SELECT FinancialEntityName FROM orgFinancialEntity WHERE FinancialEntityID = 30"), "Suya renombrada");
+    EXPECT_EQ(value("SELECT FinancialEntityName FROM orgFinancialEntity WHERE FinancialEntityID = 30"),
+              "Suya renombrada");
 
     auto appended = open({"cboPaymentMethod=3", "!cmdOpenFinancialEntity", "!cmdCancel"},
                          {"txtNombreCuenta=Nueva", "cboBank=SANTANDER", "cboBusinessEntityName=Santander", "!cmdOK"});
@@ -188,7 +207,8 @@ TEST_F(BankAccountDialog, TheTransactionDialogRenamesOrAppendsItsEntry) {
     ASSERT_EQ(list->ListCount(), 2);
     EXPECT_EQ(list->ListIndex(), 1);
     EXPECT_EQ(list->Text().toStdString(), "Nueva");
-    EXPECT_EQ(list->ItemData(1), rt::CLng(scalar("SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityName = 'Nueva'")));
+    EXPECT_EQ(list->ItemData(1),
+              rt::CLng(scalar("SELECT FinancialEntityID FROM orgFinancialEntity WHERE FinancialEntityName = 'Nueva'")));
 }
 
 }  // namespace

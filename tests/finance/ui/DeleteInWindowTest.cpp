@@ -4,8 +4,8 @@
 
 #include <QApplication>
 
-#include "finance/DeleteDocumentPayments.h"
 #include "WindowTestSupport.h"
+#include "finance/DeleteDocumentPayments.h"
 #include "platform/engine/Recordset.h"
 
 namespace {
@@ -22,7 +22,8 @@ protected:
     }
     // Amount, DeletedAmount and DeletedReason of the invoice's payment rows.
     std::string payments() {
-        auto rs = db->GetRecordset("SELECT Amount, DeletedAmount, DeletedReason FROM docDocumentPayment WHERE DocumentID=7");
+        auto rs =
+            db->GetRecordset("SELECT Amount, DeletedAmount, DeletedReason FROM docDocumentPayment WHERE DocumentID=7");
         std::string out;
         for (; !rs->eof(); rs->MoveNext())
             out += rt::CStr(rs->value(0)) + "|" + rt::CStr(rs->value(1)) + "|" +

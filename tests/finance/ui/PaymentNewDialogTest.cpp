@@ -44,11 +44,13 @@ protected:
         op->OwnedBusinessEntityID = 1;
         transactions = std::make_shared<finance::clsPaymentTransactions>();
     }
-    std::int32_t account(const std::string& name, rt::Variant owner, int type = 1, rt::Variant currency = rt::Variant(3),
-                         bool consecutive = false) {
-        exec("INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, CurrencyID, "
-             "BankCode, BankName, FinancialEntityNumber, UsingConsecutiveChekNumber) VALUES (?, ?, ?, ?, 12, 'BBVA', '0011', ?)",
-             {rt::Variant(name), rt::Variant(type), owner, currency, rt::Variant(consecutive)});
+    std::int32_t account(const std::string& name, rt::Variant owner, int type = 1,
+                         rt::Variant currency = rt::Variant(3), bool consecutive = false) {
+        exec(
+            "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, CurrencyID, "
+            "BankCode, BankName, FinancialEntityNumber, UsingConsecutiveChekNumber) VALUES (?, ?, ?, ?, 12, 'BBVA', "
+            "'0011', ?)",
+            {rt::Variant(name), rt::Variant(type), owner, currency, rt::Variant(consecutive)});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     std::unique_ptr<frmPaymentNew> dialog(std::int16_t recipient = 1, std::int16_t docCoef = 1,
@@ -70,7 +72,8 @@ protected:
     }
     // Runs the dialog modally under a scripted user: "name=value" types or picks, "!name" presses,
     // "?name" prints. Returns what the user saw.
-    std::string run(frmPaymentNew& d, const std::vector<std::string>& steps, const std::vector<std::string>& files = {}) {
+    std::string run(frmPaymentNew& d, const std::vector<std::string>& steps,
+                    const std::vector<std::string>& files = {}) {
         std::ostringstream out;
         ui::ScriptedUser user(out);
         for (const std::string& s : steps) {
@@ -80,7 +83,8 @@ protected:
             const std::size_t eq = body.find('=');
             const std::string control = kind == Kind::Set ? body.substr(0, eq) : body;
             const std::string owner = control.find('.') == std::string::npos ? "frmPaymentNew." : "";
-            user.addDialogStep({kind, *ui::parseControlName(owner + control), kind == Kind::Set ? body.substr(eq + 1) : ""});
+            user.addDialogStep(
+                {kind, *ui::parseControlName(owner + control), kind == Kind::Set ? body.substr(eq + 1) : ""});
         }
         for (const std::string& f : files) user.addFile(f);
         ui::ScopedScriptedUser scoped(user);
@@ -92,7 +96,8 @@ protected:
         std::vector<std::string> lines;
         std::istringstream in(out);
         for (std::string line; std::getline(in, line);)
-            if (line.rfind("Documento: ", 0) == 0 || line.rfind("Error: ", 0) == 0 || line.rfind("Validación: ", 0) == 0)
+            if (line.rfind("Documento: ", 0) == 0 || line.rfind("Error: ", 0) == 0 ||
+                line.rfind("Validación: ", 0) == 0)
                 lines.push_back(line);
         return lines;
     }
@@ -109,11 +114,11 @@ TEST_F(PaymentDialog, MovementTypesAndCounterpartLabelByRecipient) {
         const char* label;
     };
     const Case cases[] = {
-        {1, 1, "Cobro=1;Devolución=-1", "Cuenta Cliente"},   {1, -1, "Cobro=1;Devolución=-1", "Cuenta Cliente"},
-        {2, 1, "Pago=-1;Devolución=1", "Cuenta Proveedor"},  {2, -1, "Pago=-1;Devolución=1", "Cuenta Proveedor"},
-        {7, 1, "Pago=-1;Devolución=1", "Cuenta Empleado"},   {7, -1, "Pago=-1;Devolución=1", "Cuenta Empleado"},
-        {9, -1, "Pago=-1;Devolución=1", "Cuenta"},           {9, 1, "Cobro=1;Devolución=-1", "Cuenta"},
-        {10, 1, "Cobro=1;Devolución=-1", "Cuenta"},          {10, -1, "Pago=-1;Devolución=1", "Cuenta"},
+        {1, 1, "Cobro=1;Devolución=-1", "Cuenta Cliente"},  {1, -1, "Cobro=1;Devolución=-1", "Cuenta Cliente"},
+        {2, 1, "Pago=-1;Devolución=1", "Cuenta Proveedor"}, {2, -1, "Pago=-1;Devolución=1", "Cuenta Proveedor"},
+        {7, 1, "Pago=-1;Devolución=1", "Cuenta Empleado"},  {7, -1, "Pago=-1;Devolución=1", "Cuenta Empleado"},
+        {9, -1, "Pago=-1;Devolución=1", "Cuenta"},          {9, 1, "Cobro=1;Devolución=-1", "Cuenta"},
+        {10, 1, "Cobro=1;Devolución=-1", "Cuenta"},         {10, -1, "Pago=-1;Devolución=1", "Cuenta"},
     };
     for (const Case& c : cases) {
         auto d = dialog(c.recipient, c.docCoef);
@@ -134,9 +139,9 @@ TEST_F(PaymentDialog, PaymentMethodsByCfdiVersionAndSign) {
     };
     const Case cases[] = {
         {"3.3", 1, "01 - Efectivo", false, "Forma de Pago"},
-        {"3.2", 1, "Efectivo", true, "Método de pago"},     // sign +1
-        {"3.2", 2, "Efectivo", true, "Método de pago"},     // a supplier's payment (-1): sign +1
-        {"3.2", 9, "Efectivo", false, "Método de pago"},    // creditor, Cobro +1: sign -1
+        {"3.2", 1, "Efectivo", true, "Método de pago"},   // sign +1
+        {"3.2", 2, "Efectivo", true, "Método de pago"},   // a supplier's payment (-1): sign +1
+        {"3.2", 9, "Efectivo", false, "Método de pago"},  // creditor, Cobro +1: sign -1
     };
     for (const Case& c : cases) {
         auto d = dialog(c.recipient, 1, c.cfdi);
@@ -163,8 +168,8 @@ TEST_F(PaymentDialog, PanelsByMethodSignAndVersion) {
         bool cheque, transfer, tracking, paymentType, beneficiary;
     };
     const Case cases[] = {
-        {2, 1, "3.3", true, true, false, false, false},  {2, -1, "3.3", true, true, false, false, true},
-        {2, 1, "3.2", true, true, false, false, false},  {3, 1, "3.3", false, true, true, true, false},
+        {2, 1, "3.3", true, true, false, false, false},   {2, -1, "3.3", true, true, false, false, true},
+        {2, 1, "3.2", true, true, false, false, false},   {3, 1, "3.3", false, true, true, true, false},
         {3, -1, "3.3", false, true, true, true, true},    {3, 1, "3.2", false, true, true, false, false},
         {4, 1, "3.3", false, true, false, false, false},  {4, -1, "3.2", false, true, false, false, true},
         {1, 1, "3.3", false, false, false, false, false}, {1, -1, "3.3", false, false, false, false, true},
@@ -190,8 +195,9 @@ TEST_F(PaymentDialog, CompanyAccountsAndPreselection) {
     account("Cero", rt::Variant(0), 2);
     account("Propia", rt::Variant(1), 9);
     account("Ajena", rt::Variant(50), 1);
-    exec("INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, DeletedOn) "
-         "VALUES ('Borrada', 1, 1, '2024-01-01')");
+    exec(
+        "INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, DeletedOn) "
+        "VALUES ('Borrada', 1, 1, '2024-01-01')");
     auto several = dialog();
     several->init();
     EXPECT_EQ(comboItems(several->cboFinancialEntity), "Cero (Tarjeta)=2;Nula (Cuenta)=1;Propia=3");
@@ -212,12 +218,27 @@ TEST_F(PaymentDialog, ValidationMessagesInOrder) {
     account("Uno", rt::Variant(1));
     const std::int32_t two = account("Dos", rt::Variant(1));
     auto d = dialog(1, 1, "3.2");
-    const std::string out = run(*d, {"cboDebitCreditCoef=Devolución", "!cmdOK", "cboFinancialEntity=Dos (Cuenta)", "txtAmount=", "!cmdOK",
-                                     "txtAmount=250", "cboPaymentMethod=2", "txtChequeNumero=", "!cmdOK",
-                                     "txtChequeNumero=126", "txtBeneficiario=", "!cmdOK", "txtBeneficiario=Ana",
-                                     "dtDateAfectation=2024-03-05", "dtpDateAutorizedTransaction=2024-03-04", "!cmdOK",
-                                     "dtpDateAutorizedTransaction=2024-03-05", "txtRFC=", "!cmdOK",
-                                     "txtRFC=XAXX010101000", "!cmdOK"});
+    const std::string out = run(*d, {"cboDebitCreditCoef=Devolución",
+                                     "!cmdOK",
+                                     "cboFinancialEntity=Dos (Cuenta)",
+                                     "txtAmount=",
+                                     "!cmdOK",
+                                     "txtAmount=250",
+                                     "cboPaymentMethod=2",
+                                     "txtChequeNumero=",
+                                     "!cmdOK",
+                                     "txtChequeNumero=126",
+                                     "txtBeneficiario=",
+                                     "!cmdOK",
+                                     "txtBeneficiario=Ana",
+                                     "dtDateAfectation=2024-03-05",
+                                     "dtpDateAutorizedTransaction=2024-03-04",
+                                     "!cmdOK",
+                                     "dtpDateAutorizedTransaction=2024-03-05",
+                                     "txtRFC=",
+                                     "!cmdOK",
+                                     "txtRFC=XAXX010101000",
+                                     "!cmdOK"});
     const std::vector<std::string> expected = {
         "Documento: Tiene que seleccionar una cuenta",
         "Documento: Tiene que asignar un monto para esta operación",
@@ -240,9 +261,9 @@ TEST_F(PaymentDialog, ChequeNumberMessagesOfAPaymentInInOrder) {
     const std::int32_t two = account("Dos", rt::Variant(1));
     exec("INSERT INTO docCheck (FinancialEntityID, CheckNumber, CheckID) VALUES (?, '0125', 900)", {rt::Variant(two)});
     auto d = dialog(1, 1, "3.2");
-    const std::string out = run(*d, {"cboFinancialEntity=Dos (Cuenta)", "txtAmount=250", "cboPaymentMethod=2",
-                                     "txtChequeNumero=", "!cmdOK", "txtChequeNumero=abc", "!cmdOK",
-                                     "txtChequeNumero=125", "!cmdOK", "txtChequeNumero=126", "!cmdOK"});
+    const std::string out =
+        run(*d, {"cboFinancialEntity=Dos (Cuenta)", "txtAmount=250", "cboPaymentMethod=2", "txtChequeNumero=", "!cmdOK",
+                 "txtChequeNumero=abc", "!cmdOK", "txtChequeNumero=125", "!cmdOK", "txtChequeNumero=126", "!cmdOK"});
     const std::vector<std::string> expected = {
         "Documento: Asigne un número de cheque",
         "Documento: El cheque no tiene número asignado",
@@ -281,7 +302,8 @@ TEST_F(PaymentDialog, DuplicateChequesAreTestedOnlyForMoneyIn) {
 TEST_F(PaymentDialog, ProposesTheNextNumericChequeNumber) {
     const std::int32_t bank = account("Banco", rt::Variant(1), 1, rt::Variant(3), true);
     for (const char* number : {"999", "1000"}) {
-        exec("INSERT INTO docFinancialOperation (FinancialEntityID, PaymentMethodID) VALUES (?, 2)", {rt::Variant(bank)});
+        exec("INSERT INTO docFinancialOperation (FinancialEntityID, PaymentMethodID) VALUES (?, 2)",
+             {rt::Variant(bank)});
         exec("INSERT INTO docCheck (FinancialOperationID, FinancialEntityID, CheckNumber) VALUES (?, ?, ?)",
              {rt::Variant(static_cast<std::int32_t>(db->lastInsertId())), rt::Variant(bank), rt::Variant(number)});
     }
@@ -305,17 +327,18 @@ TEST_F(PaymentDialog, TextThatIsNotANumberNeverReachesTheOperation) {
 
 TEST_F(PaymentDialog, SpeiReceiptFillsTheFieldsOrLeavesThem) {
     account("Banco", rt::Variant(1));
-    exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1) "
-         "VALUES ('Anexo20v33_TipoCadenaPago', 0, '00 - Ninguno', 0, '00')");
+    exec(
+        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1) "
+        "VALUES ('Anexo20v33_TipoCadenaPago', 0, '00 - Ninguno', 0, '00')");
     const auto dir = std::filesystem::temp_directory_path();
     const std::string good = (dir / "spei_dialog_good.xml").string();
     const std::string bad = (dir / "spei_dialog_bad.xml").string();
     std::ofstream(good) << R"(<SPEI_Tercero sello="SELLO" numeroCertificado="0001" cadenaCDA="||CDA||"/>)";
     std::ofstream(bad) << "<SPEI_Tercero sello=";
     auto d = dialog(2, 1, "3.3");
-    const std::string out = run(*d, {"cboPaymentMethod=3", "cboTipoPago=01 - SPEI", "!cmdXMLCEP", "!cmdXMLCEP",
-                                     "?txtXMLCEPSello", "!cmdOK"},
-                                {good, bad});
+    const std::string out = run(
+        *d, {"cboPaymentMethod=3", "cboTipoPago=01 - SPEI", "!cmdXMLCEP", "!cmdXMLCEP", "?txtXMLCEPSello", "!cmdOK"},
+        {good, bad});
     EXPECT_EQ(messagesOf(out), std::vector<std::string>{"Error: No se pudo cargar el archivo XML '" + bad + "'"});
     EXPECT_NE(out.find("frmPaymentNew.txtXMLCEPSello=SELLO"), std::string::npos) << out;
     EXPECT_EQ(op->TipoCadenaPago, "01");
@@ -380,9 +403,9 @@ TEST_F(PaymentDialog, FilledByOkAndSavedWithItsTransfer) {
     const std::int32_t bank = account("Banco", rt::Variant(1));
     const std::int32_t theirs = account("Cuenta de ellos", rt::Variant(50));
     auto d = dialog(2, -1, "3.3");
-    run(*d, {"cboPaymentMethod=3", "cboTransferSupplierFinancialEntity=Cuenta de ellos", "txtTransferenciaClaveRastreo=R1",
-             "txtTransferenciaNoAutorizacion=A1", "cboTipoPago=01 - SPEI", "txtXMLCEPSello=S", "txtReferencia=Ref",
-             "!cmdOK"});
+    run(*d, {"cboPaymentMethod=3", "cboTransferSupplierFinancialEntity=Cuenta de ellos",
+             "txtTransferenciaClaveRastreo=R1", "txtTransferenciaNoAutorizacion=A1", "cboTipoPago=01 - SPEI",
+             "txtXMLCEPSello=S", "txtReferencia=Ref", "!cmdOK"});
     ASSERT_FALSE(d->Cancelled);
     EXPECT_EQ(d->DocTransName, "Pago");
     op->Save();

@@ -95,9 +95,7 @@ protected:
         takeBack();
     }
 
-    void goTo(int row, int col) {
-        dlg->jgdItems->setCurrentIndex(dlg->jgdItems->model()->index(row - 1, col - 1));
-    }
+    void goTo(int row, int col) { dlg->jgdItems->setCurrentIndex(dlg->jgdItems->model()->index(row - 1, col - 1)); }
     void typeInto(int row, int col, const QString& text) {
         goTo(row, col);
         QTest::keyClick(dlg->jgdItems, Qt::Key_F2);
@@ -166,7 +164,7 @@ namespace {
 struct OkCase {
     const char* name;
     std::vector<double> percs, amounts;
-    const char* message;  // nullptr: accepted
+    const char* message;        // nullptr: accepted
     std::vector<double> taken;  // the editor's amounts afterwards
 };
 
@@ -199,15 +197,23 @@ TEST_P(OkCheck, ChecksTheWholeAgenda) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OkCheck,
-    ::testing::Values(
-        OkCase{"60 % and 50 %", {60, 50}, {600, 500}, "La suma de los porcentajes no puede rebazar el 100.00%",
-               {600, 500}},
-        OkCase{"50 % and 40 %: the rest is taken in", {50, 40}, {500, 400}, nullptr, {500, 400, 100}},
-        OkCase{"50 % and 40 % holding 500.00 each", {50, 40}, {500, 500},
-               "La suma de los porcentajes tiene que ser 100.00%", {500, 500}},
-        OkCase{"500.00 and 500.40", {50, 50}, {500, 500.40}, "El total por pagar no coincide con el total del documento",
-               {500, 500.40}},
-        OkCase{"500.00 and 500.05", {50, 50}, {500, 500.05}, nullptr, {500, 500.05}}),
+    ::testing::Values(OkCase{"60 % and 50 %",
+                             {60, 50},
+                             {600, 500},
+                             "La suma de los porcentajes no puede rebazar el 100.00%",
+                             {600, 500}},
+                      OkCase{"50 % and 40 %: the rest is taken in", {50, 40}, {500, 400}, nullptr, {500, 400, 100}},
+                      OkCase{"50 % and 40 % holding 500.00 each",
+                             {50, 40},
+                             {500, 500},
+                             "La suma de los porcentajes tiene que ser 100.00%",
+                             {500, 500}},
+                      OkCase{"500.00 and 500.40",
+                             {50, 50},
+                             {500, 500.40},
+                             "El total por pagar no coincide con el total del documento",
+                             {500, 500.40}},
+                      OkCase{"500.00 and 500.05", {50, 50}, {500, 500.05}, nullptr, {500, 500.05}}),
     [](const ::testing::TestParamInfo<OkCase>& info) { return std::to_string(info.index); });
 
 TEST_F(AgendaDialog, PercentageAndAmountKeptInStep) {

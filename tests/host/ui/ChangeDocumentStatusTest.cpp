@@ -8,9 +8,9 @@
 #include <QTimer>
 #include <functional>
 
+#include "host/HostTestSupport.h"
 #include "host/StatusTools.h"
 #include "host/ui/frmChangeDocumentStatus.h"
-#include "host/HostTestSupport.h"
 #include "platform/ui/ItemDataCombo.h"
 
 namespace {
@@ -24,20 +24,24 @@ protected:
         document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
         document::installStatusDialog();
 
-        db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) "
-                            "VALUES (9021, 'StatusExtraComboGroup', 'Estatus O''Brien')");
-        db->ExecuteNonQuery("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, DeletedOn) VALUES "
-                            "('Estatus O''Brien', 1, 'Abierto', 1, NULL), "
-                            "('Estatus O''Brien', 3, 'Pagado', 3, NULL), "
-                            "('Estatus O''Brien', 2, 'En revisión', 2, NULL), "
-                            "('Estatus O''Brien', 4, 'Retirado', 4, '2026-01-01 00:00:00'), "
-                            "('Otro grupo', 9, 'Ajeno', 1, NULL)");
-        db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, ModuleID, StatusExtraID) VALUES "
-                            "(1, 9021, 1), (2, 9021, 2), (3, 9021, 1), (4, 9021, 1)");
+        db->ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) "
+            "VALUES (9021, 'StatusExtraComboGroup', 'Estatus O''Brien')");
+        db->ExecuteNonQuery(
+            "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, DeletedOn) VALUES "
+            "('Estatus O''Brien', 1, 'Abierto', 1, NULL), "
+            "('Estatus O''Brien', 3, 'Pagado', 3, NULL), "
+            "('Estatus O''Brien', 2, 'En revisión', 2, NULL), "
+            "('Estatus O''Brien', 4, 'Retirado', 4, '2026-01-01 00:00:00'), "
+            "('Otro grupo', 9, 'Ajeno', 1, NULL)");
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, StatusExtraID) VALUES "
+            "(1, 9021, 1), (2, 9021, 2), (3, 9021, 1), (4, 9021, 1)");
     }
     std::string statuses() {
-        return rt::CStr(db->ExecuteScalar("SELECT GROUP_CONCAT(StatusExtraID, ',') FROM (SELECT StatusExtraID "
-                                          "FROM docDocument ORDER BY DocumentID)"));
+        return rt::CStr(
+            db->ExecuteScalar("SELECT GROUP_CONCAT(StatusExtraID, ',') FROM (SELECT StatusExtraID "
+                              "FROM docDocument ORDER BY DocumentID)"));
     }
 
     // Runs the tool on the selection; `act` works the dialog while it is shown modally. A dialog

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "host/CommandTable.h"
 #include "DispatcherSupport.h"
+#include "host/CommandTable.h"
 #include "platform/engine/Recordset.h"
 
 namespace {
@@ -180,7 +180,8 @@ const Expected kExpected[] = {
     {"ExportEstadoDeCuentaCliente", "proc.ExportEstadoDeCuenta(Cliente)", NA},
     {"ExportEstadoDeCuentaProveedor", "proc.ExportEstadoDeCuenta(Proveedor)", NA},
     {"UpdateAllDocumentsPaidInfo", "proc.UpdateAllDocumentsPaidInfo", NA},
-    {"SendPendingMail", "starts:No hay un servidor de correo configurado (MailServer)", "starts:No hay un servidor de correo configurado (MailServer)"},
+    {"SendPendingMail", "starts:No hay un servidor de correo configurado (MailServer)",
+     "starts:No hay un servidor de correo configurado (MailServer)"},
 };
 
 #undef SHOW
@@ -232,9 +233,9 @@ protected:
         db->ExecuteNonQuery("DELETE FROM docDocumentCFD WHERE DocumentID = 6");
         db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = ?",
                             {rt::Variant(kInvoices), rt::Variant("CreateDocQuotationDLLFunction")});
-        db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
-                            {rt::Variant(kInvoices), rt::Variant("CreateDocQuotationDLLFunction"),
-                             rt::Variant("CotizadorSinFuncion")});
+        db->ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
+            {rt::Variant(kInvoices), rt::Variant("CreateDocQuotationDLLFunction"), rt::Variant("CotizadorSinFuncion")});
         QTemporaryDir emptyBin;
         ScopedPath path(emptyBin.path().toStdString());
 
@@ -305,8 +306,8 @@ TEST_F(CommandTable, TheRibbonOffersExactlyTheCommandsMarkedForIt) {
         return t;
     };
     std::set<std::string> offered;
-    engine::RecordsetRef rs =
-        db->GetRecordset("SELECT DISTINCT ControlExecute FROM engRibbonControl WHERE ModuleID = ?", {rt::Variant(kInvoices)});
+    engine::RecordsetRef rs = db->GetRecordset(
+        "SELECT DISTINCT ControlExecute FROM engRibbonControl WHERE ModuleID = ?", {rt::Variant(kInvoices)});
     for (; !rs->eof(); rs->MoveNext())
         if (!rs->value(0).isNull()) offered.insert(lower(rt::CStr(rs->value(0))));
     ASSERT_FALSE(offered.empty());

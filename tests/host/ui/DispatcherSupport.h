@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "WindowTestSupport.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
-#include "support/ScopedTools.h"
-#include "support/ServiceStandIns.h"
+#include "host/PanelProtocol.h"
 #include "host/ToolRegistry.h"
 #include "host/ui/PanelMembers.h"
-#include "host/PanelProtocol.h"
-#include "WindowTestSupport.h"
 #include "platform/ui/PanelBase.h"
 #include "runtime/MemberHelpers.h"
+#include "support/ScopedTools.h"
+#include "support/ServiceStandIns.h"
 
 namespace dispatch_test {
 
@@ -62,17 +62,53 @@ inline void record(const std::string& what, const rt::Args& args = {}) {
 
 // The members of the editor and of the other panels that the commands call.
 inline const std::vector<std::string>& panelMemberNames() {
-    static const std::vector<std::string> names{
-        "OpenBusinessEntity", "OpenContact", "OpenEmployee", "OpenCustomer", "OpenSupplier",
-        "GenerateDocumentDelivery", "CopyToQuote", "CopyToPurchaseOrder", "CopyToOpportunity", "CopyToSale",
-        "CopyToOrder", "CopyToInvoice", "OpenProduct", "FindProduct", "ImportFromExcel", "ExportToExcelFile",
-        "ValidateCboBusinessEntity", "OpenColorMix", "ShowDocumentCancellationReason", "OpenSerialNumber", "OpenLot",
-        "OpenMatrix", "RecoveringDate", "SendDocumentPaymentCalendar", "PrintBarcodeProduct", "ShowPaymentsAgendaForm",
-        "ShowMessageComissions", "ResetPicTitle", "SetBackColorControlsBasedOnCancelledStatus", "ResetMetodoDePago",
-        "SetControlLockStatus", "ClearDataForDocumentCopy", "ResetData", "RearrangeControlsFooter",
-        "ResizeFooterHeight", "UserControl_Resize", "UpdateTotal", "NewPayment", "EditPayment", "DeletePayment",
-        "InsertNewTemplate", "RemoveTemplate", "AddNewModuleFile", "EditModuleFile", "OpenFile", "DeleteModuleFile",
-        "ComissionAssigned"};
+    static const std::vector<std::string> names{"OpenBusinessEntity",
+                                                "OpenContact",
+                                                "OpenEmployee",
+                                                "OpenCustomer",
+                                                "OpenSupplier",
+                                                "GenerateDocumentDelivery",
+                                                "CopyToQuote",
+                                                "CopyToPurchaseOrder",
+                                                "CopyToOpportunity",
+                                                "CopyToSale",
+                                                "CopyToOrder",
+                                                "CopyToInvoice",
+                                                "OpenProduct",
+                                                "FindProduct",
+                                                "ImportFromExcel",
+                                                "ExportToExcelFile",
+                                                "ValidateCboBusinessEntity",
+                                                "OpenColorMix",
+                                                "ShowDocumentCancellationReason",
+                                                "OpenSerialNumber",
+                                                "OpenLot",
+                                                "OpenMatrix",
+                                                "RecoveringDate",
+                                                "SendDocumentPaymentCalendar",
+                                                "PrintBarcodeProduct",
+                                                "ShowPaymentsAgendaForm",
+                                                "ShowMessageComissions",
+                                                "ResetPicTitle",
+                                                "SetBackColorControlsBasedOnCancelledStatus",
+                                                "ResetMetodoDePago",
+                                                "SetControlLockStatus",
+                                                "ClearDataForDocumentCopy",
+                                                "ResetData",
+                                                "RearrangeControlsFooter",
+                                                "ResizeFooterHeight",
+                                                "UserControl_Resize",
+                                                "UpdateTotal",
+                                                "NewPayment",
+                                                "EditPayment",
+                                                "DeletePayment",
+                                                "InsertNewTemplate",
+                                                "RemoveTemplate",
+                                                "AddNewModuleFile",
+                                                "EditModuleFile",
+                                                "OpenFile",
+                                                "DeleteModuleFile",
+                                                "ComissionAssigned"};
     return names;
 }
 
@@ -96,7 +132,8 @@ public:
         const std::int32_t id = windowID();
         if (!column_.empty() && id > 0)
             edit->setText(QString::fromStdString(
-                testDb()->ExecuteScalar("SELECT " + column_ + " FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})
+                testDb()
+                    ->ExecuteScalar("SELECT " + column_ + " FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})
                     .toString()));
         setSnapshot(cadena());
         DataLoaded = true;
@@ -151,12 +188,23 @@ public:
     std::map<std::string, std::function<rt::Variant(rt::Args&)>> answers;
 
     rt::Variant invoke(std::string_view name, rt::CallKind kind, rt::Args& args) override {
-        static const char* watched[] = {"Save", "SaveAndClose", "SaveAndNew", "Delete", "ConfirmDelete",
-                                        "DeleteRecord", "ReactivateDocument",
-                                        "PrintDoc", "NewInstanceOfThisModule", "ShowAddendaForm", "ShowPanel",
-                                        "ShowMultilingualForm", "MultilingualLoadLabelControls",
-                                        "MultilingualHideLabelControls", "MultilingualSaveLabelControls",
-                                        "UnlockAllFields", "SendModuleMessage"};
+        static const char* watched[] = {"Save",
+                                        "SaveAndClose",
+                                        "SaveAndNew",
+                                        "Delete",
+                                        "ConfirmDelete",
+                                        "DeleteRecord",
+                                        "ReactivateDocument",
+                                        "PrintDoc",
+                                        "NewInstanceOfThisModule",
+                                        "ShowAddendaForm",
+                                        "ShowPanel",
+                                        "ShowMultilingualForm",
+                                        "MultilingualLoadLabelControls",
+                                        "MultilingualHideLabelControls",
+                                        "MultilingualSaveLabelControls",
+                                        "UnlockAllFields",
+                                        "SendModuleMessage"};
         for (const char* w : watched)
             if (name == w) record("engine." + std::string(name), args);
         auto it = answers.find(std::string(name));
@@ -196,10 +244,11 @@ inline void plugRecording(const ProcedureAnswers& a) {
         record("proc.CancelMultipleDocument", {rt::Variant(ids), rt::Variant(flag)});
         return a.cancelled;
     }));
-    s.set<cfdi::StampingService>(std::make_shared<StampingFn>([a](std::int16_t type, const std::string& ids, bool force) {
-        record("proc.TimbrarCFDI", {rt::Variant(type), rt::Variant(ids), rt::Variant(force)});
-        return a.stamped;
-    }));
+    s.set<cfdi::StampingService>(
+        std::make_shared<StampingFn>([a](std::int16_t type, const std::string& ids, bool force) {
+            record("proc.TimbrarCFDI", {rt::Variant(type), rt::Variant(ids), rt::Variant(force)});
+            return a.stamped;
+        }));
     s.set<cfdi::AddendaService>(std::make_shared<AddendaFn>(
         [a, win](W w) {
             record("proc.WarnAddendaMandatoryFieldsNotOK", {win(w)});
@@ -216,19 +265,54 @@ inline void plugRecording(const ProcedureAnswers& a) {
     }));
 
     testsupport::clearAllTools();
-    auto tool = [](const char* name, document::commands::Tool t) { document::commands::registerTool(name, std::move(t)); };
-    for (const char* name :
-         {"RepresentacionGraficaXMLSoloNorelacionado", "RepresentacionGraficaDocumento", "ShowCFDErrors",
-          "AssociateAndVerifyXML", "ImportXML", "ImportarXMLPago", "ConciliateSATXML", "ConciliateSATXMLEmitidos",
-          "ImportXMLEmitidos", "OpenXML", "ValidateXML", "AssociateToNonCFDIReceipt", "AttachPrintedDocument",
-          "AnadirADocumentPorComprobar", "AbrirGastosPorResponsable", "InvoicePaymentCalendar",
-          "GeneratePeriodicalDocument", "AutoGeneratePeriodicalDocument", "NuevoSusceptible", "CapturaRapida",
-          "QuickOpportunity", "CleanPartialOrders", "DeliveryStatus", "DeliveryMassive", "RackIN", "RackOUT",
-          "AlertsForPaymentReceivable", "AssignCustomer", "PayEmployeeCommission", "MassivePayment",
-          "NotIdentifiedPayment", "GenerateAccountReceivable", "GenerateAccountPayable", "GenerateCxCyCxP",
-          "GenerateCashFlow", "StartProduction", "EndProduction", "GenerateProductRequest", "GenerateOCyOP",
-          "SincronizarPoliza", "RefreshAllPolizasPorDocumentID", "DispersarNomina", "UpdateAllDocumentsPaidInfo",
-          "ImportarSaldosIniciales", "SaldosIniciales"}) {
+    auto tool = [](const char* name, document::commands::Tool t) {
+        document::commands::registerTool(name, std::move(t));
+    };
+    for (const char* name : {"RepresentacionGraficaXMLSoloNorelacionado",
+                             "RepresentacionGraficaDocumento",
+                             "ShowCFDErrors",
+                             "AssociateAndVerifyXML",
+                             "ImportXML",
+                             "ImportarXMLPago",
+                             "ConciliateSATXML",
+                             "ConciliateSATXMLEmitidos",
+                             "ImportXMLEmitidos",
+                             "OpenXML",
+                             "ValidateXML",
+                             "AssociateToNonCFDIReceipt",
+                             "AttachPrintedDocument",
+                             "AnadirADocumentPorComprobar",
+                             "AbrirGastosPorResponsable",
+                             "InvoicePaymentCalendar",
+                             "GeneratePeriodicalDocument",
+                             "AutoGeneratePeriodicalDocument",
+                             "NuevoSusceptible",
+                             "CapturaRapida",
+                             "QuickOpportunity",
+                             "CleanPartialOrders",
+                             "DeliveryStatus",
+                             "DeliveryMassive",
+                             "RackIN",
+                             "RackOUT",
+                             "AlertsForPaymentReceivable",
+                             "AssignCustomer",
+                             "PayEmployeeCommission",
+                             "MassivePayment",
+                             "NotIdentifiedPayment",
+                             "GenerateAccountReceivable",
+                             "GenerateAccountPayable",
+                             "GenerateCxCyCxP",
+                             "GenerateCashFlow",
+                             "StartProduction",
+                             "EndProduction",
+                             "GenerateProductRequest",
+                             "GenerateOCyOP",
+                             "SincronizarPoliza",
+                             "RefreshAllPolizasPorDocumentID",
+                             "DispersarNomina",
+                             "UpdateAllDocumentsPaidInfo",
+                             "ImportarSaldosIniciales",
+                             "SaldosIniciales"}) {
         const std::string line = std::string("proc.") + name;
         tool(name, [line](const ToolRequest&) { record(line); });
     }
@@ -241,15 +325,18 @@ inline void plugRecording(const ProcedureAnswers& a) {
     tool("CreateStoreEntrance", [](const ToolRequest& r) {
         record("proc.CreateStoreEntrance", {rt::getProperty(rt::Variant(r.window), "ID")});
     });
-    tool("ChangeDeliveryDate", [](const ToolRequest& r) { record("proc.ChangeDeliveryDate", {rt::Variant(r.ModuleID)}); });
+    tool("ChangeDeliveryDate",
+         [](const ToolRequest& r) { record("proc.ChangeDeliveryDate", {rt::Variant(r.ModuleID)}); });
     tool("CopySalesToInvoices", [](const ToolRequest&) { record("proc.CopySalesToInvoices", {rt::Variant(false)}); });
     tool("CopySalesToInvoicesBasedOnAgenda",
          [](const ToolRequest&) { record("proc.CopySalesToInvoices", {rt::Variant(true)}); });
     tool("GenerateCFD", [](const ToolRequest&) { record("proc.GenerateCFD", {rt::Variant(false)}); });
     tool("ImportPDFSAT", [](const ToolRequest&) { record("proc.ImportPDFSAT", {rt::Variant(std::int16_t{0})}); });
-    tool("ImportPDFSATEmitidos", [](const ToolRequest&) { record("proc.ImportPDFSAT", {rt::Variant(std::int16_t{1})}); });
+    tool("ImportPDFSATEmitidos",
+         [](const ToolRequest&) { record("proc.ImportPDFSAT", {rt::Variant(std::int16_t{1})}); });
     tool("MostrarPoliza", [](const ToolRequest&) { record("proc.MostrarPoliza", {rt::Variant(std::int16_t{0})}); });
-    tool("ExportEstadoDeCuentaCliente", [](const ToolRequest&) { record("proc.ExportEstadoDeCuenta", {rt::Variant("Cliente")}); });
+    tool("ExportEstadoDeCuentaCliente",
+         [](const ToolRequest&) { record("proc.ExportEstadoDeCuenta", {rt::Variant("Cliente")}); });
     tool("ExportEstadoDeCuentaProveedor",
          [](const ToolRequest&) { record("proc.ExportEstadoDeCuenta", {rt::Variant("Proveedor")}); });
     tool("RepresentacionGraficaXML", [](const ToolRequest&) {
@@ -303,8 +390,7 @@ protected:
         messages.clear();
         return w;
     }
-    void run(const std::shared_ptr<document::frmMainObject>& w, const std::string& command,
-             std::int32_t moduleID = 0) {
+    void run(const std::shared_ptr<document::frmMainObject>& w, const std::string& command, std::int32_t moduleID = 0) {
         document::ExecuteFunction(w, command, moduleID);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -39,7 +39,8 @@ TEST_F(Dispatcher, SaveWritesEveryLoadedPanelAndShowsTheFolio) {
     EXPECT_EQ(title(), "Título nuevo");
     EXPECT_EQ(value("SELECT Comments FROM docDocument WHERE DocumentID = 6"), "Pagado en dos partes");
     EXPECT_EQ(caption(*w), value("SELECT Value FROM engModuleParameter WHERE ModuleID = 21 AND "
-                                 "ParameterKey = 'DocumentName'") + " No.1 (Serie F)");
+                                 "ParameterKey = 'DocumentName'") +
+                               " No.1 (Serie F)");
     EXPECT_EQ(messages.count(), 0u);
     EXPECT_TRUE(w->isLoaded());
 }
@@ -89,9 +90,9 @@ TEST_F(Dispatcher, SaveAndNewSavesThenLeavesTheWindowOnACleanNewRecord) {
     EXPECT_EQ(panels["ucGeneral"]->edit->text().toStdString(), "");
     EXPECT_EQ(callsOf("ucGeneral.Reset").size(), 2u);
     EXPECT_EQ(callsOf("ucGeneral."),
-              (std::vector<std::string>{"ucGeneral.ValidData", "ucGeneral.SaveData", "ucGeneral.ClearData",
-                                        "ucGeneral.ResetPicTitle", "ucGeneral.SetBackColorControlsBasedOnCancelledStatus",
-                                        "ucGeneral.ResetMetodoDePago"}));
+              (std::vector<std::string>{
+                  "ucGeneral.ValidData", "ucGeneral.SaveData", "ucGeneral.ClearData", "ucGeneral.ResetPicTitle",
+                  "ucGeneral.SetBackColorControlsBasedOnCancelledStatus", "ucGeneral.ResetMetodoDePago"}));
     // The editor's controls are unlocked (the engine is handed its control collection).
     EXPECT_TRUE(logged("engine.UnlockAllFields("));
     // The record is no longer held by this window.
@@ -106,8 +107,9 @@ TEST_F(Dispatcher, SaveAndNewMakesTheVouchersOfTheSavedDocument) {
     eng->SaveDefaultValue("AccountingManual", rt::Variant("0"));
     db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'AccountingPoliza'",
                         {rt::Variant(kInvoices)});
-    db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'AccountingPoliza', '1')",
-                        {rt::Variant(kInvoices)});
+    db->ExecuteNonQuery(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'AccountingPoliza', '1')",
+        {rt::Variant(kInvoices)});
     auto w = open(6);
     accounting::clearRecordedCalls();
     run(w, "SaveAndNew");
@@ -143,11 +145,15 @@ TEST_F(Dispatcher, CopyToNewItemSavesTheDocumentAndTurnsTheWindowIntoAnUnsavedCo
     EXPECT_TRUE(logged("ucPayment.UnlockFields"));
     EXPECT_TRUE(logged("ucPayment.ClearDataForDocumentCopy"));
     EXPECT_FALSE(logged("ucDocRelacionados.ClearDataForDocumentCopy"));
-    const std::vector<std::string> editorSteps{
-        "ucGeneral.UnlockFields",  "ucGeneral.SetControlLockStatus",    "ucGeneral.ClearDataForDocumentCopy",
-        "ucGeneral.ResetPicTitle", "ucGeneral.SetBackColorControlsBasedOnCancelledStatus",
-        "ucGeneral.ResetData",     "ucGeneral.RearrangeControlsFooter", "ucGeneral.ResizeFooterHeight",
-        "ucGeneral.UserControl_Resize"};
+    const std::vector<std::string> editorSteps{"ucGeneral.UnlockFields",
+                                               "ucGeneral.SetControlLockStatus",
+                                               "ucGeneral.ClearDataForDocumentCopy",
+                                               "ucGeneral.ResetPicTitle",
+                                               "ucGeneral.SetBackColorControlsBasedOnCancelledStatus",
+                                               "ucGeneral.ResetData",
+                                               "ucGeneral.RearrangeControlsFooter",
+                                               "ucGeneral.ResizeFooterHeight",
+                                               "ucGeneral.UserControl_Resize"};
     std::vector<std::string> seen;
     for (const std::string& line : callsOf("ucGeneral."))
         if (line != "ucGeneral.ValidData" && line != "ucGeneral.SaveData") seen.push_back(line);
@@ -156,9 +162,7 @@ TEST_F(Dispatcher, CopyToNewItemSavesTheDocumentAndTurnsTheWindowIntoAnUnsavedCo
 
 TEST_F(Dispatcher, CopyToNewItemWhoseSaveFailsShowsTheWindowAgainAsItWas) {
     auto w = open(6);
-    services->answers["Save"] = [](rt::Args&) -> rt::Variant {
-        rt::raise(rt::err::ApplicationDefined, "Disco lleno");
-    };
+    services->answers["Save"] = [](rt::Args&) -> rt::Variant { rt::raise(rt::err::ApplicationDefined, "Disco lleno"); };
     EXPECT_THROW(run(w, "CopyToNewItem"), rt::Error);
     EXPECT_TRUE(w->widget()->isVisible());
     EXPECT_EQ(w->ID, 6);
@@ -166,8 +170,9 @@ TEST_F(Dispatcher, CopyToNewItemWhoseSaveFailsShowsTheWindowAgainAsItWas) {
 }
 
 TEST_F(Dispatcher, AddendaHandsTheRecordsValuesToTheEntryWindowAndACopyFreesThem) {
-    exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
-         "(2, 6, 1, 'PO-6'), (2, 7, 1, 'otro'), (4, 6, 1, 'línea')");
+    exec(
+        "INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
+        "(2, 6, 1, 'PO-6'), (2, 7, 1, 'otro'), (4, 6, 1, 'línea')");
     auto w = open(6);
     std::vector<rt::Variant> handed;
     services->answers["ShowAddendaForm"] = [&](rt::Args& a) {
@@ -245,8 +250,11 @@ TEST_F(Dispatcher, PrintingClosesTheWindowOnlyWhenTheEngineAnswersNothingOutside
         const char* command;
         const char* answer;
         bool closes;
-    } cases[] = {{"PrintDoc", "", true},        {"PrintDoc", "Cancelado", false}, {"PrintPreview", "", false},
-                 {"PrintDocPopup", "", true},   {"PrintDocPopup", "Cancelado", false}};
+    } cases[] = {{"PrintDoc", "", true},
+                 {"PrintDoc", "Cancelado", false},
+                 {"PrintPreview", "", false},
+                 {"PrintDocPopup", "", true},
+                 {"PrintDocPopup", "Cancelado", false}};
     for (const auto& c : cases) {
         const std::string answer = c.answer;
         services->answers["PrintDoc"] = [answer](rt::Args&) { return rt::Variant(answer); };
@@ -263,10 +271,14 @@ TEST_F(Dispatcher, OpenCommandsSetThePanelOpenedExceptTheThreeThatOnlyShow) {
         bool partnerCommissions;
         const char* panelOpened;
     } cases[] = {
-        {"OpenPayments", false, "ucPayment"},           {"OpenCommissions", false, "ucCommission"},
-        {"OpenCommissions", true, "ucCommissionPartner"}, {"OpenDeliveries", false, "ucDeliveryHistory"},
-        {"OpenExtraFields", false, "ucSummary"},          {"OpenCFDIRelacionados", false, "ucSummary"},
-        {"ShowBuyOrderTab", false, "ucSummary"},          {"OpenGeneral", false, "ucGeneral"},
+        {"OpenPayments", false, "ucPayment"},
+        {"OpenCommissions", false, "ucCommission"},
+        {"OpenCommissions", true, "ucCommissionPartner"},
+        {"OpenDeliveries", false, "ucDeliveryHistory"},
+        {"OpenExtraFields", false, "ucSummary"},
+        {"OpenCFDIRelacionados", false, "ucSummary"},
+        {"ShowBuyOrderTab", false, "ucSummary"},
+        {"OpenGeneral", false, "ucGeneral"},
     };
     for (const auto& c : cases) {
         auto w = open(6);
@@ -322,7 +334,8 @@ protected:
         db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
         db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (6, 3)");
         db->ExecuteNonQuery("UPDATE docDocument SET DocRecipientID = 1 WHERE DocumentID = 6");
-        db->ExecuteNonQuery("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (6, 1, 1, -2)");
+        db->ExecuteNonQuery(
+            "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (6, 1, 1, -2)");
         db->ExecuteNonQuery("INSERT INTO docDocumentSerialNumber (DocumentID, SerialNumber) VALUES (6, 'S-1')");
         // Invoice 6 had globalized sale 7.
         db->ExecuteNonQuery("UPDATE docDocument SET Globalized = -1, DestinationDocumentID = 6 WHERE DocumentID = 7");
@@ -332,7 +345,8 @@ protected:
 
 TEST_F(DeleteStamped, AStampedCustomerDocumentWithoutItsRegisterRowIsRefused) {
     for (const char* recipient : {"1", "7"}) {
-        db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + recipient + " WHERE DocumentID = 6");
+        db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + recipient +
+                            " WHERE DocumentID = 6");
         auto w = open(6);
         run(w, "Delete");
         ASSERT_EQ(messages.count(), 1u);
@@ -371,10 +385,12 @@ TEST_F(DeleteStamped, WithItsRegisterRowItIsDeletedAndTheRowUnlinked) {
 TEST_F(DeleteStamped, AFailingFollowUpLeavesTheDocumentLiveAndUntouched) {
     plug();
     db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
-    db->ExecuteNonQuery("CREATE TRIGGER refuseUnlink BEFORE UPDATE ON docDocumentCFDiSAT BEGIN "
-                        "SELECT RAISE(ABORT, 'registro bloqueado'); END");
+    db->ExecuteNonQuery(
+        "CREATE TRIGGER refuseUnlink BEFORE UPDATE ON docDocumentCFDiSAT BEGIN "
+        "SELECT RAISE(ABORT, 'registro bloqueado'); END");
     const std::string document6 =
-        "SELECT IFNULL(DeletedOn, 'live') || '/' || IFNULL(MustBeSynchronized, '-') FROM docDocument WHERE DocumentID = 6";
+        "SELECT IFNULL(DeletedOn, 'live') || '/' || IFNULL(MustBeSynchronized, '-') FROM docDocument WHERE DocumentID "
+        "= 6";
     const std::string before = value(document6);
     ASSERT_EQ(before.substr(0, 5), "live/");
     auto w = open(6);
@@ -481,9 +497,7 @@ TEST_F(Dispatcher, CancelDocumentOnACancelledDocumentReactivatesIt) {
 }
 
 TEST_F(Dispatcher, CancelDocumentMarksAndClosesOnlyWhenTheCancellationHappened) {
-    const struct {
-        bool cancelled;
-    } cases[] = {{false}, {true}};
+    const struct { bool cancelled; } cases[] = {{false}, {true}};
     for (const auto& c : cases) {
         ProcedureAnswers answers;
         answers.cancelled = c.cancelled;
@@ -548,9 +562,9 @@ TEST_F(Dispatcher, ClearFormDataClearsTheLoadedPanelsAndShowsTheGeneralOne) {
     EXPECT_EQ(document::moduleState().MustRefreshList, 0);
     EXPECT_EQ(w->PanelOpened, "ucPayment");
     // The delivery agenda loads with the window; the panels never shown stay as they are.
-    EXPECT_EQ(callLog(), (std::vector<std::string>{"ucGeneral.ClearData", "ucPayment.ClearData",
-                                                   "ucDeliveryAgenda.ClearData",
-                                                   "engine.ShowPanel(frmMain, ucGeneral)"}));
+    EXPECT_EQ(callLog(),
+              (std::vector<std::string>{"ucGeneral.ClearData", "ucPayment.ClearData", "ucDeliveryAgenda.ClearData",
+                                        "engine.ShowPanel(frmMain, ucGeneral)"}));
     EXPECT_FALSE(panels["ucPayment"]->isVisible());
     EXPECT_TRUE(panels["ucGeneral"]->isVisible());
 }
@@ -612,7 +626,8 @@ TEST_F(Dispatcher, OpenCalculatorStartsTheFirstCalculatorOnThePathWithoutWaiting
     document::ExecuteFunction(nullptr, "OpenCalculator", module);
     ::setenv("PATH", oldPath.c_str(), 1);
     EXPECT_EQ(messages.count(), 0u);
-    for (int i = 0; i < 500 && !QFileInfo::exists(marker); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !QFileInfo::exists(marker); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     QFile started(marker);
     ASSERT_TRUE(started.open(QIODevice::ReadOnly));
     EXPECT_EQ(started.readAll().trimmed().toStdString(), "galculator");
@@ -645,8 +660,8 @@ TEST_F(Dispatcher, FromTheHostWindowCommandsFailOrStopAndListCommandsRun) {
 
     EXPECT_TRUE(call("CopySalesToInvoices").ok);
     EXPECT_TRUE(call("GlobalizedInvoice").ok);
-    EXPECT_EQ(callsOf("proc."), (std::vector<std::string>{"proc.CopySalesToInvoices(False)",
-                                                          "proc.GlobalizedInvoice(Nothing)"}));
+    EXPECT_EQ(callsOf("proc."),
+              (std::vector<std::string>{"proc.CopySalesToInvoices(False)", "proc.GlobalizedInvoice(Nothing)"}));
 }
 
 TEST_F(Dispatcher, ChangeDeliveryDateReceivesTheModuleTheCallerPassed) {

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "host/OpenForms.h"
 #include "WindowTestSupport.h"
+#include "host/OpenForms.h"
 #include "platform/engine/Recordset.h"
 #include "platform/modules/CloudSync.h"
 #include "platform/ui/PanelBase.h"
@@ -168,8 +168,9 @@ TEST_F(DocumentWindow, EscClosesAnUnchangedWindowWithoutAsking) {
 TEST_F(DocumentWindow, ChangedPanelOnCloseIsSavedWhenTheUserSaysSoInOneTransaction) {
     openForm(6);
     auto w = current();
-    db->ExecuteNonQuery("UPDATE engModuleParameter SET Value = 'Ventas.Documentos' WHERE ModuleID = 21 AND "
-                        "ParameterKey = 'SyncDocumentToAzure'");
+    db->ExecuteNonQuery(
+        "UPDATE engModuleParameter SET Value = 'Ventas.Documentos' WHERE ModuleID = 21 AND "
+        "ParameterKey = 'SyncDocumentToAzure'");
     w->ModuleParameters()->Load(kInvoices);
     services->ShowPanel(w->self(), "ucPayment");
     general->edit->setText("Título cambiado");

@@ -26,7 +26,8 @@ using windowtest::testDb;
 // The general panel's stand-in: the document's title in a text box.
 class ScriptedTitlePanel : public ui::PanelBase {
 public:
-    explicit ScriptedTitlePanel(QWidget* parent) : ui::PanelBase("ucGeneral", {}, parent), txtTitle(new QLineEdit(this)) {
+    explicit ScriptedTitlePanel(QWidget* parent)
+        : ui::PanelBase("ucGeneral", {}, parent), txtTitle(new QLineEdit(this)) {
         txtTitle->setObjectName("txtTitle");
         auto* l = new QVBoxLayout(this);
         l->addWidget(txtTitle);
@@ -76,7 +77,9 @@ public:
     std::int32_t id() const { return rt::CLng(rt::getProperty(rt::Variant(Frm), "ID")); }
     void LoadData() override {
         txtTitle->setText(QString::fromStdString(
-            testDb()->ExecuteScalar("SELECT Title FROM docDocument WHERE DocumentID = ?", {rt::Variant(id())}).toString()));
+            testDb()
+                ->ExecuteScalar("SELECT Title FROM docDocument WHERE DocumentID = ?", {rt::Variant(id())})
+                .toString()));
         setSnapshot(cadena());
         DataLoaded = true;
     }
@@ -150,11 +153,15 @@ TEST_F(ExecScript, BadNamesAndLeftoverAnswersStopWithNothingWritten) {
     } cases[] = {
         {{"--module", "21", "--open", "6", "--answer", "yes", "--set", "ucGeneral.txtTitle=X", "--set",
           "ucGeneral.txtNope=1", "Save"},
-         2, "Control desconocido: ucGeneral.txtNope"},
-        {{"--module", "21", "--open", "6", "--answer", "yes", "--set", "ucGeneral.txtTitle=X", "NoSuchCommand"}, 2,
+         2,
+         "Control desconocido: ucGeneral.txtNope"},
+        {{"--module", "21", "--open", "6", "--answer", "yes", "--set", "ucGeneral.txtTitle=X", "NoSuchCommand"},
+         2,
          "Comando desconocido: NoSuchCommand"},
-        {{"--module", "21", "--open", "6", "--print", "ucGeneral.txtTitle", "--answer", "yes", "cancel", "--input", "F"},
-         3, "Respuestas sin usar: --answer yes --answer cancel --input F"},
+        {{"--module", "21", "--open", "6", "--print", "ucGeneral.txtTitle", "--answer", "yes", "cancel", "--input",
+          "F"},
+         3,
+         "Respuestas sin usar: --answer yes --answer cancel --input F"},
         {{"--module", "21", "--open", "999", "Save"}, 2, "No existe el documento 999 en el módulo 21"},
         {{"--module", "21", "--ids", "6,4242", "EditAuthorized1"}, 2, "No son registros vivos del módulo 21: 4242"},
         {{"--module", "21", "NoSuchCommand"}, 2, "Comando desconocido: NoSuchCommand"},
@@ -174,9 +181,8 @@ TEST_F(ExecScript, AddendaOpensTheEntryWindowOverTheDocumentAndStoresNothing) {
     // party that requires an addenda.
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) {
         auto* p = new ScriptedTitlePanel(parent);
-        QObject::connect(p->txtTitle, &QLineEdit::textChanged, p, [p] {
-            rt::letProperty(rt::Variant(p->Frm), "ShowAddenda", rt::Variant(true));
-        });
+        QObject::connect(p->txtTitle, &QLineEdit::textChanged, p,
+                         [p] { rt::letProperty(rt::Variant(p->Frm), "ShowAddenda", rt::Variant(true)); });
         return p;
     });
     exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES (2, 6, 1, 'PO-6')");
@@ -204,7 +210,8 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
         {{"--module", "21", "--answer", "maybe", "Save"}, "--answer espera yes, no o cancel"},
         {{"--module", "21", "--set", "frm.txt", "Save"}, "Falta el valor en --set frm.txt (NOMBRE=VALOR)"},
         {{"--module", "21", "--press", "cmdOK", "Save"}, "Nombre de control no válido: cmdOK"},
-        {{"--module", "21", "--print", "Window.Title", "Save"}, "De la ventana solo se lee Window.Caption: Window.Title"},
+        {{"--module", "21", "--print", "Window.Title", "Save"},
+         "De la ventana solo se lee Window.Caption: Window.Title"},
         {{"--module", "21", "--open", "6", "--new"}, "--open y --new no van juntos"},
         {{"--module", "21", "Save", "--host", "ImportarXMLEmitidos"}, "--host no va con comandos ni con --open/--new"},
         {{"--module", "21", "--answer", "yes"}, "Falta el comando"},
@@ -217,10 +224,10 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
     }
 
     suite::ExecScript script;
-    ASSERT_EQ(suite::parseExecArguments({"--module", "21", "--answer", "yes", "no", "--input", "F-1", "--open", "6",
-                                         "OpenExtraFields", "--set", "ucExtraFields.txtColor=Rojo", "--press",
-                                         "frmX.cmdOK", "Save", "--answer", "cancel"},
-                                        script),
+    ASSERT_EQ(suite::parseExecArguments(
+                  {"--module", "21", "--answer", "yes", "no", "--input", "F-1", "--open", "6", "OpenExtraFields",
+                   "--set", "ucExtraFields.txtColor=Rojo", "--press", "frmX.cmdOK", "Save", "--answer", "cancel"},
+                  script),
               "");
     EXPECT_EQ(script.answers, (std::vector<Answer>{Answer::Yes, Answer::No, Answer::Cancel}));
     EXPECT_EQ(script.inputs, std::vector<std::string>{"F-1"});
@@ -235,8 +242,9 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
 // A save that fails is told to the user, and the script's run fails with it (exit 1).
 TEST_F(ExecScript, ASaveThatFailedEndsTheRunWithExit1) {
     const std::string before = title();
-    exec("CREATE TRIGGER fullDisk BEFORE UPDATE OF Title ON docDocument "
-         "BEGIN SELECT RAISE(ABORT, 'No queda espacio en el disco'); END");
+    exec(
+        "CREATE TRIGGER fullDisk BEFORE UPDATE OF Title ON docDocument "
+        "BEGIN SELECT RAISE(ABORT, 'No queda espacio en el disco'); END");
     EXPECT_EQ(run({"--module", "21", "--open", "6", "--set", "ucGeneral.txtTitle=Obra Cumbres II", "Save"}), 1)
         << out.str() << err.str();
     // Told under the caption the user clicked.
@@ -255,8 +263,10 @@ TEST_F(ExecScript, WhatNoUserCouldDoIsRefusedNamingTheControl) {
         std::vector<std::string> words;
         const char* message;
     } cases[] = {
-        {{"--module", "21", "--open", "6", "--press", "ucGeneral.cmdHidden", "Save"}, "Control oculto: ucGeneral.cmdHidden"},
-        {{"--module", "21", "--open", "6", "--set", "ucGeneral.cmdHidden=1", "Save"}, "Control oculto: ucGeneral.cmdHidden"},
+        {{"--module", "21", "--open", "6", "--press", "ucGeneral.cmdHidden", "Save"},
+         "Control oculto: ucGeneral.cmdHidden"},
+        {{"--module", "21", "--open", "6", "--set", "ucGeneral.cmdHidden=1", "Save"},
+         "Control oculto: ucGeneral.cmdHidden"},
         {{"--module", "21", "--open", "6", "--set", "ucGeneral.txtInHiddenBox=Obra", "Save"},
          "Control oculto: ucGeneral.txtInHiddenBox"},
         {{"--module", "21", "--open", "6", "--type", "ucGeneral.txtInHiddenBox=Obra", "Save"},

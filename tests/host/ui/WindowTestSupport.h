@@ -12,17 +12,17 @@
 
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
-#include "host/ui/PanelMembers.h"
-#include "host/PanelProtocol.h"
-#include "host/Services.h"
-#include "support/ScopedTools.h"
-#include "host/clsMain.h"
-#include "host/ui/frmMainWindow.h"
 #include "host/HostTestSupport.h"
 #include "host/InstallHost.h"
+#include "host/PanelProtocol.h"
+#include "host/Services.h"
+#include "host/clsMain.h"
+#include "host/ui/PanelMembers.h"
+#include "host/ui/frmMainWindow.h"
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Demo.h"
 #include "platform/ui/EngineForms.h"
+#include "support/ScopedTools.h"
 
 namespace windowtest {
 

@@ -65,7 +65,8 @@ protected:
         d->init();
         return d;
     }
-    static void add(frmLot& d, const std::string& lotText, const std::string& quantity, QDate expiry = QDate(2026, 3, 5)) {
+    static void add(frmLot& d, const std::string& lotText, const std::string& quantity,
+                    QDate expiry = QDate(2026, 3, 5)) {
         d.cboLots->setText(QString::fromStdString(lotText));
         d.txtQuantity->setText(QString::fromStdString(quantity));
         d.dtpExpirationDate->setValue(QDateTime(expiry, QTime()));
@@ -173,8 +174,7 @@ TEST_F(LotDialog, CustomerType4StoresPositive) {
     d->cmdOK->click();
     EXPECT_EQ(d->Quantity, 4);
     d->Lots->Save();  // the expiry is stored as the chosen lot's date
-    EXPECT_EQ(rows("SELECT Lot, Quantity, ExpirationDate FROM docDocumentLot WHERE DocumentID = 0"),
-              "A/4/2026-03-05");
+    EXPECT_EQ(rows("SELECT Lot, Quantity, ExpirationDate FROM docDocumentLot WHERE DocumentID = 0"), "A/4/2026-03-05");
 }
 
 TEST_F(LotDialog, EntryLineChecksDuplicatesBeforeAnySave) {
@@ -240,10 +240,10 @@ TEST_F(LotDialog, RendersBothModes) {
     auto out = exitDialog();
     auto in = entryDialog();
     const auto insideTheDialog = [](frmLot& d) {
-        for (QWidget* w : {static_cast<QWidget*>(d.txtQuantity), static_cast<QWidget*>(d.cboLots),
-                           static_cast<QWidget*>(d.dtpExpirationDate), static_cast<QWidget*>(d.cmdAdd),
-                           static_cast<QWidget*>(d.lstLots), static_cast<QWidget*>(d.cmdDelete),
-                           static_cast<QWidget*>(d.cmdOK)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(d.txtQuantity), static_cast<QWidget*>(d.cboLots),
+              static_cast<QWidget*>(d.dtpExpirationDate), static_cast<QWidget*>(d.cmdAdd),
+              static_cast<QWidget*>(d.lstLots), static_cast<QWidget*>(d.cmdDelete), static_cast<QWidget*>(d.cmdOK)})
             EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
     };
     out->show();

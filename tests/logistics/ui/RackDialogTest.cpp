@@ -30,8 +30,9 @@ protected:
     void SetUp() override {
         LogisticsDb::SetUp();
         exec("INSERT INTO orgDepotRack (DepotID, RackName) VALUES (7, 'B-01'), (7, 'A-01'), (8, 'C-01')");
-        exec("INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
-             "('ProductCondition', 1, 'Nuevo', 1), ('ProductCondition', 2, 'Dañado', 2)");
+        exec(
+            "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES "
+            "('ProductCondition', 1, 'Nuevo', 1), ('ProductCondition', 2, 'Dañado', 2)");
         exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (20, 'O''R', 'Tubo 50%')");
     }
     // One document line of product 10 (P10), line id 4.
@@ -176,8 +177,9 @@ TEST_F(RackDialog, TypedRowsResolveTheirProduct) {
 }
 
 TEST_F(RackDialog, DeletingLoadedAndNewRows) {
-    exec("INSERT INTO docDocumentRack (DocumentRackID, DocumentID, ProductID, Quantity, Rack) VALUES (57, 1, 10, 25, "
-         "'A-01')");
+    exec(
+        "INSERT INTO docDocumentRack (DocumentRackID, DocumentID, ProductID, Quantity, Rack) VALUES (57, 1, 10, 25, "
+        "'A-01')");
     line(25, 10);
     auto given = std::make_shared<logistics::clsDocumentRacks>();
     given->Load(1, 1);

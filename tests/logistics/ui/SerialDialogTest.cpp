@@ -36,8 +36,9 @@ protected:
     // one being edited, line 1.
     void SetUp() override {
         LogisticsDb::SetUp();
-        exec("INSERT INTO engRefCombo (cboGroupName, ItemData, ItemValue, cboOrder) VALUES "
-             "('SeriesStatus', 1, 'Nuevo', 1), ('SeriesStatus', 2, 'Usado', 2)");
+        exec(
+            "INSERT INTO engRefCombo (cboGroupName, ItemData, ItemValue, cboOrder) VALUES "
+            "('SeriesStatus', 1, 'Nuevo', 1), ('SeriesStatus', 2, 'Usado', 2)");
         for (const char* s : {"S-1", "S-2", "s-3", "A105"}) serial(1, 10, s, 7, 1);
         exec("UPDATE docDocumentSerialNumber SET DocumentItemID = 100 WHERE DocumentID = 1");
         ui::setMessageService(&messages);
@@ -73,7 +74,8 @@ protected:
     }
     static std::string shown(const frmSerialNumber& d) {
         std::string out;
-        for (int i = 1; i <= d.lvSeries->count(); ++i) out += (i > 1 ? " " : "") + d.lvSeries->item(i)->text(0).toStdString();
+        for (int i = 1; i <= d.lvSeries->count(); ++i)
+            out += (i > 1 ? " " : "") + d.lvSeries->item(i)->text(0).toStdString();
         return out;
     }
     static std::string records(const clsSerialNumbers& list) {
@@ -131,8 +133,9 @@ TEST_F(SerialDialog, SinglesAndRangesByDirection) {
         const std::string label = std::to_string(c.affectation) + " " + c.from + ".." + c.to;
         EXPECT_EQ(shown(*d), c.shown) << label;
         EXPECT_EQ(messageTexts(), c.messages) << label;
-        EXPECT_EQ(d->lblUnits->text().toStdString(),
-                  "Unidades: " + std::to_string(c.shown.empty() ? 0 : std::count(c.shown.begin(), c.shown.end(), ' ') + 1))
+        EXPECT_EQ(
+            d->lblUnits->text().toStdString(),
+            "Unidades: " + std::to_string(c.shown.empty() ? 0 : std::count(c.shown.begin(), c.shown.end(), ' ') + 1))
             << label;
         // A refused range keeps what was typed; everything else empties the serial fields.
         const bool kept = !c.to.empty() && c.shown.empty();
@@ -175,19 +178,23 @@ TEST_F(SerialDialog, StockOutListGivesAndTakesBack) {
 TEST_F(SerialDialog, RemovedSerialTypedAgainComesBackOnItsOwnLineOnly) {
     const std::int32_t stored = serial(5, 10, "N-1", 7, 1);
     // A deleted row of another line with the same serial stays where it is.
-    exec("INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, DeletedOn, "
-         "DeletedBy) VALUES (5, 2, 1, 11, 'N-2', NULL, 0)");
+    exec(
+        "INSERT INTO docDocumentSerialNumber (DocumentID, DocumentItemID, Quantity, ProductID, SerialNumber, "
+        "DeletedOn, "
+        "DeletedBy) VALUES (5, 2, 1, 11, 'N-2', NULL, 0)");
     auto d = dialog(1);
     EXPECT_EQ(shown(*d), "N-1");
     messages.queueAnswer(ui::MsgResult::Yes);
     select(*d, {1});
     d->cmdDelete->click();
-    EXPECT_EQ(records(*d->SerialNumbers), "ID" + std::to_string(stored) + "=N-1/1/deleted ID" + std::to_string(stored + 1) + "=N-2/1");
+    EXPECT_EQ(records(*d->SerialNumbers),
+              "ID" + std::to_string(stored) + "=N-1/1/deleted ID" + std::to_string(stored + 1) + "=N-2/1");
     EXPECT_EQ(d->SerialNumbers->item("ID" + std::to_string(stored))->DeletedBy, 7);
     type(*d, "N-1");
     EXPECT_EQ(shown(*d), "N-1");
     const auto back = d->SerialNumbers->item("ID" + std::to_string(stored));
-    EXPECT_EQ(records(*d->SerialNumbers), "ID" + std::to_string(stored) + "=N-1/1 ID" + std::to_string(stored + 1) + "=N-2/1");
+    EXPECT_EQ(records(*d->SerialNumbers),
+              "ID" + std::to_string(stored) + "=N-1/1 ID" + std::to_string(stored + 1) + "=N-2/1");
     EXPECT_EQ(back->DeletedBy, 0);
     EXPECT_TRUE(back->Dirty);
 

@@ -27,7 +27,9 @@ class SerialImport : public LogisticsDb {
 protected:
     void SetUp() override {
         LogisticsDb::SetUp();
-        exec("INSERT INTO engRefCombo (cboGroupName, ItemData, ItemValue, cboOrder) VALUES ('SeriesStatus', 2, 'Usado', 1)");
+        exec(
+            "INSERT INTO engRefCombo (cboGroupName, ItemData, ItemValue, cboOrder) VALUES ('SeriesStatus', 2, 'Usado', "
+            "1)");
         serial(1, 10, "S-1", 7, 1);
         exec("UPDATE docDocumentSerialNumber SET DocumentItemID = 100 WHERE DocumentID = 1");
         // An order (module 158) holds O1 and O'Neil-01.
@@ -111,15 +113,18 @@ TEST_F(SerialImport, FilesLineByLine) {
         {"order, new document", "A1\rA2\rO1\rA4\r", 1, 0, "[A1]A1//0/// [A2]A2//0///",
          "Validación: El número de serie 'O1' ya se capturo en el pedido No.P-77"},
         {"order itself", "A1\rO1\r", 1, 12, "[A1]A1//0/// [O1]O1//0///", ""},
-        {"order, other case", "o1\r", 1, 5, "", "Validación: El número de serie 'o1' ya se capturo en el pedido No.P-77"},
-        {"order, accented", "\xD1-1\r", 1, 5, "", "Validación: El número de serie 'Ñ-1' ya se capturo en el pedido No.P-78"},
+        {"order, other case", "o1\r", 1, 5, "",
+         "Validación: El número de serie 'o1' ya se capturo en el pedido No.P-77"},
+        {"order, accented", "\xD1-1\r", 1, 5, "",
+         "Validación: El número de serie 'Ñ-1' ya se capturo en el pedido No.P-78"},
         {"quote in the order check", "O'Neil-01\r", 1, 5, "",
          "Validación: El número de serie 'O'Neil-01' ya se capturo en el pedido No.P-77"},
         {"empty file", "", 1, 5, "", ""},
         {"blank lines", "\r\n\r\n", 1, 5, "", ""},
         {"windows-1252", "\xD1U1,,3\r", 1, 5, "[ÑU1]ÑU1//3///", ""},
         {"utf-8", "A1\r\xC3\x91U1\r", 1, 5, "",
-         "Importar archivo: El archivo está escrito en UTF-8; guárdelo como texto Windows-1252 (ANSI) e impórtelo de nuevo"},
+         "Importar archivo: El archivo está escrito en UTF-8; guárdelo como texto Windows-1252 (ANSI) e impórtelo de "
+         "nuevo"},
         {"truncated last line", "A1\rA2,1,", 1, 5, "[A1]A1//0///",
          "Importar archivo: El palet '' de la línea 2 no es un número entero"},
         {"status not a number", "A1,x\r", 1, 5, "", "Importar archivo: "},
@@ -161,8 +166,9 @@ TEST_F(SerialImport, ASerialOfAnotherLineStaysThere) {
     // The same file again: K2 is listed already.
     messages.clear();
     d->cmdImport->click();
-    EXPECT_EQ(messageTexts(), "Documento: El número de serie 'K1' ya fue capturado | Validación: El número de serie 'K2' "
-                              "está duplicado y no se importara.");
+    EXPECT_EQ(messageTexts(),
+              "Documento: El número de serie 'K1' ya fue capturado | Validación: El número de serie 'K2' "
+              "está duplicado y no se importara.");
 }
 
 TEST_F(SerialImport, MissingFileAndCancel) {

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "model/clsAddendaValores.h"
 #include "model/EngineAccess.h"
+#include "model/clsAddendaValores.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -32,8 +32,9 @@ protected:
             "NombreCampo, CampoObligatorio) VALUES (11, 1, 2, 'Orden de compra', -1), (12, 1, 2, 'Proveedor', 0), "
             "(13, 1, 4, 'EAN', 0), (21, 2, 2, 'Apagado', 0)");
         db->ExecuteNonQuery("INSERT INTO orgCustomer (BusinessEntityID, AddendaDefinicionID) VALUES (30, 1), (31, 2)");
-        db->ExecuteNonQuery("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
-                            "(2, 9, 11, 'PO-1')");
+        db->ExecuteNonQuery(
+            "INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES "
+            "(2, 9, 11, 'PO-1')");
         values = std::make_shared<model::clsAddendaValores>();
         values->Baltrum = Variant(rt::ObjectRef(eng));
         values->Load(2, 9);
@@ -46,8 +47,8 @@ protected:
         for (auto& s : steps) user.addDialogStep(std::move(s));
         ui::ScopedScriptedUser scoped(user);
         rt::callMethod(Variant(rt::ObjectRef(eng)), "ShowAddendaForm",
-                       {Variant(party), Variant(std::int16_t{2}), Variant(std::int32_t{9}), Variant(rt::ObjectRef(values)),
-                        Variant(std::int16_t{5}), Variant(std::int16_t{1})});
+                       {Variant(party), Variant(std::int16_t{2}), Variant(std::int32_t{9}),
+                        Variant(rt::ObjectRef(values)), Variant(std::int16_t{5}), Variant(std::int16_t{1})});
         EXPECT_TRUE(user.failure().empty()) << user.failure();
         return out.str();
     }
@@ -59,7 +60,8 @@ protected:
     std::string listed() {
         std::string out;
         for (const auto& v : *values)
-            out += v->Key + ":" + std::to_string(v->ID) + ":" + std::to_string(v->AddendaDefinicionItemID) + "=" + v->Valor + " ";
+            out += v->Key + ":" + std::to_string(v->ID) + ":" + std::to_string(v->AddendaDefinicionItemID) + "=" +
+                   v->Valor + " ";
         return out;
     }
     std::int32_t storedRows() { return db->ExecuteScalar("SELECT COUNT(*) FROM orgAddendaValor").toLong(); }
@@ -70,15 +72,17 @@ protected:
 };
 
 TEST_F(AddendaWindow, ConfirmedFieldsGoIntoTheListAndNothingIsStored) {
-    const std::string out = show(30, {print("frmAddenda.lblCampo(1)"), print("frmAddenda.txtValor(1)"),
-                                      set("frmAddenda.txtValor(1)", "PO-2"), set("frmAddenda.txtValor(2)", "ACME"),
-                                      press("frmAddenda.cmdOK")});
-    EXPECT_EQ(out, "[frmAddenda] opened\nfrmAddenda.lblCampo(1)=Orden de compra *\nfrmAddenda.txtValor(1)=PO-1\n"
-                   "[frmAddenda] closed: pressed cmdOK\n");
+    const std::string out = show(
+        30, {print("frmAddenda.lblCampo(1)"), print("frmAddenda.txtValor(1)"), set("frmAddenda.txtValor(1)", "PO-2"),
+             set("frmAddenda.txtValor(2)", "ACME"), press("frmAddenda.cmdOK")});
+    EXPECT_EQ(out,
+              "[frmAddenda] opened\nfrmAddenda.lblCampo(1)=Orden de compra *\nfrmAddenda.txtValor(1)=PO-1\n"
+              "[frmAddenda] closed: pressed cmdOK\n");
     EXPECT_EQ(listed(), "ID11:9:11=PO-2 ID12:9:12=ACME ");
     EXPECT_EQ(storedRows(), 1);
     values->Save(9);
-    EXPECT_EQ(db->ExecuteScalar("SELECT Valor FROM orgAddendaValor WHERE AddendaDefinicionItemID = 12").toString(), "ACME");
+    EXPECT_EQ(db->ExecuteScalar("SELECT Valor FROM orgAddendaValor WHERE AddendaDefinicionItemID = 12").toString(),
+              "ACME");
 }
 
 TEST_F(AddendaWindow, CancelLeavesTheListAsItWas) {
@@ -90,8 +94,9 @@ TEST_F(AddendaWindow, CancelLeavesTheListAsItWas) {
 TEST_F(AddendaWindow, APartyWithoutActiveAddendaShowsNoField) {
     for (std::int32_t party : {31, 99}) {
         const std::string out = show(party, {print("frmAddenda.lblEmpty"), press("frmAddenda.cmdOK")});
-        EXPECT_EQ(out, "[frmAddenda] opened\nfrmAddenda.lblEmpty=El cliente no tiene una addenda definida.\n"
-                       "[frmAddenda] closed: pressed cmdOK\n");
+        EXPECT_EQ(out,
+                  "[frmAddenda] opened\nfrmAddenda.lblEmpty=El cliente no tiene una addenda definida.\n"
+                  "[frmAddenda] closed: pressed cmdOK\n");
         EXPECT_EQ(listed(), "ID11:9:11=PO-1 ");
     }
 }

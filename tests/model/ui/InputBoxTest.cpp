@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "model/ShowInputBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/QtMessageService.h"
 #include "platform/ui/Units.h"
 #include "platform/ui/frmInputBox.h"
-#include "model/ShowInputBox.h"
 
 namespace {
 

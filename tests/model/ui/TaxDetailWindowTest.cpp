@@ -26,12 +26,15 @@ protected:
 
     // A document with two transferred taxes (one of them 0), one withheld tax and its totals.
     static model::TaxDetailLines transferred() {
-        return {{{"IVA16", "IVA 16%", false, 160}, {"IEPS8", "IEPS 8%", false, 80}, {"IVA0", "IVA 0%", false, 0},
+        return {{{"IVA16", "IVA 16%", false, 160},
+                 {"IEPS8", "IEPS 8%", false, 80},
+                 {"IVA0", "IVA 0%", false, 0},
                  {"ISR10", "ISR Retenido 10%", true, 100}},
                 240};
     }
     static model::TaxDetailLines withheld() {
-        return {{{"IVA16", "IVA 16%", false, 160}, {"ISR10", "ISR Retenido 10%", true, 100},
+        return {{{"IVA16", "IVA 16%", false, 160},
+                 {"ISR10", "ISR Retenido 10%", true, 100},
                  {"IVAR", "IVA Retenido 10.6667%", true, 106.67}},
                 206.67};
     }

@@ -16,10 +16,13 @@ using platform::db::ParseCatalogueStatement;
 namespace {
 
 const char* kPrintDocPopup =
-    "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='PrintDocPopup'  AND "
+    "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='PrintDocPopup'  "
+    "AND "
     "SystemButton<>0 AND SystemButtonParentID = {Control18}, {Control19}=ControlID, ProductID={ProductID}, "
-    "ModuleID={ModuleID}, ControlCaption=Imprimir, ControlExecute=PrintDocPopup, SystemButton=-1,  SystemButtonParentID = "
-    "{Control18}, QuickAccessShow=0,  SystemButtonOrder = 0, ControlDescription=Selecciona una impresora número de copias "
+    "ModuleID={ModuleID}, ControlCaption=Imprimir, ControlExecute=PrintDocPopup, SystemButton=-1,  "
+    "SystemButtonParentID = "
+    "{Control18}, QuickAccessShow=0,  SystemButtonOrder = 0, ControlDescription=Selecciona una impresora número de "
+    "copias "
     "y otras opciones de impresión antes de imprimir, IconFile=PrintMenuPopUp.ico";
 
 }  // namespace
@@ -140,11 +143,13 @@ const std::vector<std::string> kSmallCatalogue = {
     "Table=engRibbonControl WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND ControlExecute='OpenSummary', "
     "{Control4}=ControlID, ProductID={ProductID}, ModuleID={ModuleID}, ControlCaption=Resumen, "
     "ControlExecute=OpenSummary, IconFile=Summary.ico",
-    "Table=engRibbonTab WHERE ProductID={ProductID} AND ModuleID={ModuleID}, {Tab1}=RibbonTabID, ProductID={ProductID}, "
+    "Table=engRibbonTab WHERE ProductID={ProductID} AND ModuleID={ModuleID}, {Tab1}=RibbonTabID, "
+    "ProductID={ProductID}, "
     "ModuleID={ModuleID}, TabCaption=General, TabOrder=0",
     "Table=engRibbonGroup WHERE RibbonTabID={Tab1} AND GroupOrder=1, {Group2}=RibbonGroupID, RibbonTabID={Tab1}, "
     "GroupCaption=Mostrar, GroupOrder=1, ShowOptionButton=0",
-    "Table=engRibbonMenu WHERE RibbonGroupID={Group2} AND ControlOrder=0, {Menu6}=RibbonMenuID, RibbonGroupID={Group2}, "
+    "Table=engRibbonMenu WHERE RibbonGroupID={Group2} AND ControlOrder=0, {Menu6}=RibbonMenuID, "
+    "RibbonGroupID={Group2}, "
     "ControlID={Control4}, ControlOrder=0, ControlType=1",
     "Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='FolioMandatory', ModuleID={ModuleID}, "
     "Section=Folio, ParameterKey=FolioMandatory, Hide=-1, ParameterCaption=Folio Obligatorio, Value=0",
@@ -174,12 +179,15 @@ protected:
 TEST_F(CatalogueApplyTest, CreatesRowsAndBindsTheirKeys) {
     const auto result = ApplyCatalogue(*db, kSmallCatalogue, 7, 1001);
     EXPECT_EQ(result.inserted, 5);
-    const std::string control = scalar("SELECT ControlID FROM engRibbonControl WHERE ModuleID = 1001 AND ProductID = 7");
+    const std::string control =
+        scalar("SELECT ControlID FROM engRibbonControl WHERE ModuleID = 1001 AND ProductID = 7");
     const std::string tab = scalar("SELECT RibbonTabID FROM engRibbonTab WHERE ModuleID = 1001");
-    const std::string group = scalar("SELECT RibbonGroupID FROM engRibbonGroup WHERE RibbonTabID = ?", {rt::Variant(tab)});
+    const std::string group =
+        scalar("SELECT RibbonGroupID FROM engRibbonGroup WHERE RibbonTabID = ?", {rt::Variant(tab)});
     EXPECT_FALSE(group.empty());
     EXPECT_EQ(scalar("SELECT ControlID FROM engRibbonMenu WHERE RibbonGroupID = ?", {rt::Variant(group)}), control);
-    EXPECT_EQ(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = 1001 AND ParameterKey = 'FolioMandatory'"), "0");
+    EXPECT_EQ(scalar("SELECT Value FROM engModuleParameter WHERE ModuleID = 1001 AND ParameterKey = 'FolioMandatory'"),
+              "0");
     EXPECT_EQ(scalar("SELECT Count(*) FROM engModuleParameter WHERE ModuleID = 1001 AND Hide = -1"), "1");
     EXPECT_EQ(scalar("SELECT TabCaption FROM engRibbonTab WHERE ModuleID = 1001"), "General");
 }
@@ -241,9 +249,9 @@ TEST_F(CatalogueApplyTest, BadTextInAValueStaysData) {
                                             "{ModuleID} y", "a = b"};
     std::vector<std::string> statements;
     for (std::size_t i = 0; i < texts.size(); ++i)
-        statements.push_back("Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='K" + std::to_string(i) +
-                             "', ModuleID={ModuleID}, ParameterKey=K" + std::to_string(i) + ", ParameterCaption=" +
-                             texts[i] + ", Value=" + texts[i]);
+        statements.push_back("Table=engModuleParameter WHERE ModuleID={ModuleID} AND ParameterKey='K" +
+                             std::to_string(i) + "', ModuleID={ModuleID}, ParameterKey=K" + std::to_string(i) +
+                             ", ParameterCaption=" + texts[i] + ", Value=" + texts[i]);
     ApplyCatalogue(*db, statements, 7, 1001);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const engine::Params key{rt::Variant("K" + std::to_string(i))};
@@ -278,6 +286,7 @@ TEST_F(CatalogueApplyTest, RunsInsideTheCallersTransaction) {
     steps.applySetup = [&](sqlite3*, std::int32_t moduleId) {
         ApplyCatalogue(*db, std::vector<std::string>{"Table=engModule WHERE ModuleID=1, DLL=x"}, 7, moduleId);
     };
-    EXPECT_THROW(platform::db::ArrangeDBNewDLLVersion(db->nativeHandle(), 7, "Document", "2.1.4", 1001, steps), rt::Error);
+    EXPECT_THROW(platform::db::ArrangeDBNewDLLVersion(db->nativeHandle(), 7, "Document", "2.1.4", 1001, steps),
+                 rt::Error);
     EXPECT_FALSE(platform::db::ArrangeDBNewDLLVersion(db->nativeHandle(), 7, "Document", "2.1.3", 1001, {}));
 }

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
+#include "platform/db/Migrations.h"
 
 using platform::db::Migration;
 using schematest::Db;
@@ -18,16 +18,20 @@ TEST(DeliveryStatusMigration, TheFormerColumnFillsAnEmptyStatusOnly) {
     std::vector<Migration> before;
     const Migration* mine = nullptr;
     for (const Migration& m : platform::db::builtinMigrations()) {
-        if (m.name.find("one_delivery_status") != std::string::npos) mine = &m;
-        else if (!mine) before.push_back(m);
+        if (m.name.find("one_delivery_status") != std::string::npos)
+            mine = &m;
+        else if (!mine)
+            before.push_back(m);
     }
     ASSERT_NE(mine, nullptr);
     platform::db::applyMigrations(db.get(), before);
-    db.exec("INSERT INTO docDocument (DocumentID, StatusDeliveredID, StatusDeliveryID) VALUES "
-            "(1, 3, 0), (2, 3, 1), (3, 0, 2), (4, NULL, NULL), (5, 2, NULL)");
+    db.exec(
+        "INSERT INTO docDocument (DocumentID, StatusDeliveredID, StatusDeliveryID) VALUES "
+        "(1, 3, 0), (2, 3, 1), (3, 0, 2), (4, NULL, NULL), (5, 2, NULL)");
     platform::db::applyMigrations(db.get());
-    const char* statuses = "SELECT GROUP_CONCAT(DocumentID || ':' || IFNULL(StatusDeliveryID, '-'), ' ') FROM "
-                           "(SELECT * FROM docDocument ORDER BY DocumentID)";
+    const char* statuses =
+        "SELECT GROUP_CONCAT(DocumentID || ':' || IFNULL(StatusDeliveryID, '-'), ' ') FROM "
+        "(SELECT * FROM docDocument ORDER BY DocumentID)";
     EXPECT_EQ(db.value(statuses), "1:3 2:1 3:2 4:- 5:2");
     db.exec(mine->sql);  // again
     EXPECT_EQ(db.value(statuses), "1:3 2:1 3:2 4:- 5:2");

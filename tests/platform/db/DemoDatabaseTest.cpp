@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "SchemaTestSupport.h"
+#include "app/NewDatabaseCommand.h"
 #include "platform/db/Demo.h"
 #include "platform/db/Migrations.h"
 #include "platform/db/NewDatabase.h"
-#include "SchemaTestSupport.h"
-#include "app/NewDatabaseCommand.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TotalLetter.h"
@@ -42,29 +42,38 @@ protected:
 // Queries that must find nothing in the demo database: each names a broken reference.
 const std::vector<std::pair<const char*, const char*>> kDemoOrphans = {
     {"line without its document",
-     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN docDocument d ON d.DocumentID = i.DocumentID WHERE d.DocumentID IS NULL"},
+     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN docDocument d ON d.DocumentID = i.DocumentID WHERE "
+     "d.DocumentID IS NULL"},
     {"line with an unknown product",
-     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN orgProduct p ON p.ProductID = i.ProductID WHERE p.ProductID IS NULL"},
+     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN orgProduct p ON p.ProductID = i.ProductID WHERE "
+     "p.ProductID IS NULL"},
     {"document with an unknown party",
-     "SELECT d.DocumentID FROM docDocument d LEFT JOIN orgBusinessEntity e ON e.BusinessEntityID = d.BusinessEntityID WHERE e.BusinessEntityID IS NULL"},
+     "SELECT d.DocumentID FROM docDocument d LEFT JOIN orgBusinessEntity e ON e.BusinessEntityID = d.BusinessEntityID "
+     "WHERE e.BusinessEntityID IS NULL"},
     {"document of another kind than its module's",
      "SELECT d.DocumentID FROM docDocument d LEFT JOIN vwQTVDocumentMainParameters m ON m.ModuleID = d.ModuleID "
      "WHERE m.ModuleID IS NULL OR m.DocumentTypeID <> d.DocumentTypeID OR m.DocRecipient <> d.DocRecipientID"},
     {"document in an unknown depot",
      "SELECT d.DocumentID FROM docDocument d LEFT JOIN orgDepot p ON p.DepotID = d.DepotID WHERE p.DepotID IS NULL"},
     {"document without its extra row",
-     "SELECT d.DocumentID FROM docDocument d LEFT JOIN docDocumentExtra x ON x.DocumentID = d.DocumentID WHERE x.DocumentID IS NULL"},
+     "SELECT d.DocumentID FROM docDocument d LEFT JOIN docDocumentExtra x ON x.DocumentID = d.DocumentID WHERE "
+     "x.DocumentID IS NULL"},
     {"document whose totals differ from its lines",
-     "SELECT d.DocumentID FROM docDocument d WHERE ABS(d.SubTotal - (SELECT SUM(Total) FROM docDocumentItem i WHERE i.DocumentID = d.DocumentID)) > 0.005 "
+     "SELECT d.DocumentID FROM docDocument d WHERE ABS(d.SubTotal - (SELECT SUM(Total) FROM docDocumentItem i WHERE "
+     "i.DocumentID = d.DocumentID)) > 0.005 "
      "OR ABS(d.Total - d.SubTotal - d.TotalTax) > 0.005 OR ABS(d.Balance - (d.Total - d.TotalPaid)) > 0.005"},
     {"paid amount that differs from the live payments",
-     "SELECT d.DocumentID FROM docDocument d WHERE ABS(d.TotalPaid - IFNULL((SELECT SUM(Amount) FROM docDocumentPayment p "
+     "SELECT d.DocumentID FROM docDocument d WHERE ABS(d.TotalPaid - IFNULL((SELECT SUM(Amount) FROM "
+     "docDocumentPayment p "
      "WHERE p.DocumentID = d.DocumentID AND p.DeletedOn IS NULL), 0)) > 0.005"},
     {"payment of an unknown operation or document",
-     "SELECT p.DocumentPaymentID FROM docDocumentPayment p LEFT JOIN docFinancialOperation f ON f.FinancialOperationID = p.FinancialOperationID "
-     "LEFT JOIN docDocument d ON d.DocumentID = p.DocumentID WHERE f.FinancialOperationID IS NULL OR d.DocumentID IS NULL"},
+     "SELECT p.DocumentPaymentID FROM docDocumentPayment p LEFT JOIN docFinancialOperation f ON f.FinancialOperationID "
+     "= p.FinancialOperationID "
+     "LEFT JOIN docDocument d ON d.DocumentID = p.DocumentID WHERE f.FinancialOperationID IS NULL OR d.DocumentID IS "
+     "NULL"},
     {"delivery line that points at no order line",
-     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN docDocumentItem o ON o.DocumentItemID = i.DeliverDocumentItemID "
+     "SELECT i.DocumentItemID FROM docDocumentItem i LEFT JOIN docDocumentItem o ON o.DocumentItemID = "
+     "i.DeliverDocumentItemID "
      "WHERE i.DeliverDocumentItemID > 0 AND o.DocumentItemID IS NULL"},
     {"stock movement of an unknown document, product or depot",
      "SELECT k.rowid FROM orgProductKardex k LEFT JOIN docDocument d ON d.DocumentID = k.DocumentID "
@@ -72,7 +81,8 @@ const std::vector<std::pair<const char*, const char*>> kDemoOrphans = {
      "WHERE d.DocumentID IS NULL OR p.ProductID IS NULL OR w.DepotID IS NULL"},
     {"negative stock", "SELECT ProductID FROM vwQTVProductQuantityList WHERE QtyPresent < 0"},
     {"customer or supplier of an unknown party",
-     "SELECT c.BusinessEntityID FROM (SELECT BusinessEntityID FROM orgCustomer UNION ALL SELECT BusinessEntityID FROM orgSupplier) c "
+     "SELECT c.BusinessEntityID FROM (SELECT BusinessEntityID FROM orgCustomer UNION ALL SELECT BusinessEntityID FROM "
+     "orgSupplier) c "
      "LEFT JOIN orgBusinessEntity e ON e.BusinessEntityID = c.BusinessEntityID WHERE e.BusinessEntityID IS NULL"},
 };
 
@@ -96,7 +106,9 @@ TEST_F(NewDatabaseFile, DemoCompanyHangsTogether) {
     EXPECT_EQ(db.rows("SELECT DepotID, QtyPresent FROM vwQTVProductQuantityList WHERE ProductID = 1 ORDER BY DepotID"),
               (std::vector<std::string>{"1|15.0", "2|5.0"}));
     // The kit is limited by its scarcest component in each depot.
-    EXPECT_EQ(db.value("SELECT MIN(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID = 7 AND DepotID = 2"), "5.0");
+    EXPECT_EQ(
+        db.value("SELECT MIN(QtyPresent) FROM vwQTVProductComponentsAvailable WHERE ProductID = 7 AND DepotID = 2"),
+        "5.0");
     // The invoices hold one cancelled and one deleted document, each with its lines and totals.
     EXPECT_EQ(db.rows("SELECT DocumentID, CancelledOn IS NOT NULL, DeletedOn IS NOT NULL, Total FROM docDocument "
                       "WHERE ModuleID = 21 AND (CancelledOn IS NOT NULL OR DeletedOn IS NOT NULL) ORDER BY 1"),

@@ -37,19 +37,23 @@ protected:
 
 TEST_F(DocumentCfdKeyMigration, DuplicatesKeepTheStampedRowAndSetTheOthersAside) {
     db->ExecuteNonQuery(
-        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, MetodoPago) VALUES "
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID, CFDIFolioFiscal, MetodoPago) "
+        "VALUES "
         "(6, 0, 0, Null, 'PUE'), (6, 0, 3, 'UUID-6', 'PPD'), (6, 0, 0, Null, 'PUE'), "  // the stamped row is second
         "(7, 0, 0, Null, 'PUE'), (7, 0, 0, Null, 'PPD'), "                              // none stamped: the first stays
         "(0, 3, 3, 'UUID-P3', Null), (0, 3, 0, Null, Null), "                           // a payment's rows
         "(8, Null, 0, Null, 'PUE')");                                                   // no operation: 0
     migrate();
-    EXPECT_EQ(text(*db, "SELECT GROUP_CONCAT(DocumentID || '/' || FinancialOperationID || '/' || IFNULL(CFDIFolioFiscal, '-') "
-                        "|| '/' || IFNULL(MetodoPago, '-'), ' ') FROM (SELECT * FROM docDocumentCFD ORDER BY DocumentID, "
-                        "FinancialOperationID)"),
-              "0/3/UUID-P3/- 6/0/UUID-6/PPD 7/0/-/PUE 8/0/-/PUE");
+    EXPECT_EQ(
+        text(*db,
+             "SELECT GROUP_CONCAT(DocumentID || '/' || FinancialOperationID || '/' || IFNULL(CFDIFolioFiscal, '-') "
+             "|| '/' || IFNULL(MetodoPago, '-'), ' ') FROM (SELECT * FROM docDocumentCFD ORDER BY DocumentID, "
+             "FinancialOperationID)"),
+        "0/3/UUID-P3/- 6/0/UUID-6/PPD 7/0/-/PUE 8/0/-/PUE");
     EXPECT_EQ(text(*db, "SELECT COUNT(*) FROM docDocumentCFDDuplicate"), "4");
-    EXPECT_EQ(text(*db, "SELECT GROUP_CONCAT(DocumentID || '/' || IFNULL(MetodoPago, '-'), ' ') FROM (SELECT * FROM "
-                        "docDocumentCFDDuplicate ORDER BY DocumentID, MetodoPago)"),
+    EXPECT_EQ(text(*db,
+                   "SELECT GROUP_CONCAT(DocumentID || '/' || IFNULL(MetodoPago, '-'), ' ') FROM (SELECT * FROM "
+                   "docDocumentCFDDuplicate ORDER BY DocumentID, MetodoPago)"),
               "0/- 6/PUE 6/PUE 7/PPD");
     // One row per document or operation from now on.
     EXPECT_THROW(db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID) VALUES (7)"), rt::Error);
@@ -59,7 +63,8 @@ TEST_F(DocumentCfdKeyMigration, DuplicatesKeepTheStampedRowAndSetTheOthersAside)
 }
 
 TEST_F(DocumentCfdKeyMigration, ARecordsetChangesAddsAndDeletesRows) {
-    db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, MetodoPago) VALUES (7, 0, 'PUE')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, MetodoPago) VALUES (7, 0, 'PUE')");
     migrate();
     {
         auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID = 7");
@@ -72,7 +77,9 @@ TEST_F(DocumentCfdKeyMigration, ARecordsetChangesAddsAndDeletesRows) {
         rs->Update();
     }
     EXPECT_EQ(text(*db, "SELECT MetodoPago FROM docDocumentCFD WHERE DocumentID = 7"), "PPD");
-    EXPECT_EQ(text(*db, "SELECT FinancialOperationID || ':' || ReceptorUsoCFDI FROM docDocumentCFD WHERE DocumentID = 9"), "0:G03");
+    EXPECT_EQ(
+        text(*db, "SELECT FinancialOperationID || ':' || ReceptorUsoCFDI FROM docDocumentCFD WHERE DocumentID = 9"),
+        "0:G03");
     auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID = 9");
     rs->Delete();
     EXPECT_EQ(text(*db, "SELECT COUNT(*) FROM docDocumentCFD"), "1");

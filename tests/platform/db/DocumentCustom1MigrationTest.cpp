@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
+#include "platform/db/Migrations.h"
 
 using platform::db::Migration;
 using schematest::Db;
@@ -52,7 +52,8 @@ TEST(DocumentCustom1Migration, VouchersOfClosedPeriodsReadClosed) {
     Db db;
     platform::db::applyMigrations(db.get());
     EXPECT_FALSE(extraHasCustom1(db));  // a new database never had it
-    db.exec("INSERT INTO accPoliza (PolizaID, DocumentID, Ejercicio, Periodo) VALUES (1, 6, 2026, 11), (2, 7, 2026, 12)");
+    db.exec(
+        "INSERT INTO accPoliza (PolizaID, DocumentID, Ejercicio, Periodo) VALUES (1, 6, 2026, 11), (2, 7, 2026, 12)");
     db.exec("INSERT INTO accPeriodoCerrado (Ejercicio, Periodo) VALUES (2026, 11)");
     EXPECT_EQ(db.value("SELECT PolizaID FROM vwAccPolizas WHERE Closed<>0"), "1");
     db.exec("UPDATE accPoliza SET DeletedOn = '2026-12-01' WHERE PolizaID = 1");

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
+#include "platform/db/Migrations.h"
 
 using schematest::cat;
 using schematest::Db;
@@ -27,21 +27,30 @@ TEST_F(InstallationCatalogue, CompanyUserCurrencyAndDefaults) {
     EXPECT_EQ(db.rows("SELECT IntlSymbol FROM engRefCurrency WHERE CurrencyID <> 3 ORDER BY IntlSymbol"),
               (std::vector<std::string>{"EUR", "USD"}));
     EXPECT_EQ(db.value("SELECT CountryCurrency FROM engRefCountry WHERE CountryID = 412"), "MXN");
-    const std::vector<std::pair<std::string, std::string>> defaults = {
-        {"CurrencyID", "3"}, {"CountryID", "412"}, {"CFDIAnexo20", "3.3"}, {"CFDI_DLL", "Fiscora"},
-        {"RecalcularCostos", "1"}, {"NumDecimalesMoneda", "2"}, {"NumDecimalesPUnitario", "6"},
-        {"NumDecimalesConceptos", "6"}, {"NF", "0"}, {"BTVersion", "0"}, {"UseLot", "0"}};
+    const std::vector<std::pair<std::string, std::string>> defaults = {{"CurrencyID", "3"},
+                                                                       {"CountryID", "412"},
+                                                                       {"CFDIAnexo20", "3.3"},
+                                                                       {"CFDI_DLL", "Fiscora"},
+                                                                       {"RecalcularCostos", "1"},
+                                                                       {"NumDecimalesMoneda", "2"},
+                                                                       {"NumDecimalesPUnitario", "6"},
+                                                                       {"NumDecimalesConceptos", "6"},
+                                                                       {"NF", "0"},
+                                                                       {"BTVersion", "0"},
+                                                                       {"UseLot", "0"}};
     for (const auto& [key, value] : defaults) {
         EXPECT_EQ(db.value(cat({"SELECT Value FROM engParameter WHERE \"Key\" = '", key, "'"})), value) << key;
     }
     // No password is kept among the settings.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM engParameter WHERE \"Key\" LIKE '%Password%'"), "0");
     // Business entity 1 is the owned company with its RFC and CFDi row; user 1 is in group 1.
-    EXPECT_EQ(db.rows("SELECT e.IsOwned, e.BusinessEntityTypeID, m.OfficialNumber, c.BusinessEntityID "
-                      "FROM orgBusinessEntity e JOIN orgBusinessEntityMainInfo m ON m.BusinessEntityID = e.BusinessEntityID "
-                      "JOIN orgBusinessEntityCFD c ON c.BusinessEntityID = e.BusinessEntityID WHERE e.BusinessEntityID = 1"),
-              std::vector<std::string>{"-1|1|AAA010101AAA|1"});
-    EXPECT_EQ(db.rows("SELECT UserName, GroupID FROM engUser WHERE UserID = 1"), std::vector<std::string>{"Administrador|1"});
+    EXPECT_EQ(
+        db.rows("SELECT e.IsOwned, e.BusinessEntityTypeID, m.OfficialNumber, c.BusinessEntityID "
+                "FROM orgBusinessEntity e JOIN orgBusinessEntityMainInfo m ON m.BusinessEntityID = e.BusinessEntityID "
+                "JOIN orgBusinessEntityCFD c ON c.BusinessEntityID = e.BusinessEntityID WHERE e.BusinessEntityID = 1"),
+        std::vector<std::string>{"-1|1|AAA010101AAA|1"});
+    EXPECT_EQ(db.rows("SELECT UserName, GroupID FROM engUser WHERE UserID = 1"),
+              std::vector<std::string>{"Administrador|1"});
     EXPECT_EQ(db.value("SELECT BusinessEntityID FROM orgBusinessEntity WHERE CategoryTypeID = 4"), "2");
 }
 
@@ -51,50 +60,61 @@ TEST_F(InstallationCatalogue, EveryDocumentModuleHasItsKind) {
     const std::string documentModules =
         "DLL = 'Document' AND ModuleID NOT IN (SELECT ModuleID FROM engModuleParameter WHERE ParameterKey = "
         "'TableName' AND Value = 'docDocumentCFDiSAT')";
-    EXPECT_EQ(db.rows("SELECT m.ModuleName, p.Value, k.Value FROM engModule m JOIN engModuleParameter p ON p.ModuleID = "
-                      "m.ModuleID AND p.ParameterKey = 'TableName' JOIN engModuleParameter k ON k.ModuleID = m.ModuleID "
-                      "AND k.ParameterKey = 'PrimaryKey' WHERE m.ModuleID = 60 AND m.DLL = 'Document'"),
-              std::vector<std::string>{"Registro de CFDi|docDocumentCFDiSAT|DocSATID"});
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule m WHERE m.DLL = 'Document' AND m.ModuleID <> 60 AND "
-                       "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID AND p.ParameterKey IN "
-                       "('DocumentTypeID', 'DocRecipient', 'TableName', 'DocumentName') AND IFNULL(p.Value, '') <> '') <> 4"),
-              "0");
+    EXPECT_EQ(
+        db.rows("SELECT m.ModuleName, p.Value, k.Value FROM engModule m JOIN engModuleParameter p ON p.ModuleID = "
+                "m.ModuleID AND p.ParameterKey = 'TableName' JOIN engModuleParameter k ON k.ModuleID = m.ModuleID "
+                "AND k.ParameterKey = 'PrimaryKey' WHERE m.ModuleID = 60 AND m.DLL = 'Document'"),
+        std::vector<std::string>{"Registro de CFDi|docDocumentCFDiSAT|DocSATID"});
+    EXPECT_EQ(
+        db.value("SELECT COUNT(*) FROM engModule m WHERE m.DLL = 'Document' AND m.ModuleID <> 60 AND "
+                 "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID AND p.ParameterKey IN "
+                 "('DocumentTypeID', 'DocRecipient', 'TableName', 'DocumentName') AND IFNULL(p.Value, '') <> '') <> 4"),
+        "0");
     EXPECT_GE(std::stoi(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules)), 20);
     // Every module's type is in the document-type list, so the module names view shows them all.
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules),
               db.value("SELECT COUNT(*) FROM vwQTVModuleDocumentTypeName"));
     // Module ids and kinds fixed by the module's code.
-    struct Fixed { int module; const char* row; };
+    struct Fixed {
+        int module;
+        const char* row;
+    };
     const Fixed fixed[] = {
-        {21, "5|1|docDocument"},             // customer invoices
-        {158, "2|1|docDocument"},            // orders
-        {183, "40|2|docDocument"},           // purchase orders
-        {204, "17|4|docDocument"},           // quarantine transfers
-        {247, "32|2|docFinancialOperation"}, // supplier payments
-        {248, "31|1|docFinancialOperation"}, // customer collections
-        {294, "47|0|docDocument"},           // production orders
-        {400, "24|3|docDocument"},           // supplies exits
-        {634, "36|1|docDocument"},           // opportunities
+        {21, "5|1|docDocument"},              // customer invoices
+        {158, "2|1|docDocument"},             // orders
+        {183, "40|2|docDocument"},            // purchase orders
+        {204, "17|4|docDocument"},            // quarantine transfers
+        {247, "32|2|docFinancialOperation"},  // supplier payments
+        {248, "31|1|docFinancialOperation"},  // customer collections
+        {294, "47|0|docDocument"},            // production orders
+        {400, "24|3|docDocument"},            // supplies exits
+        {634, "36|1|docDocument"},            // opportunities
     };
     for (const Fixed& f : fixed) {
-        EXPECT_EQ(db.rows(cat({"SELECT v.DocumentTypeID, v.DocRecipient, p.Value "
-                               "FROM vwQTVDocumentMainParameters v JOIN engModuleParameter p ON p.ModuleID = v.ModuleID "
-                               "AND p.ParameterKey = 'TableName' WHERE v.ModuleID = ",
-                               std::to_string(f.module)})),
-                  std::vector<std::string>{f.row})
+        EXPECT_EQ(
+            db.rows(cat({"SELECT v.DocumentTypeID, v.DocRecipient, p.Value "
+                         "FROM vwQTVDocumentMainParameters v JOIN engModuleParameter p ON p.ModuleID = v.ModuleID "
+                         "AND p.ParameterKey = 'TableName' WHERE v.ModuleID = ",
+                         std::to_string(f.module)})),
+            std::vector<std::string>{f.row})
             << f.module;
     }
     // Every financial document type is kept in docFinancialOperation, all others in docDocument.
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwQTVDocumentMainParameters v JOIN engModuleParameter p ON p.ModuleID = v.ModuleID "
-                       "AND p.ParameterKey = 'TableName' WHERE (v.DocumentTypeID IN (11, 28, 31, 32, 42, 51, 52)) "
-                       "<> (p.Value = 'docFinancialOperation')"),
-              "0");
+    EXPECT_EQ(
+        db.value(
+            "SELECT COUNT(*) FROM vwQTVDocumentMainParameters v JOIN engModuleParameter p ON p.ModuleID = v.ModuleID "
+            "AND p.ParameterKey = 'TableName' WHERE (v.DocumentTypeID IN (11, 28, 31, 32, 42, 51, 52)) "
+            "<> (p.Value = 'docFinancialOperation')"),
+        "0");
     EXPECT_EQ(db.value("SELECT ModuleIDBase FROM engModule WHERE DLL = 'Product'"), "86");
 }
 
 TEST_F(InstallationCatalogue, TaxCatalogue) {
     // Names the module looks up, with the transferred and withheld rates of each type (percent).
-    struct TaxType { const char* name; const char* rows; };
+    struct TaxType {
+        const char* name;
+        const char* rows;
+    };
     const TaxType types[] = {
         {"IVA 16%", "IVA|16.0|0"},
         {"IVA 0%", "IVA|0.0|0"},
@@ -106,9 +126,10 @@ TEST_F(InstallationCatalogue, TaxCatalogue) {
     };
     for (const TaxType& t : types) {
         std::string rows;
-        for (const std::string& r : db.rows(cat({"SELECT d.TypeTax, d.TaxPerc, d.Retention FROM vwQTVTaxTypeDetail d "
-                                                 "JOIN engTaxType t ON t.TaxTypeID = d.TaxTypeID WHERE t.TaxTypeName = '",
-                                                 t.name, "' ORDER BY d.Retention DESC, d.TypeTax DESC, d.TaxPerc DESC"}))) {
+        for (const std::string& r :
+             db.rows(cat({"SELECT d.TypeTax, d.TaxPerc, d.Retention FROM vwQTVTaxTypeDetail d "
+                          "JOIN engTaxType t ON t.TaxTypeID = d.TaxTypeID WHERE t.TaxTypeName = '",
+                          t.name, "' ORDER BY d.Retention DESC, d.TypeTax DESC, d.TaxPerc DESC"}))) {
             if (!rows.empty()) rows += " ";
             rows += r;
         }
@@ -125,7 +146,10 @@ TEST_F(InstallationCatalogue, TaxCatalogue) {
                        "WHERE tti.TaxPerc <> ti.TaxPerc"),
               "0");
     // IEPS items carry IVA on top and are shown apart.
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwQTVTaxTypeDetail WHERE TypeTax = 'IEPS' AND (IVASobreIEPS <> -1 OR ShowTaxID = 0)"), "0");
+    EXPECT_EQ(
+        db.value(
+            "SELECT COUNT(*) FROM vwQTVTaxTypeDetail WHERE TypeTax = 'IEPS' AND (IVASobreIEPS <> -1 OR ShowTaxID = 0)"),
+        "0");
     EXPECT_GE(std::stoi(db.value("SELECT COUNT(*) FROM vwQTVTaxTypeDetail WHERE TypeTax = 'IEPS'")), 1);
 }
 
@@ -141,11 +165,17 @@ TEST_F(InstallationCatalogue, SatCatalogues) {
     EXPECT_EQ(db.value("SELECT Value FROM vwcboCFDPaymentmethod WHERE ID = 2"), "Cheque nominativo");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwcboCFDPaymentmethod WHERE ID = 0"), "1");
     // Currency decimals by ISO code, as the tax-line rounding reads them.
-    EXPECT_EQ(db.rows("SELECT Clave, Decimales FROM vwcboAnexo20v33_Moneda WHERE Clave IN ('MXN', 'USD', 'EUR') ORDER BY Clave"),
-              (std::vector<std::string>{"EUR|2", "MXN|2", "USD|2"}));
+    EXPECT_EQ(
+        db.rows(
+            "SELECT Clave, Decimales FROM vwcboAnexo20v33_Moneda WHERE Clave IN ('MXN', 'USD', 'EUR') ORDER BY Clave"),
+        (std::vector<std::string>{"EUR|2", "MXN|2", "USD|2"}));
     EXPECT_EQ(db.rows("SELECT ID, Clave FROM vwcboAnexo20v33_TipoCadenaPago"), std::vector<std::string>{"1|01"});
     // Other SAT lists kept in the combo table, by group: size, a known code.
-    struct Group { const char* group; int count; const char* code; };
+    struct Group {
+        const char* group;
+        int count;
+        const char* code;
+    };
     const Group groups[] = {
         {"Anexo20v33_MetodoDePago", 2, "PPD"},    {"Anexo20v33_UsoCFDI", 22, "G03"},
         {"Anexo20v33_TipoRelacion", 7, "04"},     {"Anexo20v33_RegimenFiscal", 18, "601"},
@@ -156,16 +186,19 @@ TEST_F(InstallationCatalogue, SatCatalogues) {
         EXPECT_EQ(db.value(cat({"SELECT COUNT(*) FROM engRefCombo WHERE CboGroupName = '", g.group, "'"})),
                   std::to_string(g.count))
             << g.group;
-        EXPECT_EQ(db.value(cat({"SELECT COUNT(*) FROM engRefCombo WHERE CboGroupName = '", g.group, "' AND Custom1 = '", g.code, "'"})),
+        EXPECT_EQ(db.value(cat({"SELECT COUNT(*) FROM engRefCombo WHERE CboGroupName = '", g.group, "' AND Custom1 = '",
+                                g.code, "'"})),
                   "1")
             << g.group;
     }
-    EXPECT_EQ(db.value("SELECT Custom2 FROM engRefCombo WHERE CboGroupName = 'Anexo20v33_UsoCFDI' AND Custom1 = 'D01'"), "F");
+    EXPECT_EQ(db.value("SELECT Custom2 FROM engRefCombo WHERE CboGroupName = 'Anexo20v33_UsoCFDI' AND Custom1 = 'D01'"),
+              "F");
     // Units and product keys used by the sample XML files.
     for (const char* unit : {"H87", "E48", "ACT"}) {
         EXPECT_EQ(db.value(cat({"SELECT COUNT(*) FROM engRefClaveUnidad WHERE Clave = '", unit, "'"})), "1") << unit;
     }
-    EXPECT_EQ(db.value("SELECT Descripcion FROM engRefClaveProdServ WHERE Clave = '01010101'"), "No existe en el catálogo");
+    EXPECT_EQ(db.value("SELECT Descripcion FROM engRefClaveProdServ WHERE Clave = '01010101'"),
+              "No existe en el catálogo");
     // Document types and recipients behind the module views.
     EXPECT_EQ(db.value("SELECT CFDIDocumentTypeID FROM vwcboDocumentType WHERE ID = 5"), "1");
     EXPECT_EQ(db.value("SELECT COUNT(*) FROM vwcboDocRecipient"), "11");

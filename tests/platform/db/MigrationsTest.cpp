@@ -2,8 +2,8 @@
 // was, whether the database is new, already migrated, or inside the caller's transaction.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include <filesystem>
 #include <stdexcept>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "SchemaTestSupport.h"
 #include "platform/db/Migrations.h"
 #include "platform/db/TextCollationMigration.h"
-#include "SchemaTestSupport.h"
 #include "runtime/Error.h"
 
 using platform::db::Migration;
@@ -49,10 +49,10 @@ TEST(Migrations, SecondRunDoesNothing) {
 TEST(Migrations, FailingMigrationLeavesTheDatabaseAsItWas) {
     struct Case {
         const char* name;
-        bool migratedFirst;            // the built-in migrations are applied before
-        bool callerTransaction;        // the caller holds a transaction with its own change
-        std::vector<Migration> list;   // what the failing run applies
-        int versionAfter;              // schema version once the failure is reported
+        bool migratedFirst;           // the built-in migrations are applied before
+        bool callerTransaction;       // the caller holds a transaction with its own change
+        std::vector<Migration> list;  // what the failing run applies
+        int versionAfter;             // schema version once the failure is reported
     };
     const int latest = platform::db::builtinMigrations().back().version;
     const std::vector<Case> cases = {
@@ -142,8 +142,9 @@ TEST(ArrangeDBNewDLLVersion, AFailureRollsBackTheWholeUpgrade) {
         steps.applySetup = [&](sqlite3* raw, std::int32_t moduleId) {
             ++setupCalls;
             EXPECT_EQ(moduleId, 21);
-            sqlite3_exec(raw, "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'QueryPrint', 'x')",
-                         nullptr, nullptr, nullptr);
+            sqlite3_exec(
+                raw, "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'QueryPrint', 'x')",
+                nullptr, nullptr, nullptr);
             if (c.setupFails) throw std::runtime_error("catalogue statement 3 failed");
         };
         EXPECT_ANY_THROW(platform::db::ArrangeDBNewDLLVersion(db.get(), 7, "Document", "2.2.0", 21, steps));
@@ -247,7 +248,8 @@ TEST(Migrations, TextCollationKeepsEveryRowAndRunsOnce) {
         ++at;
     }
     EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_schema WHERE sql LIKE '%COLLATE NOCASE%'"), "0");
-    EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE JETTEXT"), std::string::npos);
+    EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'engParameter'").find("COLLATE JETTEXT"),
+              std::string::npos);
     // Schema columns now compare and sort through the collation.
     EXPECT_EQ(db.value("SELECT Value FROM engParameter WHERE \"Key\" = 'AÑO'"), "PEÑA");
     EXPECT_EQ(db.value("SELECT count(*) FROM engParameter WHERE Value = 'peña' OR Value = 'a'"), "1");
@@ -291,7 +293,8 @@ const std::vector<std::string> kDialectTable = {
 std::vector<std::string> schemaOf(const std::vector<std::string>& snapshot, bool dialectTable) {
     std::vector<std::string> out;
     for (const std::string& row : snapshot) {
-        if (row.rfind("index|", 0) && row.rfind("table|", 0) && row.rfind("view|", 0) && row.rfind("trigger|", 0)) continue;
+        if (row.rfind("index|", 0) && row.rfind("table|", 0) && row.rfind("view|", 0) && row.rfind("trigger|", 0))
+            continue;
         if ((row.find("tblCliente") != std::string::npos || row.find("uqClienteNombre") != std::string::npos) ==
             dialectTable)
             out.push_back(row);
@@ -367,6 +370,7 @@ TEST(Migrations, DialectTablesLeaveTheSchemasOwnTablesAsDeclared) {
     db.exec("COMMIT");
     EXPECT_EQ(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblEsquema'"),
               "CREATE TABLE [tblEsquema] (Codigo TEXT, Nombre VARCHAR(20))");
-    EXPECT_NE(db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'").find("[Nombre] TEXT(50) COLLATE JETTEXT"),
-              std::string::npos);
+    EXPECT_NE(
+        db.value("SELECT sql FROM sqlite_schema WHERE name = 'tblCliente'").find("[Nombre] TEXT(50) COLLATE JETTEXT"),
+        std::string::npos);
 }

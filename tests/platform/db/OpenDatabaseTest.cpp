@@ -82,10 +82,11 @@ TEST_F(OpenDatabase, TheEngineTablesWithoutAVersionAreIncomplete) {
 TEST_F(OpenDatabase, ADatabaseMadeBeforeTheMarkOpensOnceItsModulesWereSetUp) {
     raw([](sqlite3* db) {
         platform::db::applyMigrations(db);
-        sqlite3_exec(db,
-                     "CREATE TABLE IF NOT EXISTS engDLLVersion (ProductID INTEGER, DLL TEXT, ModuleID INTEGER, "
-                     "Version TEXT, UpdatedOn DATETIME); INSERT INTO engDLLVersion VALUES (1, 'Document', 21, '1', NULL)",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "CREATE TABLE IF NOT EXISTS engDLLVersion (ProductID INTEGER, DLL TEXT, ModuleID INTEGER, "
+            "Version TEXT, UpdatedOn DATETIME); INSERT INTO engDLLVersion VALUES (1, 'Document', 21, '1', NULL)",
+            nullptr, nullptr, nullptr);
     });
     EXPECT_EQ(refusal(), "");
 }
@@ -123,9 +124,8 @@ TEST_F(OpenDatabase, AnExistingFileIsNeverReplaced) {
 
 TEST_F(OpenDatabase, ALoserOfTheRaceLeavesTheWinnersFileUntouched) {
     // Another process puts its database in place while this one is finishing its own.
-    const bool placed = platform::db::createNewDatabase(path, false, [&](const std::string&) {
-        std::ofstream(path) << "ganador";
-    });
+    const bool placed =
+        platform::db::createNewDatabase(path, false, [&](const std::string&) { std::ofstream(path) << "ganador"; });
     EXPECT_FALSE(placed);
     std::ifstream in(path);
     const std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
+#include "platform/db/Migrations.h"
 
 using platform::db::Migration;
 using schematest::Db;
@@ -18,16 +18,20 @@ TEST(PaymentOnSaveMigration, InvoiceModulesStillAtTheDefaultTakeTheirPaymentsInT
     std::vector<Migration> before;
     const Migration* mine = nullptr;
     for (const Migration& m : platform::db::builtinMigrations()) {
-        if (m.name.find("payment_on_save") != std::string::npos) mine = &m;
-        else if (!mine) before.push_back(m);
+        if (m.name.find("payment_on_save") != std::string::npos)
+            mine = &m;
+        else if (!mine)
+            before.push_back(m);
     }
     ASSERT_NE(mine, nullptr);
     platform::db::applyMigrations(db.get(), before);
-    db.exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES "
-            "(21, 'Payment', '0'), (23, 'Payment', ''), (24, 'Payment', '2'), (32, 'Payment', NULL), (30, 'Payment', '0')");
+    db.exec(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES "
+        "(21, 'Payment', '0'), (23, 'Payment', ''), (24, 'Payment', '2'), (32, 'Payment', NULL), (30, 'Payment', '0')");
     platform::db::applyMigrations(db.get());
-    const char* values = "SELECT GROUP_CONCAT(ModuleID || '=' || IFNULL(Value, '-'), ' ') FROM "
-                         "(SELECT * FROM engModuleParameter WHERE ParameterKey = 'Payment' ORDER BY ModuleID)";
+    const char* values =
+        "SELECT GROUP_CONCAT(ModuleID || '=' || IFNULL(Value, '-'), ' ') FROM "
+        "(SELECT * FROM engModuleParameter WHERE ParameterKey = 'Payment' ORDER BY ModuleID)";
     EXPECT_EQ(db.value(values), "21=1 23=1 24=2 30=0 32=1 33=1");
     db.exec(mine->sql);  // again
     EXPECT_EQ(db.value(values), "21=1 23=1 24=2 30=0 32=1 33=1");

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
+#include "platform/db/Migrations.h"
 
 using schematest::Db;
 

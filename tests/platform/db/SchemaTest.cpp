@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/db/Migrations.h"
 #include "SchemaTestSupport.h"
+#include "platform/db/Migrations.h"
 
 using schematest::Db;
 
@@ -38,32 +38,30 @@ TEST_F(Schema, HasEveryTableAndViewTheModuleReads) {
         "engModule", "engModuleParameter", "engRibbonControl", "engRibbonTab", "engRibbonGroup", "engRibbonMenu",
         "engRibbonMenuItem", "engSecurityModule", "engSecurityFunctionality", "engUser", "engParameter",
         "engRefCurrency", "engRefCountry", "engRefCountryAddress", "engRefCombo", "engRefExpense",
-        "engRefClaveProdServ", "engRefClaveUnidad", "engRefMultilingual", "engTaxType", "engTaxTypeItem",
-        "engTaxItem", "engTax", "engPaymentTerm", "engPaymentTermDetail", "engDocumentFolio",
-        "engDocumentExtraField", "engMatrix", "engMatrixItem", "engModuleFile", "engAddendaDefinicion",
-        "engAddendaDefinicionItem", "engAddendaFieldRef", "engModuleExtraField", "engTableLog", "engDLLVersion",
-        "orgBusinessEntity", "orgBusinessEntityMainInfo", "orgBusinessEntityCFD", "orgCustomer", "orgCustomerType",
-        "orgSupplier", "orgEmployee", "orgContact", "orgContactMainInfo", "orgIdentificationKey", "orgAddress",
-        "orgAddressDetail", "orgCommunicationChannel", "orgFinancialEntity", "orgBankHoliday", "orgProduct",
-        "orgProductSupplier", "orgProductCustomerReference", "orgProductCustomerSalePrice", "orgProductComponent",
-        "orgProductUnitConversion", "orgProductKardex", "orgDepot", "orgDepotRack", "orgProject", "orgCostCenter",
-        "orgCampaign", "orgZone", "orgPriceList", "orgPartner", "orgTransportDestination", "orgAddendaValor",
-        "orgPayrollItemHorasExtras", "orgPayrollItemIncapacidades", "docDocument", "docDocumentExtra",
-        "docDocumentItem", "docDocumentCFD", "docDocumentCFDIRelacionados", "docDocumentCFDiSAT",
-        "docDocumentItemCFDiSAT", "docDocumentCFDiSATPorComprobar", "docDocumentTaxDetail", "docDocumentTaxSum",
-        "docDocumentTax", "docFinancialOperation", "docDocumentPayment", "docDocumentPaymentEspejo",
-        "docDocumentPaymentAgenda", "docDocumentLoanPaymentAgenda", "docCheck", "docBankTransfer",
-        "docDocumentCommission", "docDocumentCommissionPartner", "docDocumentLot", "docDocumentSerialNumber",
-        "docDocumentItemSerialNumber", "docDocumentRack", "docPackage", "docPackageItem",
+        "engRefClaveProdServ", "engRefClaveUnidad", "engRefMultilingual", "engTaxType", "engTaxTypeItem", "engTaxItem",
+        "engTax", "engPaymentTerm", "engPaymentTermDetail", "engDocumentFolio", "engDocumentExtraField", "engMatrix",
+        "engMatrixItem", "engModuleFile", "engAddendaDefinicion", "engAddendaDefinicionItem", "engAddendaFieldRef",
+        "engModuleExtraField", "engTableLog", "engDLLVersion", "orgBusinessEntity", "orgBusinessEntityMainInfo",
+        "orgBusinessEntityCFD", "orgCustomer", "orgCustomerType", "orgSupplier", "orgEmployee", "orgContact",
+        "orgContactMainInfo", "orgIdentificationKey", "orgAddress", "orgAddressDetail", "orgCommunicationChannel",
+        "orgFinancialEntity", "orgBankHoliday", "orgProduct", "orgProductSupplier", "orgProductCustomerReference",
+        "orgProductCustomerSalePrice", "orgProductComponent", "orgProductUnitConversion", "orgProductKardex",
+        "orgDepot", "orgDepotRack", "orgProject", "orgCostCenter", "orgCampaign", "orgZone", "orgPriceList",
+        "orgPartner", "orgTransportDestination", "orgAddendaValor", "orgPayrollItemHorasExtras",
+        "orgPayrollItemIncapacidades", "docDocument", "docDocumentExtra", "docDocumentItem", "docDocumentCFD",
+        "docDocumentCFDIRelacionados", "docDocumentCFDiSAT", "docDocumentItemCFDiSAT", "docDocumentCFDiSATPorComprobar",
+        "docDocumentTaxDetail", "docDocumentTaxSum", "docDocumentTax", "docFinancialOperation", "docDocumentPayment",
+        "docDocumentPaymentEspejo", "docDocumentPaymentAgenda", "docDocumentLoanPaymentAgenda", "docCheck",
+        "docBankTransfer", "docDocumentCommission", "docDocumentCommissionPartner", "docDocumentLot",
+        "docDocumentSerialNumber", "docDocumentItemSerialNumber", "docDocumentRack", "docPackage", "docPackageItem",
         "docDocumentDeliveryAgenda", "docDocumentDeliveryHistory", "docDocumentStatus", "docDocumentPeriodical",
         "docDocumentHeaderFooterTemplate", "docProductImport", "docProductImportDocumentDetail",
         "docProductImportInvoiceItem", "docRecalcCostPriceTMP", "docDocumentAccountReceivableTmp",
         "docDocumentAccountPayableTmp", "docCashFlowTemp", "docDocumentCFDIPrintTMP", "docDocumentCFDIPagoPrintTMP",
-        "accPoliza", "accPolizaTransaccion", "accPolizaTransaccionComprobante", "accPolizasPorDocumentID",
-        "pxqReceta", "pxqRecetaProducto", "pxqRecetaProductoInsumo", "pxqRecetaProductoReceta",
-        "ImportDocumentItem", "ImportSaldosInicialesProveedor", "ImportSaldosInicialesCliente",
-        "ImportSaldosInicialesBancos", "ImportSaldosInicialesInventario", "TempDocumentPeriodical",
-        "BuyOrderProduct",
+        "accPoliza", "accPolizaTransaccion", "accPolizaTransaccionComprobante", "accPolizasPorDocumentID", "pxqReceta",
+        "pxqRecetaProducto", "pxqRecetaProductoInsumo", "pxqRecetaProductoReceta", "ImportDocumentItem",
+        "ImportSaldosInicialesProveedor", "ImportSaldosInicialesCliente", "ImportSaldosInicialesBancos",
+        "ImportSaldosInicialesInventario", "TempDocumentPeriodical", "BuyOrderProduct",
         // views
         "vwQTVDocumentMainParameters", "vwQTVModuleDocumentTypeName", "vwcboDocumentType", "vwcboDocRecipient",
         "vwQTVTaxTypeDetail", "vwQTVContactList", "vwQTVFinancialRefExpenseList", "vwcboPayrollType",
@@ -84,13 +82,14 @@ TEST_F(Schema, HasEveryTableAndViewTheModuleReads) {
 
 TEST_F(Schema, ColumnsFollowTheStorageConventions) {
     // Text compares through the data layer's collation; flags are NOT NULL with default 0.
-    for (const std::string& table : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
+    for (const std::string& table :
+         db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'")) {
         for (const std::string& column : db.rows("SELECT name FROM pragma_table_info('" + table + "')")) {
             const char* type = nullptr;
             const char* collation = nullptr;
             int notNull = 0, primaryKey = 0, autoIncrement = 0;
-            ASSERT_EQ(sqlite3_table_column_metadata(db.get(), nullptr, table.c_str(), column.c_str(), &type,
-                                                    &collation, &notNull, &primaryKey, &autoIncrement),
+            ASSERT_EQ(sqlite3_table_column_metadata(db.get(), nullptr, table.c_str(), column.c_str(), &type, &collation,
+                                                    &notNull, &primaryKey, &autoIncrement),
                       SQLITE_OK);
             const std::string declared = type ? type : "";
             if (declared == "TEXT") {
@@ -98,7 +97,9 @@ TEST_F(Schema, ColumnsFollowTheStorageConventions) {
             }
             if (declared == "BOOLEAN" && table != "ImportDocumentItem") {
                 EXPECT_TRUE(notNull) << table << "." << column;
-                EXPECT_EQ(db.value("SELECT dflt_value FROM pragma_table_info('" + table + "') WHERE name = '" + column + "'"), "0")
+                EXPECT_EQ(
+                    db.value("SELECT dflt_value FROM pragma_table_info('" + table + "') WHERE name = '" + column + "'"),
+                    "0")
                     << table << "." << column;
             }
             EXPECT_TRUE(declared == "INTEGER" || declared == "SMALLINT" || declared == "REAL" || declared == "TEXT" ||
@@ -109,16 +110,28 @@ TEST_F(Schema, ColumnsFollowTheStorageConventions) {
 }
 
 TEST_F(Schema, KeysAndSpellingsAreTheOnesTheRecordsUse) {
-    struct Key { const char* table; const char* column; bool generated; };
+    struct Key {
+        const char* table;
+        const char* column;
+        bool generated;
+    };
     const Key keys[] = {
-        {"docDocument", "DocumentID", true},           {"docDocumentItem", "DocumentItemID", true},
-        {"docFinancialOperation", "FinancialOperationID", true}, {"docDocumentPayment", "DocumentPaymentID", true},
-        {"docDocumentCommissionPartner", "DocumentCommissionID", true}, {"orgBusinessEntity", "BusinessEntityID", true},
-        {"orgProduct", "ProductID", true},             {"engModuleParameter", "ModuleParameterID", true},
-        {"engRefCurrency", "CurrencyID", true},        {"docDocumentCFDiSAT", "DocSATID", true},
-        {"docDocumentItemCFDiSAT", "ItemID", true},    {"ImportDocumentItem", "ID", true},
-        {"engModule", "ModuleID", false},              {"engTaxType", "TaxTypeID", false},
-        {"docDocumentExtra", "DocumentID", false},     {"orgBusinessEntityMainInfo", "BusinessEntityID", false},
+        {"docDocument", "DocumentID", true},
+        {"docDocumentItem", "DocumentItemID", true},
+        {"docFinancialOperation", "FinancialOperationID", true},
+        {"docDocumentPayment", "DocumentPaymentID", true},
+        {"docDocumentCommissionPartner", "DocumentCommissionID", true},
+        {"orgBusinessEntity", "BusinessEntityID", true},
+        {"orgProduct", "ProductID", true},
+        {"engModuleParameter", "ModuleParameterID", true},
+        {"engRefCurrency", "CurrencyID", true},
+        {"docDocumentCFDiSAT", "DocSATID", true},
+        {"docDocumentItemCFDiSAT", "ItemID", true},
+        {"ImportDocumentItem", "ID", true},
+        {"engModule", "ModuleID", false},
+        {"engTaxType", "TaxTypeID", false},
+        {"docDocumentExtra", "DocumentID", false},
+        {"orgBusinessEntityMainInfo", "BusinessEntityID", false},
         {"engParameter", "Key", false},
     };
     for (const Key& k : keys) {
@@ -133,10 +146,13 @@ TEST_F(Schema, KeysAndSpellingsAreTheOnesTheRecordsUse) {
         EXPECT_EQ(autoIncrement != 0, k.generated) << k.table;
     }
     // SELECT * hands out the declared spelling, and records match it case-sensitively.
-    const std::pair<const char*, const char*> spellings[] = {
-        {"docDocumentItem", "IEPSPerc"}, {"docDocument", "DepotIDFrom"}, {"docDocument", "DepotIDTo"},
-        {"docDocumentCFD", "Anexo20Ver"}, {"docDocumentLoanPaymentAgenda", "Amountinterest"},
-        {"docDocument", "TotalPaid"}, {"docDocumentItemCFDiSAT", "IEPSPerc"}};
+    const std::pair<const char*, const char*> spellings[] = {{"docDocumentItem", "IEPSPerc"},
+                                                             {"docDocument", "DepotIDFrom"},
+                                                             {"docDocument", "DepotIDTo"},
+                                                             {"docDocumentCFD", "Anexo20Ver"},
+                                                             {"docDocumentLoanPaymentAgenda", "Amountinterest"},
+                                                             {"docDocument", "TotalPaid"},
+                                                             {"docDocumentItemCFDiSAT", "IEPSPerc"}};
     for (const auto& [table, column] : spellings) {
         EXPECT_EQ(db.value(std::string("SELECT name FROM pragma_table_info('") + table + "') WHERE name = '" + column +
                            "' COLLATE BINARY"),
@@ -149,21 +165,26 @@ TEST_F(Schema, KeysAndSpellingsAreTheOnesTheRecordsUse) {
 }
 
 TEST_F(Schema, StoredValuesBehaveAsTheModuleCompares) {
-    db.exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Acme SA');"
-            "INSERT INTO docDocument (DocumentID, Authorized, Authorized2) VALUES (60, -1, NULL);"
-            "INSERT INTO docDocument (DocumentID) VALUES (61);"
-            "UPDATE docDocument SET MustBeSynchronized = NULL WHERE DocumentID = 61;"
-            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (900, 'StockAffectation', '-1');");
+    db.exec(
+        "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Acme SA');"
+        "INSERT INTO docDocument (DocumentID, Authorized, Authorized2) VALUES (60, -1, NULL);"
+        "INSERT INTO docDocument (DocumentID) VALUES (61);"
+        "UPDATE docDocument SET MustBeSynchronized = NULL WHERE DocumentID = 61;"
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (900, 'StockAffectation', '-1');");
     // Text compares without regard to case, in = and in LIKE.
     EXPECT_EQ(db.value("SELECT BusinessEntityID FROM orgBusinessEntity WHERE OfficialName = 'ACME SA'"), "50");
     EXPECT_EQ(db.value("SELECT BusinessEntityID FROM orgBusinessEntity WHERE OfficialName LIKE 'acme%'"), "50");
-    EXPECT_EQ(db.value("SELECT Value FROM engModuleParameter WHERE ModuleID = 900 AND ParameterKey = 'Stockaffectation'"), "-1");
+    EXPECT_EQ(
+        db.value("SELECT Value FROM engModuleParameter WHERE ModuleID = 900 AND ParameterKey = 'Stockaffectation'"),
+        "-1");
     // A flag written as Null, or never written, reads 0; true is stored and found as -1.
-    EXPECT_EQ(db.rows("SELECT Authorized, Authorized2, MustBeSynchronized FROM docDocument WHERE DocumentID IN (60, 61) ORDER BY DocumentID"),
+    EXPECT_EQ(db.rows("SELECT Authorized, Authorized2, MustBeSynchronized FROM docDocument WHERE DocumentID IN (60, "
+                      "61) ORDER BY DocumentID"),
               (std::vector<std::string>{"-1|0|0", "0|0|0"}));
     EXPECT_EQ(db.value("SELECT DocumentID FROM docDocument WHERE Authorized = -1 OR Authorized2 = -1"), "60");
     // New rows read 0 in amounts and statuses, Null in dates and ids.
-    EXPECT_EQ(db.rows("SELECT Total, StatusExtraID, TotalPaid, DeletedOn, SourceDocumentID FROM docDocument WHERE DocumentID = 61"),
+    EXPECT_EQ(db.rows("SELECT Total, StatusExtraID, TotalPaid, DeletedOn, SourceDocumentID FROM docDocument WHERE "
+                      "DocumentID = 61"),
               std::vector<std::string>{"0.0|0|0.0|NULL|NULL"});
     // Main parameters read as numbers through the view, case-insensitively.
     EXPECT_EQ(db.value("SELECT StockAffectation FROM vwQTVDocumentMainParameters WHERE ModuleID = 900"), "-1");

@@ -17,9 +17,11 @@ using engine::Transaction;
 using rt::Variant;
 
 const std::vector<std::string> kDataLayerSchema = {
-    "CREATE TABLE orgBusinessEntity(BusinessEntityID INTEGER PRIMARY KEY AUTOINCREMENT, OfficialName TEXT COLLATE NOCASE, "
+    "CREATE TABLE orgBusinessEntity(BusinessEntityID INTEGER PRIMARY KEY AUTOINCREMENT, OfficialName TEXT COLLATE "
+    "NOCASE, "
     "DeletedOn DATETIME)",
-    "CREATE TABLE docDocumentItem(DocumentItemID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentID INTEGER, ProductID INTEGER, "
+    "CREATE TABLE docDocumentItem(DocumentItemID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentID INTEGER, ProductID "
+    "INTEGER, "
     "Qty REAL)",
     "INSERT INTO orgBusinessEntity(BusinessEntityID, OfficialName) VALUES(1, 'Acme SA'), (2, 'Otro')",
 };
@@ -41,15 +43,26 @@ private:
 };
 
 TEST(DataLayer, BoundTextStaysData) {
-    const char* values[] = {"O'Brien", "50%", "a_b", "--", "x; DROP TABLE orgBusinessEntity", "[x", "[Acme]",
-                            "\"quoted\"", "Robert'); DELETE FROM orgBusinessEntity;--", "#1/1/2024#", "? & ?"};
+    const char* values[] = {"O'Brien",
+                            "50%",
+                            "a_b",
+                            "--",
+                            "x; DROP TABLE orgBusinessEntity",
+                            "[x",
+                            "[Acme]",
+                            "\"quoted\"",
+                            "Robert'); DELETE FROM orgBusinessEntity;--",
+                            "#1/1/2024#",
+                            "? & ?"};
     for (const char* value : values) {
         auto db = dltest::memoryDb(kDataLayerSchema);
         db->ExecuteNonQuery("INSERT INTO orgBusinessEntity(OfficialName) VALUES(?)", {Variant(value)});
-        EXPECT_EQ(dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE OfficialName = ?", {Variant(value)}),
-                  (Rows{{value}}))
+        EXPECT_EQ(
+            dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE OfficialName = ?", {Variant(value)}),
+            (Rows{{value}}))
             << value;
-        EXPECT_EQ(dltest::text(db->DLookup("Count(*) as N", "orgBusinessEntity", "OfficialName = ?", {Variant(value)})), "1")
+        EXPECT_EQ(dltest::text(db->DLookup("Count(*) as N", "orgBusinessEntity", "OfficialName = ?", {Variant(value)})),
+                  "1")
             << value;
         EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM orgBusinessEntity")), "3") << value;
     }
@@ -74,7 +87,9 @@ TEST(DataLayer, FailingStatementsRaiseSqliteMessages) {
     const Failure cases[] = {
         {"INSERT INTO nope VALUES(1)", {}, "no such table: nope"},
         {"SELECT FROM WHERE", {}, "syntax error"},
-        {"INSERT INTO orgBusinessEntity(BusinessEntityID) VALUES(1)", {}, "UNIQUE constraint failed: orgBusinessEntity.BusinessEntityID"},
+        {"INSERT INTO orgBusinessEntity(BusinessEntityID) VALUES(1)",
+         {},
+         "UNIQUE constraint failed: orgBusinessEntity.BusinessEntityID"},
         {"SELECT Unknown FROM orgBusinessEntity", {}, "no such column: Unknown"},
         {"SELECT 1; DELETE FROM orgBusinessEntity", {}, "one SQL statement"},
         {"SELECT * FROM orgBusinessEntity WHERE BusinessEntityID = ?", {}, "placeholder"},
@@ -87,8 +102,10 @@ TEST(DataLayer, FailingStatementsRaiseSqliteMessages) {
             std::string message;
             int number = dltest::errorOf(
                 [&] {
-                    if (how == 0) db->ExecuteNonQuery(f.sql, f.values);
-                    else if (how == 1) db->ExecuteScalar(f.sql, f.values);
+                    if (how == 0)
+                        db->ExecuteNonQuery(f.sql, f.values);
+                    else if (how == 1)
+                        db->ExecuteScalar(f.sql, f.values);
                     else {
                         auto rs = db->GetRecordset(f.sql, f.values);
                         EXPECT_EQ(rs->State(), 0);
@@ -174,8 +191,12 @@ TEST(DataLayer, TwoConnectionsGetDistinctKeys) {
 
 TEST(DataLayer, NestedTransactionsUseSavepoints) {
     auto db = dltest::memoryDb(kDataLayerSchema);
-    auto names = [&] { return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1"); };
-    auto add = [&](const char* name) { db->ExecuteNonQuery("INSERT INTO orgBusinessEntity(OfficialName) VALUES(?)", {Variant(name)}); };
+    auto names = [&] {
+        return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1");
+    };
+    auto add = [&](const char* name) {
+        db->ExecuteNonQuery("INSERT INTO orgBusinessEntity(OfficialName) VALUES(?)", {Variant(name)});
+    };
 
     db->beginTransaction();
     add("A");
@@ -258,13 +279,15 @@ TEST(DataLayer, ATransactionTakesTheWriteLockAtOnce) {
 
 TEST(DataLayer, ParameterViewTakesItsValueBound) {
     auto db = dltest::memoryDb({
-        "CREATE TABLE docDocumentItem(DocumentItemID INTEGER PRIMARY KEY, DocumentID INTEGER, ProductID INTEGER, Qty REAL)",
+        "CREATE TABLE docDocumentItem(DocumentItemID INTEGER PRIMARY KEY, DocumentID INTEGER, ProductID INTEGER, Qty "
+        "REAL)",
         "CREATE TABLE orgProduct(ProductID INTEGER PRIMARY KEY, ProductName TEXT COLLATE NOCASE)",
         "INSERT INTO docDocumentItem VALUES(1, 12, 100, 2), (2, 12, 101, 1), (3, 13, 100, 5)",
         "INSERT INTO orgProduct VALUES(100, 'Tornillo'), (101, 'Tuerca')",
     });
-    db->registerParameterView("vwQTVProductsToDeliver-DocumentID",
-                              "SELECT DocumentID, ProductID, Qty AS QtyToBeDelivered FROM docDocumentItem WHERE DocumentID = ?");
+    db->registerParameterView(
+        "vwQTVProductsToDeliver-DocumentID",
+        "SELECT DocumentID, ProductID, Qty AS QtyToBeDelivered FROM docDocumentItem WHERE DocumentID = ?");
     const char* sql =
         "SELECT [vwQTVProductsToDeliver-DocumentID].ProductID, orgProduct.ProductName, "
         "[vwQTVProductsToDeliver-DocumentID].QtyToBeDelivered FROM [vwQTVProductsToDeliver-DocumentID] [#Parameter] "
@@ -272,7 +295,8 @@ TEST(DataLayer, ParameterViewTakesItsValueBound) {
     auto rs = db->GetRecordsetWithParameter(sql, Variant(std::int32_t(12)));
     ASSERT_TRUE(rs->isOpen()) << rs->failure();
     EXPECT_EQ(dltest::rows(*rs), (Rows{{"100", "Tornillo", "2"}, {"101", "Tuerca", "1"}}));
-    EXPECT_EQ(dltest::rows(*db->GetRecordsetWithParameter(sql, Variant(std::int32_t(13)))), (Rows{{"100", "Tornillo", "5"}}));
+    EXPECT_EQ(dltest::rows(*db->GetRecordsetWithParameter(sql, Variant(std::int32_t(13)))),
+              (Rows{{"100", "Tornillo", "5"}}));
     EXPECT_TRUE(dltest::rows(*db->GetRecordsetWithParameter(sql, Variant("12 OR 1=1"))).empty());
 
     Variant dl{rt::ObjectRef(db)};
@@ -293,8 +317,10 @@ TEST(DataLayer, CachedStatementsFollowSchemaChanges) {
     EXPECT_EQ(rs->fieldName(3), "RFC");
     // Many distinct texts: the caches stay bounded and keep working.
     for (int i = 0; i < 600; ++i)
-        EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT " + std::to_string(i) + " + BusinessEntityID FROM orgBusinessEntity WHERE BusinessEntityID = 1")),
-                  std::to_string(i + 1));
+        EXPECT_EQ(
+            dltest::text(db->ExecuteScalar("SELECT " + std::to_string(i) +
+                                           " + BusinessEntityID FROM orgBusinessEntity WHERE BusinessEntityID = 1")),
+            std::to_string(i + 1));
 }
 
 }  // namespace
@@ -303,7 +329,9 @@ TEST(DataLayer, TransactionsJoinARawTransactionOfTheConnection) {
     // The schema upgrade opens its transaction with raw SQL; data layer work inside it must
     // join that transaction and go or stay with it.
     auto db = dltest::memoryDb(kDataLayerSchema);
-    auto names = [&] { return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1"); };
+    auto names = [&] {
+        return dltest::rows(*db, "SELECT OfficialName FROM orgBusinessEntity WHERE BusinessEntityID > 2 ORDER BY 1");
+    };
     auto addThroughRecordset = [&](const char* name) {
         Transaction tx(*db);
         auto rs = db->GetUpdatableRecordset("SELECT * FROM orgBusinessEntity WHERE BusinessEntityID Is Null");

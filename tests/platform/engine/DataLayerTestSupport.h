@@ -23,11 +23,16 @@ using Rows = std::vector<std::vector<std::string>>;
 // Null as "NULL", Booleans as "True"/"False", dates as ISO text, numbers without ".0".
 inline std::string text(const rt::Variant& v) {
     switch (v.type()) {
-        case rt::VarType::Null: return "NULL";
-        case rt::VarType::Empty: return "";
-        case rt::VarType::Boolean: return v.boolValue() ? "True" : "False";
-        case rt::VarType::Integer: return std::to_string(v.intValue());
-        case rt::VarType::Long: return std::to_string(v.longValue());
+        case rt::VarType::Null:
+            return "NULL";
+        case rt::VarType::Empty:
+            return "";
+        case rt::VarType::Boolean:
+            return v.boolValue() ? "True" : "False";
+        case rt::VarType::Integer:
+            return std::to_string(v.intValue());
+        case rt::VarType::Long:
+            return std::to_string(v.longValue());
         case rt::VarType::Double: {
             double d = v.doubleValue();
             if (d == std::trunc(d) && std::fabs(d) < 1e15) return std::to_string(static_cast<long long>(d));
@@ -35,9 +40,12 @@ inline std::string text(const rt::Variant& v) {
             std::snprintf(buf, sizeof buf, "%.10g", d);
             return buf;
         }
-        case rt::VarType::Date: return rt::isoDateTime(v.dateValue());
-        case rt::VarType::String: return v.str();
-        default: return "?";
+        case rt::VarType::Date:
+            return rt::isoDateTime(v.dateValue());
+        case rt::VarType::String:
+            return v.str();
+        default:
+            return "?";
     }
 }
 

@@ -70,9 +70,8 @@ protected:
         s.UserID = 7;
         s.UserName = "Ana Díaz";
         eng = engine::Engine::create(db, s);
-        logDir = (fs::temp_directory_path() /
-                  ("engine-services-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        logDir = (fs::temp_directory_path() / ("engine-services-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name()))
                      .string();
         fs::remove_all(logDir);
         eng->setLogDirectory(logDir);
@@ -131,9 +130,9 @@ TEST_F(EngineServices, DLookupGivesNullWhereDlookupvalueGivesZero) {
         const char* criteria;
     };
     const Row nothing[] = {
-        {"[Value]", "engParameter", "[Key] = 'NoExiste'"},                // no row
-        {"[Value]", "engParameter", "[Key] = 'NullKey'"},                 // a row holding Null
-        {"Max(ModuleID) as UltimoModulo", "engModule", "ModuleID < 0"},   // aggregate over no rows
+        {"[Value]", "engParameter", "[Key] = 'NoExiste'"},               // no row
+        {"[Value]", "engParameter", "[Key] = 'NullKey'"},                // a row holding Null
+        {"Max(ModuleID) as UltimoModulo", "engModule", "ModuleID < 0"},  // aggregate over no rows
     };
     for (const auto& r : nothing) {
         SCOPED_TRACE(r.criteria);
@@ -270,29 +269,30 @@ TEST_F(EngineServices, CurrencyRates) {
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(2), 17.0);
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(3, d, 3), 1.0);
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(2, d, 2), 1.0);
-    EXPECT_DOUBLE_EQ(eng->getcurrencyRate(7), 0.0);         // unknown rate
+    EXPECT_DOUBLE_EQ(eng->getcurrencyRate(7), 0.0);  // unknown rate
     EXPECT_DOUBLE_EQ(eng->GetRateCurrencyDate(7, 3, d), 0.0);
-    EXPECT_DOUBLE_EQ(eng->getcurrencyRate(99), 0.0);        // unknown currency
+    EXPECT_DOUBLE_EQ(eng->getcurrencyRate(99), 0.0);  // unknown currency
     EXPECT_EQ(eng->GetRateCurrencies(3, 3), 0);
     EXPECT_DOUBLE_EQ(rt::CDbl(rt::callMethod(late(), "getcurrencyRate", {Variant(std::int32_t{2})})), 17.0);
 
     // Dated rates win on and after their day; before the first one the catalogue rate holds.
-    exec("CREATE TABLE engRefCurrencyRate (CurrencyID INTEGER, RateDate DATETIME, Rate REAL);"
-         "INSERT INTO engRefCurrencyRate VALUES (2, '2024-01-10', 18.5), (2, '2024-01-20 09:00:00', 19),"
-         " (2, '2024-02-01 00:00:00', NULL);");
+    exec(
+        "CREATE TABLE engRefCurrencyRate (CurrencyID INTEGER, RateDate DATETIME, Rate REAL);"
+        "INSERT INTO engRefCurrencyRate VALUES (2, '2024-01-10', 18.5), (2, '2024-01-20 09:00:00', 19),"
+        " (2, '2024-02-01 00:00:00', NULL);");
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(2, d, 3), 18.5);
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(2, rt::DateSerial(2024, 1, 20), 3), 19.0);
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(2, rt::DateSerial(2024, 1, 5), 3), 17.0);
     EXPECT_DOUBLE_EQ(eng->getcurrencyRate(2, rt::DateSerial(2024, 2, 3), 3), 17.0);  // a Null rate row
-    const Variant lateRate = rt::callMethod(late(), "GetRateCurrencyDate",
-                                            {Variant(std::int32_t{3}), Variant(std::int32_t{2}), Variant("2024-01-15")});
+    const Variant lateRate = rt::callMethod(
+        late(), "GetRateCurrencyDate", {Variant(std::int32_t{3}), Variant(std::int32_t{2}), Variant("2024-01-15")});
     EXPECT_DOUBLE_EQ(rt::CDbl(lateRate), 18.5);
 }
 
 TEST_F(EngineServices, WriteToTableLogAddsOneAuditRow) {
     rt::callMethod(late(), "WriteToTableLog",
-                   {Variant("Edit"), Variant("DocumentPaymentID = 5"), Variant("Document"), Variant("clsDocumentPayment"),
-                    Variant("Save")});
+                   {Variant("Edit"), Variant("DocumentPaymentID = 5"), Variant("Document"),
+                    Variant("clsDocumentPayment"), Variant("Save")});
     engine::RecordsetRef rs = db->GetRecordset("SELECT * FROM engTableLog");
     ASSERT_FALSE(rs->eof());
     EXPECT_EQ(rs->value("UserID").toLong(), 7);
@@ -301,8 +301,8 @@ TEST_F(EngineServices, WriteToTableLogAddsOneAuditRow) {
     EXPECT_EQ(rs->value("LibraryName").toString(), "Document");
     EXPECT_EQ(rs->value("ObjectName").toString(), "clsDocumentPayment");
     EXPECT_EQ(rs->value("ProcedureName").toString(), "Save");
-    EXPECT_TRUE(std::regex_match(rs->value("LogDate").toString(),
-                                 std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
+    EXPECT_TRUE(
+        std::regex_match(rs->value("LogDate").toString(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})")));
     rs->MoveNext();
     EXPECT_TRUE(rs->eof());
     db->Dispose(rs);
@@ -352,8 +352,8 @@ TEST_F(EngineServices, BadInputAsBoundValuesStaysData) {
     EXPECT_EQ(count("engParameter"), before + static_cast<std::int64_t>(std::size(nasty)));
     EXPECT_EQ(count("engModule"), 6);
     // Trailing late-bound values are bound too.
-    EXPECT_EQ(rt::callMethod(late(), "DLookup", {Variant("[Value]"), Variant("engParameter"), Variant("[Key] = ?"),
-                                                 Variant("O'Brien")})
+    EXPECT_EQ(rt::callMethod(late(), "DLookup",
+                             {Variant("[Value]"), Variant("engParameter"), Variant("[Key] = ?"), Variant("O'Brien")})
                   .str(),
               "valor O'Brien");
 }

@@ -19,11 +19,11 @@ TEST(EngineValues, RoundsHalfAwayFromZeroOnTheDecimalValue) {
         double expected;
     };
     const Row rows[] = {
-        {Variant(2.675), 2, 2.68},        {Variant(1.005), 2, 1.01},   {Variant(-0.125), 2, -0.13},
-        {Variant(0.12345), 4, 0.1235},    {Variant(1e-10), 2, 0.0},    {Variant("12.5"), 0, 13.0},
-        {Variant(-2.5), 0, -3.0},         {Variant(8.325), 2, 8.33},   {Variant(1234.5678), 6, 1234.5678},
-        {Variant::null(), 2, 0.0},        {Variant(), 4, 0.0},         {Variant("$1,234.565"), 2, 1234.57},
-        {Variant("no es número"), 2, 0.0}, {Variant(true), 0, -1.0},   {Variant(std::int32_t{7}), 2, 7.0},
+        {Variant(2.675), 2, 2.68},         {Variant(1.005), 2, 1.01}, {Variant(-0.125), 2, -0.13},
+        {Variant(0.12345), 4, 0.1235},     {Variant(1e-10), 2, 0.0},  {Variant("12.5"), 0, 13.0},
+        {Variant(-2.5), 0, -3.0},          {Variant(8.325), 2, 8.33}, {Variant(1234.5678), 6, 1234.5678},
+        {Variant::null(), 2, 0.0},         {Variant(), 4, 0.0},       {Variant("$1,234.565"), 2, 1234.57},
+        {Variant("no es número"), 2, 0.0}, {Variant(true), 0, -1.0},  {Variant(std::int32_t{7}), 2, 7.0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(rt::TypeName(r.x) + " " + r.x.toString() + " to " + std::to_string(r.n));
@@ -51,12 +51,26 @@ TEST(EngineValues, ReadsNumbersTypedWithBlanksSeparatorsAndSymbols) {
         double value;
     };
     const Row rows[] = {
-        {"$1,234.56", true, 1234.56},     {"-$1,234.56", true, -1234.56}, {"$-1,234.56", true, -1234.56},
-        {"1,234.56 US$", true, 1234.56},  {"-1,234.57 US$", true, -1234.57}, {" 12 ", true, 12},
-        {"1 234.5", true, 1234.5},        {"MXN 5", true, 5},             {"\xE2\x82\xAC" "3.10", true, 3.1},
-        {"", true, 0},                    {"   ", true, 0},               {"1e3", true, 1000},
-        {"03", true, 3},                  {"abc", false, 0},              {"12abc", false, 0},
-        {"$", false, 0},                  {"--5", false, 0},              {"1.2.3", false, 0},
+        {"$1,234.56", true, 1234.56},
+        {"-$1,234.56", true, -1234.56},
+        {"$-1,234.56", true, -1234.56},
+        {"1,234.56 US$", true, 1234.56},
+        {"-1,234.57 US$", true, -1234.57},
+        {" 12 ", true, 12},
+        {"1 234.5", true, 1234.5},
+        {"MXN 5", true, 5},
+        {"\xE2\x82\xAC"
+         "3.10",
+         true, 3.1},
+        {"", true, 0},
+        {"   ", true, 0},
+        {"1e3", true, 1000},
+        {"03", true, 3},
+        {"abc", false, 0},
+        {"12abc", false, 0},
+        {"$", false, 0},
+        {"--5", false, 0},
+        {"1.2.3", false, 0},
         {"$5 US$", false, 0},
     };
     for (const auto& r : rows) {
@@ -117,8 +131,8 @@ TEST(EngineValues, SplitsSerialNumbersIntoPrefixAndDigits) {
         const char* prefix;
         const char* digits;
     };
-    const Row rows[] = {{"AB-00123", "AB-", "00123"}, {"123", "", "123"}, {"AB", "AB", ""},
-                        {"", "", ""},                 {"A1B22", "A1B", "22"}};
+    const Row rows[] = {
+        {"AB-00123", "AB-", "00123"}, {"123", "", "123"}, {"AB", "AB", ""}, {"", "", ""}, {"A1B22", "A1B", "22"}};
     for (const auto& r : rows) {
         EXPECT_EQ(engine::GetSerialNumberPrefix(r.serial), r.prefix) << r.serial;
         EXPECT_EQ(engine::GetSerialNumberNumValue(r.serial), r.digits) << r.serial;

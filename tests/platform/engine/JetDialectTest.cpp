@@ -17,48 +17,138 @@ struct ValueCase {
 
 const ValueCase kValues[] = {
     // Division, integer division, power, Mod and their precedence.
-    {"1/3", "0.3333333333"}, {"10/4", "2.5"}, {"4/2", "2"}, {"7 \\ 2", "3"}, {"-7 \\ 2", "-3"},
-    {"7.5 \\ 2", "4"}, {"10 \\ 3 * 2", "1"}, {"2 ^ 3", "8"}, {"2 ^ -1", "0.5"}, {"-2 ^ 2", "-4"},
-    {"2 ^ 3 ^ 2", "64"}, {"7 Mod 3", "1"}, {"-7 Mod 3", "-1"}, {"7.5 Mod 2", "0"}, {"7 Mod 2 * 3", "1"},
-    {"2 * 3 Mod 4", "2"}, {"2 + 3 * 4", "14"}, {"10 - 4 - 3", "3"}, {"'a' & 1 + 2", "a3"},
+    {"1/3", "0.3333333333"},
+    {"10/4", "2.5"},
+    {"4/2", "2"},
+    {"7 \\ 2", "3"},
+    {"-7 \\ 2", "-3"},
+    {"7.5 \\ 2", "4"},
+    {"10 \\ 3 * 2", "1"},
+    {"2 ^ 3", "8"},
+    {"2 ^ -1", "0.5"},
+    {"-2 ^ 2", "-4"},
+    {"2 ^ 3 ^ 2", "64"},
+    {"7 Mod 3", "1"},
+    {"-7 Mod 3", "-1"},
+    {"7.5 Mod 2", "0"},
+    {"7 Mod 2 * 3", "1"},
+    {"2 * 3 Mod 4", "2"},
+    {"2 + 3 * 4", "14"},
+    {"10 - 4 - 3", "3"},
+    {"'a' & 1 + 2", "a3"},
     // Truth values are -1/0.
-    {"1 = 1", "-1"}, {"1 = 2", "0"}, {"2 > 1", "-1"}, {"(5 > 3) = True", "-1"}, {"Not 0", "-1"},
-    {"Not -1", "0"}, {"Not 1 = 2", "-1"}, {"True And False", "0"}, {"True Or False", "-1"},
-    {"1 + 2 = 3 And 2 > 1", "-1"}, {"True Xor True", "0"}, {"True Xor False", "-1"}, {"True Eqv True", "-1"},
-    {"False Eqv True", "0"}, {"False Imp False", "-1"}, {"True Imp False", "0"}, {"Null Imp True", "-1"},
-    {"Null Is Null", "-1"}, {"1 Is Not Null", "-1"}, {"IsNull(Null)", "-1"}, {"1 In (1, 2)", "-1"},
-    {"Exists (SELECT 1)", "-1"}, {"Exists (SELECT 1 WHERE 1 = 2)", "0"}, {"Not Exists (SELECT 1)", "0"},
+    {"1 = 1", "-1"},
+    {"1 = 2", "0"},
+    {"2 > 1", "-1"},
+    {"(5 > 3) = True", "-1"},
+    {"Not 0", "-1"},
+    {"Not -1", "0"},
+    {"Not 1 = 2", "-1"},
+    {"True And False", "0"},
+    {"True Or False", "-1"},
+    {"1 + 2 = 3 And 2 > 1", "-1"},
+    {"True Xor True", "0"},
+    {"True Xor False", "-1"},
+    {"True Eqv True", "-1"},
+    {"False Eqv True", "0"},
+    {"False Imp False", "-1"},
+    {"True Imp False", "0"},
+    {"Null Imp True", "-1"},
+    {"Null Is Null", "-1"},
+    {"1 Is Not Null", "-1"},
+    {"IsNull(Null)", "-1"},
+    {"1 In (1, 2)", "-1"},
+    {"Exists (SELECT 1)", "-1"},
+    {"Exists (SELECT 1 WHERE 1 = 2)", "0"},
+    {"Not Exists (SELECT 1)", "0"},
     {"(SELECT 1 WHERE Exists (SELECT 1))", "1"},
     // And, Or, Not, Xor, Eqv and Imp work bit by bit on whole numbers; Null stays Null unless the
     // other operand decides alone.
-    {"12 And 10", "8"}, {"12 Or 3", "15"}, {"5 Xor 3", "6"}, {"Not 5", "-6"}, {"12 Eqv 10", "-7"},
-    {"12 Imp 10", "-5"}, {"2.5 And 3", "2"}, {"'12' And 10", "8"}, {"(1 = 1) And 6", "6"}, {"6 Or (1 = 2)", "6"},
-    {"Not 5 And 7", "2"}, {"Null And 0", "0"}, {"Null And 5", "NULL"}, {"Null Or -1", "-1"}, {"Null Or 5", "NULL"},
-    {"Not Null", "NULL"}, {"5 Xor Null", "NULL"}, {"0 Imp Null", "-1"},
-    {"3 Not In (1, 2)", "-1"}, {"3 Between 1 And 5", "-1"}, {"'abc' Like 'A*'", "-1"},
+    {"12 And 10", "8"},
+    {"12 Or 3", "15"},
+    {"5 Xor 3", "6"},
+    {"Not 5", "-6"},
+    {"12 Eqv 10", "-7"},
+    {"12 Imp 10", "-5"},
+    {"2.5 And 3", "2"},
+    {"'12' And 10", "8"},
+    {"(1 = 1) And 6", "6"},
+    {"6 Or (1 = 2)", "6"},
+    {"Not 5 And 7", "2"},
+    {"Null And 0", "0"},
+    {"Null And 5", "NULL"},
+    {"Null Or -1", "-1"},
+    {"Null Or 5", "NULL"},
+    {"Not Null", "NULL"},
+    {"5 Xor Null", "NULL"},
+    {"0 Imp Null", "-1"},
+    {"3 Not In (1, 2)", "-1"},
+    {"3 Between 1 And 5", "-1"},
+    {"'abc' Like 'A*'", "-1"},
     // Like: * ? # [..] [!..] and the % _ forms, case ignored, accents kept.
-    {"'abc' Like 'a?c'", "-1"}, {"'a1c' Like 'a#c'", "-1"}, {"'abc' Like 'a#c'", "0"},
-    {"'abc' Like '[!x]bc'", "-1"}, {"'abc' Like '[a-c]BC'", "-1"}, {"'abc' Like 'a%'", "-1"},
-    {"'abc' Like 'a_c'", "-1"}, {"'ábc' Like 'a*'", "0"}, {"'Ñu' Like 'ñ*'", "-1"}, {"'PEÑA' Like '*peña*'", "-1"},
+    {"'abc' Like 'a?c'", "-1"},
+    {"'a1c' Like 'a#c'", "-1"},
+    {"'abc' Like 'a#c'", "0"},
+    {"'abc' Like '[!x]bc'", "-1"},
+    {"'abc' Like '[a-c]BC'", "-1"},
+    {"'abc' Like 'a%'", "-1"},
+    {"'abc' Like 'a_c'", "-1"},
+    {"'ábc' Like 'a*'", "0"},
+    {"'Ñu' Like 'ñ*'", "-1"},
+    {"'PEÑA' Like '*peña*'", "-1"},
     // Functions.
-    {"Round(2.5)", "2"}, {"Round(3.5)", "4"}, {"Round(-2.5)", "-2"}, {"Round(2.345, 2)", "2.34"},
-    {"Hex(255)", "FF"}, {"Hex(-1)", "FFFFFFFF"}, {"Oct(8)", "10"}, {"Weekday(#1/31/2026#)", "7"},
-    {"Weekday(#1/31/2026#, 2)", "6"}, {"CCur(1.23456)", "1.2346"}, {"CSng(0.1)", "0.1"}, {"Str(5)", " 5"},
-    {"Str(-5)", "-5"}, {"Space(3)", "   "}, {"String(3, 'x')", "xxx"}, {"String(2, 65)", "AA"},
-    {"StrComp('abc', 'ABC')", "0"}, {"StrComp('abc', 'ABC', 0)", "1"}, {"StrComp('a', 'b', 1)", "-1"},
-    {"StrComp('Peña', 'PEÑA')", "0"}, {"StrComp('a', 'á')", "-1"}, {"Sgn(-3)", "-1"}, {"Sgn(0)", "0"},
-    {"Sqr(16)", "4"}, {"Switch(1 > 2, 'a', 2 > 1, 'b')", "b"}, {"Switch(1 > 2, 'a')", "NULL"},
-    {"Choose(2, 'a', 'b', 'c')", "b"}, {"Choose(4, 'a', 'b', 'c')", "NULL"}, {"IsDate('2026-01-31')", "-1"},
-    {"IsDate('x')", "0"}, {"TimeValue('2026-01-31 14:30:00')", "1899-12-30 14:30:00"},
-    {"TimeSerial(14, 30, 0)", "1899-12-30 14:30:00"}, {"MonthName(1)", "enero"}, {"MonthName(12, True)", "dic"},
-    {"WeekdayName(1)", "domingo"}, {"WeekdayName(1, False, 2)", "lunes"}, {"Asc('A')", "65"}, {"Chr(65)", "A"},
-    {"InStrRev('abcabc', 'b')", "5"}, {"StrReverse('añob')", "boña"}, {"FormatNumber(1234.5)", "1,234.50"},
-    {"FormatNumber(-0.5, 0)", "-1"}, {"FormatCurrency(1234.5)", "$1,234.50"},
-    {"FormatDateTime(#1/31/2026#, 2)", "31/01/2026"}, {"Partition(20, 0, 98, 5)", "20:24"},
-    {"Partition(1, 0, 98, 5)", " 0: 4"}, {"Partition(120, 0, 98, 5)", "99:  "}, {"InStr('PEÑA', 'ñ')", "3"},
+    {"Round(2.5)", "2"},
+    {"Round(3.5)", "4"},
+    {"Round(-2.5)", "-2"},
+    {"Round(2.345, 2)", "2.34"},
+    {"Hex(255)", "FF"},
+    {"Hex(-1)", "FFFFFFFF"},
+    {"Oct(8)", "10"},
+    {"Weekday(#1/31/2026#)", "7"},
+    {"Weekday(#1/31/2026#, 2)", "6"},
+    {"CCur(1.23456)", "1.2346"},
+    {"CSng(0.1)", "0.1"},
+    {"Str(5)", " 5"},
+    {"Str(-5)", "-5"},
+    {"Space(3)", "   "},
+    {"String(3, 'x')", "xxx"},
+    {"String(2, 65)", "AA"},
+    {"StrComp('abc', 'ABC')", "0"},
+    {"StrComp('abc', 'ABC', 0)", "1"},
+    {"StrComp('a', 'b', 1)", "-1"},
+    {"StrComp('Peña', 'PEÑA')", "0"},
+    {"StrComp('a', 'á')", "-1"},
+    {"Sgn(-3)", "-1"},
+    {"Sgn(0)", "0"},
+    {"Sqr(16)", "4"},
+    {"Switch(1 > 2, 'a', 2 > 1, 'b')", "b"},
+    {"Switch(1 > 2, 'a')", "NULL"},
+    {"Choose(2, 'a', 'b', 'c')", "b"},
+    {"Choose(4, 'a', 'b', 'c')", "NULL"},
+    {"IsDate('2026-01-31')", "-1"},
+    {"IsDate('x')", "0"},
+    {"TimeValue('2026-01-31 14:30:00')", "1899-12-30 14:30:00"},
+    {"TimeSerial(14, 30, 0)", "1899-12-30 14:30:00"},
+    {"MonthName(1)", "enero"},
+    {"MonthName(12, True)", "dic"},
+    {"WeekdayName(1)", "domingo"},
+    {"WeekdayName(1, False, 2)", "lunes"},
+    {"Asc('A')", "65"},
+    {"Chr(65)", "A"},
+    {"InStrRev('abcabc', 'b')", "5"},
+    {"StrReverse('añob')", "boña"},
+    {"FormatNumber(1234.5)", "1,234.50"},
+    {"FormatNumber(-0.5, 0)", "-1"},
+    {"FormatCurrency(1234.5)", "$1,234.50"},
+    {"FormatDateTime(#1/31/2026#, 2)", "31/01/2026"},
+    {"Partition(20, 0, 98, 5)", "20:24"},
+    {"Partition(1, 0, 98, 5)", " 0: 4"},
+    {"Partition(120, 0, 98, 5)", "99:  "},
+    {"InStr('PEÑA', 'ñ')", "3"},
     {"InStr('PEÑA', 'n')", "0"},
     // Date literals: month first, day first when the month is out of range.
-    {"#1/2/2026#", "2026-01-02 00:00:00"}, {"#31/01/2026#", "2026-01-31 00:00:00"},
+    {"#1/2/2026#", "2026-01-02 00:00:00"},
+    {"#31/01/2026#", "2026-01-31 00:00:00"},
 };
 
 TEST(JetDialect, ExpressionsGiveWhatJetGives) {
@@ -113,9 +203,11 @@ TEST(JetDialect, BitwiseOperatorsInConditions) {
                                 "INSERT INTO t VALUES (1, -1), (2, 0), (3, -1), (4, 0), (5, 0), (6, -1)"});
     EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE (ID And 1) <> 0 ORDER BY ID"), (Rows{{"1"}, {"3"}, {"5"}}));
     EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE ID And 2 ORDER BY ID"), (Rows{{"2"}, {"3"}, {"6"}}));
-    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not ID = 4 And Not ID - 3 ORDER BY ID"), (Rows{{"1"}, {"3"}, {"5"}, {"6"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not ID = 4 And Not ID - 3 ORDER BY ID"),
+              (Rows{{"1"}, {"3"}, {"5"}, {"6"}}));
     EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Flag And ID > 2 ORDER BY ID"), (Rows{{"3"}, {"6"}}));
-    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not Flag Or ID = 1 ORDER BY ID"), (Rows{{"1"}, {"2"}, {"4"}, {"5"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE Not Flag Or ID = 1 ORDER BY ID"),
+              (Rows{{"1"}, {"2"}, {"4"}, {"5"}}));
 }
 
 // ---- Text comparison ---------------------------------------------------------------------------
@@ -180,7 +272,8 @@ TEST(JetDialect, TextComparesThroughTheCollationWhereverItComesFrom) {
             for (const Operator& op : operators) {
                 std::string expr = op.jet;
                 auto put = [&](const std::string& key, const std::string& value) {
-                    for (std::size_t at; (at = expr.find(key)) != std::string::npos;) expr.replace(at, key.size(), value);
+                    for (std::size_t at; (at = expr.find(key)) != std::string::npos;)
+                        expr.replace(at, key.size(), value);
                 };
                 put("{X}", fill(src.x, p));
                 put("{Y}", fill(src.y, p));
@@ -202,25 +295,26 @@ TEST(JetDialect, TextComparesThroughTheCollationWhereverItComesFrom) {
 // columns made through the DDL and function results.
 TEST(JetDialect, TextSortsAndGroupsThroughTheCollation) {
     const std::vector<std::string> words = {"Traspasos", "Órdenes de compra", "Bote", "oso", "ñu", "nube",
-                                            "Ábaco", "Pedidos", "ABC", "abc"};
+                                            "Ábaco",     "Pedidos",           "ABC",  "abc"};
     auto db = dltest::memoryDb({"CREATE TABLE s (X TEXT COLLATE JETTEXT)"});
     db->ExecuteNonQuery("CREATE TABLE d (X TEXT(50))");
     for (const std::string& w : words) {
         db->ExecuteNonQuery("INSERT INTO s VALUES (?)", {rt::Variant(w)});
         db->ExecuteNonQuery("INSERT INTO d VALUES (?)", {rt::Variant(w)});
     }
-    const Rows sorted = {{"Ábaco"}, {"Bote"}, {"nube"}, {"ñu"}, {"Órdenes de compra"}, {"oso"}, {"Pedidos"}, {"Traspasos"}};
+    const Rows sorted = {{"Ábaco"}, {"Bote"},    {"nube"},     {"ñu"}, {"Órdenes de compra"},
+                         {"oso"},   {"Pedidos"}, {"Traspasos"}};
     const std::string notAbc = " WHERE X <> 'abc'";
     for (const char* table : {"s", "d"}) {
         SCOPED_TRACE(table);
         std::string t = table;
         EXPECT_EQ(dltest::rows(*db, "SELECT DISTINCT X FROM " + t + notAbc + " ORDER BY X"), sorted);
-        EXPECT_EQ(dltest::rows(*db, "SELECT Left(X, 20) FROM " + t + notAbc + " ORDER BY Left(X, 20)"),
-                  sorted);
+        EXPECT_EQ(dltest::rows(*db, "SELECT Left(X, 20) FROM " + t + notAbc + " ORDER BY Left(X, 20)"), sorted);
         EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM " + t + " GROUP BY X ORDER BY X"),
                   (Rows{{"1"}, {"2"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1"}, {"1"}}));
         EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM (SELECT DISTINCT X FROM " + t + ")"), (Rows{{"9"}}));
-        EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM (SELECT DISTINCT Left(X, 20) FROM " + t + ")"), (Rows{{"9"}}));
+        EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM (SELECT DISTINCT Left(X, 20) FROM " + t + ")"),
+                  (Rows{{"9"}}));
         EXPECT_EQ(dltest::rows(*db, "SELECT Count(*) FROM (SELECT Left(X, 20) FROM " + t + " GROUP BY Left(X, 20))"),
                   (Rows{{"9"}}));
         EXPECT_EQ(dltest::rows(*db, "SELECT Min(X), Max(X) FROM " + t), (Rows{{"Ábaco", "Traspasos"}}));
@@ -238,8 +332,9 @@ TEST(JetDialect, TextSortsAndGroupsThroughTheCollation) {
 
 // A wildcard character in brackets matches only itself, in a bound pattern as in a literal one.
 TEST(JetDialect, BracketedWildcardsInLikeMatchLiterally) {
-    auto db = dltest::memoryDb({"CREATE TABLE t (ID INTEGER, X TEXT COLLATE JETTEXT)",
-                                "INSERT INTO t VALUES (1, 'x50%_[*?#y'), (2, 'x50abc'), (3, 'X50%_[*?#Y'), (4, '50% off')"});
+    auto db =
+        dltest::memoryDb({"CREATE TABLE t (ID INTEGER, X TEXT COLLATE JETTEXT)",
+                          "INSERT INTO t VALUES (1, 'x50%_[*?#y'), (2, 'x50abc'), (3, 'X50%_[*?#Y'), (4, '50% off')"});
     EXPECT_EQ(dltest::rows(*db, "SELECT ID FROM t WHERE X Like '*' & ? & '*' ORDER BY ID",
                            {rt::Variant("50[%][_][[][*][?][#]")}),
               (Rows{{"1"}, {"3"}}));
@@ -248,12 +343,12 @@ TEST(JetDialect, BracketedWildcardsInLikeMatchLiterally) {
 
 // The ASCII table of the collation agrees with the full comparison.
 TEST(TextCollation, AsciiTableAgreesWithTheFullRules) {
-    const std::vector<std::string> texts = {"", "a", "A", "ab", "aB", "a b", "a-b", "a_b", "a1", "1a", "Z", "z9",
-                                            "10", "9", "  ", "!", "~x", "a\tb", "{", "AbC", "abd", "ab c",
-                                            // a common start of eight bytes and more
-                                            "Prod-100001", "PROD-100001", "Prod-100001 ", "Prod-1000010", "Prod-10000-1",
-                                            "abcdefgh", "abcdefghi", "abcdefgH", "abcdefgh\tz", "abcdefghijklmnopq",
-                                            "ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopr", "abcdefghijklmnop"};
+    const std::vector<std::string> texts = {
+        "", "a", "A", "ab", "aB", "a b", "a-b", "a_b", "a1", "1a", "Z", "z9", "10", "9", "  ", "!", "~x", "a\tb", "{",
+        "AbC", "abd", "ab c",
+        // a common start of eight bytes and more
+        "Prod-100001", "PROD-100001", "Prod-100001 ", "Prod-1000010", "Prod-10000-1", "abcdefgh", "abcdefghi",
+        "abcdefgH", "abcdefgh\tz", "abcdefghijklmnopq", "ABCDEFGHIJKLMNOPQ", "abcdefghijklmnopr", "abcdefghijklmnop"};
     for (const std::string& a : texts)
         for (const std::string& b : texts) {
             // The same leading "é" on both sides sends the texts to the full rules without changing

@@ -118,13 +118,14 @@ TEST_P(OwnChanges, AnotherProcessSaveIsNeverTakenAsTheWindowsOwn) {
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Moments, OwnChanges,
-    ::testing::Values(OwnChangesCase{"NoOtherSave", false, nullptr},
-                      OwnChangesCase{"BeginBeforeVersionRead", false, "SELECT RowVersion"},
-                      OwnChangesCase{"BeginBeforeDataVersionRead", false, "data_version"},
-                      OwnChangesCase{"EndBeforeVersionRead", true, "SELECT RowVersion"},
-                      OwnChangesCase{"EndBeforeDataVersionRead", true, "data_version"}),
-    [](const ::testing::TestParamInfo<OwnChangesCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Moments, OwnChanges,
+                         ::testing::Values(OwnChangesCase{"NoOtherSave", false, nullptr},
+                                           OwnChangesCase{"BeginBeforeVersionRead", false, "SELECT RowVersion"},
+                                           OwnChangesCase{"BeginBeforeDataVersionRead", false, "data_version"},
+                                           OwnChangesCase{"EndBeforeVersionRead", true, "SELECT RowVersion"},
+                                           OwnChangesCase{"EndBeforeDataVersionRead", true, "data_version"}),
+                         [](const ::testing::TestParamInfo<OwnChangesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

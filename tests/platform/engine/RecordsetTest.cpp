@@ -21,7 +21,8 @@ const std::vector<std::string> kRecordsetSchema = {
     "CREATE TABLE docDocumentExtra(DocumentID INTEGER PRIMARY KEY, Custom1 TEXT COLLATE NOCASE)",
     "CREATE TABLE orgFinancialEntity(FinancialEntityID INTEGER PRIMARY KEY AUTOINCREMENT, BusinessEntityID INTEGER, "
     "Name TEXT COLLATE NOCASE)",
-    "CREATE TABLE docDocumentPaymentAgenda(DocumentPaymentAgendaID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentID INTEGER, "
+    "CREATE TABLE docDocumentPaymentAgenda(DocumentPaymentAgendaID INTEGER PRIMARY KEY AUTOINCREMENT, DocumentID "
+    "INTEGER, "
     "Amount REAL, AmountPaid REAL)",
     "CREATE VIEW vwQTVDocPaymentAgenda AS SELECT DocumentPaymentAgendaID, DocumentID, Amount, AmountPaid, "
     "Amount - AmountPaid AS Balance FROM docDocumentPaymentAgenda",
@@ -111,9 +112,14 @@ TEST(Recordset, KeysCountedInsideATransactionSurviveReadsBetweenRows) {
     pending->Update();
     tx.commit();
     db->ExecuteNonQuery("INSERT INTO docDocument(Folio) VALUES('after')");
-    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"),
-              (Rows{{"1", "NULL"}, {"2", "first"}, {"3", "second"}, {"4", "third"}, {"5", "fourth"}, {"6", "pending"},
-                    {"7", "plain"}, {"8", "after"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"), (Rows{{"1", "NULL"},
+                                                                                               {"2", "first"},
+                                                                                               {"3", "second"},
+                                                                                               {"4", "third"},
+                                                                                               {"5", "fourth"},
+                                                                                               {"6", "pending"},
+                                                                                               {"7", "plain"},
+                                                                                               {"8", "after"}}));
 }
 
 // The count goes on across writes to other tables, and is checked against the table once
@@ -205,7 +211,7 @@ TEST(Recordset, InsertionCursorsFollowTheTableAndTheColumnsAssigned) {
         auto rs = db->GetUpdatableRecordset(cursor);
         rs->AddNew();
         EXPECT_EQ(dltest::text(rs->value("Custom2")), "x");  // the new column's default
-        rs->Close();  // key 3 stays reserved
+        rs->Close();                                         // key 3 stays reserved
     }
     EXPECT_EQ(add({{"Custom2", "c"}}), "4");
     EXPECT_EQ(add({{"Custom1", "d"}, {"Custom2", "e"}}), "5");
@@ -231,7 +237,8 @@ TEST(Recordset, JoinWriteChangesOnlyTheOwningTable) {
     // A column of the other table goes to that table.
     rs->setValue("Folio", "Z");
     rs->Update();
-    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"), (Rows{{"1", "Z"}, {"2", "B"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID, Folio FROM docDocument ORDER BY 1"),
+              (Rows{{"1", "Z"}, {"2", "B"}}));
 }
 
 TEST(Recordset, WriteThroughAnAliasReachesTheBaseColumn) {
@@ -245,7 +252,8 @@ TEST(Recordset, WriteThroughAnAliasReachesTheBaseColumn) {
     rs->setValue("OwnedBusinessEntityID", 7);
     rs->setValue("Name", "Caja");
     rs->Update();
-    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM orgFinancialEntity ORDER BY 1"), (Rows{{"1", "9", "Banco"}, {"2", "7", "Caja"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT * FROM orgFinancialEntity ORDER BY 1"),
+              (Rows{{"1", "9", "Banco"}, {"2", "7", "Caja"}}));
 }
 
 TEST(Recordset, DeleteRemovesOnlyTheCurrentRow) {
@@ -295,7 +303,8 @@ TEST(Recordset, EditByKeyChangesTheStoredRowWithoutReadingIt) {
     EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT count(*) FROM docDocument")), "3");
 
     auto joined = db->GetUpdatableRecordset("SELECT * FROM tmpNoKeyAbsent");
-    EXPECT_NE(dltest::errorOf([&] { joined->EditByKey(Variant(std::int32_t{1})); }), 0) << "a recordset that did not open";
+    EXPECT_NE(dltest::errorOf([&] { joined->EditByKey(Variant(std::int32_t{1})); }), 0)
+        << "a recordset that did not open";
 }
 
 TEST(Recordset, MovingOffAChangedRowStoresItThroughAView) {
@@ -313,7 +322,8 @@ TEST(Recordset, UpdateWithoutTheOwnersKeyIsRefused) {
     rs->setValue("Folio", "B");
     std::string message;
     EXPECT_EQ(dltest::errorOf([&] { rs->Update(); }, &message), engine::NotUpdatable);
-    EXPECT_EQ(message, "No se pueden guardar cambios en la tabla docDocument: la consulta no incluye su clave DocumentID");
+    EXPECT_EQ(message,
+              "No se pueden guardar cambios en la tabla docDocument: la consulta no incluye su clave DocumentID");
     EXPECT_EQ(dltest::text(db->ExecuteScalar("SELECT Folio FROM docDocument")), "A");
 
     // A computed column has no table to go to.
@@ -385,7 +395,8 @@ TEST(Recordset, WrittenValuesAreStoredInTheColumnsForm) {
         {"Rate", Variant("1,234.5"), "real 1234.5"},
         {"Rate", Variant(true), "real -1.0"},
         {"DateDocument", Variant(""), "null "},
-        {"DateDocument", Variant::date(rt::DateSerial(2024, 1, 31) + rt::TimeSerial(13, 5, 0)), "text 2024-01-31 13:05:00"},
+        {"DateDocument", Variant::date(rt::DateSerial(2024, 1, 31) + rt::TimeSerial(13, 5, 0)),
+         "text 2024-01-31 13:05:00"},
         {"DateDocument", Variant("2024-01-31"), "text 2024-01-31 00:00:00"},
         {"DateDocument", Variant("2024-01-31 08:30"), "text 2024-01-31 08:30:00"},
         {"Folio", Variant(std::int32_t(12)), "text 12"},
@@ -399,7 +410,8 @@ TEST(Recordset, WrittenValuesAreStoredInTheColumnsForm) {
         auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument");
         rs->setValue(w.column, w.value);
         rs->Update();
-        std::string sql = std::string("SELECT typeof(") + w.column + ") || ' ' || coalesce(" + w.column + ", '') FROM docDocument";
+        std::string sql =
+            std::string("SELECT typeof(") + w.column + ") || ' ' || coalesce(" + w.column + ", '') FROM docDocument";
         EXPECT_EQ(dltest::text(db->ExecuteScalar(sql)), w.stored) << w.column << " <- " << dltest::text(w.value);
     }
 }
@@ -417,14 +429,17 @@ TEST(Recordset, TrueWrittenByARecordsetIsFoundByMinusOne) {
     auto rs = db->GetUpdatableRecordset("SELECT DocumentID, Authorized FROM docDocument WHERE DocumentID = 2");
     rs->setValue("Authorized", true);
     rs->Update();
-    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID FROM docDocument WHERE Authorized=-1 OR Authorized2=-1"), (Rows{{"2"}}));
+    EXPECT_EQ(dltest::rows(*db, "SELECT DocumentID FROM docDocument WHERE Authorized=-1 OR Authorized2=-1"),
+              (Rows{{"2"}}));
 }
 
 TEST(Recordset, FieldTypesNamesAndValues) {
-    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio, DateDocument, Total, Authorized) VALUES(1, 'F1', "
-                       "'2024-01-31 10:00:00', 2.5, -1)"});
+    auto db =
+        fixture({"INSERT INTO docDocument(DocumentID, Folio, DateDocument, Total, Authorized) VALUES(1, 'F1', "
+                 "'2024-01-31 10:00:00', 2.5, -1)"});
     auto rs = db->GetRecordset(
-        "SELECT DocumentID, Folio AS [ Folio Name ], DateDocument, Total, Authorized, Paid, Total * 2 AS Twice FROM docDocument");
+        "SELECT DocumentID, Folio AS [ Folio Name ], DateDocument, Total, Authorized, Paid, Total * 2 AS Twice FROM "
+        "docDocument");
     ASSERT_TRUE(rs->isOpen());
     const int expected[] = {3, 202, 135, 5, 11, 11, 5};
     ASSERT_EQ(rs->fieldCount(), 7);
@@ -473,8 +488,9 @@ TEST(Recordset, RecordCountIsExactAndMoveFirstRewinds) {
 // Results of many rows, of wide rows and of rows added through the cursor are held in blocks;
 // every value must stay where its row and column say, over block ends and after reuse.
 TEST(Recordset, LargeAndWideResultsKeepEveryValueInPlace) {
-    auto db = fixture({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                       "INSERT INTO docDocument(DocumentID, Folio, Total) SELECT i, 'F' || i, i * 0.5 FROM n"});
+    auto db =
+        fixture({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                 "INSERT INTO docDocument(DocumentID, Folio, Total) SELECT i, 'F' || i, i * 0.5 FROM n"});
     for (int pass = 0; pass < 2; ++pass) {  // the second pass runs on the reused state
         SCOPED_TRACE(pass);
         auto rs = db->GetRecordset("SELECT DocumentID, Folio, Total FROM docDocument ORDER BY DocumentID");
@@ -506,7 +522,8 @@ TEST(Recordset, LargeAndWideResultsKeepEveryValueInPlace) {
     EXPECT_EQ(dltest::text(rs->value(0)), "1");
     EXPECT_EQ(dltest::text(rs->value(1499)), "-1499");
 
-    auto cursor = db->GetRecordset("SELECT DocumentID, Folio FROM docDocument WHERE DocumentID > 2500", Access::Updatable);
+    auto cursor =
+        db->GetRecordset("SELECT DocumentID, Folio FROM docDocument WHERE DocumentID > 2500", Access::Updatable);
     ASSERT_EQ(cursor->RecordCount(), 500);
     for (int i = 0; i < 600; ++i) {
         cursor->AddNew();
@@ -517,8 +534,9 @@ TEST(Recordset, LargeAndWideResultsKeepEveryValueInPlace) {
     EXPECT_EQ(dltest::text(cursor->value("DocumentID")), "3600");  // the last row added is current
     cursor->MoveFirst();
     EXPECT_EQ(dltest::text(cursor->value(1)), "F2501");
-    EXPECT_EQ(dltest::rows(*db, "SELECT count(*), min(DocumentID), max(DocumentID) FROM docDocument WHERE Folio Like 'N%'"),
-              (Rows{{"600", "3001", "3600"}}));
+    EXPECT_EQ(
+        dltest::rows(*db, "SELECT count(*), min(DocumentID), max(DocumentID) FROM docDocument WHERE Folio Like 'N%'"),
+        (Rows{{"600", "3001", "3600"}}));
 }
 
 TEST(Recordset, BareTableNameOpensTheTableForAddingRows) {
@@ -537,10 +555,12 @@ TEST(Recordset, LateBoundSurface) {
     Variant dl{rt::ObjectRef(db)};
     EXPECT_EQ(dltest::text(rt::getProperty(dl, "DBEngine")), "1");
     EXPECT_EQ(dltest::text(rt::getProperty(dl, "ConnectionString")), "Driver=SQLite;Database=:memory:");
-    EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(dl, "cn"), "ConnectionString")), "Driver=SQLite;Database=:memory:");
+    EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(dl, "cn"), "ConnectionString")),
+              "Driver=SQLite;Database=:memory:");
 
     // (sql, False): updatable; fields by name and by 0-based index, Value let, Update.
-    Variant rs = rt::callMethod(dl, "GetRecordset", {Variant("SELECT * FROM docDocumentExtra WHERE DocumentID is Null"), Variant(false)});
+    Variant rs = rt::callMethod(dl, "GetRecordset",
+                                {Variant("SELECT * FROM docDocumentExtra WHERE DocumentID is Null"), Variant(false)});
     rt::callMethod(rs, "AddNew");
     rt::letProperty(rt::getProperty(rs, "Fields", {Variant("documentid")}), "Value", Variant(std::int32_t(2)));
     rt::letProperty(rs, "Fields", {Variant(std::int32_t(1))}, Variant("b"));
@@ -549,25 +569,31 @@ TEST(Recordset, LateBoundSurface) {
     Variant fields = rt::getProperty(rs, "Fields");
     EXPECT_EQ(dltest::text(rt::getProperty(fields, "Count")), "2");
     std::string names;
-    for (const Variant& f : rt::enumerate(fields)) names += rt::getProperty(f, "Name").str() + "=" + dltest::text(rt::getProperty(f, "Value")) + ";";
+    for (const Variant& f : rt::enumerate(fields))
+        names += rt::getProperty(f, "Name").str() + "=" + dltest::text(rt::getProperty(f, "Value")) + ";";
     EXPECT_EQ(names, "DocumentID=2;Custom1=b;");
     EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(rs, "Fields", {Variant("Custom1")}), "Type")), "202");
     rt::callMethod(dl, "Dispose", {rs});
     EXPECT_EQ(dltest::text(rt::getProperty(rs, "State")), "0");
 
     // (sql, , True): read only; values bound after the fixed arguments.
-    Variant read = rt::callMethod(dl, "GetRecordset", {Variant("SELECT Custom1 FROM docDocumentExtra WHERE DocumentID = ?"),
-                                                       rt::missingArgument(), Variant(true), Variant(std::int32_t(2))});
+    Variant read = rt::callMethod(dl, "GetRecordset",
+                                  {Variant("SELECT Custom1 FROM docDocumentExtra WHERE DocumentID = ?"),
+                                   rt::missingArgument(), Variant(true), Variant(std::int32_t(2))});
     EXPECT_EQ(dltest::text(rt::getProperty(rt::getProperty(read, "Fields", {Variant(std::int32_t(0))}), "Value")), "b");
     rt::Args assign{Variant("Custom1"), Variant("z")};
     EXPECT_FALSE(rt::tryInvoke(read, "Fields", rt::CallKind::Let, assign).ok);
 
-    EXPECT_TRUE(rt::callMethod(dl, "ExecuteScalar", {Variant("SELECT Custom1 FROM docDocumentExtra WHERE DocumentID = 99")}).isNull());
-    EXPECT_EQ(dltest::text(rt::callMethod(dl, "DLookup", {Variant("Custom1"), Variant("docDocumentExtra"), Variant("DocumentID = ?"),
-                                                          Variant(std::int32_t(1))})),
+    EXPECT_TRUE(
+        rt::callMethod(dl, "ExecuteScalar", {Variant("SELECT Custom1 FROM docDocumentExtra WHERE DocumentID = 99")})
+            .isNull());
+    EXPECT_EQ(dltest::text(rt::callMethod(dl, "DLookup",
+                                          {Variant("Custom1"), Variant("docDocumentExtra"), Variant("DocumentID = ?"),
+                                           Variant(std::int32_t(1))})),
               "a");
-    EXPECT_EQ(dltest::text(rt::callMethod(dl, "ExecuteNonQuery", {Variant("UPDATE docDocumentExtra SET Custom1 = ?"),
-                                                                   Variant(rt::VariantArray{Variant("q")})})),
+    EXPECT_EQ(dltest::text(rt::callMethod(
+                  dl, "ExecuteNonQuery",
+                  {Variant("UPDATE docDocumentExtra SET Custom1 = ?"), Variant(rt::VariantArray{Variant("q")})})),
               "2");
 }
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/folio/FolioService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/folio/FolioService.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 
@@ -30,8 +30,10 @@ protected:
             "CREATE TABLE docFinancialOperation (FinancialOperationID INTEGER PRIMARY KEY, ModuleID INTEGER, "
             "Folio TEXT COLLATE NOCASE, DeletedOn DATETIME)");
         // Module 10 is a sale, module 20 a receipt (financial operation).
-        db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (10, 'DocumentTypeID', '2')");
-        db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (20, 'DocumentTypeID', '11')");
+        db->ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (10, 'DocumentTypeID', '2')");
+        db->ExecuteNonQuery(
+            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (20, 'DocumentTypeID', '11')");
         engine::Session session;
         session.OwnedBusinessEntityID = 1;
         eng = engine::Engine::create(db, session);
@@ -41,9 +43,10 @@ protected:
 
     void document(int id, int module, const char* series, const char* folio, int depot = 0, bool deleted = false) {
         db->ExecuteNonQuery(
-            "INSERT INTO docDocument (DocumentID, ModuleID, DepotID, FolioPrefix, Folio, DeletedOn) VALUES (?, ?, ?, ?, ?, ?)",
-            {rt::Variant(id), rt::Variant(module), rt::Variant(depot), series ? rt::Variant(series) : rt::Variant::null(),
-             folio ? rt::Variant(folio) : rt::Variant::null(),
+            "INSERT INTO docDocument (DocumentID, ModuleID, DepotID, FolioPrefix, Folio, DeletedOn) VALUES (?, ?, ?, "
+            "?, ?, ?)",
+            {rt::Variant(id), rt::Variant(module), rt::Variant(depot),
+             series ? rt::Variant(series) : rt::Variant::null(), folio ? rt::Variant(folio) : rt::Variant::null(),
              deleted ? rt::Variant("2024-01-01 00:00:00") : rt::Variant::null()});
     }
 
@@ -63,12 +66,12 @@ TEST_F(FolioServiceTest, NextFolioFollowsTheLargestOfTheSeries) {
     document(2, 10, "A", "7");
     document(3, 10, "A", "12", 0, /*deleted=*/true);  // deleted rows still hold their folio
     document(4, 10, "B", "40");
-    document(5, 11, "A", "99");                       // another module
+    document(5, 11, "A", "99");  // another module
     document(6, 10, "", "3");
-    document(7, 10, nullptr, "5");                    // no series is the empty series
+    document(7, 10, nullptr, "5");  // no series is the empty series
     document(8, 10, "C", "8", 2);
     document(9, 10, "C", "30", 5);
-    document(10, 10, "A", "X9");                      // not a number: counts as 0
+    document(10, 10, "A", "X9");  // not a number: counts as 0
     struct Case {
         int module;
         const char* series;
@@ -81,12 +84,12 @@ TEST_F(FolioServiceTest, NextFolioFollowsTheLargestOfTheSeries) {
         {10, "a", 0, 0, "13"},   // series compare without regard to case
         {10, "A ", 0, 0, "13"},  // nor to surrounding blanks
         {10, "B", 0, 0, "41"},
-        {10, "B", 4, 0, "1"},    // the document's own folio does not count
+        {10, "B", 4, 0, "1"},  // the document's own folio does not count
         {10, "", 0, 0, "6"},
         {10, "Z", 0, 0, "1"},
-        {10, "C", 0, 2, "9"},    // per depot when one is given
+        {10, "C", 0, 2, "9"},  // per depot when one is given
         {10, "C", 0, 0, "31"},
-        {12, "A", 0, 0, "1"},    // a module without rows or parameters
+        {12, "A", 0, 0, "1"},             // a module without rows or parameters
         {10, "A' OR '1'='1", 0, 0, "1"},  // text stays data
     };
     for (const Case& c : cases) EXPECT_EQ(next(c.module, c.series, c.documentID, c.depot), c.expected) << c.series;
@@ -123,7 +126,8 @@ TEST_F(FolioServiceTest, ExhaustedSeriesGivesNoFolio) {
 }
 
 TEST_F(FolioServiceTest, FinancialModulesNumberTheirOperations) {
-    db->ExecuteNonQuery("INSERT INTO docFinancialOperation (FinancialOperationID, ModuleID, Folio) VALUES (1, 20, '17')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docFinancialOperation (FinancialOperationID, ModuleID, Folio) VALUES (1, 20, '17')");
     document(1, 20, "", "90");  // a document row of that module id does not count
     EXPECT_EQ(next(20, ""), "18");
     EXPECT_FALSE(service->IsValidFolio(20, "", 17, 0));
@@ -142,14 +146,9 @@ TEST_F(FolioServiceTest, IsValidFolioRefusesAFolioInUse) {
         bool valid;
     };
     const Case cases[] = {
-        {"A", 5, 0, 0, false},
-        {"A", 5, 1, 0, true},   // its own folio
-        {"A", 5, 9, 0, false},
-        {"A", 6, 0, 0, false},  // a deleted document keeps its folio
-        {"A", 8, 0, 0, true},
-        {"B", 5, 0, 0, true},
-        {"B", 7, 0, 3, false},
-        {"B", 7, 0, 4, true},   // another depot
+        {"A", 5, 0, 0, false}, {"A", 5, 1, 0, true},   // its own folio
+        {"A", 5, 9, 0, false}, {"A", 6, 0, 0, false},  // a deleted document keeps its folio
+        {"A", 8, 0, 0, true},  {"B", 5, 0, 0, true},  {"B", 7, 0, 3, false}, {"B", 7, 0, 4, true},  // another depot
         {"B", 7, 0, 0, false},
     };
     for (const Case& c : cases)
@@ -192,8 +191,12 @@ TEST_F(FolioServiceTest, HostReachesItLateBoundByProgID) {
     rt::Args args{rt::Variant(10), rt::Variant("A"), rt::Variant(), rt::Variant(0)};
     EXPECT_EQ(rt::callMethod(obj, "GetNextFolio", args).toString(), "42");
     EXPECT_EQ(args[1].toString(), "A");  // the series comes back by reference
-    EXPECT_FALSE(rt::callMethod(obj, "IsValidFolio", {rt::Variant(10), rt::Variant("A"), rt::Variant(41), rt::Variant(0)}).toBool());
-    EXPECT_TRUE(rt::callMethod(obj, "IsValidFolio", {rt::Variant(10), rt::Variant("A"), rt::Variant(42), rt::Variant(0)}).toBool());
+    EXPECT_FALSE(
+        rt::callMethod(obj, "IsValidFolio", {rt::Variant(10), rt::Variant("A"), rt::Variant(41), rt::Variant(0)})
+            .toBool());
+    EXPECT_TRUE(
+        rt::callMethod(obj, "IsValidFolio", {rt::Variant(10), rt::Variant("A"), rt::Variant(42), rt::Variant(0)})
+            .toBool());
     EXPECT_EQ(rt::callMethod(obj, "GetFolioPrefix", {rt::Variant(10)}).toString(), "");
 
     rt::Args tooFew{rt::Variant(10)};

@@ -205,7 +205,8 @@ inline Part parsePart(const std::string& text) {
     p.rawBody = split == std::string::npos ? std::string() : text.substr(split + 4);
     std::string unfolded;
     for (std::size_t i = 0; i < head.size(); ++i) {
-        if (head[i] == '\r' && i + 2 < head.size() && head[i + 1] == '\n' && (head[i + 2] == ' ' || head[i + 2] == '\t')) {
+        if (head[i] == '\r' && i + 2 < head.size() && head[i + 1] == '\n' &&
+            (head[i + 2] == ' ' || head[i + 2] == '\t')) {
             ++i;
             continue;
         }

@@ -76,8 +76,9 @@ TEST_F(Outbox, MessageWithTwoAttachmentsReadsBackPartByPart) {
     m.To = "compras@cnorte.mx; María José <mariajose@correo.mx>";
     m.Cc = "gerencia@cnorte.mx";
     m.Subject = "Cotización 15 de artículos de ferretería para la obra de ampliación del almacén";
-    m.Body = "Estimado cliente:\nLe envío la cotización solicitada, con el IVA incluido (16% = $160.00).\n\n"
-             "Atentamente,\nFerretería La Demostración";
+    m.Body =
+        "Estimado cliente:\nLe envío la cotización solicitada, con el IVA incluido (16% = $160.00).\n\n"
+        "Atentamente,\nFerretería La Demostración";
     m.Attachments = {makeFile("Cotizacion-15.pdf", pdf), makeFile("Factura año 2026 ñandú.xml", xml)};
 
     const std::string path = office::writeEml(m, outbox.string());
@@ -92,8 +93,10 @@ TEST_F(Outbox, MessageWithTwoAttachmentsReadsBackPartByPart) {
 
     const emltest::Message msg = emltest::parseMessage(text);
     const emltest::Part& top = msg.top;
-    EXPECT_TRUE(std::regex_match(top.header("Date"),
-                                 std::regex(R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
+    EXPECT_TRUE(std::regex_match(
+        top.header("Date"),
+        std::regex(
+            R"((Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \d{4} \d\d:\d\d:\d\d [+-]\d{4})")))
         << top.header("Date");
     EXPECT_TRUE(std::regex_match(top.header("Message-ID"), std::regex(R"(<[0-9a-f.]+@ferreteria-demo\.mx>)")))
         << top.header("Message-ID");
@@ -184,7 +187,8 @@ TEST_F(Outbox, UnreadableAttachmentFailsNamingTheFileAndLeavesNothing) {
         std::int32_t number;
         std::string description;
     } cases[] = {
-        {(root / "no existe ñ.pdf").string(), 53, "No se encontró el archivo adjunto: " + (root / "no existe ñ.pdf").string()},
+        {(root / "no existe ñ.pdf").string(), 53,
+         "No se encontró el archivo adjunto: " + (root / "no existe ñ.pdf").string()},
         {(root / "carpeta.pdf").string(), 75,
          "No se leyó el archivo adjunto '" + (root / "carpeta.pdf").string() + "': es una carpeta."},
     };
@@ -268,8 +272,12 @@ TEST(FileList, SplitsAtSemicolonsSkippingBlankEntries) {
 
 TEST(ContentTypes, ByExtensionWithoutRegardToCase) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a.PDF", "application/pdf"}, {"b.xml", "application/xml"}, {"c.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
-        {"d.Jpg", "image/jpeg"},      {"sin-extension", "application/octet-stream"}, {"e.raro", "application/octet-stream"},
+        {"a.PDF", "application/pdf"},
+        {"b.xml", "application/xml"},
+        {"c.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"},
+        {"d.Jpg", "image/jpeg"},
+        {"sin-extension", "application/octet-stream"},
+        {"e.raro", "application/octet-stream"},
     };
     for (const auto& [name, type] : cases) EXPECT_EQ(office::contentTypeFor(name), type) << name;
 }

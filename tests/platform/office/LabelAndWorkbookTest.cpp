@@ -68,11 +68,8 @@ TEST(CodePage1252, TextBecomesTheLabelPrintersBytes) {
         const char* utf8;
         std::string bytes;
     } cases[] = {
-        {"Año", "A\xF1o"},
-        {"€ 5…", "\x80 5\x85"},
-        {"Œuvre ™", "\x8Cuvre \x99"},
-        {"中", "?"},
-        {"plain [Lot]", "plain [Lot]"},
+        {"Año", "A\xF1o"}, {"€ 5…", "\x80 5\x85"},         {"Œuvre ™", "\x8Cuvre \x99"},
+        {"中", "?"},       {"plain [Lot]", "plain [Lot]"},
     };
     for (const Case& c : cases) EXPECT_EQ(office::toCodePage1252(c.utf8), c.bytes) << c.utf8;
 }

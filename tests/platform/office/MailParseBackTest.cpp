@@ -9,8 +9,8 @@
 #include <fstream>
 #include <random>
 
-#include "platform/office/GMimeObjects.h"
 #include "LoopbackSmtp.h"
+#include "platform/office/GMimeObjects.h"
 #include "platform/office/MailMessage.h"
 
 namespace fs = std::filesystem;
@@ -82,8 +82,9 @@ TEST_F(ParseBack, HeadersBodiesAndAttachmentsReadBackTheSameInBothReaders) {
         // What the reader must find: line breaks and controls become blanks.
         std::string subjectBack, toNameBack, ccBack, fileNameBack;
     } cases[] = {
-        {"Cotización 15 — año 2026", "José Pérez Ñúñez", "gerencia@cliente.mx", "Cotización ñandú.pdf", "Estimado cliente:\nAdjunto.",
-         "Cotización 15 — año 2026", "José Pérez Ñúñez", "\tgerencia@cliente.mx", "Cotización ñandú.pdf"},
+        {"Cotización 15 — año 2026", "José Pérez Ñúñez", "gerencia@cliente.mx", "Cotización ñandú.pdf",
+         "Estimado cliente:\nAdjunto.", "Cotización 15 — año 2026", "José Pérez Ñúñez", "\tgerencia@cliente.mx",
+         "Cotización ñandú.pdf"},
         {"Pago recibido 🎉 gracias", "Ana 😀 López", "pagos@cliente.mx", "recibo 🧾.xml", "Gracias 🙏\r\nSaludos",
          "Pago recibido 🎉 gracias", "Ana 😀 López", "\tpagos@cliente.mx", "recibo 🧾.xml"},
         {kLongWord + " " + kLongWord, "Señora Ñúñez de la Peña y Montaña", "a@b.mx", kLongWord + ".pdf", kLongWord,
@@ -91,14 +92,14 @@ TEST_F(ParseBack, HeadersBodiesAndAttachmentsReadBackTheSameInBothReaders) {
         {"Dice \"hola\" y 'adiós'", "Pérez, Juan \"el del almacén\"", "c@d.mx", "dice \"hola\".txt", "\"citas\"",
          "Dice \"hola\" y 'adiós'", "Pérez, Juan \"el del almacén\"", "\tc@d.mx", "dice \"hola\".txt"},
         // One line break per row, so that each guard shows on its own row.
-        {"Hola\r\nBcc: espia@fuera.mx", "Ana", "a@b.mx", "f.pdf", "linea",
-         "Hola  Bcc: espia@fuera.mx", "Ana", "\ta@b.mx", "f.pdf"},
-        {"Asunto", "Ana López\nBcc: espia@fuera.mx", "a@b.mx", "f.pdf", "linea",
-         "Asunto", "Ana López Bcc: espia@fuera.mx", "\ta@b.mx", "f.pdf"},
-        {"Asunto", "Ana", "Gerencia\r\nGeneral <gerencia@cliente.mx>", "f.pdf", "linea",
-         "Asunto", "Ana", "Gerencia General\tgerencia@cliente.mx", "f.pdf"},
-        {"Asunto", "Ana", "a@b.mx", "factura\r\nContent-Type: text-html.pdf", "linea",
-         "Asunto", "Ana", "\ta@b.mx", "factura  Content-Type: text-html.pdf"},
+        {"Hola\r\nBcc: espia@fuera.mx", "Ana", "a@b.mx", "f.pdf", "linea", "Hola  Bcc: espia@fuera.mx", "Ana",
+         "\ta@b.mx", "f.pdf"},
+        {"Asunto", "Ana López\nBcc: espia@fuera.mx", "a@b.mx", "f.pdf", "linea", "Asunto",
+         "Ana López Bcc: espia@fuera.mx", "\ta@b.mx", "f.pdf"},
+        {"Asunto", "Ana", "Gerencia\r\nGeneral <gerencia@cliente.mx>", "f.pdf", "linea", "Asunto", "Ana",
+         "Gerencia General\tgerencia@cliente.mx", "f.pdf"},
+        {"Asunto", "Ana", "a@b.mx", "factura\r\nContent-Type: text-html.pdf", "linea", "Asunto", "Ana", "\ta@b.mx",
+         "factura  Content-Type: text-html.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("subject " + c.subject + " | to " + c.toName + " | cc " + c.ccAddress + " | file " + c.fileName);

@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 #include <thread>
@@ -125,7 +125,9 @@ TEST_F(Smtp, StartTlsWithAVerifiedCertificateAndAuthentication) {
     const std::string first = queue("compras@cliente.mx");
     office::SendResult r = box.sendFile(s, first);
     EXPECT_FALSE(r.Sent);
-    EXPECT_EQ(r.Reason.rfind("No se pudo enviar: no se pudo verificar el certificado del servidor de correo 127.0.0.1:", 0), 0u)
+    EXPECT_EQ(
+        r.Reason.rfind("No se pudo enviar: no se pudo verificar el certificado del servidor de correo 127.0.0.1:", 0),
+        0u)
         << r.Reason;
     EXPECT_TRUE(fs::exists(first));
 
@@ -150,7 +152,9 @@ TEST_F(Smtp, ACertificateForAnotherNameIsRefusedEvenWithItsCA) {
     const std::string message = queue("compras@cliente.mx");
     const office::SendResult r = box.sendFile(s, message);
     EXPECT_FALSE(r.Sent);
-    EXPECT_EQ(r.Reason.rfind("No se pudo enviar: no se pudo verificar el certificado del servidor de correo 127.0.0.1:", 0), 0u)
+    EXPECT_EQ(
+        r.Reason.rfind("No se pudo enviar: no se pudo verificar el certificado del servidor de correo 127.0.0.1:", 0),
+        0u)
         << r.Reason;
     EXPECT_TRUE(fs::exists(message));
     EXPECT_TRUE(server.received().empty());
@@ -281,7 +285,8 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
              EXPECT_EQ(filesIn(t.root / "sent"), 1);
              return out;
          },
-         1, {"1 0 0 0", "0 1 0 0", "0 0 0 0"}},
+         1,
+         {"1 0 0 0", "0 1 0 0", "0 0 0 0"}},
         {"a single send killed while another run goes over the outbox",
          [](Smtp& t, int port, mailtest::LoopbackSmtp& silent) {
              const std::string path = t.queue("compras@cliente.mx");
@@ -299,7 +304,8 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
              killed.kill();
              return std::vector<std::string>{whileAlive, summaryOf(box.sendAll(t.settings(port)))};
          },
-         1, {"0 0 0 0", "0 1 0 0"}},
+         1,
+         {"0 0 0 0", "0 1 0 0"}},
         {"sent, but the sent folder cannot take it",
          [](Smtp& t, int port, mailtest::LoopbackSmtp&) {
              const std::string path = t.queue("compras@cliente.mx");
@@ -317,22 +323,26 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
              fs::remove(t.root / "sent");
              const office::OutboxSummary moved = box.sendAll(t.settings(port));
              out.push_back(summaryOf(moved));
-             EXPECT_EQ(moved.Lines, std::vector<std::string>{fs::path(path).filename().string() +
-                                                             ": ya se había enviado; se movió a la carpeta de enviados."});
+             EXPECT_EQ(moved.Lines,
+                       std::vector<std::string>{fs::path(path).filename().string() +
+                                                ": ya se había enviado; se movió a la carpeta de enviados."});
              EXPECT_TRUE(box.pending().empty());
              EXPECT_TRUE(fs::exists(t.root / "sent" / fs::path(path).filename()));
              EXPECT_EQ(filesIn(t.outbox), 1);  // the lock
              return out;
          },
-         1, {"0 1 0 1", "0 0 0 1", "0 0 0 1", "0 0 0 0"}},
+         1,
+         {"0 1 0 1", "0 0 0 1", "0 0 0 1", "0 0 0 0"}},
         {"two senders at once over 21 messages",
          [](Smtp& t, int port, mailtest::LoopbackSmtp&) {
              for (int i = 0; i < 21; ++i) t.queue("compras" + std::to_string(i) + "@cliente.mx");
              const office::MailOutbox box(t.outbox.string());
              int start[2];
              EXPECT_EQ(::pipe(start), 0);
-             const SenderProcess a(t.root / "a", [&] { return box.sendAll(t.settings(port)); }, start[0]);
-             const SenderProcess b(t.root / "b", [&] { return box.sendAll(t.settings(port)); }, start[0]);
+             const SenderProcess a(
+                 t.root / "a", [&] { return box.sendAll(t.settings(port)); }, start[0]);
+             const SenderProcess b(
+                 t.root / "b", [&] { return box.sendAll(t.settings(port)); }, start[0]);
              EXPECT_EQ(::write(start[1], "gg", 2), 2);
              ::close(start[0]);
              ::close(start[1]);
@@ -345,7 +355,8 @@ TEST_F(Smtp, EveryMessageIsDeliveredOnce) {
              EXPECT_TRUE(box.pending().empty());
              return std::vector<std::string>{};
          },
-         21, {}},
+         21,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,7 +413,8 @@ TEST(MailPassword, FileOthersCanReadIsRefused) {
             EXPECT_TRUE(c.accepted);
         } catch (const rt::Error& e) {
             EXPECT_FALSE(c.accepted);
-            EXPECT_EQ(e.description().rfind("El archivo de la contraseña del correo puede leerlo otro usuario: ", 0), 0u);
+            EXPECT_EQ(e.description().rfind("El archivo de la contraseña del correo puede leerlo otro usuario: ", 0),
+                      0u);
             EXPECT_EQ(e.description().find(kPassword), std::string::npos);
         }
     }

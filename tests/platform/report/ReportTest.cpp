@@ -78,9 +78,11 @@ protected:
         fs::create_directories(dir);
         component = Variant(rt::CreateObject("BaltrumHTMLReport.clsMain"));
         rt::setProperty(component, "BaltrumLib", Variant(rt::ObjectRef(eng)));
-        db->ExecuteNonQuery("INSERT INTO accPoliza (PolizaID, Ejercicio, Periodo, Num, Concepto) VALUES (1, 2017, 3, 12, 'Venta')");
-        db->ExecuteNonQuery("INSERT INTO accPolizaTransaccion (PolizaID, Cuenta, Concepto, Cargo, Abono) VALUES "
-                            "(1, '105', 'Clientes', 116, 0), (1, '401', 'Ventas <netas>', 0, 100)");
+        db->ExecuteNonQuery(
+            "INSERT INTO accPoliza (PolizaID, Ejercicio, Periodo, Num, Concepto) VALUES (1, 2017, 3, 12, 'Venta')");
+        db->ExecuteNonQuery(
+            "INSERT INTO accPolizaTransaccion (PolizaID, Cuenta, Concepto, Cargo, Abono) VALUES "
+            "(1, '105', 'Clientes', 116, 0), (1, '401', 'Ventas <netas>', 0, 100)");
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -94,9 +96,10 @@ protected:
     std::int32_t generate(const std::string& templ, const fs::path& out, std::string connection = {}) {
         if (connection.empty()) connection = db->ConnectionString();
         try {
-            rt::callMethod(component, "GenerateReport",
-                           {Variant(connection), Variant("SELECT * FROM vwAccPolizaPrint WHERE PolizaID=1 ORDER BY LineNumber"),
-                            Variant(templ), Variant(out.string())});
+            rt::callMethod(
+                component, "GenerateReport",
+                {Variant(connection), Variant("SELECT * FROM vwAccPolizaPrint WHERE PolizaID=1 ORDER BY LineNumber"),
+                 Variant(templ), Variant(out.string())});
             return 0;
         } catch (const rt::Error& e) {
             EXPECT_FALSE(e.description().empty());
@@ -111,7 +114,8 @@ protected:
 };
 
 TEST_F(GenerateReport, WritesThePageFromTheQueryRows) {
-    write(dir / "t.htm", "<p>[Num] [Concepto]</p><!--DETAIL-->\n<li>[LineNumber] [Cuenta] [ConceptoMovimiento]</li><!--/DETAIL-->");
+    write(dir / "t.htm",
+          "<p>[Num] [Concepto]</p><!--DETAIL-->\n<li>[LineNumber] [Cuenta] [ConceptoMovimiento]</li><!--/DETAIL-->");
     ASSERT_EQ(generate((dir / "t.htm").string(), dir / "out.htm"), 0);
     EXPECT_EQ(read(dir / "out.htm"), "<p>12 Venta</p>\n<li>1 105 Clientes</li>\n<li>2 401 Ventas &lt;netas&gt;</li>");
 }

@@ -92,8 +92,9 @@ private:
         }
         if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
         const std::size_t announced = r.body.size() + (r.cutShort ? 100 : 0);
-        const std::string out = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                std::to_string(announced) + "\r\nConnection: close\r\n\r\n" + r.body;
+        const std::string out = "HTTP/1.1 " + std::to_string(r.status) +
+                                " X\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(announced) +
+                                "\r\nConnection: close\r\n\r\n" + r.body;
         ::send(c, out.data(), out.size(), MSG_NOSIGNAL);
     }
 

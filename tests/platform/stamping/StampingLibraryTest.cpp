@@ -40,9 +40,13 @@ struct ClientCase {
 };
 
 const ClientCase kClientCases[] = {
-    {"Stamped", {"result=stamped\nuuid=6f2c1e1b-1111-4222-8333-0123456789AB\n"}, Kind::Stamped,
+    {"Stamped",
+     {"result=stamped\nuuid=6f2c1e1b-1111-4222-8333-0123456789AB\n"},
+     Kind::Stamped,
      "6f2c1e1b-1111-4222-8333-0123456789AB"},
-    {"Confirm", {"result=confirm\r\nmessage=Falta la clave\r\naddress=https://pac.example/clave\r\n"}, Kind::Confirm,
+    {"Confirm",
+     {"result=confirm\r\nmessage=Falta la clave\r\naddress=https://pac.example/clave\r\n"},
+     Kind::Confirm,
      "https://pac.example/clave"},
     {"ErrorText", {"result=error\nmessage=RFC no válido\n"}, Kind::Error, "RFC no válido"},
     {"Cancelled", {"result=cancelled\n"}, Kind::Cancelled, ""},
@@ -81,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Provider, ClientAnswers, ::testing::ValuesIn(kClientCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StampingClient, RefusesPlainHttpBeyondThisMachineAndOtherSchemes) {
-    for (const char* address : {"http://pac.example.com/timbrar", "http://10.1.2.3/timbrar", "ftp://127.0.0.1/x",
-                                "file:///etc/passwd"}) {
+    for (const char* address :
+         {"http://pac.example.com/timbrar", "http://10.1.2.3/timbrar", "ftp://127.0.0.1/x", "file:///etc/passwd"}) {
         const fiscora::StampAnswer a = fiscora::StampingClient(address, engine::WebLimits{}).send({});
         EXPECT_EQ(a.kind, Kind::Error) << address;
         EXPECT_NE(a.message.find("Solo se permiten direcciones https"), std::string::npos) << a.message;
@@ -115,14 +119,16 @@ TEST(GetWebContent, ReadsOnlyHttps) {
 TEST(WebCertificates, AServerNoTrustedAuthorityVouchesForIsRefused) {
     namespace fs = std::filesystem;
     std::random_device random;
-    const fs::path folder = fs::temp_directory_path() / ("https-" + std::to_string(random()) + std::to_string(random()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("https-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(folder);
     struct Cleanup {
         fs::path folder;
         ~Cleanup() { fs::remove_all(folder); }
     } cleanup{folder};
-    const testsupport::LoopbackScript server(PYTHON3, STAMPING_SCRIPTS "/https_server.py",
-                                             {folder.string(), "result=stamped\nuuid=7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F07\n"});
+    const testsupport::LoopbackScript server(
+        PYTHON3, STAMPING_SCRIPTS "/https_server.py",
+        {folder.string(), "result=stamped\nuuid=7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F07\n"});
     ASSERT_GT(server.port(), 0);
     const std::string address = "https://127.0.0.1:" + std::to_string(server.port()) + "/pac";
     const auto answered = [&] {
@@ -163,7 +169,8 @@ protected:
         platform::db::applyMigrations(db->nativeHandle());
         eng = engine::Engine::create(db, engine::Session{});
         fiscora::registerStampingLibrary();
-        db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, FolioPrefix, Folio) VALUES (7, 'F', '2'), (8, 'F', '3')");
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, FolioPrefix, Folio) VALUES (7, 'F', '2'), (8, 'F', '3')");
         db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (7, 0)");
     }
     bool timbrar(const std::string& ids, const std::string& address) {
@@ -176,9 +183,10 @@ protected:
         return lib->Timbrar();
     }
     std::string cfd(int id) {
-        auto rs = db->GetRecordset("SELECT CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDStatusError, "
-                                   "CFDResponseValue, CFDCancelStatusError FROM docDocumentCFD WHERE DocumentID=?",
-                                   {rt::Variant(id)});
+        auto rs = db->GetRecordset(
+            "SELECT CFDStatusID, CFDCancelledStatusID, CFDIFolioFiscal, CFDStatusError, "
+            "CFDResponseValue, CFDCancelStatusError FROM docDocumentCFD WHERE DocumentID=?",
+            {rt::Variant(id)});
         std::string out;
         for (int i = 0; i < rs->fieldCount(); ++i) out += (i ? "|" : "") + engine::textOf(rs->value(i));
         db->Dispose(rs);
@@ -190,7 +198,8 @@ protected:
 };
 
 TEST_F(StampingLibrary, AStampIsRecordedAndARowAddedWhereMissing) {
-    LoopbackStampingService service({{"result=stamped\nuuid=" + kUuid7 + "\n"}, {"result=stamped\nuuid=" + kUuid8 + "\n"}});
+    LoopbackStampingService service(
+        {{"result=stamped\nuuid=" + kUuid7 + "\n"}, {"result=stamped\nuuid=" + kUuid8 + "\n"}});
     EXPECT_TRUE(timbrar("7, 8", service.address()));
     EXPECT_EQ(cfd(7), "3|0|" + kUuid7 + "|||");
     EXPECT_EQ(cfd(8), "3|0|" + kUuid8 + "|||");

@@ -1,9 +1,9 @@
 // The choose-one dialog and the OK/Cancel band every dialog ends with: the names a scripted user
 // presses, the refusal of OK with nothing chosen, the chosen id, and Cancel.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/ui/ChoiceDialog.h"
 #include "platform/ui/ItemDataCombo.h"

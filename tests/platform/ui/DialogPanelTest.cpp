@@ -1,11 +1,11 @@
 // The dialog base (hide on OK/Cancel, the caller reads the fields afterwards) and the panel base
 // reached late-bound by name as the window and the engine reach panels.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/PanelBase.h"
@@ -137,9 +137,10 @@ public:
     }
     bool ValidData() override { return valid; }
     const rt::MemberTable& extraMembers() const override {
-        static const rt::MemberTable t{rt::Member{"Saves", rt::CallKind::Get, [](rt::Object& self, rt::Args&) {
-                                           return rt::Variant(static_cast<std::int32_t>(ui::panelOf<NotesPanel>(self).saves));
-                                       }}};
+        static const rt::MemberTable t{
+            rt::Member{"Saves", rt::CallKind::Get, [](rt::Object& self, rt::Args&) {
+                           return rt::Variant(static_cast<std::int32_t>(ui::panelOf<NotesPanel>(self).saves));
+                       }}};
         return t;
     }
 };

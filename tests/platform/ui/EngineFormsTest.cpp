@@ -10,19 +10,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/db/Migrations.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
-#include "platform/db/Migrations.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/RibbonLoader.h"
 #include "platform/ui/TagBinding.h"
 #include "platform/ui/UnboundGrid.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 
@@ -78,8 +78,9 @@ struct Fixture : ::testing::Test {
 using RibbonFromRows = Fixture;
 
 TEST_F(RibbonFromRows, RoutesAClickToItsCommandAndKeepsAHiddenControlAndItsGroupHidden) {
-    db->ExecuteNonQuery("INSERT INTO engRibbonTab (ProductID, ModuleID, TabCaption, TabOrder) VALUES (?, ?, 'General', 1)",
-                        {Variant(kProduct), Variant(kModule)});
+    db->ExecuteNonQuery(
+        "INSERT INTO engRibbonTab (ProductID, ModuleID, TabCaption, TabOrder) VALUES (?, ?, 'General', 1)",
+        {Variant(kProduct), Variant(kModule)});
     const auto tab = static_cast<std::int32_t>(db->lastInsertId());
     const auto files = addGroup(tab, "Archivos", 1);
     const auto tools = addGroup(tab, "Herramientas", 2);
@@ -90,14 +91,19 @@ TEST_F(RibbonFromRows, RoutesAClickToItsCommandAndKeepsAHiddenControlAndItsGroup
     place(files, saveNew, 2);
     place(tools, calc, 1);
     // A control of another module never shows.
-    db->ExecuteNonQuery("INSERT INTO engRibbonControl (ProductID, ModuleID, ControlCaption, ControlExecute) "
-                        "VALUES (?, 999, 'Ajeno', 'Delete')",
-                        {Variant(kProduct)});
+    db->ExecuteNonQuery(
+        "INSERT INTO engRibbonControl (ProductID, ModuleID, ControlCaption, ControlExecute) "
+        "VALUES (?, 999, 'Ajeno', 'Delete')",
+        {Variant(kProduct)});
     services->setControlHidden(kModule, calc, true);
 
     ui::Ribbon ribbon;
-    rt::Args args{Variant(ui::commandBarsObject(&ribbon)), Variant(kModule), Variant::nothing(), Variant::nothing(),
-                  Variant::nothing(), Variant::nothing()};
+    rt::Args args{Variant(ui::commandBarsObject(&ribbon)),
+                  Variant(kModule),
+                  Variant::nothing(),
+                  Variant::nothing(),
+                  Variant::nothing(),
+                  Variant::nothing()};
     rt::Variant engine = engineObject();
     engine.obj()->invoke("LoadRibbon", rt::CallKind::Method, args);
     const Variant controls = args[5];
@@ -165,9 +171,8 @@ TEST(TagShapes, ReadEveryShape) {
         {"Legend", true, "", 0, "Legend"},
         {"SELECT CurrencyID, Currency FROM engRefCurrency|2CurrencyID@", true,
          "SELECT CurrencyID, Currency FROM engRefCurrency", 2, "CurrencyID"},
-        {"SELECT Distinct TransportOperator FROM docDocumentExtra ORDER BY TransportOperator|1TransportOperator@",
-         true, "SELECT Distinct TransportOperator FROM docDocumentExtra ORDER BY TransportOperator", 1,
-         "TransportOperator"},
+        {"SELECT Distinct TransportOperator FROM docDocumentExtra ORDER BY TransportOperator|1TransportOperator@", true,
+         "SELECT Distinct TransportOperator FROM docDocumentExtra ORDER BY TransportOperator", 1, "TransportOperator"},
         {"|2PaymentTermID@", true, "", 2, "PaymentTermID"},
         {"SELECT VehicleID, VehicleName FROM vwQTVVehicleList WHERE Deleted=0|2VehicleID", true,
          "SELECT VehicleID, VehicleName FROM vwQTVVehicleList WHERE Deleted=0", 2, "VehicleID"},
@@ -197,8 +202,9 @@ struct BoundPanel {
     BoundPanel() {
         ui::setControlTag(title, "Title@");
         ui::setControlTag(comments, "Comments");  // without "@"
-        ui::setControlTag(currency,
-                          "SELECT CurrencyID, Currency FROM engRefCurrency WHERE DeletedOn Is Null ORDER BY CurrencyID|2CurrencyID@");
+        ui::setControlTag(
+            currency,
+            "SELECT CurrencyID, Currency FROM engRefCurrency WHERE DeletedOn Is Null ORDER BY CurrencyID|2CurrencyID@");
         ui::setControlTag(date, "DateDocument@");
         ui::setControlTag(globalized, "Globalized@");
         legend->setProperty("dataField", "Legend");  // no Tag, a data field
@@ -208,8 +214,9 @@ struct BoundPanel {
 using TagBinding = Fixture;
 
 TEST_F(TagBinding, FillSnapshotEditAndSaveBackIntoTheRow) {
-    db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, Title, Comments, CurrencyID, DateDocument, Globalized, "
-                        "Legend) VALUES (10, 'Pedido', 'nota', 2, '2026-03-05 00:00:00', -1, 'L1')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocument (DocumentID, Title, Comments, CurrencyID, DateDocument, Globalized, "
+        "Legend) VALUES (10, 'Pedido', 'nota', 2, '2026-03-05 00:00:00', -1, 'L1')");
     BoundPanel p;
     Variant engine = engineObject();
     Variant controls(ui::widgetObject(&p.panel));
@@ -238,8 +245,9 @@ TEST_F(TagBinding, FillSnapshotEditAndSaveBackIntoTheRow) {
 
     rt::callMethod(engine, "SaveDataUC", {controls, row});
     rs->Update();
-    auto back = db->GetRecordset("SELECT Title, Comments, CurrencyID, DateDocument, Globalized, Legend FROM docDocument "
-                                 "WHERE DocumentID=10");
+    auto back = db->GetRecordset(
+        "SELECT Title, Comments, CurrencyID, DateDocument, Globalized, Legend FROM docDocument "
+        "WHERE DocumentID=10");
     ASSERT_FALSE(back->eof());
     EXPECT_EQ(back->value("Title").toString(), "Pedido urgente");
     EXPECT_EQ(back->value("Comments").toString(), "nota");
@@ -444,27 +452,29 @@ TEST_F(WindowServices, SaveAndNewReleasesTheMarkAndClearsTheWindow) {
 // ---- Rights and record marks (through the engine, late-bound) ------------------------------------
 
 TEST_F(Fixture, SecurityFunctionalityByGroupPermissionAndParameter) {
-    db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleParameterID, ModuleID, ParameterKey, Value) VALUES "
-                        "(901, 500, 'AllowAnyUserEdit', '1'), (902, 500, 'BlockUnitPrice', '0'), "
-                        "(903, 500, 'ShowCost', '1')");
-    db->ExecuteNonQuery("INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) "
-                        "VALUES (1, 903, 2, 0)");
+    db->ExecuteNonQuery(
+        "INSERT INTO engModuleParameter (ModuleParameterID, ModuleID, ParameterKey, Value) VALUES "
+        "(901, 500, 'AllowAnyUserEdit', '1'), (902, 500, 'BlockUnitPrice', '0'), "
+        "(903, 500, 'ShowCost', '1')");
+    db->ExecuteNonQuery(
+        "INSERT INTO engSecurityFunctionality (BusinessEntityID, FunctionalityID, GroupID, Permission) "
+        "VALUES (1, 903, 2, 0)");
     struct Case {
         std::int32_t group;
         const char* key;
         bool expected;
     } cases[] = {
-        {1, "ShowCost", true},          {2, "ShowCost", false},        {2, "AllowAnyUserEdit", true},
-        {2, "BlockUnitPrice", false},   {2, "NoSuchKey", false},       {1, "NoSuchKey", true},
+        {1, "ShowCost", true},        {2, "ShowCost", false},  {2, "AllowAnyUserEdit", true},
+        {2, "BlockUnitPrice", false}, {2, "NoSuchKey", false}, {1, "NoSuchKey", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         engine::Session s = eng->session();
         s.GroupID = c.group;
         eng->setSession(s);
-        EXPECT_EQ(rt::CBool(rt::callMethod(engineObject(), "GetSecurityFunctionality",
-                                           {Variant(c.key), Variant(kModule)})),
-                  c.expected);
+        EXPECT_EQ(
+            rt::CBool(rt::callMethod(engineObject(), "GetSecurityFunctionality", {Variant(c.key), Variant(kModule)})),
+            c.expected);
     }
 }
 

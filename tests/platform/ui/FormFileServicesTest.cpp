@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ProgressWindow.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 
@@ -83,7 +83,8 @@ TEST(ProgressWindow, CancelReachesTheCallerThroughItsFlagAndClosingTwiceIsHarmle
     auto services = ui::installFormServices(*eng);
     Variant engine{rt::ObjectRef(eng)};
     rt::callMethod(engine, "CloseFrmStatusActivity");  // none open
-    rt::callMethod(engine, "ShowFrmStatusActivity", {Variant("Timbrado"), Variant("Procesando"), Variant(10), Variant(true)});
+    rt::callMethod(engine, "ShowFrmStatusActivity",
+                   {Variant("Timbrado"), Variant("Procesando"), Variant(10), Variant(true)});
     ui::ProgressWindow* w = services->progressWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());

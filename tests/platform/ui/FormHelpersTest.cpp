@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/db/Migrations.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
-#include "platform/db/Migrations.h"
 #include "platform/ui/Multilingual.h"
 #include "platform/ui/PanelBase.h"
-#include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 
@@ -70,8 +70,8 @@ TEST_F(Helpers, CombosSelectByKeyOrTextAndFillFromTheDatabase) {
                  rt::Error);
     EXPECT_FALSE(db->ExecuteScalar("SELECT Count(*) FROM engUser").isNull());
 
-    EXPECT_FALSE(rt::CBool(rt::callMethod(engine(), "CheckValidationObject",
-                                          {c, Variant("Seleccione la moneda"), Variant("Documento")})));
+    EXPECT_FALSE(rt::CBool(
+        rt::callMethod(engine(), "CheckValidationObject", {c, Variant("Seleccione la moneda"), Variant("Documento")})));
     ASSERT_EQ(recorder.count(), 1u);
     EXPECT_EQ(recorder.last().text, "Seleccione la moneda");
     EXPECT_EQ(recorder.last().icon, ui::MsgIcon::Information);
@@ -95,7 +95,8 @@ TEST_F(Helpers, ModulePermissionsComeFromTheGroupsRowOrAllowEverything) {
     rt::callMethod(engine(), "SetModulePermissions");
     EXPECT_TRUE(frm->AllowAdd && frm->AllowEdit && frm->AllowDelete);  // no row: everything
 
-    db->ExecuteNonQuery("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (1, 2, 21, 0)");
+    db->ExecuteNonQuery(
+        "INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (1, 2, 21, 0)");
     rt::callMethod(engine(), "SetModulePermissions");
     EXPECT_FALSE(frm->AllowAdd);
     EXPECT_TRUE(frm->AllowEdit);
@@ -106,15 +107,17 @@ TEST_F(Helpers, ModulePermissionsComeFromTheGroupsRowOrAllowEverything) {
     rt::callMethod(engine(), "SetModulePermissions");
     EXPECT_TRUE(frm->AllowAdd);
     // Without a module the functionality is asked of Frm's module.
-    db->ExecuteNonQuery("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'BlockUnitPrice', '0')");
+    db->ExecuteNonQuery(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (21, 'BlockUnitPrice', '0')");
     s.GroupID = 2;
     eng->setSession(s);
     EXPECT_FALSE(rt::CBool(rt::callMethod(engine(), "GetSecurityFunctionality", {Variant("BlockUnitPrice")})));
 }
 
 TEST_F(Helpers, CaptionsInTheUsersLanguageAndTheLabelEditor) {
-    db->ExecuteNonQuery("INSERT INTO engRefMultilingual ([Section], ControlRef, Language1, Language2) VALUES "
-                        "('ucPayment', 'lblBalance', 'Saldo', 'Balance'), ('ucPayment', 'cmdApply', 'Aplicar', 'Apply')");
+    db->ExecuteNonQuery(
+        "INSERT INTO engRefMultilingual ([Section], ControlRef, Language1, Language2) VALUES "
+        "('ucPayment', 'lblBalance', 'Saldo', 'Balance'), ('ucPayment', 'cmdApply', 'Aplicar', 'Apply')");
     ui::PanelBase panel("ucPayment", "2");
     auto* label = new QLabel("Saldo", &panel);
     label->setObjectName("lblBalance");
@@ -124,13 +127,15 @@ TEST_F(Helpers, CaptionsInTheUsersLanguageAndTheLabelEditor) {
     other->setObjectName("lblTotal");
     Variant controls(ui::widgetObject(&panel));
 
-    rt::callMethod(engine(), "LoadMultilingual", {Variant(panel.object()), Variant("Quorlin.dll"), Variant("ucPayment"), controls});
+    rt::callMethod(engine(), "LoadMultilingual",
+                   {Variant(panel.object()), Variant("Quorlin.dll"), Variant("ucPayment"), controls});
     EXPECT_EQ(label->text(), "Saldo");  // language 1: nothing to do
 
     engine::Session s = eng->session();
     s.UserLanguageID = 2;
     eng->setSession(s);
-    rt::callMethod(engine(), "LoadMultilingual", {Variant(panel.object()), Variant("Quorlin.dll"), Variant("ucPayment"), controls});
+    rt::callMethod(engine(), "LoadMultilingual",
+                   {Variant(panel.object()), Variant("Quorlin.dll"), Variant("ucPayment"), controls});
     EXPECT_EQ(label->text(), "Balance");
     EXPECT_EQ(button->text(), "Apply");
     EXPECT_EQ(other->text(), "Total");
@@ -143,10 +148,12 @@ TEST_F(Helpers, CaptionsInTheUsersLanguageAndTheLabelEditor) {
     rt::callMethod(engine(), "MultilingualHideLabelControls", {Variant(panel.object())});
     EXPECT_EQ(ui::labelOverlay(&panel, "lblTotal"), nullptr);
     EXPECT_EQ(other->text(), "Grand total");
-    EXPECT_EQ(db->DLookup("Language2", "engRefMultilingual", "[Section]='ucPayment' AND ControlRef='lblTotal'").toString(),
-              "Grand total");
-    EXPECT_EQ(db->DLookup("Language2", "engRefMultilingual", "[Section]='ucPayment' AND ControlRef='lblBalance'").toString(),
-              "Balance");
+    EXPECT_EQ(
+        db->DLookup("Language2", "engRefMultilingual", "[Section]='ucPayment' AND ControlRef='lblTotal'").toString(),
+        "Grand total");
+    EXPECT_EQ(
+        db->DLookup("Language2", "engRefMultilingual", "[Section]='ucPayment' AND ControlRef='lblBalance'").toString(),
+        "Balance");
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Drop-down list columns of the unbound grid: a list fed by an unbound source of three columns,
 // bound and shown by one, sorted by one; a pick stores the bound value and names the source row;
 // a text the list does not hold is kept as typed; a fetch refills the column.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/ui/GridDropDown.h"
 #include "platform/ui/UnboundGrid.h"

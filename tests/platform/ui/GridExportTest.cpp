@@ -23,7 +23,10 @@ TEST(GridExportNames, EachExportGetsANewFileNamedAfterTheTitle) {
     struct Case {
         const char* title;
         const char* name;
-    } cases[] = {{"../../etc/x", "_.._etc_x.xlsx"}, {"a/b:c*d", "a_b_c_d.xlsx"}, {"  ", "Exportacion.xlsx"}, {"", "Exportacion (1).xlsx"}};
+    } cases[] = {{"../../etc/x", "_.._etc_x.xlsx"},
+                 {"a/b:c*d", "a_b_c_d.xlsx"},
+                 {"  ", "Exportacion.xlsx"},
+                 {"", "Exportacion (1).xlsx"}};
     for (const Case& c : cases) {
         const fs::path path = ui::uniqueWorkbookPath(dir.string(), c.title);
         EXPECT_EQ(path.filename(), c.name) << c.title;

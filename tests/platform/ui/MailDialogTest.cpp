@@ -17,15 +17,15 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/ui/EngineForms.h"
-#include "platform/ui/MailDialog.h"
-#include "platform/ui/MessageService.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/office/EmlReader.h"
 #include "platform/office/LoopbackSmtp.h"
 #include "platform/office/MailMessage.h"
+#include "platform/ui/EngineForms.h"
+#include "platform/ui/MailDialog.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
 
@@ -34,11 +34,11 @@ using rt::Variant;
 
 namespace {
 
-constexpr std::int32_t kCustomer = 10;      // a company with its own address
-constexpr std::int32_t kPerson = 11;        // a natural person: the business entity of contact 5
+constexpr std::int32_t kCustomer = 10;  // a company with its own address
+constexpr std::int32_t kPerson = 11;    // a natural person: the business entity of contact 5
 constexpr std::int32_t kContact = 5;
-constexpr std::int32_t kLoneContact = 6;    // a contact no business entity stands for
-constexpr std::int32_t kDeletedPerson = 12; // a deleted entity that stood for contact 7
+constexpr std::int32_t kLoneContact = 6;     // a contact no business entity stands for
+constexpr std::int32_t kDeletedPerson = 12;  // a deleted entity that stood for contact 7
 constexpr std::int32_t kDeletedContact = 7;
 
 struct MailFixture : ::testing::Test {
@@ -62,8 +62,9 @@ struct MailFixture : ::testing::Test {
         eng = engine::Engine::create(db, s);
         ui::installFormServices(*eng);
 
-        db->ExecuteNonQuery("UPDATE orgBusinessEntityMainInfo SET BusinessEntityEmail = 'ventas@miempresa.mx' "
-                            "WHERE BusinessEntityID = 1");
+        db->ExecuteNonQuery(
+            "UPDATE orgBusinessEntityMainInfo SET BusinessEntityEmail = 'ventas@miempresa.mx' "
+            "WHERE BusinessEntityID = 1");
         addEntity(kCustomer, 0, "compras@cliente.mx", false);
         addEntity(kPerson, kContact, "ana.lopez@correo.mx", false);
         addEntity(kDeletedPerson, kDeletedContact, "antes@correo.mx", true);
@@ -83,11 +84,13 @@ struct MailFixture : ::testing::Test {
     }
 
     void addEntity(std::int32_t id, std::int32_t contact, const char* email, bool deleted) {
-        db->ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, ContactID, OfficialName, DeletedOn) "
-                            "VALUES (?, ?, 'X', ?)",
-                            {Variant(id), Variant(contact), deleted ? Variant("2025-01-01 00:00:00") : Variant::null()});
-        db->ExecuteNonQuery("INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, BusinessEntityEmail) VALUES (?, ?)",
-                            {Variant(id), Variant(email)});
+        db->ExecuteNonQuery(
+            "INSERT INTO orgBusinessEntity (BusinessEntityID, ContactID, OfficialName, DeletedOn) "
+            "VALUES (?, ?, 'X', ?)",
+            {Variant(id), Variant(contact), deleted ? Variant("2025-01-01 00:00:00") : Variant::null()});
+        db->ExecuteNonQuery(
+            "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, BusinessEntityEmail) VALUES (?, ?)",
+            {Variant(id), Variant(email)});
     }
 
     std::string makeFile(const std::string& name, const std::string& content) {
@@ -118,9 +121,9 @@ struct MailFixture : ::testing::Test {
             onOpen(*dlg);
             if (guard && guard->isVisible()) guard->cancel();  // never leave the test waiting on the dialog
         });
-        Variant result = rt::callMethod(Variant(rt::ObjectRef(eng)), "SendModuleMessage",
-                                        {Variant(500), Variant(42), Variant(caption), files,
-                                         Variant(businessEntityID), Variant(contactID)});
+        Variant result = rt::callMethod(
+            Variant(rt::ObjectRef(eng)), "SendModuleMessage",
+            {Variant(500), Variant(42), Variant(caption), files, Variant(businessEntityID), Variant(contactID)});
         EXPECT_TRUE(seen) << "the dialog did not open";
         return result;
     }
@@ -290,13 +293,13 @@ TEST_F(MailFixture, RecipientIsTheContactsAddressElseTheBusinessEntitys) {
         std::int32_t entity, contact;
         std::string expected;
     } cases[] = {
-        {kCustomer, kContact, "ana.lopez@correo.mx"},         // the contact's own entity wins
+        {kCustomer, kContact, "ana.lopez@correo.mx"},  // the contact's own entity wins
         {kCustomer, 0, "compras@cliente.mx"},
-        {kCustomer, kLoneContact, "compras@cliente.mx"},      // no entity stands for the contact
-        {kCustomer, kDeletedContact, "compras@cliente.mx"},   // its entity was deleted
+        {kCustomer, kLoneContact, "compras@cliente.mx"},     // no entity stands for the contact
+        {kCustomer, kDeletedContact, "compras@cliente.mx"},  // its entity was deleted
         {kDeletedPerson, 0, ""},
         {0, 0, ""},
-        {2, 0, ""},                                           // an entity without an address
+        {2, 0, ""},  // an entity without an address
     };
     for (const auto& c : cases)
         EXPECT_EQ(ui::recordMailAddress(*db, c.entity, c.contact), c.expected) << c.entity << "/" << c.contact;
@@ -319,9 +322,12 @@ TEST_F(MailFixture, SendWithAServerSetSendsAtOnceOrTellsWhyTheMessageWaits) {
         SCOPED_TRACE(c.mode);
         mailtest::LoopbackSmtp server(c.mode, fs::path(dir.path().toStdString()) / c.mode);
         ASSERT_GT(server.port(), 0);
-        for (const auto& [key, value] : std::vector<std::pair<std::string, std::string>>{
-                 {"MailServer", "127.0.0.1"}, {"MailPort", std::to_string(server.port())}, {"MailSecurity", "none"},
-                 {"MailSender", "ventas@miempresa.mx"}, {"MailTimeout", "3"}})
+        for (const auto& [key, value] :
+             std::vector<std::pair<std::string, std::string>>{{"MailServer", "127.0.0.1"},
+                                                              {"MailPort", std::to_string(server.port())},
+                                                              {"MailSecurity", "none"},
+                                                              {"MailSender", "ventas@miempresa.mx"},
+                                                              {"MailTimeout", "3"}})
             db->ExecuteNonQuery("INSERT OR REPLACE INTO engParameter (\"Key\", Value) VALUES (?, ?)",
                                 {Variant(key), Variant(value)});
         recorder.clear();
@@ -336,7 +342,8 @@ TEST_F(MailFixture, SendWithAServerSetSendsAtOnceOrTellsWhyTheMessageWaits) {
         const std::vector<fs::path> waiting = outboxFiles();
         if (c.sent) {
             EXPECT_TRUE(waiting.empty());
-            EXPECT_EQ(std::distance(fs::directory_iterator(outbox.parent_path() / "sent"), fs::directory_iterator()), 1);
+            EXPECT_EQ(std::distance(fs::directory_iterator(outbox.parent_path() / "sent"), fs::directory_iterator()),
+                      1);
         } else {
             ASSERT_EQ(waiting.size(), 2u);  // the message and its reason
             EXPECT_NE(recorder.last().text.find("El mensaje quedó en la bandeja de salida: "), std::string::npos);

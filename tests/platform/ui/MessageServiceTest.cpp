@@ -1,12 +1,12 @@
 // Messages and questions: the recorder that tests install, and the message boxes on screen.
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/MessageService.h"

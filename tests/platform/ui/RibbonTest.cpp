@@ -1,6 +1,7 @@
 // The ribbon built from a plain description: a click reaches the command of its row, a control
 // whose parameter says VISIBLE=0 stays hidden, states are refreshed on demand, and the layout
 // survives as text.
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -8,7 +9,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <gtest/gtest.h>
 
 #include "platform/ui/Ribbon.h"
 #include "platform/ui/RibbonModel.h"
@@ -54,10 +54,9 @@ protected:
         def.tabs.push_back(tab);
         def.systemMenu.push_back(control(110, 22, "Cerrar", "Exit"));
         def.quickAccess.push_back(control(111, 11, "&Guardar", "Save"));
-        rows = {{"ID11", "Save"},       {"ID12", "Delete"},         {"ID18", "PrintDocPopup"},
-                {"ID20", "PrintDoc"},   {"ID21", "PrintPreview"},   {"ID30", "CopyToInvoice"},
-                {"ID31", "CopyToSale"}, {"ID4", "OpenSummary"},     {"ID5", "OpenGeneral"},
-                {"ID22", "Exit"}};
+        rows = {{"ID11", "Save"},         {"ID12", "Delete"},        {"ID18", "PrintDocPopup"}, {"ID20", "PrintDoc"},
+                {"ID21", "PrintPreview"}, {"ID30", "CopyToInvoice"}, {"ID31", "CopyToSale"},    {"ID4", "OpenSummary"},
+                {"ID5", "OpenGeneral"},   {"ID22", "Exit"}};
 
         ribbon = std::make_unique<ui::Ribbon>();
         QObject::connect(ribbon.get(), &ui::Ribbon::Execute, [this](RibbonControl* c) {
@@ -100,7 +99,8 @@ TEST_F(RibbonFixture, ClickRunsTheCommandOfTheControlsRow) {
     ribbon->actionFor(ribbon->findControl(107))->trigger();
     ribbon->actionFor(ribbon->findControl(110))->trigger();
     ribbon->quickAccessBar()->actions().at(0)->trigger();
-    EXPECT_EQ(executed, (std::vector<std::string>{"Save", "PrintPreview", "CopyToInvoice", "CopyToSale", "Exit", "Save"}));
+    EXPECT_EQ(executed,
+              (std::vector<std::string>{"Save", "PrintPreview", "CopyToInvoice", "CopyToSale", "Exit", "Save"}));
 }
 
 TEST_F(RibbonFixture, PopupButtonOnlyOpensItsMenu) {
@@ -174,7 +174,8 @@ TEST_F(RibbonFixture, MinimiseAndRestoreControlsAndLayoutText) {
     ASSERT_NE(restore, nullptr);
     // The window's handling of the two fixed ids.
     QObject::connect(ribbon.get(), &ui::Ribbon::Execute, [this](RibbonControl* c) {
-        if (c->Id() == ui::kRibbonMinimizeId || c->Id() == ui::kRibbonRestoreId) ribbon->setMinimized(!ribbon->Minimized());
+        if (c->Id() == ui::kRibbonMinimizeId || c->Id() == ui::kRibbonRestoreId)
+            ribbon->setMinimized(!ribbon->Minimized());
     });
     QObject::connect(ribbon.get(), &ui::Ribbon::Update, [this](RibbonControl* c) {
         if (c->Id() == ui::kRibbonMinimizeId) c->setVisible(!ribbon->Minimized());

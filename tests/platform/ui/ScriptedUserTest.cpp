@@ -65,10 +65,12 @@ public:
         grid->addColumn("Cantidad", "Quantity");
         grid->setAllowAddNew(true);
         connect(grid, &ui::UnboundGrid::UnboundRead, this, [this](int row, ui::GridRowValues& v) {
-            if (row <= static_cast<int>(rows.size())) v.setValue(1, rt::Variant(rows[static_cast<std::size_t>(row - 1)]));
+            if (row <= static_cast<int>(rows.size()))
+                v.setValue(1, rt::Variant(rows[static_cast<std::size_t>(row - 1)]));
         });
-        connect(grid, &ui::UnboundGrid::UnboundWrite, this,
-                [this](int row, const ui::GridRowValues& v) { rows[static_cast<std::size_t>(row - 1)] = rt::CStr(v.value(1)); });
+        connect(grid, &ui::UnboundGrid::UnboundWrite, this, [this](int row, const ui::GridRowValues& v) {
+            rows[static_cast<std::size_t>(row - 1)] = rt::CStr(v.value(1));
+        });
         rows = {"1", "2"};
         grid->setItemCount(2);
         lblFound = new QLabel(this);
@@ -222,7 +224,8 @@ TEST(ScriptedUser, FillsAndPressesAKitDialogThenPrintsWhatHappened) {
     EXPECT_EQ(dlg.cboKind->ItemData(dlg.cboKind->ListIndex()), 2);
     EXPECT_FALSE(dlg.isVisible());
     // The search timer fired before the next step, as it would for a person who waits a moment.
-    EXPECT_EQ(out.str(), "[frmSample] opened\nfrmSample.lblFound=encontrado: Rojo\n[frmSample] closed: pressed cmdOK\n");
+    EXPECT_EQ(out.str(),
+              "[frmSample] opened\nfrmSample.lblFound=encontrado: Rojo\n[frmSample] closed: pressed cmdOK\n");
     EXPECT_TRUE(user.unused().empty());
 }
 
@@ -272,7 +275,8 @@ TEST(ScriptedUser, TheMailDialogLeavesTheMessageInTheOutboxAndTellsWhatItWouldSe
     // Nothing is sent: the message waits in the outbox for "suite mail --send-outbox".
     EXPECT_FALSE(dlg.Sent);
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(outbox.path().toStdString())) files.push_back(entry.path());
+    for (const auto& entry : std::filesystem::directory_iterator(outbox.path().toStdString()))
+        files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".eml");
     EXPECT_EQ(dlg.WrittenPath, files[0].string());

@@ -3,12 +3,12 @@
 // as it is committed (after BeforeColUpdate, which still sees and may change the new value), a
 // cancelled or refused edit leaves the source as it was, code writes go straight in, and only
 // the new-row line is buffered and handed over with UnboundAdd.
+#include <gtest/gtest.h>
 #include <QApplication>
-#include <optional>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/ui/GridRowSource.h"
 #include "platform/ui/UnboundGrid.h"
@@ -60,17 +60,19 @@ protected:
         grid->setRowSource(&source);
 
         QObject::connect(grid, &UnboundGrid::UnboundRead, [this](int, GridRowValues&) { log().push_back("Read"); });
-        QObject::connect(grid, &UnboundGrid::UnboundWrite, [this](int, const GridRowValues&) { log().push_back("Write"); });
+        QObject::connect(grid, &UnboundGrid::UnboundWrite,
+                         [this](int, const GridRowValues&) { log().push_back("Write"); });
         QObject::connect(grid, &UnboundGrid::UnboundAdd, [this](GridRowValues& v) {
             log().push_back("Add " + v.value(kSourceDesc).toString() + "|" + v.value(kSourceQty).toString());
             source.rows.push_back({v.value(kSourceDesc).toString(), v.value(kSourceQty).toDouble()});
         });
-        QObject::connect(grid, &UnboundGrid::BeforeColUpdate, [this](int row, int col, const rt::Variant& old, bool& cancel) {
-            log().push_back("BeforeColUpdate " + std::to_string(row) + " old=" + old.toString() +
-                            " new=" + grid->Value(col).toString());
-            if (rewrite) grid->setValue(col, *rewrite);
-            cancel = cancelUpdate;
-        });
+        QObject::connect(grid, &UnboundGrid::BeforeColUpdate,
+                         [this](int row, int col, const rt::Variant& old, bool& cancel) {
+                             log().push_back("BeforeColUpdate " + std::to_string(row) + " old=" + old.toString() +
+                                             " new=" + grid->Value(col).toString());
+                             if (rewrite) grid->setValue(col, *rewrite);
+                             cancel = cancelUpdate;
+                         });
         QObject::connect(grid, &UnboundGrid::ColumnUpdated, [this](int col) {
             // The rule after the commit reads the source's value (the new-row line is no row of it).
             const bool inSource = grid->Row() <= static_cast<int>(source.rows.size());
@@ -119,11 +121,19 @@ TEST_F(SourceGrid, AnEditReachesTheSourceWhenCommittedAndNotBefore) {
         double stored;
     };
     const Case cases[] = {
-        {"accepted", "7", false, std::nullopt,
-         {"BeforeColUpdate 1 old=2 new=7", "Store 1 2 7", "ColumnUpdated 2 source=7"}, 7},
+        {"accepted",
+         "7",
+         false,
+         std::nullopt,
+         {"BeforeColUpdate 1 old=2 new=7", "Store 1 2 7", "ColumnUpdated 2 source=7"},
+         7},
         {"cancelled by the handler", "7", true, std::nullopt, {"BeforeColUpdate 1 old=2 new=7"}, 2},
-        {"rewritten by the handler", "7", false, 0.07,
-         {"BeforeColUpdate 1 old=2 new=7", "Store 1 2 0.07", "ColumnUpdated 2 source=0.07"}, 0.07},
+        {"rewritten by the handler",
+         "7",
+         false,
+         0.07,
+         {"BeforeColUpdate 1 old=2 new=7", "Store 1 2 0.07", "ColumnUpdated 2 source=0.07"},
+         0.07},
         {"refused by the source", "-4", false, std::nullopt, {"BeforeColUpdate 1 old=2 new=-4", "Store 1 2 -4"}, 2},
     };
     for (const Case& c : cases) {

@@ -1,13 +1,13 @@
 // The unbound grid driven through real key presses under the offscreen platform: the order of
 // its events for an edit, a new row, a multi-row delete and a value-list pick, and the silence
 // of writes made by code.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/ui/DisplayFormat.h"
 #include "platform/ui/MessageService.h"
@@ -182,28 +182,28 @@ TEST_P(GridEditSequence, EventsInOrderAndRowWrittenOnLeavingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridEditSequence,
-    ::testing::Values(
-        EditCase{"accepted",
-                 false,
-                 false,
-                 std::nullopt,
-                 {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7", "ColumnUpdated 2",
-                  "Write 1 Tornillo|7|1|0"},
-                 7},
-        EditCase{"edit refused: no editor, nothing else", true, false, std::nullopt, {"BeforeColEdit 2"}, 2},
-        EditCase{"commit refused: old value kept, no write",
-                 false,
-                 true,
-                 std::nullopt,
-                 {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7"},
-                 2},
-        EditCase{"handler rewrites the value (percent typed, fraction stored)",
-                 false,
-                 false,
-                 0.07,
-                 {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7", "ColumnUpdated 2",
-                  "Write 1 Tornillo|0.07|1|0"},
-                 0.07}),
+    ::testing::Values(EditCase{"accepted",
+                               false,
+                               false,
+                               std::nullopt,
+                               {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7", "ColumnUpdated 2",
+                                "Write 1 Tornillo|7|1|0"},
+                               7},
+                      EditCase{
+                          "edit refused: no editor, nothing else", true, false, std::nullopt, {"BeforeColEdit 2"}, 2},
+                      EditCase{"commit refused: old value kept, no write",
+                               false,
+                               true,
+                               std::nullopt,
+                               {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7"},
+                               2},
+                      EditCase{"handler rewrites the value (percent typed, fraction stored)",
+                               false,
+                               false,
+                               0.07,
+                               {"BeforeColEdit 2", "Change", "BeforeColUpdate 1 2 old=2 new=7", "ColumnUpdated 2",
+                                "Write 1 Tornillo|0.07|1|0"},
+                               0.07}),
     [](const ::testing::TestParamInfo<EditCase>& info) { return std::to_string(info.index); });
 
 TEST_F(GridFixture, TwoEditsInOneRowGiveOneWrite) {
@@ -360,7 +360,8 @@ TEST_F(GridFixture, DateCellEditsThroughADateEditor) {
         if (row == 1) v.setValue(date.Index(), rt::Variant::date(rt::DateSerial(2026, 3, 5)));
     });
     grid->refetch();
-    EXPECT_EQ(grid->formattedValue(1, date.Index()).toStdString(), ui::formatDisplay(rt::Variant::date(rt::DateSerial(2026, 3, 5)), ""));
+    EXPECT_EQ(grid->formattedValue(1, date.Index()).toStdString(),
+              ui::formatDisplay(rt::Variant::date(rt::DateSerial(2026, 3, 5)), ""));
     goTo(1, date.Index());
     QTest::keyClick(grid, Qt::Key_F2);
     auto* editor = grid->findChild<QDateEdit*>();
@@ -370,10 +371,11 @@ TEST_F(GridFixture, DateCellEditsThroughADateEditor) {
     QTest::keyClick(editor, Qt::Key_Up);
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
-    std::vector<std::string> expected{"BeforeColEdit 5", "Change",
-                                      "BeforeColUpdate 1 5 old=" + rt::Variant::date(rt::DateSerial(2026, 3, 5)).toString() +
-                                          " new=" + rt::Variant::date(rt::DateSerial(2026, 3, 6)).toString(),
-                                      "ColumnUpdated 5"};
+    std::vector<std::string> expected{
+        "BeforeColEdit 5", "Change",
+        "BeforeColUpdate 1 5 old=" + rt::Variant::date(rt::DateSerial(2026, 3, 5)).toString() +
+            " new=" + rt::Variant::date(rt::DateSerial(2026, 3, 6)).toString(),
+        "ColumnUpdated 5"};
     EXPECT_EQ(log, expected);
     EXPECT_EQ(grid->Value(date.Index()).type(), rt::VarType::Date);
     EXPECT_DOUBLE_EQ(grid->Value(date.Index()).dateValue(), rt::DateSerial(2026, 3, 6));
@@ -401,9 +403,8 @@ TEST_F(GridFixture, StartOfEditMayReplaceTheTextTheEditorShows) {
 
 TEST_F(GridFixture, AddHandlerThatSetsItemCountItselfIsObeyed) {
     grid->setAllowAddNew(true);
-    QObject::connect(grid, &UnboundGrid::UnboundAdd, [this](GridRowValues&) {
-        grid->setItemCount(static_cast<int>(items.size()));
-    });
+    QObject::connect(grid, &UnboundGrid::UnboundAdd,
+                     [this](GridRowValues&) { grid->setItemCount(static_cast<int>(items.size())); });
     goTo(5, kDesc);
     typeIntoCell("Taquete");
     QTest::keyClick(grid, Qt::Key_Up);

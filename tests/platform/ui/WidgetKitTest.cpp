@@ -1,5 +1,6 @@
 // The widget kit: the item-data combo, the nullable date edit, list views, check lists, tabs,
 // option groups and timers, driven as a user drives them.
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -8,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ListBoxes.h"

@@ -51,7 +51,8 @@ protected:
         return write(dir / "hojas" / name,
                      std::string(R"(<xsl:stylesheet version=")") + version +
                          R"(" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"><xsl:output method="text"/>)"
-                         R"(<xsl:template match="/">)" + body + "</xsl:template></xsl:stylesheet>");
+                         R"(<xsl:template match="/">)" +
+                         body + "</xsl:template></xsl:stylesheet>");
     }
     std::string run(const std::string& xsltPath) {
         xml::XmlDocument doc;
@@ -101,22 +102,23 @@ TEST_F(Stylesheets, AStylesheetReadsOnlyInsideItsFolderNeverTheNetworkAndWritesN
         EXPECT_TRUE(error != 0 || out.find(what) == std::string::npos) << out;
     };
     refusedOrEmpty(stylesheet("fuera.xslt", "<xsl:value-of select=\"document('../secreto.xml')/s\"/>"), "SECRETO");
-    refusedOrEmpty(stylesheet("absoluta.xslt",
-                              "<xsl:value-of select=\"document('" + (dir / "secreto.xml").string() + "')/s\"/>"),
-                   "SECRETO");
+    refusedOrEmpty(
+        stylesheet("absoluta.xslt", "<xsl:value-of select=\"document('" + (dir / "secreto.xml").string() + "')/s\"/>"),
+        "SECRETO");
     refusedOrEmpty(stylesheet("red.xslt", "<xsl:value-of select=\"document('http://127.0.0.1:9/s.xml')/s\"/>"), "s");
 
     const std::string writes = stylesheet(
-        "escribe.xslt", "<xsl:document href=\"" + (dir / "escrito.txt").string() + "\" method=\"text\">x</xsl:document>",
-        "1.1");
+        "escribe.xslt",
+        "<xsl:document href=\"" + (dir / "escrito.txt").string() + "\" method=\"text\">x</xsl:document>", "1.1");
     errorOf([&] { run(writes); });
     EXPECT_FALSE(fs::exists(dir / "escrito.txt"));
 
-    const std::string includes = write(dir / "hojas" / "incluye.xslt",
-                                       R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
-                                       R"(<xsl:include href="../otra.xslt"/><xsl:output method="text"/>)"
-                                       R"(<xsl:template match="/"><xsl:call-template name="t"/></xsl:template>)"
-                                       R"(</xsl:stylesheet>)");
+    const std::string includes =
+        write(dir / "hojas" / "incluye.xslt",
+              R"(<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
+              R"(<xsl:include href="../otra.xslt"/><xsl:output method="text"/>)"
+              R"(<xsl:template match="/"><xsl:call-template name="t"/></xsl:template>)"
+              R"(</xsl:stylesheet>)");
     EXPECT_EQ(errorOf([&] { run(includes); }), rt::err::PathFileAccess);
 }
 
@@ -127,10 +129,11 @@ TEST_F(Stylesheets, OtherUsersOfLibxsltInTheProcessKeepTheirDefaults) {
     EXPECT_EQ(run(stylesheet("propia.xslt", "<xsl:value-of select=\"/a\"/>")), "uno");
     EXPECT_EQ(xsltGetDefaultSecurityPrefs(), before);
     // A stylesheet of another folder, compiled and run by hand after the module's.
-    const std::string other = write(dir / "ajena.xslt", R"(<xsl:stylesheet version="1.0" )"
-                                                        R"(xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
-                                                        R"(<xsl:output method="text"/><xsl:template match="/">)"
-                                                        R"(<xsl:value-of select="/a"/></xsl:template></xsl:stylesheet>)");
+    const std::string other =
+        write(dir / "ajena.xslt", R"(<xsl:stylesheet version="1.0" )"
+                                  R"(xmlns:xsl="http://www.w3.org/1999/XSL/Transform">)"
+                                  R"(<xsl:output method="text"/><xsl:template match="/">)"
+                                  R"(<xsl:value-of select="/a"/></xsl:template></xsl:stylesheet>)");
     xsltStylesheetPtr sheet = xsltParseStylesheetFile(reinterpret_cast<const xmlChar*>(other.c_str()));
     ASSERT_NE(sheet, nullptr);
     xml::XmlDocument doc;

@@ -24,9 +24,9 @@ TEST(XmlDocument, PathStepsMatchElementsWrittenWithoutPrefix) {
 <!-- comment --><A xmlns:p="urn:p"><p:B x="1"/><B y="2"><C z="3"/></B></A>)"));
     EXPECT_EQ(attributesOf(doc, "/A/B"), "y=2;");
     EXPECT_EQ(attributesOf(doc, "/A/B/C"), "z=3;");
-    EXPECT_EQ(attributesOf(doc, "/B"), "none");      // absolute: B is not the root
-    EXPECT_EQ(attributesOf(doc, "/a"), "none");      // names keep their case
-    EXPECT_EQ(attributesOf(doc, "A"), "none");       // only absolute paths
+    EXPECT_EQ(attributesOf(doc, "/B"), "none");  // absolute: B is not the root
+    EXPECT_EQ(attributesOf(doc, "/a"), "none");  // names keep their case
+    EXPECT_EQ(attributesOf(doc, "A"), "none");   // only absolute paths
     EXPECT_EQ(attributesOf(doc, "/A//B"), "none");
 }
 
@@ -128,7 +128,8 @@ TEST(XmlDocument, ChildrenAreElementsOnly) {
     std::string got;
     for (const auto& c : a->children()) {
         got += c.baseName();
-        c.eachAttribute([&](std::string_view name, std::string_view text) { got += std::string(name) + std::string(text); });
+        c.eachAttribute(
+            [&](std::string_view name, std::string_view text) { got += std::string(name) + std::string(text); });
         got += ";";
     }
     EXPECT_EQ(got, "Bn1;Cn2;Bn3;");

@@ -9,8 +9,8 @@
 #include "model/ModelFixture.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
-#include "runtime/Convert.h"
 #include "registration/ui/frmDocumentType.h"
+#include "runtime/Convert.h"
 #include "support/OwnCompany.h"
 
 namespace {

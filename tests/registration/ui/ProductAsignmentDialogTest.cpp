@@ -47,8 +47,9 @@ protected:
         auto customer = document(5, 1, 1);
         line(*customer, "Clavo", "CLA-1");
         exec("INSERT INTO docDocumentCFDiSAT (DocSATID, UUID) VALUES (1, 'U-1')");
-        exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, NoIdentificacion, ProductID) VALUES "
-             "(1, 'Tornillo', 'TOR-1', 0), (1, 'Tornillo', 'OTRA', 0), (1, 'Arandela', Null, Null)");
+        exec(
+            "INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, NoIdentificacion, ProductID) VALUES "
+            "(1, 'Tornillo', 'TOR-1', 0), (1, 'Tornillo', 'OTRA', 0), (1, 'Arandela', Null, Null)");
     }
     void TearDown() override {
         product::setProductPicker(previousPicker);
@@ -93,14 +94,16 @@ protected:
         return out;
     }
     std::string registerProducts() {
-        return engine::textOf(scalar("SELECT group_concat(IFNULL(ProductID, 'Null'), ',') FROM (SELECT ProductID FROM "
-                                     "docDocumentItemCFDiSAT ORDER BY ItemID)"));
+        return engine::textOf(
+            scalar("SELECT group_concat(IFNULL(ProductID, 'Null'), ',') FROM (SELECT ProductID FROM "
+                   "docDocumentItemCFDiSAT ORDER BY ItemID)"));
     }
     std::string products() {
-        return engine::textOf(scalar(
-            "SELECT group_concat(ProductID || ':' || IFNULL(ProductKey, 'Null') || ':' || ProductName || ':' || "
-            "IFNULL(CurrencyID, '') || ':' || IFNULL(ClaveProdServ, 'Null') || ':' || IFNULL(Unit, ''), ';') FROM (SELECT * FROM "
-            "orgProduct ORDER BY ProductID)"));
+        return engine::textOf(
+            scalar("SELECT group_concat(ProductID || ':' || IFNULL(ProductKey, 'Null') || ':' || ProductName || ':' || "
+                   "IFNULL(CurrencyID, '') || ':' || IFNULL(ClaveProdServ, 'Null') || ':' || IFNULL(Unit, ''), ';') "
+                   "FROM (SELECT * FROM "
+                   "orgProduct ORDER BY ProductID)"));
     }
     void open(registration::frmProductAsignment& dialog, bool byKey) {
         dialog.Documents = &list;
@@ -125,7 +128,8 @@ TEST_F(ProductDialog, OneRowPerMissingProductOfTheServedDocuments) {
         int columns;
         const char* rows;
     };
-    for (const Case& c : {Case{true, 2, "TOR-1/Tornillo;TUE-1/Tuerca;/Arandela"}, Case{false, 1, "Tornillo;Tuerca;Arandela"}}) {
+    for (const Case& c :
+         {Case{true, 2, "TOR-1/Tornillo;TUE-1/Tuerca;/Arandela"}, Case{false, 1, "Tornillo;Tuerca;Arandela"}}) {
         registration::frmProductAsignment dialog;
         open(dialog, c.byKey);
         EXPECT_TRUE(dialog.Cancelled);
@@ -203,8 +207,9 @@ TEST_F(ProductDialog, OneProductIsCreatedAfterEditingItsKeyAndName) {
 // "Crear todos": a soft-deleted product with the same key and name is restored and given to the
 // row's line only; the others are created; the count covers every row and the dialog continues.
 TEST_F(ProductDialog, AllProductsAreCreatedOrRestored) {
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, DeletedOn, DeletedBy) "
-         "VALUES (40, 'TUE-1', 'Tuerca', '2020-01-01', 3)");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, DeletedOn, DeletedBy) "
+        "VALUES (40, 'TUE-1', 'Tuerca', '2020-01-01', 3)");
     registration::frmProductAsignment dialog;
     open(dialog, true);
     dialog.cmdCreateAllProducts->click();

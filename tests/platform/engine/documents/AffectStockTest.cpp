@@ -127,13 +127,13 @@ TEST_F(AffectStock, CancelledSaleLeavesStockPresentAsBefore) {
     eng->AffectStock(sale);
     EXPECT_EQ(kardex(sale), (Rows{{"1", "1", "-3", "0", "-1"}}));
     EXPECT_DOUBLE_EQ(present(Screw, DepotA), 10);
-    EXPECT_EQ(rows("SELECT COUNT(*) FROM vwQTVProductKardex WHERE DocumentID=?", {rt::Variant(sale)}),
-              (Rows{{"0"}}));
+    EXPECT_EQ(rows("SELECT COUNT(*) FROM vwQTVProductKardex WHERE DocumentID=?", {rt::Variant(sale)}), (Rows{{"0"}}));
 }
 
 TEST_F(AffectStock, RowsOfAMissingDocumentGoAndNothingElseIsTouched) {
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (777, 1, 1, 5), "
-         "(778, 1, 1, 2)");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES (777, 1, 1, 5), "
+        "(778, 1, 1, 2)");
     eng->AffectStock(777);
     eng->AffectStock(0);
     EXPECT_EQ(rows("SELECT DocumentID, Quantity FROM orgProductKardex"), (Rows{{"778", "2"}}));

@@ -90,13 +90,15 @@ TEST_P(Overdue, ByInstalmentOrLastPayment) {
     const OverdueCase& c = GetParam();
     const std::int32_t id = owed(c.total, 0, {.cancelled = c.cancelled});
     if (*c.lastPayment)
-        exec("UPDATE docDocument SET DateLastPayment=? WHERE DocumentID=?", {rt::Variant(c.lastPayment), rt::Variant(id)});
+        exec("UPDATE docDocument SET DateLastPayment=? WHERE DocumentID=?",
+             {rt::Variant(c.lastPayment), rt::Variant(id)});
     if (*c.instalmentDate)
-        exec("INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total, TotalPaid, DeletedOn) "
-             "VALUES (?, ?, ?, ?, ?)",
-             {rt::Variant(id), rt::Variant(c.instalmentDate), rt::Variant(c.instalmentTotal),
-              rt::Variant(c.instalmentPaid),
-              c.instalmentDeleted ? rt::Variant("2026-01-01 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Total, TotalPaid, DeletedOn) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {rt::Variant(id), rt::Variant(c.instalmentDate), rt::Variant(c.instalmentTotal),
+             rt::Variant(c.instalmentPaid),
+             c.instalmentDeleted ? rt::Variant("2026-01-01 00:00:00") : rt::Variant::null()});
     EXPECT_EQ(eng->VerifyCreditLimitOverdue(kCustomer), c.overdue);
 }
 
@@ -106,10 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         OverdueCase{"PastInstalmentUnpaid", "2020-01-01 00:00:00", 100, 0, false, "", 100, false, true},
         OverdueCase{"PastInstalmentPaid", "2020-01-01 00:00:00", 100, 100, false, "", 100, false, false},
         OverdueCase{"PastInstalmentWithinACent", "2020-01-01 00:00:00", 100, 99.995, false, "", 100, false, false},
-        OverdueCase{"FutureInstalment", "2999-01-01 00:00:00", 100, 0, false, "2020-01-01 00:00:00", 100, false,
-                    false},
-        OverdueCase{"DeletedInstalmentFallsToLastPayment", "2020-01-01 00:00:00", 100, 0, true,
-                    "2020-01-01 00:00:00", 100, false, true},
+        OverdueCase{"FutureInstalment", "2999-01-01 00:00:00", 100, 0, false, "2020-01-01 00:00:00", 100, false, false},
+        OverdueCase{"DeletedInstalmentFallsToLastPayment", "2020-01-01 00:00:00", 100, 0, true, "2020-01-01 00:00:00",
+                    100, false, true},
         OverdueCase{"NoInstalmentsOldLastPayment", "", 0, 0, false, "2020-01-01 00:00:00", 100, false, true},
         OverdueCase{"NoInstalmentsNothingOwed", "", 0, 0, false, "2020-01-01 00:00:00", 0, false, false},
         OverdueCase{"CancelledDocument", "2020-01-01 00:00:00", 100, 0, false, "", 100, true, false}),

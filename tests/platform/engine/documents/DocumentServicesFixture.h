@@ -91,13 +91,13 @@ protected:
 
 // Module ids of the fixture, one per kind of document.
 enum Module : std::int32_t {
-    Sale = 9001,      // customer invoice, stock out
-    Purchase = 9002,  // supplier document, stock in
-    Transfer = 9003,  // two depots
-    Count = 9004,     // inventory count
-    Order = 9005,     // customer order: no stock
-    Delivery = 9006,  // delivery of an order, stock out
-    Operation = 9007, // financial operations
+    Sale = 9001,       // customer invoice, stock out
+    Purchase = 9002,   // supplier document, stock in
+    Transfer = 9003,   // two depots
+    Count = 9004,      // inventory count
+    Order = 9005,      // customer order: no stock
+    Delivery = 9006,   // delivery of an order, stock out
+    Operation = 9007,  // financial operations
 };
 
 constexpr std::int32_t DepotA = 1;
@@ -118,10 +118,10 @@ public:
         session.UserName = "Ana Díaz";
         session.OwnedBusinessEntityID = 1;
         eng = engine::Engine::create(db, session);
-        logDir = (std::filesystem::temp_directory_path() /
-                  ("engine-documents-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                     .string();
+        logDir =
+            (std::filesystem::temp_directory_path() / ("engine-documents-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                .string();
         eng->setLogDirectory(logDir);
         services = std::make_shared<ScriptedServices>(*eng);
         eng->setFormServices(services);
@@ -134,13 +134,16 @@ public:
         module(Delivery, 3, 1, -1);
         module(Operation, 31, 1, 0);
         exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'A'), (2, 'B')");
-        exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
-             "(1, 'T1', 'Tornillo', 1, 'Pieza'), (2, 'X', 'Parte X', 1, 'Pieza'), (3, 'Y', 'Parte Y', 1, 'Pieza'), "
-             "(4, 'K', 'Juego', 3, 'Pieza')");
-        exec("INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES "
-             "(1, 'Caja', 1, 'Pieza', 12)");
-        exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit) VALUES "
-             "(4, 2, 2, 'Pieza'), (4, 3, 1, NULL)");
+        exec(
+            "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
+            "(1, 'T1', 'Tornillo', 1, 'Pieza'), (2, 'X', 'Parte X', 1, 'Pieza'), (3, 'Y', 'Parte Y', 1, 'Pieza'), "
+            "(4, 'K', 'Juego', 3, 'Pieza')");
+        exec(
+            "INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES "
+            "(1, 'Caja', 1, 'Pieza', 12)");
+        exec(
+            "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit) VALUES "
+            "(4, 2, 2, 'Pieza'), (4, 3, 1, NULL)");
     }
     void TearDown() override {
         std::error_code ec;
@@ -165,8 +168,8 @@ public:
     void module(std::int32_t id, int type, int recipient, int stock) {
         exec("INSERT INTO engModule (ModuleID, ModuleName, DLL) VALUES (?, ?, 'Document')",
              {rt::Variant(id), rt::Variant("M" + std::to_string(id))});
-        for (auto [key, value] : {std::pair{"DocumentTypeID", type}, {"DocRecipient", recipient},
-                                  {"StockAffectation", stock}})
+        for (auto [key, value] :
+             {std::pair{"DocumentTypeID", type}, {"DocRecipient", recipient}, {"StockAffectation", stock}})
             exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, ?, ?)",
                  {rt::Variant(id), rt::Variant(key), rt::Variant(std::to_string(value))});
     }
@@ -189,14 +192,14 @@ public:
             "SELECT DocumentTypeID FROM vwQTVDocumentMainParameters WHERE ModuleID=?", {rt::Variant(d.module)});
         const rt::Variant recipient = db->ExecuteScalar(
             "SELECT DocRecipient FROM vwQTVDocumentMainParameters WHERE ModuleID=?", {rt::Variant(d.module)});
-        exec("INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, DepotID, DepotIDFrom, DepotIDTo, "
-             "DateDocument, Rate, DiscountGlobalPerc, Total, SourceDocumentID, CancelledOn, DeletedOn, CreatedBy, "
-             "Folio) VALUES (?, ?, ?, ?, ?, ?, '2026-03-01 00:00:00', ?, ?, ?, ?, ?, ?, 7, 'F')",
-             {rt::Variant(d.module), type, recipient, rt::Variant(d.depot), rt::Variant(d.depotFrom),
-              rt::Variant(d.depotTo), rt::Variant(d.rate), rt::Variant(d.globalDiscount), rt::Variant(d.total),
-              rt::Variant(d.source),
-              d.cancelled ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null(),
-              d.deleted ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, DepotID, DepotIDFrom, DepotIDTo, "
+            "DateDocument, Rate, DiscountGlobalPerc, Total, SourceDocumentID, CancelledOn, DeletedOn, CreatedBy, "
+            "Folio) VALUES (?, ?, ?, ?, ?, ?, '2026-03-01 00:00:00', ?, ?, ?, ?, ?, ?, 7, 'F')",
+            {rt::Variant(d.module), type, recipient, rt::Variant(d.depot), rt::Variant(d.depotFrom),
+             rt::Variant(d.depotTo), rt::Variant(d.rate), rt::Variant(d.globalDiscount), rt::Variant(d.total),
+             rt::Variant(d.source), d.cancelled ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null(),
+             d.deleted ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null()});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
 
@@ -213,26 +216,28 @@ public:
         std::int32_t deliverItem = 0;
     };
     std::int32_t line(std::int32_t documentID, const Line& l) {
-        exec("INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice, UnitPrice, DiscountPerc, "
-             "DepotID, MustBeDelivered, DeletedOn, DeliverDocumentItemID, Description) "
-             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'línea')",
-             {rt::Variant(documentID), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(l.unit),
-              rt::Variant(l.costPrice), rt::Variant(l.unitPrice), rt::Variant(l.discount), rt::Variant(l.depot),
-              rt::Variant(std::int32_t{l.mustBeDelivered ? -1 : 0}),
-              l.deleted ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null(), rt::Variant(l.deliverItem)});
+        exec(
+            "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, Unit, CostPrice, UnitPrice, DiscountPerc, "
+            "DepotID, MustBeDelivered, DeletedOn, DeliverDocumentItemID, Description) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'línea')",
+            {rt::Variant(documentID), rt::Variant(l.product), rt::Variant(l.quantity), rt::Variant(l.unit),
+             rt::Variant(l.costPrice), rt::Variant(l.unitPrice), rt::Variant(l.discount), rt::Variant(l.depot),
+             rt::Variant(std::int32_t{l.mustBeDelivered ? -1 : 0}),
+             l.deleted ? rt::Variant("2026-03-02 00:00:00") : rt::Variant::null(), rt::Variant(l.deliverItem)});
         return static_cast<std::int32_t>(db->lastInsertId());
     }
 
     // The document's kardex rows: product, depot, quantity, unit cost, cancelled.
     Rows kardex(std::int32_t documentID) {
-        return rows("SELECT ProductID, DepotID, Quantity, UnitCost, Cancelled FROM orgProductKardex WHERE DocumentID=? "
-                    "ORDER BY ProductID, DepotID, Quantity",
-                    {rt::Variant(documentID)});
+        return rows(
+            "SELECT ProductID, DepotID, Quantity, UnitCost, Cancelled FROM orgProductKardex WHERE DocumentID=? "
+            "ORDER BY ProductID, DepotID, Quantity",
+            {rt::Variant(documentID)});
     }
     double present(std::int32_t product, std::int32_t depot) {
-        return rt::CDbl(engine::getValue(scalar(
-            "SELECT QtyPresent FROM vwQTVProductQuantityList WHERE ProductID=? AND DepotID=?",
-            {rt::Variant(product), rt::Variant(depot)})));
+        return rt::CDbl(
+            engine::getValue(scalar("SELECT QtyPresent FROM vwQTVProductQuantityList WHERE ProductID=? AND DepotID=?",
+                                    {rt::Variant(product), rt::Variant(depot)})));
     }
     std::shared_ptr<WindowStub> window(std::int32_t id, const std::string& table = "docDocument",
                                        const std::string& key = "DocumentID") {

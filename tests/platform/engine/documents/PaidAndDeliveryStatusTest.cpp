@@ -13,8 +13,8 @@ TEST(GetStatusPaidID, FollowsTheRuleOnCentsAndSigns) {
         int status;
     };
     const Row table[] = {
-        {100, 0, 3},     {100, 99.99, 1}, {100, 50, 2},   {100, 100.02, 4}, {-100, -100, 1},
-        {0, 0, 1},       {100, 0.004, 3}, {-100, -40, 2}, {100, 100, 1},    {0, 20, 4},
+        {100, 0, 3}, {100, 99.99, 1}, {100, 50, 2},   {100, 100.02, 4}, {-100, -100, 1},
+        {0, 0, 1},   {100, 0.004, 3}, {-100, -40, 2}, {100, 100, 1},    {0, 20, 4},
     };
     auto db = engine::DataLayer::open(":memory:");
     auto eng = engine::Engine::create(db);
@@ -42,10 +42,11 @@ public:
         bool removed = false;
     };
     void link(std::int32_t documentID, const Link& l) {
-        exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, PaymentWithDocumentID, Amount, "
-             "DeletedOn) VALUES (?, ?, ?, ?, ?)",
-             {rt::Variant(documentID), rt::Variant(l.operation), rt::Variant(l.payingDocument),
-              rt::Variant(l.removed ? 0.0 : l.amount), l.removed ? rt::Variant("2026-03-03") : rt::Variant::null()});
+        exec(
+            "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, PaymentWithDocumentID, Amount, "
+            "DeletedOn) VALUES (?, ?, ?, ?, ?)",
+            {rt::Variant(documentID), rt::Variant(l.operation), rt::Variant(l.payingDocument),
+             rt::Variant(l.removed ? 0.0 : l.amount), l.removed ? rt::Variant("2026-03-03") : rt::Variant::null()});
     }
     Rows paidInfo(std::int32_t documentID) {
         return rows("SELECT TotalPaid, Balance, StatusPaidID FROM docDocument WHERE DocumentID=?",
@@ -73,33 +74,37 @@ TEST_P(PaidInfoCases, StoresTheLivePaymentsOfTheDocument) {
 }
 
 const PaidCase kPaidCases[] = {
-    {"TwoLinksPayItAll", [](PaidInfo& f, std::int32_t d) {
+    {"TwoLinksPayItAll",
+     [](PaidInfo& f, std::int32_t d) {
          f.link(d, {.amount = 30});
          f.link(d, {.amount = 70, .operation = f.operation(false, false)});
      },
      {{"100", "0", "1"}}},
-    {"SoftDeletedLinkDoesNotCount", [](PaidInfo& f, std::int32_t d) {
+    {"SoftDeletedLinkDoesNotCount",
+     [](PaidInfo& f, std::int32_t d) {
          f.link(d, {.amount = 30});
          f.link(d, {.amount = 70, .removed = true});
      },
      {{"30", "70", "2"}}},
-    {"LinkOfACancelledOperationDoesNotCount", [](PaidInfo& f, std::int32_t d) {
+    {"LinkOfACancelledOperationDoesNotCount",
+     [](PaidInfo& f, std::int32_t d) {
          f.link(d, {.amount = 30, .operation = f.operation(true, false)});
          f.link(d, {.amount = 60});
      },
      {{"60", "40", "2"}}},
-    {"LinkOfADeletedOperationDoesNotCount", [](PaidInfo& f, std::int32_t d) {
-         f.link(d, {.amount = 100, .operation = f.operation(false, true)});
-     },
+    {"LinkOfADeletedOperationDoesNotCount",
+     [](PaidInfo& f, std::int32_t d) { f.link(d, {.amount = 100, .operation = f.operation(false, true)}); },
      {{"0", "100", "3"}}},
-    {"PayingDocumentCancelledDoesNotCount", [](PaidInfo& f, std::int32_t d) {
+    {"PayingDocumentCancelledDoesNotCount",
+     [](PaidInfo& f, std::int32_t d) {
          const auto credit = f.document({.module = Sale, .cancelled = true});
          const auto live = f.document({.module = Sale});
          f.link(d, {.amount = 25, .payingDocument = credit});
          f.link(d, {.amount = 15, .payingDocument = live});
      },
      {{"15", "85", "2"}}},
-    {"OverpaidAndRefunds", [](PaidInfo& f, std::int32_t d) {
+    {"OverpaidAndRefunds",
+     [](PaidInfo& f, std::int32_t d) {
          f.link(d, {.amount = 150});
          f.link(d, {.amount = -20});
      },
@@ -176,8 +181,7 @@ TEST_F(DeliveryStatus, OrderWithoutDeliverableLinesHasNoStatus) {
     line(other, {.product = Screw, .quantity = 5});
     exec("UPDATE docDocument SET StatusDeliveryID=2 WHERE DocumentID=?", {rt::Variant(other)});
     eng->UpdateStatusDelivery(other);
-    EXPECT_EQ(rt::CLng(scalar("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID=?", {rt::Variant(other)})),
-              0);
+    EXPECT_EQ(rt::CLng(scalar("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID=?", {rt::Variant(other)})), 0);
 }
 
 TEST_F(DeliveryStatus, ParameterViewGivesEachItemWithWhatWasDelivered) {
@@ -201,10 +205,12 @@ TEST_F(DeliveryStatus, ParameterViewGivesEachItemWithWhatWasDelivered) {
 
 TEST_F(DeliveryStatus, KitsAreDeliveredAsComponentsAndUnorderedProductsDoNotCount) {
     // A kit of type 6 is delivered as its components: 2 kits of 2 X + 1 Y ask for 4 X and 2 Y.
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
-         "(5, 'K6', 'Juego armado', 6, 'Pieza')");
-    exec("INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit) VALUES (5, 2, 2, 'Pieza'), "
-         "(5, 3, 1, 'Pieza')");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
+        "(5, 'K6', 'Juego armado', 6, 'Pieza')");
+    exec(
+        "INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit) VALUES (5, 2, 2, 'Pieza'), "
+        "(5, 3, 1, 'Pieza')");
     line(order, {.product = 5, .quantity = 2, .mustBeDelivered = true});
     const auto d = document({.module = Delivery, .source = order});
     line(d, {.product = Screw, .quantity = 10});

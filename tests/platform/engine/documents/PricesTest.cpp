@@ -20,15 +20,18 @@ public:
         exec("UPDATE orgProduct SET PriceList=10, CostPrice=6, CurrencyID=1 WHERE ProductID=2");
         exec("UPDATE orgProduct SET PriceList=0, CostPrice=0, CurrencyID=3 WHERE ProductID=3");
         exec("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Cliente'), (60, 'Otro')");
-        exec("INSERT INTO orgCustomer (CustomerID, BusinessEntityID, OwnedBusinessEntityID, PriceListID) VALUES "
-             "(5, 50, 1, 2), (6, 60, 1, 0), (7, 60, 9, 0)");
+        exec(
+            "INSERT INTO orgCustomer (CustomerID, BusinessEntityID, OwnedBusinessEntityID, PriceListID) VALUES "
+            "(5, 50, 1, 2), (6, 60, 1, 0), (7, 60, 9, 0)");
         exec("UPDATE orgCustomer SET DeletedOn='2024-01-01' WHERE CustomerID=6");
         exec("INSERT INTO orgProductCustomerSalePrice (ProductID, CustomerID, SalePrice) VALUES (2, 5, 8)");
         // Price list 2 and the screw's quantity prices (list 0).
-        exec("INSERT INTO orgPriceListItem (PriceListID, ProductID, FromQuantity, Price, Discount) VALUES "
-             "(2, 1, 0, 95, 0.05), (2, 1, 10, 90, 0.0725), (0, 1, 0, 98, 0), (0, 1, 50, 80, 0)");
-        exec("INSERT INTO orgProductSupplier (ProductID, SupplierID, CostPrice, CurrencyID) VALUES "
-             "(1, 30, 2, 1), (2, 31, 0, 0)");
+        exec(
+            "INSERT INTO orgPriceListItem (PriceListID, ProductID, FromQuantity, Price, Discount) VALUES "
+            "(2, 1, 0, 95, 0.05), (2, 1, 10, 90, 0.0725), (0, 1, 0, 98, 0), (0, 1, 50, 80, 0)");
+        exec(
+            "INSERT INTO orgProductSupplier (ProductID, SupplierID, CostPrice, CurrencyID) VALUES "
+            "(1, 30, 2, 1), (2, 31, 0, 0)");
     }
     double price(const char* member, std::initializer_list<rt::Variant> args) { return rt::CDbl(call(member, args)); }
 };
@@ -81,8 +84,10 @@ TEST_F(PriceDb, BuyAnyPartyAndDiscountPrices) {
 }
 
 TEST_F(DocumentDb, StockOfOneMatrixCell) {
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, MatrixKey1, MatrixKey2) VALUES "
-         "(1, 2, 1, 7, 'M', 'Rojo'), (2, 2, 1, 5, 'M', 'Azul'), (3, 2, 1, 4, 'G', 'Rojo'), (4, 2, 2, 1, 'O''Neil', 'x')");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, MatrixKey1, MatrixKey2) VALUES "
+        "(1, 2, 1, 7, 'M', 'Rojo'), (2, 2, 1, 5, 'M', 'Azul'), (3, 2, 1, 4, 'G', 'Rojo'), (4, 2, 2, 1, 'O''Neil', "
+        "'x')");
     using V = rt::Variant;
     auto stock = [&](std::initializer_list<V> args) { return rt::CDbl(call("GetProductStock", args)); };
     EXPECT_DOUBLE_EQ(stock({V(PartX), V(DepotA), V("Pieza"), V("M"), V("Rojo")}), 7);

@@ -11,9 +11,10 @@ TEST_F(DocumentDb, TheProductCardReadsTheProductItsTaxesAndItsStockByDepot) {
     exec("UPDATE orgProduct SET PriceList = 1450.5, CurrencyID = 3, TaxTypeID = 6 WHERE ProductID = 1");
     exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (3, 'C')");
     const auto in = document({.module = Purchase, .depot = DepotA});
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, UnitCost, Cancelled) VALUES "
-         "(?, 1, 1, 30, 5, 0), (?, 1, 2, 12, 5, 0), (?, 1, 2, -12, 5, 0), (?, 1, 3, 8, 5, -1), (?, 2, 3, 4, 5, 0)",
-         {rt::Variant(in), rt::Variant(in), rt::Variant(in), rt::Variant(in), rt::Variant(in)});
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, UnitCost, Cancelled) VALUES "
+        "(?, 1, 1, 30, 5, 0), (?, 1, 2, 12, 5, 0), (?, 1, 2, -12, 5, 0), (?, 1, 3, 8, 5, -1), (?, 2, 3, 4, 5, 0)",
+        {rt::Variant(in), rt::Variant(in), rt::Variant(in), rt::Variant(in), rt::Variant(in)});
     const engine::ProductCard card = engine::readProductCard(*db, 1);
     EXPECT_EQ(card.key, "T1");
     EXPECT_EQ(card.description, "Tornillo");

@@ -6,8 +6,9 @@ namespace docsvc {
 namespace {
 
 TEST_F(DocumentDb, ProductStockByDepotAndUnit) {
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES "
-         "(1, 1, 1, 30), (2, 1, 1, -6), (3, 1, 2, 12), (4, 1, 2, 5)");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES "
+        "(1, 1, 1, 30), (2, 1, 1, -6), (3, 1, 2, 12), (4, 1, 2, 5)");
     exec("UPDATE orgProductKardex SET Cancelled = -1 WHERE DocumentID = 4");
     auto stock = [&](std::initializer_list<rt::Variant> args) { return rt::CDbl(call("GetProductStock", args)); };
     EXPECT_DOUBLE_EQ(stock({rt::Variant(Screw), rt::Variant(DepotA), rt::Variant("Pieza")}), 24);
@@ -19,8 +20,9 @@ TEST_F(DocumentDb, ProductStockByDepotAndUnit) {
 
 TEST_F(DocumentDb, KitStockIsWhatItsScarcestComponentAllows) {
     // Kit = 2 x X + 1 x Y: 7 X and 5 Y in depot A allow 3.5 kits; 4 X alone in depot B allow none.
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES "
-         "(1, 2, 1, 7), (1, 3, 1, 5), (2, 2, 2, 4)");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity) VALUES "
+        "(1, 2, 1, 7), (1, 3, 1, 5), (2, 2, 2, 4)");
     EXPECT_DOUBLE_EQ(eng->GetProductStock(Kit, DepotA, "Pieza"), 3.5);
     EXPECT_DOUBLE_EQ(eng->GetProductStock(Kit, DepotB, "Pieza"), 0);
     // Without a depot: the least over the depots, as the record layer counts it.
@@ -30,13 +32,16 @@ TEST_F(DocumentDb, KitStockIsWhatItsScarcestComponentAllows) {
 // The batched look-up and the one-product calls give the same figures: plain, matrix, kit,
 // unit-converted, stockless and unknown products, in one depot and in every depot.
 TEST_F(DocumentDb, BatchedStockAgreesWithOneProductCalls) {
-    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
-         "(5, 'C', 'Camisa', 1, 'Pieza')");
-    exec("INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, MatrixKey1, MatrixKey2) VALUES "
-         "(1, 1, 1, 30, NULL, NULL), (2, 1, 1, -6, NULL, NULL), (3, 1, 2, 12, NULL, NULL), "
-         "(1, 2, 1, 7, NULL, NULL), (1, 3, 1, 5, NULL, NULL), (2, 2, 2, 4, NULL, NULL), "
-         "(1, 5, 1, 4, 'Rojo', 'M'), (1, 5, 1, 3, 'rojo', 'G'), (1, 5, 1, 2.5, 'Azul', 'M'), (3, 5, 2, 10, 'Rojo', 'M'), "
-         "(3, 5, 2, NULL, 'Azul', 'G')");
+    exec(
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ProductTypeID, Unit) VALUES "
+        "(5, 'C', 'Camisa', 1, 'Pieza')");
+    exec(
+        "INSERT INTO orgProductKardex (DocumentID, ProductID, DepotID, Quantity, MatrixKey1, MatrixKey2) VALUES "
+        "(1, 1, 1, 30, NULL, NULL), (2, 1, 1, -6, NULL, NULL), (3, 1, 2, 12, NULL, NULL), "
+        "(1, 2, 1, 7, NULL, NULL), (1, 3, 1, 5, NULL, NULL), (2, 2, 2, 4, NULL, NULL), "
+        "(1, 5, 1, 4, 'Rojo', 'M'), (1, 5, 1, 3, 'rojo', 'G'), (1, 5, 1, 2.5, 'Azul', 'M'), (3, 5, 2, 10, 'Rojo', "
+        "'M'), "
+        "(3, 5, 2, NULL, 'Azul', 'G')");
     // What a caller read of the products beforehand serves the batch instead of a second read.
     engine::StockProductFactsMap facts;
     for (std::int32_t id : {Screw, Kit, PartY, 5}) {
@@ -50,28 +55,17 @@ TEST_F(DocumentDb, BatchedStockAgreesWithOneProductCalls) {
         double stock;
     };
     const std::vector<Case> cases = {
-        {DepotA, {Screw, "Pieza", "", ""}, 24},
-        {DepotA, {Screw, "Caja", "", ""}, 2},
-        {DepotA, {Screw, "caja", "", ""}, 2},
-        {DepotA, {Screw, "", "", ""}, 24},
-        {DepotA, {Screw, "0", "", ""}, 24},
-        {DepotA, {Kit, "Pieza", "", ""}, 3.5},
-        {DepotA, {5, "", "", ""}, 9.5},
-        {DepotA, {5, "", "ROJO", ""}, 7},
-        {DepotA, {5, "", "Rojo", "M"}, 4},
-        {DepotA, {5, "", "", "M"}, 6.5},
-        {DepotA, {5, "", "Verde", ""}, 0},
-        {DepotA, {99, "Pieza", "", ""}, 0},
-        {DepotA, {0, "", "", ""}, 0},
-        {DepotB, {PartY, "Pieza", "", ""}, 0},
-        {DepotB, {Kit, "", "", ""}, 0},
-        {DepotB, {Screw, "Caja", "", ""}, 1},
-        {DepotB, {5, "", "Rojo", "M"}, 10},
-        {0, {Screw, "Pieza", "", ""}, 36},
-        {0, {Screw, "Caja", "", ""}, 3},
-        {0, {Kit, "", "", ""}, 0},
-        {0, {5, "", "rojo", ""}, 17},
-        {0, {PartY, "", "", ""}, 5},
+        {DepotA, {Screw, "Pieza", "", ""}, 24}, {DepotA, {Screw, "Caja", "", ""}, 2},
+        {DepotA, {Screw, "caja", "", ""}, 2},   {DepotA, {Screw, "", "", ""}, 24},
+        {DepotA, {Screw, "0", "", ""}, 24},     {DepotA, {Kit, "Pieza", "", ""}, 3.5},
+        {DepotA, {5, "", "", ""}, 9.5},         {DepotA, {5, "", "ROJO", ""}, 7},
+        {DepotA, {5, "", "Rojo", "M"}, 4},      {DepotA, {5, "", "", "M"}, 6.5},
+        {DepotA, {5, "", "Verde", ""}, 0},      {DepotA, {99, "Pieza", "", ""}, 0},
+        {DepotA, {0, "", "", ""}, 0},           {DepotB, {PartY, "Pieza", "", ""}, 0},
+        {DepotB, {Kit, "", "", ""}, 0},         {DepotB, {Screw, "Caja", "", ""}, 1},
+        {DepotB, {5, "", "Rojo", "M"}, 10},     {0, {Screw, "Pieza", "", ""}, 36},
+        {0, {Screw, "Caja", "", ""}, 3},        {0, {Kit, "", "", ""}, 0},
+        {0, {5, "", "rojo", ""}, 17},           {0, {PartY, "", "", ""}, 5},
     };
     for (std::int32_t depot : {0, DepotA, DepotB}) {
         std::vector<engine::StockKey> keys;

@@ -16,14 +16,16 @@ public:
         return static_cast<std::int32_t>(db->lastInsertId());
     }
     void link(std::int32_t documentID, std::int32_t operationID, double amount) {
-        exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount, AmountPaidCurrency) "
-             "VALUES (?, ?, ?, ?)",
-             {rt::Variant(documentID), rt::Variant(operationID), rt::Variant(amount), rt::Variant(amount / 2)});
+        exec(
+            "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount, AmountPaidCurrency) "
+            "VALUES (?, ?, ?, ?)",
+            {rt::Variant(documentID), rt::Variant(operationID), rt::Variant(amount), rt::Variant(amount / 2)});
     }
     Rows state(std::int32_t documentID) {
-        return rows("SELECT DeletedOn Is Not Null, DeletedBy, CancelledOn Is Not Null FROM docDocument WHERE "
-                    "DocumentID=?",
-                    {rt::Variant(documentID)});
+        return rows(
+            "SELECT DeletedOn Is Not Null, DeletedBy, CancelledOn Is Not Null FROM docDocument WHERE "
+            "DocumentID=?",
+            {rt::Variant(documentID)});
     }
 };
 
@@ -87,9 +89,9 @@ TEST_F(WindowOperations, DeletingAnOperationUnpaysTheTwoInvoicesItPaid) {
     EXPECT_EQ(rows("SELECT WhereText FROM engTableLog WHERE [Action]='Delete' ORDER BY TableLogID"),
               (Rows{{"docDocumentPayment.DocumentPaymentID=1 (Engine.Delete)"},
                     {"docDocumentPayment.DocumentPaymentID=2 (Engine.Delete)"}}));
-    EXPECT_EQ(rows("SELECT DeletedOn Is Not Null FROM docFinancialOperation WHERE FinancialOperationID=?",
-                   {rt::Variant(op)}),
-              (Rows{{"-1"}}));
+    EXPECT_EQ(
+        rows("SELECT DeletedOn Is Not Null FROM docFinancialOperation WHERE FinancialOperationID=?", {rt::Variant(op)}),
+        (Rows{{"-1"}}));
 }
 
 TEST_F(WindowOperations, WindowTableAndKeyMustBePlainNames) {
@@ -130,9 +132,10 @@ public:
         eng->AffectStock(sale);
     }
     Rows cancellation() {
-        return rows("SELECT CancelledOn Is Not Null, CancelledBy, CancellationReasonID FROM docDocument WHERE "
-                    "DocumentID=?",
-                    {rt::Variant(sale)});
+        return rows(
+            "SELECT CancelledOn Is Not Null, CancelledBy, CancellationReasonID FROM docDocument WHERE "
+            "DocumentID=?",
+            {rt::Variant(sale)});
     }
     std::int32_t sale = 0;
 };
@@ -146,16 +149,17 @@ TEST_F(Reactivation, RefusesWhatTheSatCancelledOrIsCancelling) {
         const char* title;
     };
     const Case cases[] = {
-        {"accepted", 3, false, "Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\nID: ",
-         "Documento"},
+        {"accepted", 3, false,
+         "Lo siguientes documentos no se pueden reactivar porque han estan cancelados\r\n\r\nID: ", "Documento"},
         {"under way", 2, true, "No se puede reactivar el documento ID: ", "CFD"},
         {"under way, no CFDi", 2, false, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("UPDATE docDocument SET CancelledOn='2026-03-02', CancelledBy=7, CancellationReasonID=2 WHERE "
-             "DocumentID=?",
-             {rt::Variant(sale)});
+        exec(
+            "UPDATE docDocument SET CancelledOn='2026-03-02', CancelledBy=7, CancellationReasonID=2 WHERE "
+            "DocumentID=?",
+            {rt::Variant(sale)});
         exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=?", {rt::Variant(c.cancelledStatus)});
         exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID=? WHERE BusinessEntityID=1",
              {rt::Variant(std::int32_t{c.companyIssuesCfdi ? 1 : 0})});
@@ -248,10 +252,11 @@ public:
         invoice = document({.module = Sale, .source = counterpart, .deleted = true});
     }
     Rows counterpartState() {
-        return rows("SELECT DeletedOn Is Not Null, CancelledOn Is Not Null, (SELECT COUNT(*) FROM orgProductKardex "
-                    "WHERE DocumentID=?), (SELECT Amount FROM docDocumentPayment WHERE DocumentID=?) FROM docDocument "
-                    "WHERE DocumentID=?",
-                    {rt::Variant(counterpart), rt::Variant(counterpart), rt::Variant(counterpart)});
+        return rows(
+            "SELECT DeletedOn Is Not Null, CancelledOn Is Not Null, (SELECT COUNT(*) FROM orgProductKardex "
+            "WHERE DocumentID=?), (SELECT Amount FROM docDocumentPayment WHERE DocumentID=?) FROM docDocument "
+            "WHERE DocumentID=?",
+            {rt::Variant(counterpart), rt::Variant(counterpart), rt::Variant(counterpart)});
     }
     std::int32_t counterpart = 0;
     std::int32_t invoice = 0;
@@ -273,9 +278,9 @@ TEST_F(Counterpart, DeletedOrCancelledOnlyWhenTheSystemMadeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        exec("UPDATE docDocument SET DeletedOn=Null, CancelledOn=Null, CreatedBy=? WHERE DocumentID=?",
-             {c.createdBy < 0 ? rt::Variant::null() : rt::Variant(std::int32_t{c.createdBy}),
-              rt::Variant(counterpart)});
+        exec(
+            "UPDATE docDocument SET DeletedOn=Null, CancelledOn=Null, CreatedBy=? WHERE DocumentID=?",
+            {c.createdBy < 0 ? rt::Variant::null() : rt::Variant(std::int32_t{c.createdBy}), rt::Variant(counterpart)});
         exec("UPDATE docDocumentPayment SET Amount=80, DeletedOn=Null WHERE DocumentID=?", {rt::Variant(counterpart)});
         eng->AffectStock(counterpart);
 
