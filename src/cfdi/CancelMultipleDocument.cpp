@@ -16,6 +16,7 @@
 #include "host/ModuleState.h"
 #include "host/Services.h"
 #include "host/ToolRegistry.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -134,7 +135,7 @@ void markCancelled(engine::DataLayer& db, std::int32_t id, const rt::Variant& da
 // delivery with its stock movements, and its document of module 21; that one, when stamped and
 // not of an "R" series, is handed to the SAT cancellation after the commit.
 void cascade(engine::Engine& eng, const DocumentToCancel& d, const rt::Variant& date, AfterCommit& after) {
-    if (d.DocumentTypeID != 2 && d.DocumentTypeID != 40) return;
+    if (d.DocumentTypeID != model::DocKind::Order && d.DocumentTypeID != model::DocKind::PurchaseOrder) return;
     engine::DataLayer& db = eng.db();
     const rt::Variant user(eng.UserID());
     const rt::Variant source(d.DocumentID);

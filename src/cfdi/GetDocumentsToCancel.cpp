@@ -7,6 +7,7 @@
 
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -100,7 +101,8 @@ std::vector<SelectedDocument> readSelection(const std::vector<std::int32_t>& ids
             d.UUID = engine::textOf(r.value("UUID"));
             d.StatusSAT = engine::textOf(r.value("StatusSAT"));
             d.cancelled = !r.value("CancelledOn").isNull();
-            if (d.DocumentTypeID != 5) t.invoicesFromSales += std::fabs(engine::toNumber(r.value("Facturado")));
+            if (d.DocumentTypeID != model::DocKind::Invoice)
+                t.invoicesFromSales += std::fabs(engine::toNumber(r.value("Facturado")));
             if (engine::toNumber(r.value("TotalPaid")) > 0) paid.push_back(id);
             if (d.cancelled) ++t.cancelled;
             if (engine::toNumber(r.value("EntregasAsociadas")) > 0) ++t.withDeliveries;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "model/CFDUUIDRelacionados.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -23,14 +24,14 @@ std::vector<std::string> RelatedDocumentRow::subItems() const {
 
 std::string AllowedRelationTypes(std::int32_t DocumentTypeID) {
     switch (DocumentTypeID) {
-        case 5:
-        case 8:
-        case 12:
-        case 13:
+        case model::DocKind::Invoice:
+        case model::DocKind::FeeReceipt:
+        case model::DocKind::DebitNote:
+        case model::DocKind::Return:
             return "4,7";
-        case 6:
+        case model::DocKind::CreditNote:
             return "1,4,7";
-        case 7:
+        case model::DocKind::LeaseReceipt:
             return "2,4,7";
         default:
             return {};
@@ -38,15 +39,17 @@ std::string AllowedRelationTypes(std::int32_t DocumentTypeID) {
 }
 
 std::string OfferedDocumentTypes(std::int32_t TipoRelacionID, std::int32_t DocumentTypeID) {
-    const bool cfdiType = DocumentTypeID == 5 || DocumentTypeID == 6 || DocumentTypeID == 7 || DocumentTypeID == 8 ||
-                          DocumentTypeID == 12 || DocumentTypeID == 13;
+    const bool cfdiType = DocumentTypeID == model::DocKind::Invoice || DocumentTypeID == model::DocKind::CreditNote ||
+                          DocumentTypeID == model::DocKind::LeaseReceipt ||
+                          DocumentTypeID == model::DocKind::FeeReceipt || DocumentTypeID == model::DocKind::DebitNote ||
+                          DocumentTypeID == model::DocKind::Return;
     switch (TipoRelacionID) {
         case 1:
-            return DocumentTypeID == 6 ? "5,7,8,12,13" : "";
+            return DocumentTypeID == model::DocKind::CreditNote ? "5,7,8,12,13" : "";
         case 2:
-            return DocumentTypeID == 7 ? "5,6,7,8,12,13" : "";
+            return DocumentTypeID == model::DocKind::LeaseReceipt ? "5,6,7,8,12,13" : "";
         case 4:
-            if (DocumentTypeID == 6) return "6";
+            if (DocumentTypeID == model::DocKind::CreditNote) return "6";
             return cfdiType ? "5,7,8,12,13" : "";
         case 7:
             return cfdiType ? "5,6,7,8,12,13" : "";

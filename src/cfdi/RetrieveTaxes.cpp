@@ -7,6 +7,7 @@
 
 #include "cfdi/CfdiNormalisation.h"
 #include "cfdi/LoadXML.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
@@ -182,7 +183,7 @@ bool TaxRebuild::caseA() {
     }
 
     completeParty();
-    const bool financial = d.DocRecipientID == 5;
+    const bool financial = d.DocRecipientID == model::Recipient::Account;
     bool usesIeps = false;
     if (!financial) {
         for (const LineRef& line : *d.DocumentItems()) {

@@ -1,6 +1,7 @@
 #include "cfdi/SynchronizeBusinessEntityInfo.h"
 
 #include "cfdi/PartyRows.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/Engine.h"
@@ -31,7 +32,7 @@ public:
         : doc_(doc),
           eng_(model::currentEngine()),
           db_(eng_.db()),
-          receiver_(doc.DocRecipientID == 1),
+          receiver_(doc.DocRecipientID == model::Recipient::Customer),
           rfc_(receiver_ ? doc.RFCReceptor : doc.RFCEmisor),
           name_(receiver_ ? doc.RazonSocialReceptor : doc.RazonSocialEmisor),
           generic_(isGenericRFC(rfc_)),
@@ -107,7 +108,7 @@ private:
                        {"CreatedOn", stamp_},
                        {"CreatedBy", user_}};
         switch (doc_.DocRecipientID) {
-            case 1: {
+            case model::Recipient::Customer: {
                 const rt::Variant taxType(engine::toId(eng_.Dlookupvalue("TaxTypeID", "engTaxType", "DefaultTax<>0")));
                 common.insert(common.begin(), {{"CustomerTypeID", rt::Variant(1)}, {"TaxTypeID", taxType}});
                 party::addRowWhenNone(db_,
@@ -116,13 +117,13 @@ private:
                                       ownAndId, {}, common);
                 break;
             }
-            case 2:
+            case model::Recipient::Supplier:
                 party::addRowWhenNone(db_,
                                       "SELECT * FROM orgSupplier WHERE DeletedOn is Null AND OwnedBusinessEntityID=? "
                                       "AND BusinessEntityID=?",
                                       ownAndId, {}, common);
                 break;
-            case 5:
+            case model::Recipient::Account:
                 common.insert(common.begin(),
                               {{"FinancialEntityTypeID", rt::Variant(1)}, {"FinancialEntityName", rt::Variant(name_)}});
                 party::addRowWhenNone(db_,
@@ -130,7 +131,7 @@ private:
                                           "DeletedOn is Null AND BusinessEntityID=? AND FinancialBusinessEntityID=?",
                                       ownAndId, {}, common);
                 break;
-            case 9: {
+            case model::Recipient::Creditor: {
                 common.insert(common.begin(), {{"FinancialEntityTypeID", rt::Variant(6)},
                                                {"AcreedorPeriodTypeID", rt::Variant(1)},
                                                {"FinancialEntityName", rt::Variant(name_)}});

@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -176,7 +177,9 @@ private:
 }  // namespace
 
 std::optional<std::string> MissingAddendaFields(engine::Engine& eng, const AddendaDocument& doc) {
-    if (doc.BusinessEntityID == 0 || doc.DocRecipient != 1 || doc.DocumentTypeID != 5) return std::nullopt;
+    if (doc.BusinessEntityID == 0 || doc.DocRecipient != model::Recipient::Customer ||
+        doc.DocumentTypeID != model::DocKind::Invoice)
+        return std::nullopt;
     const std::string rfc = engine::textOf(eng.db().DLookup("OfficialNumber", "orgBusinessEntityMainInfo",
                                                             "BusinessEntityID=?", {rt::Variant(doc.BusinessEntityID)}));
     if (rfc.empty()) return std::nullopt;

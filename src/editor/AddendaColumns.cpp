@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/ItemExtraColumns.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
@@ -21,7 +22,9 @@ constexpr const char* kCustomerDefinitionJoin =
     "= "
     "orgCustomer.AddendaDefinicionID";
 
-bool customerInvoice(const AddendaContext& ctx) { return ctx.DocumentTypeID == 5 && ctx.DocRecipient == 1; }
+bool customerInvoice(const AddendaContext& ctx) {
+    return ctx.DocumentTypeID == model::DocKind::Invoice && ctx.DocRecipient == model::Recipient::Customer;
+}
 
 double scalarNumber(const AddendaContext& ctx, const std::string& sql, const engine::Params& params) {
     return engine::toNumber(engine::getValue(ctx.db->ExecuteScalar(sql, params)));
@@ -155,7 +158,9 @@ bool SetShowAddenda(const AddendaContext& ctx, bool customerHasHeaderAddenda) {
 }
 
 std::optional<bool> SetShowAddendaPreview(const AddendaContext& ctx) {
-    if (ctx.DocRecipient != 1 || (ctx.DocumentTypeID != 5 && ctx.DocumentTypeID != 12 && ctx.DocumentTypeID != 13))
+    if (ctx.DocRecipient != model::Recipient::Customer ||
+        (ctx.DocumentTypeID != model::DocKind::Invoice && ctx.DocumentTypeID != model::DocKind::DebitNote &&
+         ctx.DocumentTypeID != model::DocKind::Return))
         return std::nullopt;
     return scalarNumber(ctx,
                         "SELECT orgCustomer.AddendaDefinicionID FROM engAddendaDefinicion INNER JOIN orgCustomer ON "

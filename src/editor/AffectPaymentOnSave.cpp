@@ -1,6 +1,7 @@
 #include "editor/AffectPaymentOnSave.h"
 
 #include "editor/EditorServices.h"
+#include "model/DocumentKinds.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -17,7 +18,8 @@ std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const Payment
         rt::raise(
             rt::err::InvalidProcedureCall,
             "No se puede registrar el pago del documento: el registro de pagos al guardar todavía no está disponible.");
-    const bool amountAndTax = facts.DocumentTypeID == 29 || facts.DocumentTypeID == 35;
+    const bool amountAndTax =
+        facts.DocumentTypeID == model::DocKind::BankDeposit || facts.DocumentTypeID == model::DocKind::BankWithdrawal;
     for (const auto& line : lines) {
         if (line->Total == 0) continue;
         LinePayment p;
@@ -53,7 +55,8 @@ std::vector<PaymentKey> AffectPaymentOnSave(engine::DataLayer& db, const Payment
 }
 
 bool Refund(std::int32_t documentTypeID, bool custom1Ticked) {
-    return (documentTypeID == 26 || documentTypeID == 33) && custom1Ticked;
+    return (documentTypeID == model::DocKind::LoanGranted || documentTypeID == model::DocKind::LoanReceived) &&
+           custom1Ticked;
 }
 
 }  // namespace editor

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/DocumentKinds.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
@@ -288,8 +289,10 @@ std::string CfdFormsOfPayment::GetCFDMetodoDePago(engine::DataLayer& db, const C
 }
 
 bool CfdFormsOfPayment::SaveCFDData(engine::DataLayer& db, const CfdSaveContext& c) {
-    if (!c.CFDIEnabled || c.DocRecipient != 1) return false;
-    if (c.DocumentTypeID != 40 && c.DocumentTypeID != 2 && !c.CFDDocumentType) return false;
+    if (!c.CFDIEnabled || c.DocRecipient != model::Recipient::Customer) return false;
+    if (c.DocumentTypeID != model::DocKind::PurchaseOrder && c.DocumentTypeID != model::DocKind::Order &&
+        !c.CFDDocumentType)
+        return false;
     // The rows of payment operations carry DocumentID 0: a document without its id writes none.
     if (c.DocumentID <= 0) return false;
     const rt::Variant id(c.DocumentID);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "editor/RowColumns.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -20,7 +21,7 @@ constexpr const char* kDocumentBox = "Documento";
 
 bool creditAllows(engine::Engine& eng, const ConversionSource& s, std::int32_t destination,
                   std::string_view creditRefusal) {
-    if (s.DocRecipient != 1) return true;
+    if (s.DocRecipient != model::Recipient::Customer) return true;
     if (s.VerifyCreditLimit && !eng.VerifyCreditLimit(s.CustomerID, destination, s.CreditLimitCoef, s.Total)) {
         if (s.CreditLimitValidationID == 1) {
             ui::showInfo("El cliente rebasa el limite de crédito con este documento", kDocumentBox);

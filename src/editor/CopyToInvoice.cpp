@@ -13,6 +13,7 @@
 #include "editor/JustificarPedimentos.h"
 #include "editor/RowColumns.h"
 #include "model/CostRecalculation.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
@@ -132,7 +133,7 @@ void writeHeader(engine::Engine& eng, const InvoiceConversionSource& s, const De
     const std::int32_t payments = engine::toId(db.ExecuteScalar(
         "SELECT Count(DocumentPaymentAgendaID) AS Payments From docDocumentPaymentAgenda WHERE DocumentID=?", {id}));
     double discount = s.DiscountGlobalPerc;
-    if (s.DocumentTypeID == 3)
+    if (s.DocumentTypeID == model::DocKind::Delivery)
         discount =
             engine::toNumber(db.DLookup("DiscountGlobalPerc", "docDocument", "DocumentID=?", {rt::Variant(parentID)}));
     businessEntityID = engine::toId(db.DLookup("BusinessEntityID", "docDocument", "DocumentID=?", {id}));
@@ -192,7 +193,7 @@ void writeCFDPaymentData(engine::Engine& eng, const InvoiceConversionSource& s, 
                          std::int32_t parentID, std::int32_t businessEntityID, const std::string& formOfPaymentIDs,
                          InvoiceConversionOutcome& out) {
     engine::DataLayer& db = eng.db();
-    if (s.DocumentTypeID == 2 || s.DocumentTypeID == 40) {
+    if (s.DocumentTypeID == model::DocKind::Order || s.DocumentTypeID == model::DocKind::PurchaseOrder) {
         RecordsetGuard parent{
             db, db.GetRecordset("SELECT * FROM docDocumentCFD WHERE DocumentID=?", {rt::Variant(parentID)})};
         if (parent->eof()) return;
@@ -438,7 +439,7 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
     writeCFDPaymentData(eng, s, newID, out.ParentDocumentID, businessEntityID, formOfPaymentIDs, out);
     fillMissingCFDChoices(eng, newID, businessEntityID);
 
-    if (s.DocumentTypeID == 3) {
+    if (s.DocumentTypeID == model::DocKind::Delivery) {
         takeParentPrices(eng, out.ParentDocumentID, newID);
         // The order's prices make the invoice's amounts.
         storeTotals(newID);
@@ -506,7 +507,7 @@ InvoiceConversionOutcome CopyToInvoice(const InvoiceConversionSource& source,
         d.DestinationModuleID = GetCopyToModuleID(source.ModuleID, "CopyToInvoiceModuleID",
                                                   "ID Módulo (Copiar a Factura)", kInvoiceType, source.DocRecipient);
         if (d.DestinationModuleID == 0) {
-            ui::showInfo(source.DocRecipient == 1
+            ui::showInfo(source.DocRecipient == model::Recipient::Customer
                              ? "Se canceló la copia a Factura cliente. No se realizará ningun acción."
                              : "Se canceló la copia a Factura de compra. No se realizará ningun acción.",
                          "Error");

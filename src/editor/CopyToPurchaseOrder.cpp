@@ -7,6 +7,7 @@
 #include "editor/ConversionSteps.h"
 #include "editor/GetCopyToModuleID.h"
 #include "editor/RowColumns.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -258,7 +259,7 @@ void writeTotals(engine::Engine& eng, std::int32_t newID, std::int32_t currencyI
 std::int32_t writeOrder(engine::Engine& eng, const PurchaseOrderSource& s, std::int32_t destination) {
     engine::DataLayer& db = eng.db();
     const bool grouped = s.DocumentTypeID == kGroupedSourceType;
-    const bool customer = !grouped && s.DocRecipient == 1;
+    const bool customer = !grouped && s.DocRecipient == model::Recipient::Customer;
     const std::int32_t entity = customer ? chosenSupplierEntity(eng, s.DocumentID) : 0;
     const double discount =
         grouped

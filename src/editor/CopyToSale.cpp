@@ -9,6 +9,7 @@
 #include "editor/CopyDocument.h"
 #include "editor/CopyHeader.h"
 #include "editor/GetCopyToModuleID.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/Lookups.h"
 #include "model/RecordStore.h"
@@ -189,12 +190,12 @@ std::int32_t convertToSale(const SaleKind& kind, const ConversionSource& s, cons
     std::int32_t targetRecipient = 0;
     std::string title;
     std::string question;
-    if (s.DocRecipient == 0 || s.DocRecipient == 1) {
-        targetRecipient = 1;
+    if (s.DocRecipient == model::Recipient::Company || s.DocRecipient == model::Recipient::Customer) {
+        targetRecipient = model::Recipient::Customer;
         title = kind.CustomerTitle;
         question = kind.CustomerQuestion;
-    } else if (s.DocRecipient == 2) {
-        targetRecipient = 2;
+    } else if (s.DocRecipient == model::Recipient::Supplier) {
+        targetRecipient = model::Recipient::Supplier;
         title = kind.SupplierTitle;
         question = kind.SupplierQuestion;
     }
@@ -210,7 +211,9 @@ std::int32_t convertToSale(const SaleKind& kind, const ConversionSource& s, cons
         destination = GetCopyToModuleID(s.ModuleID, kind.ParameterKey, kind.ParameterCaption, kind.DocumentTypeID,
                                         targetRecipient);
         if (destination == 0) {
-            ui::showInfo(targetRecipient == 1 ? kind.CustomerCancelled : kind.SupplierCancelled, "Error");
+            ui::showInfo(
+                targetRecipient == model::Recipient::Customer ? kind.CustomerCancelled : kind.SupplierCancelled,
+                "Error");
             return 0;
         }
         if (!noEarlierCopy(db, s, destination)) return 0;

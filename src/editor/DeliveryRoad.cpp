@@ -1,6 +1,7 @@
 #include "editor/DeliveryRoad.h"
 
 #include "editor/LoadItemsToDeliver.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -73,9 +74,9 @@ DeliveryRoadResult deliveryRoad(engine::DataLayer& db, model::clsDocumentItems& 
     DeliveryRoadResult result = DeliveryRoadResult::NoOrder;
     if (!taken.Cancelled && taken.DocumentID > 0) {
         const std::int32_t order = taken.DocumentID;
-        if (state.DocRecipient == 1) {
+        if (state.DocRecipient == model::Recipient::Customer) {
             state.CustomerID = roleID(db, "CustomerID", "orgCustomer", state.OwnedBusinessEntityID, party);
-        } else if (state.DocRecipient == 2) {
+        } else if (state.DocRecipient == model::Recipient::Supplier) {
             state.SupplierID = roleID(db, "SupplierID", "orgSupplier", state.OwnedBusinessEntityID, party);
             if (state.SupplierID > 0)
                 state.CurrencyID = engine::toId(
@@ -95,7 +96,7 @@ DeliveryRoadResult deliveryRoad(engine::DataLayer& db, model::clsDocumentItems& 
                                                                : DeliveryRoadResult::LinesKept;
         state.SourceDocumentID = order;
     }
-    if (state.DocRecipient == 2) {
+    if (state.DocRecipient == model::Recipient::Supplier) {
         state.SupplierID = roleID(db, "SupplierID", "orgSupplier", state.OwnedBusinessEntityID, party);
         if (services.reloadSupplierProducts) services.reloadSupplierProducts(state.SupplierID);
     }

@@ -1,12 +1,16 @@
 #include "editor/DepotSeries.h"
 
+#include "model/DocumentKinds.h"
 #include "runtime/Text.h"
 
 namespace editor {
 
 std::int32_t documentDepot(std::int16_t documentTypeID, std::int16_t docRecipient, std::int32_t depot,
                            std::int32_t depotFrom) {
-    return (documentTypeID == 47 || docRecipient == 3 || docRecipient == 4) ? depotFrom : depot;
+    return (documentTypeID == model::DocKind::ProductionOrder || docRecipient == model::Recipient::Depot ||
+            docRecipient == model::Recipient::TwoDepots)
+               ? depotFrom
+               : depot;
 }
 
 std::int32_t depotOnFocus(bool hasLines, bool depotChosen, std::int32_t depot) {

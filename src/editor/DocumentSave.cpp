@@ -7,6 +7,7 @@
 #include "editor/JustificarPedimentos.h"
 #include "editor/SaveView.h"
 #include "model/CFDUUIDRelacionados.h"
+#include "model/DocumentKinds.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
@@ -98,7 +99,9 @@ void DocumentSave::run() {
     view_.refreshGrids();
     view_.updateTotal();
     const std::int32_t documentType = idOf(view_.windowMember("DocumentTypeID"));
-    if (documentType == 2 || documentType == 3 || documentType == 40) ifSet(view_.steps().SetStatusDelivered);
+    if (documentType == model::DocKind::Order || documentType == model::DocKind::Delivery ||
+        documentType == model::DocKind::PurchaseOrder)
+        ifSet(view_.steps().SetStatusDelivered);
     changed_ = view_.cadena() != view_.storedCadena();
     if (changed_) view_.markChanged();
 
@@ -129,7 +132,7 @@ void DocumentSave::run() {
     }
     step_ = "28";
     followUps(id, destination);
-    if (documentType == 9 || documentType == 39) {
+    if (documentType == model::DocKind::Expense || documentType == model::DocKind::ExpenseToVerify) {
         if (auto& propagate = view_.steps().PropagateExpenseTypes) propagate(id);
     }
     addendaValues(id);
@@ -187,7 +190,7 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
         row.setValue("CurrencyID", Variant(currency));
     }
     if (numberOf(row.value("LanguageID")) <= 0) row.setValue("LanguageID", Variant(eng_.GetDefaultValue("LanguageID")));
-    if (recipient == 9 || recipient == 10)
+    if (recipient == model::Recipient::Creditor || recipient == model::Recipient::Debtor)
         row.setValue(
             "BusinessEntityID",
             Variant(idOf(eng_.Dlookupvalue("FinancialBusinessEntityID", "orgFinancialEntity", "FinancialEntityID=?",
@@ -252,7 +255,8 @@ void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     if (steps.SaveAppointmentData) steps.SaveAppointmentData(row);
 
     step_ = "27";
-    if (recipient == 0 || recipient == 1 || recipient == 2)
+    if (recipient == model::Recipient::Company || recipient == model::Recipient::Customer ||
+        recipient == model::Recipient::Supplier)
         row.setValue(
             "BusinessEntityDepotID",
             Variant(view_.hasSelection("cboBusinessEntityDepot") ? view_.selectedID("cboBusinessEntityDepot") : 0));
@@ -436,7 +440,7 @@ bool DocumentSave::linesLocked(std::int32_t id) {
 // Step 29: the saved document's lot rows take its depot (not those of a transfer).
 void DocumentSave::lotDepots(std::int32_t id) {
     const std::int32_t recipient = idOf(view_.windowMember("DocRecipient"));
-    if (recipient == 3 || recipient == 4) return;
+    if (recipient == model::Recipient::Depot || recipient == model::Recipient::TwoDepots) return;
     eng_.db().Execute(
         "UPDATE docDocumentLot SET DepotID = (SELECT d.DepotID FROM docDocument AS d WHERE d.DocumentID = "
         "docDocumentLot.DocumentID) "

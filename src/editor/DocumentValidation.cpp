@@ -8,6 +8,7 @@
 #include "editor/FolioChecks.h"
 #include "editor/LineValidation.h"
 #include "editor/ValidationView.h"
+#include "model/DocumentKinds.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -104,7 +105,7 @@ bool DocumentValidation::checks() {
     if (!roleRows()) return false;
     if (!dates(w)) return false;
     if (!FolioChecks(view_).run(w)) return false;
-    if (w.DocumentTypeID == 43 && !view_.validateBalancePerProduct()) return false;
+    if (w.DocumentTypeID == model::DocKind::BalancedDocument && !view_.validateBalancePerProduct()) return false;
     LineValidation lines(view_, eng_, writes_);
     if (!lines.cfdiConcepts(w)) return false;
     if (!lines.lots(w) || !lines.serialNumbers(w)) return false;
@@ -119,22 +120,22 @@ bool DocumentValidation::partySelection(const ValidationWindow& w) {
         return view_.hasSelection(combo) || refuse(text, kValidationTitle, combo);
     };
     switch (w.DocRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             if (!required("cboBusinessEntity", "Tiene que escoger un cliente en la lista")) return false;
             break;
-        case 2:
+        case model::Recipient::Supplier:
             if (!required("cboBusinessEntity", "Tiene que escoger un proveedor en la lista")) return false;
             break;
         case 0:
             if (!required("cboBusinessEntity", "Tiene que escoger una empresa en la lista")) return false;
             break;
-        case 3:
+        case model::Recipient::Depot:
             if (!required("cboDepotFrom", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
             break;
-        case 5:
+        case model::Recipient::Account:
             if (!required("cboFinancialEntity", "Tiene que escoger una entidad financiera en la lista")) return false;
             break;
-        case 4:
+        case model::Recipient::TwoDepots:
             if (!required("cboDepotFrom", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
             if (!required("cboDepotTo", "Tiene que escoger un almacén o una sucursal en la lista")) return false;
             break;
@@ -142,9 +143,10 @@ bool DocumentValidation::partySelection(const ValidationWindow& w) {
             break;
     }
     if (view_.visible("cboFinancialEntity") && !view_.hasSelection("cboFinancialEntity")) {
-        const char* text = w.DocRecipient == 9    ? "Tiene que seleccionar un acreedor en la lista"
-                           : w.DocRecipient == 10 ? "Tiene que seleccionar un deudor en la lista"
-                                                  : "Tiene que seleccionar una entidad financiera en la lista";
+        const char* text =
+            w.DocRecipient == model::Recipient::Creditor ? "Tiene que seleccionar un acreedor en la lista"
+            : w.DocRecipient == model::Recipient::Debtor ? "Tiene que seleccionar un deudor en la lista"
+                                                         : "Tiene que seleccionar una entidad financiera en la lista";
         return refuse(text, kValidationTitle, "cboFinancialEntity");
     }
     return true;
@@ -174,7 +176,7 @@ bool DocumentValidation::expressDate(const ValidationWindow& w) {
 
 // Steps 8 and 9: the credit limit and overdue invoices of the customer of a new document.
 bool DocumentValidation::credit(const ValidationWindow& w) {
-    if (w.DocRecipient != 1 || w.ID != 0) return true;
+    if (w.DocRecipient != model::Recipient::Customer || w.ID != 0) return true;
     if (w.VerifyCreditLimit &&
         !eng_.VerifyCreditLimit(customerID_, w.ModuleID, w.CreditLimitCoef, view_.state().Total, w.ID)) {
         if (w.CreditLimitValidationID == 1)
@@ -258,7 +260,7 @@ bool DocumentValidation::roleRows() {
     if (w.BusinessEntityID > 0 && state.BusinessEntityID == 0) state.BusinessEntityID = w.BusinessEntityID;
     const std::string now = rt::isoDateTime(rt::Now());
     switch (w.DocRecipient) {
-        case 1: {
+        case model::Recipient::Customer: {
             if (customerID_ != 0 || state.EmployeeID != 0) return true;
             if (w.BusinessEntityID <= 0)
                 return refuse("Tiene que seleccionar un cliente en la lista.", "Documento", "cboBusinessEntity");
@@ -281,7 +283,7 @@ bool DocumentValidation::roleRows() {
             writes_.Customer = row;
             return true;
         }
-        case 2: {
+        case model::Recipient::Supplier: {
             if (state.SupplierID != 0) return true;
             if (!view_.hasSelection("cboBusinessEntity"))
                 return refuse("Tiene que seleccionar un proveedor en la lista.", "Documento", "cboBusinessEntity");
@@ -297,11 +299,11 @@ bool DocumentValidation::roleRows() {
             writes_.Supplier = row;
             return true;
         }
-        case 3:
+        case model::Recipient::Depot:
             if (state.DepotIDFrom == 0)
                 return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotFrom");
             return true;
-        case 4:
+        case model::Recipient::TwoDepots:
             if (state.DepotIDFrom == 0)
                 return refuse("Tiene que seleccionar un almacén en la lista.", "Documento", "cboDepotFrom");
             if (state.DepotIDTo == 0)
@@ -309,7 +311,7 @@ bool DocumentValidation::roleRows() {
             for (const auto& line : view_.lines())
                 if (line->Quantity < 0) return refuse("No puede haber cantidades negativas", "Documento", nullptr);
             return true;
-        case 5:
+        case model::Recipient::Account:
             if (state.FinancialEntityID == 0)
                 return refuse("Tiene que seleccionar una cuenta en la lista.", "Documento", "cboFinancialEntity");
             return true;

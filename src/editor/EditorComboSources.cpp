@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "editor/PassOver.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -246,7 +247,7 @@ private:
                     "SELECT BusinessEntityID, OfficialName FROM orgBusinessEntity WHERE BusinessEntityID=" +
                     std::to_string(party);
                 std::string tag;
-                if (ctx_.DocumentTypeID == 3) {
+                if (ctx_.DocumentTypeID == model::DocKind::Delivery) {
                     tag =
                         "SELECT BusinessEntityID, OfficialName FROM [vwQTVBusinessEntitiesToDeliverProduct] WHERE "
                         "DocRecipient=" +

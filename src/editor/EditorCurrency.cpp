@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -92,7 +93,7 @@ void cmdCurrencyRate_Click(engine::Engine& eng, const RateButton& b) {
 }
 
 void txtCurrencyRate_LostFocus(engine::Engine& eng, const RateFocusLoss& f) {
-    if (f.DocRecipient != 1) return;
+    if (f.DocRecipient != model::Recipient::Customer) return;
     if (f.boxText.empty() || f.boxText == "0") {
         f.setDocumentRate(1);
         return;

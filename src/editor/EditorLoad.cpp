@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
@@ -90,14 +91,14 @@ std::string sourceDocumentLabel(engine::DataLayer& db, std::int32_t documentID) 
 
 std::int32_t partyRoleID(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company, std::int32_t party) {
     switch (docRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             return lookupID(db, "CustomerID", "orgCustomer", "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
                             company, party);
-        case 2:
+        case model::Recipient::Supplier:
             return lookupID(db, "SupplierID", "orgSupplier", "OwnedBusinessEntityID = ? AND BusinessEntityID=?",
                             company, party);
-        case 9:
-        case 10:
+        case model::Recipient::Creditor:
+        case model::Recipient::Debtor:
             return lookupID(db, "FinancialEntityID", "orgFinancialEntity",
                             "BusinessEntityID = ? AND FinancialBusinessEntityID=?", company, party);
         default:

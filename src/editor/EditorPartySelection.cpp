@@ -1,4 +1,5 @@
 #include "editor/EditorPartySelection.h"
+#include "model/DocumentKinds.h"
 
 #include <algorithm>
 
@@ -13,7 +14,9 @@ std::string trimmedPartyText(const std::string& s) {
 }
 
 bool hasRoleRowKind(std::int32_t recipient) {
-    return recipient == 1 || recipient == 2 || recipient == 7 || recipient == 9 || recipient == 10;
+    return recipient == model::Recipient::Customer || recipient == model::Recipient::Supplier ||
+           recipient == model::Recipient::Employee || recipient == model::Recipient::Creditor ||
+           recipient == model::Recipient::Debtor;
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ void EditorPartySelection::leave(PartySelectionEditor& e, bool dataLoaded) {
     const PartyComboState c = e.combo();
     if (!c.selected) {
         const std::int32_t recipient = e.DocRecipient();
-        if (recipient == 6 || recipient == 7)
+        if (recipient == model::Recipient::Contact || recipient == model::Recipient::Employee)
             e.FindContactForCombo(c.text);
         else if (picked(dataLoaded))
             e.restartDeferral();
@@ -60,9 +63,9 @@ void EditorPartySelection::apply(PartySelectionEditor& e) {
     const PartyComboState c = e.combo();
     if (!c.selected || c.itemData != 0) e.resetDeliveryAddress();
     const std::int32_t type = e.DocumentTypeID();
-    if (type == 3 || type == 21) {
+    if (type == model::DocKind::Delivery || type == model::DocKind::OrderWithDeliveries) {
         if (!e.deliveryRoad()) return;
-    } else if (type == 41) {
+    } else if (type == model::DocKind::CommissionPayment) {
         if (!e.commissionRoad()) return;
     } else if (!trimmedPartyText(c.text).empty()) {
         if (!c.selected) {
@@ -82,13 +85,16 @@ void EditorPartySelection::apply(PartySelectionEditor& e) {
 
 void EditorPartySelection::closingSteps(PartySelectionEditor& e) {
     const std::int32_t recipient = e.DocRecipient();
-    if (recipient == 1 || recipient == 2) e.SetDefaultPaymentTerm();
+    if (recipient == model::Recipient::Customer || recipient == model::Recipient::Supplier) e.SetDefaultPaymentTerm();
     const PartyComboState c = e.combo();
-    e.setWindowParty(c.selected, c.itemData, recipient == 6 || recipient == 7);
+    e.setWindowParty(c.selected, c.itemData,
+                     recipient == model::Recipient::Contact || recipient == model::Recipient::Employee);
     e.setWindowPartyName(c.text);
-    if (recipient == 0 || recipient == 1 || recipient == 2) e.LoadBusinessEntityDepots();
-    if (recipient == 1 && c.selected) e.customerDelivery(c.itemData);
-    if (recipient == 1) e.loadKeyProducts();
+    if (recipient == model::Recipient::Company || recipient == model::Recipient::Customer ||
+        recipient == model::Recipient::Supplier)
+        e.LoadBusinessEntityDepots();
+    if (recipient == model::Recipient::Customer && c.selected) e.customerDelivery(c.itemData);
+    if (recipient == model::Recipient::Customer) e.loadKeyProducts();
     e.ensureCurrency();
     e.loadPedimentos(e.partyBusinessEntityID());
     e.SetShowAddendaByModuleType();

@@ -4,19 +4,20 @@
 #include "editor/PassOver.h"
 #include "editor/TextFit.h"
 #include "editor/TotalsLayout.h"
+#include "model/DocumentKinds.h"
 
 namespace editor {
 
 bool cfdiPaymentFields(std::int32_t documentTypeID) noexcept {
     switch (documentTypeID) {
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 12:
-        case 13:
-        case 39:
+        case model::DocKind::Invoice:
+        case model::DocKind::CreditNote:
+        case model::DocKind::LeaseReceipt:
+        case model::DocKind::FeeReceipt:
+        case model::DocKind::Expense:
+        case model::DocKind::DebitNote:
+        case model::DocKind::Return:
+        case model::DocKind::ExpenseToVerify:
             return true;
         default:
             return false;

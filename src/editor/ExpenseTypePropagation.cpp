@@ -1,12 +1,13 @@
 #include "editor/ExpenseTypePropagation.h"
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 
 namespace editor {
 
 void PropagateExpenseTypes(engine::DataLayer& db, std::int32_t documentTypeID, std::int32_t documentID,
                            std::int32_t businessEntityID) {
-    if (documentTypeID != 9 && documentTypeID != 39) return;
+    if (documentTypeID != model::DocKind::Expense && documentTypeID != model::DocKind::ExpenseToVerify) return;
     db.ExecuteNonQuery(
         "UPDATE (orgBusinessEntityMainInfo INNER JOIN ((docDocumentItemCFDiSAT INNER JOIN docDocumentCFDiSAT ON "
         "docDocumentItemCFDiSAT.DocSATID = docDocumentCFDiSAT.DocSATID) INNER JOIN docDocumentItem ON "

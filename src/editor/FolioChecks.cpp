@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "editor/ValidationView.h"
+#include "model/DocumentKinds.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
@@ -110,7 +111,9 @@ bool FolioChecks::numeric() {
 // B: a module that requires a folio gets the next one (asked unless AutogenerateNextFolio is 1).
 bool FolioChecks::mandatory(const ValidationWindow& window, bool folioMandatory, std::int16_t autogenerate) {
     if (window.CFDIEnabled) return true;
-    if (window.DocumentTypeID == 5 || window.DocumentTypeID == 6 || window.DocumentTypeID == 7) return true;
+    if (window.DocumentTypeID == model::DocKind::Invoice || window.DocumentTypeID == model::DocKind::CreditNote ||
+        window.DocumentTypeID == model::DocKind::LeaseReceipt)
+        return true;
     if (!folioMandatory || !folioTrimmed(view_.text("txtFolio")).empty()) return true;
     const bool yes =
         autogenerate == 1 ||
@@ -120,8 +123,9 @@ bool FolioChecks::mandatory(const ValidationWindow& window, bool folioMandatory,
         view_.focus("txtFolio");
         return false;
     }
-    const bool oneDepotCombo = view_.visible("cboFolioPrefix") ? (window.DocRecipient == 3 || window.DocRecipient == 4)
-                                                               : window.DocRecipient == 3;
+    const bool oneDepotCombo = view_.visible("cboFolioPrefix") ? (window.DocRecipient == model::Recipient::Depot ||
+                                                                  window.DocRecipient == model::Recipient::TwoDepots)
+                                                               : window.DocRecipient == model::Recipient::Depot;
     const char* depotCombo = oneDepotCombo ? "cboDepotFrom" : "cboDepot";
     depot_ = view_.hasSelection(depotCombo) ? view_.selectedID(depotCombo) : 0;
 
@@ -144,7 +148,7 @@ bool FolioChecks::mandatory(const ValidationWindow& window, bool folioMandatory,
 
 // C: a folio another document of the module uses is refused or replaced by the next one.
 bool FolioChecks::assigned(const ValidationWindow& window, bool folioMandatory, std::int16_t autogenerate) {
-    const char* depotCombo = window.DocRecipient == 3 ? "cboDepotFrom" : "cboDepot";
+    const char* depotCombo = window.DocRecipient == model::Recipient::Depot ? "cboDepotFrom" : "cboDepot";
     bool valid = false;
     std::int32_t folio = 0;
     if (folioAsLong(view_.text("txtFolio"), folio)) {

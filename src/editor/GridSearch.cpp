@@ -1,5 +1,6 @@
 #include "editor/GridSearch.h"
 
+#include "model/DocumentKinds.h"
 #include "runtime/Text.h"
 
 namespace editor {
@@ -40,7 +41,7 @@ bool GridSearch::matches(std::string_view upperText, const std::vector<std::stri
 }
 
 std::string GridSearch::productFilter(const std::string& descriptionFilter, std::int32_t docRecipient) {
-    if (docRecipient != 1) return descriptionFilter;
+    if (docRecipient != model::Recipient::Customer) return descriptionFilter;
     return descriptionFilter + (descriptionFilter.empty() ? "" : " AND") + " AvailableForSale<>0";
 }
 

@@ -1,5 +1,6 @@
 #include "editor/HeaderCommands.h"
 
+#include "model/DocumentKinds.h"
 #include "runtime/Convert.h"
 #include "runtime/Text.h"
 #include "runtime/Variant.h"
@@ -20,7 +21,7 @@ GlobalDiscountInput readGlobalDiscount(const std::string& typed) {
 std::vector<std::int32_t> pedimentosToSpread(std::int32_t documentTypeID, std::int32_t windowProductImportID,
                                              std::int32_t chosenProductImportID) {
     std::vector<std::int32_t> spread;
-    if (documentTypeID == 3) return spread;
+    if (documentTypeID == model::DocKind::Delivery) return spread;
     if (windowProductImportID != 0) spread.push_back(windowProductImportID);
     if (chosenProductImportID != windowProductImportID && chosenProductImportID != 0)
         spread.push_back(chosenProductImportID);

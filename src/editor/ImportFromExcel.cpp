@@ -4,6 +4,7 @@
 
 #include "editor/ExcelImportDialogService.h"
 #include "host/Services.h"
+#include "model/DocumentKinds.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -46,7 +47,7 @@ int ImportFromExcel(engine::Engine& eng, model::clsDocumentItems& lines, const s
     }
     ExcelImportRequest request;
     request.sFile = path;
-    if (window.DocRecipient == 2)
+    if (window.DocRecipient == model::Recipient::Supplier)
         request.SupplierID = engine::toId(engine::getValue(
             eng.DLookup("SupplierID", "orgSupplier", "BusinessEntityID=?",
                         {rt::Variant(rt::CLng(engine::toNumber(engine::getValue(window.BusinessEntityID))))})));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "editor/ProductLineRow.h"
+#include "model/DocumentKinds.h"
 #include "model/Lookups.h"
 #include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
@@ -90,7 +91,8 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
         totals = otherColumn(key);
     }
     if (totals && services_.UpdateTotal) services_.UpdateTotal();
-    if (doc_.DocumentTypeID == 2 || doc_.DocumentTypeID == 3 || doc_.DocumentTypeID == 40)
+    if (doc_.DocumentTypeID == model::DocKind::Order || doc_.DocumentTypeID == model::DocKind::Delivery ||
+        doc_.DocumentTypeID == model::DocKind::PurchaseOrder)
         if (services_.SetStatusDelivered) services_.SetStatusDelivered();
 }
 
@@ -120,7 +122,7 @@ bool ItemCellEdit::quantity() {
             eng_.Dlookupvalue("SalePriceTypeID", "orgProduct", "ProductID=?", {rt::Variant(product)}))) == 1)
         priceByQuantity(product);
     if (number("Quantity") != doc_.QuantityDefault) lineTotal(rate_);
-    if (doc_.DocumentTypeID == 25) {
+    if (doc_.DocumentTypeID == model::DocKind::FinishedGoodsEntry) {
         // A finished-goods entrance: the cost of one unit from the line's cost; with no quantity
         // the cost price stays.
         const double q = number("Quantity");
@@ -152,7 +154,8 @@ bool ItemCellEdit::unitPrice() {
     const double price = number("UnitPrice");
     if (!text("UnitPrice").empty()) lineTotal(rate_);
     const std::int32_t product = rowProduct();
-    if (doc_.DocRecipient != 2 || price <= 0 || state_.SupplierID <= 0 || product <= 0) return true;
+    if (doc_.DocRecipient != model::Recipient::Supplier || price <= 0 || state_.SupplierID <= 0 || product <= 0)
+        return true;
     engine::RecordsetRef relation =
         eng_.db().GetRecordset("SELECT CostPrice FROM orgProductSupplier WHERE ProductID=? AND SupplierID=?",
                                {rt::Variant(product), rt::Variant(state_.SupplierID)});
@@ -178,7 +181,7 @@ bool ItemCellEdit::lineRate() {
     const std::int32_t product = rowProduct();
     const double price = number("UnitPrice");
     if (price == 0 || product <= 0) return true;
-    if (doc_.DocRecipient == 1) {
+    if (doc_.DocRecipient == model::Recipient::Customer) {
         if (!ui::askYesNo("Desea asociar este precio a este cliente?", "Documento")) return true;
         engine::DataLayer& db = eng_.db();
         const engine::Params key = {rt::Variant(product), rt::Variant(doc_.CustomerID)};
@@ -187,7 +190,7 @@ bool ItemCellEdit::lineRate() {
             db.Execute("INSERT INTO orgProductCustomerSalePrice (ProductID, CustomerID) VALUES (?, ?)", key);
         db.Execute("UPDATE orgProductCustomerSalePrice SET SalePrice=? WHERE ProductID=? AND CustomerID=?",
                    {rt::Variant(price), key[0], key[1]});
-    } else if (doc_.DocRecipient == 2) {
+    } else if (doc_.DocRecipient == model::Recipient::Supplier) {
         if (ui::askYesNo("Desea asociar este precio a este proveedor?", "Documento"))
             storeSupplierCost(product, price, doc_.CurrencyID, false);
     }

@@ -1,6 +1,7 @@
 #include "editor/ItemColumnRules.h"
 
 #include "editor/ItemExtraColumns.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
@@ -98,7 +99,8 @@ void closeItemColumns(ItemGridColumns& columns, const ItemGridContext& ctx, engi
         }
     };
     step([&] { columns.show("ProductImportID", false); });
-    step([&] { columns.show("Pedimento", ctx.DocumentTypeID == 4 && ctx.UseProductImport); });
+    step(
+        [&] { columns.show("Pedimento", ctx.DocumentTypeID == model::DocKind::CustomsEntry && ctx.UseProductImport); });
     step([&] { showMatrixColumn(columns, db, 1); });
     step([&] { showMatrixColumn(columns, db, 2); });
     step([&] {
@@ -115,11 +117,11 @@ void closeItemColumns(ItemGridColumns& columns, const ItemGridContext& ctx, engi
     step([&] {
         contributor = nonZero(engine::Dlookupvalue(db, "ContribuyenteIEPS", "orgBusinessEntity", "BusinessEntityID=?",
                                                    {rt::Variant(ctx.OwnedBusinessEntityID)})) &&
-                      ctx.DocRecipient == 2;
+                      ctx.DocRecipient == model::Recipient::Supplier;
     });
     step([&] {
         columns.show("IEPSAmount", state.Taxes && contributor);
-        columns.show("IVABase", state.Taxes && ctx.DocRecipient == 2);
+        columns.show("IVABase", state.Taxes && ctx.DocRecipient == model::Recipient::Supplier);
     });
     step([&] {
         columns.show("IEPSPerc",

@@ -4,6 +4,7 @@
 // Typed texts are bound values; lookups see live products only.
 #include "editor/ItemCellEdit.h"
 #include "editor/ProductLineRow.h"
+#include "model/DocumentKinds.h"
 #include "model/clsProduct.h"
 #include "model/clsProducts.h"
 #include "platform/engine/DataLayer.h"
@@ -54,7 +55,7 @@ void ItemCellEdit::loadDescriptionProducts() {
 std::int32_t ItemCellEdit::findByDescription(const std::string& typed) {
     if (auto found = state_.DescriptionIndex.find(typed); found != state_.DescriptionIndex.end()) return found->second;
     // Customer documents find in the database only products that are for sale.
-    const std::string forSale = doc_.DocRecipient == 1 ? " AND AvailableForSale<>0" : "";
+    const std::string forSale = doc_.DocRecipient == model::Recipient::Customer ? " AND AvailableForSale<>0" : "";
     std::int32_t id = engine::toId(engine::getValue(eng_.DLookup(
         "ProductID", "orgProduct", "DeletedOn is Null AND ProductName=?" + forSale, {rt::Variant(typed)})));
     double numeric = 0;
@@ -78,13 +79,14 @@ void ItemCellEdit::description() {
     if (state_.DescriptionProducts) {
         id = findByDescription(typed);
         if (id > 0) {
-            if (doc_.DocRecipient == 2 && !blank(typed)) relateToSupplier(id);
+            if (doc_.DocRecipient == model::Recipient::Supplier && !blank(typed)) relateToSupplier(id);
             if (rowProduct() != id && services_.FillItemFromProduct) services_.FillItemFromProduct(id);
         } else if (doc_.LimitProductsToCatalog == "1" && !typed.empty()) {
             ui::showInfo("Los productos están limitados al catálogo de productos", "Documento");
             row_.setCell("Description", rt::Variant(std::string()));
-        } else if (!blank(typed) && doc_.DocumentTypeID != 65 && doc_.DocumentTypeID != 9 &&
-                   doc_.DocumentTypeID != 39 && doc_.CreateNewProduct != 0) {
+        } else if (!blank(typed) && doc_.DocumentTypeID != model::DocKind::ExpenseReport &&
+                   doc_.DocumentTypeID != model::DocKind::Expense &&
+                   doc_.DocumentTypeID != model::DocKind::ExpenseToVerify && doc_.CreateNewProduct != 0) {
             id = addProduct(typed);
         }
     }
@@ -134,7 +136,7 @@ std::int32_t ItemCellEdit::addProduct(const std::string& name) {
     row_.setCell("ProductID", rt::Variant(id));
     // The list again, with the module's filter: products it leaves out stay out of the list.
     loadDescriptionProducts();
-    if (doc_.DocRecipient == 2) addSupplierRelation(id);
+    if (doc_.DocRecipient == model::Recipient::Supplier) addSupplierRelation(id);
     return id;
 }
 
@@ -179,7 +181,8 @@ void ItemCellEdit::productKey() {
             if (auto p = state_.CustomerKeyProducts->GetProductKey(key)) id = p->ProductID;
         if (id == 0) {
             // Live products only: a deleted product never reaches a line.
-            const std::string forSale = doc_.DocRecipient == 1 ? " AND AvailableForSale<>0" : "";
+            const std::string forSale =
+                doc_.DocRecipient == model::Recipient::Customer ? " AND AvailableForSale<>0" : "";
             id = engine::toId(engine::getValue(eng_.DLookup(
                 "ProductID", "orgProduct", "DeletedOn is Null AND ProductKey=?" + forSale, {rt::Variant(key)})));
         }

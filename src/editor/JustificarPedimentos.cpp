@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -49,7 +50,7 @@ struct OpenLine {
 // available for its product, oldest first, until its quantity is covered.
 void assignOldestFirst(engine::DataLayer& db, std::int32_t documentID) {
     const DocumentKind kind = kindOf(db, documentID);
-    if (kind.DocumentTypeID != 5 || kind.DocRecipientID != 1) return;
+    if (kind.DocumentTypeID != model::DocKind::Invoice || kind.DocRecipientID != model::Recipient::Customer) return;
 
     std::vector<OpenLine> lines;
     {
@@ -135,7 +136,9 @@ struct JustifiedRow {
 // The document's assignment and per-line texts replaced by what the justification views derive.
 void rebuildFromViews(engine::DataLayer& db, std::int32_t documentID) {
     const DocumentKind kind = kindOf(db, documentID);
-    if (kind.DocumentTypeID < 5 || kind.DocumentTypeID > 7 || kind.DocRecipientID != 1) return;
+    if (kind.DocumentTypeID < model::DocKind::Invoice || kind.DocumentTypeID > model::DocKind::LeaseReceipt ||
+        kind.DocRecipientID != model::Recipient::Customer)
+        return;
     const rt::Variant id(documentID);
     // A stamped document keeps the assignment it was stamped with.
     if (engine::toNumber(db.DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})) == 3) return;

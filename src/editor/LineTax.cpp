@@ -1,6 +1,7 @@
 #include "editor/LineTax.h"
 
 #include "editor/ProductLineRow.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -84,8 +85,10 @@ void ApplyDefaultTax(engine::Engine& eng, ProductLineRow& row, const DefaultTaxP
             if (tax == 0) tax = lineTaxId(eng.DLookup("TaxTypeID", table, std::string(key) + "=?", {rt::Variant(id)}));
             if (tax == 0) tax = lineTaxId(eng.DLookup("TaxTypeID", "engTaxType", "DefaultTax=-1"));
         };
-        if (party.DocRecipient == 1) partyThenDefault("orgCustomer", "CustomerID", party.CustomerID);
-        if (party.DocRecipient == 2) partyThenDefault("orgSupplier", "SupplierID", party.SupplierID);
+        if (party.DocRecipient == model::Recipient::Customer)
+            partyThenDefault("orgCustomer", "CustomerID", party.CustomerID);
+        if (party.DocRecipient == model::Recipient::Supplier)
+            partyThenDefault("orgSupplier", "SupplierID", party.SupplierID);
         if (tax != 0) row.setCell("TaxTypeID", rt::Variant(tax));
     }
     if (tax != 0) row.setCell("TaxPerc", rt::Variant(GetTaxPerc(eng.db(), tax)));

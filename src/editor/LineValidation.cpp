@@ -12,6 +12,7 @@
 #include "logistics/clsLots.h"
 #include "logistics/clsSerialNumber.h"
 #include "logistics/clsSerialNumbers.h"
+#include "model/DocumentKinds.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -34,10 +35,10 @@ std::string num(double x) { return rt::numberToString(x); }
 bool alive(const Variant& deletedOn) {
     return deletedOn.isNull() || deletedOn.isEmpty() || engine::textOf(deletedOn).empty();
 }
-bool isCustomer(const ValidationWindow& w) { return w.DocRecipient == 1; }
+bool isCustomer(const ValidationWindow& w) { return w.DocRecipient == model::Recipient::Customer; }
 
 double lineQuantity(const model::clsDocumentItem& line, std::int32_t documentType) {
-    return documentType == 19 ? line.QuantityInventory : line.Quantity;
+    return documentType == model::DocKind::PhysicalInventory ? line.QuantityInventory : line.Quantity;
 }
 
 bool refuse(const std::string& text, const char* title) {
@@ -310,7 +311,8 @@ bool LineValidation::stock(const ValidationWindow& window) {
         g.MatrixKey1 = line.MatrixKey1;
         g.MatrixKey2 = line.MatrixKey2;
     }
-    const bool transfer = window.DocumentTypeID == 17 || window.DocumentTypeID == 18;
+    const bool transfer =
+        window.DocumentTypeID == model::DocKind::Transfer || window.DocumentTypeID == model::DocKind::BranchTransfer;
     const bool block =
         engine::toNumber(engine::getValue(Variant(eng_.GetDefaultValue("BlockSaleProductNotAvailable")))) != 0;
     std::vector<std::int32_t> depots;
@@ -406,7 +408,7 @@ bool LineValidation::stock(const ValidationWindow& window) {
 
 // Check 6: expense types of an expense document; the switch row is created on first use.
 bool LineValidation::expenseTypes(const ValidationWindow& window) {
-    if (window.DocumentTypeID != 9) return true;
+    if (window.DocumentTypeID != model::DocKind::Expense) return true;
     const Variant stored =
         eng_.db().ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key]='AskIfTypeOfExpenseNotAssigned'");
     double askSwitch = 1;
@@ -430,7 +432,7 @@ bool LineValidation::expenseTypes(const ValidationWindow& window) {
 
 // Check 7: customs entries of a purchase; the header's entry goes into lines without one.
 bool LineValidation::pedimentos(const ValidationWindow& window) {
-    if (!window.UseProductImport || window.DocumentTypeID != 4) return true;
+    if (!window.UseProductImport || window.DocumentTypeID != model::DocKind::CustomsEntry) return true;
     const std::int32_t header = view_.visible("cboProductImport") && view_.hasSelection("cboProductImport")
                                     ? view_.selectedID("cboProductImport")
                                     : 0;

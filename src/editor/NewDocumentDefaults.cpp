@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "editor/LineTax.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
@@ -36,7 +37,9 @@ std::int32_t sharedOutgoingDepot(engine::DataLayer& db, std::int32_t company) {
 }  // namespace
 
 std::string newDocumentLegend(std::int32_t docRecipient, std::int32_t documentTypeID, std::int32_t countryID) {
-    return docRecipient == 1 && documentTypeID == 5 && countryID == 412 ? "PAGO EN UNA SOLA EXHIBICION" : "";
+    return docRecipient == model::Recipient::Customer && documentTypeID == model::DocKind::Invoice && countryID == 412
+               ? "PAGO EN UNA SOLA EXHIBICION"
+               : "";
 }
 
 std::int32_t parameterID(const std::string& text) { return engine::toId(rt::Variant(text)); }
@@ -51,9 +54,9 @@ std::int32_t newDocumentDepot(engine::DataLayer& db, std::int32_t configuredDepo
 
 std::int32_t clearedDocumentDepot(engine::DataLayer& db, std::int32_t docRecipient, std::int32_t company,
                                   std::int32_t userID, std::int32_t& contactID) {
-    if (docRecipient == 2)
+    if (docRecipient == model::Recipient::Supplier)
         return lookup(db, "DepotID", "orgDepot", "BusinessEntityID=? AND DefaultDepotIn<>0", {rt::Variant(company)});
-    if (docRecipient != 1) return -1;
+    if (docRecipient != model::Recipient::Customer) return -1;
     std::int32_t depot =
         lookup(db, "DepotID", "orgDepot", "BusinessEntityID=? AND DefaultDepotOut<>0", {rt::Variant(company)});
     if (depot == 0) depot = sharedOutgoingDepot(db, company);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "editor/TotalsLayout.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
@@ -145,7 +146,8 @@ const std::unordered_map<std::string, Rule>& rules() {
             const bool flag = ctx.CfdiPaymentFields;
             follow(c, on || flag, {"cboPaymentCondition", "lblPaymentCondition"}, {});
             follow(c, flag, {"cboFormaDePago", "lblFormaDePago"}, {});
-            c.show("lblAdvertenciaComplementoDePago", on && ctx.DocRecipient == 1 && ctx.CFDIAnexo20 == "3.3");
+            c.show("lblAdvertenciaComplementoDePago",
+                   on && ctx.DocRecipient == model::Recipient::Customer && ctx.CFDIAnexo20 == "3.3");
             if (!on) follow(c, false, {}, {"cboPaymentCondition", "cboFormaDePago"});
         };
         simple("ShowTransportInChargeOf", {"lblTransportedBy", "cboTransportedBy", "cmdTransportedBy"},

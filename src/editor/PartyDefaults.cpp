@@ -1,5 +1,6 @@
 #include "editor/PartyDefaults.h"
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -15,8 +16,8 @@ std::int32_t defaultIdOf(const rt::Variant& v) { return engine::toId(engine::get
 
 void loadBusinessEntityDefaults(engine::Engine& eng, const PartyDefaultIds& ids, std::int16_t creditLimitCoef,
                                 const PartyDefaultsTarget& target) {
-    const bool customer = ids.DocRecipient == 1;
-    if (!customer && ids.DocRecipient != 2) return;
+    const bool customer = ids.DocRecipient == model::Recipient::Customer;
+    if (!customer && ids.DocRecipient != model::Recipient::Supplier) return;
     engine::DataLayer& db = eng.db();
     const engine::RecordsetRef rs = db.GetRecordset(
         customer
@@ -62,9 +63,9 @@ std::optional<std::string> creditLimitWarning(engine::Engine& eng, double credit
 
 std::int32_t defaultPaymentTerm(engine::Engine& eng, const PartyDefaultIds& ids) {
     rt::Variant term;
-    if (ids.DocRecipient == 1)
+    if (ids.DocRecipient == model::Recipient::Customer)
         term = eng.DLookup("PaymentTermID", "OrgCustomer", "CustomerID=?", {rt::Variant(ids.CustomerID)});
-    else if (ids.DocRecipient == 2)
+    else if (ids.DocRecipient == model::Recipient::Supplier)
         term = eng.DLookup("PaymentTermID", "OrgSupplier", "SupplierID=?", {rt::Variant(ids.SupplierID)});
     return defaultIdOf(term);
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -34,13 +35,13 @@ std::string recipientFilterPart(const std::string& recipientFilter) {
 }
 
 void FillBusinessEntityList(engine::Engine& eng, const PartyListContext& ctx, EntryCombo& combo, std::int32_t partyID) {
-    if (ctx.DocRecipient == 6 || ctx.DocRecipient == 7) return;
+    if (ctx.DocRecipient == model::Recipient::Contact || ctx.DocRecipient == model::Recipient::Employee) return;
     engine::DataLayer& db = eng.db();
     const std::string filter = recipientFilterPart(ctx.RecipientFilter);
     std::string sql;
     engine::Params params;
     std::int32_t storedParty = 0;
-    const bool delivery = ctx.DocumentTypeID == 3;
+    const bool delivery = ctx.DocumentTypeID == model::DocKind::Delivery;
     if (delivery) {
         sql = "SELECT * FROM [vwQTVBusinessEntitiesToDeliverProduct] WHERE DocRecipient=" +
               std::to_string(ctx.DocRecipient) + filter;
@@ -125,7 +126,7 @@ void PartyRecords::FindOrCreateBusinessEntity() {
 
 void PartyRecords::cmdFindBusinessEntity_Click() {
     if (e_.LeavingPartyCombo) return;
-    if (e_.list.DocRecipient == 6 || e_.list.DocRecipient == 7) {
+    if (e_.list.DocRecipient == model::Recipient::Contact || e_.list.DocRecipient == model::Recipient::Employee) {
         if (e_.findContactForCombo) e_.findContactForCombo(*e_.party);
         return;
     }

@@ -1,4 +1,5 @@
 #include "editor/PartyRequirement.h"
+#include "model/DocumentKinds.h"
 
 namespace editor {
 
@@ -8,20 +9,20 @@ PartyRequirement partyRequirement(std::int32_t docRecipient, const PartyChoices&
         return PartyRequirement{false, "Tiene que escoger " + words + ending, std::move(focus)};
     };
     switch (docRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             if (!chosen.party) return missing("un cliente", beforeProduct, "cboBusinessEntity");
             break;
-        case 2:
+        case model::Recipient::Supplier:
             if (!chosen.party) return missing("un proveedor", beforeProduct, "cboBusinessEntity");
             break;
-        case 3:
+        case model::Recipient::Depot:
             if (!chosen.depotFrom) return missing("un almacén", beforeProduct, "cboDepotFrom");
             break;
-        case 4:
+        case model::Recipient::TwoDepots:
             if (!chosen.depotFrom || !chosen.depotTo)
                 return missing("dos almacenes", beforeProduct, chosen.depotFrom ? "cboDepotTo" : "cboDepotFrom");
             break;
-        case 5:
+        case model::Recipient::Account:
             if (!chosen.account)
                 return missing("una cuenta", " antes de añadir elementos en la lista.", "cboFinancialEntity");
             break;

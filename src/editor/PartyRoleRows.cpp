@@ -1,5 +1,6 @@
 #include "editor/PartyRoleRows.h"
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -63,13 +64,13 @@ RoleRow PartyRoleRows::roleRow(std::int32_t docRecipient, std::int32_t party, co
         if (!editor_.ask || !editor_.ask(kind->question)) {
             if (editor_.clearPartyText) editor_.clearPartyText();
             switch (docRecipient) {
-                case 1:
+                case model::Recipient::Customer:
                     state_.CustomerID = 0;
                     break;
-                case 2:
+                case model::Recipient::Supplier:
                     state_.SupplierID = 0;
                     break;
-                case 7:
+                case model::Recipient::Employee:
                     state_.EmployeeID = 0;
                     break;
                 default:
@@ -92,7 +93,7 @@ std::int32_t PartyRoleRows::createRow(std::int32_t docRecipient, std::int32_t pa
     const rt::Variant created(rt::isoDateTime(rt::Now()));
     const rt::Variant user(eng_.UserID());
     switch (docRecipient) {
-        case 1: {
+        case model::Recipient::Customer: {
             const std::int32_t type = roleIdOf(eng_.DLookup("CustomerTypeID", "orgCustomerType", "CustomerTypeID>0"));
             std::int32_t currency = countryCurrency(db, party);
             if (currency == 0) currency = eng_.CurrencyID();
@@ -107,20 +108,20 @@ std::int32_t PartyRoleRows::createRow(std::int32_t docRecipient, std::int32_t pa
                  user});
             break;
         }
-        case 2:
+        case model::Recipient::Supplier:
             db.ExecuteNonQuery(
                 "INSERT INTO orgSupplier (OwnedBusinessEntityID, BusinessEntityID, CreatedOn, CreatedBy) "
                 "VALUES (?, ?, ?, ?)",
                 {company, rt::Variant(party), created, user});
             break;
-        case 7:
+        case model::Recipient::Employee:
             db.ExecuteNonQuery(
                 "INSERT INTO orgEmployee (BusinessEntityID, ContactID, CreatedOn, CreatedBy) VALUES (?, ?, "
                 "?, ?)",
                 {company, rt::Variant(party), created, user});
             break;
         default: {
-            const bool creditor = docRecipient == 9;
+            const bool creditor = docRecipient == model::Recipient::Creditor;
             db.ExecuteNonQuery(
                 "INSERT INTO orgFinancialEntity (BusinessEntityID, FinancialBusinessEntityID, "
                 "FinancialEntityTypeID, AcreedorPeriodTypeID, CurrencyID, FinancialEntityName, CreatedOn, "
@@ -137,9 +138,9 @@ std::int32_t PartyRoleRows::createRow(std::int32_t docRecipient, std::int32_t pa
 bool PartyRoleRows::apply(std::int32_t docRecipient, std::int32_t party, const std::string& partyName,
                           const PartyRoleWindow& window) {
     switch (docRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             return applyCustomer(party, partyName, window);
-        case 2: {
+        case model::Recipient::Supplier: {
             const RoleRow row = roleRow(2, party, partyName);
             if (row.outcome == RoleRowOutcome::Declined) return false;
             state_.PartyBusinessEntityID = party;
@@ -152,14 +153,14 @@ bool PartyRoleRows::apply(std::int32_t docRecipient, std::int32_t party, const s
             if (editor_.reloadSupplierProducts) editor_.reloadSupplierProducts(state_.SupplierID);
             return true;
         }
-        case 7: {
+        case model::Recipient::Employee: {
             const RoleRow row = roleRow(7, party, partyName);
             if (row.outcome == RoleRowOutcome::Declined) return false;
             state_.EmployeeID = row.id;
             return true;
         }
-        case 9:
-        case 10: {
+        case model::Recipient::Creditor:
+        case model::Recipient::Debtor: {
             const RoleRow row = roleRow(docRecipient, party, partyName);
             if (row.outcome == RoleRowOutcome::Declined) return false;
             state_.PartyBusinessEntityID = party;

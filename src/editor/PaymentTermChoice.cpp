@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "model/DocumentKinds.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -20,7 +21,8 @@ constexpr std::string_view kInterestKey = "INTEREST";
 
 std::optional<std::string> paymentTermLegend(std::int32_t countryID, std::int32_t docRecipient,
                                              std::int32_t documentTypeID, std::int32_t instalments) {
-    if (countryID != 412 || docRecipient != 1 || documentTypeID != 5) return std::nullopt;
+    if (countryID != 412 || docRecipient != model::Recipient::Customer || documentTypeID != model::DocKind::Invoice)
+        return std::nullopt;
     return instalments < 2 ? std::string("PAGO EN UNA SOLA EXHIBICION")
                            : std::string("LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES");
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "model/DocumentKinds.h"
 #include "runtime/DateTime.h"
 
 namespace editor {
@@ -118,7 +119,7 @@ void PayrollSubGrids::RowChanged(Kind kind, const std::vector<std::string>& keys
 }
 
 void PayrollSubGrids::SavePayrollItems(std::int32_t documentTypeID, std::int32_t documentID) {
-    if (documentTypeID != 63) return;
+    if (documentTypeID != model::DocKind::PayrollReceipt) return;
     inserted_.clear();
     saveFamily(*horasExtras_, *horasExtrasDeleted_, documentID, inserted_);
     saveFamily(*incapacidades_, *incapacidadesDeleted_, documentID, inserted_);

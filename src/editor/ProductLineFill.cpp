@@ -6,6 +6,7 @@
 #include "editor/MatrixCapture.h"
 
 #include "editor/ProductLineRow.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -74,7 +75,7 @@ void ProductLineFill::FillItemFromProduct(std::int32_t productID) {
     row_.setCell("ProductID", rt::Variant(productID));
     unitStep(p);
     palletAndPieces(p);
-    if (doc_.StockAffectation < 0 && doc_.DocRecipient == 1) {
+    if (doc_.StockAffectation < 0 && doc_.DocRecipient == model::Recipient::Customer) {
         customerDiscount(p);
         stockWarnings(p);
     }
@@ -90,7 +91,7 @@ void ProductLineFill::FillItemFromProduct(std::int32_t productID) {
                                                     {rt::Variant(productID), rt::Variant(doc_.SupplierID)}))));
     priceStep(p);
     if (services_.ApplyDefaultTax) services_.ApplyDefaultTax();
-    if (doc_.DocRecipient != 2) costStep(p);
+    if (doc_.DocRecipient != model::Recipient::Supplier) costStep(p);
     const double coefficient = services_.GetExtraFieldsCoefficient ? services_.GetExtraFieldsCoefficient() : 1.0;
     row_.setCell("Total", rt::Variant(coefficient * number("Quantity") * number("UnitPrice")));
     matrixCapture(p);

@@ -3,6 +3,7 @@
 // the document's currency.
 #include "editor/ProductLineFill.h"
 #include "editor/ProductLineRow.h"
+#include "model/DocumentKinds.h"
 #include "model/Lookups.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -23,7 +24,7 @@ void ProductLineFill::priceStep(const Product& p) {
     const double quantity = number("Quantity");
     const double rate = doc_.CurrencyRate;
     switch (doc_.DocRecipient) {
-        case 1: {
+        case model::Recipient::Customer: {
             std::int32_t priceList = 0;
             const double type = engine::toNumber(engine::getValue(p.SalePriceTypeID));
             if (type == 0 || type == 1 || type == 2) {
@@ -55,7 +56,7 @@ void ProductLineFill::priceStep(const Product& p) {
                                                                              rate, quantity, priceList)));
             break;
         }
-        case 2:
+        case model::Recipient::Supplier:
             row_.setCell("UnitPrice", rt::Variant(k_ * eng_.GetBuyPrice(doc_.SupplierID, p.ID, doc_.CurrencyID, rate)));
             break;
         case 0: {

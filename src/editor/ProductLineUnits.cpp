@@ -2,6 +2,7 @@
 // pallets and pieces, the "Disponibilidad" warnings, the first lot by expiry and the stock column.
 #include "editor/ProductLineFill.h"
 #include "editor/ProductLineRow.h"
+#include "model/DocumentKinds.h"
 #include "model/Lookups.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -31,9 +32,9 @@ void ProductLineFill::unitStep(const Product& p) {
     if (unit.empty()) {
         // A new line: the party's unit, else the base unit; the price is already per line unit.
         std::string chosen;
-        if (doc_.DocRecipient == 1)
+        if (doc_.DocRecipient == model::Recipient::Customer)
             chosen = unitText(p.UnitSale);
-        else if (doc_.DocRecipient == 2)
+        else if (doc_.DocRecipient == model::Recipient::Supplier)
             chosen = unitText(p.UnitBuy);
         if (chosen.empty()) chosen = unitText(p.Unit);
         row_.setCell("Unit", rt::Variant(chosen));
@@ -42,9 +43,9 @@ void ProductLineFill::unitStep(const Product& p) {
     }
     // A unit chosen before the product: the party's reference units in one line unit.
     std::string reference;
-    if (doc_.DocRecipient == 1)
+    if (doc_.DocRecipient == model::Recipient::Customer)
         reference = unitText(p.UnitSale);
-    else if (doc_.DocRecipient == 2)
+    else if (doc_.DocRecipient == model::Recipient::Supplier)
         reference = unitText(p.UnitBuy);
     if (reference.empty()) reference = unitText(p.UnitFiscal);
     const double c = model::GetUnitConversionCoef(p.ID, reference, unit);
@@ -70,7 +71,7 @@ void ProductLineFill::stockWarnings(const Product& p) {
     // An empty CanSaleNegative counts as permission to sell below zero.
     const bool mayGoNegative = p.CanSaleNegative.isNull() || engine::toNumber(p.CanSaleNegative) != 0;
     if (!mayGoNegative) {
-        if (doc_.DocumentTypeID <= 1) return;
+        if (doc_.DocumentTypeID <= model::DocKind::Quote) return;
         const std::int32_t depot = lineDepot();
         const std::string unit = text("Unit");
         // A matrix product without its keys counts its own quantity as available.
@@ -91,9 +92,9 @@ void ProductLineFill::stockWarnings(const Product& p) {
 
 void ProductLineFill::lotStep(const Product& p) {
     std::int32_t depot = 0;
-    if (doc_.DocRecipient == 4)
+    if (doc_.DocRecipient == model::Recipient::TwoDepots)
         depot = doc_.DepotIDFrom;
-    else if (doc_.DocRecipient == 3 && doc_.StockAffectation < 0)
+    else if (doc_.DocRecipient == model::Recipient::Depot && doc_.StockAffectation < 0)
         depot = doc_.DepotID;
     if (depot <= 0) return;
     engine::RecordsetRef rs = eng_.db().GetRecordset(

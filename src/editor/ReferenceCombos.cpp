@@ -1,5 +1,6 @@
 #include "editor/ReferenceCombos.h"
 
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -83,11 +84,11 @@ std::string comboTagSql(const std::string& tag) {
 
 FinancialEntityKind financialEntityKind(std::int32_t docRecipient) {
     switch (docRecipient) {
-        case 5:
+        case model::Recipient::Account:
             return {1, "Esta cuenta bancaria no se encuentra en la lista. ¿Desea agregarla?"};
-        case 9:
+        case model::Recipient::Creditor:
             return {6, "Este acreedor no se encuentra en la lista. ¿Desea agregarlo?"};
-        case 10:
+        case model::Recipient::Debtor:
             return {7, "Este deudor no se encuentra en la lista. ¿Desea agregarlo?"};
         default:
             return {0, "Esta entidad no se encuentra en la lista. ¿Desea agregarla?"};

@@ -2,6 +2,7 @@
 
 #include "finance/PaymentFormRules.h"
 #include "finance/clsFinancialOperation.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -18,7 +19,7 @@ std::string fillTextOf(const rt::Variant& v) { return v.isNull() || v.isEmpty() 
 
 std::string partyName(const clsFinancialOperation& op, std::int16_t docRecipient) {
     engine::Engine& eng = model::currentEngine();
-    if (docRecipient == 7)
+    if (docRecipient == model::Recipient::Employee)
         return fillTextOf(eng.DLookup("ContactName", "vwQTVContactList", "ContactID=?", {rt::Variant(op.ContactID)}));
     return fillTextOf(
         eng.DLookup("OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(op.BusinessEntityID)}));
@@ -73,10 +74,10 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
         const auto check = op.Check();
         check->CheckNumber = CheckNumber;
         check->CheckRecipient = Beneficiary;
-        if (DocRecipient == 1) {
+        if (DocRecipient == model::Recipient::Customer) {
             check->CheckTypeID = 2;
             check->LastStatusID = 201;
-        } else if (DocRecipient == 2) {
+        } else if (DocRecipient == model::Recipient::Supplier) {
             check->CheckTypeID = 1;
             check->LastStatusID = 101;
         }
@@ -91,7 +92,8 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
         }
     } else if (PaymentMethodID == 3 || (cfdi33 && PaymentFormRules::isCard(PaymentMethodID))) {
         const auto transfer = op.BankTransfer();
-        if (DocRecipient == 1 || DocRecipient == 2 || DocRecipient == 7) {
+        if (DocRecipient == model::Recipient::Customer || DocRecipient == model::Recipient::Supplier ||
+            DocRecipient == model::Recipient::Employee) {
             engine::DataLayer& db = model::dataLayer();
             auto rs = db.GetRecordset("SELECT * FROM orgFinancialEntity WHERE FinancialEntityID=?",
                                       {rt::Variant(op.FinancialEntityID)});
@@ -99,7 +101,7 @@ FinancialOperationFill::Result FinancialOperationFill::apply(clsFinancialOperati
                 const std::int32_t code = engine::toId(rs->value("BankCode"));
                 const std::string name = fillTextOf(rs->value("BankName"));
                 const std::string number = fillTextOf(rs->value("FinancialEntityNumber"));
-                const bool customer = DocRecipient == 1;
+                const bool customer = DocRecipient == model::Recipient::Customer;
                 if (code > 0) (customer ? transfer->BankCodeDest : transfer->BankCodeOrigin) = code;
                 if (!name.empty()) (customer ? transfer->BankNameDest : transfer->BankNameOrigin) = name;
                 if (!number.empty()) (customer ? transfer->AccountNumberDest : transfer->AccountNumberOrigin) = number;

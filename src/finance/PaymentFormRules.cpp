@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "model/DocumentKinds.h"
 #include "runtime/Convert.h"
 
 namespace finance {
@@ -30,16 +31,16 @@ std::string_view rulesTrimmed(std::string_view s) {
 
 PaymentFormRules::MovementTypes PaymentFormRules::movementTypes(std::int16_t docRecipient, std::int16_t docCoef) {
     switch (docRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             return {kRuleCollection, kRuleRefundOut, "Cuenta Cliente"};
-        case 2:
+        case model::Recipient::Supplier:
             return {kRulePayment, kRuleRefundIn, "Cuenta Proveedor"};
-        case 7:
+        case model::Recipient::Employee:
             return {kRulePayment, kRuleRefundIn, "Cuenta Empleado"};
-        case 9:
+        case model::Recipient::Creditor:
             return docCoef == -1 ? MovementTypes{kRulePayment, kRuleRefundIn, nullptr}
                                  : MovementTypes{kRuleCollection, kRuleRefundOut, nullptr};
-        case 10:
+        case model::Recipient::Debtor:
             return docCoef == 1 ? MovementTypes{kRuleCollection, kRuleRefundOut, nullptr}
                                 : MovementTypes{kRulePayment, kRuleRefundIn, nullptr};
         default:
@@ -48,7 +49,7 @@ PaymentFormRules::MovementTypes PaymentFormRules::movementTypes(std::int16_t doc
 }
 
 int PaymentFormRules::movementSign(std::int16_t coef, std::int16_t docRecipient) {
-    return (docRecipient == 1 || docRecipient == 10) ? coef : -coef;
+    return (docRecipient == model::Recipient::Customer || docRecipient == model::Recipient::Debtor) ? coef : -coef;
 }
 
 std::string PaymentFormRules::accountsQuery(std::int32_t ownedBusinessEntityID) {
@@ -100,13 +101,13 @@ std::optional<PaymentFormRules::Description> PaymentFormRules::description(int s
     const bool out = sign < 0;
     const bool plain = coefRefund == 1;
     switch (docRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             return out ? Description{"Devolución a ", "Devolución"} : Description{"Cobro de ", "Cobro"};
-        case 2:
-        case 7:
+        case model::Recipient::Supplier:
+        case model::Recipient::Employee:
             return out ? Description{"Pago a ", "Pago"} : Description{"Devolución de ", "Devolución"};
-        case 9:
-            if (documentTypeID == 26) {
+        case model::Recipient::Creditor:
+            if (documentTypeID == model::DocKind::LoanGranted) {
                 if (out)
                     return plain ? Description{"Reembolso de préstamo a ", "Reembolso de préstamo"}
                                  : Description{"Préstamo recibido de ", "Préstamo recibido"};
@@ -114,8 +115,8 @@ std::optional<PaymentFormRules::Description> PaymentFormRules::description(int s
                              : Description{"Reembolso de préstamo a ", "Reembolso de préstamo"};
             }
             return out ? Description{"Pago a ", "Pago"} : Description{"Devolución de ", "Devolución"};
-        case 10:
-            if (documentTypeID == 33) {
+        case model::Recipient::Debtor:
+            if (documentTypeID == model::DocKind::LoanReceived) {
                 if (out)
                     return plain ? Description{"Préstamo otorgado a ", "Préstamo otorgado"}
                                  : Description{"Reembolso de préstamo otorgado de ", "Reembolso de préstamo"};
@@ -129,17 +130,18 @@ std::optional<PaymentFormRules::Description> PaymentFormRules::description(int s
 }
 
 std::int32_t PaymentFormRules::moduleDocumentType(std::int16_t docRecipient, std::int16_t documentTypeID) {
-    if (documentTypeID == 26 || documentTypeID == 33) return documentTypeID;
+    if (documentTypeID == model::DocKind::LoanGranted || documentTypeID == model::DocKind::LoanReceived)
+        return documentTypeID;
     switch (docRecipient) {
-        case 1:
+        case model::Recipient::Customer:
             return 31;
-        case 2:
+        case model::Recipient::Supplier:
             return 32;
-        case 7:
+        case model::Recipient::Employee:
             return 42;
-        case 9:
+        case model::Recipient::Creditor:
             return 51;
-        case 10:
+        case model::Recipient::Debtor:
             return 52;
         default:
             return 0;

@@ -4,6 +4,7 @@
 
 #include "host/HTMLReportService.h"
 #include "host/Services.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/folio/FolioService.h"
 #include "platform/report/HTMLReport.h"
@@ -93,13 +94,13 @@ void installHTMLReport() { services().set<HTMLReportService>(std::make_shared<Sh
 
 bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
     switch (DocumentTypeID) {
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 12:
-        case 13:
-        case 63:
+        case model::DocKind::Invoice:
+        case model::DocKind::CreditNote:
+        case model::DocKind::LeaseReceipt:
+        case model::DocKind::FeeReceipt:
+        case model::DocKind::DebitNote:
+        case model::DocKind::Return:
+        case model::DocKind::PayrollReceipt:
             return true;
         default:
             return false;
@@ -108,13 +109,13 @@ bool IsCFDDocumentType(std::int32_t DocumentTypeID) noexcept {
 
 bool IsFinancialDocumentType(std::int32_t DocumentTypeID) noexcept {
     switch (DocumentTypeID) {
-        case 11:
-        case 28:
-        case 31:
-        case 32:
-        case 42:
-        case 51:
-        case 52:
+        case model::DocKind::FinancialMovement:
+        case model::DocKind::BankMovement:
+        case model::DocKind::Collection:
+        case model::DocKind::Payment:
+        case model::DocKind::EmployeePayment:
+        case model::DocKind::Creditor:
+        case model::DocKind::Debtor:
             return true;
         default:
             return false;

@@ -1,6 +1,7 @@
 #include "host/PanelProtocol.h"
 
 #include "host/ModuleState.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -62,16 +63,16 @@ const std::array<const char*, 16>& panelPlacingOrder() {
 
 std::string GetGeneralPanelName(std::int32_t DocumentTypeID) {
     switch (DocumentTypeID) {
-        case 27:
+        case model::DocKind::CashMovement:
             return "ucGeneralFinancial";
-        case 11:
-        case 28:
+        case model::DocKind::FinancialMovement:
+        case model::DocKind::BankMovement:
             return "ucGeneralFinancialTransfer";
-        case 31:
-        case 32:
-        case 42:
-        case 51:
-        case 52:
+        case model::DocKind::Collection:
+        case model::DocKind::Payment:
+        case model::DocKind::EmployeePayment:
+        case model::DocKind::Creditor:
+        case model::DocKind::Debtor:
             return "ucGeneralBEPayment";
         default:
             return "ucGeneral";
@@ -95,7 +96,8 @@ bool ValidDataAllPanels(const rt::Variant& window) {
             // A panel the window does not carry counts as one that was never loaded.
             const bool loaded = panel && boolMember(panel, "DataLoaded");
             if (loaded && !rt::CBool(rt::callMethod(rt::Variant(panel), "ValidData"))) return false;
-            if (documentType == 200 && std::string_view(p.name) == "ucPeriodical" && !loaded) {
+            if (documentType == model::DocKind::PeriodicTemplate && std::string_view(p.name) == "ucPeriodical" &&
+                !loaded) {
                 const std::int32_t id = rt::CLng(rt::getProperty(window, "ID"));
                 const rt::Variant found = engineCall(
                     "getValue",

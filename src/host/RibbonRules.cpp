@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "host/ModuleState.h"
+#include "model/DocumentKinds.h"
 #include "platform/ui/RibbonModel.h"
 #include "runtime/Text.h"
 
@@ -121,10 +122,10 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
         s.Visible = !f.TableExtraFields.empty();
     } else if (cmd == "OPENCFDIRELACIONADOS") {
         set(s.Checked, src.panelVisible(20));
-        s.Visible = f.DocRecipient == 1 && f.CFDIAnexo20 == "3.3" && cfdType && f.CFDIEnabled;
+        s.Visible = f.DocRecipient == model::Recipient::Customer && f.CFDIAnexo20 == "3.3" && cfdType && f.CFDIEnabled;
     } else if (cmd == "OPENPERIODICAL") {
         s.Checked = opened("ucPeriodical");
-        s.Visible = f.DocumentTypeID == 50;
+        s.Visible = f.DocumentTypeID == model::DocKind::PurchaseRequest;
     } else if (cmd == "OPENADDITIONALINFORMATION") {
         s.Checked = opened("ucAdditionalInformation");
         s.Visible = f.ShowAdditionalInformation;
@@ -145,13 +146,13 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
         s.Visible = in(f.DocRecipient, {6, 7});
     } else if (cmd == "OPENEMPLOYEE") {
         set(s.Enabled, editor("ShowOpenEmployee"));
-        s.Visible = f.DocRecipient == 7;
+        s.Visible = f.DocRecipient == model::Recipient::Employee;
     } else if (cmd == "OPENCUSTOMER") {
-        s.Enabled = f.BusinessEntityID > 0 && f.DocRecipient == 1;
-        s.Visible = f.DocRecipient == 1;
+        s.Enabled = f.BusinessEntityID > 0 && f.DocRecipient == model::Recipient::Customer;
+        s.Visible = f.DocRecipient == model::Recipient::Customer;
     } else if (cmd == "OPENSUPPLIER") {
-        s.Enabled = f.BusinessEntityID > 0 && f.DocRecipient == 2;
-        s.Visible = f.DocRecipient == 2;
+        s.Enabled = f.BusinessEntityID > 0 && f.DocRecipient == model::Recipient::Supplier;
+        s.Visible = f.DocRecipient == model::Recipient::Supplier;
     } else if (cmd == "DELETEMODULEFILE") {
         set(s.Enabled, all({src.panelMember("ucModuleFiles", "FileSelected"), src.panelVisible(14)}));
     } else if (cmd == "OPENSERIALNUMBER" || cmd == "OPENLOT") {
@@ -166,7 +167,8 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
                      src.panelMember("ucGeneral", serial ? "ProductUseSerialNumber" : "ProductUseLot", &refresh)}));
         }
     } else if (cmd == "OPENMATRIX") {
-        s.Visible = f.DocumentTypeID != 63 && f.DocumentTypeID != 66;
+        s.Visible =
+            f.DocumentTypeID != model::DocKind::PayrollReceipt && f.DocumentTypeID != model::DocKind::PayrollDispersion;
         set(s.Enabled, editor("ProductIsMatrix"));
     } else if (cmd == "NEWPAYMENT") {
         s.Enabled = authorized && f.AllowEdit;
@@ -195,7 +197,7 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
     } else if (cmd == "ADDENDAPREVIEW") {
         s.Visible = f.ShowAddendaPreview;
     } else if (cmd == "TIMBRARCFDI") {
-        s.Visible = f.DocRecipient == 1 && cfdType && f.CFDIEnabled;
+        s.Visible = f.DocRecipient == model::Recipient::Customer && cfdType && f.CFDIEnabled;
     } else if (cmd == "ADDNEWMODULEFILE") {
         s.Enabled = f.AllowEdit;
     }

@@ -8,6 +8,7 @@
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "host/WindowServices.h"
+#include "model/DocumentKinds.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Values.h"
@@ -194,13 +195,13 @@ void frmMain::Form_Load() {
         numberOf(engine::getValue(
             engineCall("DLookup", {rt::Variant("CFDIBusinessEntityID"), rt::Variant("orgBusinessEntityCFD"),
                                    rt::Variant("BusinessEntityID=" + std::to_string(owned))}))) != 0;
-    if (IsCFDDocumentType(DocumentTypeID) && DocRecipient == 1 && moduleState().CFDIEnabled) {
+    if (IsCFDDocumentType(DocumentTypeID) && DocRecipient == model::Recipient::Customer && moduleState().CFDIEnabled) {
         CFDStatusID = toInt(
             numberOf(engine::getValue(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
                                                              rt::Variant("DocumentID=" + std::to_string(ID))}))));
         LockCFDData = CFDStatusID == 3 || CFDStatusID == 2;
     }
-    FinancialDoc = IsFinancialDocumentType(DocumentTypeID) || DocumentTypeID == 27;
+    FinancialDoc = IsFinancialDocumentType(DocumentTypeID) || DocumentTypeID == model::DocKind::CashMovement;
     if (FinancialDoc) {
         view_->setSizeTwips(11830, 9000);
         rt::raise(rt::err::InvalidProcedureCall,

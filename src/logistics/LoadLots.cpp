@@ -1,12 +1,15 @@
 #include "logistics/LoadLots.h"
 
 #include "logistics/clsLots.h"
+#include "model/DocumentKinds.h"
 
 namespace logistics {
 
 std::int16_t lotCoef(std::int16_t DocRecipient, std::int32_t DocumentTypeID) {
-    if (DocRecipient == 1 && DocumentTypeID == 4) return 1;
-    if (DocRecipient == 1 || DocRecipient == 4 || DocumentTypeID == 17 || DocumentTypeID == 4) return -1;
+    if (DocRecipient == model::Recipient::Customer && DocumentTypeID == model::DocKind::CustomsEntry) return 1;
+    if (DocRecipient == model::Recipient::Customer || DocRecipient == model::Recipient::TwoDepots ||
+        DocumentTypeID == model::DocKind::Transfer || DocumentTypeID == model::DocKind::CustomsEntry)
+        return -1;
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include "logistics/LotCapture.h"
 
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -30,9 +31,9 @@ std::string LotCapture::lotKeyText(const clsLot& lot) {
 
 void LotCapture::open() {
     if (StockAffectation == 0)
-        sign_ = DocRecipient == 1 ? -1 : 1;
+        sign_ = DocRecipient == model::Recipient::Customer ? -1 : 1;
     else if (choosesAvailableLots())
-        sign_ = DocRecipient == 1 && DocumentTypeID == 4 ? 1 : -1;
+        sign_ = DocRecipient == model::Recipient::Customer && DocumentTypeID == model::DocKind::CustomsEntry ? 1 : -1;
     else
         sign_ = 1;
     if (Lots)
@@ -160,7 +161,8 @@ LotCapture::AddOutcome LotCapture::add(const std::string& lotText, const std::st
         addLot(out, quantity, lot, expiry);
     } else if (StockAffectation > 0) {
         const std::string pickedDate = rt::Format(rt::Variant::date(expiryDate), "YYYY-MM-DD");
-        if (quantity < 0 || DocumentTypeID == 19 || DocumentTypeID == 4) {
+        if (quantity < 0 || DocumentTypeID == model::DocKind::PhysicalInventory ||
+            DocumentTypeID == model::DocKind::CustomsEntry) {
             addLot(out, quantity, entry, rt::Variant(pickedDate));
         } else if (!choosesAvailableLots()) {
             if (!lotAlreadyCaptured(entry, rt::Format(rt::Variant::date(expiryDate), "yyyymmdd")))

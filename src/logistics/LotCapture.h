@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logistics/clsLots.h"
+#include "model/DocumentKinds.h"
 
 namespace logistics {
 
@@ -42,7 +43,9 @@ public:
     void open();
     std::int16_t sign() const noexcept { return sign_; }
     // True when the lot box lists the available lots and the expiry picker is hidden.
-    bool choosesAvailableLots() const noexcept { return StockAffectation < 0 || DocRecipient == 4; }
+    bool choosesAvailableLots() const noexcept {
+        return StockAffectation < 0 || DocRecipient == model::Recipient::TwoDepots;
+    }
 
     // The lot box's entries: at opening every available lot (those not above 0 without their
     // quantity), afterwards only the lots with a quantity above 0.

@@ -2,6 +2,7 @@
 
 #include "logistics/clsLots.h"
 #include "logistics/clsSerialNumbers.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
 #include "runtime/Convert.h"
@@ -21,7 +22,9 @@ std::string offerDay(const rt::Variant& v) {
 
 bool trackingDialogAllowsEdit(const TrackedDocument& doc, bool windowAllowEdit, bool lockCFDData) {
     if (!windowAllowEdit) return false;
-    if (doc.ID <= 0 || doc.DocumentTypeID != 5 || doc.DocRecipient != 1 || !lockCFDData) return true;
+    if (doc.ID <= 0 || doc.DocumentTypeID != model::DocKind::Invoice ||
+        doc.DocRecipient != model::Recipient::Customer || !lockCFDData)
+        return true;
     const rt::Variant stamp = model::currentEngine().db().DLookup("CFDCadenaOriginal", "docDocumentCFD", "DocumentID=?",
                                                                   {rt::Variant(doc.ID)});
     return stamp.isNull() || stamp.isEmpty() || rt::CStr(stamp).empty();
@@ -34,7 +37,7 @@ void loadLotsOnOffer(clsLots& available, const clsLots* held, const TrackedDocum
         available.LoadAvailable(productID, doc.ID, 0);
     else if (rowQuantity < 0)
         available.LoadAllLots(productID);
-    else if (doc.DocRecipient == 3 || doc.DocRecipient == 4)
+    else if (doc.DocRecipient == model::Recipient::Depot || doc.DocRecipient == model::Recipient::TwoDepots)
         available.LoadAvailable(productID, doc.ID, doc.DepotFrom.value_or(0));
     else
         available.LoadAvailable(productID, doc.ID, doc.Depot ? *doc.Depot : doc.DepotFrom.value_or(0));

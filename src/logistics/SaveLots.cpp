@@ -11,6 +11,7 @@
 #include "logistics/LineOfRow.h"
 #include "logistics/LoadLots.h"
 #include "logistics/clsLots.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"
@@ -117,8 +118,8 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
     if (!Lots) Lots = std::make_shared<clsLots>();
     clsLots& lots = *Lots;
     const rt::Variant id(doc.ID);
-    const bool transfer = doc.DocRecipient == 4;
-    const bool count = doc.DocumentTypeID == 19;
+    const bool transfer = doc.DocRecipient == model::Recipient::TwoDepots;
+    const bool count = doc.DocumentTypeID == model::DocKind::PhysicalInventory;
 
     db.ExecuteNonQuery(
         "UPDATE docDocumentLot SET ExpirationDate=Format([ExpirationDate],'yyyy-mm-dd') WHERE DocumentID=?", {id});
@@ -152,7 +153,8 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
         const std::optional<double> expiry = lotExpiry(lot->ExpirationDate);
         if (!lineExpiry || (expiry && *expiry < *lineExpiry)) line->ExpirationDate = lot->ExpirationDate;
         appendLotText(line->NumLotes, *lot, withExpiry);
-        if (doc.DocRecipient != 1 && lot->ProductID != line->ProductID) lot->ProductID = line->ProductID;
+        if (doc.DocRecipient != model::Recipient::Customer && lot->ProductID != line->ProductID)
+            lot->ProductID = line->ProductID;
     }
 
     if (count) {
@@ -207,7 +209,7 @@ std::string SaveLots(const TrackedDocument& doc, std::shared_ptr<clsLots>& Lots,
     model::saveEachChosen(lots, &clsLot::DocumentLotID, [](const clsLot& lot) { return documentLot(lot); });
 
     std::string shortfalls;
-    if (doc.DocRecipient == 1 && eng.GetDefaultValue("UseLotAutomatic") == "1") {
+    if (doc.DocRecipient == model::Recipient::Customer && eng.GetDefaultValue("UseLotAutomatic") == "1") {
         for (const auto& line : lines) {
             if (line->MustBeDelivered) continue;
             double captured = 0;

@@ -5,6 +5,7 @@
 
 #include "logistics/LineOfRow.h"
 #include "logistics/clsSerialNumbers.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -27,7 +28,7 @@ void SaveSerialNumbers(const TrackedDocument& doc, const std::shared_ptr<clsSeri
     if (!SerialNumbers || !doc.UseSerialNumber) return;
     engine::Engine& eng = model::currentEngine();
     clsSerialNumbers& serials = *SerialNumbers;
-    const bool transfer = doc.DocRecipient == 4;
+    const bool transfer = doc.DocRecipient == model::Recipient::TwoDepots;
     const std::int32_t depot = doc.rowsDepot();
     const std::int32_t destination = doc.DepotTo.value_or(0);
     const double direction = rt::CDbl(model::engineGetValue(

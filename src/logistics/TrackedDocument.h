@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/DocumentKinds.h"
 #include "runtime/Variant.h"
 
 namespace logistics {
@@ -27,8 +28,8 @@ struct TrackedDocument {
     // cboDepot otherwise, and the source depot of a transfer whose cboDepot has no selection;
     // 0 when the combo has none.
     std::int32_t rowsDepot() const {
-        if (DocRecipient == 3) return DepotFrom.value_or(0);
-        if (DocRecipient == 4 && !Depot) return DepotFrom.value_or(0);
+        if (DocRecipient == model::Recipient::Depot) return DepotFrom.value_or(0);
+        if (DocRecipient == model::Recipient::TwoDepots && !Depot) return DepotFrom.value_or(0);
         return Depot.value_or(0);
     }
 };

@@ -1,5 +1,6 @@
 #include "logistics/clsLots.h"
 
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"
@@ -57,7 +58,9 @@ void clsLots::LoadLotsAvailable(std::int32_t ProductID) {
 
 void clsLots::Load(std::int32_t DocumentID, std::int16_t DocRecipient, std::int32_t DocumentTypeID) {
     if (DocumentID <= 0) return;
-    const char* sign = DocRecipient == 4 ? "Quantity < 0" : DocumentTypeID == 19 ? "Quantity > 0" : "Quantity <> 0";
+    const char* sign = DocRecipient == model::Recipient::TwoDepots           ? "Quantity < 0"
+                       : DocumentTypeID == model::DocKind::PhysicalInventory ? "Quantity > 0"
+                                                                             : "Quantity <> 0";
     model::loadList<clsLot>(
         *this,
         std::string("SELECT * FROM [docDocumentLot] WHERE DeletedOn is Null AND ") + sign + " AND [DocumentID] = ?",

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/DocumentKinds.h"
 #include "model/DocumentTotals.h"
 #include "model/EngineAccess.h"
 #include "model/TaxLineRebuild.h"
@@ -61,7 +62,7 @@ double TotalsCalculator::LineCost(double quantity, double costPrice, int costDec
 }
 
 std::int16_t TotalsCalculator::UnitPriceDecimalsFor(std::int16_t recipient) {
-    return recipient == 1 ? decimalsSetting("DocSalesUnitPriceDecimals", 0, 6) : 6;
+    return recipient == model::Recipient::Customer ? decimalsSetting("DocSalesUnitPriceDecimals", 0, 6) : 6;
 }
 
 std::int16_t TotalsCalculator::CostDecimalsSetting() { return decimalsSetting("DecimalsOtherAmount", 2, 6); }

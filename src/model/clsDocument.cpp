@@ -6,6 +6,7 @@
 
 #include "host/Services.h"
 #include "model/DocumentBasicInfo.h"
+#include "model/DocumentKinds.h"
 #include "model/DocumentTaxLines.h"
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"
@@ -269,8 +270,9 @@ void clsDocument::Save() {
         std::string letter;
         const DocumentTotals totals = RecalculateTotals(*stored, letter);
 
-        if (DocumentTypeID == 5 && rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?",
-                                                             {rt::Variant(DocumentID)})) == 0)
+        if (DocumentTypeID == model::DocKind::Invoice &&
+            rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?",
+                                      {rt::Variant(DocumentID)})) == 0)
             db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID) VALUES (?)", {rt::Variant(DocumentID)});
         tx.commit();
 

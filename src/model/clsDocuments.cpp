@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/Services.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/OrderChooserService.h"
 #include "model/RecordStore.h"
@@ -197,7 +198,8 @@ bool clsDocuments::ProductosSinID() {
     std::int32_t without = 0;
     for (const auto& doc : items_) {
         const bool supplierDocument =
-            doc->DocumentTypeID == 10 || (doc->DocRecipientID == 2 && doc->DocumentTypeID == 5);
+            doc->DocumentTypeID == model::DocKind::SupplierDocument ||
+            (doc->DocRecipientID == model::Recipient::Supplier && doc->DocumentTypeID == model::DocKind::Invoice);
         if (!supplierDocument) continue;
         for (const auto& line : *doc->DocumentItems()) {
             if (line->ProductID != 0) continue;
@@ -218,7 +220,9 @@ bool clsDocuments::AsignarDocAOrdenDecompra() {
     engine::DataLayer& db = dataLayer();
     const std::int32_t owned = currentEngine().OwnedBusinessEntityID();
     for (const auto& doc : items_) {
-        if (doc->DocRecipientID != 2 || doc->DocumentTypeID != 5 || doc->BusinessEntityID <= 0) continue;
+        if (doc->DocRecipientID != model::Recipient::Supplier || doc->DocumentTypeID != model::DocKind::Invoice ||
+            doc->BusinessEntityID <= 0)
+            continue;
         OrderChooserRequest request;
         request.rst = db.GetRecordset(kOpenPurchaseOrders, {rt::Variant(owned), rt::Variant(doc->BusinessEntityID)});
         if (request.rst->eof()) {

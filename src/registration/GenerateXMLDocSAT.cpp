@@ -9,6 +9,7 @@
 #include "cfdi/SynchronizeContactInfo.h"
 #include "cfdi/SynchronizeFinancialEntityInfo.h"
 #include "editor/GetCopyToModuleID.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsPayrollItemHorasExtras.h"
@@ -108,20 +109,20 @@ void refreshSupplierRecord(engine::Engine& eng, const model::clsDocument& doc, s
 Counterpart counterpartOf(engine::Engine& eng, model::clsDocument& doc) {
     Counterpart c;
     switch (doc.DocRecipientID) {
-        case 2:
-        case 9:
-        case 10:
+        case model::Recipient::Supplier:
+        case model::Recipient::Creditor:
+        case model::Recipient::Debtor:
             c.BusinessEntityID =
                 doc.BusinessEntityID >= 1 ? doc.BusinessEntityID : cfdi::SynchronizeBusinessEntityInfo(doc);
-            if (doc.DocRecipientID == 9)
+            if (doc.DocRecipientID == model::Recipient::Creditor)
                 doc.FinancialEntityID = ownFinancialEntity(eng, doc, c.BusinessEntityID, cfdi::kCreditorEntity);
-            if (doc.DocRecipientID == 10)
+            if (doc.DocRecipientID == model::Recipient::Debtor)
                 doc.FinancialEntityID = ownFinancialEntity(eng, doc, c.BusinessEntityID, cfdi::kDebtorEntity);
             break;
-        case 1:
+        case model::Recipient::Customer:
             c.BusinessEntityID = cfdi::SynchronizeBusinessEntityInfo(doc);
             break;
-        case 7:
+        case model::Recipient::Employee:
             c.ContactID = cfdi::SynchronizeContactInfo(doc);
             c.businessEntityWritten = false;
             break;
@@ -306,8 +307,10 @@ std::int32_t GenerateXMLDocSAT(model::clsDocument& XMLDocument, double PaidAmoun
             doc.DocRecipientID = static_cast<std::int16_t>(engine::toId(
                 eng.Dlookupvalue("DocRecipientID", "vwcboXMLImportType", "ID=?", {rt::Variant(doc.DocumentTypeID)})));
         const Counterpart counterpart = counterpartOf(eng, doc);
-        const bool otherRecipient = doc.DocRecipientID != 1 && doc.DocRecipientID != 2 && doc.DocRecipientID != 7 &&
-                                    doc.DocRecipientID != 9 && doc.DocRecipientID != 10;
+        const bool otherRecipient =
+            doc.DocRecipientID != model::Recipient::Customer && doc.DocRecipientID != model::Recipient::Supplier &&
+            doc.DocRecipientID != model::Recipient::Employee && doc.DocRecipientID != model::Recipient::Creditor &&
+            doc.DocRecipientID != model::Recipient::Debtor;
         if (otherRecipient && counterpart.BusinessEntityID > 0)
             refreshSupplierRecord(eng, doc, counterpart.BusinessEntityID);
         if (counterpart.businessEntityWritten) doc.BusinessEntityID = counterpart.BusinessEntityID;

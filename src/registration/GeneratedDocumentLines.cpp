@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cfdi/PartyRows.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/StoredDocumentTotals.h"
 #include "model/clsDocument.h"
@@ -59,7 +60,8 @@ std::int32_t createProduct(engine::Engine& eng, const model::clsDocument& doc, c
         addProductUnit(eng, line.Unit);
         product.emplace_back("Unit", rt::Variant(line.Unit));
     }
-    if (doc.DocRecipientID == 1) product.emplace_back("PriceList", rt::Variant(line.UnitPrice));
+    if (doc.DocRecipientID == model::Recipient::Customer)
+        product.emplace_back("PriceList", rt::Variant(line.UnitPrice));
     product.emplace_back("CreatedOn", storedNow());
     product.emplace_back("CreatedBy", rt::Variant(eng.UserID()));
     if (doc.Version == "3.3") {
@@ -133,10 +135,12 @@ void writeGeneratedLines(model::clsDocument& doc, std::int32_t DocumentID, const
     engine::Engine& eng = model::currentEngine();
     auto& db = eng.db();
     const bool v33 = doc.Version == "3.3";
-    const bool supplierDocument = doc.DocRecipientID == 2;
-    const bool matchesProducts = doc.DocumentTypeID == 5 && (doc.DocRecipientID == 1 || options.CreateProducts);
+    const bool supplierDocument = doc.DocRecipientID == model::Recipient::Supplier;
+    const bool matchesProducts = doc.DocumentTypeID == model::DocKind::Invoice &&
+                                 (doc.DocRecipientID == model::Recipient::Customer || options.CreateProducts);
     std::int32_t feeTaxType = 0;
-    if (doc.DocumentTypeID == 8 && supplierDocument) feeTaxType = taxTypeNamed(eng, "TaxTypeName='Honorarios'");
+    if (doc.DocumentTypeID == model::DocKind::FeeReceipt && supplierDocument)
+        feeTaxType = taxTypeNamed(eng, "TaxTypeName='Honorarios'");
 
     std::int32_t lineNumber = 0;  // restarts for every document
     bool firstWithoutExpense = true;

@@ -1,6 +1,7 @@
 #include "registration/ProductAsignment.h"
 
 #include "cfdi/PartyRows.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
@@ -27,7 +28,8 @@ ProductAsignment::ProductAsignment(model::clsDocuments& Documents, bool TomarEnc
     : documents_(Documents), byKey_(TomarEncuentaClave) {}
 
 bool ProductAsignment::served(const model::clsDocument& doc) const {
-    return doc.DocumentTypeID == 10 || (doc.DocumentTypeID == 5 && doc.DocRecipientID == 2);
+    return doc.DocumentTypeID == model::DocKind::SupplierDocument ||
+           (doc.DocumentTypeID == model::DocKind::Invoice && doc.DocRecipientID == model::Recipient::Supplier);
 }
 
 std::string ProductAsignment::rowKeyOf(const model::clsDocument& doc, const model::clsDocumentItem& line) const {

@@ -5,6 +5,7 @@
 
 #include "cfdi/PartyRows.h"
 #include "host/Services.h"
+#include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
@@ -126,7 +127,7 @@ void storeCFDRow(const char* keyColumn, std::int32_t key, const SatColumns& row)
 
 void writeDocumentCFD(model::clsDocument& doc, std::int32_t DocumentID) {
     SatColumns row{{"DocumentID", rt::Variant(DocumentID)}};
-    appendStamp(row, doc, doc.DocumentTypeID == 63 ? doc.RFCReceptor : doc.RFCEmisor);
+    appendStamp(row, doc, doc.DocumentTypeID == model::DocKind::PayrollReceipt ? doc.RFCReceptor : doc.RFCEmisor);
     row.emplace_back("CFDFormOfPayment", textOrNull(doc.MetodoDePago));
     if (!doc.Version.empty()) appendStringsAndImage(row, doc);
     row.emplace_back("TipoComprobanteID", rt::Variant(std::int16_t{1}));

@@ -19,6 +19,7 @@
 #include "logistics/clsLot.h"
 #include "logistics/clsLots.h"
 #include "model/DocumentItemExtraFields.h"
+#include "model/DocumentKinds.h"
 #include "model/clsBusinessEntities.h"
 #include "model/clsContacts.h"
 #include "model/clsDocumentItem.h"
@@ -213,7 +214,7 @@ void ItemsGridController::jgdItems_CurrentCellChanged() {
 
 void ItemsGridController::CheckTransferStock(std::int32_t productID, std::int32_t depotID) {
     const std::int32_t type = rt::CLng(engine::getValue(windowMember(p_.Frm, "DocumentTypeID")));
-    if ((type != 17 && type != 18) || productID <= 0) return;
+    if ((type != model::DocKind::Transfer && type != model::DocKind::BranchTransfer) || productID <= 0) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     const int quantityCol = p_.grid().columnIndex(QStringLiteral("Quantity"));

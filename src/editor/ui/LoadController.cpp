@@ -34,6 +34,7 @@
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "logistics/clsSerialNumbers.h"
+#include "model/DocumentKinds.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
@@ -512,14 +513,14 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
             return c && c->ListIndex() != -1;
         };
         switch (recipient) {
-            case 1:
+            case model::Recipient::Customer:
                 if (selected("cboBusinessEntity")) p_.CustomerID = partyRoleID(eng.db(), 1, company, party);
                 break;
-            case 2:
+            case model::Recipient::Supplier:
                 if (selected("cboBusinessEntity")) p_.SupplierID = partyRoleID(eng.db(), 2, company, party);
                 break;
-            case 9:
-            case 10:
+            case model::Recipient::Creditor:
+            case model::Recipient::Debtor:
                 if (selected("cboBusinessEntity"))
                     p_.FinancialEntityID = partyRoleID(eng.db(), recipient, company, party);
                 break;

@@ -22,6 +22,7 @@
 #include "logistics/clsSerialNumbers.h"
 #include "logistics/ui/frmLot.h"
 #include "logistics/ui/frmSerialNumber.h"
+#include "model/DocumentKinds.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -121,9 +122,10 @@ void LotsSerialsController::OpenLot() {
     dialog.init();
     dialog.exec();
     if (dialog.Canceled) return;
-    offerCapturedQuantity(p_, doc.DocumentTypeID == 19 ? "QuantityInventory" : "Quantity", dialog.Quantity,
-                          "La cantidad de productos especificada en lotes no corresponde a la cantidad especificada "
-                          "en el documento. Desea ajustar la cantidad en documento?");
+    offerCapturedQuantity(
+        p_, doc.DocumentTypeID == model::DocKind::PhysicalInventory ? "QuantityInventory" : "Quantity", dialog.Quantity,
+        "La cantidad de productos especificada en lotes no corresponde a la cantidad especificada "
+        "en el documento. Desea ajustar la cantidad en documento?");
 }
 
 void LotsSerialsController::OpenSerialNumber() {
@@ -170,14 +172,14 @@ void LotsSerialsController::CalculateInventoryDifferences() {
 
 void LotsSerialsController::SaveSerialNumbers() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == 4 && doc.UseSerialNumber && p_.binding_.SerialNumbers)
+    if (doc.DocRecipient == model::Recipient::TwoDepots && doc.UseSerialNumber && p_.binding_.SerialNumbers)
         p_.DepotIDTo = doc.DepotTo.value_or(0);
     logistics::SaveSerialNumbers(doc, p_.binding_.SerialNumbers, p_.binding_.DocumentItems());
 }
 
 void LotsSerialsController::SaveLots() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == 4 && doc.UseLot) p_.DepotIDTo = doc.DepotTo.value_or(0);
+    if (doc.DocRecipient == model::Recipient::TwoDepots && doc.UseLot) p_.DepotIDTo = doc.DepotTo.value_or(0);
     shortfall_ = logistics::SaveLots(doc, p_.binding_.Lots, p_.binding_.DocumentItems());
 }
 

@@ -11,6 +11,7 @@
 #include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
+#include "model/DocumentKinds.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
@@ -66,7 +67,8 @@ public:
         w.UseSerialNumber = rt::CBool(engine::getValue(windowMember(f, "UseSerialNumber")));
         w.UseProductImport = rt::CBool(engine::getValue(windowMember(f, "UseProductImport")));
         w.CFDIEnabled = document::moduleState().CFDIEnabled;
-        w.StampsCFDi = w.CFDIEnabled && w.DocRecipient == 1 && document::IsCFDDocumentType(w.DocumentTypeID);
+        w.StampsCFDi = w.CFDIEnabled && w.DocRecipient == model::Recipient::Customer &&
+                       document::IsCFDDocumentType(w.DocumentTypeID);
         w.CFDIAnexo20 = engine::textOf(windowMember(f, "CFDIAnexo20"));
         return w;
     }
