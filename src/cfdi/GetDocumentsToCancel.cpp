@@ -130,7 +130,10 @@ bool companyIssuesCFDi(engine::Engine& eng) {
 // SAT register and no longer valid there.
 bool registerRuleHolds(const std::vector<SelectedDocument>& docs, const SelectionTallies& t) {
     engine::Engine& eng = model::currentEngine();
-    if (t.lastRecipientID != 2 || (t.lastTypeID != 5 && t.lastTypeID != 6) || !companyIssuesCFDi(eng)) return true;
+    if (t.lastRecipientID != model::Recipient::Supplier ||
+        (t.lastTypeID != model::DocKind::Invoice && t.lastTypeID != model::DocKind::CreditNote) ||
+        !companyIssuesCFDi(eng))
+        return true;
     for (const SelectedDocument& d : docs)
         if (document::IsCFDDocumentType(d.DocumentTypeID) && (d.UUID.empty() || d.StatusSAT == "Vigente")) return false;
     return true;
