@@ -1,8 +1,6 @@
 #include "finance/clsBankTransfer.h"
 
 #include "finance/OperationRecordList.h"
-#include "model/RecordMembers.h"
-#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace finance {
@@ -31,21 +29,13 @@ const model::Columns<clsBankTransfer>& clsBankTransfer::columns() {
     return cols;
 }
 
-void clsBankTransfer::Save() { TransferID = model::saveRecord(*this, kTable, kKeyColumn, TransferID); }
-
-void clsBankTransfer::Load() { model::loadRecord(*this, kTable, kKeyColumn, TransferID); }
-
-void clsBankTransfer::Delete() { model::deleteRecord(kTable, kKeyColumn, TransferID); }
-
 std::shared_ptr<clsBankTransfer> clsBankTransfer::LoadFinancialOperation(std::int32_t FinancialOperationID) {
     return recordOfOperation<clsBankTransfer>(FinancialOperationID);
 }
 
 const rt::MemberTable& clsBankTransfer::memberTable() const {
-    using C = clsBankTransfer;
-    static const rt::MemberTable table = model::recordMembers(
-        columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete),
-                          rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
+    static const rt::MemberTable table =
+        rowMembers({rt::method("LoadFinancialOperation", &clsBankTransfer::LoadFinancialOperation)});
     return table;
 }
 

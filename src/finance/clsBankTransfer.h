@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "model/Record.h"
+#include "model/KeyedRecordOf.h"
 
 namespace finance {
 
-class clsBankTransfer : public model::RecordOf<clsBankTransfer> {
+class clsBankTransfer : public model::KeyedRecordOf<clsBankTransfer> {
 public:
     static constexpr const char* kTable = "docBankTransfer";
     static constexpr const char* kKeyColumn = "TransferID";
@@ -29,15 +29,10 @@ public:
     std::int32_t CreatedBy = 0;
     rt::Variant DeletedOn;
     std::int32_t DeletedBy = 0;
+    static constexpr auto kKey = &clsBankTransfer::TransferID;
 
-    // Inserts the row (TransferID 0 or less) or updates it, and leaves its id in TransferID.
-    // Only the record's own columns are written, so others (RFCBankOrigin) keep their values.
-    // A failure rolls back and raises.
-    void Save();
-    // Reads the row of TransferID (nothing for 0 or less).
-    void Load();
-    // Removes the row of TransferID for good.
-    void Delete();
+    // Save, Load and Delete of the row come from KeyedRecordOf. Save writes only the record's own
+    // columns, so others (RFCBankOrigin) keep their values.
     // A new record filled from the transfer of the operation (empty when it has none); nothing
     // for an id of 0 or less. This record is left as it is.
     std::shared_ptr<clsBankTransfer> LoadFinancialOperation(std::int32_t FinancialOperationID);

@@ -1,8 +1,6 @@
 #include "finance/clsCheck.h"
 
 #include "finance/OperationRecordList.h"
-#include "model/RecordMembers.h"
-#include "model/RecordStore.h"
 #include "runtime/MemberHelpers.h"
 
 namespace finance {
@@ -34,25 +32,15 @@ const model::Columns<clsCheck>& clsCheck::columns() {
     return cols;
 }
 
-void clsCheck::Save() { CheckID = model::saveRecord(*this, kTable, kKeyColumn, CheckID); }
-
-void clsCheck::Load() {
-    if (CheckID <= 0) return;
-    model::loadRecord(*this, kTable, kKeyColumn, CheckID);
-    Key = "ID-" + std::to_string(CheckID);
-}
-
-void clsCheck::Delete() { model::deleteRecord(kTable, kKeyColumn, CheckID); }
+void clsCheck::rowLoaded() { Key = "ID-" + std::to_string(CheckID); }
 
 std::shared_ptr<clsCheck> clsCheck::LoadFinancialOperation(std::int32_t FinancialOperationID) {
     return recordOfOperation<clsCheck>(FinancialOperationID);
 }
 
 const rt::MemberTable& clsCheck::memberTable() const {
-    using C = clsCheck;
-    static const rt::MemberTable table = model::recordMembers(
-        columns().set(), {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete),
-                          rt::method("LoadFinancialOperation", &C::LoadFinancialOperation)});
+    static const rt::MemberTable table =
+        rowMembers({rt::method("LoadFinancialOperation", &clsCheck::LoadFinancialOperation)});
     return table;
 }
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "model/Record.h"
+#include "model/KeyedRecordOf.h"
 
 namespace finance {
 
-class clsCheck : public model::RecordOf<clsCheck> {
+class clsCheck : public model::KeyedRecordOf<clsCheck> {
 public:
     static constexpr const char* kTable = "docCheck";
     static constexpr const char* kKeyColumn = "CheckID";
@@ -33,14 +33,10 @@ public:
     rt::Variant DeletedOn;
     std::int32_t DeletedBy = 0;
     std::int32_t UserID = 0;
+    static constexpr auto kKey = &clsCheck::CheckID;
 
-    // Inserts the row (CheckID 0 or less) or updates it, and leaves its id in CheckID. Only the
-    // record's own columns are written. A failure rolls back and raises.
-    void Save();
-    // Reads the row of CheckID (nothing for 0 or less); Key becomes "ID-" and the id.
-    void Load();
-    // Removes the row of CheckID for good.
-    void Delete();
+    // Save, Load and Delete of the row come from KeyedRecordOf; a Load of a CheckID above 0
+    // makes Key "ID-" and the id.
     // A new record filled from the cheque of the operation (empty when it has none); nothing for
     // an id of 0 or less. This record is left as it is.
     std::shared_ptr<clsCheck> LoadFinancialOperation(std::int32_t FinancialOperationID);
@@ -48,6 +44,9 @@ public:
     static const model::Columns<clsCheck>& columns();
     std::string className() const override { return "clsCheck"; }
     const rt::MemberTable& memberTable() const override;
+
+protected:
+    void rowLoaded() override;
 };
 
 }  // namespace finance

@@ -1,6 +1,5 @@
-// What the two payroll detail families (overtime, disabilities) share: their tables, the record
-// Save that writes every column the record knows, Empty included, and the keyed list with its
-// Load of a receipt's live rows, Save, RemoveDeleted and SaveDelete.
+// What the two payroll detail families (overtime, disabilities) share: their tables and the keyed
+// list with its Load of a receipt's live rows, Save, RemoveDeleted and SaveDelete.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +9,16 @@
 #include "model/RecordList.h"
 #include "model/RecordListSave.h"
 #include "model/RecordStore.h"
+#include "model/clsPayrollItemHorasExtra.h"
+#include "model/clsPayrollItemIncapacidad.h"
 #include "runtime/DateTime.h"
 #include "runtime/MemberHelpers.h"
 
 namespace model {
 
-inline constexpr const char* kHorasExtrasTable = "orgPayrollItemHorasExtras";
-inline constexpr const char* kIncapacidadesTable = "orgPayrollItemIncapacidades";
+inline constexpr const char* kHorasExtrasTable = clsPayrollItemHorasExtra::kTable;
+inline constexpr const char* kIncapacidadesTable = clsPayrollItemIncapacidad::kTable;
 inline constexpr const char* kPayrollItemKey = "PayrollItemID";
-
-// A record's Save: the row of `id` (a new row when 0 or less) with every column the record knows
-// written, an empty value as Null, so a cleared field is cleared in the row too. Returns the key.
-inline std::int32_t savePayrollItem(Record& record, const char* table, std::int32_t id) {
-    SaveOptions options;
-    options.skipEmpty = false;
-    return saveRecord(record, table, kPayrollItemKey, id, options);
-}
 
 template <class T>
 class PayrollItemList : public RecordList<T> {

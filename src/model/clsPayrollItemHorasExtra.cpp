@@ -1,9 +1,5 @@
 #include "model/clsPayrollItemHorasExtra.h"
 
-#include "model/PayrollItemStore.h"
-#include "model/RecordMembers.h"
-#include "runtime/MemberHelpers.h"
-
 namespace model {
 
 const Columns<clsPayrollItemHorasExtra>& clsPayrollItemHorasExtra::columns() {
@@ -25,18 +21,10 @@ const Columns<clsPayrollItemHorasExtra>& clsPayrollItemHorasExtra::columns() {
     return cols;
 }
 
-void clsPayrollItemHorasExtra::Save() { PayrollItemID = savePayrollItem(*this, kHorasExtrasTable, PayrollItemID); }
-
-void clsPayrollItemHorasExtra::Load() { loadRecord(*this, kHorasExtrasTable, kPayrollItemKey, PayrollItemID); }
-
-void clsPayrollItemHorasExtra::Delete() { deleteRecord(kHorasExtrasTable, kPayrollItemKey, PayrollItemID); }
-
-const rt::MemberTable& clsPayrollItemHorasExtra::memberTable() const {
-    using C = clsPayrollItemHorasExtra;
-    static const rt::MemberTable table =
-        recordMembers(columns().set(),
-                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
-    return table;
+SaveOptions clsPayrollItemHorasExtra::saveOptions() const {
+    SaveOptions options;
+    options.skipEmpty = false;
+    return options;
 }
 
 }  // namespace model

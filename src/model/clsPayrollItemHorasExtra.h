@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "model/Record.h"
+#include "model/KeyedRecordOf.h"
 
 namespace model {
 
-class clsPayrollItemHorasExtra : public RecordOf<clsPayrollItemHorasExtra> {
+class clsPayrollItemHorasExtra : public KeyedRecordOf<clsPayrollItemHorasExtra> {
 public:
+    static constexpr const char* kTable = "orgPayrollItemHorasExtras";
+    static constexpr const char* kKeyColumn = "PayrollItemID";
+
     std::int32_t PayrollItemID = 0;
     std::int32_t DocumentID = 0;
     std::int16_t Dias = 0;
@@ -23,18 +26,17 @@ public:
     std::int32_t CreatedBy = 0;
     rt::Variant DeletedOn;
     std::int32_t DeletedBy = 0;
+    static constexpr auto kKey = &clsPayrollItemHorasExtra::PayrollItemID;
 
-    // Inserts the row (PayrollItemID 0 or less) and takes back its key, or updates it; only the
-    // columns the record knows are written.
-    void Save();
-    // Rereads the row of PayrollItemID (nothing for 0 or less, or when the row is gone).
-    void Load();
-    // Removes the row.
-    void Delete();
+    // Save, Load and Delete of the row come from KeyedRecordOf.
 
     static const Columns<clsPayrollItemHorasExtra>& columns();
     std::string className() const override { return "clsPayrollItemHorasExtra"; }
-    const rt::MemberTable& memberTable() const override;
+
+protected:
+    // Save writes every column the record knows, an empty value as Null, so a cleared field is
+    // cleared in the row too.
+    SaveOptions saveOptions() const override;
 };
 
 }  // namespace model

@@ -1,9 +1,5 @@
 #include "model/clsPayrollItemIncapacidad.h"
 
-#include "model/PayrollItemStore.h"
-#include "model/RecordMembers.h"
-#include "runtime/MemberHelpers.h"
-
 namespace model {
 
 const Columns<clsPayrollItemIncapacidad>& clsPayrollItemIncapacidad::columns() {
@@ -23,18 +19,10 @@ const Columns<clsPayrollItemIncapacidad>& clsPayrollItemIncapacidad::columns() {
     return cols;
 }
 
-void clsPayrollItemIncapacidad::Save() { PayrollItemID = savePayrollItem(*this, kIncapacidadesTable, PayrollItemID); }
-
-void clsPayrollItemIncapacidad::Load() { loadRecord(*this, kIncapacidadesTable, kPayrollItemKey, PayrollItemID); }
-
-void clsPayrollItemIncapacidad::Delete() { deleteRecord(kIncapacidadesTable, kPayrollItemKey, PayrollItemID); }
-
-const rt::MemberTable& clsPayrollItemIncapacidad::memberTable() const {
-    using C = clsPayrollItemIncapacidad;
-    static const rt::MemberTable table =
-        recordMembers(columns().set(),
-                      {rt::method("Save", &C::Save), rt::method("Load", &C::Load), rt::method("Delete", &C::Delete)});
-    return table;
+SaveOptions clsPayrollItemIncapacidad::saveOptions() const {
+    SaveOptions options;
+    options.skipEmpty = false;
+    return options;
 }
 
 }  // namespace model

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <string>
 
-#include "model/Record.h"
+#include "model/KeyedRecordOf.h"
 
 namespace model {
 
-class clsPayrollItemIncapacidad : public RecordOf<clsPayrollItemIncapacidad> {
+class clsPayrollItemIncapacidad : public KeyedRecordOf<clsPayrollItemIncapacidad> {
 public:
+    static constexpr const char* kTable = "orgPayrollItemIncapacidades";
+    static constexpr const char* kKeyColumn = "PayrollItemID";
+
     std::int32_t PayrollItemID = 0;
     std::int32_t DocumentID = 0;
     double Dias = 0;  // single precision
@@ -21,18 +24,17 @@ public:
     std::int32_t CreatedBy = 0;
     rt::Variant DeletedOn;
     std::int32_t DeletedBy = 0;
+    static constexpr auto kKey = &clsPayrollItemIncapacidad::PayrollItemID;
 
-    // Inserts the row (PayrollItemID 0 or less) and takes back its key, or updates it; only the
-    // columns the record knows are written.
-    void Save();
-    // Rereads the row of PayrollItemID (nothing for 0 or less, or when the row is gone).
-    void Load();
-    // Removes the row.
-    void Delete();
+    // Save, Load and Delete of the row come from KeyedRecordOf.
 
     static const Columns<clsPayrollItemIncapacidad>& columns();
     std::string className() const override { return "clsPayrollItemIncapacidad"; }
-    const rt::MemberTable& memberTable() const override;
+
+protected:
+    // Save writes every column the record knows, an empty value as Null, so a cleared field is
+    // cleared in the row too.
+    SaveOptions saveOptions() const override;
 };
 
 }  // namespace model

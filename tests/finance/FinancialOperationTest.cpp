@@ -266,6 +266,29 @@ TEST_F(FinanceDb, AChequeOrTransferOfAnOperationIsReadIntoANewRecord) {
     EXPECT_EQ(transfer.LoadFinancialOperation(40)->TrackingNumber, "R-8");
 }
 
+// The cheque reached by name, as an outside caller does: Load of no id leaves the record as it
+// is, Load of a stored id reads the row and keys the record by it, Save updates that row and
+// Delete removes it.
+TEST_F(FinanceDb, AChequeCalledByNameLoadsSavesAndDeletesItsRow) {
+    exec("INSERT INTO docCheck (CheckID, FinancialOperationID, CheckNumber) VALUES (12, 40, '555')");
+    const rt::Variant check(std::make_shared<finance::clsCheck>());
+    rt::letProperty(check, "CheckNumber", rt::Variant("propio"));
+    rt::callMethod(check, "Load");
+    EXPECT_EQ(rt::getProperty(check, "CheckNumber").toString(), "propio");
+    EXPECT_EQ(rt::getProperty(check, "Key").toString(), "");
+
+    rt::letProperty(check, "CheckID", rt::Variant(12));
+    rt::callMethod(check, "Load");
+    EXPECT_EQ(rt::getProperty(check, "CheckNumber").toString(), "555");
+    EXPECT_EQ(rt::getProperty(check, "Key").toString(), "ID-12");
+
+    rt::letProperty(check, "CheckNumber", rt::Variant("556"));
+    rt::callMethod(check, "Save");
+    EXPECT_EQ(rows("SELECT CheckID, FinancialOperationID, CheckNumber FROM docCheck"), "12/40/556");
+    rt::callMethod(check, "Delete");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docCheck"), 0);
+}
+
 TEST_F(FinanceDb, TheChequeListLoadsTheChequesOfAnOperation) {
     exec("INSERT INTO docCheck (CheckID, FinancialOperationID, CheckNumber) VALUES (12, 40, '555'), (13, 41, '556')");
     finance::clsChecks checks;

@@ -2,6 +2,11 @@
 // temporary keys, saving, live-row loading and the soft delete of removed rows.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "ModelFixture.h"
 #include "model/clsPayrollItemHorasExtras.h"
 #include "model/clsPayrollItemIncapacidades.h"
@@ -119,6 +124,36 @@ TEST_F(PayrollItems, SaveDeleteStampsTheRowsAndChangesNothingElse) {
     EXPECT_EQ(reloaded.Count(), 0);
     removed.RemoveDeleted();
     EXPECT_EQ(count("orgPayrollItemIncapacidades"), 0);
+}
+
+// Both records reached by name, as an outside caller does: Save inserts and then updates the same
+// row, a cleared date written as Null; Load rereads the row of the key; Delete removes it.
+TEST_F(PayrollItems, EachRecordCalledByNameSavesLoadsAndDeletesItsRow) {
+    const std::vector<std::pair<std::function<rt::ObjectRef()>, const char*>> cases{
+        {[] { return std::make_shared<model::clsPayrollItemHorasExtra>(); }, "orgPayrollItemHorasExtras"},
+        {[] { return std::make_shared<model::clsPayrollItemIncapacidad>(); }, "orgPayrollItemIncapacidades"},
+    };
+    for (const auto& [make, table] : cases) {
+        SCOPED_TRACE(table);
+        const Variant saved(make());
+        rt::letProperty(saved, "DocumentID", Variant(std::int32_t{40}));
+        rt::letProperty(saved, "DeletedOn", Variant("2024-01-01 00:00:00"));
+        rt::callMethod(saved, "Save");
+        const Variant id = rt::getProperty(saved, "PayrollItemID");
+        EXPECT_GT(id.toLong(), 0);
+        rt::letProperty(saved, "DeletedOn", Variant());
+        rt::callMethod(saved, "Save");
+        EXPECT_EQ(rt::getProperty(saved, "PayrollItemID").toLong(), id.toLong());
+        EXPECT_EQ(count(table), 1);
+        EXPECT_EQ(count(table, "DeletedOn IS NULL AND DocumentID = 40"), 1) << "a cleared date is cleared";
+
+        const Variant read(make());
+        rt::letProperty(read, "PayrollItemID", id);
+        rt::callMethod(read, "Load");
+        EXPECT_EQ(rt::getProperty(read, "DocumentID").toLong(), 40);
+        rt::callMethod(read, "Delete");
+        EXPECT_EQ(count(table), 0);
+    }
 }
 
 TEST_F(PayrollItems, AColumnOfOtherLetterCaseIsWritten) {
