@@ -140,14 +140,18 @@ std::int16_t lookupTaxType(const char* domain, const char* criteria, const engin
         engine::toId(engine::getValue(model::dataLayer().DLookup("TaxTypeID", domain, criteria, params))));
 }
 
+// The tax type and rate a criteria text found (declared outside the class: clang refuses a
+// nested struct's default initializers in a member defined inside the enclosing class).
+struct TaxTypeFound {
+    bool row = false;
+    std::int16_t taxTypeID = 0;
+    double taxPerc = 0;
+};
+
 // The type and rate of a criteria text, and the two fallbacks, each looked up once per reading.
 class TaxTypeChoice {
 public:
-    struct Found {
-        bool row = false;
-        std::int16_t taxTypeID = 0;
-        double taxPerc = 0;
-    };
+    using Found = TaxTypeFound;
 
     Found of(unsigned flags) {
         std::optional<Found>& found = byFlags_[flags];
