@@ -77,23 +77,14 @@ std::uint64_t fold(std::uint64_t h, std::uint64_t w) noexcept {
     return h ^ (h >> 31);
 }
 
-constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ULL;
-
-std::uint64_t hashNumber(double d) noexcept {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &d, sizeof bits);
-    return fold(kSeed, bits);
-}
-
 }  // namespace
 
-std::uint64_t Record::hashText(const std::string& s) noexcept {
-    const std::uint64_t h = fold(kSeed, s.size());
-    return s.empty() ? h : fold(h, std::hash<std::string_view>{}(s));
+std::uint64_t Record::hashLongText(const std::string& s) noexcept {
+    return fold(hashWord(s.size()), std::hash<std::string_view>{}(s));
 }
 
 std::uint64_t Record::hashValue(const rt::Variant& v) noexcept {
-    const std::uint64_t h = fold(kSeed, static_cast<std::uint64_t>(v.type()));
+    const std::uint64_t h = hashWord(static_cast<std::uint64_t>(v.type()));
     switch (v.type()) {
         case rt::VarType::Empty:
         case rt::VarType::Null:
@@ -103,59 +94,36 @@ std::uint64_t Record::hashValue(const rt::Variant& v) noexcept {
         case rt::VarType::Boolean:
             return fold(h, v.boolValue() ? 1 : 0);
         case rt::VarType::Date:
-            return fold(h, hashNumber(v.dateValue()));
+            return fold(h, hashDouble(v.dateValue()));
         case rt::VarType::Object:
         case rt::VarType::Array:
             // Not a stored value: never taken as unchanged.
             return fold(h, reinterpret_cast<std::uintptr_t>(&v));
         default:
             try {
-                return fold(h, hashNumber(v.toDouble()));
+                return fold(h, hashDouble(v.toDouble()));
             } catch (...) {
                 return fold(h, reinterpret_cast<std::uintptr_t>(&v));
             }
     }
 }
 
-std::vector<std::uint64_t> Record::imageHashes() const {
-    const ColumnSet& cols = columnSet();
-    const int n = cols.size();
-    std::vector<std::uint64_t> out;
-    out.reserve(static_cast<std::size_t>(n) + 4);
-    for (int i = 0; i < n; ++i) {
-        const void* f = fieldAt(i);
-        switch (cols.at(i).kind) {
-            case FieldKind::Long:
-                out.push_back(fold(kSeed, static_cast<std::uint32_t>(*static_cast<const std::int32_t*>(f))));
-                break;
-            case FieldKind::Integer:
-                out.push_back(fold(kSeed, static_cast<std::uint16_t>(*static_cast<const std::int16_t*>(f))));
-                break;
-            case FieldKind::Double:
-                out.push_back(hashNumber(*static_cast<const double*>(f)));
-                break;
-            case FieldKind::Boolean:
-                out.push_back(fold(kSeed, *static_cast<const bool*>(f) ? 1 : 0));
-                break;
-            case FieldKind::Text:
-                out.push_back(hashText(*static_cast<const std::string*>(f)));
-                break;
-            case FieldKind::Free:
-                out.push_back(hashValue(*static_cast<const rt::Variant*>(f)));
-                break;
-        }
-    }
+void Record::imageHashes(std::vector<std::uint64_t>& out) const {
+    out.clear();
+    out.reserve(static_cast<std::size_t>(columnSet().size()) + 4);
+    hashColumns(out);
     imageExtras(out);
-    return out;
 }
 
 void Record::keepStoredImage(std::int32_t key) {
     image_.key = key;
-    image_.hashes = imageHashes();
+    // The vector held is refilled in place: a save after the load allocates nothing.
+    imageHashes(image_.hashes);
 }
 
 std::vector<char> Record::changedColumns() const {
-    const std::vector<std::uint64_t> now = imageHashes();
+    std::vector<std::uint64_t> now;
+    imageHashes(now);
     std::vector<char> out(now.size(), 1);
     if (image_.hashes.size() != now.size()) return out;
     for (std::size_t i = 0; i < now.size(); ++i) out[i] = now[i] != image_.hashes[i] ? 1 : 0;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -122,12 +123,53 @@ protected:
     virtual bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const;
     virtual bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value);
 
-    // The hashes the stored image keeps.
-    static std::uint64_t hashText(const std::string& s) noexcept;
+    // Appends one hash per column, in column order (one virtual call for the whole record).
+    virtual void hashColumns(std::vector<std::uint64_t>& out) const = 0;
+
+    // The hashes the stored image keeps. Numbers are hashed by their bits, short texts by their
+    // bytes, without conversions.
+    static std::uint64_t hashWord(std::uint64_t w) noexcept {
+        std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ w;
+        h *= 0xBF58476D1CE4E5B9ULL;
+        return h ^ (h >> 31);
+    }
+    static std::uint64_t hashDouble(double d) noexcept {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        return hashWord(bits);
+    }
+    static std::uint64_t hashText(const std::string& s) noexcept {
+        const std::size_t n = s.size();
+        if (n > 16) return hashLongText(s);
+        // Short texts (most of a record's) by their bytes, read as two words that cover them all.
+        const char* p = s.data();
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        if (n >= 8) {
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + n - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t x = 0;
+            std::uint32_t y = 0;
+            std::memcpy(&x, p, 4);
+            std::memcpy(&y, p + n - 4, 4);
+            a = x | (std::uint64_t{y} << 32);
+        } else if (n > 0) {
+            a = static_cast<unsigned char>(p[0]) |
+                (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8) |
+                (static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16);
+        }
+        return hashWord(hashWord(hashWord(n) ^ a) ^ b);
+    }
+    // A free value: Empty and Null without a call.
+    static std::uint64_t hashFree(const rt::Variant& v) noexcept {
+        return v.isEmpty() || v.isNull() ? hashWord(static_cast<std::uint64_t>(v.type())) : hashValue(v);
+    }
+    static std::uint64_t hashLongText(const std::string& s) noexcept;
     static std::uint64_t hashValue(const rt::Variant& v) noexcept;
 
 private:
-    std::vector<std::uint64_t> imageHashes() const;
+    void imageHashes(std::vector<std::uint64_t>& out) const;
 
     bool changed_ = false;
     StoredImage image_;
@@ -141,6 +183,38 @@ public:
 
 protected:
     void* fieldAddress(int i) override { return R::columns().address(static_cast<R&>(*this), i); }
+
+    void hashColumns(std::vector<std::uint64_t>& out) const override {
+        const auto& table = R::columns();
+        const R& r = static_cast<const R&>(*this);
+        const int n = table.set().size();
+        const std::size_t base = out.size();
+        out.resize(base + static_cast<std::size_t>(n));
+        std::uint64_t* o = out.data() + base;
+        for (int i = 0; i < n; ++i) {
+            const auto& c = table.col(i);
+            switch (c.kind) {
+                case FieldKind::Long:
+                    o[i] = hashWord(static_cast<std::uint32_t>(r.*c.p.l));
+                    break;
+                case FieldKind::Integer:
+                    o[i] = hashWord(static_cast<std::uint16_t>(r.*c.p.i));
+                    break;
+                case FieldKind::Double:
+                    o[i] = hashDouble(r.*c.p.d);
+                    break;
+                case FieldKind::Boolean:
+                    o[i] = hashWord((r.*c.p.b) ? 1 : 0);
+                    break;
+                case FieldKind::Text:
+                    o[i] = hashText(r.*c.p.s);
+                    break;
+                case FieldKind::Free:
+                    o[i] = hashFree(r.*c.p.v);
+                    break;
+            }
+        }
+    }
 };
 
 }  // namespace model

@@ -296,7 +296,7 @@ void clsDocumentItem::Load() { loadRecord(*this, "docDocumentItem", "DocumentIte
 
 void clsDocumentItem::imageExtras(std::vector<std::uint64_t>& out) const {
     std::uint64_t extras = 0;
-    for (const rt::Variant& v : extra_) extras = extras * 0x100000001B3ULL ^ hashValue(v);
+    for (const rt::Variant& v : extra_) extras = extras * 0x100000001B3ULL ^ hashFree(v);
     out.push_back(extras);
     out.push_back(hashText(NumSeries));
     out.push_back(hashText(NumLotes));

@@ -165,6 +165,31 @@ TEST_F(ChangedLines, AChangedLineWritesOnlyTheColumnsThatChanged) {
         << "the columns the line did not change stay as the other writer left them";
 }
 
+TEST_F(ChangedLines, ATextWrittenDirectlyOnAMarkedLineIsWrittenWhateverItsLength) {
+    // Texts of each length class, changed in one byte only (the first or the last), so that
+    // every byte of a text counts in telling it from the stored one.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ab", "xb"},
+        {"abc", "abx"},
+        {"abcde", "xbcde"},
+        {"abcdefgh", "abcdefgx"},
+        {"abcdefghij", "xbcdefghij"},
+        {"abcdefghijklmnop", "abcdefghijklmnox"},
+        {"abcdefghijklmnopqrst", "xbcdefghijklmnopqrst"},
+    };
+    double quantity = 10;
+    for (const auto& [before, after] : cases) {
+        line(3)->setValue(Variant("Comments"), Variant(before));
+        lines.Save(kDocument);
+        line(3)->setValue(Variant("Quantity"), Variant(++quantity));
+        line(3)->Comments = after;  // written directly on a line the save writes
+        lines.Save(kDocument);
+        EXPECT_EQ(scalar("SELECT Comments FROM docDocumentItem WHERE DocumentItemID=?", {Variant(ids[2])}).toString(),
+                  after)
+            << before;
+    }
+}
+
 TEST_F(ChangedLines, ALineMarkedDirtyWritesEveryColumn) {
     exec("UPDATE docDocumentItem SET Description = 'Otra' WHERE DocumentItemID=?", {Variant(ids[1])});
     line(2)->isDirty = true;
