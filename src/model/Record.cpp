@@ -1,5 +1,6 @@
 #include "model/Record.h"
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -34,10 +35,10 @@ bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& v
             return old != *static_cast<std::int16_t*>(field);
         }
         case FieldKind::Double: {
-            double old = 0;
-            std::memcpy(&old, field, sizeof old);
+            // By their bits: -0 against 0, or a NaN written again, count as they are stored.
+            const auto old = std::bit_cast<std::uint64_t>(*static_cast<double*>(field));
             assignField(field, kind, rule, value);
-            return std::memcmp(&old, field, sizeof old) != 0;
+            return old != std::bit_cast<std::uint64_t>(*static_cast<double*>(field));
         }
         case FieldKind::Boolean: {
             const bool old = *static_cast<bool*>(field);
@@ -53,7 +54,7 @@ bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& v
                 text = std::move(old);
                 throw;
             }
-            return old != text;
+            return old != *static_cast<const std::string*>(field);
         }
         case FieldKind::Free: {
             auto& held = *static_cast<rt::Variant*>(field);
@@ -64,7 +65,7 @@ bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& v
                 held = std::move(old);
                 throw;
             }
-            return !old.same(held);
+            return !old.same(*static_cast<const rt::Variant*>(field));
         }
     }
     return true;
