@@ -1,6 +1,7 @@
 #include "cfdi/ui/InstallCfdiWindows.h"
 
 #include "cfdi/ui/frmAddendaPreview.h"
+#include "cfdi/ui/frmCFDError.h"
 #include "cfdi/ui/frmCancellationReason.h"
 #include "cfdi/ui/frmCaptcha.h"
 #include "cfdi/ui/frmCurrency.h"
@@ -14,6 +15,7 @@ void installCfdiWindows() {
     installCancellationReasonDialog();
     installCurrencyChooser();
     registerRelatedCfdiPanel();
+    installShowCFDErrors();
 }
 
 }  // namespace cfdi
