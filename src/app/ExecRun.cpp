@@ -389,6 +389,8 @@ bool listCommandNeedsSelection(std::string_view command) {
         "UpdateAllDocumentsPaidInfo",
         "ConciliateSATXML",
         "ConciliateSATXMLEmitidos",
+        "ImportPDFSAT",
+        "ImportPDFSATEmitidos",
     };
     return std::none_of(std::begin(free), std::end(free), [&](const char* n) { return rt::iequals(n, command); });
 }

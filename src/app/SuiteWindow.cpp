@@ -128,6 +128,9 @@ const std::vector<std::string>& listCommands() {
         "ShowCFDErrors",
         "ConciliateSATXML",
         "ConciliateSATXMLEmitidos",
+        "OpenXML",
+        "ImportPDFSAT",
+        "ImportPDFSATEmitidos",
     };
     return names;
 }

@@ -3,6 +3,7 @@
 #include "cfdi/AddendaPreview.h"
 #include "cfdi/CancelMultipleDocument.h"
 #include "cfdi/LoadXML.h"
+#include "cfdi/OpenXML.h"
 #include "cfdi/RepresentacionGraficaXML.h"
 #include "cfdi/ShowCaptcha.h"
 #include "cfdi/TimbrarCFDI.h"
@@ -16,6 +17,7 @@ void installCfdi() {
     installAddendaProcedures();
     installEditorSteps();
     installPrints();
+    installOpenXML();
 }
 
 }  // namespace cfdi

@@ -8,12 +8,12 @@
 
 #include "cfdi/CfdiFixture.h"
 #include "cfdi/RetrieveTaxes.h"
+#include "support/OwnCompany.h"
 
 namespace {
 
-constexpr std::int16_t kSixteen = 16;    // "IVA 16%" in the catalogue
-constexpr std::int16_t kZero = 1;        // "IVA 0%"
-constexpr std::int32_t kOwnCompany = 1;  // the installed company
+constexpr std::int16_t kSixteen = 16;  // "IVA 16%" in the catalogue
+constexpr std::int16_t kZero = 1;      // "IVA 0%"
 
 struct TaxLine {
     std::string productKey;

@@ -1,0 +1,86 @@
+// The register's "OpenXML" list command: each selected row's file opened from the folder of its
+// own kind (else its "Procesado" subfolder), missing files told while the others open. The
+// scripted user writes down what the desktop would open.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "CfdiFixture.h"
+#include "cfdi/OpenXML.h"
+#include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
+#include "platform/ui/ScriptedUser.h"
+
+namespace {
+
+class OpenRegisterFiles : public CfdiDb {
+protected:
+    void SetUp() override {
+        CfdiDb::SetUp();
+        engine::Session s = eng->session();
+        s.OwnedBusinessEntityID = 1;
+        eng->setSession(s);
+        document::moduleState() = document::ModuleState{};
+        document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
+        received = (dir / "recibidos").string() + "/";
+        issued = (dir / "emitidos").string() + "/";
+        std::filesystem::create_directories(received + "Procesado");
+        std::filesystem::create_directories(issued + "Procesado");
+        exec("DELETE FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
+        exec("INSERT INTO orgBusinessEntityCFD (BusinessEntityID, RutaXMLRecibidos, RutaXMLEmitidos) VALUES (1, ?, ?)",
+             {rt::Variant(received), rt::Variant(issued)});
+        cfdi::installOpenXML();
+        user = std::make_unique<ui::ScriptedUser>(out);
+        scopedUser = std::make_unique<ui::ScopedScriptedUser>(*user);
+    }
+    void TearDown() override {
+        scopedUser.reset();
+        user.reset();
+        document::moduleState() = document::ModuleState{};
+        CfdiDb::TearDown();
+    }
+    // A register row; `where` is "" (the folder of its kind), "Procesado/" or "none" (no file).
+    void row(int id, const std::string& name, int kind, const std::string& where = "") {
+        exec("INSERT INTO docDocumentCFDiSAT (DocSATID, XMLFileName, TipoEmisionID) VALUES (?, ?, ?)",
+             {rt::Variant(id), rt::Variant(name), rt::Variant(kind)});
+        if (where != "none" && !name.empty()) std::ofstream((kind ? issued : received) + where + name) << "<x/>";
+    }
+    std::string run(const std::string& allIds) {
+        document::moduleState().AllIDs = allIds;
+        out.str({});
+        document::commands::runTool("OpenXML");
+        return out.str();
+    }
+
+    std::string received, issued;
+    std::ostringstream out;
+    std::unique_ptr<ui::ScriptedUser> user;
+    std::unique_ptr<ui::ScopedScriptedUser> scopedUser;
+};
+
+TEST_F(OpenRegisterFiles, EachRowOpensFromTheFolderOfItsKindAndAMissingFileDoesNotStopTheRest) {
+    row(1, "issued1.xml", 1);
+    row(2, "received2.xml", 0, "Procesado/");
+    row(3, "lost3.xml", 0, "none");
+    row(4, "", 0);  // added from a listing: no file
+    row(5, "received5.xml", 0);
+    EXPECT_EQ(run("1, 2,3,4,5"), "[open] " + issued + "issued1.xml\n" + "[open] " + received +
+                                     "Procesado/received2.xml\n" + "Abrir XML: Archivo '" + received +
+                                     "Procesado/lost3.xml' no encontrado.\n" + "[open] " + received +
+                                     "received5.xml\n");
+}
+
+TEST_F(OpenRegisterFiles, NothingSelectedOpensNothingAndABadSelectionIsTold) {
+    row(1, "received1.xml", 0);
+    EXPECT_EQ(run(" "), "");
+    const std::string bad = run("1,x");
+    EXPECT_EQ(bad.find("[open]"), std::string::npos) << bad;
+    EXPECT_EQ(bad.rfind("Abrir XML: ", 0), 0u) << bad;
+    EXPECT_NE(bad.find("x"), std::string::npos) << bad;
+}
+
+}  // namespace
