@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "CfdiFixture.h"
+#include "CompanyFoldersFixture.h"
 #include "cfdi/OpenXML.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -17,31 +17,11 @@
 
 namespace {
 
-class OpenRegisterFiles : public CfdiDb {
+class OpenRegisterFiles : public CompanyFoldersDb {
 protected:
     void SetUp() override {
-        CfdiDb::SetUp();
-        engine::Session s = eng->session();
-        s.OwnedBusinessEntityID = 1;
-        eng->setSession(s);
-        document::moduleState() = document::ModuleState{};
-        document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
-        received = (dir / "recibidos").string() + "/";
-        issued = (dir / "emitidos").string() + "/";
-        std::filesystem::create_directories(received + "Procesado");
-        std::filesystem::create_directories(issued + "Procesado");
-        exec("DELETE FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
-        exec("INSERT INTO orgBusinessEntityCFD (BusinessEntityID, RutaXMLRecibidos, RutaXMLEmitidos) VALUES (1, ?, ?)",
-             {rt::Variant(received), rt::Variant(issued)});
+        CompanyFoldersDb::SetUp();
         cfdi::installOpenXML();
-        user = std::make_unique<ui::ScriptedUser>(out);
-        scopedUser = std::make_unique<ui::ScopedScriptedUser>(*user);
-    }
-    void TearDown() override {
-        scopedUser.reset();
-        user.reset();
-        document::moduleState() = document::ModuleState{};
-        CfdiDb::TearDown();
     }
     // A register row; `where` is "" (the folder of its kind), "Procesado/" or "none" (no file).
     void row(int id, const std::string& name, int kind, const std::string& where = "") {
@@ -55,11 +35,6 @@ protected:
         document::commands::runTool("OpenXML");
         return out.str();
     }
-
-    std::string received, issued;
-    std::ostringstream out;
-    std::unique_ptr<ui::ScriptedUser> user;
-    std::unique_ptr<ui::ScopedScriptedUser> scopedUser;
 };
 
 TEST_F(OpenRegisterFiles, EachRowOpensFromTheFolderOfItsKindAndAMissingFileDoesNotStopTheRest) {

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "Cfdi33Fixture.h"
-#include "CfdiFixture.h"
+#include "CompanyFoldersFixture.h"
 #include "cfdi/CFDIPrintRows.h"
 #include "cfdi/RepresentacionGraficaXML.h"
 #include "host/HostHooks.h"
@@ -228,31 +228,8 @@ TEST_F(PrintRows, APaymentWithoutChainTypeSaysItDoesNotApply) {
 
 // ---- The driver --------------------------------------------------------------------------------
 
-class PrintDriver : public CfdiDb {
+class PrintDriver : public CompanyFoldersDb {
 protected:
-    void SetUp() override {
-        CfdiDb::SetUp();
-        engine::Session s = eng->session();
-        s.OwnedBusinessEntityID = 1;
-        eng->setSession(s);
-        document::moduleState() = document::ModuleState{};
-        document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
-        received = (dir / "recibidos").string() + "/";
-        issued = (dir / "emitidos").string() + "/";
-        std::filesystem::create_directories(received + "Procesado");
-        std::filesystem::create_directories(issued + "Procesado");
-        exec("DELETE FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1");
-        exec("INSERT INTO orgBusinessEntityCFD (BusinessEntityID, RutaXMLRecibidos, RutaXMLEmitidos) VALUES (1, ?, ?)",
-             {rt::Variant(received), rt::Variant(issued)});
-        user = std::make_unique<ui::ScriptedUser>(out);
-        scopedUser = std::make_unique<ui::ScopedScriptedUser>(*user);
-    }
-    void TearDown() override {
-        scopedUser.reset();
-        user.reset();
-        document::moduleState() = document::ModuleState{};
-        CfdiDb::TearDown();
-    }
     // A register row and, when bytes are given, its file in the folder of its kind.
     void registerXML(int id, const std::string& name, int kind, const std::string& bytes, int documentID = 0,
                      const std::string& sub = "") {
@@ -280,11 +257,6 @@ protected:
         cfdi::RepresentacionGraficaXML(id, path);
         return id;
     }
-
-    std::string received, issued;
-    std::ostringstream out;
-    std::unique_ptr<ui::ScriptedUser> user;
-    std::unique_ptr<ui::ScopedScriptedUser> scopedUser;
 };
 
 TEST_F(PrintDriver, TheFirstSelectedRowIsPrintedAndOpened) {
