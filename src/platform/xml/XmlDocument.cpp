@@ -103,7 +103,8 @@ std::string_view XmlElement::attributeText(void* a, std::string& buffer) {
 
 std::vector<XmlAttribute> XmlElement::attributes() const {
     std::vector<XmlAttribute> out;
-    for (xmlAttrPtr a = asNode(node_)->properties; a; a = a->next) out.push_back({xml::text(a->name), attributeValue(a)});
+    for (xmlAttrPtr a = asNode(node_)->properties; a; a = a->next)
+        out.push_back({xml::text(a->name), attributeValue(a)});
     return out;
 }
 
