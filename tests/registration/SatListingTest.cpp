@@ -234,11 +234,15 @@ TEST_F(SatListingWrite, NewRowsAndTheStatusOfRegisteredOnes) {
     registered("R-CAN", "Cancelado", 0, 1);
     registered("R-ISS", "Vigente", 1, 2);  // issued, another company: found all the same
     registered("R-KEEP", "Vigente", 0, 1);
+    registered("R-OTRO", "vigente", 0, 1);  // only "Vigente" exactly becomes "Cancelado"
+    exec("INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, TipoEmisionID) VALUES (1, 'R-NULL', 0)");
     std::vector<std::string> lines;
     for (const auto& [uuid, status] : std::vector<std::pair<std::string, std::string>>{{"R-VIG", "Cancelado"},
                                                                                        {"R-CAN", "Vigente"},
                                                                                        {"R-ISS", "Cancelado"},
                                                                                        {"R-KEEP", "Vigente"},
+                                                                                       {"R-OTRO", "Cancelado"},
+                                                                                       {"R-NULL", "Cancelado"},
                                                                                        {"N-1", "Vigente"}}) {
         const auto entry = entryLines(uuid, status);
         lines.insert(lines.end(), entry.begin(), entry.end());
@@ -248,12 +252,14 @@ TEST_F(SatListingWrite, NewRowsAndTheStatusOfRegisteredOnes) {
 
     const SatListingCounts counts = write({lines}, 0);
     EXPECT_EQ(counts.added, 2);
-    EXPECT_EQ(counts.previous, 4);
+    EXPECT_EQ(counts.previous, 6);
 
     EXPECT_EQ(column("R-VIG", "Status"), "Cancelado");
     EXPECT_EQ(column("R-CAN", "Status"), "Cancelado");
     EXPECT_EQ(column("R-ISS", "Status"), "Cancelado");
     EXPECT_EQ(column("R-KEEP", "Status"), "Vigente");
+    EXPECT_EQ(column("R-OTRO", "Status"), "vigente");
+    EXPECT_TRUE(scalar("SELECT Status FROM docDocumentCFDiSAT WHERE UUID='R-NULL'").isNull());
     // Nothing but those statuses changed in the rows registered before.
     std::string expected = before;
     for (const char* uuid : {"R-VIG", "R-ISS"}) {

@@ -10,8 +10,10 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -83,8 +85,18 @@ protected:
         });
         engine::setPdfToHtmlProgram({});
         engine::setPdfToHtmlTimeLimit(std::chrono::seconds(60));
+        // A per-user output folder of this test's own, so that other programs' conversions do not
+        // count.
+        const char* tmp = std::getenv("TMPDIR");
+        savedTmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
+        std::filesystem::create_directories(dir / "tmp");
+        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
     }
     void TearDown() override {
+        if (savedTmp)
+            ::setenv("TMPDIR", savedTmp->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
         ui::setOpenFileChooser({});
         engine::setPdfToHtmlProgram({});
         engine::setPdfToHtmlTimeLimit(std::chrono::minutes(2));
@@ -110,6 +122,7 @@ protected:
 
     std::string picked;
     std::vector<std::string> filters;
+    std::optional<std::string> savedTmp;
 };
 
 TEST_F(PdfListingImport, AListingAddsMissingRowsAndCancelsVigenteOnes) {
