@@ -180,7 +180,7 @@ private:
         // This document paid with the paying one.
         std::optional<FoundLink> forward = findLink(
             "SELECT DocumentPaymentID, AmountPaidCurrency, FinancialOperationID FROM docDocumentPayment "
-            "WHERE DocumentID=? AND PaymentWithDocumentID =? ORDER BY DocumentPaymentID",
+            "WHERE DocumentID=? AND PaymentWithDocumentID =?",
             open, paying);
         if (forward || row.DocPayAmount != 0) {
             if (!forward) newLink = true;
@@ -194,7 +194,7 @@ private:
         // The paying document paid with this one.
         std::optional<FoundLink> reverse = findLink(
             "SELECT DocumentPaymentID, AmountPaidCurrency, FinancialOperationID FROM docDocumentPayment "
-            "WHERE DocumentID=? AND PaymentWithDocumentID =? ORDER BY DocumentPaymentID",
+            "WHERE DocumentID=? AND PaymentWithDocumentID =?",
             paying, open);
         if (!reverse && row.DocPayAmount == 0) return;
         if (!reverse) newLink = true;
@@ -239,7 +239,7 @@ private:
 
         std::optional<FoundLink> link = findLink(
             "SELECT DocumentPaymentID, AmountPaidCurrency, FinancialOperationID FROM docDocumentPayment "
-            "WHERE DocumentID=? AND FinancialOperationID=? ORDER BY DocumentPaymentID",
+            "WHERE DocumentID=? AND FinancialOperationID=?",
             list_.DocumentID, row.DocTransDocID);
         if (!link && row.DocPayAmountTransCurrency == 0) return;
         LinkValues v;

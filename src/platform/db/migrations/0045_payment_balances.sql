@@ -34,6 +34,7 @@ INNER JOIN engModule AS m ON m.ModuleID = d.ModuleID
 INNER JOIN vwQTVDocumentMainParameters AS mp ON mp.ModuleID = d.ModuleID
 WHERE d.DeletedOn IS NULL AND d.CancelledOn IS NULL;
 
--- The links of the documents a document pays, and the mirror of each link, found by their keys.
-CREATE INDEX IF NOT EXISTS docDocumentPayment_PaymentWith ON docDocumentPayment (PaymentWithDocumentID);
+-- The links of a paying document, and the link between two documents (a document pays many
+-- others, each by one link), and the mirror of each link, found by their keys.
+CREATE INDEX IF NOT EXISTS docDocumentPayment_PaymentWith ON docDocumentPayment (PaymentWithDocumentID, DocumentID);
 CREATE INDEX IF NOT EXISTS docDocumentPaymentEspejo_Payment ON docDocumentPaymentEspejo (DocumentPaymentID);
