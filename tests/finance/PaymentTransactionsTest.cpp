@@ -632,6 +632,23 @@ TEST_F(PaymentSave, AFailingRowUndoesTheRowsBeforeItAndASecondSaveStoresEachOnce
     EXPECT_EQ(paid(paying), "25/475/2");
 }
 
+TEST_F(PaymentSave, RunsInsideTheWindowsSaveAndGoesBackWithIt) {
+    const std::int32_t open = doc(kInvoices, 3, 1000, 0, "2024-02-01 00:00:00");
+    const std::int32_t paying = doc(kCreditNotes, 3, 500, 0, "2024-01-15 00:00:00");
+    clsPaymentTransactions l = forDocument(open);
+    documentRow(l, paying, 25);
+    {
+        engine::Transaction window(*db);
+        l.Save();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentPayment"), 2);
+        window.rollback();  // another panel failed
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentPayment") +
+                  count("SELECT COUNT(*) FROM docDocumentPaymentEspejo") + count("SELECT COUNT(*) FROM engTableLog"),
+              0);
+    EXPECT_EQ(paid(paying), "0/500/0");
+}
+
 TEST_F(PaymentSave, SavePaymentAddsALinkAsTheRowStandsOrLeavesAnExistingOne) {
     clsPaymentTransaction row;
     row.DocTransDocID = 12;
