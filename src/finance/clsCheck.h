@@ -47,6 +47,10 @@ public:
 
 protected:
     void rowLoaded() override;
+
+private:
+    // Reads many cheques at once and keys them as Load does.
+    friend class clsFinancialOperation;
 };
 
 }  // namespace finance

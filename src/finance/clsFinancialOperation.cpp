@@ -1,5 +1,8 @@
 #include "finance/clsFinancialOperation.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 #include "finance/DeletePaymentSQL.h"
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"
@@ -197,6 +200,81 @@ void clsFinancialOperation::Load() {
         }
     }
     loadPaymentChain();
+}
+
+void clsFinancialOperation::loadMany(const std::vector<std::shared_ptr<clsFinancialOperation>>& operations) {
+    engine::DataLayer& db = model::dataLayer();
+    std::unordered_map<std::int32_t, std::vector<clsFinancialOperation*>> byId;
+    std::vector<std::int32_t> ids;
+    for (const auto& op : operations) {
+        if (!op || op->FinancialOperationID <= 0) continue;
+        auto& held = byId[op->FinancialOperationID];
+        if (held.empty()) ids.push_back(op->FinancialOperationID);
+        held.push_back(op.get());
+    }
+    if (ids.empty()) return;
+    const auto idOfRow = [](engine::Recordset& rs) { return engine::toId(rs.value("FinancialOperationID")); };
+
+    engine::eachRowOfIds(db, "SELECT * FROM [docFinancialOperation] WHERE [FinancialOperationID] IN ", ids, "", {},
+                         [&](engine::Recordset& rs) {
+                             const std::int32_t id = idOfRow(rs);
+                             for (clsFinancialOperation* op : byId[id]) {
+                                 op->readRow(rs);
+                                 op->keepStoredImage(id);
+                             }
+                         });
+
+    // The cheque and the transfer: the first row of the operation, as a look-up by operation finds it.
+    std::vector<std::int32_t> chequeIds;
+    std::vector<std::int32_t> transferIds;
+    for (const std::int32_t id : ids) {
+        const clsFinancialOperation& op = *byId[id].front();
+        if (hasCheck(op.PaymentMethodID)) chequeIds.push_back(id);
+        if (hasBankTransfer(op.PaymentMethodID)) transferIds.push_back(id);
+    }
+    std::unordered_set<std::int32_t> found;
+    engine::eachRowOfIds(db, "SELECT * FROM [docCheck] WHERE [FinancialOperationID] IN ", chequeIds,
+                         " ORDER BY CheckID", {}, [&](engine::Recordset& rs) {
+                             const std::int32_t id = idOfRow(rs);
+                             if (!found.insert(id).second) return;
+                             for (clsFinancialOperation* op : byId[id]) {
+                                 op->check_ = std::make_shared<clsCheck>();
+                                 op->check_->readRow(rs);
+                                 op->CheckID = op->check_->CheckID;
+                                 op->check_->keepStoredImage(op->CheckID);
+                                 op->check_->rowLoaded();
+                             }
+                         });
+    for (const std::int32_t id : chequeIds) {
+        if (found.contains(id)) continue;
+        for (clsFinancialOperation* op : byId[id]) {
+            op->CheckID = 0;
+            op->Check()->CheckID = 0;
+        }
+    }
+    found.clear();
+    engine::eachRowOfIds(db, "SELECT * FROM [docBankTransfer] WHERE [FinancialOperationID] IN ", transferIds,
+                         " ORDER BY TransferID", {}, [&](engine::Recordset& rs) {
+                             const std::int32_t id = idOfRow(rs);
+                             if (!found.insert(id).second) return;
+                             for (clsFinancialOperation* op : byId[id]) {
+                                 op->transfer_ = std::make_shared<clsBankTransfer>();
+                                 op->transfer_->readRow(rs);
+                                 op->transfer_->keepStoredImage(op->transfer_->TransferID);
+                             }
+                         });
+
+    engine::eachRowOfIds(db,
+                         "SELECT FinancialOperationID, TipoCadenaPago, XMLCEPSello, XMLCEPNoCertificado, "
+                         "XMLCEPCadenaCDA FROM docDocumentCFD WHERE DocumentID = 0 AND FinancialOperationID IN ",
+                         ids, "", {}, [&](engine::Recordset& rs) {
+                             for (clsFinancialOperation* op : byId[idOfRow(rs)]) {
+                                 op->TipoCadenaPago = textOf(rs.value(1));
+                                 op->XMLCEPSello = textOf(rs.value(2));
+                                 op->XMLCEPNoCertificado = textOf(rs.value(3));
+                                 op->XMLCEPCadenaCDA = textOf(rs.value(4));
+                             }
+                         });
 }
 
 void clsFinancialOperation::Delete() {

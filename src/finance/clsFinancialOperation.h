@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "finance/clsBankTransfer.h"
 #include "finance/clsCheck.h"
@@ -75,6 +76,9 @@ public:
     // Reads the row of FinancialOperationID (nothing for 0 or less), its cheque, its bank
     // transfer and its payment-chain data.
     void Load();
+    // Load of many operations at once, in a few queries per kind of row: each operation of an id
+    // above 0 ends as its own Load would leave it.
+    static void loadMany(const std::vector<std::shared_ptr<clsFinancialOperation>>& operations);
     // In one transaction: removes the row and its cheque, bank-transfer and payment-chain rows,
     // and soft-deletes the payment rows that apply it.
     void Delete();

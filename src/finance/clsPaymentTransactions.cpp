@@ -2,13 +2,21 @@
 
 #include <cmath>
 
+#include "finance/PaymentRowsLoad.h"
+#include "finance/PaymentRowsSave.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
+#include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Registry.h"
+#include "runtime/Text.h"
 
 namespace finance {
+
+RT_REGISTER_CLASS("Document.clsPaymentTransactions", clsPaymentTransactions);
 
 namespace {
 
@@ -22,7 +30,68 @@ bool chequeNumberOf(const std::string& text, double& out) {
     return !s.empty() && rt::parseNumber(s, out) && std::isfinite(out);
 }
 
+// The ids a row holds before a save, to put back when the save is rolled back.
+struct RowIds {
+    std::int32_t docTransDocID;
+    clsFinancialOperation::SavedIds operation;
+};
+
+// The stored cheque that " AND CheckID<>" followed by an id leaves out (blanks and letter case
+// aside); 0 for an empty condition. Any other condition raises 5: it is not run as SQL.
+std::int32_t excludedByCondition(std::string_view condition) {
+    std::string compact;
+    for (const char c : condition)
+        if (c != ' ') compact += c;
+    if (compact.empty()) return 0;
+    constexpr std::string_view head = "ANDCHECKID<>";
+    if (compact.size() > head.size() && rt::iequals(std::string_view(compact).substr(0, head.size()), head)) {
+        try {
+            return document::ParseIdList(std::string_view(compact).substr(head.size())).at(0);
+        } catch (...) {
+        }
+    }
+    rt::raise(rt::err::InvalidProcedureCall, "Condición no admitida: " + std::string(condition),
+              "clsPaymentTransactions.ValidateCheckNumber");
+}
+
 }  // namespace
+
+void clsPaymentTransactions::Load() {
+    try {
+        loadPaymentRows(*this);
+    } catch (const std::exception& e) {
+        model::showFailure("Error en clsPaymentTransactions.Load", e);
+    }
+}
+
+void clsPaymentTransactions::Save() {
+    std::vector<RowIds> held;
+    held.reserve(static_cast<std::size_t>(Count()));
+    for (const auto& row : items_) held.push_back({row->DocTransDocID, row->FinancialOperation()->savedIds()});
+    try {
+        engine::Transaction tx(model::dataLayer());
+        savePaymentRows(*this);
+        tx.commit();
+    } catch (...) {
+        std::size_t i = 0;
+        for (const auto& row : items_) {
+            row->DocTransDocID = held[i].docTransDocID;
+            row->FinancialOperation()->restoreIds(held[i].operation);
+            ++i;
+        }
+        throw;
+    }
+}
+
+std::int32_t clsPaymentTransactions::validateCheckNumberCall(std::int32_t FinancialEntityID,
+                                                             const std::string& ExceptionCheckNumbers,
+                                                             const rt::Variant& CheckNumber,
+                                                             std::int32_t CurrentCheckID,
+                                                             const std::string& ExtraCondition) {
+    const std::int32_t excluded = excludedByCondition(ExtraCondition);
+    return ValidateCheckNumber(FinancialEntityID, ExceptionCheckNumbers, rt::CDbl(CheckNumber), CurrentCheckID,
+                               excluded);
+}
 
 std::int32_t clsPaymentTransactions::ValidateCheckNumber(std::int32_t FinancialEntityID,
                                                          std::string_view ExceptionCheckNumbers, double CheckNumber,
@@ -73,6 +142,27 @@ std::string clsPaymentTransactions::AllCheckNumbers() {
         out += op->Check()->CheckNumber;
     }
     return out;
+}
+
+const rt::MemberTable& clsPaymentTransactions::memberTable() const {
+    using C = clsPaymentTransactions;
+    static const rt::MemberTable table = [] {
+        rt::MemberTable t;
+        for (const rt::MemberGroup& g :
+             {rt::field("CurrencyID", &C::CurrencyID), rt::field("BusinessEntityID", &C::BusinessEntityID),
+              rt::field("ContactID", &C::ContactID), rt::field("Coef", &C::Coef),
+              rt::field("DocumentID", &C::DocumentID), rt::field("FinancialOperationID", &C::FinancialOperationID),
+              rt::field("DocRecipient", &C::DocRecipient), rt::field("CoefRefund", &C::CoefRefund)})
+            for (const rt::Member& m : g.members) t.add(m);
+        addCollectionMembers<C>(t);
+        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
+                             rt::method("ValidateCheckNumber", &C::validateCheckNumberCall, rt::Required{3}),
+                             rt::method("GetMaxCheckNumber", &C::maxCheckNumberCall),
+                             rt::method("AllCheckNumbers", &C::AllCheckNumbers)})
+            t.add(std::move(m));
+        return t;
+    }();
+    return table;
 }
 
 }  // namespace finance

@@ -1,5 +1,10 @@
-// The payment engine of a document's payments tab: the list of rows applied, or offered, as
-// payment. Here: the cheque-number checks that the new transaction dialog runs on it.
+// The payment engine of one document (or financial operation): the keyed list of the rows that
+// pay it or can pay it. Load fills it for the open document: the party's financial operations
+// with a balance or already applied to the document ("TransID" and the operation id), then the
+// party's documents of the opposite sign with a balance or already used as payment ("DocID" and
+// the document id). Save stores what the rows apply, as one unit: links, their mirrors, the
+// operations and the paid amounts of the paying documents; the first failure rolls it all back
+// and raises. The cheque-number checks of the new transaction dialog run on the same list.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +20,29 @@ class clsCheck;
 
 class clsPaymentTransactions : public model::RecordList<clsPaymentTransaction> {
 public:
+    // Set by the client before Load and Save; a new list holds 0 in each.
+    std::int32_t CurrencyID = 0;        // the open document's currency
+    std::int32_t BusinessEntityID = 0;  // the party, when a business entity
+    std::int32_t ContactID = 0;         // the party, when a contact (used when BusinessEntityID < 1)
+    std::int16_t Coef = 0;              // the document's financial sign
+    std::int32_t DocumentID = 0;        // the open document (0: not stored yet)
     // The operation whose payments the list holds (0 on a document's tab).
     std::int32_t FinancialOperationID = 0;
+    std::int16_t DocRecipient = 0;
+    std::int16_t CoefRefund = 0;  // -1 for a refund, else 1
+
+    // Adds the rows of the open document; the list is not emptied first and an operation row
+    // already held is left as it is. Before reading, every stored operation whose rate is empty
+    // or 0 gets the rate 1. Without a party nothing is read or changed. A failure is shown in a
+    // message ("Error en clsPaymentTransactions.Load"); the rows added before it stay.
+    void Load();
+    // Stores every row, in list order, for DocumentID, in one transaction: an operation row
+    // saves its operation with the list's party and writes its link; a document row writes the
+    // link of each direction and moves the paying document's paid amount, balance and paid
+    // status by the change of what it applies. Every link written gets its mirror row and a
+    // table-log entry. The first failure rolls everything back, gives the rows the ids they held
+    // before and raises.
+    void Save();
 
     // -1 when CheckNumber is already used on the account, else 0. Used means: a stored cheque of
     // the account whose number reads as CheckNumber (stored cheques whose number is in the
@@ -34,6 +60,18 @@ public:
     std::string AllCheckNumbers();
 
     std::string className() const override { return "clsPaymentTransactions"; }
+    const rt::MemberTable& memberTable() const override;
+
+private:
+    // The late-bound form of ValidateCheckNumber: the extra condition may only exclude one
+    // stored cheque (" AND CheckID<>" and its id); any other text raises 5.
+    std::int32_t validateCheckNumberCall(std::int32_t FinancialEntityID, const std::string& ExceptionCheckNumbers,
+                                         const rt::Variant& CheckNumber, std::int32_t CurrentCheckID,
+                                         const std::string& ExtraCondition);
+    double maxCheckNumberCall(std::int32_t FinancialEntityID, const std::string& ExceptionCheckNumbers) {
+        return GetMaxCheckNumber(FinancialEntityID, ExceptionCheckNumbers);
+    }
+    void loadRows();
 };
 
 }  // namespace finance

@@ -58,6 +58,10 @@ std::shared_ptr<Engine> Engine::create(std::shared_ptr<DataLayer> db, Session se
                               "WHERE t.BusinessEntityID = ? AND t.DocumentTypeID IN (2, 40) AND d.DeletedOn Is Null "
                               "AND d.CancelledOn Is Null GROUP BY t.DocumentID, t.DocumentNumber, t.DocumentTypeID, "
                               "t.DocRecipient HAVING SUM(t.QtyToBeDelivered) > 0.000001");
+    // The operations applied to the document given as parameter, each once.
+    db->registerParameterView("vwQTVFinancePayment-DocumentID",
+                              "SELECT DISTINCT FinancialOperationID FROM docDocumentPayment WHERE DocumentID = ? "
+                              "AND FinancialOperationID > 0 AND DeletedOn Is Null");
     return std::shared_ptr<Engine>(new Engine(std::move(db), std::move(session)));
 }
 
