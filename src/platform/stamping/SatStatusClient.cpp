@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <map>
+#include <utility>
 
 #include "platform/stamping/ProviderExchange.h"
 #include "runtime/Error.h"
@@ -28,7 +29,7 @@ SatStatusAnswer statusOf(std::int16_t mode, std::string message) {
 }  // namespace
 
 SatStatusClient::SatStatusClient(std::string address, engine::WebLimits limits)
-    : address_(std::move(address)), limits_(limits) {
+    : address_(std::move(address)), limits_(std::move(limits)) {
     limits_.loopbackHttp = true;  // a provider on this machine may speak plain http
 }
 
