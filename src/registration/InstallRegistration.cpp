@@ -1,6 +1,7 @@
 #include "registration/InstallRegistration.h"
 
 #include "registration/ConciliateXMLFolder.h"
+#include "registration/ImportPDFSAT.h"
 #include "registration/ImportXML.h"
 
 namespace registration {
@@ -8,6 +9,7 @@ namespace registration {
 void installRegistration() {
     installConciliation();
     installImportXML();
+    installImportPDFSAT();
 }
 
 }  // namespace registration

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 #include "platform/db/SqlExec.h"
 #include "runtime/Error.h"
@@ -137,6 +140,95 @@ std::string paymentText() {
 )";
 }
 
+// The SAT portal's listing of the company's received CFDi: the registered invoice (…5F21), now
+// cancelled, its payment complement (…5F22), still valid, and two invoices the register lacks.
+struct ListedVoucher {
+    const char* uuid;
+    const char* issuerRFC;
+    const char* issuerName;
+    const char* issued;
+    const char* certified;
+    const char* total;
+    const char* effect;
+    const char* status;
+};
+constexpr ListedVoucher kListed[] = {
+    {"7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21", "ATM950301PQ5", "ACEROS Y TORNILLOS DE MEXICO", "2024-03-05T10:00:00",
+     "2024-03-05T10:05:00", "$4,408.00", "Ingreso", "Cancelado"},
+    {"7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22", "ATM950301PQ5", "ACEROS Y TORNILLOS DE MEXICO", "2024-03-10T12:00:00",
+     "2024-03-10T12:00:00", "$0.00", "Pago", "Vigente"},
+    {"7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F31", "PIN870415KL2", "PINTURAS INDUSTRIALES DEL BAJIO", "2024-03-12T09:30:00",
+     "2024-03-12T09:31:10", "$2,552.00", "Ingreso", "Vigente"},
+    {"7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F32", "ATM950301PQ5", "ACEROS Y TORNILLOS DE MEXICO", "2024-03-15T16:45:00",
+     "2024-03-15T16:46:02", "$1,160.00", "Ingreso", "Vigente"},
+};
+
+// A text as a PDF string in the standard fonts' encoding (WinAnsi, Latin-1 for the letters used).
+std::string pdfString(std::string_view utf8) {
+    std::string out = "(";
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        unsigned int c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xE0u) == 0xC0u && i + 1 < utf8.size()) c = ((c & 0x1Fu) << 6) | (utf8[++i] & 0x3Fu);
+        if (c == '(' || c == ')' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c > 0x7E) {
+            char octal[8];
+            std::snprintf(octal, sizeof octal, "\\%03o", c & 0xFFu);
+            out += octal;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + ")";
+}
+
+// A one-page PDF whose page shows the lines, one below the other, in Helvetica.
+std::string listingPdf(const std::vector<std::string>& lines) {
+    std::string content = "BT /F1 9 Tf 11 TL 40 800 Td\n";
+    for (const std::string& line : lines) content += pdfString(line) + " Tj T*\n";
+    content += "ET\n";
+    const std::string objects[] = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 842] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> "
+        ">>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+    };
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    int number = 0;
+    for (const std::string& object : objects) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(++number) + " 0 obj\n" + object + "\nendobj\n";
+    }
+    const std::size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (const std::size_t offset : offsets) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+std::string listingText() {
+    std::vector<std::string> lines = {"Consulta de CFDI - Recibidos", "RFC: AAA010101AAA", ""};
+    for (const ListedVoucher& v : kListed) {
+        lines.insert(lines.end(),
+                     {std::string("Folio Fiscal: ") + v.uuid, std::string("RFC Emisor: ") + v.issuerRFC,
+                      std::string("Nombre o Razón Social: ") + v.issuerName, "RFC Receptor: AAA010101AAA",
+                      "Nombre o Razón Social: FERRETERIA LA DEMOSTRACION", std::string("Fecha Emisión: ") + v.issued,
+                      std::string("Fecha Certificación: ") + v.certified, "PAC que Certificó: SAT970701NN3",
+                      std::string("Total: ") + v.total, std::string("Efecto del Comprobante: ") + v.effect,
+                      std::string("Estado del Comprobante: ") + v.status, ""});
+    }
+    return listingPdf(lines);
+}
+
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
@@ -183,6 +275,7 @@ void writeDemoCfdiFiles(const std::string& databaseFile) {
     if (ec) rt::raise(detail::kDatabaseError, "No se pudo crear la carpeta " + recorded.string());
     writeFile(recorded / kRegisteredInvoice.file, voucherText(kRegisteredInvoice));
     writeFile(recorded / kRegisteredPaymentFile, paymentText());
+    writeFile(base / "ListadoSAT.pdf", listingText());
 }
 
 }  // namespace platform::db

@@ -2,7 +2,9 @@
 // Construcciones del Norte and to the general public), none of them in the SAT register yet. They
 // live in "<database name>-CFDi/XMLRecibidos" and ".../XMLEmitidos" beside the database, which the
 // company's CFDi settings name. A supplier invoice and its payment complement that the demo's SAT
-// register already holds are in "XMLRecibidos/Procesado".
+// register already holds are in "XMLRecibidos/Procesado". "ListadoSAT.pdf" beside them is the SAT
+// portal's listing of the received CFDi: that invoice cancelled, its payment valid, and two
+// invoices the register lacks.
 #pragma once
 
 #include <string>
@@ -14,7 +16,7 @@ namespace platform::db {
 // Names the folders in the company's CFDi settings; databaseFile is the name the new database will
 // have. Throws rt::Error.
 void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile);
-// Writes the four files (replacing files of the same names). Throws rt::Error when one cannot be
+// Writes the files (replacing files of the same names). Throws rt::Error when one cannot be
 // written.
 void writeDemoCfdiFiles(const std::string& databaseFile);
 

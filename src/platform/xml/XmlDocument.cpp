@@ -84,7 +84,7 @@ xmlNodePtr walk(xmlNodePtr level, const std::vector<PathStep>& steps, std::size_
 
 }  // namespace
 
-std::string XmlElement::baseName() const { return text(asNode(node_)->name); }
+std::string XmlElement::baseName() const { return xml::text(asNode(node_)->name); }
 
 void* XmlElement::firstAttribute() const { return asNode(node_)->properties; }
 
@@ -103,7 +103,8 @@ std::string_view XmlElement::attributeText(void* a, std::string& buffer) {
 
 std::vector<XmlAttribute> XmlElement::attributes() const {
     std::vector<XmlAttribute> out;
-    for (xmlAttrPtr a = asNode(node_)->properties; a; a = a->next) out.push_back({text(a->name), attributeValue(a)});
+    for (xmlAttrPtr a = asNode(node_)->properties; a; a = a->next)
+        out.push_back({xml::text(a->name), attributeValue(a)});
     return out;
 }
 
@@ -120,6 +121,28 @@ int XmlElement::countChildren(std::string_view baseName) const {
         if (c->type == XML_ELEMENT_NODE && nameOf(c->name) == baseName) ++n;
     return n;
 }
+
+namespace {
+
+void appendTextOf(xmlNodePtr n, std::string& out) {
+    for (xmlNodePtr c = n->children; c; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            if (c->content) out += reinterpret_cast<const char*>(c->content);
+        } else if (c->type == XML_ELEMENT_NODE) {
+            appendTextOf(c, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::string XmlElement::text() const {
+    std::string out;
+    appendTextOf(asNode(node_), out);
+    return out;
+}
+
+void XmlElement::appendText(std::string& out) const { appendTextOf(asNode(node_), out); }
 
 XmlDocument::XmlDocument() = default;
 

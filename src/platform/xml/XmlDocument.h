@@ -43,6 +43,10 @@ public:
     std::vector<XmlElement> children() const;
     // How many child elements have this base name.
     int countChildren(std::string_view baseName) const;
+    // The text of the element and of every element below it, in document order (its typed value).
+    std::string text() const;
+    // The same, appended to `out`.
+    void appendText(std::string& out) const;
 
 private:
     friend class XmlDocument;
