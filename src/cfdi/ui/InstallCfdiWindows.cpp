@@ -2,6 +2,7 @@
 
 #include "cfdi/ui/frmAddendaPreview.h"
 #include "cfdi/ui/frmCFDError.h"
+#include "cfdi/ui/frmCFDiSATXMLStatus.h"
 #include "cfdi/ui/frmCancellationReason.h"
 #include "cfdi/ui/frmCaptcha.h"
 #include "cfdi/ui/frmCurrency.h"
@@ -16,6 +17,7 @@ void installCfdiWindows() {
     installCurrencyChooser();
     registerRelatedCfdiPanel();
     installShowCFDErrors();
+    installValidateXML();
 }
 
 }  // namespace cfdi

@@ -1,12 +1,13 @@
 #include "platform/stamping/StampingClient.h"
+#include "platform/stamping/ProviderExchange.h"
 #include "platform/stamping/StampingSetup.h"
 
 #include <cctype>
 #include <exception>
 #include <iterator>
 #include <map>
-#include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "runtime/Error.h"
 
@@ -21,57 +22,19 @@ StampAnswer errorAnswer(std::string message) {
     return a;
 }
 
-std::string field(const std::string& key, const std::string& value) { return key + "=" + engine::urlEncode(value); }
-
-// The provider's answer as it can be shown: control characters written out, at most 200 bytes.
-std::string quoted(std::string_view text) {
-    constexpr std::size_t kShown = 200;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    std::string out = "\"";
-    std::size_t i = 0;
-    for (; i < text.size() && i < kShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\r')
-            out += "\\r";
-        else if (c == '\n')
-            out += "\\n";
-        else if (c == '\t')
-            out += "\\t";
-        else if (c < 0x20 || c == 0x7f)
-            out += "?";
-        else
-            out += static_cast<char>(c);
-    }
-    // A cut never leaves half a UTF-8 character.
-    if (i < text.size()) {
-        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
-        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
-        return out + "…\" (" + std::to_string(text.size()) + " bytes)";
-    }
-    return out + "\"";
-}
-
 StampAnswer invalidAnswer(const std::string& text) {
-    return errorAnswer("Respuesta no válida del proveedor de timbrado: " + quoted(text));
+    return errorAnswer("Respuesta no válida del proveedor de timbrado: " + quotedAnswer(text));
 }
 
 }  // namespace
 
 StampingClient::StampingClient(std::string address, engine::WebLimits limits)
-    : address_(std::move(address)), limits_(limits) {
+    : address_(std::move(address)), limits_(std::move(limits)) {
     limits_.loopbackHttp = true;  // a provider on this machine may speak plain http
 }
 
 StampAnswer StampingClient::parse(const std::string& text) {
-    std::map<std::string, std::string> values;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::size_t eq = line.find('=');
-        if (eq == std::string::npos || eq == 0) continue;
-        values.emplace(line.substr(0, eq), line.substr(eq + 1));
-    }
+    std::map<std::string, std::string> values = answerValues(text);
     const std::string result = values["result"];
     StampAnswer a;
     a.message = values["message"];
@@ -80,7 +43,7 @@ StampAnswer StampingClient::parse(const std::string& text) {
         // unstamped, so a real stamp can still be asked for.
         if (!isFolioFiscal(values["uuid"]))
             return errorAnswer("El proveedor de timbrado no devolvió un folio fiscal (UUID) válido; respuesta: " +
-                               quoted(text));
+                               quotedAnswer(text));
         a.kind = StampAnswer::Kind::Stamped;
         a.uuid = values["uuid"];
     } else if (result == "confirm" && !values["address"].empty()) {
@@ -114,11 +77,11 @@ bool StampingClient::isFolioFiscal(std::string_view text) {
 
 StampAnswer StampingClient::send(const StampRequest& r) const {
     if (address_.empty()) return errorAnswer(kMissingProviderAddress);
-    const std::string body = field("action", r.action) + "&" + field("DocumentID", std::to_string(r.DocumentID)) + "&" +
-                             field("DocumentType", std::to_string(r.DocumentType)) + "&" +
-                             field("FolioPrefix", r.FolioPrefix) + "&" + field("Folio", r.Folio) + "&" +
-                             field("UUID", r.UUID) + "&" + field("Confirmacion", r.Confirmacion) + "&" +
-                             field("TestMode", r.TestMode ? "1" : "0");
+    const std::string body =
+        formField("action", r.action) + "&" + formField("DocumentID", std::to_string(r.DocumentID)) + "&" +
+        formField("DocumentType", std::to_string(r.DocumentType)) + "&" + formField("FolioPrefix", r.FolioPrefix) +
+        "&" + formField("Folio", r.Folio) + "&" + formField("UUID", r.UUID) + "&" +
+        formField("Confirmacion", r.Confirmacion) + "&" + formField("TestMode", r.TestMode ? "1" : "0");
     try {
         return parse(engine::webRequest(address_, limits_, true, body));
     } catch (const std::exception& e) {

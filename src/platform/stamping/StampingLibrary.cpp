@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/SatStatusClient.h"
 #include "platform/stamping/StampingClient.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -43,6 +44,22 @@ std::vector<std::int32_t> idsOf(const std::string& text) {
 std::string setting(engine::Engine& eng, const char* key) {
     std::string v = eng.GetDefaultValue(key);
     return v == "0" ? std::string() : v;
+}
+
+std::shared_ptr<engine::Engine> engineOf(const rt::Variant& handed) {
+    auto eng = std::dynamic_pointer_cast<engine::Engine>(handed.isObject() ? handed.obj() : rt::ObjectRef{});
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
+    return eng;
+}
+
+// The limits of a request to the provider: its time limit in seconds from "CFDI_PAC_TIMEOUT"
+// (30 when missing), answers up to 256 KB.
+engine::WebLimits providerLimits(engine::Engine& eng) {
+    engine::WebLimits limits;
+    const double seconds = engine::toNumber(engine::getValue(rt::Variant(setting(eng, "CFDI_PAC_TIMEOUT"))));
+    limits.timeoutMs = static_cast<long>((seconds > 0 ? seconds : 30) * 1000);
+    limits.maxBytes = 256 * 1024;
+    return limits;
 }
 
 void setCFD(engine::DataLayer& db, std::int32_t id, const std::string& assignments, engine::Params values) {
@@ -158,19 +175,24 @@ clsMain::~clsMain() {
 }
 
 bool clsMain::Timbrar() {
-    auto eng = std::dynamic_pointer_cast<engine::Engine>(BaltrumLib.isObject() ? BaltrumLib.obj() : rt::ObjectRef{});
-    if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
+    const auto eng = engineOf(BaltrumLib);
     const std::vector<std::int32_t> ids = idsOf(AllIDs);
-    engine::WebLimits limits;
-    const double seconds = engine::toNumber(engine::getValue(rt::Variant(setting(*eng, "CFDI_PAC_TIMEOUT"))));
-    limits.timeoutMs = static_cast<long>((seconds > 0 ? seconds : 30) * 1000);
-    limits.maxBytes = 256 * 1024;
-    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), limits);
+    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng));
     const auto type = static_cast<std::int32_t>(engine::toNumber(engine::getValue(DocumentType)));
     const bool test = engine::toNumber(engine::getValue(TestMode)) != 0;
     bool all = !ids.empty();
     for (const std::int32_t id : ids) all = processOne(*eng, client, id, type, test) && all;
     return all;
+}
+
+bool clsMain::SATValidateXML(const std::string& expression, std::int16_t& mode, std::string& message) {
+    const auto eng = engineOf(BaltrumLib);
+    if (!statusClient_)
+        statusClient_ = std::make_unique<SatStatusClient>(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng));
+    const SatStatusAnswer a = statusClient_->query(expression);
+    mode = a.answered ? a.mode : std::int16_t{0};
+    message = a.message;
+    return a.answered;
 }
 
 const rt::MemberTable& clsMain::memberTable() const {
@@ -201,6 +223,18 @@ const rt::MemberTable& clsMain::memberTable() const {
                    [](rt::Object& self, rt::Args& args) {
                        if (!args.empty()) rt::raise(rt::err::WrongArguments);
                        return rt::Variant(static_cast<clsMain&>(self).Timbrar());
+                   }},
+        // SATValidateXML(expression, mode, message): mode and message are given back by reference.
+        rt::Member{"SATValidateXML", K::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       if (args.size() != 3) rt::raise(rt::err::WrongArguments);
+                       std::int16_t mode = 0;
+                       std::string message;
+                       const bool made =
+                           static_cast<clsMain&>(self).SATValidateXML(engine::textOf(args[0]), mode, message);
+                       args[1] = rt::Variant(mode);
+                       args[2] = rt::Variant(message);
+                       return rt::Variant(made);
                    }},
     };
     return table;

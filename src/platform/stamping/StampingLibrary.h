@@ -7,13 +7,16 @@
 //   cancelled: CFDCancelledStatusID 3
 //   refused or failed: the text in CFDStatusError (stamping) or CFDCancelStatusError (cancelling)
 // The provider's address is the installation default "CFDI_PAC_URL"; "CFDI_PAC_TIMEOUT" is its
-// time limit in seconds (30 when missing). Not done here: building and sealing the CFDi XML.
+// time limit in seconds (30 when missing). SATValidateXML asks the SAT, through the same provider,
+// whether a CFDi is still current (SatStatusClient). Not done here: building and sealing the CFDi
+// XML.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/stamping/ISatStatusClient.h"
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 
@@ -40,9 +43,17 @@ public:
     // True when every listed document was stamped or cancelled as asked. Raises 91 without an
     // engine and 13 for an entry of AllIDs that is not a number.
     bool Timbrar();
+    // The SAT status of the CFDi that `expression` names ("?re=...&amp;rr=...&amp;tt=...&amp;id=...").
+    // True when the query was made: `mode` 1 current, 2 cancelled, -1 a problem `message` describes.
+    // False when it could not be made, the reason in `message` (and `mode` 0). Raises 91 without an
+    // engine. The provider client is made at the first call and serves the object's later calls.
+    bool SATValidateXML(const std::string& expression, std::int16_t& mode, std::string& message);
 
     std::string className() const override { return "clsMain"; }
     const rt::MemberTable& memberTable() const override;
+
+private:
+    std::unique_ptr<ISatStatusClient> statusClient_;
 };
 
 // The engine last handed to a clsMain, while that object is alive (empty otherwise).

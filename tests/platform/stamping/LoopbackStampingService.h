@@ -1,6 +1,7 @@
 // A stamping provider for tests: an HTTP service on 127.0.0.1 (a free port) that answers each
 // request with the next reply of a scripted table (the last one is repeated) and keeps the
-// requests' bodies.
+// requests' bodies. A hook may be told of each request (on the service's thread) before it is
+// answered.
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +52,11 @@ public:
     LoopbackStampingService& operator=(const LoopbackStampingService&) = delete;
 
     std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/pac"; }
+    // `hook` gets each request's number (from 1) on the service's thread, before the answer is sent.
+    void onRequest(std::function<void(std::size_t)> hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hook_ = std::move(hook);
+    }
     std::vector<std::string> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
@@ -84,12 +91,17 @@ private:
             if (headerEnd != std::string::npos && in.size() >= headerEnd + 4 + length) break;
         }
         Reply r;
+        std::function<void(std::size_t)> hook;
+        std::size_t number = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(in.substr(headerEnd + 4));
+            number = requests_.size();
+            hook = hook_;
             r = replies_.front();
             if (replies_.size() > 1) replies_.pop_front();
         }
+        if (hook) hook(number);
         if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
         const std::size_t announced = r.body.size() + (r.cutShort ? 100 : 0);
         const std::string out = "HTTP/1.1 " + std::to_string(r.status) +
@@ -101,6 +113,7 @@ private:
     std::deque<Reply> replies_;
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::function<void(std::size_t)> hook_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

@@ -15,6 +15,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/SatStatusClient.h"
 #include "platform/stamping/StampingClient.h"
 #include "platform/stamping/StampingLibrary.h"
 #include "runtime/Convert.h"
@@ -334,6 +335,99 @@ TEST_F(StampingLibrary, TheStoredReasonHidesTheAddresssCredentials) {
         EXPECT_EQ(r.find("S3creta"), std::string::npos) << r;
         EXPECT_EQ(r.find("timbrador"), std::string::npos) << r;
     }
+}
+
+// ---- The SAT status ------------------------------------------------------------------------------
+
+struct StatusCase {
+    const char* name;
+    Reply reply;
+    bool answered;
+    int mode;
+    const char* message;  // the message given back; for a query not made, a part of it
+};
+
+const StatusCase kStatusCases[] = {
+    {"Valid", {"result=valid\n"}, true, 1, ""},
+    {"Cancelled", {"result=cancelled\r\nmessage=Cancelado el 2024-03-05\r\n"}, true, 2, "Cancelado el 2024-03-05"},
+    {"Problem",
+     {"result=problem\nmessage=N - 602: Comprobante no encontrado\n"},
+     true,
+     -1,
+     "N - 602: Comprobante no encontrado"},
+    {"ProblemWithoutText", {"result=problem\n"}, false, 0, "Respuesta no válida del servicio de estado del SAT"},
+    {"ProviderError", {"result=error\nmessage=El SAT no responde\n"}, false, 0, "El SAT no responde"},
+    {"Malformed", {"<html>hola</html>"}, false, 0, "Respuesta no válida del servicio de estado del SAT: \"<html>"},
+    {"Late", {"result=valid\n", 200, 1600}, false, 0, "tiempo permitido"},
+    {"OverTheCap", {"result=valid\n" + std::string(300 * 1024, 'x')}, false, 0, "tamaño permitido"},
+    {"CutShort", {"result=valid\n", 200, 0, true}, false, 0, "No se pudo leer"},
+    {"HttpStatus", {"result=valid\n", 503}, false, 0, "503"},
+};
+
+class SatStatus : public StampingLibrary, public ::testing::WithParamInterface<StatusCase> {};
+
+// The library's late-bound call, as the status check makes it: the mode and the message come back
+// through the arguments, the expression goes out whole (its "&amp;" escaped in the form).
+TEST_P(SatStatus, IsAnsweredThroughTheArguments) {
+    const StatusCase& c = GetParam();
+    LoopbackStampingService service({c.reply});
+    eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(service.address()));
+    eng->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant("1"));
+    const rt::Variant lib(rt::CreateObject("Fiscora.clsMain"));
+    rt::setProperty(lib, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+    const std::string expression = "?re=AAA010101AAA&amp;rr=&amp;tt=0000001234.500000&amp;id=" + kUuid7;
+    rt::Args args{rt::Variant(expression), rt::Variant(std::int16_t{7}), rt::Variant("antes")};
+    const rt::Variant made = rt::callMethod(lib, "SATValidateXML", args);
+    EXPECT_EQ(rt::CBool(made), c.answered);
+    EXPECT_EQ(rt::CInt(args[1]), c.mode);
+    const std::string message = engine::textOf(args[2]);
+    if (c.answered)
+        EXPECT_EQ(message, c.message);
+    else
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    ASSERT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(service.requests()[0], "action=status&expression=" + engine::urlEncode(expression));
+}
+
+INSTANTIATE_TEST_SUITE_P(Provider, SatStatus, ::testing::ValuesIn(kStatusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StampingLibrary, TheStatusNeedsTheEngineAndTheProvidersAddress) {
+    const rt::Variant lib(rt::CreateObject("Fiscora.clsMain"));
+    rt::Args args{rt::Variant("?re=A&amp;rr=B&amp;tt=0000000001.000000&amp;id=X"), rt::Variant(), rt::Variant()};
+    try {
+        rt::callMethod(lib, "SATValidateXML", args);
+        FAIL() << "asked without an engine";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), rt::err::ObjectVariableNotSet);
+    }
+    rt::setProperty(lib, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+    EXPECT_FALSE(rt::CBool(rt::callMethod(lib, "SATValidateXML", args)));
+    EXPECT_EQ(rt::CInt(args[1]), 0);
+    EXPECT_NE(engine::textOf(args[2]).find("CFDI_PAC_URL"), std::string::npos) << engine::textOf(args[2]);
+    // Beyond this machine only https is spoken.
+    eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant("http://pac.example.com/estado"));
+    const rt::Variant other(rt::CreateObject("Fiscora.clsMain"));
+    rt::setProperty(other, "BaltrumLib", rt::Variant(rt::ObjectRef(eng)));
+    EXPECT_FALSE(rt::CBool(rt::callMethod(other, "SATValidateXML", args)));
+    EXPECT_NE(engine::textOf(args[2]).find("Solo se permiten direcciones https"), std::string::npos)
+        << engine::textOf(args[2]);
+}
+
+// One library object reads the provider's settings once and serves a whole check with them.
+TEST_F(StampingLibrary, OneObjectAsksEveryRowOfACheck) {
+    LoopbackStampingService service({{"result=valid\n"}, {"result=cancelled\n"}});
+    eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(service.address()));
+    auto lib = std::dynamic_pointer_cast<fiscora::clsMain>(rt::CreateObject("Fiscora.clsMain"));
+    lib->BaltrumLib = rt::Variant(rt::ObjectRef(eng));
+    std::int16_t mode = 0;
+    std::string message;
+    EXPECT_TRUE(lib->SATValidateXML("?id=1", mode, message));
+    EXPECT_EQ(mode, 1);
+    eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant("0"));
+    EXPECT_TRUE(lib->SATValidateXML("?id=2", mode, message));
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(service.requests().size(), 2u);
 }
 
 TEST(WebAddress, CredentialsAreLeftOut) {
