@@ -824,6 +824,8 @@ void DataLayer::beginTransaction() {
     if (impl_->depth > 0 && sqlite3_get_autocommit(impl_->db)) impl_->depth = 0;  // rolled back by the database
     if (impl_->depth == 0) {
         impl_->forgetKeys();
+        // Writes of engParameter seen before are committed or rolled back by now.
+        if (sqlite3_get_autocommit(impl_->db)) impl_->defaultsWritten = false;
         // A transaction opened with raw SQL on this connection (the schema upgrade does so) is
         // joined through a savepoint instead of failing on a second BEGIN.
         impl_->outerIsForeign = !sqlite3_get_autocommit(impl_->db);

@@ -179,7 +179,7 @@ struct DataLayer::Impl {
 
     // The installation defaults read (key as asked -> value), see DataLayer::defaultValue.
     std::unordered_map<std::string, std::string> defaults;
-    bool defaultsWritten = false;        // a row of engParameter was written since the last read
+    bool defaultsWritten = false;        // a row of engParameter was written in the open transaction
     sqlite3_int64 defaultsVersion = -1;  // the file's data version when the defaults were kept
     // The file's data version: it moves when another connection commits a change.
     sqlite3_int64 dataVersion();
