@@ -278,10 +278,11 @@ void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_vi
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
                       const std::vector<char>& written) const {
-    const int skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
+    const ColumnSet& cols = columnSet();
+    const int skipOwn = skipColumn.empty() ? -1 : cols.findNoCase(skipColumn);
     const bool extras = hasExtraColumns();
     const bool all = written.empty();
-    const std::size_t own = static_cast<std::size_t>(columnSet().size());
+    const std::size_t own = static_cast<std::size_t>(cols.size());
     const bool extrasWritten = all || (written.size() > own && written[own] != 0);
     for (std::size_t i = 0; i < b.names.size(); ++i) {
         if (skipOwn >= 0 ? b.columns[i] == skipOwn : (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)))
@@ -289,8 +290,13 @@ void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_vi
         if (!all && (b.columns[i] >= 0 ? written[static_cast<std::size_t>(b.columns[i])] == 0 : !extrasWritten))
             continue;
         rt::Variant v;
-        if (b.columns[i] >= 0) {
-            v = valueByName(b.names[i], b.columns[i]);
+        if (const int column = b.columns[i]; column >= 0) {
+            // The record's own column, read as Value reads it (a read that fails gives Empty).
+            const ColumnDef& c = cols.at(column);
+            try {
+                v = readField(fieldAt(column), c.kind, c.rule);
+            } catch (const std::exception&) {
+            }
         } else {
             // A column the record does not know stays as it is stored.
             if (!extras) continue;
