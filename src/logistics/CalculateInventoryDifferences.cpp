@@ -25,7 +25,7 @@ void CalculateInventoryDifferences(const TrackedDocument& doc, model::clsDocumen
         const auto group = present.item(model::idKey(line->ProductID));
         const double difference = line->QuantityInventory - (group ? group->Quantity : 0);
         line->isDirty = !rt::sameQuantity(difference, line->Quantity);
-        line->Quantity = difference;
+        line->assign(line->Quantity, difference);
     }
 }
 

@@ -21,35 +21,37 @@ std::string withoutBlanks(std::string_view s) {
     return out;
 }
 
-// Assigns through the column's rule; true when the field's value is not the one it held.
-bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& value) {
+// Writes a field through `write` (which may raise, leaving the field as it was); true when the
+// field's value is not the one it held.
+template <class Write>
+bool writeChanging(void* field, FieldKind kind, Write write) {
     switch (kind) {
         case FieldKind::Long: {
             const std::int32_t old = *static_cast<std::int32_t*>(field);
-            assignField(field, kind, rule, value);
+            write();
             return old != *static_cast<std::int32_t*>(field);
         }
         case FieldKind::Integer: {
             const std::int16_t old = *static_cast<std::int16_t*>(field);
-            assignField(field, kind, rule, value);
+            write();
             return old != *static_cast<std::int16_t*>(field);
         }
         case FieldKind::Double: {
             // By their bits: -0 against 0, or a NaN written again, count as they are stored.
             const auto old = std::bit_cast<std::uint64_t>(*static_cast<double*>(field));
-            assignField(field, kind, rule, value);
+            write();
             return old != std::bit_cast<std::uint64_t>(*static_cast<double*>(field));
         }
         case FieldKind::Boolean: {
             const bool old = *static_cast<bool*>(field);
-            assignField(field, kind, rule, value);
+            write();
             return old != *static_cast<bool*>(field);
         }
         case FieldKind::Text: {
             auto& text = *static_cast<std::string*>(field);
             std::string old = std::move(text);
             try {
-                assignField(field, kind, rule, value);
+                write();
             } catch (...) {
                 text = std::move(old);
                 throw;
@@ -60,7 +62,7 @@ bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& v
             auto& held = *static_cast<rt::Variant*>(field);
             rt::Variant old = std::move(held);
             try {
-                assignField(field, kind, rule, value);
+                write();
             } catch (...) {
                 held = std::move(old);
                 throw;
@@ -69,6 +71,11 @@ bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& v
         }
     }
     return true;
+}
+
+// Assigns through the column's rule; true when the field's value is not the one it held.
+bool assignChanging(void* field, FieldKind kind, Rule rule, const rt::Variant& value) {
+    return writeChanging(field, kind, [&] { assignField(field, kind, rule, value); });
 }
 
 // Folds one word into a running 64-bit hash (multiply and fold).
@@ -154,10 +161,16 @@ void Record::setValue(const rt::Variant& index, const rt::Variant& value) {
     int i = cols.resolve(ix);
     if (i >= 0) {
         const ColumnDef& c = cols.at(i);
-        if (assignChanging(fieldAddress(i), c.kind, c.rule, value)) changed_ = true;
+        if (assignChanging(fieldAddress(i), c.kind, c.rule, value)) markChanged();
         return;
     }
     writeExtra(ix, value);
+}
+
+void Record::setProperty(int column, const rt::Variant& value) {
+    void* field = fieldAddress(column);
+    const FieldKind kind = columnSet().at(column).kind;
+    if (writeChanging(field, kind, [&] { setFieldFromVariant(field, kind, value); })) markChanged();
 }
 
 bool Record::readExtra(const ColumnSet::Index&, rt::Variant&) const { return false; }
@@ -232,7 +245,7 @@ rt::Variant Record::valueByName(std::string_view name, int column) const {
 void Record::setValueByName(std::string_view name, int column, const rt::Variant& value) {
     if (column >= 0) {
         const ColumnDef& c = columnSet().at(column);
-        if (assignChanging(fieldAddress(column), c.kind, c.rule, value)) changed_ = true;
+        if (assignChanging(fieldAddress(column), c.kind, c.rule, value)) markChanged();
         return;
     }
     ColumnSet::Index ix;
@@ -256,7 +269,7 @@ void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skip
             setValueByName(b.names[i], b.columns[i], v);
         }
     }
-    changed_ = true;
+    markChanged();
 }
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty) const {
@@ -265,10 +278,11 @@ void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_vi
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
                       const std::vector<char>& written) const {
-    const int skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
+    const ColumnSet& cols = columnSet();
+    const int skipOwn = skipColumn.empty() ? -1 : cols.findNoCase(skipColumn);
     const bool extras = hasExtraColumns();
     const bool all = written.empty();
-    const std::size_t own = static_cast<std::size_t>(columnSet().size());
+    const std::size_t own = static_cast<std::size_t>(cols.size());
     const bool extrasWritten = all || (written.size() > own && written[own] != 0);
     for (std::size_t i = 0; i < b.names.size(); ++i) {
         if (skipOwn >= 0 ? b.columns[i] == skipOwn : (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)))
@@ -276,8 +290,13 @@ void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_vi
         if (!all && (b.columns[i] >= 0 ? written[static_cast<std::size_t>(b.columns[i])] == 0 : !extrasWritten))
             continue;
         rt::Variant v;
-        if (b.columns[i] >= 0) {
-            v = valueByName(b.names[i], b.columns[i]);
+        if (const int column = b.columns[i]; column >= 0) {
+            // The record's own column, read as Value reads it (a read that fails gives Empty).
+            const ColumnDef& c = cols.at(column);
+            try {
+                v = readField(fieldAt(column), c.kind, c.rule);
+            } catch (const std::exception&) {
+            }
         } else {
             // A column the record does not know stays as it is stored.
             if (!extras) continue;

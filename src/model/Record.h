@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/ChangeLog.h"
 #include "model/RecordColumns.h"
 #include "runtime/Object.h"
 
@@ -35,6 +36,10 @@ public:
     // Value write: converts by the column's rule; an index that addresses nothing is ignored.
     // A value that cannot be converted fails (13, or 94 for Null into a flag).
     void setValue(const rt::Variant& index, const rt::Variant& value);
+
+    // A late-bound property write of a column's public field (the language's conversions, no
+    // Value rule); marks the record changed when the value differs from the one held.
+    void setProperty(int column, const rt::Variant& value);
 
     virtual const ColumnSet& columnSet() const = 0;
     void* fieldAt(int i) { return fieldAddress(i); }
@@ -80,19 +85,30 @@ public:
     void setValueByName(std::string_view name, int column, const rt::Variant& value);
 
     // ---- Change mark ----------------------------------------------------------------------------
-    // Set when a value written through setValue (or assign) differs from the one held, and by
-    // code that changes the record in other ways (markChanged); a save that writes the record
-    // clears it.
+    // Set when a value written through setValue (or assign, or a late-bound property) differs
+    // from the one held, and by code that changes the record in other ways (markChanged); a save
+    // that writes the record clears it. The first mark is noted in the change log that watches
+    // the record, if any.
     bool changed() const noexcept { return changed_; }
-    void markChanged() noexcept { changed_ = true; }
+    void markChanged() noexcept {
+        if (changed_) return;
+        changed_ = true;
+        tellWatcher();
+    }
     void clearChanged() noexcept { changed_ = false; }
     // Writes a field and marks the record changed when the value differs from the one held.
     template <class T, class U>
     void assign(T& field, U&& value) {
         if (!(field == value)) {
             field = std::forward<U>(value);
-            changed_ = true;
+            markChanged();
         }
+    }
+    // The change log of the list that holds the record (null: none). Set by the list.
+    void watchChanges(ChangeLog* log) noexcept { watcher_ = log; }
+    // Notes the record in its list's change log (a mark the record keeps elsewhere, isDirty).
+    void tellWatcher() noexcept {
+        if (watcher_) watcher_->note(*this);
     }
 
     // ---- Stored image ---------------------------------------------------------------------------
@@ -172,6 +188,7 @@ private:
     void imageHashes(std::vector<std::uint64_t>& out) const;
 
     bool changed_ = false;
+    ChangeLog* watcher_ = nullptr;
     StoredImage image_;
 };
 

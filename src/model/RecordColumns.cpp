@@ -101,6 +101,16 @@ bool blankText(const rt::Variant& v) {
 }  // namespace
 
 void assignField(void* field, FieldKind kind, Rule rule, const rt::Variant& value) {
+    // A number of the field's own kind, as a row read brings it, needs no conversion.
+    const rt::VarType type = value.type();
+    if (kind == FieldKind::Long && type == rt::VarType::Long) {
+        *static_cast<std::int32_t*>(field) = value.longValue();
+        return;
+    }
+    if (kind == FieldKind::Double && rule != Rule::Single && type == rt::VarType::Double) {
+        *static_cast<double*>(field) = value.doubleValue();
+        return;
+    }
     switch (kind) {
         case FieldKind::Long:
             *static_cast<std::int32_t*>(field) = rt::CLng(engineGetValue(value));

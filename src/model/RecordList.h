@@ -73,12 +73,16 @@ public:
     std::int32_t Count() const noexcept { return items_.count(); }
     // A position or key that names nothing fails (5).
     void Remove(const rt::Variant& index) {
-        items_.remove(rt::Locator::fromVariant(index));
+        const rt::Locator at = rt::Locator::fromVariant(index);
+        const std::shared_ptr<T> gone = items_.item(at);
+        items_.remove(at);
         newKeysHeld_ = 0;
+        removed(*gone);
     }
     rt::VariantArray NewEnum() const { return items_.toArray(); }
     // Empties the list; the database is not touched.
     void Clear() noexcept {
+        clearing();
         items_.clear();
         newKeysHeld_ = 0;
     }
@@ -113,6 +117,9 @@ protected:
         return t;
     }
     rt::Variant enumerated() const { return rt::Variant(NewEnum()); }
+    // Told when a record has left the list (Remove), and before the list is emptied (Clear).
+    virtual void removed(T&) noexcept {}
+    virtual void clearing() noexcept {}
 
     Items items_;
     // ID-1 down to ID(newKeysHeld_) are held (0: nothing known); with NewKeys::BelowCount, the

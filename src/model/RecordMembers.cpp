@@ -23,9 +23,9 @@ rt::MemberTable recordMembers(const ColumnSet& columns, std::initializer_list<rt
                              arity(args, 0);
                              return fieldAsVariant(static_cast<Record&>(self).fieldAt(i), kind);
                          }});
-        rt::Handler put = [i, kind](rt::Object& self, rt::Args& args) {
+        rt::Handler put = [i](rt::Object& self, rt::Args& args) {
             arity(args, 1);
-            setFieldFromVariant(static_cast<Record&>(self).fieldAt(i), kind, args[0]);
+            static_cast<Record&>(self).setProperty(i, args[0]);
             return rt::Variant();
         };
         t.add(rt::Member{c.name, rt::CallKind::Let, put});

@@ -558,7 +558,7 @@ const rt::MemberTable& clsDocumentItem::memberTable() const {
     static const rt::MemberTable table = recordMembers(
         columns().set(),
         {
-            rt::field("isDirty", &C::isDirty),
+            rt::property("isDirty", &C::dirtyMark, &C::setDirtyMark),
             rt::field("ProductKeyXML", &C::ProductKeyXML),
             rt::field("ISRRetenidoPerc", &C::ISRRetenidoPerc),
             rt::field("IVARetenidoPerc", &C::IVARetenidoPerc),

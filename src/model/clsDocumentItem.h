@@ -116,9 +116,27 @@ public:
     double AmountWithTax = 0;
 
     // ---- Working values (not Value columns) --------------------------------------------------
+    // A flag that tells the list holding the line when it is set (so that the list's save finds
+    // the line without visiting every line). Reads and writes as a bool.
+    class DirtyMark {
+    public:
+        explicit DirtyMark(clsDocumentItem& line) noexcept : line_(line) {}
+        DirtyMark(const DirtyMark&) = delete;
+        DirtyMark& operator=(const DirtyMark&) = delete;
+        DirtyMark& operator=(bool on) noexcept {
+            if (on && !on_) line_.tellWatcher();
+            on_ = on;
+            return *this;
+        }
+        operator bool() const noexcept { return on_; }
+
+    private:
+        clsDocumentItem& line_;
+        bool on_ = false;
+    };
     // Set by the code that changes the line (a new line, a tool); the list's save writes every
     // column of a marked line even when its values read as stored (mustBeWritten).
-    bool isDirty = false;
+    DirtyMark isDirty{*this};
     std::string ProductKeyXML;
     double ISRRetenidoPerc = 0;
     double IVARetenidoPerc = 0;
@@ -218,6 +236,9 @@ protected:
     void imageExtras(std::vector<std::uint64_t>& out) const override;
 
 private:
+    // isDirty for late-bound callers.
+    bool dirtyMark() const noexcept { return isDirty; }
+    void setDirtyMark(bool on) noexcept { isDirty = on; }
     // The slot (1 to 20) an index addresses among the extra columns, or 0.
     int extraSlotFor(const ColumnSet::Index& index) const;
 

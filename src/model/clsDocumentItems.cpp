@@ -1,5 +1,6 @@
 #include "model/clsDocumentItems.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "model/EngineAccess.h"
@@ -30,15 +31,50 @@ clsDocumentItems::LinesState::Line clsDocumentItems::stateOf(const std::shared_p
             l->Lot, l->ExpirationDate, l->QuantityInit, l->storedMark()};
 }
 
+std::vector<clsDocumentItems::Candidate> clsDocumentItems::candidates(std::int32_t documentID) const {
+    std::vector<Candidate> out;
+    const bool lots = AssignLotToEachItem == 1 || AssignLotToEachItem == 2;
+    if (!visitAll_ && changes_.complete() && !lots && documentID == storedDocumentID_) {
+        // The logged lines, found by their keys: a line whose key no longer finds it (a key
+        // written since it was added) sends the save back to visiting every line.
+        const std::shared_ptr<clsDocumentItem>* first = items_.empty() ? nullptr : &*items_.begin();
+        bool found = true;
+        out.reserve(changes_.records().size());
+        for (Record* r : changes_.records()) {
+            const auto* line = static_cast<const clsDocumentItem*>(r);
+            const std::shared_ptr<clsDocumentItem>* slot = items_.find(line->Key);
+            if (!slot || slot->get() != line) {
+                found = false;
+                break;
+            }
+            out.emplace_back(slot, static_cast<std::int32_t>(slot - first) + 1);
+        }
+        if (found) {
+            std::sort(out.begin(), out.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.second < b.second; });
+            out.erase(std::unique(out.begin(), out.end(),
+                                  [](const Candidate& a, const Candidate& b) { return a.second == b.second; }),
+                      out.end());
+            return out;
+        }
+        out.clear();
+    }
+    out.reserve(static_cast<std::size_t>(items_.count()));
+    std::int32_t n = 0;
+    for (const auto& l : items_) out.emplace_back(&l, ++n);
+    return out;
+}
+
 clsDocumentItems::LinesState clsDocumentItems::saveState() const {
     LinesState state;
-    std::int32_t n = 0;
-    for (const auto& l : items_)
-        if (saveChanges(*l, ++n, storedDocumentID_)) state.lines.push_back(stateOf(l));
+    for (const auto& [slot, n] : candidates(storedDocumentID_))
+        if (saveChanges(**slot, n, storedDocumentID_)) state.lines.push_back(stateOf(*slot));
     return state;
 }
 
 void clsDocumentItems::restoreState(const LinesState& state) {
+    // The lines put back are no longer as a save left them, and not all of them are logged.
+    visitAll_ = true;
     for (const LinesState::Line& s : state.lines) {
         clsDocumentItem& l = *s.line;
         l.DocumentItemID = s.DocumentItemID;
@@ -69,7 +105,29 @@ std::shared_ptr<clsDocumentItem> clsDocumentItems::Add(std::string& Key, std::in
         items_.add(line, Key);
     if (n < 0) newKeysHeld_ = n;
     if (Key.compare(0, 2, "ID") == 0) line->DocumentItemID = n;
+    // Watched once it is held. A line inserted before others moves their numbers.
+    line->watchChanges(&changes_);
+    if (Index > 0)
+        visitAll_ = true;
+    else
+        changes_.note(*line);
     return line;
+}
+
+clsDocumentItems::~clsDocumentItems() {
+    for (const auto& line : items_) line->watchChanges(nullptr);
+}
+
+void clsDocumentItems::removed(clsDocumentItem& line) noexcept {
+    line.watchChanges(nullptr);
+    changes_.clear();
+    visitAll_ = true;
+}
+
+void clsDocumentItems::clearing() noexcept {
+    for (const auto& line : items_) line->watchChanges(nullptr);
+    changes_.clear();
+    visitAll_ = false;
 }
 
 void clsDocumentItems::Load(std::int32_t DocumentID) {
@@ -92,6 +150,8 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
             line.assign(line.TotalCost, line.CostPrice * line.Quantity);
         });
     storedDocumentID_ = DocumentID;
+    // The first save after a load visits every line (their numbers and starting quantities).
+    visitAll_ = true;
 }
 
 void clsDocumentItems::Save(std::int32_t DocumentID) {
@@ -107,9 +167,8 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         double today = 0;
         std::string lotStart;
         std::vector<clsDocumentItem*> written;
-        std::int32_t n = 0;
-        for (const auto& line : items_) {
-            ++n;
+        for (const auto& [slot, n] : candidates(DocumentID)) {
+            const std::shared_ptr<clsDocumentItem>& line = *slot;
             clsDocumentItem& l = *line;
             // A stored line that nothing changed (its number included) is left as it is.
             if (!saveChanges(l, n, DocumentID)) continue;
@@ -142,6 +201,9 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         tx.commit();
         for (clsDocumentItem* line : written) line->markStored();
         storedDocumentID_ = DocumentID;
+        // Every line is now as this save left it.
+        changes_.clear();
+        visitAll_ = false;
     } catch (const std::exception& e) {
         restoreState(kept);
         rt::raiseAs(e, "DocumentItem.Save");

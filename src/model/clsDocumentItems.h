@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "model/RecordList.h"
 #include "model/clsDocumentItem.h"
@@ -14,6 +16,11 @@ namespace model {
 
 class clsDocumentItems : public RecordList<clsDocumentItem> {
 public:
+    clsDocumentItems() = default;
+    ~clsDocumentItems() override;
+    clsDocumentItems(const clsDocumentItems&) = delete;
+    clsDocumentItems& operator=(const clsDocumentItems&) = delete;
+
     // Set when a loaded line's ProductKey is "INTEREST"; never cleared here.
     bool UseInterest = false;
     // 0 no automatic lots; 1 a line without a lot gets one at save; 2 the same, and a line
@@ -35,6 +42,9 @@ public:
     // since its stored row was loaded or saved, renumbering included), all in one transaction: the
     // first failure rolls the whole save back, puts back the ids, numbers, lots and change marks
     // the lines had, and raises to the caller.
+    // A save into the document the list last saved, with no line inserted or removed since and
+    // no lots to give, reaches only the lines its change log holds (new lines, lines marked
+    // changed or isDirty); any other save visits every line (the first after a Load too).
     void Save(std::int32_t DocumentID);
 
     // What Save changes on the lines (ids, numbers, lots, change marks), kept so that a save
@@ -67,14 +77,28 @@ public:
     std::string className() const override { return "clsDocumentItems"; }
     const rt::MemberTable& memberTable() const override;
 
+protected:
+    void removed(clsDocumentItem& line) noexcept override;
+    void clearing() noexcept override;
+
 private:
     // Whether a save into `documentID` changes the line at position n (from 1).
     bool saveChanges(const clsDocumentItem& line, std::int32_t n, std::int32_t documentID) const;
     static LinesState::Line stateOf(const std::shared_ptr<clsDocumentItem>& line);
+    // The lines a save into `documentID` must look at, each with its position (from 1), in list
+    // order: those of the change log when it vouches for the rest, else every line.
+    using Candidate = std::pair<const std::shared_ptr<clsDocumentItem>*, std::int32_t>;
+    std::vector<Candidate> candidates(std::int32_t documentID) const;
 
     std::int32_t moduleID_ = 0;
     // The document the list last loaded or saved.
     std::int32_t storedDocumentID_ = 0;
+    // The lines noted since the last save (new ones, and those marked changed or isDirty). Every
+    // other line is as the last save left it unless visitAll_ says otherwise.
+    ChangeLog changes_;
+    // Set when lines may need the save without being in the log: after a Load, an insertion
+    // before the last line, a removal (the numbers move), or a save rolled back.
+    bool visitAll_ = true;
 };
 
 }  // namespace model

@@ -99,6 +99,127 @@ TEST_F(ChangedLines, TheSaveWritesTheLinesEachPathChanged) {
     }
 }
 
+// After a save the next one reaches the lines through the list's change log instead of visiting
+// every line: each way of changing a line (or the list) must still bring the line to that save.
+TEST_F(ChangedLines, AfterASaveEveryWayOfChangingALineReachesTheNextSave) {
+    constexpr std::int32_t kOther = 51;
+    auto let = [](clsDocumentItem& l, const char* name, std::vector<Variant> args) {
+        rt::Args a(args.begin(), args.end());
+        l.invoke(name, rt::CallKind::Let, a);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ChangedLines&)> change;
+        std::set<int> lineNumbers;  // of the rows written, as stored before the change
+        std::int32_t into = kDocument;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed", [](ChangedLines&) {}, {}},
+        {"one cell typed", [](ChangedLines& t) { t.line(3)->setValue(Variant("Quantity"), Variant(7.0)); }, {3}},
+        {"an amount a calculation wrote",
+         [](ChangedLines& t) { t.line(2)->assign(t.line(2)->DiscountAmount, 1.5); },
+         {2}},
+        {"a field written directly, then marked",
+         [](ChangedLines& t) {
+             t.line(4)->Comments = "revisado";
+             t.line(4)->markChanged();
+         },
+         {4}},
+        {"marked dirty", [](ChangedLines& t) { t.line(5)->isDirty = true; }, {5}},
+        {"a text set late-bound", [&](ChangedLines& t) { let(*t.line(1), "Comments", {Variant("por guion")}); }, {1}},
+        {"a Value set late-bound",
+         [&](ChangedLines& t) {
+             let(*t.line(2), "Value", {Variant("Comments"), Variant("por Value")});
+         },
+         {2}},
+        {"marked dirty late-bound", [&](ChangedLines& t) { let(*t.line(3), "isDirty", {Variant(true)}); }, {3}},
+        {"the same value written again", [](ChangedLines& t) { t.line(1)->assign(t.line(1)->Quantity, 1.0); }, {}},
+        {"a line in the middle removed: those after it renumbered",
+         [](ChangedLines& t) { t.lines.Remove(Variant(std::int32_t{2})); },
+         {3, 4, 5}},
+        {"a new line inserted first: every line renumbered",
+         [](ChangedLines& t) {
+             std::string key = "IDNew";
+             t.lines.Add(key, 1)->Description = "Nueva";
+         },
+         {1, 2, 3, 4, 5}},
+        {"a new line added last",
+         [](ChangedLines& t) {
+             std::string key = "IDNew";
+             t.lines.Add(key)->Description = "Nueva";
+         },
+         {}},
+        {"a changed line whose key was rewritten",
+         [](ChangedLines& t) {
+             t.line(3)->Key = "otra";
+             t.line(3)->setValue(Variant("Quantity"), Variant(8.0));
+         },
+         {3}},
+        {"a lot to give at the save",
+         [](ChangedLines& t) {
+             t.line(2)->Lot.clear();
+             t.lines.AssignLotToEachItem = 1;
+         },
+         {2}},
+        {"the lines saved into another document", [](ChangedLines&) {}, {1, 2, 3, 4, 5}, kOther},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.Clear();
+        lines.AssignLotToEachItem = 0;
+        lines.Load(kDocument);
+        lines.Save(kDocument);
+        forget();
+        c.change(*this);
+        lines.Save(c.into);
+        std::set<std::int32_t> expected;
+        for (int n : c.lineNumbers) expected.insert(ids[static_cast<std::size_t>(n - 1)]);
+        EXPECT_EQ(written(), expected);
+        EXPECT_EQ(scalar("SELECT Count(*) FROM docDocumentItem WHERE DocumentID=? AND LineNumber=?",
+                         {Variant(c.into), Variant(lines.Count())})
+                      .toLong(),
+                  1)
+            << "the last line is stored under its number";
+        forget();
+        lines.Save(c.into);
+        EXPECT_EQ(written(), std::set<std::int32_t>{}) << "a second save has nothing left to write";
+        // Put the rows back as they were for the next case.
+        exec("DELETE FROM docDocumentItem WHERE Description = 'Nueva'");
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const std::int32_t n = static_cast<std::int32_t>(i) + 1;
+            exec(
+                "UPDATE docDocumentItem SET DocumentID=?, LineNumber=?, Quantity=?, DiscountAmount=0, Lot=?, "
+                "Comments=Null WHERE DocumentItemID=?",
+                {Variant(kDocument), Variant(n), Variant(static_cast<double>(n)), Variant("L" + std::to_string(n)),
+                 Variant(ids[i])});
+        }
+    }
+}
+
+// The line settings are kept per connection; a setting written between two saves is seen by the
+// second.
+TEST_F(ChangedLines, ALotSettingWrittenBetweenTwoSavesIsSeenByTheSecond) {
+    const auto storedLots = [&] {
+        return scalar("SELECT NumLotes FROM docDocumentItem WHERE DocumentItemID=?", {Variant(ids[1])});
+    };
+    eng->SaveDefaultValue("UseLot", Variant("0"));
+    line(2)->NumLotes = "L2";
+    line(2)->isDirty = true;
+    lines.Save(kDocument);
+    EXPECT_TRUE(storedLots().isNull()) << "lots are not in use";
+
+    eng->SaveDefaultValue("UseLot", Variant("1"));
+    line(2)->isDirty = true;
+    lines.Save(kDocument);
+    EXPECT_EQ(storedLots().toString(), "L2") << "the setting saved through the engine";
+
+    exec("UPDATE engParameter SET [Value] = '0' WHERE [Key] = 'UseLot'");
+    line(2)->NumLotes = "L9";
+    line(2)->isDirty = true;
+    lines.Save(kDocument);
+    EXPECT_EQ(storedLots().toString(), "L2") << "the setting written by a statement of the data layer";
+}
+
 TEST_F(ChangedLines, AnEditedLineReloadsWithItsValueAndTheOthersAsTheyWere) {
     line(3)->setValue(Variant("Quantity"), Variant(7.0));
     line(3)->Total = 70;

@@ -180,7 +180,7 @@ void LineLookupsController::ShowRowProductStock() {
 }
 
 void LineLookupsController::ResetData() {
-    for (const auto& line : p_.binding_.DocumentItems()) line->QuantityInit = 0;
+    for (const auto& line : p_.binding_.DocumentItems()) line->assign(line->QuantityInit, 0.0);
 }
 
 namespace {

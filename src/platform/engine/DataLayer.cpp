@@ -9,6 +9,7 @@
 #include "platform/engine/DatabaseMessages.h"
 #include "platform/engine/HeapPolicy.h"
 #include "platform/engine/JetFunctions.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -164,6 +165,7 @@ StatementLease::~StatementLease() {
 
 DataLayer::Impl::~Impl() {
     for (auto& [text, cached] : statements_) sqlite3_finalize(cached.stmt);
+    sqlite3_finalize(dataVersion_);
     if (db) {
         sqlite3_update_hook(db, nullptr, nullptr);
         sqlite3_close_v2(db);
@@ -478,6 +480,10 @@ void DataLayer::Impl::noteInsert(const TableInfo& t, sqlite3_int64 key) {
 
 void DataLayer::Impl::rowWritten(int op, const char* table, sqlite3_int64 rowid) noexcept {
     ++seen_;
+    if (sqlite3_stricmp(table, "engParameter") == 0) {
+        defaults.clear();
+        defaultsWritten = true;
+    }
     if (op == SQLITE_DELETE || keys_.empty() || writingCounts_) return;  // a delete puts no key above a count
     try {
         foldNameInto(hookName_, table);
@@ -498,7 +504,19 @@ void DataLayer::Impl::rowWritten(int op, const char* table, sqlite3_int64 rowid)
     }
 }
 
+sqlite3_int64 DataLayer::Impl::dataVersion() {
+    if (!dataVersion_ && sqlite3_prepare_v3(db, "PRAGMA data_version", -1, SQLITE_PREPARE_PERSISTENT, &dataVersion_,
+                                            nullptr) != SQLITE_OK)
+        raiseLast();
+    const int rc = sqlite3_step(dataVersion_);
+    const sqlite3_int64 version = rc == SQLITE_ROW ? sqlite3_column_int64(dataVersion_, 0) : -1;
+    sqlite3_reset(dataVersion_);
+    if (rc != SQLITE_ROW) raiseLast();
+    return version;
+}
+
 void DataLayer::Impl::schemaChanged() {
+    defaults.clear();
     tables_.clear();
     ++generation_;
     for (auto it = statements_.begin(); it != statements_.end();) {
@@ -700,6 +718,15 @@ std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
             static_cast<Impl*>(self)->rowWritten(op, table, rowid);
         },
         impl.get());
+    // A DELETE of every row of engParameter goes row by row, so that the update hook sees it and
+    // drops the defaults kept (SQLite's whole-table delete would pass the hook by).
+    sqlite3_set_authorizer(
+        impl->db,
+        [](void*, int action, const char* table, const char*, const char*, const char*) {
+            return action == SQLITE_DELETE && table && sqlite3_stricmp(table, "engParameter") == 0 ? SQLITE_IGNORE
+                                                                                                   : SQLITE_OK;
+        },
+        nullptr);
     sqlite3_busy_timeout(impl->db, kBusyTimeoutMs);
     if (created) impl->exec("PRAGMA journal_mode = WAL");
     impl->exec("PRAGMA foreign_keys = ON");
@@ -797,6 +824,8 @@ void DataLayer::beginTransaction() {
     if (impl_->depth > 0 && sqlite3_get_autocommit(impl_->db)) impl_->depth = 0;  // rolled back by the database
     if (impl_->depth == 0) {
         impl_->forgetKeys();
+        // Writes of engParameter seen before are committed or rolled back by now.
+        if (sqlite3_get_autocommit(impl_->db)) impl_->defaultsWritten = false;
         // A transaction opened with raw SQL on this connection (the schema upgrade does so) is
         // joined through a savepoint instead of failing on a second BEGIN.
         impl_->outerIsForeign = !sqlite3_get_autocommit(impl_->db);
@@ -838,6 +867,25 @@ void DataLayer::rollbackTransaction() {
         impl_->exec("ROLLBACK TO " + name + "; RELEASE " + name);
     }
     --impl_->depth;
+}
+
+std::string DataLayer::defaultValue(std::string_view key) {
+    Impl& d = *impl_;
+    // A write seen by the update hook is committed or rolled back once no transaction is open.
+    if (d.defaultsWritten && sqlite3_get_autocommit(d.db)) d.defaultsWritten = false;
+    const sqlite3_int64 version = d.dataVersion();
+    if (version != d.defaultsVersion) {
+        d.defaults.clear();
+        d.defaultsVersion = version;
+    }
+    if (!d.defaultsWritten) {
+        const auto kept = d.defaults.find(std::string(key));
+        if (kept != d.defaults.end()) return kept->second;
+    }
+    std::string value =
+        storedText(ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key] = ?", {rt::Variant(key)}));
+    if (!d.defaultsWritten) d.defaults.emplace(std::string(key), value);
+    return value;
 }
 
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }

@@ -92,6 +92,14 @@ public:
     // count of keys inside a transaction relies on it): never replace it.
     sqlite3* nativeHandle() const noexcept;
 
+    // ---- Installation defaults ----------------------------------------------------------------
+    // engParameter.Value of the key as text ("" when the key is missing or its value is Null),
+    // read once and then kept for this connection. The values kept are dropped whenever a row
+    // of engParameter is written on this connection or another connection commits a change to
+    // the file; while a transaction that wrote such a row is open nothing is kept (it may still
+    // be rolled back).
+    std::string defaultValue(std::string_view key);
+
     // ---- Transactions ---------------------------------------------------------------------
     // The outermost level is BEGIN IMMEDIATE / COMMIT / ROLLBACK; inner levels are savepoints.
     // Prefer the Transaction guard below.

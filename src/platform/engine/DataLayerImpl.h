@@ -177,6 +177,13 @@ struct DataLayer::Impl {
     // are read, closed and followed by another).
     std::unique_ptr<Recordset::Data> spareData;
 
+    // The installation defaults read (key as asked -> value), see DataLayer::defaultValue.
+    std::unordered_map<std::string, std::string> defaults;
+    bool defaultsWritten = false;        // a row of engParameter was written in the open transaction
+    sqlite3_int64 defaultsVersion = -1;  // the file's data version when the defaults were kept
+    // The file's data version: it moves when another connection commits a change.
+    sqlite3_int64 dataVersion();
+
 private:
     struct TextHash {
         using is_transparent = void;
@@ -215,6 +222,7 @@ private:
     sqlite3_int64 seen_ = 0;                          // rows reported by the update hook
     std::string hookName_;                            // the hook's folded table name (its buffer kept)
     bool writingCounts_ = false;                      // flushKeys is writing the counts to their sequences
+    sqlite3_stmt* dataVersion_ = nullptr;             // "PRAGMA data_version", prepared on first use
 };
 
 // Columns of a prepared statement, with origins.

@@ -20,9 +20,7 @@ std::int32_t idOf(const rt::Variant& v) { return static_cast<std::int32_t>(toNum
 
 }  // namespace
 
-std::string GetDefaultValue(DataLayer& db, std::string_view key) {
-    return storedText(db.ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key] = ?", {rt::Variant(key)}));
-}
+std::string GetDefaultValue(DataLayer& db, std::string_view key) { return db.defaultValue(key); }
 
 std::size_t sizeCapSetting(DataLayer& db, std::string_view key, std::size_t defaultMB) {
     const std::string text = GetDefaultValue(db, key);

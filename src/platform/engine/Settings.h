@@ -13,7 +13,8 @@ namespace engine {
 
 class DataLayer;
 
-// engParameter.Value of the key as text; "" when the key is missing or its value is Null.
+// engParameter.Value of the key as text; "" when the key is missing or its value is Null. Kept
+// per connection once read (DataLayer::defaultValue).
 std::string GetDefaultValue(DataLayer& db, std::string_view key);
 // The setting that caps a text file imported on a user's word (serial numbers...), in MB.
 inline constexpr const char* kTextImportCapSetting = "MaxTextImportMB";

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Session.h"
+#include "platform/engine/Settings.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -164,6 +166,73 @@ TEST_F(EngineServices, SaveDefaultValueAddsOrReplacesOneRow) {
     rt::callMethod(late(), "SaveDefaultValue", {Variant("UseLot"), Variant::null()});
     EXPECT_EQ(eng->GetDefaultValue("UseLot"), "");
     EXPECT_TRUE(eng->DLookup("[Value]", "engParameter", "[Key] = 'UseLot'").isNull());
+}
+
+// A default once read is kept by the connection; every way of writing engParameter on it, and a
+// rollback of such a write, is seen by the next read.
+TEST_F(EngineServices, AKeptDefaultFollowsEveryWriteOfItsTable) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {"saved through the engine", [this] { eng->SaveDefaultValue("CurrencyID", Variant("5")); }, "5"},
+        {"a statement of the data layer",
+         [this] {
+             db->ExecuteNonQuery("UPDATE engParameter SET [Value] = ? WHERE [Key] = 'CurrencyID'", {Variant("5")});
+         },
+         "5"},
+        {"a statement on the raw connection",
+         [this] { exec("UPDATE engParameter SET Value = '5' WHERE Key = 'CurrencyID'"); }, "5"},
+        {"every row deleted", [this] { exec("DELETE FROM engParameter"); }, ""},
+        {"the row replaced", [this] { exec("INSERT OR REPLACE INTO engParameter VALUES ('CurrencyID', '5')"); }, "5"},
+        {"a write rolled back",
+         [this] {
+             engine::Transaction tx(*db);
+             eng->SaveDefaultValue("CurrencyID", Variant("5"));
+             EXPECT_EQ(eng->GetDefaultValue("CurrencyID"), "5") << "inside the transaction";
+             tx.rollback();
+         },
+         "3"},
+        {"a savepoint rolled back inside a transaction that goes on",
+         [this] {
+             engine::Transaction outer(*db);
+             {
+                 engine::Transaction inner(*db);
+                 eng->SaveDefaultValue("CurrencyID", Variant("5"));
+                 EXPECT_EQ(eng->GetDefaultValue("CurrencyID"), "5") << "inside the savepoint";
+                 inner.rollback();
+             }
+             EXPECT_EQ(eng->GetDefaultValue("CurrencyID"), "3") << "after the savepoint";
+             outer.commit();
+         },
+         "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("DELETE FROM engParameter WHERE Key = 'CurrencyID'; INSERT INTO engParameter VALUES ('CurrencyID', '3')");
+        ASSERT_EQ(eng->GetDefaultValue("CurrencyID"), "3");
+        ASSERT_EQ(eng->GetDefaultValue("CurrencyID"), "3");
+        c.change();
+        EXPECT_EQ(eng->GetDefaultValue("CurrencyID"), c.after);
+    }
+}
+
+// Another program changing a default on the same file is seen by this connection's next read.
+TEST_F(EngineServices, ADefaultChangedByAnotherConnectionIsSeen) {
+    const fs::path file = fs::path(logDir + ".db");
+    fs::remove(file);
+    {
+        auto mine = engine::DataLayer::open(file.string());
+        auto other = engine::DataLayer::open(file.string());
+        mine->ExecuteNonQuery("CREATE TABLE engParameter (\"Key\" TEXT NOT NULL PRIMARY KEY, Value TEXT)");
+        mine->ExecuteNonQuery("INSERT INTO engParameter VALUES ('UseLot', '0')");
+        EXPECT_EQ(engine::GetDefaultValue(*mine, "UseLot"), "0");
+        engine::SaveDefaultValue(*other, "UseLot", Variant("1"));
+        EXPECT_EQ(engine::GetDefaultValue(*mine, "UseLot"), "1");
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
 }
 
 TEST_F(EngineServices, PropertiesReadFromTheDefaults) {
