@@ -58,7 +58,7 @@ StampAnswer invalidAnswer(const std::string& text) {
 }  // namespace
 
 StampingClient::StampingClient(std::string address, engine::WebLimits limits)
-    : address_(std::move(address)), limits_(limits) {
+    : address_(std::move(address)), limits_(std::move(limits)) {
     limits_.loopbackHttp = true;  // a provider on this machine may speak plain http
 }
 
