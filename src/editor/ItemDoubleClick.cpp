@@ -50,8 +50,9 @@ void exchangeWithDocumentItemModule(ProductLineRow& row, const std::vector<std::
     passOver([&] { rt::letProperty(module, "Value", rt::Variant(text)); });
     passOver([&] { rt::callMethod(module, "ExecuteFunction", {rt::Variant(std::string("EditItem"))}); });
     passOver([&] { text = rt::CStr(rt::getProperty(module, "Value")); });
+    // The bindings are captured by name: clang before 16 (the tidy run's) cannot capture them.
     for (const auto& [key, value] : modules::parseItemPairs(text))
-        passOver([&] {
+        passOver([&, &key = key, &value = value] {
             if (row.hasColumn(key) && rowCellText(row, key) != value) row.setCell(key, rt::Variant(value));
         });
 }

@@ -1,6 +1,7 @@
 #include "model/clsDocumentItems.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "model/EngineAccess.h"
@@ -163,7 +164,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         // whole list; stored lines are changed through it by their keys) and the start of a new
         // lot are taken when a line first needs them.
         std::optional<clsDocumentItem::SaveSettings> settings;
-        std::optional<RecordsetGuard> cursor;
+        std::unique_ptr<RecordsetGuard> cursor;  // braced, not emplaced: older clang cannot emplace an aggregate
         double today = 0;
         std::string lotStart;
         std::vector<clsDocumentItem*> written;
@@ -192,8 +193,9 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             if (!l.mustBeWritten()) continue;
             if (!settings) settings = clsDocumentItem::readSaveSettings();
             if (!cursor)
-                cursor.emplace(db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
-                                                   engine::Access::Updatable));
+                cursor.reset(new RecordsetGuard{
+                    db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
+                                        engine::Access::Updatable)});
             l.saveRow(*settings, cursor->rs.get());
             written.push_back(&l);
         }

@@ -22,6 +22,7 @@
 #include "editor/ParameterApplication.h"
 #include "editor/PassOver.h"
 #include "editor/TotalsLayout.h"
+#include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/TextWidths.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/ucGeneral.h"

@@ -83,8 +83,6 @@ namespace editor {
 
 namespace {
 
-constexpr const char* kMessageTitle = "Documento";
-
 int px(std::int32_t twips) { return ui::twipsToPixels(twips); }
 
 QWidget* createControl(const EditorFormControl& f, QWidget* parent) {

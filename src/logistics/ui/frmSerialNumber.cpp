@@ -42,7 +42,7 @@ frmSerialNumber::frmSerialNumber(QWidget* owner) : ui::DialogBase(owner) {
     useWhiteBackground();
     setFixedSizeTwips(8535, 7200);
 
-    auto named = [this](auto* w, const char* name) {
+    auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
@@ -324,8 +324,8 @@ void frmSerialNumber::saveChanges() {
                                 fields()))
             return;
         if (const auto r = SerialNumbers->item(key.toStdString())) {
-            const auto cells = capture_.rowOf(*r).cells;
-            for (int i = 0; i < 6; ++i) row->setText(i, serialQs(cells[i]));
+            const SerialCapture::Row saved = capture_.rowOf(*r);  // kept: its cells are read below
+            for (int i = 0; i < 6; ++i) row->setText(i, serialQs(saved.cells[i]));
         }
     }
     cmdAdd->setText(QString::fromUtf8("&Añadir"));

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iterator>
@@ -104,7 +105,7 @@ std::string commandAddress(const std::string& command) {
                : command.substr(command.find(':') + 1);
 }
 
-SendResult failed(std::string reason, const Trace& trace = {}) {
+SendResult failed(const std::string& reason, const Trace& trace = {}) {
     SendResult r;
     r.Reason = kNotSent + reason + ".";
     r.Reply = trace.reply;

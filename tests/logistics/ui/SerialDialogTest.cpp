@@ -260,6 +260,29 @@ TEST_F(SerialDialog, EditingThreeRowsChangesOnlyTheFilledFields) {
     EXPECT_EQ(d->SerialNumbers->Count(), 3);
 }
 
+TEST_F(SerialDialog, EditedRowShowsTheSavedLongTexts) {
+    // Texts past the short-string size, so a row refilled from a value already destroyed shows
+    // something else.
+    auto d = dialog(1);
+    type(*d, "E1");
+    select(*d, {1});
+    d->cmdEdit->click();
+    d->txtSerialFrom->setText("SERIE-LARGA-2026-000000001");
+    d->txtPalet->setText("12");
+    d->txtLot->setText("LOTE-2026-DICIEMBRE-0001");
+    d->txtRackPosition->setText("PASILLO-07-NIVEL-3-POSICION-B");
+    d->txtComments->setText(QString::fromUtf8("Revisado por almacén, caja abierta y vuelta a sellar"));
+    d->cmdAdd->click();
+    const clsSerialNumber& r = *d->SerialNumbers->item(d->lvSeries->key(d->lvSeries->item(1)).toStdString());
+    EXPECT_EQ(r.LotNumber, "LOTE-2026-DICIEMBRE-0001");
+    const QTreeWidgetItem* row = d->lvSeries->item(1);
+    EXPECT_EQ(row->text(0), "SERIE-LARGA-2026-000000001");
+    EXPECT_EQ(row->text(2), "12");
+    EXPECT_EQ(row->text(3), "LOTE-2026-DICIEMBRE-0001");
+    EXPECT_EQ(row->text(4), "PASILLO-07-NIVEL-3-POSICION-B");
+    EXPECT_EQ(row->text(5), QString::fromUtf8("Revisado por almacén, caja abierta y vuelta a sellar"));
+}
+
 TEST_F(SerialDialog, FilterCountsAndClosing) {
     auto empty = dialog(-1);
     empty->cmdOK->click();
