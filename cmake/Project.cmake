@@ -8,6 +8,9 @@
 # share another one with GoogleTest and compile in batches too.
 option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets and the test programs in batches" ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# Off, every file parses its own headers: slower, but a missing include is no longer hidden by one
+# the precompiled header brings.
+option(DOCUMENTS_PRECOMPILED_HEADERS "Compile over shared precompiled headers" ON)
 set(DOCUMENTS_TEST_SHARDS 4 CACHE STRING "How many shards each test program runs in")
 
 function(project_unity target)
@@ -26,6 +29,11 @@ endif()
 
 set(PROJECT_STD_PCH <string> <string_view> <vector> <memory> <map> <unordered_map> <functional>
     <optional> <cstdint> <stdexcept> <algorithm>)
+# The Qt headers most windows use; parsing them is most of a Qt file's compile time.
+set(PROJECT_QT_PCH <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPushButton> <QCheckBox>
+    <QComboBox> <QBoxLayout> <QFrame> <QPointer> <QString> <QStringList> <QObject> <QTimer>
+    <QPlainTextEdit> <QHeaderView> <QListWidget> <QTableWidget> <QTreeWidget> <QDateTimeEdit>
+    <QKeyEvent> <QTabWidget> <QMessageBox>)
 
 
 function(project_warnings target)
@@ -62,9 +70,9 @@ function(project_library name dir)
     if(ARG_QT)
       set_target_properties(${name} PROPERTIES AUTOMOC ON)
       target_link_libraries(${name} PUBLIC Qt6::Widgets)
+      project_reuse_pch(${name} qt_lib_pch)
     else()
-      project_lib_pch()
-      target_precompile_headers(${name} REUSE_FROM lib_pch)
+      project_reuse_pch(${name} lib_pch)
     endif()
     project_unity(${name})
     project_warnings(${name})
@@ -75,38 +83,54 @@ function(project_library name dir)
   endif()
 endfunction()
 
-# The libraries without Qt share one precompiled header of the standard library, built by a small
-# library of its own with the same flags (-O2, position-independent code).
-function(project_lib_pch)
-  if(TARGET lib_pch)
-    return()
+# Precompiled headers are built once per kind of target by a small target of its own and reused by
+# every target of that kind, which must compile with the same flags (a header built at -O2 does
+# not serve a file compiled at -O0, nor one without Qt's definitions):
+#   lib_pch      libraries without Qt and the benchmarks: the standard library (-O2)
+#   qt_lib_pch   Qt libraries: the standard library and the common Qt headers (-O2)
+#   test_pch     test programs without Qt: the standard library and GoogleTest (-O0)
+function(project_reuse_pch target kind)
+  if(DOCUMENTS_PRECOMPILED_HEADERS)
+    project_pch(${kind})
+    target_precompile_headers(${target} REUSE_FROM ${kind})
   endif()
-  set(source ${CMAKE_BINARY_DIR}/lib_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "namespace { [[maybe_unused]] int unused; }\n")
-  endif()
-  add_library(lib_pch STATIC ${source})
-  target_precompile_headers(lib_pch PRIVATE ${PROJECT_STD_PCH})
-  project_warnings(lib_pch)
 endfunction()
 
-# The test programs without Qt share one precompiled header of the standard library and
-# GoogleTest, built once by a program of its own instead of once per test program.
-function(project_test_pch)
-  if(TARGET test_pch)
-    return()
+# Builds the precompiled header of the kind named, once.
+function(project_pch kind)
+  if(NOT TARGET ${kind})
+    set(source ${CMAKE_BINARY_DIR}/${kind}.cpp)
+    if(kind MATCHES "test")
+      set(text "int main() { return 0; }\n")
+    else()
+      set(text "namespace { [[maybe_unused]] int unused; }\n")
+    endif()
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "${text}")
+    endif()
+    set(headers ${PROJECT_STD_PCH})
+    if(kind MATCHES "test")
+      add_executable(${kind} ${source})
+      target_link_libraries(${kind} PRIVATE GTest::gtest)
+      # Test programs that reach Qt through a library are compiled with -fPIC (Qt asks it of its
+      # users); all of them are, so that they can share a header.
+      target_compile_options(${kind} PRIVATE -fPIC -O0)
+      list(APPEND headers <gtest/gtest.h>)
+    else()
+      add_library(${kind} STATIC ${source})
+    endif()
+    if(kind STREQUAL "qt_lib_pch")
+      target_link_libraries(${kind} PRIVATE Qt6::Widgets)
+      list(APPEND headers ${PROJECT_QT_PCH})
+    endif()
+    target_precompile_headers(${kind} PRIVATE ${headers})
+    project_warnings(${kind})
   endif()
-  set(source ${CMAKE_BINARY_DIR}/test_pch.cpp)
-  if(NOT EXISTS ${source})
-    file(WRITE ${source} "int main() { return 0; }\n")
-  endif()
-  add_executable(test_pch ${source})
-  target_link_libraries(test_pch PRIVATE GTest::gtest)
-  # Test programs that reach Qt through a library are compiled with -fPIC (Qt asks it of its
-  # users); all of them are, so that they can share this header.
-  target_compile_options(test_pch PRIVATE -fPIC -O0)
-  target_precompile_headers(test_pch PRIVATE ${PROJECT_STD_PCH} <gtest/gtest.h>)
-  project_warnings(test_pch)
+endfunction()
+
+# The benchmarks reuse the libraries' header (same -O2, with position-independent code).
+function(project_lib_pch)
+  project_pch(lib_pch)
 endfunction()
 
 # A library linked whole ("$<LINK_LIBRARY:WHOLE_ARCHIVE,lib>", so that its classes registering
@@ -145,10 +169,11 @@ function(project_tests name dir)
   # at -O2 goes to optimising GoogleTest's macros. The code under test keeps its -O2.
   target_compile_options(${name} PRIVATE -O0)
   project_unity(${name})
+  # The Qt test programs compile without one: loading the Qt header costs their large batches as
+  # much as it saves.
   if(NOT ARG_QT)
-    project_test_pch()
     target_compile_options(${name} PRIVATE -fPIC)
-    target_precompile_headers(${name} REUSE_FROM test_pch)
+    project_reuse_pch(${name} test_pch)
   endif()
   project_warnings(${name})
   # Each program runs in a few shards rather than once per test: starting a program costs about
