@@ -324,8 +324,10 @@ void frmSerialNumber::saveChanges() {
                                 fields()))
             return;
         if (const auto r = SerialNumbers->item(key.toStdString())) {
-            const auto cells = capture_.rowOf(*r).cells;
-            for (int i = 0; i < 6; ++i) row->setText(i, serialQs(cells[i]));
+            // The row is kept whole: its cells are an array, which auto alone would take as a
+            // pointer into a temporary.
+            const auto shown = capture_.rowOf(*r);
+            for (int i = 0; i < 6; ++i) row->setText(i, serialQs(shown.cells[i]));
         }
     }
     cmdAdd->setText(QString::fromUtf8("&Añadir"));
