@@ -354,6 +354,12 @@ struct WindowFixture : Fixture {
         payments = new TestPanel("ucPayment", "2", nullptr, saved);
         for (TestPanel* p : {files, summary, general, payments}) window->stack->addWidget(p);
     }
+    // A panel holds its window (Frm), and this window owns the panels' widgets: the link is cut
+    // so that the window, its panels and their widgets are freed with the fixture.
+    void TearDown() override {
+        for (TestPanel* p : {files, summary, general, payments})
+            if (p) p->Frm = {};
+    }
     Variant win() const { return Variant(rt::ObjectRef(window)); }
 };
 
