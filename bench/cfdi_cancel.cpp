@@ -14,7 +14,7 @@
 #include "BenchDatabase.h"
 #include "cfdi/CancelMultipleDocument.h"
 #include "cfdi/CancellationReasonDialogService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/ui/MessageService.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "BenchDatabase.h"
 #include "host/ModuleState.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
 #include "platform/engine/DataLayer.h"

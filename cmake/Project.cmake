@@ -64,7 +64,7 @@ function(project_library name dir)
     else()
       add_library(${name} STATIC ${sources})
     endif()
-    # src/ is the only include root: every include names its folder ("host/Services.h").
+    # src/ is the only include root: every include names its folder ("model/Services.h").
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_QT)

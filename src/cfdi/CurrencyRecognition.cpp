@@ -1,8 +1,8 @@
 #include "cfdi/CurrencyRecognition.h"
 
 #include "cfdi/CurrencyChooserService.h"
-#include "host/Services.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 #include "model/clsDocument.h"
 #include "model/clsMonedas.h"
 #include "platform/engine/DataLayer.h"

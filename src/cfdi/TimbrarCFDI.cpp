@@ -5,8 +5,8 @@
 
 #include "cfdi/StampingService.h"
 #include "host/IdList.h"
-#include "host/Services.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -41,7 +41,7 @@ public:
 };
 
 // The address list and its dialog, as the addresses' area installs them (a service,
-// host/Services.h).
+// model/Services.h).
 class DeliveryAddressTools {
 public:
     virtual ~DeliveryAddressTools() = default;

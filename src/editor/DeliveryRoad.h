@@ -43,7 +43,7 @@ struct DeliveryOrderChoice {
 };
 
 // The dialog that lets the user pick one of several orders (modal; unloaded once it answered).
-// The editor uses the one installed as a service (host/Services.h); none until the dialog's area
+// The editor uses the one installed as a service (model/Services.h); none until the dialog's area
 // installs it.
 class DeliveryOrderChooser {
 public:

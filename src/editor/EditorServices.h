@@ -1,6 +1,6 @@
 // What the editor panel asks of areas that are not part of it: the delivery tools' products to
 // deliver and rack status of a document, the line comments dialog and the payments of a save. Each is a typed service
-// (host/Services.h) that its area installs; while one is missing the editor answers as described.
+// (model/Services.h) that its area installs; while one is missing the editor answers as described.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "editor/GetCopyToModuleID.h"
 
 #include "editor/ModuleChooserService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 
 #include <exception>
 #include <utility>

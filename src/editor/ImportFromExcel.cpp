@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "editor/ExcelImportDialogService.h"
-#include "host/Services.h"
 #include "model/DocumentKinds.h"
+#include "model/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"

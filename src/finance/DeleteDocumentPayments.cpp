@@ -3,7 +3,7 @@
 #include "finance/DeletePaymentSQL.h"
 #include "finance/DocumentPaymentsService.h"
 #include "host/IdList.h"
-#include "host/Services.h"
+#include "model/Services.h"
 
 namespace finance {
 

@@ -8,7 +8,7 @@
 
 #include "host/CommandTable.h"
 #include "host/HostHooks.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "runtime/Variant.h"
 
 namespace document {

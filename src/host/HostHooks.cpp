@@ -1,7 +1,7 @@
 #include "host/HostHooks.h"
 
 #include "host/CommandDispatchService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/ui/MessageService.h"
 
 namespace document {

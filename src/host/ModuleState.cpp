@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "host/HTMLReportService.h"
-#include "host/Services.h"
 #include "model/DocumentKinds.h"
+#include "model/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/folio/FolioService.h"
 #include "platform/report/HTMLReport.h"

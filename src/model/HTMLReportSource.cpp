@@ -1,7 +1,7 @@
 #include "model/HTMLReportSource.h"
 
 #include "host/HTMLReportService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "runtime/Error.h"
 
 namespace model {

@@ -4,13 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/Services.h"
 #include "model/DocumentBasicInfo.h"
 #include "model/DocumentKinds.h"
 #include "model/DocumentTaxLines.h"
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
+#include "model/Services.h"
 #include "model/XMLFileReaderService.h"
 #include "model/clsDocumentCommissionPartners.h"
 #include "model/clsDocumentItems.h"

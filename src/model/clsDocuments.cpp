@@ -4,11 +4,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/Services.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/OrderChooserService.h"
 #include "model/RecordStore.h"
+#include "model/Services.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -1,6 +1,6 @@
 #include "registration/ImportXMLDialogs.h"
 
-#include "host/Services.h"
+#include "model/Services.h"
 #include "registration/DocumentTypeDialogService.h"
 #include "registration/ProductAssignmentDialogService.h"
 #include "runtime/Error.h"

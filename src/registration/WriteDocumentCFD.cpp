@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "cfdi/PartyRows.h"
-#include "host/Services.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"

@@ -9,7 +9,7 @@
 #include "RelationsFixture.h"
 #include "cfdi/AddendaPreview.h"
 #include "cfdi/AddendaService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/stamping/AddendaLibrary.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

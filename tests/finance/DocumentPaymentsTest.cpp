@@ -9,7 +9,7 @@
 #include "finance/DocumentPaymentsService.h"
 #include "finance/clsDocumentPayment.h"
 #include "finance/clsDocumentPayments.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "runtime/Error.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cfdi/AddendaPreviewWindowService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/ui/DialogBase.h"
 #include "platform/ui/Units.h"
 

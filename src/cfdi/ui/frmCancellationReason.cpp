@@ -6,8 +6,8 @@
 #include <QLabel>
 
 #include "cfdi/CancellationReasonDialogService.h"
-#include "host/Services.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

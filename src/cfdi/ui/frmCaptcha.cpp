@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "cfdi/CaptchaDialogService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/engine/WebContent.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Error.h"

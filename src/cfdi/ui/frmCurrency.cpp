@@ -6,9 +6,9 @@
 
 #include "cfdi/CurrencyChooserService.h"
 #include "cfdi/CurrencyRecognition.h"
-#include "host/Services.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/Services.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"

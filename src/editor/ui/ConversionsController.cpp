@@ -36,9 +36,9 @@
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/PanelProtocol.h"
-#include "host/Services.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 
 namespace editor {
 

@@ -8,7 +8,7 @@
 #include "editor/ui/LineLookupsController.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/ucGeneral.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/NullableDateTimeEdit.h"

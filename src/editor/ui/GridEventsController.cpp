@@ -16,7 +16,7 @@
 #include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "platform/engine/Engine.h"

@@ -14,7 +14,7 @@
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"

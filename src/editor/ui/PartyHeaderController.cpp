@@ -21,7 +21,7 @@
 #include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
 #include "platform/engine/Engine.h"

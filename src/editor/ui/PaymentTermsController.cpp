@@ -20,7 +20,7 @@
 #include "finance/ui/frmPaymentsAgenda.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Engine.h"

@@ -6,7 +6,7 @@
 #include "editor/GetCopyToModuleID.h"
 #include "editor/ModuleChoices.h"
 #include "editor/ModuleChooserService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/ui/ItemDataCombo.h"
 
 namespace editor {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/MemberProbeService.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "platform/ui/PanelBase.h"
 #include "runtime/Text.h"
 

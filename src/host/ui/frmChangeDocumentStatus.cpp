@@ -5,9 +5,9 @@
 
 #include "host/IdList.h"
 #include "host/ModuleState.h"
-#include "host/Services.h"
 #include "host/StatusDialogService.h"
 #include "host/StatusTools.h"
+#include "model/Services.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

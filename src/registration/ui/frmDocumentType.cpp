@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "host/Services.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "registration/DocumentTypeDialogService.h"

@@ -5,8 +5,8 @@
 #include <QTreeWidget>
 
 #include "host/ModuleState.h"
-#include "host/Services.h"
 #include "model/EngineAccess.h"
+#include "model/Services.h"
 #include "model/clsDocumentItem.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Units.h"

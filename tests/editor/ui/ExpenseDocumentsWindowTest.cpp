@@ -12,7 +12,7 @@
 #include "editor/FillItemFromExpense.h"
 #include "editor/ui/CurrentGridRow.h"
 #include "host/ExecuteFunction.h"
-#include "host/Services.h"
+#include "model/Services.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Values.h"

@@ -34,8 +34,8 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> slots_;
 };
 
-// The services in use. Defined here so that an area reaches the registry without a link
-// dependency on the host's library.
+// The services in use. Defined in the header, so that any layer from the model up reaches the
+// registry without a link dependency on another library.
 inline Services& services() {
     static Services registry;
     return registry;
