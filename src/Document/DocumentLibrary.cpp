@@ -7,6 +7,7 @@
 #include "cfdi/ui/InstallCfdiWindows.h"
 #include "editor/ui/InstallEditorWindows.h"
 #include "finance/InstallFinance.h"
+#include "finance/ui/InstallFinanceWindows.h"
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
 #include "registration/InstallRegistration.h"
@@ -21,6 +22,7 @@ void installAreas() {
     document::installHost();
     document::installHostWindows();
     finance::installFinance();
+    finance::installFinanceWindows();
     cfdi::installCfdi();
     cfdi::installCfdiWindows();
     editor::installEditorWindows();

@@ -45,7 +45,7 @@ const std::map<std::string, std::string> kCommandOfSwitch = {
 };
 
 // Commands whose area the README lists as not built yet: they answer so, and say nothing else.
-const std::set<std::string> kNotBuilt = {"OpenPayments"};
+const std::set<std::string> kNotBuilt = {};
 
 constexpr const char* kUnavailable = "Comando no disponible en esta ventana";
 constexpr const char* kNotYet = "Esta función todavía no está disponible.";

@@ -30,6 +30,23 @@ void clsMain::SuprimirPoliza(const rt::Variant& Ejercicio, const rt::Variant& Pe
 
 const rt::MemberTable& clsMain::memberTable() const {
     static const rt::MemberTable table{
+        {"BaltrumLib", rt::CallKind::Get,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 0);
+             return static_cast<clsMain&>(self).BaltrumLib;
+         }},
+        {"BaltrumLib", rt::CallKind::Let,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 1);
+             static_cast<clsMain&>(self).BaltrumLib = args[0];
+             return rt::Variant();
+         }},
+        {"BaltrumLib", rt::CallKind::Set,
+         [](rt::Object& self, rt::Args& args) {
+             checkCount(args, 1);
+             static_cast<clsMain&>(self).BaltrumLib = args[0];
+             return rt::Variant();
+         }},
         {"AllIDs", rt::CallKind::Get,
          [](rt::Object& self, rt::Args& args) {
              checkCount(args, 0);

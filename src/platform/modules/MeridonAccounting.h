@@ -13,6 +13,8 @@ namespace meridon {
 
 class clsMain : public rt::Object {
 public:
+    // The suite's engine, handed over by the caller before any other call.
+    rt::Variant BaltrumLib;
     // The vouchers the next call works on (the voucher's PolizaID as the documents module sets it).
     rt::Variant AllIDs;
     // Removes the voucher Ejercicio / Periodo / Tipo / Num from the package's books.
@@ -20,7 +22,7 @@ public:
                         const rt::Variant& Num);
 
     std::string className() const override { return "clsMain"; }
-    // AllIDs (Get, Let), SuprimirPoliza(Ejercicio, Periodo, Tipo, Num).
+    // BaltrumLib (Get, Let, Set), AllIDs (Get, Let), SuprimirPoliza(Ejercicio, Periodo, Tipo, Num).
     const rt::MemberTable& memberTable() const override;
 };
 
