@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "RegisterFixture.h"
+#include "SatListingLines.h"
 #include "platform/xml/XmlDocument.h"
 #include "registration/ImportPDFSAT.h"
 #include "registration/SatListingReader.h"
@@ -38,21 +39,6 @@ std::vector<SatListingEntry> readListing(const std::vector<std::vector<std::stri
     std::string error;
     EXPECT_TRUE(registration::loadListingXml(doc, converted(pages), error)) << error;
     return registration::readSatListing(doc, kind);
-}
-
-// One complete entry's lines as the portal writes them.
-std::vector<std::string> entryLines(const std::string& uuid, const std::string& status = "Vigente") {
-    return {"Folio Fiscal: " + uuid,
-            "RFC Emisor: ATM950301PQ5",
-            "Nombre o Razón Social: ACEROS Y TORNILLOS DE MEXICO",
-            "RFC Receptor: AAA010101AAA",
-            "Nombre o Razón Social: FERRETERIA LA DEMOSTRACION",
-            "Fecha Emisión: 2024-03-05T10:00:00",
-            "Fecha Certificación: 2024-03-05T10:05:00",
-            "PAC que Certificó: SAT970701NN3",
-            "Total: $4,408.00",
-            "Efecto del Comprobante: Ingreso",
-            "Estado del Comprobante: " + status};
 }
 
 }  // namespace
@@ -102,7 +88,7 @@ TEST(SatListingReader, EachLabelFillsItsFieldFromItsOwnLine) {
 }
 
 TEST(SatListingReader, AWholeEntryAcrossAPageEnd) {
-    const auto lines = entryLines("7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21", "Cancelado");
+    const auto lines = testsupport::satListingEntryLines("7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21", "Cancelado");
     const auto entries =
         readListing({{lines.begin(), lines.begin() + 4}, {"Página 1 de 2", "Folio"}, {lines.begin() + 4, lines.end()}});
     ASSERT_EQ(entries.size(), 1u);
@@ -244,7 +230,7 @@ TEST_F(SatListingWrite, NewRowsAndTheStatusOfRegisteredOnes) {
                                                                                        {"R-OTRO", "Cancelado"},
                                                                                        {"R-NULL", "Cancelado"},
                                                                                        {"N-1", "Vigente"}}) {
-        const auto entry = entryLines(uuid, status);
+        const auto entry = testsupport::satListingEntryLines(uuid, status);
         lines.insert(lines.end(), entry.begin(), entry.end());
     }
     lines.insert(lines.end(), {"Folio Fiscal: N-2", "Estado del Comprobante: Cancelado"});
@@ -290,8 +276,8 @@ TEST_F(SatListingWrite, NewRowsAndTheStatusOfRegisteredOnes) {
 
 TEST_F(SatListingWrite, AnIssuedListingAddsIssuedRowsAndAReceivedRowStaysReceived) {
     registered("R-1", "Vigente", 0, 1);
-    auto lines = entryLines("R-1");
-    const auto more = entryLines("N-1");
+    auto lines = testsupport::satListingEntryLines("R-1");
+    const auto more = testsupport::satListingEntryLines("N-1");
     lines.insert(lines.end(), more.begin(), more.end());
     const SatListingCounts counts = write({lines}, 1);
     EXPECT_EQ(counts.added, 1);
@@ -309,7 +295,7 @@ TEST_F(SatListingWrite, AFailureWritesNothingOfTheListing) {
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     std::vector<std::string> lines;
     for (const char* uuid : {"N-1", "R-VIG", "N-BAD"}) {
-        const auto entry = entryLines(uuid, "Cancelado");
+        const auto entry = testsupport::satListingEntryLines(uuid, "Cancelado");
         lines.insert(lines.end(), entry.begin(), entry.end());
     }
     const std::string before = registerText();

@@ -21,6 +21,7 @@
 #include "platform/engine/UserFolders.h"
 #include "platform/ui/FileDialogs.h"
 #include "registration/RegisterFixture.h"
+#include "registration/SatListingLines.h"
 
 namespace {
 
@@ -42,24 +43,10 @@ void writePdf(const std::string& path, const std::vector<std::string>& lines) {
     p.end();
 }
 
-std::vector<std::string> entry(const std::string& uuid, const std::string& status) {
-    return {"Folio Fiscal: " + uuid,
-            "RFC Emisor: ATM950301PQ5",
-            "Nombre o Razón Social: ACEROS Y TORNILLOS DE MEXICO",
-            "RFC Receptor: AAA010101AAA",
-            "Nombre o Razón Social: FERRETERIA LA DEMOSTRACION",
-            "Fecha Emisión: 2024-03-05T10:00:00",
-            "Fecha Certificación: 2024-03-05T10:05:00",
-            "PAC que Certificó: SAT970701NN3",
-            "Total: $4,408.00",
-            "Efecto del Comprobante: Ingreso",
-            "Estado del Comprobante: " + status};
-}
-
 std::vector<std::string> listing(const std::vector<std::pair<std::string, std::string>>& entries) {
     std::vector<std::string> lines = {"Consulta de CFDI"};
     for (const auto& [uuid, status] : entries) {
-        const auto e = entry(uuid, status);
+        const auto e = testsupport::satListingEntryLines(uuid, status);
         lines.insert(lines.end(), e.begin(), e.end());
     }
     return lines;
