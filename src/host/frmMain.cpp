@@ -380,6 +380,9 @@ void frmMain::Form_Unload() {
 
 void frmMain::unloadFromRegistry() {
     loaded_ = false;
+    // The addenda values hold the engine, and the engine may still name this window as its form:
+    // kept, they would keep each other alive after the window has gone.
+    AddendaValores = rt::Variant::nothing();
     auto& r = registry();
     r.erase(std::remove_if(r.begin(), r.end(), [this](const std::shared_ptr<frmMain>& w) { return w.get() == this; }),
             r.end());

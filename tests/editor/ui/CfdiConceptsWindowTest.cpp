@@ -10,6 +10,7 @@
 #include "EditorWindowTest.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "platform/ui/UnboundGrid.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"

@@ -13,6 +13,7 @@
 #include "WindowTestSupport.h"
 #include "editor/ui/ItemsGridController.h"
 #include "editor/ui/PaymentTermsController.h"
+#include "editor/ui/StatusController.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "model/clsAddendaValores.h"

@@ -200,6 +200,21 @@ TEST_F(Dispatcher, AddendaHandsTheRecordsValuesToTheEntryWindowAndACopyFreesThem
     EXPECT_EQ(value("SELECT COUNT(*) FROM orgAddendaValor WHERE ID = 6"), "2");
 }
 
+TEST_F(Dispatcher, AClosedWindowLetsGoOfItsAddendaValuesThatHoldTheEngine) {
+    auto w = open(6);
+    services->answers["ShowAddendaForm"] = [](rt::Args&) { return rt::Variant(); };
+    run(w, "Addenda");
+    const std::weak_ptr<rt::Object> values = w->AddendaValores.obj();
+    ASSERT_FALSE(values.expired());
+    closeWindow(*w);
+    ASSERT_FALSE(w->isLoaded());
+    // The engine still names the closed window as its form, so the window outlives the close;
+    // the values it kept would keep the engine (and its database) alive with it.
+    EXPECT_TRUE(services->Frm().same(w->self()));
+    w.reset();
+    EXPECT_TRUE(values.expired());
+}
+
 TEST_F(Dispatcher, SaveAndCloseSavesAndClosesAndAFailedSaveLeavesTheWindowInView) {
     auto w = open(6);
     panels["ucGeneral"]->edit->setText("Cerrado");

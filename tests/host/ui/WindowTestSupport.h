@@ -65,6 +65,9 @@ protected:
                 return rt::CStr(rt::callMethod(library, "AffectDB", {rt::Variant(static_cast<std::int16_t>(i))}));
             },
             1, kInvoices);
+        // The host's dispatcher and report, as the suite installs them at start: without them the
+        // first test of a run would click ribbon commands that reach nothing.
+        document::installHost();
         document::installQtDocumentWindow();
         document::installPanelMemberProbe();
         main = mainFor(kInvoices, eng);

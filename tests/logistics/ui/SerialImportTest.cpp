@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidgetItem>
 #include <filesystem>
