@@ -14,6 +14,7 @@
 
 #include "platform/engine/PdfToHtml.h"
 #include "platform/engine/UserFolders.h"
+#include "support/ScopedEnv.h"
 
 namespace fs = std::filesystem;
 using engine::PdfToHtmlResult;
@@ -28,16 +29,11 @@ protected:
         pdf = write("listado de $(touch pwned) 'prueba' \"x\".pdf", "%PDF-1.4\n");
         // A per-user output folder of this test's own, so that other programs' conversions do not
         // count.
-        const char* tmp = std::getenv("TMPDIR");
-        savedTmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
         fs::create_directories(dir / "tmp");
-        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        tmpdir.emplace("TMPDIR", (dir / "tmp").string());
     }
     void TearDown() override {
-        if (savedTmp)
-            ::setenv("TMPDIR", savedTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        tmpdir.reset();
         engine::setPdfToHtmlProgram({});
         engine::setPdfToHtmlTimeLimit(std::chrono::minutes(2));
         fs::remove_all(dir);
@@ -60,7 +56,7 @@ protected:
 
     fs::path dir;
     std::string pdf;
-    std::optional<std::string> savedTmp;
+    std::optional<testsupport::ScopedEnv> tmpdir;
 };
 
 TEST_F(PdfToHtmlRunner, ArgumentsGoOneByOneAndTheOutputIsReadAndRemoved) {

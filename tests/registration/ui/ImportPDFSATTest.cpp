@@ -22,6 +22,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "registration/RegisterFixture.h"
 #include "registration/SatListingLines.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -74,16 +75,11 @@ protected:
         engine::setPdfToHtmlTimeLimit(std::chrono::seconds(60));
         // A per-user output folder of this test's own, so that other programs' conversions do not
         // count.
-        const char* tmp = std::getenv("TMPDIR");
-        savedTmp = tmp ? std::optional<std::string>(tmp) : std::nullopt;
         std::filesystem::create_directories(dir / "tmp");
-        ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+        tmpdir.emplace("TMPDIR", (dir / "tmp").string());
     }
     void TearDown() override {
-        if (savedTmp)
-            ::setenv("TMPDIR", savedTmp->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
+        tmpdir.reset();
         ui::setOpenFileChooser({});
         engine::setPdfToHtmlProgram({});
         engine::setPdfToHtmlTimeLimit(std::chrono::minutes(2));
@@ -109,7 +105,7 @@ protected:
 
     std::string picked;
     std::vector<std::string> filters;
-    std::optional<std::string> savedTmp;
+    std::optional<testsupport::ScopedEnv> tmpdir;
 };
 
 TEST_F(PdfListingImport, AListingAddsMissingRowsAndCancelsVigenteOnes) {
