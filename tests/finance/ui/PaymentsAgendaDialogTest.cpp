@@ -353,7 +353,7 @@ TEST_F(AgendaDialog, RendersThreeInstalments) {
     EXPECT_EQ(dlg->jgdItems->formattedValue(3, kAmount), "333.40");
     const QImage image = dlg->grab().toImage();
     EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save("frmPaymentsAgenda.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(testing::TempDir() + "frmPaymentsAgenda.png")));
 }
 
 TEST_F(AgendaDialog, TheEditorRecalculatesRowsThatMissTheTotalWhenItOpensTheDialog) {

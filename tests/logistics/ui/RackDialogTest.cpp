@@ -260,7 +260,7 @@ TEST_F(RackDialog, DemoOrderRendersItsRows) {
     EXPECT_GE(dlg->jgdItems->ItemCount(), products->Count());
     const QImage image = dlg->grab().toImage();
     EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save("frmRack.png"));
+    EXPECT_TRUE(image.save(QString::fromStdString(testing::TempDir() + "frmRack.png")));
 }
 
 }  // namespace
