@@ -208,7 +208,7 @@ void loadOperationDocumentsOld(clsPaymentTransactions& list, std::int32_t operat
         params = {rt::Variant(owned), rt::Variant(list.BusinessEntityID), rt::Variant(std::int32_t{list.DocRecipient}),
                   rt::Variant(operationID)};
     }
-    const std::int32_t defaultCurrency = rt::CLng(engine::getValue(rt::Variant(eng.GetDefaultValue("CurrencyID"))));
+    const std::int32_t defaultCurrency = eng.CurrencyID();  // the installation's currency
     AuthorizationModules modules(eng);
     LoadAmountTexts texts(db);
     LoadRates rates(eng, list.CurrencyID);
