@@ -250,6 +250,19 @@ TEST_F(LoadOld, ListsTheCounterpartDocumentsOfTheServedModuleThenTheOperations) 
     }
 }
 
+TEST_F(LoadOld, AContactGetsTheOperationsThatConcernTheDocument) {
+    const std::int32_t contactOp = op(0, 1, 70, "2024-01-05 00:00:00", kCreditors, kMXN, 9, 5);
+    link(invoice, contactOp, 0, 20, 20, 1);
+    op(0, 1, 30, "2024-01-06 00:00:00", kCreditors, kMXN, 9, 5);  // the contact's, but not on the invoice
+    document::moduleState().ModuleID = kCollections;
+    clsPaymentTransactions list = party(0, 9, 1, kMXN, 5);
+    list.DocumentID = invoice;
+    list.LoadOLD();
+    // Each record as the view gives it: what it assigns to the invoice, and the balance left.
+    EXPECT_EQ(inAnyOrder(describe(list)),
+              inAnyOrder(trans(refund) + ":Devolución:-20:-70 " + trans(contactOp) + ":Pago:20:50"));
+}
+
 TEST_F(LoadOld, RowsTakeTheStoredLinkAndTheOperationsRecord) {
     clsPaymentTransactions list = forInvoice(1);
     list.LoadOLD();
@@ -371,6 +384,14 @@ TEST_F(OperationDocuments, SaveDocumentsWritesOneLinkPerDocumentAndMovesItsPaidS
                    {L(open), L(linked), L(authorized)}),
               std::to_string(open) + "/100/0/1 " + std::to_string(linked) + "/80/120/2 " + std::to_string(authorized) +
                   "/7/60/0");
+
+    // A row that no longer applies anything rewrites its link with 0: links are never deleted here.
+    list.item(docKey(linked))->DocPayAmount = 0;
+    list.SaveDocuments();
+    EXPECT_EQ(rows("SELECT Amount, AmountPaidCurrency, DeletedOn FROM docDocumentPayment WHERE DocumentPaymentID = ?",
+                   {L(linkID)}),
+              "0/0/Null");
+    EXPECT_EQ(rows("SELECT TotalPaid, StatusPaidID FROM docDocument WHERE DocumentID = ?", {L(linked)}), "0/3");
 }
 
 TEST_F(OperationDocuments, ADollarDocumentPaidInPesosCountsItsDollars) {
