@@ -1,7 +1,9 @@
 // The payment engine of a document's payments tab: Load for a customer with 2,000 operations and
 // 5,000 credit notes against the two raw SQLite queries over the same views, and Save of 1,000
 // rows (500 operations, 500 credit notes, every link already stored) against raw prepared
-// statements making the same writes.
+// statements making the same writes. Seen from a financial operation: LoadDocuments for a
+// customer with 5,000 invoices against the raw query over the same view, and SaveDocuments of
+// 1,000 rows against raw prepared upserts of the same links and paid amounts.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -237,6 +239,158 @@ void BM_RawSaveUpserts(benchmark::State& state) {
     for (sqlite3_stmt* st : {operation, chain, link, mirror, log, paid}) sqlite3_finalize(st);
 }
 BENCHMARK(BM_RawSaveUpserts)->Unit(benchmark::kMillisecond);
+
+// ---- Seen from a financial operation -----------------------------------------------------------
+
+// A customer with `invoices` open invoices of 100 (every tenth in dollars) and one collection of
+// the customer that already pays every `linkedEvery`-th invoice with 10.
+struct OperationDatabase : bench::ModelDatabase {
+    OperationDatabase(int invoices, int linkedEvery) {
+        engine::Transaction tx(*db);
+        db->ExecuteNonQuery("UPDATE engRefCurrency SET Rate = 17 WHERE CurrencyID = 1");
+        db->ExecuteNonQuery(
+            "INSERT INTO docFinancialOperation (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DebitCreditCoef, "
+            "Amount, CurrencyID, DateOperation, DocRecipientID, Rate, PaymentMethodID) VALUES (1, ?, ?, 1, 1e9, 3, "
+            "'2024-01-01 10:00:00', 1, 1, 3)",
+            {rt::Variant(kParty), rt::Variant(kCollections)});
+        operation = static_cast<std::int32_t>(db->lastInsertId());
+        for (int i = 0; i < invoices; ++i) {
+            db->ExecuteNonQuery(
+                "INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DocumentTypeID, "
+                "DocRecipientID, DateDocument, FolioPrefix, Folio, CurrencyID, Rate, Total, TotalPaid, Balance) "
+                "VALUES (1, ?, ?, 5, 1, ?, 'F', ?, ?, 1, 100, 0, 100)",
+                {rt::Variant(kParty), rt::Variant(kInvoices), rt::Variant(dayOf(i)), rt::Variant(std::to_string(i)),
+                 rt::Variant(i % 10 == 0 ? 1 : 3)});
+            if (i % linkedEvery == 0)
+                db->ExecuteNonQuery(
+                    "INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, PaymentWithDocumentID, Amount, "
+                    "AmountPaidCurrency, Rate, DateOperation) VALUES (?, ?, 0, 10, 10, 1, '2024-06-01 10:00:00')",
+                    {rt::Variant(static_cast<std::int32_t>(db->lastInsertId())), rt::Variant(operation)});
+        }
+        tx.commit();
+    }
+
+    finance::clsPaymentTransactions list() const {
+        finance::clsPaymentTransactions l;
+        l.BusinessEntityID = kParty;
+        l.Coef = 1;
+        l.CurrencyID = 3;
+        l.DocRecipient = 1;
+        l.FinancialOperationID = operation;
+        return l;
+    }
+
+    std::int32_t operation = 0;
+};
+
+OperationDatabase& operationLoadDatabase() {
+    static OperationDatabase d(5000, 20);
+    return d;
+}
+
+void BM_LoadDocuments(benchmark::State& state) {
+    OperationDatabase& d = operationLoadDatabase();
+    model::useEngine(d.eng);
+    finance::clsPaymentTransactions l = d.list();
+    for (auto _ : state) {
+        l.LoadDocuments();
+        if (l.Count() != 5000) state.SkipWithError("the load did not list every invoice");
+        benchmark::DoNotOptimize(l.Count());
+    }
+}
+BENCHMARK(BM_LoadDocuments)->Unit(benchmark::kMillisecond);
+
+// The query LoadDocuments runs over the view, stepped into values.
+void BM_RawLoadDocumentsQuery(benchmark::State& state) {
+    OperationDatabase& d = operationLoadDatabase();
+    sqlite3* h = d.db->nativeHandle();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT * FROM vwQTVFinancePaymentDocumentBalance WHERE DocumentID IN (SELECT DocumentID FROM "
+                       "docDocumentPayment WHERE FinancialOperationID = ?1) OR (ABS(Balance) > 0.1 AND "
+                       "OwnedBusinessEntityID = 1 AND BusinessEntityID = ?2 AND DocRecipient = 1 AND DocCoef = 1) AND "
+                       "(CASE WHEN ShowAuthorization = 0 THEN 1 ELSE ABS(Authorized OR Authorized2) END) <> 0",
+                       -1, &st, nullptr);
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_int(st, 1, d.operation);
+        sqlite3_bind_int(st, 2, kParty);
+        const std::size_t rows = bench::stepAll(st);
+        if (rows != 5000) state.SkipWithError("the query did not list every invoice");
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_RawLoadDocumentsQuery)->Unit(benchmark::kMillisecond);
+
+// 1,000 invoices loaded from the operation and paid 50 each, every link already stored once, so
+// that each save rewrites 1,000 links and refreshes 1,000 paid amounts.
+OperationDatabase& operationSaveDatabase() {
+    static OperationDatabase d(1000, 1);
+    return d;
+}
+
+void BM_SaveDocuments(benchmark::State& state) {
+    OperationDatabase& d = operationSaveDatabase();
+    model::useEngine(d.eng);
+    finance::clsPaymentTransactions l = d.list();
+    l.LoadDocumentsOLD(d.operation);
+    for (const auto& row : l) row->DocPayAmount = 50;
+    l.SaveDocuments();
+    if (l.Count() != 1000) state.SkipWithError("the load did not list every invoice");
+    for (auto _ : state) l.SaveDocuments();
+}
+BENCHMARK(BM_SaveDocuments)->Unit(benchmark::kMillisecond);
+
+// The same writes through prepared statements: per invoice the link found and rewritten, and the
+// invoice's paid amount, balance and status from its live links.
+void BM_RawSaveDocumentsUpserts(benchmark::State& state) {
+    OperationDatabase& d = operationSaveDatabase();
+    sqlite3* h = d.db->nativeHandle();
+    std::vector<std::int32_t> invoices;
+    {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, "SELECT DocumentID FROM docDocument WHERE ModuleID = 21 ORDER BY DocumentID", -1, &st,
+                           nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) invoices.push_back(sqlite3_column_int(st, 0));
+        sqlite3_finalize(st);
+    }
+    const auto prepare = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        return st;
+    };
+    sqlite3_stmt* find = prepare(
+        "SELECT DocumentPaymentID FROM docDocumentPayment WHERE DocumentID = ?1 AND FinancialOperationID = ?2 AND "
+        "DeletedOn IS NULL ORDER BY DocumentPaymentID");
+    sqlite3_stmt* link = prepare(
+        "UPDATE docDocumentPayment SET DocumentID = ?1, FinancialOperationID = ?2, Amount = 50, Rate = 1, "
+        "AmountPaidCurrency = 50 WHERE DocumentPaymentID = ?3");
+    sqlite3_stmt* paid = prepare(
+        "UPDATE docDocument SET TotalPaid = p.TotalPaid, Balance = ROUND(Total - p.TotalPaid, 2), StatusPaidID = "
+        "CASE WHEN ABS(Total - p.TotalPaid) < 0.005 THEN 1 ELSE 2 END FROM (SELECT SUM(Amount) AS TotalPaid FROM "
+        "docDocumentPayment WHERE DocumentID = ?1 AND DeletedOn IS NULL) AS p WHERE DocumentID = ?1");
+    for (auto _ : state) {
+        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (const std::int32_t invoice : invoices) {
+            sqlite3_reset(find);
+            sqlite3_bind_int(find, 1, invoice);
+            sqlite3_bind_int(find, 2, d.operation);
+            const int id = sqlite3_step(find) == SQLITE_ROW ? sqlite3_column_int(find, 0) : 0;
+            sqlite3_reset(link);
+            sqlite3_bind_int(link, 1, invoice);
+            sqlite3_bind_int(link, 2, d.operation);
+            sqlite3_bind_int(link, 3, id);
+            sqlite3_step(link);
+            sqlite3_reset(paid);
+            sqlite3_bind_int(paid, 1, invoice);
+            sqlite3_step(paid);
+        }
+        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    for (sqlite3_stmt* st : {find, link, paid}) sqlite3_finalize(st);
+}
+BENCHMARK(BM_RawSaveDocumentsUpserts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/PaymentLoadCaches.h"
 #include "finance/clsPaymentTransactions.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
@@ -28,67 +29,6 @@ namespace {
 
 constexpr std::int16_t kOperationRow = 2;
 constexpr std::int16_t kDocumentRow = 1;
-
-// Display texts of amounts: each currency's symbol and alignment read once.
-class LoadAmountTexts {
-public:
-    explicit LoadAmountTexts(engine::DataLayer& db) : db_(db) {}
-    std::string operator()(double amount, std::int32_t currencyID) {
-        auto it = currencies_.find(currencyID);
-        if (it == currencies_.end()) {
-            auto rs = db_.GetRecordset("SELECT Symbol, Alignment FROM engRefCurrency WHERE CurrencyID = ?",
-                                       {rt::Variant(currencyID)});
-            engine::requireOpen(db_, rs);
-            Currency c;
-            if (!rs->eof()) {
-                const rt::Variant symbol = rs->value(0);
-                const rt::Variant alignment = rs->value(1);
-                c.symbol = symbol.isNull() ? std::string() : rt::CStr(symbol);
-                c.right = !alignment.isNull() && rt::iequals(rt::Trim(rt::CStr(alignment)), "R");
-            }
-            db_.Dispose(rs);
-            it = currencies_.emplace(currencyID, std::move(c)).first;
-        }
-        return engine::formatCurrencyText(amount, it->second.symbol, it->second.right);
-    }
-
-private:
-    struct Currency {
-        std::string symbol;
-        bool right = false;
-    };
-    engine::DataLayer& db_;
-    std::unordered_map<std::int32_t, Currency> currencies_;
-};
-
-// The engine's exchange rates towards the document's currency, asked once per currency and day
-// (a rate depends on the day only) and the directions once per currency.
-class LoadRates {
-public:
-    LoadRates(engine::Engine& eng, std::int32_t documentCurrencyID)
-        : eng_(eng), documentCurrencyID_(documentCurrencyID) {}
-    double rateAt(std::int32_t currencyID, double date) {
-        const auto key = std::make_pair(currencyID, std::floor(date));
-        auto it = rates_.find(key);
-        if (it == rates_.end())
-            it = rates_.emplace(key, eng_.GetRateCurrencyDate(documentCurrencyID_, currencyID, date)).first;
-        return it->second;
-    }
-    std::int16_t direction(std::int32_t currencyID) {
-        auto it = directions_.find(currencyID);
-        if (it == directions_.end()) {
-            const std::int32_t d = eng_.GetRateCurrencies(documentCurrencyID_, currencyID);
-            it = directions_.emplace(currencyID, static_cast<std::int16_t>(d < 0 ? -1 : (d > 0 ? 1 : 0))).first;
-        }
-        return it->second;
-    }
-
-private:
-    engine::Engine& eng_;
-    std::int32_t documentCurrencyID_;
-    std::map<std::pair<std::int32_t, double>, double> rates_;
-    std::unordered_map<std::int32_t, std::int16_t> directions_;
-};
 
 // The first link of the open document to each operation and to each paying document, with the
 // paying documents in the order of the links.

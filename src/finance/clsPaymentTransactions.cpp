@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "finance/OperationDocumentsLoad.h"
+#include "finance/OperationDocumentsSave.h"
 #include "finance/PaymentRowsLoad.h"
+#include "finance/PaymentRowsLoadOld.h"
 #include "finance/PaymentRowsSave.h"
+#include "finance/PaymentSpread.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
@@ -83,6 +87,66 @@ void clsPaymentTransactions::Save() {
     }
 }
 
+void clsPaymentTransactions::LoadOLD() {
+    try {
+        loadPaymentRowsOld(*this);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.LoadOLD");
+    }
+}
+
+void clsPaymentTransactions::LoadDocuments() {
+    try {
+        loadOperationDocuments(*this);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.LoadDocuments");
+    }
+}
+
+void clsPaymentTransactions::LoadDocumentsOLD(std::int32_t FinancialOperationID) {
+    try {
+        loadOperationDocumentsOld(*this, FinancialOperationID);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.LoadDocumentsOLD");
+    }
+}
+
+void clsPaymentTransactions::SaveDocuments() {
+    try {
+        saveOperationDocuments(*this);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.SaveDocuments");
+    }
+}
+
+void clsPaymentTransactions::ApplyPayment(double PaymentAmount, const std::string& PaymentIndexList) {
+    try {
+        applyPayment(*this, PaymentAmount, PaymentIndexList);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.ApplyPayment");
+    }
+}
+
+void clsPaymentTransactions::ClearPayments(const std::string& PaymentIndexList) {
+    try {
+        clearPayments(*this, PaymentIndexList);
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.ClearPayments");
+    }
+}
+
+rt::Variant clsPaymentTransactions::AddItem(const rt::Variant& NewPaymentTransaction) {
+    try {
+        auto row = std::dynamic_pointer_cast<clsPaymentTransaction>(
+            NewPaymentTransaction.isObject() ? NewPaymentTransaction.obj() : rt::ObjectRef{});
+        if (!row) rt::raise(rt::err::TypeMismatch, "AddItem espera una fila de pago (clsPaymentTransaction).");
+        items_.add(row, rt::CStr(rt::getProperty(NewPaymentTransaction, "Key")));
+    } catch (const std::exception& e) {
+        rt::raiseAs(e, "clsPaymentTransactions.AddItem");
+    }
+    return {};
+}
+
 std::int32_t clsPaymentTransactions::validateCheckNumberCall(std::int32_t FinancialEntityID,
                                                              const std::string& ExceptionCheckNumbers,
                                                              const rt::Variant& CheckNumber,
@@ -155,10 +219,16 @@ const rt::MemberTable& clsPaymentTransactions::memberTable() const {
               rt::field("DocRecipient", &C::DocRecipient), rt::field("CoefRefund", &C::CoefRefund)})
             for (const rt::Member& m : g.members) t.add(m);
         addCollectionMembers<C>(t);
-        for (rt::Member m : {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
-                             rt::method("ValidateCheckNumber", &C::validateCheckNumberCall, rt::Required{3}),
-                             rt::method("GetMaxCheckNumber", &C::maxCheckNumberCall),
-                             rt::method("AllCheckNumbers", &C::AllCheckNumbers)})
+        for (rt::Member m :
+             {rt::method("Load", &C::Load), rt::method("Save", &C::Save),
+              rt::method("ValidateCheckNumber", &C::validateCheckNumberCall, rt::Required{3}),
+              rt::method("GetMaxCheckNumber", &C::maxCheckNumberCall),
+              rt::method("AllCheckNumbers", &C::AllCheckNumbers), rt::method("LoadOLD", &C::LoadOLD),
+              rt::method("LoadDocuments", &C::LoadDocuments),
+              rt::method("LoadDocumentsOLD", &C::LoadDocumentsOLD, rt::Required{0}),
+              rt::method("SaveDocuments", &C::SaveDocuments),
+              rt::method("ApplyPayment", &C::ApplyPayment, rt::Required{1}),
+              rt::method("ClearPayments", &C::ClearPayments, rt::Required{0}), rt::method("AddItem", &C::AddItem)})
             t.add(std::move(m));
         return t;
     }();

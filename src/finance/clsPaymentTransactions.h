@@ -44,6 +44,30 @@ public:
     // before and raises.
     void Save();
 
+    // The loaders and members below serve callers outside the library (opening balances, other
+    // modules). Each fails back to its caller as a call error (number and description); rows added
+    // before a loader's failure stay.
+
+    // Appends the earlier way the rows of DocumentID: the party's documents of the counterpart
+    // types of the served module's document type, then the company's operations that have money
+    // left for the party or already pay the document. A key already held raises 457.
+    void LoadOLD();
+    // Replaces the rows with the documents FinancialOperationID can pay or already pays.
+    void LoadDocuments();
+    // Replaces the rows with the party's documents that no other operation pays, each with what
+    // FinancialOperationID (the argument) already applies to it.
+    void LoadDocumentsOLD(std::int32_t FinancialOperationID = 0);
+    // Writes one link of the list's FinancialOperationID per row's document and brings each
+    // document's paid information up to date, as one transaction.
+    void SaveDocuments();
+    // Spreads PaymentAmount over the listed 1-based rows ("3,1"), or over every row when the list
+    // is blank; a bad list changes nothing.
+    void ApplyPayment(double PaymentAmount, const std::string& PaymentIndexList = {});
+    // Gives back what the listed rows apply; an empty or bad list changes nothing.
+    void ClearPayments(const std::string& PaymentIndexList = {});
+    // Adds a row made elsewhere under its own Key; always Empty.
+    rt::Variant AddItem(const rt::Variant& NewPaymentTransaction);
+
     // -1 when CheckNumber is already used on the account, else 0. Used means: a stored cheque of
     // the account whose number reads as CheckNumber (stored cheques whose number is in the
     // comma-separated exception list count as free, and so does the stored cheque excludedCheckID),
