@@ -74,10 +74,40 @@ TEST_F(Conciliation, ARegisteredRowIsCheckedAgainstItsFile) {
         EXPECT_EQ(counts.added + counts.differing, 1);
         EXPECT_EQ(column(cfdi33::kUUID, "XMLFileName"), "A.xml");
         EXPECT_EQ(column(cfdi33::kUUID, "Serie"), "A");
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), "1");  // the file's rate, kept as read
         EXPECT_EQ(column(cfdi33::kUUID, "Total"), engine::textOf(rt::Variant(c.rowTotal)));  // compared, never written
         EXPECT_EQ(concepts(), 1);
         EXPECT_FALSE(exists(received + "A.xml"));
         EXPECT_TRUE(exists(received + "Procesado/A.xml"));
+    }
+}
+
+// The rate a row was recorded with survives a file that writes none (a payment, an invoice in pesos
+// without the attribute); a rate the file writes is taken.
+TEST_F(Conciliation, ARowsRateOfOneSurvivesAFileWithoutRate) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"pesos without rate", cfdi_fixture::replaced(cfdi33::invoice33(), R"( TipoCambio="1")", ""), "1"},
+        {"payment", cfdi33::payment33(cfdi33::kPayment), "1"},
+        {"dollars",
+         cfdi_fixture::replaced(cfdi33::invoice33(), R"(Moneda="MXN" TipoCambio="1")",
+                                R"(Moneda="USD" TipoCambio="19.5")"),
+         "19.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentCFDiSAT");
+        exec("DELETE FROM docDocumentItemCFDiSAT");
+        listed(cfdi33::kUUID, 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{0}));
+        exec("UPDATE docDocumentCFDiSAT SET TipoCambio = 1");
+        put(received, "A.xml", c.xml);
+        scan();
+        EXPECT_EQ(column(cfdi33::kUUID, "XMLFileName"), "A.xml");
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), c.rate);
     }
 }
 
