@@ -400,15 +400,13 @@ TEST_F(PrintDriver, AnOlderInvoiceAnUnknownVersionAndAGivenPath) {
     EXPECT_NE(read(pages.front()).find("Pieza 5"), std::string::npos);
     EXPECT_EQ(read(pages.front()).find("Comprobante Fiscal Digital por Internet 3.3"), std::string::npos);
 
-    // A version the readers do not know: the id's old rows go, none are written.
+    // A version the readers do not know: refused by name, no page opens and nothing is written.
     registerXML(41, "v40.xml", 0, cfdi_fixture::replaced(cfdi33::invoice33(), R"(Version="3.3")", R"(Version="4.0")"));
-    exec("INSERT INTO docDocumentCFDIPrintTMP (ID) VALUES (41)");
     out.str({});
     print(41);
-    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 41), 0) << out.str();
-    pages = opened();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(read(pages.front()).find("3.3"), std::string::npos);  // the older page
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 41), 0);
+    EXPECT_EQ(out.str(), "LoadXML: CFDi versión 4.0: esta versión no se lee todavía\n");
+    EXPECT_TRUE(opened().empty());
 
     // A file given with id 0: its rows under 0, the id stays 0.
     const std::string given = file("dado.xml", cfdi33::invoice33());

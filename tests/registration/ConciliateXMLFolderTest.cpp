@@ -190,6 +190,20 @@ TEST_F(Conciliation, HostileFilesAreReportedByNameAndLeftWithNoRow) {
     }
 }
 
+// A CFDi 4.0 is not taken for an unstamped file: it is refused by its version and left as it is.
+TEST_F(Conciliation, AFileOfAVersionNoReaderReadsIsRefusedByNameAndLeftWithNoRow) {
+    const std::string v40 = rt::Replace(cfdi_fixture::replaced(voucher("U-40"), R"(Version="3.3")", R"(Version="4.0")"),
+                                        "http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/4");
+    put(received, "v40.xml", v40);
+    const ConciliationCounts counts = scan();
+    EXPECT_EQ(counts.unreadable, 1);
+    EXPECT_EQ(counts.noUUID, 0);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(exists(received + "v40.xml"));
+    EXPECT_NE(shown().find("CFDi versión 4.0: esta versión no se lee todavía"), std::string::npos) << shown();
+    EXPECT_EQ(shown().find("no está timbrado"), std::string::npos) << shown();
+}
+
 TEST_F(Conciliation, TheSummaryCountsWhatWasMetBeforeAndWhatIsNew) {
     listed("U-1", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{1}));
     listed("U-2", 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{1}));
