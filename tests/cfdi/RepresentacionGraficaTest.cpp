@@ -399,6 +399,11 @@ TEST_F(PrintDriver, AnOlderInvoiceAnUnknownVersionAndAGivenPath) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(read(pages.front()).find("Pieza 5"), std::string::npos);
     EXPECT_EQ(read(pages.front()).find("Comprobante Fiscal Digital por Internet 3.3"), std::string::npos);
+    // The stamp's original string (1.0 order), cut in pieces of 20 for the page.
+    const std::string stampString = " ||1.0|11111111-2222- 3333-4444-5555555555 55|2017-05-04T10:15: 00|SCFD|0002||";
+    EXPECT_EQ(rt::CStr(scalar("SELECT DISTINCT CadenaOriginal FROM docDocumentCFDIPrintTMP WHERE ID = 40")),
+              stampString);
+    EXPECT_NE(read(pages.front()).find(stampString), std::string::npos);
 
     // A version the readers do not know: refused by name, no page opens and nothing is written.
     registerXML(41, "v40.xml", 0, cfdi_fixture::replaced(cfdi33::invoice33(), R"(Version="3.3")", R"(Version="4.0")"));
