@@ -53,7 +53,7 @@ void readVoucher(model::clsDocument& doc, const xml::XmlElement& root) {
             doc.DateDocument = rt::Variant(clean);
             doc.FechaEmision = toDate(std::string_view(clean).substr(0, 19), "fecha");
         } else if (name == "total") {
-            doc.Total = toNumber(text, "Total");
+            doc.VoucherTotal = doc.Total = toNumber(text, "Total");
         } else if (name == "subtotal") {
             doc.SubTotal = toNumber(text, "SubTotal");
         } else if (name == "descuento") {

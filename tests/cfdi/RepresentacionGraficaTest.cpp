@@ -380,6 +380,15 @@ TEST_F(PrintDriver, APaymentWritesOneRowPerRelatedDocumentWhateverItsPrefixes) {
                   1);
         EXPECT_EQ(rt::CStr(scalar(columns, {rt::Variant(id)})),
                   "UUID-A/2/1500.50/01;UUID-B/1/1500.50/01;UUID-C/3/1500.50/01");
+        // The page's total and the QR's tt are the voucher's own Total (0), not the paid amount.
+        EXPECT_EQ(
+            rt::CStr(scalar("SELECT DISTINCT Total FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?", {rt::Variant(id)})),
+            "0");
+        const std::string verification = std::string(model::kSatVerificationPage) + "?id=" + cfdi33::kUUID +
+                                         "&re=AAA010101AAA&rr=BBB020202BBB&tt=0000000000.000000&fe=";
+        EXPECT_EQ(
+            rt::CStr(scalar("SELECT DISTINCT QR FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?", {rt::Variant(id)})),
+            "data:image/png;base64," + engine::GetQRCode(verification));
         const std::vector<std::string> pages = opened();
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NE(read(pages.front()).find("UUID-C"), std::string::npos);
