@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/CfdiVerification.h"
 #include "model/clsDoctoRelacionado.h"
 #include "model/clsDoctoRelacionados.h"
 #include "model/clsDocument.h"
@@ -59,7 +60,7 @@ private:
 void headerColumns(PrintColumns& c, std::int32_t id, const model::clsDocument& r) {
     c = {{"ID", rt::Variant(id)},
          {"FechaEmision", rt::Variant(printDateText(r.FechaEmision))},
-         {"Total", rt::Variant(r.Total)},
+         {"Total", rt::Variant(model::voucherTotalOf(r))},
          {"Descuento", rt::Variant(r.TotalDiscount)},
          {"SubTotal", rt::Variant(r.SubTotal)},
          {"TipoCambio", rt::Variant(r.Rate)},

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "cfdi/CfdiReadingRules.h"
 #include "cfdi/LoadXML32.h"
@@ -14,6 +15,8 @@
 #include "platform/report/AppFolders.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/xml/XmlDocument.h"
+#include "runtime/Convert.h"
+#include "runtime/Text.h"
 
 namespace cfdi {
 
@@ -25,7 +28,49 @@ bool endsWithSeparator(const std::string& folder) {
     return !folder.empty() && (folder.back() == '/' || folder.back() == '\\');
 }
 
+constexpr const char* kVersion4Namespace = "http://www.sat.gob.mx/cfd/4";
+
+// A CFDi root of the namespaces the readers know, of the newer one, or written without namespace.
+const xml::XmlNamespaces& anyVersionNamespaces() {
+    static const xml::XmlNamespaces ns{
+        {"c", {"http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/2"}},
+        {"c4", {kVersion4Namespace}},
+    };
+    return ns;
+}
+
+// Tells a file of a version no reader reads, by the reader's title; true when it did.
+bool refusedVersion(const xml::XmlDocument& Parser) {
+    const std::string version = unreadVersion(Parser);
+    if (version.empty()) return false;
+    model::showInformation("LoadXML", unreadVersionMessage(version));
+    return true;
+}
+
 }  // namespace
+
+std::string unreadVersion(const xml::XmlDocument& Parser) {
+    bool newerNamespace = false;
+    std::optional<xml::XmlElement> root = Parser.selectSingleNode("/c:Comprobante", anyVersionNamespaces());
+    if (!root) {
+        root = Parser.selectSingleNode("/c4:Comprobante", anyVersionNamespaces());
+        newerNamespace = root.has_value();
+    }
+    if (!root) root = Parser.selectSingleNode("/Comprobante");
+    if (!root) return {};
+    std::string version;
+    root->eachAttribute([&](std::string_view name, std::string_view text) {
+        if (rt::LCase(name) == "version") version = rt::Trim(text);
+    });
+    double number = 0;
+    const bool newerNumber = rt::parseNumber(version, number) && number >= 4;
+    if (!newerNamespace && !newerNumber) return {};
+    return version.empty() ? "4.0" : version;
+}
+
+std::string unreadVersionMessage(const std::string& version) {
+    return "CFDi versión " + version + ": esta versión no se lee todavía";
+}
 
 std::string receivedFilesFolder() {
     std::string folder = report::applicationDataFolder();
@@ -34,6 +79,7 @@ std::string receivedFilesFolder() {
 }
 
 bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    if (refusedVersion(Parser)) return false;
     const bool versionRead = readGuarded([&] {
         const auto root = findNode(Parser, voucherPaths({}));
         if (!root) return;
@@ -48,6 +94,7 @@ bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser) {
 }
 
 bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+    if (refusedVersion(Parser)) return false;
     return readGuarded([&] {
         const auto stamp = findNode(Parser, stampPaths());
         if (!stamp) return;
@@ -76,6 +123,7 @@ bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) {
                                    "El XML que desea importar está mal formado. Verifique la estructura.");
             return false;
         }
+        if (refusedVersion(parser)) return false;
         bool read = true;
         if (doc.Version.empty()) read = LoadXML(doc, parser);
         doc.XMLFileName = path;

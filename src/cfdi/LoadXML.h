@@ -23,11 +23,20 @@ namespace cfdi {
 // not read again. XMLFileName takes the file's full path.
 bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile);
 // Reads the root's version into Version and runs the reader of that version ("3.2" or "3.3"). A
-// document without a CFDi root changes nothing. False when a reader stopped
-// on an error (shown under "LoadXML").
+// document without a CFDi root changes nothing. False when a reader stopped on an error, or when
+// the file is a CFDi of a version no reader reads (4.0...), which is refused before anything is
+// read; either is shown under "LoadXML".
 bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser);
-// Fills UUID from the stamp, nothing else. False when the read failed (shown under "LoadXML").
+// Fills UUID from the stamp, nothing else. False when the read failed or the version is refused
+// (shown under "LoadXML").
 bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser);
+
+// The version of a CFDi newer than the readers (a root in the 4.0 namespace, or declaring a version
+// of 4 or above), as the file writes it: "4.0". "" for any other file, whose version LoadXML
+// handles as it always has.
+std::string unreadVersion(const xml::XmlDocument& Parser);
+// "CFDi versión 4.0: esta versión no se lee todavía".
+std::string unreadVersionMessage(const std::string& version);
 
 // The folder of received files: "XMLRecibidos" in the application's folder, with its separator.
 std::string receivedFilesFolder();

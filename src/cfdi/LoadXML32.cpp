@@ -1,14 +1,20 @@
 #include "cfdi/LoadXML32.h"
 
+#include <filesystem>
+
 #include "cfdi/CfdiNormalisation.h"
 #include "cfdi/CfdiReadingRules.h"
 #include "cfdi/CurrencyRecognition.h"
+#include "cfdi/LoadXML33.h"
 #include "cfdi/PaymentComplementReader.h"
 #include "cfdi/PayrollComplementReader.h"
+#include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetails.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
+#include "platform/report/AppFolders.h"
 #include "runtime/Text.h"
 
 namespace cfdi {
@@ -47,7 +53,7 @@ void readVoucher(model::clsDocument& doc, const xml::XmlElement& root) {
             doc.DateDocument = rt::Variant(clean);
             doc.FechaEmision = toDate(std::string_view(clean).substr(0, 19), "fecha");
         } else if (name == "total") {
-            doc.Total = toNumber(text, "Total");
+            doc.VoucherTotal = doc.Total = toNumber(text, "Total");
         } else if (name == "subtotal") {
             doc.SubTotal = toNumber(text, "SubTotal");
         } else if (name == "descuento") {
@@ -205,6 +211,21 @@ void readTaxes(model::clsDocument& doc, const xml::XmlDocument& parser) {
     }
 }
 
+// The stamp's original string, by the stylesheet of the stamp's own version (1.0 unless it says
+// 1.1), shown on the printed page. A stylesheet missing from the application data folder leaves
+// the string empty.
+void readStampOriginalString32(model::clsDocument& doc, const xml::XmlDocument& parser) {
+    std::string version;
+    if (const auto stamp = findNode(parser, stampPaths()))
+        eachAttribute(*stamp, [&](const std::string& name, std::string_view text) {
+            if (name == "version") version = text;
+        });
+    const std::string sheet = report::applicationDataFile(version == "1.1" ? kStampStylesheet : kStampStylesheet10);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(sheet, ec)) return;
+    doc.CadenaOriginal = model::currentEngine().GetCadenaOriginalTFD(parser, sheet);
+}
+
 }  // namespace
 
 void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& Parser) {
@@ -231,7 +252,7 @@ bool LoadXML32(model::clsDocument& doc, const xml::XmlDocument& Parser) {
         readLocalTaxes(doc, Parser);
         readPayrollComplement(doc, Parser);
         readPaymentComplement(doc, Parser);
-        readStamp(doc, Parser);
+        if (readStamp(doc, Parser)) readStampOriginalString32(doc, Parser);
         normaliseCfdi(doc);
     });
 }

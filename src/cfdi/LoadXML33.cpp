@@ -72,7 +72,7 @@ void readVoucher33(model::clsDocument& doc, const xml::XmlElement& root) {
         } else if (name == "tipocambio") {
             doc.Rate = rt::Trim(text).empty() ? 0.0 : toNumber(text, "TipoCambio");
         } else if (name == "total") {
-            doc.Total = toNumber(text, "Total");
+            doc.VoucherTotal = doc.Total = toNumber(text, "Total");
         } else if (name == "tipodecomprobante") {
             doc.TipoComprobante = text;
         } else if (name == "metodopago") {

@@ -21,5 +21,7 @@ bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser);
 
 // The stamp stylesheet's file name in the application data folder.
 inline constexpr const char* kStampStylesheet = "cadenaoriginal_TFD_1_1.xslt";
+// The same for the 1.0 stamps of the older vouchers.
+inline constexpr const char* kStampStylesheet10 = "cadenaoriginal_TFD_1_0.xslt";
 
 }  // namespace cfdi

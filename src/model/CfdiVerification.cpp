@@ -33,9 +33,11 @@ std::string verificationText(const std::string& version, const std::string& uuid
 
 namespace model {
 
+double voucherTotalOf(const clsDocument& doc) { return doc.TipoComprobante == "P" ? doc.VoucherTotal : doc.Total; }
+
 std::string clsDocument::GetQRCode() const {
     return currentEngine().GetQRCode(
-        verificationText(Version, UUID, RFCEmisor, RFCReceptor, Total, SelloDigitalEmisor));
+        verificationText(Version, UUID, RFCEmisor, RFCReceptor, voucherTotalOf(*this), SelloDigitalEmisor));
 }
 
 std::string clsDocument::GetWSDomain() const { return currentEngine().GetDefaultValue("WSDomain"); }

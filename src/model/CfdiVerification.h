@@ -13,6 +13,12 @@ inline constexpr const char* kSatVerificationPage = "https://verificacfdi.factur
 // whatever the process's locale: 1160.5 gives "0000001160.500000".
 std::string verificationTotal(double total);
 
+class clsDocument;
+
+// The total the SAT verifies a CFDi read from XML by: the voucher's own Total attribute for a
+// payment CFDi ("P", whose Total holds the paid amount), the record's Total for any other.
+double voucherTotalOf(const clsDocument& doc);
+
 std::string verificationText(const std::string& version, const std::string& uuid, const std::string& rfcEmisor,
                              const std::string& rfcReceptor, double total, const std::string& sealEmisor);
 

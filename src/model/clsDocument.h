@@ -272,6 +272,9 @@ public:
     std::string CertPago;
     std::string CadPago;
     std::string SelloPago;
+    // The CFDi's own Total attribute as the file writes it; a payment complement's reader puts the
+    // paid amount into Total, while the SAT verifies the voucher by this one (0 for a payment).
+    double VoucherTotal = 0;
 
     // ---- Child collections, each created on first use; assigning nothing makes the next read
     // create a fresh empty one.

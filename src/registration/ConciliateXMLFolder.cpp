@@ -123,6 +123,10 @@ std::string differencesOf(const RegisteredRow& row, const model::clsDocument& pa
     return joined;
 }
 
+// The file's exchange rate; a file that writes none (a payment, pesos without the attribute) reads
+// 0, which the register holds as 1, as recording does.
+double rateOf(const model::clsDocument& parsed) { return parsed.Rate == 0 ? 1.0 : parsed.Rate; }
+
 // Checks, refreshes and completes a registered row from its file as one unit; true when the
 // file agrees with the row.
 bool conciliateRow(engine::DataLayer& db, const RegisteredRow& row, model::clsDocument& parsed,
@@ -153,7 +157,7 @@ bool conciliateRow(engine::DataLayer& db, const RegisteredRow& row, model::clsDo
          textOrNull(parsed.FolioPrefix),
          textOrNull(parsed.Folio),
          textOrNull(parsed.Moneda),
-         rt::Variant(parsed.Rate),
+         rt::Variant(rateOf(parsed)),
          cutOrNull(parsed.FormaDePago, 50),
          cutOrNull(parsed.CondicionesDePago, 100),
          cutOrNull(parsed.MetodoDePago, 50),

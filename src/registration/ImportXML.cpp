@@ -126,6 +126,11 @@ bool readChosenFiles(ImportList& run, std::string& chosenFolder) {
             tell("El archivo '" + path + "' no se pudo leer como XML: no se importó.", kFilesTitle);
             continue;
         }
+        // A CFDi of a version no reader reads is left out, nothing of it copied or recorded.
+        if (const std::string version = cfdi::unreadVersion(parser); !version.empty()) {
+            tell(cfdi::unreadVersionMessage(version) + ": no se importó '" + rt::shownPath(path) + "'.", kFilesTitle);
+            continue;
+        }
         std::string key = "ID" + std::to_string(i);
         auto doc = run.Documents.Add(key);
         cfdi::LoadXML(*doc, parser);  // a reader that stops has said so

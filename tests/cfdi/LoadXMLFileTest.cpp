@@ -4,8 +4,11 @@
 
 #include <cstdlib>
 
+#include "cfdi/Cfdi33Fixture.h"
 #include "cfdi/CfdiFixture.h"
+#include "cfdi/LoadXML.h"
 #include "model/clsDocumentItems.h"
+#include "platform/xml/XmlDocument.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
 
@@ -104,6 +107,39 @@ TEST_F(LoadXMLFile, HostileFilesAreRefusedWithAMessageAndLeaveTheRecordUnchanged
         EXPECT_EQ(shown(), c.message) << c.name;
         EXPECT_EQ(describe(doc), before) << c.name;
         EXPECT_EQ(doc.XMLFileName, "") << c.name;
+    }
+}
+
+// A CFDi 4.0 is neither read as an empty record nor taken for an unstamped one: it is refused by
+// its version, whatever namespace or prefix it is written with, and the record stays as it was.
+TEST_F(LoadXMLFile, AVersionNoReaderReadsIsRefusedByName) {
+    const std::string v40 = replaced(cfdi33::invoice33(), R"(Version="3.3")", R"(Version="4.0")");
+    const std::string ns4 = rt::Replace(v40, "http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/4");
+    const std::string unprefixed =
+        rt::Replace(rt::Replace(rt::Replace(ns4, "<cfdi:", "<"), "</cfdi:", "</"), "xmlns:cfdi=", "xmlns=");
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {{"4.0 namespace", ns4}, {"4.0 default namespace", unprefixed}, {"4.0 under 3", v40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const std::string path = file("v40.xml", c.bytes);
+        model::clsDocument doc;
+        const std::string before = describe(doc);
+        EXPECT_FALSE(cfdi::LoadXMLFile(doc, path));
+        EXPECT_EQ(shown(), "LoadXML: CFDi versión 4.0: esta versión no se lee todavía");
+        EXPECT_EQ(describe(doc), before);
+        EXPECT_EQ(doc.XMLFileName, "");
+
+        xml::XmlDocument parser;
+        ASSERT_TRUE(parser.load(path));
+        model::clsDocument stamp;
+        messages.clear();
+        EXPECT_FALSE(cfdi::GetUUID(stamp, parser));
+        EXPECT_EQ(shown(), "LoadXML: CFDi versión 4.0: esta versión no se lee todavía");
+        EXPECT_EQ(stamp.UUID, "");
     }
 }
 

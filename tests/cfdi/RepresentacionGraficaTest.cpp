@@ -380,6 +380,15 @@ TEST_F(PrintDriver, APaymentWritesOneRowPerRelatedDocumentWhateverItsPrefixes) {
                   1);
         EXPECT_EQ(rt::CStr(scalar(columns, {rt::Variant(id)})),
                   "UUID-A/2/1500.50/01;UUID-B/1/1500.50/01;UUID-C/3/1500.50/01");
+        // The page's total and the QR's tt are the voucher's own Total (0), not the paid amount.
+        EXPECT_EQ(
+            rt::CStr(scalar("SELECT DISTINCT Total FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?", {rt::Variant(id)})),
+            "0");
+        const std::string verification = std::string(model::kSatVerificationPage) + "?id=" + cfdi33::kUUID +
+                                         "&re=AAA010101AAA&rr=BBB020202BBB&tt=0000000000.000000&fe=";
+        EXPECT_EQ(
+            rt::CStr(scalar("SELECT DISTINCT QR FROM docDocumentCFDIPagoPrintTMP WHERE ID = ?", {rt::Variant(id)})),
+            "data:image/png;base64," + engine::GetQRCode(verification));
         const std::vector<std::string> pages = opened();
         ASSERT_EQ(pages.size(), 1u);
         EXPECT_NE(read(pages.front()).find("UUID-C"), std::string::npos);
@@ -399,16 +408,19 @@ TEST_F(PrintDriver, AnOlderInvoiceAnUnknownVersionAndAGivenPath) {
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_NE(read(pages.front()).find("Pieza 5"), std::string::npos);
     EXPECT_EQ(read(pages.front()).find("Comprobante Fiscal Digital por Internet 3.3"), std::string::npos);
+    // The stamp's original string (1.0 order), cut in pieces of 20 for the page.
+    const std::string stampString = " ||1.0|11111111-2222- 3333-4444-5555555555 55|2017-05-04T10:15: 00|SCFD|0002||";
+    EXPECT_EQ(rt::CStr(scalar("SELECT DISTINCT CadenaOriginal FROM docDocumentCFDIPrintTMP WHERE ID = 40")),
+              stampString);
+    EXPECT_NE(read(pages.front()).find(stampString), std::string::npos);
 
-    // A version the readers do not know: the id's old rows go, none are written.
+    // A version the readers do not know: refused by name, no page opens and nothing is written.
     registerXML(41, "v40.xml", 0, cfdi_fixture::replaced(cfdi33::invoice33(), R"(Version="3.3")", R"(Version="4.0")"));
-    exec("INSERT INTO docDocumentCFDIPrintTMP (ID) VALUES (41)");
     out.str({});
     print(41);
-    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 41), 0) << out.str();
-    pages = opened();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(read(pages.front()).find("3.3"), std::string::npos);  // the older page
+    EXPECT_EQ(rows("docDocumentCFDIPrintTMP", 41), 0);
+    EXPECT_EQ(out.str(), "LoadXML: CFDi versión 4.0: esta versión no se lee todavía\n");
+    EXPECT_TRUE(opened().empty());
 
     // A file given with id 0: its rows under 0, the id stays 0.
     const std::string given = file("dado.xml", cfdi33::invoice33());

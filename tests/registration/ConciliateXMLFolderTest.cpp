@@ -74,10 +74,40 @@ TEST_F(Conciliation, ARegisteredRowIsCheckedAgainstItsFile) {
         EXPECT_EQ(counts.added + counts.differing, 1);
         EXPECT_EQ(column(cfdi33::kUUID, "XMLFileName"), "A.xml");
         EXPECT_EQ(column(cfdi33::kUUID, "Serie"), "A");
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), "1");  // the file's rate, kept as read
         EXPECT_EQ(column(cfdi33::kUUID, "Total"), engine::textOf(rt::Variant(c.rowTotal)));  // compared, never written
         EXPECT_EQ(concepts(), 1);
         EXPECT_FALSE(exists(received + "A.xml"));
         EXPECT_TRUE(exists(received + "Procesado/A.xml"));
+    }
+}
+
+// The rate a row was recorded with survives a file that writes none (a payment, an invoice in pesos
+// without the attribute); a rate the file writes is taken.
+TEST_F(Conciliation, ARowsRateOfOneSurvivesAFileWithoutRate) {
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"pesos without rate", cfdi_fixture::replaced(cfdi33::invoice33(), R"( TipoCambio="1")", ""), "1"},
+        {"payment", cfdi33::payment33(cfdi33::kPayment), "1"},
+        {"dollars",
+         cfdi_fixture::replaced(cfdi33::invoice33(), R"(Moneda="MXN" TipoCambio="1")",
+                                R"(Moneda="USD" TipoCambio="19.5")"),
+         "19.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentCFDiSAT");
+        exec("DELETE FROM docDocumentItemCFDiSAT");
+        listed(cfdi33::kUUID, 1160, "AAA010101AAA", "2018-01-10 09:08:07", rt::Variant(std::int32_t{0}));
+        exec("UPDATE docDocumentCFDiSAT SET TipoCambio = 1");
+        put(received, "A.xml", c.xml);
+        scan();
+        EXPECT_EQ(column(cfdi33::kUUID, "XMLFileName"), "A.xml");
+        EXPECT_EQ(column(cfdi33::kUUID, "TipoCambio"), c.rate);
     }
 }
 
@@ -158,6 +188,20 @@ TEST_F(Conciliation, HostileFilesAreReportedByNameAndLeftWithNoRow) {
         EXPECT_NE(messages.last().text.find(std::string("    ") + c.name + "\r\n"), std::string::npos)
             << messages.last().text;
     }
+}
+
+// A CFDi 4.0 is not taken for an unstamped file: it is refused by its version and left as it is.
+TEST_F(Conciliation, AFileOfAVersionNoReaderReadsIsRefusedByNameAndLeftWithNoRow) {
+    const std::string v40 = rt::Replace(cfdi_fixture::replaced(voucher("U-40"), R"(Version="3.3")", R"(Version="4.0")"),
+                                        "http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/4");
+    put(received, "v40.xml", v40);
+    const ConciliationCounts counts = scan();
+    EXPECT_EQ(counts.unreadable, 1);
+    EXPECT_EQ(counts.noUUID, 0);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(exists(received + "v40.xml"));
+    EXPECT_NE(shown().find("CFDi versión 4.0: esta versión no se lee todavía"), std::string::npos) << shown();
+    EXPECT_EQ(shown().find("no está timbrado"), std::string::npos) << shown();
 }
 
 TEST_F(Conciliation, TheSummaryCountsWhatWasMetBeforeAndWhatIsNew) {

@@ -396,12 +396,14 @@ TEST_F(GenerateDoc, CounterpartColumnsByRecipient) {
 TEST_F(GenerateDoc, CFDRowAndItsOriginalStringsByVersion) {
     const std::string v32 =
         "||3.2|2017-05-04T10:11:12|ingreso|PAGO EN UNA SOLA EXHIBICION|1000.00|0|1|MXN|1110.00|03|Monterrey"
-        "|AAA010101AAA|Emisora de Prueba|General de Ley|BBB020202BBB|Receptora"
-        "|2|PZA|TOR-1|Tornillo|250|500|1|SERV|Instalación|500|500|0|160.00|IVA|16.00|160.00||";
+        "|AAA010101AAA|Emisora de Prueba|Uno|1|Centro|Monterrey|NL|México|64000|General de Ley"
+        "|BBB020202BBB|Receptora|Dos|México|01000"
+        "|2|PZA|TOR-1|Tornillo|250|500|1|SERV|Instalación|500|500|0|IVA|16.00|160.00|160.00|1.0|50.00|0.00||";
     const std::string v33 =
         "||3.3|A|17|2018-01-10T09:08:07|03|00001000000400000001|Contado|1000.00|0|MXN|1|1160.00|I|PUE|64000"
         "|AAA010101AAA|Emisora de Prueba|601|BBB020202BBB|Receptora|G03"
-        "|31161500|TOR-1|2|H87|Pieza|Tornillo|500|1000|1000|002|Tasa|0.160000|160|160.00|002|Tasa|0.160000|160.00||";
+        "|31161500|TOR-1|2|H87|Pieza|Tornillo|500|1000|1000|002|Tasa|0.160000|160|002|Tasa|0.160000|160.00|160.00"
+        "|1.0|5.50|0||";
     struct Case {
         std::string name, xml, voucher, stamp, certificate, formaPago;
     } const cases[] = {

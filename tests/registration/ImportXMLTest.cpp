@@ -191,6 +191,8 @@ TEST_F(ImportRun, UnreadableFilesAreNamedAndSkipped) {
                         R"(<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3">&x;</cfdi:Comprobante>)"},
         {"basura.xml", std::string(10u * 1024u * 1024u, 'x')},
         {"sin_timbre.xml", replaced(invoiceWith("U-NOSTAMP"), "<tfd:TimbreFiscalDigital", "<tfd:Otro")},
+        {"cfdi40.xml", rt::Replace(replaced(invoiceWith("U-40"), R"(Version="3.3")", R"(Version="4.0")"),
+                                   "http://www.sat.gob.mx/cfd/3", "http://www.sat.gob.mx/cfd/4")},
     };
     std::vector<std::pair<std::string, std::string>> files{{"bueno.xml", good}};
     for (const auto& c : bad) files.emplace_back(c.name, c.bytes);
@@ -200,6 +202,10 @@ TEST_F(ImportRun, UnreadableFilesAreNamedAndSkipped) {
     EXPECT_EQ(rows(), 1) << shown();
     EXPECT_EQ(documents(), 1) << shown();
     EXPECT_GT(linkOf("U-GOOD"), 0);
+    // The newer version is named, not taken for an unstamped file, and not copied.
+    EXPECT_EQ(shownWith("CFDi versión 4.0: esta versión no se lee todavía"), 1u) << shown();
+    EXPECT_EQ(shownWith(chosen + "cfdi40.xml' no está timbrado"), 0u) << shown();
+    EXPECT_FALSE(exists(received + "cfdi40.xml"));
 }
 
 // A file whose namespaces carry other prefixes becomes the same document as its standard twin.
