@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "cfdi/CompanyFolders.h"
 #include "cfdi/PartyRows.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
@@ -208,6 +207,7 @@ ReceiptBooking ProcessXML(clsXMLCobros& receipts, const std::string& FileName) {
         engine::Engine& eng = model::currentEngine();
         auto& db = eng.db();
         const std::shared_ptr<clsXMLCobro> receipt = receipts.Item(rt::Variant(FileName));
+        const std::string file = receiptFilePath(FileName);
         clsXMLCobro& r = *receipt;
 
         ReceiptValues b;
@@ -241,11 +241,7 @@ ReceiptBooking ProcessXML(clsXMLCobros& receipts, const std::string& FileName) {
             }
             unit.commit();
         }
-        const std::string folder = cfdi::RutaXMLCobros();
-        if (folder.empty())
-            rt::raise(rt::err::PathFileAccess, "La carpeta de los XML de cobros no está configurada: el archivo " +
-                                                   FileName + " no se movió a Procesado.");
-        engine::MoveToProcesado(folder + FileName);
+        engine::MoveToProcesado(file);
         tellUnmatchedConcepts(unmatched, FileName);
         return result;
     } catch (const std::exception& e) {

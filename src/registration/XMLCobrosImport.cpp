@@ -1,11 +1,14 @@
 #include "registration/XMLCobrosImport.h"
 
+#include <algorithm>
+
 #include "model/clsDocument.h"
 #include "model/clsDocuments.h"
 #include "platform/ui/MessageService.h"
 #include "registration/ProcessXML.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"
+#include "runtime/Text.h"
 
 namespace registration {
 
@@ -25,6 +28,14 @@ std::vector<std::string> XMLCobrosImport::load(const model::clsDocuments& XMLFil
     std::vector<std::string> listed;
     for (const auto& file : XMLFiles) {
         const std::string& name = file->XMLFileName;
+        const bool held =
+            std::any_of(receipts_->begin(), receipts_->end(), [&](const auto& r) { return rt::iequals(r->Key, name); });
+        if (held) {
+            // Another file of the same name in other letter case: its receipt could not be told apart.
+            ui::showExclamation("El archivo " + name + " se llama como otro de la carpeta; no se lista.",
+                                kReceiptsImportedTitle);
+            continue;
+        }
         if (receipts_->Add(name)->LoadXML())
             listed.push_back(name);
         else

@@ -123,6 +123,14 @@ void readReceiptConcept(engine::Engine& eng, const xml::XmlElement& element, cls
 
 }  // namespace
 
+std::string receiptFilePath(const std::string& FileName) {
+    if (FileName.empty() || FileName == "." || FileName == ".." || FileName.find_first_of("/\\") != std::string::npos)
+        rt::raise(rt::err::PathFileAccess, "'" + FileName + "' no es un nombre de archivo de la carpeta de cobros");
+    const std::string folder = cfdi::RutaXMLCobros();
+    if (folder.empty()) rt::raise(rt::err::PathFileAccess, "La carpeta de los XML de cobros no está configurada");
+    return folder + FileName;
+}
+
 std::shared_ptr<clsXMLCobroItems> clsXMLCobro::XMLCobroItems() {
     if (!items_) items_ = std::make_shared<clsXMLCobroItems>();
     return items_;
@@ -131,7 +139,7 @@ std::shared_ptr<clsXMLCobroItems> clsXMLCobro::XMLCobroItems() {
 bool clsXMLCobro::LoadXML() {
     std::string path;
     try {
-        path = cfdi::RutaXMLCobros() + Key;
+        path = receiptFilePath(Key);
         xml::XmlDocument doc;
         doc.refuseDocumentType();
         if (!doc.load(path, kMaxReceiptBytes)) {

@@ -13,6 +13,11 @@
 
 namespace registration {
 
+// The path of a receipt file of the company's payment-receipt folder. A name that is not a plain
+// file name (a folder part, "." or "..") raises 75: receipts are read and moved only inside the
+// folder.
+std::string receiptFilePath(const std::string& FileName);
+
 class clsXMLCobro : public rt::Object {
 public:
     std::string Key;  // the file's name inside the payment-receipt folder

@@ -68,6 +68,7 @@ TEST_F(BookReceipt, BooksACollectionOnTheNamedBankAccount) {
     EXPECT_TRUE(processed("a.xml"));
     // Nothing but the collection, its transfer and its payments.
     EXPECT_EQ(count("docDocumentPaymentEspejo"), 0);
+    EXPECT_EQ(count("engTableLog"), 0);
     EXPECT_EQ(count("docDocumentCFD"), 3);
 }
 

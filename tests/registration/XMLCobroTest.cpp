@@ -11,6 +11,8 @@
 #include "registration/clsXMLCobros.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
+#include "runtime/Object.h"
+#include "runtime/Registry.h"
 
 namespace {
 
@@ -134,6 +136,58 @@ TEST_F(XMLCobroRead, ASecondLoadAppendsTheConceptsAgain) {
     ASSERT_EQ(r->XMLCobroItems()->Count(), 4);
     EXPECT_EQ(r->XMLCobroItems()->Item(rt::Variant("ID3"))->UUID, uuid(600));
     EXPECT_EQ(r->XMLCobroItems()->Item(rt::Variant("id4"))->MontoAplicado, 20);
+}
+
+// Other components create the collections by ProgID and reach receipts and concepts late-bound.
+TEST_F(XMLCobroRead, TheCollectionsAreCreatableAndLateBound) {
+    putReceipt("r.xml", receipt(header(), bbva(), paying(uuid(601), "10")));
+    rt::Variant list(rt::CreateObject("Document.clsXMLCobros"));
+    rt::Variant added = rt::callMethod(list, "Add", {rt::Variant("r.xml")});
+    EXPECT_TRUE(rt::callMethod(added, "LoadXML", {}).toBool());
+    rt::Variant found = rt::callMethod(list, "Item", {rt::Variant("R.XML")});
+    EXPECT_EQ(rt::getProperty(found, "EmisorRFC").toString(), "CLI010101AAA");
+    rt::Variant items = rt::getProperty(found, "XMLCobroItems");
+    EXPECT_EQ(rt::getProperty(items, "Count").toLong(), 1);
+    rt::Variant item = rt::callMethod(items, "Item", {rt::Variant("ID1")});
+    EXPECT_EQ(rt::getProperty(item, "DocumentID").toLong(), 601);
+    EXPECT_EQ(rt::enumerate(list).size(), 1u);
+    try {
+        rt::callMethod(list, "Add", {rt::Variant("R.xml")});
+        ADD_FAILURE() << "a file name already held must fail";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), 457);
+    }
+
+    rt::Variant concepts(rt::CreateObject("Document.clsXMLCobroItems"));
+    rt::callMethod(concepts, "Add", {rt::Variant("ID1")});
+    rt::setProperty(found, "XMLCobroItems", concepts);
+    EXPECT_EQ(rt::getProperty(rt::getProperty(found, "XMLCobroItems"), "Count").toLong(), 1);
+    EXPECT_THROW(rt::CreateObject("Document.clsXMLCobro"), rt::Error) << "receipts come from the collection";
+    EXPECT_THROW(rt::CreateObject("Document.clsXMLCobroItem"), rt::Error) << "concepts come from their collection";
+}
+
+// Names that are no plain file name of the folder are neither read nor booked; a second file
+// whose name differs only in case is left out of the list.
+TEST_F(XMLCobroRead, OnlyFilesOfTheFolderAreReadAndNamesAreTheirOwn) {
+    putReceipt("r.xml", receipt(header(), bbva(), paying(uuid(600), "10")));
+    putReceipt("R.XML", receipt(header(), bbva(), paying(uuid(601), "10")));
+    std::filesystem::create_directories(dir / "otra");
+    put((dir / "otra").string() + "/", "r.xml", receipt(header(), bbva(), paying(uuid(602), "10")));
+    for (const char* name : {"../otra/r.xml", "..", ""}) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        registration::clsXMLCobros list;
+        EXPECT_FALSE(list.Add(name)->LoadXML());
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text,
+                  "'" + std::string(name) + "' no es un nombre de archivo de la carpeta de cobros");
+    }
+    messages.clear();
+    registration::XMLCobrosImport import;
+    const auto listed = import.load(*files({"r.xml", "R.XML"}));
+    EXPECT_EQ(listed, std::vector<std::string>{"r.xml"});
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "El archivo R.XML se llama como otro de la carpeta; no se lista.");
 }
 
 // The folder setting with or without a final separator reads the same file.
