@@ -272,6 +272,23 @@ TEST_F(BookReceipt, AFailureLeavesNothingBookedAndARetryBooksItAll) {
     EXPECT_TRUE(processed("f.xml"));
 }
 
+// A file that cannot be moved after the booking is told as a failure; the retry finds the
+// booking and only moves the file.
+TEST_F(BookReceipt, AFileThatCannotBeMovedIsToldAndMovedByTheRetry) {
+    putReceipt("Procesado", "un archivo, no una carpeta");
+    EXPECT_EQ(book("m.xml", receipt(header("90"), bbva(), paying(uuid(600), "90"))), ReceiptBooking::Failed);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().title, "ProcessXML");
+    EXPECT_EQ(count("docFinancialOperation"), 1);
+    EXPECT_TRUE(waiting("m.xml"));
+
+    std::filesystem::remove(receipts + "Procesado");
+    EXPECT_EQ(loadAndBook("m.xml"), ReceiptBooking::AlreadyBooked);
+    EXPECT_EQ(count("docFinancialOperation"), 1);
+    EXPECT_EQ(count("docDocumentPayment"), 1);
+    EXPECT_TRUE(processed("m.xml"));
+}
+
 // Texts from the file reach the database as values: an apostrophe in the folio, reference, bank
 // or RFC neither breaks a query nor changes it.
 TEST_F(BookReceipt, TextsFromTheFileAreValuesNotSql) {
