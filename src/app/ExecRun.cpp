@@ -391,6 +391,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "ConciliateSATXMLEmitidos",
         "ImportPDFSAT",
         "ImportPDFSATEmitidos",
+        "ImportarXMLPago",
     };
     return std::none_of(std::begin(free), std::end(free), [&](const char* n) { return rt::iequals(n, command); });
 }

@@ -131,6 +131,7 @@ const std::vector<std::string>& listCommands() {
         "OpenXML",
         "ImportPDFSAT",
         "ImportPDFSATEmitidos",
+        "ImportarXMLPago",
     };
     return names;
 }

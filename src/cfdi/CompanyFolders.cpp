@@ -11,11 +11,15 @@ namespace cfdi {
 
 namespace {
 
-std::string folderSetting(const char* column, const char* defaultName) {
+std::string storedFolder(const char* column) {
     auto& engine = model::currentEngine();
     const rt::Variant setting = engine.db().DLookup(column, "orgBusinessEntityCFD", "BusinessEntityID=?",
                                                     {rt::Variant(engine.OwnedBusinessEntityID())});
-    std::string folder = engine::textOf(setting);
+    return engine::textOf(setting);
+}
+
+std::string folderSetting(const char* column, const char* defaultName) {
+    std::string folder = storedFolder(column);
     if (folder.empty()) folder = engine::withSeparator(report::applicationDataFolder()) + defaultName;
     return engine::withSeparator(folder);
 }
@@ -25,6 +29,11 @@ std::string folderSetting(const char* column, const char* defaultName) {
 std::string RutaXMLRecibidos() { return folderSetting("RutaXMLRecibidos", "XMLRecibidos"); }
 
 std::string RutaXMLEmitidos() { return folderSetting("RutaXMLEmitidos", "XMLEmitidos"); }
+
+std::string RutaXMLCobros() {
+    const std::string folder = storedFolder("RutaXMLCobros");
+    return folder.empty() ? folder : engine::withSeparator(folder);
+}
 
 std::string companyXMLFolder(std::int32_t TipoEmisionID) {
     return TipoEmisionID == 0 ? RutaXMLRecibidos() : RutaXMLEmitidos();

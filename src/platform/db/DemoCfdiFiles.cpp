@@ -163,6 +163,33 @@ constexpr ListedVoucher kListed[] = {
      "2024-03-15T16:46:02", "$1,160.00", "Ingreso", "Vigente"},
 };
 
+// Payment receipts of Construcciones del Norte for invoice F 1 (document 6), waiting in the
+// payment-receipt folder: 1,000.00 transferred to the store's BBVA account and 500.00 in cash.
+struct DemoReceipt {
+    const char* file;
+    const char* text;
+};
+constexpr DemoReceipt kReceipts[] = {
+    {"CNO-P-101.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Pago tipo="Cobro" Folio="101" fecha="2024-03-20T10:30:00" Total="1000.00" Moneda="MXN" codigoRastreo="BNET01002403200001" referencia="CNO-P-101" MetodoDePago="Transferencia electrónica de fondos" FormaDePago="03">
+  <Emisor rfc="CNO081215AB1" nombre="CONSTRUCCIONES DEL NORTE" banco="BANORTE" cuenta="0987654321" CLABE="072580009876543210"/>
+  <Receptor rfc="AAA010101AAA" nombre="FERRETERIA LA DEMOSTRACION" banco="BBVA BANCOMER" cuenta="0123456789" CLABE="012320001234567891"/>
+  <Conceptos>
+    <Concepto UUID="5FB2822E-396D-4725-8521-CDC4BDD20CCF" Serie="F" Folio="1" MontoDocumento="7134.00" DivisaDocumento="MXN" MontoAplicado="1000.00" DivisaMontoAplicado="MXN" TipoDeCambio="1" NumParcialidad="2"/>
+  </Conceptos>
+</Pago>
+)"},
+    {"CNO-P-102.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<Pago tipo="Cobro" Folio="102" fecha="2024-03-22T17:00:00" Total="500.00" Moneda="MXN" referencia="CNO-P-102" MetodoDePago="Efectivo" FormaDePago="01">
+  <Emisor rfc="CNO081215AB1" nombre="CONSTRUCCIONES DEL NORTE"/>
+  <Receptor rfc="AAA010101AAA" nombre="FERRETERIA LA DEMOSTRACION"/>
+  <Conceptos>
+    <Concepto UUID="5FB2822E-396D-4725-8521-CDC4BDD20CCF" Serie="F" Folio="1" MontoDocumento="7134.00" DivisaDocumento="MXN" MontoAplicado="500.00" DivisaMontoAplicado="MXN" TipoDeCambio="1" NumParcialidad="3"/>
+  </Conceptos>
+</Pago>
+)"},
+};
+
 // A text as a PDF string in the standard fonts' encoding (WinAnsi, Latin-1 for the letters used).
 std::string pdfString(std::string_view utf8) {
     std::string out = "(";
@@ -235,10 +262,14 @@ void writeFile(const fs::path& path, const std::string& text) {
     if (!out) rt::raise(detail::kDatabaseError, "No se pudo escribir " + path.string());
 }
 
-void writeFolder(const fs::path& folder, const DemoVoucher (&vouchers)[2]) {
+void makeFolder(const fs::path& folder) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) rt::raise(detail::kDatabaseError, "No se pudo crear la carpeta " + folder.string());
+}
+
+void writeFolder(const fs::path& folder, const DemoVoucher (&vouchers)[2]) {
+    makeFolder(folder);
     for (const DemoVoucher& v : vouchers) writeFile(folder / v.file, voucherText(v));
 }
 
@@ -253,13 +284,17 @@ void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile) {
     const fs::path base = demoFolder(databaseFile);
     const std::string receivedFolder = (base / "XMLRecibidos").string() + "/";
     const std::string issuedFolder = (base / "XMLEmitidos").string() + "/";
+    const std::string receiptFolder = (base / "XMLCobros").string() + "/";
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(
-            db, "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ? WHERE BusinessEntityID = 1",
+            db,
+            "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ?, RutaXMLCobros = ? "
+            "WHERE BusinessEntityID = 1",
             -1, &st, nullptr) != SQLITE_OK)
         rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
     sqlite3_bind_text(st, 1, receivedFolder.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(st, 2, issuedFolder.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 3, receiptFolder.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
@@ -276,6 +311,8 @@ void writeDemoCfdiFiles(const std::string& databaseFile) {
     writeFile(recorded / kRegisteredInvoice.file, voucherText(kRegisteredInvoice));
     writeFile(recorded / kRegisteredPaymentFile, paymentText());
     writeFile(base / "ListadoSAT.pdf", listingText());
+    makeFolder(base / "XMLCobros");
+    for (const DemoReceipt& r : kReceipts) writeFile(base / "XMLCobros" / r.file, r.text);
 }
 
 }  // namespace platform::db

@@ -4,7 +4,8 @@
 // company's CFDi settings name. A supplier invoice and its payment complement that the demo's SAT
 // register already holds are in "XMLRecibidos/Procesado". "ListadoSAT.pdf" beside them is the SAT
 // portal's listing of the received CFDi: that invoice cancelled, its payment valid, and two
-// invoices the register lacks.
+// invoices the register lacks. "XMLCobros" beside them, the company's payment-receipt folder,
+// holds two receipts of Construcciones del Norte paying invoice F 1.
 #pragma once
 
 #include <string>

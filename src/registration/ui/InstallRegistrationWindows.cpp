@@ -2,12 +2,14 @@
 
 #include "registration/ui/frmDocumentType.h"
 #include "registration/ui/frmProductAsignment.h"
+#include "registration/ui/frmXMLCobros.h"
 
 namespace registration {
 
 void installRegistrationWindows() {
     installDocumentTypeDialog();
     installProductAssignmentDialog();
+    installXMLCobrosWindow();
 }
 
 }  // namespace registration
