@@ -1,8 +1,14 @@
 #include "registration/InstallRegistration.h"
 
+#include "registration/AbrirGastosPorResponsable.h"
+#include "registration/AnadirADocumentPorComprobar.h"
+#include "registration/AssociateAndVerifyXML.h"
+#include "registration/AssociateToNonCFDIReceipt.h"
+#include "registration/AttachPrintedDocument.h"
 #include "registration/ConciliateXMLFolder.h"
 #include "registration/ImportPDFSAT.h"
 #include "registration/ImportXML.h"
+#include "registration/ImportXMLEmitidos.h"
 
 namespace registration {
 
@@ -10,6 +16,12 @@ void installRegistration() {
     installConciliation();
     installImportXML();
     installImportPDFSAT();
+    installImportXMLEmitidos();
+    installAnadirADocumentPorComprobar();
+    installAbrirGastosPorResponsable();
+    installAssociateAndVerifyXML();
+    installAssociateToNonCFDIReceipt();
+    installAttachPrintedDocument();
 }
 
 }  // namespace registration

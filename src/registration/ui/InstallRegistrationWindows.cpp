@@ -1,5 +1,6 @@
 #include "registration/ui/InstallRegistrationWindows.h"
 
+#include "registration/ui/frmComprobante.h"
 #include "registration/ui/frmDocumentType.h"
 #include "registration/ui/frmProductAsignment.h"
 
@@ -8,6 +9,7 @@ namespace registration {
 void installRegistrationWindows() {
     installDocumentTypeDialog();
     installProductAssignmentDialog();
+    installComprobanteDialog();
 }
 
 }  // namespace registration
