@@ -66,8 +66,13 @@ void AbrirGastosPorResponsable() {
 }
 
 void installAbrirGastosPorResponsable() {
-    document::commands::registerTool("AbrirGastosPorResponsable",
-                                     [](const document::commands::ToolRequest&) { AbrirGastosPorResponsable(); });
+    document::commands::registerTool("AbrirGastosPorResponsable", [](const document::commands::ToolRequest&) {
+        try {
+            AbrirGastosPorResponsable();
+        } catch (const std::exception& e) {
+            model::showFailure("AbrirGastosPorResponsable", e);
+        }
+    });
 }
 
 }  // namespace registration

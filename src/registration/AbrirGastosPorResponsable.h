@@ -10,7 +10,8 @@ namespace registration {
 // the payment is then cancelled.
 void AbrirGastosPorResponsable();
 
-// Registers "AbrirGastosPorResponsable" as a list tool.
+// Registers "AbrirGastosPorResponsable" as a list tool; its errors are shown under the command's
+// name.
 void installAbrirGastosPorResponsable();
 
 }  // namespace registration

@@ -24,7 +24,11 @@ void AnadirADocumentPorComprobar(const std::string& ids) {
 
 void installAnadirADocumentPorComprobar() {
     document::commands::registerTool("AnadirADocumentPorComprobar", [](const document::commands::ToolRequest&) {
-        AnadirADocumentPorComprobar(document::moduleState().AllIDs);
+        try {
+            AnadirADocumentPorComprobar(document::moduleState().AllIDs);
+        } catch (const std::exception& e) {
+            model::showFailure("AnadirADocumentPorComprobar", e);
+        }
     });
 }
 

@@ -12,7 +12,8 @@ namespace registration {
 // raises before anything is written.
 void AnadirADocumentPorComprobar(const std::string& ids);
 
-// Registers "AnadirADocumentPorComprobar" (on AllIDs) as a list tool.
+// Registers "AnadirADocumentPorComprobar" (on AllIDs) as a list tool; its errors are shown under
+// the command's name.
 void installAnadirADocumentPorComprobar();
 
 }  // namespace registration

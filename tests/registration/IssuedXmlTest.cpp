@@ -12,6 +12,7 @@
 #include "RegisterFixture.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
 #include "model/Services.h"
 #include "platform/engine/FormServices.h"
 #include "registration/AbrirGastosPorResponsable.h"
@@ -370,6 +371,23 @@ TEST_F(ExpenseHandOff, WithoutTheWindowsThePaymentIsNotAvailable) {
     ASSERT_EQ(messages.count(), 1u) << shown();
     EXPECT_EQ(messages.last().text, kNotAvailable);
     EXPECT_EQ(document::moduleState().MustRefreshList, -1);
+}
+
+// Through the list: a selection that is no list of ids is told under the command's name, and
+// nothing is flagged.
+TEST_F(ExpenseHandOff, TheListCommandsTellASelectionThatIsNoListOfIds) {
+    const auto a = issuedRow("U-1");
+    install();
+    for (const char* command : {"AnadirADocumentPorComprobar", "AbrirGastosPorResponsable"}) {
+        SCOPED_TRACE(command);
+        messages.clear();
+        document::moduleState().AllIDs = std::to_string(a) + ") OR (1=1";
+        EXPECT_TRUE(document::commands::runTool(command));
+        ASSERT_EQ(messages.count(), 1u) << shown();
+        EXPECT_EQ(messages.last().title, command);
+        EXPECT_EQ(flagged(a), 0);
+        EXPECT_TRUE(windowsStandIn->calls.empty());
+    }
 }
 
 }  // namespace
