@@ -146,11 +146,11 @@ TEST_F(NonCfdiReceipt, ReceiptDataByMarkerTypeAndParty) {
     };
     const std::string unlink = "Este comprobante está asociado a un XML.\n¿Está seguro de querer desasociarlo?";
     const std::vector<Case> cases{
-        {"no fiscal folio",
+        {"no fiscal folio, a supplier's tax id",
          101,
          "SIN FOLIO FISCAL",
          1,
-         {false, 2, "A-15", "NV", ""},
+         {false, 2, "A-15", "NV", "IGNORADO"},
          {MsgResult::No},
          {kScannedQuestion},
          "",
