@@ -381,6 +381,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "AlertsForPaymentReceivable",
         "ImportXML",
         "ImportXMLEmitidos",
+        "AbrirGastosPorResponsable",
         "ValidateXML",
         "CapturaRapida",
         "SaldosIniciales",

@@ -20,6 +20,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "registration/SatRegisterRows.h"
 #include "registration/SaveXMLToSAT.h"
+#include "registration/StatusActivity.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -35,48 +36,8 @@ constexpr const char* kProgressTitle = "Conciliación de los XML";
 constexpr const char* kProgressMessage = "Preparando información...";
 constexpr const char* kLineBreak = "\r\n";
 
-// The engine's progress window, when the program has one (a session without windows has none).
-class ConciliationProgress {
-public:
-    ConciliationProgress() = default;
-    ConciliationProgress(const ConciliationProgress&) = delete;
-    ConciliationProgress& operator=(const ConciliationProgress&) = delete;
-    ~ConciliationProgress() { close(); }
-
-    void show(std::int32_t maximum) {
-        call("ShowFrmStatusActivity",
-             {rt::Variant(kProgressTitle), rt::Variant(kProgressMessage), rt::Variant(maximum)});
-        open_ = true;
-    }
-    void update(const std::string& text, std::int32_t value) {
-        if (open_) call("UpdateStatusActivity", {rt::Variant(text), rt::Variant(value)});
-    }
-    void close() noexcept {
-        if (!open_) return;
-        open_ = false;
-        try {
-            call("CloseFrmStatusActivity", {});
-        } catch (...) {  // closing a window that is gone changes nothing
-        }
-    }
-
-private:
-    static void call(const char* member, rt::Args args) {
-        try {
-            model::currentEngine().invoke(member, rt::CallKind::Method, args);
-        } catch (const rt::Error& e) {
-            if (e.number() != rt::err::MemberNotSupported) throw;
-        }
-    }
-    bool open_ = false;
-};
-
 bool endsWithXml(const std::string& name) {
     return name.size() >= 4 && rt::UCase(name.substr(name.size() - 4)) == ".XML";
-}
-
-std::string progressText(std::int32_t n, std::int32_t total, const std::string& uuid) {
-    return std::to_string(n) + " de " + std::to_string(total) + ": Documento " + uuid;
 }
 
 // The issue date to the minute, as "YYYY-MM-DD HH:MM"; "" when there is none.
@@ -206,7 +167,7 @@ std::string companyRFC(engine::Engine& eng) {
 }
 
 // Runs one folder's scan and counts; the first failure outside a single file's reading ends it.
-void scanFolder(const std::string& folder, bool received, ConciliationCounts& counts, ConciliationProgress& progress) {
+void scanFolder(const std::string& folder, bool received, ConciliationCounts& counts, StatusActivity& progress) {
     auto& eng = model::currentEngine();
     auto& db = eng.db();
 
@@ -215,7 +176,7 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
         if (endsWithXml(name)) names.push_back(std::move(name));
     if (names.empty()) return;
     const auto total = static_cast<std::int32_t>(names.size());
-    progress.show(total);
+    progress.show(kProgressMessage, total);
 
     std::string rfc;
     std::string lastUUID;
@@ -320,9 +281,9 @@ std::string conciliationSummary(const ConciliationCounts& c) {
 
 ConciliationCounts ConciliateXMLFolder(std::string& Folder, const std::string& Kind) {
     ConciliationCounts counts;
-    ConciliationProgress progress;
+    StatusActivity progress(kProgressTitle);
     try {
-        progress.show(0);
+        progress.show(kProgressMessage, 0);
         Folder = engine::withSeparator(Folder);
         scanFolder(Folder, Kind == kReceivedKind, counts, progress);
         progress.close();

@@ -22,6 +22,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/xml/XmlDocument.h"
+#include "registration/AnadirADocumentPorComprobar.h"
 #include "registration/GenerateXMLDocPaymentSAT.h"
 #include "registration/GenerateXMLDocSAT.h"
 #include "registration/ImportXMLDialogs.h"
@@ -329,7 +330,9 @@ void documentRun(model::clsDocuments& list) {
     if (choice.Cancelled) return;
     applyChoice(list, choice);
     if (choice.DocumentTypeID == kExpenseVerificationType) {
-        tell("La verificación de gastos todavía no está disponible: no se generó ningún documento.", kImportXMLTitle);
+        // No document: the run's register rows go to the expense verification.
+        const std::vector<std::int32_t> rows = registerRowsOfRun(list);
+        if (!rows.empty()) AnadirADocumentPorComprobar(document::JoinIds(rows));
         return;
     }
     const bool useKey = choice.UseProductKey == 1;
@@ -348,8 +351,10 @@ void documentRun(model::clsDocuments& list) {
 std::vector<std::int32_t> registerRowsOfRun(const model::clsDocuments& Documents) {
     std::vector<std::int32_t> ids;
     for (const auto& doc : Documents) {
-        const std::int32_t id =
-            lookupId("DocSATID", "docDocumentCFDiSAT", "DeletedOn is Null AND UUID=?", {rt::Variant(doc->UUID)});
+        // A record read from the register knows its row; a file's record is found by its UUID.
+        const std::int32_t id = doc->AltID > 0 ? doc->AltID
+                                               : lookupId("DocSATID", "docDocumentCFDiSAT",
+                                                          "DeletedOn is Null AND UUID=?", {rt::Variant(doc->UUID)});
         if (id > 0) ids.push_back(id);
     }
     return ids;

@@ -21,8 +21,8 @@ namespace registration {
 // ModuleID of the module-wide state.
 void ImportXML();
 
-// The register rows (DocSATID) of the run's records, found by UUID, in list order: what the
-// expense verification is to mark for a run of files chosen on disk.
+// The register rows (DocSATID) of the run's records, in list order: a record read from the
+// register by its own row, a file's record by its UUID. What the expense verification marks.
 std::vector<std::int32_t> registerRowsOfRun(const model::clsDocuments& Documents);
 
 // Registers "ImportXML" as a list tool.

@@ -457,14 +457,40 @@ TEST_F(ImportRun, ACancelledProductDialogGeneratesNothing) {
     EXPECT_EQ(documents(), 0);
 }
 
-// The expense verification type ends the run with its message; nothing is generated.
-TEST_F(ImportRun, TheExpenseVerificationTypeGeneratesNothing) {
+// The expense verification type generates nothing: the run's register rows (and only those) go
+// on the verification list, then the verification window, not built yet, says so.
+TEST_F(ImportRun, TheExpenseVerificationTypeFlagsTheRunsRowsAndGeneratesNothing) {
     choice.DocumentTypeID = 39;
-    pick({{"A.xml", invoiceWith("U-1")}});
-    registration::ImportXML();
-    EXPECT_EQ(shownWith("La verificación de gastos todavía no está disponible"), 1u) << shown();
-    EXPECT_EQ(documents(), 0);
-    EXPECT_TRUE(productDialogs.empty());
+    const auto other = registered("OTRO.xml", invoiceWith("U-OTHER"));
+    struct Case {
+        const char* name;
+        bool registerMode;
+    } const cases[] = {{"files chosen on disk", false}, {"register rows selected", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE docDocumentCFDiSAT SET PorComprobar=0");
+        messages.clear();
+        std::vector<std::int32_t> expected;
+        if (c.registerMode) {
+            expected = {registered("R1.xml", invoiceWith("U-R1")), registered("R2.xml", invoiceWith("U-R2"))};
+            document::moduleState().ModuleID = 60;
+            document::moduleState().AllIDs = std::to_string(expected[0]) + "," + std::to_string(expected[1]);
+        } else {
+            pick({{"A.xml", invoiceWith("U-1")}});
+        }
+        registration::ImportXML();
+        if (!c.registerMode)
+            expected = {engine::toId(scalar("SELECT DocSATID FROM docDocumentCFDiSAT WHERE UUID='U-1'"))};
+        for (const std::int32_t id : expected)
+            EXPECT_EQ(
+                rt::CLng(scalar("SELECT PorComprobar FROM docDocumentCFDiSAT WHERE DocSATID=?", {rt::Variant(id)})), -1)
+                << id;
+        EXPECT_EQ(
+            rt::CLng(scalar("SELECT PorComprobar FROM docDocumentCFDiSAT WHERE DocSATID=?", {rt::Variant(other)})), 0);
+        EXPECT_EQ(shownWith("Esta función todavía no está disponible."), 1u) << shown();
+        EXPECT_EQ(documents(), 0);
+        EXPECT_TRUE(productDialogs.empty());
+    }
 }
 
 // What the expense verification is to mark: the register rows of the run's own records.

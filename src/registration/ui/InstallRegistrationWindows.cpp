@@ -1,5 +1,6 @@
 #include "registration/ui/InstallRegistrationWindows.h"
 
+#include "registration/ui/frmComprobante.h"
 #include "registration/ui/frmDocumentType.h"
 #include "registration/ui/frmProductAsignment.h"
 #include "registration/ui/frmXMLCobros.h"
@@ -10,6 +11,7 @@ void installRegistrationWindows() {
     installDocumentTypeDialog();
     installProductAssignmentDialog();
     installXMLCobrosWindow();
+    installComprobanteDialog();
 }
 
 }  // namespace registration
