@@ -3,6 +3,7 @@
 #include "registration/ConciliateXMLFolder.h"
 #include "registration/ImportPDFSAT.h"
 #include "registration/ImportXML.h"
+#include "registration/SaveXMLToSAT.h"
 
 namespace registration {
 
@@ -10,6 +11,7 @@ void installRegistration() {
     installConciliation();
     installImportXML();
     installImportPDFSAT();
+    installStampedXMLRecording();
 }
 
 }  // namespace registration
