@@ -9,6 +9,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/report/AppFolders.h"
+#include "platform/stamping/AddendaLibrary.h"
 #include "platform/stamping/CsdSigner.h"
 #include "platform/stamping/IssuedCfdiStore.h"
 #include "platform/stamping/SatStatusClient.h"
@@ -17,6 +18,7 @@
 #include "platform/stamping/VoucherCheck.h"
 #include "platform/stamping/VoucherFromDocument.h"
 #include "platform/stamping/VoucherSeal.h"
+#include "platform/xml/XmlDocument.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -139,6 +141,16 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
     };
     if (letter.empty()) return refuse("El tipo de documento no se timbra como CFDi.");
     CfdiVoucher v = letter == "P" ? voucherFromPayment(db, t.id) : voucherFromDocument(db, t.id, letter);
+    if (letter != "P") {
+        // The customer's addenda goes after the complements, outside the original string.
+        const std::int32_t customer = engine::toId(
+            db.ExecuteScalar("SELECT BusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(t.id)}));
+        v.addenda = addendaXml(db, customer, 1);
+        xml::XmlDocument check;
+        check.refuseDocumentType();
+        if (!v.addenda.empty() && !check.loadText("<a>" + v.addenda + "</a>"))
+            return refuse("No se envió el CFDi: la addenda del cliente no es un XML válido.");
+    }
     const std::string problem = voucherProblem(v, db);
     if (!problem.empty()) return refuse("No se envió el CFDi: " + problem);
 

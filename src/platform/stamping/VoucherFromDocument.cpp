@@ -77,8 +77,12 @@ void fillIssuer(engine::DataLayer& db, CfdiVoucher& v, std::int32_t owned) {
     v.emisorRfc = issuer.rfc;
     v.emisorNombre = issuer.name;
     v.lugarExpedicion = issuer.zip;
+    // The company's CFDi setting, or the régimen its party record keeps.
     v.regimenFiscal = trimmed(
         textOf(db.DLookup("RegimenFiscal", "orgBusinessEntityCFD", "BusinessEntityID=?", {rt::Variant(owned)})));
+    if (v.regimenFiscal.empty())
+        v.regimenFiscal = trimmed(
+            textOf(db.DLookup("CompanyTypeName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(owned)})));
 }
 
 double round(double x, int decimals) { return engine::roundValue(x, decimals); }

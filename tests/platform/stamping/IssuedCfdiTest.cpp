@@ -121,6 +121,23 @@ TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
               "1|7|" + uuid + ".xml|656.56");
 }
 
+// The customer's addenda travels after the stamp, outside the sealed string; one that is not XML
+// stops the voucher before it is sent.
+TEST_F(IssuedCfdi, TheCustomersAddendaGoesOnTheVoucher) {
+    db->ExecuteNonQuery("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES (2, 1, ?)",
+                        {rt::Variant("<ad:Pedido xmlns:ad=\"urn:demo\" Numero=\"PO-77\"/>")});
+    ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string text = readText(cfdText("CFDFileXML", 7));
+    EXPECT_NE(text.find("<cfdi:Addenda><ad:Pedido xmlns:ad=\"urn:demo\" Numero=\"PO-77\"/></cfdi:Addenda>"),
+              std::string::npos)
+        << text;
+    EXPECT_LT(text.find("tfd:TimbreFiscalDigital"), text.find("<cfdi:Addenda>"));
+
+    db->ExecuteNonQuery("UPDATE engAddendaXML SET XML='<ad:Pedido Numero=\"1\">'");
+    EXPECT_FALSE(timbrar("8"));
+    EXPECT_EQ(cfdText("CFDStatusError", 8), "No se envió el CFDi: la addenda del cliente no es un XML válido.");
+}
+
 TEST_F(IssuedCfdi, TheVerificationTextIsTheSats) {
     EXPECT_EQ(fiscora::verificationText33("U-1", "EKU9003173C9", "CNO081215AB1", 1160.5, "abcdefgh12345678"),
               "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=U-1&re=EKU9003173C9&rr=CNO081215AB1"
