@@ -237,7 +237,14 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
         return cancelOne(db, client, t, r);
     }
     if (stamped) return true;
-    return stampOne(eng, client, t, letter, r);
+    try {
+        return stampOne(eng, client, t, letter, r);
+    } catch (const std::exception& e) {
+        // A voucher that could not be built or sealed (a stylesheet missing, say) is not sent;
+        // the reason stays with the document.
+        setCFD(db, t, "CFDStatusError=?", {rt::Variant("No se envió el CFDi: " + rt::describe(e))});
+        return false;
+    }
 }
 
 template <typename T>

@@ -15,6 +15,7 @@
 #include "platform/stamping/VoucherXml.h"
 #include "platform/xml/XmlDocument.h"
 #include "runtime/Error.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -325,6 +326,19 @@ TEST_F(IssuedCfdi, TheProviderRefusesAVoucherWhoseSealIsNotItsCertificates) {
     const std::string sent = fiscora::voucherXml(v);
     const auto reply = provider().answer("action=stamp&xml=" + engine::urlEncode(sent));
     EXPECT_EQ(reply.body, "result=refused\nmessage=CFDI33102 El sello del emisor no es válido\n");
+}
+
+// Without the SAT's stylesheet no original string can be made: the voucher is not sent and the
+// reason stays with the document.
+TEST_F(IssuedCfdi, AVoucherThatCannotBeSealedIsNotSent) {
+    const testsupport::ScopedEnv noData("DOCUMENTS_APP_DATA", (files.path / "sin-datos").string());
+    EXPECT_FALSE(timbrar("7"));
+    EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+    const std::string why = cfdText("CFDStatusError", 7);
+    EXPECT_EQ(why.rfind("No se envió el CFDi: ", 0), 0u) << why;
+    EXPECT_NE(why.find("cadenaoriginal_3_3.xslt"), std::string::npos) << why;
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(issuedFiles(), 0);
 }
 
 // ---- Storing as one unit -------------------------------------------------------------------------
