@@ -147,6 +147,35 @@ TEST_F(IssuedCfdi, TheVerificationTextIsTheSats) {
     EXPECT_EQ(bare.substr(bare.find('?')), "?id=U&re=A&rr=B&tt=0000000000.000000&fe=");
 }
 
+// What the stored rows say beyond price and rate: related CFDi, a line's discount, a retention, a
+// foreign currency; the voucher's sums stay those of its concepts.
+TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados='5FB2822E-396D-4725-8521-CDC4BDD20CCF, "
+        "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3' WHERE DocumentID=7");
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentItem SET DiscountAmount=21, RetentionPerc=0.106667 WHERE DocumentID=7 AND "
+        "LineNumber=1");
+    db->ExecuteNonQuery("UPDATE docDocument SET CurrencyID=1, Rate=17.25 WHERE DocumentID=7");
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
+    const std::string xml = fiscora::voucherXml(v);
+    const auto has = [&](const std::string& part) {
+        EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+    };
+    has("<cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado "
+        "UUID=\"5FB2822E-396D-4725-8521-CDC4BDD20CCF\"/>"
+        "<cfdi:CfdiRelacionado UUID=\"0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3\"/></cfdi:CfdiRelacionados>");
+    has(" SubTotal=\"566.00\" Descuento=\"21.00\" Moneda=\"USD\" TipoCambio=\"17.25\" Total=\"594.87\"");
+    has("Importe=\"371.00\" Descuento=\"21.00\"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base=\"350.00\" "
+        "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"56.00\"/></cfdi:Traslados>"
+        "<cfdi:Retenciones><cfdi:Retencion Base=\"350.00\" Impuesto=\"002\" TipoFactor=\"Tasa\" "
+        "TasaOCuota=\"0.106667\" Importe=\"37.33\"/></cfdi:Retenciones></cfdi:Impuestos>");
+    has("<cfdi:Impuestos TotalImpuestosRetenidos=\"37.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
+        "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/></cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado "
+        "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
+}
+
 // ---- Checks before sending ---------------------------------------------------------------------
 
 struct CheckCase {
