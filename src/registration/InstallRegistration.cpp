@@ -10,6 +10,7 @@
 #include "registration/ImportXML.h"
 #include "registration/ImportXMLEmitidos.h"
 #include "registration/ImportarXMLPago.h"
+#include "registration/SaveXMLToSAT.h"
 
 namespace registration {
 
@@ -24,6 +25,7 @@ void installRegistration() {
     installAssociateAndVerifyXML();
     installAssociateToNonCFDIReceipt();
     installAttachPrintedDocument();
+    installStampedXMLRecording();
 }
 
 }  // namespace registration

@@ -9,7 +9,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileSystem.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/IssuedCfdiStore.h"
 #include "registration/SatRegisterRows.h"
+#include "runtime/Error.h"
 #include "runtime/Text.h"
 
 namespace registration {
@@ -126,46 +128,52 @@ SatColumns registerRow(engine::Engine& eng, model::clsDocument& doc, const std::
     return row;
 }
 
+// Writes the register row and its concepts for a record read from its file (or restores the
+// row its UUID already has), as one unit. Raises when the writing fails.
+SatRecording storeRow(model::clsDocument& doc, const std::string& XMLFile, Kind kind) {
+    auto& eng = model::currentEngine();
+    auto& db = eng.db();
+    const bool received = kind == Kind::Received;
+    engine::Transaction unit(db);
+    const rt::Variant held =
+        db.ExecuteScalar("SELECT DocSATID FROM docDocumentCFDISAT WHERE UUID=?", {rt::Variant(doc.UUID)});
+    if (!held.isNull()) {
+        engine::Params values;
+        std::string sql = "UPDATE docDocumentCFDiSAT SET ";
+        if (received) {
+            sql += "OwnedBusinessEntityID=?, ";
+            values.emplace_back(eng.OwnedBusinessEntityID());
+        }
+        sql += "TipoEmisionID=?, DeletedOn=Null, DeletedBy=0 WHERE DocSATID=?";
+        values.emplace_back(static_cast<std::int32_t>(received ? 0 : 1));
+        values.emplace_back(engine::toId(held));
+        db.ExecuteNonQuery(sql, values);
+        unit.commit();
+        return SatRecording::Restored;
+    }
+
+    bool taxesKnown = true;
+    std::string taxError;
+    if (!received || doc.Version != "3.3") taxesKnown = cfdi::RetrieveTaxes(doc, false, taxError);
+    if (taxesKnown) taxError.clear();
+    const std::int32_t DocSATID =
+        insertSatRow(db, kSatRegisterTable, registerRow(eng, doc, XMLFile, kind, taxesKnown, taxError));
+    const ConceptStyle style = !received              ? ConceptStyle::Issued
+                               : doc.Version == "3.3" ? ConceptStyle::Received33
+                                                      : ConceptStyle::Received;
+    addConceptRows(db, DocSATID, doc, style, taxesKnown);
+    unit.commit();
+    return SatRecording::Added;
+}
+
 SatRecording record(model::clsDocument& doc, const std::string& XMLFile, Kind kind) {
     try {
         if (!cfdi::LoadXMLFile(doc, XMLFile)) return SatRecording::NotRecorded;
         const std::string path = doc.XMLFileName;  // the file as read: folder and name
         // Never looked up, linked or stored without a fiscal folio.
         if (doc.UUID.empty()) return SatRecording::NoUUID;
-
-        auto& eng = model::currentEngine();
-        auto& db = eng.db();
-        const bool received = kind == Kind::Received;
-        engine::Transaction unit(db);
-        const rt::Variant held =
-            db.ExecuteScalar("SELECT DocSATID FROM docDocumentCFDISAT WHERE UUID=?", {rt::Variant(doc.UUID)});
-        if (!held.isNull()) {
-            engine::Params values;
-            std::string sql = "UPDATE docDocumentCFDiSAT SET ";
-            if (received) {
-                sql += "OwnedBusinessEntityID=?, ";
-                values.emplace_back(eng.OwnedBusinessEntityID());
-            }
-            sql += "TipoEmisionID=?, DeletedOn=Null, DeletedBy=0 WHERE DocSATID=?";
-            values.emplace_back(static_cast<std::int32_t>(received ? 0 : 1));
-            values.emplace_back(engine::toId(held));
-            db.ExecuteNonQuery(sql, values);
-            unit.commit();
-            return SatRecording::Restored;
-        }
-
-        bool taxesKnown = true;
-        std::string taxError;
-        if (!received || doc.Version != "3.3") taxesKnown = cfdi::RetrieveTaxes(doc, false, taxError);
-        if (taxesKnown) taxError.clear();
-        const std::int32_t DocSATID =
-            insertSatRow(db, kSatRegisterTable, registerRow(eng, doc, XMLFile, kind, taxesKnown, taxError));
-        const ConceptStyle style = !received              ? ConceptStyle::Issued
-                                   : doc.Version == "3.3" ? ConceptStyle::Received33
-                                                          : ConceptStyle::Received;
-        addConceptRows(db, DocSATID, doc, style, taxesKnown);
-        unit.commit();
-
+        const SatRecording done = storeRow(doc, XMLFile, kind);
+        if (done != SatRecording::Added) return done;
         try {
             engine::MoveToProcesado(path);
         } catch (const std::exception& e) {
@@ -189,5 +197,14 @@ SatRecording SaveXMLEmitidoToSAT(const std::string& XMLFile) {
     model::clsDocument doc;
     return record(doc, XMLFile, Kind::Issued);
 }
+
+void SaveStampedXMLToSAT(const std::string& XMLFile) {
+    model::clsDocument doc;
+    if (!cfdi::LoadXMLFile(doc, XMLFile) || doc.UUID.empty())
+        rt::raise(rt::err::AutomationError, "El registro del SAT no pudo leer el CFDi " + XMLFile);
+    storeRow(doc, XMLFile, Kind::Issued);
+}
+
+void installStampedXMLRecording() { fiscora::setIssuedRegisterWriter(SaveStampedXMLToSAT); }
 
 }  // namespace registration

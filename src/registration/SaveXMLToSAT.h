@@ -30,5 +30,11 @@ inline bool recorded(SatRecording r) { return r == SatRecording::Added || r == S
 SatRecording SaveXMLRecibidoToSAT(model::clsDocument& Record, const std::string& XMLFile);
 // A file the company issued, read into a record of its own.
 SatRecording SaveXMLEmitidoToSAT(const std::string& XMLFile);
+// A file the stamping library has just issued, recorded inside the library's unit: the row and its
+// concepts (or the UUID's row restored); the file stays where the library wrote it. Raises when
+// the file cannot be read or the writing fails.
+void SaveStampedXMLToSAT(const std::string& XMLFile);
+// Makes SaveStampedXMLToSAT the stamping library's way of recording what it issues.
+void installStampedXMLRecording();
 
 }  // namespace registration

@@ -14,6 +14,7 @@
 
 #include "platform/db/Demo.h"
 #include "platform/db/DemoCfdiFiles.h"
+#include "platform/db/DemoCsd.h"
 #include "platform/db/Migrations.h"
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/SqlExec.h"
@@ -115,6 +116,7 @@ void build(const std::string& path, bool demo, const std::string& file) {
     if (demo) {
         addDemoData(c.db);
         setDemoCfdiFolders(c.db, file);
+        setUpDemoCsd(c.db, file);
     }
     detail::execScript(c.db, "PRAGMA application_id = " + std::to_string(kSuiteApplicationId),
                        "No se pudo marcar la base de datos");

@@ -12,11 +12,15 @@
 
 namespace fiscora {
 
+std::string addendaXml(engine::DataLayer& db, std::int32_t BusinessEntityID, std::int16_t TipoModeloID) {
+    return engine::textOf(db.DLookup("XML", "engAddendaXML", "BusinessEntityID=? AND TipoModeloID=?",
+                                     {rt::Variant(BusinessEntityID), rt::Variant(TipoModeloID)}));
+}
+
 std::string clsAddenda::GetAddenda(std::string& /*message*/) {
     const std::shared_ptr<engine::Engine> eng = libraryEngine();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
-    return engine::textOf(eng->db().DLookup("XML", "engAddendaXML", "BusinessEntityID=? AND TipoModeloID=?",
-                                            {rt::Variant(BusinessEntityID), rt::Variant(TipoModeloID)}));
+    return addendaXml(eng->db(), BusinessEntityID, TipoModeloID);
 }
 
 namespace {

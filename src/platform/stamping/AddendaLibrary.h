@@ -10,7 +10,14 @@
 
 #include "runtime/Object.h"
 
+namespace engine {
+class DataLayer;
+}
+
 namespace fiscora {
+
+// The XML text kept for the customer and kind in engAddendaXML ("" when there is none).
+std::string addendaXml(engine::DataLayer& db, std::int32_t BusinessEntityID, std::int16_t TipoModeloID);
 
 class clsAddenda : public rt::Object {
 public:

@@ -1,4 +1,5 @@
 #include "platform/stamping/StampingClient.h"
+#include "platform/stamping/CsdSigner.h"
 #include "platform/stamping/ProviderExchange.h"
 #include "platform/stamping/StampingSetup.h"
 
@@ -46,6 +47,12 @@ StampAnswer StampingClient::parse(const std::string& text) {
                                quotedAnswer(text));
         a.kind = StampAnswer::Kind::Stamped;
         a.uuid = values["uuid"];
+        if (!values["xml"].empty()) {
+            a.xml = fromBase64(values["xml"]);
+            if (a.xml.empty())
+                return errorAnswer("El proveedor de timbrado devolvió un CFDi que no se puede leer; respuesta: " +
+                                   quotedAnswer(text));
+        }
     } else if (result == "confirm" && !values["address"].empty()) {
         a.kind = StampAnswer::Kind::Confirm;
         a.address = values["address"];
@@ -77,11 +84,14 @@ bool StampingClient::isFolioFiscal(std::string_view text) {
 
 StampAnswer StampingClient::send(const StampRequest& r) const {
     if (address_.empty()) return errorAnswer(kMissingProviderAddress);
-    const std::string body =
-        formField("action", r.action) + "&" + formField("DocumentID", std::to_string(r.DocumentID)) + "&" +
-        formField("DocumentType", std::to_string(r.DocumentType)) + "&" + formField("FolioPrefix", r.FolioPrefix) +
-        "&" + formField("Folio", r.Folio) + "&" + formField("UUID", r.UUID) + "&" +
-        formField("Confirmacion", r.Confirmacion) + "&" + formField("TestMode", r.TestMode ? "1" : "0");
+    std::string body = formField("action", r.action) + "&" + formField("DocumentID", std::to_string(r.DocumentID)) +
+                       "&" + formField("DocumentType", std::to_string(r.DocumentType)) + "&" +
+                       formField("FolioPrefix", r.FolioPrefix) + "&" + formField("Folio", r.Folio) + "&" +
+                       formField("UUID", r.UUID) + "&" + formField("Confirmacion", r.Confirmacion) + "&" +
+                       formField("TestMode", r.TestMode ? "1" : "0");
+    if (!r.XML.empty()) body += "&" + formField("xml", r.XML);
+    if (!r.Motivo.empty()) body += "&" + formField("Motivo", r.Motivo);
+    if (!r.FolioSustitucion.empty()) body += "&" + formField("FolioSustitucion", r.FolioSustitucion);
     try {
         return parse(engine::webRequest(address_, limits_, true, body));
     } catch (const std::exception& e) {

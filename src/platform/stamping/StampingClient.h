@@ -1,7 +1,7 @@
 // The one interface to a stamping provider (PAC): stamp a document, or cancel a stamped one. A
 // request is a form POST to the provider's address; the answer is text, one "key=value" a line:
 //
-//   result=stamped      uuid=<folio fiscal: 8-4-4-4-12 hexadecimal digits>
+//   result=stamped      uuid=<folio fiscal: 8-4-4-4-12 hexadecimal digits>   xml=<the stamped CFDi, base64>
 //   result=confirm      message=<why>   address=<page where the confirmation key is shown>
 //   result=cancelled
 //   result=refused      message=<why>
@@ -28,11 +28,15 @@ struct StampRequest {
     std::string UUID;          // cancel: the stamp to cancel
     std::string Confirmacion;  // stamp: the confirmation key typed by the user
     bool TestMode = false;
+    std::string XML;               // stamp: the sealed voucher
+    std::string Motivo;            // cancel: the SAT's reason, "01" to "04"
+    std::string FolioSustitucion;  // cancel with reason 01: the UUID of the CFDi that replaces it
 };
 
 struct StampAnswer {
     enum class Kind { Stamped, Confirm, Cancelled, Refused, Error } kind = Kind::Error;
     std::string uuid;
+    std::string xml;  // stamped: the CFDi as the provider stamped it ("" when it sent none)
     std::string message;
     std::string address;
 };

@@ -8,8 +8,17 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/report/AppFolders.h"
+#include "platform/stamping/AddendaLibrary.h"
+#include "platform/stamping/CsdSigner.h"
+#include "platform/stamping/IssuedCfdiStore.h"
 #include "platform/stamping/SatStatusClient.h"
+#include "platform/stamping/StampedCfdi.h"
 #include "platform/stamping/StampingClient.h"
+#include "platform/stamping/VoucherCheck.h"
+#include "platform/stamping/VoucherFromDocument.h"
+#include "platform/stamping/VoucherSeal.h"
+#include "platform/xml/XmlDocument.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -53,34 +62,162 @@ std::shared_ptr<engine::Engine> engineOf(const rt::Variant& handed) {
 }
 
 // The limits of a request to the provider: its time limit in seconds from "CFDI_PAC_TIMEOUT"
-// (30 when missing), answers up to 256 KB.
-engine::WebLimits providerLimits(engine::Engine& eng) {
+// (30 when missing); answers up to `maxBytes`.
+engine::WebLimits providerLimits(engine::Engine& eng, std::size_t maxBytes) {
     engine::WebLimits limits;
     const double seconds = engine::toNumber(engine::getValue(rt::Variant(setting(eng, "CFDI_PAC_TIMEOUT"))));
     limits.timeoutMs = static_cast<long>((seconds > 0 ? seconds : 30) * 1000);
-    limits.maxBytes = 256 * 1024;
+    limits.maxBytes = maxBytes;
     return limits;
 }
 
-void setCFD(engine::DataLayer& db, std::int32_t id, const std::string& assignments, engine::Params values) {
-    values.push_back(rt::Variant(id));
-    db.ExecuteNonQuery("UPDATE docDocumentCFD SET " + assignments + " WHERE DocumentID=?", values);
+// Where a target's docDocumentCFD row is found: a payment operation's by FinancialOperationID.
+struct Target {
+    const char* key = "DocumentID";
+    std::int32_t id = 0;
+};
+
+void setCFD(engine::DataLayer& db, const Target& t, const std::string& assignments, engine::Params values) {
+    values.push_back(rt::Variant(t.id));
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET " + assignments + " WHERE " + std::string(t.key) + "=?", values);
 }
 
-// Stamps or cancels one document; true when the provider did what was asked.
+std::string companySetting(engine::DataLayer& db, std::int32_t company, const char* column) {
+    return engine::textOf(db.DLookup(column, "orgBusinessEntityCFD", "BusinessEntityID=?", {rt::Variant(company)}));
+}
+
+// The SAT's reason for cancelling a document, by the reason it was cancelled with ("02" when the
+// reason has none), and for reason 01 the UUID of the stamped CFDi that replaces it (one related to
+// it by substitution, 04).
+void cancellationReason(engine::DataLayer& db, std::int32_t id, const std::string& uuid, StampRequest& r) {
+    const rt::Variant reason =
+        db.ExecuteScalar("SELECT CancellationReasonID FROM docDocument WHERE DocumentID=?", {rt::Variant(id)});
+    std::string motivo = engine::textOf(
+        db.DLookup("SatMotivo", "vwcboDocumentCancellationReason", "ID=?", {rt::Variant(engine::toId(reason))}));
+    if (motivo != "01" && motivo != "02" && motivo != "03" && motivo != "04") motivo = "02";
+    r.Motivo = motivo;
+    if (motivo != "01" || !StampingClient::isFolioFiscal(uuid)) return;
+    auto rs = db.GetRecordset(
+        "SELECT CFDIFolioFiscal, CFDUUIDRelacionados FROM docDocumentCFD WHERE CFDStatusID=3 AND CFDTipoRelacion='04' "
+        "AND CFDUUIDRelacionados LIKE ? ORDER BY DocumentCFDID",
+        {rt::Variant("%" + uuid + "%")});
+    engine::requireOpen(db, rs);
+    for (; !rs->eof() && r.FolioSustitucion.empty(); rs->MoveNext()) {
+        const std::string candidate = engine::textOf(rs->value(0));
+        if (StampingClient::isFolioFiscal(candidate) && candidate != uuid) r.FolioSustitucion = candidate;
+    }
+    db.Dispose(rs);
+}
+
+bool cancelOne(engine::DataLayer& db, const StampingClient& client, const Target& t, StampRequest& r) {
+    r.action = "cancel";
+    if (std::string(t.key) == "DocumentID")
+        cancellationReason(db, t.id, r.UUID, r);
+    else
+        r.Motivo = "02";
+    if (r.Motivo == "01" && r.FolioSustitucion.empty()) {
+        setCFD(db, t, "CFDCancelStatusError=?",
+               {rt::Variant("Para cancelar con el motivo 01 (comprobante emitido con errores con relación) se "
+                            "necesita el CFDi que lo sustituye, timbrado y relacionado con él por sustitución (04).")});
+        return false;
+    }
+    const StampAnswer a = client.send(r);
+    if (a.kind == StampAnswer::Kind::Cancelled) {
+        setCFD(db, t, "CFDCancelledStatusID=3, CFDCancelStatusError=Null", {});
+        return true;
+    }
+    setCFD(db, t, "CFDCancelStatusError=?",
+           {rt::Variant(a.message.empty() ? std::string("Cancelación rechazada.") : a.message)});
+    return false;
+}
+
+// Builds, checks, seals, sends and stores one voucher; true when it was stamped.
+bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
+              StampRequest& r) {
+    engine::DataLayer& db = eng.db();
+    const auto refuse = [&](const std::string& why) {
+        setCFD(db, t, "CFDStatusError=?", {rt::Variant(why)});
+        return false;
+    };
+    if (letter.empty()) return refuse("El tipo de documento no se timbra como CFDi.");
+    CfdiVoucher v = letter == "P" ? voucherFromPayment(db, t.id) : voucherFromDocument(db, t.id, letter);
+    if (letter != "P") {
+        // The customer's addenda goes after the complements, outside the original string.
+        const std::int32_t customer = engine::toId(
+            db.ExecuteScalar("SELECT BusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(t.id)}));
+        v.addenda = addendaXml(db, customer, 1);
+        xml::XmlDocument check;
+        check.refuseDocumentType();
+        if (!v.addenda.empty() && !check.loadText("<a>" + v.addenda + "</a>"))
+            return refuse("No se envió el CFDi: la addenda del cliente no es un XML válido.");
+    }
+    const std::string problem = voucherProblem(v, db);
+    if (!problem.empty()) return refuse("No se envió el CFDi: " + problem);
+
+    const std::int32_t company = eng.OwnedBusinessEntityID();
+    CsdSigner csd;
+    const std::string csdProblem =
+        csd.load(companySetting(db, company, "CSDCerFile"), companySetting(db, company, "CSDKeyFile"),
+                 companySetting(db, company, "CSDPasswordFile"), v.emisorRfc);
+    if (!csdProblem.empty()) return refuse("No se envió el CFDi: " + csdProblem);
+    const SealedVoucher sealed = sealVoucher(v, csd);
+
+    r.action = "stamp";
+    r.XML = sealed.xml;
+    const StampAnswer a = client.send(r);
+    switch (a.kind) {
+        case StampAnswer::Kind::Stamped: {
+            IssuedCfdi issued;
+            const std::string wrong = readStampedCfdi(a.xml, v.sello, a.uuid, issued.stamp);
+            if (!wrong.empty()) return refuse(wrong);
+            issued.payment = letter == "P";
+            issued.id = t.id;
+            issued.xml = a.xml;
+            issued.voucherOriginalString = sealed.originalString;
+            issued.stampOriginalString =
+                eng.GetCadenaOriginalTFD(a.xml, report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"));
+            issued.voucher = std::move(v);
+            try {
+                storeIssuedCfdi(eng, issued);
+            } catch (const std::exception& e) {
+                return refuse("El CFDi se timbró con el folio fiscal " + issued.stamp.uuid +
+                              " pero no se pudo guardar: " + rt::describe(e));
+            }
+            return true;
+        }
+        case StampAnswer::Kind::Confirm:
+            setCFD(db, t, "CFDStatusID=-2, CFDStatusError=?, CFDResponseValue=?",
+                   {rt::Variant(a.message), rt::Variant(a.address)});
+            return false;
+        default:
+            return refuse(a.message.empty() ? std::string("Timbrado rechazado.") : a.message);
+    }
+}
+
+// Stamps or cancels one document or payment operation; true when the provider did what was asked.
 bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t id, std::int32_t type, bool test) {
     engine::DataLayer& db = eng.db();
+    const std::string letter = voucherLetter(type);
+    Target t;
+    t.id = id;
+    if (letter == "P") t.key = "FinancialOperationID";
     const rt::Variant key(id);
-    if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?", {key})) == 0)
-        db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (?, 0)", {key});
-    auto rs = db.GetRecordset(
-        "SELECT d.FolioPrefix, d.Folio, d.CancelledOn, c.CFDStatusID, c.CFDIFolioFiscal, c.CFDClaveConfirmacion FROM "
-        "docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID=?",
-        {key});
+    if (engine::toNumber(
+            db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE " + std::string(t.key) + "=?", {key})) == 0)
+        db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, 0)", {key});
+    const std::string source =
+        letter == "P" ? "SELECT '' AS FolioPrefix, d.Folio, d.CancelledOn, c.CFDStatusID, c.CFDIFolioFiscal, "
+                        "c.CFDClaveConfirmacion FROM docFinancialOperation AS d INNER JOIN docDocumentCFD "
+                        "AS c ON c.FinancialOperationID = d.FinancialOperationID WHERE "
+                        "d.FinancialOperationID=?"
+                      : "SELECT d.FolioPrefix, d.Folio, d.CancelledOn, c.CFDStatusID, c.CFDIFolioFiscal, "
+                        "c.CFDClaveConfirmacion FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON "
+                        "c.DocumentID = d.DocumentID WHERE d.DocumentID=?";
+    auto rs = db.GetRecordset(source, {key});
     engine::requireOpen(db, rs);
     if (rs->eof()) {
         db.Dispose(rs);
-        setCFD(db, id, "CFDStatusError=?", {rt::Variant("El documento no existe.")});
+        setCFD(db, t, "CFDStatusError=?", {rt::Variant("El documento no existe.")});
         return false;
     }
     StampRequest r;
@@ -97,34 +234,16 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
 
     if (cancelled) {
         if (!stamped) return true;  // nothing was sent to the SAT
-        r.action = "cancel";
-        const StampAnswer a = client.send(r);
-        if (a.kind == StampAnswer::Kind::Cancelled) {
-            setCFD(db, id, "CFDCancelledStatusID=3, CFDCancelStatusError=Null", {});
-            return true;
-        }
-        setCFD(db, id, "CFDCancelStatusError=?",
-               {rt::Variant(a.message.empty() ? std::string("Cancelación rechazada.") : a.message)});
-        return false;
+        return cancelOne(db, client, t, r);
     }
     if (stamped) return true;
-    r.action = "stamp";
-    const StampAnswer a = client.send(r);
-    switch (a.kind) {
-        case StampAnswer::Kind::Stamped:
-            setCFD(db, id,
-                   "CFDStatusID=3, CFDIFolioFiscal=?, CFDIFechaCertificacion=?, CFDStatusError=Null, "
-                   "CFDResponseValue=Null, CFDClaveConfirmacion=Null",
-                   {rt::Variant(a.uuid), rt::Variant(rt::isoDateTime(rt::Now()))});
-            return true;
-        case StampAnswer::Kind::Confirm:
-            setCFD(db, id, "CFDStatusID=-2, CFDStatusError=?, CFDResponseValue=?",
-                   {rt::Variant(a.message), rt::Variant(a.address)});
-            return false;
-        default:
-            setCFD(db, id, "CFDStatusError=?",
-                   {rt::Variant(a.message.empty() ? std::string("Timbrado rechazado.") : a.message)});
-            return false;
+    try {
+        return stampOne(eng, client, t, letter, r);
+    } catch (const std::exception& e) {
+        // A voucher that could not be built or sealed (a stylesheet missing, say) is not sent;
+        // the reason stays with the document.
+        setCFD(db, t, "CFDStatusError=?", {rt::Variant("No se envió el CFDi: " + rt::describe(e))});
+        return false;
     }
 }
 
@@ -177,7 +296,8 @@ clsMain::~clsMain() {
 bool clsMain::Timbrar() {
     const auto eng = engineOf(BaltrumLib);
     const std::vector<std::int32_t> ids = idsOf(AllIDs);
-    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng));
+    // A stamped voucher of a few thousand concepts comes back whole.
+    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng, 16 * 1024 * 1024));
     const auto type = static_cast<std::int32_t>(engine::toNumber(engine::getValue(DocumentType)));
     const bool test = engine::toNumber(engine::getValue(TestMode)) != 0;
     bool all = !ids.empty();
@@ -188,7 +308,8 @@ bool clsMain::Timbrar() {
 bool clsMain::SATValidateXML(const std::string& expression, std::int16_t& mode, std::string& message) {
     const auto eng = engineOf(BaltrumLib);
     if (!statusClient_)
-        statusClient_ = std::make_unique<SatStatusClient>(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng));
+        statusClient_ =
+            std::make_unique<SatStatusClient>(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng, 256 * 1024));
     const SatStatusAnswer a = statusClient_->query(expression);
     mode = a.answered ? a.mode : std::int16_t{0};
     message = a.message;

@@ -1,15 +1,20 @@
 // Stand-in of the outside stamping library "Fiscora.clsMain". The caller sets its properties and
-// calls Timbrar; for each listed document it asks the stamping provider (StampingClient) to stamp
-// it, or, for a cancelled document that is stamped, to cancel it before the SAT, and writes the
-// answer into the document's docDocumentCFD row:
-//   stamped:   CFDStatusID 3, CFDIFolioFiscal the UUID, CFDIFechaCertificacion now, no error text
+// calls Timbrar; for each listed document (or, for the payment kind 5, each payment operation)
+// that is not cancelled and not stamped yet it builds the CFDi 3.3 from what the database holds,
+// checks it, seals it with the company's CSD, has the stamping provider (StampingClient) stamp it
+// and stores it (IssuedCfdiStore); for a cancelled document that is stamped it asks the provider
+// to cancel it before the SAT with the SAT's reason. It writes the outcome into the docDocumentCFD
+// row:
+//   stamped:   CFDStatusID 3, the UUID, seals, certificate numbers, original strings,
+//              certification date, QR image and file path; no error text
 //   confirm:   CFDStatusID -2, CFDStatusError the provider's message, CFDResponseValue its page
 //   cancelled: CFDCancelledStatusID 3
-//   refused or failed: the text in CFDStatusError (stamping) or CFDCancelStatusError (cancelling)
+//   refused, failed or not sent: the reason in CFDStatusError (stamping) or CFDCancelStatusError
+//   (cancelling); the status stays as it was
 // The provider's address is the installation default "CFDI_PAC_URL"; "CFDI_PAC_TIMEOUT" is its
-// time limit in seconds (30 when missing). SATValidateXML asks the SAT, through the same provider,
-// whether a CFDi is still current (SatStatusClient). Not done here: building and sealing the CFDi
-// XML.
+// time limit in seconds (30 when missing). The CSD's files are settings of the company
+// (orgBusinessEntityCFD). SATValidateXML asks the SAT, through the same provider, whether a CFDi
+// is still current (SatStatusClient).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A stamping provider for tests: an HTTP service on 127.0.0.1 (a free port) that answers each
-// request with the next reply of a scripted table (the last one is repeated) and keeps the
-// requests' bodies. A hook may be told of each request (on the service's thread) before it is
-// answered.
+// request with the next reply of a scripted table (the last one is repeated), or through a
+// responder given the request's body, and keeps the requests' bodies. A hook may be told of each
+// request (on the service's thread) before it is answered.
 #pragma once
 
 #include <arpa/inet.h>
@@ -57,6 +57,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         hook_ = std::move(hook);
     }
+    // `responder` answers each request from its body instead of the scripted table.
+    void respondWith(std::function<Reply(const std::string& body)> responder) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        responder_ = std::move(responder);
+    }
     std::vector<std::string> requests() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return requests_;
@@ -92,16 +97,19 @@ private:
         }
         Reply r;
         std::function<void(std::size_t)> hook;
+        std::function<Reply(const std::string&)> responder;
         std::size_t number = 0;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(in.substr(headerEnd + 4));
             number = requests_.size();
             hook = hook_;
+            responder = responder_;
             r = replies_.front();
             if (replies_.size() > 1) replies_.pop_front();
         }
         if (hook) hook(number);
+        if (responder) r = responder(in.substr(headerEnd + 4));
         if (r.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(r.delayMs));
         const std::size_t announced = r.body.size() + (r.cutShort ? 100 : 0);
         const std::string out = "HTTP/1.1 " + std::to_string(r.status) +
@@ -114,6 +122,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
     std::function<void(std::size_t)> hook_;
+    std::function<Reply(const std::string&)> responder_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};

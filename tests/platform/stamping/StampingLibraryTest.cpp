@@ -10,6 +10,7 @@
 #include <string>
 
 #include "LoopbackStampingService.h"
+#include "StampableCompany.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -29,7 +30,6 @@ using Reply = LoopbackStampingService::Reply;
 using Kind = fiscora::StampAnswer::Kind;
 
 const std::string kUuid7 = "5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7B";
-const std::string kUuid8 = "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3";
 
 // ---- The client ---------------------------------------------------------------------------------
 
@@ -163,17 +163,11 @@ TEST(WebCertificates, AServerNoTrustedAuthorityVouchesForIsRefused) {
 
 // ---- The library ----------------------------------------------------------------------------------
 
-class StampingLibrary : public ::testing::Test {
+// The company of StampableCompany: invoice 7 passes the checks and is sealed, so what is tried
+// here is what the provider answers.
+class StampingLibrary : public stampingtest::StampableCompany {
 protected:
-    void SetUp() override {
-        db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
-        eng = engine::Engine::create(db, engine::Session{});
-        fiscora::registerStampingLibrary();
-        db->ExecuteNonQuery(
-            "INSERT INTO docDocument (DocumentID, FolioPrefix, Folio) VALUES (7, 'F', '2'), (8, 'F', '3')");
-        db->ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID) VALUES (7, 0)");
-    }
+    using StampableCompany::timbrar;
     bool timbrar(const std::string& ids, const std::string& address) {
         eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(address));
         eng->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant("1"));
@@ -193,17 +187,16 @@ protected:
         db->Dispose(rs);
         return out;
     }
-
-    std::shared_ptr<engine::DataLayer> db;
-    std::shared_ptr<engine::Engine> eng;
 };
 
+// Invoice 8 has no CFDi row: one is added, and as it holds no forma de pago the voucher is not sent.
 TEST_F(StampingLibrary, AStampIsRecordedAndARowAddedWhereMissing) {
-    LoopbackStampingService service(
-        {{"result=stamped\nuuid=" + kUuid7 + "\n"}, {"result=stamped\nuuid=" + kUuid8 + "\n"}});
-    EXPECT_TRUE(timbrar("7, 8", service.address()));
-    EXPECT_EQ(cfd(7), "3|0|" + kUuid7 + "|||");
-    EXPECT_EQ(cfd(8), "3|0|" + kUuid8 + "|||");
+    db->ExecuteNonQuery("UPDATE docDocument SET ReceptorUsoCFDI='G03' WHERE DocumentID=8");
+    EXPECT_FALSE(timbrar("7, 8", service.address()));
+    ASSERT_EQ(provider().stampedUuids().size() > 0, true);
+    EXPECT_EQ(cfd(7), "3|0|" + provider().stampedUuids().back() + "|||");
+    EXPECT_EQ(cfd(8), "0|0||No se envió el CFDi: La forma de pago '' no está en el catálogo del SAT (FormaPago).||");
+    EXPECT_EQ(service.requests().size(), 1u);
 }
 
 TEST_F(StampingLibrary, AConfirmationKeyIsAskedFor) {
@@ -221,7 +214,7 @@ struct FailureCase {
 const FailureCase kFailures[] = {
     {"ErrorText", {"result=error\nmessage=Sello inválido\n"}, "Sello inválido"},
     {"Late", {"result=stamped\nuuid=X\n", 200, 1600}, "tiempo permitido"},
-    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(300 * 1024, 'x')}, "tamaño permitido"},
+    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(17 * 1024 * 1024, 'x')}, "tamaño permitido"},
     {"Malformed", {"result=ok\n"}, "Respuesta no válida"},
     {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, "No se pudo leer"},
     {"Refused", {"result=refused\nmessage=Sello rechazado por el SAT\n"}, "Sello rechazado por el SAT"},
@@ -297,13 +290,15 @@ TEST_F(StampingLibrary, OnlyAFolioFiscalOfTheSatsFormIsStoredAsAStamp) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=0, CFDIFolioFiscal=Null, CFDStatusError=Null");
+        if (c.stamped) {
+            // A stamp of that form, on the voucher sent, from the stand-in provider.
+            EXPECT_TRUE(timbrar("7", this->service.address()));
+            EXPECT_EQ(cfd(7), "3|0|" + provider().stampedUuids().back() + "|||");
+            continue;
+        }
         LoopbackStampingService service({{"result=stamped\nuuid=" + c.uuid + "\n"}});
         EXPECT_EQ(timbrar("7", service.address()), c.stamped);
         const std::string row = cfd(7);
-        if (c.stamped) {
-            EXPECT_EQ(row, "3|0|" + kUuid7 + "|||");
-            continue;
-        }
         EXPECT_EQ(row.rfind("0|0||El proveedor de timbrado no devolvió un folio fiscal (UUID) válido; respuesta: "
                             "\"result=stamped\\nuuid=",
                             0),

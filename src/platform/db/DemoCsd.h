@@ -1,0 +1,14 @@
+// The demo company's CSD of test: made with OpenSSL when the demo database is created, beside it
+// in "<name>-CFDi/CSD" (certificate, encrypted key, a password file only its owner may read, with a
+// password drawn at random), its paths set on the company's CFDi settings.
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace platform::db {
+
+void setUpDemoCsd(sqlite3* db, const std::string& databaseFile);
+
+}  // namespace platform::db

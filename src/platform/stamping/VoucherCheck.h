@@ -1,0 +1,23 @@
+// The checks a voucher passes before it leaves for the provider: the SAT's 3.3 rules the data can
+// break (mandatory attributes, the patterns of RFC, UUID and postal code, the catalogue keys in
+// use, positive quantities and bases, amounts and sums that agree).
+#pragma once
+
+#include <string>
+
+#include "platform/stamping/CfdiVoucher.h"
+
+namespace engine {
+class DataLayer;
+}
+
+namespace fiscora {
+
+// "" when the voucher may be sent; otherwise one Spanish sentence naming the field (and the line)
+// that is wrong. Catalogue keys are looked up in the SAT catalogues of the database.
+std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db);
+
+// True for an RFC of the SAT's form (12 characters for companies, 13 for persons).
+bool isRfc(const std::string& text);
+
+}  // namespace fiscora

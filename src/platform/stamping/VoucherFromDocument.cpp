@@ -1,0 +1,369 @@
+#include "platform/stamping/VoucherFromDocument.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+#include "runtime/Error.h"
+
+namespace fiscora {
+
+namespace {
+
+using engine::textOf;
+using engine::toNumber;
+
+std::string trimmed(const std::string& s) {
+    const auto a = s.find_first_not_of(" \t\r\n");
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// A stored date "YYYY-MM-DD HH:MM:SS" as the voucher writes it.
+std::string voucherDate(const std::string& stored) {
+    std::string d = stored.size() >= 19 ? stored.substr(0, 19) : stored.size() == 10 ? stored + " 00:00:00" : stored;
+    if (d.size() == 19 && d[10] == ' ') d[10] = 'T';
+    return d;
+}
+
+struct Party {
+    std::string rfc, name, zip;
+};
+
+Party partyOf(engine::DataLayer& db, std::int32_t id) {
+    Party p;
+    auto rs = db.GetRecordset(
+        "SELECT m.OfficialNumber, m.OfficialName, m.AddressFiscalZipCode, b.OfficialName FROM orgBusinessEntity AS b "
+        "LEFT JOIN orgBusinessEntityMainInfo AS m ON m.BusinessEntityID = b.BusinessEntityID WHERE "
+        "b.BusinessEntityID=?",
+        {rt::Variant(id)});
+    engine::requireOpen(db, rs);
+    if (!rs->eof()) {
+        p.rfc = trimmed(textOf(rs->value(0)));
+        p.name = trimmed(textOf(rs->value(1)));
+        if (p.name.empty()) p.name = trimmed(textOf(rs->value(3)));
+        p.zip = trimmed(textOf(rs->value(2)));
+    }
+    db.Dispose(rs);
+    return p;
+}
+
+std::string currencyCode(engine::DataLayer& db, std::int32_t currencyID) {
+    std::string code =
+        trimmed(textOf(db.DLookup("CFDSymbol", "engRefCurrency", "CurrencyID=?", {rt::Variant(currencyID)})));
+    if (code.empty())
+        code = trimmed(textOf(db.DLookup("IntlSymbol", "engRefCurrency", "CurrencyID=?", {rt::Variant(currencyID)})));
+    return code.empty() ? std::string("MXN") : code;
+}
+
+// Decimals of the SAT's currency catalogue for the codes in use; 2 for the rest.
+int currencyDecimals(const std::string& code) {
+    if (code == "XXX") return 0;
+    if (code == "CLP" || code == "JPY" || code == "KRW") return 0;
+    return 2;
+}
+
+// The currency's decimals by the SAT's catalogue, when it lists the currency.
+int catalogueDecimals(engine::DataLayer& db, const std::string& code) {
+    const rt::Variant d = db.DLookup("Decimales", "vwcboAnexo20v33_Moneda", "Clave=?", {rt::Variant(code)});
+    return d.isNull() ? currencyDecimals(code) : static_cast<int>(toNumber(d));
+}
+
+void fillIssuer(engine::DataLayer& db, CfdiVoucher& v, std::int32_t owned) {
+    const Party issuer = partyOf(db, owned);
+    v.emisorRfc = issuer.rfc;
+    v.emisorNombre = issuer.name;
+    v.lugarExpedicion = issuer.zip;
+    // The company's CFDi setting, or the régimen its party record keeps.
+    v.regimenFiscal = trimmed(
+        textOf(db.DLookup("RegimenFiscal", "orgBusinessEntityCFD", "BusinessEntityID=?", {rt::Variant(owned)})));
+    if (v.regimenFiscal.empty())
+        v.regimenFiscal = trimmed(
+            textOf(db.DLookup("CompanyTypeName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(owned)})));
+}
+
+double round(double x, int decimals) { return engine::roundValue(x, decimals); }
+
+}  // namespace
+
+std::string voucherLetter(std::int32_t cfdiKind) {
+    switch (cfdiKind) {
+        case 1:
+            return "I";
+        case 2:
+            return "E";
+        case 3:
+            return "T";
+        case 5:
+            return "P";
+        default:
+            return {};
+    }
+}
+
+void computeVoucherTotals(CfdiVoucher& v) {
+    const int n = v.decimals;
+    using Key = std::tuple<std::string, std::string, long long>;
+    std::map<Key, VoucherTax> transfers;
+    std::map<std::string, VoucherTax> retentions;
+    std::vector<Key> transferOrder;
+    std::vector<std::string> retentionOrder;
+    double subTotal = 0, discount = 0;
+    v.hasTaxes = false;
+    for (VoucherConcept& c : v.concepts) {
+        c.importe = round(c.importe, n);
+        c.descuento = round(c.descuento, n);
+        subTotal += c.importe;
+        discount += c.descuento;
+        for (VoucherTax& t : c.taxes) {
+            t.base = round(t.base, n);
+            t.importe = t.tipoFactor == "Exento" ? 0 : round(t.importe, n);
+            v.hasTaxes = true;
+            if (t.retention) {
+                auto [it, added] = retentions.try_emplace(t.impuesto, VoucherTax{true, 0, t.impuesto, "", 0, 0});
+                if (added) retentionOrder.push_back(t.impuesto);
+                it->second.importe += t.importe;
+            } else if (t.tipoFactor != "Exento") {
+                const Key key{t.impuesto, t.tipoFactor, std::llround(t.tasaOCuota * 1e6)};
+                auto [it, added] =
+                    transfers.try_emplace(key, VoucherTax{false, 0, t.impuesto, t.tipoFactor, t.tasaOCuota, 0});
+                if (added) transferOrder.push_back(key);
+                it->second.importe += t.importe;
+            }
+        }
+    }
+    v.transfers.clear();
+    v.retentions.clear();
+    v.totalTransferred = 0;
+    v.totalRetained = 0;
+    for (const Key& k : transferOrder) {
+        VoucherTax t = transfers[k];
+        t.importe = round(t.importe, n);
+        v.totalTransferred += t.importe;
+        v.transfers.push_back(t);
+    }
+    for (const std::string& k : retentionOrder) {
+        VoucherTax t = retentions[k];
+        t.importe = round(t.importe, n);
+        v.totalRetained += t.importe;
+        v.retentions.push_back(t);
+    }
+    v.totalTransferred = round(v.totalTransferred, n);
+    v.totalRetained = round(v.totalRetained, n);
+    v.subTotal = round(subTotal, n);
+    v.descuento = round(discount, n);
+    v.total = round(v.subTotal - v.descuento + v.totalTransferred - v.totalRetained, n);
+}
+
+CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, const std::string& letter) {
+    CfdiVoucher v;
+    v.tipoDeComprobante = letter;
+    const rt::Variant key(DocumentID);
+    std::int32_t owned = 0, customer = 0, currency = 0;
+    {
+        auto rs = db.GetRecordset(
+            "SELECT d.FolioPrefix, d.Folio, d.DateDocument, d.CurrencyID, d.Rate, d.OwnedBusinessEntityID, "
+            "d.BusinessEntityID, d.ReceptorUsoCFDI, c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, c.CFDTipoRelacion, "
+            "c.CFDUUIDRelacionados FROM docDocument AS d LEFT JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID "
+            "WHERE d.DocumentID=?",
+            {key});
+        engine::requireOpen(db, rs);
+        if (rs->eof()) {
+            db.Dispose(rs);
+            rt::raise(rt::err::InvalidProcedureCall, "El documento " + std::to_string(DocumentID) + " no existe.");
+        }
+        v.serie = trimmed(textOf(rs->value(0)));
+        v.folio = trimmed(textOf(rs->value(1)));
+        v.fecha = voucherDate(textOf(rs->value(2)));
+        currency = engine::toId(rs->value(3));
+        v.tipoCambio = toNumber(rs->value(4));
+        owned = engine::toId(rs->value(5));
+        customer = engine::toId(rs->value(6));
+        v.usoCFDI = trimmed(textOf(rs->value(8)));
+        if (v.usoCFDI.empty()) v.usoCFDI = trimmed(textOf(rs->value(7)));
+        v.metodoPago = trimmed(textOf(rs->value(9)));
+        v.formaPago = trimmed(textOf(rs->value(10)));
+        v.tipoRelacion = trimmed(textOf(rs->value(11)));
+        const std::string related = textOf(rs->value(12));
+        std::string uuid;
+        for (char ch : related + ",") {
+            if (ch == ',' || ch == ';' || ch == '|' || ch == ' ') {
+                if (!uuid.empty()) v.relatedUuids.push_back(uuid);
+                uuid.clear();
+            } else {
+                uuid += ch;
+            }
+        }
+        db.Dispose(rs);
+    }
+    v.moneda = currencyCode(db, currency);
+    v.decimals = catalogueDecimals(db, v.moneda);
+    if (v.moneda == "MXN" || v.tipoCambio <= 0) v.tipoCambio = 1;
+    fillIssuer(db, v, owned);
+    const Party receiver = partyOf(db, customer);
+    v.receptorRfc = receiver.rfc;
+    v.receptorNombre = receiver.name;
+    if (v.tipoRelacion.empty()) v.relatedUuids.clear();
+
+    // Stored tax details of the lines, when the document has them.
+    std::map<std::int32_t, std::vector<VoucherTax>> details;
+    {
+        auto rs = db.GetRecordset(
+            "SELECT DocumentItemID, Retention, Base, TaxBase, Impuesto, TipoFactor, TasaOCuota, TaxPerc, Importe, "
+            "Amount "
+            "FROM docDocumentTaxDetail WHERE DocumentID=? AND DocumentItemID>0 ORDER BY DocumentTaxDetailID",
+            {key});
+        engine::requireOpen(db, rs);
+        for (; !rs->eof(); rs->MoveNext()) {
+            std::string code = trimmed(textOf(rs->value(4)));
+            if (code.empty()) continue;
+            if (code.size() < 3) code = std::string(3 - code.size(), '0') + code;
+            VoucherTax t;
+            t.retention = toNumber(rs->value(1)) != 0;
+            t.base = toNumber(rs->value(2)) != 0 ? toNumber(rs->value(2)) : toNumber(rs->value(3));
+            t.impuesto = code;
+            t.tipoFactor = trimmed(textOf(rs->value(5)));
+            if (t.tipoFactor.empty()) t.tipoFactor = "Tasa";
+            t.tasaOCuota = std::fabs(toNumber(rs->value(6)) != 0 ? toNumber(rs->value(6)) : toNumber(rs->value(7)));
+            t.importe = std::fabs(toNumber(rs->value(8)) != 0 ? toNumber(rs->value(8)) : toNumber(rs->value(9)));
+            details[engine::toId(rs->value(0))].push_back(t);
+        }
+        db.Dispose(rs);
+    }
+
+    auto rs = db.GetRecordset(
+        "SELECT i.DocumentItemID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey, i.Unit, "
+        "i.DiscountAmount, i.DiscountPerc, i.TaxPerc, i.IEPSPerc, i.RetentionPerc, p.ClaveProdServ, p.ClaveUnidad, "
+        "p.ProductKey FROM docDocumentItem AS i LEFT JOIN orgProduct AS p ON p.ProductID = i.ProductID "
+        "WHERE i.DocumentID=? AND i.DeletedOn Is Null ORDER BY i.LineNumber, i.DocumentItemID",
+        {key});
+    engine::requireOpen(db, rs);
+    std::int32_t position = 0;
+    for (; !rs->eof(); rs->MoveNext()) {
+        VoucherConcept c;
+        c.line = ++position;
+        c.cantidad = toNumber(rs->value(2));
+        c.valorUnitario = toNumber(rs->value(3));
+        c.descripcion = trimmed(textOf(rs->value(4)));
+        c.noIdentificacion = trimmed(textOf(rs->value(5)));
+        if (c.noIdentificacion.empty()) c.noIdentificacion = trimmed(textOf(rs->value(14)));
+        c.unidad = trimmed(textOf(rs->value(6)));
+        c.claveProdServ = trimmed(textOf(rs->value(12)));
+        c.claveUnidad = trimmed(textOf(rs->value(13)));
+        c.importe = round(c.cantidad * c.valorUnitario, v.decimals);
+        c.descuento = toNumber(rs->value(7));
+        if (c.descuento == 0 && toNumber(rs->value(8)) != 0) c.descuento = c.importe * toNumber(rs->value(8));
+        c.descuento = round(c.descuento, v.decimals);
+        const double base = c.importe - c.descuento;
+        const auto found = details.find(engine::toId(rs->value(0)));
+        if (found != details.end()) {
+            c.taxes = found->second;
+        } else {
+            const double iva = toNumber(rs->value(9)), ieps = toNumber(rs->value(10)), ret = toNumber(rs->value(11));
+            if (ieps != 0) c.taxes.push_back({false, base, "003", "Tasa", std::fabs(ieps), base * std::fabs(ieps)});
+            c.taxes.push_back({false, base, "002", "Tasa", std::fabs(iva), base * std::fabs(iva)});
+            if (ret != 0) c.taxes.push_back({true, base, "002", "Tasa", std::fabs(ret), base * std::fabs(ret)});
+        }
+        v.concepts.push_back(std::move(c));
+    }
+    db.Dispose(rs);
+    computeVoucherTotals(v);
+    return v;
+}
+
+CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOperationID) {
+    CfdiVoucher v;
+    v.tipoDeComprobante = "P";
+    v.isPayment = true;
+    v.moneda = "XXX";
+    v.decimals = 0;
+    v.usoCFDI = "P01";
+    const rt::Variant key(FinancialOperationID);
+    std::int32_t owned = 0, customer = 0, currency = 0;
+    {
+        auto rs = db.GetRecordset(
+            "SELECT o.DateOperation, o.CurrencyID, o.Rate, o.Amount, o.OwnedBusinessEntityID, o.BusinessEntityID, "
+            "o.Folio, c.FormaPago, o.PaymentMethodID FROM docFinancialOperation AS o LEFT JOIN docDocumentCFD AS c "
+            "ON c.FinancialOperationID = o.FinancialOperationID WHERE o.FinancialOperationID=?",
+            {key});
+        engine::requireOpen(db, rs);
+        if (rs->eof()) {
+            db.Dispose(rs);
+            rt::raise(rt::err::InvalidProcedureCall,
+                      "El cobro " + std::to_string(FinancialOperationID) + " no existe.");
+        }
+        v.payment.fechaPago = voucherDate(textOf(rs->value(0)));
+        currency = engine::toId(rs->value(1));
+        v.payment.tipoCambioP = toNumber(rs->value(2));
+        v.payment.monto = toNumber(rs->value(3));
+        owned = engine::toId(rs->value(4));
+        customer = engine::toId(rs->value(5));
+        v.folio = trimmed(textOf(rs->value(6)));
+        v.payment.formaDePagoP = trimmed(textOf(rs->value(7)));
+        if (v.payment.formaDePagoP.empty()) {
+            const int method = engine::toId(rs->value(8));
+            if (method > 0 && method < 100) v.payment.formaDePagoP = (method < 10 ? "0" : "") + std::to_string(method);
+        }
+        db.Dispose(rs);
+    }
+    if (v.folio.empty()) v.folio = std::to_string(FinancialOperationID);
+    v.fecha = v.payment.fechaPago;
+    v.payment.monedaP = currencyCode(db, currency);
+    if (v.payment.monedaP == "MXN" || v.payment.tipoCambioP <= 0) v.payment.tipoCambioP = 1;
+    const int n = currencyDecimals(v.payment.monedaP);
+    v.payment.monto = round(v.payment.monto, n);
+    fillIssuer(db, v, owned);
+    const Party receiver = partyOf(db, customer);
+    v.receptorRfc = receiver.rfc;
+    v.receptorNombre = receiver.name;
+
+    VoucherConcept c;
+    c.line = 1;
+    c.claveProdServ = "84111506";
+    c.cantidad = 1;
+    c.claveUnidad = "ACT";
+    c.descripcion = "Pago";
+    v.concepts.push_back(c);
+
+    // Each live payment row of the operation, with what was paid on that invoice before it.
+    auto rs = db.GetRecordset(
+        "SELECT p.DocumentID, p.Amount, p.PartialityNumber, p.DocumentPaymentID, d.FolioPrefix, d.Folio, d.Total, "
+        "d.CurrencyID, c.CFDIFolioFiscal, c.MetodoPago FROM (docDocumentPayment AS p INNER JOIN docDocument AS d "
+        "ON d.DocumentID = p.DocumentID) LEFT JOIN docDocumentCFD AS c ON c.DocumentID = p.DocumentID "
+        "WHERE p.FinancialOperationID=? AND p.DeletedOn Is Null ORDER BY p.DocumentPaymentID",
+        {key});
+    engine::requireOpen(db, rs);
+    for (; !rs->eof(); rs->MoveNext()) {
+        VoucherRelatedPayment r;
+        const rt::Variant doc = rs->value(0);
+        r.serie = trimmed(textOf(rs->value(4)));
+        r.folio = trimmed(textOf(rs->value(5)));
+        r.idDocumento = trimmed(textOf(rs->value(8)));
+        r.monedaDR = currencyCode(db, engine::toId(rs->value(7)));
+        r.metodoDePagoDR = trimmed(textOf(rs->value(9)));
+        if (r.metodoDePagoDR.empty()) r.metodoDePagoDR = "PPD";
+        const int dn = currencyDecimals(r.monedaDR);
+        const double total = toNumber(rs->value(6));
+        // What earlier live payments left of the invoice.
+        const double before =
+            toNumber(db.ExecuteScalar("SELECT Sum(Amount) FROM docDocumentPayment WHERE DocumentID=? AND DeletedOn Is "
+                                      "Null AND DocumentPaymentID<?",
+                                      {doc, rs->value(3)}));
+        const double earlier = toNumber(db.ExecuteScalar(
+            "SELECT Count(*) FROM docDocumentPayment WHERE DocumentID=? AND DeletedOn Is Null AND DocumentPaymentID<?",
+            {doc, rs->value(3)}));
+        r.numParcialidad = engine::toId(rs->value(2));
+        if (r.numParcialidad <= 0) r.numParcialidad = static_cast<std::int32_t>(earlier) + 1;
+        r.impSaldoAnt = round(total - before, dn);
+        r.impPagado = round(toNumber(rs->value(1)), dn);
+        r.impSaldoInsoluto = round(r.impSaldoAnt - r.impPagado, dn);
+        v.payment.related.push_back(r);
+    }
+    db.Dispose(rs);
+    return v;
+}
+
+}  // namespace fiscora

@@ -1,0 +1,17 @@
+// The voucher written as CFDi 3.3 XML text: attributes in the schema's order, amounts with the
+// currency's decimals, rates with six, optional attributes left out when empty. The seal, the
+// certificate number and the certificate are written when the voucher carries them.
+#pragma once
+
+#include <string>
+
+#include "platform/stamping/CfdiVoucher.h"
+
+namespace fiscora {
+
+std::string voucherXml(const CfdiVoucher& v);
+
+// An amount with `decimals` decimals, the C locale's point ("1160.50").
+std::string amountText(double amount, int decimals);
+
+}  // namespace fiscora

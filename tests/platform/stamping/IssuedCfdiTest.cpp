@@ -1,0 +1,498 @@
+// The stamping library makes the CFDi of a stored document: built from its live rows, checked,
+// sealed with the company's CSD, stamped by the stand-in provider and stored (file, register row,
+// docDocumentCFD) as one unit; what is refused is not sent and leaves nothing but the reason.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "StampableCompany.h"
+#include "platform/engine/WebContent.h"
+#include "platform/stamping/CsdSigner.h"
+#include "platform/stamping/IssuedCfdiStore.h"
+#include "platform/stamping/VoucherCheck.h"
+#include "platform/stamping/VoucherFromDocument.h"
+#include "platform/stamping/VoucherSeal.h"
+#include "platform/stamping/VoucherXml.h"
+#include "platform/xml/XmlDocument.h"
+#include "runtime/Error.h"
+#include "support/ScopedEnv.h"
+
+namespace {
+
+using namespace stampingtest;
+
+const xml::XmlNamespaces kNs{{"cfdi", {"http://www.sat.gob.mx/cfd/3"}},
+                             {"tfd", {"http://www.sat.gob.mx/TimbreFiscalDigital"}},
+                             {"pago10", {"http://www.sat.gob.mx/Pagos"}}};
+
+std::string attribute(const xml::XmlElement& e, std::string_view name) {
+    std::string out;
+    e.eachAttribute([&](std::string_view n, std::string_view t) {
+        if (n == name) out = t;
+    });
+    return out;
+}
+
+// openssl's own verdict on the seal: the certificate inside the file, its public key, the
+// signature over the original string.
+std::string opensslVerdict(const fs::path& folder, const std::string& certificateBase64, const std::string& original,
+                           const std::string& sealBase64) {
+    const std::string der = (folder / "cert.der").string(), pub = (folder / "pub.pem").string(),
+                      sig = (folder / "seal.bin").string(), text = (folder / "original.txt").string();
+    std::ofstream(der, std::ios::binary) << fiscora::fromBase64(certificateBase64);
+    std::ofstream(sig, std::ios::binary) << fiscora::fromBase64(sealBase64);
+    std::ofstream(text, std::ios::binary) << original;
+    const ProgramOutcome key =
+        runProgram({"openssl", "x509", "-inform", "DER", "-in", der, "-pubkey", "-noout", "-out", pub});
+    if (key.status != 0) return "x509: " + key.output;
+    return runProgram({"openssl", "dgst", "-sha256", "-verify", pub, "-signature", sig, text}).output;
+}
+
+class IssuedCfdi : public StampableCompany {};
+
+TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
+    ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string uuid = cfdText("CFDIFolioFiscal", 7);
+    ASSERT_EQ(provider().stampedUuids().back(), uuid);
+    EXPECT_EQ(cfdText("CFDStatusID", 7), "3");
+    EXPECT_EQ(cfdText("CFDStatusError", 7), "");
+
+    // The file: named by the UUID in the issued folder, well-formed for xmllint.
+    const std::string path = issued + uuid + ".xml";
+    EXPECT_EQ(cfdText("CFDFileXML", 7), path);
+    ASSERT_TRUE(fs::exists(path));
+    const ProgramOutcome lint = runProgram({"xmllint", "--noout", "--nonet", path});
+    EXPECT_EQ(lint.status, 0) << lint.output;
+
+    // Its seal verifies with openssl over its original string, which is the stored one.
+    const std::string text = readText(path);
+    xml::XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(text));
+    const auto root = doc.selectSingleNode("/cfdi:Comprobante", kNs);
+    ASSERT_TRUE(root);
+    const std::string original = fiscora::voucherOriginalString(text);
+    EXPECT_FALSE(original.empty());
+    EXPECT_EQ(cfdText("CFDCadenaOriginal", 7), original);
+    EXPECT_EQ(opensslVerdict(files.path, attribute(*root, "Certificado"), original, attribute(*root, "Sello")),
+              "Verified OK\n");
+    EXPECT_EQ(cfdText("CFDSello", 7), attribute(*root, "Sello"));
+    EXPECT_EQ(cfdText("CFDCertificado", 7), "30001000000400002434");
+    EXPECT_EQ(attribute(*root, "NoCertificado"), "30001000000400002434");
+
+    // Header, parties and amounts are the document's.
+    EXPECT_EQ(attribute(*root, "Serie") + attribute(*root, "Folio"), "F2");
+    EXPECT_EQ(attribute(*root, "Fecha"), "2026-12-14T10:00:00");
+    EXPECT_EQ(attribute(*root, "FormaPago") + attribute(*root, "MetodoPago"), "01PUE");
+    EXPECT_EQ(attribute(*root, "Moneda"), "MXN");
+    EXPECT_EQ(attribute(*root, "LugarExpedicion"), "64000");
+    EXPECT_EQ(attribute(*root, "TipoDeComprobante"), "I");
+    EXPECT_EQ(attribute(*root, "SubTotal"), "566.00");
+    EXPECT_EQ(attribute(*root, "Total"), "656.56");
+    EXPECT_EQ(attribute(*doc.selectSingleNode("/cfdi:Comprobante/cfdi:Emisor", kNs), "RegimenFiscal"), "601");
+    EXPECT_EQ(attribute(*doc.selectSingleNode("/cfdi:Comprobante/cfdi:Receptor", kNs), "Rfc"), kCustomerRfc);
+    const auto concepts = doc.selectSingleNode("/cfdi:Comprobante/cfdi:Conceptos", kNs)->children();
+    ASSERT_EQ(concepts.size(), 2u);  // the deleted line stays out
+    EXPECT_EQ(attribute(concepts[0], "ClaveProdServ") + "|" + attribute(concepts[0], "ClaveUnidad") + "|" +
+                  attribute(concepts[0], "Cantidad") + "|" + attribute(concepts[0], "ValorUnitario") + "|" +
+                  attribute(concepts[0], "Importe"),
+              "31161500|H87|2|185.50|371.00");
+    const auto tax = doc.selectSingleNode("/cfdi:Comprobante/cfdi:Impuestos", kNs);
+    EXPECT_EQ(attribute(*tax, "TotalImpuestosTrasladados"), "90.56");
+    const auto transfer = doc.selectSingleNode("/cfdi:Comprobante/cfdi:Impuestos/cfdi:Traslados/cfdi:Traslado", kNs);
+    EXPECT_EQ(attribute(*transfer, "Impuesto") + "|" + attribute(*transfer, "TasaOCuota") + "|" +
+                  attribute(*transfer, "Importe"),
+              "002|0.160000|90.56");
+
+    // The stamp's data, its original string, the QR.
+    const auto stamp = doc.selectSingleNode("/cfdi:Comprobante/cfdi:Complemento/tfd:TimbreFiscalDigital", kNs);
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(cfdText("CFDISelloDigitalSAT", 7), attribute(*stamp, "SelloSAT"));
+    EXPECT_EQ(cfdText("CFDINumSerieCertificadoSAT", 7), "20001000000300022323");
+    EXPECT_EQ(cfdText("CFDIFechaCertificacion", 7), "2026-12-15 10:00:00");
+    EXPECT_EQ(cfdText("CFDICadenaOriginalCFDI", 7),
+              eng->GetCadenaOriginalTFD(text, report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt")));
+    EXPECT_NE(cfdText("CFDICadenaOriginalCFDI", 7).find(uuid), std::string::npos);
+    EXPECT_EQ(cfdText("CFDITimbreImage", 7).rfind("data:image/png;base64,iVBORw0KGgo", 0), 0u);
+
+    // The register holds it as issued, linked to the document.
+    EXPECT_EQ(engine::textOf(db->ExecuteScalar(
+                  "SELECT TipoEmisionID & '|' & DocumentID & '|' & XMLFileName & '|' & Total FROM docDocumentCFDiSAT "
+                  "WHERE UUID=?",
+                  {rt::Variant(uuid)})),
+              "1|7|" + uuid + ".xml|656.56");
+}
+
+// The customer's addenda travels after the stamp, outside the sealed string; one that is not XML
+// stops the voucher before it is sent.
+TEST_F(IssuedCfdi, TheCustomersAddendaGoesOnTheVoucher) {
+    db->ExecuteNonQuery("INSERT INTO engAddendaXML (BusinessEntityID, TipoModeloID, XML) VALUES (2, 1, ?)",
+                        {rt::Variant("<ad:Pedido xmlns:ad=\"urn:demo\" Numero=\"PO-77\"/>")});
+    ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    const std::string text = readText(cfdText("CFDFileXML", 7));
+    EXPECT_NE(text.find("<cfdi:Addenda><ad:Pedido xmlns:ad=\"urn:demo\" Numero=\"PO-77\"/></cfdi:Addenda>"),
+              std::string::npos)
+        << text;
+    EXPECT_LT(text.find("tfd:TimbreFiscalDigital"), text.find("<cfdi:Addenda>"));
+
+    db->ExecuteNonQuery("UPDATE engAddendaXML SET XML='<ad:Pedido Numero=\"1\">'");
+    EXPECT_FALSE(timbrar("8"));
+    EXPECT_EQ(cfdText("CFDStatusError", 8), "No se envió el CFDi: la addenda del cliente no es un XML válido.");
+}
+
+TEST_F(IssuedCfdi, TheVerificationTextIsTheSats) {
+    EXPECT_EQ(fiscora::verificationText33("U-1", "EKU9003173C9", "CNO081215AB1", 1160.5, "abcdefgh12345678"),
+              "https://verificacfdi.facturaelectronica.sat.gob.mx/default.aspx?id=U-1&re=EKU9003173C9&rr=CNO081215AB1"
+              "&tt=0000001160.500000&fe=12345678");
+    const std::string bare = fiscora::verificationText33("U", "A", "B", 0, "short");
+    EXPECT_EQ(bare.substr(bare.find('?')), "?id=U&re=A&rr=B&tt=0000000000.000000&fe=");
+}
+
+// What the stored rows say beyond price and rate: related CFDi, a line's discount, a retention, a
+// foreign currency; the voucher's sums stay those of its concepts.
+TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados='5FB2822E-396D-4725-8521-CDC4BDD20CCF, "
+        "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3' WHERE DocumentID=7");
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentItem SET DiscountAmount=21, RetentionPerc=0.106667 WHERE DocumentID=7 AND "
+        "LineNumber=1");
+    db->ExecuteNonQuery("UPDATE docDocument SET CurrencyID=1, Rate=17.25 WHERE DocumentID=7");
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
+    const std::string xml = fiscora::voucherXml(v);
+    const auto has = [&](const std::string& part) {
+        EXPECT_NE(xml.find(part), std::string::npos) << part << "\n" << xml;
+    };
+    has("<cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado "
+        "UUID=\"5FB2822E-396D-4725-8521-CDC4BDD20CCF\"/>"
+        "<cfdi:CfdiRelacionado UUID=\"0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3\"/></cfdi:CfdiRelacionados>");
+    has(" SubTotal=\"566.00\" Descuento=\"21.00\" Moneda=\"USD\" TipoCambio=\"17.25\" Total=\"594.87\"");
+    has("Importe=\"371.00\" Descuento=\"21.00\"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base=\"350.00\" "
+        "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"56.00\"/></cfdi:Traslados>"
+        "<cfdi:Retenciones><cfdi:Retencion Base=\"350.00\" Impuesto=\"002\" TipoFactor=\"Tasa\" "
+        "TasaOCuota=\"0.106667\" Importe=\"37.33\"/></cfdi:Retenciones></cfdi:Impuestos>");
+    has("<cfdi:Impuestos TotalImpuestosRetenidos=\"37.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
+        "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/></cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado "
+        "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
+}
+
+// ---- Checks before sending ---------------------------------------------------------------------
+
+struct CheckCase {
+    const char* name;
+    void (*spoil)(fiscora::CfdiVoucher&);
+    const char* reason;
+};
+
+const CheckCase kChecks[] = {
+    {"line without ClaveProdServ", [](fiscora::CfdiVoucher& v) { v.concepts[1].claveProdServ.clear(); },
+     "Concepto 2: falta la clave de producto o servicio del SAT (ClaveProdServ)."},
+    {"receiver RFC of 11 characters", [](fiscora::CfdiVoucher& v) { v.receptorRfc = "CNO081215AB"; },
+     "Receptor: el RFC 'CNO081215AB' del cliente no es válido (Rfc)."},
+    {"forma de pago outside the catalogue", [](fiscora::CfdiVoucher& v) { v.formaPago = "77"; },
+     "La forma de pago '77' no está en el catálogo del SAT (FormaPago)."},
+    {"taxes a cent off the concepts'", [](fiscora::CfdiVoucher& v) { v.transfers[0].importe += 0.01; },
+     "Los impuestos trasladados 002 a la tasa 0.160000 suman 90.57 y los de los conceptos 90.56 (Traslado)."},
+    {"quantity of 0", [](fiscora::CfdiVoucher& v) { v.concepts[0].cantidad = 0; },
+     "Concepto 1: la cantidad debe ser mayor que cero (Cantidad)."},
+    {"uso outside the catalogue", [](fiscora::CfdiVoucher& v) { v.usoCFDI = "Z99"; },
+     "Receptor: el uso del CFDi 'Z99' no está en el catálogo del SAT (UsoCFDI)."},
+    {"régimen missing", [](fiscora::CfdiVoucher& v) { v.regimenFiscal.clear(); },
+     "Emisor: el régimen fiscal '' de la empresa no está en el catálogo del SAT (RegimenFiscal)."},
+    {"postal code of 4 digits", [](fiscora::CfdiVoucher& v) { v.lugarExpedicion = "6400"; },
+     "El código postal '6400' del lugar de expedición no es válido (LugarExpedicion)."},
+    {"tax of no catalogue", [](fiscora::CfdiVoucher& v) { v.concepts[0].taxes[0].impuesto = "004"; },
+     "Concepto 1: el impuesto '004' del traslado no está en el catálogo del SAT (Impuesto)."},
+    {"tax base of 0", [](fiscora::CfdiVoucher& v) { v.concepts[0].taxes[0].base = 0; },
+     "Concepto 1: la base del traslado debe ser mayor que cero (Base)."},
+    {"related UUID malformed",
+     [](fiscora::CfdiVoucher& v) {
+         v.tipoRelacion = "01";
+         v.relatedUuids = {"5FB2822E-396D-4725-8521"};
+     },
+     "El folio fiscal relacionado '5FB2822E-396D-4725-8521' no es un UUID válido (CfdiRelacionado)."},
+    {"total off the sums", [](fiscora::CfdiVoucher& v) { v.total += 1; },
+     "El total 657.56 no es el subtotal menos descuentos más impuestos (656.56) (Total)."},
+};
+
+class VoucherChecks : public StampableCompany, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(VoucherChecks, NameTheFieldThatIsWrong) {
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    ASSERT_EQ(fiscora::voucherProblem(v, *db), "");
+    GetParam().spoil(v);
+    EXPECT_EQ(fiscora::voucherProblem(v, *db), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stamping, VoucherChecks, ::testing::ValuesIn(kChecks), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
+
+// What the stored rows can break is refused by the library before anything is sent.
+TEST_F(IssuedCfdi, ARefusedVoucherIsNotSentAndLeavesOnlyTheReason) {
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* reason;
+    } cases[] = {
+        {"product without ClaveProdServ", "UPDATE orgProduct SET ClaveProdServ=Null WHERE ProductID=2",
+         "No se envió el CFDi: Concepto 2: falta la clave de producto o servicio del SAT (ClaveProdServ)."},
+        {"customer RFC of 11",
+         "UPDATE orgBusinessEntityMainInfo SET OfficialNumber='CNO081215AB' WHERE BusinessEntityID=2",
+         "No se envió el CFDi: Receptor: el RFC 'CNO081215AB' del cliente no es válido (Rfc)."},
+        {"forma de pago 77", "UPDATE docDocumentCFD SET FormaPago='77' WHERE DocumentID=7",
+         "No se envió el CFDi: La forma de pago '77' no está en el catálogo del SAT (FormaPago)."},
+        {"quantity 0", "UPDATE docDocumentItem SET Quantity=0 WHERE DocumentID=7 AND LineNumber=1",
+         "No se envió el CFDi: Concepto 1: la cantidad debe ser mayor que cero (Cantidad)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNonQuery("SAVEPOINT spoil");
+        db->ExecuteNonQuery(c.sql);
+        EXPECT_FALSE(timbrar("7"));
+        EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+        EXPECT_EQ(cfdText("CFDStatusError", 7), c.reason);
+        EXPECT_EQ(cfdText("CFDIFolioFiscal", 7) + cfdText("CFDSello", 7) + cfdText("CFDFileXML", 7), "");
+        db->ExecuteNonQuery("ROLLBACK TO spoil");
+        db->ExecuteNonQuery("RELEASE spoil");
+    }
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(issuedFiles(), 0);
+    EXPECT_EQ(registerRows(), 0);
+}
+
+// ---- The CSD -------------------------------------------------------------------------------------
+
+TEST_F(IssuedCfdi, ACsdUnfitToSealIsRefusedWithItsReasonAndNothingIsSent) {
+    const auto& good = Credentials::shared().csd;
+    const fs::path folder = files.path / "otros";
+    const auto make = [&](const char* base, const std::string& rfc, long from, long to) {
+        platform::db::TestCsdRequest r;
+        r.folder = folder.string();
+        r.baseName = base;
+        r.rfc = rfc;
+        r.password = "12345678a";
+        r.validFromDays = from;
+        r.validToDays = to;
+        return platform::db::makeTestCsd(r);
+    };
+    const auto expired = make("vencido", kIssuerRfc, -800, -30);
+    const auto early = make("futuro", kIssuerRfc, 10, 400);
+    const auto other = make("otro", "AAA010101AAA", -1, 400);
+    const std::string wrongPassword = (folder / "mala.password").string();
+    std::ofstream(wrongPassword) << "otra-clave\n";
+    ::chmod(wrongPassword.c_str(), 0600);
+    const std::string openPassword = (folder / "abierta.password").string();
+    std::ofstream(openPassword) << "12345678a\n";
+    ::chmod(openPassword.c_str(), 0644);
+
+    const struct {
+        const char* name;
+        std::string cer, key, password;
+        const char* reason;
+    } cases[] = {
+        {"wrong password", good.cer, good.key, wrongPassword, "la contraseña no es la correcta"},
+        {"expired", expired.cer, expired.key, expired.passwordFile, "El certificado del CSD venció el "},
+        {"not yet valid", early.cer, early.key, early.passwordFile, "todavía no es válido"},
+        {"another RFC", other.cer, other.key, other.passwordFile, "no es del RFC EKU9003173C9 de la empresa"},
+        {"key of another certificate", good.cer, other.key, other.passwordFile,
+         "La llave privada no corresponde al certificado del CSD."},
+        {"password readable by others", good.cer, good.key, openPassword,
+         "puede ser leído por otros usuarios; debe ser legible solo por su dueño"},
+        {"no paths", "", "", "", "no tiene configurado su certificado de sello digital"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNonQuery("UPDATE orgBusinessEntityCFD SET CSDCerFile=?, CSDKeyFile=?, CSDPasswordFile=?",
+                            {rt::Variant(c.cer), rt::Variant(c.key), rt::Variant(c.password)});
+        EXPECT_FALSE(timbrar("7"));
+        EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+        const std::string why = cfdText("CFDStatusError", 7);
+        EXPECT_EQ(why.rfind("No se envió el CFDi: ", 0), 0u) << why;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        EXPECT_EQ(why.find("12345678a"), std::string::npos) << why;
+    }
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(issuedFiles(), 0);
+}
+
+// ---- The provider's answer -----------------------------------------------------------------------
+
+TEST_F(IssuedCfdi, AnAnswerThatIsNotTheVoucherSentIsNotStored) {
+    const struct {
+        const char* name;
+        StandInProvider::Fault fault;
+        const char* reason;
+    } cases[] = {
+        {"another SelloCFD", StandInProvider::Fault::OtherSeal, "SelloCFD no coincide"},
+        {"malformed UUID", StandInProvider::Fault::MalformedUuid, "folio fiscal (UUID) válido"},
+        {"another voucher", StandInProvider::Fault::AnotherVoucher, "no es el que se envió (el sello no coincide)"},
+        {"no stamp", StandInProvider::Fault::NoStamp, "no trae el timbre fiscal digital"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        provider().fault = c.fault;
+        EXPECT_FALSE(timbrar("7"));
+        EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+        EXPECT_NE(cfdText("CFDStatusError", 7).find(c.reason), std::string::npos) << cfdText("CFDStatusError", 7);
+        EXPECT_EQ(cfdText("CFDIFolioFiscal", 7) + cfdText("CFDFileXML", 7), "");
+    }
+    EXPECT_EQ(service.requests().size(), 4u);
+    EXPECT_EQ(issuedFiles(), 0);
+    EXPECT_EQ(registerRows(), 0);
+}
+
+TEST_F(IssuedCfdi, TheProviderRefusesAVoucherWhoseSealIsNotItsCertificates) {
+    // The seal of another key under the company's certificate: the stand-in checks it like a PAC.
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    fiscora::CsdSigner mine;
+    const auto& csd = Credentials::shared().csd;
+    ASSERT_EQ(mine.load(csd.cer, csd.key, csd.passwordFile, kIssuerRfc), "");
+    fiscora::sealVoucher(v, mine);
+    v.total += 1;  // what was sealed is not what is sent
+    const std::string sent = fiscora::voucherXml(v);
+    const auto reply = provider().answer("action=stamp&xml=" + engine::urlEncode(sent));
+    EXPECT_EQ(reply.body, "result=refused\nmessage=CFDI33102 El sello del emisor no es válido\n");
+}
+
+// Without the SAT's stylesheet no original string can be made: the voucher is not sent and the
+// reason stays with the document.
+TEST_F(IssuedCfdi, AVoucherThatCannotBeSealedIsNotSent) {
+    const testsupport::ScopedEnv noData("DOCUMENTS_APP_DATA", (files.path / "sin-datos").string());
+    EXPECT_FALSE(timbrar("7"));
+    EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+    const std::string why = cfdText("CFDStatusError", 7);
+    EXPECT_EQ(why.rfind("No se envió el CFDi: ", 0), 0u) << why;
+    EXPECT_NE(why.find("cadenaoriginal_3_3.xslt"), std::string::npos) << why;
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(issuedFiles(), 0);
+}
+
+// ---- Storing as one unit -------------------------------------------------------------------------
+
+TEST_F(IssuedCfdi, AStoreThatFailsLeavesTheDocumentUnstampedAndNoFile) {
+    fiscora::setIssuedRegisterWriter([](const std::string&) { rt::raise(rt::err::AutomationError, "registro lleno"); });
+    const bool stamped = timbrar("7");
+    fiscora::setIssuedRegisterWriter(nullptr);
+    EXPECT_FALSE(stamped);
+    EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+    EXPECT_EQ(cfdText("CFDIFolioFiscal", 7) + cfdText("CFDSello", 7) + cfdText("CFDFileXML", 7), "");
+    const std::string why = cfdText("CFDStatusError", 7);
+    EXPECT_NE(why.find("pero no se pudo guardar"), std::string::npos) << why;
+    EXPECT_NE(why.find("registro lleno"), std::string::npos) << why;
+    EXPECT_EQ(issuedFiles(), 0);
+    EXPECT_EQ(registerRows(), 0);
+
+    // Once the register works, the same document stamps.
+    EXPECT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    EXPECT_EQ(issuedFiles(), 1);
+    EXPECT_EQ(registerRows(), 1);
+}
+
+// ---- The payment complement ----------------------------------------------------------------------
+
+TEST_F(IssuedCfdi, APaymentOperationIsStampedAsAPaymentComplement) {
+    const std::string invoiceUuid = "5FB2822E-396D-4725-8521-CDC4BDD20CCF";
+    db->ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, MetodoPago='PPD', FormaPago='99' "
+        "WHERE DocumentID=7",
+        {rt::Variant(invoiceUuid)});
+    db->ExecuteNonQuery(
+        "INSERT INTO docFinancialOperation (FinancialOperationID, CurrencyID, DateOperation, Amount, Rate, "
+        "PaymentMethodID, OwnedBusinessEntityID, BusinessEntityID, DocumentTypeID, Folio) VALUES "
+        "(1, 3, '2026-12-10 12:00:00', 100, 1, 3, 1, 2, 31, 'C1'), (2, 3, '2026-12-15 09:30:00', 300, 1, 3, 1, 2, 31, "
+        "'C2')");
+    db->ExecuteNonQuery(
+        "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, FinancialOperationID, Amount) VALUES "
+        "(1, 7, 1, 100), (2, 7, 2, 300)");
+    ASSERT_TRUE(timbrar("2", 5)) << cfdText("CFDStatusError", 2, "FinancialOperationID");
+    EXPECT_EQ(cfdText("CFDStatusID", 2, "FinancialOperationID"), "3");
+    const std::string text = readText(cfdText("CFDFileXML", 2, "FinancialOperationID"));
+    xml::XmlDocument doc;
+    ASSERT_TRUE(doc.loadText(text));
+    const auto root = doc.selectSingleNode("/cfdi:Comprobante", kNs);
+    EXPECT_EQ(attribute(*root, "TipoDeComprobante") + "|" + attribute(*root, "Moneda") + "|" +
+                  attribute(*root, "SubTotal") + "|" + attribute(*root, "Total"),
+              "P|XXX|0|0");
+    const auto pay = doc.selectSingleNode("/cfdi:Comprobante/cfdi:Complemento/pago10:Pagos/pago10:Pago", kNs);
+    ASSERT_TRUE(pay);
+    EXPECT_EQ(attribute(*pay, "FechaPago") + "|" + attribute(*pay, "FormaDePagoP") + "|" + attribute(*pay, "Monto"),
+              "2026-12-15T09:30:00|03|300.00");
+    const auto related = doc.selectSingleNode(
+        "/cfdi:Comprobante/cfdi:Complemento/pago10:Pagos/pago10:Pago/pago10:DoctoRelacionado", kNs);
+    ASSERT_TRUE(related);
+    EXPECT_EQ(attribute(*related, "IdDocumento"), invoiceUuid);
+    EXPECT_EQ(attribute(*related, "NumParcialidad") + "|" + attribute(*related, "ImpSaldoAnt") + "|" +
+                  attribute(*related, "ImpPagado") + "|" + attribute(*related, "ImpSaldoInsoluto"),
+              "2|556.56|300.00|256.56");
+    // The seal holds over the original string of the whole voucher, complement included.
+    const std::string original = fiscora::voucherOriginalString(text);
+    EXPECT_EQ(cfdText("CFDCadenaOriginal", 2, "FinancialOperationID"), original);
+    EXPECT_EQ(opensslVerdict(files.path, attribute(*root, "Certificado"), original, attribute(*root, "Sello")),
+              "Verified OK\n");
+}
+
+TEST_F(IssuedCfdi, APaymentOfAnUnstampedInvoiceIsRefused) {
+    db->ExecuteNonQuery(
+        "INSERT INTO docFinancialOperation (FinancialOperationID, CurrencyID, DateOperation, Amount, Rate, "
+        "PaymentMethodID, OwnedBusinessEntityID, BusinessEntityID) VALUES (2, 3, '2026-12-15 09:30:00', 300, 1, 3, 1, "
+        "2)");
+    db->ExecuteNonQuery("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (7, 2, 300)");
+    EXPECT_FALSE(timbrar("2", 5));
+    EXPECT_EQ(cfdText("CFDStatusError", 2, "FinancialOperationID"),
+              "No se envió el CFDi: Documento relacionado 1: la factura F 2 no está timbrada (IdDocumento).");
+    EXPECT_TRUE(service.requests().empty());
+}
+
+// ---- Cancellation with the SAT's reason ----------------------------------------------------------
+
+TEST_F(IssuedCfdi, ACancellationCarriesTheSatsReasonAndTheSubstitute) {
+    const std::string u7 = "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3", u8 = "5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7B";
+    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=? WHERE DocumentID=7",
+                        {rt::Variant(u7)});
+    const struct {
+        const char* name;
+        int reason;
+        bool substitute;
+        const char* request;  // part of the request; "" when nothing may be sent
+    } cases[] = {
+        {"operation not made", 2, false, "&Motivo=03"},
+        {"errors without relation", 1, false, "&Motivo=02"},
+        {"substituted, the substitute stamped", 3, true,
+         "&Motivo=01&FolioSustitucion=5E2A3B4C-1D2E-4F30-8A1B-2C3D4E5F6A7B"},
+        {"substituted, no substitute", 3, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db->ExecuteNonQuery(
+            "UPDATE docDocument SET CancelledOn='2026-12-15', CancellationReasonID=? WHERE DocumentID=7",
+            {rt::Variant(c.reason)});
+        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDCancelledStatusID=0, CFDCancelStatusError=Null");
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFD WHERE DocumentID=8");
+        if (c.substitute)
+            db->ExecuteNonQuery(
+                "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
+                "CFDUUIDRelacionados) VALUES (8, 3, ?, '04', ?)",
+                {rt::Variant(u8), rt::Variant(u7)});
+        const std::size_t before = service.requests().size();
+        const bool done = timbrar("7");
+        if (std::string(c.request).empty()) {
+            EXPECT_FALSE(done);
+            EXPECT_EQ(service.requests().size(), before);
+            EXPECT_NE(cfdText("CFDCancelStatusError", 7).find("motivo 01"), std::string::npos);
+            EXPECT_EQ(cfdText("CFDCancelledStatusID", 7), "0");
+            continue;
+        }
+        EXPECT_TRUE(done);
+        ASSERT_EQ(service.requests().size(), before + 1);
+        const std::string request = service.requests().back();
+        EXPECT_NE(request.find("action=cancel"), std::string::npos);
+        EXPECT_NE(request.find("UUID=" + u7), std::string::npos);
+        EXPECT_NE(request.find(c.request), std::string::npos) << request;
+        EXPECT_EQ(cfdText("CFDCancelledStatusID", 7), "3");
+    }
+}
+
+}  // namespace

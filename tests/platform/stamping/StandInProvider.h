@@ -1,0 +1,149 @@
+// The stand-in stamping provider of the tests: it reads the sealed voucher of a stamp request,
+// checks its seal against the certificate the voucher carries (over the voucher's original
+// string) and answers the voucher with a TimbreFiscalDigital 1.1 signed by a SAT certificate of
+// test, made at run time. A cancel request is answered as cancelled. A fault may be set to answer
+// what a provider must not: another seal, a malformed UUID, no stamp.
+#pragma once
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "LoopbackStampingService.h"
+#include "platform/db/TestCsdMaker.h"
+#include "platform/report/AppFolders.h"
+#include "platform/stamping/CsdSigner.h"
+#include "platform/stamping/VoucherSeal.h"
+#include "platform/xml/StampOriginalString.h"
+#include "platform/xml/XmlDocument.h"
+
+class StandInProvider {
+public:
+    enum class Fault { None, OtherSeal, MalformedUuid, AnotherVoucher, NoStamp };
+    static constexpr const char* kSatRfc = "SAT970701NN3";
+
+    explicit StandInProvider(const std::string& folder) {
+        platform::db::TestCsdRequest r;
+        r.folder = folder;
+        r.baseName = "sat";
+        r.rfc = kSatRfc;
+        r.name = "SERVICIO DE ADMINISTRACION TRIBUTARIA";
+        r.password = "sat-prueba";
+        r.serial = "20001000000300022323";
+        const platform::db::TestCsdFiles files = platform::db::makeTestCsd(r);
+        const std::string why = sat_.load(files.cer, files.key, files.passwordFile, kSatRfc);
+        if (!why.empty()) throw std::runtime_error(why);
+    }
+
+    std::atomic<Fault> fault{Fault::None};
+    const fiscora::CsdSigner& sat() const { return sat_; }
+
+    // The form's values, decoded.
+    static std::map<std::string, std::string> form(const std::string& body) {
+        std::map<std::string, std::string> out;
+        std::size_t at = 0;
+        while (at <= body.size()) {
+            std::size_t amp = body.find('&', at);
+            if (amp == std::string::npos) amp = body.size();
+            const std::string pair = body.substr(at, amp - at);
+            const std::size_t eq = pair.find('=');
+            if (eq != std::string::npos) out[pair.substr(0, eq)] = decode(pair.substr(eq + 1));
+            at = amp + 1;
+        }
+        return out;
+    }
+
+    LoopbackStampingService::Reply answer(const std::string& body) {
+        auto values = form(body);
+        if (values["action"] == "cancel") return {"result=cancelled\n"};
+        if (values["action"] != "stamp") return {"result=error\nmessage=Acción desconocida\n"};
+        const std::string xml = values["xml"];
+        xml::XmlDocument doc;
+        doc.refuseDocumentType();
+        if (!doc.loadText(xml)) return {"result=refused\nmessage=CFDI33101 El XML no es válido\n"};
+        std::string seal, certificate;
+        doc.selectSingleNode("/cfdi:Comprobante", kNs)->eachAttribute([&](std::string_view n, std::string_view t) {
+            if (n == "Sello") seal = t;
+            if (n == "Certificado") certificate = t;
+        });
+        if (!fiscora::CsdSigner::verify(certificate, fiscora::voucherOriginalString(xml), seal))
+            return {"result=refused\nmessage=CFDI33102 El sello del emisor no es válido\n"};
+        std::string uuid = newUuid();
+        const std::string fecha = "2026-12-15T10:00:00";
+        std::string selloCFD = seal;
+        const Fault f = fault.load();
+        if (f == Fault::OtherSeal) selloCFD = seal.substr(0, seal.size() - 4) + "AAA=";
+        if (f == Fault::MalformedUuid) uuid = uuid.substr(0, uuid.size() - 1) + "Z";
+        std::string tfd =
+            "<tfd:TimbreFiscalDigital xmlns:tfd=\"http://www.sat.gob.mx/TimbreFiscalDigital\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xsi:schemaLocation=\""
+            "http://www.sat.gob.mx/TimbreFiscalDigital "
+            "http://www.sat.gob.mx/sitio_internet/cfd/TimbreFiscalDigital/TimbreFiscalDigitalv11.xsd\" "
+            "Version=\"1.1\" UUID=\"" +
+            uuid + "\" FechaTimbrado=\"" + fecha + "\" RfcProvCertif=\"" + kSatRfc + "\" SelloCFD=\"" + selloCFD +
+            "\" NoCertificadoSAT=\"" + sat_.noCertificado() + "\"";
+        const std::string original = xml::stampOriginalString(
+            tfd + " SelloSAT=\"\"/>", report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"));
+        tfd += " SelloSAT=\"" + sat_.sign(original) + "\"/>";
+        std::string stamped = xml;
+        if (f == Fault::AnotherVoucher) {
+            const std::size_t s = stamped.find("Sello=\"");
+            stamped.replace(s + 7, 4, "AAAA");
+        }
+        if (f != Fault::NoStamp) {
+            const std::size_t complement = stamped.find("</cfdi:Complemento>");
+            if (complement != std::string::npos) {
+                stamped.insert(complement, tfd);
+            } else {
+                std::size_t at = stamped.find("<cfdi:Addenda");
+                if (at == std::string::npos) at = stamped.find("</cfdi:Comprobante>");
+                stamped.insert(at, "<cfdi:Complemento>" + tfd + "</cfdi:Complemento>");
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stampedUuids_.push_back(uuid);
+        }
+        return {"result=stamped\nuuid=" + uuid + "\nxml=" + fiscora::toBase64(stamped) + "\n"};
+    }
+
+    std::vector<std::string> stampedUuids() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stampedUuids_;
+    }
+
+private:
+    static std::string decode(const std::string& s) {
+        std::string out;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            if (s[i] == '+') {
+                out += ' ';
+            } else if (s[i] == '%' && i + 2 < s.size()) {
+                out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+                i += 2;
+            } else {
+                out += s[i];
+            }
+        }
+        return out;
+    }
+    std::string newUuid() {
+        static const char* hex = "0123456789ABCDEF";
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string u;
+        for (int i = 0; i < 32; ++i) {
+            if (i == 8 || i == 12 || i == 16 || i == 20) u += '-';
+            u += hex[random_() % 16];
+        }
+        return u;
+    }
+
+    inline static const xml::XmlNamespaces kNs{{"cfdi", {"http://www.sat.gob.mx/cfd/3"}}};
+    fiscora::CsdSigner sat_;
+    mutable std::mutex mutex_;
+    std::mt19937 random_{std::random_device{}()};
+    std::vector<std::string> stampedUuids_;
+};
