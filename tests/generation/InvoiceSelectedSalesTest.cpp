@@ -73,7 +73,7 @@ TEST_F(SelectedSales, AnEntryThatIsNoIdIsRefusedAndNothingIsWritten) {
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "Generar factura");
     EXPECT_EQ(messages.last().buttons, ui::MsgButtons::Ok);
-    EXPECT_NE(messages.last().text.find("x"), std::string::npos) << messages.last().text;
+    EXPECT_EQ(messages.last().text, "El identificador \"x\" de la lista no es un número.");
 }
 
 TEST_F(SelectedSales, AFailureStopsTheRunAndKeepsTheInvoicesBeforeIt) {
