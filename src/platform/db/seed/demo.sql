@@ -363,10 +363,10 @@ INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, Depo
                          Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn,
                          CreatedBy, SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID,
                          ReceptorUsoCFDI, SubTotal, SubTotalWithDiscount, TotalTax, TotalCost, TotalDiscount,
-                         TotalRetention, Total, TotalLetter)
+                         TotalRetention, Total, TotalPaid, Balance, TotalLetter)
 SELECT 1, 3, 22, 1, 'R', '2', strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-4 days'),
        'Material para obra Valle Real', 3, 3, 3, 1, 3, 0, strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-4 days'),
-       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 'G03', 3000, 3000, 480, 0, 0, 0, 3480,
+       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 'G03', 3000, 3000, 480, 0, 0, 0, 3480, 0, 3480,
        'TRES MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N.'
 FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 22;
 INSERT INTO docDocumentExtra (DocumentID)
