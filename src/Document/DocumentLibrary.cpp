@@ -8,6 +8,7 @@
 #include "editor/ui/InstallEditorWindows.h"
 #include "finance/InstallFinance.h"
 #include "finance/ui/InstallFinanceWindows.h"
+#include "generation/InstallGeneration.h"
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
 #include "registration/InstallRegistration.h"
@@ -25,6 +26,7 @@ void installAreas() {
     finance::installFinanceWindows();
     cfdi::installCfdi();
     cfdi::installCfdiWindows();
+    generation::installGeneration();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();

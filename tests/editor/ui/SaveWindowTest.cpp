@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
+#include "generation/CounterpartService.h"
+#include "generation/InstallGeneration.h"
 #include "host/ExecuteFunction.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Error.h"
 #include "support/LineUpdates.h"
+#include "support/ScopedTools.h"
 
 namespace {
 
@@ -257,6 +260,36 @@ TEST_F(SaveWindow, ASidePanelsFailureUndoesTheEditorsSave) {
     EXPECT_EQ(current()->ID, 0);
     EXPECT_LT(p.items().DocumentItems().Item(rt::Variant(1))->DocumentItemID, 0);
     EXPECT_TRUE(p.DataHasChanged());
+}
+
+TEST_F(SaveWindow, AFailedCounterpartUndoesTheWholeSave) {
+    // The library's counterpart document, asked for by the installation; its stock posting fails.
+    testsupport::ScopedTools tools;
+    document::ScopedService<generation::CounterpartService> counterpart(nullptr);
+    generation::installGeneration();
+    eng->SaveDefaultValue("AutoGenerateSale", rt::Variant("1"));
+    exec("UPDATE engModuleParameter SET Value = '-1' WHERE ParameterKey = 'StockAffectation' AND ModuleID = ?",
+         {rt::Variant(eng->GetModuleIDDocumentType(2, 1))});
+    exec("CREATE TRIGGER failStock BEFORE INSERT ON orgProductKardex BEGIN SELECT RAISE(ABORT, 'sin kardex'); END");
+    const std::string documents = value("SELECT COUNT(*) FROM docDocument");
+    const std::string lines = value("SELECT COUNT(*) FROM docDocumentItem");
+    const std::string extra = value("SELECT COUNT(*) FROM docDocumentExtra");
+    newInvoice();
+    const auto failure = saveWindow();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->source(), "Generación de documento automático");
+    EXPECT_NE(failure->description().find("sin kardex"), std::string::npos) << failure->description();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocument"), documents);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentItem"), lines);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM docDocumentExtra"), extra);
+    EXPECT_EQ(current()->ID, 0);
+
+    // Without the failure the same save makes the invoice and its counterpart, linked.
+    exec("DROP TRIGGER failStock");
+    ASSERT_FALSE(saveWindow());
+    const std::string invoice = std::to_string(current()->ID);
+    EXPECT_EQ(value("SELECT DocumentTypeID || ':' || SourceDocumentID FROM docDocument WHERE DocumentID = " + invoice),
+              "5:" + value("SELECT MAX(DocumentID) FROM docDocument"));
 }
 
 TEST_F(SaveWindow, ADeliveryUpdatesTheStatusOfItsSource) {

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "DispatcherSupport.h"
+#include "generation/CounterpartService.h"
+#include "generation/InstallGeneration.h"
 #include "host/CommandTable.h"
 #include "platform/engine/Recordset.h"
 
@@ -32,6 +34,8 @@ constexpr const char* kNotCancelled =
 // The module's quotation function is set without its library part.
 constexpr const char* kBadQuotationFunction =
     "msg:La función para el cotizador no está bien escrita o no existe, revise los parámetros del módulo.";
+
+constexpr const char* kMakeTheInvoice = "msg:¿Está seguro de querer generar esa factura?";
 
 #define SHOW(panel) "engine.ShowPanel(frmMain, " panel ")"
 
@@ -103,9 +107,10 @@ const Expected kExpected[] = {
     {"NewPayment", "ucPayment.NewPayment", NA},
     {"EditPayment", "ucPayment.EditPayment", NA},
     {"DeletePayment", "ucPayment.DeletePayment", NA},
-    {"CopySalesToInvoices", "proc.CopySalesToInvoices(False)", NA},
-    {"CopySalesToInvoicesBasedOnAgenda", "proc.CopySalesToInvoices(True)", NA},
-    {"GenerateCFD", "proc.GenerateCFD(False)", NA},
+    // The invoicing of the selected sales is the generation area's own: it asks first.
+    {"CopySalesToInvoices", "proc.CopySalesToInvoices(False)", kMakeTheInvoice},
+    {"CopySalesToInvoicesBasedOnAgenda", "proc.CopySalesToInvoices(True)", kMakeTheInvoice},
+    {"GenerateCFD", "proc.GenerateCFD(False)", kMakeTheInvoice},
     {"AssignCustomer", "proc.AssignCustomer", NA},
     {"ChangeDocumentStatus", kNoStatusGroup, kNoStatusGroup},
     {"ChangeDeliveryDate", "proc.ChangeDeliveryDate(0)", NA},
@@ -220,6 +225,10 @@ protected:
     void runAll(bool withSubsystems) {
         setUpWindow(withSubsystems);
         if (withSubsystems) plugRecording({});
+        // The areas linked here register their list tools, as the library's load does.
+        testsupport::ScopedTools tools;
+        document::ScopedService<generation::CounterpartService> counterpart(nullptr);
+        if (!withSubsystems) generation::installGeneration();
         // The window operations that would open dialogs or close the window answer here.
         services->answers["Save"] = [](rt::Args&) { return rt::Variant(); };
         services->answers["SaveAndClose"] = [](rt::Args&) { return rt::Variant(); };

@@ -356,3 +356,41 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
 -- The store issues CFDi: its stamping provider's address (CFDI_PAC_URL) is what it still has
 -- to set up.
 UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 1 WHERE BusinessEntityID = 1;
+
+-- A remisión not invoiced yet, paid in three instalments: each run of "Facturar por agenda"
+-- invoices the next one.
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn,
+                         CreatedBy, SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID,
+                         ReceptorUsoCFDI, SubTotal, SubTotalWithDiscount, TotalTax, TotalCost, TotalDiscount,
+                         TotalRetention, Total, TotalPaid, Balance, TotalLetter)
+SELECT 1, 3, 22, 1, 'R', '2', strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-4 days'),
+       'Material para obra Valle Real', 3, 3, 3, 1, 3, 0, strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-4 days'),
+       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 'G03', 3000, 3000, 480, 0, 0, 0, 3480, 0, 3480,
+       'TRES MIL CUATROCIENTOS OCHENTA PESOS 00/100 M.N.'
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 22;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 22 AND FolioPrefix = 'R' AND Folio = '2';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, l.Quantity, 0, p.ProductID, p.ProductName, 0, 16, 0.16, l.UnitPrice,
+       ROUND(l.Quantity * l.UnitPrice, 2), 0, p.CostPrice, l.LineNumber, 0, -1, p.ProductKey, 3, 1,
+       ROUND(l.Quantity * l.UnitPrice, 2), p.Unit, ROUND(l.Quantity * p.CostPrice, 2),
+       ROUND(l.Quantity * l.UnitPrice, 2), 1, ROUND(l.Quantity * l.UnitPrice * 1.16, 2)
+FROM (SELECT 1 AS LineNumber, 6 AS ProductID, 10 AS Quantity, 235 AS UnitPrice
+      UNION ALL SELECT 2, 4, 100, 6.5) AS l
+INNER JOIN orgProduct AS p ON p.ProductID = l.ProductID
+CROSS JOIN docDocument AS d
+WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '2';
+UPDATE docDocument SET TotalCost = (SELECT ROUND(SUM(TotalCost), 2) FROM docDocumentItem AS i
+                                    WHERE i.DocumentID = docDocument.DocumentID)
+WHERE ModuleID = 22 AND FolioPrefix = 'R' AND Folio = '2';
+INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, TotalPerc, Amount, Total, PartialityNumber, CreatedOn,
+                                      CreatedBy)
+SELECT d.DocumentID, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', a.Days || ' days'), 100.0 / 3, 1160, 1160,
+       a.PartialityNumber, d.CreatedOn, 1
+FROM (SELECT 1 AS PartialityNumber, 26 AS Days UNION ALL SELECT 2, 56 UNION ALL SELECT 3, 86) AS a
+CROSS JOIN docDocument AS d
+WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '2';

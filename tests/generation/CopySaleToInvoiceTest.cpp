@@ -1,0 +1,221 @@
+// A sale made into its invoice: whole, or one partiality of its payment agenda per run, each
+// invoice written whole or not at all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "SaleInvoicingFixture.h"
+#include "generation/CopySaleToInvoice.h"
+#include "runtime/Error.h"
+
+namespace {
+
+using generation::CopySaleToInvoice;
+using rt::Variant;
+using ui::MsgResult;
+
+class SaleInvoice : public SaleInvoicingDb {
+protected:
+    // "Title|PartialityNumber|Total|TotalPaid|Balance|Legend" of an invoice.
+    std::string header(std::int32_t id) {
+        return rows(
+            "SELECT Title, PartialityNumber, Total, TotalPaid, Balance, Legend, ModuleID, DocumentTypeID, "
+            "SourceDocumentID, FolioPrefix, Folio FROM docDocument WHERE DocumentID = ?",
+            id);
+    }
+    // The invoice's lines as "number:unit price:total:description".
+    std::string invoiceLines(std::int32_t id) {
+        return rows(
+            "SELECT LineNumber, UnitPrice, Total, IFNULL(Description, 'null') FROM docDocumentItem "
+            "WHERE DocumentID = ? AND DeletedOn IS NULL ORDER BY LineNumber",
+            id);
+    }
+};
+
+TEST_F(SaleInvoice, EachAgendaRunInvoicesTheNextPartialityAtItsShare) {
+    sale(100);
+    agenda(100, {100, 200, 300});
+    parameter(21, "FolioMandatory", "1");
+    struct Run {
+        const char* header;
+        const char* lines;
+    };
+    const Run runs[] = {
+        {"Obra (Parcialidad 1 de 3):1:100:0:100:PAGO EN UNA SOLA EXHIBICION:21:5:100:F:77",
+         "1:25:50:Producto 2:50:50:Producto 3:0:0:null 4:0:0:Parcialidad 1 de 3 de la venta No.R2 del 05-mar-24 por "
+         "un total de $600.00 5:0:0:Pago límite el 01-abr-24"},
+        {"Obra (Parcialidad 2 de 3):2:200:0:200:PAGO EN UNA SOLA EXHIBICION:21:5:100:F:77", ""},
+        {"Obra (Parcialidad 3 de 3):3:300:0:300:PAGO EN UNA SOLA EXHIBICION:21:5:100:F:77", ""},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.header);
+        const std::int32_t id = CopySaleToInvoice(100, true, true, services);
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(header(id), run.header);
+        if (*run.lines) {
+            EXPECT_EQ(invoiceLines(id), run.lines);
+        }
+        // Three copied-and-renumbered lines after the two of the sale, numbered by this invoice alone.
+        EXPECT_EQ(rows("SELECT GROUP_CONCAT(LineNumber) FROM docDocumentItem WHERE DocumentID = ?", id), "1,2,3,4,5");
+        // One live agenda row of 100 % for its own total; the copied rows are retired.
+        EXPECT_EQ(rows("SELECT TotalPerc, Amount, Total, PartialityNumber FROM docDocumentPaymentAgenda WHERE "
+                       "DocumentID = ? AND DeletedOn IS NULL",
+                       id),
+                  rows("SELECT 100, Total, Total, 1 FROM docDocument WHERE DocumentID = ?", id));
+        EXPECT_EQ(text("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = ?", 100), std::to_string(id));
+        EXPECT_EQ(opened.back(), std::make_pair(21, id));
+    }
+    // A fourth run: nothing is left to invoice.
+    messages.clear();
+    const int before = written();
+    EXPECT_EQ(CopySaleToInvoice(100, true, true, services), 0);
+    EXPECT_EQ(written(), before);
+    EXPECT_EQ(shown(),
+              "Documento: Todas las parcialidades de la venta ID 100 ya están facturadas. No se generó la "
+              "factura.");
+}
+
+TEST_F(SaleInvoice, AnEarlierUnnumberedInvoiceLeavesTheRestOfItsRow) {
+    sale(100);
+    agenda(100, {100, 200, 300});
+    invoice(500, 100, 150);
+    const std::int32_t id = CopySaleToInvoice(100, true, false, services);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(header(id), "Obra (Parcialidad 2 de 3):2:150:0:150:PAGO EN UNA SOLA EXHIBICION:21:5:100:F:2");
+    EXPECT_EQ(text("SELECT DocumentPaymentAgendaID FROM docDocument WHERE DocumentID = ?", id),
+              text("SELECT DocumentPaymentAgendaID FROM docDocumentPaymentAgenda WHERE DocumentID = ? AND "
+                   "PartialityNumber = 2",
+                   100));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(SaleInvoice, ASingleWholeRowMakesNoPartiality) {
+    sale(100);
+    agenda(100, {600});
+    const std::int32_t id = CopySaleToInvoice(100, true, false, services);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(header(id), "Obra:0:600:0:600:PAGO EN UNA SOLA EXHIBICION:21:5:100:F:2");
+    EXPECT_EQ(invoiceLines(id), "1:150:300:Producto 2:300:300:Producto");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DocumentID = (SELECT MAX(DocumentID) FROM "
+                    "docDocument) AND DeletedOn IS NULL"),
+              1);
+}
+
+TEST_F(SaleInvoice, AgendaModeWithoutAnAgendaOrTotalIsRefusedAndWritesNothing) {
+    struct Case {
+        const char* name;
+        bool withAgenda;
+        double total;
+    };
+    const Case cases[] = {{"no agenda rows", false, 600}, {"a total of 0", true, 0}};
+    std::int32_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sale(++id);
+        exec("UPDATE docDocument SET Total = ? WHERE DocumentID = ?", {Variant(c.total), Variant(id)});
+        if (c.withAgenda) agenda(id, {100, 500});
+        messages.clear();
+        const int before = written();
+        EXPECT_EQ(CopySaleToInvoice(id, true, true, services), 0);
+        EXPECT_EQ(written(), before);
+        EXPECT_EQ(shown(), "Documento: La venta ID " + std::to_string(id) +
+                               " no tiene agenda de pagos o su total es 0: no se puede facturar por parcialidades.");
+    }
+}
+
+TEST_F(SaleInvoice, TheWholeSaleCarriesItsAgendaPaymentsAndCFDiRow) {
+    sale(100);
+    agenda(100, {300, 300});
+    exec("INSERT INTO docDocumentPayment (DocumentID, FinancialOperationID, Amount) VALUES (100, 8, 50)");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, MetodoPago, CFDStatusID) VALUES (100, 0, "
+        "'PPD', 0)");
+    const std::int32_t id = CopySaleToInvoice(100, false, true, services);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(header(id), "Obra:0:600:50:550:LA CONTRAPRESTACIÓN SE HACE EN PARCIALIDADES:21:5:100:F:2");
+    EXPECT_EQ(rows("SELECT FinancialOperationID, Amount FROM docDocumentPayment WHERE DocumentID = ?", id), "8:50");
+    EXPECT_EQ(rows("SELECT MetodoPago FROM docDocumentCFD WHERE DocumentID = ?", id), "PPD");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentCFD WHERE DocumentID = 100"), 1);
+    EXPECT_EQ(text("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = ?", 100), std::to_string(id));
+    EXPECT_EQ(opened, (std::vector<std::pair<std::int32_t, std::int32_t>>{{21, id}}));
+}
+
+TEST_F(SaleInvoice, ALiveInvoiceStopsTheWholeSale) {
+    struct Case {
+        const char* allow;
+        MsgResult answer;
+        const char* shown;
+        bool opens;
+    };
+    const char* question = ": Ya existe una factura en relación con el documento ID 100. ¿Desea abrirla?";
+    const Case cases[] = {
+        {"0", MsgResult::Ok, "Documento: Ya se creo una factura y la configuración no permite copiar de uno a varios",
+         false},
+        {"1", MsgResult::Yes, question, true},
+        {"1", MsgResult::No, question, false},
+    };
+    sale(100);
+    invoice(500, 100, 600);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.allow) + " " + std::to_string(static_cast<int>(c.answer)));
+        exec("DELETE FROM engModuleParameter WHERE ParameterKey = 'AllowCopyToMultipleDocument'");
+        parameter(22, "AllowCopyToMultipleDocument", c.allow);
+        messages.clear();
+        opened.clear();
+        messages.queueAnswer(c.answer);
+        EXPECT_EQ(CopySaleToInvoice(100, false, true, services), 0);
+        EXPECT_EQ(documents(), 2);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        if (c.opens) {
+            EXPECT_EQ(opened.front(), std::make_pair(21, 500));
+        }
+    }
+}
+
+TEST_F(SaleInvoice, ACancelledOrDeletedInvoiceDoesNotCount) {
+    sale(100);
+    invoice(500, 100, 600, "2024-03-06 00:00:00");
+    invoice(501, 100, 600);
+    exec("UPDATE docDocument SET DeletedOn = '2024-03-07 00:00:00' WHERE DocumentID = 501");
+    EXPECT_GT(CopySaleToInvoice(100, false, false, services), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocument WHERE ModuleID = 21"), 3);
+    EXPECT_EQ(shown(), "");
+}
+
+TEST_F(SaleInvoice, AFailureAfterTheCopyLeavesNoRow) {
+    sale(100);
+    agenda(100, {100, 500});
+    raw("CREATE TRIGGER brokenLink BEFORE UPDATE OF DestinationDocumentID ON docDocument BEGIN SELECT RAISE(ABORT, "
+        "'enlace roto'); END");
+    for (const bool byAgenda : {false, true}) {
+        SCOPED_TRACE(byAgenda);
+        const int before = written();
+        try {
+            CopySaleToInvoice(100, byAgenda, true, services);
+            ADD_FAILURE() << "no failure";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.source(), "CopySaleToInvoice");
+            EXPECT_NE(std::string(e.what()).find("enlace roto"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(written(), before);
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(SaleInvoice, WhetherTheCompanyIssuesCFDiIsReadWhenItRuns) {
+    sale(100);
+    sale(101, "3");
+    // The company's own entity of the session has a CFDi set-up: nothing opens.
+    exec("INSERT OR REPLACE INTO orgBusinessEntityCFD (BusinessEntityID, CFDIBusinessEntityID) VALUES (?, 9)",
+         {Variant(eng->OwnedBusinessEntityID())});
+    EXPECT_TRUE(generation::CompanyIssuesCFDi());
+    EXPECT_GT(CopySaleToInvoice(100, false, true, services), 0);
+    EXPECT_TRUE(opened.empty());
+    exec("UPDATE orgBusinessEntityCFD SET CFDIBusinessEntityID = 0");
+    EXPECT_FALSE(generation::CompanyIssuesCFDi());
+    EXPECT_GT(CopySaleToInvoice(101, false, true, services), 0);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+}  // namespace
