@@ -254,64 +254,67 @@ void Record::setValueByName(std::string_view name, int column, const rt::Variant
     writeExtra(ix, value);
 }
 
-void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull) {
-    const bool extras = hasExtraColumns();
-    const ColumnSet& cols = columnSet();
-    for (std::size_t i = 0; i < b.names.size(); ++i) {
-        if (b.columns[i] < 0 && !extras) continue;
-        rt::Variant v = rs.value(b.fields[i]);
-        if (skipNull && v.isNull()) continue;
-        if (b.columns[i] >= 0) {
-            // A read row is a change as a whole (a load takes its stored image afterwards).
-            const ColumnDef& c = cols.at(b.columns[i]);
-            assignField(fieldAddress(b.columns[i]), c.kind, c.rule, v);
-        } else {
-            setValueByName(b.names[i], b.columns[i], v);
-        }
+bool Record::sameName(std::string_view a, std::string_view b) { return rt::iequals(a, b); }
+
+void Record::readColumn(int column, const rt::Variant& v) {
+    const ColumnDef& c = columnSet().at(column);
+    assignField(fieldAddress(column), c.kind, c.rule, v);
+}
+
+rt::Variant Record::columnValue(int column) const {
+    // Read as Value reads it (a read that fails gives Empty).
+    const ColumnDef& c = columnSet().at(column);
+    try {
+        return readField(fieldAt(column), c.kind, c.rule);
+    } catch (const std::exception&) {
+        return {};
     }
+}
+
+void Record::readExtraColumn(const RowBinding& b, std::size_t i, const rt::Variant& v) {
+    setValueByName(b.names[i], -1, v);
+}
+
+void Record::writeExtraColumn(engine::Recordset& rs, const RowBinding& b, std::size_t i, bool skipEmpty) const {
+    ColumnSet::Index ix;
+    ix.valid = true;
+    ix.name = b.names[i];
+    rt::Variant v;
+    try {
+        if (!readExtra(ix, v)) return;
+    } catch (const std::exception&) {
+        return;
+    }
+    if (skipEmpty && v.isEmpty()) return;
+    rs.setValue(b.fields[i], std::move(v));
+}
+
+void Record::readRow(const engine::Recordset& rs, const RowBinding& b, bool skipNull) {
+    readColumns(rs, b, skipNull);
+    // A read row is a change as a whole (a load takes its stored image afterwards).
     markChanged();
 }
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty) const {
-    writeRow(rs, b, skipColumn, skipEmpty, {});
+    RowWrite w;
+    w.skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
+    w.skipName = skipColumn;
+    w.skipEmpty = skipEmpty;
+    writeColumns(rs, b, w);
 }
 
 void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
                       const std::vector<char>& written) const {
-    const ColumnSet& cols = columnSet();
-    const int skipOwn = skipColumn.empty() ? -1 : cols.findNoCase(skipColumn);
-    const bool extras = hasExtraColumns();
-    const bool all = written.empty();
-    const std::size_t own = static_cast<std::size_t>(cols.size());
-    const bool extrasWritten = all || (written.size() > own && written[own] != 0);
-    for (std::size_t i = 0; i < b.names.size(); ++i) {
-        if (skipOwn >= 0 ? b.columns[i] == skipOwn : (!skipColumn.empty() && rt::iequals(b.names[i], skipColumn)))
-            continue;
-        if (!all && (b.columns[i] >= 0 ? written[static_cast<std::size_t>(b.columns[i])] == 0 : !extrasWritten))
-            continue;
-        rt::Variant v;
-        if (const int column = b.columns[i]; column >= 0) {
-            // The record's own column, read as Value reads it (a read that fails gives Empty).
-            const ColumnDef& c = cols.at(column);
-            try {
-                v = readField(fieldAt(column), c.kind, c.rule);
-            } catch (const std::exception&) {
-            }
-        } else {
-            // A column the record does not know stays as it is stored.
-            if (!extras) continue;
-            ColumnSet::Index ix;
-            ix.valid = true;
-            ix.name = b.names[i];
-            try {
-                if (!readExtra(ix, v)) continue;
-            } catch (const std::exception&) {
-                continue;
-            }
-        }
-        if (skipEmpty && v.isEmpty()) continue;
-        rs.setValue(b.fields[i], v);
+    RowWrite w;
+    w.skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
+    w.skipName = skipColumn;
+    w.skipEmpty = skipEmpty;
+    if (!written.empty()) {
+        const std::size_t own = static_cast<std::size_t>(columnSet().size());
+        w.written = &written;
+        w.extrasWritten = written.size() > own && written[own] != 0;
     }
+    writeColumns(rs, b, w);
 }
 
 }  // namespace model

@@ -7,6 +7,7 @@
 // and, for late binding, a memberTable() built with recordMembers(...) (RecordMembers.h).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -17,11 +18,8 @@
 
 #include "model/ChangeLog.h"
 #include "model/RecordColumns.h"
+#include "platform/engine/Recordset.h"
 #include "runtime/Object.h"
-
-namespace engine {
-class Recordset;
-}
 
 namespace model {
 
@@ -128,6 +126,33 @@ public:
     std::vector<char> changedColumns() const;
 
 protected:
+    // What a row write leaves out (see writeRow).
+    struct RowWrite {
+        int skipOwn = -1;                            // the record's column left out, or -1
+        std::string_view skipName;                   // else the recordset column left out by name
+        bool skipEmpty = false;                      // an Empty value leaves its column untouched
+        const std::vector<char>* written = nullptr;  // per column, 0 leaves it out; null: none left out
+        bool extrasWritten = true;                   // with `written`: whether the extra columns go
+        bool skips(const RowBinding& b, std::size_t i) const {
+            return skipOwn >= 0 ? b.columns[i] == skipOwn : !skipName.empty() && sameName(b.names[i], skipName);
+        }
+        bool leftOut(int column) const {
+            return written && (column >= 0 ? (*written)[static_cast<std::size_t>(column)] == 0 : !extrasWritten);
+        }
+    };
+    static bool sameName(std::string_view a, std::string_view b);
+
+    // The row transfer over a binding, column by column in its order: the record's own columns
+    // through the class's fields (RecordOf), the others through the two below.
+    virtual void readColumns(const engine::Recordset& rs, const RowBinding& b, bool skipNull) = 0;
+    virtual void writeColumns(engine::Recordset& rs, const RowBinding& b, const RowWrite& w) const = 0;
+    // A column of the record taken through its field address and the general conversions.
+    void readColumn(int column, const rt::Variant& v);
+    rt::Variant columnValue(int column) const;
+    // A recordset column that none of the record's columns matches (the extra columns).
+    void readExtraColumn(const RowBinding& b, std::size_t i, const rt::Variant& v);
+    void writeExtraColumn(engine::Recordset& rs, const RowBinding& b, std::size_t i, bool skipEmpty) const;
+
     // Values a record writes beyond its columns (the line's extra columns, its series and lot
     // texts), hashed into the stored image after the columns.
     virtual void imageExtras(std::vector<std::uint64_t>&) const {}
@@ -139,7 +164,8 @@ protected:
     virtual bool readExtra(const ColumnSet::Index& index, rt::Variant& out) const;
     virtual bool writeExtra(const ColumnSet::Index& index, const rt::Variant& value);
 
-    // Appends one hash per column, in column order (one virtual call for the whole record).
+    // Appends one entry per column, in column order (one virtual call for the whole record):
+    // numbers and flags as their bits (compared as they are), texts and free values hashed.
     virtual void hashColumns(std::vector<std::uint64_t>& out) const = 0;
 
     // The hashes the stored image keeps. Numbers are hashed by their bits, short texts by their
@@ -201,36 +227,61 @@ public:
 protected:
     void* fieldAddress(int i) override { return R::columns().address(static_cast<R&>(*this), i); }
 
+    // Free values go through fieldAddress, which a class may override to watch them.
+    void readColumns(const engine::Recordset& rs, const RowBinding& b, bool skipNull) override {
+        const auto& table = R::columns();
+        R& r = static_cast<R&>(*this);
+        const bool extras = hasExtraColumns();
+        const std::size_t n = b.names.size();
+        // The row's values at once; without a current row (or for an index beyond the row), the
+        // read raises as valueRef does.
+        const rt::Variant* row = rs.rowValues();
+        const std::size_t width = row ? static_cast<std::size_t>(rs.fieldCount()) : 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const int column = b.columns[i];
+            if (column < 0 && !extras) continue;
+            const std::size_t field = static_cast<std::size_t>(b.fields[i]);
+            const rt::Variant& v = field < width ? row[field] : rs.valueRef(b.fields[i]);
+            if (skipNull && v.isNull()) continue;
+            if (column < 0)
+                readExtraColumn(b, i, v);
+            else if (!Columns<R>::assignAsIs(r, table.col(column), v))
+                readColumn(column, v);
+        }
+    }
+
+    void writeColumns(engine::Recordset& rs, const RowBinding& b, const RowWrite& w) const override {
+        const auto& table = R::columns();
+        const R& r = static_cast<const R&>(*this);
+        const bool extras = hasExtraColumns();
+        const std::size_t n = b.names.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const int column = b.columns[i];
+            if (w.skips(b, i) || w.leftOut(column)) continue;
+            if (column < 0) {
+                // A column the record does not know stays as it is stored.
+                if (extras) writeExtraColumn(rs, b, i, w.skipEmpty);
+                continue;
+            }
+            rt::Variant v;
+            if (!Columns<R>::readAsIs(r, table.col(column), v)) v = columnValue(column);
+            if (w.skipEmpty && v.isEmpty()) continue;
+            rs.setValue(b.fields[i], std::move(v));
+        }
+    }
+
     void hashColumns(std::vector<std::uint64_t>& out) const override {
         const auto& table = R::columns();
         const R& r = static_cast<const R&>(*this);
-        const int n = table.set().size();
         const std::size_t base = out.size();
-        out.resize(base + static_cast<std::size_t>(n));
+        out.resize(base + static_cast<std::size_t>(table.set().size()));
         std::uint64_t* o = out.data() + base;
-        for (int i = 0; i < n; ++i) {
-            const auto& c = table.col(i);
-            switch (c.kind) {
-                case FieldKind::Long:
-                    o[i] = hashWord(static_cast<std::uint32_t>(r.*c.p.l));
-                    break;
-                case FieldKind::Integer:
-                    o[i] = hashWord(static_cast<std::uint16_t>(r.*c.p.i));
-                    break;
-                case FieldKind::Double:
-                    o[i] = hashDouble(r.*c.p.d);
-                    break;
-                case FieldKind::Boolean:
-                    o[i] = hashWord((r.*c.p.b) ? 1 : 0);
-                    break;
-                case FieldKind::Text:
-                    o[i] = hashText(r.*c.p.s);
-                    break;
-                case FieldKind::Free:
-                    o[i] = hashFree(r.*c.p.v);
-                    break;
-            }
-        }
+        for (const auto& s : table.longs()) o[s.column] = static_cast<std::uint32_t>(r.*s.member);
+        for (const auto& s : table.integers()) o[s.column] = static_cast<std::uint16_t>(r.*s.member);
+        for (const auto& s : table.doubles()) o[s.column] = std::bit_cast<std::uint64_t>(r.*s.member);
+        for (const auto& s : table.flags()) o[s.column] = (r.*s.member) ? 1 : 0;
+        for (const auto& s : table.texts()) o[s.column] = hashText(r.*s.member);
+        for (const auto& s : table.freeValues()) o[s.column] = hashFree(r.*s.member);
     }
 };
 

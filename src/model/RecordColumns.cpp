@@ -95,6 +95,8 @@ double singleOf(const rt::Variant& v) {
 
 bool blankText(const rt::Variant& v) {
     if (v.isEmpty() || v.isNull()) return true;
+    // Text is looked at where it is, without a trimmed copy.
+    if (v.isString()) return v.str().find_first_not_of(' ') == std::string::npos;
     return rt::Trim(v.toString()).empty();
 }
 

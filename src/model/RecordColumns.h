@@ -136,11 +136,144 @@ public:
         }
     };
 
-    Columns(std::initializer_list<Col> cols) : ptrs_(cols), set_(definitions(cols)) {}
+    // The columns of one field type, each with its position (0-based), for loops over the
+    // record's fields that need no test of the kind per column.
+    template <class F>
+    struct Slot {
+        int column;
+        F R::*member;
+    };
+    template <class F>
+    using Slots = std::vector<Slot<F>>;
+
+    Columns(std::initializer_list<Col> cols) : ptrs_(cols), set_(definitions(cols)) {
+        for (int i = 0; i < static_cast<int>(ptrs_.size()); ++i) {
+            const Col& c = ptrs_[static_cast<std::size_t>(i)];
+            switch (c.kind) {
+                case FieldKind::Long:
+                    longs_.push_back({i, c.p.l});
+                    break;
+                case FieldKind::Integer:
+                    integers_.push_back({i, c.p.i});
+                    break;
+                case FieldKind::Double:
+                    doubles_.push_back({i, c.p.d});
+                    break;
+                case FieldKind::Boolean:
+                    flags_.push_back({i, c.p.b});
+                    break;
+                case FieldKind::Text:
+                    texts_.push_back({i, c.p.s});
+                    break;
+                case FieldKind::Free:
+                    free_.push_back({i, c.p.v});
+                    break;
+            }
+        }
+    }
 
     const ColumnSet& set() const noexcept { return set_; }
     // The declaration of a column (0-based), with its field.
     const Col& col(int i) const { return ptrs_[static_cast<std::size_t>(i)]; }
+    const Slots<std::int32_t>& longs() const noexcept { return longs_; }
+    const Slots<std::int16_t>& integers() const noexcept { return integers_; }
+    const Slots<double>& doubles() const noexcept { return doubles_; }
+    const Slots<bool>& flags() const noexcept { return flags_; }
+    const Slots<std::string>& texts() const noexcept { return texts_; }
+    const Slots<rt::Variant>& freeValues() const noexcept { return free_; }
+
+    // The usual cases of assignField, written straight into the field: a stored row's number of
+    // the field's own kind, Null into a number, text into text. False (nothing written) for any
+    // other case and for free values, which take the general conversion.
+    static bool assignAsIs(R& r, const Col& c, const rt::Variant& v) {
+        const rt::VarType type = v.type();
+        const bool none = type == rt::VarType::Null || type == rt::VarType::Empty;
+        switch (c.kind) {
+            case FieldKind::Long:
+                if (type == rt::VarType::Long) {
+                    r.*c.p.l = v.longValue();
+                    return true;
+                }
+                if (none) {
+                    r.*c.p.l = 0;
+                    return true;
+                }
+                return false;
+            case FieldKind::Integer:
+                if (type == rt::VarType::Long && v.longValue() >= -32768 && v.longValue() <= 32767) {
+                    r.*c.p.i = static_cast<std::int16_t>(v.longValue());
+                    return true;
+                }
+                if (none) {
+                    r.*c.p.i = 0;
+                    return true;
+                }
+                return false;
+            case FieldKind::Double:
+                if (none) {
+                    r.*c.p.d = 0;
+                    return true;
+                }
+                if (c.rule == Rule::Single) return false;
+                if (type == rt::VarType::Double) {
+                    r.*c.p.d = v.doubleValue();
+                    return true;
+                }
+                if (type == rt::VarType::Long) {
+                    r.*c.p.d = v.longValue();
+                    return true;
+                }
+                return false;
+            case FieldKind::Boolean:
+                if (c.rule == Rule::Standard && type == rt::VarType::Boolean) {
+                    r.*c.p.b = v.boolValue();
+                    return true;
+                }
+                return false;
+            case FieldKind::Text:
+                if (c.rule == Rule::TextFromNumber) return false;
+                if (type == rt::VarType::String) {
+                    r.*c.p.s = v.str();
+                    return true;
+                }
+                if (none) {
+                    (r.*c.p.s).clear();
+                    return true;
+                }
+                return false;
+            case FieldKind::Free:
+                return false;
+        }
+        return false;
+    }
+
+    // The usual cases of readField, from the field itself: numbers and flags, and text but for
+    // the rule that cuts it. False (out untouched) for the others and for free values.
+    static bool readAsIs(const R& r, const Col& c, rt::Variant& out) {
+        switch (c.kind) {
+            case FieldKind::Long:
+                out = rt::Variant(r.*c.p.l);
+                return true;
+            case FieldKind::Integer:
+                out = rt::Variant(r.*c.p.i);
+                return true;
+            case FieldKind::Double:
+                out = rt::Variant(r.*c.p.d);
+                return true;
+            case FieldKind::Boolean:
+                out = rt::Variant(r.*c.p.b);
+                return true;
+            case FieldKind::Text: {
+                if (c.rule == Rule::TextFirst254) return false;
+                const std::string& s = r.*c.p.s;
+                out = s.empty() && c.rule == Rule::Standard ? rt::Variant::null() : rt::Variant(s);
+                return true;
+            }
+            case FieldKind::Free:
+                return false;
+        }
+        return false;
+    }
 
     void* address(R& r, int i) const {
         const Col& c = ptrs_[static_cast<std::size_t>(i)];
@@ -166,6 +299,12 @@ private:
 
     std::vector<Col> ptrs_;
     ColumnSet set_;
+    Slots<std::int32_t> longs_;
+    Slots<std::int16_t> integers_;
+    Slots<double> doubles_;
+    Slots<bool> flags_;
+    Slots<std::string> texts_;
+    Slots<rt::Variant> free_;
 };
 
 // Raises std::logic_error when a table's ordinals do not run 1, 2, 3 ... in order.

@@ -29,16 +29,20 @@ const char* const kNotUpdatable = "No se pueden guardar cambios en este conjunto
 
 bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
 
+// The usual assignments, which need no conversion.
+bool takenAsIs(const rt::Variant& v, int fieldType) noexcept {
+    return (fieldType == static_cast<int>(FieldType::Integer) && v.type() == rt::VarType::Long) ||
+           (fieldType == static_cast<int>(FieldType::Double) && v.type() == rt::VarType::Double) ||
+           (fieldType == static_cast<int>(FieldType::Text) && v.isString()) ||
+           (fieldType == static_cast<int>(FieldType::Boolean) && v.type() == rt::VarType::Boolean);
+}
+
 }  // namespace
 
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
     if (v.isEmpty() || v.isNull()) return rt::Variant::null();
     if (v.isObject() || v.isArray()) rt::raise(rt::err::TypeMismatch);
-    // The usual assignments need no conversion.
-    if ((fieldType == static_cast<int>(FieldType::Integer) && v.type() == rt::VarType::Long) ||
-        (fieldType == static_cast<int>(FieldType::Double) && v.type() == rt::VarType::Double) ||
-        (fieldType == static_cast<int>(FieldType::Text) && v.isString()))
-        return v;
+    if (takenAsIs(v, fieldType)) return v;
     switch (fieldType) {
         case static_cast<int>(FieldType::Boolean):
             if (blankText(v)) return rt::Variant::null();
@@ -509,7 +513,15 @@ const std::string& Recordset::fieldName(int index) const { return d_->columns->c
 int Recordset::fieldType(int index) const { return d_->types[checkIndex(*d_, index)]; }
 std::shared_ptr<const void> Recordset::columnList() const noexcept { return d_->columns; }
 
-rt::Variant Recordset::value(int index) const {
+rt::Variant Recordset::value(int index) const { return valueRef(index); }
+
+const rt::Variant* Recordset::rowValues() const noexcept {
+    Data& d = *d_;
+    if (!d.open || d.beforeFirst || d.pos >= d.count || (d.updatable && d.rows[d.pos].deleted)) return nullptr;
+    return d.valuesOf(d.pos);
+}
+
+const rt::Variant& Recordset::valueRef(int index) const {
     Data& d = *d_;
     // The common case in one test; anything else goes through the checks that raise.
     if (d.open && index >= 0 && static_cast<std::size_t>(index) < d.width && !d.beforeFirst && d.pos < d.count &&
@@ -526,22 +538,56 @@ rt::Variant Recordset::value(std::string_view name) const {
     return d_->valuesOf(currentIndex(*d_))[static_cast<std::size_t>(i)];
 }
 
+namespace {
+
+// Where a write of column `index` goes: the current row of an updatable recordset, else raises.
+struct WriteTarget {
+    std::size_t row;
+    std::size_t column;
+};
+
+WriteTarget writeTarget(Data& d, int index) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    // The common case in one test; anything else goes through the checks that raise.
+    if (d.open && d.updatable && index >= 0 && i < d.width && !d.beforeFirst && d.pos < d.count &&
+        !d.rows[d.pos].deleted)
+        return {d.pos, i};
+    const std::size_t column = checkIndex(d, index);
+    requireUpdatable(d);
+    return {currentIndex(d), column};
+}
+
+void writeCell(Data& d, WriteTarget at, rt::Variant&& value) {
+    if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
+    d.valuesOf(at.row)[at.column] = std::move(value);
+    d.dirty[at.column] = 1;
+    d.pending = true;
+}
+
+}  // namespace
+
 void Recordset::setValue(int index, const rt::Variant& v) {
     Data& d = *d_;
-    std::size_t i = static_cast<std::size_t>(index);
-    std::size_t row = d.pos;
-    // The common case in one test; anything else goes through the checks that raise.
-    if (!(d.open && d.updatable && index >= 0 && i < d.width && !d.beforeFirst && d.pos < d.count &&
-          !d.rows[d.pos].deleted)) {
-        i = checkIndex(d, index);
-        requireUpdatable(d);
-        row = currentIndex(d);
+    const WriteTarget at = writeTarget(d, index);
+    writeCell(d, at, normalizeForField(v, d.types[at.column]));
+}
+
+void Recordset::setValue(int index, rt::Variant&& v) {
+    Data& d = *d_;
+    // The row transfer's common case in one test: Null, or a value the column takes as it is.
+    const std::size_t i = static_cast<std::size_t>(index);
+    if (d.open && d.updatable && index >= 0 && i < d.width && !d.beforeFirst && d.pos < d.count &&
+        d.dirty.size() == d.width && !d.rows[d.pos].deleted && (v.isNull() || takenAsIs(v, d.types[i]))) {
+        d.valuesOf(d.pos)[i] = std::move(v);
+        d.dirty[i] = 1;
+        d.pending = true;
+        return;
     }
-    rt::Variant value = normalizeForField(v, d.types[i]);
-    if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);
-    d.valuesOf(row)[i] = std::move(value);
-    d.dirty[i] = 1;
-    d.pending = true;
+    const WriteTarget at = writeTarget(d, index);
+    if (v.isNull() || takenAsIs(v, d.types[at.column]))
+        writeCell(d, at, std::move(v));
+    else
+        writeCell(d, at, normalizeForField(v, d.types[at.column]));
 }
 
 void Recordset::setValue(std::string_view name, const rt::Variant& v) {

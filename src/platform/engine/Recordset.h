@@ -73,7 +73,14 @@ public:
     // ISO text, "" into a non-text column is Null) and raises 13 when it cannot.
     rt::Variant value(int index) const;
     rt::Variant value(std::string_view name) const;
+    // The same value without a copy; it stays valid until the cursor moves or the row changes.
+    const rt::Variant& valueRef(int index) const;
+    // All the current row's values, in column order (fieldCount of them), on the same terms;
+    // null when there is no current row.
+    const rt::Variant* rowValues() const noexcept;
     void setValue(int index, const rt::Variant& v);
+    // The same, taking the value over when the column needs no conversion of it.
+    void setValue(int index, rt::Variant&& v);
     void setValue(std::string_view name, const rt::Variant& v);
 
     // Updatable recordsets only (raise 3027 otherwise).

@@ -381,8 +381,8 @@ struct Written {
     const char* stored;  // typeof and text of what the table holds
 };
 
-TEST(Recordset, WrittenValuesAreStoredInTheColumnsForm) {
-    const Written cases[] = {
+std::vector<Written> writtenCases() {
+    return {
         {"Authorized", Variant(true), "integer -1"},
         {"Authorized", Variant(false), "integer 0"},
         {"Paid", Variant(false), "integer 0"},
@@ -404,16 +404,85 @@ TEST(Recordset, WrittenValuesAreStoredInTheColumnsForm) {
         {"Folio", Variant::null(), "null "},
         {"Folio", Variant(), "null "},
         {"Folio", Variant(""), "text "},
+        {"Qty", Variant::null(), "null "},
+        {"Qty", Variant(std::int16_t(7)), "integer 7"},
+        {"Qty", Variant(2.5), "integer 2"},
+        {"Rate", Variant(std::int32_t(3)), "real 3.0"},
+        {"Rate", Variant::null(), "null "},
+        {"Paid", Variant(true), "integer -1"},
+        {"Paid", Variant::null(), "null "},
     };
-    for (const Written& w : cases) {
+}
+
+std::string storedForm(DataLayer& db, const char* column) {
+    return dltest::text(db.ExecuteScalar(std::string("SELECT typeof(") + column + ") || ' ' || coalesce(" + column +
+                                         ", '') FROM docDocument"));
+}
+
+TEST(Recordset, WrittenValuesAreStoredInTheColumnsForm) {
+    for (const Written& w : writtenCases()) {
         auto db = fixture({"INSERT INTO docDocument(DocumentID, Paid) VALUES(1, NULL)"});
         auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument");
         rs->setValue(w.column, w.value);
         rs->Update();
-        std::string sql =
-            std::string("SELECT typeof(") + w.column + ") || ' ' || coalesce(" + w.column + ", '') FROM docDocument";
-        EXPECT_EQ(dltest::text(db->ExecuteScalar(sql)), w.stored) << w.column << " <- " << dltest::text(w.value);
+        EXPECT_EQ(storedForm(*db, w.column), w.stored) << w.column << " <- " << dltest::text(w.value);
     }
+}
+
+// A value handed over to the recordset (moved, as the records' row writes do) is converted and
+// stored as the same value copied is, and reads back the same before the update.
+TEST(Recordset, ValuesHandedOverAreStoredAsCopiedOnesAre) {
+    for (const Written& w : writtenCases()) {
+        auto db = fixture({"INSERT INTO docDocument(DocumentID, Paid) VALUES(1, NULL)"});
+        auto copied = db->GetUpdatableRecordset("SELECT * FROM docDocument");
+        auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument");
+        const int at = rs->fieldIndex(w.column);
+        // A first write of another column, as a row write makes before most of its columns.
+        for (auto& r : {copied, rs}) r->setValue(r->fieldIndex("StatusExtraID"), Variant(std::int32_t{0}));
+        copied->setValue(at, w.value);
+        Variant handed = w.value;
+        rs->setValue(at, std::move(handed));
+        EXPECT_TRUE(rs->value(at).same(copied->value(at))) << w.column << " <- " << dltest::text(w.value);
+        EXPECT_TRUE(rs->editPending());
+        rs->Update();
+        EXPECT_EQ(storedForm(*db, w.column), w.stored) << w.column << " <- " << dltest::text(w.value);
+    }
+    // A value the column refuses leaves the row as it was, handed over or not.
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Total) VALUES(1, 4)"});
+    auto rs = db->GetUpdatableRecordset("SELECT * FROM docDocument");
+    EXPECT_EQ(dltest::errorOf([&] { rs->setValue(rs->fieldIndex("Total"), Variant("doce")); }), rt::err::TypeMismatch);
+    EXPECT_FALSE(rs->editPending());
+    EXPECT_EQ(dltest::text(rs->value("Total")), "4");
+    // And a read recordset refuses it.
+    auto read = db->GetRecordset("SELECT * FROM docDocument");
+    EXPECT_EQ(dltest::errorOf([&] { read->setValue(0, Variant(std::int32_t(2))); }), engine::NotUpdatable);
+}
+
+// The current row's values at once: the same values as one by one, and none without a row.
+TEST(Recordset, TheRowsValuesAtOnceOnlyOnACurrentRow) {
+    auto db = fixture({"INSERT INTO docDocument(DocumentID, Folio, Total) VALUES(1, 'a', 2.5), (2, 'b', 3)"});
+    auto rs = db->GetRecordset("SELECT DocumentID, Folio, Total FROM docDocument ORDER BY DocumentID");
+    for (int row = 0; row < 2; ++row) {
+        const Variant* values = rs->rowValues();
+        ASSERT_NE(values, nullptr);
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            EXPECT_TRUE(values[i].same(rs->value(i))) << row << " " << i;
+            EXPECT_EQ(&values[i], &rs->valueRef(i));
+        }
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->rowValues(), nullptr);
+    EXPECT_EQ(dltest::errorOf([&] { (void)rs->valueRef(0); }), engine::NoCurrentRecord);
+    rs->Close();
+    EXPECT_EQ(rs->rowValues(), nullptr);
+
+    auto empty = db->GetRecordset("SELECT DocumentID FROM docDocument WHERE DocumentID = 9");
+    EXPECT_EQ(empty->rowValues(), nullptr);
+
+    auto rows = db->GetUpdatableRecordset("SELECT * FROM docDocument ORDER BY DocumentID");
+    rows->Delete();
+    EXPECT_EQ(rows->rowValues(), nullptr) << "a deleted row has no values";
 }
 
 TEST(Recordset, TextThatIsNotADateOrNumberIsRefusedByTypedColumns) {

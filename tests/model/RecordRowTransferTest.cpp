@@ -1,0 +1,266 @@
+// A record's row read and written through its column table: each field gets what Value's write
+// of the column's value gives it, each column what Value's read gives, for every kind of field
+// and rule; and the stored image tells a change of any one field in that field's column.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ModelFixture.h"
+#include "model/Record.h"
+#include "model/RecordStore.h"
+#include "runtime/Convert.h"
+#include "runtime/Error.h"
+
+using rt::Variant;
+
+namespace {
+
+// One field of each kind and of each rule that changes a conversion.
+class clsProbe : public model::RecordOf<clsProbe> {
+public:
+    std::int32_t ID = 0;
+    std::int16_t Small = 0;
+    double Amount = 0;
+    double Ratio = 0;
+    bool Flag = false;
+    bool FlagNum = false;
+    std::string Name;
+    std::string Code;
+    std::string Kept;
+    std::string Cut;
+    Variant WhenOn;
+    Variant Anything;
+    std::int32_t Whole = 0;
+
+    static const model::Columns<clsProbe>& columns() {
+        using C = clsProbe;
+        using model::Rule;
+        static const model::Columns<C> cols{
+            {1, "ID", &C::ID},
+            {2, "Small", &C::Small},
+            {3, "Amount", &C::Amount},
+            {4, "Ratio", &C::Ratio, Rule::Single},
+            {5, "Flag", &C::Flag},
+            {6, "FlagNum", &C::FlagNum, Rule::FlagFromNumber},
+            {7, "Name", &C::Name},
+            {8, "Code", &C::Code, Rule::TextFromNumber},
+            {9, "Kept", &C::Kept, Rule::TextKeepEmpty},
+            {10, "Cut", &C::Cut, Rule::TextFirst254},
+            {11, "WhenOn", &C::WhenOn, Rule::DateTime},
+            {12, "Anything", &C::Anything},
+            {13, "Whole", &C::Whole},
+        };
+        return cols;
+    }
+    std::string className() const override { return "clsProbe"; }
+};
+
+constexpr int kColumns = 13;
+
+// Every field as the record holds it, in column order.
+std::vector<Variant> fields(clsProbe& r) {
+    std::vector<Variant> out;
+    for (int i = 0; i < kColumns; ++i)
+        out.push_back(model::fieldAsVariant(r.fieldAt(i), clsProbe::columns().set().at(i).kind));
+    return out;
+}
+
+std::string shown(const Variant& v) {
+    try {
+        return std::string(rt::typeName(v.type())) + " " + v.toString();
+    } catch (const std::exception&) {
+        return rt::typeName(v.type());
+    }
+}
+
+// The error a call raised (0: none).
+template <class F>
+std::int32_t raisedBy(F f) {
+    try {
+        f();
+    } catch (const rt::Error& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class RowTransfer : public ModelDb {
+protected:
+    void SetUp() override {
+        ModelDb::SetUp();
+        exec(
+            "CREATE TABLE probe (ID INTEGER PRIMARY KEY, Small INTEGER, Amount DOUBLE, Ratio DOUBLE, Flag BIT, "
+            "FlagNum INTEGER, Name TEXT, Code TEXT, Kept TEXT, Cut TEXT, WhenOn DATETIME, Anything DEFAULT 'd', "
+            "Whole DOUBLE)");
+    }
+    // typeof and text of each column of a stored row but its key.
+    std::vector<std::string> stored(std::int32_t id) {
+        std::vector<std::string> out;
+        for (const char* c : {"Small", "Amount", "Ratio", "Flag", "FlagNum", "Name", "Code", "Kept", "Cut", "WhenOn",
+                              "Anything", "Whole"})
+            out.push_back(c + (" " + scalar(std::string("SELECT typeof(") + c + ") || ' ' || coalesce(" + c +
+                                                ", '') FROM probe WHERE ID = ?",
+                                            {Variant(id)})
+                                         .toString()));
+        return out;
+    }
+};
+
+TEST_F(RowTransfer, ARowReadGivesEachFieldWhatValuesWriteOfTheColumnGives) {
+    const std::string longText(300, 'x');
+    exec(
+        "INSERT INTO probe (ID, Small, Amount, Ratio, Flag, FlagNum, Name, Code, Kept, Cut, WhenOn, Anything, Whole) "
+        "VALUES "
+        // Null in every column a Null can go into.
+        "(1, NULL, NULL, NULL, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+        // The usual values of each kind.
+        "(2, 12, 2.5, 0.1, -1, 1, 'Tornillo', '', '', '" +
+        longText +
+        "', '2024-01-31 14:05:09', 'x', 2.5), "
+        // Edges: the smallest 16-bit number, an integer in a real column, blank texts, a number
+        // where text is kept, a real rounded into a 32-bit field.
+        "(3, -32768, 7, 3.3, 0, 0, '  ', '  ', '  ', 'abc', '2024-02-29', 5, 3.5), "
+        // A real into a 16-bit field, text into a number where the rule reads it as one.
+        "(4, 2.5, -0.0, 1e-3, -1, 2, 'ñandú', 'A1', 'z', '', NULL, 7.25, -1), "
+        // Conversions that fail: the first beyond the 16-bit range, a Null flag, text that is no
+        // number. The fields written before the failure are the same either way.
+        "(5, 32768, 1, 1, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
+        "(6, 1, 1, 1, NULL, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
+        "(7, 'doce', 1, 1, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0), "
+        "(8, 1, 1, 1e300, 0, 0, 'a', 'b', 'c', 'd', NULL, NULL, 0)");
+    model::RecordsetGuard rs = model::openQuery(*db, "SELECT * FROM probe ORDER BY ID");
+    int rows = 0;
+    for (; !rs->eof(); rs->MoveNext(), ++rows) {
+        const std::string row = "row " + rt::CStr(rs->value(0));
+        clsProbe read;
+        clsProbe written;
+        const std::int32_t readError = raisedBy([&] { read.readRow(*rs); });
+        const std::int32_t writeError = raisedBy([&] {
+            for (int i = 0; i < rs->fieldCount(); ++i) written.setValue(Variant(rs->fieldName(i)), rs->value(i));
+        });
+        EXPECT_EQ(readError, writeError) << row;
+        const std::vector<Variant> got = fields(read);
+        const std::vector<Variant> expected = fields(written);
+        for (int i = 0; i < kColumns; ++i)
+            EXPECT_TRUE(got[i].same(expected[i])) << row << ", " << clsProbe::columns().set().at(i).name << ": read "
+                                                  << shown(got[i]) << ", Value " << shown(expected[i]);
+    }
+    EXPECT_EQ(rows, 8);
+}
+
+TEST_F(RowTransfer, ARowWrittenHoldsWhatValuesReadOfEachColumnGives) {
+    std::vector<clsProbe> records(4);
+    // records[0]: every field as a new record holds it.
+    clsProbe& usual = records[1];
+    usual.Small = -32768;
+    usual.Amount = 2.5;
+    usual.Ratio = 0.1;
+    usual.Flag = true;
+    usual.FlagNum = true;
+    usual.Name = "Tornillo";
+    usual.Cut = std::string(300, 'y');
+    usual.WhenOn = Variant("2024-01-31 14:05:09");
+    usual.Anything = Variant(std::int32_t{5});
+    usual.Whole = -7;
+    clsProbe& blank = records[2];
+    blank.Name = "  ";
+    blank.Code = "";
+    blank.Kept = "";
+    blank.Cut = "";
+    blank.WhenOn = Variant("   ");
+    blank.Anything = Variant::null();
+    clsProbe& odd = records[3];
+    odd.WhenOn = Variant("mañana");  // no date: its read fails and the column is left alone
+    odd.Anything = Variant(2.75);
+    odd.Code = "12";
+    odd.Kept = "ñ";
+
+    model::RecordsetGuard rs{*db, db->GetRecordset("SELECT * FROM probe WHERE ID Is Null", engine::Access::Updatable)};
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        clsProbe& r = records[n];
+        rs->AddNew();
+        r.writeRow(*rs, "ID", true);
+        rs->Update();
+        const std::int32_t byRow = rs->value("ID").toLong();
+        // The same record written column by column through Value.
+        rs->AddNew();
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            if (rs->fieldName(i) == "ID") continue;
+            const Variant v = r.Value(Variant(rs->fieldName(i)));
+            if (!v.isEmpty()) rs->setValue(i, v);
+        }
+        rs->Update();
+        const std::int32_t byValue = rs->value("ID").toLong();
+        EXPECT_EQ(stored(byRow), stored(byValue)) << "record " << n;
+    }
+    // What the table holds for the usual record, so that neither way can be wrong alike.
+    EXPECT_EQ(scalar("SELECT Small || '|' || Flag || '|' || (Cut IS NULL) || '|' || length(Cut) || '|' || WhenOn || "
+                     "'|' || Anything || '|' || Whole FROM probe WHERE ID = 3")
+                  .toString(),
+              "-32768|-1|0|254|2024-01-31 14:05:09|5|-7.0");
+    EXPECT_EQ(scalar("SELECT Anything || '|' || (Name IS NULL) || '|' || Kept || '|' || Code FROM probe WHERE ID = 1")
+                  .toString(),
+              "d|-1||")
+        << "an empty free value leaves the column's default; empty text is Null, kept text is kept";
+}
+
+// A record holding one value in each field (filled anew for each case).
+void fill(clsProbe& r) {
+    r.ID = 1;
+    r.Small = 3;
+    r.Amount = 0.0;
+    r.Ratio = 0.5;
+    r.Flag = false;
+    r.FlagNum = true;
+    r.Name = "abc";
+    r.Code = "";
+    r.Kept = "abcdefghijklmnopqrst";
+    r.Cut = "abcdefgh";
+    r.WhenOn = Variant();
+    r.Anything = Variant(std::int32_t{5});
+    r.Whole = 7;
+}
+
+TEST(RecordImage, AChangeOfAnyOneFieldIsSeenInItsColumnAlone) {
+    struct Change {
+        int column;  // 0-based
+        void (*apply)(clsProbe&);
+    };
+    const Change changes[] = {
+        {0, [](clsProbe& r) { r.ID = -1; }},
+        {1, [](clsProbe& r) { r.Small = -3; }},
+        {2, [](clsProbe& r) { r.Amount = -0.0; }},
+        {3, [](clsProbe& r) { r.Ratio = 0.25; }},
+        {4, [](clsProbe& r) { r.Flag = true; }},
+        {5, [](clsProbe& r) { r.FlagNum = false; }},
+        {6, [](clsProbe& r) { r.Name = "abd"; }},
+        {7, [](clsProbe& r) { r.Code = "0"; }},
+        {8, [](clsProbe& r) { r.Kept = "abcdefghijklmnopqrsx"; }},
+        {9, [](clsProbe& r) { r.Cut = "xbcdefgh"; }},
+        {10, [](clsProbe& r) { r.WhenOn = Variant::null(); }},
+        {11, [](clsProbe& r) { r.Anything = Variant(5.0); }},
+        {12, [](clsProbe& r) { r.Whole = 8; }},
+    };
+    {
+        clsProbe same;
+        fill(same);
+        same.keepStoredImage(1);
+        const std::vector<char> none = same.changedColumns();
+        ASSERT_EQ(none.size(), static_cast<std::size_t>(kColumns));
+        for (int i = 0; i < kColumns; ++i) EXPECT_EQ(none[i], 0) << i;
+    }
+    for (const Change& c : changes) {
+        clsProbe r;
+        fill(r);
+        r.keepStoredImage(1);
+        c.apply(r);
+        const std::vector<char> changed = r.changedColumns();
+        ASSERT_EQ(changed.size(), static_cast<std::size_t>(kColumns));
+        for (int i = 0; i < kColumns; ++i)
+            EXPECT_EQ(changed[i], i == c.column ? 1 : 0)
+                << "changed " << clsProbe::columns().set().at(c.column).name << ", column " << i;
+    }
+}
+
+}  // namespace
