@@ -162,12 +162,13 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     CfdiVoucher v;
     v.tipoDeComprobante = letter;
     const rt::Variant key(DocumentID);
-    std::int32_t owned = 0, customer = 0, currency = 0;
+    std::int32_t owned = 0, customer = 0, currency = 0, depot = 0;
     {
         auto rs = db.GetRecordset(
             "SELECT d.FolioPrefix, d.Folio, d.DateDocument, d.CurrencyID, d.Rate, d.OwnedBusinessEntityID, "
             "d.BusinessEntityID, d.ReceptorUsoCFDI, c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, c.CFDTipoRelacion, "
-            "c.CFDUUIDRelacionados FROM docDocument AS d LEFT JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID "
+            "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName FROM (docDocument AS d LEFT JOIN docDocumentCFD AS c "
+            "ON c.DocumentID = d.DocumentID) LEFT JOIN engPaymentTerm AS t ON t.PaymentTermID = d.PaymentTermID "
             "WHERE d.DocumentID=?",
             {key});
         engine::requireOpen(db, rs);
@@ -188,6 +189,8 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         v.formaPago = trimmed(textOf(rs->value(10)));
         v.tipoRelacion = trimmed(textOf(rs->value(11)));
         const std::string related = textOf(rs->value(12));
+        depot = engine::toId(rs->value(13));
+        v.condicionesDePago = trimmed(textOf(rs->value(14)));
         std::string uuid;
         for (char ch : related + ",") {
             if (ch == ',' || ch == ';' || ch == '|' || ch == ' ') {
@@ -203,6 +206,13 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     v.decimals = catalogueDecimals(db, v.moneda);
     if (v.moneda == "MXN" || v.tipoCambio <= 0) v.tipoCambio = 1;
     fillIssuer(db, v, owned);
+    // Issued from a depot with its own address: the depot's postal code is the place of issue.
+    const std::int32_t depotParty =
+        depot > 0 ? engine::toId(db.DLookup("BusinessEntityID", "orgDepot", "DepotID=?", {rt::Variant(depot)})) : 0;
+    if (depotParty > 0 && depotParty != owned) {
+        const std::string zip = partyOf(db, depotParty).zip;
+        if (!zip.empty()) v.lugarExpedicion = zip;
+    }
     const Party receiver = partyOf(db, customer);
     v.receptorRfc = receiver.rfc;
     v.receptorNombre = receiver.name;

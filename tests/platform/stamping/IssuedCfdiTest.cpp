@@ -14,6 +14,7 @@
 #include "platform/stamping/VoucherSeal.h"
 #include "platform/stamping/VoucherXml.h"
 #include "platform/xml/XmlDocument.h"
+#include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "support/ScopedEnv.h"
 
@@ -174,6 +175,36 @@ TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
     has("<cfdi:Impuestos TotalImpuestosRetenidos=\"37.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
         "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/></cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado "
         "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
+}
+
+// A depot with an address of its own issues from its postal code; the payment term names the
+// voucher's payment conditions. Without either, the company's postal code and no conditions.
+TEST_F(IssuedCfdi, TheDepotsPostalCodeAndThePaymentTermGoOnTheVoucher) {
+    fiscora::CfdiVoucher plain = fiscora::voucherFromDocument(*db, 7, "I");
+    EXPECT_EQ(plain.lugarExpedicion, "64000");
+    EXPECT_EQ(plain.condicionesDePago, "");
+
+    db->ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (30, 'Sucursal')");
+    db->ExecuteNonQuery(
+        "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, AddressFiscalZipCode) VALUES (30, '45050')");
+    db->ExecuteNonQuery(
+        "INSERT INTO orgDepot (DepotID, DepotName, BusinessEntityID) VALUES (40, 'Sucursal', 30), "
+        "(41, 'Bodega', 0)");
+    db->ExecuteNonQuery(
+        "UPDATE docDocument SET DepotID=41, PaymentTermID=(SELECT MIN(PaymentTermID) FROM "
+        "engPaymentTerm) WHERE DocumentID=7");
+    const std::string term =
+        rt::CStr(db->ExecuteScalar("SELECT PaymentTermName FROM engPaymentTerm WHERE "
+                                   "PaymentTermID=(SELECT MIN(PaymentTermID) FROM engPaymentTerm)"));
+    ASSERT_FALSE(term.empty());
+    EXPECT_EQ(fiscora::voucherFromDocument(*db, 7, "I").lugarExpedicion, "64000");
+
+    db->ExecuteNonQuery("UPDATE docDocument SET DepotID=40 WHERE DocumentID=7");
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    EXPECT_EQ(v.lugarExpedicion, "45050");
+    EXPECT_EQ(v.condicionesDePago, term);
+    EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
+    EXPECT_NE(fiscora::voucherXml(v).find(" CondicionesDePago=\"" + term + "\""), std::string::npos);
 }
 
 // ---- Checks before sending ---------------------------------------------------------------------
