@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "cfdi/TaxLineText.h"
 #include "model/CfdiVerification.h"
 #include "model/clsDoctoRelacionado.h"
 #include "model/clsDoctoRelacionados.h"
@@ -206,6 +207,7 @@ int writeInvoicePrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
     std::string sql;
     int rows = 0;
     PrintColumns c;
+    const std::optional<std::string> voucherTaxes = voucherTaxesHtml(record);
     for (const auto& item : *record.DocumentItems()) {
         headerColumns(c, DocSATID, record);
         c.insert(c.end(), {{"DetailQuantity", rt::Variant(item->Quantity)},
@@ -220,6 +222,10 @@ int writeInvoicePrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
              {"ResidenciaFiscal", "NumRegIdTrib", "UsoCFDI", "DetailClaveProdServ", "DetailClaveUnidad",
               "DetalleDescuento", "CondicionDePago", "CfdiRelacionadosTipoRelacion", "CfdiRelacionadosUUID"})
             c.emplace_back(name, rt::Variant::null());
+        // Every tax line under its own code and rate, whatever the code.
+        const std::optional<std::string> lineTaxes = conceptTaxesHtml(*item);
+        c.emplace_back("DetailImpuestos", lineTaxes ? rt::Variant(*lineTaxes) : rt::Variant::null());
+        c.emplace_back("DesgloseImpuestos", voucherTaxes ? rt::Variant(*voucherTaxes) : rt::Variant::null());
         if (v33) {
             version33Columns(c, record, catalogue);
             setPrintColumn(c, "DetailClaveProdServ", whenNotEmpty(item->ClaveProdServ));

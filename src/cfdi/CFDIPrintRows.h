@@ -1,9 +1,10 @@
 // The print rows of a CFDi read into a record: one row per concept in docDocumentCFDIPrintTMP
 // (every kind but payments) or one row per related document in docDocumentCFDIPagoPrintTMP
 // (payment receipts), each repeating the voucher's header, issuer, receiver, stamp and taxes, the
-// QR picture and, for version 3.3, the SAT catalogue descriptions. The page template escapes every
-// value it merges; only the QR data URI and the related-CFDi list (escaped UUIDs joined by
-// "<br>") are merged raw.
+// QR picture and, for version 3.3, the SAT catalogue descriptions. An invoice row also carries its
+// concept's tax lines and the voucher's summed ones (TaxLineText.h). The page template escapes
+// every value it merges; only the QR data URI, the related-CFDi list and the tax lines (escaped
+// texts joined by "<br>") are merged raw.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "cfdi/CfdiReadingRules.h"
+#include "cfdi/TaxLineText.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
@@ -78,13 +79,6 @@ void readConceptTaxes(model::clsDocument& doc, model::clsDocumentItem& line, con
         }
         for (const xml::XmlElement& tax : group.children()) readConceptTax(tax, *list);
     }
-}
-
-const char* taxNameOfCode(std::string_view code) {
-    if (code == "001") return "ISR";
-    if (code == "002") return "IVA";
-    if (code == "003") return "IEPS";
-    return nullptr;
 }
 
 // The amounts of one line that decide its tax type, from its own tax lists.

@@ -79,6 +79,25 @@ TaxSums taxSumsOf(model::clsDocumentItem& line) {
 
 rt::Variant cents(double x) { return rt::Variant(engine::roundValue(x, 2)); }
 
+// Every transfer, then every retention of the concept, as the file writes it: code, factor type,
+// rate, base and amount, whatever the code or rate (the concept's columns name only some).
+void addConceptTaxRows(engine::DataLayer& db, std::int32_t DocSATID, std::int32_t ItemID,
+                       model::clsDocumentItem& line) {
+    for (const bool retention : {false, true}) {
+        const auto taxes = retention ? line.ImpuestosRetenidos() : line.ImpuestosTrasladados();
+        for (const auto& t : *taxes)
+            insertSatRow(db, kSatConceptTaxTable,
+                         {{"DocSATID", rt::Variant(DocSATID)},
+                          {"ItemID", rt::Variant(ItemID)},
+                          {"Impuesto", textOrNull(t->Impuesto)},
+                          {"TipoFactor", textOrNull(t->TipoFactor)},
+                          {"TasaOCuota", rt::Variant(t->TasaOCuota)},
+                          {"Base", rt::Variant(t->Base)},
+                          {"Importe", rt::Variant(t->Importe)},
+                          {"Retencion", storedBool(retention)}});
+    }
+}
+
 }  // namespace
 
 void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocument& doc, ConceptStyle style,
@@ -117,7 +136,8 @@ void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocu
             columns.emplace_back("IVARetenido", cents(sums.ivaWithheld));
             columns.emplace_back("IEPSRetenido", cents(sums.iepsWithheld));
         }
-        insertSatRow(db, kSatConceptTable, columns);
+        const std::int32_t ItemID = insertSatRow(db, kSatConceptTable, columns);
+        addConceptTaxRows(db, DocSATID, ItemID, *line);
     }
 }
 

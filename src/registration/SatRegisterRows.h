@@ -21,6 +21,7 @@ namespace registration {
 
 inline constexpr const char* kSatRegisterTable = "docDocumentCFDiSAT";
 inline constexpr const char* kSatConceptTable = "docDocumentItemCFDiSAT";
+inline constexpr const char* kSatConceptTaxTable = "docDocumentItemTaxCFDiSAT";
 inline constexpr std::size_t kSatDescriptionWidth = 255;
 
 // Column name and value, in the order written.
@@ -33,7 +34,8 @@ std::int32_t insertSatRow(engine::DataLayer& db, std::string_view table, const S
 // texts, discount, tax sums by SAT code), for other versions, the issued writer (withheld rates,
 // "(Sin Descripción)"), and the folder conciliation (the plain columns only).
 enum class ConceptStyle { Received33, Received, Issued, Conciliation };
-// Adds one concept row per line of the record, in order, under DocSATID. taxesKnown: the rates
+// Adds one concept row per line of the record, in order, under DocSATID, each followed by its tax
+// rows (every transfer, then every retention, under its own code and rate). taxesKnown: the rates
 // come from the lines (otherwise IVAPerc and IEPSPerc are 0 and no withheld rate is written).
 void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocument& doc, ConceptStyle style,
                     bool taxesKnown);

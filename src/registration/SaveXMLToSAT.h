@@ -1,5 +1,5 @@
-// Recording one CFDi file in the SAT register: the register row with the file's header data and
-// one concept row per line, linked to the document or financial operation that already carries
+// Recording one CFDi file in the SAT register: the register row with the file's header data,
+// one concept row per line and its tax lines, linked to the document or financial operation that already carries
 // the UUID, then the file moved into "Procesado" of its folder. A UUID the register already
 // holds (live or deleted) only has its row restored and marked received or issued; its file
 // stays. Row and concepts are written as one unit; the file moves after the unit is stored.

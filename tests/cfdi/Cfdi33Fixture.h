@@ -47,6 +47,21 @@ inline const std::string kDocumentTaxes =
     R"(<cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="160.00"/>)"
     R"(</cfdi:Traslados></cfdi:Impuestos>)";
 
+// A concept with a transfer of code 004, which the system has no name or column for, and one with
+// IVA at 8 % and ISR withheld at 10 %.
+inline const std::string kConceptOtherCode =
+    R"(<cfdi:Concepto ClaveProdServ="78101800" Cantidad="1" ClaveUnidad="E48" Descripcion="Flete")"
+    R"( ValorUnitario="4538800" Importe="4538800"><cfdi:Impuestos><cfdi:Traslados>)"
+    R"(<cfdi:Traslado Base="4538800" Impuesto="004" TipoFactor="Tasa" TasaOCuota="0.080000" Importe="363104"/>)"
+    R"(</cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>)";
+inline const std::string kConceptIVA8 =
+    R"(<cfdi:Concepto ClaveProdServ="80111600" Cantidad="1" ClaveUnidad="E48" Descripcion="Asesoría")"
+    R"( ValorUnitario="500" Importe="500"><cfdi:Impuestos><cfdi:Traslados>)"
+    R"(<cfdi:Traslado Base="500" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.080000" Importe="40"/>)"
+    R"(</cfdi:Traslados><cfdi:Retenciones>)"
+    R"(<cfdi:Retencion Base="500" Impuesto="001" TipoFactor="Tasa" TasaOCuota="0.100000" Importe="50"/>)"
+    R"(</cfdi:Retenciones></cfdi:Impuestos></cfdi:Concepto>)";
+
 // A voucher: the root's attributes, then what goes inside it before the complement, then the
 // complement's content (nothing: no Complemento element).
 inline std::string voucher33(const std::string& root, const std::string& body, const std::string& complement) {
@@ -62,6 +77,25 @@ inline std::string invoice33(const std::string& concepts = kConcept, const std::
     return voucher33(
         root, kParties + "<cfdi:Conceptos>" + concepts + "</cfdi:Conceptos>" + kDocumentTaxes,
         R"(<implocal:ImpuestosLocales version="1.0" TotaldeRetenciones="5.50" TotaldeTraslados="0"/>)" + kStamp);
+}
+
+// A stamped invoice of kConcept, kConceptOtherCode, kConceptIVA8 and kConcept again, whose totals
+// and document taxes add up.
+inline std::string otherTaxesInvoice33() {
+    const std::string root =
+        cfdi_fixture::replaced(cfdi_fixture::replaced(kRoot, R"(SubTotal="1000.00")", R"(SubTotal="4541300.00")"),
+                               R"(Total="1160.00")", R"(Total="4904714.00")");
+    return voucher33(
+        root,
+        kParties + "<cfdi:Conceptos>" + kConcept + kConceptOtherCode + kConceptIVA8 + kConcept + "</cfdi:Conceptos>" +
+            R"(<cfdi:Impuestos TotalImpuestosRetenidos="50.00" TotalImpuestosTrasladados="363464.00">)"
+            R"(<cfdi:Retenciones><cfdi:Retencion Impuesto="001" Importe="50.00"/></cfdi:Retenciones>)"
+            R"(<cfdi:Traslados>)"
+            R"(<cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="320.00"/>)"
+            R"(<cfdi:Traslado Impuesto="004" TipoFactor="Tasa" TasaOCuota="0.080000" Importe="363104.00"/>)"
+            R"(<cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.080000" Importe="40.00"/>)"
+            R"(</cfdi:Traslados></cfdi:Impuestos>)",
+        kStamp);
 }
 
 // A stamped payroll receipt of payroll 1.1 (prefix "nomina") or 1.2 ("nomina12").

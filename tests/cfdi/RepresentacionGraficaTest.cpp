@@ -12,12 +12,14 @@
 #include "CompanyFoldersFixture.h"
 #include "cfdi/CFDIPrintRows.h"
 #include "cfdi/RepresentacionGraficaXML.h"
+#include "cfdi/TaxLineText.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "model/CfdiVerification.h"
 #include "model/clsDoctoRelacionados.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
+#include "model/clsDocumentTaxDetail.h"
 #include "model/clsDocuments.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/QRCode.h"
@@ -214,6 +216,34 @@ TEST_F(PrintRows, AnOlderFileKeepsItsTextsAndWritesNoCatalogueColumns) {
                      "IFNULL(DetailClaveUnidad, 'NULL') || IFNULL(DetalleDescuento, 'NULL')"),
               "NULLNULLNULLNULL");
     EXPECT_EQ(d->FormaDePago.size(), 60u);
+}
+
+TEST(TaxLineText, EachLineNamesItsKindCodeFactorRateBaseAndAmount) {
+    struct Case {
+        const char* code;
+        const char* factor;
+        double rate, base, amount;
+        bool retention;
+        const char* text;
+    } const cases[] = {
+        {"002", "Tasa", 0.08, 500, 40, false, "Traslado 002 IVA, Tasa 0.080000, base 500.00, importe 40.00"},
+        {"004", "Tasa", 0.08, 4538800, 363104, false,
+         "Traslado 004, Tasa 0.080000, base 4,538,800.00, importe 363,104.00"},
+        {"003", "Cuota", 0.5912, 10, 5.912, false, "Traslado 003 IEPS, Cuota 0.591200, base 10.00, importe 5.91"},
+        {"002", "Exento", 0, 1000, 0, false, "Traslado 002 IVA, Exento, base 1,000.00"},
+        {"001", "Tasa", 0.1, 500, 50, true, "Retención 001 ISR, Tasa 0.100000, base 500.00, importe 50.00"},
+        {"002", "Tasa", 0.106667, 1500, 160, true, "Retención 002 IVA, Tasa 0.106667, base 1,500.00, importe 160.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        model::clsDocumentTaxDetail tax;
+        tax.Impuesto = c.code;
+        tax.TipoFactor = c.factor;
+        tax.TasaOCuota = c.rate;
+        tax.Base = c.base;
+        tax.Importe = c.amount;
+        EXPECT_EQ(cfdi::taxLineText(tax, c.retention), c.text);
+    }
 }
 
 TEST_F(PrintRows, APaymentWithoutChainTypeSaysItDoesNotApply) {
@@ -491,6 +521,48 @@ TEST_F(PrintDriver, TheTwoCommandsStartFromTheSelection) {
     EXPECT_EQ(out.str(),
               "Representación Gráfica: No se encontro una relación con la lista del SAT para la representación "
               "gráfica.\n");
+}
+
+TEST_F(PrintDriver, EveryTaxLineIsShownUnderItsCodeAndTheTotalsStayAsRead) {
+    registerXML(80, "t.xml", 0, cfdi33::otherTaxesInvoice33());
+    print(80);
+    const std::vector<std::string> pages = opened();
+    ASSERT_EQ(pages.size(), 1u) << out.str();
+    const std::string page = read(pages.front());
+    // Each concept's own lines.
+    EXPECT_EQ(rt::CStr(scalar("SELECT GROUP_CONCAT(DetailDescription || ': ' || IFNULL(DetailImpuestos, '-'), ';') "
+                              "FROM docDocumentCFDIPrintTMP WHERE ID = 80")),
+              "Tornillo: Traslado 002 IVA, Tasa 0.160000, base 1,000.00, importe 160.00;"
+              "Flete: Traslado 004, Tasa 0.080000, base 4,538,800.00, importe 363,104.00;"
+              "Asesoría: Traslado 002 IVA, Tasa 0.080000, base 500.00, importe 40.00<br>"
+              "Retención 001 ISR, Tasa 0.100000, base 500.00, importe 50.00;"
+              "Tornillo: Traslado 002 IVA, Tasa 0.160000, base 1,000.00, importe 160.00");
+    // The voucher's, summed by code and rate.
+    const std::string summed =
+        "Traslado 002 IVA, Tasa 0.160000, base 2,000.00, importe 320.00<br>"
+        "Traslado 004, Tasa 0.080000, base 4,538,800.00, importe 363,104.00<br>"
+        "Traslado 002 IVA, Tasa 0.080000, base 500.00, importe 40.00<br>"
+        "Retención 001 ISR, Tasa 0.100000, base 500.00, importe 50.00";
+    EXPECT_EQ(rt::CStr(scalar("SELECT DISTINCT DesgloseImpuestos FROM docDocumentCFDIPrintTMP WHERE ID = 80")), summed);
+    EXPECT_NE(page.find(summed), std::string::npos);
+    EXPECT_NE(page.find("<td>Traslado 004, Tasa 0.080000, base 4,538,800.00, importe 363,104.00</td>"),
+              std::string::npos);
+    // The totals are the file's, as before.
+    EXPECT_EQ(rt::CStr(scalar("SELECT DISTINCT TotalImpuestosTrasladados || '|' || TotalImpuestosRetenidos || '|' || "
+                              "IVA16 || '|' || IEPS || '|' || ISRRetenido || '|' || Total FROM "
+                              "docDocumentCFDIPrintTMP WHERE ID = 80")),
+              "363464.0|50.0|320.0|0.0|50.0|4904714.0");
+
+    // A code written with markup is shown as text.
+    registerXML(81, "m.xml", 0,
+                cfdi_fixture::replaced(cfdi33::otherTaxesInvoice33(), R"(Base="4538800" Impuesto="004")",
+                                       R"(Base="4538800" Impuesto="&lt;i&gt;4")"));
+    print(81);
+    const std::vector<std::string> marked = opened();
+    ASSERT_EQ(marked.size(), 1u) << out.str();
+    const std::string markedPage = read(marked.front());
+    EXPECT_NE(markedPage.find("Traslado &lt;i&gt;4, Tasa"), std::string::npos);
+    EXPECT_EQ(markedPage.find("<i>4"), std::string::npos);
 }
 
 // The window's print commands: the stored document when it has no file of its own.

@@ -44,15 +44,16 @@ protected:
     std::string column(const std::string& uuid, const std::string& name) {
         return engine::textOf(scalar("SELECT " + name + " FROM docDocumentCFDiSAT WHERE UUID=?", {rt::Variant(uuid)}));
     }
-    // Every column of every row and concept but the keys, as one text.
+    // Every column of every row, concept and concept tax but the keys, as one text.
     std::string registerText() {
         std::string out;
         for (const char* sql : {"SELECT * FROM docDocumentCFDiSAT ORDER BY DocSATID",
-                                "SELECT * FROM docDocumentItemCFDiSAT ORDER BY ItemID"}) {
+                                "SELECT * FROM docDocumentItemCFDiSAT ORDER BY ItemID",
+                                "SELECT * FROM docDocumentItemTaxCFDiSAT ORDER BY ItemTaxID"}) {
             auto rs = db->GetRecordset(sql);
             for (; !rs->eof(); rs->MoveNext()) {
                 for (int i = 1; i < rs->fieldCount(); ++i)
-                    if (rs->fieldName(i) != "DocSATID")
+                    if (rs->fieldName(i) != "DocSATID" && rs->fieldName(i) != "ItemID")
                         out += rs->fieldName(i) + "=" + engine::textOf(rs->value(i)) + ";";
                 out += "\n";
             }

@@ -1,8 +1,12 @@
 // Recording received and issued CFDi files in the SAT register.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "RegisterFixture.h"
 #include "model/clsDocument.h"
+#include "registration/ConciliateXMLFolder.h"
 #include "registration/SatRegisterLink.h"
 #include "registration/SaveXMLToSAT.h"
 
@@ -56,6 +60,7 @@ TEST_F(RegisterDb, OtherNamespacePrefixesGiveTheSameRows) {
     const std::string plain = registerText();
     exec("DELETE FROM docDocumentCFDiSAT");
     exec("DELETE FROM docDocumentItemCFDiSAT");
+    exec("DELETE FROM docDocumentItemTaxCFDiSAT");
     const std::string prefixed = cfdi33::withOtherPrefixes(cfdi33::invoice33(), "ns2");
     ASSERT_NE(prefixed.find("ns2:Comprobante"), std::string::npos);
     ASSERT_EQ(registration::SaveXMLRecibidoToSAT(second, put(received, "A.xml", prefixed)), SatRecording::Added)
@@ -212,4 +217,64 @@ TEST_F(RegisterDb, AReceived33KindIsStoredUnderItsLabelAndAnIssuedOneAsItsLetter
                   SatRecording::Added);
         EXPECT_EQ(column(cfdi33::kUUID, "TipoComprobante"), c.letter);
     }
+}
+
+TEST_F(RegisterDb, EveryConceptTaxIsKeptUnderItsCodeAndRateWhicheverWriterRecordsTheFile) {
+    struct Case {
+        const char* name;
+        std::function<bool()> record;
+    };
+    const std::string xml = cfdi33::otherTaxesInvoice33();
+    const std::vector<Case> cases = {
+        {"received", [&] { return recordReceived(put(received, "T.xml", xml)) == "added"; }},
+        {"issued", [&] { return registration::SaveXMLEmitidoToSAT(put(issued, "T.xml", xml)) == SatRecording::Added; }},
+        {"completed by the conciliation",
+         [&] {
+             // A row the SAT listing left, without file or concepts.
+             exec(
+                 "INSERT INTO docDocumentCFDiSAT (OwnedBusinessEntityID, UUID, Total, RFCEmisor, RFCReceptor, "
+                 "FechaEmision, Status, TipoEmisionID) VALUES (1, ?, 4904714, 'AAA010101AAA', 'BBB020202BBB', "
+                 "'2018-01-10 09:08:07', 'Vigente', 0)",
+                 {rt::Variant(cfdi33::kUUID)});
+             put(received, "T.xml", xml);
+             std::string folder = received;
+             registration::ConciliateXMLFolder(folder, registration::kReceivedKind);
+             return concepts() == 4;
+         }},
+    };
+    // Concept, then code, factor, rate, base, amount and kind of each tax row, in the file's order.
+    const std::string taxRows =
+        "Tornillo|002|Tasa|0.16|1000.0|160.0|0;"
+        "Flete|004|Tasa|0.08|4538800.0|363104.0|0;"
+        "Asesoría|002|Tasa|0.08|500.0|40.0|0;"
+        "Asesoría|001|Tasa|0.1|500.0|50.0|-1;"
+        "Tornillo|002|Tasa|0.16|1000.0|160.0|0";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentCFDiSAT");
+        exec("DELETE FROM docDocumentItemCFDiSAT");
+        exec("DELETE FROM docDocumentItemTaxCFDiSAT");
+        ASSERT_TRUE(c.record()) << shown();
+        EXPECT_EQ(engine::textOf(
+                      scalar("SELECT GROUP_CONCAT(c.Descripcion || '|' || t.Impuesto || '|' || t.TipoFactor || '|' || "
+                             "t.TasaOCuota || '|' || t.Base || '|' || t.Importe || '|' || t.Retencion, ';') FROM "
+                             "(SELECT * FROM docDocumentItemTaxCFDiSAT ORDER BY ItemTaxID) AS t INNER JOIN "
+                             "docDocumentItemCFDiSAT AS c ON c.ItemID = t.ItemID AND c.DocSATID = t.DocSATID "
+                             "INNER JOIN docDocumentCFDiSAT AS r ON r.DocSATID = t.DocSATID WHERE r.UUID = ?",
+                             {rt::Variant(cfdi33::kUUID)})),
+                  taxRows);
+    }
+}
+
+TEST_F(RegisterDb, TaxesOfOtherCodesAndRatesLeaveTheExistingColumnsAsTheyWere) {
+    ASSERT_EQ(recordReceived(put(received, "T.xml", cfdi33::otherTaxesInvoice33())), "added") << shown();
+    const std::string u = cfdi33::kUUID;
+    EXPECT_EQ(column(u, "SubTotal") + "|" + column(u, "Total"), "4541300|4904714");
+    EXPECT_EQ(
+        column(u, "IVA16") + "|" + column(u, "IEPS") + "|" + column(u, "IVARetenido") + "|" + column(u, "ISRRetenido"),
+        "320|0|0|50");
+    EXPECT_EQ(engine::textOf(scalar("SELECT GROUP_CONCAT(IVATrasladado || '/' || IEPSTrasladado || '/' || "
+                                    "ISRRetenido || '/' || IVAPerc, ';') FROM (SELECT * FROM docDocumentItemCFDiSAT "
+                                    "ORDER BY ItemID)")),
+              "160.0/0.0/0.0/0.16;0.0/0.0/0.0/0.0;40.0/0.0/50.0/0.0;160.0/0.0/0.0/0.16");
 }
