@@ -1,5 +1,6 @@
 #include "editor/ui/InstallEditorWindows.h"
 
+#include "editor/DeliverItemsSource.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "host/ui/frmMainWindow.h"
@@ -9,6 +10,7 @@ namespace editor {
 void installEditorWindows() {
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
     installModuleChooser();
+    installDeliverItemsSource();
 }
 
 }  // namespace editor
