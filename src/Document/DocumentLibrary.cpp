@@ -10,6 +10,8 @@
 #include "finance/ui/InstallFinanceWindows.h"
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
+#include "logistics/InstallDeliveries.h"
+#include "logistics/ui/InstallLogisticsWindows.h"
 #include "registration/InstallRegistration.h"
 #include "registration/ui/InstallRegistrationWindows.h"
 #include "runtime/ServerEntry.h"
@@ -25,6 +27,8 @@ void installAreas() {
     finance::installFinanceWindows();
     cfdi::installCfdi();
     cfdi::installCfdiWindows();
+    logistics::installDeliveries();
+    logistics::installLogisticsWindows();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();
