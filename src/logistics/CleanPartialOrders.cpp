@@ -66,7 +66,8 @@ bool cleanOrder(engine::Engine& eng, std::int32_t id) {
             changed = true;
             std::string key = "IDNew";
             const auto copy = lines->Add(key);
-            line->MustBeDelivered = mustBeDelivered;
+            // Through Value, so that the save sees the line changed.
+            line->setValue(rt::Variant("MustBeDelivered"), rt::Variant(mustBeDelivered));
             for (int column = 1; column <= kCopiedColumns; ++column)
                 copy->setValue(rt::Variant(column), line->Value(rt::Variant(column)));
             copy->DocumentItemID = 0;
