@@ -56,12 +56,15 @@ struct Stage {
 bool creditAllows(engine::Engine& eng, const rt::ObjectRef& Frm, std::int32_t DocumentID, std::int32_t TargetModuleID,
                   std::int32_t recipient) {
     if (!Frm || recipient != 1) return true;
+    const rt::Variant order(DocumentID);
+    const std::int32_t entity = num(eng.Dlookupvalue("BusinessEntityID", "docDocument", "DocumentID=?", {order}));
     const std::int32_t customer =
-        num(eng.Dlookupvalue("BusinessEntityID", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)}));
+        entity > 0 ? num(eng.Dlookupvalue("CustomerID", "orgCustomer", "BusinessEntityID=?", {rt::Variant(entity)}))
+                   : 0;
     if (customer <= 0) return true;
-    const double total = dbl(eng.Dlookupvalue("Total", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)}));
+    const double total = dbl(eng.Dlookupvalue("Total", "docDocument", "DocumentID=?", {order}));
     if (rt::CBool(engine::getValue(windowValue(Frm, "VerifyCreditLimit"))) &&
-        !eng.VerifyCreditLimit(customer, TargetModuleID, dbl(windowValue(Frm, "CreditLimitCoef")), total)) {
+        !eng.VerifyCreditLimit(customer, TargetModuleID, dbl(windowValue(Frm, "CreditLimitCoef")), total, DocumentID)) {
         const std::int32_t rule = num(windowValue(Frm, "CreditLimitValidationID"));
         if (rule == 1) ui::showInfo("El cliente rebasa el límite de crédito con este documento", kDocumentTitle);
         if (rule == 2) {

@@ -1,10 +1,12 @@
 // Delivery generation without windows: the pending test, the stock check and its dialog, the new
 // document's kind, header and lines, one stock list entry per key shared by its lines.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "LogisticsFixture.h"
+#include "host/ModuleState.h"
 #include "logistics/DeliveryServices.h"
 #include "logistics/GenerateDelivery.h"
 #include "logistics/clsDeliverItems.h"
@@ -45,6 +47,18 @@ public:
         DepotID = 7;
         return true;
     }
+};
+
+// A document window as delivery generation reads it: named values, each property a fixed value.
+class WindowStandIn final : public rt::Object {
+public:
+    std::map<std::string, rt::Variant> values;
+    rt::Variant invoke(std::string_view name, rt::CallKind, rt::Args&) override {
+        const auto found = values.find(std::string(name));
+        if (found == values.end()) rt::raise(438, std::string(name));
+        return found->second;
+    }
+    std::string className() const override { return "frmMain"; }
 };
 
 struct OrderLine {
@@ -104,9 +118,9 @@ protected:
             line->MatrixKey1 = l.m1;
         }
     }
-    bool generate(std::int32_t module, std::int32_t depot = 7) {
+    bool generate(std::int32_t module, std::int32_t depot = 7, const rt::ObjectRef& window = {}, bool open = false) {
         logistics::clsDeliverItems deliver;
-        return logistics::GenerateDelivery({}, module, 500, *items, deliver, depot, 0, false, false);
+        return logistics::GenerateDelivery(window, module, 500, *items, deliver, depot, 0, false, open);
     }
     std::int32_t delivery() {
         return rt::CLng(engine::getValue(scalar("SELECT MAX(DocumentID) FROM docDocument WHERE SourceDocumentID=500")));
@@ -215,6 +229,52 @@ TEST_F(GenerateDeliveryDb, LinesSharingAKeyShareItsQuantity) {
     ASSERT_TRUE(generate(900));
     EXPECT_EQ(dialog->shown, 1);
     EXPECT_EQ(deliveryLines(), "61x5@5>1");
+}
+
+TEST_F(GenerateDeliveryDb, CreditIsTheOrdersOwn) {
+    // Customer 30 is the order's party (3), with a limit of 100; the window shows another document.
+    exec("INSERT INTO orgCustomer (CustomerID, BusinessEntityID, CreditLimit) VALUES (30, 3, 100)");
+    auto window = std::make_shared<WindowStandIn>();
+    window->values = {{"ID", rt::Variant(777)},
+                      {"DocRecipient", rt::Variant(1)},
+                      {"CustomerID", rt::Variant(0)},
+                      {"Total", rt::Variant(0.0)},
+                      {"VerifyCreditLimit", rt::Variant(true)},
+                      {"CreditLimitCoef", rt::Variant(1)},
+                      {"CreditLimitValidationID", rt::Variant(2)},
+                      {"OverdueSalesValidation", rt::Variant(0)}};
+    struct Case {
+        double orderTotal;
+        bool result;
+    };
+    for (const Case c : {Case{999, false}, Case{50, true}}) {
+        SCOPED_TRACE(c.orderTotal);
+        exec("DELETE FROM docDocument");
+        order(900);
+        exec("UPDATE docDocument SET Total=? WHERE DocumentID=500", {rt::Variant(c.orderTotal)});
+        lines({{10, 1, 1}});
+        stock(10, 5);
+        messages.clear();
+        EXPECT_EQ(generate(900, 7, window), c.result);
+        const bool refused = !messages.entries().empty() &&
+                             messages.entries().back().text ==
+                                 "No puede crear la entrega porque el cliente excedió el límite de crédito";
+        EXPECT_EQ(refused, !c.result);
+    }
+}
+
+TEST_F(GenerateDeliveryDb, StoredEvenWhenItsWindowCannotOpen) {
+    // This program has no document window: opening the delivery fails after it is stored.
+    document::moduleState().ModuleID = 900;
+    order(900);
+    lines({{10, 1, 1}});
+    stock(10, 5);
+    EXPECT_TRUE(generate(900, 7, {}, true));
+    EXPECT_GT(delivery(), 0);
+    ASSERT_FALSE(messages.entries().empty());
+    EXPECT_EQ(messages.entries().back().title, "Abrir entrega");
+    EXPECT_EQ(document::moduleState().ModuleID, 900);  // the caller's module stays
+    document::moduleState().ModuleID = 0;
 }
 
 }  // namespace
