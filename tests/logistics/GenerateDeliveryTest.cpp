@@ -9,6 +9,7 @@
 #include "host/ModuleState.h"
 #include "logistics/DeliveryServices.h"
 #include "logistics/GenerateDelivery.h"
+#include "logistics/MassiveDelivery.h"
 #include "logistics/clsDeliverItems.h"
 #include "model/Services.h"
 #include "model/clsDocumentItems.h"
@@ -275,6 +276,29 @@ TEST_F(GenerateDeliveryDb, StoredEvenWhenItsWindowCannotOpen) {
     EXPECT_EQ(messages.entries().back().title, "Abrir entrega");
     EXPECT_EQ(document::moduleState().ModuleID, 900);  // the caller's module stays
     document::moduleState().ModuleID = 0;
+}
+
+TEST_F(GenerateDeliveryDb, MassiveDeliveryStoresTheStatusItGot) {
+    // Order 500 of module 900 (the current module is another) with 10 of product 10 to deliver,
+    // only 6 in stock: the dialog lets 6 go, the order is partly delivered.
+    document::moduleState().ModuleID = 31;
+    order(900);
+    exec("UPDATE docDocument SET DepotID=7 WHERE DocumentID=500");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentID, ProductID, Quantity, UnitPrice, MustBeDelivered, LineNumber) VALUES "
+        "(500, 10, 10, 2, -1, 1)");
+    stock(10, 6);
+    dialog->give = 6;
+    messages.queueAnswer(ui::MsgResult::Yes);
+    logistics::MassiveDelivery({}, "500");
+    EXPECT_EQ(messages.entries().back().text, "1 documento generado");
+    EXPECT_EQ(deliveryLines(), "10x6@2>" + rt::CStr(scalar("SELECT DocumentItemID FROM docDocumentItem WHERE "
+                                                           "DocumentID=500")));
+    EXPECT_EQ(rt::CLng(scalar("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID=500")), 2);
+    EXPECT_EQ(document::moduleState().ModuleID, 31);
+    EXPECT_EQ(document::moduleState().MustRefreshList, -1);
+    document::moduleState().ModuleID = 0;
+    document::moduleState().MustRefreshList = 0;
 }
 
 }  // namespace

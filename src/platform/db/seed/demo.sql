@@ -389,7 +389,8 @@ SET SubTotal = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.Do
     TotalCost = (SELECT ROUND(SUM(TotalCost), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
     TotalDiscount = 0, TotalRetention = 0
 WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '2';
-UPDATE docDocument SET Total = ROUND(SubTotal + TotalTax, 2), TotalLetter = 'CUATRO MIL SETECIENTOS CINCUENTA Y SEIS PESOS 00/100 M.N.'
+UPDATE docDocument SET Total = ROUND(SubTotal + TotalTax, 2), Balance = ROUND(SubTotal + TotalTax, 2),
+    TotalLetter = 'CUATRO MIL SETECIENTOS CINCUENTA Y SEIS PESOS 00/100 M.N.'
 WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '2';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (158, 'Menu', 'GenerateDelivery', 'Generar Entrega', '1'),
