@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "editor/CopyDocument.h"
+#include "editor/DeliverItemsSource.h"
+#include "editor/DeliveryConversion.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "generation/DocumentCopierService.h"
@@ -27,6 +29,8 @@ void installEditorWindows() {
     document::services().set<generation::DocumentCopierService>(std::make_shared<LibraryCopier>());
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
     installModuleChooser();
+    installDeliverItemsSource();
+    installDeliveryConversion();
 }
 
 }  // namespace editor

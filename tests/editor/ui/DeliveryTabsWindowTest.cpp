@@ -37,6 +37,13 @@ using windowtest::kInvoices;
 
 class LogisticsTabs : public editortest::EditorWindow {
 protected:
+    // The demo's open order P 2 belongs to the same party as the orders a case adds: set aside, so
+    // that the party's open orders are the case's own.
+    void setAsideDemoOrder() {
+        exec(
+            "UPDATE docDocument SET DeletedOn = '2024-01-01 00:00:00' WHERE ModuleID = 158 AND FolioPrefix = 'P' "
+            "AND Folio = '2'");
+    }
     void SetUp() override {
         EditorWindow::SetUp();
         for (const char* key : {"ShowTransportTab", "ShowApointmentTab", "ShowDeliveryTab"}) parameter(key, "1");
@@ -209,6 +216,7 @@ TEST_F(LogisticsTabs, TheSaveStoresTheChosenAddressesRealId) {
 }
 
 TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
+    setAsideDemoOrder();
     exec(
         "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) "
         "VALUES "
@@ -234,6 +242,7 @@ TEST_F(LogisticsTabs, ADeliveryDocumentTakesItsPartysOrder) {
 
 // Of several orders, the chooser installed as a service picks the one the document delivers.
 TEST_F(LogisticsTabs, OfSeveralOrdersTheInstalledChooserPicksOne) {
+    setAsideDemoOrder();
     exec(
         "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Folio) "
         "VALUES "

@@ -394,3 +394,42 @@ SELECT d.DocumentID, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', a.Days ||
 FROM (SELECT 1 AS PartialityNumber, 26 AS Days UNION ALL SELECT 2, 56 UNION ALL SELECT 3, 86) AS a
 CROSS JOIN docDocument AS d
 WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '2';
+
+-- An open order of the store, P 2, nothing delivered yet: 10 boxes of screws and 2 buckets of
+-- paint, both in stock in the general store. Orders are delivered as remisiones (module 22).
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn,
+                         CreatedBy, SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID,
+                         StatusDeliveryID, ReceptorUsoCFDI)
+SELECT 1, 3, 158, 1, 'P', '2', strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-1 days'), 'Material para obra Jardines',
+       3, 3, 3, 1, 3, 0, strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-1 days'), 1, 0, 0, p.DocumentTypeID,
+       p.DocRecipient, 3, 'G03'
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 158;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '2';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, l.Quantity, 0, p.ProductID, p.ProductName, 0, 16, 0.16, l.UnitPrice,
+       ROUND(l.Quantity * l.UnitPrice, 2), -1, p.CostPrice, l.LineNumber, 0, -1, p.ProductKey, 3, d.DepotID,
+       ROUND(l.Quantity * l.UnitPrice, 2), p.Unit, ROUND(l.Quantity * p.CostPrice, 2),
+       ROUND(l.Quantity * l.UnitPrice, 2), 1, ROUND(l.Quantity * l.UnitPrice * 1.16, 2)
+FROM docDocument AS d
+CROSS JOIN (SELECT 1 AS LineNumber, 'TOR-112' AS ProductKey, 10 AS Quantity, 120 AS UnitPrice
+            UNION ALL SELECT 2, 'PIN-19', 2, 1450) AS l
+INNER JOIN orgProduct AS p ON p.ProductKey = l.ProductKey
+WHERE d.ModuleID = 158 AND d.FolioPrefix = 'P' AND d.Folio = '2';
+UPDATE docDocument
+SET SubTotal = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    SubTotalWithDiscount = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalTax = (SELECT ROUND(SUM(Total * TaxPerc), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalCost = (SELECT ROUND(SUM(TotalCost), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalDiscount = 0, TotalRetention = 0
+WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '2';
+UPDATE docDocument SET Total = ROUND(SubTotal + TotalTax, 2), Balance = ROUND(SubTotal + TotalTax, 2),
+    TotalLetter = 'CUATRO MIL SETECIENTOS CINCUENTA Y SEIS PESOS 00/100 M.N.'
+WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '2';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (158, 'Menu', 'GenerateDelivery', 'Generar Entrega', '1'),
+    (158, 'Menu', 'GenerateDeliveryModuleID', 'ID módulo (Generar entrega)', '22');

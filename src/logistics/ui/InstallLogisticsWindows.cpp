@@ -1,0 +1,9 @@
+#include "logistics/ui/InstallLogisticsWindows.h"
+
+#include "logistics/ui/frmProductDelivery.h"
+
+namespace logistics {
+
+void installLogisticsWindows() { installProductDeliveryDialog(); }
+
+}  // namespace logistics
