@@ -87,8 +87,8 @@ endfunction()
 # Precompiled headers are built once per kind of target by a small target of its own and reused by
 # every target of that kind, which must compile with the same flags (a header built at -O2 does
 # not serve a file compiled at -O0, nor one without Qt's definitions):
-#   lib_pch      libraries without Qt and the benchmarks: the standard library (-O2)
-#   qt_lib_pch   Qt libraries: the standard library and the common Qt headers (-O2)
+#   lib_pch      libraries without Qt and the benchmarks: the standard library (-O2 or -Og)
+#   qt_lib_pch   Qt libraries: the standard library and the common Qt headers (-O2 or -Og)
 #   test_pch     test programs without Qt: the standard library and GoogleTest (-O0)
 function(project_reuse_pch target kind)
   if(DOCUMENTS_PRECOMPILED_HEADERS)
@@ -129,7 +129,7 @@ function(project_pch kind)
   endif()
 endfunction()
 
-# The benchmarks reuse the libraries' header (same -O2, with position-independent code).
+# The benchmarks reuse the libraries' header (same optimisation, with position-independent code).
 function(project_lib_pch)
   project_pch(lib_pch)
 endfunction()
@@ -231,7 +231,7 @@ function(project_tests name dir)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
   # Test code is compiled without optimisation: it runs for moments, and most of its compile time
-  # at -O2 goes to optimising GoogleTest's macros. The code under test keeps its -O2.
+  # at -O2 goes to optimising GoogleTest's macros. The code under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -O0)
   project_unity(${name})
   # The Qt test programs compile without one: loading the Qt header costs their large batches as
