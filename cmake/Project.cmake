@@ -64,6 +64,7 @@ function(project_library name dir)
     else()
       add_library(${name} STATIC ${sources})
     endif()
+    project_note_registrations(${name} ${sources})
     # src/ is the only include root: every include names its folder ("model/Services.h").
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -86,8 +87,8 @@ endfunction()
 # Precompiled headers are built once per kind of target by a small target of its own and reused by
 # every target of that kind, which must compile with the same flags (a header built at -O2 does
 # not serve a file compiled at -O0, nor one without Qt's definitions):
-#   lib_pch      libraries without Qt and the benchmarks: the standard library (-O2)
-#   qt_lib_pch   Qt libraries: the standard library and the common Qt headers (-O2)
+#   lib_pch      libraries without Qt and the benchmarks: the standard library (-O2 or -Og)
+#   qt_lib_pch   Qt libraries: the standard library and the common Qt headers (-O2 or -Og)
 #   test_pch     test programs without Qt: the standard library and GoogleTest (-O0)
 function(project_reuse_pch target kind)
   if(DOCUMENTS_PRECOMPILED_HEADERS)
@@ -128,9 +129,72 @@ function(project_pch kind)
   endif()
 endfunction()
 
-# The benchmarks reuse the libraries' header (same -O2, with position-independent code).
+# The benchmarks reuse the libraries' header (same optimisation, with position-independent code).
 function(project_lib_pch)
   project_pch(lib_pch)
+endfunction()
+
+# A class registered with RT_REGISTER_CLASS is created by ProgID only, so nothing refers to its
+# object file and the linker would drop it from a static library; unity batches used to hide this
+# when a batch neighbour happened to be referenced. The static libraries holding such classes are
+# noted here, and every program that links one takes all of its object files
+# (project_keep_registrations).
+function(project_note_registrations name)
+  get_target_property(kind ${name} TYPE)
+  if(NOT kind STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} found REGEX "^[ \t]*RT_REGISTER_CLASS\\(" LIMIT_COUNT 1)
+    if(found)
+      set_property(GLOBAL APPEND PROPERTY DOCUMENTS_REGISTERING_LIBRARIES ${name})
+      return()
+    endif()
+  endforeach()
+endfunction()
+
+# The project's libraries a target links, directly or through another library.
+function(project_link_closure out target)
+  set(seen)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  while(pending)
+    list(POP_FRONT pending item)
+    if(item MATCHES "^\\$<LINK_LIBRARY:[A-Z_]+,([^>]+)>$")
+      set(item ${CMAKE_MATCH_1})
+    endif()
+    if(NOT TARGET ${item} OR item IN_LIST seen)
+      continue()
+    endif()
+    get_target_property(imported ${item} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    list(APPEND seen ${item})
+    get_target_property(next ${item} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND pending ${next})
+    endif()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Links into the program the object files of every noted library it reaches, once, before the
+# libraries: the archive then has nothing left to add. Whole archives would not do, as CMake names
+# a library a second time where a later one needs it, and a second whole copy defines everything
+# twice. A library the program already takes whole ("$<LINK_LIBRARY:WHOLE_ARCHIVE,lib>") is left
+# as it is. Call it once the program's libraries are all named.
+function(project_keep_registrations target)
+  get_property(libs GLOBAL PROPERTY DOCUMENTS_REGISTERING_LIBRARIES)
+  project_link_closure(reached ${target})
+  get_target_property(direct ${target} LINK_LIBRARIES)
+  foreach(lib IN LISTS libs)
+    if(lib IN_LIST reached AND NOT "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" IN_LIST direct)
+      get_target_property(overridden ${target} LINK_LIBRARY_OVERRIDE_${lib})
+      if(NOT overridden STREQUAL "WHOLE_ARCHIVE")
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # A library linked whole ("$<LINK_LIBRARY:WHOLE_ARCHIVE,lib>", so that its classes registering
@@ -156,6 +220,7 @@ function(project_tests name dir)
   target_include_directories(${name} PRIVATE ${dir} ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   project_whole_archives(${name} ${ARG_DEPS})
+  project_keep_registrations(${name})
   if(ARG_QT)
     target_link_libraries(${name} PRIVATE testmain_qt)
   else()
@@ -166,7 +231,7 @@ function(project_tests name dir)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
   # Test code is compiled without optimisation: it runs for moments, and most of its compile time
-  # at -O2 goes to optimising GoogleTest's macros. The code under test keeps its -O2.
+  # at -O2 goes to optimising GoogleTest's macros. The code under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -O0)
   project_unity(${name})
   # The Qt test programs compile without one: loading the Qt header costs their large batches as
