@@ -155,6 +155,9 @@ TEST_F(GlobalizedSales, OneInvoicePerRunOfProjectAndCustomer) {
     EXPECT_EQ(rows("SELECT ProjectID, BusinessEntityID FROM docDocument WHERE DocumentID = ?", made[1]), "0:45");
     EXPECT_EQ(rows("SELECT ProjectID, BusinessEntityID FROM docDocument WHERE DocumentID = ?", made[2]), "7:44");
     EXPECT_EQ(invoiceLines(made[0]), "1:100:1:10:null 2:103:1:10:null");
+    // Each invoice numbers its lines from 1.
+    EXPECT_EQ(invoiceLines(made[1]), "1:101:1:10:null");
+    EXPECT_EQ(invoiceLines(made[2]), "1:102:1:10:null");
     EXPECT_EQ(rows("SELECT FinancialOperationID, CFDMetodoDePago FROM docDocumentCFD WHERE DocumentID = ?", made[0]),
               "0:99");
     for (int id : {100, 103}) EXPECT_EQ(marks(id), "True:" + std::to_string(made[0]));
