@@ -20,3 +20,10 @@ suite_sql_expect("SELECT Title, ModuleID, DocumentTypeID FROM docDocument WHERE 
                  "\nGlobalización de Remisiones\t21\t5\n" "the globalized invoice is not the expected one")
 suite_sql_expect("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID=${invoice} AND SourceDocumentID=5" "\n0\n"
                  "the invoiced remisión gave lines")
+
+# The purchase globalization runs its tool from the list window too: the demo's supplier remisión
+# is no purchase, so it is left out and nothing is made.
+suite_exec("exec GlobalizedBuysToInvoice" --module 31 --ids 1 GlobalizedBuysToInvoice)
+suite_expect("${out}" "Los documentos seleccionados ya se globalizaron o no son compras"
+             "the purchase globalization did not leave the remisión out")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument WHERE ModuleID=32" "\n1\n" "a supplier invoice was made")
