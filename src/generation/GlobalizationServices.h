@@ -14,7 +14,8 @@ namespace generation {
 
 struct GlobalizationServices : GenerateCFDServices {
     // The destination module of a conversion from ModuleID (the module parameter ParameterKey,
-    // else the only module of the type and recipient, else the user's choice); 0 when none.
+    // else the only module of the type and recipient, else the user's choice); 0 when none, -1 when
+    // the choice is not available (the user was told).
     std::function<std::int32_t(std::int32_t ModuleID, const std::string& ParameterKey,
                                const std::string& ParameterCaption, std::int32_t DocumentTypeID,
                                std::int32_t DocRecipient)>

@@ -66,7 +66,10 @@ GlobalizationServices libraryGlobalizationServices() {
     services.copyToModuleID = [](std::int32_t moduleID, const std::string& key, const std::string& caption,
                                  std::int32_t typeID, std::int32_t recipient) -> std::int32_t {
         auto* helpers = document::services().get<ConversionHelpersService>();
-        if (!helpers) rt::raise(rt::err::ApplicationDefined, document::kNotAvailableText);
+        if (!helpers) {
+            document::tellNotAvailable();
+            return -1;
+        }
         return helpers->GetCopyToModuleID(moduleID, key, caption, typeID, recipient);
     };
     services.savePaymentAgenda = [](std::int32_t documentID, const rt::Variant& date, double total,

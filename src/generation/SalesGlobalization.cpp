@@ -34,11 +34,18 @@ std::optional<GlobalizationModules> globalizationModules(std::string_view AllIDs
         ui::showInfo("Tiene que seleccionar por lo menos 1 registro en la lista", "Globalización");
         return std::nullopt;
     }
-    engine::DataLayer& db = model::dataLayer();
-    m.salesModule = engine::toId(engine::getValue(
-        db.ExecuteScalar("SELECT ModuleID FROM docDocument WHERE DocumentID IN (" + document::JoinIds(m.ids) + ")")));
-    if (services.copyToModuleID)
-        m.invoiceModule = services.copyToModuleID(m.salesModule, "CopyToInvoiceModuleID", caption, 5, 1);
+    try {
+        engine::DataLayer& db = model::dataLayer();
+        m.salesModule = engine::toId(engine::getValue(db.ExecuteScalar(
+            "SELECT ModuleID FROM docDocument WHERE DocumentID IN (" + document::JoinIds(m.ids) + ")")));
+        if (services.copyToModuleID)
+            m.invoiceModule = services.copyToModuleID(m.salesModule, "CopyToInvoiceModuleID", caption, 5, 1);
+    } catch (const std::exception& e) {
+        // The module choice not installed, or the look-up failed: told once, nothing written.
+        model::showFailure(kGlobalizedSalesTitle, e);
+        return std::nullopt;
+    }
+    if (m.invoiceModule < 0) return std::nullopt;
     if (m.invoiceModule == 0) {
         ui::showInfo("No se encontró un módulo de Factura cliente en el sistema", "Error");
         return std::nullopt;
