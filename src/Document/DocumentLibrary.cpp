@@ -9,6 +9,7 @@
 #include "finance/InstallFinance.h"
 #include "finance/ui/InstallFinanceWindows.h"
 #include "generation/InstallGeneration.h"
+#include "generation/ui/InstallGenerationWindows.h"
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
 #include "logistics/InstallDeliveries.h"
@@ -31,6 +32,7 @@ void installAreas() {
     generation::installGeneration();
     logistics::installDeliveries();
     logistics::installLogisticsWindows();
+    generation::installGenerationWindows();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();

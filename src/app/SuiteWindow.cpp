@@ -96,6 +96,7 @@ const std::vector<std::string>& listCommands() {
         "CancelMultipleDocumentyTimbrar",
         "ActivateMultipleDocument",
         "GlobalizedInvoice",
+        "GlobalizedBuysToInvoice",
         "CopySalesToInvoices",
         "CopySalesToInvoicesBasedOnAgenda",
         "GenerateCFD",

@@ -6,7 +6,8 @@ namespace generation {
 
 struct GenerateCFDServices;
 
-// Registers "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda" and "GenerateCFD", and
+// Registers "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda", "GenerateCFD" and the
+// globalizations, and
 // installs the CounterpartService.
 void installGeneration();
 

@@ -5,8 +5,11 @@
 #include "editor/CopyDocument.h"
 #include "editor/DeliverItemsSource.h"
 #include "editor/DeliveryConversion.h"
+#include "editor/GetCopyToModuleID.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
+#include "finance/clsDocumentPaymentAgendas.h"
+#include "generation/ConversionHelpersService.h"
 #include "generation/DocumentCopierService.h"
 #include "host/ui/frmMainWindow.h"
 #include "model/Services.h"
@@ -23,10 +26,27 @@ public:
     }
 };
 
+// The module choice and the payment agenda, as the globalizations reach them.
+class LibraryConversionHelpers final : public generation::ConversionHelpersService {
+public:
+    std::int32_t GetCopyToModuleID(std::int32_t ModuleID, const std::string& ParameterKey,
+                                   const std::string& ParameterCaption, std::int32_t DocumentTypeID,
+                                   std::int32_t DocRecipient) override {
+        return editor::GetCopyToModuleID(ModuleID, ParameterKey, ParameterCaption, DocumentTypeID, DocRecipient);
+    }
+    void SavePaymentAgenda(std::int32_t DocumentID, const rt::Variant& DateDocument, double Total,
+                           std::int32_t PaymentTermID) override {
+        finance::clsDocumentPaymentAgendas agenda;
+        agenda.CalculatePaymentAgenda(DateDocument, Total, PaymentTermID);
+        agenda.Save(DocumentID);
+    }
+};
+
 }  // namespace
 
 void installEditorWindows() {
     document::services().set<generation::DocumentCopierService>(std::make_shared<LibraryCopier>());
+    document::services().set<generation::ConversionHelpersService>(std::make_shared<LibraryConversionHelpers>());
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
     installModuleChooser();
     installDeliverItemsSource();
