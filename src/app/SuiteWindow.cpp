@@ -106,6 +106,7 @@ const std::vector<std::string>& listCommands() {
         "CleanPartialOrders",
         "InvoicePaymentCalendar",
         "GeneratePeriodicalDocument",
+        "AutoGeneratePeriodicalDocument",
         "StartProduction",
         "EndProduction",
         "MassivePayment",

@@ -8,6 +8,7 @@
 #include "generation/CounterpartService.h"
 #include "generation/DocumentCopierService.h"
 #include "generation/GenerateCFD.h"
+#include "generation/InstallPeriodicalTools.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -70,6 +71,7 @@ void installGeneration() {
     registerTool("GenerateCFD", [](const ToolRequest&) {
         GenerateCFD(document::moduleState().AllIDs, false, libraryInvoicingServices());
     });
+    installPeriodicalTools();
     document::services().set<CounterpartService>(std::make_shared<LibraryCounterpart>());
 }
 
