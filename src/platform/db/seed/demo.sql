@@ -409,13 +409,14 @@ SELECT 1, 3, 22, 1, 'R', '3', strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', 
 FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 22;
 INSERT INTO docDocumentExtra (DocumentID)
 SELECT DocumentID FROM docDocument WHERE ModuleID = 22 AND FolioPrefix = 'R' AND Folio = '3';
-INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, Description, DiscountPerc, TaxTypeID,
-                             TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber, DeliverDocumentItemID,
-                             ApplyGlobalDiscount, CurrencyID, DepotID, TotalWithDiscount, Unit, TotalCost, IVABase,
-                             CoefUnit, AmountWithTax)
-SELECT d.DocumentID, d.DateDocument, 1, 0, 'Renta mensual de andamio tubular', 0, 16, 0.16, 1500, 1500, 0, 0, 1, 0, -1,
-       3, 1, 1500, 'Servicio', 0, 1500, 1, 1740
-FROM docDocument AS d WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, 1, 0, p.ProductID, 'Renta mensual de andamio tubular', 0, 16, 0.16, 1500, 1500, 0,
+       0, 1, 0, -1, p.ProductKey, 3, 1, 1500, p.Unit, 0, 1500, 1, 1740
+FROM docDocument AS d INNER JOIN orgProduct AS p ON p.ProductID = 6
+WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
 INSERT INTO docDocumentPeriodical (DocumentID, ModuleID, DayOfMonthID, PeriodTypeID, StartOn)
 SELECT d.DocumentID, 21, 1, 3, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '-2 months')
 FROM docDocument AS d WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
