@@ -377,6 +377,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "CopySalesToInvoicesBasedOnAgenda",
         "InvoicePaymentCalendar",
         "GeneratePeriodicalDocument",
+        "AutoGeneratePeriodicalDocument",
         "NotIdentifiedPayment",
         "AlertsForPaymentReceivable",
         "ImportXML",

@@ -107,6 +107,7 @@ const std::vector<std::string>& listCommands() {
         "CleanPartialOrders",
         "InvoicePaymentCalendar",
         "GeneratePeriodicalDocument",
+        "AutoGeneratePeriodicalDocument",
         "StartProduction",
         "EndProduction",
         "MassivePayment",

@@ -11,6 +11,7 @@
 #include "generation/GenerateCFD.h"
 #include "generation/GlobalizationServices.h"
 #include "generation/GlobalizedSalesToInvoicePerNote.h"
+#include "generation/InstallPeriodicalTools.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -97,6 +98,7 @@ void installGeneration() {
     registerTool("GlobalizedInvoice", [](const ToolRequest&) {
         GlobalizedInvoice(document::moduleState().AllIDs, libraryGlobalizationServices());
     });
+    installPeriodicalTools();
     document::services().set<CounterpartService>(std::make_shared<LibraryCounterpart>());
 }
 

@@ -433,3 +433,29 @@ WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '2';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (158, 'Menu', 'GenerateDelivery', 'Generar Entrega', '1'),
     (158, 'Menu', 'GenerateDeliveryModuleID', 'ID módulo (Generar entrega)', '22');
+
+-- A periodical template: the monthly rent of a scaffold, invoiced on the 1st of each month since
+-- two months ago (never generated yet).
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn,
+                         CreatedBy, SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID,
+                         ReceptorUsoCFDI, SubTotal, SubTotalWithDiscount, TotalTax, TotalCost, TotalDiscount,
+                         TotalRetention, Total, TotalPaid, Balance, TotalLetter)
+SELECT 1, 3, 22, 1, 'R', '3', strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-2 months'),
+       'Renta mensual de andamio', 3, 3, 3, 1, 3, 0, strftime('%Y-%m-%d 10:00:00', 'now', 'localtime', '-2 months'),
+       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 'G03', 1500, 1500, 240, 0, 0, 0, 1740, 0, 1740,
+       'MIL SETECIENTOS CUARENTA PESOS 00/100 M.N.'
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 22;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 22 AND FolioPrefix = 'R' AND Folio = '3';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, 1, 0, p.ProductID, 'Renta mensual de andamio tubular', 0, 16, 0.16, 1500, 1500, 0,
+       0, 1, 0, -1, p.ProductKey, 3, 1, 1500, p.Unit, 0, 1500, 1, 1740
+FROM docDocument AS d INNER JOIN orgProduct AS p ON p.ProductID = 6
+WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
+INSERT INTO docDocumentPeriodical (DocumentID, ModuleID, DayOfMonthID, PeriodTypeID, StartOn)
+SELECT d.DocumentID, 21, 1, 3, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '-2 months')
+FROM docDocument AS d WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
