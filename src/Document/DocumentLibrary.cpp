@@ -11,6 +11,7 @@
 #include "generation/InstallGeneration.h"
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
+#include "logistics/ui/InstallLogisticsWindows.h"
 #include "registration/InstallRegistration.h"
 #include "registration/ui/InstallRegistrationWindows.h"
 #include "runtime/ServerEntry.h"
@@ -27,6 +28,7 @@ void installAreas() {
     cfdi::installCfdi();
     cfdi::installCfdiWindows();
     generation::installGeneration();
+    logistics::installLogisticsWindows();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();
