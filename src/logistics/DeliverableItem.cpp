@@ -2,6 +2,7 @@
 
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
+#include "runtime/Error.h"
 #include "runtime/Object.h"
 
 namespace logistics {
@@ -15,9 +16,15 @@ std::string textMember(const rt::Variant& item, const char* name) {
 
 }  // namespace
 
-std::vector<DeliverableItem> refreshedDeliverItems(const rt::Variant& editor) {
-    rt::callMethod(editor, "DoRefreshDeliverItems");
-    const rt::Variant list = rt::getProperty(editor, "DeliverItems");
+std::optional<std::vector<DeliverableItem>> refreshedDeliverItems(const rt::Variant& editor) {
+    rt::Variant list;
+    try {
+        rt::callMethod(editor, "DoRefreshDeliverItems");
+        list = rt::getProperty(editor, "DeliverItems");
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::err::MemberNotSupported) return std::nullopt;
+        throw;
+    }
     std::vector<DeliverableItem> items;
     const std::int32_t count = rt::CLng(rt::getProperty(list, "Count"));
     items.reserve(static_cast<std::size_t>(count > 0 ? count : 0));

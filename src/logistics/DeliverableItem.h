@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ struct DeliverableItem {
     std::string MatrixKey2;
 };
 
-// Asks the editor to rebuild its items and reads them, in the collection's order.
-std::vector<DeliverableItem> refreshedDeliverItems(const rt::Variant& editor);
+// Asks the editor to rebuild its items and reads them, in the collection's order; nothing when
+// the editor offers no deliverable items (an editor without the members).
+std::optional<std::vector<DeliverableItem>> refreshedDeliverItems(const rt::Variant& editor);
 
 }  // namespace logistics

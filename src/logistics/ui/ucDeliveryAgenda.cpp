@@ -107,15 +107,18 @@ void ucDeliveryAgenda::FillDescriptionList() {
     }
 }
 
-void ucDeliveryAgenda::synchronize() {
+bool ucDeliveryAgenda::synchronize() {
     const rt::Variant editor = windowEditor(Frm);
-    items_ = refreshedDeliverItems(editor);
+    auto items = refreshedDeliverItems(editor);
+    if (!items) return false;
+    items_ = std::move(*items);
     FillDescriptionList();
     const rt::Variant when = rt::getProperty(editor, "DateDelivery");
     const bool dated = !(when.isNull() || when.isEmpty() || rt::CStr(when).empty());
     jgdItems->refetch();
     schedule_.synchronize(items_, dated ? rt::Format(when, "YYYY-MM-DD") : std::string(), model::engineUserID());
     showRows();
+    return true;
 }
 
 void ucDeliveryAgenda::SynchronizeItemsToDeliver() {
@@ -137,9 +140,11 @@ void ucDeliveryAgenda::showEvent(QShowEvent* e) {
 }
 
 void ucDeliveryAgenda::SaveData() {
-    // Inside the window's save: every failure goes back to it.
+    // Inside the window's save: every failure goes back to it. A tab never loaded, or an editor
+    // without deliverable items, has no schedule to keep.
+    if (!DataLoaded) return;
     jgdItems->Update();
-    synchronize();
+    if (!synchronize()) return;
     const rt::Variant editor = windowEditor(Frm);
     unresolved_ = schedule_.save(windowNumber(Frm, "ID"), [&editor](const std::string& key) {
         return rt::CLng(engine::getValue(rt::callMethod(editor, "GetDocumentItemID", {rt::Variant(key)})));

@@ -47,7 +47,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    void synchronize();  // raises
+    // False when the editor offers no deliverable items; raises on failure.
+    bool synchronize();
     void showRows();
 
     DeliveryAgendaSchedule schedule_;

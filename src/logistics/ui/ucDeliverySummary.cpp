@@ -61,7 +61,9 @@ void ucDeliverySummary::FillSummaryList() {
         lv->addColumn(QStringLiteral("Matriz 1"), 1200);
         lv->addColumn(QStringLiteral("Matriz 2"), 1200);
     }
-    for (const DeliverableItem& item : refreshedDeliverItems(editor)) {
+    const auto items = refreshedDeliverItems(editor);
+    if (!items) return;
+    for (const DeliverableItem& item : *items) {
         const DeliverySummaryStatus status = deliverySummaryStatus(item.Quantity, item.QtyDelivered);
         QTreeWidgetItem* row =
             lv->addItem(QString::fromStdString(item.Key), deliveryQuantityText(item.Quantity), status.icon);

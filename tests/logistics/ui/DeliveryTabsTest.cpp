@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "../LogisticsFixture.h"
+#include "host/ui/frmMainWindow.h"
+#include "logistics/ui/InstallLogisticsWindows.h"
 #include "logistics/ui/ucDeliveryAgenda.h"
 #include "logistics/ui/ucDeliveryHistory.h"
 #include "logistics/ui/ucDeliverySummary.h"
@@ -387,6 +389,42 @@ TEST_F(DeliveryTabs, AgendaFailureReachesTheWindowsSave) {
     tab->SaveRolledBack();
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentDeliveryAgenda"), 0);
     EXPECT_TRUE(tab->DataHasChanged());
+}
+
+TEST_F(DeliveryTabs, AnEditorWithoutDeliverableItemsLeavesTheStoredScheduleAlone) {
+    const std::int32_t o = order();
+    const std::int32_t screws = line(o, 1, 10, "Tornillo", 10);
+    agendaRow(o, screws, 10, 10, "2024-07-01 00:00:00");
+    StandInWindow w;
+    w.setID(o);
+    w.editor->methods.erase("DeliverItems");
+    auto tab = agendaOf(w);
+    messages.clear();
+    tab->SynchronizeItemsToDeliver();
+    save(*tab);
+    EXPECT_EQ(messages.count(), 0U);
+    EXPECT_EQ(liveRows(o), std::to_string(screws) + ":10.0");
+    // A tab the window never loaded stores nothing either.
+    logistics::ucDeliveryAgenda unloaded;
+    save(unloaded);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentDeliveryAgenda"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DeliveryTabsInWindow, TheWindowCarriesTheThreeTabsUnderTheirTags) {
+    logistics::installLogisticsWindows();
+    const std::shared_ptr<document::frmMainObject> window = document::createDocumentWindow();
+    const std::pair<const char*, const char*> tabs[] = {
+        {"ucDeliveryAgenda", "4"}, {"ucDeliveryHistory", "5"}, {"ucDeliverySummary", "6"}};
+    for (const auto& [name, tag] : tabs) {
+        SCOPED_TRACE(name);
+        ui::PanelBase* panel = window->widget()->panel(name);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Tag().toStdString(), tag);
+    }
 }
 
 }  // namespace
