@@ -22,7 +22,9 @@ std::optional<std::vector<DeliverableItem>> refreshedDeliverItems(const rt::Vari
         rt::callMethod(editor, "DoRefreshDeliverItems");
         list = rt::getProperty(editor, "DeliverItems");
     } catch (const rt::Error& e) {
-        if (e.number() == rt::err::MemberNotSupported) return std::nullopt;
+        // No editor, or one without the members.
+        if (e.number() == rt::err::MemberNotSupported || e.number() == rt::err::ObjectVariableNotSet)
+            return std::nullopt;
         throw;
     }
     std::vector<DeliverableItem> items;

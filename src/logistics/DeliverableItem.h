@@ -25,7 +25,7 @@ struct DeliverableItem {
 };
 
 // Asks the editor to rebuild its items and reads them, in the collection's order; nothing when
-// the editor offers no deliverable items (an editor without the members).
+// there is no editor or it offers no deliverable items (an editor without the members).
 std::optional<std::vector<DeliverableItem>> refreshedDeliverItems(const rt::Variant& editor);
 
 }  // namespace logistics

@@ -3,6 +3,7 @@
 #include <QString>
 #include <exception>
 
+#include "host/frmMain.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/PanelBase.h"
 #include "runtime/Convert.h"
@@ -16,7 +17,10 @@ std::int32_t windowNumber(const rt::ObjectRef& frm, const char* member) {
 }
 
 rt::Variant windowEditor(const rt::ObjectRef& frm) {
-    if (!frm) rt::raise(rt::err::ObjectVariableNotSet);
+    if (!frm) return rt::Variant(rt::ObjectRef());
+    // The document window hands out its panels by name; another host, late-bound.
+    if (const auto* window = dynamic_cast<const document::frmMain*>(frm.get()))
+        return rt::Variant(window->panelNamed("ucGeneral"));
     return rt::getProperty(rt::Variant(frm), "ucGeneral");
 }
 

@@ -16,7 +16,7 @@ class PanelBase;
 namespace logistics {
 
 std::int32_t windowNumber(const rt::ObjectRef& frm, const char* member);
-// The window's editor panel (ucGeneral); Nothing without a window.
+// The window's editor panel (ucGeneral); Nothing without a window or an editor.
 rt::Variant windowEditor(const rt::ObjectRef& frm);
 // Locks the panel's controls for a stored record the window may not edit.
 void lockWhenReadOnly(ui::PanelBase& panel);
