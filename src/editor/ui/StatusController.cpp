@@ -2,9 +2,6 @@
 
 #include <QLabel>
 
-#include <dlfcn.h>
-#include <QDir>
-#include <QFileInfo>
 #include "editor/DeliveryStatus.h"
 #include "editor/EditorServices.h"
 #include "editor/HeaderLayout.h"
@@ -19,6 +16,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/LibraryIcons.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -135,16 +133,8 @@ QIcon StatusController::statusIcon(int statusID) const {
 // A missing file stops here: the icons before it stay.
 void StatusController::LoadStatusIcons() {
     statusIcons_.clear();
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<const void*>(&windowMember), &info) == 0 || !info.dli_fname)
-        rt::raise(rt::err::PathFileAccess, "No se pudo determinar la carpeta de la biblioteca.");
-    const QDir dir(QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath());
-    for (const char* file : {"StatusOK.ico", "StatusPartial.ico", "StatusNo.ico", "StatusExtra.ico"}) {
-        const QString path = dir.filePath(QStringLiteral("Icons/") + QString::fromUtf8(file));
-        if (!QFileInfo::exists(path))
-            rt::raise(rt::err::PathFileAccess, "No se encontró el archivo " + path.toStdString());
-        statusIcons_.emplace_back(path);
-    }
+    for (const char* file : {"StatusOK.ico", "StatusPartial.ico", "StatusNo.ico", "StatusExtra.ico"})
+        statusIcons_.push_back(ui::libraryIcon(reinterpret_cast<const void*>(&windowMember), file));
 }
 
 }  // namespace editor

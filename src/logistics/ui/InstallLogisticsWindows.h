@@ -1,4 +1,5 @@
-// The logistics windows' part of the library's load: the depot validation of deliveries.
+// The logistics windows' part of the library's load: the depot validation of deliveries and
+// the delivery tabs of the document window.
 #pragma once
 
 namespace logistics {
