@@ -40,7 +40,7 @@ std::string purchaseDateText(const Variant& value) {
 }
 
 // Stored dates compare as their "YYYY-MM-DD HH:MM:SS" text.
-std::string storedDate(const Variant& value) {
+std::string storedDateText(const Variant& value) {
     if (value.isNull() || value.isEmpty()) return {};
     if (value.isString()) return value.toString();
     return rt::isoDateTime(rt::CDbl(value));
@@ -162,7 +162,7 @@ void writeGroupInvoice(engine::Engine& eng, std::int32_t module, const std::vect
         model::clsDocument purchase;
         purchase.DocumentID = id;
         purchase.Load();
-        const std::string date = storedDate(purchase.DateDocument);
+        const std::string date = storedDateText(purchase.DateDocument);
         if (earliest.empty() || date < earliest) earliest = date;
         if (latest.empty() || date > latest) latest = date;
         copyPurchasePayments(db, id, invoice.DocumentID);
@@ -186,7 +186,7 @@ void writeGroupInvoice(engine::Engine& eng, std::int32_t module, const std::vect
         invoice.PaymentTermID = purchase.PaymentTermID;
     }
     if (o.Summarize) summarize(db, invoice, purchases);
-    invoice.DateDocument = o.DateType == 0   ? Variant(storedDate(o.ChosenDate))
+    invoice.DateDocument = o.DateType == 0   ? Variant(storedDateText(o.ChosenDate))
                            : o.DateType == 1 ? Variant(earliest)
                                              : Variant(latest);
     invoice.Save();

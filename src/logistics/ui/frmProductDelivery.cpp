@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "logistics/DeliveryServices.h"
+#include "logistics/ui/DeliveryTabMembers.h"
 #include "model/Services.h"
 #include "model/clsProducts.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -18,8 +19,6 @@ namespace logistics {
 namespace {
 
 constexpr const char* kValidationTitle = "Validación";
-
-QString deliveryQuantityText(double q) { return QString::fromStdString(rt::CStr(rt::Variant(q))); }
 
 }  // namespace
 
