@@ -9,6 +9,7 @@
 #include "finance/InstallFinance.h"
 #include "finance/ui/InstallFinanceWindows.h"
 #include "generation/InstallGeneration.h"
+#include "generation/ui/InstallGenerationWindows.h"
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
 #include "registration/InstallRegistration.h"
@@ -27,6 +28,7 @@ void installAreas() {
     cfdi::installCfdi();
     cfdi::installCfdiWindows();
     generation::installGeneration();
+    generation::installGenerationWindows();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();

@@ -8,6 +8,7 @@
 #include "generation/CounterpartService.h"
 #include "generation/DocumentCopierService.h"
 #include "generation/GenerateCFD.h"
+#include "generation/NuevoSusceptible.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -71,6 +72,7 @@ void installGeneration() {
         GenerateCFD(document::moduleState().AllIDs, false, libraryInvoicingServices());
     });
     document::services().set<CounterpartService>(std::make_shared<LibraryCounterpart>());
+    installSusceptible();
 }
 
 }  // namespace generation

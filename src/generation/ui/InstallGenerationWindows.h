@@ -1,0 +1,9 @@
+// What the generation area's dialogs plug in when the library loads: the list tools that show
+// them, "CapturaRapida" and "QuickOpportunity".
+#pragma once
+
+namespace generation {
+
+void installGenerationWindows();
+
+}  // namespace generation
