@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
+#include "platform/ui/Multilingual.h"
 #include "runtime/DateTime.h"
 
 namespace generation {
@@ -34,8 +35,10 @@ frmQuickCapture::frmQuickCapture(QWidget* owner) : ui::DialogBase(owner) {
     auto* band = new QFrame(this);
     band->setStyleSheet(QStringLiteral("background-color: #B0D7F0; border: 1px solid #999999;"));
     placeTwips(band, -60, 1770, 7365, 1215);
-    const auto list = [this](const char* caption, const char* name, int top) {
+    int labels = 0;
+    const auto list = [this, &labels](const char* caption, const char* name, int top) {
         auto* label = new QLabel(QString::fromUtf8(caption), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(++labels));
         placeTwips(label, 120, top + 30, 1300, 255);
         auto* combo = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
         combo->setObjectName(QString::fromUtf8(name));
@@ -59,6 +62,7 @@ void frmQuickCapture::onLoad() {
     Cancelled = true;
     int stage = 0;
     try {
+        ui::LoadMultilingual(model::currentEngine(), "frmQuickCapture", this);
         engine::DataLayer& db = model::dataLayer();
         const std::int32_t company = model::currentEngine().OwnedBusinessEntityID();
         stage = 1;
