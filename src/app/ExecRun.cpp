@@ -385,6 +385,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "AbrirGastosPorResponsable",
         "ValidateXML",
         "CapturaRapida",
+        "QuickOpportunity",
         "SaldosIniciales",
         "ExportEstadoDeCuentaCliente",
         "ExportEstadoDeCuentaProveedor",

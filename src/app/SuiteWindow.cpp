@@ -128,6 +128,8 @@ const std::vector<std::string>& listCommands() {
         "MostrarPoliza",
         "SincronizarPoliza",
         "CapturaRapida",
+        "NuevoSusceptible",
+        "QuickOpportunity",
         "SaldosIniciales",
         "ExportEstadoDeCuentaCliente",
         "ExportEstadoDeCuentaProveedor",

@@ -12,6 +12,7 @@
 #include "generation/GlobalizationServices.h"
 #include "generation/GlobalizedSalesToInvoicePerNote.h"
 #include "generation/InstallPeriodicalTools.h"
+#include "generation/NuevoSusceptible.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -100,6 +101,7 @@ void installGeneration() {
     });
     installPeriodicalTools();
     document::services().set<CounterpartService>(std::make_shared<LibraryCounterpart>());
+    installSusceptible();
 }
 
 }  // namespace generation

@@ -1,5 +1,6 @@
-// What the generation area's windows plug in when the library loads: the list tool
-// "GlobalizedBuysToInvoice", which asks its options in frmGlobalizeInvoice.
+// What the generation area's dialogs plug in when the library loads: the list tools that show
+// them, "GlobalizedBuysToInvoice" (its options in frmGlobalizeInvoice), "CapturaRapida" and
+// "QuickOpportunity".
 #pragma once
 
 namespace generation {
