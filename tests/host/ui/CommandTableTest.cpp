@@ -145,7 +145,7 @@ const Expected kExpected[] = {
     {"NotIdentifiedPayment", "proc.NotIdentifiedPayment", NA},
     {"GenerateAccountReceivable", "proc.GenerateAccountReceivable", NA},
     {"GenerateAccountPayable", "proc.GenerateAccountPayable", NA},
-    {"NuevoSusceptible", "proc.NuevoSusceptible", NA},
+    {"NuevoSusceptible", "proc.NuevoSusceptible", "msg:Las facturas seleccionadas no son de contratos"},
     {"GenerateProductRequest", "proc.GenerateProductRequest", NA},
     {"GenerateOCyOP", "proc.GenerateOCyOP", NA},
     {"PrintBarcodeProduct", "ucGeneral.PrintBarcodeProduct", NA},

@@ -71,8 +71,11 @@ TEST_F(InstallationCatalogue, EveryDocumentModuleHasItsKind) {
                  "('DocumentTypeID', 'DocRecipient', 'TableName', 'DocumentName') AND IFNULL(p.Value, '') <> '') <> 4"),
         "0");
     EXPECT_GE(std::stoi(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules)), 20);
-    // Every module's type is in the document-type list, so the module names view shows them all.
-    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules),
+    // Every module's type is in the document-type list, so the module names view shows them all;
+    // a module of no kind (type 0: the susceptible documents) is not among them.
+    EXPECT_EQ(db.value("SELECT COUNT(*) FROM engModule WHERE " + documentModules +
+                       " AND ModuleID NOT IN (SELECT ModuleID FROM engModuleParameter WHERE ParameterKey = "
+                       "'DocumentTypeID' AND Value = '0')"),
               db.value("SELECT COUNT(*) FROM vwQTVModuleDocumentTypeName"));
     // Module ids and kinds fixed by the module's code.
     struct Fixed {
