@@ -10,11 +10,17 @@ namespace editor {
 
 std::vector<std::pair<double, double>> DeliverItemsSource::DeliverItems(std::int32_t DocumentID,
                                                                         const model::clsDocumentItems& lines) {
-    logistics::clsDeliverItems items;
-    logistics::RefreshDeliveryItems(DocumentID, lines, items);
-    std::vector<std::pair<double, double>> out;
-    out.reserve(static_cast<std::size_t>(items.Count()));
-    for (const auto& item : items) out.emplace_back(item->Quantity, item->QtyDelivered);
+    return RefreshDeliverItems(DocumentID, lines).quantities;
+}
+
+DeliverItemsService::Refreshed DeliverItemsSource::RefreshDeliverItems(std::int32_t DocumentID,
+                                                                       const model::clsDocumentItems& lines) {
+    auto items = std::make_shared<logistics::clsDeliverItems>();
+    logistics::RefreshDeliveryItems(DocumentID, lines, *items);
+    Refreshed out;
+    out.quantities.reserve(static_cast<std::size_t>(items->Count()));
+    for (const auto& item : *items) out.quantities.emplace_back(item->Quantity, item->QtyDelivered);
+    out.items = std::move(items);
     return out;
 }
 

@@ -14,6 +14,8 @@ public:
     // The (ordered, delivered) quantities of each deliverable item the lines give.
     std::vector<std::pair<double, double>> DeliverItems(std::int32_t DocumentID,
                                                         const model::clsDocumentItems& lines) override;
+    // A fresh clsDeliverItems of the lines, with the quantities of each item.
+    Refreshed RefreshDeliverItems(std::int32_t DocumentID, const model::clsDocumentItems& lines) override;
 };
 
 // Installs it as the editor's DeliverItemsService.

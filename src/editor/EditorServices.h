@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editor/AffectPaymentOnSave.h"
+#include "runtime/Variant.h"
 
 namespace model {
 class clsDocumentItems;
@@ -23,6 +24,15 @@ public:
     // (ordered, delivered) quantities of the document's products, from its lines.
     virtual std::vector<std::pair<double, double>> DeliverItems(std::int32_t DocumentID,
                                                                 const model::clsDocumentItems& lines) = 0;
+    // The deliverable items themselves (a late-bound list: Item, Count, ...) with their
+    // quantities, rebuilt in one pass. A source that gives only quantities answers no list.
+    struct Refreshed {
+        rt::ObjectRef items;
+        std::vector<std::pair<double, double>> quantities;
+    };
+    virtual Refreshed RefreshDeliverItems(std::int32_t DocumentID, const model::clsDocumentItems& lines) {
+        return {nullptr, DeliverItems(DocumentID, lines)};
+    }
 };
 
 // The rack status of a document. Without it the save leaves StatusRackID as it is.

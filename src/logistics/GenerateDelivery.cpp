@@ -339,6 +339,9 @@ bool GenerateDelivery(const rt::ObjectRef& Frm, std::int32_t ModuleID, std::int3
             ui::showInfo("El usuario no tiene permisos para copiar a entrega", kDocumentTitle);
             return false;
         }
+        // The items are those of the lines as they are now: the question below reads their depots.
+        stage.n = 7;
+        RefreshDeliveryItems(DocumentID, DocumentItems, DeliverItems);
         if (itemDepotSwitch(eng, ModuleID) == 1 && itemDepotSwitch(eng, d.TargetModuleID) == 0) {
             for (const auto& item : DeliverItems) {
                 if (item->DepotID <= 0) continue;
@@ -346,17 +349,18 @@ bool GenerateDelivery(const rt::ObjectRef& Frm, std::int32_t ModuleID, std::int3
                                   "destino para poder generar la entrega. ¿Desea activarla?",
                                   "Validación"))
                     return false;
-                db.ExecuteNonQuery(
-                    "UPDATE engModuleParameter SET [Value]='1' WHERE ParameterKey='ItemDepotID' AND "
-                    "ModuleID=?",
-                    {rt::Variant(d.TargetModuleID)});
+                const engine::Params target{rt::Variant(d.TargetModuleID)};
+                if (db.ExecuteNonQuery("UPDATE engModuleParameter SET [Value]='1' WHERE ParameterKey='ItemDepotID' "
+                                       "AND ModuleID=?",
+                                       target) == 0)
+                    db.ExecuteNonQuery(
+                        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (?, 'ItemDepotID', '1')",
+                        target);
                 break;
             }
         }
         stage.n = 6;
         if (!creditAllows(eng, Frm, DocumentID, d.TargetModuleID, d.recipient)) return false;
-        stage.n = 7;
-        RefreshDeliveryItems(DocumentID, DocumentItems, DeliverItems);
         stage.n = 8;
         bool pending = false;
         for (const auto& item : DeliverItems) pending = pending || item->pending() > kTolerance;

@@ -264,6 +264,172 @@ TEST_F(GenerateDeliveryDb, CreditIsTheOrdersOwn) {
     }
 }
 
+TEST_F(GenerateDeliveryDb, TheRightToAddInTheDeliveryModule) {
+    // The session's company 1 and group 5; the row, when there is one, is for module 901.
+    struct Case {
+        const char* name;
+        std::int32_t user;
+        const char* allowAdd;  // nullptr: no row
+        bool result;
+    };
+    const Case cases[] = {
+        {"no row allows", 7, nullptr, true},
+        {"row allows", 7, "-1", true},
+        {"row refuses", 7, "0", false},
+        {"user 1 is never refused", 1, "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM engSecurityModule");
+        engine::Session session = eng->session();
+        session.UserID = c.user;
+        session.GroupID = 5;
+        session.OwnedBusinessEntityID = 1;
+        eng->setSession(session);
+        if (c.allowAdd)
+            exec("INSERT INTO engSecurityModule (BusinessEntityID, GroupID, ModuleID, AllowAdd) VALUES (1, 5, 901, ?)",
+                 {rt::Variant(std::string(c.allowAdd) == "0" ? 0 : -1)});
+        order(900);
+        lines({{10, 1, 1}});
+        stock(10, 5);
+        messages.clear();
+        EXPECT_EQ(generate(900), c.result);
+        EXPECT_EQ(delivery() != 0, c.result);
+        const bool told = !messages.entries().empty() &&
+                          messages.entries().back().text == "El usuario no tiene permisos para copiar a entrega";
+        EXPECT_EQ(told, !c.result);
+    }
+}
+
+TEST_F(GenerateDeliveryDb, TheLineDepotColumnOfTheDeliveryModule) {
+    // The order's module shows a depot per line; the delivery module is asked to show it too when
+    // a line has its own depot.
+    exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (900, 'ItemDepotID', '1')");
+    struct Case {
+        const char* name;
+        const char* target;  // the delivery module's value; nullptr: no row
+        std::int32_t lineDepot;
+        const char* answer;  // "yes", "no" or "" (not asked)
+        bool result;
+        std::string after;  // the delivery module's value afterwards ("" without a row)
+    };
+    const Case cases[] = {
+        {"off, answered yes", "0", 7, "yes", true, "1"},
+        {"off, answered no", "0", 7, "no", false, "0"},
+        {"missing, answered yes", nullptr, 7, "yes", true, "1"},
+        {"lines without a depot of their own", "0", 0, "", true, "0"},
+        {"already on", "1", 7, "", true, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM orgProductKardex");
+        exec("DELETE FROM engModuleParameter WHERE ModuleID=901 AND ParameterKey='ItemDepotID'");
+        if (c.target)
+            exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (901, 'ItemDepotID', ?)",
+                 {rt::Variant(c.target)});
+        order(900);
+        lines({{10, 1, 1}});
+        items->Item(rt::Variant(1))->DepotID = c.lineDepot;
+        stock(10, 5);
+        messages.clear();
+        if (*c.answer) messages.queueAnswer(std::string(c.answer) == "yes" ? ui::MsgResult::Yes : ui::MsgResult::No);
+        EXPECT_EQ(generate(900), c.result);
+        EXPECT_EQ(messages.pendingAnswers(), 0u);
+        EXPECT_EQ(messages.count(), *c.answer ? 1u : 0u);
+        EXPECT_EQ(delivery() != 0, c.result);
+        EXPECT_EQ(rt::CStr(scalar("SELECT IFNULL(MAX(Value), '') FROM engModuleParameter WHERE ModuleID=901 AND "
+                                  "ParameterKey='ItemDepotID'")),
+                  c.after);
+    }
+}
+
+TEST_F(GenerateDeliveryDb, OverdueInvoicesOfTheOrdersCustomer) {
+    // Module 906 holds the customer's invoices; an invoice of 100 unpaid since 2020 is overdue.
+    for (const auto& [key, value] :
+         {std::pair{"DocumentTypeID", "1"}, std::pair{"DocRecipient", "1"}, std::pair{"FinancialAffectation", "1"}})
+        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (906, ?, ?)",
+             {rt::Variant(key), rt::Variant(value)});
+    exec("INSERT INTO orgCustomer (CustomerID, BusinessEntityID, CreditLimit) VALUES (30, 3, 0)");
+    auto window = std::make_shared<WindowStandIn>();
+    window->values = {{"VerifyCreditLimit", rt::Variant(false)}};
+    struct Case {
+        const char* name;
+        int validation;
+        bool overdue;
+        bool result;
+        const char* message;  // "" for none
+    };
+    const Case cases[] = {
+        {"not checked", 0, true, true, ""},
+        {"warned", 1, true, true, "El cliente tiene facturas vencidas"},
+        {"refused", 2, true, false, "No puede generar el documento porque el cliente tiene facturas vencidas"},
+        {"nothing overdue", 2, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM orgProductKardex");
+        if (c.overdue)
+            exec(
+                "INSERT INTO docDocument (ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, Total, "
+                "TotalPaid, DateLastPayment) VALUES (906, 1, 1, 3, 100, 0, '2020-01-01 00:00:00')");
+        window->values["OverdueSalesValidation"] = rt::Variant(c.validation);
+        order(900);
+        lines({{10, 1, 1}});
+        stock(10, 5);
+        messages.clear();
+        EXPECT_EQ(generate(900, 7, window), c.result);
+        EXPECT_EQ(delivery() != 0, c.result);
+        std::string told;
+        for (const auto& e : messages.entries()) told += e.text;
+        EXPECT_EQ(told, c.message);
+    }
+}
+
+TEST_F(GenerateDeliveryDb, AMandatoryFolioIsTheDeliveryModulesNext) {
+    // The folio service reads the program's engine.
+    struct EngineHandedOver {
+        explicit EngineHandedOver(const rt::ObjectRef& e) { document::moduleState().EngineObject = rt::Variant(e); }
+        ~EngineHandedOver() { document::moduleState().EngineObject = rt::Variant(); }
+    } handed{eng};
+    // Series E of module 901 has folio 4 in use in depot 7.
+    exec("INSERT INTO engDocumentFolio (Serie, DepotID, ModuleID, OwnedBusinessEntityID) VALUES ('E', 0, 901, 0)");
+    struct Case {
+        const char* name;
+        const char* mandatory;
+        std::string folio;
+    };
+    const Case cases[] = {
+        {"mandatory", "-1", "E5"},
+        {"not mandatory: the copied header's", "0", "P7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM orgProductKardex");
+        exec("DELETE FROM engModuleParameter WHERE ModuleID=901 AND ParameterKey='FolioMandatory'");
+        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (901, 'FolioMandatory', ?)",
+             {rt::Variant(c.mandatory)});
+        exec(
+            "INSERT INTO docDocument (ModuleID, DocumentTypeID, DepotID, FolioPrefix, Folio) VALUES (901, 3, 7, 'E', "
+            "'4')");
+        order(900);
+        lines({{10, 1, 1}});
+        stock(10, 5);
+        messages.clear();
+        ASSERT_TRUE(generate(900)) << (messages.count() ? messages.last().title + ": " + messages.last().text : "");
+        EXPECT_EQ(rt::CStr(scalar("SELECT FolioPrefix || Folio FROM docDocument WHERE DocumentID=?",
+                                  {rt::Variant(delivery())})),
+                  c.folio);
+    }
+}
+
 TEST_F(GenerateDeliveryDb, StoredEvenWhenItsWindowCannotOpen) {
     // This program has no document window: opening the delivery fails after it is stored.
     document::moduleState().ModuleID = 900;

@@ -76,7 +76,10 @@ void StatusController::SetStatusDelivered() {
 std::optional<std::vector<std::pair<double, double>>> StatusController::DoRefreshDeliverItems() {
     DeliverItemsService* source = document::services().get<DeliverItemsService>();
     if (!source) return std::nullopt;
-    return source->DeliverItems(windowId(p_.Frm, "ID"), p_.items().DocumentItems());
+    DeliverItemsService::Refreshed refreshed =
+        source->RefreshDeliverItems(windowId(p_.Frm, "ID"), p_.items().DocumentItems());
+    p_.DeliverItems = std::move(refreshed.items);
+    return std::move(refreshed.quantities);
 }
 
 void StatusController::SaveStatusExtraHistory(engine::Recordset& record) {

@@ -29,6 +29,7 @@ public:
     // The delivery status from the products to deliver (the badge shows the stored status while
     // no source of them is installed).
     void SetStatusDelivered();
+    // Rebuilds the panel's DeliverItems; the (ordered, delivered) quantities of each item.
     std::optional<std::vector<std::pair<double, double>>> DoRefreshDeliverItems();
     // The payment badge of a status id.
     void showPaymentBadge(std::int16_t statusID);

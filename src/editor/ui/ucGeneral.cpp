@@ -517,6 +517,8 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        ui::panelOf<ucGeneral>(self).status().DoRefreshDeliverItems();
                        return rt::Variant();
                    }},
+        rt::Member{"DeliverItems", CallKind::Get,
+                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DeliverItems); }},
         // Product lookups, line predicates, line taxes and the matrix entry.
         panelMethod<&LineLookupsController::OpenProduct>("OpenProduct"),
         panelMethod<&LineLookupsController::FindProduct>("FindProduct"),

@@ -124,6 +124,9 @@ public:
     // (1 delivered, 2 partly, 3 not, 4 over; 0 hides the badge).
     std::int16_t StatusPaid = 0;
     std::int16_t StatusDelivered = 0;
+    // The order's pending deliverable items (a clsDeliverItems, read late-bound by the delivery
+    // tabs), rebuilt by DoRefreshDeliverItems; Nothing until then or without a source of them.
+    rt::ObjectRef DeliverItems;
 
     // The lines and the grid binding (row i is line i).
     ItemsBinding& items() noexcept { return binding_; }

@@ -8,8 +8,10 @@
 #include <QLabel>
 
 #include "EditorWindowTest.h"
+#include "editor/DeliverItemsSource.h"
 #include "editor/ui/LogisticsTabsController.h"
 #include "editor/ui/StatusController.h"
+#include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/Recordset.h"
 #include "platform/ui/ItemDataCombo.h"
@@ -134,6 +136,36 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     parameter("Payment", "1");
     p.UpdateTotal(true);
     EXPECT_FALSE(shown(p, "lblStatusPaid"));
+}
+
+TEST_F(Delivery, TheDeliverableItemsAreReadByNameFromThePanel) {
+    exec("UPDATE docDocumentItem SET MustBeDelivered = -1 WHERE DocumentID = 6");
+    editor::installDeliverItemsSource();
+    editor::ucGeneral& p = open(6);
+    const rt::Variant panel(p.object());
+    rt::callMethod(panel, "DoRefreshDeliverItems");
+    const rt::Variant items = rt::getProperty(panel, "DeliverItems");
+    ASSERT_NE(p.DeliverItems, nullptr);
+    EXPECT_EQ(rt::CLng(rt::getProperty(items, "Count")), 2);
+    // Each item by position, with what is still to deliver of its line.
+    const struct {
+        int position;
+        int productID;
+        double quantity;
+    } rows[] = {{1, 6, 20}, {2, 4, 100}};
+    for (const auto& r : rows) {
+        const rt::Variant item = rt::callMethod(items, "Item", {rt::Variant(r.position)});
+        EXPECT_EQ(rt::CLng(rt::getProperty(item, "ProductID")), r.productID) << r.position;
+        EXPECT_DOUBLE_EQ(rt::CDbl(rt::getProperty(item, "Quantity")), r.quantity) << r.position;
+        EXPECT_DOUBLE_EQ(rt::CDbl(rt::getProperty(item, "QtyDelivered")), 0) << r.position;
+    }
+    // A changed line shows after the next refresh, in a list of its own.
+    p.items().DocumentItems().Item(rt::Variant(2))->Quantity = 7;
+    rt::callMethod(panel, "DoRefreshDeliverItems");
+    const rt::Variant again = rt::getProperty(panel, "DeliverItems");
+    EXPECT_EQ(rt::CLng(rt::getProperty(again, "Count")), 2);
+    EXPECT_DOUBLE_EQ(rt::CDbl(rt::getProperty(rt::callMethod(again, "Item", {rt::Variant(2)}), "Quantity")), 7);
+    EXPECT_DOUBLE_EQ(rt::CDbl(rt::getProperty(rt::callMethod(items, "Item", {rt::Variant(2)}), "Quantity")), 100);
 }
 
 TEST_F(Delivery, WithoutTheProductsToDeliverTheStoredStatusShowsAndOpeningWritesNothing) {
