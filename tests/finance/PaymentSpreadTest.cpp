@@ -26,11 +26,11 @@ struct SpreadRow {
 class PaymentSpread : public PaymentEngine {
 protected:
     // A list in pesos with rows R1, R2 ... whose balance in their own currency is `base` converted.
-    static clsPaymentTransactions rows(const std::vector<SpreadRow>& spec) {
+    static clsPaymentTransactions rows(const std::vector<SpreadRow>& wanted) {
         clsPaymentTransactions list;
         list.CurrencyID = kMXN;
         int n = 0;
-        for (const SpreadRow& r : spec) {
+        for (const SpreadRow& r : wanted) {
             std::string key = "R" + std::to_string(++n);
             auto row = list.Add(key);
             row->DocPayRate = r.rate;
