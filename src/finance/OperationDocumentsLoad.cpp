@@ -7,6 +7,7 @@
 #include "finance/PaymentRowFill.h"
 #include "finance/clsPaymentTransactions.h"
 #include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -18,13 +19,6 @@ namespace finance {
 namespace {
 
 constexpr std::int16_t kEmployee = 7;
-
-// Closes a recordset however the walk over it ends.
-struct OperationDocumentsRecordset {
-    engine::DataLayer& db;
-    engine::RecordsetRef rs;
-    ~OperationDocumentsRecordset() { db.Dispose(rs); }
-};
 
 // What one operation already applies to each document: the first link's amount (in the
 // operation's currency) among the links that are not between documents, and the first link's rate.
@@ -39,7 +33,7 @@ struct OperationLinks {
 
 OperationLinks readOperationLinks(engine::DataLayer& db, std::int32_t operationID) {
     OperationLinks links;
-    OperationDocumentsRecordset read{
+    model::RecordsetGuard read{
         db, db.GetRecordset("SELECT DocumentID, PaymentWithDocumentID, AmountPaidCurrency, Rate FROM "
                             "docDocumentPayment WHERE FinancialOperationID=? ORDER BY DocumentPaymentID",
                             {rt::Variant(operationID)})};
@@ -153,7 +147,7 @@ void loadOperationDocuments(clsPaymentTransactions& list) {
     LoadAmountTexts texts(db);
     LoadRates rates(eng, list.CurrencyID);
 
-    OperationDocumentsRecordset read{db, db.GetRecordset(sql, params)};
+    model::RecordsetGuard read{db, db.GetRecordset(sql, params)};
     engine::requireOpen(db, read.rs);
     const engine::Recordset& rs = *read.rs;
     const DocumentColumns c(rs);
@@ -213,7 +207,7 @@ void loadOperationDocumentsOld(clsPaymentTransactions& list, std::int32_t operat
     LoadAmountTexts texts(db);
     LoadRates rates(eng, list.CurrencyID);
 
-    OperationDocumentsRecordset read{db, db.GetRecordset(sql, params)};
+    model::RecordsetGuard read{db, db.GetRecordset(sql, params)};
     engine::requireOpen(db, read.rs);
     const engine::Recordset& rs = *read.rs;
     const DocumentColumns c(rs);

@@ -8,6 +8,7 @@
 #include "finance/clsPaymentTransactions.h"
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -21,13 +22,6 @@ namespace {
 constexpr std::int32_t kInvoiceType = 5;
 constexpr std::int32_t kCreditNoteType = 6;
 constexpr std::int32_t kDebitNoteType = 7;
-
-// Closes a recordset however the walk over it ends.
-struct OldLoadRecordset {
-    engine::DataLayer& db;
-    engine::RecordsetRef rs;
-    ~OldLoadRecordset() { db.Dispose(rs); }
-};
 
 class OldPaymentRowsLoader {
 public:
@@ -46,6 +40,26 @@ public:
     }
 
 private:
+    // The row's amount texts, what the list's document already applies with it (the link query
+    // reads rate, applied amount and amount in the row's currency, in that order) and its rate
+    // and balance in the list's currency.
+    void finishRow(clsPaymentTransaction& row, const char* linkQuery, std::int32_t with) {
+        row.DocTransTotalFormated = texts_(row.DocTransTotal, row.DocTransCurrencyID);
+        row.DocTransPaidFormated = texts_(row.DocTransPaid, row.DocTransCurrencyID);
+        row.DocTransBalanceFormated = texts_(row.DocTransBalance, row.DocTransCurrencyID);
+        model::RecordsetGuard link{db_,
+                                   db_.GetRecordset(linkQuery, {rt::Variant(with), rt::Variant(list_.DocumentID)})};
+        engine::requireOpen(db_, link.rs);
+        if (!link.rs->eof()) {
+            row.DocPayRate = paymentNumber(link.rs->value(0));
+            row.DocPayAmount = paymentNumber(link.rs->value(1));
+            row.DocPayAmountTransCurrency = paymentNumber(link.rs->value(2));
+        }
+        if (row.DocPayRate == 0) row.DocPayRate = rates_.rateAt(row.DocTransCurrencyID, row.DocTransDate);
+        row.RateCoef = rates_.direction(row.DocTransCurrencyID);
+        row.AmountBaseCurrency = balanceInListCurrency(row.DocTransBalance, row.DocPayRate, row.RateCoef);
+    }
+
     // The party condition and its value: the business entity, else the contact.
     std::string party() const { return list_.BusinessEntityID > 0 ? "[BusinessEntityID] = ?" : "[ContactID] = ?"; }
     rt::Variant partyValue() const {
@@ -77,7 +91,7 @@ private:
                    " AND DocumentTypeID=?)";
             params.insert(params.end(), {rt::Variant(owned_), partyValue(), rt::Variant(t)});
         }
-        OldLoadRecordset read{db_, db_.GetRecordset(sql, params)};
+        model::RecordsetGuard read{db_, db_.GetRecordset(sql, params)};
         engine::requireOpen(db_, read.rs);
         engine::Recordset& rs = *read.rs;
         const int id = rs.fieldIndex("DocumentID");
@@ -103,22 +117,10 @@ private:
             row->DocTransPaid = paymentNumber(rs.value(paid));
             row->DocTransBalance = paymentNumber(rs.value(balance));
             row->DocTransCurrencyID = engine::toId(rs.value(currency));
-            row->DocTransTotalFormated = texts_(row->DocTransTotal, row->DocTransCurrencyID);
-            row->DocTransPaidFormated = texts_(row->DocTransPaid, row->DocTransCurrencyID);
-            row->DocTransBalanceFormated = texts_(row->DocTransBalance, row->DocTransCurrencyID);
-            OldLoadRecordset link{db_, db_.GetRecordset("SELECT Rate, Amount, AmountPaidCurrency FROM "
-                                                        "[docDocumentPayment] WHERE [PaymentWithDocumentID] = ? AND "
-                                                        "DocumentID=? ORDER BY DocumentPaymentID",
-                                                        {rt::Variant(documentID), rt::Variant(list_.DocumentID)})};
-            engine::requireOpen(db_, link.rs);
-            if (!link.rs->eof()) {
-                row->DocPayRate = paymentNumber(link.rs->value(0));
-                row->DocPayAmount = paymentNumber(link.rs->value(1));
-                row->DocPayAmountTransCurrency = paymentNumber(link.rs->value(2));
-            }
-            if (row->DocPayRate == 0) row->DocPayRate = rates_.rateAt(row->DocTransCurrencyID, row->DocTransDate);
-            row->RateCoef = rates_.direction(row->DocTransCurrencyID);
-            row->AmountBaseCurrency = balanceInListCurrency(row->DocTransBalance, row->DocPayRate, row->RateCoef);
+            finishRow(*row,
+                      "SELECT Rate, Amount, AmountPaidCurrency FROM [docDocumentPayment] WHERE "
+                      "[PaymentWithDocumentID] = ? AND DocumentID=? ORDER BY DocumentPaymentID",
+                      documentID);
         }
     }
 
@@ -149,7 +151,7 @@ private:
             params = {rt::Variant(owned_), rt::Variant(list_.DocumentID), rt::Variant(list_.BusinessEntityID),
                       rt::Variant(owned_), rt::Variant(list_.DocumentID)};
         }
-        OldLoadRecordset read{db_, db_.GetRecordset(sql, params)};
+        model::RecordsetGuard read{db_, db_.GetRecordset(sql, params)};
         engine::requireOpen(db_, read.rs);
         engine::Recordset& rs = *read.rs;
         const int id = rs.fieldIndex("FinancialOperationID");
@@ -178,23 +180,10 @@ private:
             row->DocTransPaid = paymentNumber(rs.value(assigned));
             row->DocTransBalance = paymentNumber(rs.value(balance));
             row->DocTransCurrencyID = engine::toId(rs.value(currency));
-            row->DocTransTotalFormated = texts_(row->DocTransTotal, row->DocTransCurrencyID);
-            row->DocTransPaidFormated = texts_(row->DocTransPaid, row->DocTransCurrencyID);
-            row->DocTransBalanceFormated = texts_(row->DocTransBalance, row->DocTransCurrencyID);
-            OldLoadRecordset link{db_, db_.GetRecordset("SELECT Rate, AmountPaidCurrency, Amount FROM "
-                                                        "[docDocumentPayment] WHERE [FinancialOperationID] = ? AND "
-                                                        "DocumentID=? ORDER BY DocumentPaymentID",
-                                                        {rt::Variant(operationID), rt::Variant(list_.DocumentID)})};
-            engine::requireOpen(db_, link.rs);
-            if (!link.rs->eof()) {
-                row->DocPayRate = paymentNumber(link.rs->value(0));
-                row->DocPayAmount = paymentNumber(link.rs->value(1));
-                row->DocPayAmountTransCurrency = paymentNumber(link.rs->value(2));
-            }
-            if (row->DocPayRate == 0) row->DocPayRate = rates_.rateAt(row->DocTransCurrencyID, row->DocTransDate);
-            row->RateCoef = rates_.direction(row->DocTransCurrencyID);
-            if (row->DocPayRate != 0)
-                row->AmountBaseCurrency = balanceInListCurrency(row->DocTransBalance, row->DocPayRate, row->RateCoef);
+            finishRow(*row,
+                      "SELECT Rate, AmountPaidCurrency, Amount FROM [docDocumentPayment] WHERE "
+                      "[FinancialOperationID] = ? AND DocumentID=? ORDER BY DocumentPaymentID",
+                      operationID);
         }
     }
 

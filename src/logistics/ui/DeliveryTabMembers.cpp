@@ -1,5 +1,7 @@
 #include "logistics/ui/DeliveryTabMembers.h"
 
+#include <QFont>
+#include <QLabel>
 #include <QString>
 #include <exception>
 
@@ -40,5 +42,15 @@ void noteLastTab(const rt::ObjectRef& frm, const std::string& panel) {
 }
 
 QString deliveryQuantityText(double quantity) { return QString::fromStdString(rt::CStr(rt::Variant(quantity))); }
+
+QLabel* deliveryTabTitle(QWidget* tab, const QString& caption) {
+    auto* label = new QLabel(caption, tab);
+    label->setObjectName(QStringLiteral("picTitle"));
+    QFont font(QStringLiteral("Segoe UI"), 12);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("background: rgb(193, 217, 241); color: rgb(15, 63, 121);"));
+    return label;
+}
 
 }  // namespace logistics

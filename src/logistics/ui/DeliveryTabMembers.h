@@ -7,7 +7,9 @@
 
 #include "runtime/Object.h"
 
+class QLabel;
 class QString;
+class QWidget;
 
 namespace ui {
 class PanelBase;
@@ -24,5 +26,7 @@ void lockWhenReadOnly(ui::PanelBase& panel);
 void noteLastTab(const rt::ObjectRef& frm, const std::string& panel);
 // A quantity as the tabs show it.
 QString deliveryQuantityText(double quantity);
+// The tab's title band ("picTitle") over its lists.
+QLabel* deliveryTabTitle(QWidget* tab, const QString& caption);
 
 }  // namespace logistics

@@ -27,12 +27,7 @@ enum AgendaColumn { kColID = 1, kColDocument, kColItem, kColDescription, kColQua
 
 ucDeliveryAgenda::ucDeliveryAgenda(QWidget* parent)
     : ui::PanelBase(QString::fromLatin1(kAgendaPanel), QStringLiteral("4"), parent) {
-    picTitle = new QLabel(QStringLiteral("Agenda de Entregas"), this);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    QFont title(QStringLiteral("Segoe UI"), 12);
-    title.setBold(true);
-    picTitle->setFont(title);
-    picTitle->setStyleSheet(QStringLiteral("background: rgb(193, 217, 241); color: rgb(15, 63, 121);"));
+    picTitle = deliveryTabTitle(this, QStringLiteral("Agenda de Entregas"));
     jgdItems = new ui::UnboundGrid(this);
     jgdItems->setObjectName(QStringLiteral("jgdItems"));
     for (const char* hidden : {"DocumentDeliveryAgendaID", "DocumentID", "DocumentItemID"})

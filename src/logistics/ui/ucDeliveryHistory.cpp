@@ -26,12 +26,7 @@ constexpr const char* kHistoryPanel = "ucDeliveryHistory";
 
 ucDeliveryHistory::ucDeliveryHistory(QWidget* parent)
     : ui::PanelBase(QString::fromLatin1(kHistoryPanel), QStringLiteral("5"), parent) {
-    picTitle = new QLabel(QStringLiteral("Historial de Entregas"), this);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    QFont title(QStringLiteral("Segoe UI"), 12);
-    title.setBold(true);
-    picTitle->setFont(title);
-    picTitle->setStyleSheet(QStringLiteral("background: rgb(193, 217, 241); color: rgb(15, 63, 121);"));
+    picTitle = deliveryTabTitle(this, QStringLiteral("Historial de Entregas"));
     lv = new ui::ReportListView(this);
     lv->setObjectName(QStringLiteral("lv"));
     lv->addColumn(QStringLiteral("Documento"), 1300);

@@ -21,12 +21,7 @@ constexpr const char* kSummaryPanel = "ucDeliverySummary";
 
 ucDeliverySummary::ucDeliverySummary(QWidget* parent)
     : ui::PanelBase(QString::fromLatin1(kSummaryPanel), QStringLiteral("6"), parent) {
-    picTitle = new QLabel(QStringLiteral("Resumen de Entregas"), this);
-    picTitle->setObjectName(QStringLiteral("picTitle"));
-    QFont title(QStringLiteral("Segoe UI"), 12);
-    title.setBold(true);
-    picTitle->setFont(title);
-    picTitle->setStyleSheet(QStringLiteral("background: rgb(193, 217, 241); color: rgb(15, 63, 121);"));
+    picTitle = deliveryTabTitle(this, QStringLiteral("Resumen de Entregas"));
     lv = new ui::ReportListView(this);
     lv->setObjectName(QStringLiteral("lv"));
     lv->setImageList(&imlStatus);
