@@ -1,9 +1,13 @@
 #include "finance/InstallFinance.h"
 
 #include "finance/DeleteDocumentPayments.h"
+#include "finance/UpdateAllDocumentsPaidInfo.h"
 
 namespace finance {
 
-void installFinance() { installDeleteDocumentPayments(); }
+void installFinance() {
+    installDeleteDocumentPayments();
+    installUpdateAllDocumentsPaidInfo();
+}
 
 }  // namespace finance

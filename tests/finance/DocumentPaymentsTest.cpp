@@ -6,6 +6,7 @@
 
 #include "FinanceFixture.h"
 #include "finance/DeleteDocumentPayments.h"
+#include "finance/DeletePaymentSQL.h"
 #include "finance/DocumentPaymentsService.h"
 #include "finance/clsDocumentPayment.h"
 #include "finance/clsDocumentPayments.h"
@@ -255,6 +256,37 @@ TEST_F(DeletePayments, RunsInsideItsCallersTransaction) {
     }  // rolled back
     EXPECT_EQ(row(1), "120.5/6.03/0/0/Null/Null");
     EXPECT_EQ(count("SELECT COUNT(*) FROM engTableLog"), 0);
+}
+
+// DeletePaymentSQL with the conditions and reasons its other callers give.
+TEST_F(DeletePayments, TheReasonAndTheKeptAmountsAreWrittenAsGiven) {
+    exec(
+        "INSERT INTO docDocumentPayment (DocumentPaymentID, DocumentID, Amount, AmountPaidCurrency, DeletedAmount, "
+        "DeletedAmountPaidCurrency) VALUES (5, 17, NULL, NULL, 75, 3.75)");
+    const struct {
+        const char* name;
+        int id;
+        std::string reason;
+        const char* row;  // Amount/AmountPaidCurrency/DeletedAmount/DeletedAmountPaidCurrency/DeletedReason/DeletedBy
+        std::string log;  // the audit row's text
+    } cases[] = {
+        {"empty reason", 1, "", "0/0/120.5/6.03//7", "docDocumentPayment.DocumentPaymentID=1"},
+        {"reason with an apostrophe", 4, "Cancelación de O'Hara", "0/0/99/99/Cancelación de O'Hara/7",
+         "docDocumentPayment.DocumentPaymentID=4 (Cancelación de O'Hara)"},
+        {"null amounts", 5, "Document.docDocumentPayment.Delete", "0/0/75/3.75/Document.docDocumentPayment.Delete/7",
+         "docDocumentPayment.DocumentPaymentID=5 (Document.docDocumentPayment.Delete)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM engTableLog");
+        finance::DeletePaymentSQL("DocumentPaymentID = ?", c.reason, {rt::Variant(c.id)});
+        EXPECT_EQ(row(c.id), c.row);
+        EXPECT_EQ(deletedOn(c.id).size(), 19u);
+        EXPECT_EQ(rows("SELECT Action, WhereText, ProcedureName FROM engTableLog"),
+                  "Delete/" + c.log + "/DeletePaymentSQL");
+    }
+    // The other rows are untouched.
+    EXPECT_EQ(row(3), "80/80/0/0//Null");
 }
 
 TEST_F(DeletePayments, IsTheProcedureTheHostCalls) {
