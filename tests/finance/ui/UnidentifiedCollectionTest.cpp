@@ -118,6 +118,20 @@ TEST_F(UnidentifiedCollections, TheAmountIsRequired) {
     EXPECT_EQ(count("SELECT Count(*) FROM docFinancialOperation"), 0);
 }
 
+TEST_F(UnidentifiedCollections, AFailedPassEndsTheToolAndEarlierPassesStay) {
+    exec(
+        "CREATE TRIGGER refuseAmount BEFORE INSERT ON docFinancialOperation WHEN NEW.Amount = 666 BEGIN SELECT "
+        "RAISE(ABORT, 'monto rechazado'); END");
+    MassiveScript script;
+    script.steps("frmMassivePayment",
+                 {"txtAmount=100", "!cmdSaveAndNew", "txtAmount=666", "!cmdSaveAndNew", "txtAmount=5", "!cmdOk"});
+    const std::string seen = run("NotIdentifiedPayment", script);
+    EXPECT_EQ(opened(seen, "frmMassivePayment"), 2);
+    EXPECT_NE(seen.find("Cobro por identificar: "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("monto rechazado"), std::string::npos) << seen;
+    EXPECT_EQ(rows("SELECT Amount FROM docFinancialOperation"), "100");
+}
+
 TEST_F(UnidentifiedCollections, NoPlaceholderCustomerStopsBeforeTheDialog) {
     exec("UPDATE orgBusinessEntity SET DeletedOn = '2024-01-01 00:00:00' WHERE CategoryTypeID = 4");
     MassiveScript script;
