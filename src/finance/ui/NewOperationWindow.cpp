@@ -49,6 +49,13 @@ void openNewOperationWindow(const quelmar::OperationRequest& request) {
         dlg->DocumentCurrencyID = eng.CurrencyID();
         dlg->DocumentAmount = request.Amount;
         dlg->Rate = 1;
+        // The beneficiary shown: the party's name.
+        if (op->BusinessEntityID > 0)
+            dlg->BusinessEntityName = engine::textOf(eng.DLookup(
+                "OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(op->BusinessEntityID)}));
+        else if (op->ContactID > 0)
+            dlg->BusinessEntityName = engine::textOf(
+                eng.DLookup("ContactName", "vwQTVContactList", "ContactID=?", {rt::Variant(op->ContactID)}));
         dlg->init();
         QObject::connect(dlg, &QDialog::accepted, dlg, [op] {
             try {
