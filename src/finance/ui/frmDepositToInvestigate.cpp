@@ -48,6 +48,7 @@ const char* frmDepositToInvestigate::customersQuery() {
 
 void frmDepositToInvestigate::onLoad() {
     Cancelled = true;
+    centerOnOwner();
     engine::DataLayer& db = model::currentEngine().db();
     auto rs = db.GetRecordset(customersQuery());
     for (; !rs->eof(); rs->MoveNext())

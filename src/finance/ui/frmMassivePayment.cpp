@@ -213,6 +213,7 @@ void frmMassivePayment::onLoad() {
     methodPicked();
     if (cboFinancialEntity->ListCount() > 0) cboFinancialEntity->setListIndex(0);
     accountPicked();
+    centerOnOwner();
     Cancelled = true;
 }
 
