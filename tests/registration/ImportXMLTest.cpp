@@ -74,8 +74,8 @@ protected:
                 opened.push_back(ID);
                 return rt::ObjectRef{};
             }));
-        previousOperationOpener =
-            quelmar::setOperationOpener([this](std::int32_t, std::int32_t id) { operationsOpened.push_back(id); });
+        previousOperationOpener = quelmar::setOperationOpener(
+            [this](const quelmar::OperationRequest& r) { operationsOpened.push_back(r.FinancialOperationID); });
         choice.Cancelled = false;
         choice.ModuleID = kSupplierInvoices;
         choice.DocumentTypeID = 5;

@@ -110,8 +110,8 @@ TEST_F(RegisterRecords, OperationsOpenThroughTheFinancialOperationsLibrary) {
     exec("INSERT INTO docFinancialOperation (FinancialOperationID, ModuleID) VALUES (17, 248)");
     quelmar::clearRecordedCalls();
     std::vector<std::pair<std::int32_t, std::int32_t>> opened;
-    const auto previous =
-        quelmar::setOperationOpener([&](std::int32_t m, std::int32_t id) { opened.emplace_back(m, id); });
+    const auto previous = quelmar::setOperationOpener(
+        [&](const quelmar::OperationRequest& r) { opened.emplace_back(r.ModuleID, r.FinancialOperationID); });
     std::int32_t moduleID = 0;
     registration::OpenFinancialOperation(17, moduleID);
     EXPECT_EQ(moduleID, 248);

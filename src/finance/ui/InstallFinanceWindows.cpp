@@ -1,9 +1,71 @@
 #include "finance/ui/InstallFinanceWindows.h"
 
+#include <optional>
+
+#include "finance/AssignCustomer.h"
+#include "finance/MassivePayment.h"
+#include "finance/NotIdentifiedPayment.h"
+#include "finance/ui/frmDepositToInvestigate.h"
+#include "finance/ui/frmMassivePayment.h"
 #include "finance/ui/ucPayment.h"
+#include "host/ModuleState.h"
+#include "host/ToolRegistry.h"
 
 namespace finance {
 
-void installFinanceWindows() { registerPaymentsPanel(); }
+namespace {
+
+// One showing of the shared massive payment dialog in the unidentified-collection mode.
+UnidentifiedPass showUnidentifiedPass() {
+    frmMassivePayment& dlg = frmMassivePayment::shared();
+    dlg.Total = 0;
+    dlg.PaymentTypeID = 0;
+    dlg.init();
+    dlg.txtComments->clear();
+    dlg.txtReferencia->clear();
+    dlg.txtAmount->clear();
+    dlg.SetFocusAmount();
+    dlg.exec();
+    UnidentifiedPass pass;
+    pass.Cancelled = dlg.Cancelled;
+    pass.UnloadForm = dlg.UnloadForm;
+    pass.DateOperation = dlg.operationDate();
+    pass.Amount = dlg.txtAmount->text().toStdString();
+    pass.FinancialEntityID = dlg.selectedAccount();
+    pass.PaymentMethodID = dlg.selectedPaymentMethod();
+    pass.Reference = dlg.txtReferencia->text().toStdString();
+    pass.Comments = dlg.txtComments->toPlainText().toStdString();
+    return pass;
+}
+
+std::optional<std::int32_t> askCustomer() {
+    frmDepositToInvestigate dlg;
+    dlg.init();
+    dlg.exec();
+    if (dlg.Cancelled) return std::nullopt;
+    return dlg.selectedCustomer();
+}
+
+}  // namespace
+
+void installMassivePaymentTools() {
+    using document::commands::registerTool;
+    using document::commands::ToolRequest;
+    registerTool("MassivePayment", [](const ToolRequest& request) {
+        MassivePayment(request.ModuleID > 0 ? request.ModuleID : document::moduleState().ModuleID,
+                       document::moduleState().AllIDs);
+    });
+    registerTool("NotIdentifiedPayment", [](const ToolRequest&) {
+        NotIdentifiedPayment(showUnidentifiedPass);
+        frmMassivePayment::unloadShared();
+    });
+    registerTool("AssignCustomer",
+                 [](const ToolRequest&) { AssignCustomer(document::moduleState().AllIDs, askCustomer); });
+}
+
+void installFinanceWindows() {
+    registerPaymentsPanel();
+    installMassivePaymentTools();
+}
 
 }  // namespace finance
