@@ -13,7 +13,6 @@
 #include "app/ExecCommand.h"
 #include "app/MailCommand.h"
 #include "app/NewDatabaseCommand.h"
-#include "app/OperationOpener.h"
 #include "app/SqlCommand.h"
 #include "app/SuiteCommand.h"
 
@@ -62,7 +61,6 @@ int wrongArguments(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    suite::installOperationOpener();
     std::string database;                 // global option, before the subcommand
     std::vector<std::string> windowArgs;  // the window's options
     for (int i = 1; i < argc; ++i) {

@@ -5,6 +5,7 @@
 #include "finance/AssignCustomer.h"
 #include "finance/MassivePayment.h"
 #include "finance/NotIdentifiedPayment.h"
+#include "finance/ui/NewOperationWindow.h"
 #include "finance/ui/frmDepositToInvestigate.h"
 #include "finance/ui/frmMassivePayment.h"
 #include "finance/ui/ucPayment.h"
@@ -66,6 +67,8 @@ void installMassivePaymentTools() {
 void installFinanceWindows() {
     registerPaymentsPanel();
     installMassivePaymentTools();
+    // What the financial-operations library shows when a list tool hands it a new operation.
+    quelmar::setOperationOpener(openNewOperationWindow);
 }
 
 }  // namespace finance
