@@ -118,6 +118,24 @@ TEST_F(DeliveryFactsTools, DeliveryStatusWritesEveryDocumentOfTheSelection) {
     EXPECT_EQ(document::moduleState().MustRefreshList, -1);
 }
 
+TEST_F(DeliveryFactsTools, AFailureRollsTheWholeRunBack) {
+    // The history row of document 15 cannot be written.
+    exec(
+        "CREATE TRIGGER refuseHistory BEFORE INSERT ON docDocumentDeliveryHistory WHEN NEW.DocumentID = 15 "
+        "BEGIN SELECT RAISE(ABORT, 'historial bloqueado'); END");
+    whenShown<frmDeliveryStatus>([](frmDeliveryStatus& d) {
+        d.optStatusDelivery[0]->setChecked(true);
+        QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    });
+    run("DeliveryStatus", "12,15");
+    EXPECT_NE(messages.last().text.find("historial bloqueado"), std::string::npos) << messages.last().text;
+    EXPECT_EQ(messages.last().title, "DeliveryStatus");
+    EXPECT_EQ(rows("SELECT StatusDeliveryID FROM docDocument ORDER BY DocumentID"), "0 0");
+    EXPECT_EQ(count("SELECT Count(*) FROM docDocumentDeliveryHistory"), 0);
+    EXPECT_EQ(count("SELECT Count(*) FROM docDocumentExtra WHERE DocumentID=12"), 0);
+    EXPECT_EQ(document::moduleState().MustRefreshList, 0);
+}
+
 TEST_F(DeliveryFactsTools, DeliveryStatusAsksForAnOutcomeAndCancelWritesNothing) {
     whenShown<frmDeliveryStatus>([this](frmDeliveryStatus& d) {
         QTest::mouseClick(d.cmdOK, Qt::LeftButton);
