@@ -30,3 +30,14 @@ foreach(tool RackIN RackOUT)
   suite_expect("${out}${err}" "Posicionamiento en Rack: Solo puede generar un documento a la vez" "one at a time")
 endforeach()
 suite_sql_expect("SELECT COUNT(*) FROM docDocumentRack WHERE DocumentID=5" "\n0\n" "no rack rows written")
+
+# Remisión R 1 holds a product without BoxesPerPallet: its first positioning is refused naming it.
+suite_exec("RackIN of R 1" --module 22 --ids 5 RackIN)
+suite_expect("${out}${err}" "no tienen definido la cantidad de cajas por pallet:[\r\n]+CAB-12 - Cable THW calibre 12"
+             "the product without pallet size named")
+
+# Remisión R 3 holds only cement: its one unit placed on a rack, the document positioned.
+suite_sql_value(R3 "SELECT DocumentID FROM docDocument WHERE ModuleID=22 AND FolioPrefix='R' AND Folio='3' AND DeletedOn IS NULL")
+suite_exec("RackIN of R 3" --module 22 --ids ${R3} --press frmRack.cmdOk RackIN)
+suite_sql_expect("SELECT ProductID, Quantity FROM docDocumentRack WHERE DocumentID=${R3}" "\n6\t1(\\.0)?\n$" "one rack row")
+suite_sql_expect("SELECT StatusRackID FROM docDocument WHERE DocumentID=${R3}" "\n1\n" "the document positioned")
