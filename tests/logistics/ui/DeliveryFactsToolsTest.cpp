@@ -359,4 +359,17 @@ TEST_F(RackTools, OkSavesRowsAndDeletionsAndCancelWritesNothing) {
     EXPECT_EQ(rows("SELECT StatusRackID FROM docDocument WHERE DocumentID=12"), "2");
 }
 
+TEST_F(RackTools, AFailedStatusLeavesNoRowSaved) {
+    line(12, 10, 10);
+    exec(
+        "CREATE TRIGGER refuseRackStatus BEFORE UPDATE OF StatusRackID ON docDocument BEGIN SELECT RAISE(ABORT, "
+        "'estatus bloqueado'); END");
+    whenShown<frmRack>([](frmRack& d) { QTest::mouseClick(d.cmdOk, Qt::LeftButton); });
+    run("RackIN", "12");
+    EXPECT_EQ(shown, 1);
+    EXPECT_NE(messages.last().text.find("estatus bloqueado"), std::string::npos) << messages.last().text;
+    EXPECT_EQ(messages.last().title, "Posicionamiento en Rack");
+    EXPECT_EQ(count("SELECT Count(*) FROM docDocumentRack"), 0);
+}
+
 }  // namespace
