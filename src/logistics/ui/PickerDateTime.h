@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <string>
 
 #include "platform/ui/NullableDateTimeEdit.h"

@@ -1,6 +1,7 @@
 #include "logistics/ui/frmChangeDeliveryDate.h"
 
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
 
