@@ -13,6 +13,7 @@
 #include "host/InstallHost.h"
 #include "host/ui/InstallHostWindows.h"
 #include "logistics/InstallDeliveries.h"
+#include "logistics/ui/InstallDeliveryFacts.h"
 #include "logistics/ui/InstallLogisticsWindows.h"
 #include "registration/InstallRegistration.h"
 #include "registration/ui/InstallRegistrationWindows.h"
@@ -32,6 +33,7 @@ void installAreas() {
     generation::installGeneration();
     logistics::installDeliveries();
     logistics::installLogisticsWindows();
+    logistics::installDeliveryFacts();
     generation::installGenerationWindows();
     editor::installEditorWindows();
     registration::installRegistration();

@@ -6,6 +6,7 @@
 #include "editor/DeliverItemsSource.h"
 #include "editor/DeliveryConversion.h"
 #include "editor/GetCopyToModuleID.h"
+#include "editor/RackStatusSource.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
@@ -50,6 +51,7 @@ void installEditorWindows() {
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
     installModuleChooser();
     installDeliverItemsSource();
+    installRackStatusSource();
     installDeliveryConversion();
 }
 

@@ -9,6 +9,7 @@
 
 #include "EditorWindowTest.h"
 #include "editor/DeliverItemsSource.h"
+#include "editor/RackStatusSource.h"
 #include "editor/ui/LogisticsTabsController.h"
 #include "editor/ui/StatusController.h"
 #include "model/clsDocumentItem.h"
@@ -215,6 +216,20 @@ TEST_F(Delivery, TheStatusRecordsOfTheSave) {
     letWindow("DocRecipient", rt::Variant(4));
     p.status().UpdateStatusRack();
     EXPECT_EQ(rt::CLng(scalar("SELECT StatusRackID FROM docDocument WHERE DocumentID = 6")), 4);
+}
+
+TEST_F(Delivery, TheSaveStoresTheRackStatusOfTheRackRows) {
+    parameter("AffectRack", "1");
+    editor::installRackStatusSource();
+    editor::ucGeneral& p = open(6);
+    // Nothing placed yet, then every product placed with its quantity.
+    p.status().UpdateStatusRack();
+    EXPECT_EQ(rt::CLng(scalar("SELECT StatusRackID FROM docDocument WHERE DocumentID = 6")), 3);
+    exec(
+        "INSERT INTO docDocumentRack (DocumentID, ProductID, Quantity) SELECT 6, ProductID, Sum(Quantity) FROM "
+        "docDocumentItem WHERE DocumentID = 6 AND DeletedOn IS NULL GROUP BY ProductID");
+    p.status().UpdateStatusRack();
+    EXPECT_EQ(rt::CLng(scalar("SELECT StatusRackID FROM docDocument WHERE DocumentID = 6")), 1);
 }
 
 }  // namespace
