@@ -23,6 +23,15 @@ suite_sql_expect("SELECT COUNT(*) FROM pxqReceta" "\n0\n$" "no recipe in the dem
 # Without the quotation's module setting, the only order module of the customers is taken.
 suite_run("sql" --database "${db}" sql
           "DELETE FROM engModuleParameter WHERE ModuleID=20 AND ParameterKey='CopyToSaleModuleID'")
+# The quotation made order 4 already: the company lets a document be copied more than once.
+suite_run("sql" --database "${db}" sql
+          "DELETE FROM engModuleParameter WHERE ModuleID=20 AND ParameterKey='AllowCopyToMultipleDocument'")
+suite_run("sql" --database "${db}" sql
+          "INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES (20, 'Funcionalidad', 'AllowCopyToMultipleDocument', 'Copia de uno a varios', '1')")
 suite_exec("quotation to sale" --module 20 --open 3 --answer yes CopyToSale)
-suite_sql_expect("SELECT ModuleID FROM docDocument WHERE SourceDocumentID=3 AND ModuleID<>21" "\n158\n$"
-                 "the quotation's sale is not an order of module 158")
+if(out MATCHES "frmModules")
+  message(FATAL_ERROR "the sale's module was asked:\n${out}")
+endif()
+# Order 4 of the demo came from the quotation already; the new sale is a second order.
+suite_sql_expect("SELECT ModuleID, COUNT(*) FROM docDocument WHERE SourceDocumentID=3 AND ModuleID<>21 GROUP BY ModuleID"
+                 "\n158\t2\n$" "the quotation's new sale is not an order of module 158")
