@@ -7,9 +7,9 @@
 #include <tuple>
 #include <vector>
 
-#include "generation/ContractSaleModule.h"
 #include "generation/GenerateCFD.h"
 #include "generation/InstallGeneration.h"
+#include "generation/RecipeModules.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -47,7 +47,8 @@ std::map<std::int32_t, ContractInvoice> contractInvoices(engine::DataLayer& db, 
         "docDocument.DocumentID) LEFT JOIN docDocument AS docDocument_2 ON docDocument.DestinationDocumentID = "
         "docDocument_2.DocumentID WHERE docDocument.DocumentID IN ",
         ids, " AND docDocument.ModuleID=? AND docDocument_1.ModuleID=? AND docDocument_1.DeletedOn Is Null",
-        {rt::Variant(kInvoiceModuleID), rt::Variant(kContractSaleModuleID)}, [&](engine::Recordset& rs) {
+        {rt::Variant(kInvoiceModuleID), rt::Variant(RecipeModules::current().SaleModuleID)},
+        [&](engine::Recordset& rs) {
             const auto id = static_cast<std::int32_t>(engine::toNumber(rs.value(0)));
             found[id] = {rs.value(1), rs.value(2), engine::toNumber(engine::getValue(rs.value(3))) != 0};
         });

@@ -58,7 +58,10 @@ inline constexpr std::int32_t ExpenseReport = 65;
 inline constexpr std::int32_t PayrollDispersion = 66;
 inline constexpr std::int32_t BulkCollection = 80;
 inline constexpr std::int32_t BulkPayment = 81;
+inline constexpr std::int32_t SupplyContract = 101;
 inline constexpr std::int32_t Recipe = 102;
+inline constexpr std::int32_t ContractSale = 103;
+inline constexpr std::int32_t PublicContractSale = 104;
 inline constexpr std::int32_t PeriodicTemplate = 200;
 }  // namespace DocKind
 

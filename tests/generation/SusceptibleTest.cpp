@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "SaleInvoicingFixture.h"
-#include "generation/ContractSaleModule.h"
 #include "generation/CopySaleToInvoice.h"
 #include "generation/NuevoSusceptible.h"
+#include "generation/RecipeModules.h"
 #include "host/ModuleState.h"
 
 namespace {
@@ -18,6 +18,7 @@ namespace {
 using generation::NuevoSusceptible;
 using rt::Variant;
 
+constexpr std::int32_t kContractSale = generation::RecipeModules{}.SaleModuleID;
 constexpr std::int32_t kPublicClientSale = 1101;
 constexpr std::int32_t kContractDocument = 1083;
 constexpr std::int32_t kOrder = 158;
@@ -27,8 +28,8 @@ protected:
     void SetUp() override {
         SaleInvoicingDb::SetUp();
         for (const auto& [id, name] :
-             {std::pair{generation::kContractSaleModuleID, "Ventas de contrato"},
-              std::pair{kPublicClientSale, "Ventas público"}, std::pair{kContractDocument, "Contratos"}})
+             {std::pair{kContractSale, "Ventas de contrato"}, std::pair{kPublicClientSale, "Ventas público"},
+              std::pair{kContractDocument, "Contratos"}})
             exec(
                 "INSERT OR IGNORE INTO engModule (ModuleID, ModuleName, DLL, ModuleIDBase) VALUES (?, ?, 'Document', "
                 "0)",
@@ -42,7 +43,7 @@ protected:
     // A sale of `moduleID` for the customer and project, with a 100 line at 16 % and a 50 line at
     // 0 %, invoiced through CopySaleToInvoice; the invoice's id.
     std::int32_t contractInvoice(std::int32_t saleID, std::int32_t customer, std::int32_t project,
-                                 std::int32_t moduleID = generation::kContractSaleModuleID) {
+                                 std::int32_t moduleID = kContractSale) {
         exec(
             "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, BusinessEntityID, "
             "ProjectID, Folio, Title, DateDocument, Total, SubTotal, CurrencyID) VALUES (?, ?, 3, 1, ?, ?, ?, 'Obra', "

@@ -65,7 +65,10 @@ const std::vector<Named> kKinds = {
     {kind::PayrollDispersion, "Dispersión de nómina"},
     {kind::BulkCollection, "Cobro masivo"},
     {kind::BulkPayment, "Pago masivo"},
+    {kind::SupplyContract, "Contrato de suministro"},
     {kind::Recipe, "Receta"},
+    {kind::ContractSale, "Venta por contrato"},
+    {kind::PublicContractSale, "Venta por contrato a público en general"},
     {kind::PeriodicTemplate, "Plantilla periódica"},
 };
 

@@ -145,8 +145,12 @@ TEST_F(WindowLayout, EveryHeaderControlIsOnScreenInEachDocumentModule) {
     ASSERT_GE(modules.size(), 10u);
     for (const std::int32_t module : modules) {
         main = mainFor(module, eng);
-        // A new document and the module's first demo document.
-        std::vector<std::int32_t> documents{0};
+        // A new document and the module's first demo document. A new recipe belongs to the recipe
+        // window, not to this one.
+        std::vector<std::int32_t> documents;
+        if (value("SELECT Value FROM engModuleParameter WHERE ModuleID = ? AND ParameterKey = 'DocumentTypeID'",
+                  {rt::Variant(module)}) != "102")
+            documents.push_back(0);
         const std::string first =
             value("SELECT IFNULL(Min(DocumentID), 0) FROM docDocument WHERE ModuleID = ?", {rt::Variant(module)});
         if (first != "0") documents.push_back(std::stoi(first));

@@ -459,3 +459,39 @@ WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
 INSERT INTO docDocumentPeriodical (DocumentID, ModuleID, DayOfMonthID, PeriodTypeID, StartOn)
 SELECT d.DocumentID, 21, 1, 3, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '-2 months')
 FROM docDocument AS d WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
+
+-- A supply contract, CS 1, for Construcciones del Norte under its project: the contracted products
+-- and their prices, from which the recipes' sales are priced.
+INSERT INTO orgProject (ProjectName, DateBegin) VALUES
+    ('Contrato de suministro demo', strftime('%Y-01-01 00:00:00', 'now', 'localtime'));
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn,
+                         CreatedBy, SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID, ProjectID)
+SELECT 1, 3, 1083, 1, 'CS', '1', strftime('%Y-01-02 10:00:00', 'now', 'localtime'), 'Contrato de suministro', 3, 3, 3,
+       1, 3, 0, strftime('%Y-01-02 10:00:00', 'now', 'localtime'), 1, 0, 0, p.DocumentTypeID, p.DocRecipient,
+       (SELECT ProjectID FROM orgProject WHERE ProjectName = 'Contrato de suministro demo')
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 1083;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 1083 AND FolioPrefix = 'CS' AND Folio = '1';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, Alias,
+                             DiscountPerc, TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, 1, 0, p.ProductID, p.ProductName, p.ProductName, 0, 16, 0.16, l.UnitPrice,
+       l.UnitPrice, 0, p.CostPrice, l.LineNumber, 0, -1, p.ProductKey, 3, d.DepotID, l.UnitPrice, p.Unit, p.CostPrice,
+       l.UnitPrice, 1, ROUND(l.UnitPrice * 1.16, 2)
+FROM docDocument AS d
+CROSS JOIN (SELECT 1 AS LineNumber, 'PIN-19' AS ProductKey, 1390 AS UnitPrice
+            UNION ALL SELECT 2, 'CAB-12', 13.8) AS l
+INNER JOIN orgProduct AS p ON p.ProductKey = l.ProductKey
+WHERE d.ModuleID = 1083 AND d.FolioPrefix = 'CS' AND d.Folio = '1';
+UPDATE docDocument
+SET SubTotal = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    SubTotalWithDiscount = (SELECT ROUND(SUM(Total), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalTax = (SELECT ROUND(SUM(Total * TaxPerc), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalCost = (SELECT ROUND(SUM(TotalCost), 2) FROM docDocumentItem AS i WHERE i.DocumentID = docDocument.DocumentID),
+    TotalDiscount = 0, TotalRetention = 0
+WHERE ModuleID = 1083 AND FolioPrefix = 'CS' AND Folio = '1';
+UPDATE docDocument SET Total = ROUND(SubTotal + TotalTax, 2), Balance = ROUND(SubTotal + TotalTax, 2),
+    TotalLetter = 'MIL SEISCIENTOS VEINTIOCHO PESOS 41/100 M.N.'
+WHERE ModuleID = 1083 AND FolioPrefix = 'CS' AND Folio = '1';

@@ -1,0 +1,10 @@
+#include "generation/pxqRecetaProductoRecetas.h"
+
+namespace generation {
+
+const rt::MemberTable& pxqRecetaProductoRecetas::memberTable() const {
+    static const rt::MemberTable table = storedListMembers<pxqRecetaProductoRecetas>();
+    return table;
+}
+
+}  // namespace generation
