@@ -1,0 +1,42 @@
+// The rows a statement load builds, kept apart from the list while the load runs so that placing
+// a row among the others costs its document's or entity's rows only: found by key (without regard
+// to case, as the list does), placed as clsDocuments::Add places them, and handed to the list in
+// their order when the load ends, whichever way it ends, so the rows made so far stay.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "model/StatementRowOrder.h"
+#include "model/clsDocument.h"
+
+namespace model {
+
+class clsDocuments;
+
+class StatementRows {
+public:
+    // Starts from the rows the list holds.
+    explicit StatementRows(clsDocuments& list);
+    StatementRows(const StatementRows&) = delete;
+    StatementRows& operator=(const StatementRows&) = delete;
+    ~StatementRows();
+
+    // The row under this key, or nullptr.
+    std::shared_ptr<clsDocument> find(const std::string& key) const;
+    // A new row under the key, placed as clsDocuments::Add places it; a key held fails (457).
+    std::shared_ptr<clsDocument> add(const std::string& key, std::int32_t BusinessEntityID, std::int32_t DocumentID,
+                                     const std::string& DateOperation);
+    // Hands the rows to the list (again only after more were added).
+    void commit();
+
+private:
+    clsDocuments& list_;
+    StatementRowOrder order_;
+    std::unordered_map<std::string, std::shared_ptr<clsDocument>> byKey_;
+    bool changed_ = false;
+};
+
+}  // namespace model
