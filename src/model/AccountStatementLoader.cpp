@@ -47,7 +47,8 @@ constexpr const char* kStatementOperations =
 // Documents used as payment of other documents (credit notes...), by the application.
 constexpr const char* kStatementApplications =
     "SELECT docDocumentPayment.DocumentPaymentID, docDocumentPayment.Dateoperation as DateDocument, "
-    "docDocument.FolioPrefix, docDocument.Folio, orgBusinessEntity.BusinessEntityID, orgBusinessEntity.OfficialName, "
+    "docDocument.FolioPrefix, docDocument.Folio, orgBusinessEntity.BusinessEntityID AS BusinessEntityID, "
+    "orgBusinessEntity.OfficialName, "
     "docDocument.Total, engRefCurrency.IntlSymbol, docDocument.Rate, docDocumentPayment.Amount AS Applied, "
     "docDocumentPayment.DocumentID, engModule.ModuleName, vwQTVDocumentMainParameters.FinancialAffectation"
     " FROM (docDocumentPayment INNER JOIN (((docDocument INNER JOIN engModule ON docDocument.ModuleID = "
