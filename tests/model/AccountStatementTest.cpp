@@ -357,7 +357,7 @@ TEST_F(AccountStatement, RowsAlreadyHeldStayAndTheListKeepsPlacingAfterARemoval)
     dated("Between", "20240310", "2024-03-10 00:00:00");
     EXPECT_EQ(keysOf(rows), (std::vector<std::string>{"ID10", "Between", "Later"}));
     // A row removed is no longer one to follow.
-    rows.Remove(rt::Variant("Later"));
-    dated("Again", "20240312", "2024-03-12 00:00:00");
-    EXPECT_EQ(keysOf(rows), (std::vector<std::string>{"ID10", "Between", "Again"}));
+    rows.Remove(rt::Variant("Between"));
+    dated("Again", "20240310", "2024-03-10 00:00:00");
+    EXPECT_EQ(keysOf(rows), (std::vector<std::string>{"ID10", "Again", "Later"}));
 }
