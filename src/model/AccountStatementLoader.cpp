@@ -192,6 +192,7 @@ bool AccountStatementLoader::documentsPass(StatementRows& rows, StatementProgres
     sql += " ORDER BY orgBusinessEntity.BusinessEntityID, docDocument.DateDocument;";
     RecordsetGuard rs{db, db.GetRecordset(sql, true, true, {rt::Variant(currentEngine().OwnedBusinessEntityID())})};
     if (rs->RecordCount() > 0) progress.show(kStatementPreparing, rs->RecordCount(), true);
+    rows.reserve(rs->RecordCount());
     const double sign = customers_ ? 1 : -1;
     std::int32_t n = 0;
     for (; !rs->eof(); rs->MoveNext()) {
@@ -332,6 +333,7 @@ bool AccountStatementLoader::byDocument(bool onlyWithBalance) {
         sql += " ORDER BY vwQTVFinancialOperationsPerBusinessEntity.DateOperation desc";
         RecordsetGuard rs{db, db.GetRecordset(sql, true, true, {owned})};
         if (rs->RecordCount() > 0) progress.show(kStatementPreparing, rs->RecordCount(), true);
+        rows.reserve(rs->RecordCount());
         std::int32_t n = 0;
         for (; !rs->eof(); rs->MoveNext()) {
             ++n;

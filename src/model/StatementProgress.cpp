@@ -11,28 +11,30 @@ namespace {
 
 constexpr const char* kStatementProgressTitle = "Estado de cuenta";
 
-// Calls the engine's member; false when the engine has no progress window.
-bool callStatementProgress(const char* member, rt::Args& args) {
+}  // namespace
+
+// Calls the engine's member; false when the engine has no progress window (asked once).
+bool StatementProgress::call(const char* member, std::vector<rt::Variant>& args) {
+    if (windowless_) return false;
     try {
         currentEngine().invoke(member, rt::CallKind::Method, args);
         return true;
     } catch (const rt::Error& e) {
         if (e.number() != rt::err::MemberNotSupported) throw;
+        windowless_ = true;
         return false;
     }
 }
 
-}  // namespace
-
 void StatementProgress::show(const std::string& text, std::int32_t maximum, bool withCancelFlag) {
     rt::Args args{rt::Variant(kStatementProgressTitle), rt::Variant(text), rt::Variant(maximum)};
     if (withCancelFlag) args.emplace_back(true);
-    callStatementProgress("ShowFrmStatusActivity", args);
+    call("ShowFrmStatusActivity", args);
 }
 
 bool StatementProgress::update(const std::string& text, std::int32_t value) {
     rt::Args args{rt::Variant(text), rt::Variant(value), rt::Variant(false)};
-    if (!callStatementProgress("UpdateStatusActivity", args)) return false;
+    if (!call("UpdateStatusActivity", args)) return false;
     return rt::CBool(args[2]);
 }
 

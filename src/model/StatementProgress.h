@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "runtime/Variant.h"
 
 namespace model {
 
@@ -15,6 +18,10 @@ public:
     void show(const std::string& text, std::int32_t maximum, bool withCancelFlag);
     // True when the user asked to stop.
     bool update(const std::string& text, std::int32_t value);
+
+private:
+    bool call(const char* member, std::vector<rt::Variant>& args);
+    bool windowless_ = false;  // the engine answered that it has no progress window
 };
 
 }  // namespace model

@@ -27,12 +27,24 @@ std::shared_ptr<clsDocument> StatementRows::find(const std::string& key) const {
 
 std::shared_ptr<clsDocument> StatementRows::add(const std::string& key, std::int32_t BusinessEntityID,
                                                 std::int32_t DocumentID, const std::string& DateOperation) {
-    auto row = std::make_shared<clsDocument>();
+    std::shared_ptr<clsDocument> row;
+    if (spare_.empty()) {
+        row = std::make_shared<clsDocument>();
+    } else {
+        row = std::move(spare_.back());
+        spare_.pop_back();
+    }
     row->Key = key;
     if (!byKey_.emplace(rt::foldCase(key), row).second) rt::raise(rt::err::DuplicateKey);
     order_.insertAfter(order_.anchorFor(BusinessEntityID, DocumentID, DateOperation), row);
     changed_ = true;
     return row;
+}
+
+void StatementRows::reserve(std::int32_t n) {
+    if (n <= 0) return;
+    spare_.reserve(spare_.size() + static_cast<std::size_t>(n));
+    for (std::int32_t i = 0; i < n; ++i) spare_.push_back(std::make_shared<clsDocument>());
 }
 
 void StatementRows::commit() {

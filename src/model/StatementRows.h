@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "model/StatementRowOrder.h"
 #include "model/clsDocument.h"
@@ -29,6 +30,9 @@ public:
     // A new row under the key, placed as clsDocuments::Add places it; a key held fails (457).
     std::shared_ptr<clsDocument> add(const std::string& key, std::int32_t BusinessEntityID, std::int32_t DocumentID,
                                      const std::string& DateOperation);
+    // Makes room for n more rows: their records are made at once, in one run, which costs far
+    // less than making each between the reads of a large result.
+    void reserve(std::int32_t n);
     // Hands the rows to the list (again only after more were added).
     void commit();
 
@@ -36,6 +40,7 @@ private:
     clsDocuments& list_;
     StatementRowOrder order_;
     std::unordered_map<std::string, std::shared_ptr<clsDocument>> byKey_;
+    std::vector<std::shared_ptr<clsDocument>> spare_;
     bool changed_ = false;
 };
 
