@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include "runtime/Object.h"
 
 namespace {
 
@@ -360,4 +362,19 @@ TEST_F(AccountStatement, RowsAlreadyHeldStayAndTheListKeepsPlacingAfterARemoval)
     rows.Remove(rt::Variant("Between"));
     dated("Again", "20240310", "2024-03-10 00:00:00");
     EXPECT_EQ(keysOf(rows), (std::vector<std::string>{"ID10", "Again", "Later"}));
+}
+
+TEST_F(AccountStatement, TheLoadersAnswerALateBoundCaller) {
+    document(10, kStmtInvoice, 3, "2024-03-10", 100);
+    auto rows = std::make_shared<model::clsDocuments>();
+    const rt::Variant list{rt::ObjectRef(rows)};
+    EXPECT_TRUE(rt::CBool(rt::callMethod(list, "LoadEstadoDeCuentaPorFecha",
+                                         {rt::Variant("Cliente"), rt::Variant("3"), rt::Variant("20240301"),
+                                          rt::Variant("20240331"), rt::Variant(false)})));
+    EXPECT_TRUE(rt::CBool(rt::callMethod(
+        list, "LoadEstadoDeCuentaPorDocumento",
+        {rt::Variant("Proveedor"), rt::Variant("*"), rt::Variant(""), rt::Variant(""), rt::Variant(true)})));
+    rt::callMethod(list, "LoadEstadoDeCuentaOLD",
+                   {rt::Variant("Cliente"), rt::Variant("6"), rt::Variant(""), rt::Variant("")});
+    EXPECT_EQ(keysOf(*rows), (std::vector<std::string>{"ID10"}));
 }
