@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "model/AccountStatementLoader.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/OrderChooserService.h"
@@ -20,11 +21,6 @@
 namespace model {
 
 namespace {
-
-std::string yyyymmdd(const rt::Variant& date) {
-    if (date.isNull() || date.isEmpty()) return {};
-    return rt::Format(date, "yyyymmdd");
-}
 
 std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
 
@@ -115,30 +111,61 @@ std::shared_ptr<clsDocument> clsDocuments::Add(std::string& Key, std::int32_t Bu
     }
     doc->Key = key;
 
-    // The held record right after which the new one goes (1-based; 0: at the end).
-    std::int32_t after = 0;
-    if (!DateOperation.empty() && (DocumentID > 0 || BusinessEntityID > 0)) {
-        std::int32_t position = Count();
-        for (auto it = items_.end(); it != items_.begin(); --position) {
-            const clsDocument& held = **--it;
-            bool match = false;
-            if (DocumentID > 0)
-                match = held.AltID == DocumentID &&
-                        (held.DocumentID == held.AltID || yyyymmdd(held.DateDocument) <= DateOperation);
-            else
-                match = held.BusinessEntityID == BusinessEntityID && yyyymmdd(held.DateDocument) <= DateOperation;
-            if (match) {
-                after = position;
-                break;
-            }
-        }
+    if (!orderValid_) {
+        order_.clear();
+        for (const auto& held : items_) order_.insertAfter(nullptr, held);
+        orderValid_ = true;
     }
-    if (after > 0 && after < Count())
-        items_.add(doc, key, {}, rt::Locator(static_cast<int>(after)));
-    else
+    // The held record right after which the new one goes (nullptr: at the end).
+    const clsDocument* anchor = order_.anchorFor(BusinessEntityID, DocumentID, DateOperation);
+    if (anchor && !order_.isLast(anchor)) {
+        // The anchor is found by its key when it is held under it, else by a walk of the list.
+        const auto* byKey = items_.find(anchor->Key);
+        if (byKey && byKey->get() == anchor) {
+            items_.add(doc, key, {}, rt::Locator(anchor->Key));
+        } else {
+            std::int32_t position = 1;
+            for (const auto& held : items_) {
+                if (held.get() == anchor) break;
+                ++position;
+            }
+            items_.add(doc, key, {}, rt::Locator(static_cast<int>(position)));
+        }
+    } else {
         items_.add(doc, key);
+    }
+    order_.insertAfter(anchor, doc);
     Key = key;
     return doc;
+}
+
+bool clsDocuments::LoadEstadoDeCuentaPorFecha(const std::string& TipoRecipiente,
+                                              const std::string& FilterBusinessEntities,
+                                              const std::string& FilterDateFrom, const std::string& FilterDateTo,
+                                              bool SoloDocConSaldo) {
+    return AccountStatementLoader(*this, TipoRecipiente, FilterBusinessEntities, FilterDateFrom, FilterDateTo)
+        .byDate(SoloDocConSaldo);
+}
+
+bool clsDocuments::LoadEstadoDeCuentaPorDocumento(const std::string& TipoRecipiente,
+                                                  const std::string& FilterBusinessEntities,
+                                                  const std::string& FilterDateFrom, const std::string& FilterDateTo,
+                                                  bool SoloDocConSaldo) {
+    return AccountStatementLoader(*this, TipoRecipiente, FilterBusinessEntities, FilterDateFrom, FilterDateTo)
+        .byDocument(SoloDocConSaldo);
+}
+
+void clsDocuments::LoadEstadoDeCuentaOLD(const std::string& Tipo, const std::string& FilterBusinessEntities,
+                                         const std::string& FilterDateFrom, const std::string& FilterDateTo) {
+    AccountStatementLoader(*this, Tipo, FilterBusinessEntities, FilterDateFrom, FilterDateTo).older();
+}
+
+void clsDocuments::replaceRows(const std::vector<std::shared_ptr<clsDocument>>& rows) {
+    items_.clear();
+    items_.reserve(rows.size());
+    for (const auto& row : rows) items_.add(row, row->Key);
+    newKeysHeld_ = 0;
+    orderValid_ = false;
 }
 
 void clsDocuments::Load(std::int32_t ID) {
@@ -262,6 +289,9 @@ const rt::MemberTable& clsDocuments::memberTable() const {
             rt::method("GetModuleIDs", &C::GetModuleIDs),
             rt::method("ProductosSinID", &C::ProductosSinID),
             rt::method("AsignarDocAOrdenDecompra", &C::AsignarDocAOrdenDecompra),
+            rt::method("LoadEstadoDeCuentaOLD", &C::LoadEstadoDeCuentaOLD),
+            rt::method("LoadEstadoDeCuentaPorFecha", &C::LoadEstadoDeCuentaPorFecha),
+            rt::method("LoadEstadoDeCuentaPorDocumento", &C::LoadEstadoDeCuentaPorDocumento),
         };
         addCollectionMembers<C>(t, false);
         return t;
