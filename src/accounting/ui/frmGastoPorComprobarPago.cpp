@@ -1,5 +1,6 @@
 #include "accounting/ui/frmGastoPorComprobarPago.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
 
 namespace accounting {
 
@@ -109,6 +111,7 @@ frmGastoPorComprobarPago::~frmGastoPorComprobarPago() = default;
 
 void frmGastoPorComprobarPago::onLoad() {
     centerOnOwner();
+    dtpDatePayment->setValue(QDateTime::currentDateTime());  // the time a date ticked later keeps
     dtpDatePayment->setValue(std::nullopt);
     for (const ExpensePaymentMethod& m : expensePaymentMethods())
         cboMetodoDePago->AddItem(QString::fromUtf8(m.text), m.code, -1);
@@ -157,7 +160,7 @@ bool frmGastoPorComprobarPago::eventFilter(QObject* watched, QEvent* event) {
 bool frmGastoPorComprobarPago::validateOk() {
     if (!form_) return false;
     PaymentAnswer answer;
-    answer.datePayment = dtpDatePayment->Value();
+    answer.datePayment = ui::dateVariant(dtpDatePayment->value());
     answer.amountEnabled = txtAmount->isEnabled();
     answer.amountText = txtAmount->text().toStdString();
     answer.rateShown = !txtRate->isHidden();

@@ -13,6 +13,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
 #include "platform/ui/ReportListView.h"
 
 namespace accounting {
@@ -153,7 +154,7 @@ void frmGastosPorResponsable::addReceipt() {
         dialog.exec();
         if (!dialog.Cancelled) {
             const PendingListRow row = GastosPorResponsableList::receiptRow(
-                dialog.DocSATID, dialog.dtpFecha->Value(), dialog.cboAcreedor->Text().toStdString(),
+                dialog.DocSATID, ui::dateVariant(dialog.dtpFecha->value()), dialog.cboAcreedor->Text().toStdString(),
                 GastosPorResponsableReciboForm::amountOf(dialog.txtMonto->text().toStdString()), dialog.method());
             addRow(row);
             rows_.push_back(row);

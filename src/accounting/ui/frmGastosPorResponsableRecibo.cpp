@@ -13,6 +13,7 @@
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
+#include "platform/ui/QtConvert.h"
 
 namespace accounting {
 
@@ -135,7 +136,7 @@ bool frmGastosPorResponsableRecibo::supplierListed() const {
 
 bool frmGastosPorResponsableRecibo::validateOk() {
     ReceiptAnswer answer;
-    answer.fecha = dtpFecha->Value();
+    answer.fecha = ui::dateVariant(dtpFecha->value());
     answer.supplier = cboAcreedor->Text().toStdString();
     answer.amountText = txtMonto->text().toStdString();
     answer.foreign = chkExtranjero->isChecked();
