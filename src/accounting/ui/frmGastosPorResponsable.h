@@ -38,9 +38,6 @@ public:
     QPushButton* cmdReciboSinXML = nullptr;
     QPushButton* cmdClose = nullptr;
 
-    // The rows listed, in list order.
-    const std::vector<PendingListRow>& rows() const { return rows_; }
-
 protected:
     void onLoad() override;
 
