@@ -37,15 +37,15 @@ suite_exec("exec AssociateToNonCFDIReceipt" --module 21 --ids 7 --set "frmCompro
 suite_sql_expect("SELECT d.FolioPrefix, d.Folio, c.TipoComprobanteID, c.Serie, c.Folio, c.CFDFilePDF FROM docDocument AS d INNER JOIN docDocumentCFD AS c ON c.DocumentID = d.DocumentID WHERE d.DocumentID = 7"
                  "\nNV\tA-15\t2\tNV\tA-15\t[^\n]*recibo\\.pdf\n" "the sales note's data were expected on invoice 7")
 
-# The expense verification: the received row is flagged, the windows are not built yet.
-suite_run("exec AnadirADocumentPorComprobar" --database "${db}" exec --module 60 --ids 1 AnadirADocumentPorComprobar)
-suite_expect("${out}" "Esta función todavía no está disponible\\." "the verification window's notice was expected")
+# The expense verification: the received row is flagged and the verification list opened.
+suite_exec("exec AnadirADocumentPorComprobar" --module 60 --ids 1 AnadirADocumentPorComprobar)
+suite_expect("${out}" "\\[frmGastosPorResponsable\\] opened" "the verification list was expected")
 suite_sql_expect("SELECT DocSATID FROM docDocumentCFDiSAT WHERE PorComprobar <> 0" "\n1\n$" "row 1 was to be flagged")
 suite_exec("exec AbrirGastosPorResponsable" --module 60 --ids 3 AbrirGastosPorResponsable)
 suite_expect("${out}" "Validación: El comprobante con ID3 ya está relacionado con algún documento\\."
              "the linked row was to be refused")
-suite_run("exec AbrirGastosPorResponsable" --database "${db}" exec --module 60 AbrirGastosPorResponsable)
-suite_expect("${out}" "Esta función todavía no está disponible\\." "the verification window's notice was expected")
+suite_exec("exec AbrirGastosPorResponsable" --module 60 AbrirGastosPorResponsable)
+suite_expect("${out}" "\\[frmGastosPorResponsable\\] opened" "the verification list was expected")
 if("${out}${err}" MATCHES "Comando desconocido")
   message(FATAL_ERROR "the command was not offered")
 endif()

@@ -1,0 +1,38 @@
+#include "accounting/ui/InstallAccountingWindows.h"
+
+#include <memory>
+
+#include "accounting/ui/frmGastoPorComprobarPago.h"
+#include "accounting/ui/frmGastosPorResponsable.h"
+#include "host/IdList.h"
+#include "model/Services.h"
+#include "registration/ExpenseVerificationService.h"
+
+namespace accounting {
+
+namespace {
+
+class ExpenseVerificationWindows final : public registration::ExpenseVerificationService {
+public:
+    void ShowGastosPorResponsable() override {
+        frmGastosPorResponsable window;
+        window.init();
+        window.exec();
+    }
+    bool PayGastoPorComprobar(const std::string& AllIDs) override {
+        document::ParseIdList(AllIDs);  // a selection that is no list of ids is refused before the dialog
+        frmGastoPorComprobarPago dialog;
+        dialog.AllIDs = AllIDs;
+        dialog.init();
+        dialog.exec();
+        return dialog.Cancelled;
+    }
+};
+
+}  // namespace
+
+void installAccountingWindows() {
+    document::services().set<registration::ExpenseVerificationService>(std::make_shared<ExpenseVerificationWindows>());
+}
+
+}  // namespace accounting
