@@ -6,6 +6,7 @@
 #include "editor/DeliverItemsSource.h"
 #include "editor/DeliveryConversion.h"
 #include "editor/GetCopyToModuleID.h"
+#include "editor/ui/InstallDeliveryChoices.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
@@ -51,6 +52,7 @@ void installEditorWindows() {
     installModuleChooser();
     installDeliverItemsSource();
     installDeliveryConversion();
+    installDeliveryChoices();
 }
 
 }  // namespace editor
