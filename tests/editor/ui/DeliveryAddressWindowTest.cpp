@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
+#include "editor/ui/InstallDeliveryChoices.h"
 #include "logistics/ui/frmDeliveryAddress.h"
 #include "platform/ui/ItemDataCombo.h"
 
@@ -16,6 +17,11 @@ namespace {
 
 class DeliveryAddressWindow : public editortest::EditorWindow {
 protected:
+    // The window fixture leaves the services as each test found them: the real ones for each test.
+    void SetUp() override {
+        EditorWindow::SetUp();
+        editor::installDeliveryChoices();
+    }
     // Names a new address in the dialog once it shows, and accepts it.
     void nameNewAddress(const char* name) {
         messages.queueInput(name);
@@ -46,6 +52,39 @@ TEST_F(DeliveryAddressWindow, ANewAddressIsStoredWithTheDocument) {
               "FROM docDocument doc INNER JOIN orgAddress a ON a.AddressID = doc.DeliverToAddressID "
               "INNER JOIN orgAddressDetail ad ON ad.AddressDetailID = a.AddressDetailID WHERE doc.DocumentID = 6"),
         "Obra d'Cumbres|-1|-1");
+}
+
+TEST_F(DeliveryAddressWindow, AnAddressThatCannotBeStoredIsTold) {
+    editor::ucGeneral& p = open(6);
+    hideCfdiReceiverFields(p);
+    exec(
+        "CREATE TRIGGER refuseAddress BEFORE INSERT ON orgAddressDetail BEGIN SELECT RAISE(ABORT, 'sin espacio'); "
+        "END");
+    nameNewAddress("Obra Norte");
+    static_cast<QAbstractButton*>(p.control("cmdAddressDelivery"))->click();
+    ASSERT_GT(messages.count(), 0u);
+    EXPECT_EQ(messages.last().title, "Dirección de Entrega");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM orgAddress WHERE AddressName = 'Obra Norte'"), "0");
+    ASSERT_FALSE(saveWindow());
+    EXPECT_EQ(value("SELECT IFNULL(DeliverToAddressID, 0) FROM docDocument WHERE DocumentID = 6"), "0");
+}
+
+TEST_F(DeliveryAddressWindow, AFailingAddressUndoesTheDocumentsSave) {
+    editor::ucGeneral& p = open(6);
+    hideCfdiReceiverFields(p);
+    const std::string before = value(
+        "SELECT IFNULL(DeliverToAddressID, 0) || '|' || Title FROM docDocument "
+        "WHERE DocumentID = 6");
+    nameNewAddress("Obra Sur");
+    static_cast<QAbstractButton*>(p.control("cmdAddressDelivery"))->click();
+    ASSERT_EQ(value("SELECT COUNT(*) FROM orgAddress WHERE AddressName = 'Obra Sur'"), "1");
+    // Stored at OK, the address then cannot be written with the document: nothing of the save stays.
+    exec("CREATE TRIGGER refuseAddress BEFORE UPDATE ON orgAddress BEGIN SELECT RAISE(ABORT, 'sin espacio'); END");
+    qobject_cast<QLineEdit*>(p.control("txtTitle"))->setText("Título nuevo");
+    const std::optional<rt::Error> failed = saveWindow();
+    EXPECT_TRUE(failed || messages.count() > 0);
+    EXPECT_EQ(value("SELECT IFNULL(DeliverToAddressID, 0) || '|' || Title FROM docDocument WHERE DocumentID = 6"),
+              before);
 }
 
 }  // namespace
