@@ -7,6 +7,7 @@
 #include "editor/DeliveryConversion.h"
 #include "editor/GetCopyToModuleID.h"
 #include "editor/RackStatusSource.h"
+#include "editor/ui/InstallDeliveryChoices.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
@@ -53,6 +54,7 @@ void installEditorWindows() {
     installDeliverItemsSource();
     installRackStatusSource();
     installDeliveryConversion();
+    installDeliveryChoices();
 }
 
 }  // namespace editor

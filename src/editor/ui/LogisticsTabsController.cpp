@@ -106,8 +106,14 @@ void LogisticsTabsController::connectTabControls() {
             PanelDeliveryTabs c(p_);
             SetAppointmentPickersEnabled(c, i == 1);
         });
-    connect(&p_.ctl<QAbstractButton>("cmdAddressDelivery"), &QAbstractButton::clicked, this,
-            [this] { cmdAddressDelivery_Click(); });
+    // A failing load or save of the addresses is told; the editor keeps its previous choice.
+    connect(&p_.ctl<QAbstractButton>("cmdAddressDelivery"), &QAbstractButton::clicked, this, [this] {
+        try {
+            cmdAddressDelivery_Click();
+        } catch (const std::exception& e) {
+            ui::tellFailure(rt::describe(e), "Dirección de Entrega");
+        }
+    });
 }
 
 void LogisticsTabsController::LoadTransportAndAppointmentData(engine::Recordset* record) {
