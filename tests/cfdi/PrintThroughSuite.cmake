@@ -12,4 +12,4 @@ foreach(command PrintDoc PrintPreview PrintDocPopup)
                             "Folio: F 1<")
 endforeach()
 # Printing writes no document.
-suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n14\n" "printing wrote a document")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n15\n" "printing wrote a document")

@@ -7,8 +7,8 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-set(unchanged_count "^COUNT\\(\\*\\)\n14\n")
-suite_sql_expect("SELECT COUNT(*) FROM docDocument" "${unchanged_count}" "the demo was expected to hold 14 documents")
+set(unchanged_count "^COUNT\\(\\*\\)\n15\n")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument" "${unchanged_count}" "the demo was expected to hold 15 documents")
 
 # The editor opens on the stored invoice without a message.
 suite_exec("open invoice 6" --module 21 --open 6 OpenGeneral)

@@ -10,7 +10,7 @@ suite_new_demo_database()
 # Validation refuses a new invoice without a customer; nothing is written.
 suite_exec("save without customer" --module 21 --new Save)
 suite_expect("${out}" "Validación: Tiene que escoger un cliente en la lista" "the missing customer was not refused")
-suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n14\n" "a document was written")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n15\n" "a document was written")
 
 # A new invoice typed by hand takes the next folio of series F.
 suite_exec("new invoice" --module 21 --new --set "ucGeneral.cboBusinessEntity=Construcciones del Norte"

@@ -14,6 +14,7 @@
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "runtime/Convert.h"
 
