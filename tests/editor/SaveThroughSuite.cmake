@@ -16,13 +16,13 @@ suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n15\n" "a d
 suite_exec("new invoice" --module 21 --new --set "ucGeneral.cboBusinessEntity=Construcciones del Norte"
            --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=2" Save)
 suite_sql_expect("SELECT DocumentID, ModuleID, FolioPrefix, Folio, SubTotal, Total FROM docDocument WHERE DocumentID=(SELECT MAX(DocumentID) FROM docDocument)"
-                 "\n15\t21\tF\t5\t370\t429\\.2\n" "the new invoice F 5 of 370 plus tax")
-suite_sql_expect("SELECT i.ProductKey, i.Quantity, c.DocumentID FROM docDocumentItem AS i INNER JOIN docDocumentCFD AS c ON c.DocumentID = i.DocumentID WHERE i.DocumentID=15"
-                 "\nMAR-16\t2\t15\n$" "the new invoice's line and CFDi row")
+                 "\n16\t21\tF\t5\t370\t429\\.2\n" "the new invoice F 5 of 370 plus tax")
+suite_sql_expect("SELECT i.ProductKey, i.Quantity, c.DocumentID FROM docDocumentItem AS i INNER JOIN docDocumentCFD AS c ON c.DocumentID = i.DocumentID WHERE i.DocumentID=16"
+                 "\nMAR-16\t2\t16\n$" "the new invoice's line and CFDi row")
 
 # An unsaved copy of the counter sale, saved: a new invoice with its three lines; the source stays.
 suite_exec("copy to new" --module 21 --open 7 CopyToNewItem Save)
-suite_sql_expect("SELECT d.FolioPrefix, d.Folio, d.Total, COUNT(*) FROM docDocument AS d INNER JOIN docDocumentItem AS i ON i.DocumentID = d.DocumentID WHERE d.DocumentID IN (7, 16) GROUP BY d.DocumentID, d.FolioPrefix, d.Folio, d.Total ORDER BY d.DocumentID"
+suite_sql_expect("SELECT d.FolioPrefix, d.Folio, d.Total, COUNT(*) FROM docDocument AS d INNER JOIN docDocumentItem AS i ON i.DocumentID = d.DocumentID WHERE d.DocumentID IN (7, 17) GROUP BY d.DocumentID, d.FolioPrefix, d.Folio, d.Total ORDER BY d.DocumentID"
                  "\nF\t2\t922\\.2\t3\nF\t6\t922\\.2\t3\n$" "the copy F 6 of invoice 7 with three lines")
 
 # The product finder adds cement at its list price as a fourth line.

@@ -477,10 +477,10 @@ INNER JOIN orgProduct AS c ON c.ProductKey = k.Component
 ORDER BY k.n;
 INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
                          Title, LanguageID, CurrencyID, Rate, StatusExtraID, CreatedOn, CreatedBy, SourceDocumentID,
-                         DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax, Total)
-SELECT 1, 0, 294, 1, 'OP', '1', strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
+                         DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax, Total, TotalLetter)
+SELECT 1, 1, 294, 1, 'OP', '1', strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
        'Bancos de trabajo para taller', 3, 3, 1, 0, strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
-       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 0, 0, 0
+       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 0, 0, 0, 'CERO PESOS 00/100 M.N.'
 FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 294;
 INSERT INTO docDocumentExtra (DocumentID)
 SELECT DocumentID FROM docDocument WHERE ModuleID = 294 AND FolioPrefix = 'OP' AND Folio = '1';
