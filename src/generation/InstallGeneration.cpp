@@ -13,6 +13,7 @@
 #include "generation/GlobalizedSalesToInvoicePerNote.h"
 #include "generation/InstallPeriodicalTools.h"
 #include "generation/NuevoSusceptible.h"
+#include "generation/ProductionServices.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -102,6 +103,7 @@ void installGeneration() {
     installPeriodicalTools();
     document::services().set<CounterpartService>(std::make_shared<LibraryCounterpart>());
     installSusceptible();
+    installProduction();
 }
 
 }  // namespace generation

@@ -6,9 +6,8 @@ namespace generation {
 
 struct GenerateCFDServices;
 
-// Registers "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda", "GenerateCFD" and the
-// globalizations, and
-// installs the CounterpartService.
+// Registers "CopySalesToInvoices", "CopySalesToInvoicesBasedOnAgenda", "GenerateCFD", the
+// globalizations and the production commands, and installs the CounterpartService.
 void installGeneration();
 
 // The services the list tools run with in the library: the editor's copier (DocumentCopierService),

@@ -4,6 +4,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
+suite_sql_value(demo_documents "SELECT COUNT(*) FROM docDocument")
 foreach(command PrintDoc PrintPreview PrintDocPopup)
   suite_exec("${command}" --module 21 --open 6 ${command})
   # Only the page is opened: nothing else is printed.
@@ -12,4 +13,4 @@ foreach(command PrintDoc PrintPreview PrintDocPopup)
                             "Folio: F 1<")
 endforeach()
 # Printing writes no document.
-suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n15\n" "printing wrote a document")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n${demo_documents}\n" "printing wrote a document")

@@ -7,8 +7,9 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-set(unchanged_count "^COUNT\\(\\*\\)\n15\n")
-suite_sql_expect("SELECT COUNT(*) FROM docDocument" "${unchanged_count}" "the demo was expected to hold 15 documents")
+# What the demo holds now: the changes answered No below must leave it so.
+suite_sql_value(demo_documents "SELECT COUNT(*) FROM docDocument")
+set(unchanged_count "^COUNT\\(\\*\\)\n${demo_documents}\n")
 
 # The editor opens on the stored invoice without a message.
 suite_exec("open invoice 6" --module 21 --open 6 OpenGeneral)

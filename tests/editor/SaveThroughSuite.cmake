@@ -6,23 +6,28 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
+# The demo's documents: the new ones below take the next ids.
+suite_sql_value(demo_documents "SELECT COUNT(*) FROM docDocument")
+suite_sql_value(last_id "SELECT MAX(DocumentID) FROM docDocument")
+math(EXPR new_invoice "${last_id} + 1")
+math(EXPR new_copy "${last_id} + 2")
 
 # Validation refuses a new invoice without a customer; nothing is written.
 suite_exec("save without customer" --module 21 --new Save)
 suite_expect("${out}" "Validación: Tiene que escoger un cliente en la lista" "the missing customer was not refused")
-suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n15\n" "a document was written")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument" "^COUNT\\(\\*\\)\n${demo_documents}\n" "a document was written")
 
 # A new invoice typed by hand takes the next folio of series F.
 suite_exec("new invoice" --module 21 --new --set "ucGeneral.cboBusinessEntity=Construcciones del Norte"
            --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=2" Save)
 suite_sql_expect("SELECT DocumentID, ModuleID, FolioPrefix, Folio, SubTotal, Total FROM docDocument WHERE DocumentID=(SELECT MAX(DocumentID) FROM docDocument)"
-                 "\n16\t21\tF\t5\t370\t429\\.2\n" "the new invoice F 5 of 370 plus tax")
-suite_sql_expect("SELECT i.ProductKey, i.Quantity, c.DocumentID FROM docDocumentItem AS i INNER JOIN docDocumentCFD AS c ON c.DocumentID = i.DocumentID WHERE i.DocumentID=16"
-                 "\nMAR-16\t2\t16\n$" "the new invoice's line and CFDi row")
+                 "\n${new_invoice}\t21\tF\t5\t370\t429\\.2\n" "the new invoice F 5 of 370 plus tax")
+suite_sql_expect("SELECT i.ProductKey, i.Quantity, c.DocumentID FROM docDocumentItem AS i INNER JOIN docDocumentCFD AS c ON c.DocumentID = i.DocumentID WHERE i.DocumentID=${new_invoice}"
+                 "\nMAR-16\t2\t${new_invoice}\n$" "the new invoice's line and CFDi row")
 
 # An unsaved copy of the counter sale, saved: a new invoice with its three lines; the source stays.
 suite_exec("copy to new" --module 21 --open 7 CopyToNewItem Save)
-suite_sql_expect("SELECT d.FolioPrefix, d.Folio, d.Total, COUNT(*) FROM docDocument AS d INNER JOIN docDocumentItem AS i ON i.DocumentID = d.DocumentID WHERE d.DocumentID IN (7, 17) GROUP BY d.DocumentID, d.FolioPrefix, d.Folio, d.Total ORDER BY d.DocumentID"
+suite_sql_expect("SELECT d.FolioPrefix, d.Folio, d.Total, COUNT(*) FROM docDocument AS d INNER JOIN docDocumentItem AS i ON i.DocumentID = d.DocumentID WHERE d.DocumentID IN (7, ${new_copy}) GROUP BY d.DocumentID, d.FolioPrefix, d.Folio, d.Total ORDER BY d.DocumentID"
                  "\nF\t2\t922\\.2\t3\nF\t6\t922\\.2\t3\n$" "the copy F 6 of invoice 7 with three lines")
 
 # The product finder adds cement at its list price as a fourth line.

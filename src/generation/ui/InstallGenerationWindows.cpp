@@ -6,6 +6,8 @@
 #include "generation/GenerateCFD.h"
 #include "generation/GlobalizedBuysToInvoice.h"
 #include "generation/InstallGeneration.h"
+#include "generation/ProductionServices.h"
+#include "generation/ui/frmGetDepot.h"
 #include "generation/ui/frmGlobalizeInvoice.h"
 #include "generation/ui/frmQuickCapture.h"
 #include "generation/ui/frmQuickOpportunity.h"
@@ -36,6 +38,8 @@ void installGenerationWindows() {
     // The dialog is shown whatever the window and module; the host's list is left as it is.
     registerTool("QuickOpportunity",
                  [](const ToolRequest&) { showQuickOpportunity(libraryInvoicingServices().openDocument); });
+    // The production commands ask for a depot through this dialog.
+    setProductionDepotDialog(chooseProductionDepot);
 }
 
 }  // namespace generation

@@ -309,7 +309,11 @@ protected:
             "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Quantity, QuotationData, "
             "DeletedOn, DeletedBy) VALUES (91, 4, 3, 2, 7, 'borrada', '2025-01-01 00:00:00', 1)");
     }
-    std::string productions() { return value("SELECT COUNT(*) FROM docDocument WHERE ModuleID = 294"); }
+    std::string productions() {
+        return value(
+            "SELECT COUNT(*) FROM docDocument WHERE ModuleID = 294 AND DocumentID NOT IN (SELECT DocumentID FROM "
+            "docDocument WHERE FolioPrefix = 'OP' AND Folio = '1')");
+    }
     std::int32_t destination() {
         return rt::CLng(db->ExecuteScalar("SELECT DestinationDocumentID FROM docDocument WHERE DocumentID = 4"));
     }

@@ -94,13 +94,13 @@ TEST_F(GridSearchWindow, TypingADescriptionListsProductsAndTheChoiceFillsTheLine
 TEST_F(GridSearchWindow, TheListFollowsTheWordsTypedAndAnEmptyTextListsEverything) {
     editor::ucGeneral& p = open(7);
     typeInCell(p, 4, "Description", QStringLiteral("de"));
-    EXPECT_EQ(entries(p),
-              (std::vector<std::string>{"Desarmador de cruz PH2", "Kit básico: martillo y desarmador",
-                                        "Martillo de uña 16 oz", "Tornillo para madera 1 1/2 pulg. (caja con 100)"}));
+    EXPECT_EQ(entries(p), (std::vector<std::string>{"Banco de trabajo armado", "Desarmador de cruz PH2",
+                                                    "Kit básico: martillo y desarmador", "Martillo de uña 16 oz",
+                                                    "Tornillo para madera 1 1/2 pulg. (caja con 100)"}));
     QTest::keyClicks(box(p), QStringLiteral(" UÑA"));
     EXPECT_EQ(entries(p), std::vector<std::string>{"Martillo de uña 16 oz"});
     box(p)->clear();
-    EXPECT_EQ(list(p)->count(), 7);
+    EXPECT_EQ(list(p)->count(), 8);
 }
 
 TEST_F(GridSearchWindow, EscKeepsTheTypedTextAndDoesNotCloseTheWindow) {
@@ -273,18 +273,18 @@ TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCo
     exec("UPDATE orgProduct SET AvailableForSale = 0 WHERE ProductID = 5");
     editor::ucGeneral& p = open(7);
     typeInCell(p, 4, "ProductKey", QStringLiteral("-"));
-    const std::vector<std::string> own{"CAB-12", "CEM-50", "DES-PH2", "KIT-BAS", "MAR-16", "TOR-112"};
+    const std::vector<std::string> own{"BAN-TRA", "CAB-12", "CEM-50", "DES-PH2", "KIT-BAS", "MAR-16", "TOR-112"};
     EXPECT_EQ(entries(p), own);
     QTest::keyClick(box(p), Qt::Key_Escape);
     // The customer's codes follow the products' own keys once the customer is chosen again; one
     // of them names a product added after the key list was made.
     exec(
-        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (8, 'ARE-1', "
+        "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (800, 'ARE-1', "
         "'Arena fina', -1)");
     const std::int32_t customer = p.CustomerID;
     ASSERT_GT(customer, 0);
     exec(
-        "INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (8, ?, "
+        "INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (800, ?, "
         "'C-ARENA')",
         {rt::Variant(customer), rt::Variant(customer)});
     p.party().ApplyBusinessEntitySelection();
@@ -297,7 +297,7 @@ TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCo
     QTest::keyClicks(box(p), QStringLiteral("arena"));
     chooseFirst(p);
     EXPECT_EQ(engine::textOf(cell(p, 4, "ProductKey")), "ARE-1");
-    EXPECT_EQ(engine::toId(engine::getValue(cell(p, 4, "ProductID"))), 8);
+    EXPECT_EQ(engine::toId(engine::getValue(cell(p, 4, "ProductID"))), 800);
     typeInCell(p, 1, "ProductKey", QStringLiteral("c-cem"));
     chooseFirst(p);
     EXPECT_EQ(engine::textOf(cell(p, 1, "ProductKey")), "CEM-50");

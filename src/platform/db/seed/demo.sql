@@ -495,3 +495,35 @@ WHERE ModuleID = 1083 AND FolioPrefix = 'CS' AND Folio = '1';
 UPDATE docDocument SET Total = ROUND(SubTotal + TotalTax, 2), Balance = ROUND(SubTotal + TotalTax, 2),
     TotalLetter = 'MIL SEISCIENTOS VEINTIOCHO PESOS 41/100 M.N.'
 WHERE ModuleID = 1083 AND FolioPrefix = 'CS' AND Folio = '1';
+-- Production: a workbench the store assembles, BAN-TRA, made of a base (itself made of a box of
+-- screws and a screwdriver) and a further box of screws, all stocked in the general store; and the
+-- production order OP 1 for two workbenches, not started yet.
+INSERT INTO orgProduct (ProductKey, Category1, ProductName, PriceList, CurrencyID, TaxTypeID, TaxPerc, ProductTypeID, CountryID, Unit, UnitSale, UnitBuy, UnitFiscal, CostPrice, AvailableForSale, SalePriceTypeID, ApplyGlobalDiscount, ApplyCustomerDiscount, ClaveProdServ, ClaveUnidad, CreatedOn, CreatedBy) VALUES
+    ('BAS-BAN', 'Herramientas', 'Base para banco de trabajo', 0, 3, 16, 16, 2, 412, 'PZA', 'PZA', 'PZA', 'H87', 0, 0, 0, -1, -1, '56101700', 'H87', '2024-01-01 00:00:00', 1),
+    ('BAN-TRA', 'Herramientas', 'Banco de trabajo armado', 2500, 3, 16, 16, 2, 412, 'PZA', 'PZA', 'PZA', 'H87', 0, -1, 0, -1, -1, '56101700', 'H87', '2024-01-01 00:00:00', 1);
+INSERT INTO orgProductComponent (ProductID, ComponentProductID, Quantity, Unit, Description, UnitPrice, Total, ProductKey, Facturar)
+SELECT p.ProductID, c.ProductID, k.Quantity, c.Unit, c.ProductName, 0, 0, c.ProductKey, 0
+FROM (SELECT 1 AS n, 'BAS-BAN' AS Parent, 'TOR-112' AS Component, 1 AS Quantity
+      UNION ALL SELECT 2, 'BAS-BAN', 'DES-PH2', 1
+      UNION ALL SELECT 3, 'BAN-TRA', 'BAS-BAN', 1
+      UNION ALL SELECT 4, 'BAN-TRA', 'TOR-112', 1) AS k
+INNER JOIN orgProduct AS p ON p.ProductKey = k.Parent
+INNER JOIN orgProduct AS c ON c.ProductKey = k.Component
+ORDER BY k.n;
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, LanguageID, CurrencyID, Rate, StatusExtraID, CreatedOn, CreatedBy, SourceDocumentID,
+                         DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax, Total, TotalLetter)
+SELECT 1, 1, 294, 1, 'OP', '1', strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
+       'Bancos de trabajo para taller', 3, 3, 1, 0, strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
+       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 0, 0, 0, 'CERO PESOS 00/100 M.N.'
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 294;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 294 AND FolioPrefix = 'OP' AND Folio = '1';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, 2, 0, p.ProductID, p.ProductName, 0, 16, 0.16, 0, 0, 0, 0, 1, 0, -1,
+       p.ProductKey, 3, 1, 0, p.Unit, 0, 0, 1, 0
+FROM docDocument AS d INNER JOIN orgProduct AS p ON p.ProductKey = 'BAN-TRA'
+WHERE d.ModuleID = 294 AND d.FolioPrefix = 'OP' AND d.Folio = '1';
