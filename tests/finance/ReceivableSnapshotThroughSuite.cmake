@@ -5,7 +5,8 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-suite_sql_expect("SELECT COUNT(*) FROM docDocumentPaymentAgenda" "\n0\n" "the demo is expected without instalments")
+suite_sql_expect("SELECT COUNT(*) FROM docDocumentPaymentAgenda WHERE DocumentID IN (6, 7, 11)" "\n0\n"
+                 "the demo's invoices 6 and 7 and credit note 11 are expected without instalments")
 
 suite_exec("exec GenerateAccountReceivable" --module 21 GenerateAccountReceivable)
 suite_sql_expect(
