@@ -56,7 +56,8 @@ std::string templateFromWindows1252(std::string_view s) {
 std::string readHtmlTemplate(const std::string& path, std::string_view lineBreak) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec)) rt::raise(kTemplateFileNotFound, "No se encontró la plantilla " + path);
+    if (path.empty() || !fs::is_regular_file(path, ec))
+        rt::raise(kTemplateFileNotFound, "No se encontró la plantilla " + path);
     const std::uintmax_t size = fs::file_size(path, ec);
     if (ec) rt::raise(rt::err::PathFileAccess, "No se pudo leer la plantilla " + path);
     if (size > kTemplateSizeLimit)
@@ -87,8 +88,7 @@ std::string readHtmlTemplate(const std::string& path, std::string_view lineBreak
         joined += c;
         anyText = anyText || (c != ' ' && c != '\t' && c != '\f');
     }
-    if (!anyText)
-        rt::raise(rt::err::InvalidProcedureCall, "La plantilla " + path + " está vacía");
+    if (!anyText) rt::raise(rt::err::InvalidProcedureCall, "La plantilla " + path + " está vacía");
     return templateIsUtf8(joined) ? joined : templateFromWindows1252(joined);
 }
 
