@@ -7,6 +7,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/report/HtmlTemplateFile.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -15,75 +16,11 @@ namespace editor {
 
 namespace {
 
-constexpr std::int32_t kFileNotFound = 53;
-constexpr std::uintmax_t kTemplateLimit = 4u * 1024u * 1024u;
-
-bool validUtf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t more = 0;
-        if (c < 0x80)
-            more = 0;
-        else if ((c >> 5) == 0x6)
-            more = 1;
-        else if ((c >> 4) == 0xE)
-            more = 2;
-        else if ((c >> 3) == 0x1E)
-            more = 3;
-        else
-            return false;
-        if (i + more >= s.size() && more > 0) return false;
-        for (std::size_t k = 1; k <= more; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
-std::string fromWindows1252(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + s.size() / 8);
-    for (char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80)
-            out += ch;
-        else
-            out += rt::Chr(c);
-    }
-    return out;
-}
-
 std::string lowered(std::string_view s) { return rt::LCase(s); }
 
 }  // namespace
 
-std::string readPaymentTermTemplate(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(path, ec)) rt::raise(kFileNotFound, "No se encontró la plantilla " + path);
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) rt::raise(rt::err::PathFileAccess, "No se pudo leer la plantilla " + path);
-    if (size > kTemplateLimit)
-        rt::raise(rt::err::InvalidProcedureCall, "La plantilla " + path + " es demasiado grande para un correo");
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) rt::raise(rt::err::PathFileAccess, "No se pudo leer la plantilla " + path);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    // The lines joined as one text.
-    std::string joined;
-    joined.reserve(text.size());
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\r' || c == '\n') continue;
-        if ((u < 0x20 && c != '\t' && c != '\f') || u == 0x7F)
-            rt::raise(rt::err::InvalidProcedureCall, "La plantilla " + path + " no es un archivo de texto");
-        joined += c;
-    }
-    if (joined.find_first_not_of(" \t\f") == std::string::npos)
-        rt::raise(rt::err::InvalidProcedureCall, "La plantilla " + path + " está vacía");
-    return validUtf8(joined) ? joined : fromWindows1252(joined);
-}
+std::string readPaymentTermTemplate(const std::string& path) { return report::readHtmlTemplate(path, ""); }
 
 std::string paymentReference(std::int32_t documentID) {
     const std::string id = rt::Trim(std::to_string(documentID));

@@ -1,6 +1,9 @@
 #include "finance/InstallFinance.h"
 
+#include "finance/CashFlowProjection.h"
 #include "finance/DeleteDocumentPayments.h"
+#include "finance/PaymentReminders.h"
+#include "finance/ReceivableSnapshots.h"
 #include "finance/UpdateAllDocumentsPaidInfo.h"
 
 namespace finance {
@@ -8,6 +11,9 @@ namespace finance {
 void installFinance() {
     installDeleteDocumentPayments();
     installUpdateAllDocumentsPaidInfo();
+    installReceivableSnapshots();
+    installCashFlowProjection();
+    installPaymentReminders();
 }
 
 }  // namespace finance

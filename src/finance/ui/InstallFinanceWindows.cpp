@@ -6,6 +6,7 @@
 #include "finance/MassivePayment.h"
 #include "finance/NotIdentifiedPayment.h"
 #include "finance/ui/NewOperationWindow.h"
+#include "finance/ui/frmCashFlow.h"
 #include "finance/ui/frmDepositToInvestigate.h"
 #include "finance/ui/frmMassivePayment.h"
 #include "finance/ui/ucPayment.h"
@@ -67,6 +68,7 @@ void installMassivePaymentTools() {
 void installFinanceWindows() {
     registerPaymentsPanel();
     installMassivePaymentTools();
+    installCashFlowDialog();
     // What the financial-operations library shows when a list tool hands it a new operation.
     quelmar::setOperationOpener(openNewOperationWindow);
 }

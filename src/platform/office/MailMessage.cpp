@@ -301,6 +301,7 @@ std::string composeEml(const MailMessage& m, const std::vector<std::string>& att
     addAddresses(message.get(), GMIME_ADDRESS_TYPE_FROM, m.From);
     addAddresses(message.get(), GMIME_ADDRESS_TYPE_TO, m.To);
     addAddresses(message.get(), GMIME_ADDRESS_TYPE_CC, m.Cc);
+    addAddresses(message.get(), GMIME_ADDRESS_TYPE_BCC, m.Bcc);
     g_mime_message_set_subject(message.get(), headerSafe(m.Subject).c_str(), "utf-8");
     const std::string id =
         randomHex(20) + "." + std::to_string(static_cast<long long>(when)) + "@" + messageDomain(m.From);

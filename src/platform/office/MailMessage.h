@@ -21,6 +21,7 @@ struct MailMessage {
     std::string From;  // one address, may be empty (the mail settings supply the sender)
     std::string To;    // addresses as typed, separated by ';' or ','
     std::string Cc;
+    std::string Bcc;  // blind copies: written for the envelope, left out of what is sent
     std::string Subject;
     std::string Body;                      // plain text, UTF-8
     std::string Html;                      // an HTML body (optional): sent with Body as its text alternative

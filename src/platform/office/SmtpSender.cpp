@@ -11,6 +11,7 @@
 
 #include "platform/office/GMimeObjects.h"
 #include "platform/office/MailMessage.h"
+#include "runtime/Text.h"
 
 namespace office {
 
@@ -132,6 +133,32 @@ MailEnvelope envelopeOfFile(const std::string& path) {
     return envelopeOf(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "");
 }
 
+std::string withoutBccHeader(std::string_view emlText) {
+    std::string out;
+    out.reserve(emlText.size());
+    std::size_t at = 0;
+    bool inHeaders = true;
+    bool dropping = false;
+    while (at < emlText.size()) {
+        std::size_t end = emlText.find('\n', at);
+        end = end == std::string_view::npos ? emlText.size() : end + 1;
+        const std::string_view line = emlText.substr(at, end - at);
+        at = end;
+        if (inHeaders) {
+            if (line == "\r\n" || line == "\n") {
+                inHeaders = false;
+            } else if (line.front() == ' ' || line.front() == '\t') {
+                if (dropping) continue;
+            } else {
+                dropping = line.size() >= 4 && rt::iequals(line.substr(0, 4), "bcc:");
+                if (dropping) continue;
+            }
+        }
+        out += line;
+    }
+    return out;
+}
+
 SmtpSender::SmtpSender(MailSettings settings) : settings_(std::move(settings)) {}
 
 SendResult SmtpSender::send(std::string_view emlText) const {
@@ -142,6 +169,7 @@ SendResult SmtpSender::send(std::string_view emlText) const {
         return failed("la contraseña no se envía por una conexión sin cifrar; elija starttls o tls en MailSecurity");
 
     const MailEnvelope envelope = envelopeOf(emlText, s.Sender);
+    const std::string data = withoutBccHeader(emlText);
     if (envelope.Recipients.empty()) return failed("el mensaje no tiene destinatarios");
     if (!commandSafe(envelope.Sender)) return failed("no hay una dirección válida del remitente (MailSender)");
     for (const std::string& r : envelope.Recipients)
@@ -166,7 +194,7 @@ SendResult SmtpSender::send(std::string_view emlText) const {
                             std::to_string(s.effectivePort());
     const std::string mailFrom = "<" + envelope.Sender + ">";
     Trace trace;
-    Reader reader{emlText, 0};
+    Reader reader{data, 0};
     char errorText[CURL_ERROR_SIZE] = {0};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
@@ -176,7 +204,7 @@ SendResult SmtpSender::send(std::string_view emlText) const {
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(emlText.size()));
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(data.size()));
     curl_easy_setopt(c, CURLOPT_READFUNCTION, onRead);
     curl_easy_setopt(c, CURLOPT_READDATA, &reader);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // into onDebug only: nothing reaches the console

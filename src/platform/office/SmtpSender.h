@@ -33,11 +33,14 @@ struct MailEnvelope {
 MailEnvelope envelopeOf(std::string_view emlText, const std::string& sender);
 // The envelope of an .eml file (empty when it cannot be read).
 MailEnvelope envelopeOfFile(const std::string& path);
+// The message text without its Bcc header (continuation lines included): the blind copies are
+// in the envelope only, never shown to the other recipients.
+std::string withoutBccHeader(std::string_view emlText);
 
 class SmtpSender {
 public:
     explicit SmtpSender(MailSettings settings);
-    // Sends the text as it is to the envelope's recipients. Never throws for the network or the
+    // Sends the text, less its Bcc header, to the envelope's recipients. Never throws for the network or the
     // server: the result says what happened.
     SendResult send(std::string_view emlText) const;
 

@@ -112,6 +112,26 @@ TEST_F(Smtp, MessageArrivesWholeAndMovesToSent) {
     EXPECT_EQ(mailtest::readAll(sent), written);
 }
 
+TEST_F(Smtp, BlindCopiesGetTheMessageWithoutShowingInIt) {
+    mailtest::LoopbackSmtp server("accept", root / "server");
+    ASSERT_GT(server.port(), 0);
+    office::MailMessage m;
+    m.To = "compras@cliente.mx";
+    m.Bcc = "archivo@ferreteria-demo.mx";
+    m.Subject = "Recordatorio";
+    m.Html = "<p>Hola</p>";
+    const std::string path = office::writeEml(m, outbox.string());
+    EXPECT_NE(mailtest::readAll(path).find("archivo@ferreteria-demo.mx"), std::string::npos);
+
+    EXPECT_EQ(office::MailOutbox(outbox.string()).sendAll(settings(server.port())).Sent, 1);
+
+    const auto received = server.received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].second, "ventas@ferreteria-demo.mx\ncompras@cliente.mx\narchivo@ferreteria-demo.mx\n");
+    EXPECT_EQ(received[0].first.find("archivo@ferreteria-demo.mx"), std::string::npos);
+    EXPECT_NE(received[0].first.find("<p>Hola</p>"), std::string::npos);
+}
+
 TEST_F(Smtp, StartTlsWithAVerifiedCertificateAndAuthentication) {
     mailtest::LoopbackSmtp server("starttls", root / "server");
     ASSERT_GT(server.port(), 0);
