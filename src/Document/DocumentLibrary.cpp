@@ -14,6 +14,7 @@
 #include "host/ui/InstallHostWindows.h"
 #include "logistics/InstallDeliveries.h"
 #include "logistics/ui/InstallLogisticsWindows.h"
+#include "panels/ui/InstallPanelWindows.h"
 #include "registration/InstallRegistration.h"
 #include "registration/ui/InstallRegistrationWindows.h"
 #include "runtime/ServerEntry.h"
@@ -33,6 +34,7 @@ void installAreas() {
     logistics::installDeliveries();
     logistics::installLogisticsWindows();
     generation::installGenerationWindows();
+    panels::installPanelWindows();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();

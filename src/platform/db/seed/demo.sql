@@ -459,3 +459,12 @@ WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
 INSERT INTO docDocumentPeriodical (DocumentID, ModuleID, DayOfMonthID, PeriodTypeID, StartOn)
 SELECT d.DocumentID, 21, 1, 3, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '-2 months')
 FROM docDocument AS d WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
+
+-- The invoices' side panels: the summary reads vwDocumentSummary; the evaluation and the
+-- additional information are offered on the ribbon.
+DELETE FROM engModuleParameter
+WHERE ModuleID = 21 AND ParameterKey IN ('QuerySummary', 'OpenEvaluation', 'ShowAdditionalInformation');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Parámetro', 'QuerySummary', 'Consulta Documento', 'vwDocumentSummary'),
+    (21, 'Menu', 'OpenEvaluation', 'Evaluación de Oportunidad', '1'),
+    (21, 'Menu', 'ShowAdditionalInformation', 'Información adicional', '1');
