@@ -16,6 +16,7 @@
 #include "logistics/InstallDeliveries.h"
 #include "logistics/ui/InstallDeliveryFacts.h"
 #include "logistics/ui/InstallLogisticsWindows.h"
+#include "panels/ui/InstallPanelWindows.h"
 #include "registration/InstallRegistration.h"
 #include "registration/ui/InstallRegistrationWindows.h"
 #include "runtime/ServerEntry.h"
@@ -36,6 +37,7 @@ void installAreas() {
     logistics::installLogisticsWindows();
     logistics::installDeliveryFacts();
     generation::installGenerationWindows();
+    panels::installPanelWindows();
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();

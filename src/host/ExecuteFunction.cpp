@@ -28,6 +28,7 @@
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/EngineForms.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -248,7 +249,8 @@ rt::ObjectRef requirePanel(frmMain& window, std::string_view panel, std::initial
 
 void openPanel(const rt::ObjectRef& form, const char* panel, bool setPanelOpened) {
     frmMain& w = windowOf(form);
-    requirePanel(w, panel);
+    // A panel the window does not carry is shown by the engine when a factory offers it.
+    if (!ui::outsidePanelRegistered(panel)) requirePanel(w, panel);
     engineCall("ShowPanel", {w.self(), rt::Variant(panel)});
     if (setPanelOpened) w.PanelOpened = panel;
 }

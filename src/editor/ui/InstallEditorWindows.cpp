@@ -5,6 +5,7 @@
 #include "editor/CopyDocument.h"
 #include "editor/DeliverItemsSource.h"
 #include "editor/DeliveryConversion.h"
+#include "editor/EditorServices.h"
 #include "editor/GetCopyToModuleID.h"
 #include "editor/RackStatusSource.h"
 #include "editor/ui/InstallDeliveryChoices.h"
@@ -15,6 +16,7 @@
 #include "generation/DocumentCopierService.h"
 #include "host/ui/frmMainWindow.h"
 #include "model/Services.h"
+#include "panels/ui/frmComments.h"
 
 namespace editor {
 
@@ -44,9 +46,16 @@ public:
     }
 };
 
+// The line comments dialog, as the item grid's "Comments" cell opens it.
+class LibraryCommentsDialog final : public CommentsDialogService {
+public:
+    bool EditComments(std::string& comments) override { return panels::frmComments::editComments(comments); }
+};
+
 }  // namespace
 
 void installEditorWindows() {
+    document::services().set<CommentsDialogService>(std::make_shared<LibraryCommentsDialog>());
     document::services().set<generation::DocumentCopierService>(std::make_shared<LibraryCopier>());
     document::services().set<generation::ConversionHelpersService>(std::make_shared<LibraryConversionHelpers>());
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });

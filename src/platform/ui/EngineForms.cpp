@@ -124,10 +124,57 @@ QWidget* widgetOf(const rt::Variant& object) {
     return widgetFromObject(o);
 }
 
+namespace {
+
+constexpr const char* kOutsidePanel = "outsidePanel";
+
+std::map<std::string, OutsidePanelFactory, std::less<>>& outsidePanels() {
+    static std::map<std::string, OutsidePanelFactory, std::less<>> factories;
+    return factories;
+}
+
+std::string outsidePanelKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+// The window's panel of that name made from an outside factory, made now when it has none yet.
+PanelBase* outsidePanelOf(QWidget* window, std::string_view name) {
+    for (PanelBase* p : window->findChildren<PanelBase*>())
+        if (p->property(kOutsidePanel).toBool() && rt::iequals(ss(p->objectName()), name)) return p;
+    auto it = outsidePanels().find(outsidePanelKey(name));
+    if (it == outsidePanels().end() || !it->second) return nullptr;
+    // Beside the window's own panels: in their stack when they have one.
+    QWidget* parent = window;
+    for (PanelBase* p : panelsOf(window))
+        if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget())) {
+            parent = stack;
+            break;
+        }
+    PanelBase* panel = it->second(parent);
+    if (!panel) return nullptr;
+    panel->setProperty(kOutsidePanel, true);
+    if (auto* stack = qobject_cast<QStackedWidget*>(parent)) stack->addWidget(panel);
+    return panel;
+}
+
+}  // namespace
+
+void registerOutsidePanel(const std::string& name, OutsidePanelFactory factory) {
+    if (factory)
+        outsidePanels()[outsidePanelKey(name)] = std::move(factory);
+    else
+        outsidePanels().erase(outsidePanelKey(name));
+}
+
+bool outsidePanelRegistered(std::string_view name) { return outsidePanels().count(outsidePanelKey(name)) > 0; }
+
 std::vector<PanelBase*> panelsOf(QWidget* window) {
     std::vector<PanelBase*> out;
     if (!window) return out;
     for (PanelBase* p : window->findChildren<PanelBase*>()) {
+        if (p->property(kOutsidePanel).toBool()) continue;
         bool nested = false;
         for (QWidget* a = p->parentWidget(); a && a != window; a = a->parentWidget())
             if (qobject_cast<PanelBase*>(a)) nested = true;
@@ -152,7 +199,8 @@ bool QtFormServices::askYesNo(std::string_view text, std::string_view title) { r
 void QtFormServices::ShowPanel(const rt::Variant& window, std::string_view panelName) {
     QWidget* w = requireWidget(window);
     PanelBase* panel = panelNamed(w, panelName);
-    if (!panel) return;  // a panel the window does not carry
+    if (!panel) panel = outsidePanelOf(w, panelName);
+    if (!panel) return;  // a panel the window does not carry and nobody offers
     if (!panel->Frm) panel->Frm = window.obj();
     if (!panel->DataLoaded) panel->LoadData();
     for (PanelBase* other : panelsOf(w))

@@ -14,6 +14,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -46,8 +47,16 @@ public:
 
 // The widget of a window, panel or control object (nullptr when it has none).
 QWidget* widgetOf(const rt::Variant& object);
-// The panels of a window widget, in order (panels nested in panels are not the window's).
+// The panels of a window widget, in order (panels nested in panels are not the window's, nor
+// are the panels shown from outside the window).
 std::vector<PanelBase*> panelsOf(QWidget* window);
+
+// Panels a window does not carry but ShowPanel can still show (the comments panel): made from
+// the factory registered under the name the first time a window shows it, kept by that window
+// and left out of its walks (validation, save, clear, copy). An empty factory removes the name.
+using OutsidePanelFactory = std::function<PanelBase*(QWidget* parent)>;
+void registerOutsidePanel(const std::string& name, OutsidePanelFactory factory);
+bool outsidePanelRegistered(std::string_view name);
 
 class QtFormServices : public engine::FormServices {
 public:

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sstream>
 
 #include "EditorWindowTest.h"
 #include "WindowTestSupport.h"
 #include "editor/ui/GridEventsController.h"
+#include "editor/ui/InstallEditorWindows.h"
 #include "editor/ui/LayoutController.h"
 #include "editor/ui/ucGeneral.h"
+#include "platform/ui/ScriptedUser.h"
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "support/ServiceStandIns.h"
@@ -50,8 +53,11 @@ TEST_F(ItemGridPanel, TheCommentsDialogEditsALinesComments) {
     const std::string before = g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments));
     auto cell = [&] { return g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments)); };
 
-    p.gridEvents().jgdItems_DblClick();
-    EXPECT_EQ(cell(), before);
+    {
+        document::ScopedService<editor::CommentsDialogService> none(nullptr);
+        p.gridEvents().jgdItems_DblClick();
+        EXPECT_EQ(cell(), before);
+    }
 
     std::vector<std::string> shown;
     bool confirm = false;
@@ -67,6 +73,33 @@ TEST_F(ItemGridPanel, TheCommentsDialogEditsALinesComments) {
     p.gridEvents().jgdItems_DblClick();
     EXPECT_EQ(cell(), "Entregar por la tarde");
     EXPECT_EQ(shown, (std::vector<std::string>{before, before}));
+}
+
+// The library's own dialog ("Comentarios"), as a user types into it: accepted, the line takes
+// the text; cancelled, it keeps its own.
+TEST_F(ItemGridPanel, TheCommentsCellIsEditedInTheCommentsDialog) {
+    editor::installEditorWindows();
+    editor::ucGeneral& p = open(6);
+    ui::UnboundGrid& g = p.grid();
+    const int comments = g.columnIndex(QStringLiteral("Comments"));
+    ASSERT_GT(comments, 0);
+    g.setRow(1);
+    g.setCol(g.column(comments).Position());
+    auto cell = [&] { return g.value(1, comments).isNull() ? std::string() : rt::CStr(g.value(1, comments)); };
+    auto edit = [&](const char* text, const char* button) {
+        std::ostringstream out;
+        ui::ScriptedUser user(out);
+        using Step = ui::ScriptedUser::DialogStep;
+        user.addDialogStep({Step::Kind::Set, *ui::parseControlName("frmComments.txtComments"), text});
+        user.addDialogStep({Step::Kind::Press, *ui::parseControlName(button), ""});
+        ui::ScopedScriptedUser scoped(user);
+        p.gridEvents().jgdItems_DblClick();
+        return out.str();
+    };
+    const std::string accepted = edit("Entregar \"en obra\"", "frmComments.cmdOK");
+    EXPECT_EQ(cell(), "Entregar \"en obra\"") << accepted;
+    const std::string cancelled = edit("otra cosa", "frmComments.cmdCancel");
+    EXPECT_EQ(cell(), "Entregar \"en obra\"") << cancelled;
 }
 
 TEST_F(ItemGridPanel, ItemRowsWindowSettingsAndNfShapeTheGrid) {

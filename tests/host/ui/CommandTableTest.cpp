@@ -52,7 +52,7 @@ const Expected kExpected[] = {
     {"OpenEmployee", "ucGeneral.OpenEmployee", NA},
     {"OpenCustomer", "ucGeneral.OpenCustomer", NA},
     {"OpenSupplier", "ucGeneral.OpenSupplier", NA},
-    {"OpenComments", NA, NA},
+    {"OpenComments", SHOW("ucComments"), NA},
     {"OpenEvaluation", SHOW("ucEvaluation"), NA},
     {"OpenExtraFields", SHOW("ucExtraFields"), NA},
     {"OpenCFDIRelacionados", SHOW("ucDocRelacionados"), NA},

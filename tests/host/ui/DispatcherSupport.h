@@ -376,6 +376,16 @@ protected:
                 return panel;
             });
         }
+        // The comments panel is not placed: the engine shows it from its factory.
+        if (!withPanels) {
+            ui::registerOutsidePanel("ucComments", {});
+            return;
+        }
+        ui::registerOutsidePanel("ucComments", [this](QWidget* parent) {
+            auto* panel = new RecordingPanel(QStringLiteral("ucComments"), "", parent);
+            panels["ucComments"] = panel;
+            return panel;
+        });
     }
 
     void TearDown() override {

@@ -527,3 +527,11 @@ SELECT d.DocumentID, d.DateDocument, 2, 0, p.ProductID, p.ProductName, 0, 16, 0.
        p.ProductKey, 3, 1, 0, p.Unit, 0, 0, 1, 0
 FROM docDocument AS d INNER JOIN orgProduct AS p ON p.ProductKey = 'BAN-TRA'
 WHERE d.ModuleID = 294 AND d.FolioPrefix = 'OP' AND d.Folio = '1';
+-- The invoices' side panels: the summary reads vwDocumentSummary; the evaluation and the
+-- additional information are offered on the ribbon.
+DELETE FROM engModuleParameter
+WHERE ModuleID = 21 AND ParameterKey IN ('QuerySummary', 'OpenEvaluation', 'ShowAdditionalInformation');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Parámetro', 'QuerySummary', 'Consulta Documento', 'vwDocumentSummary'),
+    (21, 'Menu', 'OpenEvaluation', 'Evaluación de Oportunidad', '1'),
+    (21, 'Menu', 'ShowAdditionalInformation', 'Información adicional', '1');

@@ -1,0 +1,17 @@
+#include "panels/ui/InstallPanelWindows.h"
+
+#include "panels/ui/ucAdditionalInformation.h"
+#include "panels/ui/ucComments.h"
+#include "panels/ui/ucEvaluation.h"
+#include "panels/ui/ucSummary.h"
+
+namespace panels {
+
+void installPanelWindows() {
+    registerSummaryPanel();
+    registerEvaluationPanel();
+    registerAdditionalInformationPanel();
+    registerCommentsPanel();
+}
+
+}  // namespace panels
