@@ -8,7 +8,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidgetItem>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,7 @@
 #include "generation/pxqRecetaProductoInsumo.h"
 #include "generation/pxqRecetaProductoReceta.h"
 #include "generation/ui/frmRecetaProductos.h"
+#include "platform/office/LabelPrinter.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/ReportListView.h"
 #include "runtime/Convert.h"
@@ -280,6 +285,62 @@ TEST_F(RecipeProductDialog, OkFillsTheRecordWithItsIngredientsAndBilledProducts)
         recetas += std::to_string(r->ProductID) + ":" + rt::CStr(rt::Variant(r->Cantidad)) + ":" + r->Unidad + ":" +
                    r->Description + ";";
     EXPECT_EQ(recetas, "12:10:ml:GLI;14:4:ml:Jarabe simple;");
+}
+
+TEST_F(RecipeProductDialog, LabelButtonPrintsTheShippedTemplateAfterTheChecks) {
+    unsetenv("DOCUMENTS_APP_DATA");
+    const std::filesystem::path job = std::filesystem::temp_directory_path() / "recipe-product-label.prn";
+    std::filesystem::remove(job);
+    office::setLabelJobFile(job.string());
+    exec("INSERT INTO orgDepot (DepotID, DepotName, DefaultDepotOut) VALUES (3, 'Salida', -1)");
+    auto dlg = open();
+    dlg->FechaElaboracion = rt::DateSerial(2025, 3, 5);
+    dlg->RecetaNo = "R-2041";
+    dlg->Medico = "Dra. Ruiz";
+    dlg->cmdPrintLabel->click();
+    EXPECT_EQ(lastMessage(), "Fecha de caducidad incorrecta");
+    EXPECT_FALSE(std::filesystem::exists(job));
+    add(*dlg, 12, 10, "ml", "L-7", rt::DateSerial(2025, 6, 1), "Glicerina");
+    fillHeader(*dlg);
+    const std::size_t before = messages.count();
+    dlg->cmdPrintLabel->click();
+    office::setLabelJobFile("");
+    EXPECT_EQ(messages.count(), before) << lastMessage();
+    std::ifstream in(job, std::ios::binary);
+    const std::string printed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(printed.find("Lote: 03.250305.041"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Medico: Dra. Ruiz"), std::string::npos);
+    EXPECT_NE(printed.find("10 ml GLI"), std::string::npos);
+    EXPECT_NE(printed.find("Soluci\xF3n - Oral"), std::string::npos);
+    EXPECT_TRUE(dlg->Cancelled);
+    std::filesystem::remove(job);
+}
+
+TEST_F(RecipeProductDialog, QuotesInTheContractNameAndContainerKeyAreData) {
+    exec("INSERT INTO orgProject (ProjectID, ProjectName) VALUES (6, 'Contrato O''Hara')");
+    exec("INSERT INTO docDocument (DocumentID, ModuleID, ProjectID) VALUES (102, 1083, 6)");
+    exec(
+        "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Unit, Description) VALUES "
+        "(9, 102, 1, 30, 'g', 'Talco fino')");
+    exec(
+        "INSERT INTO engRefCombo (ComboID, CboGroupName, ItemData, ItemValue, cboOrder, Custom1, Custom2) VALUES "
+        "(9006, 'PXQRecetaFormaFarmaceutica', 2, 'Crema', 2, 'CR''E', NULL), "
+        "(9007, 'PXQRecetaEnvase', 3, 'Tarro 50 g', 1, 'CR''E', '1')");
+    auto dlg = std::make_unique<generation::frmRecetaProductos>();
+    dlg->ContractNumber = "Contrato O'Hara";
+    ingredients.push_back({30, "Talco", 2, "g", "T-1", 0});
+    dlg->askIngredient = [this]() -> std::optional<RecipeIngredientChoice> {
+        RecipeIngredientChoice c = ingredients.front();
+        ingredients.pop_front();
+        return c;
+    };
+    dlg->init();
+    dlg->cmdAdd->click();
+    EXPECT_EQ(rows(dlg->lvReceta), "ID30-Talco fino:2|g|Talco fino\n");
+    dlg->cboFormaFarmaceutica->setListIndex(dlg->cboFormaFarmaceutica->findText(QStringLiteral("Crema")));
+    ASSERT_EQ(dlg->cboEnvase->ListCount(), 1);
+    EXPECT_EQ(dlg->cboEnvase->List(0).toStdString(), "Tarro 50 g");
+    EXPECT_EQ(messages.count(), 0u);
 }
 
 }  // namespace
