@@ -1,8 +1,6 @@
 #include "editor/PrintBarcodeProduct.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/engine/Values.h"
 #include "platform/office/LabelPrinter.h"
@@ -39,23 +37,6 @@ std::string BarcodeLote(const LotLabelRow& row) {
     return engine::textOf(row.ProductID) + "." + engine::textOf(row.Lot) + "." + day;
 }
 
-std::string ReadLabelTemplate(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) rt::raise(rt::err::PathFileAccess, "No se pudo leer el archivo '" + path + "'.");
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::string text;
-    text.reserve(bytes.size() + 2);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        text.append(bytes, start, end - start).append("\r\n");
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-    return text;
-}
-
 std::string LotLabelText(const std::string& labelTemplate, const LotLabelRow& row) {
     std::string text = labelTemplate;
     const std::pair<const char*, std::string> fields[] = {
@@ -70,11 +51,6 @@ std::string LotLabelText(const std::string& labelTemplate, const LotLabelRow& ro
     };
     for (const auto& [placeholder, value] : fields) text = rt::Replace(text, placeholder, value);
     return text;
-}
-
-std::string LabelTemplatePath(const std::string& templatesFolder, const std::string& fileName) {
-    if (fileName.find_first_of("/\\") != std::string::npos || fileName.find("..") != std::string::npos) return {};
-    return (std::filesystem::path(templatesFolder) / fileName).string();
 }
 
 void PrintBarcodeProduct(const std::string& fileParameter, const std::string& templatesFolder,

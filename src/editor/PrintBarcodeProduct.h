@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/office/LabelTemplate.h"
 #include "runtime/Variant.h"
 
 namespace editor {
@@ -21,18 +22,14 @@ struct LotLabelRow {
 // ProductID "." Lot "." the expiry as YYYYMMDD (nothing after the second "." without an expiry).
 std::string BarcodeLote(const LotLabelRow& row);
 
-// The template's lines, each ended with CR LF (a line ends at CR LF, LF or CR; a last line without
-// an end gets one). Raises 75 when the file cannot be read.
-std::string ReadLabelTemplate(const std::string& path);
-
 // The template with "[ProductID]", "[ProductKey]", "[Description]", "[Unit]", "[Quantity]", "[Lot]",
 // "[ExpirationDate]" and "[BarcodeLote]" replaced, in that order, wherever they occur (exact
 // case).
 std::string LotLabelText(const std::string& labelTemplate, const LotLabelRow& row);
 
-// The template file a parameter value names in the folder ("" for a name with a folder part or
-// "..": such a name is never looked for).
-std::string LabelTemplatePath(const std::string& templatesFolder, const std::string& fileName);
+// Label templates are read and found as every label of the suite reads them.
+using office::LabelTemplatePath;
+using office::ReadLabelTemplate;
 
 // The command: the parameter's file (empty or "0": the message that asks for it; a missing file,
 // or a name with a folder part: the message that names the path; an empty file: its message),

@@ -535,3 +535,10 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
     (21, 'Parámetro', 'QuerySummary', 'Consulta Documento', 'vwDocumentSummary'),
     (21, 'Menu', 'OpenEvaluation', 'Evaluación de Oportunidad', '1'),
     (21, 'Menu', 'ShowAdditionalInformation', 'Información adicional', '1');
+-- The recipe lists: a route of administration, a pharmaceutical form with the key of its
+-- containers, a container carrying label format 1, and that label format with its template.
+INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1, Custom2) VALUES
+    ('PXQRecetaViaAdministracion', 1, 'Oral', 1, NULL, NULL),
+    ('PXQRecetaFormaFarmaceutica', 1, 'Solución', 1, 'SOL', NULL),
+    ('PXQRecetaEnvase', 1, 'Frasco 120 ml', 1, 'SOL', '1'),
+    ('PXQRecetaEtiqueta', 1, 'Etiqueta de receta', 1, 'EtiquetaReceta.prn', NULL);
