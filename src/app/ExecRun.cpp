@@ -380,6 +380,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "AutoGeneratePeriodicalDocument",
         "NotIdentifiedPayment",
         "AlertsForPaymentReceivable",
+        "PayEmployeeCommission",
         "ImportXML",
         "ImportXMLEmitidos",
         "AbrirGastosPorResponsable",

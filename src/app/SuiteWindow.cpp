@@ -119,6 +119,7 @@ const std::vector<std::string>& listCommands() {
         "GenerateAccountPayable",
         "GenerateCashFlow",
         "AlertsForPaymentReceivable",
+        "PayEmployeeCommission",
         "ImportXML",
         "ImportXMLEmitidos",
         "AnadirADocumentPorComprobar",

@@ -1,6 +1,7 @@
 #include "finance/InstallFinance.h"
 
 #include "finance/DeleteDocumentPayments.h"
+#include "finance/PayEmployeeCommission.h"
 #include "finance/UpdateAllDocumentsPaidInfo.h"
 
 namespace finance {
@@ -8,6 +9,7 @@ namespace finance {
 void installFinance() {
     installDeleteDocumentPayments();
     installUpdateAllDocumentsPaidInfo();
+    installPayEmployeeCommission();
 }
 
 }  // namespace finance

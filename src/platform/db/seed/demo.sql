@@ -459,3 +459,12 @@ WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
 INSERT INTO docDocumentPeriodical (DocumentID, ModuleID, DayOfMonthID, PeriodTypeID, StartOn)
 SELECT d.DocumentID, 21, 1, 3, strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '-2 months')
 FROM docDocument AS d WHERE d.ModuleID = 22 AND d.FolioPrefix = 'R' AND d.Folio = '3';
+
+-- Two unpaid sales-rep commissions of the salesman Juan Pérez López (contact 3), 2 % of the total
+-- of invoices F 1 and F 2, on the document total (type 0).
+INSERT INTO docDocumentCommission (DocumentID, ContactID, BusinessEntityID, CommissionPerc, Amount, CreatedBy,
+                                   CreatedOn, CommissionTypeID)
+SELECT d.DocumentID, 3, IFNULL((SELECT b.BusinessEntityID FROM orgBusinessEntity AS b WHERE b.ContactID = 3), 0), 2,
+       ROUND(d.Total * 0.02, 2), 1, '2024-01-15 10:00:00', 0
+FROM docDocument AS d WHERE d.ModuleID = 21 AND d.FolioPrefix = 'F' AND d.Folio IN ('1', '2')
+ORDER BY d.Folio;
