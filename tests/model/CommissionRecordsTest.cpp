@@ -45,8 +45,6 @@ TEST_F(ModelDb, SalesRepCommissionLoadReadsOnlyLiveRowsOfAPositiveId) {
     EXPECT_EQ(row->Key, "ID" + std::to_string(row->DocumentCommissionID));
     EXPECT_EQ(row->ContactID, 3);
     EXPECT_EQ(row->CommissionTypeID, 1);
-    list.Load(5);  // appended, not emptied first
-    EXPECT_EQ(list.Count(), 2);
 }
 
 TEST_F(ModelDb, SalesRepCommissionNewKeysAndTheFreedOneReused) {

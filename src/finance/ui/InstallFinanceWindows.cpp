@@ -8,6 +8,8 @@
 #include "finance/ui/NewOperationWindow.h"
 #include "finance/ui/frmDepositToInvestigate.h"
 #include "finance/ui/frmMassivePayment.h"
+#include "finance/ui/ucCommission.h"
+#include "finance/ui/ucCommissionPartner.h"
 #include "finance/ui/ucPayment.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -66,6 +68,8 @@ void installMassivePaymentTools() {
 
 void installFinanceWindows() {
     registerPaymentsPanel();
+    registerCommissionPanel();
+    registerCommissionPartnerPanel();
     installMassivePaymentTools();
     // What the financial-operations library shows when a list tool hands it a new operation.
     quelmar::setOperationOpener(openNewOperationWindow);
