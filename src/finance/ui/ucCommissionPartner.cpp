@@ -96,6 +96,7 @@ ucCommissionPartner::ucCommissionPartner(QWidget* parent)
         if (!DataLoaded || filling_) return;
         // The pick itself already replaced the rows; a typed name is matched here.
         const int before = cboPartner->ListIndex();
+        if (before >= 0 && cboPartner->List(before) == cboPartner->Text()) return;
         filling_ = true;
         ui::SetComboItemValueBasedOnText(cboPartner);
         filling_ = false;

@@ -174,7 +174,7 @@ TEST_F(CommissionTabs, NewDocumentProposesTheSalesRepsRowAndSavesItOnce) {
     EXPECT_EQ(rows("SELECT ContactID, BusinessEntityID, CommissionPerc, Amount, CreatedBy FROM docDocumentCommission "
                    "WHERE DocumentID=?",
                    {rt::Variant(doc)}),
-              "30/40/3.0/60.0/7");
+              "30/40/3/60/7");
     EXPECT_EQ(count("SELECT Count(*) FROM docDocumentCommission"), 1);
 }
 
@@ -193,7 +193,7 @@ TEST_F(CommissionTabs, CopyShowsTheSourcesRowsAsNewOnesAndLeavesTheSource) {
     EXPECT_EQ(count("SELECT Count(*) FROM docDocumentCommission WHERE DocumentID=?", {rt::Variant(copy)}), 2);
     EXPECT_EQ(
         rows("SELECT DocumentID, Amount FROM docDocumentCommission WHERE DocumentCommissionID=?", {rt::Variant(a)}),
-        std::to_string(source) + "/20.0");
+        std::to_string(source) + "/20");
     EXPECT_EQ(count("SELECT Count(*) FROM docDocumentCommission WHERE DocumentID=?", {rt::Variant(source)}), 2);
 }
 
@@ -312,7 +312,7 @@ TEST_F(CommissionTabs, AGridEditAsksToSaveAndTextIsRefusedInTheCell) {
     EXPECT_FALSE(tab->DataHasChanged());
     typeInto(*tab->jgdItems, 1, "Importe", "30");
     EXPECT_TRUE(tab->DataHasChanged());
-    EXPECT_EQ(rows("SELECT CommissionPerc, Amount FROM docDocumentCommission"), "2.0/20.0");
+    EXPECT_EQ(rows("SELECT CommissionPerc, Amount FROM docDocumentCommission"), "2/20");
 }
 
 TEST_F(CommissionTabs, AFailedSaveKeepsTheRowsNewForTheNextOne) {
@@ -374,7 +374,7 @@ TEST_F(PartnerCommissionTabs, ThePartnersStarsGiveThePercentageAndTheAmount) {
     save(*tab);
     EXPECT_EQ(value("SELECT CommissionBusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(doc)}), "50");
     EXPECT_EQ(rows("SELECT DocumentID, PartnerID, CommissionPerc, Amount FROM docDocumentCommissionPartner"),
-              std::to_string(doc) + "/5/5.0/50.0");
+              std::to_string(doc) + "/5/5/50");
     EXPECT_FALSE(tab->DataHasChanged());
 }
 
@@ -477,7 +477,7 @@ TEST_F(PartnerCommissionTabs, TextInAnAmountIsRefusedAndNothingIsStored) {
     ASSERT_EQ(messages.count(), 1U);
     EXPECT_EQ(messages.last().text, "El valor capturado no es válido para esta columna.");
     EXPECT_EQ(gridRows(*tab->jgdItems, {"CommissionPerc", "Amount"}), "1|10");
-    EXPECT_EQ(rows("SELECT CommissionPerc, Amount FROM docDocumentCommissionPartner"), "1.0/10.0");
+    EXPECT_EQ(rows("SELECT CommissionPerc, Amount FROM docDocumentCommissionPartner"), "1/10");
 }
 
 TEST_F(PartnerCommissionTabs, ClearedForANewRecordMovesNoRow) {
