@@ -333,6 +333,28 @@ TEST_F(CommissionTabs, AFailedSaveKeepsTheRowsNewForTheNextOne) {
     EXPECT_EQ(count("SELECT Count(*) FROM docDocumentCommission WHERE DocumentID=?", {rt::Variant(doc)}), 1);
 }
 
+TEST_F(CommissionTabs, AFailingStepReachesTheWindowsSave) {
+    const std::int32_t doc = document();
+    const std::int32_t a = storedCommission(doc, 2, 20);
+    storedCommission(doc, 1, 10);
+    CommissionWindow w;
+    w.set("ID", doc);
+    auto tab = tabOf<finance::ucCommission>(w);
+    deleteRow(*tab->jgdItems, 1, "Importe");
+    exec("DELETE FROM docDocumentCommission WHERE DocumentCommissionID = ?", {rt::Variant(a)});
+    EXPECT_THROW(
+        {
+            engine::Transaction tx(*db);
+            tab->SaveData();
+            tx.commit();
+        },
+        rt::Error);
+    tab->SaveRolledBack();
+    // The row taken out is still to be marked: nothing was lost in memory.
+    EXPECT_EQ(tab->commissions().removed().Count(), 1);
+    EXPECT_TRUE(tab->DataHasChanged());
+}
+
 // ---- Partner commissions ------------------------------------------------------------------
 
 class PartnerCommissionTabs : public CommissionTabs {
