@@ -4,7 +4,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
 set(commissions "SELECT c.DocumentCommissionID, c.DestinationDocumentID FROM docDocumentCommission AS c INNER JOIN docDocument AS d ON d.DocumentID = c.DocumentID WHERE d.ModuleID = 21 AND d.FolioPrefix = 'F' AND d.Folio IN ('1', '2') AND c.ContactID = 3 AND c.CommissionTypeID = 0 AND c.CommissionPerc = 2")
-suite_sql_expect("${commissions}" "\n[0-9]+\t\n[0-9]+\t\n$" "the demo's two unpaid commissions are missing")
+suite_sql_expect("${commissions}" "\n[0-9]+\t\\\\N\n[0-9]+\t\\\\N\n$" "the demo's two unpaid commissions are missing")
 
 suite_exec("pay commissions" --module 44 --answer yes PayEmployeeCommission)
 suite_expect("${out}${err}" "Documento: ¿Está seguro de generar el pagode comisiones\\?" "the question was not asked")

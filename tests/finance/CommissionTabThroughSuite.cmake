@@ -9,8 +9,8 @@ suite_sql_value(F1 "SELECT DocumentID FROM docDocument WHERE ModuleID=21 AND Fol
 suite_exec("commissions of F 1" --module 21 --open ${F1} OpenCommissions
            --print "ucCommission.jgdItems[1].CommissionPerc" --set "ucCommission.jgdItems[1].Amount=100" Save
            --print "ucCommission.jgdItems[1].CommissionPerc")
-suite_expect("${out}${err}" "ucCommission.jgdItems\\[1\\].CommissionPerc=2\n" "the stored commission is not shown")
-suite_expect("${out}${err}" "ucCommission.jgdItems\\[1\\].CommissionPerc=1\\.4017\n"
+suite_expect("${out}${err}" "ucCommission.jgdItems\\[1\\].CommissionPerc=2\\.00\n" "the stored commission is not shown")
+suite_expect("${out}${err}" "ucCommission.jgdItems\\[1\\].CommissionPerc=1\\.40\n"
              "the percentage did not follow the amount on the total")
 suite_sql_expect("SELECT CommissionPerc, Amount FROM docDocumentCommission WHERE DocumentID=${F1} AND DeletedOn Is Null"
                  "\n1\\.4017\t100(\\.0)?\n$" "the edited commission was not saved once")
