@@ -422,8 +422,10 @@ TEST_F(PartnerCommissionTabs, EditedCellsRecomputeOnTheCommissionBase) {
         w.set("ID", doc);
         w.editorNumber("TotalCommission", c.base);
         auto tab = tabOf<finance::ucCommissionPartner>(w);
+        EXPECT_FALSE(tab->DataHasChanged());
         typeInto(*tab->jgdItems, 1, QString::fromLatin1(c.caption), QString::fromLatin1(c.typed));
         EXPECT_EQ(gridRows(*tab->jgdItems, {"CommissionPerc", "Amount"}), c.expected);
+        EXPECT_TRUE(tab->DataHasChanged());  // a grid edit alone asks to save
     }
 }
 
