@@ -1,5 +1,7 @@
 #include "finance/ui/InstallFinanceWindows.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <optional>
 
 #include "finance/AssignCustomer.h"
