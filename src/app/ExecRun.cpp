@@ -384,6 +384,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "GenerateCxCyCxP",
         "GenerateCashFlow",
         "AlertsForPaymentReceivable",
+        "PayEmployeeCommission",
         "ImportXML",
         "ImportXMLEmitidos",
         "AbrirGastosPorResponsable",

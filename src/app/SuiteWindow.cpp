@@ -121,6 +121,7 @@ const std::vector<std::string>& listCommands() {
         "GenerateCashFlow",
         "UpdateCashFlow",
         "AlertsForPaymentReceivable",
+        "PayEmployeeCommission",
         "ImportXML",
         "ImportXMLEmitidos",
         "AnadirADocumentPorComprobar",

@@ -2,6 +2,7 @@
 
 #include "finance/CashFlowProjection.h"
 #include "finance/DeleteDocumentPayments.h"
+#include "finance/PayEmployeeCommission.h"
 #include "finance/PaymentReminders.h"
 #include "finance/ReceivableSnapshots.h"
 #include "finance/UpdateAllDocumentsPaidInfo.h"
@@ -14,6 +15,7 @@ void installFinance() {
     installReceivableSnapshots();
     installCashFlowProjection();
     installPaymentReminders();
+    installPayEmployeeCommission();
 }
 
 }  // namespace finance

@@ -443,6 +443,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                    }},
         panelMethod<&TotalsController::SetNumDecimales>("SetNumDecimales"),
         panelField<&ucGeneral::Total>("Total"),
+        panelField<&ucGeneral::TotalCommission>("TotalCommission"),
         panelField<&ucGeneral::Balance>("Balance"),
         panelMethod<&LayoutController::UserControl_Resize>("UserControl_Resize"),
         panelMethod<&LayoutController::RearrangeControlsFooter>("RearrangeControlsFooter"),

@@ -1,5 +1,7 @@
 #include "finance/ui/InstallFinanceWindows.h"
 
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <optional>
 
 #include "finance/AssignCustomer.h"
@@ -9,6 +11,8 @@
 #include "finance/ui/frmCashFlow.h"
 #include "finance/ui/frmDepositToInvestigate.h"
 #include "finance/ui/frmMassivePayment.h"
+#include "finance/ui/ucCommission.h"
+#include "finance/ui/ucCommissionPartner.h"
 #include "finance/ui/ucPayment.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
@@ -67,6 +71,8 @@ void installMassivePaymentTools() {
 
 void installFinanceWindows() {
     registerPaymentsPanel();
+    registerCommissionPanel();
+    registerCommissionPartnerPanel();
     installMassivePaymentTools();
     installCashFlowDialog();
     // What the financial-operations library shows when a list tool hands it a new operation.

@@ -542,3 +542,11 @@ INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder, Custom1, C
     ('PXQRecetaFormaFarmaceutica', 1, 'Solución', 1, 'SOL', NULL),
     ('PXQRecetaEnvase', 1, 'Frasco 120 ml', 1, 'SOL', '1'),
     ('PXQRecetaEtiqueta', 1, 'Etiqueta de receta', 1, 'EtiquetaReceta.prn', NULL);
+-- Two unpaid sales-rep commissions of the salesman Juan Pérez López (contact 3), 2 % of the total
+-- of invoices F 1 and F 2, on the document total (type 0).
+INSERT INTO docDocumentCommission (DocumentID, ContactID, BusinessEntityID, CommissionPerc, Amount, CreatedBy,
+                                   CreatedOn, CommissionTypeID)
+SELECT d.DocumentID, 3, IFNULL((SELECT b.BusinessEntityID FROM orgBusinessEntity AS b WHERE b.ContactID = 3), 0), 2,
+       ROUND(d.Total * 0.02, 2), 1, '2024-01-15 10:00:00', 0
+FROM docDocument AS d WHERE d.ModuleID = 21 AND d.FolioPrefix = 'F' AND d.Folio IN ('1', '2')
+ORDER BY d.Folio;
