@@ -53,11 +53,11 @@ StatusBadge paymentBadge(std::int16_t status, bool cancelled, bool deleted) {
     return badge(status, cancelled || deleted, captions);
 }
 
-std::int16_t rackStatus(std::int32_t docRecipient, std::int16_t outgoing, std::int16_t incoming) {
-    if (docRecipient != kTwoDepotRecipient) return outgoing;
-    if (outgoing == kRackOver || incoming == kRackOver) return kRackOver;
-    if (outgoing == kRackNone && incoming == kRackNone) return kRackNone;
-    if (outgoing == kRackComplete && incoming == kRackComplete) return kRackComplete;
+std::int16_t rackStatus(std::int32_t docRecipient, std::int16_t incoming, std::int16_t outgoing) {
+    if (docRecipient != kTwoDepotRecipient) return incoming;
+    if (incoming == kRackOver || outgoing == kRackOver) return kRackOver;
+    if (incoming == kRackNone && outgoing == kRackNone) return kRackNone;
+    if (incoming == kRackComplete && outgoing == kRackComplete) return kRackComplete;
     return kRackPartial;
 }
 

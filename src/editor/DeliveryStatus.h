@@ -26,10 +26,10 @@ StatusBadge deliveryBadge(std::int16_t status, bool cancelled);
 // The payment badge: hidden as the delivery badge, and for a deleted document as well.
 StatusBadge paymentBadge(std::int16_t status, bool cancelled, bool deleted);
 
-// The rack status stored for the document: with two depots (recipient 4) the outgoing and
-// incoming sides combined (4 when either is 4, 3 when both are 3, 1 when both are 1, else 2);
-// otherwise the outgoing side.
-std::int16_t rackStatus(std::int32_t docRecipient, std::int16_t outgoing, std::int16_t incoming);
+// The rack status stored for the document: with two depots (recipient 4) the incoming and
+// outgoing sides combined (4 when either is 4, 3 when both are 3, 1 when both are 1, else 2);
+// otherwise the incoming side.
+std::int16_t rackStatus(std::int32_t docRecipient, std::int16_t incoming, std::int16_t outgoing);
 
 // The extra status a history row records, when one is due: the selected entry's (0 when none is
 // selected) when it differs from the record's.

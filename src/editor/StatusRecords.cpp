@@ -14,9 +14,9 @@ void recordExtraStatus(engine::DataLayer& db, std::int32_t documentID, std::int3
 
 std::int16_t storeRackStatus(engine::DataLayer& db, std::int32_t documentID, std::int32_t docRecipient,
                              const RackSideStatus& side) {
-    const std::int16_t outgoing = side(kOutgoingSide);
-    const std::int16_t incoming = docRecipient == kTwoDepotRecipient ? side(kIncomingSide) : 0;
-    const std::int16_t status = rackStatus(docRecipient, outgoing, incoming);
+    const std::int16_t incoming = side(kIncomingSide);
+    const std::int16_t outgoing = docRecipient == kTwoDepotRecipient ? side(kOutgoingSide) : 0;
+    const std::int16_t status = rackStatus(docRecipient, incoming, outgoing);
     db.ExecuteNonQuery("UPDATE docDocument SET StatusRackID=? WHERE DocumentID=?",
                        {rt::Variant(status), rt::Variant(documentID)});
     return status;

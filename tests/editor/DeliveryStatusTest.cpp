@@ -59,12 +59,12 @@ TEST(DeliveryStatus, BadgesShowTheirCaptionAndColourOrHide) {
 TEST(DeliveryStatus, RackStatusCombinesBothSidesOfATwoDepotDocument) {
     struct Case {
         std::int32_t recipient;
-        std::int16_t out, in, status;
+        std::int16_t in, out, status;
     };
     const Case cases[] = {{4, 1, 2, 2}, {4, 2, 1, 2}, {4, 4, 1, 4}, {4, 1, 4, 4}, {4, 3, 4, 4}, {4, 1, 1, 1},
                           {4, 3, 3, 3}, {4, 0, 1, 2}, {1, 2, 4, 2}, {1, 1, 0, 1}, {2, 0, 0, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(editor::rackStatus(c.recipient, c.out, c.in), c.status) << c.recipient << " " << c.out << "/" << c.in;
+        EXPECT_EQ(editor::rackStatus(c.recipient, c.in, c.out), c.status) << c.recipient << " " << c.in << "/" << c.out;
 }
 
 TEST(DeliveryStatus, TheExtraStatusRowAndTheValidationStamp) {

@@ -18,11 +18,11 @@ protected:
     }
 };
 
-TEST_F(StatusRecords, TheRackStatusAsksTheIncomingSideOnlyOfATwoDepotDocument) {
+TEST_F(StatusRecords, TheRackStatusAsksTheOutgoingSideOnlyOfATwoDepotDocument) {
     struct Case {
         const char* what;
         std::int32_t recipient;
-        std::int16_t outgoing, incoming;
+        std::int16_t incoming, outgoing;
         std::int16_t stored;
         std::vector<std::int16_t> asked;
     };
@@ -32,38 +32,38 @@ TEST_F(StatusRecords, TheRackStatusAsksTheIncomingSideOnlyOfATwoDepotDocument) {
          editor::kRackPartial,
          editor::kRackOver,
          editor::kRackPartial,
-         {editor::kOutgoingSide}},
+         {editor::kIncomingSide}},
         {"two depots, one side over",
          editor::kTwoDepotRecipient,
          editor::kRackPartial,
          editor::kRackOver,
          editor::kRackOver,
-         {editor::kOutgoingSide, editor::kIncomingSide}},
+         {editor::kIncomingSide, editor::kOutgoingSide}},
         {"two depots, both complete",
          editor::kTwoDepotRecipient,
          editor::kRackComplete,
          editor::kRackComplete,
          editor::kRackComplete,
-         {editor::kOutgoingSide, editor::kIncomingSide}},
+         {editor::kIncomingSide, editor::kOutgoingSide}},
         {"two depots, both none",
          editor::kTwoDepotRecipient,
          editor::kRackNone,
          editor::kRackNone,
          editor::kRackNone,
-         {editor::kOutgoingSide, editor::kIncomingSide}},
+         {editor::kIncomingSide, editor::kOutgoingSide}},
         {"two depots, complete and none",
          editor::kTwoDepotRecipient,
          editor::kRackComplete,
          editor::kRackNone,
          editor::kRackPartial,
-         {editor::kOutgoingSide, editor::kIncomingSide}},
+         {editor::kIncomingSide, editor::kOutgoingSide}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::int16_t> asked;
         const std::int16_t stored = editor::storeRackStatus(*db, 6, c.recipient, [&](std::int16_t side) {
             asked.push_back(side);
-            return side == editor::kOutgoingSide ? c.outgoing : c.incoming;
+            return side == editor::kIncomingSide ? c.incoming : c.outgoing;
         });
         EXPECT_EQ(stored, c.stored);
         EXPECT_EQ(storedRack(6), c.stored);
