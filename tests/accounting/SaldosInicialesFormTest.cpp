@@ -1,6 +1,6 @@
 #include "accounting/SaldosInicialesForm.h"
 
-#include "OpeningBalanceFixture.h"
+#include "accounting/OpeningBalanceFixture.h"
 #include "runtime/DateTime.h"
 
 namespace {

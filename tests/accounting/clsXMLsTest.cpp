@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "OpeningBalanceFixture.h"
+#include "accounting/OpeningBalanceFixture.h"
 #include "runtime/DateTime.h"
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
