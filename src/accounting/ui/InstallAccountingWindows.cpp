@@ -4,7 +4,9 @@
 
 #include "accounting/ui/frmGastoPorComprobarPago.h"
 #include "accounting/ui/frmGastosPorResponsable.h"
+#include "accounting/ui/frmSaldosIniciales.h"
 #include "host/IdList.h"
+#include "host/ToolRegistry.h"
 #include "model/Services.h"
 #include "registration/ExpenseVerificationService.h"
 
@@ -33,6 +35,12 @@ public:
 
 void installAccountingWindows() {
     document::services().set<registration::ExpenseVerificationService>(std::make_shared<ExpenseVerificationWindows>());
+    // The XML opening balances: modal, with no owner window.
+    document::commands::registerTool("SaldosIniciales", [](const document::commands::ToolRequest&) {
+        frmSaldosIniciales dialog;
+        dialog.init();
+        dialog.exec();
+    });
 }
 
 }  // namespace accounting
