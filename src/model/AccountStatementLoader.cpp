@@ -181,6 +181,32 @@ rt::Variant AccountStatementLoader::openingDate() const {
 
 void AccountStatementLoader::repairRates() { dataLayer().ExecuteNonQuery(kStatementRateRepair); }
 
+void AccountStatementLoader::operationRow(clsDocument& row, const engine::Recordset& rs, bool payment,
+                                          std::int32_t entity, std::int32_t operationID, double rate,
+                                          std::int32_t coefficient, std::int32_t sign, double signedAmount) const {
+    row.BusinessEntityID = entity;
+    row.OfficialName = statementText(rs.value("OfficialName"));
+    if (payment) {
+        row.TransactionType = "PAGO";
+        row.DocumentID = operationID;
+        row.DateDocument = rs.value("DateOperation");
+        row.FolioPrefix.clear();
+        row.Folio = statementText(rs.value("DocumentNumber"));
+        row.Title.clear();
+        row.Total = std::fabs(signedAmount);
+        row.Rate = rate;
+        row.FinancialAffectation = static_cast<std::int16_t>(coefficient * sign);
+        row.IntlSymbol = statementText(rs.value("IntlSymbol"));
+        row.ModuleName = statementMovementName(customers_, coefficient);
+    } else {
+        row.TransactionType = "INIT";
+        row.DateDocument = openingDate();
+        row.Title = kStatementOpening;
+        row.Total += signedAmount;
+    }
+    addStatementAmount(row, signedAmount);
+}
+
 bool AccountStatementLoader::documentsPass(StatementRows& rows, StatementProgress& progress, bool onlyWithBalance,
                                            bool byDocument) {
     engine::DataLayer& db = dataLayer();
@@ -283,29 +309,7 @@ bool AccountStatementLoader::byDate(bool onlyWithBalance) {
         const double rate = statementRate(rs->value("Rate"));
         const std::int32_t coefficient = statementInt(rs->value("DebitCreditCoef"));
         const double signedAmount = statementNumber(rs->value("Amount")) * coefficient * sign * rate;
-        if (kind == "PAGO") {
-            row->TransactionType = "PAGO";
-            row->BusinessEntityID = entity;
-            row->DocumentID = operationID;
-            row->DateDocument = rs->value("DateOperation");
-            row->FolioPrefix.clear();
-            row->Folio = statementText(rs->value("DocumentNumber"));
-            row->Title.clear();
-            row->OfficialName = statementText(rs->value("OfficialName"));
-            row->Total = std::fabs(signedAmount);
-            row->Rate = rate;
-            row->FinancialAffectation = static_cast<std::int16_t>(coefficient * sign);
-            row->IntlSymbol = statementText(rs->value("IntlSymbol"));
-            row->ModuleName = statementMovementName(customers_, coefficient);
-        } else {
-            row->TransactionType = "INIT";
-            row->BusinessEntityID = entity;
-            row->DateDocument = openingDate();
-            row->Title = kStatementOpening;
-            row->OfficialName = statementText(rs->value("OfficialName"));
-            row->Total += signedAmount;
-        }
-        addStatementAmount(*row, signedAmount);
+        operationRow(*row, *rs, kind == "PAGO", entity, operationID, rate, coefficient, sign, signedAmount);
     }
     return true;
 }
@@ -360,30 +364,8 @@ bool AccountStatementLoader::byDocument(bool onlyWithBalance) {
                                       ? statementNumber(rt::Variant(std::fabs(statementNumber(rs->value("Applied")))))
                                       : statementNumber(rs->value("Amount"));
             const double signedAmount = amount * coefficient * sign * rate;
-            if (kind == "PAGO") {
-                row->AltID = documentID;
-                row->TransactionType = "PAGO";
-                row->BusinessEntityID = entity;
-                row->DocumentID = operationID;
-                row->DateDocument = rs->value("DateOperation");
-                row->FolioPrefix.clear();
-                row->Folio = statementText(rs->value("DocumentNumber"));
-                row->Title.clear();
-                row->OfficialName = statementText(rs->value("OfficialName"));
-                row->Total = std::fabs(signedAmount);
-                row->Rate = rate;
-                row->FinancialAffectation = static_cast<std::int16_t>(sign * coefficient);
-                row->IntlSymbol = statementText(rs->value("IntlSymbol"));
-                row->ModuleName = statementMovementName(customers_, coefficient);
-            } else {
-                row->TransactionType = "INIT";
-                row->BusinessEntityID = entity;
-                row->DateDocument = openingDate();
-                row->Title = kStatementOpening;
-                row->OfficialName = statementText(rs->value("OfficialName"));
-                row->Total += signedAmount;
-            }
-            addStatementAmount(*row, signedAmount);
+            if (kind == "PAGO") row->AltID = documentID;
+            operationRow(*row, *rs, kind == "PAGO", entity, operationID, rate, coefficient, sign, signedAmount);
         }
     }
 

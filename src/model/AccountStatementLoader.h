@@ -15,8 +15,13 @@
 
 #include "runtime/Variant.h"
 
+namespace engine {
+class Recordset;
+}
+
 namespace model {
 
+class clsDocument;
 class clsDocuments;
 class StatementProgress;
 class StatementRows;
@@ -55,6 +60,10 @@ private:
     std::string partyCondition() const;
     // The opening row's date, the day before the start.
     rt::Variant openingDate() const;
+    // Fills an operation's row: a payment row of its own, or its amount added to the opening row.
+    void operationRow(clsDocument& row, const engine::Recordset& rs, bool payment, std::int32_t entity,
+                      std::int32_t operationID, double rate, std::int32_t coefficient, std::int32_t sign,
+                      double signedAmount) const;
 
     clsDocuments& list_;
     bool customers_;

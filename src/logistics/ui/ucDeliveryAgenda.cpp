@@ -65,9 +65,7 @@ ucDeliveryAgenda::ucDeliveryAgenda(QWidget* parent)
             }
     });
     connect(jgdItems, &ui::UnboundGrid::UnboundAdd, this, [this](ui::GridRowValues& values) {
-        std::vector<std::pair<std::string, rt::Variant>> cells;
-        for (int c = 1; c <= jgdItems->columnCount(); ++c)
-            if (!values.value(c).isEmpty()) cells.emplace_back(jgdItems->column(c).keyText(), values.value(c));
+        const auto cells = jgdItems->namedCells(values);
         try {
             schedule_.addRow(cells, model::engineUserID());
         } catch (const std::exception& e) {

@@ -547,6 +547,13 @@ int UnboundGrid::columnPosition(int colIndex) const {
     return horizontalHeader()->visualIndex(colIndex - 1) + 1;
 }
 
+std::vector<std::pair<std::string, rt::Variant>> UnboundGrid::namedCells(const GridRowValues& values) const {
+    std::vector<std::pair<std::string, rt::Variant>> cells;
+    for (int c = 1; c <= columnCount(); ++c)
+        if (!values.value(c).isEmpty()) cells.emplace_back(column(c).keyText(), values.value(c));
+    return cells;
+}
+
 void UnboundGrid::setColumnPosition(int colIndex, int position) {
     if (colIndex < 1 || colIndex > columnCount() || position < 1 || position > columnCount()) return;
     Quiet q(quiet_);

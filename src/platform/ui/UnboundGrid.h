@@ -41,7 +41,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/GridRowSource.h"
@@ -158,6 +160,8 @@ public:
     int columnIndex(const QString& key) const;      // 0 when none
     int columnIndexByPosition(int position) const;  // 0 when none
     int columnPosition(int colIndex) const;
+    // The filled cells of a new row by their column keys, as a tab hands them to its row list.
+    std::vector<std::pair<std::string, rt::Variant>> namedCells(const GridRowValues& values) const;
     void setColumnPosition(int colIndex, int position);
     void clearColumns();
 
