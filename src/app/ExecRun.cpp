@@ -390,6 +390,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "ExportEstadoDeCuentaCliente",
         "ExportEstadoDeCuentaProveedor",
         "UpdateAllDocumentsPaidInfo",
+        "RefreshAllPolizasPorDocumentID",
         "ConciliateSATXML",
         "ConciliateSATXMLEmitidos",
         "ImportPDFSAT",

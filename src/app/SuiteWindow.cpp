@@ -130,6 +130,7 @@ const std::vector<std::string>& listCommands() {
         "RepresentacionGraficaDocumento",
         "MostrarPoliza",
         "SincronizarPoliza",
+        "RefreshAllPolizasPorDocumentID",
         "CapturaRapida",
         "NuevoSusceptible",
         "QuickOpportunity",
