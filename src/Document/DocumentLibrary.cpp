@@ -3,6 +3,7 @@
 // a "Document." ProgID (RT_REGISTER_CLASS) is published. Loading the library installs every
 // area, once, in the order the layers go: what an area plugs in for the others (list tools,
 // services, dialogs, panels) is in place before any of its classes is created.
+#include "accounting/AccountingVouchers.h"
 #include "accounting/ui/InstallAccountingWindows.h"
 #include "cfdi/InstallCfdi.h"
 #include "cfdi/ui/InstallCfdiWindows.h"
@@ -41,6 +42,7 @@ void installAreas() {
     editor::installEditorWindows();
     registration::installRegistration();
     registration::installRegistrationWindows();
+    accounting::installAccountingVouchers();
     accounting::installAccountingWindows();
 }
 

@@ -395,6 +395,7 @@ bool listCommandNeedsSelection(std::string_view command) {
         "ExportEstadoDeCuentaCliente",
         "ExportEstadoDeCuentaProveedor",
         "UpdateAllDocumentsPaidInfo",
+        "RefreshAllPolizasPorDocumentID",
         "ConciliateSATXML",
         "ConciliateSATXMLEmitidos",
         "ImportPDFSAT",

@@ -133,6 +133,7 @@ const std::vector<std::string>& listCommands() {
         "RepresentacionGraficaDocumento",
         "MostrarPoliza",
         "SincronizarPoliza",
+        "RefreshAllPolizasPorDocumentID",
         "CapturaRapida",
         "NuevoSusceptible",
         "QuickOpportunity",

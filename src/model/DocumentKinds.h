@@ -56,6 +56,7 @@ inline constexpr std::int32_t LoadDocument = 61;
 inline constexpr std::int32_t PayrollReceipt = 63;
 inline constexpr std::int32_t ExpenseReport = 65;
 inline constexpr std::int32_t PayrollDispersion = 66;
+inline constexpr std::int32_t Refund = 67;  // "Reintegro": cash returned to the responsible person
 inline constexpr std::int32_t BulkCollection = 80;
 inline constexpr std::int32_t BulkPayment = 81;
 inline constexpr std::int32_t SupplyContract = 101;

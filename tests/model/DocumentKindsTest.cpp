@@ -63,6 +63,7 @@ const std::vector<Named> kKinds = {
     {kind::PayrollReceipt, "Recibo de nómina"},
     {kind::ExpenseReport, "Comprobación de gastos"},
     {kind::PayrollDispersion, "Dispersión de nómina"},
+    {kind::Refund, "Reintegro"},
     {kind::BulkCollection, "Cobro masivo"},
     {kind::BulkPayment, "Pago masivo"},
     {kind::SupplyContract, "Contrato de suministro"},

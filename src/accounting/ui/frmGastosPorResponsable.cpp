@@ -7,9 +7,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "accounting/ExpenseSettlementGeneration.h"
 #include "accounting/GastosPorResponsableReciboForm.h"
+#include "accounting/ui/frmGastosPorResponsableInfo.h"
 #include "accounting/ui/frmGastosPorResponsableRecibo.h"
 #include "host/HostHooks.h"
+#include "host/ModuleState.h"
 #include "model/EngineAccess.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
@@ -79,7 +82,7 @@ frmGastosPorResponsable::frmGastosPorResponsable(QWidget* owner) : DialogBase(ow
 
     connect(cmdRemove, &QPushButton::clicked, this, [this] { removeSelected(); });
     connect(cmdRemoveAll, &QPushButton::clicked, this, [this] { removeAll(); });
-    connect(cmdGenerate, &QPushButton::clicked, this, [] { document::tellNotAvailable(); });
+    connect(cmdGenerate, &QPushButton::clicked, this, [this] { generate(); });
     connect(cmdReciboSinXML, &QPushButton::clicked, this, [this] { addReceipt(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { reject(); });
 }
@@ -164,6 +167,42 @@ void frmGastosPorResponsable::addReceipt() {
         model::showFailure(kGastosTitle, e);
     }
     showTotal();
+}
+
+void frmGastosPorResponsable::generate() {
+    constexpr const char* kGenerateTitle = "Gasto por responsable";
+    if (rows_.empty()) {
+        ui::showInfo("Tiene que haber documentos para generar un gasto por responsable", kGenerateTitle);
+        return;
+    }
+    std::vector<SettlementRow> rows;
+    for (const PendingListRow& r : rows_)
+        rows.push_back({r.DocSATID, r.texts.size() > 4 ? r.texts[4] : std::string(), r.rate});
+    try {
+        SettlementAnswer answer;
+        {
+            frmGastosPorResponsableInfo dialog(this);
+            dialog.init();
+            dialog.exec();
+            if (dialog.Cancelled) return;
+            answer = {dialog.AcreedorFinancialEntityID, dialog.DeudorFinancialEntityID, dialog.Referencia,
+                      static_cast<std::int32_t>(std::stol(dialog.CostCenterID))};
+        }
+        const SettlementResult result = ExpenseSettlementGeneration::generate(rows, answer);
+        if (result.stopped) return;
+        if (!result.skipped.empty()) {
+            std::string text = "Los siguientes registros no se incluyeron y siguen en la lista:";
+            for (const std::string& s : result.skipped) text += "\r\n" + s;
+            ui::showInfo(text, ExpenseSettlementGeneration::kTitle);
+        }
+        hide();
+        ExpenseSettlementGeneration::openDocuments(result, ExpenseSettlementGeneration::cashPaid(rows));
+        document::moduleState().MustRefreshList = -1;
+        reject();
+    } catch (const std::exception& e) {
+        model::showFailure(kGenerateTitle, e);
+        LoadPendingList();
+    }
 }
 
 }  // namespace accounting

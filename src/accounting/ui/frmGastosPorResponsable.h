@@ -49,6 +49,8 @@ private:
     void removeSelected();
     void removeAll();
     void addReceipt();
+    // The settlement of the list (the generate button).
+    void generate();
 
     std::vector<PendingListRow> rows_;
 };

@@ -34,6 +34,14 @@ SaveBehaviour& saveBehaviour() {
 void checkCount(const rt::Args& args, std::size_t n) {
     if (args.size() != n) rt::raise(rt::err::WrongArguments);
 }
+void checkCountBetween(const rt::Args& args, std::size_t least, std::size_t most) {
+    if (args.size() < least || args.size() > most) rt::raise(rt::err::WrongArguments);
+}
+// ", False" or ", True" for a second argument passed, "" when it was left out.
+std::string secondArgument(const rt::Args& args) {
+    if (args.size() < 2) return {};
+    return rt::CBool(args[1]) ? ", True" : ", False";
+}
 
 rt::Variant storeEngine(rt::Object& self, rt::Args& args) {
     checkCount(args, 1);
@@ -44,14 +52,19 @@ rt::Variant storeEngine(rt::Object& self, rt::Args& args) {
 
 }  // namespace
 
-std::int32_t clsMain::CrearPolizasDocumento(std::int32_t DocumentID) {
-    record("CrearPolizasDocumento(" + std::to_string(DocumentID) + ")");
+std::int32_t clsMain::CrearPolizasDocumento(std::int32_t DocumentID, const std::string& rest) {
+    record("CrearPolizasDocumento(" + std::to_string(DocumentID) + rest + ")");
     return voucherResult().load();
 }
 
-rt::ObjectRef clsMain::CrearPolizasFinancialOperation(std::int32_t FinancialOperationID) {
-    record("CrearPolizasFinancialOperation(" + std::to_string(FinancialOperationID) + ")");
+rt::ObjectRef clsMain::CrearPolizasFinancialOperation(std::int32_t FinancialOperationID, const std::string& rest) {
+    record("CrearPolizasFinancialOperation(" + std::to_string(FinancialOperationID) + rest + ")");
     return std::make_shared<clsPolizaSet>("FinancialOperation", FinancialOperationID);
+}
+
+std::int32_t clsMain::CrearPolizasTraspaso(std::int32_t TransferID, const std::string& rest) {
+    record("CrearPolizasTraspaso(" + std::to_string(TransferID) + rest + ")");
+    return voucherResult().load();
 }
 
 rt::ObjectRef clsMain::CrearPolizasDiario(std::int32_t DocumentID) {
@@ -91,13 +104,21 @@ const rt::MemberTable& clsMain::memberTable() const {
         {"BaltrumLib", rt::CallKind::Set, storeEngine},
         {"CrearPolizasDocumento", rt::CallKind::Method,
          [](rt::Object& self, rt::Args& args) {
-             checkCount(args, 1);
-             return rt::Variant(static_cast<clsMain&>(self).CrearPolizasDocumento(rt::CLng(args[0])));
+             checkCountBetween(args, 1, 2);
+             return rt::Variant(
+                 static_cast<clsMain&>(self).CrearPolizasDocumento(rt::CLng(args[0]), secondArgument(args)));
          }},
         {"CrearPolizasFinancialOperation", rt::CallKind::Method,
          [](rt::Object& self, rt::Args& args) {
-             checkCount(args, 1);
-             return rt::Variant(static_cast<clsMain&>(self).CrearPolizasFinancialOperation(rt::CLng(args[0])));
+             checkCountBetween(args, 1, 2);
+             return rt::Variant(
+                 static_cast<clsMain&>(self).CrearPolizasFinancialOperation(rt::CLng(args[0]), secondArgument(args)));
+         }},
+        {"CrearPolizasTraspaso", rt::CallKind::Method,
+         [](rt::Object& self, rt::Args& args) {
+             checkCountBetween(args, 1, 2);
+             return rt::Variant(
+                 static_cast<clsMain&>(self).CrearPolizasTraspaso(rt::CLng(args[0]), secondArgument(args)));
          }},
         {"CrearPolizasDiario", rt::CallKind::Method,
          [](rt::Object& self, rt::Args& args) {

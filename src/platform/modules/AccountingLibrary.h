@@ -17,17 +17,22 @@ namespace accounting {
 class clsMain : public rt::Object {
 public:
     rt::Variant BaltrumLib;  // the engine
-    // Creates the vouchers of the document; above 0 when vouchers were created.
-    std::int32_t CrearPolizasDocumento(std::int32_t DocumentID);
+    // Creates the vouchers of the document; above 0 when vouchers were created. `rest` is the
+    // optional second argument as recorded (", False"), empty when it was left out.
+    std::int32_t CrearPolizasDocumento(std::int32_t DocumentID, const std::string& rest = {});
     // The vouchers of a financial operation, and the journal vouchers of a document, not saved yet.
-    rt::ObjectRef CrearPolizasFinancialOperation(std::int32_t FinancialOperationID);
+    rt::ObjectRef CrearPolizasFinancialOperation(std::int32_t FinancialOperationID, const std::string& rest = {});
+    // Creates the vouchers of a transfer; answers as CrearPolizasDocumento.
+    std::int32_t CrearPolizasTraspaso(std::int32_t TransferID, const std::string& rest = {});
     rt::ObjectRef CrearPolizasDiario(std::int32_t DocumentID);
     // Shows the text a Save returned.
     void ShowMsgResult(const std::string& text);
 
     std::string className() const override { return "clsMain"; }
-    // BaltrumLib (Get, Let, Set), CrearPolizasDocumento(DocumentID),
-    // CrearPolizasFinancialOperation(ID), CrearPolizasDiario(DocumentID), ShowMsgResult(text).
+    // BaltrumLib (Get, Let, Set), CrearPolizasDocumento(DocumentID[, flag]),
+    // CrearPolizasFinancialOperation(ID[, flag]), CrearPolizasTraspaso(TransferID[, flag]),
+    // CrearPolizasDiario(DocumentID), ShowMsgResult(text). A flag passed is recorded:
+    // "CrearPolizasDocumento(17, False)".
     const rt::MemberTable& memberTable() const override;
 };
 

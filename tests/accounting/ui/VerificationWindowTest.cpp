@@ -118,14 +118,16 @@ TEST_F(VerificationWindow, RemovingAllTakesOnlyTheUsersEntriesAndCloses) {
     EXPECT_EQ(count("docDocumentCFDiSAT", "PorComprobar<>0"), 5);
 }
 
-TEST_F(VerificationWindow, CloseClosesAndTheSettlementIsNotAvailableYet) {
+TEST_F(VerificationWindow, CloseClosesAndAnEmptyListGeneratesNothing) {
+    exec("DELETE FROM docDocumentCFDiSATPorComprobar WHERE UserID=7");
     frmGastosPorResponsable window;
     window.init();
     window.show();
     window.cmdGenerate->click();
     ASSERT_EQ(messages.count(), 1u);
-    EXPECT_EQ(messages.last().text, document::kNotAvailableText);
-    EXPECT_EQ(count("docDocumentCFDiSATPorComprobar"), 6);
+    EXPECT_EQ(messages.last().text, "Tiene que haber documentos para generar un gasto por responsable");
+    EXPECT_EQ(messages.last().title, "Gasto por responsable");
+    EXPECT_EQ(count("docDocument"), 0);
     EXPECT_TRUE(window.isVisible());
     window.cmdClose->click();
     EXPECT_FALSE(window.isVisible());
