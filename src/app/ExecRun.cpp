@@ -393,6 +393,8 @@ bool listCommandNeedsSelection(std::string_view command) {
         "QuickOpportunity",
         "SaldosIniciales",
         "ExportEstadoDeCuentaCliente",
+        "GenerateProductRequest",
+        "GenerateOCyOP",
         "ExportEstadoDeCuentaProveedor",
         "UpdateAllDocumentsPaidInfo",
         "RefreshAllPolizasPorDocumentID",

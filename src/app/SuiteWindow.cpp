@@ -113,6 +113,8 @@ const std::vector<std::string>& listCommands() {
         "AutoGeneratePeriodicalDocument",
         "StartProduction",
         "EndProduction",
+        "GenerateProductRequest",
+        "GenerateOCyOP",
         "MassivePayment",
         "NotIdentifiedPayment",
         "GenerateAccountReceivable",

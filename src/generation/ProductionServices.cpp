@@ -4,17 +4,22 @@
 #include <utility>
 
 #include "generation/ConversionHelpersService.h"
+#include "generation/CreateOutSupplies.h"
 #include "generation/CreateProductionOrder.h"
 #include "generation/EndProduction.h"
 #include "generation/GenerateCFD.h"
+#include "generation/GenerateOCyOP.h"
+#include "generation/GenerateProductRequest.h"
 #include "generation/InstallGeneration.h"
 #include "generation/StartProduction.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
+#include "host/frmMain.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
 
@@ -30,6 +35,17 @@ std::int32_t productionToolModule(const ToolRequest& request) {
 
 std::int32_t productionWindowMember(const ToolRequest& request, const char* member) {
     return rt::CLng(rt::getProperty(rt::Variant(request.window), member));
+}
+
+// The depot chosen in the window's editor (0 when the window has no editor or no depot).
+std::int32_t productionEditorDepot(const ToolRequest& request) {
+    rt::Variant editor;
+    if (const auto* window = dynamic_cast<const document::frmMain*>(request.window.get()))
+        editor = rt::Variant(window->panelNamed("ucGeneral"));
+    else
+        editor = rt::getProperty(rt::Variant(request.window), "ucGeneral");
+    if (!editor.obj()) return 0;
+    return engine::toId(engine::getValue(rt::getProperty(editor, "DepotID")));
 }
 
 DepotDialog& productionDepotDialogSlot() {
@@ -91,6 +107,21 @@ void installProduction() {
             model::showFailure("Entrada de productos terminados", e);
         }
     });
+    registerTool("CreateOutSupplies", [](const ToolRequest& request) {
+        std::int32_t id = 0, moduleID = 0, depot = 0;
+        try {
+            id = productionWindowMember(request, "ID");
+            moduleID = productionWindowMember(request, "ModuleID");
+            depot = productionEditorDepot(request);
+        } catch (const std::exception& e) {
+            model::showFailure("Documento", e);
+            return;
+        }
+        CreateOutSupplies(id, moduleID, depot, libraryProductionServices());
+    });
+    // The replenishment commands use neither the window nor the selection.
+    registerTool("GenerateProductRequest", [](const ToolRequest&) { GenerateProductRequest(libraryFolioServices()); });
+    registerTool("GenerateOCyOP", [](const ToolRequest&) { GenerateOCyOP(libraryFolioServices()); });
 }
 
 }  // namespace generation

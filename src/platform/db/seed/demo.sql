@@ -550,3 +550,14 @@ SELECT d.DocumentID, 3, IFNULL((SELECT b.BusinessEntityID FROM orgBusinessEntity
        ROUND(d.Total * 0.02, 2), 1, '2024-01-15 10:00:00', 0
 FROM docDocument AS d WHERE d.ModuleID = 21 AND d.FolioPrefix = 'F' AND d.Folio IN ('1', '2')
 ORDER BY d.Folio;
+-- Replenishment: stock minimums in the general store that put two bought products (cement from
+-- Aceros y Tornillos, paint from Herramientas Pro) and the workbench the store assembles below
+-- their minimum, so that the reorder proposes one request for the three.
+INSERT INTO orgProductStockMinimum (ProductID, DepotID, MinimumStock, MaximumStock, CreatedOn, CreatedBy)
+SELECT p.ProductID, d.DepotID, m.MinimumStock, m.MaximumStock, '2024-01-01 00:00:00', 1
+FROM (SELECT 1 AS n, 'CEM-50' AS ProductKey, 200 AS MinimumStock, 300 AS MaximumStock
+      UNION ALL SELECT 2, 'PIN-19', 20, 30
+      UNION ALL SELECT 3, 'BAN-TRA', 5, 5) AS m
+INNER JOIN orgProduct AS p ON p.ProductKey = m.ProductKey
+INNER JOIN orgDepot AS d ON d.DepotName = 'Almacén general'
+ORDER BY m.n;

@@ -1,0 +1,146 @@
+#include "generation/GenerateOCyOP.h"
+
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "generation/GenerateProductRequest.h"
+#include "generation/ReplenishmentDocument.h"
+#include "generation/ReplenishmentModules.h"
+#include "host/ModuleState.h"
+#include "model/EngineAccess.h"
+#include "model/RecordStore.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Values.h"
+
+namespace generation {
+
+namespace {
+
+using rt::Variant;
+
+constexpr std::int16_t kPurchaseTaxTypeID = 16;
+constexpr double kPurchaseTaxPerc = 0.16;
+
+struct ProposalRow {
+    std::int32_t SupplierID = 0;
+    ReplenishmentDocument::Line line;
+};
+
+std::vector<ProposalRow> proposalRows(engine::DataLayer& db, const char* sql, bool purchase) {
+    std::vector<ProposalRow> rows;
+    model::RecordsetGuard rs{db, db.GetRecordset(sql)};
+    engine::requireOpen(db, rs.rs);
+    for (; !rs->eof(); rs->MoveNext()) {
+        ProposalRow row;
+        row.line.Quantity = engine::toNumber(engine::getValue(rs->value("Quantity")));
+        row.line.ProductID = engine::toId(engine::getValue(rs->value("ProductID")));
+        row.line.ProductKey = engine::textOf(rs->value("ProductKey"));
+        row.line.Description = engine::textOf(rs->value("Description"));
+        row.line.Unit = engine::textOf(rs->value("Unit"));
+        if (purchase) {
+            row.SupplierID = engine::toId(engine::getValue(rs->value("SupplierID")));
+            row.line.UnitPrice = engine::toNumber(engine::getValue(rs->value("CostPrice")));
+            row.line.TaxTypeID = kPurchaseTaxTypeID;
+            row.line.TaxPerc = kPurchaseTaxPerc;
+            row.line.MustBeDelivered = Variant(true);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// One purchase order per run of rows of one supplier, each counted in `written` once committed.
+void writePurchaseOrders(engine::DataLayer& db, const std::vector<ProposalRow>& rows, std::int32_t moduleID,
+                         ReplenishmentModules::Kind kind, const FolioServices& folio, std::int32_t& written) {
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t end = first;
+        while (end < rows.size() && rows[end].SupplierID == rows[first].SupplierID) ++end;
+        engine::Transaction unit(db);
+        ReplenishmentDocument order(db, moduleID, kind);
+        order.BusinessEntityID = Variant(engine::toId(
+            engine::getValue(db.DLookup("BusinessEntityID", "orgSupplier", "DeletedOn is Null AND SupplierID=?",
+                                        {Variant(rows[first].SupplierID)}))));
+        // The totals are those of the lines, written once with the header.
+        for (std::size_t i = first; i < end; ++i) {
+            const ReplenishmentDocument::Line& line = rows[i].line;
+            const double total = line.Quantity * line.UnitPrice;
+            order.SubTotal += total;
+            order.TotalTax += line.TaxPerc * total;
+        }
+        order.Total = order.SubTotal + order.TotalTax;
+        order.Folio = folio.nextFolio ? folio.nextFolio(moduleID, "", 0, 0) : std::string();
+        order.insertHeader();
+        for (std::size_t i = first; i < end; ++i) order.insertLine(rows[i].line);
+        unit.commit();
+        ++written;
+        first = end;
+    }
+}
+
+}  // namespace
+
+std::int32_t GenerateOCyOP(const FolioServices& folio) {
+    std::int32_t created = 0;
+    try {
+        engine::DataLayer& db = model::dataLayer();
+        const std::int32_t purchaseModule = ReplenishmentModules::purchaseOrders();
+        const std::int32_t productionModule = ReplenishmentModules::productionOrders();
+        const auto purchaseKind = ReplenishmentModules::kindOf(db, purchaseModule);
+        const auto productionKind = ReplenishmentModules::kindOf(db, productionModule);
+        if (!purchaseKind || !productionKind) {
+            model::showInformation(kGenerateOCyOPTitle,
+                                   "No existe el módulo " +
+                                       std::to_string(purchaseKind ? productionModule : purchaseModule) +
+                                       (purchaseKind ? " de órdenes de producción" : " de órdenes de compra") +
+                                       ": no se creó ningún documento.");
+            return 0;
+        }
+
+        const std::vector<ProposalRow> purchases =
+            proposalRows(db, "SELECT * FROM vwPXQGenerateOC ORDER BY SupplierID", true);
+        if (purchases.empty()) {
+            model::showInformation(kProductRequestTitle, "No hay nada que comprar");
+        } else {
+            writePurchaseOrders(db, purchases, purchaseModule, *purchaseKind, folio, created);
+            document::moduleState().MustRefreshList = -1;
+        }
+
+        const std::vector<ProposalRow> productions =
+            proposalRows(db, "SELECT * FROM vwPXQGenerateOP ORDER BY ProductID", false);
+        if (productions.empty()) {
+            model::showInformation(kProductRequestTitle, "No hay nada que que producir");
+            return created;
+        }
+        const Variant depot(engine::toId(engine::getValue(db.DLookup("DepotID", "orgDepot", "DefaultDepotIn<>0"))));
+        for (const ProposalRow& row : productions) {
+            engine::Transaction unit(db);
+            ReplenishmentDocument order(db, productionModule, *productionKind);
+            order.DepotID = depot;
+            order.Folio = folio.nextFolio ? folio.nextFolio(productionModule, "", 0, 0) : std::string();
+            order.insertHeader();
+            order.insertLine(row.line);
+            unit.commit();
+            ++created;
+        }
+        document::moduleState().MustRefreshList = -1;
+
+        {
+            engine::Transaction unit(db);
+            db.ExecuteNonQuery(
+                "UPDATE docDocument SET StatusExtraID=1 WHERE DeletedOn is Null AND StatusExtraID=0 AND ModuleID=?",
+                {Variant(ReplenishmentModules::productRequests())});
+            unit.commit();
+        }
+        document::moduleState().MustRefreshList = -1;
+    } catch (const std::exception& e) {
+        model::showFailure(kGenerateOCyOPTitle, e);
+        return created;
+    }
+    model::showInformation("", std::to_string(created) + " documentos creados.");
+    return created;
+}
+
+}  // namespace generation
