@@ -1,0 +1,146 @@
+#include "platform/office/SheetModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+namespace office {
+
+namespace {
+
+auto sheetModelStyleTie(const SheetModel::Style& s) {
+    return std::tie(s.bold, s.numberFormat, s.left, s.top, s.right, s.bottom, s.fontColour, s.fill, s.fontSize,
+                    s.align);
+}
+
+// A number with two decimals and thousands separators, as "#,##0.00" shows it.
+std::string sheetModelGrouped(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.2f", std::fabs(value));
+    std::string digits(buf);
+    const std::size_t dot = digits.find('.');
+    std::string whole = digits.substr(0, dot), out;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) out += ',';
+        out += whole[i];
+    }
+    return (value < 0 ? "-" : "") + out + digits.substr(dot);
+}
+
+// Characters of a UTF-8 text.
+std::size_t sheetModelChars(const std::string& text) {
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+bool SheetModel::Style::operator<(const Style& o) const { return sheetModelStyleTie(*this) < sheetModelStyleTie(o); }
+bool SheetModel::Style::operator==(const Style& o) const { return sheetModelStyleTie(*this) == sheetModelStyleTie(o); }
+
+SheetModel::Cell& SheetModel::at(std::uint32_t row, std::uint32_t col) { return cells_[{row, col}]; }
+
+const SheetModel::Cell* SheetModel::find(std::uint32_t row, std::uint32_t col) const {
+    auto it = cells_.find({row, col});
+    return it == cells_.end() ? nullptr : &it->second;
+}
+
+SheetModel::Style& SheetModel::text(std::uint32_t row, std::uint32_t col, std::string_view value) {
+    Cell& c = at(row, col);
+    c.kind = Kind::Text;
+    c.text.assign(value);
+    return c.style;
+}
+
+SheetModel::Style& SheetModel::number(std::uint32_t row, std::uint32_t col, double value) {
+    Cell& c = at(row, col);
+    c.kind = Kind::Number;
+    c.text.clear();
+    c.number = value;
+    return c.style;
+}
+
+SheetModel::Style& SheetModel::date(std::uint32_t row, std::uint32_t col, double serial) {
+    Cell& c = at(row, col);
+    c.kind = Kind::Date;
+    c.text.clear();
+    c.number = serial;
+    c.style.numberFormat = kMediumDate;
+    return c.style;
+}
+
+void SheetModel::outline(const Range& r) {
+    for (std::uint32_t col = r.col1; col <= r.col2; ++col) {
+        at(r.row1, col).style.top = true;
+        at(r.row2, col).style.bottom = true;
+    }
+    for (std::uint32_t row = r.row1; row <= r.row2; ++row) {
+        at(row, r.col1).style.left = true;
+        at(row, r.col2).style.right = true;
+    }
+}
+
+void SheetModel::fill(const Range& r, std::int32_t colour) {
+    for (std::uint32_t row = r.row1; row <= r.row2; ++row)
+        for (std::uint32_t col = r.col1; col <= r.col2; ++col) at(row, col).style.fill = colour;
+}
+
+void SheetModel::fontSize(const Range& r, double size) {
+    for (std::uint32_t row = r.row1; row <= r.row2; ++row)
+        for (std::uint32_t col = r.col1; col <= r.col2; ++col) at(row, col).style.fontSize = size;
+}
+
+void SheetModel::merge(const Range& r, int align) {
+    merges_.push_back(r);
+    for (std::uint32_t row = r.row1; row <= r.row2; ++row)
+        for (std::uint32_t col = r.col1; col <= r.col2; ++col) at(row, col).style.align = align;
+}
+
+void SheetModel::fitColumns(std::uint32_t col1, std::uint32_t col2) { fitted_.emplace_back(col1, col2); }
+
+std::string SheetModel::shownText(const Cell& cell) {
+    switch (cell.kind) {
+        case Kind::Text:
+            return cell.text;
+        case Kind::Date:
+            return "00-mmm-00";
+        case Kind::Number: {
+            if (cell.style.numberFormat == "#,##0.00") return sheetModelGrouped(cell.number);
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.15g", cell.number);
+            return buf;
+        }
+        case Kind::Empty:
+            break;
+    }
+    return {};
+}
+
+std::map<std::uint32_t, double> SheetModel::columnWidths() const {
+    std::map<std::uint32_t, double> widths;
+    for (const auto& [from, to] : fitted_)
+        for (std::uint32_t col = from; col <= to; ++col) widths[col] = 0;
+    // A merged cell's text spans its range: it does not widen its first column.
+    auto merged = [this](std::uint32_t row, std::uint32_t col) {
+        return std::any_of(merges_.begin(), merges_.end(), [&](const Range& r) {
+            return row >= r.row1 && row <= r.row2 && col >= r.col1 && col <= r.col2 && r.col1 != r.col2;
+        });
+    };
+    for (const auto& [pos, cell] : cells_) {
+        auto it = widths.find(pos.second);
+        if (it == widths.end() || cell.kind == Kind::Empty || merged(pos.first, pos.second)) continue;
+        const double scale = cell.style.fontSize > 0 ? cell.style.fontSize / 11.0 : 1.0;
+        const double bold = cell.style.bold ? 1.1 : 1.0;
+        it->second = std::max(it->second, static_cast<double>(sheetModelChars(shownText(cell))) * scale * bold + 2);
+    }
+    for (auto& [col, width] : widths) width = std::min(std::max(width, 8.43), 255.0);
+    return widths;
+}
+
+std::uint32_t SheetModel::rgbOf(std::int32_t colour) {
+    const auto c = static_cast<std::uint32_t>(colour) & 0xFFFFFFu;
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+}  // namespace office
