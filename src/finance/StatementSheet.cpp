@@ -19,7 +19,7 @@ constexpr std::uint32_t kStatementLastColumn = 16;  // P
 // A date of a statement row as a date value; an empty or unreadable one as it came.
 rt::Variant statementDateOf(const rt::Variant& value) {
     if (value.isNull() || value.isEmpty()) return rt::Variant(std::string());
-    if (value.type() == rt::VarType::Date) return value;
+    if (value.type() == rt::VarType::Date) return rt::Variant::date(std::floor(rt::CDate(value)));
     try {
         if (rt::CStr(value).empty()) return rt::Variant(std::string());
         return rt::Variant::date(std::floor(rt::CDate(value)));
