@@ -92,9 +92,28 @@ void SheetModel::fontSize(const Range& r, double size) {
 }
 
 void SheetModel::merge(const Range& r, int align) {
+    for (std::uint32_t row = r.row1; row <= r.row2; ++row) mergesByRow_[row].push_back(merges_.size());
     merges_.push_back(r);
     for (std::uint32_t row = r.row1; row <= r.row2; ++row)
         for (std::uint32_t col = r.col1; col <= r.col2; ++col) at(row, col).style.align = align;
+}
+
+const SheetModel::Range* SheetModel::mergeAt(std::uint32_t row, std::uint32_t col) const {
+    auto it = mergesByRow_.find(row);
+    if (it == mergesByRow_.end()) return nullptr;
+    for (std::size_t i : it->second)
+        if (merges_[i].row1 == row && merges_[i].col1 == col) return &merges_[i];
+    return nullptr;
+}
+
+bool SheetModel::inWideMerge(std::uint32_t row, std::uint32_t col) const {
+    auto it = mergesByRow_.find(row);
+    if (it == mergesByRow_.end()) return false;
+    for (std::size_t i : it->second) {
+        const Range& r = merges_[i];
+        if (col >= r.col1 && col <= r.col2 && r.col1 != r.col2) return true;
+    }
+    return false;
 }
 
 void SheetModel::fitColumns(std::uint32_t col1, std::uint32_t col2) { fitted_.emplace_back(col1, col2); }
@@ -122,14 +141,9 @@ std::map<std::uint32_t, double> SheetModel::columnWidths() const {
     for (const auto& [from, to] : fitted_)
         for (std::uint32_t col = from; col <= to; ++col) widths[col] = 0;
     // A merged cell's text spans its range: it does not widen its first column.
-    auto merged = [this](std::uint32_t row, std::uint32_t col) {
-        return std::any_of(merges_.begin(), merges_.end(), [&](const Range& r) {
-            return row >= r.row1 && row <= r.row2 && col >= r.col1 && col <= r.col2 && r.col1 != r.col2;
-        });
-    };
     for (const auto& [pos, cell] : cells_) {
         auto it = widths.find(pos.second);
-        if (it == widths.end() || cell.kind == Kind::Empty || merged(pos.first, pos.second)) continue;
+        if (it == widths.end() || cell.kind == Kind::Empty || inWideMerge(pos.first, pos.second)) continue;
         const double scale = cell.style.fontSize > 0 ? cell.style.fontSize / 11.0 : 1.0;
         const double bold = cell.style.bold ? 1.1 : 1.0;
         it->second = std::max(it->second, static_cast<double>(sheetModelChars(shownText(cell))) * scale * bold + 2);

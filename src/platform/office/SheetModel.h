@@ -64,6 +64,10 @@ public:
 
     const std::map<std::pair<std::uint32_t, std::uint32_t>, Cell>& cells() const { return cells_; }
     const std::vector<Range>& merges() const { return merges_; }
+    // The merge whose first cell is (row, col), or null.
+    const Range* mergeAt(std::uint32_t row, std::uint32_t col) const;
+    // True when (row, col) lies in a merge over more than one column.
+    bool inWideMerge(std::uint32_t row, std::uint32_t col) const;
     std::uint32_t frozenRows() const { return frozenRows_; }
     // The width of each fitted column, in characters, from the texts its cells show.
     std::map<std::uint32_t, double> columnWidths() const;
@@ -77,6 +81,7 @@ public:
 private:
     std::map<std::pair<std::uint32_t, std::uint32_t>, Cell> cells_;
     std::vector<Range> merges_;
+    std::map<std::uint32_t, std::vector<std::size_t>> mergesByRow_;  // indexes into merges_
     std::vector<std::pair<std::uint32_t, std::uint32_t>> fitted_;
     std::uint32_t frozenRows_ = 0;
 };

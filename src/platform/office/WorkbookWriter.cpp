@@ -110,18 +110,15 @@ lxw_format* WorkbookWriter::formatOf(const SheetModel::Style& style) {
 void WorkbookWriter::sheet(const SheetModel& model) {
     for (const auto& [col, width] : model.columnWidths()) columnWidth(static_cast<std::uint16_t>(col - 1), width);
     if (model.frozenRows() > 0) worksheet_freeze_panes(sheet_, static_cast<lxw_row_t>(model.frozenRows()), 0);
-    const auto& merges = model.merges();
     for (const auto& [pos, cell] : model.cells()) {
         const auto row = static_cast<lxw_row_t>(pos.first - 1);
         const auto col = static_cast<lxw_col_t>(pos.second - 1);
         lxw_format* format = formatOf(cell.style);
         // The first cell of a merge lays the merged range down (its other cells come blank).
-        for (const SheetModel::Range& r : merges) {
-            if (r.row1 != pos.first || r.col1 != pos.second) continue;
-            checkWorkbookCall(worksheet_merge_range(sheet_, row, col, static_cast<lxw_row_t>(r.row2 - 1),
-                                                    static_cast<lxw_col_t>(r.col2 - 1), "", format),
+        if (const SheetModel::Range* r = model.mergeAt(pos.first, pos.second))
+            checkWorkbookCall(worksheet_merge_range(sheet_, row, col, static_cast<lxw_row_t>(r->row2 - 1),
+                                                    static_cast<lxw_col_t>(r->col2 - 1), "", format),
                               path_);
-        }
         switch (cell.kind) {
             case SheetModel::Kind::Text:
                 checkWorkbookCall(worksheet_write_string(sheet_, row, col, cell.text.c_str(), format), path_);
