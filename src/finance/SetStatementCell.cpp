@@ -22,7 +22,7 @@ void SetStatementCell(office::SheetModel& sheet, std::uint32_t row, std::uint32_
             style = &sheet.text(row, col, value.isNull() || value.isEmpty() ? std::string() : rt::CStr(value));
     }
     if (bold) style->bold = true;
-    if (!numberFormat.empty()) style->numberFormat.assign(numberFormat);
+    if (!numberFormat.empty()) style->numberFormat = office::SheetModel::intern(numberFormat);
     if (left) style->left = true;
     if (top) style->top = true;
     if (right) style->right = true;

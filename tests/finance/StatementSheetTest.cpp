@@ -56,10 +56,11 @@ std::string txt(const SheetModel& s, std::uint32_t row, std::uint32_t col) {
 }
 // The row whose column C reads `text`, from `from` on; 0 when none.
 std::uint32_t rowOf(const SheetModel& s, const std::string& text, std::uint32_t from = 1) {
-    for (const auto& [pos, cell] : s.cells())
-        if (pos.first >= from && pos.second == 3 && cell.kind == SheetModel::Kind::Text && cell.text == text)
-            return pos.first;
-    return 0;
+    std::uint32_t found = 0;
+    s.forEach([&](std::uint32_t row, std::uint32_t col, const SheetModel::Cell& cell) {
+        if (!found && row >= from && col == 3 && cell.kind == SheetModel::Kind::Text && cell.text == text) found = row;
+    });
+    return found;
 }
 
 const std::vector<StmtRow> kOneBlock = {
@@ -112,7 +113,7 @@ TEST(StatementSheet, BlockAmountsByKindAndLayout) {
         const std::uint32_t g = rowOf(s, "Total General: ");
         ASSERT_EQ(g, 10u);
         EXPECT_EQ(num(s, g, 8), 1000);
-        EXPECT_EQ(s.find(t, 8)->style.numberFormat, "#,##0.00");
+        EXPECT_EQ(SheetModel::formatOf(s.find(t, 8)->style), "#,##0.00");
         EXPECT_EQ(s.find(g, 8)->style.fill, StatementSheet::kGrandTotal);
     }
 }
@@ -186,8 +187,9 @@ TEST(StatementSheet, BlocksFollowRunsOfOneParty) {
     EXPECT_EQ(num(s, 5, 8), 0);
     // Three blocks: Cliente Tres twice, each with its heading and totals.
     std::vector<std::uint32_t> headings;
-    for (const auto& [pos, cell] : s.cells())
-        if (pos.second == 3 && cell.text == "Cliente Tres" && cell.style.bold) headings.push_back(pos.first);
+    s.forEach([&](std::uint32_t row, std::uint32_t col, const SheetModel::Cell& cell) {
+        if (col == 3 && cell.text == "Cliente Tres" && cell.style.bold) headings.push_back(row);
+    });
     EXPECT_EQ(headings.size(), 2u);
     std::uint32_t t = 0, count = 0;
     while ((t = rowOf(s, "Total: ", t + 1)) != 0) ++count;

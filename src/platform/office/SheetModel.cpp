@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <set>
 #include <tuple>
 
 namespace office {
@@ -39,11 +41,34 @@ std::size_t sheetModelChars(const std::string& text) {
 bool SheetModel::Style::operator<(const Style& o) const { return sheetModelStyleTie(*this) < sheetModelStyleTie(o); }
 bool SheetModel::Style::operator==(const Style& o) const { return sheetModelStyleTie(*this) == sheetModelStyleTie(o); }
 
-SheetModel::Cell& SheetModel::at(std::uint32_t row, std::uint32_t col) { return cells_[{row, col}]; }
+const std::string* SheetModel::intern(std::string_view numberFormat) {
+    if (numberFormat.empty()) return nullptr;
+    static std::mutex guard;
+    static std::set<std::string, std::less<>> formats;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto it = formats.find(numberFormat);
+    if (it == formats.end()) it = formats.emplace(numberFormat).first;
+    return &*it;
+}
+
+const std::string& SheetModel::formatOf(const Style& style) {
+    static const std::string none;
+    return style.numberFormat ? *style.numberFormat : none;
+}
+
+SheetModel::Cell& SheetModel::at(std::uint32_t row, std::uint32_t col) {
+    if (rows_.size() < row) rows_.resize(row);
+    std::vector<Cell>& cells = rows_[row - 1];
+    if (cells.size() < col) cells.resize(std::max<std::size_t>(col, 16));
+    Cell& c = cells[col - 1];
+    c.used = true;
+    return c;
+}
 
 const SheetModel::Cell* SheetModel::find(std::uint32_t row, std::uint32_t col) const {
-    auto it = cells_.find({row, col});
-    return it == cells_.end() ? nullptr : &it->second;
+    if (row < 1 || row > rows_.size() || col < 1 || col > rows_[row - 1].size()) return nullptr;
+    const Cell& c = rows_[row - 1][col - 1];
+    return c.used ? &c : nullptr;
 }
 
 SheetModel::Style& SheetModel::text(std::uint32_t row, std::uint32_t col, std::string_view value) {
@@ -66,7 +91,7 @@ SheetModel::Style& SheetModel::date(std::uint32_t row, std::uint32_t col, double
     c.kind = Kind::Date;
     c.text.clear();
     c.number = serial;
-    c.style.numberFormat = kMediumDate;
+    c.style.numberFormat = intern(kMediumDate);
     return c.style;
 }
 
@@ -125,7 +150,7 @@ std::string SheetModel::shownText(const Cell& cell) {
         case Kind::Date:
             return "00-mmm-00";
         case Kind::Number: {
-            if (cell.style.numberFormat == "#,##0.00") return sheetModelGrouped(cell.number);
+            if (formatOf(cell.style) == "#,##0.00") return sheetModelGrouped(cell.number);
             char buf[64];
             std::snprintf(buf, sizeof buf, "%.15g", cell.number);
             return buf;
@@ -136,18 +161,32 @@ std::string SheetModel::shownText(const Cell& cell) {
     return {};
 }
 
+std::size_t SheetModel::shownWidth(const Cell& cell) {
+    if (cell.kind == Kind::Text) return sheetModelChars(cell.text);
+    if (cell.kind == Kind::Number && std::fabs(cell.number) < 1e15) {
+        // Whole digits, counted without formatting the number.
+        const double whole = std::floor(std::fabs(cell.number));
+        std::size_t digits = 1;
+        for (double limit = 10; whole >= limit && digits < 16; limit *= 10) ++digits;
+        const std::size_t sign = cell.number < 0 ? 1 : 0;
+        if (formatOf(cell.style) == "#,##0.00") return sign + digits + (digits - 1) / 3 + 3;
+        if (whole == std::fabs(cell.number)) return sign + digits;
+    }
+    return sheetModelChars(shownText(cell));
+}
+
 std::map<std::uint32_t, double> SheetModel::columnWidths() const {
     std::map<std::uint32_t, double> widths;
     for (const auto& [from, to] : fitted_)
         for (std::uint32_t col = from; col <= to; ++col) widths[col] = 0;
     // A merged cell's text spans its range: it does not widen its first column.
-    for (const auto& [pos, cell] : cells_) {
-        auto it = widths.find(pos.second);
-        if (it == widths.end() || cell.kind == Kind::Empty || inWideMerge(pos.first, pos.second)) continue;
+    forEach([&](std::uint32_t row, std::uint32_t col, const Cell& cell) {
+        auto it = widths.find(col);
+        if (it == widths.end() || cell.kind == Kind::Empty || inWideMerge(row, col)) return;
         const double scale = cell.style.fontSize > 0 ? cell.style.fontSize / 11.0 : 1.0;
         const double bold = cell.style.bold ? 1.1 : 1.0;
-        it->second = std::max(it->second, static_cast<double>(sheetModelChars(shownText(cell))) * scale * bold + 2);
-    }
+        it->second = std::max(it->second, static_cast<double>(shownWidth(cell)) * scale * bold + 2);
+    });
     for (auto& [col, width] : widths) width = std::min(std::max(width, 8.43), 255.0);
     return widths;
 }

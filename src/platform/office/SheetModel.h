@@ -24,7 +24,8 @@ class SheetModel {
 public:
     struct Style {
         bool bold = false;
-        std::string numberFormat;
+        // The number format, kept once per distinct text (see intern); null for none.
+        const std::string* numberFormat = nullptr;
         bool left = false, top = false, right = false, bottom = false;
         std::int32_t fontColour = -1;
         std::int32_t fill = -1;
@@ -35,6 +36,7 @@ public:
     };
     enum class Kind { Empty, Text, Number, Date };
     struct Cell {
+        bool used = false;  // something was set on the cell
         Kind kind = Kind::Empty;
         std::string text;
         double number = 0;  // a number, or a date serial (days since 1899-12-30)
@@ -62,7 +64,18 @@ public:
     // Columns col1..col2 get widths that fit their texts.
     void fitColumns(std::uint32_t col1, std::uint32_t col2);
 
-    const std::map<std::pair<std::uint32_t, std::uint32_t>, Cell>& cells() const { return cells_; }
+    // Calls fn(row, col, cell) for every cell something was set on, row by row, left to right.
+    template <class F>
+    void forEach(F&& fn) const {
+        for (std::size_t r = 0; r < rows_.size(); ++r)
+            for (std::size_t c = 0; c < rows_[r].size(); ++c)
+                if (rows_[r][c].used)
+                    fn(static_cast<std::uint32_t>(r + 1), static_cast<std::uint32_t>(c + 1), rows_[r][c]);
+    }
+    // The number format text shared by every cell that names it; "" gives null.
+    static const std::string* intern(std::string_view numberFormat);
+    // The number format of a style as text ("" for none).
+    static const std::string& formatOf(const Style& style);
     const std::vector<Range>& merges() const { return merges_; }
     // The merge whose first cell is (row, col), or null.
     const Range* mergeAt(std::uint32_t row, std::uint32_t col) const;
@@ -73,13 +86,15 @@ public:
     std::map<std::uint32_t, double> columnWidths() const;
     // The text a cell shows, as the width is measured ("#,##0.00" numbers with two decimals).
     static std::string shownText(const Cell& cell);
+    // The number of characters shownText gives.
+    static std::size_t shownWidth(const Cell& cell);
     // A colour value (red + 256 x green + 65536 x blue) as the RGB number a workbook keeps.
     static std::uint32_t rgbOf(std::int32_t colour);
 
     static constexpr const char* kMediumDate = "dd-mmm-yy";
 
 private:
-    std::map<std::pair<std::uint32_t, std::uint32_t>, Cell> cells_;
+    std::vector<std::vector<Cell>> rows_;  // by row - 1, then column - 1
     std::vector<Range> merges_;
     std::map<std::uint32_t, std::vector<std::size_t>> mergesByRow_;  // indexes into merges_
     std::vector<std::pair<std::uint32_t, std::uint32_t>> fitted_;

@@ -90,7 +90,7 @@ lxw_format* WorkbookWriter::formatOf(const SheetModel::Style& style) {
     if (it != styles_.end()) return it->second;
     lxw_format* f = workbook_add_format(book_);
     if (style.bold) format_set_bold(f);
-    if (!style.numberFormat.empty()) format_set_num_format(f, style.numberFormat.c_str());
+    if (style.numberFormat) format_set_num_format(f, style.numberFormat->c_str());
     if (style.left) format_set_left(f, LXW_BORDER_THIN);
     if (style.top) format_set_top(f, LXW_BORDER_THIN);
     if (style.right) format_set_right(f, LXW_BORDER_THIN);
@@ -110,12 +110,19 @@ lxw_format* WorkbookWriter::formatOf(const SheetModel::Style& style) {
 void WorkbookWriter::sheet(const SheetModel& model) {
     for (const auto& [col, width] : model.columnWidths()) columnWidth(static_cast<std::uint16_t>(col - 1), width);
     if (model.frozenRows() > 0) worksheet_freeze_panes(sheet_, static_cast<lxw_row_t>(model.frozenRows()), 0);
-    for (const auto& [pos, cell] : model.cells()) {
-        const auto row = static_cast<lxw_row_t>(pos.first - 1);
-        const auto col = static_cast<lxw_col_t>(pos.second - 1);
-        lxw_format* format = formatOf(cell.style);
+    // Neighbouring cells mostly share a style: the last one found is tried first.
+    const SheetModel::Style* lastStyle = nullptr;
+    lxw_format* lastFormat = nullptr;
+    model.forEach([&](std::uint32_t r1, std::uint32_t c1, const SheetModel::Cell& cell) {
+        const auto row = static_cast<lxw_row_t>(r1 - 1);
+        const auto col = static_cast<lxw_col_t>(c1 - 1);
+        if (!lastStyle || !(*lastStyle == cell.style)) {
+            lastFormat = formatOf(cell.style);
+            lastStyle = &cell.style;
+        }
+        lxw_format* format = lastFormat;
         // The first cell of a merge lays the merged range down (its other cells come blank).
-        if (const SheetModel::Range* r = model.mergeAt(pos.first, pos.second))
+        if (const SheetModel::Range* r = model.mergeAt(r1, c1))
             checkWorkbookCall(worksheet_merge_range(sheet_, row, col, static_cast<lxw_row_t>(r->row2 - 1),
                                                     static_cast<lxw_col_t>(r->col2 - 1), "", format),
                               path_);
@@ -131,7 +138,7 @@ void WorkbookWriter::sheet(const SheetModel& model) {
                 checkWorkbookCall(worksheet_write_blank(sheet_, row, col, format), path_);
                 break;
         }
-    }
+    });
 }
 
 void WorkbookWriter::close() {
