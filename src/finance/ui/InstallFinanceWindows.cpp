@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "finance/AssignCustomer.h"
+#include "finance/ExportEstadoDeCuenta.h"
 #include "finance/MassivePayment.h"
 #include "finance/NotIdentifiedPayment.h"
 #include "finance/ui/NewOperationWindow.h"
 #include "finance/ui/frmCashFlow.h"
 #include "finance/ui/frmDepositToInvestigate.h"
+#include "finance/ui/frmFilterBusinessEntity.h"
 #include "finance/ui/frmMassivePayment.h"
 #include "finance/ui/ucCommission.h"
 #include "finance/ui/ucCommissionPartner.h"
@@ -52,7 +54,28 @@ std::optional<std::int32_t> askCustomer() {
     return dlg.selectedCustomer();
 }
 
+// The statement's filter dialog, captioned for the kind, shown modally without an owner.
+StatementChoice askStatementFilter(BusinessEntityFilter& filter, const std::string& Tipo) {
+    frmFilterBusinessEntity dlg(filter);
+    dlg.setWindowTitle(QString::fromStdString("Estado de cuenta " + Tipo));
+    dlg.init();
+    dlg.exec();
+    return dlg.choice();
+}
+
+void exportStatement(const std::string& Tipo) {
+    ExportEstadoDeCuenta(Tipo, document::moduleState().ModuleID, document::moduleState().AllIDs,
+                         [&Tipo](BusinessEntityFilter& filter) { return askStatementFilter(filter, Tipo); });
+}
+
 }  // namespace
+
+void installStatementTools() {
+    using document::commands::registerTool;
+    using document::commands::ToolRequest;
+    registerTool("ExportEstadoDeCuentaCliente", [](const ToolRequest&) { exportStatement("Cliente"); });
+    registerTool("ExportEstadoDeCuentaProveedor", [](const ToolRequest&) { exportStatement("Proveedor"); });
+}
 
 void installMassivePaymentTools() {
     using document::commands::registerTool;
@@ -75,6 +98,7 @@ void installFinanceWindows() {
     registerCommissionPartnerPanel();
     installMassivePaymentTools();
     installCashFlowDialog();
+    installStatementTools();
     // What the financial-operations library shows when a list tool hands it a new operation.
     quelmar::setOperationOpener(openNewOperationWindow);
 }

@@ -84,6 +84,63 @@ void WorkbookWriter::columnWidth(std::uint16_t col, double characters) {
     checkWorkbookCall(worksheet_set_column(sheet_, col, col, characters, nullptr), path_);
 }
 
+lxw_format* WorkbookWriter::formatOf(const SheetModel::Style& style) {
+    if (style == SheetModel::Style{}) return nullptr;
+    auto it = styles_.find(style);
+    if (it != styles_.end()) return it->second;
+    lxw_format* f = workbook_add_format(book_);
+    if (style.bold) format_set_bold(f);
+    if (style.numberFormat) format_set_num_format(f, style.numberFormat->c_str());
+    if (style.left) format_set_left(f, LXW_BORDER_THIN);
+    if (style.top) format_set_top(f, LXW_BORDER_THIN);
+    if (style.right) format_set_right(f, LXW_BORDER_THIN);
+    if (style.bottom) format_set_bottom(f, LXW_BORDER_THIN);
+    if (style.fontColour >= 0) format_set_font_color(f, SheetModel::rgbOf(style.fontColour));
+    if (style.fill >= 0) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, SheetModel::rgbOf(style.fill));
+    }
+    if (style.fontSize > 0) format_set_font_size(f, style.fontSize);
+    if (style.align == 3) format_set_align(f, LXW_ALIGN_CENTER);
+    if (style.align == 4) format_set_align(f, LXW_ALIGN_RIGHT);
+    styles_.emplace(style, f);
+    return f;
+}
+
+void WorkbookWriter::sheet(const SheetModel& model) {
+    for (const auto& [col, width] : model.columnWidths()) columnWidth(static_cast<std::uint16_t>(col - 1), width);
+    if (model.frozenRows() > 0) worksheet_freeze_panes(sheet_, static_cast<lxw_row_t>(model.frozenRows()), 0);
+    // Neighbouring cells mostly share a style: the last one found is tried first.
+    const SheetModel::Style* lastStyle = nullptr;
+    lxw_format* lastFormat = nullptr;
+    model.forEach([&](std::uint32_t r1, std::uint32_t c1, const SheetModel::Cell& cell) {
+        const auto row = static_cast<lxw_row_t>(r1 - 1);
+        const auto col = static_cast<lxw_col_t>(c1 - 1);
+        if (!lastStyle || !(*lastStyle == cell.style)) {
+            lastFormat = formatOf(cell.style);
+            lastStyle = &cell.style;
+        }
+        lxw_format* format = lastFormat;
+        // The first cell of a merge lays the merged range down (its other cells come blank).
+        if (const SheetModel::Range* r = model.mergeAt(r1, c1))
+            checkWorkbookCall(worksheet_merge_range(sheet_, row, col, static_cast<lxw_row_t>(r->row2 - 1),
+                                                    static_cast<lxw_col_t>(r->col2 - 1), "", format),
+                              path_);
+        switch (cell.kind) {
+            case SheetModel::Kind::Text:
+                checkWorkbookCall(worksheet_write_string(sheet_, row, col, cell.text.c_str(), format), path_);
+                break;
+            case SheetModel::Kind::Number:
+            case SheetModel::Kind::Date:
+                checkWorkbookCall(worksheet_write_number(sheet_, row, col, cell.number, format), path_);
+                break;
+            case SheetModel::Kind::Empty:
+                checkWorkbookCall(worksheet_write_blank(sheet_, row, col, format), path_);
+                break;
+        }
+    });
+}
+
 void WorkbookWriter::close() {
     if (!book_) return;
     lxw_workbook* book = book_;

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/office/SheetModel.h"
+
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
@@ -43,15 +45,22 @@ public:
     // The width of a column in characters; set before the first cell is written (rows go to
     // the file as they are written).
     void columnWidth(std::uint16_t col, double characters);
+    // The whole sheet from a model, on a writer that has no cell yet: widths and frozen rows
+    // first, then each row's cells with one format per distinct style, merges on their rows.
+    // Raises 75 when a cell cannot be written.
+    void sheet(const SheetModel& model);
     // Writes the file. Raises 75 with the library's reason when it cannot be written.
     void close();
 
 private:
+    lxw_format* formatOf(const SheetModel::Style& style);
+
     std::string path_;
     lxw_workbook* book_ = nullptr;
     lxw_worksheet* sheet_ = nullptr;
     lxw_format* bold_ = nullptr;
     std::map<std::string, lxw_format*, std::less<>> formats_;  // by number format
+    std::map<SheetModel::Style, lxw_format*> styles_;          // by the model's cell style
 };
 
 }  // namespace office
