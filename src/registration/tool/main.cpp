@@ -3,11 +3,20 @@
 //
 // The registration program is DOCUMENTS_REGSVR when set, else the regsvr of the same build; it
 // is given DOCUMENTS_REGSVR_SECONDS (default 60) to finish each step.
+//
+// With DOCUMENTS_SCRIPTED_USER set, a script sits where a person would: the program prints
+// "lblResultado [red|blue]: TEXT" once the window is shown, and each line read from its standard
+// input names a button to press ("cmdExit").
 #include <QApplication>
+#include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
+
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "registration/tool/Form1.h"
@@ -28,5 +37,19 @@ int main(int argc, char** argv) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    const char* scripted = std::getenv("DOCUMENTS_SCRIPTED_USER");
+    if (scripted && *scripted) {
+        std::cout << "lblResultado [" << (window.outcome().red ? "red" : "blue") << "]: " << window.outcome().label
+                  << std::endl;
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(input, &QSocketNotifier::activated, &app, [&window, input] {
+            std::string line;
+            if (!std::getline(std::cin, line)) {
+                input->setEnabled(false);
+                return;
+            }
+            if (auto* button = window.findChild<QPushButton*>(QString::fromStdString(line))) button->click();
+        });
+    }
     return QApplication::exec();
 }
