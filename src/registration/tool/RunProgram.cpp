@@ -12,13 +12,14 @@ ProgramResult runProgram(const std::string& program, const std::vector<std::stri
     for (const std::string& a : args) arguments << QString::fromStdString(a);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setInputChannelMode(QProcess::ForwardedInputChannel);
     p.start(QString::fromStdString(program), arguments);
     if (!p.waitForStarted(static_cast<int>(timeLimit.count()))) {
         r.output = p.errorString().toStdString();
         return r;
     }
     r.started = true;
+    // It reads nothing: its input ends at once.
+    p.closeWriteChannel();
     if (!p.waitForFinished(static_cast<int>(timeLimit.count()))) {
         r.timedOut = true;
         p.kill();
