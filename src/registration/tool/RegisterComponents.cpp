@@ -41,7 +41,9 @@ bool ferrolinSucceeded(const ProgramResult& r) { return r.started && !r.timedOut
 
 }  // namespace
 
-bool IsComponentToRegister(const std::string& fileName) { return ferrolinLower(fileName) == kLibraryName; }
+bool IsComponentToRegister(const std::string& fileName) {
+    return ferrolinLower(fileName) == ferrolinLower(kLibraryName);
+}
 
 RegistrationOutcome RegisterComponents(const std::string& folder, const std::string& registrar,
                                        const ProgramRunner& run) {

@@ -202,15 +202,18 @@ TEST_F(FerrolinFixture, BuiltProgramRegistersTheLibraryBesideIt) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     const std::string reg = ferrolinRead(registry);
-    const std::string library = fs::path(DOCUMENT_LIBRARY).string();
-    EXPECT_EQ(fs::path(library).parent_path(), fs::path(FERROLIN_PROGRAM).parent_path());
-    EXPECT_NE(reg.find("Document.clsMain"), std::string::npos) << reg;
-    EXPECT_NE(reg.find(library), std::string::npos) << reg;
+    const std::string library = (fs::path(FERROLIN_PROGRAM).parent_path() / "libDocument.so").string();
+    EXPECT_EQ(fs::path(DOCUMENT_LIBRARY).parent_path(), fs::path(library).parent_path());
+    EXPECT_NE(reg.find("Document.clsMain\t" + library + "\n"), std::string::npos) << reg;
+    // Every class of the library, and nothing else, with the library's path (17 classes or more,
+    // as areas add theirs).
     int lines = 0;
     std::istringstream in(reg);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("Document.", 0) == 0 && line.find(library) != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 17) << reg;
+    for (std::string line; std::getline(in, line); ++lines) {
+        EXPECT_EQ(line.rfind("Document.", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.find('\t') + 1), library) << line;
+    }
+    EXPECT_GE(lines, 17) << reg;
 }
 
 }  // namespace
