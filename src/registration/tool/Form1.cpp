@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <utility>
 
 #include "registration/tool/RunProgram.h"
@@ -72,6 +73,12 @@ void Form1::load() {
     }
     lblResultado->setText(QString::fromStdString(outcome_.label));
     lblResultado->setStyleSheet(outcome_.red ? QStringLiteral("color: red;") : QStringLiteral("color: blue;"));
+    // Where the window's font is wider than the designed one, the label grows to the window's edge
+    // rather than cut its text.
+    const int room = width() - lblResultado->x() - form1Px(120);
+    const int wanted = lblResultado->fontMetrics().horizontalAdvance(lblResultado->text()) + 4;
+    lblResultado->resize(std::max(form1Px(3975), std::min(wanted, room)), lblResultado->height());
+    if (wanted > room) lblResultado->setWordWrap(true);
 }
 
 }  // namespace ferrolin
