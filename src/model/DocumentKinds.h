@@ -63,6 +63,7 @@ inline constexpr std::int32_t SupplyContract = 101;
 inline constexpr std::int32_t Recipe = 102;
 inline constexpr std::int32_t ContractSale = 103;
 inline constexpr std::int32_t PublicContractSale = 104;
+inline constexpr std::int32_t ProductRequest = 120;  // "Solicitud de producto": stock asked of a depot
 inline constexpr std::int32_t PeriodicTemplate = 200;
 }  // namespace DocKind
 

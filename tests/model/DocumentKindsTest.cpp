@@ -70,6 +70,7 @@ const std::vector<Named> kKinds = {
     {kind::Recipe, "Receta"},
     {kind::ContractSale, "Venta por contrato"},
     {kind::PublicContractSale, "Venta por contrato a público en general"},
+    {kind::ProductRequest, "Solicitud de producto"},
     {kind::PeriodicTemplate, "Plantilla periódica"},
 };
 
