@@ -26,15 +26,25 @@ std::string companyText(sqlite3* db, const char* sql) {
 
 }  // namespace
 
-void setUpDemoCsd(sqlite3* db, const std::string& databaseFile) {
+std::string demoCsdFolder(const std::string& databaseFile) {
     const std::filesystem::path file = std::filesystem::absolute(databaseFile);
+    return (file.parent_path() / (file.stem().string() + "-CFDi") / "CSD").string();
+}
+
+void setUpDemoCsd(sqlite3* db, const std::string& databaseFile, const std::string& stagingFolder) {
     TestCsdRequest r;
-    r.folder = (file.parent_path() / (file.stem().string() + "-CFDi") / "CSD").string();
+    r.folder = stagingFolder;
     r.rfc = companyText(db, "SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1");
     r.name = companyText(db, "SELECT OfficialName FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1");
     std::random_device random;
     for (int i = 0; i < 4; ++i) r.password += std::to_string(random() % 100000);
-    const TestCsdFiles files = makeTestCsd(r);
+    const TestCsdFiles made = makeTestCsd(r);
+    // The settings name the files where they will be once the database is in place.
+    const std::filesystem::path folder = demoCsdFolder(databaseFile);
+    TestCsdFiles files;
+    files.cer = (folder / std::filesystem::path(made.cer).filename()).string();
+    files.key = (folder / std::filesystem::path(made.key).filename()).string();
+    files.passwordFile = (folder / std::filesystem::path(made.passwordFile).filename()).string();
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db,
                            "UPDATE orgBusinessEntityCFD SET CSDCerFile = ?, CSDKeyFile = ?, CSDPasswordFile = ? "
@@ -47,6 +57,15 @@ void setUpDemoCsd(sqlite3* db, const std::string& databaseFile) {
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
+}
+
+void placeDemoCsd(const std::string& stagingFolder, const std::string& databaseFile) {
+    namespace fs = std::filesystem;
+    const fs::path folder = demoCsdFolder(databaseFile);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(stagingFolder))
+        fs::rename(entry.path(), folder / entry.path().filename());
+    fs::remove(stagingFolder);
 }
 
 }  // namespace platform::db

@@ -116,7 +116,7 @@ void build(const std::string& path, bool demo, const std::string& file) {
     if (demo) {
         addDemoData(c.db);
         setDemoCfdiFolders(c.db, file);
-        setUpDemoCsd(c.db, file);
+        setUpDemoCsd(c.db, file, path + "-CSD");
     }
     detail::execScript(c.db, "PRAGMA application_id = " + std::to_string(kSuiteApplicationId),
                        "No se pudo marcar la base de datos");
@@ -151,14 +151,22 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
         // The side files of the temporary name: the database is whole in its file. (The documents
         // library may keep a connection of the completing step open; it writes nothing more.)
         removeDatabaseFiles(temporary);
-        if (!placed) return false;
-        // The demo's CFDi files, once the database that names their folders is in place.
-        if (demo) writeDemoCfdiFiles(file);
+        if (!placed) {
+            if (demo) fs::remove_all(temporary + "-CSD", ec);
+            return false;
+        }
+        // The demo's CSD and CFDi files, once the database that names their folders is in place.
+        if (demo) {
+            placeDemoCsd(temporary + "-CSD", file);
+            writeDemoCfdiFiles(file);
+        }
         const fs::path folder = fs::path(file).parent_path();
         syncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
         return true;
     } catch (...) {
         removeDatabaseFiles(temporary);
+        std::error_code ignored;
+        fs::remove_all(temporary + "-CSD", ignored);
         throw;
     }
 }
