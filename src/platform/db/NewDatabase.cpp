@@ -65,7 +65,7 @@ void removeAbandoned(const fs::path& file) {
             continue;
         }
         if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        fs::remove(entry.path(), ec);
+        fs::remove_all(entry.path(), ec);  // a file, or the CSD staging folder of a killed build
     }
 }
 
