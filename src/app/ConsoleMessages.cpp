@@ -1,14 +1,25 @@
 #include "app/ConsoleMessages.h"
 
 #include <ostream>
+#include <string_view>
 
 namespace suite {
+
+namespace {
+
+// A box without a title of its own shows its text alone.
+void printBox(std::ostream& out, std::string_view title, std::string_view text) {
+    if (!title.empty()) out << title << ": ";
+    out << text << "\n";
+}
+
+}  // namespace
 
 ConsoleMessageService::ConsoleMessageService(std::ostream& out, std::vector<bool> answers)
     : out_(out), answers_(answers.begin(), answers.end()) {}
 
 ui::MsgResult ConsoleMessageService::show(const ui::MessageRequest& request) {
-    out_ << request.title << ": " << request.text << "\n";
+    printBox(out_, request.title, request.text);
     if (request.buttons == ui::MsgButtons::Ok) return ui::MsgResult::Ok;
     bool yes = false;
     if (!answers_.empty()) {
@@ -28,7 +39,7 @@ ui::MsgResult ConsoleMessageService::show(const ui::MessageRequest& request) {
 }
 
 std::string ConsoleMessageService::input(std::string_view prompt, std::string_view title, std::string_view) {
-    out_ << title << ": " << prompt << "\n";
+    printBox(out_, title, prompt);
     return {};
 }
 

@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
@@ -19,10 +21,6 @@ namespace {
 
 using rt::Variant;
 
-Variant commissionRowsNow() { return Variant(rt::isoDateTime(rt::Now())); }
-
-double commissionRowsNumber(const Variant& v) { return engine::toNumber(engine::getValue(v)); }
-
 bool commissionRowsKeyIs(const std::string& key, const char* name) { return rt::iequals(key, name); }
 
 }  // namespace
@@ -34,10 +32,7 @@ std::int32_t companyEmployeeOfContact(std::int32_t contactID) {
                                {Variant(contactID), Variant(eng.OwnedBusinessEntityID())})));
 }
 
-CommissionRows::CommissionRows(CommissionBases bases)
-    : bases_(std::move(bases)),
-      rows_(std::make_shared<model::clsDocumentCommissions>()),
-      removed_(std::make_shared<model::clsDocumentCommissions>()) {}
+CommissionRows::CommissionRows(CommissionBases bases) : bases_(std::move(bases)) {}
 
 double CommissionRows::base(std::int16_t commissionTypeID) const {
     const auto& read = commissionTypeID == 0 ? bases_.total : bases_.commissionBase;
@@ -59,79 +54,34 @@ void CommissionRows::load(std::int32_t documentID, std::int32_t copyOfID) {
         for (const auto& r : *rows_) r->DocumentCommissionID = 0;
 }
 
-void CommissionRows::clear() {
-    rows_->Clear();
-    removed_->Clear();
-    undo_.clear();
-}
-
-void CommissionRows::takeOut(model::clsDocumentCommission& row, std::int32_t user) {
-    if (row.DocumentCommissionID <= 0) return;
-    std::string key = row.Key;
-    if (removed_->Item(Variant(key))) return;
-    const auto mark = removed_->Add(key);
-    mark->DocumentCommissionID = row.DocumentCommissionID;
-    mark->DeletedBy = user;
-    mark->DeletedOn = commissionRowsNow();
+void CommissionRows::takeEmployeeTerms(model::clsDocumentCommission& row, std::int32_t employeeID) {
+    engine::DataLayer& db = model::dataLayer();
+    model::RecordsetGuard terms{
+        db, db.GetRecordset("SELECT CommissionPerc, CommissionTypeID FROM orgEmployee WHERE EmployeeID=?",
+                            {Variant(employeeID)})};
+    engine::requireOpen(db, terms.rs);
+    const bool found = !terms->eof();
+    row.CommissionPerc = found ? engine::toNumber(engine::getValue(terms->value(0))) : 0.0;
+    row.CommissionTypeID = static_cast<std::int16_t>(found ? engine::toId(engine::getValue(terms->value(1))) : 0);
+    row.Amount = amountFrom(base(row.CommissionTypeID), row.CommissionPerc);
 }
 
 void CommissionRows::assignSalesRep(std::int32_t businessEntityID, std::int32_t contactID, std::int32_t user) {
     for (const auto& r : *rows_) takeOut(*r, user);
     rows_->Clear();
-    engine::DataLayer& db = model::dataLayer();
-    const std::int32_t employee = companyEmployeeOfContact(contactID);
     std::string key = "IDNew";
     const auto row = rows_->Add(key);
     row->BusinessEntityID = businessEntityID;
     row->ContactID = contactID;
-    row->CommissionPerc = commissionRowsNumber(
-        db.ExecuteScalar("SELECT CommissionPerc FROM orgEmployee WHERE EmployeeID=?", {Variant(employee)}));
-    row->CommissionTypeID = static_cast<std::int16_t>(engine::toId(engine::getValue(
-        db.ExecuteScalar("SELECT CommissionTypeID FROM orgEmployee WHERE EmployeeID=?", {Variant(employee)}))));
-    row->Amount = amountFrom(base(row->CommissionTypeID), row->CommissionPerc);
-    row->CreatedBy = user;
-    row->CreatedOn = commissionRowsNow();
-}
-
-void CommissionRows::addRow(const std::vector<std::pair<std::string, rt::Variant>>& values, std::int32_t user) {
-    std::string key = "IDNew";
-    const auto row = rows_->Add(key);
-    try {
-        for (const auto& [column, value] : values) row->setValue(Variant(column), value);
-    } catch (...) {
-        rows_->Remove(Variant(key));
-        throw;
-    }
-    row->CreatedOn = commissionRowsNow();
-    row->CreatedBy = user;
-}
-
-void CommissionRows::removeRow(std::int32_t position, std::int32_t user) {
-    const auto row = rows_->Item(Variant(position));
-    if (!row) return;
-    takeOut(*row, user);
-    rows_->Remove(Variant(position));
+    takeEmployeeTerms(*row, companyEmployeeOfContact(contactID));
+    stampCreated(*row, user);
 }
 
 void CommissionRows::save(std::int32_t documentID) {
-    undo_.clear();
-    for (const auto& r : *rows_) undo_.push_back({r, r->DocumentCommissionID, r->DocumentID});
+    rememberIds();
     for (const auto& r : *rows_) r->DocumentID = documentID;
     rows_->Save();
     removed_->SaveDelete();
-}
-
-void CommissionRows::committed() {
-    removed_->Clear();
-    undo_.clear();
-}
-
-void CommissionRows::rolledBack() {
-    for (const Saved& s : undo_) {
-        s.row->DocumentCommissionID = s.id;
-        s.row->DocumentID = s.documentID;
-    }
-    undo_.clear();
 }
 
 std::string CommissionRows::snapshot() const {
@@ -163,26 +113,16 @@ void CommissionRows::followBusinessEntity(model::clsDocumentCommission& row) {
     if (contact <= 0) return;
     const std::int32_t employee = companyEmployeeOfContact(contact);
     if (employee <= 0) return;
-    row.CommissionPerc = commissionRowsNumber(
-        db.ExecuteScalar("SELECT CommissionPerc FROM orgEmployee WHERE EmployeeID=?", {Variant(employee)}));
-    row.CommissionTypeID = static_cast<std::int16_t>(engine::toId(engine::getValue(
-        db.ExecuteScalar("SELECT CommissionTypeID FROM orgEmployee WHERE EmployeeID=?", {Variant(employee)}))));
-    row.Amount = amountFrom(base(row.CommissionTypeID), row.CommissionPerc);
+    takeEmployeeTerms(row, employee);
 }
 
-rt::Variant CommissionRows::cellValue(int row, int, const std::string& key) const {
-    const auto r = rows_->Item(Variant(static_cast<std::int32_t>(row)));
-    return r ? r->Value(Variant(key)) : Variant();
-}
+rt::Variant CommissionRows::cellValue(int row, int, const std::string& key) const { return cellOf(row, key); }
 
 bool CommissionRows::setCellValue(int row, int, const std::string& key, const rt::Variant& value) {
-    const auto r = rows_->Item(Variant(static_cast<std::int32_t>(row)));
+    const auto r = rowAt(row);
     if (!r) return false;
     try {
-        double number = 0;
-        if (!value.isNull() && !value.isEmpty() && !engine::readNumber(value, number))
-            rt::raise(rt::err::TypeMismatch, "El valor capturado no es un número.");
-        r->setValue(Variant(key), value);
+        setNumberCell(*r, key, value);
         if (commissionRowsKeyIs(key, "Amount"))
             followAmount(*r);
         else if (commissionRowsKeyIs(key, "CommissionPerc") || commissionRowsKeyIs(key, "CommissionTypeID"))

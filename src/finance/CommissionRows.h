@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "finance/StagedCommissionRows.h"
 #include "model/clsDocumentCommissions.h"
 #include "platform/ui/GridRowSource.h"
 
@@ -23,12 +24,9 @@ struct CommissionBases {
     std::function<double()> commissionBase;
 };
 
-class CommissionRows : public ui::GridRowSource {
+class CommissionRows : public StagedCommissionRows<model::clsDocumentCommissions>, public ui::GridRowSource {
 public:
     explicit CommissionRows(CommissionBases bases);
-
-    model::clsDocumentCommissions& rows() { return *rows_; }
-    model::clsDocumentCommissions& removed() { return *removed_; }
 
     // The row's base for a commission type.
     double base(std::int16_t commissionTypeID) const;
@@ -40,23 +38,13 @@ public:
     // Empties both lists, then loads the live rows of the document, or, for a copy, those of
     // the source as new rows (id 0) of the copy.
     void load(std::int32_t documentID, std::int32_t copyOfID);
-    // Empties both lists (a window cleared for a new record).
-    void clear();
     // Replaces the rows by one for the sales rep (its employee's percentage and type); the stored
     // ones are taken out.
     void assignSalesRep(std::int32_t businessEntityID, std::int32_t contactID, std::int32_t user);
-    // A row typed into the grid's new-row line: its values by column key.
-    void addRow(const std::vector<std::pair<std::string, rt::Variant>>& values, std::int32_t user);
-    // Takes out the row at a 1-based position; a stored one is marked at the next save.
-    void removeRow(std::int32_t position, std::int32_t user);
 
     // Stores the rows for the document and marks the rows taken out (inside the window's save);
     // the first failure raises.
     void save(std::int32_t documentID);
-    // After the window's save: committed empties the rows taken out; rolled back puts back the ids
-    // the save gave.
-    void committed();
-    void rolledBack();
 
     // The rows as text, for the change check.
     std::string snapshot() const;
@@ -67,19 +55,13 @@ public:
     bool setCellValue(int row, int colIndex, const std::string& key, const rt::Variant& value) override;
 
 private:
-    void takeOut(model::clsDocumentCommission& row, std::int32_t user);
+    // The employee's own percentage and commission type, and the amount they give.
+    void takeEmployeeTerms(model::clsDocumentCommission& row, std::int32_t employeeID);
     void followAmount(model::clsDocumentCommission& row);
     void followPercentage(model::clsDocumentCommission& row);
     void followBusinessEntity(model::clsDocumentCommission& row);
 
     CommissionBases bases_;
-    std::shared_ptr<model::clsDocumentCommissions> rows_;
-    std::shared_ptr<model::clsDocumentCommissions> removed_;
-    struct Saved {
-        std::shared_ptr<model::clsDocumentCommission> row;
-        std::int32_t id, documentID;
-    };
-    std::vector<Saved> undo_;
 };
 
 // The employee of the company whose contact is `contactID` (0 when none).

@@ -16,18 +16,10 @@
 
 namespace finance {
 
-namespace {
-
 using rt::Variant;
 
-Variant partnerRowsNow() { return Variant(rt::isoDateTime(rt::Now())); }
-
-}  // namespace
-
 PartnerCommissionRows::PartnerCommissionRows(std::function<double()> commissionBase)
-    : commissionBase_(std::move(commissionBase)),
-      rows_(std::make_shared<model::clsDocumentCommissionPartners>()),
-      removed_(std::make_shared<model::clsDocumentCommissionPartners>()) {}
+    : commissionBase_(std::move(commissionBase)) {}
 
 double PartnerCommissionRows::storedCommissionBase(std::int32_t documentID) {
     engine::DataLayer& db = model::dataLayer();
@@ -52,22 +44,6 @@ void PartnerCommissionRows::load(std::int32_t documentID) {
     rows_->Load(documentID);
 }
 
-void PartnerCommissionRows::clear() {
-    rows_->Clear();
-    removed_->Clear();
-    undo_.clear();
-}
-
-void PartnerCommissionRows::takeOut(model::clsDocumentCommissionPartner& row, std::int32_t user) {
-    if (row.DocumentCommissionID <= 0) return;
-    std::string key = row.Key;
-    if (removed_->Item(Variant(key))) return;
-    const auto mark = removed_->Add(key);
-    mark->DocumentCommissionID = row.DocumentCommissionID;
-    mark->DeletedBy = user;
-    mark->DeletedOn = partnerRowsNow();
-}
-
 void PartnerCommissionRows::assignPartner(std::int32_t businessEntityID, std::int32_t user) {
     for (const auto& r : *rows_) takeOut(*r, user);
     rows_->Clear();
@@ -85,8 +61,7 @@ void PartnerCommissionRows::assignPartner(std::int32_t businessEntityID, std::in
     row->PartnerID = partner;
     row->CommissionPerc = 100.0 * fraction;
     row->Amount = (commissionBase_ ? commissionBase_() : 0.0) * row->CommissionPerc / 100.0;
-    row->CreatedBy = user;
-    row->CreatedOn = partnerRowsNow();
+    stampCreated(*row, user);
 }
 
 void PartnerCommissionRows::CreateCommissionPartner(std::int32_t partnerID, std::int32_t partnerPositionID,
@@ -102,48 +77,13 @@ void PartnerCommissionRows::CreateCommissionPartner(std::int32_t partnerID, std:
     row->PartnerLevelID = static_cast<std::int16_t>(partnerLevelID);
     row->setValue(Variant("PartnerStatusID"), partnerStatusID);
     row->Amount = (commissionBase_ ? commissionBase_() : 0.0) * row->CommissionPerc / 100.0;
-    row->CreatedBy = user;
-    row->CreatedOn = partnerRowsNow();
-}
-
-void PartnerCommissionRows::addRow(const std::vector<std::pair<std::string, rt::Variant>>& values, std::int32_t user) {
-    std::string key = "IDNew";
-    const auto row = rows_->Add(key);
-    try {
-        for (const auto& [column, value] : values) row->setValue(Variant(column), value);
-    } catch (...) {
-        rows_->Remove(Variant(key));
-        throw;
-    }
-    row->CreatedOn = partnerRowsNow();
-    row->CreatedBy = user;
-}
-
-void PartnerCommissionRows::removeRow(std::int32_t position, std::int32_t user) {
-    const auto row = rows_->Item(Variant(position));
-    if (!row) return;
-    takeOut(*row, user);
-    rows_->Remove(Variant(position));
+    stampCreated(*row, user);
 }
 
 void PartnerCommissionRows::save(std::int32_t documentID) {
-    undo_.clear();
-    for (const auto& r : *rows_) undo_.push_back({r, r->DocumentCommissionID, r->DocumentID});
+    rememberIds();
     rows_->Save(documentID);
     removed_->SaveDelete();
-}
-
-void PartnerCommissionRows::committed() {
-    removed_->Clear();
-    undo_.clear();
-}
-
-void PartnerCommissionRows::rolledBack() {
-    for (const Saved& s : undo_) {
-        s.row->DocumentCommissionID = s.id;
-        s.row->DocumentID = s.documentID;
-    }
-    undo_.clear();
 }
 
 std::string PartnerCommissionRows::snapshot() const {
@@ -157,19 +97,13 @@ std::string PartnerCommissionRows::snapshot() const {
     return out.str();
 }
 
-rt::Variant PartnerCommissionRows::cellValue(int row, int, const std::string& key) const {
-    const auto r = rows_->Item(Variant(static_cast<std::int32_t>(row)));
-    return r ? r->Value(Variant(key)) : Variant();
-}
+rt::Variant PartnerCommissionRows::cellValue(int row, int, const std::string& key) const { return cellOf(row, key); }
 
 bool PartnerCommissionRows::setCellValue(int row, int, const std::string& key, const rt::Variant& value) {
-    const auto r = rows_->Item(Variant(static_cast<std::int32_t>(row)));
+    const auto r = rowAt(row);
     if (!r) return false;
     try {
-        double number = 0;
-        if (!value.isNull() && !value.isEmpty() && !engine::readNumber(value, number))
-            rt::raise(rt::err::TypeMismatch, "El valor capturado no es un número.");
-        r->setValue(Variant(key), value);
+        setNumberCell(*r, key, value);
         if (r->Amount == 0) return true;
         const double base = commissionBase_ ? commissionBase_() : 0.0;
         if (rt::iequals(key, "Amount"))

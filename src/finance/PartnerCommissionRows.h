@@ -11,18 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "finance/StagedCommissionRows.h"
 #include "model/clsDocumentCommissionPartners.h"
 #include "platform/ui/GridRowSource.h"
 
 namespace finance {
 
-class PartnerCommissionRows : public ui::GridRowSource {
+class PartnerCommissionRows : public StagedCommissionRows<model::clsDocumentCommissionPartners>,
+                              public ui::GridRowSource {
 public:
     // commissionBase: the document's commission base, read when needed.
     explicit PartnerCommissionRows(std::function<double()> commissionBase);
-
-    model::clsDocumentCommissionPartners& rows() { return *rows_; }
-    model::clsDocumentCommissionPartners& removed() { return *removed_; }
 
     // The stored base of a document: SubTotal - TotalDiscount - TotalCost (0 when not found).
     static double storedCommissionBase(std::int32_t documentID);
@@ -31,8 +30,6 @@ public:
 
     // Empties both lists, then loads the live rows of the document.
     void load(std::int32_t documentID);
-    // Empties both lists (a window cleared for a new record).
-    void clear();
     // The partner chosen (its business entity; 0 for the empty entry): the rows are replaced by
     // one for the partner, the stored ones taken out.
     void assignPartner(std::int32_t businessEntityID, std::int32_t user);
@@ -40,13 +37,9 @@ public:
     void CreateCommissionPartner(std::int32_t partnerID, std::int32_t partnerPositionID, double factor1, double factor2,
                                  std::int32_t levelCommission, std::int32_t partnerLevelID,
                                  const rt::Variant& partnerStatusID, std::int32_t user);
-    void addRow(const std::vector<std::pair<std::string, rt::Variant>>& values, std::int32_t user);
-    void removeRow(std::int32_t position, std::int32_t user);
 
     // Inside the window's save; the first failure raises.
     void save(std::int32_t documentID);
-    void committed();
-    void rolledBack();
 
     std::string snapshot() const;
 
@@ -56,16 +49,7 @@ public:
     bool setCellValue(int row, int colIndex, const std::string& key, const rt::Variant& value) override;
 
 private:
-    void takeOut(model::clsDocumentCommissionPartner& row, std::int32_t user);
-
     std::function<double()> commissionBase_;
-    std::shared_ptr<model::clsDocumentCommissionPartners> rows_;
-    std::shared_ptr<model::clsDocumentCommissionPartners> removed_;
-    struct Saved {
-        std::shared_ptr<model::clsDocumentCommissionPartner> row;
-        std::int32_t id, documentID;
-    };
-    std::vector<Saved> undo_;
 };
 
 }  // namespace finance

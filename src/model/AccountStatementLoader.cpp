@@ -163,6 +163,19 @@ AccountStatementLoader::AccountStatementLoader(clsDocuments& list, const std::st
       from_(std::move(from)),
       to_(std::move(to)) {}
 
+std::string AccountStatementLoader::recipientCondition(const char* column) const {
+    return std::string(" AND ") + column + (customers_ ? "=1" : "=2");
+}
+
+std::string AccountStatementLoader::operationsSql(bool onlyWithBalance, const char* orderBy) const {
+    std::string sql = kStatementOperations;
+    sql += recipientCondition("vwQTVFinancialOperationsPerBusinessEntity.DocRecipientID");
+    if (onlyWithBalance) sql += " AND DocSaldado = 0";
+    sql += partyCondition();
+    sql += orderBy;
+    return sql;
+}
+
 std::string AccountStatementLoader::partyCondition() const {
     if (parties_.all) return {};
     std::string ids;
@@ -211,8 +224,7 @@ bool AccountStatementLoader::documentsPass(StatementRows& rows, StatementProgres
                                            bool byDocument) {
     engine::DataLayer& db = dataLayer();
     std::string sql = kStatementDocuments;
-    sql += customers_ ? " AND vwQTVDocumentMainParameters.DocRecipient=1"
-                      : " AND vwQTVDocumentMainParameters.DocRecipient=2";
+    sql += recipientCondition("vwQTVDocumentMainParameters.DocRecipient");
     sql += partyCondition();
     if (onlyWithBalance) sql += " AND docDocument.Balance<>0";
     sql += " ORDER BY orgBusinessEntity.BusinessEntityID, docDocument.DateDocument;";
@@ -281,14 +293,9 @@ bool AccountStatementLoader::byDate(bool onlyWithBalance) {
     if (!anyParty) return true;
 
     engine::DataLayer& db = dataLayer();
-    std::string sql = kStatementOperations;
-    sql += customers_ ? " AND vwQTVFinancialOperationsPerBusinessEntity.DocRecipientID=1"
-                      : " AND vwQTVFinancialOperationsPerBusinessEntity.DocRecipientID=2";
-    if (onlyWithBalance) sql += " AND DocSaldado = 0";
-    sql += partyCondition();
-    sql +=
-        " ORDER BY vwQTVFinancialOperationsPerBusinessEntity.BusinessEntityID, "
-        "vwQTVFinancialOperationsPerBusinessEntity.DateOperation;";
+    const std::string sql = operationsSql(onlyWithBalance,
+                                          " ORDER BY vwQTVFinancialOperationsPerBusinessEntity.BusinessEntityID, "
+                                          "vwQTVFinancialOperationsPerBusinessEntity.DateOperation;");
     RecordsetGuard rs{db, db.GetRecordset(sql, true, true, {rt::Variant(currentEngine().OwnedBusinessEntityID())})};
     if (rs->RecordCount() > 0) progress.show(kStatementPreparing, rs->RecordCount(), true);
     const std::int32_t sign = customers_ ? -1 : 1;
@@ -329,12 +336,8 @@ bool AccountStatementLoader::byDocument(bool onlyWithBalance) {
 
     // Operations: one row per application, one for an operation applied to nothing.
     {
-        std::string sql = kStatementOperations;
-        if (onlyWithBalance) sql += " AND DocSaldado = 0";
-        sql += customers_ ? " AND vwQTVFinancialOperationsPerBusinessEntity.DocRecipientID=1"
-                          : " AND vwQTVFinancialOperationsPerBusinessEntity.DocRecipientID=2";
-        sql += partyCondition();
-        sql += " ORDER BY vwQTVFinancialOperationsPerBusinessEntity.DateOperation desc";
+        const std::string sql =
+            operationsSql(onlyWithBalance, " ORDER BY vwQTVFinancialOperationsPerBusinessEntity.DateOperation desc");
         RecordsetGuard rs{db, db.GetRecordset(sql, true, true, {owned})};
         if (rs->RecordCount() > 0) progress.show(kStatementPreparing, rs->RecordCount(), true);
         rows.reserve(rs->RecordCount());
@@ -371,7 +374,7 @@ bool AccountStatementLoader::byDocument(bool onlyWithBalance) {
 
     // Documents used as payment (credit notes...) applied to documents.
     std::string sql = kStatementApplications;
-    sql += customers_ ? " AND docDocument.DocRecipientID=1" : " AND docDocument.DocRecipientID=2";
+    sql += recipientCondition("docDocument.DocRecipientID");
     sql += partyCondition();
     sql += " ORDER BY docDocument.DateDocument desc";
     RecordsetGuard rs{db, db.GetRecordset(sql, true, true, {owned})};
@@ -427,8 +430,7 @@ void AccountStatementLoader::older() {
     StatementRows rows(list_);
     engine::DataLayer& db = dataLayer();
     std::string sql = kStatementOlder;
-    sql += customers_ ? " AND vwQTVDocumentMainParameters.DocRecipient=1"
-                      : " AND vwQTVDocumentMainParameters.DocRecipient=2";
+    sql += recipientCondition("vwQTVDocumentMainParameters.DocRecipient");
     sql += partyCondition();
     // The document id keeps the rows of one document together when two share a date.
     sql += " ORDER BY orgBusinessEntity.BusinessEntityID, docDocument.DateDocument, docDocument.DocumentID;";

@@ -58,6 +58,10 @@ private:
     bool documentsPass(StatementRows& rows, StatementProgress& progress, bool onlyWithBalance, bool byDocument);
     void repairRates();
     std::string partyCondition() const;
+    // " AND column=1" for customers, "=2" for suppliers.
+    std::string recipientCondition(const char* column) const;
+    // The operations of the chosen parties, for either statement.
+    std::string operationsSql(bool onlyWithBalance, const char* orderBy) const;
     // The opening row's date, the day before the start.
     rt::Variant openingDate() const;
     // Fills an operation's row: a payment row of its own, or its amount added to the opening row.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/MemberHelpers.h"
@@ -21,22 +22,16 @@ void clsDocumentCommissionPartners::Load(std::int32_t ID) {
 }
 
 void clsDocumentCommissionPartners::Save(std::int32_t DocumentID) {
-    std::vector<std::pair<std::int32_t, std::int32_t>> kept;
-    for (const auto& p : items_) kept.emplace_back(p->DocumentCommissionID, p->DocumentID);
+    std::vector<std::int32_t> keptDocuments;
+    for (const auto& p : items_) {
+        keptDocuments.push_back(p->DocumentID);
+        p->DocumentID = DocumentID;
+    }
     try {
-        engine::Transaction tx(dataLayer());
-        for (const auto& p : items_) {
-            p->DocumentID = DocumentID;
-            p->Save();
-        }
-        tx.commit();
+        saveEach(*this, &clsDocumentCommissionPartner::DocumentCommissionID);
     } catch (...) {
         std::size_t i = 0;
-        for (const auto& p : items_) {
-            p->DocumentCommissionID = kept[i].first;
-            p->DocumentID = kept[i].second;
-            ++i;
-        }
+        for (const auto& p : items_) p->DocumentID = keptDocuments[i++];
         throw;
     }
 }

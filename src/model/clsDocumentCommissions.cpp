@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/EngineAccess.h"
+#include "model/RecordListSave.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "runtime/MemberHelpers.h"
@@ -17,19 +18,7 @@ void clsDocumentCommissions::Load(std::int32_t ID) {
         "DocumentCommissionID");
 }
 
-void clsDocumentCommissions::Save() {
-    std::vector<std::int32_t> keptKeys;
-    for (const auto& c : items_) keptKeys.push_back(c->DocumentCommissionID);
-    try {
-        engine::Transaction tx(dataLayer());
-        for (const auto& c : items_) c->Save();
-        tx.commit();
-    } catch (...) {
-        std::size_t i = 0;
-        for (const auto& c : items_) c->DocumentCommissionID = keptKeys[i++];
-        throw;
-    }
-}
+void clsDocumentCommissions::Save() { saveEach(*this, &clsDocumentCommission::DocumentCommissionID); }
 
 void clsDocumentCommissions::SaveDelete() {
     engine::Transaction tx(dataLayer());

@@ -67,9 +67,10 @@ TEST(ConsoleMessages, PrintsEachBoxAndAnswersQuestionsInOrder) {
     EXPECT_FALSE(ui::askYesNo("¿Seguro?", "Generar factura"));
     EXPECT_FALSE(ui::askYesNo("¿Otra?", "Generar factura"));  // no answer left: No
     EXPECT_EQ(ui::InputBox("Folio", "Captura"), "");
+    ui::showInfo("3 documentos creados.", "");  // no title of its own: the text alone
     EXPECT_EQ(out.str(),
               "Documento: Listo\nGenerar factura: ¿Generar?\nGenerar factura: ¿Seguro?\nGenerar factura: ¿Otra?\n"
-              "Captura: Folio\n");
+              "Captura: Folio\n3 documentos creados.\n");
 }
 
 #ifdef SUITE_PATH

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "finance/ui/CommissionTabMembers.h"
+#include "host/ui/StagedGridRows.h"
 #include "host/ui/frmMainWindow.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
@@ -89,16 +90,7 @@ ucCommission::ucCommission(QWidget* parent)
             jgdItems->setValue(kColAmount, rt::Variant(CommissionRows::amountFrom(
                                                base, engine::toNumber(engine::getValue(jgdItems->Value(kColPerc))))));
     });
-    connect(jgdItems, &ui::UnboundGrid::UnboundAdd, this, [this](ui::GridRowValues& values) {
-        const auto cells = jgdItems->namedCells(values);
-        try {
-            rows_.addRow(cells, model::engineUserID());
-        } catch (const std::exception& e) {
-            model::showFailure("Comisiones", e);
-        }
-    });
-    connect(jgdItems, &ui::UnboundGrid::UnboundDelete, this,
-            [this](int row) { rows_.removeRow(row, model::engineUserID()); });
+    document::stageGridRowEdits(jgdItems, rows_, "Comisiones");
 }
 
 ucCommission::~ucCommission() { jgdItems->setRowSource(nullptr); }

@@ -9,6 +9,7 @@
 
 #include "finance/ui/CommissionTabMembers.h"
 #include "host/ModuleState.h"
+#include "host/ui/StagedGridRows.h"
 #include "host/ui/frmMainWindow.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
@@ -102,16 +103,7 @@ ucCommissionPartner::ucCommissionPartner(QWidget* parent)
         filling_ = false;
         if (cboPartner->ListIndex() != before) AssignPartnerCommission();
     });
-    connect(jgdItems, &ui::UnboundGrid::UnboundAdd, this, [this](ui::GridRowValues& values) {
-        const auto cells = jgdItems->namedCells(values);
-        try {
-            rows_.addRow(cells, model::engineUserID());
-        } catch (const std::exception& e) {
-            model::showFailure("Comisiones", e);
-        }
-    });
-    connect(jgdItems, &ui::UnboundGrid::UnboundDelete, this,
-            [this](int row) { rows_.removeRow(row, model::engineUserID()); });
+    document::stageGridRowEdits(jgdItems, rows_, "Comisiones");
 }
 
 ucCommissionPartner::~ucCommissionPartner() { jgdItems->setRowSource(nullptr); }

@@ -5,6 +5,7 @@
 #include <exception>
 #include <utility>
 
+#include "host/ui/StagedGridRows.h"
 #include "logistics/ui/DeliveryTabMembers.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Values.h"
@@ -64,16 +65,7 @@ ucDeliveryAgenda::ucDeliveryAgenda(QWidget* parent)
                 return;
             }
     });
-    connect(jgdItems, &ui::UnboundGrid::UnboundAdd, this, [this](ui::GridRowValues& values) {
-        const auto cells = jgdItems->namedCells(values);
-        try {
-            schedule_.addRow(cells, model::engineUserID());
-        } catch (const std::exception& e) {
-            model::showFailure("Agenda de Entregas", e);
-        }
-    });
-    connect(jgdItems, &ui::UnboundGrid::UnboundDelete, this,
-            [this](int row) { schedule_.removeRow(row, model::engineUserID()); });
+    document::stageGridRowEdits(jgdItems, schedule_, "Agenda de Entregas");
 }
 
 ucDeliveryAgenda::~ucDeliveryAgenda() { jgdItems->setRowSource(nullptr); }
