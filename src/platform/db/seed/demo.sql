@@ -564,27 +564,22 @@ ORDER BY m.n;
 -- Payroll: two receipts of the salesman Juan Pérez López (contact 3, employee 1), N 1 and N 2, in
 -- the payroll receipts' module, and the intermediary that disperses payrolls, "Dispersora Demo"
 -- (a creditor account of the store with its party).
-INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ContactID, ModuleID, FolioPrefix, Folio,
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ContactID, ModuleID, DepotID, FolioPrefix, Folio,
                          DateDocument, Title, LanguageID, CurrencyID, Rate, StatusExtraID, CreatedOn, CreatedBy,
                          SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax,
-                         Total, TotalPaid, Balance, StatusPaidID)
-SELECT 1, 1, 3, p.ModuleID, 'N', r.Folio, strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', r.Days || ' days'),
+                         Total, TotalPaid, Balance, StatusPaidID, TotalLetter)
+SELECT 1, 1, 3, p.ModuleID, 1, 'N', r.Folio, strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', r.Days || ' days'),
        r.Title, 3, 3, 1, 0, strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', r.Days || ' days'), 1, 0, 0,
-       p.DocumentTypeID, p.DocRecipient, r.Total, 0, r.Total, 0, r.Total, 3
-FROM (SELECT '1' AS Folio, -16 AS Days, 'Nómina primera quincena' AS Title, 6250 AS Total
-      UNION ALL SELECT '2', -1, 'Nómina segunda quincena', 6487.5) AS r
+       p.DocumentTypeID, p.DocRecipient, r.Total, 0, r.Total, 0, r.Total, 3, r.TotalLetter
+FROM (SELECT '1' AS Folio, -16 AS Days, 'Nómina primera quincena' AS Title, 6250 AS Total,
+             'SEIS MIL DOSCIENTOS CINCUENTA PESOS 00/100 M.N.' AS TotalLetter
+      UNION ALL SELECT '2', -1, 'Nómina segunda quincena', 6487.5,
+             'SEIS MIL CUATROCIENTOS OCHENTA Y SIETE PESOS 50/100 M.N.') AS r
 CROSS JOIN (SELECT ModuleID, DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters
             WHERE DocumentTypeID = 63 ORDER BY ModuleID LIMIT 1) AS p
 ORDER BY r.Folio;
 INSERT INTO docDocumentExtra (DocumentID)
 SELECT d.DocumentID FROM docDocument AS d
-INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID AND p.DocumentTypeID = 63
-WHERE d.FolioPrefix = 'N' AND d.Folio IN ('1', '2')
-ORDER BY d.Folio;
-INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, Description, TaxTypeID, TaxPerc, UnitPrice, Total,
-                             LineNumber, CurrencyID)
-SELECT d.DocumentID, d.DateDocument, 1, 'Sueldo', 0, 0, d.Total, d.Total, 1, 3
-FROM docDocument AS d
 INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID AND p.DocumentTypeID = 63
 WHERE d.FolioPrefix = 'N' AND d.Folio IN ('1', '2')
 ORDER BY d.Folio;
