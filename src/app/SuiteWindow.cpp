@@ -136,6 +136,7 @@ const std::vector<std::string>& listCommands() {
         "MostrarPoliza",
         "SincronizarPoliza",
         "RefreshAllPolizasPorDocumentID",
+        "DispersarNomina",
         "CapturaRapida",
         "NuevoSusceptible",
         "QuickOpportunity",

@@ -219,6 +219,16 @@ TEST_F(VoucherDb, RefusedBeforeAnythingIsCreated) {
     }
 }
 
+TEST_F(VoucherDb, ADocumentWithoutVouchersAsksForThemAndOpensNone) {
+    document(40, 5);
+    accounting::MostrarPoliza("40", "DocumentID");
+    EXPECT_EQ(created(), "CrearPolizasDocumento(40, False)");
+    EXPECT_EQ(opened(), "");
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_EQ(document::moduleState().MustRefreshList, -1);
+    EXPECT_EQ(status(), "40 1 0 0 0 0 1\n");
+}
+
 TEST_F(VoucherDb, SincronizarHandsTheSelection) {
     accounting::SincronizarPoliza(" 3, 4");
     EXPECT_EQ(joinCalls(trevask::recordedCalls()), "SincronizarPolizas(3,4, True)");

@@ -141,9 +141,9 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
                   "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
                   "WHERE m.DLL = 'Document')"});
     ASSERT_EQ(parameters.status, 0) << parameters.err;
-    // 37 document modules and the SAT register's list (module 60); the demo's quotes also name the
+    // 38 document modules and the SAT register's list (module 60); the demo's quotes also name the
     // destination modules of their two conversions.
-    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n38\t156\t158\n");
+    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n39\t156\t158\n");
     const SuiteRun ribbons =
         runSuite({"--database", file, "sql",
                   "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
@@ -152,7 +152,7 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
     const SuiteRun versions =
         runSuite({"--database", file, "sql",
                   "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
-    EXPECT_EQ(versions.out, "n\n38\n") << versions.err;
+    EXPECT_EQ(versions.out, "n\n39\n") << versions.err;
     // The seeded values of a module are kept.
     const SuiteRun kind =
         runSuite({"--database", file, "sql",

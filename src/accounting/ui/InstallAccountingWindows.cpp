@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "accounting/PayrollDispersion.h"
+#include "accounting/ui/frmDispersionNomina.h"
 #include "accounting/ui/frmGastoPorComprobarPago.h"
 #include "accounting/ui/frmGastosPorResponsable.h"
 #include "accounting/ui/frmSaldosIniciales.h"
 #include "host/IdList.h"
+#include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/Services.h"
 #include "registration/ExpenseVerificationService.h"
@@ -40,6 +43,15 @@ void installAccountingWindows() {
         frmSaldosIniciales dialog;
         dialog.init();
         dialog.exec();
+    });
+    // The payroll dispersion of the list's selected receipts, asking the intermediary and reference.
+    document::commands::registerTool("DispersarNomina", [](const document::commands::ToolRequest&) {
+        PayrollDispersion::DispersarNomina(document::moduleState().AllIDs, [] {
+            frmDispersionNomina dialog;
+            dialog.init();
+            dialog.exec();
+            return DispersionChoice{dialog.Cancelled, dialog.AcreedorFinancialEntityID, dialog.Referencia};
+        });
     });
 }
 

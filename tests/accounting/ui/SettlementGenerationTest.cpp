@@ -1,11 +1,23 @@
 // The expense settlement built from the verification list, on register rows without XML files:
 // the settlement and refund lines by payment method, a second run growing the same settlement,
-// the rate and the amount paid in the line, rows skipped with their entries kept, a settlement
-// kind that names no account refused before writing, and the limit on documents opened.
+// the rate and the amount paid in the line, rows skipped with their entries kept (unreadable or
+// unsafe files, a vanished entry, a builder that fails), a UUID already documented linked to its
+// document, a settlement kind that names no account refused before writing, and the limit on
+// documents opened.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "accounting/ExpenseFixture.h"
 #include "accounting/ExpenseSettlementGeneration.h"
+#include "cfdi/Cfdi33Fixture.h"
+#include "cfdi/CfdiFixture.h"
+#include "host/DocumentWindowService.h"
+#include "host/ModuleState.h"
+#include "support/ServiceStandIns.h"
+
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +39,23 @@ protected:
             "FinancialBusinessEntityID, CurrencyID) VALUES ('JUAN PEREZ', 7, 1, 40, 3)");
         answer.DeudorFinancialEntityID = static_cast<std::int32_t>(db->lastInsertId());
         answer.Referencia = "VIAJE MTY";
+        folder = std::filesystem::temp_directory_path() / ("settlement-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        exec("UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos=? WHERE BusinessEntityID=1",
+             {rt::Variant(folder.string() + "/")});
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        ExpenseDb::TearDown();
+    }
+    // A listed row whose received file holds `bytes`, paid by card.
+    SettlementRow fileRow(const std::string& name, const std::string& bytes) {
+        std::ofstream(folder / name, std::ios::binary) << bytes;
+        SettlementRow r = row(500, "Tarjeta de crédito");
+        exec("UPDATE docDocumentCFDiSAT SET XMLFileName=?, TipoEmisionID=0 WHERE DocSATID=?",
+             {rt::Variant(name), L(r.DocSATID)});
+        return r;
     }
     // A receipt without XML paid by the user and listed.
     SettlementRow row(double total, const char* method, double rate = 1) {
@@ -54,6 +83,7 @@ protected:
         return engine::textOf(scalar("SELECT Total FROM docDocument WHERE DocumentTypeID=?", {L(type)}));
     }
     SettlementAnswer answer;
+    std::filesystem::path folder;
 };
 
 TEST_F(SettlementGeneration, LinesByMethodAndASecondRunGrowsTheSettlement) {
@@ -115,6 +145,64 @@ TEST_F(SettlementGeneration, UnreadableOrVanishedRowsAreSkippedAndTheirEntriesKe
     EXPECT_EQ(count("docDocumentCFDiSATPorComprobar", "DocSATID=" + std::to_string(missing.DocSATID)), 1);
 }
 
+TEST_F(SettlementGeneration, UnsafeOrBrokenFilesAndAFailingBuilderAreSkippedWithTheirEntriesKept) {
+    const std::string invoice = cfdi33::invoice33();
+    const std::string doctype = "<!DOCTYPE cfdi:Comprobante [<!ELEMENT cfdi:Comprobante ANY>]>\n";
+    const std::string entity = "<!DOCTYPE cfdi:Comprobante [<!ENTITY emisor SYSTEM \"file:///etc/hostname\">]>\n";
+    const std::size_t root = invoice.find("<cfdi:Comprobante");
+    struct Case {
+        const char* name;
+        std::string bytes;  // the file; empty name: a row without file whose document cannot be written
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"empty", "", "no se pudo leer su XML"},
+        {"truncated", invoice.substr(0, invoice.size() / 2), "no se pudo leer su XML"},
+        {"document type", invoice.substr(0, root) + doctype + invoice.substr(root), "no se pudo leer su XML"},
+        {"external entity",
+         cfdi_fixture::replaced(invoice.substr(0, root) + entity + invoice.substr(root), "Emisora de Prueba",
+                                "&emisor;"),
+         "no se pudo leer su XML"},
+        {"builder failure", "", "no se pudo generar el documento de gasto"},
+    };
+    int expenses = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool builderFails = std::string(c.name) == "builder failure";
+        const SettlementRow bad = builderFails ? row(70, "Efectivo") : fileRow(std::string(c.name) + ".xml", c.bytes);
+        if (builderFails)
+            exec(
+                "CREATE TRIGGER refuseExpense BEFORE INSERT ON docDocument WHEN NEW.DocumentTypeID = 39 AND "
+                "NEW.Total = 70 BEGIN SELECT RAISE(ABORT, 'gasto rechazado'); END");
+        const SettlementRow good = row(10, "Tarjeta de crédito");
+        messages.clear();
+        const auto result = ExpenseSettlementGeneration::generate({bad, good}, answer);
+        ASSERT_EQ(result.skipped.size(), 1u);
+        EXPECT_EQ(result.skipped[0], "Registro " + std::to_string(bad.DocSATID) + ": " + c.reason + ".");
+        EXPECT_GE(messages.count(), 1u);  // the reader or the builder said why
+        ASSERT_EQ(result.documents.size(), 1u);
+        EXPECT_EQ(count("docDocument", "DocumentTypeID=39"), ++expenses);
+        EXPECT_EQ(count("docDocumentCFDiSATPorComprobar", "DocSATID=" + std::to_string(bad.DocSATID)), 1);
+        EXPECT_EQ(count("docDocumentCFDiSATPorComprobar", "DocSATID=" + std::to_string(good.DocSATID)), 0);
+        EXPECT_EQ(lines().find("(sin gasto)"), std::string::npos);
+    }
+}
+
+TEST_F(SettlementGeneration, AUUIDAlreadyDocumentedLinksItsDocument) {
+    exec("INSERT INTO docDocument (DocumentID, DocumentTypeID, OwnedBusinessEntityID, Total) VALUES (900, 5, 1, 1160)");
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDIFolioFiscal) VALUES (900, ?)", {rt::Variant(cfdi33::kUUID)});
+    const SettlementRow known = fileRow("known.xml", cfdi33::invoice33());
+    exec("UPDATE docDocumentCFDiSAT SET UUID=? WHERE DocSATID=?", {rt::Variant(cfdi33::kUUID), L(known.DocSATID)});
+    const auto result = ExpenseSettlementGeneration::generate({known}, answer);
+    EXPECT_TRUE(result.skipped.empty());
+    ASSERT_EQ(result.documents.size(), 1u);
+    EXPECT_EQ(result.documents[0]->DocumentID, 900);
+    EXPECT_EQ(count("docDocument", "DocumentTypeID=39"), 0);
+    EXPECT_EQ(lines(), "65 1 1160 1160 Tarjeta de crédito\n");
+    EXPECT_EQ(count("docDocumentItem", "SourceDocumentID=900"), 1);
+    EXPECT_EQ(rt::CLng(scalar("SELECT DocumentID FROM docDocumentCFDiSAT WHERE DocSATID=?", {L(known.DocSATID)})), 900);
+}
+
 TEST_F(SettlementGeneration, SettlementKindThatNamesNoAccountWritesNothing) {
     exec(
         "UPDATE engModuleParameter SET Value='1' WHERE ParameterKey='DocRecipient' AND ModuleID IN (SELECT ModuleID "
@@ -138,6 +226,29 @@ TEST_F(SettlementGeneration, SixDocumentsOpenNone) {
     ASSERT_EQ(messages.count(), 2u);
     EXPECT_EQ(messages.entries()[0].text.rfind("Hay demasiados documentos por abrir", 0), 0u);
     EXPECT_EQ(messages.entries()[1].text, "¿Desea abrir el documento de 'Comprobación de gastos'?");
+}
+
+TEST_F(SettlementGeneration, FiveDocumentsOpenFiveWindows) {
+    document::moduleState().EngineObject = rt::Variant(rt::ObjectRef(eng));
+    std::vector<std::string> opened;
+    auto windows = testsupport::scoped<document::DocumentWindowService, testsupport::OpenFormFn>(
+        [&](document::clsMain&, std::int32_t ID, const rt::Variant&, bool, std::int32_t) {
+            opened.push_back(std::to_string(document::moduleState().ModuleID) + ":" + std::to_string(ID));
+            return rt::ObjectRef{};
+        });
+    std::vector<SettlementRow> rows;
+    for (int i = 0; i < 5; ++i) rows.push_back(row(10 + i, "Tarjeta de crédito"));
+    const auto result = ExpenseSettlementGeneration::generate(rows, answer);
+    ASSERT_EQ(result.documents.size(), 5u);
+    messages.clear();
+    messages.queueAnswer(ui::MsgResult::Yes);  // the settlement too
+    ExpenseSettlementGeneration::openDocuments(result, false);
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "¿Desea abrir el documento de 'Comprobación de gastos'?");
+    std::vector<std::string> expected;
+    for (const auto& doc : result.documents) expected.push_back("1160:" + std::to_string(doc->DocumentID));
+    expected.push_back("1161:" + std::to_string(result.settlementID));
+    EXPECT_EQ(opened, expected);
 }
 
 }  // namespace

@@ -561,3 +561,32 @@ FROM (SELECT 1 AS n, 'CEM-50' AS ProductKey, 200 AS MinimumStock, 300 AS Maximum
 INNER JOIN orgProduct AS p ON p.ProductKey = m.ProductKey
 INNER JOIN orgDepot AS d ON d.DepotName = 'Almacén general'
 ORDER BY m.n;
+-- Payroll: two receipts of the salesman Juan Pérez López (contact 3, employee 1), N 1 and N 2, in
+-- the payroll receipts' module, and the intermediary that disperses payrolls, "Dispersora Demo"
+-- (a creditor account of the store with its party).
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ContactID, ModuleID, DepotID, FolioPrefix, Folio,
+                         DateDocument, Title, LanguageID, CurrencyID, Rate, StatusExtraID, CreatedOn, CreatedBy,
+                         SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax,
+                         Total, TotalPaid, Balance, StatusPaidID, TotalLetter)
+SELECT 1, 1, 3, p.ModuleID, 1, 'N', r.Folio, strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', r.Days || ' days'),
+       r.Title, 3, 3, 1, 0, strftime('%Y-%m-%d 18:00:00', 'now', 'localtime', r.Days || ' days'), 1, 0, 0,
+       p.DocumentTypeID, p.DocRecipient, r.Total, 0, r.Total, 0, r.Total, 3, r.TotalLetter
+FROM (SELECT '1' AS Folio, -16 AS Days, 'Nómina primera quincena' AS Title, 6250 AS Total,
+             'SEIS MIL DOSCIENTOS CINCUENTA PESOS 00/100 M.N.' AS TotalLetter
+      UNION ALL SELECT '2', -1, 'Nómina segunda quincena', 6487.5,
+             'SEIS MIL CUATROCIENTOS OCHENTA Y SIETE PESOS 50/100 M.N.') AS r
+CROSS JOIN (SELECT ModuleID, DocumentTypeID, DocRecipient FROM vwQTVDocumentMainParameters
+            WHERE DocumentTypeID = 63 ORDER BY ModuleID LIMIT 1) AS p
+ORDER BY r.Folio;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT d.DocumentID FROM docDocument AS d
+INNER JOIN vwQTVDocumentMainParameters AS p ON p.ModuleID = d.ModuleID AND p.DocumentTypeID = 63
+WHERE d.FolioPrefix = 'N' AND d.Folio IN ('1', '2')
+ORDER BY d.Folio;
+INSERT INTO orgBusinessEntity (BusinessEntityTypeID, OfficialName, CommercialName, CountryID, LanguageID, IsOwned,
+                               CategoryTypeID, CreatedOn, CreatedBy)
+VALUES (1, 'Dispersora Demo', 'Dispersora Demo', 412, 3, 0, 1, '2024-01-01 00:00:00', 1);
+INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, BusinessEntityID, FinancialBusinessEntityID,
+                                AcreedorPeriodTypeID, CurrencyID, CreatedOn, CreatedBy)
+SELECT 'Dispersora Demo', 6, 1, b.BusinessEntityID, 2, 3, '2024-01-01 00:00:00', 1
+FROM orgBusinessEntity AS b WHERE b.OfficialName = 'Dispersora Demo' AND b.DeletedOn IS NULL;
