@@ -42,6 +42,8 @@ clsXMLs& SaldosInicialesForm::tab(int index) { return *tabs_.at(index == 2 ? 1 :
 const clsXMLs& SaldosInicialesForm::tab(int index) const { return *tabs_.at(index == 2 ? 1 : 0); }
 std::shared_ptr<clsXMLs> SaldosInicialesForm::tabList(int index) const { return tabs_.at(index == 2 ? 1 : 0); }
 
+void SaldosInicialesForm::clearTabs() { tabs_ = {std::make_shared<clsXMLs>(), std::make_shared<clsXMLs>()}; }
+
 bool SaldosInicialesForm::chooseKind(std::int16_t kind) {
     if (kind == TipoXML) return false;
     TipoXML = kind;

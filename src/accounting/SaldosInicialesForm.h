@@ -43,6 +43,8 @@ public:
     const clsXMLs& tab(int index) const;
     std::shared_ptr<clsXMLs> tabList(int index) const;
 
+    // Both tabs become empty (after a run, so that nothing is paid twice).
+    void clearTabs();
     // A new kind: both tabs become empty. Returns false when the kind is the one chosen already.
     bool chooseKind(std::int16_t kind);
     // The counterparts of the chosen kind with a valid unlinked row: each name, or "RFC: " and

@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
+#include "registration/CounterpartRecords.h"
 #include "registration/GeneratedDocumentLines.h"
 #include "registration/SatRegisterRows.h"
 #include "registration/WriteDocumentCFD.h"
@@ -79,31 +80,9 @@ struct Counterpart {
 
 std::int32_t ownFinancialEntity(engine::Engine& eng, model::clsDocument& doc, std::int32_t businessEntity,
                                 std::int16_t type) {
-    std::int32_t id = engine::toId(eng.Dlookupvalue(
-        "FinancialEntityID", "orgFinancialEntity",
-        "FinancialEntityTypeID=? AND DeletedOn is Null AND BusinessEntityID=? AND FinancialBusinessEntityID=?",
-        {rt::Variant(type), rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(businessEntity)}));
+    std::int32_t id = companyFinancialEntity(eng, businessEntity, type);
     if (id == 0) id = cfdi::CreateFinancialEntity(doc, type);
     return id;
-}
-
-// The counterpart's supplier record of the company, found or added, takes the CFDi's currency.
-void refreshSupplierRecord(engine::Engine& eng, const model::clsDocument& doc, std::int32_t businessEntity) {
-    auto& db = eng.db();
-    const std::int32_t supplier = engine::toId(db.ExecuteScalar(
-        "SELECT SupplierID FROM orgSupplier WHERE DeletedOn is Null AND BusinessEntityID=? AND OwnedBusinessEntityID=?",
-        {rt::Variant(businessEntity), rt::Variant(eng.OwnedBusinessEntityID())}));
-    if (supplier == 0) {
-        insertSatRow(db, "orgSupplier",
-                     {{"CreatedOn", storedNow()},
-                      {"CreatedBy", rt::Variant(eng.UserID())},
-                      {"OwnedBusinessEntityID", rt::Variant(eng.OwnedBusinessEntityID())},
-                      {"BusinessEntityID", rt::Variant(businessEntity)},
-                      {"CurrencyID", rt::Variant(doc.CurrencyID)}});
-        return;
-    }
-    db.ExecuteNonQuery("UPDATE orgSupplier SET CurrencyID=? WHERE SupplierID=?",
-                       {rt::Variant(doc.CurrencyID), rt::Variant(supplier)});
 }
 
 Counterpart counterpartOf(engine::Engine& eng, model::clsDocument& doc) {

@@ -1,15 +1,22 @@
 #include "accounting/ui/frmSaldosIniciales.h"
 
+#include "accounting/SaldosInicialesGeneration.h"
+#include "accounting/ui/frmSaldosInicialesParametros.h"
+
+#include <QCheckBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "cfdi/PrintedRepresentationService.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
@@ -50,6 +57,35 @@ void saldosGuarded(F&& f) {
         model::showFailure(kSaldosTitle, e);
     }
 }
+
+// The run's progress in the dialog's status label and bar; each step lets the window repaint.
+class SaldosStatusBar final : public SaldosGenerationProgress {
+public:
+    SaldosStatusBar(QLabel* label, QProgressBar* bar) : label_(label), bar_(bar) {}
+    void show(const std::string& text, std::int32_t maximum) override {
+        label_->setText(saldosQ(text));
+        bar_->setMaximum(maximum);
+        bar_->setValue(0);
+        label_->setVisible(true);
+        bar_->setVisible(true);
+        ui::DoEvents();
+    }
+    void step(const std::string& text, std::int32_t value) override {
+        label_->setText(saldosQ(text));
+        bar_->setValue(value);
+        ui::DoEvents();
+    }
+    void hide() override {
+        label_->setVisible(false);
+        bar_->setVisible(false);
+    }
+
+private:
+    QLabel* label_;
+    QProgressBar* bar_;
+};
+
+bool saldosTicked(const QCheckBox* box) { return box->isChecked(); }
 
 }  // namespace
 
@@ -109,8 +145,7 @@ frmSaldosIniciales::frmSaldosIniciales(QWidget* owner) : DialogBase(owner) {
     connect(cboRecipient, &ui::ItemDataCombo::Click, this, [this] { saldosGuarded([this] { recipientChosen(); }); });
     connect(dtpDateDocument, &ui::NullableDateTimeEdit::changed, this,
             [this] { saldosGuarded([this] { dateChanged(); }); });
-    connect(cmdGenerate, &QPushButton::clicked, this,
-            [] { ui::showInfo("Esta función todavía no está disponible.", kSaldosTitle); });
+    connect(cmdGenerate, &QPushButton::clicked, this, [this] { saldosGuarded([this] { Generate(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, &DialogBase::cancel);
 }
 
@@ -234,6 +269,7 @@ QWidget* frmSaldosIniciales::buildTab(int i) {
     connect(cmdOpenXML[i], &QPushButton::clicked, this, [this, i] { saldosGuarded([this, i] { openXML(i); }); });
     connect(cmdOpenRepresentacionGrafica[i], &QPushButton::clicked, this,
             [this, i] { saldosGuarded([this, i] { openRepresentation(i); }); });
+    txtIngresosMonto[i]->installEventFilter(this);
     connect(txtIngresosMonto[i], &QLineEdit::editingFinished, this,
             [this, i] { saldosGuarded([this, i] { amountLeft(i); }); });
     return page;
@@ -392,6 +428,85 @@ void frmSaldosIniciales::openRepresentation(int i) {
         return;
     }
     for (std::int32_t id : selectedIds(i)) print->RepresentacionGraficaXML(id, std::string());
+}
+
+bool frmSaldosIniciales::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // The whole amount is selected on entry, after the click that gave the focus has placed
+        // the cursor.
+        for (int i = 1; i <= 2; ++i)
+            if (watched == txtIngresosMonto[i]) {
+                QLineEdit* box = txtIngresosMonto[i];
+                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            }
+    }
+    return DialogBase::eventFilter(watched, event);
+}
+
+void frmSaldosIniciales::reject() {
+    if (running_) return;
+    DialogBase::reject();
+}
+
+void frmSaldosIniciales::setRunning(bool running) {
+    running_ = running;
+    for (QWidget* w : std::initializer_list<QWidget*>{cboEntity, dtpDateDocument, cboRecipient, cboDocumentTypeIngreso,
+                                                      cboDocumentTypeEgreso, SSTab, cmdGenerate, cmdCancel})
+        w->setEnabled(!running);
+}
+
+bool frmSaldosIniciales::Generate() {
+    if (running_) return false;
+    SaldosGenerationOptions options;
+    {
+        frmSaldosInicialesParametros parametros(this);
+        parametros.TipoXML = form_.TipoXML;
+        parametros.init();
+        parametros.exec();
+        if (parametros.Cancelled) return false;
+        options = form_.TipoXML == 1
+                      ? SaldosGenerationOptions::issued(saldosTicked(parametros.chkXMLEmitidosGeneraDocumentos),
+                                                        saldosTicked(parametros.chkXMLEmitidosCrearReceptor),
+                                                        saldosTicked(parametros.chkXMLEmitidosCrearProducto))
+                      : SaldosGenerationOptions::received(saldosTicked(parametros.chkXMLRecibidosUsarNoIdentificacion),
+                                                          saldosTicked(parametros.chkXMLRecibidosGeneraDocumentos),
+                                                          saldosTicked(parametros.chkXMLRecibidosCrearEmisor));
+    }
+    SaldosInicialesGeneration run(form_, options);
+    const auto chosen = [](ui::ItemDataCombo* combo) {
+        const int index = combo->ListIndex();
+        return index < 0 ? std::int32_t{0} : static_cast<std::int32_t>(combo->ItemData(index));
+    };
+    run.ModuleIngreso = chosen(cboDocumentTypeIngreso);
+    run.ModuleEgreso = chosen(cboDocumentTypeEgreso);
+    run.cutOff = ui::dateVariant(dtpDateDocument->value());
+    SaldosStatusBar status(lblStatus, pgbStatus);
+    run.progress = &status;
+    setRunning(true);
+    bool done = false;
+    try {
+        done = run.Generate();
+    } catch (...) {
+        setRunning(false);
+        throw;
+    }
+    setRunning(false);
+    if (done)
+        resetAfterRun();
+    else if (run.started())
+        reloadRows();  // what the run generated or removed is offered no more
+    return done;
+}
+
+void frmSaldosIniciales::resetAfterRun() {
+    cboRecipient->Clear();
+    for (const std::string& name : form_.LoadRecipients()) cboRecipient->AddItem(saldosQ(name));
+    form_.clearTabs();
+    for (int i = 1; i <= 2; ++i) {
+        refreshTab(i);
+        txtIngresosMonto[i]->setText(QStringLiteral("0"));
+        lblTotal[i]->setText(saldosQ(saldosStandard(0)));
+    }
 }
 
 }  // namespace accounting

@@ -55,8 +55,17 @@ public:
 
     SaldosInicialesForm& form() { return form_; }
 
+    // "&Generar": asks for the options, then makes the tabs' rows into documents, parties,
+    // products and "Saldos iniciales" operations. True when the run reached its summary; the
+    // dialog is then emptied. The dialog's controls stay disabled while it runs.
+    bool Generate();
+
+    // The close box and Esc do nothing while a run is going on.
+    void reject() override;
+
 protected:
     void onLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildTab(int i);
@@ -73,8 +82,11 @@ private:
     void openXML(int i);
     void openRepresentation(int i);
     void amountLeft(int i);
+    void setRunning(bool running);
+    void resetAfterRun();
 
     SaldosInicialesForm form_;
+    bool running_ = false;
 };
 
 }  // namespace accounting
