@@ -248,17 +248,17 @@ QWidget* ucExtraFields::CreateFieldControls(const engine::clsModuleExtraField& d
                 w->setObjectName(extraArrayName("txt", n));
                 w->installEventFilter(this);
                 if (auto* line = qobject_cast<QLineEdit*>(w))
-                    connect(line, &QLineEdit::textChanged, this, [this, w] { inputChanged(fieldOfInput(w)); });
+                    connect(line, &QLineEdit::textChanged, this, [this, n] { inputChanged(n); });
                 else
                     connect(static_cast<QPlainTextEdit*>(w), &QPlainTextEdit::textChanged, this,
-                            [this, w] { inputChanged(fieldOfInput(w)); });
+                            [this, n] { inputChanged(n); });
                 break;
             }
             case ExtraControl::Combo: {
                 auto* combo = new ui::ItemDataCombo(content_, ui::ItemDataCombo::DropDownList);
                 combo->setObjectName(extraArrayName("cbo", n));
                 heightTw = kExtraComboHeight;
-                connect(combo, &ui::ItemDataCombo::Click, this, [this, combo] { inputChanged(fieldOfInput(combo)); });
+                connect(combo, &ui::ItemDataCombo::Click, this, [this, n] { inputChanged(n); });
                 w = combo;
                 break;
             }
@@ -269,8 +269,7 @@ QWidget* ucExtraFields::CreateFieldControls(const engine::clsModuleExtraField& d
                 date->setObjectName(extraArrayName("dtp", n));
                 widthTw = kExtraDateWidth;
                 heightTw = kExtraDateHeight;
-                connect(date, &ui::NullableDateTimeEdit::changed, this,
-                        [this, date] { inputChanged(fieldOfInput(date)); });
+                connect(date, &ui::NullableDateTimeEdit::changed, this, [this, n] { inputChanged(n); });
                 w = date;
                 break;
             }
@@ -279,7 +278,7 @@ QWidget* ucExtraFields::CreateFieldControls(const engine::clsModuleExtraField& d
                 check->setObjectName(extraArrayName("chk", n));
                 widthTw = kExtraCheckWidth;
                 heightTw = kExtraCheckHeight;
-                connect(check, &QCheckBox::clicked, this, [this, check] { inputChanged(fieldOfInput(check)); });
+                connect(check, &QCheckBox::clicked, this, [this, n] { inputChanged(n); });
                 w = check;
                 break;
             }

@@ -12,14 +12,14 @@ std::shared_ptr<clsValor> clsValores::Add(std::string_view name) {
     if (auto found = find(name)) return found;
     auto item = std::make_shared<clsValor>();
     item->Key = std::string(name);
+    byName_.emplace(rt::foldCase(name), items_.size());
     items_.push_back(item);
     return item;
 }
 
 std::shared_ptr<clsValor> clsValores::find(std::string_view name) const {
-    for (const auto& v : items_)
-        if (rt::iequals(v->Key, name)) return v;
-    return nullptr;
+    auto it = byName_.find(rt::foldCase(name));
+    return it == byName_.end() ? nullptr : items_[it->second];
 }
 
 const rt::MemberTable& clsValores::memberTable() const {

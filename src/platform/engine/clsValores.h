@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/Object.h"
@@ -28,6 +30,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<clsValor>> items_;
+    std::unordered_map<std::string, std::size_t> byName_;  // folded name -> position
 };
 
 }  // namespace engine
