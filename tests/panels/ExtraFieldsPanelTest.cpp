@@ -422,3 +422,60 @@ TEST(ExtraFieldClasses, AreCreatedByProgIDAndReachedLateBound) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExtraFieldsPanel, SimpleListsFillTheirCombosWithTheStoredValueSelected) {
+    setTable("Listas");
+    db->ExecuteNonQuery(
+        "CREATE TABLE Listas (IDExtra int NOT NULL, SiNo INTEGER, Plana TEXT, Hueco TEXT, "
+        "Mezcla TEXT, Mala TEXT)");
+    define({{"SiNo", "Sí o no", "", 2, 1, 0, false, "1=Sí;2=No"},
+            {"Plana", "Plana", "", 2, 1, 0, false, "A;B;"},
+            {"Hueco", "Hueco", "", 2, 1, 0, false, "A;;B"},
+            {"Mezcla", "Mezcla", "", 2, 1, 0, false, "Uno;2=Dos"},
+            {"Mala", "Mala", "", 2, 1, 0, false, "x=Equis;3=Tres"}});
+    window->ID = addDocument("listas");
+    db->ExecuteNonQuery("INSERT INTO Listas (IDExtra, SiNo, Plana) VALUES (?, 2, 'B')", {rt::Variant(window->ID)});
+    show("ucExtraFields");
+    EXPECT_EQ(cbo(1)->currentText(), "No");
+    EXPECT_EQ(cbo(1)->style(), ui::ItemDataCombo::DropDownList);
+    EXPECT_EQ(entries(2), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(cbo(2)->style(), ui::ItemDataCombo::Editable);
+    EXPECT_EQ(cbo(2)->currentText(), "B");
+    EXPECT_EQ(entries(3), (std::vector<std::string>{"A", "", "B"}));
+    EXPECT_EQ(cbo(4)->style(), ui::ItemDataCombo::DropDownList);
+    EXPECT_EQ(entries(5), (std::vector<std::string>{"Equis", "Tres"}));
+    ASSERT_EQ(messages.count(), 1U);
+    EXPECT_EQ(messages.last().title, "Error");
+    EXPECT_NE(messages.last().text.find("'x'"), std::string::npos);
+    EXPECT_FALSE(cbo(5)->itemData(0, Qt::UserRole).isValid()) << "an entry with a bad key has no key";
+}
+
+TEST_F(ExtraFieldsPanel, ANumberIsReadOnFocusAndFormattedWhenTheFocusLeaves) {
+    setTable("");
+    define({{"Bultos", "Bultos", "", 1, 2, 0, false}});
+    db->ExecuteNonQuery("UPDATE engModuleExtraField SET FieldFormat = '#,##0.00'");
+    show("ucExtraFields");
+    txt(1)->setText(QStringLiteral("1200"));
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(txt(1), &out);
+    EXPECT_EQ(txt(1)->text(), "1,200.00");
+    txt(1)->setText(QString());
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(txt(1), &in);
+    EXPECT_EQ(txt(1)->text(), "0");
+    EXPECT_EQ(txt(1)->selectedText(), "0");
+}
+
+TEST_F(ExtraFieldsPanel, AWindowWithoutAModuleShowsNoFields) {
+    extraWindow->ModuleID = 0;
+    define({{"Texto", "Texto", "", 1, 1, 40, true}});
+    show("ucExtraFields");
+    EXPECT_TRUE(panel->DataLoaded);
+    EXPECT_EQ(panel->input(1), nullptr);
+    EXPECT_FALSE(panel->DataHasChanged());
+    EXPECT_TRUE(panel->ValidData());
+}
+
+}  // namespace
