@@ -119,7 +119,9 @@ void applyCommandRules(const std::string& cmd, const RibbonWindowFacts& f, Ribbo
         s.Visible = f.ShowBuyOrderTab;
     } else if (cmd == "OPENEXTRAFIELDS") {
         set(s.Checked, src.panelVisible(19));
-        s.Visible = !f.TableExtraFields.empty();
+        // A missing parameter reads "0": no table either.
+        const std::string table = rt::Trim(f.TableExtraFields);
+        s.Visible = !table.empty() && table != "0";
     } else if (cmd == "OPENCFDIRELACIONADOS") {
         set(s.Checked, src.panelVisible(20));
         s.Visible = f.DocRecipient == model::Recipient::Customer && f.CFDIAnexo20 == "3.3" && cfdType && f.CFDIEnabled;

@@ -127,6 +127,8 @@ TEST(RibbonRules, StateOfEachNamedControl) {
          st(false, true, true), st(true, true, true)},
         {"extra fields by table name", "OpenExtraFields", [](auto& f, auto&) { f.TableExtraFields = "docDocumentExt"; },
          st(false, true, false), st(true, true, false)},
+        {"extra fields: a missing table parameter reads 0", "OpenExtraFields",
+         [](auto& f, auto&) { f.TableExtraFields = "0"; }, st(true, true, false), st(false, true, false)},
         {"related CFDi for a 3.3 customer invoice", "OpenCFDIRelacionados",
          [](auto& f, auto&) { f.DocRecipient = 1; f.CFDIAnexo20 = "3.3"; f.DocumentTypeID = 5; f.CFDIEnabled = true; },
          st(false, true, false), st(true, true, false)},

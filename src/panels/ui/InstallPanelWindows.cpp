@@ -3,6 +3,7 @@
 #include "panels/ui/ucAdditionalInformation.h"
 #include "panels/ui/ucComments.h"
 #include "panels/ui/ucEvaluation.h"
+#include "panels/ui/ucExtraFields.h"
 #include "panels/ui/ucSummary.h"
 
 namespace panels {
@@ -12,6 +13,7 @@ void installPanelWindows() {
     registerEvaluationPanel();
     registerAdditionalInformationPanel();
     registerCommentsPanel();
+    registerExtraFieldsPanel();
 }
 
 }  // namespace panels

@@ -216,9 +216,16 @@ std::string render(const Toks& v) {
         }
         switch (t.k) {
             case K::Bracket:
-                out += '[';
-                out += t.t;
-                out += ']';
+                if (t.t.find(']') == std::string::npos) {
+                    out += '[';
+                    out += t.t;
+                    out += ']';
+                } else {
+                    // A `name` holding "]" cannot be bracketed: quoted, each '"' doubled.
+                    out += '"';
+                    for (char ch : t.t) out += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                    out += '"';
+                }
                 break;
             case K::String:
             case K::Date:

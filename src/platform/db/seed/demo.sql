@@ -590,3 +590,32 @@ INSERT INTO orgFinancialEntity (FinancialEntityName, FinancialEntityTypeID, Busi
                                 AcreedorPeriodTypeID, CurrencyID, CreatedOn, CreatedBy)
 SELECT 'Dispersora Demo', 6, 1, b.BusinessEntityID, 2, 3, '2024-01-01 00:00:00', 1
 FROM orgBusinessEntity AS b WHERE b.OfficialName = 'Dispersora Demo' AND b.DeletedOn IS NULL;
+-- The invoices' extra fields, kept one row per invoice in docDocumentExt (the table every module
+-- names in TableExtraFields): the delivery asked by the customer, whose reference must be
+-- filled, and the store's own control of the shipment. The address is asked only for a
+-- delivery to the customer's door.
+CREATE TABLE docDocumentExt (
+    IDExtra INTEGER NOT NULL,
+    ReferenciaCliente TEXT COLLATE NOCASE,
+    TipoEntrega INTEGER,
+    DireccionEntrega TEXT COLLATE NOCASE,
+    FechaEntrega DATETIME,
+    Almacen INTEGER,
+    Urgente BOOLEAN,
+    Bultos DOUBLE
+);
+INSERT INTO engModuleExtraField (ModuleID, OrderNbr, FieldName, Label, Section, ControlTypeID, DataTypeID, DataSize,
+                                 FieldMandatory, Description, DefaultValue, FieldFormat, KeyList, SimpleList, SQL,
+                                 ShowFieldCondition, ValueFieldCondition, minLength) VALUES
+    (21, 1, 'ReferenciaCliente', 'Referencia del cliente', 'Entrega', 1, 1, 40, -1,
+     'La referencia con que el cliente identifica su pedido', NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0),
+    (21, 2, 'TipoEntrega', 'Tipo de entrega', 'Entrega', 2, 1, 0, 0, NULL, '1', NULL, NULL,
+     '1=A domicilio;2=Recoge en tienda', NULL, NULL, NULL, 0),
+    (21, 3, 'DireccionEntrega', 'Dirección de entrega', 'Entrega', 1, 1, 150, 0, NULL, NULL, NULL, NULL, NULL, NULL,
+     'TipoEntrega', '1', 0),
+    (21, 4, 'FechaEntrega', 'Fecha de entrega', 'Entrega', 3, 1, 0, 0, NULL, 'HOY', NULL, NULL, NULL, NULL, NULL, NULL,
+     0),
+    (21, 5, 'Almacen', 'Almacén de salida', 'Control', 2, 1, 0, 0, NULL, NULL, NULL, NULL, NULL,
+     'SELECT DepotID, DepotName FROM orgDepot WHERE DeletedOn Is Null ORDER BY DepotName', NULL, NULL, 0),
+    (21, 6, 'Urgente', 'Urgente', 'Control', 4, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0),
+    (21, 7, 'Bultos', 'Número de bultos', 'Control', 1, 2, 0, 0, NULL, NULL, '#,##0', NULL, NULL, NULL, NULL, NULL, 0);

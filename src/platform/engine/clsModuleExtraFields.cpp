@@ -1,0 +1,77 @@
+#include "platform/engine/clsModuleExtraFields.h"
+
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/clsModuleExtraField.h"
+#include "runtime/Error.h"
+#include "runtime/MemberHelpers.h"
+#include "runtime/Registry.h"
+#include "runtime/Text.h"
+
+namespace engine {
+
+void clsModuleExtraFields::Load(std::int32_t moduleID) {
+    auto* eng = dynamic_cast<Engine*>(Baltrum.get());
+    if (!eng) rt::raise(rt::err::ObjectVariableNotSet);
+    load(eng->db(), moduleID);
+}
+
+void clsModuleExtraFields::load(DataLayer& db, std::int32_t moduleID) {
+    items_.clear();
+    RecordsetRef rs = db.GetRecordset(
+        "SELECT * FROM engModuleExtraField WHERE ModuleID = ? AND DeletedOn Is Null ORDER BY OrderNbr, "
+        "ModuleExtraFieldID",
+        {rt::Variant(moduleID)});
+    try {
+        requireOpen(db, rs);
+        for (; !rs->eof(); rs->MoveNext()) {
+            auto field = std::make_shared<clsModuleExtraField>();
+            field->readRow(*rs);
+            items_.push_back(std::move(field));
+        }
+    } catch (...) {
+        db.Dispose(rs);
+        throw;
+    }
+    db.Dispose(rs);
+}
+
+std::shared_ptr<clsModuleExtraField> clsModuleExtraFields::find(std::string_view fieldName) const {
+    if (fieldName.empty()) return nullptr;
+    for (const auto& f : items_)
+        if (rt::iequals(f->FieldName, fieldName)) return f;
+    return nullptr;
+}
+
+const rt::MemberTable& clsModuleExtraFields::memberTable() const {
+    using C = clsModuleExtraFields;
+    static const rt::MemberTable table{
+        rt::field("Baltrum", &C::Baltrum),
+        rt::method("Load", &C::Load),
+        rt::Member{"Item", rt::CallKind::Method,
+                   [](rt::Object& o, rt::Args& a) -> rt::Variant {
+                       if (a.size() != 1) rt::raise(rt::err::WrongArguments);
+                       auto& me = static_cast<C&>(o);
+                       if (a[0].isString()) {
+                           auto f = me.find(a[0].str());
+                           return f ? rt::Variant(rt::ObjectRef(f)) : rt::Variant::nothing();
+                       }
+                       const std::int32_t i = rt::CLng(a[0]);
+                       if (i < 1 || i > me.Count()) return rt::Variant::nothing();
+                       return rt::Variant(rt::ObjectRef(me.items_[static_cast<std::size_t>(i - 1)]));
+                   }},
+        rt::propertyGet("Count", &C::Count),
+        rt::Member{"_NewEnum", rt::CallKind::Method,
+                   [](rt::Object& o, rt::Args&) -> rt::Variant {
+                       rt::VariantArray out;
+                       for (const auto& f : static_cast<C&>(o).items_) out.emplace_back(rt::ObjectRef(f));
+                       return rt::Variant(std::move(out));
+                   }},
+    };
+    return table;
+}
+
+}  // namespace engine
+
+RT_REGISTER_CLASS("BaltrumLib.clsModuleExtraFields", engine::clsModuleExtraFields);
