@@ -3,6 +3,8 @@
 #include "panels/ui/ucAdditionalInformation.h"
 #include "panels/ui/ucComments.h"
 #include "panels/ui/ucEvaluation.h"
+#include "panels/ui/ucHeaderFooterModel.h"
+#include "panels/ui/ucModuleFiles.h"
 #include "panels/ui/ucSummary.h"
 
 namespace panels {
@@ -12,6 +14,8 @@ void installPanelWindows() {
     registerEvaluationPanel();
     registerAdditionalInformationPanel();
     registerCommentsPanel();
+    registerHeaderFooterPanel();
+    registerModuleFilesPanel();
 }
 
 }  // namespace panels

@@ -561,3 +561,7 @@ FROM (SELECT 1 AS n, 'CEM-50' AS ProductKey, 200 AS MinimumStock, 300 AS Maximum
 INNER JOIN orgProduct AS p ON p.ProductKey = m.ProductKey
 INNER JOIN orgDepot AS d ON d.DepotName = 'Almacén general'
 ORDER BY m.n;
+-- The invoices' header and footer panel is offered on the ribbon.
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'HeaderFooter';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Menu', 'HeaderFooter', 'Encabezado/Pie de Página', '1');
