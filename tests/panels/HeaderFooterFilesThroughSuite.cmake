@@ -15,14 +15,14 @@ suite_sql_expect("SELECT ModuleID, ID, FileName FROM engModuleFile" "\n21\t6\tFD
                  "the CFDi file is not attached to invoice F 1")
 
 suite_exec("files" --module 21 --open 6 --set "frmModuleFile.txtDescription=Factura timbrada"
-           --press frmModuleFile.cmdOK OpenModuleFiles --press "ucModuleFiles.jgdItems[1]" OpenFile EditModuleFile)
+           --press frmModuleFile.cmdOK OpenModuleFiles OpenFile EditModuleFile)
 suite_expect("${out}" "\\[open\\] [^\n]*/XMLEmitidos/FD-A-101.xml\n" "the attached file was not opened")
 suite_sql_expect("SELECT Description FROM engModuleFile WHERE ID = 6" "\nFactura timbrada\n"
                  "the edited description was not written at once")
 
 suite_exec("remove" --module 21 --open 6 --answer yes --answer yes ShowHeaderFooterTemplate
            --set "ucHeaderFooterModel.cboTemplates=Contado" RemoveTemplate OpenModuleFiles
-           --press "ucModuleFiles.jgdItems[1]" DeleteModuleFile Save)
+           DeleteModuleFile Save)
 suite_sql_expect("SELECT COUNT(*) FROM docDocumentHeaderFooterTemplate WHERE DeletedOn Is Null" "\n0\n"
                  "the template was not removed")
 suite_sql_expect("SELECT COUNT(*) FROM engModuleFile" "\n0\n" "the removed file was not deleted by the save")
