@@ -14,7 +14,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Multilingual.h"
 #include "platform/ui/PanelBase.h"
-#include "platform/ui/QtConvert.h"
 #include "platform/ui/TagBinding.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"

@@ -1,6 +1,5 @@
 #include "panels/ui/ucModuleFiles.h"
 
-#include <QKeyEvent>
 #include <exception>
 
 #include "host/frmMain.h"
