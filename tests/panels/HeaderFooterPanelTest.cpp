@@ -331,6 +331,33 @@ TEST_F(HeaderFooterPanel, AFailingTemplateWriteRollsTheWholeSaveBack) {
     EXPECT_EQ(record(source), "texto/pie");
 }
 
+// A panel saved after this one whose save fails.
+class FailingPanel : public ui::PanelBase {
+public:
+    FailingPanel() : ui::PanelBase(QStringLiteral("ucExtraFields"), QStringLiteral("19")) {}
+    bool fail = true;
+    void SaveData() override {
+        if (fail) rt::raise(rt::err::ApplicationDefined, "campo extra rechazado");
+    }
+};
+
+TEST_F(HeaderFooterPanel, ALaterFailureOfTheSaveLeavesTheNewTemplateToTheNextSave) {
+    auto* later = place(new FailingPanel);
+    later->DataLoaded = true;
+    show("ucHeaderFooterModel");
+    messages.queueInput("Nuevo");
+    panel->InsertNewTemplate();
+    type("texto", "pie");
+    EXPECT_NE(validateAndSave(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentHeaderFooterTemplate"), 2);
+    EXPECT_EQ(panel->templates().templateOf(-2)->DocumentHeaderFooterTemplateID, 0);
+    later->fail = false;
+    ASSERT_EQ(validateAndSave(), "");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentHeaderFooterTemplate WHERE TemplateName = 'Nuevo' AND Header = "
+                    "'texto'"),
+              1);
+}
+
 TEST_F(HeaderFooterPanel, NamesAndTextsAreStoredAsTyped) {
     show("ucHeaderFooterModel");
     const std::string quoted = "Pago \"contado\" 'O''Brien' ; DROP TABLE x --";
