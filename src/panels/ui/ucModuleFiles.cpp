@@ -1,5 +1,6 @@
 #include "panels/ui/ucModuleFiles.h"
 
+#include <QLabel>
 #include <exception>
 
 #include "host/frmMain.h"
