@@ -4,6 +4,8 @@
 #include "panels/ui/ucComments.h"
 #include "panels/ui/ucEvaluation.h"
 #include "panels/ui/ucExtraFields.h"
+#include "panels/ui/ucHeaderFooterModel.h"
+#include "panels/ui/ucModuleFiles.h"
 #include "panels/ui/ucSummary.h"
 
 namespace panels {
@@ -14,6 +16,8 @@ void installPanelWindows() {
     registerAdditionalInformationPanel();
     registerCommentsPanel();
     registerExtraFieldsPanel();
+    registerHeaderFooterPanel();
+    registerModuleFilesPanel();
 }
 
 }  // namespace panels

@@ -619,3 +619,7 @@ INSERT INTO engModuleExtraField (ModuleID, OrderNbr, FieldName, Label, Section, 
      'SELECT DepotID, DepotName FROM orgDepot WHERE DeletedOn Is Null ORDER BY DepotName', NULL, NULL, 0),
     (21, 6, 'Urgente', 'Urgente', 'Control', 4, 1, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 0),
     (21, 7, 'Bultos', 'Número de bultos', 'Control', 1, 2, 0, 0, NULL, NULL, '#,##0', NULL, NULL, NULL, NULL, NULL, 0);
+-- The invoices' header and footer panel is offered on the ribbon.
+DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'HeaderFooter';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Menu', 'HeaderFooter', 'Encabezado/Pie de Página', '1');
