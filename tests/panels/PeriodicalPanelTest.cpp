@@ -250,6 +250,37 @@ TEST_F(PeriodicalPanel, WithoutATypeTheSaveWritesNothingNotEvenTheRepair) {
     EXPECT_EQ(value("SELECT PeriodTypeID FROM docDocumentPeriodical WHERE DocumentID = 999"), "Null");
 }
 
+TEST_F(PeriodicalPanel, AFailingStepFailsTheWindowsSaveWhichRollsBack) {
+    struct Case {
+        const char* name;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"the row", "BEFORE INSERT ON docDocumentPeriodical BEGIN SELECT RAISE(ABORT, 'sin espacio'); END"},
+        {"the repair", "BEFORE UPDATE ON docDocumentPeriodical BEGIN SELECT RAISE(ABORT, 'sin espacio'); END"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An untyped row of another template, for the repair to reach.
+        db->ExecuteNonQuery("INSERT INTO docDocumentPeriodical (DocumentID, DayOfMonthID) VALUES (905, 3)");
+        db->ExecuteNonQuery(std::string("CREATE TRIGGER periodicalFails ") + c.trigger);
+        open(0);
+        pickType(kInvoices);
+        pick(panel->cboDayOfWeek, 2);
+        const int documents = count("SELECT COUNT(*) FROM docDocument");
+        EXPECT_NE(save().find("sin espacio"), std::string::npos);
+        // The new record the editor's part wrote is gone with the rest, and the window has no key.
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocument"), documents);
+        EXPECT_EQ(window->ID, 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentPeriodical WHERE DocumentID <> 905"), 0);
+        EXPECT_EQ(value("SELECT PeriodTypeID FROM docDocumentPeriodical WHERE DocumentID = 905"), "Null");
+        // Still changed: the values wait for the next save.
+        EXPECT_TRUE(panel->DataHasChanged());
+        db->ExecuteNonQuery("DROP TRIGGER periodicalFails");
+        db->ExecuteNonQuery("DELETE FROM docDocumentPeriodical");
+    }
+}
+
 TEST_F(PeriodicalPanel, AnUnchangedSaveRewritesTheRowAndTypesEveryUntypedRow) {
     const std::int32_t id = addDocument("semanal");
     db->ExecuteNonQuery(
