@@ -85,9 +85,9 @@ suite_exec("delivery badge" --module 158 --open 4 --print ucGeneral.lblStatusDel
 suite_expect("${out}" "ucGeneral.lblStatusDelivered=Entregado Parcial\n" "the delivery badge of order 4")
 suite_sql_expect("SELECT StatusDeliveryID FROM docDocument WHERE DocumentID=4" "\n1\n" "opening order 4 wrote its status")
 # With a quantity pending on order 4, a new delivery of its customer takes the order's lines (the
-# customer's other open order, P 2, set aside so that order 4 is the only one).
+# customer's other open orders, P 2 and P 3, set aside so that order 4 is the only one).
 suite_run("sql" --database "${db}" sql
-          "UPDATE docDocument SET DeletedOn='2024-01-01 00:00:00' WHERE ModuleID=158 AND FolioPrefix='P' AND Folio='2'")
+          "UPDATE docDocument SET DeletedOn='2024-01-01 00:00:00' WHERE ModuleID=158 AND FolioPrefix='P' AND Folio IN ('2', '3')")
 suite_exec("delivery of an order" --module 22 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
            --print ucGeneral.txtTitle --print "ucGeneral.jgdItems[1].Description" --print "ucGeneral.jgdItems[1].Quantity"
            OpenGeneral)

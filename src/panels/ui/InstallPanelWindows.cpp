@@ -1,11 +1,13 @@
 #include "panels/ui/InstallPanelWindows.h"
 
 #include "panels/ui/ucAdditionalInformation.h"
+#include "panels/ui/ucBuyOrder.h"
 #include "panels/ui/ucComments.h"
 #include "panels/ui/ucEvaluation.h"
 #include "panels/ui/ucExtraFields.h"
 #include "panels/ui/ucHeaderFooterModel.h"
 #include "panels/ui/ucModuleFiles.h"
+#include "panels/ui/ucPeriodical.h"
 #include "panels/ui/ucSummary.h"
 
 namespace panels {
@@ -18,6 +20,8 @@ void installPanelWindows() {
     registerExtraFieldsPanel();
     registerHeaderFooterPanel();
     registerModuleFilesPanel();
+    registerPeriodicalPanel();
+    registerBuyOrderPanel();
 }
 
 }  // namespace panels

@@ -37,12 +37,12 @@ using windowtest::kInvoices;
 
 class LogisticsTabs : public editortest::EditorWindow {
 protected:
-    // The demo's open order P 2 belongs to the same party as the orders a case adds: set aside, so
-    // that the party's open orders are the case's own.
+    // The demo's open orders P 2 and P 3 belong to the same party as the orders a case adds: set
+    // aside, so that the party's open orders are the case's own.
     void setAsideDemoOrder() {
         exec(
             "UPDATE docDocument SET DeletedOn = '2024-01-01 00:00:00' WHERE ModuleID = 158 AND FolioPrefix = 'P' "
-            "AND Folio = '2'");
+            "AND Folio IN ('2', '3')");
     }
     void SetUp() override {
         EditorWindow::SetUp();

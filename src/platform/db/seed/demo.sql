@@ -623,3 +623,31 @@ INSERT INTO engModuleExtraField (ModuleID, OrderNbr, FieldName, Label, Section, 
 DELETE FROM engModuleParameter WHERE ModuleID = 21 AND ParameterKey = 'HeaderFooter';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (21, 'Menu', 'HeaderFooter', 'Encabezado/Pie de Página', '1');
+-- An order of kits, P 3, for more than the store can assemble: 100 KIT-BAS whose components
+-- (MAR-16 and DES-PH2, both bought from Aceros y Tornillos) are far short in stock. The orders
+-- module offers the buy order panel, which proposes what to buy for it.
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, SalesRepContactID, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn,
+                         CreatedBy, SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID,
+                         StatusDeliveryID, ReceptorUsoCFDI)
+SELECT 1, 3, 158, 1, 'P', '3', strftime('%Y-%m-%d 11:00:00', 'now', 'localtime', '-1 days'), 'Kits para obra Jardines',
+       3, 3, 3, 1, 3, 0, strftime('%Y-%m-%d 11:00:00', 'now', 'localtime', '-1 days'), 1, 0, 0, p.DocumentTypeID,
+       p.DocRecipient, 3, 'G03'
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 158;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '3';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax)
+SELECT d.DocumentID, d.DateDocument, 100, 0, p.ProductID, p.ProductName, 0, 16, 0.16, 230, 23000, -1, p.CostPrice, 1,
+       0, -1, p.ProductKey, 3, d.DepotID, 23000, p.Unit, 0, 23000, 1, 26680
+FROM docDocument AS d INNER JOIN orgProduct AS p ON p.ProductKey = 'KIT-BAS'
+WHERE d.ModuleID = 158 AND d.FolioPrefix = 'P' AND d.Folio = '3';
+UPDATE docDocument SET SubTotal = 23000, SubTotalWithDiscount = 23000, TotalTax = 3680, TotalCost = 0, TotalDiscount = 0,
+    TotalRetention = 0, Total = 26680, Balance = 26680,
+    TotalLetter = 'VEINTISÉIS MIL SEISCIENTOS OCHENTA PESOS 00/100 M.N.'
+WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '3';
+DELETE FROM engModuleParameter WHERE ModuleID = 158 AND ParameterKey = 'ShowBuyOrderTab';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (158, 'Menu', 'ShowBuyOrderTab', 'Herramienta de compra', '1');
