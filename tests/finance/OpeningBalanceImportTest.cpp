@@ -373,7 +373,7 @@ TEST_F(OpeningBalances, SheetsAreStagedByTheirLowerCaseNamesAndEveryTableEmptied
         .row(4, {str("CCC010101CCC"), str("Tres"), num(0), num(0), num(0), str("2026-13-01")})
         .row(5, {str("DDD010101DDD"), str("Cuatro"), num(0), num(0), num(0), num(46387)})
         .row(6, {str("EEE010101EEE"), str("Cinco")})
-        .row(7, {xlsxbuild::none(), str("después del final")})
+        .row(7, {xlsxbuild::formulaText("IF(B7=\"\",\"x\",\"\")", ""), str("después del final")})
         .row(8, {str("FFF010101FFF"), str("no se lee")});
     book.sheet("Bancos ").row(1, {str("Cuenta")}).row(2, {str("Ignorada"), str("1"), str("B"), num(10)});
     ASSERT_TRUE(import(write(book))) << lastMessage();
