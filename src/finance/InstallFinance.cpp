@@ -2,6 +2,7 @@
 
 #include "finance/CashFlowProjection.h"
 #include "finance/DeleteDocumentPayments.h"
+#include "finance/ImportarSaldosIniciales.h"
 #include "finance/PayEmployeeCommission.h"
 #include "finance/PaymentReminders.h"
 #include "finance/ReceivableSnapshots.h"
@@ -16,6 +17,7 @@ void installFinance() {
     installCashFlowProjection();
     installPaymentReminders();
     installPayEmployeeCommission();
+    installImportarSaldosIniciales();
 }
 
 }  // namespace finance

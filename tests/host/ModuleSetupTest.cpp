@@ -245,10 +245,11 @@ TEST_F(SuiteProgram, ExecDrivesTheDemoCompanyAsAUserWould) {
     run = exec({"--new", "--print", "Window.Caption"});
     EXPECT_EQ(run.out, "Window.Caption=Nueva factura\n") << run.err;
 
-    // The host's own tools, late-bound on Document.clsMain.
+    // The host's own tools, late-bound on Document.clsMain: the opening-balance import asks for its
+    // workbook, and a file dialog left without answer ends it with no message.
     run = exec({"--host", "ImportarSaldosIniciales"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Documento: Esta función todavía no está disponible.\n");
+    EXPECT_EQ(run.out, "[file] Importar archivo Excel: cancelled\n");
     run = exec({"--host", "NoSuchTool", "1"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Document.clsMain no tiene el miembro NoSuchTool\n");

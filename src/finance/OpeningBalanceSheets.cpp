@@ -1,0 +1,155 @@
+#include "finance/OpeningBalanceSheets.h"
+
+#include <cstdint>
+
+#include "model/EngineAccess.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Values.h"
+#include "platform/office/Workbook.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+
+namespace finance {
+
+namespace {
+
+using office::Workbook;
+
+// Lower case of the ASCII letters, as the sheet names are compared.
+std::string sheetKey(const std::string& name) {
+    std::string out = name;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string cellName(std::uint32_t row, std::uint32_t col) {
+    return std::string(1, static_cast<char>('A' + col - 1)) + std::to_string(row);
+}
+
+class OpeningSheetReader {
+public:
+    OpeningSheetReader(const Workbook::Sheet& sheet, std::uint32_t row) : sheet_(sheet), row_(row) {}
+
+    // The cell as its text; Null for an empty cell.
+    rt::Variant text(std::uint32_t col) const {
+        const Workbook::Cell& cell = sheet_.cell(row_, col);
+        return cell.empty() ? rt::Variant::null() : rt::Variant(office::cellText(cell));
+    }
+    double number(std::uint32_t col) const {
+        const Workbook::Cell& cell = sheet_.cell(row_, col);
+        switch (cell.kind) {
+            case Workbook::Kind::Empty:
+                return 0;
+            case Workbook::Kind::Number:
+            case Workbook::Kind::Date:
+                return cell.number;
+            case Workbook::Kind::Text:
+                break;
+        }
+        double value = 0;
+        if (!engine::readNumber(std::string_view(cell.text), value))
+            rt::raise(rt::err::TypeMismatch, "La celda " + cellName(row_, col) + " de la hoja \"" + sheet_.name() +
+                                                 "\" tiene \"" + cell.text + "\", que no es un número.");
+        return value;
+    }
+    // "YYYY-MM-DD"; Null, after telling the user, when the cell holds no date.
+    rt::Variant date(std::uint32_t col) const {
+        const Workbook::Cell& cell = sheet_.cell(row_, col);
+        double serial = 0;
+        if (cell.kind == Workbook::Kind::Date) return rt::Variant(rt::isoDate(cell.number));
+        if (cell.kind == Workbook::Kind::Text && rt::parseDate(cell.text, serial) &&
+            (cell.text.find('-') != std::string::npos || cell.text.find('/') != std::string::npos))
+            return rt::Variant(rt::isoDate(serial));
+        model::showInformation("Saldos inciales - " + sheet_.name(), "Fecha inválida '" + office::cellText(cell) + "'");
+        return rt::Variant::null();
+    }
+
+private:
+    const Workbook::Sheet& sheet_;
+    std::uint32_t row_;
+};
+
+// Calls read(row reader) for each data row: from row 2 to the first empty column A.
+template <class F>
+void eachOpeningRow(const Workbook::Sheet& sheet, F&& read) {
+    for (std::uint32_t row = 2; !sheet.cell(row, 1).empty(); ++row) read(OpeningSheetReader(sheet, row));
+}
+
+void partyRows(const Workbook::Sheet& sheet, std::vector<OpeningBalanceSheets::Party>& rows) {
+    rows.clear();  // a second sheet of the same name takes the place of the first
+    eachOpeningRow(sheet, [&](const OpeningSheetReader& r) {
+        OpeningBalanceSheets::Party p;
+        p.RFC = r.text(1);
+        p.RazonSocial = r.text(2);
+        p.SinXML = r.number(3);
+        p.ConXML = r.number(4);
+        p.FechaSaldo = r.date(6);  // column E is never read
+        rows.push_back(std::move(p));
+    });
+}
+
+}  // namespace
+
+OpeningBalanceSheets readOpeningBalanceSheets(const Workbook& book) {
+    OpeningBalanceSheets out;
+    for (const Workbook::Sheet& sheet : book.sheets) {
+        const std::string key = sheetKey(sheet.name());
+        if (key == "proveedores") {
+            partyRows(sheet, out.suppliers);
+        } else if (key == "clientes") {
+            partyRows(sheet, out.customers);
+        } else if (key == "bancos") {
+            out.banks.clear();
+            eachOpeningRow(sheet, [&](const OpeningSheetReader& r) {
+                OpeningBalanceSheets::Bank b;
+                b.NombreCuenta = r.text(1);
+                b.NumeroCuenta = r.text(2);
+                b.Banco = r.text(3);
+                b.Saldo = r.number(4);
+                b.FechaSaldo = r.date(5);
+                out.banks.push_back(std::move(b));
+            });
+        } else if (key == "inventarios") {
+            out.stock.clear();
+            eachOpeningRow(sheet, [&](const OpeningSheetReader& r) {
+                OpeningBalanceSheets::Stock s;
+                s.Almacen = r.text(1);
+                s.ProductID = r.number(2);
+                s.Descripcion = r.text(3);
+                s.Cantidad = r.number(4);
+                s.Costo = r.number(5);
+                s.FechaSaldo = r.date(6);
+                out.stock.push_back(std::move(s));
+            });
+        }
+    }
+    return out;
+}
+
+void stageOpeningBalances(engine::DataLayer& db, const OpeningBalanceSheets& sheets) {
+    db.ExecuteNonQuery("DELETE FROM ImportSaldosInicialesProveedor");
+    db.ExecuteNonQuery("DELETE FROM ImportSaldosInicialesCliente");
+    db.ExecuteNonQuery("DELETE FROM ImportSaldosInicialesBancos");
+    db.ExecuteNonQuery("DELETE FROM ImportSaldosInicialesInventario");
+    for (const auto& [table, rows] : {std::pair{"ImportSaldosInicialesProveedor", &sheets.suppliers},
+                                      std::pair{"ImportSaldosInicialesCliente", &sheets.customers}})
+        for (const OpeningBalanceSheets::Party& p : *rows)
+            db.ExecuteNonQuery(std::string("INSERT INTO ") + table +
+                                   " (RFC, RazonSocial, SinXML, ConXML, FechaSaldo) VALUES (?, ?, ?, ?, ?)",
+                               {p.RFC, p.RazonSocial, rt::Variant(p.SinXML), rt::Variant(p.ConXML), p.FechaSaldo});
+    for (const OpeningBalanceSheets::Bank& b : sheets.banks)
+        db.ExecuteNonQuery(
+            "INSERT INTO ImportSaldosInicialesBancos (NombreCuenta, NumeroCuenta, Banco, Saldo, FechaSaldo) "
+            "VALUES (?, ?, ?, ?, ?)",
+            {b.NombreCuenta, b.NumeroCuenta, b.Banco, rt::Variant(b.Saldo), b.FechaSaldo});
+    for (const OpeningBalanceSheets::Stock& s : sheets.stock)
+        db.ExecuteNonQuery(
+            "INSERT INTO ImportSaldosInicialesInventario (Almacen, ProductID, Descripcion, Cantidad, Costo, "
+            "FechaSaldo) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {s.Almacen, rt::Variant(s.ProductID), s.Descripcion, rt::Variant(s.Cantidad), rt::Variant(s.Costo),
+             s.FechaSaldo});
+}
+
+}  // namespace finance
