@@ -267,9 +267,10 @@ TEST_F(OpeningGeneration, IssuedDocumentTypesFollowTheVoucher) {
     ASSERT_TRUE(generate(kIssuedPlain)) << shown();
     EXPECT_EQ(documentOf(fee), "21/8/1");
     EXPECT_EQ(documentOf(one), "21/5/1");
-    EXPECT_EQ(documentOf(nomina), "21/63/7");
+    // Payroll receipts have a module of their own in the installation data (1170).
+    EXPECT_EQ(documentOf(nomina), "1170/63/7");
     EXPECT_EQ(documentOf(noXml), "23/6/1");
-    EXPECT_EQ(asked, (std::vector<std::string>{"8/1", "63/7"})) << "types without a module of their own";
+    EXPECT_EQ(asked, (std::vector<std::string>{"8/1"})) << "types without a module of their own";
 }
 
 TEST_F(OpeningGeneration, AFailedDocumentIsNeitherCountedNorPaid) {
