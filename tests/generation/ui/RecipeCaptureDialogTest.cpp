@@ -49,7 +49,7 @@ protected:
         exec("DELETE FROM orgFinancialEntity");
         exec(
             "INSERT INTO orgProject (ProjectID, ProjectName) VALUES (5, 'C-1 Farmacia'), (6, 'C-2 Público'), "
-            "(7, 'C-3 Sin documento'), (8, 'C-4 Hospital'), (9, 'C-0 Borrado')");
+            "(7, 'C-3 Sin documento'), (8, 'C-4 Hospital'), (9, 'C-0 Borrado'), (10, 'C-5 O''Higgins')");
         exec("UPDATE orgProject SET DeletedOn = '2025-01-01 00:00:00' WHERE ProjectID = 9");
         exec(
             "INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName, CategoryTypeID, CorporateID) VALUES "
@@ -58,7 +58,7 @@ protected:
         exec("UPDATE orgBusinessEntity SET DeletedOn = '2025-01-01 00:00:00' WHERE BusinessEntityID = 33");
         exec(
             "INSERT INTO docDocument (DocumentID, ModuleID, ProjectID, BusinessEntityID) VALUES (100, 1083, 5, 50), "
-            "(101, 1083, 6, 40), (102, 1083, 8, 30), (103, 1087, 7, 50)");
+            "(101, 1083, 6, 40), (102, 1083, 8, 30), (103, 1087, 7, 50), (104, 1083, 10, 50)");
         exec("INSERT INTO orgProduct (ProductID, ProductName, Unit, TaxPerc) VALUES (12, 'Glicerina', 'ml', 0)");
         exec(
             "INSERT INTO docDocumentItem (DocumentItemID, DocumentID, LineNumber, ProductID, Unit, Description, "
@@ -177,7 +177,8 @@ protected:
 
 TEST_F(RecipeCaptureDialog, LoadsLiveContractsAndDoctorsAndPreselectsNothing) {
     auto& d = open();
-    EXPECT_EQ(entries(d.cboContract), "C-1 Farmacia:5;C-2 Público:6;C-3 Sin documento:7;C-4 Hospital:8;");
+    EXPECT_EQ(entries(d.cboContract),
+              "C-1 Farmacia:5;C-2 Público:6;C-3 Sin documento:7;C-4 Hospital:8;C-5 O'Higgins:10;");
     EXPECT_EQ(entries(d.cboMedico), "Dr. Álvarez:0;Dr. Zapata:0;");
     EXPECT_EQ(d.cboContract->ListIndex(), -1);
     EXPECT_EQ(d.cboMedico->Text(), QString());
@@ -193,6 +194,9 @@ TEST_F(RecipeCaptureDialog, ContractWithoutBranchesPreselectsItsCustomerWithBran
     chooseContract("C-4 Hospital");
     EXPECT_EQ(entries(d.cboBusinessEntity), "ANEXO SUR:32;CLINICA NORTE:31;HOSPITAL CENTRAL:30;");
     EXPECT_EQ(d.cboBusinessEntity->ListIndex(), -1);
+    // A name with an apostrophe is looked up as it is.
+    chooseContract("C-5 O'Higgins");
+    EXPECT_EQ(entries(d.cboBusinessEntity), "FARMACIA UNICA:50;");
     EXPECT_EQ(messages.count(), 0u);
 }
 
