@@ -7,10 +7,6 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-# The recipes' paint lot (reception E 2) brought the paint up to its minimum: the minimum and the
-# maximum go up by as much, so that the paint is short by the same 20 pails.
-suite_run("sql" --database "${db}" sql
-          "UPDATE orgProductStockMinimum SET MinimumStock=30, MaximumStock=40 WHERE ProductID IN (SELECT ProductID FROM orgProduct WHERE ProductKey='PIN-19')")
 # The demo's own documents stay out of the check.
 suite_sql_value(LAST "SELECT MAX(DocumentID) FROM docDocument")
 
