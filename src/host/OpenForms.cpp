@@ -1,5 +1,6 @@
 #include "host/OpenForms.h"
 
+#include "generation/RecipeWindowService.h"
 #include "host/DocumentWindowService.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
@@ -90,7 +91,19 @@ rt::ObjectRef OpenForm(clsMain& host, std::int32_t ID, const rt::Variant& Defaul
                                                                         rt::Variant("DocumentTypeID")})) == "102";
     });
     if (recipes) {
-        ui::showInfo(kRecipesNotAvailableText, "Documento");
+        auto* window = services().get<generation::RecipeWindowService>();
+        if (!window) {
+            ui::showInfo(kRecipesNotAvailableText, "Documento");
+            return host.CurrentForm();
+        }
+        std::int32_t savedModule = 0;
+        step([&] { savedModule = window->CaptureRecipe(); });
+        // A scripted run hands over no host form: its list is not refreshed.
+        if (savedModule != 0 && host.frmCorvane)
+            step([&] {
+                rt::callMethod(rt::Variant(host.frmCorvane), "RefreshGrid",
+                               {rt::Variant(savedModule), rt::Variant(std::string())});
+            });
         return host.CurrentForm();
     }
 

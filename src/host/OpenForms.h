@@ -33,7 +33,7 @@ rt::ObjectRef OpenNewFormBasedOn(clsMain& host, std::int32_t ID);
 std::int16_t NbrFormsOpened();
 void ResetMustRefreshList();
 
-// Shown instead of the recipe window, which this library does not carry yet.
+// Shown for a new record of a recipe module while the recipe window is not installed.
 inline constexpr const char* kRecipesNotAvailableText = "La ventana de recetas todavía no está disponible.";
 
 }  // namespace document

@@ -14,7 +14,7 @@ TEST_F(LogisticsDb, DemoLotsAndSerialNumbersInStockArePurchaseMinusSale) {
     exec("DELETE FROM orgProduct");
     platform::db::addDemoData(db->nativeHandle());
     EXPECT_EQ(rows("SELECT ProductID, DepotID, Lot, Quantity FROM vwQTVProductLotAvailable ORDER BY Lot"),
-              "6/1/CEM-2401/5 6/1/CEM-2402/15");
+              "6/1/CEM-2401/5 6/1/CEM-2402/15 5/1/L-DEMO-1/10");
     EXPECT_EQ(rows("SELECT DepotID, COUNT(*), MIN(SerialNumber), MAX(SerialNumber) FROM "
                    "vwQTVProductSerialNumberAvailable WHERE ProductID = 1 GROUP BY DepotID ORDER BY DepotID"),
               "1/13/MAR-0003/MAR-0015 2/5/MAR-0016/MAR-0020");

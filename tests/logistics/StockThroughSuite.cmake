@@ -6,9 +6,9 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
 
-# Lots: bought less sold; serial numbers bought and not sold.
+# Lots: bought less sold (and the recipes' paint lot); serial numbers bought and not sold.
 suite_sql_expect("SELECT ProductID, DepotID, Lot, Quantity FROM vwQTVProductLotAvailable ORDER BY Lot"
-                 "\n6\t1\tCEM-2401\t5\n6\t1\tCEM-2402\t15\n$" "the lots on hand")
+                 "\n6\t1\tCEM-2401\t5\n6\t1\tCEM-2402\t15\n5\t1\tL-DEMO-1\t10\n$" "the lots on hand")
 suite_sql_expect("SELECT COUNT(*) FROM vwQTVProductSerialNumberAvailable" "\n18\n" "the serial numbers on hand")
 suite_sql_expect("SELECT ID, Value FROM vwcboProductCondition ORDER BY cboOrder" "\n1\tNuevo\n2\tDañado\n3\tEn revisión\n$"
                  "the product conditions")

@@ -1,5 +1,6 @@
 #include "generation/ui/InstallGenerationWindows.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,14 +8,33 @@
 #include "generation/GlobalizedBuysToInvoice.h"
 #include "generation/InstallGeneration.h"
 #include "generation/ProductionServices.h"
+#include "generation/RecipeModules.h"
+#include "generation/RecipeWindowService.h"
 #include "generation/ui/frmGetDepot.h"
 #include "generation/ui/frmGlobalizeInvoice.h"
 #include "generation/ui/frmQuickCapture.h"
 #include "generation/ui/frmQuickOpportunity.h"
+#include "generation/ui/frmRecetas.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
+#include "model/Services.h"
 
 namespace generation {
+
+namespace {
+
+// A new record of a recipe module is captured in the recipe window.
+class RecipeCaptureWindow final : public RecipeWindowService {
+public:
+    std::int32_t CaptureRecipe() override {
+        auto dlg = std::make_unique<frmRecetas>();
+        dlg->init();
+        dlg->exec();
+        return dlg->Cancelled ? 0 : RecipeModules::current().RecipeModuleID;
+    }
+};
+
+}  // namespace
 
 void installGenerationWindows() {
     document::commands::registerTool("GlobalizedBuysToInvoice", [](const document::commands::ToolRequest&) {
@@ -40,6 +60,7 @@ void installGenerationWindows() {
                  [](const ToolRequest&) { showQuickOpportunity(libraryInvoicingServices().openDocument); });
     // The production commands ask for a depot through this dialog.
     setProductionDepotDialog(chooseProductionDepot);
+    document::services().set<RecipeWindowService>(std::make_shared<RecipeCaptureWindow>());
 }
 
 }  // namespace generation

@@ -651,3 +651,33 @@ WHERE ModuleID = 158 AND FolioPrefix = 'P' AND Folio = '3';
 DELETE FROM engModuleParameter WHERE ModuleID = 158 AND ParameterKey = 'ShowBuyOrderTab';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (158, 'Menu', 'ShowBuyOrderTab', 'Herramienta de compra', '1');
+-- Recipes: a reception E 2 of ten pails of white paint from Herramientas Pro into the general
+-- store as lot L-DEMO-1, expiring a year after the demo was made, so that a recipe's ingredient
+-- can be taken from that lot. The ten pails are the ones the store already holds (the reception
+-- posts no second kardex entry): the paint stays below its minimum and at its cost.
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, LanguageID, CurrencyID, Rate, PaymentTermID, StatusExtraID, CreatedOn, CreatedBy,
+                         SourceDocumentID, DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal,
+                         SubTotalWithDiscount, TotalTax, TotalCost, TotalDiscount, TotalRetention, Total, TotalPaid,
+                         Balance, TotalLetter)
+SELECT 1, 7, 31, 1, 'E', '2', strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
+       'Pintura para recetas, lote L-DEMO-1', 3, 3, 1, 3, 0, strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-1 days'),
+       1, 0, 0, p.DocumentTypeID, p.DocRecipient, 9800, 9800, 1568, 9800, 0, 0, 11368, 0, 11368,
+       'ONCE MIL TRESCIENTOS SESENTA Y OCHO PESOS 00/100 M.N.'
+FROM vwQTVDocumentMainParameters AS p WHERE p.ModuleID = 31;
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 31 AND FolioPrefix = 'E' AND Folio = '2';
+INSERT INTO docDocumentItem (DocumentID, DateItem, Quantity, QuantityInventory, ProductID, Description, DiscountPerc,
+                             TaxTypeID, TaxPerc, UnitPrice, Total, MustBeDelivered, CostPrice, LineNumber,
+                             DeliverDocumentItemID, ApplyGlobalDiscount, ProductKey, CurrencyID, DepotID,
+                             TotalWithDiscount, Unit, TotalCost, IVABase, CoefUnit, AmountWithTax, Lot, ExpirationDate)
+SELECT d.DocumentID, d.DateDocument, 10, 0, p.ProductID, p.ProductName, 0, 16, 0.16, 980, 9800, 0, 980, 1, 0, -1,
+       p.ProductKey, 3, 1, 9800, p.Unit, 9800, 9800, 1, 11368, 'L-DEMO-1',
+       strftime('%Y-%m-%d 00:00:00', 'now', 'localtime', '+1 years')
+FROM docDocument AS d INNER JOIN orgProduct AS p ON p.ProductKey = 'PIN-19'
+WHERE d.ModuleID = 31 AND d.FolioPrefix = 'E' AND d.Folio = '2';
+INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot, ExpirationDate, DepotID, CreatedOn,
+                            CreatedBy)
+SELECT i.DocumentID, i.DocumentItemID, i.Quantity, i.ProductID, i.Lot, i.ExpirationDate, 1, d.CreatedOn, 1
+FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID = i.DocumentID
+WHERE d.ModuleID = 31 AND d.FolioPrefix = 'E' AND d.Folio = '2';
