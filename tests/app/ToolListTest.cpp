@@ -13,26 +13,28 @@
 
 namespace {
 
-// The names of the README's "Tools not built yet" section, one `Name` a line.
+// The names of the README's "Tools not built yet" section, one `Name` a line (none when every
+// tool is built and the section is gone). A section that lists nothing is a reading fault.
 std::set<std::string> readmeNotBuilt() {
     std::ifstream in(PROJECT_README);
     EXPECT_TRUE(in) << PROJECT_README;
     std::set<std::string> names;
     const std::regex item(R"(^\s+- `(\w+)`\s*$)");
-    bool inSection = false;
+    bool inSection = false, sawSection = false;
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("#", 0) == 0) inSection = line == "### Tools not built yet";
+        sawSection = sawSection || inSection;
         std::smatch m;
         if (inSection && std::regex_match(line, m, item)) {
             EXPECT_TRUE(names.insert(m[1]).second) << m[1];
         }
     }
+    EXPECT_TRUE(!sawSection || !names.empty()) << "the README's list of tools not built yet reads empty";
     return names;
 }
 
 TEST(ToolList, EveryCommandIsBuiltOrListedInTheReadmeAsNotBuilt) {
     const std::set<std::string> notBuilt = readmeNotBuilt();
-    ASSERT_FALSE(notBuilt.empty());
     std::set<std::string> commands;
     for (const document::CommandEntry& e : document::commandTable()) {
         commands.insert(e.name);
