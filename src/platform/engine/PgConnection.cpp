@@ -315,4 +315,32 @@ void PgConnection::rollbackTransaction() {
     execNative("ROLLBACK TO SAVEPOINT " + level + "; RELEASE SAVEPOINT " + level);
 }
 
+bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
+
+void PgConnection::serializable(const std::function<void()>& unit) {
+    if (depth_ > 0) return unit();
+    for (int attempt = 1;; ++attempt) {
+        execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        depth_ = 1;
+        try {
+            unit();
+            depth_ = 0;
+            execNative("COMMIT");  // a conflict may show only here
+            return;
+        } catch (const rt::Error&) {
+            const bool conflict = lastFailureWasConflict();
+            if (depth_ > 0) {
+                depth_ = 0;
+                execNative("ROLLBACK");
+            }
+            if (!conflict) throw;
+            lastState_ = "40001";
+            if (attempt == 2)
+                pgFail(
+                    "Otro usuario cambió estos mismos datos al mismo tiempo y no se guardó nada; vuelva a "
+                    "intentarlo.");
+        }
+    }
+}
+
 }  // namespace engine

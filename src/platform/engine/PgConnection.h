@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,14 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const noexcept { return depth_; }
+    // One user action that reads and then writes: `unit` runs in a SERIALIZABLE transaction and
+    // is committed. When the server cancels it for a conflict with another user's transaction
+    // (a serialization failure or a deadlock) it runs once more from the start; a second
+    // conflict rolls back and raises DatabaseError telling the user that nothing was saved.
+    // Inside an open transaction the unit runs in it, and a conflict goes to whoever opened it.
+    void serializable(const std::function<void()>& unit);
+    // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
+    bool lastFailureWasConflict() const noexcept;
 
     // Whether the link to the server is encrypted.
     bool usesTls() const;

@@ -161,4 +161,53 @@ TEST(PgConnection, ValuesAreBoundNeverPasted) {
               engine::DatabaseError);
 }
 
+// A read-then-write unit meets another user's change made between its read and its write: the
+// server cancels it, it runs again on the new value, and both changes stay. Meeting one on both
+// attempts, it is rolled back and the user is told.
+TEST(PgConnection, ReadThenWriteUnitsRunAgainAfterAnotherUsersChange) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::PgConnection& db = *s.db;
+    auto other = s.anotherUser();
+    db.execute("CREATE TABLE docBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
+    db.execute("INSERT INTO docBalance (ID, Paid) VALUES (1, 0)");
+    const std::string read = "SELECT Paid FROM docBalance WHERE ID = 1";
+    const std::string write = "UPDATE docBalance SET Paid = ? WHERE ID = 1";
+    auto othersPayment = [&] {
+        other->serializable([&] { other->execute(write, {rt::Variant(other->scalar(read).toDouble() + 10)}); });
+    };
+    auto payment = [&](int& attempts, int othersOn) {
+        db.serializable([&] {
+            ++attempts;
+            const double paid = db.scalar(read).toDouble();
+            if (attempts <= othersOn) othersPayment();  // between this unit's read and its write
+            db.execute(write, {rt::Variant(paid + 25)});
+        });
+    };
+
+    int attempts = 0;
+    payment(attempts, 1);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(dltest::text(db.scalar(read)), "35");
+
+    attempts = 0;
+    std::string why;
+    EXPECT_EQ(dltest::errorOf([&] { payment(attempts, 2); }, &why), engine::DatabaseError);
+    EXPECT_EQ(attempts, 2);
+    EXPECT_NE(why.find("Otro usuario cambió estos mismos datos"), std::string::npos) << why;
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(dltest::text(db.scalar(read)), "55");  // the other user's two payments, none of the unit's
+
+    // Any other failure is not run again.
+    attempts = 0;
+    EXPECT_EQ(dltest::errorOf([&] {
+                  db.serializable([&] {
+                      ++attempts;
+                      db.execute("UPDATE docBalance SET Paid = Paid / 0");
+                  });
+              }),
+              engine::DatabaseError);
+    EXPECT_EQ(attempts, 1);
+}
+
 }  // namespace

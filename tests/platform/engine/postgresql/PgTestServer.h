@@ -39,6 +39,12 @@ public:
         } catch (...) {  // the server went away: nothing left to drop
         }
     }
+    // A second connection to the same schema: another user of the same database.
+    std::unique_ptr<engine::PgConnection> anotherUser() const {
+        auto other = engine::PgConnection::open(serverAddress());
+        other->execNative("SET search_path TO " + name + ", pg_catalog");
+        return other;
+    }
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;
 
