@@ -1,5 +1,6 @@
-// One table of Jet statements run on both backends, expecting the same rows: the SQLite file
-// database and the PostgreSQL server (when one is named, see PgTestServer.h).
+// One table of Jet statements run through the data layer on both backends, expecting the same
+// rows: the SQLite file database and the PostgreSQL server (when one is named, see
+// PgTestServer.h).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -47,34 +48,29 @@ private:
 class PostgresBackend : public Backend {
 public:
     const char* name() const override { return "PostgreSQL"; }
-    void exec(const std::string& jet, const engine::Params& params) override { schema_.db->execute(jet, params); }
+    void exec(const std::string& jet, const engine::Params& params) override {
+        schema_.layer->ExecuteNonQuery(jet, params);
+    }
     Rows rows(const std::string& jet, const engine::Params& params) override {
-        return text(schema_.db->query(jet, params));
+        return dltest::rows(*schema_.layer, jet, params);
     }
     Rows rowsWithParameter(const std::string& jet, const rt::Variant& value) override {
-        return text(schema_.db->queryWithParameter(jet, value));
+        auto rs = schema_.layer->GetRecordsetWithParameter(jet, value);
+        engine::requireOpen(*schema_.layer, rs);
+        return dltest::rows(*rs);
     }
     void registerParameterView(const std::string& name, const std::string& sql) override {
-        schema_.db->registerParameterView(name, sql);
+        schema_.layer->registerParameterView(name, sql);
     }
     std::string translate(const std::string& jet) override {
         try {
-            return schema_.db->translate(jet).sql;
+            return schema_.layer->translate(jet);
         } catch (const rt::Error&) {  // it did not prepare: the text as translated
             return engine::translateJet(jet, {}, engine::SqlTarget::PostgreSQL).sql;
         }
     }
 
 private:
-    static Rows text(const engine::PgRows& got) {
-        Rows out;
-        for (const auto& row : got.rows) {
-            std::vector<std::string> r;
-            for (const rt::Variant& v : row) r.push_back(dltest::text(v));
-            out.push_back(std::move(r));
-        }
-        return out;
-    }
     pgtest::Schema schema_;
 };
 

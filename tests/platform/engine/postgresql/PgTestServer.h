@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/DataLayer.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/PgJetDialect.h"
 
@@ -22,12 +23,14 @@ inline const char* serverAddress() {
     return url && *url ? url : nullptr;
 }
 
-// A connection working in a fresh schema; dropping the schema takes everything the test made.
+// The data layer on the server, working in a fresh schema; dropping the schema takes everything
+// the test made. `db` is its server connection.
 class Schema {
 public:
     Schema() {
         static std::atomic<int> counter{0};
-        db = engine::PgConnection::open(serverAddress());
+        layer = engine::DataLayer::openServer(serverAddress());
+        db = layer->server();
         name = "jt_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         db->execNative("CREATE SCHEMA " + name + "; SET search_path TO " + name + ", pg_catalog");
         engine::installPgJetDialect(*db);
@@ -48,7 +51,8 @@ public:
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;
 
-    std::unique_ptr<engine::PgConnection> db;
+    std::shared_ptr<engine::DataLayer> layer;
+    engine::PgConnection* db = nullptr;
     std::string name;
 };
 
