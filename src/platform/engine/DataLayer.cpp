@@ -9,6 +9,7 @@
 #include "platform/engine/DatabaseMessages.h"
 #include "platform/engine/HeapPolicy.h"
 #include "platform/engine/JetFunctions.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
@@ -593,8 +594,76 @@ RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data) {
 
 }  // namespace
 
+RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable, const Params& params,
+                                           const rt::Variant* viewValue) {
+    auto data = std::make_unique<Recordset::Data>();
+    if (updatable) {
+        data->failure =
+            "Con una base de datos en servidor los registros todavía no se modifican desde una consulta abierta.";
+        return makeRecordset(std::move(data));
+    }
+    try {
+        std::string jet;
+        if (std::string bare = quickBareName(text); !bare.empty()) {
+            jet = "SELECT * FROM " + bracket(bare);
+            text = jet;
+        }
+        PgRows got = viewValue ? server->queryWithParameter(text, *viewValue) : server->query(text, params);
+        auto cols = std::make_shared<ColumnSet>();
+        const std::size_t n = got.names.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            ColumnInfo c;
+            c.name = got.names[i];
+            cols->byName.emplace(nameKey(c.name), static_cast<int>(i));
+            cols->byExact.emplace(c.name, static_cast<int>(i));
+            cols->cols.push_back(std::move(c));
+            cols->declaredTypes.push_back(0);
+        }
+        data->types.assign(n, 0);
+        data->width = n;
+        data->cells.reset(n);
+        for (auto& row : got.rows) {
+            for (std::size_t i = 0; i < n; ++i) {
+                int& type = data->types[i];
+                if (type == 0) {  // typed by its first value, as an expression of the file database
+                    switch (row[i].type()) {
+                        case rt::VarType::Long:
+                            type = static_cast<int>(FieldType::Integer);
+                            break;
+                        case rt::VarType::Double:
+                            type = static_cast<int>(FieldType::Double);
+                            break;
+                        case rt::VarType::Boolean:
+                            type = static_cast<int>(FieldType::Boolean);
+                            break;
+                        case rt::VarType::String:
+                            type = static_cast<int>(FieldType::Text);
+                            break;
+                        default:
+                            break;
+                    }
+                }
+                data->cells.push(std::move(row[i]));
+            }
+            ++data->count;
+        }
+        for (int& type : data->types)
+            if (type == 0) type = static_cast<int>(FieldType::Text);
+        data->columns = std::move(cols);
+        data->db = self.lock();
+        data->open = true;
+    } catch (const rt::Error& e) {
+        auto failed = std::make_unique<Recordset::Data>();
+        failed->failure = e.description();
+        return makeRecordset(std::move(failed));
+    }
+    data->beforeFirst = data->count == 0;
+    return makeRecordset(std::move(data));
+}
+
 RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const Params& params,
                                    const rt::Variant* viewValue) {
+    if (server) return openOnServer(text, updatable, params, viewValue);
     // The state of the last recordset destroyed is reused (cleared) rather than made anew.
     std::unique_ptr<Recordset::Data> data = spareData ? std::move(spareData) : std::make_unique<Recordset::Data>();
     data->updatable = updatable;
@@ -691,7 +760,16 @@ private:
 // A plain path is created when missing and, only then, set to WAL. A "file:" URI opens as its
 // query says (mode=rw, mode=ro, immutable=1) and is never created unless it says mode=rwc; the
 // data layer then names the file by its path. Opening an existing file never changes it.
+std::shared_ptr<DataLayer> DataLayer::openServer(const std::string& url, const std::string& passwordFile) {
+    auto impl = std::make_shared<Impl>();
+    impl->self = impl;
+    impl->path = url;
+    impl->server = PgConnection::open(url, passwordFile);
+    return std::shared_ptr<DataLayer>(new DataLayer(std::move(impl)));
+}
+
 std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
+    if (path.starts_with("postgresql://") || path.starts_with("postgres://")) return openServer(path);
     holdFreedHeapMemory();
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
@@ -762,6 +840,7 @@ void DataLayer::Dispose(const RecordsetRef& rs) noexcept {
 }
 
 int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
+    if (impl_->server) return impl_->server->execute(sql, params);
     impl_->flushKeys();
     auto& tr = impl_->translate(sql);
     bool ddl = false;
@@ -779,6 +858,7 @@ int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
 int DataLayer::Execute(std::string_view sql, const Params& params) { return ExecuteNonQuery(sql, params); }
 
 rt::Variant DataLayer::ExecuteScalar(std::string_view sql, const Params& params) {
+    if (impl_->server) return impl_->server->scalar(sql, params);
     impl_->flushKeys();
     auto& tr = impl_->translate(sql);
     StatementLease q = impl_->prepare(tr);
@@ -810,9 +890,14 @@ rt::Variant DataLayer::DLookup(std::string_view expression, std::string_view dom
     return ExecuteScalar(sql, params);
 }
 
-std::int64_t DataLayer::lastInsertId() const noexcept { return sqlite3_last_insert_rowid(impl_->db); }
+std::int64_t DataLayer::lastInsertId() const noexcept {
+    return impl_->server ? 0 : sqlite3_last_insert_rowid(impl_->db);
+}
 
-std::string DataLayer::ConnectionString() const { return "Driver=SQLite;Database=" + impl_->path; }
+// A server's address never holds a password (PgConnection refuses one).
+std::string DataLayer::ConnectionString() const {
+    return impl_->server ? "Driver=PostgreSQL;Server=" + impl_->path : "Driver=SQLite;Database=" + impl_->path;
+}
 
 rt::ObjectRef DataLayer::cn() { return std::make_shared<Connection>(ConnectionString()); }
 
@@ -820,7 +905,14 @@ const std::string& DataLayer::path() const noexcept { return impl_->path; }
 
 sqlite3* DataLayer::nativeHandle() const noexcept { return impl_->db; }
 
+PgConnection* DataLayer::server() const noexcept { return impl_->server.get(); }
+
 void DataLayer::beginTransaction() {
+    if (impl_->server) {
+        impl_->server->beginTransaction();
+        impl_->depth = impl_->server->transactionDepth();
+        return;
+    }
     if (impl_->depth > 0 && sqlite3_get_autocommit(impl_->db)) impl_->depth = 0;  // rolled back by the database
     if (impl_->depth == 0) {
         impl_->forgetKeys();
@@ -839,6 +931,11 @@ void DataLayer::beginTransaction() {
 
 void DataLayer::commitTransaction() {
     if (impl_->depth == 0) rt::raise(DatabaseError, "No hay ninguna transacción abierta", "DataLayer");
+    if (impl_->server) {
+        --impl_->depth;  // a failed COMMIT ends the transaction too
+        impl_->server->commitTransaction();
+        return;
+    }
     if (impl_->depth == 1) {
         if (sqlite3_get_autocommit(impl_->db)) {
             impl_->depth = 0;
@@ -855,6 +952,11 @@ void DataLayer::commitTransaction() {
 
 void DataLayer::rollbackTransaction() {
     if (impl_->depth == 0) rt::raise(DatabaseError, "No hay ninguna transacción abierta", "DataLayer");
+    if (impl_->server) {
+        --impl_->depth;
+        impl_->server->rollbackTransaction();
+        return;
+    }
     impl_->forgetKeys();
     if (sqlite3_get_autocommit(impl_->db)) {
         impl_->depth = 0;
@@ -871,6 +973,8 @@ void DataLayer::rollbackTransaction() {
 
 std::string DataLayer::defaultValue(std::string_view key) {
     Impl& d = *impl_;
+    if (d.server)  // other users change it at any time: read each time
+        return storedText(ExecuteScalar("SELECT [Value] FROM engParameter WHERE [Key] = ?", {rt::Variant(key)}));
     // A write seen by the update hook is committed or rolled back once no transaction is open.
     if (d.defaultsWritten && sqlite3_get_autocommit(d.db)) d.defaultsWritten = false;
     const sqlite3_int64 version = d.dataVersion();
@@ -890,17 +994,30 @@ std::string DataLayer::defaultValue(std::string_view key) {
 
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
 
-bool DataLayer::inTransaction() const noexcept { return impl_->depth > 0 && !sqlite3_get_autocommit(impl_->db); }
+bool DataLayer::inTransaction() const noexcept {
+    if (impl_->server) return impl_->server->transactionDepth() > 0;
+    return impl_->depth > 0 && !sqlite3_get_autocommit(impl_->db);
+}
 
-std::int32_t DataLayer::reserveKey(std::string_view table) { return impl_->reserveKey(*impl_->table(table)); }
+std::int32_t DataLayer::reserveKey(std::string_view table) {
+    if (impl_->server)
+        rt::raise(DatabaseError,
+                  "Con una base de datos en servidor las claves las da el servidor al insertar (no se reservan).",
+                  "DataLayer");
+    return impl_->reserveKey(*impl_->table(table));
+}
 
 void DataLayer::registerParameterView(std::string_view name, std::string sql) {
+    if (impl_->server) impl_->server->registerParameterView(name, sql);
     impl_->views[nameKey(name)] = std::move(sql);
     impl_->schemaChanged();
     impl_->clearTranslations();
 }
 
-std::string DataLayer::translate(std::string_view jetSql) { return impl_->translate(jetSql).tr.sql; }
+std::string DataLayer::translate(std::string_view jetSql) {
+    if (impl_->server) return impl_->server->translate(jetSql).sql;
+    return impl_->translate(jetSql).tr.sql;
+}
 
 std::string DataLayer::className() const { return "DataLayer"; }
 

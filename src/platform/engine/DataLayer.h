@@ -1,6 +1,9 @@
 // The engine's data layer: one SQLite connection that takes the module's Jet dialect,
 // read and updatable recordsets, statements with bound values, lookups, nested
-// transactions, per-table key reservation and parameter views.
+// transactions, per-table key reservation and parameter views. The same data layer over a
+// PostgreSQL server (openServer) takes the same dialect; there it reads recordsets, runs
+// statements and nests transactions, while updatable recordsets and key reservation are not
+// available yet (they fail with a message).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,8 @@
 struct sqlite3;
 
 namespace engine {
+
+class PgConnection;
 
 class Recordset;
 using RecordsetRef = std::shared_ptr<Recordset>;
@@ -40,7 +45,11 @@ class DataLayer : public rt::Object {
 public:
     // Opens a database file (created when missing; WAL journal, foreign keys on, busy
     // timeout) or an in-memory database with ":memory:". Raises DatabaseError on failure.
+    // A "postgresql://" or "postgres://" address opens the server database (openServer).
     static std::shared_ptr<DataLayer> open(const std::string& path);
+    // The data layer over a PostgreSQL database (see PgConnection::open for the address and the
+    // password). Raises DatabaseError on failure.
+    static std::shared_ptr<DataLayer> openServer(const std::string& url, const std::string& passwordFile = {});
     ~DataLayer() override;
     DataLayer(const DataLayer&) = delete;
     DataLayer& operator=(const DataLayer&) = delete;
@@ -81,7 +90,7 @@ public:
     // ---- Properties ---------------------------------------------------------------------
     // 1: the module sends the Jet dialect, translated here.
     static constexpr int DBEngine() noexcept { return 1; }
-    // "Driver=SQLite;Database=<file>"
+    // "Driver=SQLite;Database=<file>", or "Driver=PostgreSQL;Server=<address>" for a server.
     std::string ConnectionString() const;
     std::string fullConnectionString() const { return ConnectionString(); }
     // The connection wrapper object (a late-bound object with ConnectionString and State).
@@ -90,7 +99,10 @@ public:
     // The raw connection, for the migration runner and tools. Statements run through it
     // bypass the translator and the caches. Its update hook belongs to the data layer (the
     // count of keys inside a transaction relies on it): never replace it.
+    // Null for a server database.
     sqlite3* nativeHandle() const noexcept;
+    // The server connection of a server database; null for a file.
+    PgConnection* server() const noexcept;
 
     // ---- Installation defaults ----------------------------------------------------------------
     // engParameter.Value of the key as text ("" when the key is missing or its value is Null),

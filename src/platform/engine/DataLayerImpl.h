@@ -109,6 +109,7 @@ struct RecordRow {
 
 struct DataLayer::Impl {
     sqlite3* db = nullptr;
+    std::shared_ptr<PgConnection> server;  // a server database: every statement goes there
     std::string path;
     int depth = 0;                // transaction nesting
     bool outerIsForeign = false;  // the outermost level is a savepoint in a raw transaction
@@ -167,6 +168,8 @@ struct DataLayer::Impl {
     }
 
     RecordsetRef open(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
+    // The same on the server: a read recordset of the rows the server gives.
+    RecordsetRef openOnServer(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
     // Bumped whenever a cached statement or the table facts are dropped: what was worked out
     // from them is then worked out again.
     std::uint64_t generation() const noexcept { return generation_; }

@@ -203,7 +203,18 @@ Toks tokenize(std::string_view s, int& paramCount) {
 
 std::string quoteLiteral(const std::string& value) { return quoteText(value); }
 
-std::string render(const Toks& v) {
+// A name as PostgreSQL reads it: quoted, its ASCII letters lowered as the server lowers the
+// names written without quotes, so that [Name] and Name are the same column.
+void appendPgName(std::string& out, std::string_view name) {
+    out += '"';
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    out += '"';
+}
+
+std::string render(const Toks& v, bool pg) {
     std::string out;
     out.reserve(v.size() * 6);
     const Tok* prev = nullptr;
@@ -216,6 +227,10 @@ std::string render(const Toks& v) {
         }
         switch (t.k) {
             case K::Bracket:
+                if (pg) {
+                    appendPgName(out, t.t);
+                    break;
+                }
                 if (t.t.find(']') == std::string::npos) {
                     out += '[';
                     out += t.t;
@@ -232,7 +247,7 @@ std::string render(const Toks& v) {
                 out += quoteLiteral(t.t);
                 break;
             case K::Param:
-                out += '?';
+                out += pg ? '$' : '?';
                 out += std::to_string(t.param);
                 break;
             default:
@@ -429,8 +444,9 @@ void emitSum(const Toks& v, const std::vector<Item>& it, std::size_t ib, std::si
     out.insert(out.end(), acc.begin(), acc.end());
 }
 
-// & chains become jetcat(a, b, …); + inside each operand becomes jetadd.
-Toks rewriteChains(const Toks& v) {
+// & chains become jetcat(a, b, …); + inside each operand becomes jetadd. PostgreSQL's jetcat
+// takes text: each operand is cast.
+Toks rewriteChains(const Toks& v, bool pg) {
     std::vector<Item> it = items(v, 0, v.size());
     Toks out;
     std::size_t k = 0;
@@ -459,7 +475,16 @@ Toks rewriteChains(const Toks& v) {
             for (std::size_t n = 0; n < operands.size(); ++n) {
                 if (n) out.push_back(comma());
                 if (operands[n].first == operands[n].second) fail("syntax error near \"&\"");
+                if (pg) {
+                    out.push_back(word("CAST"));
+                    out.push_back(lp());
+                }
                 emitSum(v, it, operands[n].first, operands[n].second, out);
+                if (pg) {
+                    out.push_back(word("AS"));
+                    out.push_back(word("TEXT"));
+                    out.push_back(rp());
+                }
             }
             out.push_back(rp());
         }
@@ -880,18 +905,103 @@ bool isColumnAtom(const Toks& v, const Node& n) {
     return false;
 }
 
+// PostgreSQL collates only text: the tokens [b, e) are known to give text when they are a string
+// or date literal, a call of a function that gives text, an operand with its own collation, or
+// such a thing between parentheses. (SQLite takes a collation on any value.)
+bool textTokens(const Toks& v, std::size_t b, std::size_t e) {
+    static const std::unordered_set<std::string> textFunctions = {"JETLEFT",
+                                                                  "JETRIGHT",
+                                                                  "JETMID",
+                                                                  "JETUCASE",
+                                                                  "JETLCASE",
+                                                                  "JETCSTR",
+                                                                  "JETFORMAT",
+                                                                  "JETCAT",
+                                                                  "JETSPACE",
+                                                                  "JETSTRING",
+                                                                  "JETCHR",
+                                                                  "JETSTRREVERSE",
+                                                                  "JETHEX",
+                                                                  "JETOCT",
+                                                                  "JETSTR",
+                                                                  "JETMONTHNAME",
+                                                                  "JETWEEKDAYNAME",
+                                                                  "JETFORMATNUMBER",
+                                                                  "JETNOW",
+                                                                  "JETDATE",
+                                                                  "JETDATEADD",
+                                                                  "JETDATESERIAL",
+                                                                  "JETFORMATCURRENCY",
+                                                                  "JETFORMATDATETIME",
+                                                                  "JETDATEVALUE",
+                                                                  "JETCDATE",
+                                                                  "JETTIMESERIAL",
+                                                                  "JETTIMEVALUE",
+                                                                  "JETPARTITION",
+                                                                  "TRIM",
+                                                                  "LTRIM",
+                                                                  "RTRIM",
+                                                                  "UPPER",
+                                                                  "LOWER",
+                                                                  "SUBSTR",
+                                                                  "REPLACE"};
+    // Functions that give one of their arguments: text when one of those is text.
+    static const std::unordered_set<std::string> passing = {"JETNZ", "IIF", "COALESCE", "JETSWITCH", "JETCHOOSE"};
+    if (e <= b) return false;
+    if (e - b == 1) return v[b].k == K::String || v[b].k == K::Date;
+    if (e - b >= 2 && isWord(v[e - 2], "COLLATE")) return true;
+    if (v[b].k == K::LParen && matchParen(v, b) == e - 1) return textTokens(v, b + 1, e - 1);
+    if (v[b].k != K::Word || v[b + 1].k != K::LParen || matchParen(v, b + 1) != e - 1) return false;
+    const std::string name = upper(v[b].t);
+    if (textFunctions.count(name)) return true;
+    if (!passing.count(name)) return false;
+    for (std::size_t i = b + 2; i < e - 1;) {
+        std::size_t j = i;
+        while (j < e - 1 && v[j].k != K::Comma) j = itemEnd(v, j);
+        if (textTokens(v, i, j)) return true;
+        i = j + 1;
+    }
+    return false;
+}
+
+bool textNode(const Toks& v, const Node& n) {
+    switch (n.kind) {
+        case Node::Cat:
+            return true;
+        case Node::Binary:
+            return n.op == "+" && (textNode(v, *n.kids[0]) || textNode(v, *n.kids[1]));
+        case Node::Atom:
+            return textTokens(v, n.b, n.e);
+        default:
+            return false;
+    }
+}
+bool isParamAtom(const Toks& v, const Node& n) {
+    return n.kind == Node::Atom && n.e - n.b == 1 && v[n.b].k == K::Param;
+}
+bool isNumberAtom(const Toks& v, const Node& n) {
+    return n.kind == Node::Atom && n.e - n.b == 1 && v[n.b].k == K::Number;
+}
+
 class ExprEmitter {
 public:
-    ExprEmitter(const Toks& v, Toks& out) : v_(v), out_(out) {}
+    ExprEmitter(const Toks& v, Toks& out, bool pg) : v_(v), out_(out), pg_(pg) {}
 
     // A truth value where only its truth counts (WHERE, ON, HAVING, WHEN): SQLite's own 1/0.
     void condition(const Node& n) {
-        if (isBooleanNode(n))
+        if (isBooleanNode(n)) {
             truth(n);
-        else if (isExists(n))
+        } else if (isExists(n)) {
             append(out_, v_, n.b, n.e);
-        else
+        } else if (pg_ && !isGroup(n)) {  // PostgreSQL tests numbers against 0 (groups here are conditions)
+            out_.push_back(lp());
             value(n);
+            out_.push_back(rp());
+            out_.push_back({K::Op, "<>"});
+            out_.push_back({K::Number, "0"});
+        } else {
+            value(n);
+        }
     }
 
     // Any other place: Jet's -1/0 for truth values.
@@ -899,10 +1009,9 @@ public:
         switch (n.kind) {
             case Node::Atom:
                 if (isExists(n)) {  // a truth value too
-                    out_.push_back({K::Op, "-"});
-                    out_.push_back(lp());
+                    openTruthValue();
                     append(out_, v_, n.b, n.e);
-                    out_.push_back(rp());
+                    closeTruthValue();
                     return;
                 }
                 append(out_, v_, n.b, n.e);
@@ -912,13 +1021,13 @@ public:
                 operand(*n.kids[0]);
                 return;
             case Node::Cat:
-                call("jetcat", n);
+                call("jetcat", n, pg_);
                 return;
             case Node::Call:
                 call(n.op == "XOR" ? "jetxor" : n.op == "EQV" ? "jeteqv" : "jetimp", n);
                 return;
             case Node::Binary:
-                if (n.op == "+") return call("jetadd", n);
+                if (n.op == "+" && (!pg_ || textNode(v_, n))) return call("jetadd", n);
                 if (n.op == "\\") return call("jetidiv", n);
                 if (n.op == "MOD" || n.op == "%") return call("jetmod", n);
                 if (n.op == "^") return call("jetpow", n);
@@ -927,7 +1036,7 @@ public:
                     out_.push_back(lp());
                     value(*n.kids[0]);
                     out_.push_back(word("AS"));
-                    out_.push_back(word("REAL"));
+                    out_.push_back(word(pg_ ? "DOUBLE PRECISION" : "REAL"));
                     out_.push_back(rp());
                 } else {
                     operand(*n.kids[0]);
@@ -937,15 +1046,29 @@ public:
                 return;
             default:
                 if (bitwise(n, false)) return bits(n);
-                out_.push_back({K::Op, "-"});
-                out_.push_back(lp());
+                openTruthValue();
                 truth(n);
-                out_.push_back(rp());
+                closeTruthValue();
                 return;
         }
     }
 
 private:
+    // -(truth): SQLite's 1/0 made -1/0; PostgreSQL's Boolean cast to a number first.
+    void openTruthValue() {
+        out_.push_back({K::Op, "-"});
+        if (pg_) out_.push_back(word("CAST"));
+        out_.push_back(lp());
+        if (pg_) out_.push_back(lp());
+    }
+    void closeTruthValue() {
+        if (pg_) {
+            out_.push_back(rp());
+            out_.push_back(word("AS"));
+            out_.push_back(word("INTEGER"));
+        }
+        out_.push_back(rp());
+    }
     // A parenthesised group standing alone as an operand.
     bool isGroup(const Node& n) const {
         return n.kind == Node::Atom && n.e - n.b >= 2 && v_[n.b].k == K::LParen && matchParen(v_, n.b) == n.e - 1;
@@ -982,6 +1105,13 @@ private:
         if (n.kind == Node::Not) return call("jetnot", n);
         call(n.op == "AND" ? "jetand" : "jetor", n);
     }
+    // The bitwise result where a truth is wanted: PostgreSQL tests it against 0.
+    void bitsAsTruth(const Node& n) {
+        if (!pg_) return bits(n);
+        bits(n);
+        out_.push_back({K::Op, "<>"});
+        out_.push_back({K::Number, "0"});
+    }
     // Exists (…): the word and its group.
     bool isExists(const Node& n) const {
         return n.kind == Node::Atom && n.e - n.b >= 3 && isWord(v_[n.b], "EXISTS") && v_[n.b + 1].k == K::LParen &&
@@ -995,14 +1125,46 @@ private:
         value(n);
         if (!plain) out_.push_back(rp());
     }
-    void call(const char* name, const Node& n) {
+    // name(kids…); `asText` casts each argument to text (PostgreSQL's jetcat).
+    void call(const char* name, const Node& n, bool asText = false) {
         out_.push_back(word(name));
         out_.push_back(lp());
         for (std::size_t i = 0; i < n.kids.size(); ++i) {
             if (i) out_.push_back(comma());
+            if (asText) {
+                out_.push_back(word("CAST"));
+                out_.push_back(lp());
+            }
             value(*n.kids[i]);
+            if (asText) {
+                out_.push_back(word("AS"));
+                out_.push_back(word("TEXT"));
+                out_.push_back(rp());
+            }
         }
         out_.push_back(rp());
+    }
+    // Whether a comparison of these operands takes the collation: always on SQLite, only for
+    // text on PostgreSQL (two parameters are text there).
+    bool textCompared(const Node& a, const Node& b) const {
+        if (!pg_) return true;
+        if (isNumberAtom(v_, a) || isNumberAtom(v_, b)) return false;
+        return textNode(v_, a) || textNode(v_, b) || (isParamAtom(v_, a) && isParamAtom(v_, b));
+    }
+    // Whether the tested operand of Between/In takes the collation on PostgreSQL: text, or a
+    // parameter tested against text or parameters only.
+    bool textTested(const Node& n, std::initializer_list<const Node*> against) const {
+        if (!pg_ || textNode(v_, n)) return true;
+        if (!isParamAtom(v_, n)) return false;
+        bool any = false;
+        for (const Node* o : against) {
+            for (std::size_t i = o->b; i < o->e; ++i) {
+                if (v_[i].k == K::Number) return false;
+                any |= v_[i].k == K::String || v_[i].k == K::Param || v_[i].k == K::Date;
+            }
+            if (o->kind != Node::Atom) return false;
+        }
+        return any;
     }
     void collate() {
         out_.push_back(word("COLLATE"));
@@ -1010,9 +1172,9 @@ private:
     }
     // The tested operand; text compares through the collation when it is not a column (a
     // column brings its own).
-    void tested(const Node& n, bool columnElsewhere) {
+    void tested(const Node& n, bool columnElsewhere, std::initializer_list<const Node*> against) {
         operand(n);
-        if (!columnElsewhere && !isColumnAtom(v_, n)) collate();
+        if (!columnElsewhere && !isColumnAtom(v_, n) && textTested(n, against)) collate();
     }
     void truth(const Node& n) {
         switch (n.kind) {
@@ -1023,10 +1185,15 @@ private:
                 operand(l);
                 out_.push_back({K::Op, n.op});
                 operand(r);
-                if (!columns) collate();
+                if (!columns && textCompared(l, r)) collate();
                 return;
             }
             case Node::Like:
+                if (pg_) {  // Jet's wildcards, case ignored, accents kept
+                    if (n.negated) out_.push_back(word("NOT"));
+                    call("jetlike", n);
+                    return;
+                }
                 operand(*n.kids[0]);
                 if (n.negated) out_.push_back(word("NOT"));
                 out_.push_back(word("LIKE"));
@@ -1037,7 +1204,7 @@ private:
                 }
                 return;
             case Node::Between:
-                tested(*n.kids[0], false);
+                tested(*n.kids[0], false, {n.kids[1].get(), n.kids[2].get()});
                 if (n.negated) out_.push_back(word("NOT"));
                 out_.push_back(word("BETWEEN"));
                 operand(*n.kids[1]);
@@ -1045,7 +1212,7 @@ private:
                 operand(*n.kids[2]);
                 return;
             case Node::In:
-                tested(*n.kids[0], false);
+                tested(*n.kids[0], false, {n.kids[1].get()});
                 if (n.negated) out_.push_back(word("NOT"));
                 out_.push_back(word("IN"));
                 value(*n.kids[1]);
@@ -1057,14 +1224,14 @@ private:
                 out_.push_back(word("NULL"));
                 return;
             case Node::Not:
-                if (bitwise(n, true)) return bits(n);
+                if (bitwise(n, true)) return bitsAsTruth(n);
                 out_.push_back(word("NOT"));
                 out_.push_back(lp());
                 condition(*n.kids[0]);
                 out_.push_back(rp());
                 return;
             case Node::Logic:
-                if (bitwise(n, true)) return bits(n);
+                if (bitwise(n, true)) return bitsAsTruth(n);
                 for (std::size_t i = 0; i < 2; ++i) {
                     if (i) out_.push_back(word(n.op));
                     bool wrap = n.kids[i]->kind == Node::Logic && n.kids[i]->op != n.op;
@@ -1081,18 +1248,19 @@ private:
 
     const Toks& v_;
     Toks& out_;
+    bool pg_;
 };
 
 // IsNull(x) -> ((x) IS NULL), before the levels are processed so that the new group is read as
 // a truth value like any other; IsNull(x, y) of the other dialect -> ifnull(x, y).
-Toks rewriteIsNull(const Toks& v) {
+Toks rewriteIsNull(const Toks& v, bool pg) {
     Toks out;
     out.reserve(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
         bool afterDot = i > 0 && v[i - 1].k == K::Dot;
         if (!afterDot && isWord(v[i], "ISNULL") && i + 1 < v.size() && v[i + 1].k == K::LParen) {
             std::size_t close = matchParen(v, i + 1);
-            Toks args = rewriteIsNull(slice(v, i + 2, close));
+            Toks args = rewriteIsNull(slice(v, i + 2, close), pg);
             if (topLevelCommas(v, i + 2, close) == 0) {
                 out.push_back(lp());
                 out.push_back(lp());
@@ -1102,7 +1270,7 @@ Toks rewriteIsNull(const Toks& v) {
                 out.push_back(word("NULL"));
                 out.push_back(rp());
             } else {
-                out.push_back(word("ifnull"));
+                out.push_back(word(pg ? "coalesce" : "ifnull"));
                 out.push_back(lp());
                 out.insert(out.end(), args.begin(), args.end());
                 out.push_back(rp());
@@ -1151,8 +1319,72 @@ Toks collateTextColumns(const Toks& v) {
     return out;
 }
 
+// The column types of the dialect's DDL as PostgreSQL types: text stays text (varchar with a
+// size), numbers that Jet keeps as doubles are double precision, Booleans are -1/0 numbers,
+// dates are stored as text as on SQLite, an AUTOINCREMENT key is an identity.
+Toks pgColumnTypes(const Toks& v) {
+    static const std::unordered_map<std::string, const char*> types = {
+        {"DOUBLE", "DOUBLE PRECISION"},
+        {"FLOAT", "DOUBLE PRECISION"},
+        {"REAL", "DOUBLE PRECISION"},
+        {"SINGLE", "DOUBLE PRECISION"},
+        {"NUMBER", "DOUBLE PRECISION"},
+        {"LONG", "INTEGER"},
+        {"SHORT", "INTEGER"},
+        {"BYTE", "INTEGER"},
+        {"TINYINT", "INTEGER"},
+        {"BOOLEAN", "SMALLINT"},
+        {"BIT", "SMALLINT"},
+        {"YESNO", "SMALLINT"},
+        {"LOGICAL", "SMALLINT"},
+        {"CURRENCY", "NUMERIC(19,4)"},
+        {"MONEY", "NUMERIC(19,4)"},
+        {"DATETIME", "TEXT"},
+        {"DATE", "TEXT"},
+        {"TIME", "TEXT"},
+        {"TIMESTAMP", "TEXT"},
+        {"BLOB", "BYTEA"},
+        {"LONGBINARY", "BYTEA"},
+        {"COUNTER", "INTEGER GENERATED BY DEFAULT AS IDENTITY"}};
+    Toks out;
+    out.reserve(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        bool typeAtColumn = i >= 2 && v[i].k == K::Word && (v[i - 1].k == K::Word || v[i - 1].k == K::Bracket) &&
+                            (v[i - 2].k == K::LParen || v[i - 2].k == K::Comma || isWord(v[i - 2], "COLUMN") ||
+                             isWord(v[i - 2], "ADD"));
+        if (isWord(v[i], "AUTOINCREMENT") && !typeAtColumn) {  // INTEGER PRIMARY KEY AUTOINCREMENT
+            out.push_back(word("GENERATED BY DEFAULT AS IDENTITY"));
+            continue;
+        }
+        if (!typeAtColumn) {
+            out.push_back(v[i]);
+            continue;
+        }
+        const std::string u = upper(v[i].t);
+        const bool sized = i + 1 < v.size() && v[i + 1].k == K::LParen;
+        if (isTextType(v[i])) {
+            if (sized) {
+                out.push_back(word("VARCHAR"));
+            } else {
+                out.push_back(word("TEXT"));
+            }
+            continue;
+        }
+        auto t = types.find(u);
+        if (u == "AUTOINCREMENT") {
+            out.push_back(word("INTEGER GENERATED BY DEFAULT AS IDENTITY"));
+        } else if (t != types.end()) {
+            out.push_back(word(t->second));
+            if (sized) i = matchParen(v, i + 1);  // FLOAT(53), BIT(1): the size is the type's own
+        } else {
+            out.push_back(v[i]);
+        }
+    }
+    return out;
+}
+
 // A segment the expression parser cannot read is left as it was, with & and + rewritten.
-void emitUnparsed(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e, Toks& out) {
+void emitUnparsed(const Toks& v, const std::vector<Item>& it, std::size_t b, std::size_t e, Toks& out, bool pg) {
     Toks seg;
     for (std::size_t k = b; k < e; ++k) {
         if (isWord(v[it[k].b], "MOD"))
@@ -1160,13 +1392,13 @@ void emitUnparsed(const Toks& v, const std::vector<Item>& it, std::size_t b, std
         else
             append(seg, v, it[k].b, it[k].e);
     }
-    Toks done = rewriteChains(seg);
+    Toks done = rewriteChains(seg, pg);
     out.insert(out.end(), done.begin(), done.end());
 }
 
 // Rewrites the expressions of one level (its groups are already done). `levelIsCondition`: the
 // level's text before any clause word is a condition (a group inside WHERE … AND (…)).
-Toks rewriteExpressions(const Toks& v, bool levelIsCondition) {
+Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
     std::vector<Item> it = items(v, 0, v.size());
     Toks out;
     out.reserve(v.size() + 8);
@@ -1238,24 +1470,27 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition) {
         ExprParser parser(v, it, start, end);
         NodeP n = start < end ? parser.parseAll() : nullptr;
         if (!n) {
-            emitUnparsed(v, it, k, end, out);
+            emitUnparsed(v, it, k, end, out, pg);
             k = end;
             continue;
         }
         for (std::size_t j = k; j < start; ++j) append(out, v, it[j].b, it[j].e);
-        ExprEmitter emit(v, out);
+        ExprEmitter emit(v, out, pg);
         if (cond)
             emit.condition(*n);
         else
             emit.value(*n);
         const bool column = isColumnAtom(v, *n);
         const bool number = n->kind == Node::Atom && n->e - n->b == 1 && v[n->b].k == K::Number;
-        if (orderTerm && !column && !number) {
+        // PostgreSQL: text only, and on every text expression of a select list, so that a GROUP BY
+        // of the same expression (which takes the collation) matches it.
+        const bool text = !pg || textNode(v, *n);
+        if (orderTerm && !column && !number && text) {
             out.push_back(word("COLLATE"));
             out.push_back(word(kCollation));
         }
         if (inSelectList && !column) {
-            if (distinct) {
+            if (pg ? text : distinct) {
                 out.push_back(word("COLLATE"));
                 out.push_back(word(kCollation));
             }
@@ -1300,16 +1535,17 @@ bool ordersItsArgument(const Toks& in, std::size_t open, std::size_t close) {
     return !isColumnAtom(in, whole);
 }
 
-Toks processLevel(const Toks& in, bool cond, bool ddl) {
+Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
     Toks v;
     v.reserve(in.size());
     bool clauseIsCondition = cond;
     for (std::size_t i = 0; i < in.size();) {
         if (in[i].k == K::LParen) {
             std::size_t close = matchParen(in, i);
-            Toks inner = processLevel(slice(in, i + 1, close), groupIsCondition(in, i, close, clauseIsCondition), ddl);
+            Toks inner =
+                processLevel(slice(in, i + 1, close), groupIsCondition(in, i, close, clauseIsCondition), ddl, pg);
             v.push_back(lp());
-            const bool ordered = !ddl && ordersItsArgument(in, i, close);
+            const bool ordered = !ddl && ordersItsArgument(in, i, close) && (!pg || textTokens(inner, 0, inner.size()));
             if (ordered) v.push_back(lp());
             v.insert(v.end(), inner.begin(), inner.end());
             if (ordered) {
@@ -1329,7 +1565,7 @@ Toks processLevel(const Toks& in, bool cond, bool ddl) {
     v = rewriteWords(v);
     v = numericFormatCompares(v);
     v = topToLimit(v);
-    return ddl ? rewriteChains(v) : rewriteExpressions(v, cond);
+    return ddl ? rewriteChains(v, pg) : rewriteExpressions(v, cond, pg);
 }
 
 // ---- UPDATE a INNER JOIN b ON … SET … WHERE … ----------------------------------------------
@@ -1403,7 +1639,7 @@ void parseJoinTree(const Toks& v, std::size_t b, std::size_t e, std::vector<Tabl
 
 bool sameName(const std::string& a, const std::string& b) { return upper(a) == upper(b); }
 
-Toks rewriteUpdateJoin(const Toks& v) {
+Toks rewriteUpdateJoin(const Toks& v, bool pg) {
     if (v.empty() || !isWord(v[0], "UPDATE")) return v;
     std::size_t set = 0, where = v.size();
     bool hasJoin = false;
@@ -1504,7 +1740,8 @@ Toks rewriteUpdateJoin(const Toks& v) {
     }
     // Outer joins: each column from a correlated subquery over the original join tree.
     Toks tree = slice(v, 1, set);
-    Toks targetRowid{{K::Bracket, targetRef->alias}, {K::Dot, "."}, word("rowid")};
+    const char* rowid = pg ? "ctid" : "rowid";  // the row's own address
+    Toks targetRowid{{K::Bracket, targetRef->alias}, {K::Dot, "."}, word(rowid)};
     out.push_back(word("AS"));
     out.push_back(word("u__"));
     out.push_back(word("SET"));
@@ -1522,7 +1759,7 @@ Toks rewriteUpdateJoin(const Toks& v) {
         out.push_back({K::Op, "="});
         out.push_back(word("u__"));
         out.push_back({K::Dot, "."});
-        out.push_back(word("rowid"));
+        out.push_back(word(rowid));
         if (!whereCond.empty()) {
             out.push_back(word("AND"));
             out.push_back(lp());
@@ -1536,7 +1773,7 @@ Toks rewriteUpdateJoin(const Toks& v) {
     out.push_back(word("WHERE"));
     out.push_back(word("u__"));
     out.push_back({K::Dot, "."});
-    out.push_back(word("rowid"));
+    out.push_back(word(rowid));
     out.push_back(word("IN"));
     out.push_back(lp());
     out.push_back(word("SELECT"));
@@ -1581,9 +1818,39 @@ Toks substituteParameterViews(const Toks& v, const ParameterViewLookup& views, b
     return out;
 }
 
+// PostgreSQL wants a name for every subquery of a FROM list, which Jet does not: one without a
+// name gets one.
+Toks nameFromSubqueries(const Toks& v) {
+    std::vector<bool> unnamedEnd(v.size(), false);  // the ")" of a FROM subquery without a name
+    bool any = false;
+    for (std::size_t i = 1; i + 1 < v.size(); ++i) {
+        if (v[i].k != K::LParen || !(isWord(v[i - 1], "FROM") || isWord(v[i - 1], "JOIN")) ||
+            !isWord(v[i + 1], "SELECT"))
+            continue;
+        const std::size_t close = matchParen(v, i);
+        const std::size_t n = close + 1;
+        const bool named =
+            n < v.size() && (isWord(v[n], "AS") || v[n].k == K::Bracket ||
+                             (v[n].k == K::Word && !isClauseWord(v[n]) && !isBoundaryWord(v[n]) && !isJoinWord(v[n])));
+        if (!named) unnamedEnd[close] = any = true;
+    }
+    if (!any) return v;
+    Toks out;
+    out.reserve(v.size() + 4);
+    int count = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        out.push_back(v[i]);
+        if (!unnamedEnd[i]) continue;
+        out.push_back(word("AS"));
+        out.push_back({K::Bracket, "q__" + std::to_string(++count)});
+    }
+    return out;
+}
+
 }  // namespace
 
-Translation translateJet(std::string_view jet, const ParameterViewLookup& views) {
+Translation translateJet(std::string_view jet, const ParameterViewLookup& views, SqlTarget target) {
+    const bool pg = target == SqlTarget::PostgreSQL;
     Translation tr;
     int count = 0;
     Toks v = tokenize(jet, count);
@@ -1601,10 +1868,12 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views)
     const bool ddl = !v.empty() && (isWord(v[0], "ALTER") || isWord(v[0], "DROP") ||
                                     (isWord(v[0], "CREATE") && !(v.size() > 1 && isWord(v[1], "VIEW"))));
     if (ddl) v = collateTextColumns(v);
-    v = rewriteIsNull(v);
-    v = processLevel(v, false, ddl);
-    v = rewriteUpdateJoin(v);
-    tr.sql = render(v);
+    if (ddl && pg) v = pgColumnTypes(v);
+    v = rewriteIsNull(v, pg);
+    v = processLevel(v, false, ddl, pg);
+    v = rewriteUpdateJoin(v, pg);
+    if (pg) v = nameFromSubqueries(v);
+    tr.sql = render(v, pg);
     return tr;
 }
 

@@ -1,5 +1,5 @@
-// Jet (Access) SQL to SQLite: a tokenizer plus a rewriter over the token stream, so string
-// literals, [bracketed names] and #dates# are never touched by a rewrite.
+// Jet (Access) SQL to SQLite or PostgreSQL: a tokenizer plus a rewriter over the token stream,
+// so string literals, [bracketed names] and #dates# are never touched by a rewrite.
 #pragma once
 
 #include <functional>
@@ -9,8 +9,11 @@
 
 namespace engine {
 
+// The database a translation is for.
+enum class SqlTarget { SQLite, PostgreSQL };
+
 struct Translation {
-    std::string sql;     // SQLite text; placeholders are numbered ?1, ?2, ...
+    std::string sql;     // the target's text; placeholders are numbered ?1, ?2, ... ($1, $2, ... on PostgreSQL)
     int userParams = 0;  // "?" written by the caller, bound from ?1 on in their order
     int viewParam = 0;   // number of the parameter-view placeholder, 0 when none
 };
@@ -35,7 +38,15 @@ using ParameterViewLookup = std::function<std::optional<std::string>(std::string
 // Format(…) compared with a bare number compares with the quoted number; TOP n -> LIMIT n;
 // DISTINCTROW -> (nothing); UPDATE a INNER JOIN b ON … SET … -> UPDATE … SET … FROM …; [view]
 // [#Parameter] -> (view SQL) AS [view]; trailing ";" dropped.
-Translation translateJet(std::string_view jet, const ParameterViewLookup& views = {});
+//
+// For PostgreSQL the same reading is written with that server's forms: names lowered and quoted
+// ("docdocument extra"), $n placeholders, truth values cast to -1/0 and conditions on numbers
+// tested against 0, Like through jetlike() (Jet's wildcards, case ignored), & through jetcat() of
+// text, / through double precision, the collation only on text operands, IsNull(x, y) as
+// coalesce, the Jet column types of DDL as PostgreSQL types. The jet functions are those the
+// schema creates (PgJetDialect).
+Translation translateJet(std::string_view jet, const ParameterViewLookup& views = {},
+                         SqlTarget target = SqlTarget::SQLite);
 
 // Whether a column type word of CREATE/ALTER TABLE ("TEXT", "MEMO", "VARCHAR"…, case ignored)
 // makes a text column, which the dialect gives the data layer's text collation.

@@ -1,0 +1,346 @@
+#include "platform/engine/PgConnection.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include <libpq-fe.h>
+
+#include "platform/engine/SqlValue.h"
+#include "runtime/DateTime.h"
+#include "runtime/Error.h"
+
+namespace engine {
+
+struct PgConnection::Prepared {
+    Translation tr;
+    std::string name;  // the server's name of the prepared statement; "" runs unnamed (DDL)
+};
+
+namespace {
+
+// Type numbers of the server's built-in types read back as numbers or Booleans.
+constexpr Oid kPgBool = 16;
+constexpr Oid kPgInt8 = 20;
+constexpr Oid kPgInt2 = 21;
+constexpr Oid kPgInt4 = 23;
+constexpr Oid kPgFloat4 = 700;
+constexpr Oid kPgFloat8 = 701;
+constexpr Oid kPgNumeric = 1700;
+
+[[noreturn]] void pgFail(const std::string& what) { rt::raise(DatabaseError, what, "DataLayer"); }
+
+std::string trimmed(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
+}
+
+std::string pgFoldedName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The password kept in `path`: a regular file of this user that nobody else may read, its first
+// line the password.
+std::string pgReadPasswordFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        pgFail("No se encontró el archivo de contraseña «" + path + "».");
+    if (st.st_uid != ::geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        pgFail("El archivo de contraseña «" + path +
+               "» lo pueden leer o cambiar otros usuarios: debe ser suyo y solo usted debe poder leerlo "
+               "(chmod 600).");
+    if (st.st_size > 4096) pgFail("El archivo de contraseña «" + path + "» no es un archivo de contraseña.");
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+// A value as the text form of a parameter; nullopt for NULL.
+std::optional<std::string> pgParamText(const rt::Variant& v) {
+    switch (v.type()) {
+        case rt::VarType::Empty:
+        case rt::VarType::Null:
+            return std::nullopt;
+        case rt::VarType::Boolean:
+            return std::string(v.boolValue() ? "-1" : "0");
+        case rt::VarType::Integer:
+            return std::to_string(v.intValue());
+        case rt::VarType::Long:
+            return std::to_string(v.longValue());
+        case rt::VarType::Double:
+        case rt::VarType::Currency:
+            return sql::numberText(v.toDouble());
+        case rt::VarType::Date:
+            return rt::isoDateTime(v.dateValue());
+        case rt::VarType::String:
+            return v.str();
+        default:
+            rt::raise(rt::err::TypeMismatch);
+    }
+}
+
+rt::Variant pgValue(const PGresult* res, int row, int col) {
+    if (PQgetisnull(res, row, col)) return rt::Variant::null();
+    const char* text = PQgetvalue(res, row, col);
+    switch (PQftype(res, col)) {
+        case kPgBool:
+            return rt::Variant(text[0] == 't');
+        case kPgInt2:
+        case kPgInt4:
+            return rt::Variant(static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+        case kPgInt8: {
+            long long n = std::strtoll(text, nullptr, 10);
+            if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
+            return rt::Variant(static_cast<double>(n));
+        }
+        case kPgFloat4:
+        case kPgFloat8:
+        case kPgNumeric:
+            return rt::Variant(std::strtod(text, nullptr));
+        default:
+            return rt::Variant(std::string(text, static_cast<std::size_t>(PQgetlength(res, row, col))));
+    }
+}
+
+bool pgIsDdl(const std::string& sql) {
+    std::string head = sql.substr(0, 7);
+    for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return head.rfind("CREATE", 0) == 0 || head.rfind("ALTER", 0) == 0 || head.rfind("DROP", 0) == 0;
+}
+
+struct ResultGuard {
+    PGresult* res;
+    ~ResultGuard() { PQclear(res); }
+};
+
+}  // namespace
+
+std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const std::string& passwordFile) {
+    char* parseError = nullptr;
+    PQconninfoOption* options = PQconninfoParse(url.c_str(), &parseError);
+    if (!options) {
+        std::string why = parseError ? trimmed(parseError) : std::string();
+        PQfreemem(parseError);
+        pgFail("La dirección de la base de datos no es válida: " + why);
+    }
+    bool passwordInUrl = false;
+    for (PQconninfoOption* o = options; o->keyword; ++o)
+        if (std::string_view(o->keyword) == "password" && o->val && *o->val) passwordInUrl = true;
+    PQconninfoFree(options);
+    if (passwordInUrl)
+        pgFail(
+            "La contraseña no puede ir en la dirección de la base de datos: guárdela en un archivo que solo "
+            "usted pueda leer, o en ~/.pgpass.");
+
+    std::string password;
+    if (!passwordFile.empty()) password = pgReadPasswordFile(passwordFile);
+    std::vector<const char*> keys = {"dbname", "client_encoding", "application_name", "connect_timeout"};
+    std::vector<const char*> values = {url.c_str(), "UTF8", "suite", "15"};
+    if (!passwordFile.empty()) {
+        keys.push_back("password");
+        values.push_back(password.c_str());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!conn) pgFail("No se pudo conectar con la base de datos: no hay memoria.");
+    if (PQstatus(conn) != CONNECTION_OK) {
+        std::string why = trimmed(PQerrorMessage(conn));
+        PQfinish(conn);
+        pgFail("No se pudo conectar con la base de datos: " + why);
+    }
+    // The server's notices (a DROP … CASCADE listing what went) are not the user's business.
+    PQsetNoticeProcessor(
+        conn, [](void*, const char*) {}, nullptr);
+    return std::unique_ptr<PgConnection>(new PgConnection(conn));
+}
+
+PgConnection::~PgConnection() {
+    if (conn_) PQfinish(conn_);
+}
+
+bool PgConnection::usesTls() const { return PQsslInUse(conn_) == 1; }
+
+void PgConnection::raise(const std::string& what, void* result) {
+    auto* res = static_cast<PGresult*>(result);
+    const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+    lastState_ = state ? state : "";
+    std::string message = trimmed(what);
+    if (res) PQclear(res);
+    pgFail(message);
+}
+
+void PgConnection::registerParameterView(std::string_view name, std::string sql) {
+    views_[pgFoldedName(name)] = std::move(sql);
+    statements_.clear();  // translations that used the old text are gone
+}
+
+PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
+    auto found = statements_.find(std::string(jet));
+    if (found != statements_.end()) return *found->second;
+    auto p = std::make_shared<Prepared>();
+    p->tr = translateJet(
+        jet,
+        [this](std::string_view name) -> std::optional<std::string> {
+            auto v = views_.find(pgFoldedName(name));
+            if (v == views_.end()) return std::nullopt;
+            return v->second;
+        },
+        SqlTarget::PostgreSQL);
+    if (!pgIsDdl(p->tr.sql)) {
+        p->name = "jet" + std::to_string(++nextStatement_);
+        PGresult* res = PQprepare(conn_, p->name.c_str(), p->tr.sql.c_str(), 0, nullptr);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+        PQclear(res);
+    }
+    return *statements_.emplace(std::string(jet), std::move(p)).first->second;
+}
+
+const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
+
+void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* viewValue) {
+    const int count = p.tr.userParams + (p.tr.viewParam ? 1 : 0);
+    if (static_cast<int>(params.size()) > p.tr.userParams)
+        pgFail("La instrucción tiene " + std::to_string(p.tr.userParams) + " parámetros y recibió " +
+               std::to_string(params.size()) + " valores.");
+    std::vector<std::optional<std::string>> texts(static_cast<std::size_t>(count));
+    for (std::size_t i = 0; i < params.size(); ++i) texts[i] = pgParamText(params[i]);
+    if (p.tr.viewParam && viewValue) texts[static_cast<std::size_t>(p.tr.viewParam - 1)] = pgParamText(*viewValue);
+    std::vector<const char*> values(static_cast<std::size_t>(count), nullptr);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i]) values[i] = texts[i]->c_str();
+    PGresult* res = p.name.empty()
+                        ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
+                        : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
+    ExecStatusType status = PQresultStatus(res);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+    lastState_.clear();
+    return res;
+}
+
+namespace {
+PgRows pgRowsOf(const PGresult* res) {
+    PgRows out;
+    const int columns = PQnfields(res), rows = PQntuples(res);
+    out.names.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) out.names.emplace_back(PQfname(res, c));
+    out.rows.reserve(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) {
+        std::vector<rt::Variant> row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c));
+        out.rows.push_back(std::move(row));
+    }
+    return out;
+}
+}  // namespace
+
+PgRows PgConnection::query(std::string_view jet, const Params& params) {
+    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
+    return pgRowsOf(res.res);
+}
+
+PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant& value) {
+    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), {}, &value))};
+    return pgRowsOf(res.res);
+}
+
+int PgConnection::execute(std::string_view jet, const Params& params) {
+    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
+    const char* changed = PQcmdTuples(res.res);
+    return changed && *changed ? std::atoi(changed) : 0;
+}
+
+rt::Variant PgConnection::scalar(std::string_view jet, const Params& params) {
+    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
+    if (PQntuples(res.res) == 0 || PQnfields(res.res) == 0) return rt::Variant::null();
+    return pgValue(res.res, 0, 0);
+}
+
+std::int64_t PgConnection::insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params) {
+    std::string cacheKey(jet);
+    cacheKey += '\x01';
+    cacheKey += keyColumn;
+    auto found = statements_.find(cacheKey);
+    if (found == statements_.end()) {
+        auto p = std::make_shared<Prepared>();
+        p->tr = translateJet(jet, {}, SqlTarget::PostgreSQL);
+        p->tr.sql += " RETURNING \"" + pgFoldedName(keyColumn) + '"';
+        p->name = "jet" + std::to_string(++nextStatement_);
+        PGresult* res = PQprepare(conn_, p->name.c_str(), p->tr.sql.c_str(), 0, nullptr);
+        if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+        PQclear(res);
+        found = statements_.emplace(std::move(cacheKey), std::move(p)).first;
+    }
+    ResultGuard res{static_cast<PGresult*>(run(*found->second, params, nullptr))};
+    if (PQntuples(res.res) != 1) pgFail("La inserción no dio la clave del registro nuevo.");
+    return std::strtoll(PQgetvalue(res.res, 0, 0), nullptr, 10);
+}
+
+void PgConnection::execNative(const std::string& sql) {
+    PGresult* res = PQexec(conn_, sql.c_str());
+    ExecStatusType status = PQresultStatus(res);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)
+        raise(PQresultErrorMessage(res), res);
+    lastState_.clear();
+    PQclear(res);
+}
+
+void PgConnection::beginTransaction() {
+    execNative(depth_ == 0 ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
+    ++depth_;
+}
+
+void PgConnection::commitTransaction() {
+    if (depth_ == 0) pgFail("No hay una transacción abierta.");
+    --depth_;
+    execNative(depth_ == 0 ? std::string("COMMIT") : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
+}
+
+void PgConnection::rollbackTransaction() {
+    if (depth_ == 0) pgFail("No hay una transacción abierta.");
+    --depth_;
+    if (depth_ == 0) return execNative("ROLLBACK");
+    const std::string level = "jet_level" + std::to_string(depth_);
+    execNative("ROLLBACK TO SAVEPOINT " + level + "; RELEASE SAVEPOINT " + level);
+}
+
+bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
+
+void PgConnection::serializable(const std::function<void()>& unit) {
+    if (depth_ > 0) return unit();
+    for (int attempt = 1;; ++attempt) {
+        execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
+        depth_ = 1;
+        try {
+            unit();
+            depth_ = 0;
+            execNative("COMMIT");  // a conflict may show only here
+            return;
+        } catch (const rt::Error&) {
+            const bool conflict = lastFailureWasConflict();
+            if (depth_ > 0) {
+                depth_ = 0;
+                execNative("ROLLBACK");
+            }
+            if (!conflict) throw;
+            lastState_ = "40001";
+            if (attempt == 2)
+                pgFail(
+                    "Otro usuario cambió estos mismos datos al mismo tiempo y no se guardó nada; vuelva a "
+                    "intentarlo.");
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// A connection to a PostgreSQL database through libpq that takes the module's Jet dialect:
+// each statement translated for PostgreSQL once and prepared once, values bound as $n
+// parameters (never pasted), rows read back as the language's values, nested transactions
+// through savepoints.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/JetTranslator.h"
+#include "runtime/Variant.h"
+
+struct pg_conn;
+
+namespace engine {
+
+// The rows of a query: the column names as the server gives them and each row's values
+// (int2/int4 -> Long, int8 -> Long or Double, float/numeric -> Double, bool -> Boolean,
+// NULL -> Null, anything else -> String).
+struct PgRows {
+    std::vector<std::string> names;
+    std::vector<std::vector<rt::Variant>> rows;
+};
+
+class PgConnection {
+public:
+    // Connects to `url` (postgresql://[user@]host[:port]/database[?param=value…]; a Unix socket
+    // folder as ?host=/folder). The password never travels in the address: one written there is
+    // refused. `passwordFile`, when given, holds it on its first line and must be a regular file
+    // of the user that nobody else can read; without it libpq looks in ~/.pgpass (PGPASSFILE).
+    // TLS is used whenever the server offers it. Raises DatabaseError with a Spanish message.
+    static std::unique_ptr<PgConnection> open(const std::string& url, const std::string& passwordFile = {});
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    // ---- Jet statements ---------------------------------------------------------------------
+    PgRows query(std::string_view jet, const Params& params = {});
+    // UPDATE, INSERT, DELETE, DDL: the number of rows changed.
+    int execute(std::string_view jet, const Params& params = {});
+    // First column of the first row; Null when there is no row.
+    rt::Variant scalar(std::string_view jet, const Params& params = {});
+    // An INSERT whose key the server gives (an identity column): the new key, read back in the
+    // same statement (RETURNING).
+    std::int64_t insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params = {});
+    // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
+    PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
+    // name -> Jet SQL text with exactly one "?", the view's parameter.
+    void registerParameterView(std::string_view name, std::string sql);
+    // The PostgreSQL text a Jet statement runs as (kept per statement text).
+    const Translation& translate(std::string_view jet);
+
+    // ---- PostgreSQL text as it is: the schema's own scripts, several statements allowed -------
+    void execNative(const std::string& sql);
+
+    // ---- Transactions ------------------------------------------------------------------------
+    // The outermost level is BEGIN / COMMIT / ROLLBACK, inner levels savepoints.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    int transactionDepth() const noexcept { return depth_; }
+    // One user action that reads and then writes: `unit` runs in a SERIALIZABLE transaction and
+    // is committed. When the server cancels it for a conflict with another user's transaction
+    // (a serialization failure or a deadlock) it runs once more from the start; a second
+    // conflict rolls back and raises DatabaseError telling the user that nothing was saved.
+    // Inside an open transaction the unit runs in it, and a conflict goes to whoever opened it.
+    void serializable(const std::function<void()>& unit);
+    // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
+    bool lastFailureWasConflict() const noexcept;
+
+    // Whether the link to the server is encrypted.
+    bool usesTls() const;
+    // The SQLSTATE of the last failed statement ("" when the last one succeeded).
+    const std::string& lastSqlState() const noexcept { return lastState_; }
+    pg_conn* nativeHandle() const noexcept { return conn_; }
+
+private:
+    explicit PgConnection(pg_conn* conn) : conn_(conn) {}
+    struct Prepared;
+    Prepared& prepared(std::string_view jet);
+    // Runs a prepared statement with the values; the result is the caller's to clear.
+    void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
+    [[noreturn]] void raise(const std::string& what, void* result = nullptr);
+
+    pg_conn* conn_;
+    int depth_ = 0;
+    int nextStatement_ = 0;
+    std::string lastState_;
+    std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
+    std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
+};
+
+}  // namespace engine

@@ -1,0 +1,238 @@
+#include "platform/engine/PgJetDialect.h"
+
+#include "platform/engine/PgConnection.h"
+
+namespace engine {
+
+// Numbers come in as double precision (integer, numeric and untyped literals convert to it on
+// their own); whole-number operands are rounded half to even as Jet rounds them (round() of a
+// double precision does so). Text compares and folds case through ICU ("und-x-icu" for case,
+// jettext for order and equality). Dates are stored as text "YYYY-MM-DD HH:MM:SS".
+const std::string& pgJetDialectScript() {
+    static const std::string script = R"SQL(
+CREATE COLLATION IF NOT EXISTS jettext (provider = icu, locale = 'es-u-ks-level2', deterministic = false);
+
+CREATE OR REPLACE FUNCTION jetcat(VARIADIC parts text[]) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN num_nonnulls(VARIADIC parts) = 0 THEN NULL ELSE array_to_string(parts, '') END $$;
+
+CREATE OR REPLACE FUNCTION jetadd(a double precision, b double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a + b $$;
+CREATE OR REPLACE FUNCTION jetadd(a text, b text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a || b $$;
+
+CREATE OR REPLACE FUNCTION iif(c double precision, a anycompatible, b anycompatible) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN c <> 0 THEN a ELSE b END $$;
+
+CREATE OR REPLACE FUNCTION jetnz(a anycompatible, b anycompatible) RETURNS anycompatible
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(a, b) $$;
+CREATE OR REPLACE FUNCTION jetnz(a text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(a, '') $$;
+CREATE OR REPLACE FUNCTION jetnz(a double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT coalesce(a, 0) $$;
+
+-- Operators Jet has and PostgreSQL has not.
+CREATE OR REPLACE FUNCTION jetidiv(a double precision, b double precision) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN round(b) = 0 THEN NULL ELSE trunc(round(a) / round(b))::bigint END $$;
+CREATE OR REPLACE FUNCTION jetmod(a double precision, b double precision) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN round(b) = 0 THEN NULL ELSE mod(round(a)::bigint, round(b)::bigint) END $$;
+CREATE OR REPLACE FUNCTION jetpow(a double precision, b double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT power(a, b) $$;
+
+-- And, Or, Xor, Eqv, Imp and Not bit by bit on 32-bit whole numbers; Null stays Null unless the
+-- other operand decides alone.
+CREATE OR REPLACE FUNCTION jetand(a double precision, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN CASE WHEN round(coalesce(a, b)) = 0 THEN 0 END
+                  ELSE round(a)::integer & round(b)::integer END $$;
+CREATE OR REPLACE FUNCTION jetor(a double precision, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN CASE WHEN round(coalesce(a, b)) = -1 THEN -1 END
+                  ELSE round(a)::integer | round(b)::integer END $$;
+CREATE OR REPLACE FUNCTION jetxor(a double precision, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT round(a)::integer # round(b)::integer $$;
+CREATE OR REPLACE FUNCTION jeteqv(a double precision, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ~(round(a)::integer # round(b)::integer) $$;
+CREATE OR REPLACE FUNCTION jetimp(a double precision, b double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN
+                      CASE WHEN (a IS NULL AND round(b) = -1) OR (b IS NULL AND round(a) = 0) THEN -1 END
+                  ELSE ~round(a)::integer | round(b)::integer END $$;
+CREATE OR REPLACE FUNCTION jetnot(a double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT ~round(a)::integer $$;
+
+-- Round half to even on the decimal value, as Jet rounds.
+CREATE OR REPLACE FUNCTION jetround(x double precision, places integer DEFAULT 0) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN places = 0 THEN round(x)
+                  ELSE (SELECT (CASE WHEN abs(s - trunc(s)) = 0.5 THEN 2 * round(s / 2) ELSE round(s) END
+                                / (10::numeric ^ places))::double precision
+                        FROM (SELECT x::numeric * (10::numeric ^ places) AS s) AS scaled) END $$;
+
+CREATE OR REPLACE FUNCTION jetint(x double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT floor(x) $$;
+CREATE OR REPLACE FUNCTION jetfix(x double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trunc(x) $$;
+CREATE OR REPLACE FUNCTION jetsgn(x double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT sign(x)::integer $$;
+CREATE OR REPLACE FUNCTION jetsqr(x double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT sqrt(x) $$;
+CREATE OR REPLACE FUNCTION jetval(x text) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT coalesce(substring(replace(x, ' ', '')
+                               FROM '^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?')::double precision, 0) $$;
+CREATE OR REPLACE FUNCTION jetcdbl(x double precision) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x $$;
+CREATE OR REPLACE FUNCTION jetcdbl(x text) RETURNS double precision
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT trim(x)::double precision $$;
+CREATE OR REPLACE FUNCTION jetclng(x double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT round(x)::integer $$;
+CREATE OR REPLACE FUNCTION jetcint(x double precision) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT round(x)::integer $$;
+CREATE OR REPLACE FUNCTION jetcstr(x anyelement) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x::text $$;
+
+-- Text.
+CREATE OR REPLACE FUNCTION jetlen(s text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT length(s) $$;
+CREATE OR REPLACE FUNCTION jetleft(s text, n double precision) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT left(s, round(n)::integer) $$;
+CREATE OR REPLACE FUNCTION jetright(s text, n double precision) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT right(s, round(n)::integer) $$;
+CREATE OR REPLACE FUNCTION jetmid(s text, st double precision, n double precision DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN n IS NULL THEN substr(s, round(st)::integer)
+                  ELSE substr(s, round(st)::integer, round(n)::integer) END $$;
+CREATE OR REPLACE FUNCTION jetucase(s text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT upper(s COLLATE "und-x-icu") $$;
+CREATE OR REPLACE FUNCTION jetlcase(s text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT lower(s COLLATE "und-x-icu") $$;
+CREATE OR REPLACE FUNCTION jetinstr(a text, b text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT strpos(lower(a COLLATE "und-x-icu"), lower(b COLLATE "und-x-icu")) $$;
+CREATE OR REPLACE FUNCTION jetinstr(st double precision, a text, b text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL
+                  ELSE coalesce(nullif(strpos(lower(substr(a, round(st)::integer) COLLATE "und-x-icu"),
+                                              lower(b COLLATE "und-x-icu")), 0) + round(st)::integer - 1, 0) END $$;
+
+-- Dates, kept as text.
+CREATE OR REPLACE FUNCTION jetyear(d text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(year FROM d::timestamp)::integer $$;
+CREATE OR REPLACE FUNCTION jetmonth(d text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(month FROM d::timestamp)::integer $$;
+CREATE OR REPLACE FUNCTION jetday(d text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(day FROM d::timestamp)::integer $$;
+CREATE OR REPLACE FUNCTION jethour(d text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(hour FROM d::timestamp)::integer $$;
+CREATE OR REPLACE FUNCTION jetminute(d text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(minute FROM d::timestamp)::integer $$;
+CREATE OR REPLACE FUNCTION jetsecond(d text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT floor(extract(second FROM d::timestamp))::integer $$;
+CREATE OR REPLACE FUNCTION jetnow() RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$;
+CREATE OR REPLACE FUNCTION jetdate() RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$ SELECT to_char(current_date, 'YYYY-MM-DD') || ' 00:00:00' $$;
+CREATE OR REPLACE FUNCTION jetdateadd(i text, n double precision, d text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT to_char(d::timestamp + CASE lower(i)
+                         WHEN 'yyyy' THEN make_interval(years => n::integer)
+                         WHEN 'q' THEN make_interval(months => 3 * n::integer)
+                         WHEN 'm' THEN make_interval(months => n::integer)
+                         WHEN 'ww' THEN make_interval(weeks => n::integer)
+                         WHEN 'w' THEN make_interval(days => n::integer)
+                         WHEN 'y' THEN make_interval(days => n::integer)
+                         WHEN 'd' THEN make_interval(days => n::integer)
+                         WHEN 'h' THEN make_interval(hours => n::integer)
+                         WHEN 'n' THEN make_interval(mins => n::integer)
+                         WHEN 's' THEN make_interval(secs => n) END,
+                     'YYYY-MM-DD HH24:MI:SS') $$;
+CREATE OR REPLACE FUNCTION jetdatediff(i text, a text, b text) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE lower(i)
+                 WHEN 'yyyy' THEN extract(year FROM b::timestamp)::integer - extract(year FROM a::timestamp)::integer
+                 WHEN 'q' THEN (extract(year FROM b::timestamp)::integer - extract(year FROM a::timestamp)::integer) * 4
+                               + extract(quarter FROM b::timestamp)::integer
+                               - extract(quarter FROM a::timestamp)::integer
+                 WHEN 'm' THEN (extract(year FROM b::timestamp)::integer - extract(year FROM a::timestamp)::integer) * 12
+                               + extract(month FROM b::timestamp)::integer - extract(month FROM a::timestamp)::integer
+                 WHEN 'd' THEN b::timestamp::date - a::timestamp::date
+                 WHEN 'y' THEN b::timestamp::date - a::timestamp::date
+                 WHEN 'w' THEN trunc((b::timestamp::date - a::timestamp::date) / 7.0)::integer
+                 WHEN 'h' THEN (floor(extract(epoch FROM b::timestamp) / 3600)
+                                - floor(extract(epoch FROM a::timestamp) / 3600))::integer
+                 WHEN 'n' THEN (floor(extract(epoch FROM b::timestamp) / 60)
+                                - floor(extract(epoch FROM a::timestamp) / 60))::integer
+                 WHEN 's' THEN (extract(epoch FROM b::timestamp) - extract(epoch FROM a::timestamp))::integer END $$;
+
+-- Like with Jet's wildcards: * and % any run, ? and _ one character, # one digit, [abc] [a-z]
+-- [!abc] classes, a bracketed wildcard matching itself; case ignored, accents kept. The pattern
+-- becomes a regular expression over the lowered texts.
+CREATE OR REPLACE FUNCTION jetlikepattern(p text, esc text DEFAULT NULL) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    r text := '^';
+    i integer := 1;
+    n integer := length(p);
+    c text;
+    j integer;
+    k integer;
+    body text;
+    cls text;
+BEGIN
+    IF p IS NULL THEN
+        RETURN NULL;
+    END IF;
+    WHILE i <= n LOOP
+        c := substr(p, i, 1);
+        IF esc IS NOT NULL AND c = esc AND i < n THEN
+            i := i + 1;
+            c := substr(p, i, 1);
+            r := r || CASE WHEN c ~ '^[[:alnum:]]$' OR ascii(c) > 127 THEN c ELSE '\' || c END;
+        ELSIF c = '*' OR c = '%' THEN
+            r := r || '.*';
+        ELSIF c = '?' OR c = '_' THEN
+            r := r || '.';
+        ELSIF c = '#' THEN
+            r := r || '[0-9]';
+        ELSIF c = '[' AND strpos(substr(p, i + 2), ']') > 0 THEN
+            j := strpos(substr(p, i + 2), ']');  -- "[]" holds a literal "]"
+            body := substr(p, i + 1, j);
+            cls := '[';
+            k := 1;
+            IF (left(body, 1) = '!' OR left(body, 1) = '^') AND length(body) > 1 THEN
+                cls := cls || '^';
+                k := 2;
+            END IF;
+            WHILE k <= length(body) LOOP
+                c := substr(body, k, 1);
+                IF k + 2 <= length(body) AND substr(body, k + 1, 1) = '-' THEN
+                    cls := cls || CASE WHEN c ~ '^[[:alnum:]]$' OR ascii(c) > 127 THEN c ELSE '\' || c END || '-';
+                    c := substr(body, k + 2, 1);
+                    k := k + 2;
+                END IF;
+                cls := cls || CASE WHEN c ~ '^[[:alnum:]]$' OR ascii(c) > 127 THEN c ELSE '\' || c END;
+                k := k + 1;
+            END LOOP;
+            r := r || cls || ']';
+            i := i + j + 1;
+        ELSE
+            r := r || CASE WHEN c ~ '^[[:alnum:]]$' OR ascii(c) > 127 THEN c ELSE '\' || c END;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    RETURN r || '$';
+END $$;
+
+CREATE OR REPLACE FUNCTION jetlike(s text, p text, esc text DEFAULT NULL) RETURNS boolean
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT lower(s COLLATE "und-x-icu") ~ jetlikepattern(lower(p COLLATE "und-x-icu"), esc) $$;
+)SQL";
+    return script;
+}
+
+void installPgJetDialect(PgConnection& db) { db.execNative(pgJetDialectScript()); }
+
+}  // namespace engine

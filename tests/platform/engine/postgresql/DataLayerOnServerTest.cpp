@@ -1,0 +1,62 @@
+// The data layer over the server: recordsets read by name without regard to case, statements,
+// look-ups and nested transactions through the same guard as the file database; what the server
+// backend does not do yet fails with a message instead of doing something else.
+#include <gtest/gtest.h>
+
+#include "PgTestServer.h"
+#include "platform/engine/DataLayerTestSupport.h"
+#include "platform/engine/Recordset.h"
+
+namespace {
+
+using dltest::Rows;
+
+TEST(DataLayerOnServer, RecordsetsStatementsAndTransactions) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    EXPECT_EQ(db.ConnectionString(), std::string("Driver=PostgreSQL;Server=") + pgtest::serverAddress());
+    EXPECT_EQ(db.nativeHandle(), nullptr);
+    db.ExecuteNonQuery(
+        "CREATE TABLE docDocument (DocumentID INTEGER PRIMARY KEY, Folio TEXT(20), Total DOUBLE, "
+        "DeletedOn DATETIME)");
+    db.ExecuteNonQuery("INSERT INTO docDocument (DocumentID, Folio, Total) VALUES (1, 'A-1', 100), (2, 'A-2', 250.5)");
+
+    auto rs = db.GetRecordset("SELECT DocumentID, Folio, Total * 2 FROM docDocument ORDER BY DocumentID");
+    ASSERT_TRUE(rs->isOpen()) << rs->failure();
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(dltest::text(rs->value("FOLIO")), "A-1");  // names without regard to case
+    EXPECT_EQ(rs->fieldType(0), static_cast<int>(engine::FieldType::Integer));
+    EXPECT_EQ(dltest::rows(*rs), (Rows{{"1", "A-1", "200"}, {"2", "A-2", "501"}}));
+    EXPECT_EQ(dltest::rows(db, "docDocument").size(), 2u);  // a bare table name reads the table
+    EXPECT_EQ(dltest::text(db.DLookup("Folio", "docDocument", "Total > ?", {rt::Variant(200)})), "A-2");
+
+    {  // an inner level rolled back, the outer committed
+        engine::Transaction outer(db);
+        db.ExecuteNonQuery("UPDATE docDocument SET Total = Total + 1 WHERE DocumentID = 1");
+        {
+            engine::Transaction inner(db);
+            db.ExecuteNonQuery("DELETE FROM docDocument");
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(dltest::rows(db, "SELECT Total FROM docDocument ORDER BY DocumentID"), (Rows{{"101"}, {"250.5"}}));
+    {  // a guard left open rolls back
+        engine::Transaction tx(db);
+        db.ExecuteNonQuery("DELETE FROM docDocument");
+    }
+    EXPECT_EQ(dltest::text(db.ExecuteScalar("SELECT Count(*) FROM docDocument WHERE DeletedOn Is Null")), "2");
+
+    // Not there yet on the server: said, not done otherwise.
+    auto updatable = db.GetUpdatableRecordset("SELECT * FROM docDocument");
+    EXPECT_FALSE(updatable->isOpen());
+    EXPECT_NE(updatable->failure().find("base de datos en servidor"), std::string::npos);
+    EXPECT_EQ(dltest::errorOf([&] { db.reserveKey("docDocument"); }), engine::DatabaseError);
+    // A failing statement gives a recordset that is not open, with the server's message.
+    auto failed = db.GetRecordset("SELECT NoSuchColumn FROM docDocument");
+    EXPECT_FALSE(failed->isOpen());
+    EXPECT_NE(failed->failure().find("nosuchcolumn"), std::string::npos) << failed->failure();
+}
+
+}  // namespace
