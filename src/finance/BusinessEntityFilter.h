@@ -29,15 +29,19 @@ public:
     // integers here; an entry that is not a whole number raises 13 naming it, before anything is
     // read.
     BusinessEntityFilter(std::string Tipo, std::string_view preselection);
+    virtual ~BusinessEntityFilter() = default;
+    BusinessEntityFilter(const BusinessEntityFilter&) = delete;
+    BusinessEntityFilter& operator=(const BusinessEntityFilter&) = delete;
 
     // Reads the parties of the company and finds the parties of the pre-selection.
     void load();
 
     // The entries the filter text lets through, in name order, each checked when the user
     // marked it or when it is pre-selected.
-    std::vector<Entry> fill(std::string_view filter) const;
+    // (Virtual, as the refill and the check are the dialog's seams.)
+    virtual std::vector<Entry> fill(std::string_view filter) const;
     // The user's check of a party, kept across refills.
-    void setMarked(std::int32_t BusinessEntityID, bool marked);
+    virtual void setMarked(std::int32_t BusinessEntityID, bool marked);
 
     bool customers() const noexcept { return customers_; }
     const std::set<std::int32_t>& preselected() const noexcept { return preselected_; }

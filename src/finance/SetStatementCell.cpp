@@ -18,6 +18,9 @@ void SetStatementCell(office::SheetModel& sheet, std::uint32_t row, std::uint32_
         case rt::VarType::Date:
             style = &sheet.date(row, col, rt::CDate(value));
             break;
+        case rt::VarType::String:
+            style = &sheet.text(row, col, value.str());  // no copy of the text on the way
+            break;
         default:
             style = &sheet.text(row, col, value.isNull() || value.isEmpty() ? std::string() : rt::CStr(value));
     }

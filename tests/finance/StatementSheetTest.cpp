@@ -219,3 +219,27 @@ TEST(StatementSheet, ACancelStopsBeforeTheRowAnnounced) {
     EXPECT_EQ(rowOf(s, "Total: "), 0u);  // nor the block's total
     EXPECT_EQ(rowOf(s, "Total General: "), 0u);
 }
+
+TEST(StatementSheet, FittedWidthsSkipMergedTextsAndStopAtColumnL) {
+    model::clsDocuments rows;
+    stmtFill(rows, {{"INIT", "Al", 10}, {"DETALLE", "Al", 100, 0, 0, 100, 0, 100}});
+    StatementSheet sheet("Cliente", "Estado de cuenta Cliente: ", false);
+    ASSERT_TRUE(sheet.build(rows));
+    const SheetModel& s = sheet.sheet();
+    const auto widths = s.columnWidths();
+    ASSERT_EQ(widths.size(), 12u);
+    EXPECT_EQ(widths.begin()->first, 1u);
+    EXPECT_EQ(widths.rbegin()->first, 12u);
+    // A: the bold heading "Cliente:" at size 14, not the title merged over A1:P1.
+    EXPECT_DOUBLE_EQ(widths.at(1), 8 * (14.0 / 11.0) * 1.1 + 2);
+    // C: the bold "Saldo Inicial:", not "Total General: " merged over C:E.
+    EXPECT_DOUBLE_EQ(widths.at(3), 14 * 1.1 + 2);
+    const std::uint32_t g = rowOf(s, "Total General: ");
+    ASSERT_NE(s.mergeAt(g, 3), nullptr);
+    EXPECT_EQ(s.mergeAt(g, 3)->col2, 5u);
+    EXPECT_EQ(s.mergeAt(g, 4), nullptr);
+    EXPECT_TRUE(s.inWideMerge(g, 5));
+    EXPECT_FALSE(s.inWideMerge(g, 6));
+    ASSERT_NE(s.mergeAt(1, 1), nullptr);
+    EXPECT_EQ(s.mergeAt(1, 1)->col2, 16u);
+}

@@ -130,9 +130,11 @@ void frmFilterBusinessEntity::onLoad() {
 }
 
 void frmFilterBusinessEntity::FillBusinessEntityList() {
+    // The entries first: a refill that fails leaves the list as it was.
+    const auto entries = filter_.fill(txtFilter->text().toStdString());
     filling_ = true;
     lstBusinessEntities->Clear();
-    for (const auto& entry : filter_.fill(txtFilter->text().toStdString())) {
+    for (const auto& entry : entries) {
         const int i = lstBusinessEntities->AddItem(QString::fromStdString(entry.OfficialName), entry.BusinessEntityID);
         if (entry.checked) lstBusinessEntities->setChecked(i, true);
     }

@@ -43,12 +43,16 @@ bool SheetModel::Style::operator==(const Style& o) const { return sheetModelStyl
 
 const std::string* SheetModel::intern(std::string_view numberFormat) {
     if (numberFormat.empty()) return nullptr;
+    // A sheet names the same format cell after cell: the last one is tried without the lock.
+    thread_local const std::string* last = nullptr;
+    if (last && *last == numberFormat) return last;
     static std::mutex guard;
     static std::set<std::string, std::less<>> formats;
     const std::lock_guard<std::mutex> lock(guard);
     auto it = formats.find(numberFormat);
     if (it == formats.end()) it = formats.emplace(numberFormat).first;
-    return &*it;
+    last = &*it;
+    return last;
 }
 
 const std::string& SheetModel::formatOf(const Style& style) {
@@ -117,6 +121,7 @@ void SheetModel::fontSize(const Range& r, double size) {
 }
 
 void SheetModel::merge(const Range& r, int align) {
+    if (mergesByRow_.size() <= r.row2) mergesByRow_.resize(r.row2 + 1);
     for (std::uint32_t row = r.row1; row <= r.row2; ++row) mergesByRow_[row].push_back(merges_.size());
     merges_.push_back(r);
     for (std::uint32_t row = r.row1; row <= r.row2; ++row)
@@ -124,17 +129,15 @@ void SheetModel::merge(const Range& r, int align) {
 }
 
 const SheetModel::Range* SheetModel::mergeAt(std::uint32_t row, std::uint32_t col) const {
-    auto it = mergesByRow_.find(row);
-    if (it == mergesByRow_.end()) return nullptr;
-    for (std::size_t i : it->second)
+    if (row >= mergesByRow_.size()) return nullptr;
+    for (std::size_t i : mergesByRow_[row])
         if (merges_[i].row1 == row && merges_[i].col1 == col) return &merges_[i];
     return nullptr;
 }
 
 bool SheetModel::inWideMerge(std::uint32_t row, std::uint32_t col) const {
-    auto it = mergesByRow_.find(row);
-    if (it == mergesByRow_.end()) return false;
-    for (std::size_t i : it->second) {
+    if (row >= mergesByRow_.size()) return false;
+    for (std::size_t i : mergesByRow_[row]) {
         const Range& r = merges_[i];
         if (col >= r.col1 && col <= r.col2 && r.col1 != r.col2) return true;
     }
@@ -177,17 +180,23 @@ std::size_t SheetModel::shownWidth(const Cell& cell) {
 
 std::map<std::uint32_t, double> SheetModel::columnWidths() const {
     std::map<std::uint32_t, double> widths;
-    for (const auto& [from, to] : fitted_)
-        for (std::uint32_t col = from; col <= to; ++col) widths[col] = 0;
+    if (fitted_.empty()) return widths;
+    // Fitted columns flagged by position, so the walk over every cell asks no map.
+    std::vector<double> measured;
+    std::vector<bool> fitted;
+    for (const auto& [from, to] : fitted_) {
+        if (measured.size() <= to) measured.resize(to + 1, 0), fitted.resize(to + 1, false);
+        for (std::uint32_t col = from; col <= to; ++col) fitted[col] = true;
+    }
     // A merged cell's text spans its range: it does not widen its first column.
     forEach([&](std::uint32_t row, std::uint32_t col, const Cell& cell) {
-        auto it = widths.find(col);
-        if (it == widths.end() || cell.kind == Kind::Empty || inWideMerge(row, col)) return;
+        if (col >= fitted.size() || !fitted[col] || cell.kind == Kind::Empty || inWideMerge(row, col)) return;
         const double scale = cell.style.fontSize > 0 ? cell.style.fontSize / 11.0 : 1.0;
         const double bold = cell.style.bold ? 1.1 : 1.0;
-        it->second = std::max(it->second, static_cast<double>(shownWidth(cell)) * scale * bold + 2);
+        measured[col] = std::max(measured[col], static_cast<double>(shownWidth(cell)) * scale * bold + 2);
     });
-    for (auto& [col, width] : widths) width = std::min(std::max(width, 8.43), 255.0);
+    for (std::uint32_t col = 0; col < fitted.size(); ++col)
+        if (fitted[col]) widths[col] = std::min(std::max(measured[col], 8.43), 255.0);
     return widths;
 }
 

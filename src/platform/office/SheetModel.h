@@ -96,7 +96,7 @@ public:
 private:
     std::vector<std::vector<Cell>> rows_;  // by row - 1, then column - 1
     std::vector<Range> merges_;
-    std::map<std::uint32_t, std::vector<std::size_t>> mergesByRow_;  // indexes into merges_
+    std::vector<std::vector<std::size_t>> mergesByRow_;  // by row: indexes into merges_
     std::vector<std::pair<std::uint32_t, std::uint32_t>> fitted_;
     std::uint32_t frozenRows_ = 0;
 };

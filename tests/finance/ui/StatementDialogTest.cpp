@@ -179,6 +179,63 @@ TEST_F(StatementDialog, OkWithNoPartyCheckedIsRefusedAndTheDialogStays) {
     EXPECT_FALSE(dlg.Cancelled);
 }
 
+namespace {
+
+// A party filter whose refill or check fails on demand, as a failing lookup would.
+class StatementFailingFilter : public finance::BusinessEntityFilter {
+public:
+    using BusinessEntityFilter::BusinessEntityFilter;
+    bool failFill = false, failMark = false;
+    std::vector<Entry> fill(std::string_view filter) const override {
+        if (failFill) rt::raise(rt::err::PathFileAccess, "Lista de empresas no disponible");
+        return BusinessEntityFilter::fill(filter);
+    }
+    void setMarked(std::int32_t BusinessEntityID, bool marked) override {
+        if (failMark) rt::raise(rt::err::PathFileAccess, "Marca no guardada");
+        BusinessEntityFilter::setMarked(BusinessEntityID, marked);
+    }
+};
+
+}  // namespace
+
+TEST_F(StatementDialog, AFailingHandlerIsToldAndTheDialogKeepsItsListAndChecks) {
+    StatementFailingFilter filter("Cliente", "");
+    finance::frmFilterBusinessEntity dlg(filter);
+    dlg.init();
+    dlg.show();
+    dlg.lstBusinessEntities->setChecked(1, true);  // Beta Dos
+
+    // A refill that fails: told under the dialog's title, the list and its checks stay.
+    filter.failFill = true;
+    dlg.txtFilter->setText("Alfa");
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().title, "Estado de cuenta");
+    EXPECT_NE(messages.last().text.find("Lista de empresas no disponible"), std::string::npos);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.lstBusinessEntities->ListCount(), 4);
+    EXPECT_EQ(checked(dlg), std::vector<std::string>{"Beta Dos"});
+
+    // A check that cannot be kept is told too.
+    filter.failFill = false;
+    filter.failMark = true;
+    dlg.lstBusinessEntities->setChecked(0, true);
+    ASSERT_EQ(messages.count(), 2u);
+    EXPECT_NE(messages.last().text.find("Marca no guardada"), std::string::npos);
+    filter.failMark = false;
+    dlg.lstBusinessEntities->setChecked(0, false);
+    messages.clear();
+
+    // Still usable: a check made now survives the next refills.
+    dlg.lstBusinessEntities->setChecked(3, true);  // Gama Tres
+    dlg.txtFilter->setText("a");
+    dlg.txtFilter->setText("");
+    EXPECT_EQ(checked(dlg), (std::vector<std::string>{"Beta Dos", "Gama Tres"}));
+    EXPECT_EQ(messages.count(), 0u);
+    dlg.cmdOK->click();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.choice().parties, "101,102");
+}
+
 TEST_F(StatementDialog, CancelInTheProgressWindowWritesNoFileAndClosesIt) {
     // The user presses Cancel once the writer (not the loader) announces its second row.
     bool writing = false, pressed = false;
