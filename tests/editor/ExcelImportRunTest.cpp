@@ -194,8 +194,8 @@ TEST_F(ExcelImportRunDb, RowsAreStagedCompletedAndComeBackInSheetOrder) {
          0,
          ""},
         {"a header holding '=' matches no column",
-         {{"a=Clave", "Cantidad"}, {"CEM-50", "#3"}},
-         {{"a=Clave = Clave", 1}, {"Cantidad = Cantidad", 2}},
+         {{"a=Clave", "Cantidad", "Nota"}, {"CEM-50", "#3", "x"}},
+         {{"a=Clave = Clave", 1}, {"Cantidad = Cantidad", 2}, {"Nota = Nota d'Angelo", 3}},
          0,
          "null|null|null|3|null|null|null;"},
         {"blanks -> Null; quotes, % and a long text as typed; an empty price totals 0",
@@ -222,6 +222,8 @@ TEST_F(ExcelImportRunDb, TheLinesKeepTheSheetOrderAndTheProgressRuns) {
     std::string order;
     for (const auto& l : *lines) order += std::to_string(l->ProductID) + " ";
     EXPECT_EQ(order, "51 53 52 ");
+    EXPECT_EQ(scalar("SELECT group_concat(LineNumber || ':' || ProductKey, ' ') FROM ImportDocumentItem").toString(),
+              "1:TOR-14 2:CEM-50 3:ANG-1");
     const std::vector<std::string> expected = {"Preparando archivos:4",
                                                "Preparando tablas:6",
                                                "Cargando registros desde Excel:24.8",

@@ -99,6 +99,22 @@ TEST_F(ExcelImportDialog, ImportWithoutPairsSaysSoAndStaysOpen) {
     EXPECT_FALSE(dialog.DocumentItems);
 }
 
+TEST_F(ExcelImportDialog, AFailedRunIsToldAndTheDialogStaysOpenWithItsPairs) {
+    exec("INSERT INTO ImportDocumentItem (Description, LineNumber) VALUES ('antes', 1)");
+    editor::frmImportExcelFIle dialog;
+    dialog.sFile = workbook;
+    dialog.init();
+    // The workbook goes away between the opening and the import.
+    std::ofstream(workbook, std::ios::trunc) << "no es un libro";
+    dialog.cmdImport->click();
+    EXPECT_FALSE(messages.entries().empty());
+    EXPECT_TRUE(dialog.Cancelled);
+    EXPECT_TRUE(dialog.cmdImport->isEnabled());
+    EXPECT_EQ(dialog.List3->ListCount(), 3);
+    EXPECT_FALSE(dialog.DocumentItems);
+    EXPECT_EQ(value("SELECT group_concat(Description) FROM ImportDocumentItem"), "antes");
+}
+
 TEST_F(ExcelImportDialog, TheEditorsImportBringsTheRowsInAsLinesWithTheTotals) {
     editor::ucGeneral& p = open(7);
     const int before = p.grid().ItemCount();
