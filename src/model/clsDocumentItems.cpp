@@ -226,7 +226,10 @@ void clsDocumentItems::LoadImport() {
     Record::RowBinding binding = probe.bind(rs);
     // Every column but DocumentItemID is copied into the new line. The import fills only the
     // columns it pairs: a Null column is no value (a flag left Null would stop the import).
+    // LineNumber only orders the staged rows (a save numbers the lines again), so it stays out:
+    // a sheet may hold more rows than a line's number counts.
     binding.drop("DocumentItemID");
+    binding.drop("LineNumber");
     std::shared_ptr<clsDocumentItem> last;
     while (!rs.eof()) {
         std::string key = "IDNew";

@@ -9,6 +9,7 @@
 #include "editor/GetCopyToModuleID.h"
 #include "editor/RackStatusSource.h"
 #include "editor/ui/InstallDeliveryChoices.h"
+#include "editor/ui/frmImportExcelFIle.h"
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
@@ -60,6 +61,7 @@ void installEditorWindows() {
     document::services().set<generation::ConversionHelpersService>(std::make_shared<LibraryConversionHelpers>());
     document::registerWindowPanel("ucGeneral", [](QWidget* parent) { return new ucGeneral(parent); });
     installModuleChooser();
+    installExcelImportDialog();
     installDeliverItemsSource();
     installRackStatusSource();
     installDeliveryConversion();

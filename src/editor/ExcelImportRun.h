@@ -1,0 +1,36 @@
+// The import run of the Excel line import dialog: the workbook's data rows, through the pairs,
+// into the staging table ImportDocumentItem (emptied first, all of it one transaction), each row
+// completed from the product catalogue by name or key, then the staged rows as document lines.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ExcelImportPairs.h"
+#include "editor/ImportFromExcel.h"
+
+namespace engine {
+class Engine;
+}
+namespace model {
+class clsDocumentItems;
+}
+
+namespace editor {
+
+// The status text and the progress (0 to 100) as the run goes.
+using ExcelImportProgress = std::function<void(const std::string& text, double value)>;
+
+class ExcelImportRun {
+public:
+    // Stages the rows and returns their lines. A failure before the lines are read raises, with
+    // the staging table as it was; a failure while reading the lines back is shown, and the lines
+    // read so far are returned.
+    static std::shared_ptr<model::clsDocumentItems> run(engine::Engine& eng, const ExcelImportRequest& request,
+                                                        const std::vector<ExcelImportPairs::Entry>& pairs,
+                                                        const ExcelImportProgress& progress = {});
+};
+
+}  // namespace editor
