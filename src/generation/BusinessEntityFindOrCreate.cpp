@@ -3,6 +3,7 @@
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
 #include "runtime/Text.h"

@@ -2,6 +2,7 @@
 
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Format.h"

@@ -3,6 +3,7 @@
 #include "generation/RecipeModules.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Text.h"
 

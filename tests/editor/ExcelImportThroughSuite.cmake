@@ -5,10 +5,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
 
-# The demo ships the command switched off.
-suite_run("switch on" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='1' WHERE ModuleID=20 AND ParameterKey='ImportExcelFile'")
-
+# The demo's quotes offer the import on the ribbon.
 suite_exec("import" --module 20 --open 3 --file "${CMAKE_CURRENT_LIST_DIR}/lineas.xlsx"
            --press frmImportExcelFIle.cmdImport ImportExcelFile Save)
 suite_expect("${out}${err}" "\\[file\\] Importar archivo Excel: [^\n]*/lineas\\.xlsx"

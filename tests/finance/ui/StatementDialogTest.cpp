@@ -25,6 +25,7 @@
 #include "platform/ui/ListBoxes.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "platform/ui/ProgressWindow.h"
+#include "runtime/Error.h"
 #include "support/XlsxReader.h"
 
 namespace fs = std::filesystem;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -14,6 +15,7 @@
 
 #include "ModelFixture.h"
 #include "generation/ui/frmBusinessEntityFindOrCreate.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "runtime/Convert.h"
 

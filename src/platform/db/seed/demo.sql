@@ -681,3 +681,7 @@ INSERT INTO docDocumentLot (DocumentID, DocumentItemID, Quantity, ProductID, Lot
 SELECT i.DocumentID, i.DocumentItemID, i.Quantity, i.ProductID, i.Lot, i.ExpirationDate, 1, d.CreatedOn, 1
 FROM docDocumentItem AS i INNER JOIN docDocument AS d ON d.DocumentID = i.DocumentID
 WHERE d.ModuleID = 31 AND d.FolioPrefix = 'E' AND d.Folio = '2';
+-- The quotes take their lines from a customer's workbook: the import is on the ribbon.
+DELETE FROM engModuleParameter WHERE ModuleID = 20 AND ParameterKey = 'ImportExcelFile';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (20, 'Menu', 'ImportExcelFile', 'Importar Archivo Excel', '1');
