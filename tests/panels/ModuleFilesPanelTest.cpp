@@ -313,7 +313,12 @@ TEST_F(ModuleFilesPanel, OpeningHandsTheWholeStoredPathToTheOpenerAsOneArgument)
         messages.clear();
         o.panel->OpenFile();
         if (c.opened[0]) {
-            for (int i = 0; i < 100 && !fs::exists(record); ++i) QThread::msleep(20);
+            // The opener is another process: its record is there once it holds the path.
+            const auto written = [&] {
+                std::error_code ec;
+                return fs::exists(record) && fs::file_size(record, ec) > 0 && !ec;
+            };
+            for (int i = 0; i < 500 && !written(); ++i) QThread::msleep(20);
             std::ifstream in(record);
             const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             EXPECT_EQ(got, (base / c.opened).string());
