@@ -2,6 +2,7 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/NamedListMembers.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/clsModuleExtraField.h"
 #include "runtime/Error.h"
@@ -47,27 +48,8 @@ std::shared_ptr<clsModuleExtraField> clsModuleExtraFields::find(std::string_view
 const rt::MemberTable& clsModuleExtraFields::memberTable() const {
     using C = clsModuleExtraFields;
     static const rt::MemberTable table{
-        rt::field("Baltrum", &C::Baltrum),
-        rt::method("Load", &C::Load),
-        rt::Member{"Item", rt::CallKind::Method,
-                   [](rt::Object& o, rt::Args& a) -> rt::Variant {
-                       if (a.size() != 1) rt::raise(rt::err::WrongArguments);
-                       auto& me = static_cast<C&>(o);
-                       if (a[0].isString()) {
-                           auto f = me.find(a[0].str());
-                           return f ? rt::Variant(rt::ObjectRef(f)) : rt::Variant::nothing();
-                       }
-                       const std::int32_t i = rt::CLng(a[0]);
-                       if (i < 1 || i > me.Count()) return rt::Variant::nothing();
-                       return rt::Variant(rt::ObjectRef(me.items_[static_cast<std::size_t>(i - 1)]));
-                   }},
-        rt::propertyGet("Count", &C::Count),
-        rt::Member{"_NewEnum", rt::CallKind::Method,
-                   [](rt::Object& o, rt::Args&) -> rt::Variant {
-                       rt::VariantArray out;
-                       for (const auto& f : static_cast<C&>(o).items_) out.emplace_back(rt::ObjectRef(f));
-                       return rt::Variant(std::move(out));
-                   }},
+        rt::field("Baltrum", &C::Baltrum),   rt::method("Load", &C::Load), namedListItemMember<C>(),
+        rt::propertyGet("Count", &C::Count), namedListEnumMember<C>(),
     };
     return table;
 }

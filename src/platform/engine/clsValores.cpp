@@ -1,5 +1,6 @@
 #include "platform/engine/clsValores.h"
 
+#include "platform/engine/NamedListMembers.h"
 #include "platform/engine/clsValor.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
@@ -30,25 +31,9 @@ const rt::MemberTable& clsValores::memberTable() const {
                        if (a.size() != 1) rt::raise(rt::err::WrongArguments);
                        return rt::Variant(rt::ObjectRef(static_cast<C&>(o).Add(rt::CStr(a[0]))));
                    }},
-        rt::Member{"Item", rt::CallKind::Method,
-                   [](rt::Object& o, rt::Args& a) -> rt::Variant {
-                       if (a.size() != 1) rt::raise(rt::err::WrongArguments);
-                       auto& me = static_cast<C&>(o);
-                       if (a[0].isString()) {
-                           auto v = me.find(a[0].str());
-                           return v ? rt::Variant(rt::ObjectRef(v)) : rt::Variant::nothing();
-                       }
-                       const std::int32_t i = rt::CLng(a[0]);
-                       if (i < 1 || i > me.Count()) return rt::Variant::nothing();
-                       return rt::Variant(rt::ObjectRef(me.items_[static_cast<std::size_t>(i - 1)]));
-                   }},
+        namedListItemMember<C>(),
         rt::propertyGet("Count", &C::Count),
-        rt::Member{"_NewEnum", rt::CallKind::Method,
-                   [](rt::Object& o, rt::Args&) -> rt::Variant {
-                       rt::VariantArray out;
-                       for (const auto& v : static_cast<C&>(o).items_) out.emplace_back(rt::ObjectRef(v));
-                       return rt::Variant(std::move(out));
-                   }},
+        namedListEnumMember<C>(),
     };
     return table;
 }
