@@ -123,7 +123,8 @@ public:
         const std::string from = detail::templateName(contents);
         name = "documents_t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         onServer("DROP DATABASE IF EXISTS " + name);
-        onServer("CREATE DATABASE " + name + " TEMPLATE " + from);
+        // A file copy: quicker than the WAL-logged copy for a small database on a test server.
+        onServer("CREATE DATABASE " + name + " TEMPLATE " + from + " STRATEGY FILE_COPY");
         address = addressOf(name);
     }
     ~ServerDatabase() {
