@@ -1,9 +1,10 @@
 // A fresh PostgreSQL database with the suite's schema (and, when asked, the demo company) on the
 // server DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql starts a throw-away one).
 // The schema is built once in a template database named after what makes it (the migrations, the
-// demo script, the server functions), kept on the server for every later test program and shard,
-// and each ServerDatabase is a copy of it (CREATE DATABASE … TEMPLATE), dropped when the object
-// goes: a copy takes a fraction of a second where applying the migrations takes seconds.
+// demo script, the server functions; the demo's also after the day, as its dates count from it),
+// kept on the server for every later test program and shard, and each ServerDatabase is a copy
+// of it (CREATE DATABASE … TEMPLATE), dropped when the object goes: a copy takes a fraction of a
+// second where applying the migrations takes seconds.
 //
 //     SERVERDB_REQUIRE_SERVER();
 //     serverdb::ServerDatabase db(serverdb::WithDemo);
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -80,7 +82,18 @@ inline std::string templateName(Contents contents) {
     std::lock_guard<std::mutex> lock(mutex);
     std::string& name = names[contents];
     if (!name.empty()) return name;
-    const std::string made = "documents_tpl_" + schemaFingerprint() + (contents == WithDemo ? "_demo" : "_schema");
+    // The demo's dates count from the day it is made: a demo template serves its day only.
+    std::string day;
+    if (contents == WithDemo) {
+        char text[16];
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(text, sizeof text, "_%Y%m%d", &local);
+        day = text;
+    }
+    const std::string made =
+        "documents_tpl_" + schemaFingerprint() + (contents == WithDemo ? "_demo" + day : "_schema");
     auto admin = engine::PgConnection::open(serverAddress());
     admin->execNative("SELECT pg_advisory_lock(5452006180)");
     try {
