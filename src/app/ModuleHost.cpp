@@ -2,7 +2,6 @@
 
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Migrations.h"
-#include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -21,9 +20,9 @@ std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std:
 
 }  // namespace
 
-std::shared_ptr<engine::Engine> openSuiteEngine(const std::string& databasePath) {
-    auto db = platform::db::openSuiteDatabase(databasePath);
-    engine::Session session = engine::sessionForUser(*db, kSuiteUserID);
+std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database) {
+    auto db = openDatabase(database);
+    engine::Session session = engine::sessionForLogin(*db, kSuiteUserID);
     session.ProductID = kSuiteProductID;
     auto eng = engine::Engine::create(db, session);
     installDatabaseUpgrader(*eng);
