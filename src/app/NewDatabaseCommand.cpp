@@ -40,7 +40,7 @@ int runNewDatabaseCommand(const std::vector<std::string>& args, std::ostream& ou
             complete(suite::SuiteDatabase(path, database.passwordFile));
         };
     try {
-        if (!platform::db::createNewDatabase(file, demo, step)) {
+        if (!platform::db::createNewDatabase(file, demo, step, database.passwordFile)) {
             err << "El archivo ya existe: " << file << "\n";
             return 1;
         }

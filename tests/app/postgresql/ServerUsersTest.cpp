@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "../SuiteProcess.h"
+#include "ServerRoles.h"
 #include "app/ModuleHost.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -19,24 +20,10 @@
 #include "runtime/Error.h"
 
 using namespace suitetest;
+using serverroles::addressAs;
+using serverroles::serverAddress;
 
 namespace {
-
-const char* serverAddress() {
-    const char* url = std::getenv("DOCUMENTS_TEST_POSTGRESQL");
-    return url && *url ? url : nullptr;
-}
-
-// The server's address with another role and database: postgresql://ROLE@HOST/DATABASE?QUERY.
-std::string addressAs(const std::string& role, const std::string& database) {
-    std::string rest = std::string(serverAddress()).substr(std::string("postgresql://").size());
-    const std::size_t slash = rest.find('/');
-    std::string authority = rest.substr(0, slash);
-    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) authority = authority.substr(at + 1);
-    std::string query;
-    if (const std::size_t q = rest.find('?'); q != std::string::npos) query = rest.substr(q);
-    return "postgresql://" + role + "@" + authority + "/" + database + query;
-}
 
 // The tables the users' steps read and write, as the suite's schema has them.
 constexpr const char* kUserTables =
