@@ -188,6 +188,42 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// Whether PostgreSQL text holds something after a ";" outside its quotes and comments.
+bool severalStatements(const std::string& sql) {
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t end = sql.find(c, i + 1);
+            if (end == std::string::npos) return false;
+            i = end;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string::npos) return false;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string::npos) return false;
+            ++i;
+        } else if (c == ';') {
+            // Only blanks, semicolons and comments may follow.
+            for (std::size_t j = i + 1; j < sql.size(); ++j) {
+                if (std::isspace(static_cast<unsigned char>(sql[j])) || sql[j] == ';') continue;
+                if (sql.compare(j, 2, "--") == 0) {
+                    j = sql.find('\n', j);
+                    if (j == std::string::npos) return false;
+                } else if (sql.compare(j, 2, "/*") == 0) {
+                    j = sql.find("*/", j + 2);
+                    if (j == std::string::npos) return false;
+                    ++j;
+                } else {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
 struct ServerResult {
     PGresult* res = nullptr;
     ~ServerResult() { PQclear(res); }
@@ -199,7 +235,11 @@ int runOnServer(const suite::SuiteDatabase& database, const std::string& stateme
                 std::ostream& err) {
     auto db = suite::openDatabase(database);
     engine::PgConnection& server = *db->server();
-    const engine::Translation tr = server.translate(statement);
+    const engine::Translation tr = engine::translateJet(statement, {}, engine::SqlTarget::PostgreSQL);
+    if (severalStatements(tr.sql)) {
+        err << "Solo se puede ejecutar una sentencia a la vez; no se ejecutó ninguna.\n";
+        return 2;
+    }
     const int count = tr.userParams + (tr.viewParam ? 1 : 0);
     const std::vector<const char*> nulls(static_cast<std::size_t>(count), nullptr);
     ServerResult r{

@@ -147,3 +147,17 @@ TEST(SuiteServerAddress, APasswordNeverShows) {
         EXPECT_EQ(readAll(e.path()).find(secret), std::string::npos) << e.path();
     }
 }
+
+TEST_F(UsersOnFile, AFileMadeBeforeLoginsGetsItsTablesWhenAUserIsAdded) {
+    for (const char* sql : {"DROP TABLE engUserLogin", "ALTER TABLE engUser DROP COLUMN IsAdministrator",
+                            "DELETE FROM engSchemaVersion WHERE Version = 81"})
+        ASSERT_EQ(suite({"sql", sql}).exitCode, 0) << sql;
+    // Without the table every login is the first user, as before.
+    EXPECT_EQ(suite::openSuiteEngine(db.string())->UserID(), 1);
+    const Finished added = suite({"user", "add", "ana.lopez"});
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_EQ(value("SELECT l.UserID & '|' & u.IsAdministrator FROM engUserLogin AS l INNER JOIN engUser AS u ON "
+                    "u.UserID = l.UserID WHERE l.Login = 'ana.lopez'"),
+              "3|0");
+    EXPECT_EQ(value("SELECT IsAdministrator FROM engUser WHERE UserID = 1"), "-1");
+}

@@ -93,3 +93,36 @@ TEST_F(SuiteOnServer, TwoClerksSignWhatTheyDo) {
         << byStranger.err;
     EXPECT_EQ(value(address, "SELECT Authorized, AuthorizedBy FROM docDocument WHERE DocumentID = 9"), "0\t\\N");
 }
+
+TEST_F(SuiteOnServer, SqlPrintsWhatItPrintsOnAFile) {
+    serverdb::ServerDatabase db(serverdb::WithDemo);
+    const fs::path file = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), file);
+    struct Step {
+        const char* sql;
+        int exitCode;
+        bool sameText;  // whether the messages match too (the databases word their errors apart)
+    };
+    const std::vector<Step> steps = {
+        {"SELECT DocumentID, FolioPrefix, Folio, Total FROM docDocument WHERE ModuleID = 21 ORDER BY DocumentID", 0,
+         true},
+        {"SELECT Count(*), Sum(Total), Max(Title) FROM docDocument WHERE ModuleID = 21", 0, true},
+        {"SELECT d.DocumentID AS Id, d.Comments, 1 = 1 FROM docDocument AS d WHERE d.DocumentID = 6", 0, true},
+        {"UPDATE docDocument SET Comments = 'dos\tpartes' WHERE DocumentID IN (6, 7)", 0, true},
+        {"SELECT Comments FROM docDocument WHERE DocumentID = 6", 0, true},
+        {"UPDATE docDocument SET Comments = Null WHERE DocumentID = 6; DELETE FROM docDocument", 2, true},
+        {"SELECT Count(*) FROM docDocument WHERE Comments Is Null", 0, true},
+        {"SELECT Nada FROM docDocument", 1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql);
+        const Finished onFile = runSuite({"--database", file.string(), "sql", step.sql}, work.path / "file");
+        const Finished onServer = suite(addressAs(owner, db.name), {"sql", step.sql});
+        EXPECT_EQ(onFile.exitCode, step.exitCode) << onFile.err;
+        EXPECT_EQ(onServer.exitCode, step.exitCode) << onServer.err;
+        EXPECT_EQ(onServer.out, onFile.out);
+        if (step.sameText) {
+            EXPECT_EQ(onServer.err, onFile.err);
+        }
+    }
+}
