@@ -1,8 +1,9 @@
 // A fresh PostgreSQL database with the suite's schema (and, when asked, the demo company) on the
 // server DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql starts a throw-away one).
-// The schema is built once per test program in a template database and each ServerDatabase is a
-// copy of it (CREATE DATABASE … TEMPLATE), dropped when the object goes: a copy takes a fraction
-// of a second where applying the migrations takes seconds.
+// The schema is built once in a template database named after what makes it (the migrations, the
+// demo script, the server functions), kept on the server for every later test program and shard,
+// and each ServerDatabase is a copy of it (CREATE DATABASE … TEMPLATE), dropped when the object
+// goes: a copy takes a fraction of a second where applying the migrations takes seconds.
 //
 //     SERVERDB_REQUIRE_SERVER();
 //     serverdb::ServerDatabase db(serverdb::WithDemo);
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,9 +23,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/db/Demo.h"
+#include "platform/db/Migrations.h"
 #include "platform/db/NewServerDatabase.h"
+#include "platform/db/PgSchemaFunctions.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/PgConnection.h"
+#include "platform/engine/PgJetDialect.h"
 
 namespace serverdb {
 
@@ -46,50 +53,66 @@ inline void onServer(const std::string& sql) { engine::PgConnection::open(server
 
 namespace detail {
 
-// The templates of this program: made on first use, dropped when the program ends.
-class Templates {
-public:
-    static Templates& instance() {
-        static Templates t;
-        return t;
+// FNV-1a over the texts that make the schema: a change of any of them names a new template.
+inline std::string schemaFingerprint() {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::string_view text) {
+        for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+    };
+    for (const platform::db::Migration& m : platform::db::builtinMigrations()) {
+        mix(m.name);
+        mix(m.sql);
+        mix(m.serverSql);
     }
-    const std::string& name(Contents contents) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::string& name = contents == WithDemo ? demo_ : schema_;
-        if (name.empty()) {
-            const std::string made =
-                "documents_tpl_" + std::to_string(::getpid()) + (contents == WithDemo ? "_demo" : "_schema");
-            onServer("DROP DATABASE IF EXISTS " + made);
-            onServer("CREATE DATABASE " + made);
-            try {
+    mix(platform::db::PgSchemaFunctions::script());
+    mix(engine::pgJetDialectScript());
+    mix(platform::db::demoScript());
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// The template of a kind, made by the first program that needs it while the others wait on a
+// server lock; a template is complete once its comment says so.
+inline std::string templateName(Contents contents) {
+    static std::mutex mutex;
+    static std::string names[2];
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string& name = names[contents];
+    if (!name.empty()) return name;
+    const std::string made = "documents_tpl_" + schemaFingerprint() + (contents == WithDemo ? "_demo" : "_schema");
+    auto admin = engine::PgConnection::open(serverAddress());
+    admin->execNative("SELECT pg_advisory_lock(5452006180)");
+    try {
+        bool complete = true;
+        try {
+            admin->execNative("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_database d WHERE d.datname = '" + made +
+                              "' AND shobj_description(d.oid, 'pg_database') = 'complete') THEN "
+                              "RAISE EXCEPTION 'no template'; END IF; END $$");
+        } catch (const rt::Error&) {
+            complete = false;
+        }
+        if (!complete) {
+            admin->execNative("DROP DATABASE IF EXISTS " + made + " WITH (FORCE)");
+            admin->execNative("CREATE DATABASE " + made);
+            {
                 auto db = engine::PgConnection::open(addressOf(made));
                 const std::filesystem::path files =
                     std::filesystem::temp_directory_path() / ("documents-serverdb-" + std::to_string(::getpid()));
                 platform::db::buildServerSchema(*db, contents == WithDemo, (files / "demo").string());
                 std::error_code ec;
                 std::filesystem::remove_all(files, ec);
-            } catch (...) {
-                onServer("DROP DATABASE IF EXISTS " + made);
-                throw;
             }
-            name = made;
+            admin->execNative("COMMENT ON DATABASE " + made + " IS 'complete'");
         }
-        return name;
+    } catch (...) {
+        admin->execNative("SELECT pg_advisory_unlock(5452006180)");
+        throw;
     }
-    ~Templates() {
-        for (const std::string& name : {schema_, demo_}) {
-            if (name.empty()) continue;
-            try {
-                onServer("DROP DATABASE IF EXISTS " + name);
-            } catch (...) {  // the server is gone with it
-            }
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::string schema_, demo_;
-};
+    admin->execNative("SELECT pg_advisory_unlock(5452006180)");
+    name = made;
+    return name;
+}
 
 }  // namespace detail
 
@@ -97,10 +120,11 @@ class ServerDatabase {
 public:
     explicit ServerDatabase(Contents contents = SchemaOnly) {
         static std::atomic<int> counter{0};
-        const std::string& from = detail::Templates::instance().name(contents);
+        const std::string from = detail::templateName(contents);
         name = "documents_t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
         onServer("DROP DATABASE IF EXISTS " + name);
-        onServer("CREATE DATABASE " + name + " TEMPLATE " + from);
+        // A file copy: quicker than the WAL-logged copy for a small database on a test server.
+        onServer("CREATE DATABASE " + name + " TEMPLATE " + from + " STRATEGY FILE_COPY");
         address = addressOf(name);
     }
     ~ServerDatabase() {

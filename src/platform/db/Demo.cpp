@@ -26,10 +26,15 @@ std::string embeddedText(const char* name) {
 
 }  // namespace
 
+const std::string& demoScript() {
+    static const std::string script = embeddedText("demo.sql");
+    return script;
+}
+
 void addDemoData(SchemaConnection& db) {
     // The schema's text columns use the data layer's collation.
     if (sqlite3* file = db.sqliteHandle()) engine::registerTextCollation(file);
-    std::string script = embeddedText("demo.sql");
+    const std::string& script = demoScript();
     SchemaTransaction transaction(db, "demo");
     // The demo takes fixed ids; a database in use would clash with them or be mixed up.
     if (db.queryInt("SELECT COUNT(*) FROM docDocument") > 0 ||

@@ -2,6 +2,8 @@
 // documents with their lines, stock movements and collections.
 #pragma once
 
+#include <string>
+
 struct sqlite3;
 
 namespace platform::db {
@@ -13,5 +15,7 @@ class SchemaConnection;
 // holds documents or parties of its own. Throws rt::Error.
 void addDemoData(sqlite3* db);
 void addDemoData(SchemaConnection& db);
+// The demo's SQLite script (what addDemoData runs).
+const std::string& demoScript();
 
 }  // namespace platform::db

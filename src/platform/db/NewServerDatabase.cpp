@@ -1,5 +1,7 @@
 #include "platform/db/NewServerDatabase.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 #include "platform/db/Demo.h"
@@ -60,9 +62,16 @@ void createNewServerDatabase(const std::string& url, bool demo,
                              const std::function<void(const std::string& address)>& complete,
                              const std::string& passwordFile) {
     const std::string name = serverDatabaseName(url);
-    if (name.empty() || name.find('/') != std::string::npos)
+    if (name.empty())
         rt::raise(detail::kDatabaseError,
                   "Falta el nombre de la base de datos en la dirección del servidor (postgresql://SERVIDOR/BASE).");
+    // The name also names the demo's folder here: a plain name only.
+    const bool plain = name.front() != '.' && std::all_of(name.begin(), name.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
+                       });
+    if (!plain)
+        rt::raise(detail::kDatabaseError, "El nombre de la base de datos «" + name +
+                                              "» no es válido: use solo letras, números, guiones y puntos.");
     std::unique_ptr<engine::PgConnection> server = engine::PgConnection::open(url, passwordFile);
     const std::string base = (fs::current_path() / name).string();
     try {

@@ -40,7 +40,7 @@ void PgSchemaConnection::installFunctions() {
 }
 
 void PgSchemaConnection::execScript(const std::string& sql, std::string_view context) {
-    installFunctions();
+    if (db_.transactionDepth() == 0) installFunctions();
     std::vector<std::string> statements;
     try {
         statements = PgSchemaConverter::convertScript(sql);
@@ -58,7 +58,6 @@ void PgSchemaConnection::execScript(const std::string& sql, std::string_view con
 
 std::optional<std::string> PgSchemaConnection::run(const std::string& sql, std::initializer_list<detail::Param> params,
                                                    std::string_view context) {
-    installFunctions();
     const std::string converted = PgSchemaConverter::convertStatement(sql);
     std::vector<std::string> texts;
     texts.reserve(params.size());
@@ -116,7 +115,12 @@ bool PgSchemaConnection::tableExists(std::string_view name) {
 
 void PgSchemaConnection::beginTransaction(const std::string&) {
     db_.beginTransaction();
-    if (db_.transactionDepth() == 1) db_.execNative(kUpgradeLock);
+    // The functions are made again under the lock, only by a connection about to change the
+    // schema: two users starting at once never replace them side by side.
+    if (db_.transactionDepth() == 1 || !installed_) {
+        db_.execNative(kUpgradeLock);
+        installFunctions();
+    }
 }
 
 void PgSchemaConnection::commitTransaction(const std::string&) { db_.commitTransaction(); }
@@ -126,6 +130,8 @@ void PgSchemaConnection::rollbackTransaction(const std::string&) noexcept {
         if (db_.transactionDepth() > 0) db_.rollbackTransaction();
     } catch (...) {  // the link is gone: the server rolled back itself
     }
+    // What the transaction made went with it.
+    if (db_.transactionDepth() == 0) installed_ = false;
 }
 
 }  // namespace platform::db

@@ -1,6 +1,7 @@
 // The schema code's connection over a PostgreSQL server: the schema's SQLite text is read through
-// PgSchemaConverter, in the connection's current schema. The first use installs what the
-// converted text calls (the Jet dialect's collation and functions, PgSchemaFunctions).
+// PgSchemaConverter, in the connection's current schema. Its first transaction takes the schema
+// lock (one upgrade of a database at a time) and makes what the converted text calls (the Jet
+// dialect's collation and functions, PgSchemaFunctions); reading makes nothing.
 #pragma once
 
 #include "platform/db/SchemaConnection.h"

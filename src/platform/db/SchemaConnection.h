@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +16,9 @@
 struct sqlite3;
 
 namespace engine {
+class DataLayer;
 class PgConnection;
-}
+}  // namespace engine
 
 namespace platform::db {
 
@@ -45,5 +47,8 @@ public:
     // The server connection, or null on a file.
     virtual engine::PgConnection* server() const noexcept { return nullptr; }
 };
+
+// The schema connection over the data layer's own connection, file or server.
+std::unique_ptr<SchemaConnection> schemaConnectionOf(engine::DataLayer& db);
 
 }  // namespace platform::db

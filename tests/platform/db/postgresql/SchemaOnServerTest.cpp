@@ -157,7 +157,10 @@ TEST(SchemaOnServer, UpgradeAppliesTheCatalogueOnce) {
     SERVERDB_REQUIRE_SERVER();
     serverdb::ServerDatabase server(serverdb::SchemaOnly);
     auto layer = server.open();
-    platform::db::PgSchemaConnection db(*layer->server());
+    // The upgrade on the data layer's own connection, as the program runs it.
+    std::unique_ptr<platform::db::SchemaConnection> connection = platform::db::schemaConnectionOf(*layer);
+    ASSERT_NE(connection->server(), nullptr);
+    platform::db::SchemaConnection& db = *connection;
     const std::vector<std::string> catalogue = {
         "Table=engRibbonTab WHERE ProductID={ProductID} AND ModuleID={ModuleID} AND TabCaption='Prueba', "
         "{Tab}=RibbonTabID, ProductID={ProductID}, ModuleID={ModuleID}, TabCaption=Prueba, TabOrder=7",
@@ -221,5 +224,43 @@ TEST(SchemaOnServer, NewDatabaseOnAServer) {
         EXPECT_EQ(layer->ExecuteScalar("SELECT COUNT(*) FROM docDocument").toLong(), 0);
     }
     EXPECT_THROW(platform::db::createNewDatabase("postgresql://localhost", false), rt::Error);
+    EXPECT_THROW(platform::db::createNewDatabase("postgresql://localhost/..%2Fetc", false), rt::Error);
+    // A password written in the address is refused, and not repeated in the message.
+    try {
+        platform::db::createNewDatabase("postgresql://documents:s3creto@localhost/" + name, false);
+        ADD_FAILURE() << "a password in the address was taken";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(std::string(e.what()).find("s3creto"), std::string::npos) << e.what();
+    }
+    serverdb::onServer("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
+// With the demo, its CFDi files and CSD go to "<database>-CFDi" of the current folder, where the
+// company's settings name them.
+TEST(SchemaOnServer, NewDemoDatabaseOnAServerPlacesItsFiles) {
+    SERVERDB_REQUIRE_SERVER();
+    ScratchFolder scratch;
+    const fs::path previous = fs::current_path();
+    fs::current_path(scratch.path);
+    const std::string name = "documents_newdemo_" + std::to_string(::getpid());
+    serverdb::onServer("DROP DATABASE IF EXISTS " + name);
+    serverdb::onServer("CREATE DATABASE " + name);
+    const std::string address = serverdb::addressOf(name);
+    bool made = false;
+    EXPECT_NO_THROW(made = platform::db::createNewDatabase(address, true));
+    fs::current_path(previous);
+    EXPECT_TRUE(made);
+    {
+        auto layer = engine::DataLayer::openServer(address);
+        EXPECT_GT(layer->ExecuteScalar("SELECT COUNT(*) FROM docDocument").toLong(), 10);
+        const std::string received =
+            layer->ExecuteScalar("SELECT RutaXMLRecibidos FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1").str();
+        const std::string cer =
+            layer->ExecuteScalar("SELECT CSDCerFile FROM orgBusinessEntityCFD WHERE BusinessEntityID = 1").str();
+        EXPECT_EQ(received, (scratch.path / (name + "-CFDi") / "XMLRecibidos").string() + "/");
+        EXPECT_FALSE(fs::is_empty(received));
+        EXPECT_TRUE(fs::is_regular_file(cer)) << cer;
+    }
+    EXPECT_FALSE(fs::exists(scratch.path / (name + "-CFDi.new")));
     serverdb::onServer("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
 }
