@@ -37,7 +37,7 @@ std::string serverIdentifier(engine::PgConnection& server, const std::string& na
 }
 
 // The rights a clerk needs on the suite's tables and key sequences, in the schema the database
-// works in.
+// works in: those there now and those the administrator makes later (an upgrade's new tables).
 void grantSuiteTables(engine::DataLayer& db, const std::string& login) {
     engine::PgConnection& server = *db.server();
     const engine::PgRows schema = server.query("SELECT current_schema()");
@@ -45,9 +45,13 @@ void grantSuiteTables(engine::DataLayer& db, const std::string& login) {
         refuseUser("No se pudo saber el esquema de la base de datos del servidor.");
     const std::string where = serverIdentifier(server, schema.rows[0][0].toString());
     const std::string role = serverIdentifier(server, login);
-    server.execNative("GRANT USAGE ON SCHEMA " + where + " TO " + role +
-                      "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + where + " TO " + role +
-                      "; GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + where + " TO " + role);
+    server.execNative(
+        "GRANT USAGE ON SCHEMA " + where + " TO " + role +
+        "; GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + where + " TO " + role +
+        "; GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA " + where + " TO " + role +
+        // and on those the administrator's later upgrades make
+        "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + where + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role +
+        "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + where + " GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO " + role);
 }
 
 // Whether the server has a role of exactly that name (the comparison of text may ignore case).

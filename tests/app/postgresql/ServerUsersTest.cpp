@@ -115,6 +115,11 @@ TEST_F(ServerUsers, EachRoleWorksAsTheUserItIsMappedTo) {
     EXPECT_EQ(value("SELECT Login, CreatedBy FROM engUserLogin WHERE UserID = 0 ORDER BY Login"),
               "nota-a\t3\nnota-l\t4");
 
+    // A table the administrator makes later (an upgrade's) is theirs to use too.
+    ASSERT_EQ(suite(owner, {"sql", "CREATE TABLE engLater (LaterID INTEGER PRIMARY KEY, Note TEXT)"}).exitCode, 0);
+    engAna->db().ExecuteNonQuery("INSERT INTO engLater (LaterID, Note) VALUES (1, 'ana')");
+    EXPECT_EQ(value("SELECT Note FROM engLater"), "ana");
+
     // A role mapped to someone who was removed is refused too.
     ASSERT_EQ(suite(owner, {"sql", "UPDATE engUser SET DeletedOn = '2025-01-01 00:00:00' WHERE UserID = 4"}).exitCode,
               0);
