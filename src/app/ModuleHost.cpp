@@ -2,7 +2,7 @@
 
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Migrations.h"
-#include "platform/db/OpenDatabase.h"
+#include "platform/db/SchemaConnection.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -21,9 +21,9 @@ std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std:
 
 }  // namespace
 
-std::shared_ptr<engine::Engine> openSuiteEngine(const std::string& databasePath) {
-    auto db = platform::db::openSuiteDatabase(databasePath);
-    engine::Session session = engine::sessionForUser(*db, kSuiteUserID);
+std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database) {
+    auto db = openDatabase(database);
+    engine::Session session = engine::sessionForLogin(*db, kSuiteUserID);
     session.ProductID = kSuiteProductID;
     auto eng = engine::Engine::create(db, session);
     installDatabaseUpgrader(*eng);
@@ -43,8 +43,11 @@ void installDatabaseUpgrader(engine::Engine& engine) {
                 },
                 request.ProductID, moduleID);
         };
-        platform::db::ArrangeDBNewDLLVersion(e.db().nativeHandle(), request.ProductID, request.DllName,
-                                             request.DLLVersion, request.ModuleID, steps);
+        // The upgrade runs on the data layer's own connection (a file's or a server's), so the
+        // catalogue the library hands out is applied inside the upgrade's transaction.
+        const auto schema = platform::db::schemaConnectionOf(e.db());
+        platform::db::ArrangeDBNewDLLVersion(*schema, request.ProductID, request.DllName, request.DLLVersion,
+                                             request.ModuleID, steps);
     });
 }
 
