@@ -8,6 +8,10 @@
 # share another one with GoogleTest and compile in batches too.
 option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets and the test programs in batches" ON)
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# A test program compiles in one batch: its files share most of their headers and templates, so
+# two batches of 16 cost half again as much as one of 32. A developer who edits one test often can
+# set a smaller batch (-DDOCUMENTS_TEST_UNITY_BATCH=8).
+set(DOCUMENTS_TEST_UNITY_BATCH 0 CACHE STRING "Most files of a test program in one unity batch (0: all)")
 # Off, every file parses its own headers: slower, but a missing include is no longer hidden by one
 # the precompiled header brings.
 option(DOCUMENTS_PRECOMPILED_HEADERS "Compile over shared precompiled headers" ON)
@@ -234,6 +238,7 @@ function(project_tests name dir)
   # at -O2 goes to optimising GoogleTest's macros. The code under test keeps the build's optimisation.
   target_compile_options(${name} PRIVATE -O0)
   project_unity(${name})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOCUMENTS_TEST_UNITY_BATCH})
   # The Qt test programs compile without one: loading the Qt header costs their large batches as
   # much as it saves.
   if(NOT ARG_QT)

@@ -11,6 +11,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "support/CatalogueDump.h"
+#include "support/SchemaCopy.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class SetupCatalogueApplyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
     }
 
     platform::db::CatalogueApplyResult apply(std::int32_t module) {

@@ -11,7 +11,6 @@
 
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/MessageService.h"
@@ -20,6 +19,7 @@
 #include "runtime/Object.h"
 #include "runtime/Registry.h"
 #include "runtime/Text.h"
+#include "support/SchemaCopy.h"
 
 namespace hosttest {
 
@@ -51,7 +51,7 @@ protected:
     void SetUp() override {
         document::moduleState() = document::ModuleState{};
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session session;
         session.UserID = 1;
         session.OwnedBusinessEntityID = 1;

@@ -9,11 +9,11 @@
 
 #include "model/DocumentItemExtraFields.h"
 #include "model/EngineAccess.h"
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Variant.h"
+#include "support/SchemaCopy.h"
 
 // A Long (32-bit) value, as the records' id columns take it.
 inline rt::Variant L(std::int32_t v) { return rt::Variant(v); }
@@ -22,7 +22,7 @@ class ModelDb : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session session;
         session.UserID = 7;
         eng = engine::Engine::create(db, session);

@@ -12,7 +12,6 @@
 
 #include "host/ModuleState.h"
 #include "model/EngineAccess.h"
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/PanelBase.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "support/SchemaCopy.h"
 
 namespace panelstest {
 
@@ -87,7 +87,7 @@ struct PanelWindowFixture : ::testing::Test {
     ui::ScopedMessageService scoped{messages};
 
     void SetUp() override {
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session s;
         s.UserID = 1;
         s.GroupID = 2;

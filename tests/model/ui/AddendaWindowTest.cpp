@@ -6,11 +6,11 @@
 
 #include "model/EngineAccess.h"
 #include "model/clsAddendaValores.h"
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ScriptedUser.h"
+#include "support/SchemaCopy.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class AddendaWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         eng = engine::Engine::create(db, engine::Session{});
         ui::installFormServices(*eng);
         // Customer 30 requires addenda 1: two header fields (one mandatory) and a line field.

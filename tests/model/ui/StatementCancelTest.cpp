@@ -7,16 +7,16 @@
 
 #include "model/EngineAccess.h"
 #include "model/clsDocuments.h"
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ProgressWindow.h"
 #include "runtime/Convert.h"
+#include "support/SchemaCopy.h"
 
 TEST(StatementCancel, CancelDuringTheDocumentsPassKeepsTheRowsReadAndSkipsTheRateFix) {
     auto db = engine::DataLayer::open(":memory:");
-    platform::db::applyMigrations(db->nativeHandle());
+    testsupport::applySchema(*db);
     engine::Session session;
     session.OwnedBusinessEntityID = 1;
     auto eng = engine::Engine::create(db, session);

@@ -7,10 +7,10 @@
 
 #include "model/EngineAccess.h"
 #include "model/ui/frmTaxDetail.h"
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/ReportListView.h"
+#include "support/SchemaCopy.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ class TaxDetailWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         eng = engine::Engine::create(db, engine::Session{});
         model::useEngine(eng);
     }

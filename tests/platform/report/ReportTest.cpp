@@ -6,7 +6,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/report/AppFolders.h"
@@ -14,6 +13,7 @@
 #include "platform/report/ReportTemplate.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
+#include "support/SchemaCopy.h"
 
 namespace fs = std::filesystem;
 using report::fillTemplate;
@@ -71,7 +71,7 @@ class GenerateReport : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         eng = engine::Engine::create(db);
         dir = fs::temp_directory_path() / ("report-test-" + std::to_string(::getpid()));
         fs::remove_all(dir);

@@ -27,6 +27,7 @@
 #include "platform/engine/Values.h"
 #include "platform/stamping/StampingLibrary.h"
 #include "runtime/Registry.h"
+#include "support/SchemaCopy.h"
 
 extern char** environ;
 
@@ -115,7 +116,7 @@ class StampableCompany : public ::testing::Test {
 protected:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session session;
         session.UserID = 1;
         session.OwnedBusinessEntityID = 1;

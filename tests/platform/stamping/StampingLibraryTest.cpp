@@ -168,9 +168,9 @@ TEST(WebCertificates, AServerNoTrustedAuthorityVouchesForIsRefused) {
 class StampingLibrary : public stampingtest::StampableCompany {
 protected:
     using StampableCompany::timbrar;
-    bool timbrar(const std::string& ids, const std::string& address) {
+    bool timbrar(const std::string& ids, const std::string& address, const char* seconds = "1") {
         eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(address));
-        eng->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant("1"));
+        eng->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant(seconds));
         auto lib = std::dynamic_pointer_cast<fiscora::clsMain>(rt::CreateObject("Fiscora.clsMain"));
         lib->BaltrumLib = rt::Variant(rt::ObjectRef(eng));
         lib->AllIDs = ids;
@@ -209,12 +209,15 @@ struct FailureCase {
     const char* name;
     Reply reply;
     const char* text;  // part of the error text written
+    // The time limit: a second, or more where reading the whole answer is what is tried and a
+    // busy machine must not turn it into a late one.
+    const char* seconds = "1";
 };
 
 const FailureCase kFailures[] = {
     {"ErrorText", {"result=error\nmessage=Sello inválido\n"}, "Sello inválido"},
     {"Late", {"result=stamped\nuuid=X\n", 200, 1600}, "tiempo permitido"},
-    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(17 * 1024 * 1024, 'x')}, "tamaño permitido"},
+    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(17 * 1024 * 1024, 'x')}, "tamaño permitido", "30"},
     {"Malformed", {"result=ok\n"}, "Respuesta no válida"},
     {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, "No se pudo leer"},
     {"Refused", {"result=refused\nmessage=Sello rechazado por el SAT\n"}, "Sello rechazado por el SAT"},
@@ -225,7 +228,7 @@ class StampingFailures : public StampingLibrary, public ::testing::WithParamInte
 
 TEST_P(StampingFailures, LeaveTheDocumentUnstampedWithTheErrorText) {
     LoopbackStampingService service({GetParam().reply});
-    EXPECT_FALSE(timbrar("7", service.address()));
+    EXPECT_FALSE(timbrar("7", service.address(), GetParam().seconds));
     auto row = cfd(7);
     EXPECT_EQ(row.substr(0, 5), "0|0||") << row;
     EXPECT_NE(row.find(GetParam().text), std::string::npos) << row;

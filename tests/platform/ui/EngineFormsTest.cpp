@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -25,6 +24,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "support/SchemaCopy.h"
 
 using rt::Variant;
 
@@ -42,7 +42,7 @@ struct Fixture : ::testing::Test {
     ui::ScopedMessageService scoped{recorder};
 
     void SetUp() override {
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session s;
         s.UserID = 1;
         s.GroupID = 2;

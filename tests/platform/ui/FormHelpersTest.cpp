@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/PanelBase.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "support/SchemaCopy.h"
 
 using rt::Variant;
 
@@ -27,7 +27,7 @@ struct Helpers : ::testing::Test {
     ui::ScopedMessageService scoped{recorder};
 
     void SetUp() override {
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session s;
         s.UserID = 1;
         s.GroupID = 2;

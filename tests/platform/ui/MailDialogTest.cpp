@@ -17,7 +17,6 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/office/EmlReader.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
+#include "support/SchemaCopy.h"
 
 namespace fs = std::filesystem;
 using rt::Variant;
@@ -54,7 +54,7 @@ struct MailFixture : ::testing::Test {
     void SetUp() override {
         // Windows an earlier test released with deleteLater go now, not while the dialog runs.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session s;
         s.UserID = 1;
         s.UserName = "Admin";

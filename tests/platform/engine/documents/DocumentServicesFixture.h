@@ -14,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
@@ -23,6 +22,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/MemberHelpers.h"
+#include "support/SchemaCopy.h"
 
 namespace docsvc {
 
@@ -112,7 +112,7 @@ class DocumentDb : public ::testing::Test {
 public:
     void SetUp() override {
         db = engine::DataLayer::open(":memory:");
-        platform::db::applyMigrations(db->nativeHandle());
+        testsupport::applySchema(*db);
         engine::Session session;
         session.UserID = 7;
         session.UserName = "Ana Díaz";
