@@ -22,10 +22,13 @@ namespace engine {
 
 // The rows of a query: the column names as the server gives them and each row's values
 // (int2/int4 -> Long, int8 -> Long or Double, float/numeric -> Double, bool -> Boolean,
-// NULL -> Null, anything else -> String).
+// NULL -> Null, anything else -> String), with each column's origin: the number (oid) of the
+// table or view it comes from and its column number there (0 and 0 for an expression).
 struct PgRows {
     std::vector<std::string> names;
     std::vector<std::vector<rt::Variant>> rows;
+    std::vector<unsigned> tables;
+    std::vector<int> tableColumns;
 };
 
 class PgConnection {
@@ -49,6 +52,9 @@ public:
     // An INSERT whose key the server gives (an identity column): the new key, read back in the
     // same statement (RETURNING).
     std::int64_t insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params = {});
+    // An INSERT of any number of rows that reads back the key column of each (RETURNING): the
+    // rows inserted; `lastKey` takes the last one's key when there is one, else stays as it was.
+    int insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params, std::int64_t& lastKey);
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
@@ -58,6 +64,11 @@ public:
 
     // ---- PostgreSQL text as it is: the schema's own scripts, several statements allowed -------
     void execNative(const std::string& sql);
+    // One PostgreSQL statement as it is, with $n parameters bound to `params` (the data layer's
+    // look-ups of the catalogue and its keys): prepared once per text.
+    PgRows queryNative(const std::string& sql, const Params& params = {});
+    // The columns one PostgreSQL statement gives, with their origins, without running it.
+    PgRows describeNative(const std::string& sql);
 
     // ---- Transactions ------------------------------------------------------------------------
     // The outermost level is BEGIN / COMMIT / ROLLBACK, inner levels savepoints.
@@ -84,6 +95,10 @@ private:
     explicit PgConnection(pg_conn* conn) : conn_(conn) {}
     struct Prepared;
     Prepared& prepared(std::string_view jet);
+    // Prepares `p` under a name of its own; raises with the server's message.
+    void prepareNamed(Prepared& p);
+    // After a change of the schema: the statements prepared before may no longer fit it.
+    void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
     [[noreturn]] void raise(const std::string& what, void* result = nullptr);

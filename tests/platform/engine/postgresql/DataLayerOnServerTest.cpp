@@ -1,6 +1,5 @@
 // The data layer over the server: recordsets read by name without regard to case, statements,
-// look-ups and nested transactions through the same guard as the file database; what the server
-// backend does not do yet fails with a message instead of doing something else.
+// look-ups and nested transactions through the same guard as the file database.
 #include <gtest/gtest.h>
 
 #include "PgTestServer.h"
@@ -48,11 +47,6 @@ TEST(DataLayerOnServer, RecordsetsStatementsAndTransactions) {
     }
     EXPECT_EQ(dltest::text(db.ExecuteScalar("SELECT Count(*) FROM docDocument WHERE DeletedOn Is Null")), "2");
 
-    // Not there yet on the server: said, not done otherwise.
-    auto updatable = db.GetUpdatableRecordset("SELECT * FROM docDocument");
-    EXPECT_FALSE(updatable->isOpen());
-    EXPECT_NE(updatable->failure().find("base de datos en servidor"), std::string::npos);
-    EXPECT_EQ(dltest::errorOf([&] { db.reserveKey("docDocument"); }), engine::DatabaseError);
     // A failing statement gives a recordset that is not open, with the server's message.
     auto failed = db.GetRecordset("SELECT NoSuchColumn FROM docDocument");
     EXPECT_FALSE(failed->isOpen());
