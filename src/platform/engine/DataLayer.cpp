@@ -844,9 +844,12 @@ std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
         // The last key per table, one row each: the row's lock makes the reservations of one table
         // wait for each other across connections until the reserving transaction ends.
         if (!keySequenceReady_) {
+            // Made by whoever needs it first; the lock keeps two connections from making it at once
+            // (held to the end of the transaction, or of these two statements outside one).
             if (server->queryNative("SELECT to_regclass('engkeysequence') IS NULL").rows.at(0).at(0).toDouble() != 0)
                 server->execNative(
-                    "CREATE TABLE IF NOT EXISTS engkeysequence (tablename text PRIMARY KEY, lastkey bigint NOT NULL)");
+                    "SELECT pg_advisory_xact_lock(hashtext('engkeysequence')); CREATE TABLE IF NOT EXISTS "
+                    "engkeysequence (tablename text PRIMARY KEY, lastkey bigint NOT NULL)");
             keySequenceReady_ = true;
         }
         PgRows got = server->queryNative("INSERT INTO engkeysequence (tablename, lastkey) VALUES ($1, " + highest +
