@@ -356,21 +356,28 @@ void PgConnection::execNative(const std::string& sql) {
     PQclear(res);
 }
 
+bool PgConnection::insideForeignTransaction() const noexcept {
+    return depth_ == 0 && PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
 void PgConnection::beginTransaction() {
-    execNative(depth_ == 0 ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
+    // A transaction opened with PostgreSQL text on this connection is joined through a savepoint.
+    if (depth_ == 0) outerIsForeign_ = insideForeignTransaction();
+    execNative(depth_ == 0 && !outerIsForeign_ ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
     ++depth_;
 }
 
 void PgConnection::commitTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
     --depth_;
-    execNative(depth_ == 0 ? std::string("COMMIT") : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
+    execNative(depth_ == 0 && !outerIsForeign_ ? std::string("COMMIT")
+                                               : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
 }
 
 void PgConnection::rollbackTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
     --depth_;
-    if (depth_ == 0) return execNative("ROLLBACK");
+    if (depth_ == 0 && !outerIsForeign_) return execNative("ROLLBACK");
     const std::string level = "jet_level" + std::to_string(depth_);
     execNative("ROLLBACK TO SAVEPOINT " + level + "; RELEASE SAVEPOINT " + level);
 }
@@ -378,7 +385,7 @@ void PgConnection::rollbackTransaction() {
 bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
 
 void PgConnection::serializable(const std::function<void()>& unit) {
-    if (depth_ > 0) return unit();
+    if (depth_ > 0 || insideForeignTransaction()) return unit();
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;

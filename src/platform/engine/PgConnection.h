@@ -71,7 +71,9 @@ public:
     PgRows describeNative(const std::string& sql);
 
     // ---- Transactions ------------------------------------------------------------------------
-    // The outermost level is BEGIN / COMMIT / ROLLBACK, inner levels savepoints.
+    // The outermost level is BEGIN / COMMIT / ROLLBACK, inner levels savepoints. Inside a
+    // transaction opened with PostgreSQL text (execNative("BEGIN")) every level is a savepoint of
+    // it, and the one who opened it ends it.
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
@@ -80,7 +82,8 @@ public:
     // is committed. When the server cancels it for a conflict with another user's transaction
     // (a serialization failure or a deadlock) it runs once more from the start; a second
     // conflict rolls back and raises DatabaseError telling the user that nothing was saved.
-    // Inside an open transaction the unit runs in it, and a conflict goes to whoever opened it.
+    // Inside an open transaction (of either kind) the unit runs in it, and a conflict goes to
+    // whoever opened it.
     void serializable(const std::function<void()>& unit);
     // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
     bool lastFailureWasConflict() const noexcept;
@@ -103,8 +106,12 @@ private:
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
     [[noreturn]] void raise(const std::string& what, void* result = nullptr);
 
+    // Whether no level of ours is open but a transaction is (opened with PostgreSQL text).
+    bool insideForeignTransaction() const noexcept;
+
     pg_conn* conn_;
     int depth_ = 0;
+    bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared

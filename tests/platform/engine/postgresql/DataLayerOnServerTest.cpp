@@ -53,4 +53,35 @@ TEST(DataLayerOnServer, RecordsetsStatementsAndTransactions) {
     EXPECT_NE(failed->failure().find("nosuchcolumn"), std::string::npos) << failed->failure();
 }
 
+// A transaction opened with the server's own text on the connection (a test's, a tool's) is
+// joined: the data layer's levels are its savepoints, and it stays the opener's to end.
+TEST(DataLayerOnServer, ForeignTransactionIsJoinedThroughSavepoints) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT)");
+    auto other = s.anotherUser();
+    s.db->execNative("BEGIN");
+    {
+        engine::Transaction tx(db);
+        db.ExecuteNonQuery("INSERT INTO docNote (Body) VALUES ('kept')");
+        tx.commit();
+    }
+    {
+        engine::Transaction tx(db);
+        db.ExecuteNonQuery("INSERT INTO docNote (Body) VALUES ('rolled back')");
+    }
+    int runs = 0;
+    s.db->serializable([&] {
+        ++runs;
+        db.ExecuteNonQuery("INSERT INTO docNote (Body) VALUES ('unit')");
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(dltest::rows(db, "SELECT Body FROM docNote ORDER BY NoteID"), (Rows{{"kept"}, {"unit"}}));
+    EXPECT_EQ(dltest::text(other->scalar("SELECT Count(*) FROM docNote")), "0") << "nothing committed yet";
+    s.db->execNative("ROLLBACK");
+    EXPECT_EQ(dltest::text(db.ExecuteScalar("SELECT Count(*) FROM docNote")), "0");
+}
+
 }  // namespace
