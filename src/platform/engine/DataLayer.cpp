@@ -103,6 +103,11 @@ std::string uriPath(std::string_view uri) {
     return out;
 }
 
+// The key of a server column's origin: its relation and column numbers.
+std::uint64_t serverOriginKey(unsigned relation, int column) {
+    return (static_cast<std::uint64_t>(relation) << 16) | static_cast<std::uint16_t>(column);
+}
+
 }  // namespace
 
 // ---- ColumnSet, StatementLease --------------------------------------------------------------
@@ -522,6 +527,7 @@ void DataLayer::Impl::schemaChanged() {
     defaults.clear();
     tables_.clear();
     serverOrigins_.clear();
+    serverViews_.clear();
     serverColumns_.clear();
     ++generation_;
     for (auto it = statements_.begin(); it != statements_.end();) {
@@ -664,11 +670,17 @@ std::shared_ptr<const ColumnSet> DataLayer::Impl::serverColumnSet(std::string_vi
         return kept->second.set;
     auto set = std::make_shared<ColumnSet>();
     const std::size_t n = got.names.size();
+    std::vector<std::pair<unsigned, int>> unknown;  // learnt in one look-up
+    for (std::size_t i = 0; i < n; ++i)
+        if (got.tables[i] != 0 && got.tableColumns[i] > 0 &&
+            !serverOrigins_.contains(serverOriginKey(got.tables[i], got.tableColumns[i])))
+            unknown.emplace_back(got.tables[i], got.tableColumns[i]);
+    if (!unknown.empty()) learnServerOrigins(unknown, 0);
     for (std::size_t i = 0; i < n; ++i) {
         ColumnInfo c;
         c.name = got.names[i];
         if (got.tables[i] != 0 && got.tableColumns[i] > 0) {
-            const ServerOrigin& origin = serverOrigin(got.tables[i], got.tableColumns[i]);
+            const ServerOrigin& origin = serverOrigins_.at(serverOriginKey(got.tables[i], got.tableColumns[i]));
             c.table = origin.table;
             c.column = origin.column;
             c.declaredType = origin.type;
@@ -684,40 +696,66 @@ std::shared_ptr<const ColumnSet> DataLayer::Impl::serverColumnSet(std::string_vi
     return set;
 }
 
-const DataLayer::Impl::ServerOrigin& DataLayer::Impl::serverOrigin(unsigned relation, int column) {
-    const std::uint64_t key = (static_cast<std::uint64_t>(relation) << 16) | static_cast<std::uint16_t>(column);
-    if (auto it = serverOrigins_.find(key); it != serverOrigins_.end()) return it->second;
-    ServerOrigin origin;
+void DataLayer::Impl::learnServerOrigins(const std::vector<std::pair<unsigned, int>>& wanted, int depth) {
+    std::string relations = "{", columns = "{";
+    for (const auto& [relation, column] : wanted) {
+        relations += (relations.size() > 1 ? "," : "") + std::to_string(relation);
+        columns += (columns.size() > 1 ? "," : "") + std::to_string(column);
+    }
     PgRows about = server->queryNative(
-        "SELECT c.relname, c.relkind::text, a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_class c "
-        "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid = $1::oid AND a.attnum = $2::int2",
-        {rt::Variant(static_cast<double>(relation)), rt::Variant(static_cast<std::int32_t>(column))});
-    if (!about.rows.empty()) {
-        const auto& row = about.rows[0];
-        const std::string kind = storedText(row[1]);
-        origin.type = sql::typeFromDeclared(storedText(row[3]).c_str());
+        "SELECT w.rel::bigint, w.col::integer, c.relname, c.relkind::text, a.attname, "
+        "format_type(a.atttypid, a.atttypmod) FROM unnest($1::oid[], $2::int2[]) AS w(rel, col) "
+        "JOIN pg_class c ON c.oid = w.rel JOIN pg_attribute a ON a.attrelid = w.rel AND a.attnum = w.col",
+        {rt::Variant(relations + "}"), rt::Variant(columns + "}")});
+    struct ThroughView {
+        std::uint64_t key;
+        std::pair<unsigned, int> base;
+        ServerOrigin origin;
+    };
+    std::vector<ThroughView> throughViews;
+    std::vector<std::pair<unsigned, int>> bases;
+    for (const auto& row : about.rows) {
+        const auto relation = static_cast<unsigned>(row[0].toDouble());
+        const auto column = static_cast<int>(row[1].toDouble());
+        const std::string kind = storedText(row[3]);
+        ServerOrigin origin;
+        origin.type = sql::typeFromDeclared(storedText(row[5]).c_str());
         if (kind == "r" || kind == "p") {
-            origin.table = storedText(row[0]);
-            origin.column = storedText(row[2]);
-        } else if (kind == "v") {
+            origin.table = storedText(row[2]);
+            origin.column = storedText(row[4]);
+        } else if (kind == "v" && depth < 16) {
             // A view's column is traced through the view's own query, as SQLite traces it.
-            const std::string definition = storedText(
-                server->queryNative("SELECT pg_get_viewdef($1::oid)", {rt::Variant(static_cast<double>(relation))})
-                    .rows.at(0)
-                    .at(0));
-            PgRows inner = server->describeNative(definition);
+            auto inner = serverViews_.find(relation);
+            if (inner == serverViews_.end()) {
+                const std::string definition = storedText(
+                    server->queryNative("SELECT pg_get_viewdef($1::oid)", {rt::Variant(static_cast<double>(relation))})
+                        .rows.at(0)
+                        .at(0));
+                inner = serverViews_.emplace(relation, server->describeNative(definition)).first;
+            }
             const auto at = static_cast<std::size_t>(column - 1);
-            if (at < inner.tables.size() && inner.tables[at] != 0 && inner.tableColumns[at] > 0 &&
-                serverOrigins_.size() < (1u << 20)) {
-                // Views of views follow down to a table (a view never refers to itself).
-                ServerOrigin base = serverOrigin(inner.tables[at], inner.tableColumns[at]);
-                origin.table = base.table;
-                origin.column = base.column;
-                if (base.type != 0) origin.type = base.type;
+            const PgRows& view = inner->second;
+            if (at < view.tables.size() && view.tables[at] != 0 && view.tableColumns[at] > 0) {
+                const std::pair<unsigned, int> base{view.tables[at], view.tableColumns[at]};
+                throughViews.push_back({serverOriginKey(relation, column), base, origin});
+                if (!serverOrigins_.contains(serverOriginKey(base.first, base.second))) bases.push_back(base);
+                continue;
             }
         }
+        serverOrigins_.emplace(serverOriginKey(relation, column), std::move(origin));
     }
-    return serverOrigins_.emplace(key, std::move(origin)).first->second;
+    if (!bases.empty()) learnServerOrigins(bases, depth + 1);
+    for (ThroughView& v : throughViews) {
+        auto base = serverOrigins_.find(serverOriginKey(v.base.first, v.base.second));
+        if (base != serverOrigins_.end()) {
+            v.origin.table = base->second.table;
+            v.origin.column = base->second.column;
+            if (base->second.type != 0) v.origin.type = base->second.type;
+        }
+        serverOrigins_.emplace(v.key, std::move(v.origin));
+    }
+    // What the catalogue does not know (dropped meanwhile) is an expression.
+    for (const auto& [relation, column] : wanted) serverOrigins_.try_emplace(serverOriginKey(relation, column));
 }
 
 namespace {
@@ -776,25 +814,23 @@ std::string insertTarget(std::string_view sql) {
 std::shared_ptr<const TableInfo> DataLayer::Impl::serverTable(std::string_view name) {
     std::string key = nameKey(name);
     if (auto it = tables_.find(key); it != tables_.end()) return it->second;
-    PgRows found = server->queryNative(
-        "SELECT c.oid::bigint, c.relname FROM pg_class c WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p')",
-        {rt::Variant(pgQuoted(name))});
-    if (found.rows.empty()) rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
-    auto info = std::make_shared<TableInfo>();
-    const rt::Variant oid = found.rows[0][0];
-    info->name = storedText(found.rows[0][1]);
-    info->folded = nameKey(info->name);
     PgRows columns = server->queryNative(
-        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), pg_get_expr(d.adbin, d.adrelid), "
+        "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), pg_get_expr(d.adbin, d.adrelid), "
         "array_position(i.indkey::int2[], a.attnum), "
-        "CASE WHEN i.indrelid IS NOT NULL AND array_position(i.indkey::int2[], a.attnum) IS NOT NULL "
-        "THEN pg_get_serial_sequence($1::oid::regclass::text, a.attname) END "
-        "FROM pg_attribute a LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
-        "LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
-        "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped ORDER BY 4, a.attnum",
-        {oid});
+        "CASE WHEN array_position(i.indkey::int2[], a.attnum) IS NOT NULL "
+        "THEN pg_get_serial_sequence(c.oid::regclass::text, a.attname) END "
+        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+        "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p') ORDER BY 5, a.attnum",
+        {rt::Variant(pgQuoted(name))});
+    if (columns.rows.empty()) rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
+    auto info = std::make_shared<TableInfo>();
+    info->name = storedText(columns.rows[0][0]);
+    info->folded = nameKey(info->name);
     std::string keyType;
-    for (const auto& row : columns.rows) {
+    for (const auto& raw : columns.rows) {
+        const rt::Variant* row = raw.data() + 1;  // past the table's name
         const std::string column = storedText(row[0]);
         const std::string type = storedText(row[1]);
         const int fieldType = sql::typeFromDeclared(type.c_str());

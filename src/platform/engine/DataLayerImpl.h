@@ -182,7 +182,9 @@ struct DataLayer::Impl {
         std::string column;
         int type = 0;
     };
-    const ServerOrigin& serverOrigin(unsigned relation, int column);
+    // Learns the origins of these (relation, column) pairs in one look-up of the catalogue, the
+    // views among them traced down to their tables.
+    void learnServerOrigins(const std::vector<std::pair<unsigned, int>>& wanted, int depth);
     // The columns of a statement's rows as the server gave them, traced to their origins.
     std::shared_ptr<const ColumnSet> serverColumnSet(std::string_view jet, const PgRows& got);
     std::shared_ptr<const TableInfo> serverTable(std::string_view name);
@@ -230,6 +232,7 @@ private:
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
     std::unordered_map<std::uint64_t, ServerOrigin> serverOrigins_;  // (relation << 16) | column
+    std::unordered_map<unsigned, PgRows> serverViews_;               // a view's query described
     // Per Jet text, the columns the server gave last time (with their origins) and what was
     // worked out from them, reused while the statement gives the same columns.
     struct ServerColumns {

@@ -4,6 +4,7 @@
 
 #include "PgTestServer.h"
 #include "platform/engine/DataLayerTestSupport.h"
+#include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
 
 namespace {
@@ -51,6 +52,25 @@ TEST(DataLayerOnServer, RecordsetsStatementsAndTransactions) {
     auto failed = db.GetRecordset("SELECT NoSuchColumn FROM docDocument");
     EXPECT_FALSE(failed->isOpen());
     EXPECT_NE(failed->failure().find("nosuchcolumn"), std::string::npos) << failed->failure();
+}
+
+// The engine's look-ups of the tables, views and columns the database holds, in the file's own
+// terms (its list of tables, the columns of one), answered from the server's catalogue.
+TEST(DataLayerOnServer, TablesViewsAndColumnsAreLookedUpInTheCatalogue) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT)");
+    db.ExecuteNonQuery("CREATE VIEW vwNote AS SELECT NoteID, Body FROM docNote");
+    EXPECT_TRUE(engine::TableExists(db, "DOCNOTE"));
+    EXPECT_TRUE(engine::TableExists(db, "vwNote"));
+    EXPECT_FALSE(engine::TableExists(db, "docMissing"));
+    EXPECT_TRUE(engine::FieldExistsInTable(db, "Body", "docNote"));
+    EXPECT_FALSE(engine::FieldExistsInTable(db, "Title", "docNote"));
+    EXPECT_EQ(dltest::rows(db, "SELECT name, pk FROM pragma_table_info(?) ORDER BY cid", {rt::Variant("docNote")}),
+              (Rows{{"noteid", "1"}, {"body", "0"}}));
+    EXPECT_EQ(dltest::rows(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", {rt::Variant("VWNOTE")}),
+              (Rows{{"view"}}));
 }
 
 // A transaction opened with the server's own text on the connection (a test's, a tool's) is
