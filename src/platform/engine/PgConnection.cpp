@@ -203,8 +203,11 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
 
 void PgConnection::prepareNamed(Prepared& p) {
     p.name = "jet" + std::to_string(++nextStatement_);
+    const bool guarded = openStatementGuard();
     PGresult* res = PQprepare(conn_, p.name.c_str(), p.tr.sql.c_str(), 0, nullptr);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    closeStatementGuard(guarded, ok);
+    if (!ok) raise(PQresultErrorMessage(res), res);
     PQclear(res);
 }
 
@@ -226,13 +229,30 @@ void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* vi
     std::vector<const char*> values(static_cast<std::size_t>(count), nullptr);
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (texts[i]) values[i] = texts[i]->c_str();
+    const bool guarded = openStatementGuard();
     PGresult* res = p.name.empty()
                         ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
                         : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
     ExecStatusType status = PQresultStatus(res);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+    const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    closeStatementGuard(guarded, ok);
+    if (!ok) raise(PQresultErrorMessage(res), res);
     lastState_.clear();
     return res;
+}
+
+bool PgConnection::openStatementGuard() {
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;  // alone it fails alone; aborted stays so
+    PGresult* res = PQexec(conn_, "SAVEPOINT jet_statement");
+    const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return set;
+}
+
+void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
+    if (!guarded) return;
+    PQclear(PQexec(conn_, succeeded ? "RELEASE SAVEPOINT jet_statement"
+                                    : "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
 }
 
 namespace {
@@ -336,8 +356,11 @@ PgRows PgConnection::queryNative(const std::string& sql, const Params& params) {
 }
 
 PgRows PgConnection::describeNative(const std::string& sql) {
+    const bool guarded = openStatementGuard();
     PGresult* res = PQprepare(conn_, "", sql.c_str(), 0, nullptr);
-    if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    closeStatementGuard(guarded, ok);
+    if (!ok) raise(PQresultErrorMessage(res), res);
     PQclear(res);
     res = PQdescribePrepared(conn_, "");
     if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);

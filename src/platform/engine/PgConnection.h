@@ -108,6 +108,11 @@ private:
 
     // Whether no level of ours is open but a transaction is (opened with PostgreSQL text).
     bool insideForeignTransaction() const noexcept;
+    // Inside a transaction a failed statement takes only itself back, as on the file, not the
+    // whole transaction as PostgreSQL would: each statement runs under a savepoint of its own
+    // there. Open says whether one was set; close releases it, or rolls back to it on failure.
+    bool openStatementGuard();
+    void closeStatementGuard(bool guarded, bool succeeded);
 
     pg_conn* conn_;
     int depth_ = 0;

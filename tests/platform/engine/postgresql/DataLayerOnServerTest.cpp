@@ -2,6 +2,8 @@
 // look-ups and nested transactions through the same guard as the file database.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "PgTestServer.h"
 #include "platform/engine/DataLayerTestSupport.h"
 #include "platform/engine/Lookups.h"
@@ -71,6 +73,37 @@ TEST(DataLayerOnServer, TablesViewsAndColumnsAreLookedUpInTheCatalogue) {
               (Rows{{"noteid", "1"}, {"body", "0"}}));
     EXPECT_EQ(dltest::rows(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", {rt::Variant("VWNOTE")}),
               (Rows{{"view"}}));
+}
+
+// Inside a transaction a statement that fails takes back only itself, as on the file: what the
+// transaction did before stays, and it goes on.
+TEST(DataLayerOnServer, AFailedStatementLeavesItsTransactionGoingOn) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY, Body TEXT)");
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "a transaction opened with the server's text" : "the data layer's transaction");
+        db.ExecuteNonQuery("DELETE FROM docNote");
+        std::optional<engine::Transaction> tx;
+        if (foreign)
+            s.db->execNative("BEGIN");
+        else
+            tx.emplace(db);
+        db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (1, 'first')");
+        EXPECT_EQ(
+            dltest::errorOf([&] { db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (1, 'again')"); }),
+            engine::DatabaseError);
+        EXPECT_FALSE(db.GetRecordset("SELECT NoSuchColumn FROM docNote")->isOpen());
+        EXPECT_FALSE(db.GetUpdatableRecordset("SELECT * FROM docNote WHERE")->isOpen());
+        db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (2, 'second')");
+        if (foreign)
+            s.db->execNative("COMMIT");
+        else
+            tx->commit();
+        EXPECT_EQ(dltest::rows(db, "SELECT NoteID, Body FROM docNote ORDER BY 1"),
+                  (Rows{{"1", "first"}, {"2", "second"}}));
+    }
 }
 
 // A transaction opened with the server's own text on the connection (a test's, a tool's) is
