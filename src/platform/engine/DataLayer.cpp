@@ -1018,10 +1018,17 @@ private:
 // query says (mode=rw, mode=ro, immutable=1) and is never created unless it says mode=rwc; the
 // data layer then names the file by its path. Opening an existing file never changes it.
 std::shared_ptr<DataLayer> DataLayer::openServer(const std::string& url, const std::string& passwordFile) {
+    auto layer = openServer(std::shared_ptr<PgConnection>(PgConnection::open(url, passwordFile)));
+    layer->impl_->path = url;
+    return layer;
+}
+
+std::shared_ptr<DataLayer> DataLayer::openServer(std::shared_ptr<PgConnection> connection) {
+    if (!connection) rt::raise(DatabaseError, "La base de datos no está abierta", "DataLayer");
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
-    impl->path = url;
-    impl->server = PgConnection::open(url, passwordFile);
+    impl->path = connection->address();
+    impl->server = std::move(connection);
     return std::shared_ptr<DataLayer>(new DataLayer(std::move(impl)));
 }
 

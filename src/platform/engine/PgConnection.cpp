@@ -162,7 +162,9 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const s
     // The server's notices (a DROP … CASCADE listing what went) are not the user's business.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
-    return std::unique_ptr<PgConnection>(new PgConnection(conn));
+    std::unique_ptr<PgConnection> connection(new PgConnection(conn));
+    connection->address_ = url;
+    return connection;
 }
 
 PgConnection::~PgConnection() {
@@ -356,14 +358,16 @@ PgRows PgConnection::queryNative(const std::string& sql, const Params& params) {
 }
 
 PgRows PgConnection::describeNative(const std::string& sql) {
+    // Described before the guard's own statement, which drops the unnamed statement.
     const bool guarded = openStatementGuard();
     PGresult* res = PQprepare(conn_, "", sql.c_str(), 0, nullptr);
+    if (PQresultStatus(res) == PGRES_COMMAND_OK) {
+        PQclear(res);
+        res = PQdescribePrepared(conn_, "");
+    }
     const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     closeStatementGuard(guarded, ok);
     if (!ok) raise(PQresultErrorMessage(res), res);
-    PQclear(res);
-    res = PQdescribePrepared(conn_, "");
-    if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
     ResultGuard guard{res};
     PgRows out;
     pgColumnsOf(res, out);

@@ -88,6 +88,8 @@ public:
     // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
     bool lastFailureWasConflict() const noexcept;
 
+    // The address the connection was opened with (it never holds a password).
+    const std::string& address() const noexcept { return address_; }
     // Whether the link to the server is encrypted.
     bool usesTls() const;
     // The SQLSTATE of the last failed statement ("" when the last one succeeded).
@@ -115,6 +117,7 @@ private:
     void closeStatementGuard(bool guarded, bool succeeded);
 
     pg_conn* conn_;
+    std::string address_;
     int depth_ = 0;
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
