@@ -182,12 +182,14 @@ PgcType pgcMapType(std::string_view declared) {
     const std::string up = pgcUpper(declared);
     if (up.empty()) return {"text", true};
     if (up.find("BIGINT") != std::string::npos) return {"bigint"};
-    if (up.find("INT") != std::string::npos || up.find("BOOL") != std::string::npos) return {"integer"};
+    if (up.find("BOOL") != std::string::npos) return {"jetboolean"};  // read back as Booleans
+    if (up.find("INT") != std::string::npos) return {"integer"};
     if (up.find("CHAR") != std::string::npos || up.find("CLOB") != std::string::npos ||
         up.find("TEXT") != std::string::npos || up.find("MEMO") != std::string::npos)
         return {"text", true};
     if (up.find("BLOB") != std::string::npos) return {"bytea"};
-    if (up.find("DATE") != std::string::npos || up.find("TIME") != std::string::npos) return {"text", true};
+    if (up.find("DATE") != std::string::npos || up.find("TIME") != std::string::npos)
+        return {"jetdatetime", true};  // read back as dates
     return {"double precision"};
 }
 
@@ -461,7 +463,8 @@ std::string PgcConverter::call(std::size_t nameAt, std::size_t open, std::size_t
         const PgcType type = pgcMapType(declared);
         // SQLite reads the leading number of a text and truncates a real; the server would refuse
         // or round.
-        if (type.sql == "integer" || type.sql == "bigint") return "sqlite_cast_integer(" + inner + ")";
+        if (type.sql == "integer" || type.sql == "bigint" || type.sql == "jetboolean")
+            return "sqlite_cast_integer(" + inner + ")";
         if (type.sql == "double precision") return "sqlite_cast_real(" + inner + ")";
         return "CAST(" + inner + " AS " + type.sql + ")";
     }

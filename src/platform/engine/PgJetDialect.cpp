@@ -7,10 +7,18 @@ namespace engine {
 // Numbers come in as double precision (integer, numeric and untyped literals convert to it on
 // their own); whole-number operands are rounded half to even as Jet rounds them (round() of a
 // double precision does so). Text compares and folds case through ICU ("und-x-icu" for case,
-// jettext for order and equality). Dates are stored as text "YYYY-MM-DD HH:MM:SS".
+// jettext for order and equality). Dates are stored as text "YYYY-MM-DD HH:MM:SS" (jetdatetime),
+// yes/no values as -1/0 (jetboolean).
 const std::string& pgJetDialectScript() {
     static const std::string script = R"SQL(
 CREATE COLLATION IF NOT EXISTS jettext (provider = icu, locale = 'es-u-ks-level2', deterministic = false);
+
+-- Yes/no columns (-1/0) and dates (text "YYYY-MM-DD HH:MM:SS") under names of their own, by which
+-- the data layer reads them back as Booleans and dates.
+DO $$ BEGIN
+    IF to_regtype('jetboolean') IS NULL THEN CREATE DOMAIN jetboolean AS integer; END IF;
+    IF to_regtype('jetdatetime') IS NULL THEN CREATE DOMAIN jetdatetime AS text; END IF;
+END $$;
 
 CREATE OR REPLACE FUNCTION jetcat(VARIADIC parts text[]) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE

@@ -132,6 +132,8 @@ const ValueCase kExpressions[] = {
     {"Null Imp True", "-1"},
     {"Null Is Null", "-1"},
     {"IsNull(Null)", "-1"},
+    {"IfNull(Null, 4)", "4"},
+    {"'a' = 'A' COLLATE NOCASE", "-1"},
     {"1 In (1, 2)", "-1"},
     {"3 Between 1 And 5", "-1"},
     {"Exists (SELECT 1)", "-1"},
