@@ -17,6 +17,7 @@
 #include "model/DocumentItemExtraFields.h"
 #include "model/EngineAccess.h"
 #include "platform/db/Migrations.h"
+#include "platform/db/PgSchemaConverter.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PgConnection.h"
@@ -109,7 +110,25 @@ protected:
     rt::Variant scalar(const std::string& sql, const engine::Params& params = {}) {
         return db->ExecuteScalar(sql, params);
     }
-    void exec(const std::string& sql, const engine::Params& params = {}) { db->ExecuteNonQuery(sql, params); }
+    // A statement of the test; on the server a trigger the test adds (SQLite text) is written as
+    // the server's, as the schema's own triggers are.
+    void exec(const std::string& sql, const engine::Params& params = {}) {
+        if (db->server() && params.empty() && sql.starts_with("CREATE TRIGGER")) {
+            for (const std::string& statement : platform::db::PgSchemaConverter::convertScript(sql))
+                db->server()->execNative(statement);
+            return;
+        }
+        if (db->server() && params.empty() && sql.starts_with("DROP TRIGGER ")) {  // the server names its table
+            for (const auto& row : db->server()
+                                       ->queryNative("SELECT format('DROP TRIGGER %I ON %s', tgname, "
+                                                     "tgrelid::regclass) FROM pg_trigger WHERE tgname = lower($1)",
+                                                     {rt::Variant(sql.substr(13))})
+                                       .rows)
+                db->server()->execNative(rt::CStr(row[0]));
+            return;
+        }
+        db->ExecuteNonQuery(sql, params);
+    }
 
     std::shared_ptr<engine::DataLayer> db;
     std::shared_ptr<engine::Engine> eng;

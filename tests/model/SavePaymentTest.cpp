@@ -40,13 +40,7 @@ TEST_F(ModelDb, SavePaymentOfAMissingRowWritesNothingAndAFailureIsShown) {
 
     auto saved = newDocument();
     saved->Save();
-    if (db->server())  // the server's own trigger text
-        db->server()->execNative(
-            "CREATE FUNCTION paymentlocked() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-            "'bloqueado'; END $$; CREATE TRIGGER paymentlocked BEFORE UPDATE ON docdocument FOR EACH ROW EXECUTE "
-            "FUNCTION paymentlocked()");
-    else
-        exec("CREATE TRIGGER paymentLocked BEFORE UPDATE ON docDocument BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
+    exec("CREATE TRIGGER paymentLocked BEFORE UPDATE ON docDocument BEGIN SELECT RAISE(ABORT, 'bloqueado'); END");
     saved->Paid = 10;
     saved->SavePayment();
     ASSERT_EQ(messages.entries().size(), 1u);

@@ -751,13 +751,20 @@ void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::
     if (!pgcIsWord(t_, begin, "BEGIN") || !pgcIsWord(t_, e - 1, "END")) pgcFail("disparador sin BEGIN ... END");
     // The body's statements, each as the server writes it (none of them is a CREATE or DROP).
     std::string body;
+    // SELECT RAISE(ABORT, 'message') refuses the change with the message, as an exception here.
+    auto bodyStatement = [&](std::size_t from, std::size_t to) {
+        if (to - from == 7 && pgcIsWord(t_, from, "SELECT") && pgcIsWord(t_, from + 1, "RAISE") &&
+            pgcIsPunct(t_, from + 2, "(") && pgcIsPunct(t_, from + 4, ",") && pgcIsPunct(t_, from + 6, ")"))
+            return "RAISE EXCEPTION '%', " + expr(from + 5, from + 6) + "; ";
+        return expr(from, to) + "; ";
+    };
     std::size_t start = begin + 1;
     for (std::size_t k = begin + 1; k < e - 1; ++k) {
         if (!pgcIsPunct(t_, k, ";")) continue;
-        if (k > start) body += expr(start, k) + "; ";
+        if (k > start) body += bodyStatement(start, k);
         start = k + 1;
     }
-    if (e - 1 > start) body += expr(start, e - 1) + "; ";
+    if (e - 1 > start) body += bodyStatement(start, e - 1);
     const std::string returned = timing == "AFTER" ? "NULL" : event == "DELETE" ? "OLD" : "NEW";
     const std::string function = "sqlite_trigger_" + pgcLower(trigger);
     std::string guard;

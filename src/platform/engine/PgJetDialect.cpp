@@ -89,7 +89,7 @@ CREATE OR REPLACE FUNCTION jetsqr(x double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT sqrt(x) $$;
 CREATE OR REPLACE FUNCTION jetval(x text) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$ SELECT coalesce(substring(replace(x, ' ', '')
+AS $$ SELECT coalesce(substring(replace(x COLLATE "C", ' ', '')
                                FROM '^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?')::double precision, 0) $$;
 CREATE OR REPLACE FUNCTION jetcdbl(x double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x $$;
@@ -237,6 +237,15 @@ END $$;
 CREATE OR REPLACE FUNCTION jetlike(s text, p text, esc text DEFAULT NULL) RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT lower(s COLLATE "und-x-icu") ~ jetlikepattern(lower(p COLLATE "und-x-icu"), esc) $$;
+
+-- SQLite's group_concat: the values joined, Nulls left out, by "," or the separator given.
+CREATE OR REPLACE FUNCTION jetgroupconcat(acc text, x anyelement, sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN x IS NULL THEN acc WHEN acc IS NULL THEN x::text ELSE acc || sep || x::text END $$;
+CREATE OR REPLACE FUNCTION jetgroupconcat(acc text, x anyelement) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT jetgroupconcat(acc, x, ',') $$;
+CREATE OR REPLACE AGGREGATE group_concat(anyelement) (SFUNC = jetgroupconcat, STYPE = text);
+CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = jetgroupconcat, STYPE = text);
 
 -- The engine's own look-ups of what the database holds: the tables and views of the schema, and
 -- the columns of one (its key columns numbered from 1 in key order, 0 for the others).
