@@ -56,12 +56,16 @@ public:
         return run;
     }
     // A data layer inside a transaction of the program's, which the data layer's levels join.
+    // A test that sets up afresh gets a fresh database again, as a new in-memory one would be.
     std::shared_ptr<engine::DataLayer> open() {
+        if (open_) close();
         connection_->execNative("BEGIN");
+        open_ = true;
         return engine::DataLayer::openServer(connection_);
     }
     // Everything the test wrote undone, its keys handed out again.
     void close() {
+        open_ = false;
         try {
             while (connection_->transactionDepth() > 0) connection_->rollbackTransaction();
         } catch (const rt::Error&) {  // the ROLLBACK below ends them all
@@ -82,6 +86,7 @@ private:
     serverdb::ServerDatabase database_;
     std::shared_ptr<engine::PgConnection> connection_;
     std::string sequencesBack_;  // a statement putting every sequence back as the copy has it
+    bool open_ = false;
 };
 
 }  // namespace modeldb

@@ -257,6 +257,11 @@ std::string render(const Toks& v, bool pg) {
                     out += "jetschemaobjects() AS sqlite_master";
                     break;
                 }
+                // The row's own address, in the order rows were stored in a table written at once.
+                if (pg && isWord(t, "ROWID") && !(prev && prev->k == K::Dot)) {
+                    out += "ctid";
+                    break;
+                }
                 if (pg && t.k == K::Word && isWord(t, "IFNULL")) {  // SQLite's name for coalesce
                     out += "coalesce";
                     break;

@@ -267,6 +267,8 @@ const std::vector<QueryCase>& queries() {
         {"SELECT N, (SELECT Count(*) FROM t AS o WHERE o.X = t.X) FROM t WHERE ID In (2, 4) ORDER BY N",
          {},
          {{"2", "2"}, {"4", "1"}}},
+        // The order rows were stored in.
+        {"SELECT ID FROM t WHERE X = 5 Or X = 4 ORDER BY X, rowid", {}, {{"2"}, {"3"}, {"4"}}},
     };
     return cases;
 }
