@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -136,10 +137,13 @@ TEST_F(ServerRecordsets, WriteThroughAnAliasReachesTheBaseColumn) {
               (Rows{{"1", "9", "Banco"}, {"2", "7", "Caja"}}));
 }
 
-// A view's columns are traced to the table that stores them, through views of views too.
+// A view's columns are traced to the table that stores them, through views of views too, inside
+// a transaction as well as outside one.
 TEST_F(ServerRecordsets, MovingOffAChangedRowStoresItThroughAView) {
     for (const char* view : {"vwQTVDocPaymentAgenda", "vwQTVDocPaymentAgendaOpen"}) {
         SCOPED_TRACE(view);
+        std::optional<engine::Transaction> tx;
+        if (view == std::string("vwQTVDocPaymentAgendaOpen")) tx.emplace(*db);
         db->ExecuteNonQuery("DELETE FROM docDocumentPaymentAgenda");
         given({"INSERT INTO docDocumentPaymentAgenda VALUES(1, 7, 100, 0), (2, 7, 50, 0), (3, 8, 10, 0)"});
         auto rs = db->GetUpdatableRecordset(std::string("SELECT * FROM ") + view + " WHERE DocumentID = 7 ORDER BY 1");
@@ -153,6 +157,7 @@ TEST_F(ServerRecordsets, MovingOffAChangedRowStoresItThroughAView) {
         ASSERT_FALSE(again->eof());
         again->setValue("Balance", 1);
         EXPECT_EQ(dltest::errorOf([&] { again->Update(); }), engine::NotUpdatable);
+        if (tx) tx->commit();
     }
 }
 
