@@ -68,8 +68,10 @@ protected:
         return v.isNull() ? std::string("NULL") : rt::CStr(v);
     }
     int count(const std::string& sql) { return rt::CLng(scalar(sql)); }
-    // Runs DDL on the raw connection (triggers the data layer's dialect has no form for).
+    // Runs DDL on the raw connection (triggers the data layer's dialect has no form for); on the
+    // server as the fixture writes a trigger there.
     void raw(const std::string& sql) {
+        if (db->server()) return exec(sql);
         ASSERT_EQ(sqlite3_exec(db->nativeHandle(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     }
     // A module with its main parameters (document type and recipient).

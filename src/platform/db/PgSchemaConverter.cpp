@@ -182,12 +182,14 @@ PgcType pgcMapType(std::string_view declared) {
     const std::string up = pgcUpper(declared);
     if (up.empty()) return {"text", true};
     if (up.find("BIGINT") != std::string::npos) return {"bigint"};
-    if (up.find("INT") != std::string::npos || up.find("BOOL") != std::string::npos) return {"integer"};
+    if (up.find("BOOL") != std::string::npos) return {"jetboolean"};  // read back as Booleans
+    if (up.find("INT") != std::string::npos) return {"integer"};
     if (up.find("CHAR") != std::string::npos || up.find("CLOB") != std::string::npos ||
         up.find("TEXT") != std::string::npos || up.find("MEMO") != std::string::npos)
         return {"text", true};
     if (up.find("BLOB") != std::string::npos) return {"bytea"};
-    if (up.find("DATE") != std::string::npos || up.find("TIME") != std::string::npos) return {"text", true};
+    if (up.find("DATE") != std::string::npos || up.find("TIME") != std::string::npos)
+        return {"jetdatetime", true};  // read back as dates
     return {"double precision"};
 }
 
@@ -461,7 +463,8 @@ std::string PgcConverter::call(std::size_t nameAt, std::size_t open, std::size_t
         const PgcType type = pgcMapType(declared);
         // SQLite reads the leading number of a text and truncates a real; the server would refuse
         // or round.
-        if (type.sql == "integer" || type.sql == "bigint") return "sqlite_cast_integer(" + inner + ")";
+        if (type.sql == "integer" || type.sql == "bigint" || type.sql == "jetboolean")
+            return "sqlite_cast_integer(" + inner + ")";
         if (type.sql == "double precision") return "sqlite_cast_real(" + inner + ")";
         return "CAST(" + inner + " AS " + type.sql + ")";
     }
@@ -760,13 +763,20 @@ void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::
     if (!pgcIsWord(t_, begin, "BEGIN") || !pgcIsWord(t_, e - 1, "END")) pgcFail("disparador sin BEGIN ... END");
     // The body's statements, each as the server writes it (none of them is a CREATE or DROP).
     std::string body;
+    // SELECT RAISE(ABORT, 'message') refuses the change with the message, as an exception here.
+    auto bodyStatement = [&](std::size_t from, std::size_t to) {
+        if (to - from == 7 && pgcIsWord(t_, from, "SELECT") && pgcIsWord(t_, from + 1, "RAISE") &&
+            pgcIsPunct(t_, from + 2, "(") && pgcIsPunct(t_, from + 4, ",") && pgcIsPunct(t_, from + 6, ")"))
+            return "RAISE EXCEPTION '%', " + expr(from + 5, from + 6) + "; ";
+        return expr(from, to) + "; ";
+    };
     std::size_t start = begin + 1;
     for (std::size_t k = begin + 1; k < e - 1; ++k) {
         if (!pgcIsPunct(t_, k, ";")) continue;
-        if (k > start) body += expr(start, k) + "; ";
+        if (k > start) body += bodyStatement(start, k);
         start = k + 1;
     }
-    if (e - 1 > start) body += expr(start, e - 1) + "; ";
+    if (e - 1 > start) body += bodyStatement(start, e - 1);
     const std::string returned = timing == "AFTER" ? "NULL" : event == "DELETE" ? "OLD" : "NEW";
     const std::string function = "sqlite_trigger_" + pgcLower(trigger);
     std::string guard;

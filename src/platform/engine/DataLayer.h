@@ -1,9 +1,8 @@
 // The engine's data layer: one SQLite connection that takes the module's Jet dialect,
 // read and updatable recordsets, statements with bound values, lookups, nested
 // transactions, per-table key reservation and parameter views. The same data layer over a
-// PostgreSQL server (openServer) takes the same dialect; there it reads recordsets, runs
-// statements and nests transactions, while updatable recordsets and key reservation are not
-// available yet (they fail with a message).
+// PostgreSQL server (openServer) takes the same dialect, with the same recordsets, keys and
+// transactions.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +49,8 @@ public:
     // The data layer over a PostgreSQL database (see PgConnection::open for the address and the
     // password). Raises DatabaseError on failure.
     static std::shared_ptr<DataLayer> openServer(const std::string& url, const std::string& passwordFile = {});
+    // The data layer over a server connection already open, which it shares with its opener.
+    static std::shared_ptr<DataLayer> openServer(std::shared_ptr<PgConnection> connection);
     ~DataLayer() override;
     DataLayer(const DataLayer&) = delete;
     DataLayer& operator=(const DataLayer&) = delete;

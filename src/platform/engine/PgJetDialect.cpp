@@ -7,10 +7,18 @@ namespace engine {
 // Numbers come in as double precision (integer, numeric and untyped literals convert to it on
 // their own); whole-number operands are rounded half to even as Jet rounds them (round() of a
 // double precision does so). Text compares and folds case through ICU ("und-x-icu" for case,
-// jettext for order and equality). Dates are stored as text "YYYY-MM-DD HH:MM:SS".
+// jettext for order and equality). Dates are stored as text "YYYY-MM-DD HH:MM:SS" (jetdatetime),
+// yes/no values as -1/0 (jetboolean).
 const std::string& pgJetDialectScript() {
     static const std::string script = R"SQL(
 CREATE COLLATION IF NOT EXISTS jettext (provider = icu, locale = 'es-u-ks-level2', deterministic = false);
+
+-- Yes/no columns (-1/0) and dates (text "YYYY-MM-DD HH:MM:SS") under names of their own, by which
+-- the data layer reads them back as Booleans and dates.
+DO $$ BEGIN
+    IF to_regtype('jetboolean') IS NULL THEN CREATE DOMAIN jetboolean AS integer; END IF;
+    IF to_regtype('jetdatetime') IS NULL THEN CREATE DOMAIN jetdatetime AS text; END IF;
+END $$;
 
 CREATE OR REPLACE FUNCTION jetcat(VARIADIC parts text[]) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
@@ -81,7 +89,7 @@ CREATE OR REPLACE FUNCTION jetsqr(x double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT sqrt(x) $$;
 CREATE OR REPLACE FUNCTION jetval(x text) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS $$ SELECT coalesce(substring(replace(x, ' ', '')
+AS $$ SELECT coalesce(substring(replace(x COLLATE "C", ' ', '')
                                FROM '^[-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][-+]?[0-9]+)?')::double precision, 0) $$;
 CREATE OR REPLACE FUNCTION jetcdbl(x double precision) RETURNS double precision
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT x $$;
@@ -229,6 +237,39 @@ END $$;
 CREATE OR REPLACE FUNCTION jetlike(s text, p text, esc text DEFAULT NULL) RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT lower(s COLLATE "und-x-icu") ~ jetlikepattern(lower(p COLLATE "und-x-icu"), esc) $$;
+
+-- SQLite's group_concat: the values joined, Nulls left out, by "," or the separator given.
+CREATE OR REPLACE FUNCTION jetgroupconcat(acc text, x anyelement, sep text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT CASE WHEN x IS NULL THEN acc WHEN acc IS NULL THEN x::text ELSE acc || sep || x::text END $$;
+CREATE OR REPLACE FUNCTION jetgroupconcat(acc text, x anyelement) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT jetgroupconcat(acc, x, ',') $$;
+CREATE OR REPLACE AGGREGATE group_concat(anyelement) (SFUNC = jetgroupconcat, STYPE = text);
+CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = jetgroupconcat, STYPE = text);
+
+-- The engine's own look-ups of what the database holds: the tables and views of the schema, and
+-- the columns of one (its key columns numbered from 1 in key order, 0 for the others).
+-- The translation reads sqlite_master as jetschemaobjects().
+CREATE OR REPLACE FUNCTION jetschemaobjects() RETURNS TABLE (type text, name text, tbl_name text, sql text)
+LANGUAGE sql STABLE
+AS $$ SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'table' END::text,
+             c.relname::text, coalesce(t.relname, c.relname)::text, NULL::text
+      FROM pg_class c
+      LEFT JOIN pg_index x ON x.indexrelid = c.oid
+      LEFT JOIN pg_class t ON t.oid = x.indrelid
+      WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p', 'v', 'i') $$;
+
+CREATE OR REPLACE FUNCTION pragma_table_info(t text)
+RETURNS TABLE (cid integer, name text, type text, notnull integer, dflt_value text, pk integer)
+LANGUAGE sql STABLE
+AS $$ SELECT (a.attnum - 1)::integer, a.attname::text, format_type(a.atttypid, a.atttypmod),
+             a.attnotnull::integer, pg_get_expr(d.adbin, d.adrelid),
+             coalesce(array_position(i.indkey::int2[], a.attnum) + 1, 0)::integer
+      FROM pg_attribute a
+      LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+      LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary
+      WHERE a.attrelid = to_regclass(quote_ident(lower(t))) AND a.attnum > 0 AND NOT a.attisdropped
+      ORDER BY a.attnum $$;
 )SQL";
     return script;
 }

@@ -132,6 +132,11 @@ const ValueCase kExpressions[] = {
     {"Null Imp True", "-1"},
     {"Null Is Null", "-1"},
     {"IsNull(Null)", "-1"},
+    {"IfNull(Null, 4)", "4"},
+    {"Val(' 12 34x')", "1234"},
+    {"(SELECT group_concat(N) FROM (SELECT 1 AS N UNION ALL SELECT Null UNION ALL SELECT 3) AS g)", "1,3"},
+    {"(SELECT group_concat(V, '; ') FROM (SELECT 'a' AS V UNION ALL SELECT 'b') AS g)", "a; b"},
+    {"'a' = 'A' COLLATE NOCASE", "-1"},
     {"1 In (1, 2)", "-1"},
     {"3 Between 1 And 5", "-1"},
     {"Exists (SELECT 1)", "-1"},
@@ -262,6 +267,8 @@ const std::vector<QueryCase>& queries() {
         {"SELECT N, (SELECT Count(*) FROM t AS o WHERE o.X = t.X) FROM t WHERE ID In (2, 4) ORDER BY N",
          {},
          {{"2", "2"}, {"4", "1"}}},
+        // The order rows were stored in.
+        {"SELECT ID FROM t WHERE X = 5 Or X = 4 ORDER BY X, rowid", {}, {{"2"}, {"3"}, {"4"}}},
     };
     return cases;
 }
