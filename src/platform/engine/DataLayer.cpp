@@ -994,6 +994,38 @@ std::string DataLayer::defaultValue(std::string_view key) {
 
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
 
+void DataLayer::userAction(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
+    if (!impl_->server || inTransaction()) {
+        Transaction tx(*this);
+        try {
+            unit();
+            tx.commit();
+        } catch (...) {
+            try {
+                tx.rollback();
+            } catch (...) {  // the database rolls back what it cannot keep
+            }
+            if (rolledBack) rolledBack();
+            throw;
+        }
+        return;
+    }
+    // The server's transaction is this data layer's outermost level while the unit runs.
+    struct Level {
+        int& depth;
+        ~Level() { depth = 0; }
+    } level{impl_->depth};
+    impl_->server->serializable(
+        [&] {
+            impl_->depth = 1;
+            unit();
+        },
+        [&] {
+            impl_->depth = 0;
+            if (rolledBack) rolledBack();
+        });
+}
+
 bool DataLayer::inTransaction() const noexcept {
     if (impl_->server) return impl_->server->transactionDepth() > 0;
     return impl_->depth > 0 && !sqlite3_get_autocommit(impl_->db);
