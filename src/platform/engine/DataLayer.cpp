@@ -1010,14 +1010,28 @@ void DataLayer::userAction(const std::function<void()>& unit, const std::functio
         }
         return;
     }
+    PgConnection& server = *impl_->server;
+    if (!impl_->userActionLock) {
+        const rt::Variant name = server.scalar(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND "
+            "LCase(table_name) = 'enguseractionlock'");
+        impl_->userActionLock = name.isNull() ? std::string() : "\"" + name.toString() + "\"";
+    }
     // The server's transaction is this data layer's outermost level while the unit runs.
     struct Level {
         int& depth;
         ~Level() { depth = 0; }
     } level{impl_->depth};
-    impl_->server->serializable(
+    int run = 0;
+    server.serializable(
         [&] {
             impl_->depth = 1;
+            // Before anything is read (the transaction's snapshot is taken by its first query): a
+            // first run shares the lock with the other users' actions; a second run waits until
+            // they are done and keeps the others waiting until it is, so it meets no one again.
+            if (!impl_->userActionLock->empty())
+                server.execNative("LOCK TABLE " + *impl_->userActionLock +
+                                  (++run == 1 ? " IN ROW SHARE MODE" : " IN EXCLUSIVE MODE"));
             unit();
         },
         [&] {

@@ -125,7 +125,9 @@ public:
     // a Transaction (BEGIN IMMEDIATE: the write lock taken at once, so what the unit reads stays
     // as read until it writes). On a server it is PgConnection::serializable: cancelled by a
     // conflict with another user's transaction, it runs once more from the start, and a second
-    // conflict raises DatabaseError telling the user that nothing was saved. Inside an open
+    // conflict raises DatabaseError telling the user that nothing was saved. Where the database
+    // has the table engUserActionLock, every action shares its lock and a second run takes it
+    // alone, so that it waits for the other users' actions instead of meeting them again. Inside an open
     // transaction the unit runs in a nested level of it, and a conflict goes to whoever opened it.
     // `rolledBack`, when given, runs after each rollback of the unit (a failure, or a conflict
     // before the next run), so that the caller puts back what the unit changed in memory.

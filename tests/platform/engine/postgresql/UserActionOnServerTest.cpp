@@ -202,4 +202,58 @@ TEST(UserActionOnServer, AMarkTakenBetweenTheReadAndTheWriteIsNotTakenOver) {
     EXPECT_EQ(dltest::text(s.layer->ExecuteScalar("SELECT UserID FROM docDocument WHERE DocumentID = 6")), "12");
 }
 
+// Five users each adding to one balance twenty times at once, every addition a user action that
+// reads and then writes: with the user actions' lock no one is told (a second run waits for the
+// others) and no addition is lost.
+TEST(UserActionOnServer, FiveUsersAtOnceAreNotToldAndLoseNothing) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    s.layer->ExecuteNonQuery("CREATE TABLE engUserActionLock (LockID INTEGER PRIMARY KEY)");
+    s.layer->ExecuteNonQuery("CREATE TABLE docBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
+    s.layer->ExecuteNonQuery("INSERT INTO docBalance (ID, Paid) VALUES (1, 0)");
+    constexpr int kUsers = 5;
+    constexpr int kEach = 20;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    std::vector<pid_t> children;
+    for (int u = 0; u < kUsers; ++u) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(gate[1]);
+            int told = 0;
+            try {
+                auto db = engine::DataLayer::openServer(pgtest::serverAddress());
+                db->server()->execNative("SET search_path TO " + s.name + ", pg_catalog");
+                char c = 0;
+                (void)::read(gate[0], &c, 1);
+                for (int i = 0; i < kEach; ++i) {
+                    try {
+                        db->userAction([&] {
+                            const double paid = db->ExecuteScalar(kRead).toDouble();
+                            db->ExecuteNonQuery(kWrite, {rt::Variant(paid + 1)});
+                        });
+                    } catch (const rt::Error&) {
+                        ++told;
+                    }
+                }
+            } catch (...) {
+                told = 99;
+            }
+            ::_exit(told);
+        }
+        children.push_back(pid);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    int told = 0;
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        told += WEXITSTATUS(status);
+    }
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(dltest::text(s.layer->ExecuteScalar(kRead)), std::to_string(kUsers * kEach - told));
+}
+
 }  // namespace
