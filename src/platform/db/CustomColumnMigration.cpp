@@ -35,6 +35,8 @@ WHERE p.DeletedOn IS NULL;
 
 }  // namespace
 
+const char* closedPeriodsScript() { return kClosedPeriods; }
+
 void moveDocumentCustom1(sqlite3* db) {
     if (hasColumn(db, "docDocumentExtra", "Custom1")) {
         if (!hasColumn(db, "docDocument", "Custom1"))

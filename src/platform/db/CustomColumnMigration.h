@@ -9,5 +9,8 @@ struct sqlite3;
 namespace platform::db {
 
 void moveDocumentCustom1(sqlite3* db);
+// The closed accounting periods and the vouchers view alone, as SQLite text: what a schema made
+// with Custom1 in docDocument from the start still needs.
+const char* closedPeriodsScript();
 
 }  // namespace platform::db

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/db/EmbeddedFiles.h"
+#include "platform/db/SchemaTransaction.h"
 #include "platform/db/SqlExec.h"
+#include "platform/db/SqliteSchemaConnection.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
 
@@ -24,19 +26,25 @@ std::string embeddedText(const char* name) {
 
 }  // namespace
 
-void addDemoData(sqlite3* db) {
-    engine::registerTextCollation(db);  // the schema's text columns use it
+void addDemoData(SchemaConnection& db) {
+    // The schema's text columns use the data layer's collation.
+    if (sqlite3* file = db.sqliteHandle()) engine::registerTextCollation(file);
     std::string script = embeddedText("demo.sql");
-    detail::Transaction transaction(db, "demo");
+    SchemaTransaction transaction(db, "demo");
     // The demo takes fixed ids; a database in use would clash with them or be mixed up.
-    if (detail::queryInt(db, "SELECT COUNT(*) FROM docDocument") > 0 ||
-        detail::queryInt(db, "SELECT COUNT(*) FROM orgBusinessEntity WHERE BusinessEntityID > 2") > 0) {
+    if (db.queryInt("SELECT COUNT(*) FROM docDocument") > 0 ||
+        db.queryInt("SELECT COUNT(*) FROM orgBusinessEntity WHERE BusinessEntityID > 2") > 0) {
         rt::raise(
             detail::kDatabaseError,
             "La base de datos ya tiene datos propios; los datos de demostración solo se agregan a una base nueva");
     }
-    detail::execScript(db, script, "Error al agregar los datos de demostración");
+    db.execScript(script, "Error al agregar los datos de demostración");
     transaction.commit();
+}
+
+void addDemoData(sqlite3* db) {
+    SqliteSchemaConnection c(db);
+    addDemoData(c);
 }
 
 }  // namespace platform::db

@@ -6,9 +6,12 @@ struct sqlite3;
 
 namespace platform::db {
 
+class SchemaConnection;
+
 // Adds the demo data to a database that already has the schema and catalogues (company 1 becomes
 // the demo store). Runs in one transaction; refuses, changing nothing, a database that already
 // holds documents or parties of its own. Throws rt::Error.
 void addDemoData(sqlite3* db);
+void addDemoData(SchemaConnection& db);
 
 }  // namespace platform::db

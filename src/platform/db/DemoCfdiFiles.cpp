@@ -1,7 +1,5 @@
 #include "platform/db/DemoCfdiFiles.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "platform/db/SqlExec.h"
+#include "platform/db/SqliteSchemaConnection.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
@@ -280,24 +279,21 @@ fs::path demoFolder(const std::string& databaseFile) {
 
 }  // namespace
 
-void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile) {
+void setDemoCfdiFolders(SchemaConnection& db, const std::string& databaseFile) {
     const fs::path base = demoFolder(databaseFile);
     const std::string receivedFolder = (base / "XMLRecibidos").string() + "/";
     const std::string issuedFolder = (base / "XMLEmitidos").string() + "/";
     const std::string receiptFolder = (base / "XMLCobros").string() + "/";
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(
-            db,
-            "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ?, RutaXMLCobros = ? "
-            "WHERE BusinessEntityID = 1",
-            -1, &st, nullptr) != SQLITE_OK)
-        rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
-    sqlite3_bind_text(st, 1, receivedFolder.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, issuedFolder.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, receiptFolder.c_str(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
+    db.execBound(
+        "UPDATE orgBusinessEntityCFD SET RutaXMLRecibidos = ?, RutaXMLEmitidos = ?, RutaXMLCobros = ? "
+        "WHERE BusinessEntityID = 1",
+        {detail::Param(std::string_view(receivedFolder)), detail::Param(std::string_view(issuedFolder)),
+         detail::Param(std::string_view(receiptFolder))});
+}
+
+void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile) {
+    SqliteSchemaConnection c(db);
+    setDemoCfdiFolders(c, databaseFile);
 }
 
 void writeDemoCfdiFiles(const std::string& databaseFile) {

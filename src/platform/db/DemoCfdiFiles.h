@@ -14,9 +14,12 @@ struct sqlite3;
 
 namespace platform::db {
 
+class SchemaConnection;
+
 // Names the folders in the company's CFDi settings; databaseFile is the name the new database will
 // have. Throws rt::Error.
 void setDemoCfdiFolders(sqlite3* db, const std::string& databaseFile);
+void setDemoCfdiFolders(SchemaConnection& db, const std::string& databaseFile);
 // Writes the files (replacing files of the same names). Throws rt::Error when one cannot be
 // written.
 void writeDemoCfdiFiles(const std::string& databaseFile);

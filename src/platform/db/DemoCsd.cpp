@@ -1,41 +1,26 @@
 #include "platform/db/DemoCsd.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
 #include <random>
 
 #include "platform/db/SqlExec.h"
+#include "platform/db/SqliteSchemaConnection.h"
 #include "platform/db/TestCsdMaker.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
-
-namespace {
-
-std::string companyText(sqlite3* db, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
-        rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
-    std::string out;
-    if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
-        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    sqlite3_finalize(st);
-    return out;
-}
-
-}  // namespace
 
 std::string demoCsdFolder(const std::string& databaseFile) {
     const std::filesystem::path file = std::filesystem::absolute(databaseFile);
     return (file.parent_path() / (file.stem().string() + "-CFDi") / "CSD").string();
 }
 
-void setUpDemoCsd(sqlite3* db, const std::string& databaseFile, const std::string& stagingFolder) {
+void setUpDemoCsd(SchemaConnection& db, const std::string& databaseFile, const std::string& stagingFolder) {
     TestCsdRequest r;
     r.folder = stagingFolder;
-    r.rfc = companyText(db, "SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1");
-    r.name = companyText(db, "SELECT OfficialName FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1");
+    r.rfc =
+        db.queryText("SELECT OfficialNumber FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1").value_or("");
+    r.name = db.queryText("SELECT OfficialName FROM orgBusinessEntityMainInfo WHERE BusinessEntityID = 1").value_or("");
     std::random_device random;
     for (int i = 0; i < 4; ++i) r.password += std::to_string(random() % 100000);
     const TestCsdFiles made = makeTestCsd(r);
@@ -45,18 +30,16 @@ void setUpDemoCsd(sqlite3* db, const std::string& databaseFile, const std::strin
     files.cer = (folder / std::filesystem::path(made.cer).filename()).string();
     files.key = (folder / std::filesystem::path(made.key).filename()).string();
     files.passwordFile = (folder / std::filesystem::path(made.passwordFile).filename()).string();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "UPDATE orgBusinessEntityCFD SET CSDCerFile = ?, CSDKeyFile = ?, CSDPasswordFile = ? "
-                           "WHERE BusinessEntityID = 1",
-                           -1, &st, nullptr) != SQLITE_OK)
-        rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
-    sqlite3_bind_text(st, 1, files.cer.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, files.key.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 3, files.passwordFile.c_str(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) rt::raise(detail::kDatabaseError, sqlite3_errmsg(db));
+    db.execBound(
+        "UPDATE orgBusinessEntityCFD SET CSDCerFile = ?, CSDKeyFile = ?, CSDPasswordFile = ? WHERE BusinessEntityID = "
+        "1",
+        {detail::Param(std::string_view(files.cer)), detail::Param(std::string_view(files.key)),
+         detail::Param(std::string_view(files.passwordFile))});
+}
+
+void setUpDemoCsd(sqlite3* db, const std::string& databaseFile, const std::string& stagingFolder) {
+    SqliteSchemaConnection c(db);
+    setUpDemoCsd(c, databaseFile, stagingFolder);
 }
 
 void placeDemoCsd(const std::string& stagingFolder, const std::string& databaseFile) {

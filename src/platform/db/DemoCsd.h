@@ -9,10 +9,13 @@ struct sqlite3;
 
 namespace platform::db {
 
+class SchemaConnection;
+
 // The files are made in `stagingFolder`, apart from any other process building the same database;
 // the settings name them in the demo's folder, where `placeDemoCsd` moves them once this build's
 // database is the one put in place.
 void setUpDemoCsd(sqlite3* db, const std::string& databaseFile, const std::string& stagingFolder);
+void setUpDemoCsd(SchemaConnection& db, const std::string& databaseFile, const std::string& stagingFolder);
 void placeDemoCsd(const std::string& stagingFolder, const std::string& databaseFile);
 
 }  // namespace platform::db

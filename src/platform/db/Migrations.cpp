@@ -7,7 +7,9 @@
 
 #include "platform/db/CustomColumnMigration.h"
 #include "platform/db/EmbeddedFiles.h"
+#include "platform/db/SchemaTransaction.h"
 #include "platform/db/SqlExec.h"
+#include "platform/db/SqliteSchemaConnection.h"
 #include "platform/db/TextCollationMigration.h"
 #include "platform/engine/TextCollation.h"
 #include "runtime/Error.h"
@@ -57,10 +59,9 @@ bool parseMigrationName(std::string_view file, int& version, std::string& name) 
     return true;
 }
 
-bool isRecorded(sqlite3* db, int version) {
-    if (!detail::tableExists(db, "engSchemaVersion")) return false;
-    return detail::queryText(db, "SELECT Version FROM engSchemaVersion WHERE Version = ?",
-                             {Param(std::int64_t{version})})
+bool isRecorded(SchemaConnection& db, int version) {
+    if (!db.tableExists("engSchemaVersion")) return false;
+    return db.queryText("SELECT Version FROM engSchemaVersion WHERE Version = ?", {Param(std::int64_t{version})})
         .has_value();
 }
 
@@ -92,7 +93,7 @@ const std::vector<Migration>& builtinMigrations() {
             list.push_back(std::move(m));
         }
         list.push_back(Migration{8, "0008_text_collation", {}, moveToTextCollation});
-        list.push_back(Migration{11, "0011_document_custom1", {}, moveDocumentCustom1});
+        list.push_back(Migration{11, "0011_document_custom1", {}, moveDocumentCustom1, closedPeriodsScript()});
         list.push_back(Migration{
             12, "0012_dialect_table_collation", {}, [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
         std::sort(list.begin(), list.end(),
@@ -102,12 +103,17 @@ const std::vector<Migration>& builtinMigrations() {
     return migrations;
 }
 
-int schemaVersion(sqlite3* db) {
-    if (!detail::tableExists(db, "engSchemaVersion")) return 0;
-    return static_cast<int>(detail::queryInt(db, "SELECT MAX(Version) FROM engSchemaVersion"));
+int schemaVersion(SchemaConnection& db) {
+    if (!db.tableExists("engSchemaVersion")) return 0;
+    return static_cast<int>(db.queryInt("SELECT MAX(Version) FROM engSchemaVersion"));
 }
 
-int pendingMigrations(sqlite3* db, const std::vector<Migration>& list) {
+int schemaVersion(sqlite3* db) {
+    SqliteSchemaConnection c(db);
+    return schemaVersion(c);
+}
+
+int pendingMigrations(SchemaConnection& db, const std::vector<Migration>& list) {
     int pending = 0;
     for (const Migration* m : inOrder(list)) {
         if (!isRecorded(db, m->version)) ++pending;
@@ -115,49 +121,75 @@ int pendingMigrations(sqlite3* db, const std::vector<Migration>& list) {
     return pending;
 }
 
-int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
+int pendingMigrations(sqlite3* db, const std::vector<Migration>& list) {
+    SqliteSchemaConnection c(db);
+    return pendingMigrations(c, list);
+}
+
+int applyMigrations(SchemaConnection& db, const std::vector<Migration>& list) {
     // The schema's text columns compare through the data layer's collation.
-    if (!engine::registerTextCollation(db))
+    if (sqlite3* file = db.sqliteHandle(); file && !engine::registerTextCollation(file))
         rt::raise(detail::kDatabaseError, "No se pudo registrar la comparación de textos");
+    const std::vector<const Migration*> sorted = inOrder(list);
+    if (!sorted.empty()) {
+        const int recorded = schemaVersion(db);
+        if (recorded > sorted.back()->version)
+            rt::raise(detail::kDatabaseError, "La base de datos es de una versión más nueva del programa (esquema " +
+                                                  std::to_string(recorded) + "; este programa llega al " +
+                                                  std::to_string(sorted.back()->version) +
+                                                  "). Actualice el programa antes de abrirla; no se cambió nada.");
+    }
     int applied = 0;
-    for (const Migration* m : inOrder(list)) {
+    for (const Migration* m : sorted) {
         if (isRecorded(db, m->version)) continue;
-        detail::Transaction transaction(db, "migration_" + std::to_string(m->version));
-        detail::execScript(db, kVersionTable, "No se pudo crear la tabla de versiones");
+        SchemaTransaction transaction(db, "migration_" + std::to_string(m->version));
+        db.execScript(kVersionTable, "No se pudo crear la tabla de versiones");
         // Another connection may have applied it while this one waited for the lock.
         if (isRecorded(db, m->version)) {
             transaction.commit();
             continue;
         }
-        if (m->code)
-            m->code(db);
+        if (m->code && db.sqliteHandle())
+            m->code(db.sqliteHandle());
+        else if (m->code)
+            db.execScript(m->serverSql, "Error al aplicar la migración " + m->name);
         else
-            detail::execScript(db, m->sql, "Error al aplicar la migración " + m->name);
-        detail::execBound(db, kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
+            db.execScript(m->sql, "Error al aplicar la migración " + m->name);
+        db.execBound(kRecordVersion, {Param(std::int64_t{m->version}), Param(std::string_view(m->name))});
         transaction.commit();
         ++applied;
     }
     return applied;
 }
 
-bool ArrangeDBNewDLLVersion(sqlite3* db, std::int32_t productId, const std::string& dllName,
+int applyMigrations(sqlite3* db, const std::vector<Migration>& list) {
+    SqliteSchemaConnection c(db);
+    return applyMigrations(c, list);
+}
+
+bool ArrangeDBNewDLLVersion(SchemaConnection& db, std::int32_t productId, const std::string& dllName,
                             const std::string& dllVersion, std::int32_t moduleId, const UpgradeSteps& steps) {
     const std::vector<Migration>& migrations = steps.migrations ? *steps.migrations : builtinMigrations();
-    if (detail::tableExists(db, "engDLLVersion")) {
-        auto recorded = detail::queryText(
-            db, kSelectLibraryVersion, {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId})});
+    if (db.tableExists("engDLLVersion")) {
+        auto recorded = db.queryText(kSelectLibraryVersion,
+                                     {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId})});
         if (recorded && *recorded == dllVersion && pendingMigrations(db, migrations) == 0) return false;
     }
 
-    detail::Transaction transaction(db, "upgrade");
+    SchemaTransaction transaction(db, "upgrade");
     applyMigrations(db, migrations);
-    detail::execScript(db, kCreateLibraryVersion, "No se pudo crear la tabla de versiones de bibliotecas");
-    if (steps.applySetup) steps.applySetup(db, moduleId);
-    detail::execBound(
-        db, kRecordLibraryVersion,
-        {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId}), Param(dllVersion)});
+    db.execScript(kCreateLibraryVersion, "No se pudo crear la tabla de versiones de bibliotecas");
+    if (steps.applySetup) steps.applySetup(db.sqliteHandle(), moduleId);
+    db.execBound(kRecordLibraryVersion,
+                 {Param(std::int64_t{productId}), Param(dllName), Param(std::int64_t{moduleId}), Param(dllVersion)});
     transaction.commit();
     return true;
+}
+
+bool ArrangeDBNewDLLVersion(sqlite3* db, std::int32_t productId, const std::string& dllName,
+                            const std::string& dllVersion, std::int32_t moduleId, const UpgradeSteps& steps) {
+    SqliteSchemaConnection c(db);
+    return ArrangeDBNewDLLVersion(c, productId, dllName, dllVersion, moduleId, steps);
 }
 
 }  // namespace platform::db

@@ -16,6 +16,7 @@
 #include "platform/db/DemoCfdiFiles.h"
 #include "platform/db/DemoCsd.h"
 #include "platform/db/Migrations.h"
+#include "platform/db/NewServerDatabase.h"
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/SqlExec.h"
 #include "runtime/Error.h"
@@ -136,7 +137,12 @@ void finish(const std::string& path) {
 
 }  // namespace
 
-bool createNewDatabase(const std::string& file, bool demo, const std::function<void(const std::string&)>& complete) {
+bool createNewDatabase(const std::string& file, bool demo, const std::function<void(const std::string&)>& complete,
+                       const std::string& passwordFile) {
+    if (file.starts_with("postgresql://") || file.starts_with("postgres://")) {
+        createNewServerDatabase(file, demo, complete, passwordFile);
+        return true;
+    }
     if (file.empty()) rt::raise(detail::kDatabaseError, "Falta el nombre del archivo de la base de datos");
     std::error_code ec;
     if (fs::exists(file, ec) || fs::is_symlink(file, ec))

@@ -13,7 +13,12 @@ namespace platform::db {
 // when complete, so `file` never exists half-made, even when the process is killed. Returns false
 // when another process put a database at `file` first (this one's temporary file is removed).
 // On failure only the temporary file is removed and rt::Error is thrown.
+//
+// A "postgresql://HOST/DB" address instead makes the schema in that existing, empty server
+// database (see createNewServerDatabase; a database that has tables is refused), the password
+// from `passwordFile` or ~/.pgpass; `complete` is given the address.
 bool createNewDatabase(const std::string& file, bool demo,
-                       const std::function<void(const std::string& path)>& complete = {});
+                       const std::function<void(const std::string& path)>& complete = {},
+                       const std::string& passwordFile = {});
 
 }  // namespace platform::db

@@ -103,6 +103,11 @@ std::string uriPath(std::string_view uri) {
     return out;
 }
 
+// The key of a server column's origin: its relation and column numbers.
+std::uint64_t serverOriginKey(unsigned relation, int column) {
+    return (static_cast<std::uint64_t>(relation) << 16) | static_cast<std::uint16_t>(column);
+}
+
 }  // namespace
 
 // ---- ColumnSet, StatementLease --------------------------------------------------------------
@@ -294,6 +299,7 @@ void DataLayer::Impl::run(sqlite3_stmt* stmt) {
 }
 
 std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
+    if (server) return serverTable(name);
     std::string key = nameKey(name);
     auto it = tables_.find(key);
     if (it != tables_.end()) return it->second;
@@ -348,6 +354,7 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::table(std::string_view name) {
 
 std::int32_t DataLayer::Impl::reserveKey(const TableInfo& t) {
     if (!t.integerKey) rt::raise(NotUpdatable, "La tabla " + t.name + " no tiene una clave numérica", "DataLayer");
+    if (server) return serverReserveKey(t);
     const std::string& folded = t.folded;
     if (depth > 0 && !sqlite3_get_autocommit(db)) {
         auto it = keys_.find(folded);
@@ -519,6 +526,9 @@ sqlite3_int64 DataLayer::Impl::dataVersion() {
 void DataLayer::Impl::schemaChanged() {
     defaults.clear();
     tables_.clear();
+    serverOrigins_.clear();
+    serverViews_.clear();
+    serverColumns_.clear();
     ++generation_;
     for (auto it = statements_.begin(); it != statements_.end();) {
         if (sqlite3_stmt_busy(it->second.stmt)) {
@@ -597,35 +607,25 @@ RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data) {
 RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable, const Params& params,
                                            const rt::Variant* viewValue) {
     auto data = std::make_unique<Recordset::Data>();
-    if (updatable) {
-        data->failure =
-            "Con una base de datos en servidor los registros todavía no se modifican desde una consulta abierta.";
-        return makeRecordset(std::move(data));
-    }
+    data->updatable = updatable;
     try {
-        std::string jet;
+        std::string jet, insertName;
         if (std::string bare = quickBareName(text); !bare.empty()) {
-            jet = "SELECT * FROM " + bracket(bare);
+            insertName = bare;
+            jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 1 = 0" : "");
             text = jet;
         }
         PgRows got = viewValue ? server->queryWithParameter(text, *viewValue) : server->query(text, params);
-        auto cols = std::make_shared<ColumnSet>();
+        data->db = self.lock();
+        data->columns = serverColumnSet(text, got);
         const std::size_t n = got.names.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            ColumnInfo c;
-            c.name = got.names[i];
-            cols->byName.emplace(nameKey(c.name), static_cast<int>(i));
-            cols->byExact.emplace(c.name, static_cast<int>(i));
-            cols->cols.push_back(std::move(c));
-            cols->declaredTypes.push_back(0);
-        }
-        data->types.assign(n, 0);
+        data->types = data->columns->declaredTypes;
         data->width = n;
         data->cells.reset(n);
         for (auto& row : got.rows) {
             for (std::size_t i = 0; i < n; ++i) {
                 int& type = data->types[i];
-                if (type == 0) {  // typed by its first value, as an expression of the file database
+                if (type == 0) {  // an expression: typed by its first value, as on the file
                     switch (row[i].type()) {
                         case rt::VarType::Long:
                             type = static_cast<int>(FieldType::Integer);
@@ -642,15 +642,17 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
                         default:
                             break;
                     }
+                    data->cells.push(std::move(row[i]));
+                } else {
+                    data->cells.push(serverValueAs(std::move(row[i]), type));
                 }
-                data->cells.push(std::move(row[i]));
             }
+            if (updatable) data->rows.emplace_back();
             ++data->count;
         }
         for (int& type : data->types)
             if (type == 0) type = static_cast<int>(FieldType::Text);
-        data->columns = std::move(cols);
-        data->db = self.lock();
+        if (updatable) data->prepareWriteBack(insertName);
         data->open = true;
     } catch (const rt::Error& e) {
         auto failed = std::make_unique<Recordset::Data>();
@@ -659,6 +661,261 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
     }
     data->beforeFirst = data->count == 0;
     return makeRecordset(std::move(data));
+}
+
+std::shared_ptr<const ColumnSet> DataLayer::Impl::serverColumnSet(std::string_view text, const PgRows& got) {
+    auto kept = serverColumns_.find(text);
+    if (kept != serverColumns_.end() && kept->second.generation == generation_ && kept->second.names == got.names &&
+        kept->second.tables == got.tables && kept->second.tableColumns == got.tableColumns)
+        return kept->second.set;
+    auto set = std::make_shared<ColumnSet>();
+    const std::size_t n = got.names.size();
+    std::vector<std::pair<unsigned, int>> unknown;  // learnt in one look-up
+    for (std::size_t i = 0; i < n; ++i)
+        if (got.tables[i] != 0 && got.tableColumns[i] > 0 &&
+            !serverOrigins_.contains(serverOriginKey(got.tables[i], got.tableColumns[i])))
+            unknown.emplace_back(got.tables[i], got.tableColumns[i]);
+    if (!unknown.empty()) learnServerOrigins(unknown, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        ColumnInfo c;
+        c.name = got.names[i];
+        if (got.tables[i] != 0 && got.tableColumns[i] > 0) {
+            const ServerOrigin& origin = serverOrigins_.at(serverOriginKey(got.tables[i], got.tableColumns[i]));
+            c.table = origin.table;
+            c.column = origin.column;
+            c.declaredType = origin.type;
+        }
+        const int first = set->byName.emplace(nameKey(c.name), static_cast<int>(i)).first->second;
+        set->byExact.emplace(c.name, first);
+        set->declaredTypes.push_back(c.declaredType);
+        set->cols.push_back(std::move(c));
+    }
+    if (serverColumns_.size() >= kTranslationCacheSize) serverColumns_.clear();
+    ServerColumns& entry = serverColumns_[std::string(text)];
+    entry = ServerColumns{got.names, got.tables, got.tableColumns, set, generation_};
+    return set;
+}
+
+void DataLayer::Impl::learnServerOrigins(const std::vector<std::pair<unsigned, int>>& wanted, int depth) {
+    std::string relations = "{", columns = "{";
+    for (const auto& [relation, column] : wanted) {
+        relations += (relations.size() > 1 ? "," : "") + std::to_string(relation);
+        columns += (columns.size() > 1 ? "," : "") + std::to_string(column);
+    }
+    PgRows about = server->queryNative(
+        "SELECT w.rel::bigint, w.col::integer, c.relname, c.relkind::text, a.attname, "
+        "format_type(a.atttypid, a.atttypmod) FROM unnest($1::oid[], $2::int2[]) AS w(rel, col) "
+        "JOIN pg_class c ON c.oid = w.rel JOIN pg_attribute a ON a.attrelid = w.rel AND a.attnum = w.col",
+        {rt::Variant(relations + "}"), rt::Variant(columns + "}")});
+    struct ThroughView {
+        std::uint64_t key;
+        std::pair<unsigned, int> base;
+        ServerOrigin origin;
+    };
+    std::vector<ThroughView> throughViews;
+    std::vector<std::pair<unsigned, int>> bases;
+    for (const auto& row : about.rows) {
+        const auto relation = static_cast<unsigned>(row[0].toDouble());
+        const auto column = static_cast<int>(row[1].toDouble());
+        const std::string kind = storedText(row[3]);
+        ServerOrigin origin;
+        origin.type = sql::typeFromDeclared(storedText(row[5]).c_str());
+        if (kind == "r" || kind == "p") {
+            origin.table = storedText(row[2]);
+            origin.column = storedText(row[4]);
+        } else if (kind == "v" && depth < 16) {
+            // A view's column is traced through the view's own query, as SQLite traces it.
+            auto inner = serverViews_.find(relation);
+            if (inner == serverViews_.end()) {
+                const std::string definition = storedText(
+                    server->queryNative("SELECT pg_get_viewdef($1::oid)", {rt::Variant(static_cast<double>(relation))})
+                        .rows.at(0)
+                        .at(0));
+                inner = serverViews_.emplace(relation, server->describeNative(definition)).first;
+            }
+            const auto at = static_cast<std::size_t>(column - 1);
+            const PgRows& view = inner->second;
+            if (at < view.tables.size() && view.tables[at] != 0 && view.tableColumns[at] > 0) {
+                const std::pair<unsigned, int> base{view.tables[at], view.tableColumns[at]};
+                throughViews.push_back({serverOriginKey(relation, column), base, origin});
+                if (!serverOrigins_.contains(serverOriginKey(base.first, base.second))) bases.push_back(base);
+                continue;
+            }
+        }
+        serverOrigins_.emplace(serverOriginKey(relation, column), std::move(origin));
+    }
+    if (!bases.empty()) learnServerOrigins(bases, depth + 1);
+    for (ThroughView& v : throughViews) {
+        auto base = serverOrigins_.find(serverOriginKey(v.base.first, v.base.second));
+        if (base != serverOrigins_.end()) {
+            v.origin.table = base->second.table;
+            v.origin.column = base->second.column;
+            if (base->second.type != 0) v.origin.type = base->second.type;
+        }
+        serverOrigins_.emplace(v.key, std::move(v.origin));
+    }
+    // What the catalogue does not know (dropped meanwhile) is an expression.
+    for (const auto& [relation, column] : wanted) serverOrigins_.try_emplace(serverOriginKey(relation, column));
+}
+
+namespace {
+
+// A server name as a quoted identifier: ASCII lowered as the translator writes names.
+std::string pgQuoted(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    out += '"';
+    return out;
+}
+
+// A column default as the catalogue writes it ('x'::character varying, (-1), 0) as a value;
+// Empty for an expression (nextval(...), now()).
+rt::Variant pgLiteralDefault(std::string text) {
+    const std::size_t quote = text.rfind('\'');
+    const std::size_t cast = text.find("::", quote == std::string::npos ? 0 : quote);
+    if (cast != std::string::npos) text.erase(cast);
+    return literalDefault(text.c_str());
+}
+
+std::int64_t pgWhole(const rt::Variant& v) { return static_cast<std::int64_t>(v.toDouble()); }
+
+// The table an INSERT writes to: INSERT INTO name or INSERT INTO [name]; "" for any other text.
+std::string insertTarget(std::string_view sql) {
+    std::size_t i = 0;
+    auto blanks = [&] {
+        while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    };
+    auto keyword = [&](std::string_view word) {
+        blanks();
+        if (sql.size() - i < word.size() || upperAscii(sql.substr(i, word.size())) != word) return false;
+        i += word.size();
+        return i < sql.size() && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '[');
+    };
+    if (!keyword("INSERT") || !keyword("INTO")) return {};
+    blanks();
+    if (i < sql.size() && sql[i] == '[') {
+        const std::size_t close = sql.find(']', i);
+        return close == std::string_view::npos ? std::string() : std::string(sql.substr(i + 1, close - i - 1));
+    }
+    std::size_t j = i;
+    while (j < sql.size()) {
+        const unsigned char u = static_cast<unsigned char>(sql[j]);
+        if (!(std::isalnum(u) || u == '_' || u >= 0x80)) break;
+        ++j;
+    }
+    return std::string(sql.substr(i, j - i));
+}
+
+}  // namespace
+
+std::shared_ptr<const TableInfo> DataLayer::Impl::serverTable(std::string_view name) {
+    std::string key = nameKey(name);
+    if (auto it = tables_.find(key); it != tables_.end()) return it->second;
+    PgRows columns = server->queryNative(
+        "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), pg_get_expr(d.adbin, d.adrelid), "
+        "array_position(i.indkey::int2[], a.attnum), "
+        "CASE WHEN array_position(i.indkey::int2[], a.attnum) IS NOT NULL "
+        "THEN pg_get_serial_sequence(c.oid::regclass::text, a.attname) END "
+        "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+        "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+        "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+        "WHERE c.oid = to_regclass($1) AND c.relkind IN ('r', 'p') ORDER BY 5, a.attnum",
+        {rt::Variant(pgQuoted(name))});
+    if (columns.rows.empty()) rt::raise(DatabaseError, "no such table: " + std::string(name), "DataLayer");
+    auto info = std::make_shared<TableInfo>();
+    info->name = storedText(columns.rows[0][0]);
+    info->folded = nameKey(info->name);
+    std::string keyType;
+    for (const auto& raw : columns.rows) {
+        const rt::Variant* row = raw.data() + 1;  // past the table's name
+        const std::string column = storedText(row[0]);
+        const std::string type = storedText(row[1]);
+        const int fieldType = sql::typeFromDeclared(type.c_str());
+        const std::string folded = nameKey(column);
+        info->types[folded] = fieldType;
+        if (!row[2].isNull()) {
+            rt::Variant dflt = pgLiteralDefault(storedText(row[2]));
+            if (!dflt.isEmpty()) {
+                try {
+                    info->defaults[folded] = normalizeForField(dflt, fieldType);
+                } catch (const rt::Error&) {
+                    info->defaults[folded] = dflt;
+                }
+            }
+        }
+        if (!row[3].isNull()) {
+            info->key.push_back(column);
+            keyType = type;
+            if (!row[4].isNull()) info->sequence = storedText(row[4]);
+        }
+    }
+    info->integerKey =
+        info->key.size() == 1 && sql::typeFromDeclared(keyType.c_str()) == static_cast<int>(FieldType::Integer);
+    if (!info->integerKey) info->sequence.clear();
+    tables_.emplace(std::move(key), info);
+    return info;
+}
+
+std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
+    const std::string highest = "(SELECT coalesce(max(" + pgQuoted(t.key[0]) + "), 0) FROM " + pgQuoted(t.name) + ")";
+    std::int64_t key = 0;
+    if (!t.sequence.empty()) {
+        // The table's own sequence, so that plain INSERTs never take a reserved key either; each
+        // number is handed out once, to whichever connection asks. A sequence left behind rows
+        // stored with their own keys is moved past them first.
+        for (int attempt = 0;; ++attempt) {
+            PgRows got = server->queryNative("SELECT nextval($1::regclass), " + highest, {rt::Variant(t.sequence)});
+            key = pgWhole(got.rows.at(0).at(0));
+            const std::int64_t taken = pgWhole(got.rows.at(0).at(1));
+            if (key > taken) break;
+            if (attempt == 3) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
+            server->queryNative(
+                "SELECT setval($1::regclass, greatest($2::bigint, coalesce(pg_sequence_last_value($1::regclass), 0)))",
+                {rt::Variant(t.sequence), rt::Variant(static_cast<double>(taken))});
+        }
+    } else {
+        // The last key per table, one row each: the row's lock makes the reservations of one table
+        // wait for each other across connections until the reserving transaction ends.
+        if (!keySequenceReady_) {
+            // Made by whoever needs it first; the lock keeps two connections from making it at once
+            // (held to the end of the transaction, or of these two statements outside one).
+            if (server->queryNative("SELECT to_regclass('engkeysequence') IS NULL").rows.at(0).at(0).toDouble() != 0)
+                server->execNative(
+                    "SELECT pg_advisory_xact_lock(hashtext('engkeysequence')); CREATE TABLE IF NOT EXISTS "
+                    "engkeysequence (tablename text PRIMARY KEY, lastkey bigint NOT NULL)");
+            keySequenceReady_ = true;
+        }
+        PgRows got = server->queryNative("INSERT INTO engkeysequence (tablename, lastkey) VALUES ($1, " + highest +
+                                             " + 1) ON CONFLICT (tablename) DO UPDATE SET lastkey = "
+                                             "greatest(engkeysequence.lastkey, " +
+                                             highest + ") + 1 RETURNING lastkey",
+                                         {rt::Variant(t.folded)});
+        if (got.rows.empty()) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
+        key = pgWhole(got.rows[0][0]);
+    }
+    if (key > std::numeric_limits<std::int32_t>::max()) rt::raise(rt::err::Overflow);
+    return static_cast<std::int32_t>(key);
+}
+
+int DataLayer::Impl::serverExecute(std::string_view jet, const Params& params) {
+    const std::string word = firstWord(jet);
+    if (word == "INSERT") {
+        // The new key read back in the same statement, as @@IDENTITY gives it on the file.
+        std::shared_ptr<const TableInfo> info;
+        if (std::string target = insertTarget(jet); !target.empty()) {
+            try {
+                info = serverTable(target);
+            } catch (const rt::Error&) {  // not a table of the catalogue: the server says what is wrong
+            }
+        }
+        if (info && info->integerKey) return server->insertReturning(jet, info->key[0], params, lastInsert);
+    }
+    const int changed = server->execute(jet, params);
+    if (word == "CREATE" || word == "ALTER" || word == "DROP") schemaChanged();
+    return changed;
 }
 
 RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const Params& params,
@@ -840,7 +1097,7 @@ void DataLayer::Dispose(const RecordsetRef& rs) noexcept {
 }
 
 int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
-    if (impl_->server) return impl_->server->execute(sql, params);
+    if (impl_->server) return impl_->serverExecute(sql, params);
     impl_->flushKeys();
     auto& tr = impl_->translate(sql);
     bool ddl = false;
@@ -891,7 +1148,7 @@ rt::Variant DataLayer::DLookup(std::string_view expression, std::string_view dom
 }
 
 std::int64_t DataLayer::lastInsertId() const noexcept {
-    return impl_->server ? 0 : sqlite3_last_insert_rowid(impl_->db);
+    return impl_->server ? impl_->lastInsert : sqlite3_last_insert_rowid(impl_->db);
 }
 
 // A server's address never holds a password (PgConnection refuses one).
@@ -1045,13 +1302,7 @@ bool DataLayer::inTransaction() const noexcept {
     return impl_->depth > 0 && !sqlite3_get_autocommit(impl_->db);
 }
 
-std::int32_t DataLayer::reserveKey(std::string_view table) {
-    if (impl_->server)
-        rt::raise(DatabaseError,
-                  "Con una base de datos en servidor las claves las da el servidor al insertar (no se reservan).",
-                  "DataLayer");
-    return impl_->reserveKey(*impl_->table(table));
-}
+std::int32_t DataLayer::reserveKey(std::string_view table) { return impl_->reserveKey(*impl_->table(table)); }
 
 void DataLayer::registerParameterView(std::string_view name, std::string sql) {
     if (impl_->server) impl_->server->registerParameterView(name, sql);

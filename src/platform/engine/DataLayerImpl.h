@@ -13,6 +13,7 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/JetTranslator.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RowCells.h"
 
@@ -69,7 +70,8 @@ struct TableInfo {
     bool rowidKey = false;                                  // the integer key is the table's rowid
     std::unordered_map<std::string, rt::Variant> defaults;  // folded column -> literal default
     std::unordered_map<std::string, int> types;             // folded column -> field type
-    mutable std::string highestKeySql;                      // built on first use by highestKeyTaken
+    std::string sequence;               // on a server: the sequence that gives the integer key, "" when none
+    mutable std::string highestKeySql;  // built on first use by highestKeyTaken
 };
 
 // A prepared statement taken from the cache; reset (and finalized when it was not cached)
@@ -172,8 +174,28 @@ struct DataLayer::Impl {
     }
 
     RecordsetRef open(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
-    // The same on the server: a read recordset of the rows the server gives.
+    // The same on the server: the rows the server gives, each column typed and traced to its
+    // origin through the catalogue, so that updatable ones write back as on the file.
     RecordsetRef openOnServer(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
+
+    // ---- Server ----------------------------------------------------------------------------
+    // A column of a server table or view traced to the table it is stored in: "" table for an
+    // expression of a view. `type` is the field type of the column as declared.
+    struct ServerOrigin {
+        std::string table;
+        std::string column;
+        int type = 0;
+    };
+    // Learns the origins of these (relation, column) pairs in one look-up of the catalogue, the
+    // views among them traced down to their tables.
+    void learnServerOrigins(const std::vector<std::pair<unsigned, int>>& wanted, int depth);
+    // The columns of a statement's rows as the server gave them, traced to their origins.
+    std::shared_ptr<const ColumnSet> serverColumnSet(std::string_view jet, const PgRows& got);
+    std::shared_ptr<const TableInfo> serverTable(std::string_view name);
+    std::int32_t serverReserveKey(const TableInfo& table);
+    // A statement on the server; an INSERT into a table with an integer key keeps the new key.
+    int serverExecute(std::string_view jet, const Params& params);
+    std::int64_t lastInsert = 0;  // the server's last new key (the file asks SQLite)
     // Bumped whenever a cached statement or the table facts are dropped: what was worked out
     // from them is then worked out again.
     std::uint64_t generation() const noexcept { return generation_; }
@@ -213,6 +235,19 @@ private:
     std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> statements_;
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
+    std::unordered_map<std::uint64_t, ServerOrigin> serverOrigins_;  // (relation << 16) | column
+    std::unordered_map<unsigned, PgRows> serverViews_;               // a view's query described
+    // Per Jet text, the columns the server gave last time (with their origins) and what was
+    // worked out from them, reused while the statement gives the same columns.
+    struct ServerColumns {
+        std::vector<std::string> names;
+        std::vector<unsigned> tables;
+        std::vector<int> tableColumns;
+        std::shared_ptr<const ColumnSet> set;
+        std::uint64_t generation = 0;
+    };
+    std::unordered_map<std::string, ServerColumns, TextHash, std::equal_to<>> serverColumns_;
+    bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
         sqlite3_int64 last = 0;     // last key handed out
@@ -237,6 +272,9 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt);
 
 // Converts a value written into a field of that type (see Recordset::setValue).
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType);
+// A value the server gave for a column of that type, read as the file's column would be: dates
+// stored as text read as dates, -1/0 of a yes/no column as Booleans.
+rt::Variant serverValueAs(rt::Variant v, int fieldType);
 
 // What write-back needs to know of one column set: the origin tables with their key columns,
 // the table of each column, where AddNew adds rows and the row it starts from. Worked out once

@@ -251,6 +251,17 @@ std::string render(const Toks& v, bool pg) {
                 out += std::to_string(t.param);
                 break;
             default:
+                // The file's list of tables and views, read from the server's catalogue there.
+                if (pg && t.k == K::Word && prev && (isWord(*prev, "FROM") || isWord(*prev, "JOIN")) &&
+                    isWord(t, "SQLITE_MASTER")) {
+                    out += "jetschemaobjects() AS sqlite_master";
+                    break;
+                }
+                // SQLite's collations by their server names: the Jet comparison, or bytes.
+                if (pg && prev && isWord(*prev, "COLLATE") && (isWord(t, "NOCASE") || isWord(t, "BINARY"))) {
+                    out += isWord(t, "BINARY") ? "\"C\"" : "jettext";
+                    break;
+                }
                 out += t.t;
                 break;
         }

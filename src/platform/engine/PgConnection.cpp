@@ -198,13 +198,23 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
             return v->second;
         },
         SqlTarget::PostgreSQL);
-    if (!pgIsDdl(p->tr.sql)) {
-        p->name = "jet" + std::to_string(++nextStatement_);
-        PGresult* res = PQprepare(conn_, p->name.c_str(), p->tr.sql.c_str(), 0, nullptr);
-        if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
-        PQclear(res);
-    }
+    if (!pgIsDdl(p->tr.sql)) prepareNamed(*p);
     return *statements_.emplace(std::string(jet), std::move(p)).first->second;
+}
+
+void PgConnection::prepareNamed(Prepared& p) {
+    p.name = "jet" + std::to_string(++nextStatement_);
+    const bool guarded = openStatementGuard();
+    PGresult* res = PQprepare(conn_, p.name.c_str(), p.tr.sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    closeStatementGuard(guarded, ok);
+    if (!ok) raise(PQresultErrorMessage(res), res);
+    PQclear(res);
+}
+
+void PgConnection::forgetPrepared() {
+    statements_.clear();
+    PQclear(PQexec(conn_, "DEALLOCATE ALL"));
 }
 
 const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
@@ -220,21 +230,49 @@ void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* vi
     std::vector<const char*> values(static_cast<std::size_t>(count), nullptr);
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (texts[i]) values[i] = texts[i]->c_str();
+    const bool guarded = openStatementGuard();
     PGresult* res = p.name.empty()
                         ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
                         : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
     ExecStatusType status = PQresultStatus(res);
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+    const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    closeStatementGuard(guarded, ok);
+    if (!ok) raise(PQresultErrorMessage(res), res);
     lastState_.clear();
     return res;
 }
 
+bool PgConnection::openStatementGuard() {
+    if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;  // alone it fails alone; aborted stays so
+    PGresult* res = PQexec(conn_, "SAVEPOINT jet_statement");
+    const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
+    PQclear(res);
+    return set;
+}
+
+void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
+    if (!guarded) return;
+    PQclear(PQexec(conn_, succeeded ? "RELEASE SAVEPOINT jet_statement"
+                                    : "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
+}
+
 namespace {
+void pgColumnsOf(const PGresult* res, PgRows& out) {
+    const int columns = PQnfields(res);
+    out.names.reserve(static_cast<std::size_t>(columns));
+    out.tables.reserve(static_cast<std::size_t>(columns));
+    out.tableColumns.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        out.names.emplace_back(PQfname(res, c));
+        out.tables.push_back(PQftable(res, c));
+        out.tableColumns.push_back(PQftablecol(res, c));
+    }
+}
+
 PgRows pgRowsOf(const PGresult* res) {
     PgRows out;
+    pgColumnsOf(res, out);
     const int columns = PQnfields(res), rows = PQntuples(res);
-    out.names.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) out.names.emplace_back(PQfname(res, c));
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
@@ -257,9 +295,12 @@ PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant&
 }
 
 int PgConnection::execute(std::string_view jet, const Params& params) {
-    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
+    Prepared& p = prepared(jet);
+    ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
     const char* changed = PQcmdTuples(res.res);
-    return changed && *changed ? std::atoi(changed) : 0;
+    const int count = changed && *changed ? std::atoi(changed) : 0;
+    if (p.name.empty()) forgetPrepared();  // DDL: a table's columns may have changed
+    return count;
 }
 
 rt::Variant PgConnection::scalar(std::string_view jet, const Params& params) {
@@ -269,23 +310,65 @@ rt::Variant PgConnection::scalar(std::string_view jet, const Params& params) {
 }
 
 std::int64_t PgConnection::insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params) {
+    std::int64_t key = 0;
+    if (insertReturning(jet, keyColumn, params, key) != 1) pgFail("La inserción no dio la clave del registro nuevo.");
+    return key;
+}
+
+int PgConnection::insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params,
+                                  std::int64_t& lastKey) {
     std::string cacheKey(jet);
     cacheKey += '\x01';
     cacheKey += keyColumn;
     auto found = statements_.find(cacheKey);
     if (found == statements_.end()) {
         auto p = std::make_shared<Prepared>();
-        p->tr = translateJet(jet, {}, SqlTarget::PostgreSQL);
+        p->tr = translateJet(
+            jet,
+            [this](std::string_view name) -> std::optional<std::string> {
+                auto v = views_.find(pgFoldedName(name));
+                if (v == views_.end()) return std::nullopt;
+                return v->second;
+            },
+            SqlTarget::PostgreSQL);
         p->tr.sql += " RETURNING \"" + pgFoldedName(keyColumn) + '"';
-        p->name = "jet" + std::to_string(++nextStatement_);
-        PGresult* res = PQprepare(conn_, p->name.c_str(), p->tr.sql.c_str(), 0, nullptr);
-        if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
-        PQclear(res);
+        prepareNamed(*p);
         found = statements_.emplace(std::move(cacheKey), std::move(p)).first;
     }
     ResultGuard res{static_cast<PGresult*>(run(*found->second, params, nullptr))};
-    if (PQntuples(res.res) != 1) pgFail("La inserción no dio la clave del registro nuevo.");
-    return std::strtoll(PQgetvalue(res.res, 0, 0), nullptr, 10);
+    const int rows = PQntuples(res.res);
+    if (rows > 0 && !PQgetisnull(res.res, rows - 1, 0))
+        lastKey = std::strtoll(PQgetvalue(res.res, rows - 1, 0), nullptr, 10);
+    return rows;
+}
+
+PgRows PgConnection::queryNative(const std::string& sql, const Params& params) {
+    std::string cacheKey = "\x02" + sql;
+    auto found = statements_.find(cacheKey);
+    if (found == statements_.end()) {
+        auto p = std::make_shared<Prepared>();
+        p->tr.sql = sql;
+        p->tr.userParams = static_cast<int>(params.size());
+        prepareNamed(*p);
+        found = statements_.emplace(std::move(cacheKey), std::move(p)).first;
+    }
+    ResultGuard res{static_cast<PGresult*>(run(*found->second, params, nullptr))};
+    return pgRowsOf(res.res);
+}
+
+PgRows PgConnection::describeNative(const std::string& sql) {
+    const bool guarded = openStatementGuard();
+    PGresult* res = PQprepare(conn_, "", sql.c_str(), 0, nullptr);
+    const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
+    closeStatementGuard(guarded, ok);
+    if (!ok) raise(PQresultErrorMessage(res), res);
+    PQclear(res);
+    res = PQdescribePrepared(conn_, "");
+    if (PQresultStatus(res) != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res);
+    ResultGuard guard{res};
+    PgRows out;
+    pgColumnsOf(res, out);
+    return out;
 }
 
 void PgConnection::execNative(const std::string& sql) {
@@ -297,21 +380,28 @@ void PgConnection::execNative(const std::string& sql) {
     PQclear(res);
 }
 
+bool PgConnection::insideForeignTransaction() const noexcept {
+    return depth_ == 0 && PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
 void PgConnection::beginTransaction() {
-    execNative(depth_ == 0 ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
+    // A transaction opened with PostgreSQL text on this connection is joined through a savepoint.
+    if (depth_ == 0) outerIsForeign_ = insideForeignTransaction();
+    execNative(depth_ == 0 && !outerIsForeign_ ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
     ++depth_;
 }
 
 void PgConnection::commitTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
     --depth_;
-    execNative(depth_ == 0 ? std::string("COMMIT") : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
+    execNative(depth_ == 0 && !outerIsForeign_ ? std::string("COMMIT")
+                                               : "RELEASE SAVEPOINT jet_level" + std::to_string(depth_));
 }
 
 void PgConnection::rollbackTransaction() {
     if (depth_ == 0) pgFail("No hay una transacción abierta.");
     --depth_;
-    if (depth_ == 0) return execNative("ROLLBACK");
+    if (depth_ == 0 && !outerIsForeign_) return execNative("ROLLBACK");
     const std::string level = "jet_level" + std::to_string(depth_);
     execNative("ROLLBACK TO SAVEPOINT " + level + "; RELEASE SAVEPOINT " + level);
 }
@@ -319,13 +409,16 @@ void PgConnection::rollbackTransaction() {
 bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
 
 void PgConnection::serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
-    if (depth_ > 0) return unit();
+    if (depth_ > 0 || insideForeignTransaction()) return unit();
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
         conflictSeen_ = false;
         try {
             unit();
+            // A conflict the unit caught and went past (its statement taken back alone) leaves
+            // what it read out of date: it is not committed.
+            if (conflictSeen_) pgFail("Otro usuario cambió estos mismos datos al mismo tiempo.");
             depth_ = 0;
             execNative("COMMIT");  // a conflict may show only here
             return;

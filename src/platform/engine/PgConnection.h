@@ -22,10 +22,13 @@ namespace engine {
 
 // The rows of a query: the column names as the server gives them and each row's values
 // (int2/int4 -> Long, int8 -> Long or Double, float/numeric -> Double, bool -> Boolean,
-// NULL -> Null, anything else -> String).
+// NULL -> Null, anything else -> String), with each column's origin: the number (oid) of the
+// table or view it comes from and its column number there (0 and 0 for an expression).
 struct PgRows {
     std::vector<std::string> names;
     std::vector<std::vector<rt::Variant>> rows;
+    std::vector<unsigned> tables;
+    std::vector<int> tableColumns;
 };
 
 class PgConnection {
@@ -49,6 +52,9 @@ public:
     // An INSERT whose key the server gives (an identity column): the new key, read back in the
     // same statement (RETURNING).
     std::int64_t insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params = {});
+    // An INSERT of any number of rows that reads back the key column of each (RETURNING): the
+    // rows inserted; `lastKey` takes the last one's key when there is one, else stays as it was.
+    int insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params, std::int64_t& lastKey);
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
@@ -58,9 +64,16 @@ public:
 
     // ---- PostgreSQL text as it is: the schema's own scripts, several statements allowed -------
     void execNative(const std::string& sql);
+    // One PostgreSQL statement as it is, with $n parameters bound to `params` (the data layer's
+    // look-ups of the catalogue and its keys): prepared once per text.
+    PgRows queryNative(const std::string& sql, const Params& params = {});
+    // The columns one PostgreSQL statement gives, with their origins, without running it.
+    PgRows describeNative(const std::string& sql);
 
     // ---- Transactions ------------------------------------------------------------------------
-    // The outermost level is BEGIN / COMMIT / ROLLBACK, inner levels savepoints.
+    // The outermost level is BEGIN / COMMIT / ROLLBACK, inner levels savepoints. Inside a
+    // transaction opened with PostgreSQL text (execNative("BEGIN")) every level is a savepoint of
+    // it, and the one who opened it ends it.
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction();
@@ -69,9 +82,10 @@ public:
     // is committed. When the server cancels it for a conflict with another user's transaction
     // (a serialization failure or a deadlock) it runs once more from the start; a second
     // conflict rolls back and raises DatabaseError telling the user that nothing was saved.
-    // Inside an open transaction the unit runs in it, and a conflict goes to whoever opened it.
-    // `rolledBack`, when given, runs after each rollback (a failure, or a conflict before the
-    // second run) so that the caller puts its memory back as it was before the unit.
+    // Inside an open transaction (of either kind) the unit runs in it, and a conflict goes to
+    // whoever opened it. `rolledBack`, when given, runs after each rollback (a failure, or a
+    // conflict before the second run) so that the caller puts its memory back as it was before
+    // the unit.
     void serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack = {});
     // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
     bool lastFailureWasConflict() const noexcept;
@@ -86,12 +100,25 @@ private:
     explicit PgConnection(pg_conn* conn) : conn_(conn) {}
     struct Prepared;
     Prepared& prepared(std::string_view jet);
+    // Prepares `p` under a name of its own; raises with the server's message.
+    void prepareNamed(Prepared& p);
+    // After a change of the schema: the statements prepared before may no longer fit it.
+    void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
     [[noreturn]] void raise(const std::string& what, void* result = nullptr);
 
+    // Whether no level of ours is open but a transaction is (opened with PostgreSQL text).
+    bool insideForeignTransaction() const noexcept;
+    // Inside a transaction a failed statement takes only itself back, as on the file, not the
+    // whole transaction as PostgreSQL would: each statement runs under a savepoint of its own
+    // there. Open says whether one was set; close releases it, or rolls back to it on failure.
+    bool openStatementGuard();
+    void closeStatementGuard(bool guarded, bool succeeded);
+
     pg_conn* conn_;
     int depth_ = 0;
+    bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;
     bool conflictSeen_ = false;  // a statement of the running unit met a conflict

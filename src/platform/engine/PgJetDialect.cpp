@@ -229,6 +229,30 @@ END $$;
 CREATE OR REPLACE FUNCTION jetlike(s text, p text, esc text DEFAULT NULL) RETURNS boolean
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT lower(s COLLATE "und-x-icu") ~ jetlikepattern(lower(p COLLATE "und-x-icu"), esc) $$;
+
+-- The engine's own look-ups of what the database holds: the tables and views of the schema, and
+-- the columns of one (its key columns numbered from 1 in key order, 0 for the others).
+-- The translation reads sqlite_master as jetschemaobjects().
+CREATE OR REPLACE FUNCTION jetschemaobjects() RETURNS TABLE (type text, name text, tbl_name text, sql text)
+LANGUAGE sql STABLE
+AS $$ SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'table' END::text,
+             c.relname::text, coalesce(t.relname, c.relname)::text, NULL::text
+      FROM pg_class c
+      LEFT JOIN pg_index x ON x.indexrelid = c.oid
+      LEFT JOIN pg_class t ON t.oid = x.indrelid
+      WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind IN ('r', 'p', 'v', 'i') $$;
+
+CREATE OR REPLACE FUNCTION pragma_table_info(t text)
+RETURNS TABLE (cid integer, name text, type text, notnull integer, dflt_value text, pk integer)
+LANGUAGE sql STABLE
+AS $$ SELECT (a.attnum - 1)::integer, a.attname::text, format_type(a.atttypid, a.atttypmod),
+             a.attnotnull::integer, pg_get_expr(d.adbin, d.adrelid),
+             coalesce(array_position(i.indkey::int2[], a.attnum) + 1, 0)::integer
+      FROM pg_attribute a
+      LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
+      LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary
+      WHERE a.attrelid = to_regclass(quote_ident(lower(t))) AND a.attnum > 0 AND NOT a.attisdropped
+      ORDER BY a.attnum $$;
 )SQL";
     return script;
 }

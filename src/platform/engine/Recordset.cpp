@@ -77,6 +77,23 @@ rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
     }
 }
 
+rt::Variant serverValueAs(rt::Variant v, int fieldType) {
+    switch (fieldType) {
+        case static_cast<int>(FieldType::Date):
+            if (v.isString()) {
+                double serial = 0;
+                if (rt::parseDate(v.str(), serial)) return rt::Variant::date(serial);
+            }
+            break;
+        case static_cast<int>(FieldType::Boolean):
+            if (v.type() == rt::VarType::Long || v.type() == rt::VarType::Double) return rt::Variant(v.toDouble() != 0);
+            break;
+        default:
+            break;
+    }
+    return v;
+}
+
 // ---- Data ------------------------------------------------------------------------------------
 
 std::shared_ptr<WriteShape> WriteShape::build(DataLayer::Impl& db, const ColumnSet& columns,
@@ -180,8 +197,13 @@ std::size_t checkIndex(const Data& d, int index) {
     return static_cast<std::size_t>(index);
 }
 
+// The n-th (from 1) placeholder of a write statement: numbered in the SQLite text run as it is,
+// plain in the Jet text the server translates.
+std::string recordsetPlaceholder(const Data& d, std::size_t n) { return d.db->server ? "?" : "?" + std::to_string(n); }
+
 // Runs one write statement with its values; returns the rows changed.
 int write(Data& d, const std::string& sql, const Params& values) {
+    if (d.db->server) return d.db->server->execute(sql, values);
     StatementLease q = d.db->prepare(sql);
     for (std::size_t i = 0; i < values.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, values[i]);
     d.db->run(q.get());
@@ -192,16 +214,30 @@ int write(Data& d, const std::string& sql, const Params& values) {
 class WriteUnit {
 public:
     WriteUnit(Data& d, bool needed) : d_(d), active_(needed) {
-        if (active_) d_.db->exec("SAVEPOINT recordset_update");
+        if (!active_) return;
+        if (d_.db->server)
+            d_.db->server->beginTransaction();
+        else
+            d_.db->exec("SAVEPOINT recordset_update");
     }
     ~WriteUnit() {
-        if (active_)
+        if (!active_) return;
+        if (d_.db->server) {
+            try {
+                d_.db->server->rollbackTransaction();
+            } catch (...) {  // the link is gone: the server drops the transaction itself
+            }
+        } else {
             sqlite3_exec(d_.db->db, "ROLLBACK TO recordset_update; RELEASE recordset_update", nullptr, nullptr,
                          nullptr);
+        }
     }
     void done() {
         if (!active_) return;
-        d_.db->exec("RELEASE recordset_update");
+        if (d_.db->server)
+            d_.db->server->commitTransaction();
+        else
+            d_.db->exec("RELEASE recordset_update");
         active_ = false;
     }
 
@@ -245,7 +281,7 @@ void planInsert(Data& d, bool withKey) {
         sql += " (";
         for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + bracket(names[i]);
         sql += ") VALUES (";
-        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(i + 1);
+        for (std::size_t i = 0; i < names.size(); ++i) sql += (i ? ", " : "") + recordsetPlaceholder(d, i + 1);
         sql += ")";
     }
     for (const std::string& k : info.key) {
@@ -272,7 +308,12 @@ void insertRow(Data& d, Data::Row& r) {
         const int source = plan.sources[i];
         return source < 0 ? r.keys[ti][0] : cells[static_cast<std::size_t>(source)];
     };
-    {
+    if (d.db->server) {
+        Params values;
+        values.reserve(plan.sources.size());
+        for (std::size_t i = 0; i < plan.sources.size(); ++i) values.push_back(valueAt(i));
+        d.db->server->execute(plan.statement.tr.sql, values);
+    } else {
         StatementLease q = d.db->prepare(plan.statement);
         for (std::size_t i = 0; i < plan.sources.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, valueAt(i));
         d.db->run(q.get());
@@ -282,7 +323,7 @@ void insertRow(Data& d, Data::Row& r) {
     for (int at : plan.keyAt) {
         if (at >= 0) {
             key.push_back(valueAt(static_cast<std::size_t>(at)));
-        } else if (info.integerKey) {
+        } else if (info.integerKey && !d.db->server) {
             sqlite3_int64 id = sqlite3_last_insert_rowid(d.db->db);
             key.push_back(id <= std::numeric_limits<std::int32_t>::max() ? rt::Variant(static_cast<std::int32_t>(id))
                                                                          : rt::Variant(static_cast<double>(id)));
@@ -291,7 +332,10 @@ void insertRow(Data& d, Data::Row& r) {
             break;
         }
     }
-    if (info.integerKey && !key.empty()) d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()));
+    if (info.integerKey && !key.empty()) {
+        d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()));
+        if (d.db->server) d.db->lastInsert = static_cast<std::int64_t>(key[0].toDouble());
+    }
     if (!key.empty()) {
         const auto& kc = shape.tables[ti].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
@@ -327,10 +371,10 @@ void planUpdate(Data& d, std::size_t t, const std::vector<std::size_t>& columns)
     std::string& sql = plan.statement.tr.sql;
     sql = "UPDATE " + bracket(info.name) + " SET ";
     for (std::size_t i = 0; i < names.size(); ++i)
-        sql += (i ? ", " : "") + bracket(names[i]) + " = ?" + std::to_string(i + 1);
+        sql += (i ? ", " : "") + bracket(names[i]) + " = " + recordsetPlaceholder(d, i + 1);
     sql += " WHERE ";
     for (std::size_t k = 0; k < info.key.size(); ++k)
-        sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(names.size() + k + 1);
+        sql += (k ? " AND " : "") + bracket(info.key[k]) + " = " + recordsetPlaceholder(d, names.size() + k + 1);
     d.shape->updatePlans[t] = std::move(plan);
 }
 
@@ -355,15 +399,22 @@ void updateRow(Data& d, Data::Row& r) {
         const TableInfo& info = *shape.tables[t].info;
         WriteShape::UpdatePlan& plan = shape.updatePlans[t];
         if (plan.statement.tr.sql.empty() || plan.columns != perTable[t]) planUpdate(d, t, perTable[t]);
-        {
+        int changed = 0;
+        if (d.db->server) {
+            Params values;
+            values.reserve(plan.sources.size() + info.key.size());
+            for (std::size_t c : plan.sources) values.push_back(cells[c]);
+            for (std::size_t k = 0; k < info.key.size(); ++k) values.push_back(r.keys[t][k]);
+            changed = d.db->server->execute(plan.statement.tr.sql, values);
+        } else {
             StatementLease q = d.db->prepare(plan.statement);
             int at = 0;
             for (std::size_t c : plan.sources) sql::bind(q.get(), ++at, cells[c]);
             for (std::size_t k = 0; k < info.key.size(); ++k) sql::bind(q.get(), ++at, r.keys[t][k]);
             d.db->run(q.get());
+            changed = sqlite3_changes(d.db->db);
         }
-        if (sqlite3_changes(d.db->db) == 0)
-            rt::raise(DatabaseError, "El registro por modificar ya no está en " + info.name, "DataLayer");
+        if (changed == 0) rt::raise(DatabaseError, "El registro por modificar ya no está en " + info.name, "DataLayer");
         // A changed key column moves the row's key.
         const auto& kc = d.shape->tables[t].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
@@ -656,7 +707,7 @@ void Recordset::Delete() {
         const TableInfo& info = *d_->shape->tables[t].info;
         std::string sql = "DELETE FROM " + bracket(info.name) + " WHERE ";
         for (std::size_t k = 0; k < info.key.size(); ++k)
-            sql += (k ? " AND " : "") + bracket(info.key[k]) + " = ?" + std::to_string(k + 1);
+            sql += (k ? " AND " : "") + bracket(info.key[k]) + " = " + recordsetPlaceholder(*d_, k + 1);
         write(*d_, sql, r.keys[t]);
     }
     r.deleted = true;

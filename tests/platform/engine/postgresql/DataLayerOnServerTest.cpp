@@ -1,10 +1,12 @@
 // The data layer over the server: recordsets read by name without regard to case, statements,
-// look-ups and nested transactions through the same guard as the file database; what the server
-// backend does not do yet fails with a message instead of doing something else.
+// look-ups and nested transactions through the same guard as the file database.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "PgTestServer.h"
 #include "platform/engine/DataLayerTestSupport.h"
+#include "platform/engine/Lookups.h"
 #include "platform/engine/Recordset.h"
 
 namespace {
@@ -48,15 +50,91 @@ TEST(DataLayerOnServer, RecordsetsStatementsAndTransactions) {
     }
     EXPECT_EQ(dltest::text(db.ExecuteScalar("SELECT Count(*) FROM docDocument WHERE DeletedOn Is Null")), "2");
 
-    // Not there yet on the server: said, not done otherwise.
-    auto updatable = db.GetUpdatableRecordset("SELECT * FROM docDocument");
-    EXPECT_FALSE(updatable->isOpen());
-    EXPECT_NE(updatable->failure().find("base de datos en servidor"), std::string::npos);
-    EXPECT_EQ(dltest::errorOf([&] { db.reserveKey("docDocument"); }), engine::DatabaseError);
     // A failing statement gives a recordset that is not open, with the server's message.
     auto failed = db.GetRecordset("SELECT NoSuchColumn FROM docDocument");
     EXPECT_FALSE(failed->isOpen());
     EXPECT_NE(failed->failure().find("nosuchcolumn"), std::string::npos) << failed->failure();
+}
+
+// The engine's look-ups of the tables, views and columns the database holds, in the file's own
+// terms (its list of tables, the columns of one), answered from the server's catalogue.
+TEST(DataLayerOnServer, TablesViewsAndColumnsAreLookedUpInTheCatalogue) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT)");
+    db.ExecuteNonQuery("CREATE VIEW vwNote AS SELECT NoteID, Body FROM docNote");
+    EXPECT_TRUE(engine::TableExists(db, "DOCNOTE"));
+    EXPECT_TRUE(engine::TableExists(db, "vwNote"));
+    EXPECT_FALSE(engine::TableExists(db, "docMissing"));
+    EXPECT_TRUE(engine::FieldExistsInTable(db, "Body", "docNote"));
+    EXPECT_FALSE(engine::FieldExistsInTable(db, "Title", "docNote"));
+    EXPECT_EQ(dltest::rows(db, "SELECT name, pk FROM pragma_table_info(?) ORDER BY cid", {rt::Variant("docNote")}),
+              (Rows{{"noteid", "1"}, {"body", "0"}}));
+    EXPECT_EQ(dltest::rows(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", {rt::Variant("VWNOTE")}),
+              (Rows{{"view"}}));
+}
+
+// Inside a transaction a statement that fails takes back only itself, as on the file: what the
+// transaction did before stays, and it goes on.
+TEST(DataLayerOnServer, AFailedStatementLeavesItsTransactionGoingOn) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY, Body TEXT)");
+    for (const bool foreign : {false, true}) {
+        SCOPED_TRACE(foreign ? "a transaction opened with the server's text" : "the data layer's transaction");
+        db.ExecuteNonQuery("DELETE FROM docNote");
+        std::optional<engine::Transaction> tx;
+        if (foreign)
+            s.db->execNative("BEGIN");
+        else
+            tx.emplace(db);
+        db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (1, 'first')");
+        EXPECT_EQ(
+            dltest::errorOf([&] { db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (1, 'again')"); }),
+            engine::DatabaseError);
+        EXPECT_FALSE(db.GetRecordset("SELECT NoSuchColumn FROM docNote")->isOpen());
+        EXPECT_FALSE(db.GetUpdatableRecordset("SELECT * FROM docNote WHERE")->isOpen());
+        db.ExecuteNonQuery("INSERT INTO docNote (NoteID, Body) VALUES (2, 'second')");
+        if (foreign)
+            s.db->execNative("COMMIT");
+        else
+            tx->commit();
+        EXPECT_EQ(dltest::rows(db, "SELECT NoteID, Body FROM docNote ORDER BY 1"),
+                  (Rows{{"1", "first"}, {"2", "second"}}));
+    }
+}
+
+// A transaction opened with the server's own text on the connection (a test's, a tool's) is
+// joined: the data layer's levels are its savepoints, and it stays the opener's to end.
+TEST(DataLayerOnServer, ForeignTransactionIsJoinedThroughSavepoints) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docNote (NoteID INTEGER PRIMARY KEY AUTOINCREMENT, Body TEXT)");
+    auto other = s.anotherUser();
+    s.db->execNative("BEGIN");
+    {
+        engine::Transaction tx(db);
+        db.ExecuteNonQuery("INSERT INTO docNote (Body) VALUES ('kept')");
+        tx.commit();
+    }
+    {
+        engine::Transaction tx(db);
+        db.ExecuteNonQuery("INSERT INTO docNote (Body) VALUES ('rolled back')");
+    }
+    int runs = 0;
+    s.db->serializable([&] {
+        ++runs;
+        db.ExecuteNonQuery("INSERT INTO docNote (Body) VALUES ('unit')");
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(dltest::rows(db, "SELECT Body FROM docNote ORDER BY NoteID"), (Rows{{"kept"}, {"unit"}}));
+    EXPECT_EQ(dltest::text(other->scalar("SELECT Count(*) FROM docNote")), "0") << "nothing committed yet";
+    s.db->execNative("ROLLBACK");
+    EXPECT_EQ(dltest::text(db.ExecuteScalar("SELECT Count(*) FROM docNote")), "0");
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ public:
         other->execNative("SET search_path TO " + name + ", pg_catalog");
         return other;
     }
+    // The data layer of another user of the same schema.
+    std::shared_ptr<engine::DataLayer> anotherLayer() const {
+        auto other = engine::DataLayer::openServer(serverAddress());
+        other->server()->execNative("SET search_path TO " + name + ", pg_catalog");
+        return other;
+    }
     Schema(const Schema&) = delete;
     Schema& operator=(const Schema&) = delete;
 
