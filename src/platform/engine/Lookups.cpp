@@ -21,11 +21,6 @@ rt::Variant Dlookupvalue(DataLayer& db, std::string_view expression, std::string
 }
 
 bool TableExists(DataLayer& db, std::string_view name) {
-    // A server lists its tables and views in its own catalogue, for the schema in use.
-    if (db.server())
-        return toNumber(db.ExecuteScalar("SELECT Count(*) FROM information_schema.tables WHERE table_schema = "
-                                         "current_schema() AND LCase(table_name) = LCase(?)",
-                                         {rt::Variant(name)})) > 0;
     const rt::Variant n = db.ExecuteScalar(
         "SELECT Count(*) FROM sqlite_master WHERE type IN ('table', 'view') AND UCase(name) = UCase(?)",
         {rt::Variant(name)});
@@ -33,11 +28,7 @@ bool TableExists(DataLayer& db, std::string_view name) {
 }
 
 bool FieldExistsInTable(DataLayer& db, std::string_view column, std::string_view table) {
-    RecordsetRef rs = db.server() ? db.GetRecordset(
-                                        "SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                        "current_schema() AND LCase(table_name) = LCase(?)",
-                                        {rt::Variant(table)})
-                                  : db.GetRecordset("SELECT name FROM pragma_table_info(?)", {rt::Variant(table)});
+    RecordsetRef rs = db.GetRecordset("SELECT name FROM pragma_table_info(?)", {rt::Variant(table)});
     bool found = false;
     if (rs->isOpen()) {
         for (; !rs->eof(); rs->MoveNext()) {
