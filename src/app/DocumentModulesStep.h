@@ -6,6 +6,9 @@
 #include <iosfwd>
 #include <string>
 
-// A step for platform::db::createNewDatabase that sets up every documents module of the database
-// it is given (its count goes to `out`) and raises rt::Error when that fails.
-std::function<void(const std::string& path)> documentModulesStep(std::ostream& out);
+#include "app/SuiteDatabase.h"
+
+// A step for a database creation that sets up every documents module of the database it is given
+// (its count goes to `out`) and raises rt::Error when that fails. On a server the login that made
+// the database is mapped to the installation's first user, the administrator, first.
+std::function<void(const suite::SuiteDatabase& database)> documentModulesStep(std::ostream& out);

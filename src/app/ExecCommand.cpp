@@ -28,14 +28,14 @@ void quietToolkit(QtMsgType type, const QMessageLogContext&, const QString& text
 
 }  // namespace
 
-int runExecCommand(const std::string& databasePath, const std::vector<std::string>& args, std::ostream& out,
+int runExecCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
     suite::ExecScript script;
     if (const std::string wrong = suite::parseExecArguments(args, script); !wrong.empty()) {
         err << wrong << "\n" << kUsage;
         return 2;
     }
-    if (databasePath.empty()) {
+    if (database.empty()) {
         err << "Falta la base de datos: " << kUsage;
         return 2;
     }
@@ -47,7 +47,7 @@ int runExecCommand(const std::string& databasePath, const std::vector<std::strin
     qInstallMessageHandler(quietToolkit);
     QApplication app(argc, argv);
     try {
-        const auto eng = suite::openSuiteEngine(databasePath);
+        const auto eng = suite::openSuiteEngine(database);
         ui::installFormServices(*eng);
         return suite::runExecScript(eng, script, out, err);
     } catch (const rt::Error& e) {
@@ -58,9 +58,9 @@ int runExecCommand(const std::string& databasePath, const std::vector<std::strin
     return 1;
 }
 
-int setUpDocumentModules(const std::string& databasePath, std::ostream& out, std::ostream& err) {
+int setUpDocumentModules(const suite::SuiteDatabase& database, std::ostream& out, std::ostream& err) {
     try {
-        auto eng = suite::openSuiteEngine(databasePath);
+        auto eng = suite::openSuiteEngine(database);
         const std::vector<std::int32_t> modules = suite::documentModules(eng->db());
         for (std::int32_t module : modules) suite::ModuleHost host(eng, module);
         out << "Módulos de documentos preparados: " << modules.size() << "\n";

@@ -1,4 +1,4 @@
-// suite --database FILE exec --module N [--ids 1,2,3] [--open ID | --new] [answers ...] STEP ...:
+// suite --database FILE|postgresql://HOST/DB exec --module N [--ids 1,2,3] [--open ID | --new] [answers ...] STEP ...:
 // a scripted user of a documents module (ExecArguments.h, ExecRun.h). Host list commands run on
 // the selection as the host's list window runs them; with --open/--new the module's document
 // window opens off screen and the commands are clicks of its ribbon; every message box, input
@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "app/SuiteDatabase.h"
+
 // `args` are the words after "exec". Returns 0 when the commands ran, 1 when the database, the
 // module or a command failed (the error goes to err), 2 for wrong arguments, unknown commands or
 // names and records not of the module, 3 when answers were left unused.
-int runExecCommand(const std::string& databasePath, const std::vector<std::string>& args, std::ostream& out,
+int runExecCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err);
 
 // Brings every documents module of the database up to the library's version, setting each one up
 // from the setup catalogue. Returns 0, or 1 after writing the error to err.
-int setUpDocumentModules(const std::string& databasePath, std::ostream& out, std::ostream& err);
+int setUpDocumentModules(const suite::SuiteDatabase& database, std::ostream& out, std::ostream& err);

@@ -2,24 +2,23 @@
 
 #include <ostream>
 
-#include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/office/MailMessage.h"
 #include "platform/office/MailOutbox.h"
 #include "runtime/Error.h"
 
-int runMailCommand(const std::string& databasePath, const std::vector<std::string>& args, std::ostream& out,
+int runMailCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err) {
     if (args != std::vector<std::string>{"--send-outbox"}) {
         err << "uso: suite --database ARCHIVO mail --send-outbox\n";
         return 2;
     }
-    if (databasePath.empty()) {
+    if (database.empty()) {
         err << "Falta la base de datos: suite --database ARCHIVO mail --send-outbox\n";
         return 2;
     }
     try {
-        auto db = platform::db::openSuiteDatabase(databasePath);
+        auto db = suite::openDatabase(database);
         const office::MailSettings settings = office::loadMailSettings(*db);
         const office::MailOutbox outbox(office::outboxFolder(office::defaultOutboxFolder()));
         if (!settings.configured()) {

@@ -1,4 +1,4 @@
-// suite --database FILE mail --send-outbox: sends every message waiting in the user's outbox
+// suite --database FILE|postgresql://HOST/DB mail --send-outbox: sends every message waiting in the user's outbox
 // with the company's mail settings, one line per message ("Enviado: NAME" or "NAME: reason"),
 // then a total. Sent messages move to the "sent" folder beside the outbox; the others stay
 // with their reason. The one way a script sends mail.
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/SuiteDatabase.h"
+
 // Returns 0 when every message left (or none was waiting), 1 when one stayed or the database or
 // the settings failed, 2 on wrong arguments.
-int runMailCommand(const std::string& databasePath, const std::vector<std::string>& args, std::ostream& out,
+int runMailCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err);

@@ -1,10 +1,13 @@
 #include "app/ModuleHost.h"
 
+#include <set>
+
 #include "platform/db/CatalogueApplier.h"
 #include "platform/db/Migrations.h"
-#include "platform/db/OpenDatabase.h"
+#include "platform/db/PgSchemaConnection.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Session.h"
 #include "runtime/Convert.h"
@@ -19,11 +22,34 @@ constexpr const char* kDocumentLibrary = "Document";
 
 std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std::string() : rt::CStr(v); }
 
+// Whether a server database already holds the library's version for the module and every
+// migration of the program: the upgrade has nothing to do. Asked through the data layer, so that
+// a clerk, who may not create anything in the schema, opens the module without the schema code.
+bool serverUpToDate(engine::DataLayer& db, const engine::DllVersionRequest& request) {
+    rt::Variant recorded;
+    std::set<int> versions;
+    try {
+        recorded = db.ExecuteScalar(
+            "SELECT Version FROM engDLLVersion WHERE ProductID = ? AND DLL = ? AND ModuleID = ?",
+            {rt::Variant(request.ProductID), rt::Variant(request.DllName), rt::Variant(request.ModuleID)});
+        if (text(recorded) != request.DLLVersion) return false;
+        engine::RecordsetRef rs = db.GetRecordset("SELECT Version FROM engSchemaVersion");
+        engine::requireOpen(db, rs);
+        for (; !rs->eof(); rs->MoveNext()) versions.insert(rt::CLng(rs->value(0)));
+        db.Dispose(rs);
+    } catch (const rt::Error&) {
+        return false;  // the upgrade says what is wrong
+    }
+    for (const platform::db::Migration& m : platform::db::builtinMigrations())
+        if (!versions.contains(m.version)) return false;
+    return true;
+}
+
 }  // namespace
 
-std::shared_ptr<engine::Engine> openSuiteEngine(const std::string& databasePath) {
-    auto db = platform::db::openSuiteDatabase(databasePath);
-    engine::Session session = engine::sessionForUser(*db, kSuiteUserID);
+std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database) {
+    auto db = openDatabase(database);
+    engine::Session session = engine::sessionForLogin(*db, kSuiteUserID);
     session.ProductID = kSuiteProductID;
     auto eng = engine::Engine::create(db, session);
     installDatabaseUpgrader(*eng);
@@ -43,6 +69,15 @@ void installDatabaseUpgrader(engine::Engine& engine) {
                 },
                 request.ProductID, moduleID);
         };
+        // On a server the upgrade runs on the data layer's own connection, so the catalogue the
+        // library hands out is applied inside the upgrade's transaction there too.
+        if (engine::PgConnection* server = e.db().server()) {
+            if (serverUpToDate(e.db(), request)) return;
+            platform::db::PgSchemaConnection schema(*server);
+            platform::db::ArrangeDBNewDLLVersion(schema, request.ProductID, request.DllName, request.DLLVersion,
+                                                 request.ModuleID, steps);
+            return;
+        }
         platform::db::ArrangeDBNewDLLVersion(e.db().nativeHandle(), request.ProductID, request.DllName,
                                              request.DLLVersion, request.ModuleID, steps);
     });

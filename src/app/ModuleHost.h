@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SuiteDatabase.h"
 #include "runtime/Object.h"
 #include "runtime/Variant.h"
 
@@ -22,12 +23,13 @@ namespace suite {
 
 // The suite's product: the ribbon rows it sets up are its own ({ProductID}).
 inline constexpr std::int32_t kSuiteProductID = 1;
-// The user the program works as.
+// The user the program works as on a database file whose login is not mapped to another.
 inline constexpr std::int32_t kSuiteUserID = 1;
 
-// The engine over a database file, with the session of the program's user and the upgrader
-// installed. Raises when the file is missing, is not a complete suite database or is damaged.
-std::shared_ptr<engine::Engine> openSuiteEngine(const std::string& databasePath);
+// The engine over a suite database, with the session of the suite user the login maps to
+// (engine::sessionForLogin) and the upgrader installed. Raises when the database is missing, is
+// not a complete suite database or is damaged, or when the server's login is not a suite user.
+std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database);
 
 // Installs the engine's ArrangeDBNewDLLVersion: in one transaction, the pending migrations, the
 // library's setup catalogue for the module (read statement by statement from "<DLL>.clsMain"

@@ -1,15 +1,17 @@
 #include "app/SqlCommand.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
-#include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DatabaseMessages.h"
+#include "platform/engine/PgConnection.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -132,23 +134,53 @@ std::vector<std::string> selectItems(const std::string& sql) {
     return items;
 }
 
-// The header of each column: SQLite's name when the statement says it (an alias, a column),
-// otherwise the expression as typed.
-std::vector<std::string> headers(sqlite3_stmt* stmt, const std::string& statement) {
-    const int columns = sqlite3_column_count(stmt);
+bool sqlWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The spelling the statement gives a name the server folded to lower case (its ASCII letters
+// only, as PostgreSQL folds them); "" when the statement does not hold it as a word.
+std::string typedSpelling(const std::string& statement, const std::string& name) {
+    if (name.empty()) return {};
+    for (std::size_t at = 0; at + name.size() <= statement.size(); ++at) {
+        const std::string_view here = std::string_view(statement).substr(at, name.size());
+        if (!rt::iequals(here, name)) continue;
+        const bool before = at == 0 || !sqlWordChar(statement[at - 1]);
+        const bool after = at + name.size() == statement.size() || !sqlWordChar(statement[at + name.size()]);
+        if (before && after) return std::string(here);
+    }
+    return {};
+}
+
+// The header of each column: the database's name when the statement says it (an alias, a
+// column), otherwise the expression as typed. A server's names come folded to lower case: they
+// are shown as the statement spells them.
+std::vector<std::string> headers(const std::vector<std::string>& given, const std::string& statement, bool folded) {
     const std::vector<std::string> items = selectItems(statement);
-    const std::string folded = rt::foldCase(statement);
+    const std::string foldedStatement = rt::foldCase(statement);
     std::vector<std::string> names;
-    for (int c = 0; c < columns; ++c) {
-        const char* name = sqlite3_column_name(stmt, c);
-        std::string text = name ? name : "";
+    for (std::size_t c = 0; c < given.size(); ++c) {
+        std::string text = given[c];
         // A name the statement does not hold is an expression the dialect rewrote: shown as typed.
         // Columns that a "*" brings are not in the statement but keep their own names.
-        if (items.size() == static_cast<std::size_t>(columns) && folded.find(rt::foldCase(text)) == std::string::npos)
-            text = items[static_cast<std::size_t>(c)];
+        if (folded) {
+            if (std::string typed = typedSpelling(statement, text); !typed.empty())
+                text = std::move(typed);
+            else if (items.size() == given.size())
+                text = items[c];
+        } else if (items.size() == given.size() && foldedStatement.find(rt::foldCase(text)) == std::string::npos) {
+            text = items[c];
+        }
         names.push_back(std::move(text));
     }
     return names;
+}
+
+std::vector<std::string> headers(sqlite3_stmt* stmt, const std::string& statement) {
+    std::vector<std::string> given;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+        const char* name = sqlite3_column_name(stmt, c);
+        given.emplace_back(name ? name : "");
+    }
+    return headers(given, statement, false);
 }
 
 struct Statement {
@@ -156,15 +188,113 @@ struct Statement {
     ~Statement() { sqlite3_finalize(stmt); }
 };
 
+// Whether PostgreSQL text holds something after a ";" outside its quotes and comments.
+bool severalStatements(const std::string& sql) {
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const std::size_t end = sql.find(c, i + 1);
+            if (end == std::string::npos) return false;
+            i = end;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string::npos) return false;
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string::npos) return false;
+            ++i;
+        } else if (c == ';') {
+            // Only blanks, semicolons and comments may follow.
+            for (std::size_t j = i + 1; j < sql.size(); ++j) {
+                if (std::isspace(static_cast<unsigned char>(sql[j])) || sql[j] == ';') continue;
+                if (sql.compare(j, 2, "--") == 0) {
+                    j = sql.find('\n', j);
+                    if (j == std::string::npos) return false;
+                } else if (sql.compare(j, 2, "/*") == 0) {
+                    j = sql.find("*/", j + 2);
+                    if (j == std::string::npos) return false;
+                    ++j;
+                } else {
+                    return true;
+                }
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+struct ServerResult {
+    PGresult* res = nullptr;
+    ~ServerResult() { PQclear(res); }
+};
+
+// The statement on a server database: translated as the data layer translates it, run once
+// without values (a "?" typed reads Null), its rows printed as COPY writes them.
+int runOnServer(const suite::SuiteDatabase& database, const std::string& statement, std::ostream& out,
+                std::ostream& err) {
+    auto db = suite::openDatabase(database);
+    engine::PgConnection& server = *db->server();
+    const engine::Translation tr = engine::translateJet(statement, {}, engine::SqlTarget::PostgreSQL);
+    if (severalStatements(tr.sql)) {
+        err << "Solo se puede ejecutar una sentencia a la vez; no se ejecutó ninguna.\n";
+        return 2;
+    }
+    const int count = tr.userParams + (tr.viewParam ? 1 : 0);
+    const std::vector<const char*> nulls(static_cast<std::size_t>(count), nullptr);
+    ServerResult r{
+        PQexecParams(server.nativeHandle(), tr.sql.c_str(), count, nullptr, nulls.data(), nullptr, nullptr, 0)};
+    const ExecStatusType status = PQresultStatus(r.res);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        std::string why = PQresultErrorMessage(r.res);
+        while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) why.pop_back();
+        err << why << "\n";
+        return 1;
+    }
+    const int columns = PQnfields(r.res);
+    if (status == PGRES_TUPLES_OK) {
+        std::vector<std::string> given;
+        for (int c = 0; c < columns; ++c) given.emplace_back(PQfname(r.res, c));
+        const std::vector<std::string> names = headers(given, statement, true);
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            if (c) out << '\t';
+            putEscaped(out, names[c]);
+        }
+        out << '\n';
+        constexpr Oid kBoolean = 16;
+        for (int row = 0; row < PQntuples(r.res); ++row) {
+            for (int c = 0; c < columns; ++c) {
+                if (c) out << '\t';
+                if (PQgetisnull(r.res, row, c))
+                    out << "\\N";
+                else if (PQftype(r.res, c) == kBoolean)
+                    out << (PQgetvalue(r.res, row, c)[0] == 't' ? "-1" : "0");
+                else
+                    putEscaped(out, PQgetvalue(r.res, row, c), static_cast<std::size_t>(PQgetlength(r.res, row, c)));
+            }
+            out << '\n';
+        }
+    } else {
+        const char* changed = PQcmdTuples(r.res);
+        const long n = changed && *changed ? std::strtol(changed, nullptr, 10) : 0;
+        err << n << (n == 1 ? " fila afectada" : " filas afectadas") << "\n";
+    }
+    out.flush();
+    return 0;
+}
+
 }  // namespace
 
-int runSqlCommand(const std::string& databasePath, const std::string& statement, std::ostream& out, std::ostream& err) {
-    if (databasePath.empty()) {
+int runSqlCommand(const suite::SuiteDatabase& database, const std::string& statement, std::ostream& out,
+                  std::ostream& err) {
+    if (database.empty()) {
         err << "Falta la base de datos: suite --database ARCHIVO sql \"SENTENCIA\"\n";
         return 2;
     }
+    const std::string& databasePath = database.address;
     try {
-        auto db = platform::db::openSuiteDatabase(databasePath);
+        if (database.onServer()) return runOnServer(database, statement, out, err);
+        auto db = suite::openDatabase(database);
         const std::string sql = db->translate(statement);
         sqlite3* handle = db->nativeHandle();
         Statement s;

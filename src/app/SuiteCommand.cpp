@@ -15,6 +15,7 @@
 #include "app/ModuleHost.h"
 #include "app/SpanishTranslations.h"
 #include "app/SuiteWindow.h"
+#include "app/UserSettings.h"
 #include "platform/db/NewDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -103,25 +104,42 @@ std::string defaultSuiteDatabase() {
     return (base / "documents" / "suite.db").string();
 }
 
-int runSuiteWindow(int& argc, char** argv, const std::string& database, const std::vector<std::string>& args) {
+int runSuiteWindow(int& argc, char** argv, const suite::SuiteDatabase& named, const std::vector<std::string>& args) {
     const Options o = parse(args);
     if (!o.problem.empty()) {
         std::cerr << o.problem << "\n";
         std::cerr << "uso: suite [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
         return 2;
     }
-    // Only the per-user database is made when missing: a named file that does not exist is a
-    // mistake, told when it is opened.
-    const std::string path = database.empty() ? defaultSuiteDatabase() : database;
+    // The database named on the command line, else the one of the user's settings, else the
+    // per-user file. Only the per-user file is made when missing: a named database that does not
+    // exist is a mistake, told when it is opened.
+    suite::SuiteDatabase database = named;
+    if (database.empty()) {
+        const suite::UserSettings settings = suite::UserSettings::read(suite::UserSettings::defaultFile());
+        if (!settings.problem.empty()) {
+            std::cerr << settings.problem << "\n";
+            return 1;
+        }
+        database.address = settings.database.address;
+        if (database.passwordFile.empty()) database.passwordFile = settings.database.passwordFile;
+    }
+    if (database.empty() && !database.passwordFile.empty()) {
+        std::cerr << "--password-file es para una base de datos del servidor: nómbrela con --database.\n";
+        return 2;
+    }
+    const bool perUser = database.empty();
+    if (perUser) database.address = defaultSuiteDatabase();
+    const std::string& path = database.address;
     std::error_code ec;
-    if (database.empty() && !std::filesystem::exists(path, ec) && !makeDefaultDatabase(path)) return 1;
+    if (perUser && !std::filesystem::exists(path, ec) && !makeDefaultDatabase(path)) return 1;
     if (!o.screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QApplication app(argc, argv);
     installSpanishTranslations(app);
     std::shared_ptr<engine::Engine> eng;
     try {
-        eng = suite::openSuiteEngine(path);
+        eng = suite::openSuiteEngine(database);
     } catch (const rt::Error& e) {
         std::cerr << e.description() << "\n";
         return 1;

@@ -1,14 +1,16 @@
 // suite [--database FILE] [--screenshot FILE.png [--module N] [--open ID]]: the suite's window
-// on a database (by default the user's own file, created with the catalogues and the demo
-// company on first use). With --screenshot the window is drawn off screen into a PNG: the list of
-// module N (by default the first with records), or the record ID opened from it.
+// on a database (by default the one the user's settings name, UserSettings.h, else the user's
+// own file, created with the catalogues and the demo company on first use). With --screenshot the window is drawn off
+// screen into a PNG: the list of module N (by default the first with records), or the record ID opened from it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/SuiteDatabase.h"
+
 // The per-user database: $XDG_DATA_HOME/documents/suite.db (~/.local/share/documents/suite.db).
 std::string defaultSuiteDatabase();
 
 // `args` are the program's words after the database option. Returns the program's exit code.
-int runSuiteWindow(int& argc, char** argv, const std::string& database, const std::vector<std::string>& args);
+int runSuiteWindow(int& argc, char** argv, const suite::SuiteDatabase& database, const std::vector<std::string>& args);

@@ -3,10 +3,14 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
+
+#include <libpq-fe.h>
 
 #include "platform/db/SqlExec.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -244,10 +248,42 @@ struct TableColumns {
     std::map<std::string, std::pair<std::string, int>> byName;
 };
 
+// A server table's columns as its catalogue declares them (an empty result types nothing there).
+TableColumns serverColumnsOf(engine::PgConnection& server, const std::string& table) {
+    const std::string folded = rt::foldCase(table);
+    const char* values[] = {folded.c_str()};
+    PGresult* res =
+        PQexecParams(server.nativeHandle(),
+                     "SELECT a.attname, format_type(a.atttypid, NULL) FROM pg_attribute a "
+                     "WHERE a.attrelid = to_regclass(quote_ident($1)) AND a.attnum > 0 AND NOT a.attisdropped "
+                     "ORDER BY a.attnum",
+                     1, nullptr, values, nullptr, nullptr, 0);
+    TableColumns cols;
+    if (PQresultStatus(res) == PGRES_TUPLES_OK) {
+        for (int r = 0; r < PQntuples(res); ++r) {
+            const std::string name = PQgetvalue(res, r, 0);
+            const std::string type = PQgetvalue(res, r, 1);
+            FieldType t = FieldType::Text;
+            if (type == "integer" || type == "bigint" || type == "smallint")
+                t = FieldType::Integer;
+            else if (type == "double precision" || type == "real" || type == "numeric")
+                t = FieldType::Double;
+            cols.byName[rt::foldCase(name)] = {name, static_cast<int>(t)};
+        }
+    }
+    PQclear(res);
+    return cols;
+}
+
 const TableColumns& columnsOf(DataLayer& db, std::map<std::string, TableColumns>& cache, const std::string& table,
                               std::string_view statement, int position) {
     auto found = cache.find(table);
     if (found != cache.end()) return found->second;
+    if (engine::PgConnection* server = db.server()) {
+        TableColumns cols = serverColumnsOf(*server, table);
+        if (cols.byName.empty()) refuse(statement, position, "no se puede leer la tabla " + table);
+        return cache.emplace(table, std::move(cols)).first->second;
+    }
     RecordsetRef rs = db.GetRecordset("SELECT * FROM [" + table + "] WHERE 1=0");
     if (!rs || !rs->isOpen()) {
         const std::string why = rs ? rs->failure() : std::string("sin respuesta");
@@ -364,7 +400,13 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
     VariableSet vars;
     vars.set("ProductID", productID);
     vars.set("ModuleID", moduleID);
-    detail::Transaction tx(db.nativeHandle(), "catalogue");
+    // The upgrade's transaction, or one of its own: on a server the data layer's.
+    std::optional<detail::Transaction> fileTx;
+    std::optional<engine::Transaction> serverTx;
+    if (db.server())
+        serverTx.emplace(db);
+    else
+        fileTx.emplace(db.nativeHandle(), "catalogue");
     for (const Prepared& p : prepared) {
         const CatalogueStatement& st = p.st;
         std::string where;
@@ -413,8 +455,14 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
                 marks += ", ?";
                 values.push_back(whereParams[c]);
             }
-            db.ExecuteNonQuery("INSERT INTO " + bracket(st.table) + " (" + cols + ") VALUES (" + marks + ")", values);
-            const std::int64_t newKey = db.lastInsertId();
+            const std::string insert = "INSERT INTO " + bracket(st.table) + " (" + cols + ") VALUES (" + marks + ")";
+            std::int64_t newKey = 0;
+            if (engine::PgConnection* server = db.server()) {
+                newKey = server->insertReturningKey(insert, p.key, values);
+            } else {
+                db.ExecuteNonQuery(insert, values);
+                newKey = db.lastInsertId();
+            }
             if (newKey <= 0 || newKey > 2147483647) refuse(*p.text, p.position, "llave nueva fuera de rango");
             key = static_cast<std::int32_t>(newKey);
             ++result.inserted;
@@ -443,7 +491,10 @@ CatalogueApplyResult ApplyCatalogue(DataLayer& db, const std::vector<std::string
         }
         if (!st.bindVariable.empty()) vars.set(st.bindVariable, key);
     }
-    tx.commit();
+    if (serverTx)
+        serverTx->commit();
+    else
+        fileTx->commit();
     return result;
 }
 

@@ -665,6 +665,7 @@ void PgcConverter::alterTable(std::size_t b, std::size_t e, std::vector<std::str
             out.push_back("COMMENT ON COLUMN " + table + "." + column + " IS 'sqlite:replace'");
             out.push_back("SELECT sqlite_keep_not_null(" + pgcQuoteLiteral(table) + ")");
         }
+        out.push_back("SELECT sqlite_refresh_views(" + pgcQuoteLiteral(table) + ")");
         return;
     }
     out.push_back("ALTER TABLE " + table + " " + expr(i, e));
@@ -702,12 +703,23 @@ void PgcConverter::createView(std::size_t b, std::size_t e, std::vector<std::str
     std::string view;
     i = tableName(i, e, view);
     std::string sql = "CREATE VIEW " + view + " " + expr(i, e);
+    // SQLite reads a view's "*" when the view runs, the server when it is made: such a view keeps
+    // its text, to be made again when its table gets a column (sqlite_refresh_views).
+    bool star = false;
+    for (std::size_t k = i; k < e; ++k)
+        star = star || (pgcIsPunct(t_, k, "*") && (pgcIsWord(t_, k - 1, "SELECT") || pgcIsPunct(t_, k - 1, ".")));
+    std::string comment;
+    if (star && pgcIsWord(t_, i, "AS"))
+        comment = "COMMENT ON VIEW " + view + " IS " + pgcQuoteLiteral("sqlite:" + expr(i + 1, e));
     if (!ifNotExists) {
         out.push_back(sql);
+        if (!comment.empty()) out.push_back(comment);
         return;
     }
     out.push_back("DO $sqlite_view$ BEGIN IF to_regclass(" + pgcQuoteLiteral(view) +
-                  ") IS NULL THEN EXECUTE $sqlite_def$" + sql + "$sqlite_def$; END IF; END $sqlite_view$");
+                  ") IS NULL THEN EXECUTE $sqlite_def$" + sql + "$sqlite_def$; " +
+                  (comment.empty() ? std::string() : "EXECUTE $sqlite_def$" + comment + "$sqlite_def$; ") +
+                  "END IF; END $sqlite_view$");
 }
 
 void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::string>& out) {

@@ -226,6 +226,22 @@ BEGIN
     END LOOP;
 END $$;
 
+-- The views that read a table with "*" (their text kept in their comment) made again, so that
+-- they show a column just added to it.
+CREATE OR REPLACE FUNCTION sqlite_refresh_views(target regclass) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    r record;
+BEGIN
+    FOR r IN SELECT DISTINCT w.ev_class AS view_oid, obj_description(w.ev_class, 'pg_class') AS note
+             FROM pg_depend d JOIN pg_rewrite w ON w.oid = d.objid
+             WHERE d.refobjid = target AND w.ev_class <> target LOOP
+        IF r.note LIKE 'sqlite:%' THEN
+            EXECUTE format('CREATE OR REPLACE VIEW %s AS %s', r.view_oid::regclass, substr(r.note, 8));
+        END IF;
+    END LOOP;
+END $$;
+
 -- DROP TABLE and DROP VIEW as SQLite does them: the views that read the object (and the
 -- triggers on those views) are kept and made again by sqlite_restore_views() at the end of the
 -- script, reading whatever then has the object's name.

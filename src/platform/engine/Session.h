@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -22,5 +23,22 @@ struct Session {
 // (language 1 when it has none) and the company's own business entity (the lowest with IsOwned
 // set). Raises 5 "El usuario <id> no existe." when the user has no live row.
 Session sessionForUser(DataLayer& db, std::int32_t userID);
+
+// The login a connection works under: on a server database the role it logged in as; on a
+// database file the operating-system user running the program ("" when the system gives none).
+std::string connectionLogin(DataLayer& db);
+
+// The suite user a login works as (engUserLogin, the login matched exactly, case included);
+// 0 when the login has no row or the database has no such table yet.
+std::int32_t userOfLogin(DataLayer& db, std::string_view login);
+
+// The session of whoever opened the connection: the suite user their login maps to. On a
+// database file a login without a row works as `fileUser`, as every user of a file did before
+// logins were mapped. On a server a login without a row, or mapped to a user that was removed,
+// is refused with a Spanish message naming the login.
+Session sessionForLogin(DataLayer& db, std::int32_t fileUser);
+
+// Whether the live suite user may add users (engUser.IsAdministrator).
+bool isAdministrator(DataLayer& db, std::int32_t userID);
 
 }  // namespace engine

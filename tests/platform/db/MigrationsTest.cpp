@@ -97,6 +97,23 @@ TEST(Migrations, MigrationsBeforeAFailureStayApplied) {
     EXPECT_EQ(platform::db::schemaVersion(db.get()), 900);
 }
 
+// A database a newer program migrated further is refused before anything is written, by the
+// runner and by the upgrade.
+TEST(Migrations, DatabaseOfANewerProgramIsRefused) {
+    Db db;
+    platform::db::applyMigrations(db.get(), builtinsPlus({kGood}));
+    const std::vector<std::string> before = db.snapshot();
+    try {
+        platform::db::applyMigrations(db.get());
+        ADD_FAILURE() << "a newer schema was taken";
+    } catch (const rt::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("versión más nueva del programa"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(platform::db::ArrangeDBNewDLLVersion(db.get(), 7, "Document", "2.1.3", 21), rt::Error);
+    EXPECT_EQ(db.snapshot(), before);
+    EXPECT_EQ(platform::db::schemaVersion(db.get()), 899);
+}
+
 TEST(Migrations, TwoMigrationsWithOneVersionAreRefused) {
     Db db;
     EXPECT_THROW(platform::db::applyMigrations(db.get(), {kGood, Migration{899, "0899_other", "SELECT 1"}}), rt::Error);

@@ -1,0 +1,83 @@
+// The user's settings file of the window: the database it names, and every line it refuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "SuiteProcess.h"
+#include "app/UserSettings.h"
+
+using namespace suitetest;
+
+namespace {
+
+struct SettingsCase {
+    const char* name;
+    const char* text;          // the file's contents; nullptr: no file at all
+    const char* address;       // the database read
+    const char* passwordFile;  // the password file read
+    const char* problem;       // a part of the problem told; "" when the file reads well
+};
+
+}  // namespace
+
+TEST(UserSettings, ReadsTheDatabaseAndRefusesWhatItCannotTrust) {
+    const std::vector<SettingsCase> cases = {
+        {"no file", nullptr, "", "", ""},
+        {"empty", "", "", "", ""},
+        {"server", "# la oficina\n\ndatabase = postgresql://servidor/empresa\r\npassword-file = /home/ana/.clave\n",
+         "postgresql://servidor/empresa", "/home/ana/.clave", ""},
+        {"file", "  database=/datos/empresa.db  \n", "/datos/empresa.db", "", ""},
+        {"last wins", "database = a.db\ndatabase = b.db\n", "b.db", "", ""},
+        {"misspelt key", "databse = postgresql://servidor/empresa\n", "", "", "línea 1: la clave «databse» no existe"},
+        {"password written", "database = postgresql://s/e\npassword = Sup3rSecreta\n", "", "",
+         "línea 2: la contraseña no se escribe aquí"},
+        {"no equals", "database\n", "", "", "se esperaba «clave = valor»"},
+        {"no value", "database =\n", "", "", "«database» no tiene valor"},
+        {"password file alone", "password-file = /home/ana/.clave\n", "", "", "no la base de datos"},
+    };
+    ScratchFolder work("user-settings");
+    for (const SettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = work.path / (std::string(c.name) + ".conf");
+        if (c.text) std::ofstream(file, std::ios::binary) << c.text;
+        const suite::UserSettings s = suite::UserSettings::read(file.string());
+        EXPECT_EQ(s.database.address, c.address);
+        EXPECT_EQ(s.database.passwordFile, c.passwordFile);
+        if (*c.problem == 0) {
+            EXPECT_EQ(s.problem, "");
+        } else {
+            EXPECT_NE(s.problem.find(c.problem), std::string::npos) << s.problem;
+            EXPECT_NE(s.problem.find(file.string()), std::string::npos) << s.problem;
+        }
+        // A password written in the file is never repeated.
+        EXPECT_EQ(s.problem.find("Sup3rSecreta"), std::string::npos);
+    }
+    // A folder where the file should be.
+    fs::create_directories(work.path / "folder.conf");
+    EXPECT_NE(suite::UserSettings::read((work.path / "folder.conf").string()).problem.find("no es un archivo"),
+              std::string::npos);
+}
+
+TEST(UserSettings, TheWindowOpensTheDatabaseTheSettingsName) {
+    ScratchFolder work("user-settings-window");
+    const fs::path db = work.path / "oficina.db";
+    fs::copy_file(demoDatabase(), db);
+    fs::create_directories(work.path / "config" / "documents");
+    std::ofstream(work.path / "config" / "documents" / "suite.conf") << "database = " << db.string() << "\n";
+    const std::vector<std::string> env = {
+        "QT_QPA_PLATFORM=offscreen", "XDG_STATE_HOME=" + (work.path / "state").string(),
+        "XDG_DATA_HOME=" + (work.path / "home").string(), "XDG_CONFIG_HOME=" + (work.path / "config").string()};
+    const Finished shot = runSuite({"--screenshot", (work.path / "s.png").string()}, work.path / "run", env);
+    EXPECT_EQ(shot.exitCode, 0) << shot.err;
+    EXPECT_TRUE(fs::exists(work.path / "s.png"));
+    // The per-user database was not made: the settings' one was opened.
+    EXPECT_FALSE(fs::exists(work.path / "home"));
+
+    // A misspelt key stops the window before any database is opened or made.
+    std::ofstream(work.path / "config" / "documents" / "suite.conf") << "datbase = " << db.string() << "\n";
+    const Finished refused = runSuite({"--screenshot", (work.path / "t.png").string()}, work.path / "run", env);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("la clave «datbase» no existe"), std::string::npos) << refused.err;
+    EXPECT_FALSE(fs::exists(work.path / "t.png"));
+    EXPECT_FALSE(fs::exists(work.path / "home"));
+}

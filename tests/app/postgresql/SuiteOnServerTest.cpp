@@ -1,0 +1,128 @@
+// The program on a server database with the suite's whole schema: `--new-database` makes it in an
+// empty database and maps the role that made it to the administrator; clerks added with
+// `user add` work through `suite exec` as themselves, and what they write carries their UserID.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "../SuiteProcess.h"
+#include "ServerRoles.h"
+#include "app/ExecCommand.h"
+#include "app/UserCommand.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Session.h"
+#include "support/ServerDatabase.h"
+
+using namespace suitetest;
+using serverroles::addressAs;
+
+namespace {
+
+struct SuiteOnServer : ::testing::Test {
+    void SetUp() override {
+        SERVERDB_REQUIRE_SERVER();
+        owner = engine::connectionLogin(*engine::DataLayer::openServer(serverdb::serverAddress()));
+    }
+    Finished suite(const std::string& address, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--database", address});
+        return runSuite(args, work.path / "run",
+                        {"XDG_STATE_HOME=" + (work.path / "state").string(), "QT_QPA_PLATFORM=offscreen"});
+    }
+    std::string value(const std::string& address, const std::string& sql) {
+        const Finished f = suite(address, {"sql", sql});
+        EXPECT_EQ(f.exitCode, 0) << f.err;
+        const std::size_t header = f.out.find('\n');
+        std::string v = header == std::string::npos ? std::string() : f.out.substr(header + 1);
+        while (!v.empty() && v.back() == '\n') v.pop_back();
+        return v;
+    }
+
+    ScratchFolder work{"suite-on-server"};
+    std::string owner;
+};
+
+}  // namespace
+
+TEST_F(SuiteOnServer, NewDatabaseInAnEmptyOneMakesItsCreatorTheAdministrator) {
+    const std::string name = "suite_new_" + std::to_string(::getpid());
+    serverdb::onServer("CREATE DATABASE " + name);
+    const std::string address = addressAs(owner, name);
+    const std::vector<std::string> env = {"XDG_STATE_HOME=" + (work.path / "state").string()};
+    const Finished made = runSuite({"--new-database", address}, work.path / "run", env);
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_NE(made.out.find("Base de datos creada: " + address), std::string::npos) << made.out;
+    EXPECT_EQ(value(address, "SELECT Login, UserID FROM engUserLogin"), owner + "\t1");
+    EXPECT_EQ(value(address, "SELECT Count(*) FROM engDLLVersion WHERE DLL = 'Document'"),
+              value(address, "SELECT Count(*) FROM engModule WHERE DLL = 'Document' AND DeletedOn Is Null"));
+    // Only an empty database takes the schema.
+    const Finished again = runSuite({"--new-database", address}, work.path / "run", env);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("ya tiene tablas"), std::string::npos) << again.err;
+    serverdb::onServer("DROP DATABASE " + name + " WITH (FORCE)");
+}
+
+TEST_F(SuiteOnServer, TwoClerksSignWhatTheyDo) {
+    const std::string suffix = std::to_string(::getpid());
+    const std::string ana = "ana_" + suffix, luis = "luis_" + suffix, stranger = "extrano_" + suffix;
+    serverroles::Roles roles({ana, luis, stranger});
+    serverdb::ServerDatabase db(serverdb::WithDemo);
+    const std::string address = addressAs(owner, db.name);
+    // As --new-database leaves it: the creator is the administrator, the modules are set up.
+    suite::mapCreatorLogin(*db.open());
+    std::ostringstream out, err;
+    ASSERT_EQ(setUpDocumentModules(address, out, err), 0) << err.str();
+
+    for (const std::string& clerk : {ana, luis}) ASSERT_EQ(suite(address, {"user", "add", clerk}).exitCode, 0);
+    const Finished byAna = suite(addressAs(ana, db.name), {"exec", "--module", "21", "--ids", "6", "EditAuthorized1"});
+    EXPECT_EQ(byAna.exitCode, 0) << byAna.err;
+    const Finished byLuis =
+        suite(addressAs(luis, db.name), {"exec", "--module", "21", "--ids", "7", "EditAuthorized1"});
+    EXPECT_EQ(byLuis.exitCode, 0) << byLuis.err;
+    EXPECT_EQ(value(address,
+                    "SELECT DocumentID, Authorized, AuthorizedBy FROM docDocument WHERE DocumentID IN (6, 7) "
+                    "ORDER BY DocumentID"),
+              "6\t-1\t3\n7\t-1\t4");
+
+    // A role nobody added is refused, and writes nothing.
+    const Finished byStranger =
+        suite(addressAs(stranger, db.name), {"exec", "--module", "21", "--ids", "9", "EditAuthorized1"});
+    EXPECT_EQ(byStranger.exitCode, 1);
+    EXPECT_NE(byStranger.err.find("El usuario «" + stranger + "» del servidor no es usuario de la suite"),
+              std::string::npos)
+        << byStranger.err;
+    EXPECT_EQ(value(address, "SELECT Authorized, AuthorizedBy FROM docDocument WHERE DocumentID = 9"), "0\t\\N");
+}
+
+TEST_F(SuiteOnServer, SqlPrintsWhatItPrintsOnAFile) {
+    serverdb::ServerDatabase db(serverdb::WithDemo);
+    const fs::path file = work.path / "demo.db";
+    fs::copy_file(demoDatabase(), file);
+    struct Step {
+        const char* sql;
+        int exitCode;
+        bool sameText;  // whether the messages match too (the databases word their errors apart)
+    };
+    const std::vector<Step> steps = {
+        {"SELECT DocumentID, FolioPrefix, Folio, Total FROM docDocument WHERE ModuleID = 21 ORDER BY DocumentID", 0,
+         true},
+        {"SELECT Count(*), Sum(Total), Max(Title) FROM docDocument WHERE ModuleID = 21", 0, true},
+        {"SELECT d.DocumentID AS Id, d.Comments, 1 = 1 FROM docDocument AS d WHERE d.DocumentID = 6", 0, true},
+        {"UPDATE docDocument SET Comments = 'dos\tpartes' WHERE DocumentID IN (6, 7)", 0, true},
+        {"SELECT Comments FROM docDocument WHERE DocumentID = 6", 0, true},
+        {"UPDATE docDocument SET Comments = Null WHERE DocumentID = 6; DELETE FROM docDocument", 2, true},
+        {"SELECT Count(*) FROM docDocument WHERE Comments Is Null", 0, true},
+        {"SELECT Nada FROM docDocument", 1, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql);
+        const Finished onFile = runSuite({"--database", file.string(), "sql", step.sql}, work.path / "file");
+        const Finished onServer = suite(addressAs(owner, db.name), {"sql", step.sql});
+        EXPECT_EQ(onFile.exitCode, step.exitCode) << onFile.err;
+        EXPECT_EQ(onServer.exitCode, step.exitCode) << onServer.err;
+        EXPECT_EQ(onServer.out, onFile.out);
+        if (step.sameText) {
+            EXPECT_EQ(onServer.err, onFile.err);
+        }
+    }
+}
