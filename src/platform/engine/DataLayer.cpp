@@ -1252,7 +1252,8 @@ std::string DataLayer::defaultValue(std::string_view key) {
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
 
 void DataLayer::userAction(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
-    if (!impl_->server || inTransaction()) {
+    // A level of its own inside the transaction already open (or the file's one transaction).
+    auto nested = [&] {
         Transaction tx(*this);
         try {
             unit();
@@ -1265,8 +1266,8 @@ void DataLayer::userAction(const std::function<void()>& unit, const std::functio
             if (rolledBack) rolledBack();
             throw;
         }
-        return;
-    }
+    };
+    if (!impl_->server || inTransaction()) return nested();
     PgConnection& server = *impl_->server;
     if (!impl_->userActionLock) {
         const rt::Variant name = server.scalar(
@@ -1282,6 +1283,8 @@ void DataLayer::userAction(const std::function<void()>& unit, const std::functio
     int run = 0;
     server.serializable(
         [&] {
+            // Inside a transaction opened with the server's own text the unit is part of it.
+            if (server.transactionDepth() == 0) return nested();
             impl_->depth = 1;
             // Before anything is read (the transaction's snapshot is taken by its first query): a
             // first run shares the lock with the other users' actions; a second run waits until

@@ -256,4 +256,30 @@ TEST(UserActionOnServer, FiveUsersAtOnceAreNotToldAndLoseNothing) {
     EXPECT_EQ(dltest::text(s.layer->ExecuteScalar(kRead)), std::to_string(kUsers * kEach - told));
 }
 
+// Inside a transaction opened with the server's own text (as the schema's scripts do) an action is
+// a level of it: its failure takes back only its own writes, and the caller hears of it.
+TEST(UserActionOnServer, InsideATransactionOfTheServersOwnTextItIsALevelOfIt) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::DataLayer& db = *s.layer;
+    db.ExecuteNonQuery("CREATE TABLE docBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
+    db.ExecuteNonQuery("INSERT INTO docBalance (ID, Paid) VALUES (1, 0)");
+    s.db->execNative("BEGIN");
+    db.ExecuteNonQuery(kWrite, {rt::Variant(5)});
+    int rolledBack = 0;
+    EXPECT_NE(dltest::errorOf([&] {
+                  db.userAction(
+                      [&] {
+                          db.ExecuteNonQuery(kWrite, {rt::Variant(9)});
+                          db.ExecuteNonQuery("UPDATE NoSuchTable SET X = 1");
+                      },
+                      [&] { ++rolledBack; });
+              }),
+              0);
+    EXPECT_EQ(rolledBack, 1);
+    EXPECT_EQ(dltest::text(db.ExecuteScalar(kRead)), "5");  // the outer write stays, the action's went
+    s.db->execNative("COMMIT");
+    EXPECT_EQ(dltest::text(db.ExecuteScalar(kRead)), "5");
+}
+
 }  // namespace
