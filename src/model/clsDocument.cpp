@@ -248,46 +248,8 @@ void clsDocument::Save() {
     std::vector<std::pair<std::int32_t, std::int32_t>> keptTaxes;
     for (const auto& t : *taxes) keptTaxes.emplace_back(t->DocumentTaxDetailID, t->DocumentID);
 
-    try {
-        engine::Transaction tx(db);
-        // The row: only the columns the record knows are written, so TotalPaid and the other
-        // stored columns keep their values. An id that names no row fails here.
-        DocumentID = saveRecord(*this, kDocumentTable, kDocumentKey, DocumentID);
-        const std::int16_t decimals = currencyDecimals(CurrencyID);
-
-        lines->AssignLotToEachItem =
-            rt::CInt(engine::toNumber(currentEngine().GetModuleParameter(ModuleID, "AssignLotToEachItem")));
-        lines->Save(DocumentID);
-        deleted->RemoveDelete();
-        auto stored = std::make_shared<clsDocumentItems>();
-        stored->setModuleID(lines->ModuleID());
-        stored->AssignLotToEachItem = lines->AssignLotToEachItem;
-        stored->Load(DocumentID);
-
-        partners->Save(DocumentID);
-        saveTaxDetails(*taxes, DocumentID, decimals);
-
-        std::string letter;
-        const DocumentTotals totals = RecalculateTotals(*stored, letter);
-
-        if (DocumentTypeID == model::DocKind::Invoice &&
-            rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?",
-                                      {rt::Variant(DocumentID)})) == 0)
-            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID) VALUES (?)", {rt::Variant(DocumentID)});
-        tx.commit();
-
-        // The record now holds what is stored.
-        items_ = stored;
-        deleted->Clear();
-        SubTotal = totals.SubTotal;
-        TotalTax = totals.TotalTax;
-        TotalRetention = totals.TotalRetention;
-        TotalDiscount = totals.TotalDiscount;
-        Total = totals.Total;
-        TotalCost = totals.TotalCost;
-        TotalLetter = letter;
-        Balance = Total - Paid;
-    } catch (const std::exception& e) {
+    // Put back what a rolled-back unit changed, before it runs again or the failure is raised.
+    auto restore = [&] {
         DocumentID = keptID;
         lines->restoreState(keptLines);
         std::size_t i = 0;
@@ -302,8 +264,54 @@ void clsDocument::Save() {
             t->DocumentTaxDetailID = keptTaxes[i].first;
             t->DocumentID = keptTaxes[i++].second;
         }
+    };
+    std::shared_ptr<clsDocumentItems> stored;
+    DocumentTotals totals;
+    std::string letter;
+    try {
+        db.userAction(
+            [&] {
+                // The row: only the columns the record knows are written, so TotalPaid and the
+                // other stored columns keep their values. An id that names no row fails here.
+                DocumentID = saveRecord(*this, kDocumentTable, kDocumentKey, DocumentID);
+                const std::int16_t decimals = currencyDecimals(CurrencyID);
+
+                lines->AssignLotToEachItem =
+                    rt::CInt(engine::toNumber(currentEngine().GetModuleParameter(ModuleID, "AssignLotToEachItem")));
+                lines->Save(DocumentID);
+                deleted->RemoveDelete();
+                stored = std::make_shared<clsDocumentItems>();
+                stored->setModuleID(lines->ModuleID());
+                stored->AssignLotToEachItem = lines->AssignLotToEachItem;
+                stored->Load(DocumentID);
+
+                partners->Save(DocumentID);
+                saveTaxDetails(*taxes, DocumentID, decimals);
+
+                letter.clear();
+                totals = RecalculateTotals(*stored, letter);
+
+                if (DocumentTypeID == model::DocKind::Invoice &&
+                    rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?",
+                                              {rt::Variant(DocumentID)})) == 0)
+                    db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID) VALUES (?)", {rt::Variant(DocumentID)});
+            },
+            restore);
+    } catch (const std::exception& e) {
         rt::raiseAs(e, "clsDocument.Save");
     }
+
+    // The record now holds what is stored.
+    items_ = stored;
+    deleted->Clear();
+    SubTotal = totals.SubTotal;
+    TotalTax = totals.TotalTax;
+    TotalRetention = totals.TotalRetention;
+    TotalDiscount = totals.TotalDiscount;
+    Total = totals.Total;
+    TotalCost = totals.TotalCost;
+    TotalLetter = letter;
+    Balance = Total - Paid;
 }
 
 DocumentTotals clsDocument::RecalculateTotals(const clsDocumentItems& lines, std::string& totalLetter) {

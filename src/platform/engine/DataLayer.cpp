@@ -1258,6 +1258,55 @@ std::string DataLayer::defaultValue(std::string_view key) {
 
 int DataLayer::transactionDepth() const noexcept { return impl_->depth; }
 
+void DataLayer::userAction(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
+    // A level of its own inside the transaction already open (or the file's one transaction).
+    auto nested = [&] {
+        Transaction tx(*this);
+        try {
+            unit();
+            tx.commit();
+        } catch (...) {
+            try {
+                tx.rollback();
+            } catch (...) {  // the database rolls back what it cannot keep
+            }
+            if (rolledBack) rolledBack();
+            throw;
+        }
+    };
+    if (!impl_->server || inTransaction()) return nested();
+    PgConnection& server = *impl_->server;
+    if (!impl_->userActionLock) {
+        const rt::Variant name = server.scalar(
+            "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() AND "
+            "LCase(table_name) = 'enguseractionlock'");
+        impl_->userActionLock = name.isNull() ? std::string() : "\"" + name.toString() + "\"";
+    }
+    // The server's transaction is this data layer's outermost level while the unit runs.
+    struct Level {
+        int& depth;
+        ~Level() { depth = 0; }
+    } level{impl_->depth};
+    int run = 0;
+    server.serializable(
+        [&] {
+            // Inside a transaction opened with the server's own text the unit is part of it.
+            if (server.transactionDepth() == 0) return nested();
+            impl_->depth = 1;
+            // Before anything is read (the transaction's snapshot is taken by its first query): a
+            // first run shares the lock with the other users' actions; a second run waits until
+            // they are done and keeps the others waiting until it is, so it meets no one again.
+            if (!impl_->userActionLock->empty())
+                server.execNative("LOCK TABLE " + *impl_->userActionLock +
+                                  (++run == 1 ? " IN ROW SHARE MODE" : " IN EXCLUSIVE MODE"));
+            unit();
+        },
+        [&] {
+            impl_->depth = 0;
+            if (rolledBack) rolledBack();
+        });
+}
+
 bool DataLayer::inTransaction() const noexcept {
     if (impl_->server) return impl_->server->transactionDepth() > 0;
     return impl_->depth > 0 && !sqlite3_get_autocommit(impl_->db);

@@ -122,6 +122,17 @@ public:
     int transactionDepth() const noexcept;
     // Whether a transaction of this data layer is open and alive (not rolled back by the database).
     bool inTransaction() const noexcept;
+    // One user action as one transaction, committed when `unit` returns. On a file database it is
+    // a Transaction (BEGIN IMMEDIATE: the write lock taken at once, so what the unit reads stays
+    // as read until it writes). On a server it is PgConnection::serializable: cancelled by a
+    // conflict with another user's transaction, it runs once more from the start, and a second
+    // conflict raises DatabaseError telling the user that nothing was saved. Where the database
+    // has the table engUserActionLock, every action shares its lock and a second run takes it
+    // alone, so that it waits for the other users' actions instead of meeting them again. Inside an open
+    // transaction the unit runs in a nested level of it, and a conflict goes to whoever opened it.
+    // `rolledBack`, when given, runs after each rollback of the unit (a failure, or a conflict
+    // before the next run), so that the caller puts back what the unit changed in memory.
+    void userAction(const std::function<void()>& unit, const std::function<void()>& rolledBack = {});
 
     // ---- Keys ------------------------------------------------------------------------------
     // Reserves the next key of a table with a single INTEGER primary key, atomically across

@@ -3,6 +3,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -113,7 +114,10 @@ struct DataLayer::Impl {
     sqlite3* db = nullptr;
     std::shared_ptr<PgConnection> server;  // a server database: every statement goes there
     std::string path;
-    int depth = 0;                // transaction nesting
+    int depth = 0;  // transaction nesting
+    // A server's table of the user actions' lock, quoted as the server names it: "" when the
+    // database has none; unset until first asked.
+    std::optional<std::string> userActionLock;
     bool outerIsForeign = false;  // the outermost level is a savepoint in a raw transaction
     std::weak_ptr<Impl> self;
 

@@ -76,25 +76,28 @@ RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_
     if (id <= 0) return usage;
     DataLayer& db = engine.db();
     const std::string where = " WHERE " + std::string(key) + "=?";
-    // Read and mark in one write transaction: another process cannot take the mark in between.
-    Transaction tx(db);
-    RecordsetRef rs = db.GetRecordset("SELECT UserID FROM " + std::string(table) + where, {rt::Variant(id)});
-    requireOpen(db, rs);
-    if (rs->eof()) {
+    // Read and mark in one user action: another user cannot take the mark in between (the file's
+    // write lock; on a server the second of two at once runs again and finds the first's mark).
+    db.userAction([&] {
+        usage = RecordUsage{};
+        RecordsetRef rs = db.GetRecordset("SELECT UserID FROM " + std::string(table) + where, {rt::Variant(id)});
+        requireOpen(db, rs);
+        if (rs->eof()) {
+            db.Dispose(rs);
+            return;
+        }
+        const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
         db.Dispose(rs);
-        return usage;
-    }
-    const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
-    db.Dispose(rs);
-    if (holder == 0) {
-        db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
-                           {rt::Variant(engine.UserID()), rt::Variant(id)});
-    } else if (holder != engine.UserID()) {
-        usage.inUse = true;
-        usage.userName = rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
-    }
-    usage.version = recordVersion(engine, table, key, id);
-    tx.commit();
+        if (holder == 0) {
+            db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
+                               {rt::Variant(engine.UserID()), rt::Variant(id)});
+        } else if (holder != engine.UserID()) {
+            usage.inUse = true;
+            usage.userName =
+                rt::Variant(db.DLookup("UserName", "engUser", "UserID=?", {rt::Variant(holder)})).toString();
+        }
+        usage.version = recordVersion(engine, table, key, id);
+    });
     return usage;
 }
 
@@ -175,6 +178,7 @@ namespace {
 // Moves whenever another connection (or process) commits to the database; this connection's own
 // commits leave it.
 std::int64_t dataVersion(DataLayer& db) {
+    if (!db.nativeHandle()) return -1;  // a server keeps no such counter
     sqlite3_stmt* stmt = nullptr;
     std::int64_t value = -1;
     if (sqlite3_prepare_v2(db.nativeHandle(), "PRAGMA data_version", -1, &stmt, nullptr) == SQLITE_OK &&

@@ -177,6 +177,7 @@ void PgConnection::raise(const std::string& what, void* result) {
     auto* res = static_cast<PGresult*>(result);
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     lastState_ = state ? state : "";
+    if (lastFailureWasConflict()) conflictSeen_ = true;
     std::string message = trimmed(what);
     if (res) PQclear(res);
     pgFail(message);
@@ -411,22 +412,30 @@ void PgConnection::rollbackTransaction() {
 
 bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
 
-void PgConnection::serializable(const std::function<void()>& unit) {
+void PgConnection::serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
     if (depth_ > 0 || insideForeignTransaction()) return unit();
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
+        conflictSeen_ = false;
         try {
             unit();
+            // A conflict the unit caught and went past (its statement taken back alone) leaves
+            // what it read out of date: it is not committed.
+            if (conflictSeen_) pgFail("Otro usuario cambió estos mismos datos al mismo tiempo.");
             depth_ = 0;
             execNative("COMMIT");  // a conflict may show only here
             return;
-        } catch (const rt::Error&) {
-            const bool conflict = lastFailureWasConflict();
+        } catch (const std::exception&) {
+            // A unit that caught the conflict and went on meets "transaction aborted" next: the
+            // conflict seen is what counts.
+            const bool conflict = conflictSeen_ || lastFailureWasConflict();
+            conflictSeen_ = false;
             if (depth_ > 0) {
                 depth_ = 0;
                 execNative("ROLLBACK");
             }
+            if (rolledBack) rolledBack();
             if (!conflict) throw;
             lastState_ = "40001";
             if (attempt == 2)

@@ -83,8 +83,10 @@ public:
     // (a serialization failure or a deadlock) it runs once more from the start; a second
     // conflict rolls back and raises DatabaseError telling the user that nothing was saved.
     // Inside an open transaction (of either kind) the unit runs in it, and a conflict goes to
-    // whoever opened it.
-    void serializable(const std::function<void()>& unit);
+    // whoever opened it. `rolledBack`, when given, runs after each rollback (a failure, or a
+    // conflict before the second run) so that the caller puts its memory back as it was before
+    // the unit.
+    void serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack = {});
     // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
     bool lastFailureWasConflict() const noexcept;
 
@@ -122,6 +124,7 @@ private:
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;
+    bool conflictSeen_ = false;  // a statement of the running unit met a conflict
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
 };

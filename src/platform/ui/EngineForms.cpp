@@ -317,20 +317,25 @@ void QtFormServices::Save(const rt::Variant& window) {
     std::optional<std::int64_t> savedVersion;
     holdSaveForTest();
     for (PanelBase* p : loaded) p->SaveStarting();
-    try {
-        engine::Transaction tx(engine().db());
-        // The record must still be the one the window read: another user's or process's save in
-        // between would otherwise be undone by this one.
-        checkRecordVersion(table, key, readNumber(window, "ID"));
-        for (PanelBase* p : loaded) p->SaveData();
-        // The version this save leaves, read before another writer can move it.
-        savedVersion = engine::recordVersion(engine(), table, key, readNumber(window, "ID"));
-        tx.commit();
-    } catch (...) {
-        if (!idBefore.isEmpty()) rt::letProperty(window, "ID", idBefore);
-        for (PanelBase* p : loaded) p->SaveRolledBack();
-        throw;
-    }
+    // On a server the unit runs a second time when another user's transaction got in its way:
+    // the memory is put back first and the panels prepare their save again.
+    bool again = false;
+    engine().db().userAction(
+        [&] {
+            if (again)
+                for (PanelBase* p : loaded) p->SaveStarting();
+            again = true;
+            // The record must still be the one the window read: another user's or process's save
+            // in between would otherwise be undone by this one.
+            checkRecordVersion(table, key, readNumber(window, "ID"));
+            for (PanelBase* p : loaded) p->SaveData();
+            // The version this save leaves, read before another writer can move it.
+            savedVersion = engine::recordVersion(engine(), table, key, readNumber(window, "ID"));
+        },
+        [&] {
+            if (!idBefore.isEmpty()) rt::letProperty(window, "ID", idBefore);
+            for (PanelBase* p : loaded) p->SaveRolledBack();
+        });
     rememberRecordVersion(table, readNumber(window, "ID"), savedVersion);
     for (PanelBase* p : loaded) p->SaveCommitted();
 }
