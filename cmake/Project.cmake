@@ -212,10 +212,11 @@ function(project_whole_archives target)
   endforeach()
 endfunction()
 
-# project_tests(NAME DIR [QT] [COST n] [DEPS libs...]); a COST above 0 starts the program's shards
-# before the others (for programs whose tests take long, so they do not end the run alone).
+# project_tests(NAME DIR [QT] [COST n] [LABEL label] [DEPS libs...]); a COST above 0 starts the
+# program's shards before the others (for programs whose tests take long, so they do not end the
+# run alone); a LABEL marks every shard (`ctest -L label`).
 function(project_tests name dir)
-  cmake_parse_arguments(ARG "QT" "COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "COST;LABEL" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -256,6 +257,9 @@ function(project_tests name dir)
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${DOCUMENTS_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
     if(ARG_COST)
       set_tests_properties(${name}/${shard} PROPERTIES COST ${ARG_COST})
+    endif()
+    if(ARG_LABEL)
+      set_tests_properties(${name}/${shard} PROPERTIES LABELS ${ARG_LABEL})
     endif()
   endforeach()
 endfunction()
