@@ -32,6 +32,7 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/PgJetDialect.h"
+#include "runtime/Error.h"
 
 namespace serverdb {
 
