@@ -104,19 +104,19 @@ END $$;
 CREATE OR REPLACE FUNCTION sqlite_printf(fmt text, x text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
-    spec text[];
+    conversion text[];
     places integer;
 BEGIN
     IF fmt IS NULL THEN
         RETURN NULL;
     END IF;
-    spec := regexp_match(fmt COLLATE "C", '%(\.(\d+))?([dfs])');
-    IF spec IS NULL THEN
+    conversion := regexp_match(fmt COLLATE "C", '%(\.(\d+))?([dfs])');
+    IF conversion IS NULL THEN
         RETURN replace(fmt, '%%', '%');
     END IF;
-    places := coalesce(spec[2]::integer, 6);
+    places := coalesce(conversion[2]::integer, 6);
     RETURN replace(regexp_replace(fmt COLLATE "C", '%(\.\d+)?[dfs]',
-                   CASE spec[3]
+                   CASE conversion[3]
                        WHEN 's' THEN coalesce(x, '')
                        WHEN 'd' THEN sqlite_cast_integer(coalesce(x, '0'))::text
                        ELSE round(sqlite_cast_real(coalesce(x, '0'))::numeric, places)::text END), '%%', '%');
