@@ -1,16 +1,17 @@
 // The record-in-use mark taken by several processes at the same instant, each as another user:
 // exactly one gets the record, the others are told who holds it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
+#include "support/ProcessesAtOnce.h"
 
 namespace {
 
@@ -31,37 +32,22 @@ TEST(RecordUsageProcesses, UsersOpeningOneRecordAtOnceNeverBothGetIt) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         engine::DataLayer::open(file.string())->ExecuteNonQuery("UPDATE docDocument SET UserID = Null");
-        int gate[2];
-        ASSERT_EQ(::pipe(gate), 0);
-        std::vector<pid_t> children;
-        for (int u = 0; u < kUsers; ++u) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(gate[1]);
-                int code = 3;
-                try {
-                    auto db = engine::DataLayer::open(file.string());
-                    engine::Session s;
-                    s.UserID = 11 + u;
-                    auto eng = engine::Engine::create(db, s);
-                    char c = 0;
-                    (void)::read(gate[0], &c, 1);  // every user waits for the same instant
-                    code = engine::markRecordUsage(*eng, "docDocument", "DocumentID", 6).inUse ? 1 : 0;
-                } catch (...) {
-                }
-                ::_exit(code);
-            }
-            children.push_back(pid);
-        }
-        ::close(gate[0]);
-        ::close(gate[1]);  // opens the gate
+        const std::vector<int> codes = testsupport::exitCodesOfProcessesAtOnce(
+            kUsers,
+            [&](int u) -> std::function<int()> {
+                auto db = engine::DataLayer::open(file.string());
+                engine::Session s;
+                s.UserID = 11 + u;
+                auto eng = engine::Engine::create(db, s);
+                return
+                    [db, eng] { return engine::markRecordUsage(*eng, "docDocument", "DocumentID", 6).inUse ? 1 : 0; };
+            },
+            3);
         int holders = 0;
-        for (pid_t pid : children) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            ASSERT_NE(WEXITSTATUS(status), 3);
-            if (WEXITSTATUS(status) == 0) ++holders;
+        for (int code : codes) {
+            ASSERT_NE(code, -1);
+            ASSERT_NE(code, 3);
+            if (code == 0) ++holders;
         }
         EXPECT_EQ(holders, 1);
     }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/engine/DataLayerTestSupport.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
+#include "support/ProcessesAtOnce.h"
 
 namespace {
 
@@ -120,39 +122,25 @@ TEST(UserActionOnServer, UsersMarkingOneRecordAtOnceNeverBothGetIt) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         s.layer->ExecuteNonQuery("UPDATE docDocument SET UserID = Null");
-        int gate[2];
-        ASSERT_EQ(::pipe(gate), 0);
-        std::vector<pid_t> children;
-        for (int u = 0; u < kUsers; ++u) {
-            const pid_t pid = ::fork();
-            if (pid == 0) {
-                ::close(gate[1]);
-                int code = 3;
-                try {
-                    auto db = engine::DataLayer::openServer(pgtest::serverAddress());
-                    db->server()->execNative("SET search_path TO " + s.name + ", pg_catalog");
-                    engine::Session session;
-                    session.UserID = 11 + u;
-                    auto eng = engine::Engine::create(db, session);
-                    char c = 0;
-                    (void)::read(gate[0], &c, 1);  // every user waits for the same instant
+        const std::vector<int> codes = testsupport::exitCodesOfProcessesAtOnce(
+            kUsers,
+            [&](int u) -> std::function<int()> {
+                auto db = engine::DataLayer::openServer(pgtest::serverAddress());
+                db->server()->execNative("SET search_path TO " + s.name + ", pg_catalog");
+                engine::Session session;
+                session.UserID = 11 + u;
+                auto eng = engine::Engine::create(db, session);
+                return [db, eng] {
                     const engine::RecordUsage usage = engine::markRecordUsage(*eng, "docDocument", "DocumentID", 6);
-                    code = usage.version == 4 ? (usage.inUse ? 1 : 0) : 4;
-                } catch (...) {
-                }
-                ::_exit(code);
-            }
-            children.push_back(pid);
-        }
-        ::close(gate[0]);
-        ::close(gate[1]);  // opens the gate
+                    return usage.version == 4 ? (usage.inUse ? 1 : 0) : 4;
+                };
+            },
+            3);
         int holders = 0;
-        for (pid_t pid : children) {
-            int status = 0;
-            ::waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            ASSERT_LT(WEXITSTATUS(status), 2) << "a user failed to mark or to read the version";
-            if (WEXITSTATUS(status) == 0) ++holders;
+        for (int code : codes) {
+            ASSERT_NE(code, -1);
+            ASSERT_LT(code, 2) << "a user failed to mark or to read the version";
+            if (code == 0) ++holders;
         }
         EXPECT_EQ(holders, 1);
     }
@@ -213,19 +201,13 @@ TEST(UserActionOnServer, FiveUsersAtOnceAreNotToldAndLoseNothing) {
     s.layer->ExecuteNonQuery("INSERT INTO docBalance (ID, Paid) VALUES (1, 0)");
     constexpr int kUsers = 5;
     constexpr int kEach = 20;
-    int gate[2];
-    ASSERT_EQ(::pipe(gate), 0);
-    std::vector<pid_t> children;
-    for (int u = 0; u < kUsers; ++u) {
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::close(gate[1]);
-            int told = 0;
-            try {
-                auto db = engine::DataLayer::openServer(pgtest::serverAddress());
-                db->server()->execNative("SET search_path TO " + s.name + ", pg_catalog");
-                char c = 0;
-                (void)::read(gate[0], &c, 1);
+    const std::vector<int> codes = testsupport::exitCodesOfProcessesAtOnce(
+        kUsers,
+        [&](int) -> std::function<int()> {
+            auto db = engine::DataLayer::openServer(pgtest::serverAddress());
+            db->server()->execNative("SET search_path TO " + s.name + ", pg_catalog");
+            return [db] {
+                int told = 0;
                 for (int i = 0; i < kEach; ++i) {
                     try {
                         db->userAction([&] {
@@ -236,21 +218,14 @@ TEST(UserActionOnServer, FiveUsersAtOnceAreNotToldAndLoseNothing) {
                         ++told;
                     }
                 }
-            } catch (...) {
-                told = 99;
-            }
-            ::_exit(told);
-        }
-        children.push_back(pid);
-    }
-    ::close(gate[0]);
-    ::close(gate[1]);
+                return told;
+            };
+        },
+        99);
     int told = 0;
-    for (pid_t pid : children) {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        told += WEXITSTATUS(status);
+    for (int code : codes) {
+        ASSERT_NE(code, -1);
+        told += code;
     }
     EXPECT_EQ(told, 0);
     EXPECT_EQ(dltest::text(s.layer->ExecuteScalar(kRead)), std::to_string(kUsers * kEach - told));
