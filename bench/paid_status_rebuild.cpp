@@ -23,20 +23,20 @@ struct Database : bench::ModelDatabase {
         exec(
             "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (901, 'FinancialAffectation', '1')");
         // Documents of 1,000 with 400 paid, in one or two payment rows, a tenth of them without any.
-        exec(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-            "INSERT INTO docDocument (DocumentID, ModuleID, Total, TotalPaid, Balance, StatusPaidID) "
-            "SELECT i, 901, 1000, CASE WHEN i % 10 = 3 THEN 0 ELSE 400 END, "
-            "CASE WHEN i % 10 = 3 THEN 1000 ELSE 600 END, CASE WHEN i % 10 = 3 THEN 3 ELSE 2 END FROM n");
-        exec(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-            "INSERT INTO docDocumentPayment (DocumentID, Amount, AmountPaidCurrency, Rate) "
-            "SELECT i, CASE WHEN i % 2 = 0 THEN 400 ELSE 150 END, 0, 1 FROM n WHERE i % 10 <> 3 "
-            "UNION ALL SELECT i, 250, 0, 1 FROM n WHERE i % 2 = 1 AND i % 10 <> 3");
+        const std::string numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                    std::to_string(kDocuments) + ") ";
+        exec(numbers +
+             "INSERT INTO docDocument (DocumentID, ModuleID, Total, TotalPaid, Balance, StatusPaidID) "
+             "SELECT i, 901, 1000, CASE WHEN i % 10 = 3 THEN 0 ELSE 400 END, "
+             "CASE WHEN i % 10 = 3 THEN 1000 ELSE 600 END, CASE WHEN i % 10 = 3 THEN 3 ELSE 2 END FROM n");
+        exec(numbers +
+             "INSERT INTO docDocumentPayment (DocumentID, Amount, AmountPaidCurrency, Rate) "
+             "SELECT i, CASE WHEN i % 2 = 0 THEN 400 ELSE 150 END, 0, 1 FROM n WHERE i % 10 <> 3 "
+             "UNION ALL SELECT i, 250, 0, 1 FROM n WHERE i % 2 = 1 AND i % 10 <> 3");
     }
-    void exec(const char* sql) {
+    void exec(const std::string& sql) {
         char* error = nullptr;
-        if (sqlite3_exec(db->nativeHandle(), sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        if (sqlite3_exec(db->nativeHandle(), sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             const std::string text = error ? error : "";
             sqlite3_free(error);
             throw std::runtime_error(text);

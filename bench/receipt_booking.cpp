@@ -73,18 +73,20 @@ struct ReceiptDatabase : bench::ModelDatabase {
         auto& d = *db;
         d.ExecuteNonQuery("UPDATE orgBusinessEntityCFD SET RutaXMLCobros=? WHERE BusinessEntityID=1",
                           {rt::Variant(folder().string() + "/")});
-        d.ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (50, 'Cliente Uno')");
+        d.ExecuteNonQuery("INSERT INTO orgBusinessEntity (BusinessEntityID, OfficialName) VALUES (?, 'Cliente Uno')",
+                          {rt::Variant(kCustomer)});
         d.ExecuteNonQuery(
-            "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (50, 'CLI010101AAA')");
+            "INSERT INTO orgBusinessEntityMainInfo (BusinessEntityID, OfficialNumber) VALUES (?, 'CLI010101AAA')",
+            {rt::Variant(kCustomer)});
         d.ExecuteNonQuery(
             "INSERT INTO orgFinancialEntity (FinancialEntityID, BusinessEntityID, FinancialEntityTypeID, "
             "FinancialEntityNumber, FinancialEntityName, BankName, CurrencyID) VALUES (20, 1, 1, '0123456789', 'BBVA', "
             "'BBVA BANCOMER', 3)");
         for (int i = 0; i < kInvoices; ++i) {
             d.ExecuteNonQuery(
-                "INSERT INTO docDocument (DocumentID, BusinessEntityID, Total, DateDocument) VALUES (?, 50, "
+                "INSERT INTO docDocument (DocumentID, BusinessEntityID, Total, DateDocument) VALUES (?, ?, "
                 "100000, '2021-05-03 00:00:00')",
-                {rt::Variant(1000 + i)});
+                {rt::Variant(1000 + i), rt::Variant(kCustomer)});
             d.ExecuteNonQuery(
                 "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (?, 0, ?)",
                 {rt::Variant(1000 + i), rt::Variant(uuidOf(i))});

@@ -64,7 +64,7 @@ frmDeliveryAddress::frmDeliveryAddress(QWidget* owner) : ui::DialogBase(owner) {
     picPanel = new QFrame(this);
     picPanel->setObjectName(QStringLiteral("picPanel"));
     placeTwips(picPanel, 0, 960, 11265, 2115);
-    auto inPanel = [this](QWidget* w, int x, int y, int width, int height) {
+    auto inPanel = [](QWidget* w, int x, int y, int width, int height) {
         w->setGeometry(ui::twipsToPixels(x), ui::twipsToPixels(y), ui::twipsToPixels(width), ui::twipsToPixels(height));
     };
     inPanel(label(picPanel, QString::fromUtf8("País"), "lbl1"), 150, 90, 1450, 255);
