@@ -43,13 +43,16 @@ set(PROJECT_QT_PCH <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPus
 function(project_warnings target)
   # GCC 12 reports false array-bounds, stringop-overflow and restrict warnings inside the standard
   # library's string code at -O2; they stay visible but do not stop the build.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-    -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
-  # A unity batch includes the .cpp files, so GCC takes a test fixture in an anonymous namespace
-  # for one declared in a header; the warning is meant for headers only.
-  get_target_property(unity ${target} UNITY_BUILD)
-  if(unity)
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE
+      -Wno-error=array-bounds -Wno-error=stringop-overflow -Wno-error=restrict)
+    # A unity batch includes the .cpp files, so GCC takes a test fixture in an anonymous namespace
+    # for one declared in a header; the warning is meant for headers only.
+    get_target_property(unity ${target} UNITY_BUILD)
+    if(unity)
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
