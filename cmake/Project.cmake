@@ -1,13 +1,16 @@
 # Helpers shared by every folder: one static library per folder of src/, one test
 # executable per folder of tests/, with the project's warnings and precompiled headers.
 
-# Qt targets compile their sources in unity batches: the Qt headers cost more than most of their
-# files, and a batch parses them once. A developer who edits one window often can turn it off
-# (-DDOCUMENTS_UNITY_BUILD=OFF). Libraries without Qt compile file by file over one precompiled
-# header of the standard library, built once and shared by all of them; test programs without Qt
-# share another one with GoogleTest and compile in batches too.
-option(DOCUMENTS_UNITY_BUILD "Compile the Qt targets and the test programs in batches" ON)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# Libraries and test programs compile their sources in unity batches: the headers (Qt's above all)
+# cost more than most of their files, and a batch parses them once. Libraries are batched 16 files
+# at a time, so that editing one file rebuilds little; the test run's build folder (scripts/test)
+# compiles each folder in one batch (-DDOCUMENTS_UNITY_BATCH=0), a fifth to two fifths less work
+# than batches of 16, which also proves that no two files of a folder define the same name in an
+# anonymous namespace. A developer who edits one window often can turn batches off
+# (-DDOCUMENTS_UNITY_BUILD=OFF). Libraries share precompiled headers (below).
+option(DOCUMENTS_UNITY_BUILD "Compile the libraries and the test programs in batches" ON)
+set(DOCUMENTS_UNITY_BATCH 16 CACHE STRING "Files of a library compiled in one unity batch (0: all)")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DOCUMENTS_UNITY_BATCH})
 # A test program compiles in one batch: its files share most of their headers and templates, so
 # two batches of 16 cost half again as much as one of 32. A developer who edits one test often can
 # set a smaller batch (-DDOCUMENTS_TEST_UNITY_BATCH=8).

@@ -53,7 +53,7 @@ void guarded(sqlite3_context* ctx, F&& body) {
 }
 
 // Text form of a value for & (numbers as the language writes them).
-std::string textOf(sqlite3_value* v) {
+std::string sqliteText(sqlite3_value* v) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
             return std::to_string(sqlite3_value_int64(v));
@@ -113,7 +113,7 @@ void jetcat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     for (int i = 0; i < argc; ++i) {
         if (isNull(argv[i])) continue;
         allNull = false;
-        out += textOf(argv[i]);
+        out += sqliteText(argv[i]);
     }
     if (allNull)
         sqlite3_result_null(ctx);
@@ -125,7 +125,7 @@ void jetadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_value* a = argv[0];
     sqlite3_value* b = argv[1];
     if (isNull(a) || isNull(b)) return sqlite3_result_null(ctx);
-    if (isText(a) && isText(b)) return resultText(ctx, textOf(a) + textOf(b));
+    if (isText(a) && isText(b)) return resultText(ctx, sqliteText(a) + sqliteText(b));
     int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
     if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
         sqlite3_int64 x = sqlite3_value_int64(a), y = sqlite3_value_int64(b), r = 0;
@@ -157,7 +157,7 @@ void jetval(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_int(ctx, 0);
     int t = sqlite3_value_type(argv[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
-    guarded(ctx, [&] { resultNumber(ctx, rt::Val(std::string_view(textOf(argv[0])))); });
+    guarded(ctx, [&] { resultNumber(ctx, rt::Val(std::string_view(sqliteText(argv[0])))); });
 }
 
 void jetcdbl(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -182,7 +182,7 @@ void jetcint(sqlite3_context* ctx, int, sqlite3_value** argv) {
 
 void jetcstr(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, textOf(argv[0]));
+    resultText(ctx, sqliteText(argv[0]));
 }
 
 void jetcdate(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -225,7 +225,7 @@ bool isDatePattern(const std::string& pattern) {
 void jetformat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        std::string pattern = argc > 1 ? textOf(argv[1]) : std::string();
+        std::string pattern = argc > 1 ? sqliteText(argv[1]) : std::string();
         rt::Variant v = arg(argv, 0);
         double serial = 0, number = 0;
         if (isText(argv[0]) && !numberOf(argv[0], number) && dateOf(argv[0], serial)) {
@@ -241,7 +241,7 @@ void jetformat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 void jetlen(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::Len(textOf(argv[0]))));
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(rt::Len(sqliteText(argv[0]))));
 }
 
 void jetmid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -250,18 +250,18 @@ void jetmid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         std::int64_t start = rt::CLng(arg(argv, 1));
         std::int64_t length = argc > 2 && !isNull(argv[2]) ? rt::CLng(arg(argv, 2)) : -1;
         if (start < 1) rt::raise(rt::err::InvalidProcedureCall);
-        resultText(ctx, rt::Mid(textOf(argv[0]), start, length));
+        resultText(ctx, rt::Mid(sqliteText(argv[0]), start, length));
     });
 }
 
 void jetleft(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    guarded(ctx, [&] { resultText(ctx, rt::Left(textOf(argv[0]), rt::CLng(arg(argv, 1)))); });
+    guarded(ctx, [&] { resultText(ctx, rt::Left(sqliteText(argv[0]), rt::CLng(arg(argv, 1)))); });
 }
 
 void jetright(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    guarded(ctx, [&] { resultText(ctx, rt::Right(textOf(argv[0]), rt::CLng(arg(argv, 1)))); });
+    guarded(ctx, [&] { resultText(ctx, rt::Right(sqliteText(argv[0]), rt::CLng(arg(argv, 1)))); });
 }
 
 // InStr([start,] text, find[, compare]); text compares ignore case unless compare is 0.
@@ -276,18 +276,18 @@ void jetinstr(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (isNull(argv[first]) || isNull(argv[first + 1])) return sqlite3_result_null(ctx);
         rt::CompareMode mode = rt::CompareMode::Text;
         if (argc == 4 && rt::CLng(arg(argv, 3)) == 0) mode = rt::CompareMode::Binary;
-        sqlite3_result_int64(ctx, rt::InStr(textOf(argv[first]), textOf(argv[first + 1]), start, mode));
+        sqlite3_result_int64(ctx, rt::InStr(sqliteText(argv[first]), sqliteText(argv[first + 1]), start, mode));
     });
 }
 
 void jetucase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, rt::UCase(textOf(argv[0])));
+    resultText(ctx, rt::UCase(sqliteText(argv[0])));
 }
 
 void jetlcase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    resultText(ctx, rt::LCase(textOf(argv[0])));
+    resultText(ctx, rt::LCase(sqliteText(argv[0])));
 }
 
 // ---- Dates ---------------------------------------------------------------------------------
@@ -301,20 +301,21 @@ void datePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetdateadd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        resultText(ctx, rt::isoDateTime(rt::DateAdd(textOf(argv[0]), rt::CDbl(arg(argv, 1)), requireDate(argv[2]))));
+        resultText(ctx,
+                   rt::isoDateTime(rt::DateAdd(sqliteText(argv[0]), rt::CDbl(arg(argv, 1)), requireDate(argv[2]))));
     });
 }
 
 void jetdatediff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[1]) || isNull(argv[2])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        sqlite3_result_int64(ctx, rt::DateDiff(textOf(argv[0]), requireDate(argv[1]), requireDate(argv[2])));
+        sqlite3_result_int64(ctx, rt::DateDiff(sqliteText(argv[0]), requireDate(argv[1]), requireDate(argv[2])));
     });
 }
 
 void jetdatepart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[1])) return sqlite3_result_null(ctx);
-    guarded(ctx, [&] { sqlite3_result_int(ctx, rt::DatePart(textOf(argv[0]), requireDate(argv[1]))); });
+    guarded(ctx, [&] { sqlite3_result_int(ctx, rt::DatePart(sqliteText(argv[0]), requireDate(argv[1]))); });
 }
 
 void jetdateserial(sqlite3_context* ctx, int, sqlite3_value** argv) {
@@ -541,7 +542,7 @@ void jetspace(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        std::string ch = isText(argv[1]) ? textOf(argv[1]) : rt::Chr(rt::CLng(arg(argv, 1)) % 256);
+        std::string ch = isText(argv[1]) ? sqliteText(argv[1]) : rt::Chr(rt::CLng(arg(argv, 1)) % 256);
         if (ch.empty()) rt::raise(rt::err::InvalidProcedureCall);
         resultText(ctx, rt::String(rt::CLng(arg(argv, 0)), ch));
     });
@@ -551,7 +552,7 @@ void jetstring(sqlite3_context* ctx, int, sqlite3_value** argv) {
 void jetstrcomp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        std::string a = textOf(argv[0]), b = textOf(argv[1]);
+        std::string a = sqliteText(argv[0]), b = sqliteText(argv[1]);
         bool binary = argc > 2 && rt::CLng(arg(argv, 2)) == 0;
         int r = binary ? a.compare(b) : compareText(a, b);
         sqlite3_result_int(ctx, r < 0 ? -1 : (r > 0 ? 1 : 0));
@@ -561,7 +562,7 @@ void jetstrcomp(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 void jetasc(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        std::string s = textOf(argv[0]);
+        std::string s = sqliteText(argv[0]);
         if (s.empty()) rt::raise(rt::err::InvalidProcedureCall);
         sqlite3_result_int(ctx, rt::Asc(s));
     });
@@ -579,13 +580,13 @@ void jetinstrrev(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         std::int64_t start = argc > 2 && !isNull(argv[2]) ? rt::CLng(arg(argv, 2)) : -1;
         rt::CompareMode mode =
             argc > 3 && rt::CLng(arg(argv, 3)) == 0 ? rt::CompareMode::Binary : rt::CompareMode::Text;
-        sqlite3_result_int64(ctx, rt::InStrRev(textOf(argv[0]), textOf(argv[1]), start, mode));
+        sqlite3_result_int64(ctx, rt::InStrRev(sqliteText(argv[0]), sqliteText(argv[1]), start, mode));
     });
 }
 
 void jetstrreverse(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    std::string s = textOf(argv[0]);
+    std::string s = sqliteText(argv[0]);
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = s.size(); i > 0;) {  // by characters, not bytes
@@ -941,8 +942,8 @@ struct CompiledLike {
 void jetlike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (isNull(argv[0]) || isNull(argv[1]) || (argc > 2 && isNull(argv[2]))) return sqlite3_result_null(ctx);
     guarded(ctx, [&] {
-        std::string pattern = textOf(argv[0]);
-        std::string escape = argc > 2 ? textOf(argv[2]) : std::string();
+        std::string pattern = sqliteText(argv[0]);
+        std::string escape = argc > 2 ? sqliteText(argv[2]) : std::string();
         auto* compiled = static_cast<CompiledLike*>(sqlite3_get_auxdata(ctx, 0));
         std::unique_ptr<CompiledLike> fresh;
         if (!compiled || compiled->pattern != pattern || compiled->escape != escape) {
@@ -955,7 +956,7 @@ void jetlike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
             fresh->units = compileLike(decode(rt::foldCase(pattern)), esc.empty() ? 0 : esc[0], !esc.empty());
             compiled = fresh.get();
         }
-        bool match = likeMatch(compiled->units, decode(rt::foldCase(textOf(argv[1]))));
+        bool match = likeMatch(compiled->units, decode(rt::foldCase(sqliteText(argv[1]))));
         // Kept for the next row while the pattern stays the same (SQLite may drop it at once).
         if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<CompiledLike*>(p); });
         sqlite3_result_int(ctx, match ? 1 : 0);
