@@ -318,10 +318,12 @@ std::int64_t PgConnection::insertReturningKey(std::string_view jet, std::string_
 }
 
 int PgConnection::insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params,
-                                  std::int64_t& lastKey) {
+                                  std::int64_t& lastKey, std::string_view keySequence) {
     std::string cacheKey(jet);
     cacheKey += '\x01';
     cacheKey += keyColumn;
+    cacheKey += '\x01';
+    cacheKey += keySequence;
     auto found = statements_.find(cacheKey);
     if (found == statements_.end()) {
         auto p = std::make_shared<Prepared>();
@@ -333,7 +335,9 @@ int PgConnection::insertReturning(std::string_view jet, std::string_view keyColu
                 return v->second;
             },
             SqlTarget::PostgreSQL);
-        p->tr.sql += " RETURNING \"" + pgFoldedName(keyColumn) + '"';
+        const std::string key = '"' + pgFoldedName(keyColumn) + '"';
+        p->tr.sql += " RETURNING " + key;
+        if (!keySequence.empty()) p->tr.sql += ", jetsynckey(" + quoteText(keySequence) + "::regclass, " + key + ")";
         prepareNamed(*p);
         found = statements_.emplace(std::move(cacheKey), std::move(p)).first;
     }

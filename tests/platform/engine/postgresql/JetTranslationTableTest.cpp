@@ -280,6 +280,7 @@ const std::vector<QueryCase>& queries() {
         {"SELECT V & '-' & N, Nz(V, '(sin)') FROM t WHERE ID In (1, 6) ORDER BY ID",
          {},
          {{"bote-1", "bote"}, {"-6", "(sin)"}}},
+        {"SELECT V + V, N + N FROM t WHERE ID In (1, 6) ORDER BY ID", {}, {{"botebote", "2"}, {"NULL", "12"}}},
         {"SELECT ID FROM t WHERE D >= #3/1/2026# And D < ? ORDER BY ID", {rt::Variant("2026-03-03")}, {{"5"}, {"6"}}},
         {"SELECT Year(D), Month(D), Day(D) FROM t WHERE ID = 3", {}, {{"2026", "2", "15"}}},
         {"SELECT Sum(X), Count(D), Avg(N) FROM t WHERE ID <= 4", {}, {{"15.5", "3", "2.5"}}},
@@ -300,6 +301,23 @@ TEST(JetTranslationTable, QueriesGiveTheSameRowsOnBothBackends) {
             SCOPED_TRACE(std::string(b->name()) + ": " + c.jet);
             EXPECT_EQ(tryRows(*b, c.jet, c.params), c.expected) << b->translate(c.jet);
         }
+    }
+}
+
+// A single value is read as the recordset reads its column: a yes/no column as a Boolean, a
+// date column as a date, an expression as it comes.
+TEST(JetTranslationTable, ScalarsAreTypedAsTheirColumnsOnBothBackends) {
+    for (auto& b : backends()) {
+        SCOPED_TRACE(b->name());
+        for (const char* s : kTable) b->exec(s);
+        const rt::Variant flag = b->layer().ExecuteScalar("SELECT Flag FROM t WHERE ID = ?", {rt::Variant(1)});
+        EXPECT_EQ(flag.type(), rt::VarType::Boolean);
+        EXPECT_TRUE(flag.boolValue());
+        const rt::Variant date = b->layer().DLookup("D", "t", "ID = ?", {rt::Variant(3)});
+        ASSERT_EQ(date.type(), rt::VarType::Date);
+        EXPECT_EQ(dltest::text(date), "2026-02-15 00:00:00");
+        EXPECT_EQ(dltest::text(b->layer().ExecuteScalar("SELECT Count(*) FROM t WHERE Flag")), "4");
+        EXPECT_TRUE(b->layer().ExecuteScalar("SELECT ID FROM t WHERE ID = 0").isNull());
     }
 }
 
@@ -374,6 +392,21 @@ TEST(JetTranslationTable, FieldNamesAreTheSameOnBothBackends) {
         engine::requireOpen(b->layer(), rs);
         EXPECT_EQ(rs->Fields("folio TEXT").Name(), "Folio Text") << b->name();
         b->layer().Dispose(rs);
+    }
+}
+
+// A key an INSERT gives itself counts for the next key the database gives: the one after it.
+TEST(JetTranslationTable, ANewKeyComesAfterAKeyGivenExplicitlyOnBothBackends) {
+    for (auto& b : backends()) {
+        SCOPED_TRACE(b->name());
+        b->exec("CREATE TABLE keyed (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(10))");
+        b->exec("INSERT INTO keyed (ID, Name) VALUES (30, 'a')");
+        b->exec("INSERT INTO keyed (Name) VALUES ('b')");
+        EXPECT_EQ(b->layer().lastInsertId(), 31);
+        b->exec("INSERT INTO keyed (ID, Name) VALUES (?, 'c')", {rt::Variant(7)});
+        b->exec("INSERT INTO keyed (Name) VALUES ('d')");
+        EXPECT_EQ(tryRows(*b, "SELECT ID, Name FROM keyed ORDER BY ID"),
+                  (Rows{{"7", "c"}, {"30", "a"}, {"31", "b"}, {"32", "d"}}));
     }
 }
 
