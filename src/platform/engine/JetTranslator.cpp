@@ -1427,6 +1427,9 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
         bool selectList, distinct;
     };
     std::vector<State> cases;
+    // Per open CASE, whether it has an operand (CASE x WHEN 1 …): its WHEN values are values
+    // compared with it, not conditions.
+    std::vector<bool> caseWithOperand;
     bool assignmentNext = false;  // right after SET or a comma of its list
     for (std::size_t k = 0; k < it.size();) {
         const Tok& t = v[it[k].b];
@@ -1434,9 +1437,11 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             assignmentNext = t.k == K::Comma || isWord(t, "SET");
             if (isWord(t, "CASE")) {
                 cases.push_back({cond, clause, previousClause, selectList, distinct});
+                caseWithOperand.push_back(k + 1 < it.size() && !isWord(v[it[k + 1].b], "WHEN"));
             } else if (isWord(t, "END") && !cases.empty()) {
                 State st = cases.back();
                 cases.pop_back();
+                caseWithOperand.pop_back();
                 cond = st.cond;
                 clause = st.clause;
                 previousClause = st.previousClause;
@@ -1448,7 +1453,8 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             }
             if (isClauseWord(t)) {
                 std::string u = upper(t.t);
-                cond = isConditionClause(t);
+                cond =
+                    isConditionClause(t) && !(isWord(t, "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
                 if (u == "SELECT") {
                     selectList = true;
                     distinct = false;
@@ -1549,6 +1555,7 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
     Toks v;
     v.reserve(in.size());
     bool clauseIsCondition = cond;
+    std::vector<bool> caseWithOperand;  // per open CASE: CASE x WHEN value …
     for (std::size_t i = 0; i < in.size();) {
         if (in[i].k == K::LParen) {
             std::size_t close = matchParen(in, i);
@@ -1568,7 +1575,11 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
         } else if (in[i].k == K::RParen) {
             fail("unbalanced parentheses in SQL text");
         } else {
-            if (isClauseWord(in[i])) clauseIsCondition = isConditionClause(in[i]);
+            if (isWord(in[i], "CASE")) caseWithOperand.push_back(i + 1 < in.size() && !isWord(in[i + 1], "WHEN"));
+            if (isWord(in[i], "END") && !caseWithOperand.empty()) caseWithOperand.pop_back();
+            if (isClauseWord(in[i]))
+                clauseIsCondition = isConditionClause(in[i]) &&
+                                    !(isWord(in[i], "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
             v.push_back(in[i++]);
         }
     }

@@ -178,7 +178,10 @@ void PgConnection::raise(const std::string& what, void* result) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     lastState_ = state ? state : "";
     if (lastFailureWasConflict()) conflictSeen_ = true;
-    std::string message = trimmed(what);
+    // The server's own words, as the file gives its message: without its "ERROR:" and the lines of
+    // where it happened (a trigger's function, the statement's position).
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string message = trimmed(primary && *primary ? std::string(primary) : what);
     if (res) PQclear(res);
     pgFail(message);
 }

@@ -75,6 +75,24 @@ TEST(DataLayerOnServer, TablesViewsAndColumnsAreLookedUpInTheCatalogue) {
               (Rows{{"view"}}));
 }
 
+// A statement the server refuses fails with the server's words alone, as the file gives its own:
+// no "ERROR:" before them, no lines of where it happened after them.
+TEST(DataLayerOnServer, AFailureTellsTheServersMessageAlone) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    s.db->execNative(
+        "CREATE FUNCTION refuse() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'disco lleno'; END $$");
+    try {
+        s.layer->ExecuteScalar("SELECT refuse()");
+        ADD_FAILURE() << "no failure";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.description(), "disco lleno");
+    }
+    auto rs = s.layer->GetRecordset("SELECT refuse() AS n");
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_EQ(rs->failure(), "disco lleno");
+}
+
 // Inside a transaction a statement that fails takes back only itself, as on the file: what the
 // transaction did before stays, and it goes on.
 TEST(DataLayerOnServer, AFailedStatementLeavesItsTransactionGoingOn) {
