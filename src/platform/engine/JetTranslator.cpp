@@ -1839,6 +1839,51 @@ Toks substituteParameterViews(const Toks& v, const ParameterViewLookup& views, b
     return out;
 }
 
+// Jet and SQLite order Null before every value (after them descending); PostgreSQL the other way
+// round: each term of an ORDER BY says where its Nulls go.
+Toks orderNullsAsJet(const Toks& v) {
+    struct Level {
+        bool orderBy = false;
+        int cases = 0;  // CASE … END open in the term
+    };
+    std::vector<Level> levels(1);
+    Toks out;
+    out.reserve(v.size() + 8);
+    auto endTerm = [&out](const Level& level) {
+        if (!level.orderBy || out.empty()) return;
+        if (out.size() >= 2 && isWord(out[out.size() - 2], "NULLS")) return;  // written by the statement
+        const bool descending = isWord(out.back(), "DESC");
+        out.push_back(word("NULLS"));
+        out.push_back(word(descending ? "LAST" : "FIRST"));
+    };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Tok& t = v[i];
+        if (t.k == K::LParen) {
+            levels.emplace_back();
+        } else if (t.k == K::RParen) {
+            endTerm(levels.back());
+            if (levels.size() > 1) levels.pop_back();
+        } else if (Level& level = levels.back(); level.orderBy) {
+            if (isWord(t, "CASE")) {
+                ++level.cases;
+            } else if (isWord(t, "END") && level.cases > 0) {
+                --level.cases;
+            } else if (level.cases == 0 && t.k == K::Comma) {
+                endTerm(level);
+            } else if (level.cases == 0 && (isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "UNION") ||
+                                            isWord(t, "EXCEPT") || isWord(t, "INTERSECT") || t.k == K::Semi)) {
+                endTerm(level);
+                level.orderBy = false;
+            }
+        } else if (isWord(t, "BY") && i > 0 && isWord(v[i - 1], "ORDER")) {
+            level.orderBy = true;
+        }
+        out.push_back(t);
+    }
+    endTerm(levels.front());
+    return out;
+}
+
 // PostgreSQL wants a name for every subquery of a FROM list, which Jet does not: one without a
 // name gets one.
 Toks nameFromSubqueries(const Toks& v) {
@@ -1894,6 +1939,7 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views,
     v = processLevel(v, false, ddl, pg);
     v = rewriteUpdateJoin(v, pg);
     if (pg) v = nameFromSubqueries(v);
+    if (pg) v = orderNullsAsJet(v);
     tr.sql = render(v, pg);
     return tr;
 }

@@ -293,6 +293,11 @@ const std::vector<QueryCase>& queries() {
         {"SELECT N, (SELECT Count(*) FROM t AS o WHERE o.X = t.X) FROM t WHERE ID In (2, 4) ORDER BY N",
          {},
          {{"2", "2"}, {"4", "1"}}},
+        // Null before every value, after them descending.
+        {"SELECT ID FROM t WHERE ID > 4 ORDER BY V, ID", {}, {{"6"}, {"8"}, {"9"}, {"5"}, {"7"}}},
+        {"SELECT ID FROM t WHERE ID > 4 ORDER BY V DESC, ID", {}, {{"7"}, {"5"}, {"8"}, {"9"}, {"6"}}},
+        {"SELECT TOP 2 ID FROM t ORDER BY IIf(ID > 7, Null, ID) DESC", {}, {{"7"}, {"6"}}},
+        {"SELECT ID FROM (SELECT TOP 2 ID, D FROM t ORDER BY D) AS x ORDER BY ID", {}, {{"1"}, {"4"}}},
         // The order rows were stored in.
         {"SELECT ID FROM t WHERE X = 5 Or X = 4 ORDER BY X, rowid", {}, {{"2"}, {"3"}, {"4"}}},
     };
