@@ -112,7 +112,9 @@ private:
     void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
-    [[noreturn]] void raise(const std::string& what, void* result = nullptr);
+    // `jet`, the statement's Jet text when there is one, spells the names the message quotes as
+    // the statement writes them (the server quotes them folded).
+    [[noreturn]] void raise(const std::string& what, void* result = nullptr, std::string_view jet = {});
 
     // Whether no level of ours is open but a transaction is (opened with PostgreSQL text).
     bool insideForeignTransaction() const noexcept;
