@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -351,6 +352,7 @@ std::vector<std::string> placeInvoices() {
 }
 
 void clearSatRegister(engine::DataLayer& db) {
+    db.ExecuteNonQuery("DELETE FROM docDocumentItemTaxCFDiSAT");
     db.ExecuteNonQuery("DELETE FROM docDocumentItemCFDiSAT");
     db.ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
 }
@@ -396,22 +398,53 @@ xmlNodePtr rawChild(xmlNodePtr node, const char* name) {
     return nullptr;
 }
 
-// The same work by hand: libxml2 parsing, the values taken from the tree, the register row (its
-// key read back) and the 20 concept rows by raw prepared libpq statements in one transaction per
-// file, and the same file move.
+// The same work by hand, writing the same rows with the same values: libxml2 parsing, the values
+// taken from the tree; in one transaction per file the look-ups those values need (the UUID not
+// registered yet, the three catalogue texts of the header, the document or operation the UUID
+// is linked to, the texts of the product-service and unit keys, each once per file), the
+// register row (its key read back), each concept row (its key read back) and its tax row, by raw
+// prepared libpq statements; and the same file move.
 void BM_RawLibpqParseAndInsert(benchmark::State& state) {
     ServerModel database(1);
     RawPg pg(state);
+    pg.prepare("raw_sat_held", "SELECT docsatid FROM docdocumentcfdisat WHERE uuid = $1");
+    pg.prepare("raw_sat_forma", "SELECT value FROM vwcboanexo20v33_formapago WHERE clave = $1");
+    pg.prepare("raw_sat_metodo", "SELECT value FROM vwcboanexo20v33_metododepago WHERE clave = $1");
+    pg.prepare("raw_sat_uso", "SELECT value FROM vwcboanexo20v33_usocfdi WHERE clave = $1");
+    pg.prepare("raw_sat_operation",
+               "SELECT financialoperationid FROM docdocumentcfd WHERE cfdifoliofiscal = $1 AND "
+               "financialoperationid > 0");
+    pg.prepare("raw_sat_document",
+               "SELECT documentid FROM docdocumentcfd WHERE cfdifoliofiscal = $1 AND documentid > 0");
+    pg.prepare("raw_sat_product", "SELECT descripcion FROM engrefclaveprodserv WHERE clave = $1");
+    pg.prepare("raw_sat_unit", "SELECT nombre FROM engrefclaveunidad WHERE clave = $1");
     pg.prepare("raw_sat_header",
                "INSERT INTO docdocumentcfdisat (ownedbusinessentityid, uuid, fechacertificacion, fechaemision, "
                "subtotal, total, razonsocial, rfcemisor, rfcpac, rfcreceptor, status, tipoemisionid, xmlfilename, "
-               "tipocomprobante, serie, folio, moneda, tipocambio, formadepago, metododepago, usocfdi, version, "
-               "ivareconstituida, documentid) VALUES (1, $1, $2, $3, $4, $5, $6, $7, $8, $9, 'Vigente', 0, $10, $11, "
-               "$12, $13, $14, $15, $16, $17, $18, $19, -1, 0) RETURNING docsatid");
+               "tipocomprobante, serie, folio, moneda, tipocambio, formadepago, condicionesdepago, metododepago, "
+               "usocfdi, descuento, iva0, iva16, ieps, ivaretenido, isrretenido, deletedon, deletedby, version, "
+               "ivareconstituida, errorivareconstituida, documentid) VALUES (1, $1, $2, $3, $4, $5, $6, $7, $8, $9, "
+               "'Vigente', 0, $10, 'I - Ingreso', $11, $12, $13, $14, $15, NULL, $16, $17, 0, 0, $18, 0, 0, 0, "
+               "NULL, 0, $19, -1, NULL, $20) RETURNING docsatid");
     pg.prepare("raw_sat_line",
                "INSERT INTO docdocumentitemcfdisat (docsatid, cantidad, unidad, noidentificacion, descripcion, "
                "valorunitario, importe, ivaperc, iepsperc, productid, expensetypeid, claveprodserv, claveunidad, "
-               "descuento, ivatrasladado) VALUES ($1, $2, $3, $4, $5, $6, $7, 0.16, 0, 0, 0, $8, $9, 0, $10)");
+               "descuento, ivatrasladado, iepstrasladado, isrretenido, ivaretenido, iepsretenido) VALUES ($1, $2, $3, "
+               "$4, $5, $6, $7, 0.16, 0, 0, 0, $8, $9, 0, $10, 0, 0, 0, 0) RETURNING itemid");
+    pg.prepare("raw_sat_tax",
+               "INSERT INTO docdocumentitemtaxcfdisat (docsatid, itemid, impuesto, tipofactor, tasaocuota, base, "
+               "importe, retencion) VALUES ($1, $2, $3, $4, $5, $6, $7, 0)");
+    // The first column of the first row of a prepared look-up ("" when there is none).
+    auto lookUp = [&pg](const char* name, const std::string& value) {
+        PGresult* res = pg.run(name, {value.c_str()});
+        std::string out = PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "";
+        PQclear(res);
+        return out;
+    };
+    auto stamp = [](std::string text) {
+        if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+        return text;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         clearSatRegister(*database.db);
@@ -420,36 +453,54 @@ void BM_RawLibpqParseAndInsert(benchmark::State& state) {
         for (const std::string& path : paths) {
             xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
             xmlNodePtr root = xmlDocGetRootElement(doc);
-            xmlNodePtr stamp = rawChild(rawChild(root, "Complemento"), "TimbreFiscalDigital");
+            xmlNodePtr seal = rawChild(rawChild(root, "Complemento"), "TimbreFiscalDigital");
             xmlNodePtr issuer = rawChild(root, "Emisor");
             xmlNodePtr receiver = rawChild(root, "Receptor");
-            const std::vector<std::string> header = {rawAttribute(stamp, "UUID"),
-                                                     rawAttribute(stamp, "FechaTimbrado"),
-                                                     rawAttribute(root, "Fecha"),
-                                                     rawAttribute(root, "SubTotal"),
-                                                     rawAttribute(root, "Total"),
-                                                     rawAttribute(issuer, "Nombre"),
-                                                     rawAttribute(issuer, "Rfc"),
-                                                     rawAttribute(stamp, "RfcProvCertif"),
-                                                     rawAttribute(receiver, "Rfc"),
-                                                     fs::path(path).filename().string(),
-                                                     rawAttribute(root, "TipoDeComprobante"),
-                                                     rawAttribute(root, "Serie"),
-                                                     rawAttribute(root, "Folio"),
-                                                     rawAttribute(root, "Moneda"),
-                                                     rawAttribute(root, "TipoCambio"),
-                                                     rawAttribute(root, "FormaPago"),
-                                                     rawAttribute(root, "MetodoPago"),
-                                                     rawAttribute(receiver, "UsoCFDI"),
-                                                     rawAttribute(root, "Version")};
+            const std::string uuid = rawAttribute(seal, "UUID");
+            pg.exec("BEGIN");
+            if (!lookUp("raw_sat_held", uuid).empty()) state.SkipWithError("the UUID was registered already");
+            std::string linked = lookUp("raw_sat_operation", uuid);
+            if (linked.empty()) linked = lookUp("raw_sat_document", uuid);
+            if (linked.empty()) linked = "0";
+            const std::string forma = lookUp("raw_sat_forma", rawAttribute(root, "FormaPago"));
+            const std::string metodo = lookUp("raw_sat_metodo", rawAttribute(root, "MetodoPago"));
+            const std::string uso = lookUp("raw_sat_uso", rawAttribute(receiver, "UsoCFDI"));
+            const std::vector<std::string> header = {
+                uuid,
+                stamp(rawAttribute(seal, "FechaTimbrado")),
+                stamp(rawAttribute(root, "Fecha")),
+                rawAttribute(root, "SubTotal"),
+                rawAttribute(root, "Total"),
+                rawAttribute(issuer, "Nombre"),
+                rawAttribute(issuer, "Rfc"),
+                rawAttribute(seal, "RfcProvCertif"),
+                rawAttribute(receiver, "Rfc"),
+                fs::path(path).filename().string(),
+                rawAttribute(root, "Serie"),
+                rawAttribute(root, "Folio"),
+                rawAttribute(root, "Moneda"),
+                rawAttribute(root, "TipoCambio"),
+                forma.substr(0, 50),
+                metodo.substr(0, 50),
+                uso.substr(0, 50),
+                rawAttribute(rawChild(root, "Impuestos"), "TotalImpuestosTrasladados"),
+                rawAttribute(root, "Version"),
+                linked};
             std::vector<const char*> values;
             for (const std::string& v : header) values.push_back(v.c_str());
-            pg.exec("BEGIN");
             PGresult* res = pg.run("raw_sat_header", values);
             const std::string id = PQntuples(res) == 1 ? PQgetvalue(res, 0, 0) : "0";
             PQclear(res);
+            std::map<std::string, std::string> products;
+            std::map<std::string, std::string> units;
+            auto keyText = [&](std::map<std::string, std::string>& known, const char* name, const std::string& key) {
+                auto it = known.find(key);
+                if (it == known.end()) it = known.emplace(key, lookUp(name, key)).first;
+                return key + " - " + it->second;
+            };
             for (xmlNodePtr c = rawChild(root, "Conceptos")->children; c; c = c->next) {
                 if (c->type != XML_ELEMENT_NODE) continue;
+                xmlNodePtr tax = rawChild(rawChild(rawChild(c, "Impuestos"), "Traslados"), "Traslado");
                 const std::vector<std::string> line = {
                     id,
                     rawAttribute(c, "Cantidad"),
@@ -458,12 +509,24 @@ void BM_RawLibpqParseAndInsert(benchmark::State& state) {
                     rawAttribute(c, "Descripcion"),
                     rawAttribute(c, "ValorUnitario"),
                     rawAttribute(c, "Importe"),
-                    rawAttribute(c, "ClaveProdServ"),
-                    rawAttribute(c, "ClaveUnidad"),
-                    rawAttribute(rawChild(rawChild(rawChild(c, "Impuestos"), "Traslados"), "Traslado"), "Importe")};
+                    keyText(products, "raw_sat_product", rawAttribute(c, "ClaveProdServ")),
+                    keyText(units, "raw_sat_unit", rawAttribute(c, "ClaveUnidad")),
+                    rawAttribute(tax, "Importe")};
                 values.clear();
                 for (const std::string& v : line) values.push_back(v.c_str());
-                PQclear(pg.run("raw_sat_line", values));
+                res = pg.run("raw_sat_line", values);
+                const std::string item = PQntuples(res) == 1 ? PQgetvalue(res, 0, 0) : "0";
+                PQclear(res);
+                const std::vector<std::string> taxRow = {id,
+                                                         item,
+                                                         rawAttribute(tax, "Impuesto"),
+                                                         rawAttribute(tax, "TipoFactor"),
+                                                         rawAttribute(tax, "TasaOCuota"),
+                                                         rawAttribute(tax, "Base"),
+                                                         rawAttribute(tax, "Importe")};
+                values.clear();
+                for (const std::string& v : taxRow) values.push_back(v.c_str());
+                PQclear(pg.run("raw_sat_tax", values));
             }
             pg.exec("COMMIT");
             xmlFreeDoc(doc);
