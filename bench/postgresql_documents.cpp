@@ -259,6 +259,7 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
         fillLine(line, n);
         line.DocumentID = kDocument;
         line.LineNumber = static_cast<std::int16_t>(n + 1);
+        line.QuantityInit = line.Quantity;  // as the save sets it
         for (const std::string& c : names)
             source[static_cast<std::size_t>(n)].push_back(rawParamText(line.Value(rt::Variant(c))));
     }
