@@ -442,7 +442,10 @@ bool PgConnection::insideForeignTransaction() const noexcept {
 
 void PgConnection::beginTransaction() {
     // A transaction opened with PostgreSQL text on this connection is joined through a savepoint.
-    if (depth_ == 0) outerIsForeign_ = insideForeignTransaction();
+    if (depth_ == 0) {
+        outerIsForeign_ = insideForeignTransaction();
+        ++serial_;
+    }
     execNative(depth_ == 0 && !outerIsForeign_ ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
     ++depth_;
 }
@@ -469,6 +472,7 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
+        ++serial_;
         conflictSeen_ = false;
         try {
             unit();
