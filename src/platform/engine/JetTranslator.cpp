@@ -1427,6 +1427,9 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
         bool selectList, distinct;
     };
     std::vector<State> cases;
+    // Per open CASE, whether it has an operand (CASE x WHEN 1 …): its WHEN values are values
+    // compared with it, not conditions.
+    std::vector<bool> caseWithOperand;
     bool assignmentNext = false;  // right after SET or a comma of its list
     for (std::size_t k = 0; k < it.size();) {
         const Tok& t = v[it[k].b];
@@ -1434,9 +1437,11 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             assignmentNext = t.k == K::Comma || isWord(t, "SET");
             if (isWord(t, "CASE")) {
                 cases.push_back({cond, clause, previousClause, selectList, distinct});
+                caseWithOperand.push_back(k + 1 < it.size() && !isWord(v[it[k + 1].b], "WHEN"));
             } else if (isWord(t, "END") && !cases.empty()) {
                 State st = cases.back();
                 cases.pop_back();
+                caseWithOperand.pop_back();
                 cond = st.cond;
                 clause = st.clause;
                 previousClause = st.previousClause;
@@ -1448,7 +1453,8 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             }
             if (isClauseWord(t)) {
                 std::string u = upper(t.t);
-                cond = isConditionClause(t);
+                cond =
+                    isConditionClause(t) && !(isWord(t, "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
                 if (u == "SELECT") {
                     selectList = true;
                     distinct = false;
@@ -1549,6 +1555,7 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
     Toks v;
     v.reserve(in.size());
     bool clauseIsCondition = cond;
+    std::vector<bool> caseWithOperand;  // per open CASE: CASE x WHEN value …
     for (std::size_t i = 0; i < in.size();) {
         if (in[i].k == K::LParen) {
             std::size_t close = matchParen(in, i);
@@ -1568,7 +1575,11 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
         } else if (in[i].k == K::RParen) {
             fail("unbalanced parentheses in SQL text");
         } else {
-            if (isClauseWord(in[i])) clauseIsCondition = isConditionClause(in[i]);
+            if (isWord(in[i], "CASE")) caseWithOperand.push_back(i + 1 < in.size() && !isWord(in[i + 1], "WHEN"));
+            if (isWord(in[i], "END") && !caseWithOperand.empty()) caseWithOperand.pop_back();
+            if (isClauseWord(in[i]))
+                clauseIsCondition = isConditionClause(in[i]) &&
+                                    !(isWord(in[i], "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
             v.push_back(in[i++]);
         }
     }
@@ -1828,6 +1839,51 @@ Toks substituteParameterViews(const Toks& v, const ParameterViewLookup& views, b
     return out;
 }
 
+// Jet and SQLite order Null before every value (after them descending); PostgreSQL the other way
+// round: each term of an ORDER BY says where its Nulls go.
+Toks orderNullsAsJet(const Toks& v) {
+    struct Level {
+        bool orderBy = false;
+        int cases = 0;  // CASE … END open in the term
+    };
+    std::vector<Level> levels(1);
+    Toks out;
+    out.reserve(v.size() + 8);
+    auto endTerm = [&out](const Level& level) {
+        if (!level.orderBy || out.empty()) return;
+        if (out.size() >= 2 && isWord(out[out.size() - 2], "NULLS")) return;  // written by the statement
+        const bool descending = isWord(out.back(), "DESC");
+        out.push_back(word("NULLS"));
+        out.push_back(word(descending ? "LAST" : "FIRST"));
+    };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Tok& t = v[i];
+        if (t.k == K::LParen) {
+            levels.emplace_back();
+        } else if (t.k == K::RParen) {
+            endTerm(levels.back());
+            if (levels.size() > 1) levels.pop_back();
+        } else if (Level& level = levels.back(); level.orderBy) {
+            if (isWord(t, "CASE")) {
+                ++level.cases;
+            } else if (isWord(t, "END") && level.cases > 0) {
+                --level.cases;
+            } else if (level.cases == 0 && t.k == K::Comma) {
+                endTerm(level);
+            } else if (level.cases == 0 && (isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "UNION") ||
+                                            isWord(t, "EXCEPT") || isWord(t, "INTERSECT") || t.k == K::Semi)) {
+                endTerm(level);
+                level.orderBy = false;
+            }
+        } else if (isWord(t, "BY") && i > 0 && isWord(v[i - 1], "ORDER")) {
+            level.orderBy = true;
+        }
+        out.push_back(t);
+    }
+    endTerm(levels.front());
+    return out;
+}
+
 // PostgreSQL wants a name for every subquery of a FROM list, which Jet does not: one without a
 // name gets one.
 Toks nameFromSubqueries(const Toks& v) {
@@ -1883,8 +1939,124 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views,
     v = processLevel(v, false, ddl, pg);
     v = rewriteUpdateJoin(v, pg);
     if (pg) v = nameFromSubqueries(v);
+    if (pg) v = orderNullsAsJet(v);
     tr.sql = render(v, pg);
     return tr;
+}
+
+namespace {
+
+// The names of tokens [b, e): after AS an alias, else a name unless a clause word.
+void collectWrittenNames(const Toks& v, std::size_t b, std::size_t e, WrittenNames& out) {
+    for (std::size_t i = b; i < e; ++i) {
+        const Tok& t = v[i];
+        if (t.k != K::Word && t.k != K::Bracket) continue;
+        if (t.k == K::Word && isClauseWord(t)) continue;
+        const bool alias = i > 0 && isWord(v[i - 1], "AS");
+        (alias ? out.aliases : out.names).push_back(t.t);
+    }
+}
+
+// The tokens of a statement, without its trailing ";"; none when the text cannot be read.
+Toks statementTokens(std::string_view sql) {
+    int count = 0;
+    Toks v;
+    try {
+        v = tokenize(sql, count);
+    } catch (const rt::Error&) {
+        return {};
+    }
+    while (!v.empty() && v.back().k == K::Semi) v.pop_back();
+    return v;
+}
+
+bool isNameToken(const Toks& v, std::size_t i) {
+    return i < v.size() && (v[i].k == K::Bracket || (v[i].k == K::Word && !isClauseWord(v[i])));
+}
+
+// A table name at i, schema-qualified or not: its last part; `i` moves past it.
+std::string relationNameAt(const Toks& v, std::size_t& i) {
+    if (!isNameToken(v, i)) return {};
+    std::string name = v[i++].t;
+    while (i + 1 < v.size() && v[i].k == K::Dot && isNameToken(v, i + 1)) {
+        name = v[i + 1].t;
+        i += 2;
+    }
+    return name;
+}
+
+}  // namespace
+
+WrittenNames writtenNames(std::string_view sql, const ParameterViewLookup& views) {
+    WrittenNames out;
+    Toks v = statementTokens(sql);
+    for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i].k == K::Bracket && v[i + 1].k == K::Bracket) {
+            bool used = false;
+            try {
+                v = substituteParameterViews(v, views, used);
+            } catch (const rt::Error&) {  // an unknown view: its own names are not known
+            }
+            break;
+        }
+    collectWrittenNames(v, 0, v.size(), out);
+    return out;
+}
+
+DeclaredRelation declaredRelation(std::string_view sql) {
+    DeclaredRelation out;
+    const Toks v = statementTokens(sql);
+    std::size_t i = 1;
+    if (!v.empty() && isWord(v[0], "CREATE")) {
+        if (isWord(v[i], "TEMP") || isWord(v[i], "TEMPORARY")) ++i;
+        const bool view = i < v.size() && isWord(v[i], "VIEW");
+        if (i >= v.size() || !(view || isWord(v[i], "TABLE"))) return out;
+        ++i;
+        if (i + 2 < v.size() && isWord(v[i], "IF") && isWord(v[i + 1], "NOT") && isWord(v[i + 2], "EXISTS")) i += 3;
+        std::string name = relationNameAt(v, i);
+        if (name.empty()) return out;
+        if (view || (i < v.size() && isWord(v[i], "AS"))) {
+            collectWrittenNames(v, i, v.size(), out.columns);
+        } else if (i < v.size() && v[i].k == K::LParen) {
+            // Each column definition starts with its name; table constraints start with a word of their own.
+            const std::size_t close = matchParen(v, i);
+            for (std::size_t k = i + 1; k < close;) {
+                if (isNameToken(v, k) && !isWord(v[k], "CONSTRAINT") && !isWord(v[k], "CHECK") &&
+                    !isWord(v[k], "FOREIGN"))
+                    out.columns.names.push_back(v[k].t);
+                while (k < close && v[k].k != K::Comma) k = itemEnd(v, k);
+                ++k;
+            }
+        }
+        out.name = std::move(name);
+        out.made = true;
+        return out;
+    }
+    if (v.size() < 3 || !isWord(v[0], "ALTER") || !isWord(v[1], "TABLE")) return out;
+    i = 2;
+    std::string name = relationNameAt(v, i);
+    if (name.empty() || i >= v.size()) return out;
+    if (isWord(v[i], "ADD")) {
+        ++i;
+        if (i < v.size() && isWord(v[i], "COLUMN")) ++i;
+        if (!isNameToken(v, i)) return out;
+        out.columns.names.push_back(v[i].t);
+    } else if (isWord(v[i], "RENAME")) {
+        ++i;
+        if (i < v.size() && isWord(v[i], "TO")) {
+            ++i;
+            out.renamedTo = relationNameAt(v, i);
+            if (out.renamedTo.empty()) return out;
+        } else {
+            if (i < v.size() && isWord(v[i], "COLUMN")) ++i;
+            if (i + 2 >= v.size() || !isWord(v[i + 1], "TO") || !isNameToken(v, i + 2)) return out;
+            out.columns.names.push_back(v[i + 2].t);
+        }
+    } else {
+        return out;
+    }
+    out.name = std::move(name);
+    return out;
 }
 
 bool isDialectTextType(std::string_view typeWord) {

@@ -24,6 +24,17 @@ public:
     virtual Rows rowsWithParameter(const std::string& jet, const rt::Variant& value) = 0;
     virtual void registerParameterView(const std::string& name, const std::string& sql) = 0;
     virtual std::string translate(const std::string& jet) = 0;
+    virtual engine::DataLayer& layer() = 0;
+
+    // The names of the fields of the statement's recordset (its parameter view's value bound).
+    std::vector<std::string> fieldNames(const std::string& jet, const rt::Variant* value = nullptr) {
+        auto rs = value ? layer().GetRecordsetWithParameter(jet, *value) : layer().GetRecordset(jet);
+        engine::requireOpen(layer(), rs);
+        std::vector<std::string> names;
+        for (int i = 0; i < rs->fieldCount(); ++i) names.push_back(rs->fieldName(i));
+        layer().Dispose(rs);
+        return names;
+    }
 };
 
 class SqliteBackend : public Backend {
@@ -40,6 +51,7 @@ public:
         db_->registerParameterView(name, sql);
     }
     std::string translate(const std::string& jet) override { return db_->translate(jet); }
+    engine::DataLayer& layer() override { return *db_; }
 
 private:
     std::shared_ptr<engine::DataLayer> db_ = engine::DataLayer::open(":memory:");
@@ -69,6 +81,7 @@ public:
             return engine::translateJet(jet, {}, engine::SqlTarget::PostgreSQL).sql;
         }
     }
+    engine::DataLayer& layer() override { return *schema_.layer; }
 
 private:
     pgtest::Schema schema_;
@@ -191,11 +204,23 @@ const ValueCase kExpressions[] = {
     {"Nz(Null, 5)", "5"},
     {"IIf(1 > 2, 'a', 'b')", "b"},
     {"IIf(Null, 'a', 'b')", "b"},
+    {"CASE WHEN 2 > 1 THEN 'yes' ELSE 'no' END", "yes"},
+    {"CASE 5 WHEN 5 THEN 'five' WHEN 1 THEN 'one' ELSE 'other' END", "five"},
+    {"CASE 1 WHEN 5 THEN 'five' WHEN 1 THEN 'one' ELSE 'other' END", "one"},
+    {"CASE 2 + 1 WHEN 1 + 2 THEN 'three' END", "three"},
+    {"CASE 4 WHEN (2) THEN 'two' WHEN (4) THEN 'four' END", "four"},
     {"Year(#1/31/2026#)", "2026"},
     {"Month(#31/01/2026#)", "1"},
     {"DateAdd('m', 1, #1/31/2026#)", "2026-02-28 00:00:00"},
     {"DateDiff('d', #1/1/2026#, #3/1/2026#)", "59"},
     {"#1/2/2026#", "2026-01-02 00:00:00"},
+    // Chr: the code rounded as CLng rounds it, 128 to 159 read as Windows-1252.
+    {"Chr(65)", "A"},
+    {"Chr(241) & Chr(128)", "ñ€"},
+    {"Chr(66.5)", "B"},
+    {"Chr(65.5)", "B"},
+    {"'a' & Chr(13) & Chr(10) & 'b'", "a\r\nb"},
+    {"Chr(Null)", "NULL"},
 };
 
 TEST(JetTranslationTable, ExpressionsGiveTheSameValuesOnBothBackends) {
@@ -260,6 +285,7 @@ const std::vector<QueryCase>& queries() {
         {"SELECT V & '-' & N, Nz(V, '(sin)') FROM t WHERE ID In (1, 6) ORDER BY ID",
          {},
          {{"bote-1", "bote"}, {"-6", "(sin)"}}},
+        {"SELECT V + V, N + N FROM t WHERE ID In (1, 6) ORDER BY ID", {}, {{"botebote", "2"}, {"NULL", "12"}}},
         {"SELECT ID FROM t WHERE D >= #3/1/2026# And D < ? ORDER BY ID", {rt::Variant("2026-03-03")}, {{"5"}, {"6"}}},
         {"SELECT Year(D), Month(D), Day(D) FROM t WHERE ID = 3", {}, {{"2026", "2", "15"}}},
         {"SELECT Sum(X), Count(D), Avg(N) FROM t WHERE ID <= 4", {}, {{"15.5", "3", "2.5"}}},
@@ -267,6 +293,11 @@ const std::vector<QueryCase>& queries() {
         {"SELECT N, (SELECT Count(*) FROM t AS o WHERE o.X = t.X) FROM t WHERE ID In (2, 4) ORDER BY N",
          {},
          {{"2", "2"}, {"4", "1"}}},
+        // Null before every value, after them descending.
+        {"SELECT ID FROM t WHERE ID > 4 ORDER BY V, ID", {}, {{"6"}, {"8"}, {"9"}, {"5"}, {"7"}}},
+        {"SELECT ID FROM t WHERE ID > 4 ORDER BY V DESC, ID", {}, {{"7"}, {"5"}, {"8"}, {"9"}, {"6"}}},
+        {"SELECT TOP 2 ID FROM t ORDER BY IIf(ID > 7, Null, ID) DESC", {}, {{"7"}, {"6"}}},
+        {"SELECT ID FROM (SELECT TOP 2 ID, D FROM t ORDER BY D) AS x ORDER BY ID", {}, {{"1"}, {"4"}}},
         // The order rows were stored in.
         {"SELECT ID FROM t WHERE X = 5 Or X = 4 ORDER BY X, rowid", {}, {{"2"}, {"3"}, {"4"}}},
     };
@@ -280,6 +311,23 @@ TEST(JetTranslationTable, QueriesGiveTheSameRowsOnBothBackends) {
             SCOPED_TRACE(std::string(b->name()) + ": " + c.jet);
             EXPECT_EQ(tryRows(*b, c.jet, c.params), c.expected) << b->translate(c.jet);
         }
+    }
+}
+
+// A single value is read as the recordset reads its column: a yes/no column as a Boolean, a
+// date column as a date, an expression as it comes.
+TEST(JetTranslationTable, ScalarsAreTypedAsTheirColumnsOnBothBackends) {
+    for (auto& b : backends()) {
+        SCOPED_TRACE(b->name());
+        for (const char* s : kTable) b->exec(s);
+        const rt::Variant flag = b->layer().ExecuteScalar("SELECT Flag FROM t WHERE ID = ?", {rt::Variant(1)});
+        EXPECT_EQ(flag.type(), rt::VarType::Boolean);
+        EXPECT_TRUE(flag.boolValue());
+        const rt::Variant date = b->layer().DLookup("D", "t", "ID = ?", {rt::Variant(3)});
+        ASSERT_EQ(date.type(), rt::VarType::Date);
+        EXPECT_EQ(dltest::text(date), "2026-02-15 00:00:00");
+        EXPECT_EQ(dltest::text(b->layer().ExecuteScalar("SELECT Count(*) FROM t WHERE Flag")), "4");
+        EXPECT_TRUE(b->layer().ExecuteScalar("SELECT ID FROM t WHERE ID = 0").isNull());
     }
 }
 
@@ -299,6 +347,76 @@ TEST(JetTranslationTable, WritesGiveTheSameRowsOnBothBackends) {
                   (Rows{{"103", "4", "ñu!"}, {"104", "5", "nube!"}}));
         b->exec("DELETE FROM t WHERE V Like ? Or Flag", {rt::Variant("*O*")});
         EXPECT_EQ(tryRows(*b, "SELECT ID FROM t ORDER BY ID"), (Rows{{"4"}, {"8"}}));
+    }
+}
+
+// The names a recordset's fields come back with, as the file database gives them: a column read
+// from a table or view as the table or view declares it, however the statement writes it; an alias
+// as the statement writes it; an unnamed expression Expr1000, Expr1001…
+struct NameCase {
+    const char* jet;
+    std::vector<std::string> names;
+};
+
+const NameCase kFieldNames[] = {
+    {"docThing", {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater"}},
+    {"SELECT * FROM docThing", {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater"}},
+    {"SELECT thingid, TOTAL, [folio text], LOWER_CASE FROM DOCTHING", {"ThingID", "Total", "Folio Text", "lower_case"}},
+    {"SELECT t.ThingID AS thingId, Total AS SUMA, t.Total AS Total2 FROM docThing AS t", {"thingId", "SUMA", "Total2"}},
+    {"SELECT * FROM vwThing", {"ThingID", "Amount", "Twice", "Qty"}},
+    {"SELECT amount, TWICE, qty FROM vwthing", {"Amount", "Twice", "Qty"}},
+    {"SELECT t.*, l.LineID, l.qty FROM docThing AS t INNER JOIN ThingLine AS l ON l.ThingID = t.ThingID",
+     {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater", "LineID", "Qty"}},
+    {"SELECT Total * 2, [Folio Text] & '!' FROM docThing", {"Expr1000", "Expr1001"}},
+    {"SELECT Count(*) FROM docThing", {"Expr1000"}},
+    {"SELECT Count(*) AS n, Max(Total) AS MaxTotal FROM docThing", {"n", "MaxTotal"}},
+    {"SELECT x.Foo FROM (SELECT ThingID AS Foo FROM docThing) AS x", {"Foo"}},
+    {"SELECT * FROM (SELECT ThingID, Total FROM docThing) AS x", {"ThingID", "Total"}},
+    {"SELECT * FROM (SELECT * FROM docThing) AS x", {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater"}},
+    {"SELECT ThingID AS Code FROM docThing UNION ALL SELECT LineID FROM ThingLine", {"Code"}},
+};
+
+TEST(JetTranslationTable, FieldNamesAreTheSameOnBothBackends) {
+    for (auto& b : backends()) {
+        b->exec(
+            "CREATE TABLE docThing (ThingID INTEGER PRIMARY KEY, [Folio Text] TEXT(20), Total DOUBLE, "
+            "lower_case INTEGER)");
+        b->exec("CREATE TABLE ThingLine (LineID INTEGER PRIMARY KEY, ThingID INTEGER, Qty DOUBLE)");
+        b->exec(
+            "CREATE VIEW vwThing AS SELECT t.thingid, Total AS Amount, t.Total * 2 AS Twice, l.qty FROM docThing AS t "
+            "INNER JOIN ThingLine AS l ON l.ThingID = t.ThingID");
+        b->exec("ALTER TABLE docThing ADD COLUMN AddedLater TEXT(10)");
+        b->exec("INSERT INTO docThing (ThingID, [Folio Text], Total, lower_case) VALUES (1, 'A-1', 10.5, 0)");
+        b->exec("INSERT INTO ThingLine (LineID, ThingID, Qty) VALUES (7, 1, 2)");
+        for (const NameCase& c : kFieldNames) {
+            SCOPED_TRACE(std::string(b->name()) + ": " + c.jet);
+            EXPECT_EQ(b->fieldNames(c.jet), c.names);
+        }
+        b->registerParameterView("qThing", "SELECT ThingID AS Code, Total FROM docThing WHERE ThingID > ?");
+        const rt::Variant zero(0);
+        EXPECT_EQ(b->fieldNames("SELECT * FROM [qThing] [#Parameter]", &zero),
+                  (std::vector<std::string>{"Code", "Total"}))
+            << b->name();
+        // A field found by its name in any case gives its name as declared.
+        auto rs = b->layer().GetRecordset("SELECT * FROM docThing");
+        engine::requireOpen(b->layer(), rs);
+        EXPECT_EQ(rs->Fields("folio TEXT").Name(), "Folio Text") << b->name();
+        b->layer().Dispose(rs);
+    }
+}
+
+// A key an INSERT gives itself counts for the next key the database gives: the one after it.
+TEST(JetTranslationTable, ANewKeyComesAfterAKeyGivenExplicitlyOnBothBackends) {
+    for (auto& b : backends()) {
+        SCOPED_TRACE(b->name());
+        b->exec("CREATE TABLE keyed (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(10))");
+        b->exec("INSERT INTO keyed (ID, Name) VALUES (30, 'a')");
+        b->exec("INSERT INTO keyed (Name) VALUES ('b')");
+        EXPECT_EQ(b->layer().lastInsertId(), 31);
+        b->exec("INSERT INTO keyed (ID, Name) VALUES (?, 'c')", {rt::Variant(7)});
+        b->exec("INSERT INTO keyed (Name) VALUES ('d')");
+        EXPECT_EQ(tryRows(*b, "SELECT ID, Name FROM keyed ORDER BY ID"),
+                  (Rows{{"7", "c"}, {"30", "a"}, {"31", "b"}, {"32", "d"}}));
     }
 }
 
