@@ -1,9 +1,10 @@
 // The data layer over a PostgreSQL server against raw libpq: a translated SELECT by key (cached
 // translation and prepared statement) through the server connection and through a recordset,
-// the same SELECT as a raw libpq prepared statement; and five clients writing documents at once
-// (header and ten lines in one transaction, the folio taken from a shared counter row under its
-// lock). The server is the one DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql
-// starts one: `scripts/test-postgresql build/bin/bench_postgresql`); without it nothing runs.
+// the same SELECT as a raw libpq prepared statement, and through the data layer on SQLite
+// beside; and five clients writing documents at once (header and ten lines in one transaction,
+// the folio taken from a shared counter row under its lock). The server is the one
+// DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql starts one: `scripts/test-postgresql
+// build/bin/bench_postgresql`); without it nothing runs.
 #include <benchmark/benchmark.h>
 
 #include <libpq-fe.h>
@@ -98,6 +99,31 @@ void BM_PgSelectByKeyRecordset(benchmark::State& state) {
     benchmark::DoNotOptimize(sum);
 }
 BENCHMARK(BM_PgSelectByKeyRecordset)->Iterations(20000);
+
+// The same through the data layer on an in-memory SQLite database with the same rows.
+void BM_SqliteSelectByKeyRecordset(benchmark::State& state) {
+    auto layer = engine::DataLayer::open(":memory:");
+    layer->ExecuteNonQuery(
+        "CREATE TABLE docDocumentItem (DocumentItemID INTEGER PRIMARY KEY, DocumentID INTEGER, "
+        "LineNumber INTEGER, Description TEXT(100), Qty DOUBLE, UnitPrice DOUBLE)");
+    {
+        engine::Transaction tx(*layer);
+        for (int i = 1; i <= kRows; ++i)
+            layer->ExecuteNonQuery("INSERT INTO docDocumentItem VALUES (?, 1, ?, ?, 2.5, 10)",
+                                   {rt::Variant(i), rt::Variant(i), rt::Variant("Producto " + std::to_string(i))});
+        tx.commit();
+    }
+    int id = 0;
+    double sum = 0;
+    for (auto _ : state) {
+        id = id % kRows + 1;
+        auto rs = layer->GetRecordset(kSelectJet, {rt::Variant(id)});
+        sum += rs->value(1).toDouble();
+        layer->Dispose(rs);
+    }
+    benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_SqliteSelectByKeyRecordset)->Iterations(20000);
 
 // The same SELECT as a raw libpq prepared statement, reading the same three columns.
 void BM_PgSelectByKeyRawPrepared(benchmark::State& state) {

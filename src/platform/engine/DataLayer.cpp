@@ -932,16 +932,45 @@ std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
         // The table's own sequence, so that plain INSERTs never take a reserved key either; each
         // number is handed out once, to whichever connection asks. A sequence left behind rows
         // stored with their own keys is moved past them first.
-        for (int attempt = 0;; ++attempt) {
-            PgRows got = server->queryNative("SELECT nextval($1::regclass), " + highest, {rt::Variant(t.sequence)});
-            key = pgWhole(got.rows.at(0).at(0));
-            const std::int64_t taken = pgWhole(got.rows.at(0).at(1));
-            if (key > taken) break;
-            if (attempt == 3) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
-            server->queryNative(
-                "SELECT setval($1::regclass, greatest($2::bigint, coalesce(pg_sequence_last_value($1::regclass), 0)))",
-                {rt::Variant(t.sequence), rt::Variant(static_cast<double>(taken))});
+        // Inside a transaction of ours, a table taking many new rows (a long document's lines) has
+        // its keys taken ahead, a round trip each block rather than each row: its first keys one
+        // at a time, as before, then blocks as large as what it took already, up to
+        // kServerKeysAhead. Keys left over when the transaction ends are never handed out.
+        constexpr int kServerKeysOneByOne = 8;
+        constexpr int kServerKeysAhead = 64;
+        HeldKeys* held = nullptr;
+        if (server->transactionDepth() > 0) {
+            held = &heldKeys_[t.sequence];
+            if (held->transaction != server->transactionSerial()) *held = HeldKeys{server->transactionSerial(), 0, {}};
+            if (!held->keys.empty()) {
+                key = held->keys.back();
+                held->keys.pop_back();
+            }
         }
+        if (key == 0) {
+            const int count =
+                held && held->handedOut >= kServerKeysOneByOne ? std::min(held->handedOut, kServerKeysAhead) : 1;
+            for (int attempt = 0;; ++attempt) {
+                PgRows got = server->queryNative(
+                    "SELECT nextval($1::regclass), " + highest + " FROM generate_series(1, $2::integer)",
+                    {rt::Variant(t.sequence), rt::Variant(static_cast<std::int32_t>(count))});
+                std::vector<std::int64_t> taken;
+                for (const auto& row : got.rows) taken.push_back(pgWhole(row.at(0)));
+                std::sort(taken.begin(), taken.end());
+                const std::int64_t stored = got.rows.empty() ? 0 : pgWhole(got.rows[0].at(1));
+                if (!taken.empty() && taken.front() > stored) {
+                    key = taken.front();
+                    if (held) held->keys.assign(taken.rbegin(), taken.rend() - 1);
+                    break;
+                }
+                if (attempt == 3) rt::raise(DatabaseError, "No se reservó ninguna clave para " + t.name, "DataLayer");
+                server->queryNative(
+                    "SELECT setval($1::regclass, greatest($2::bigint, "
+                    "coalesce(pg_sequence_last_value($1::regclass), 0)))",
+                    {rt::Variant(t.sequence), rt::Variant(static_cast<double>(stored))});
+            }
+        }
+        if (held) ++held->handedOut;
     } else {
         // The last key per table, one row each: the row's lock makes the reservations of one table
         // wait for each other across connections until the reserving transaction ends.
@@ -977,6 +1006,8 @@ int DataLayer::Impl::serverExecute(std::string_view jet, const Params& params) {
             } catch (const rt::Error&) {  // not a table of the catalogue: the server says what is wrong
             }
         }
+        // Rows written by plain INSERTs may take keys this connection holds ahead: those are let go.
+        if (info && !info->sequence.empty()) heldKeys_.erase(info->sequence);
         if (info && info->integerKey)
             return server->insertReturning(jet, info->key[0], params, lastInsert, info->sequence);
     }

@@ -255,6 +255,13 @@ private:
     std::unordered_map<std::string, ServerColumns, TextHash, std::equal_to<>> serverColumns_;
     bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
     int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
+    // Keys of a sequence taken ahead on the server, for the transaction that took them only.
+    struct HeldKeys {
+        std::uint64_t transaction = 0;   // the connection's transactionSerial() then
+        int handedOut = 0;               // keys of the sequence handed out in that transaction
+        std::vector<std::int64_t> keys;  // taken, not handed out yet: the next one last
+    };
+    std::unordered_map<std::string, HeldKeys> heldKeys_;  // sequence -> its keys
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
         sqlite3_int64 last = 0;     // last key handed out

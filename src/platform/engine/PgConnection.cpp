@@ -123,6 +123,57 @@ struct ResultGuard {
     ~ResultGuard() { PQclear(res); }
 };
 
+// Runs one statement inside the open transaction under a savepoint of its own, as the statement
+// guard below does, but sent as one round trip (libpq's pipeline): SAVEPOINT, the statement,
+// RELEASE. A failed statement is taken back to its savepoint afterwards. Returns the statement's
+// result, or the failure that kept it from running; the caller clears it.
+PGresult* pgRunGuarded(PGconn* conn, const std::string& name, const std::string& sql, int count,
+                       const char* const* values) {
+    if (PQenterPipelineMode(conn) != 1) return PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
+    auto plain = [conn](const char* text) {
+        return PQsendQueryParams(conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
+    int sent = 0;
+    if (plain("SAVEPOINT jet_statement")) {
+        ++sent;
+        const int ran = name.empty() ? PQsendQueryParams(conn, sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
+                                     : PQsendQueryPrepared(conn, name.c_str(), count, values, nullptr, nullptr, 0);
+        if (ran == 1) {
+            ++sent;
+            if (plain("RELEASE SAVEPOINT jet_statement")) ++sent;
+        }
+    }
+    const bool synced = PQpipelineSync(conn) == 1;
+    // Each statement's result (the first one it gives), then the end of the pipeline.
+    PGresult* results[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < sent; ++i)
+        while (PGresult* r = PQgetResult(conn)) {
+            if (results[i])
+                PQclear(r);
+            else
+                results[i] = r;
+        }
+    if (synced) PQclear(PQgetResult(conn));
+    PQexitPipelineMode(conn);
+    auto succeeded = [](const PGresult* r) {
+        const ExecStatusType status = PQresultStatus(r);
+        return r && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK);
+    };
+    const bool savepointSet = succeeded(results[0]);
+    PGresult* out = nullptr;
+    if (!savepointSet) {
+        out = results[0] ? results[0] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
+        results[0] = nullptr;
+    } else {
+        out = results[1] ? results[1] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
+        results[1] = nullptr;
+        if (!succeeded(out))
+            PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
+    }
+    for (PGresult* r : results) PQclear(r);
+    return out;
+}
+
 }  // namespace
 
 std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const std::string& passwordFile) {
@@ -260,14 +311,15 @@ void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* vi
     std::vector<const char*> values(static_cast<std::size_t>(count), nullptr);
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (texts[i]) values[i] = texts[i]->c_str();
-    const bool guarded = openStatementGuard();
-    PGresult* res = p.name.empty()
-                        ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
-                        : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
+    PGresult* res = nullptr;
+    if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
+        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values.data());
+    } else {
+        res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
+                             : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
+    }
     ExecStatusType status = PQresultStatus(res);
-    const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
-    closeStatementGuard(guarded, ok);
-    if (!ok) raise(PQresultErrorMessage(res), res, p.jet);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res, p.jet);
     lastState_.clear();
     return res;
 }
@@ -423,7 +475,10 @@ bool PgConnection::insideForeignTransaction() const noexcept {
 
 void PgConnection::beginTransaction() {
     // A transaction opened with PostgreSQL text on this connection is joined through a savepoint.
-    if (depth_ == 0) outerIsForeign_ = insideForeignTransaction();
+    if (depth_ == 0) {
+        outerIsForeign_ = insideForeignTransaction();
+        ++serial_;
+    }
     execNative(depth_ == 0 && !outerIsForeign_ ? std::string("BEGIN") : "SAVEPOINT jet_level" + std::to_string(depth_));
     ++depth_;
 }
@@ -450,6 +505,7 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
+        ++serial_;
         conflictSeen_ = false;
         try {
             unit();

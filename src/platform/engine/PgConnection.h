@@ -82,6 +82,9 @@ public:
     void commitTransaction();
     void rollbackTransaction();
     int transactionDepth() const noexcept { return depth_; }
+    // Counts the outermost levels this connection opened (a beginTransaction at depth 0, each run
+    // of a `serializable` unit): it moves whenever one of its transactions starts.
+    std::uint64_t transactionSerial() const noexcept { return serial_; }
     // One user action that reads and then writes: `unit` runs in a SERIALIZABLE transaction and
     // is committed. When the server cancels it for a conflict with another user's transaction
     // (a serialization failure or a deadlock) it runs once more from the start; a second
@@ -127,6 +130,7 @@ private:
     pg_conn* conn_;
     std::string address_;
     int depth_ = 0;
+    std::uint64_t serial_ = 0;
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction
     int nextStatement_ = 0;
     std::string lastState_;

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "PgTestServer.h"
 #include "platform/engine/DataLayer.h"
@@ -144,6 +146,51 @@ TEST(PgConnection, KeysStatementsAndNestedTransactions) {
     db.rollbackTransaction();
     EXPECT_EQ(dltest::text(db.scalar("SELECT Max(Folio) FROM docFolio")), "12");
     EXPECT_EQ(dltest::text(db.scalar("SELECT Folio FROM docFolio WHERE ID = -1")), "NULL");
+}
+
+// Inside a transaction each statement runs under a savepoint of its own, sent with it: every kind
+// of statement gives what it gives outside one, a failed one reports the server's code and
+// message and takes back only itself, and no savepoint is left behind once a statement is done.
+TEST(PgConnection, StatementsInsideATransactionRunUnderTheirOwnSavepoint) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::PgConnection& db = *s.db;
+    db.execute("CREATE TABLE docNote (ID AUTOINCREMENT PRIMARY KEY, Body TEXT(20))");
+    db.execute("CREATE UNIQUE INDEX uxNote ON docNote (Body)");
+    db.beginTransaction();
+    EXPECT_EQ(db.insertReturningKey("INSERT INTO docNote (Body) VALUES (?)", "ID", {rt::Variant("uno")}), 1);
+    EXPECT_EQ(db.execute("INSERT INTO docNote (Body) VALUES (?)", {rt::Variant("dos")}), 1);
+    db.execute("CREATE TABLE docOther (ID LONG PRIMARY KEY)");  // DDL runs unprepared
+    db.execute("INSERT INTO docOther (ID) VALUES (7)");
+    struct Failure {
+        const char* what;
+        std::function<void()> run;
+        const char* state;
+    };
+    const std::vector<Failure> failures = {
+        {"a prepared write", [&] { db.execute("INSERT INTO docNote (Body) VALUES ('UNO')"); }, "23505"},
+        {"a key read back", [&] { db.insertReturningKey("INSERT INTO docNote (Body) VALUES ('Dos')", "ID"); }, "23505"},
+        {"a query", [&] { db.query("SELECT Body FROM docNote WHERE ID = 1 / (ID - ID)"); }, "22012"},
+        {"DDL", [&] { db.execute("CREATE TABLE docOther (ID LONG)"); }, "42P07"},
+        {"PostgreSQL text", [&] { db.queryNative("SELECT 1 / (count(*) - count(*)) FROM docnote"); }, "22012"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        std::string why;
+        EXPECT_EQ(dltest::errorOf(f.run, &why), engine::DatabaseError);
+        EXPECT_EQ(db.lastSqlState(), f.state) << why;
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(db.transactionDepth(), 1);
+    }
+    const engine::PgRows rows = db.query("SELECT ID, Body FROM docNote ORDER BY ID");
+    ASSERT_EQ(rows.rows.size(), 2u);
+    EXPECT_EQ(dltest::text(rows.rows[1][1]), "dos");
+    EXPECT_EQ(dltest::text(db.scalar("SELECT Count(*) FROM docOther")), "1");
+    EXPECT_EQ(db.lastSqlState(), "");
+    // Every statement's savepoint is released: none of that name is left to go back to.
+    EXPECT_EQ(dltest::errorOf([&] { db.execNative("ROLLBACK TO SAVEPOINT jet_statement"); }), engine::DatabaseError);
+    db.rollbackTransaction();
+    EXPECT_EQ(dltest::text(db.scalar("SELECT Count(*) FROM docNote")), "0");
 }
 
 // A value of a type no column takes (an object) is refused before anything runs.

@@ -1,0 +1,559 @@
+// The module's document work on a PostgreSQL server, beside the same work on SQLite and beside
+// raw libpq prepared statements: a document's 1,000 lines saved through the line list and loaded
+// back, and 1,000 received CFDi 3.3 files recorded in the SAT register. The server's database is
+// made for the run (the whole schema, as `suite --new-database` makes it) and dropped at its end.
+// The server is the one DOCUMENTS_TEST_POSTGRESQL names (`scripts/test-postgresql
+// build/bin/bench_postgresql_documents`); without it nothing runs.
+#include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BenchDatabase.h"
+#include "model/EngineAccess.h"
+#include "model/clsDocument.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
+#include "platform/db/NewServerDatabase.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PgConnection.h"
+#include "registration/SaveXMLToSAT.h"
+#include "runtime/Variant.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 1000;
+constexpr std::int32_t kDocument = 500;
+constexpr int kFiles = 1000;
+constexpr int kConcepts = 20;
+
+const char* serverAddress() {
+    const char* url = std::getenv("DOCUMENTS_TEST_POSTGRESQL");
+    return url && *url ? url : nullptr;
+}
+
+// The run's own database on the server, with the whole schema; dropped when the run ends.
+class BenchServerDatabase {
+public:
+    BenchServerDatabase() : name_("bench_documents_" + std::to_string(::getpid())) {
+        admin("DROP DATABASE IF EXISTS " + name_);
+        admin("CREATE DATABASE " + name_);
+        const std::string url = serverAddress();
+        const std::size_t slash = url.find('/', url.find("://") + 3);
+        const std::size_t end = url.find_first_of("?#", slash + 1);
+        address_ = url.substr(0, slash + 1) + name_ + (end == std::string::npos ? std::string() : url.substr(end));
+        auto db = engine::PgConnection::open(address_);
+        platform::db::buildServerSchema(*db, false, (fs::temp_directory_path() / name_).string());
+    }
+    ~BenchServerDatabase() {
+        try {
+            admin("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
+        } catch (...) {
+        }
+    }
+    BenchServerDatabase(const BenchServerDatabase&) = delete;
+    BenchServerDatabase& operator=(const BenchServerDatabase&) = delete;
+    const std::string& address() const { return address_; }
+
+private:
+    static void admin(const std::string& sql) { engine::PgConnection::open(serverAddress())->execNative(sql); }
+    std::string name_;
+    std::string address_;
+};
+
+BenchServerDatabase* server = nullptr;
+
+// The model's engine over a connection to the run's server database.
+struct ServerModel {
+    explicit ServerModel(std::int32_t ownedBusinessEntityID) {
+        db = engine::DataLayer::openServer(server->address());
+        engine::Session session;
+        session.UserID = 1;
+        session.OwnedBusinessEntityID = ownedBusinessEntityID;
+        eng = engine::Engine::create(db, session);
+        model::useEngine(eng);
+    }
+    ~ServerModel() { model::useEngine(nullptr); }
+    ServerModel(const ServerModel&) = delete;
+    ServerModel& operator=(const ServerModel&) = delete;
+    std::shared_ptr<engine::DataLayer> db;
+    std::shared_ptr<engine::Engine> eng;
+};
+
+// ---- raw libpq ---------------------------------------------------------------------------------
+
+// A raw connection to the run's database; a failed call stops the benchmark with its message.
+class RawPg {
+public:
+    explicit RawPg(benchmark::State& state) : state_(state) { conn_ = PQconnectdb(server->address().c_str()); }
+    ~RawPg() { PQfinish(conn_); }
+    RawPg(const RawPg&) = delete;
+    RawPg& operator=(const RawPg&) = delete;
+    void prepare(const char* name, const std::string& sql) { check(PQprepare(conn_, name, sql.c_str(), 0, nullptr)); }
+    void exec(const char* sql) { check(PQexec(conn_, sql)); }
+    // Runs a prepared statement with the values (nullptr for NULL); the result is the caller's.
+    PGresult* run(const char* name, const std::vector<const char*>& values) {
+        PGresult* res =
+            PQexecPrepared(conn_, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(res);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) state_.SkipWithError(PQresultErrorMessage(res));
+        return res;
+    }
+
+private:
+    void check(PGresult* res) {
+        const ExecStatusType status = PQresultStatus(res);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) state_.SkipWithError(PQresultErrorMessage(res));
+        PQclear(res);
+    }
+    benchmark::State& state_;
+    PGconn* conn_;
+};
+
+// A value as a parameter's text, as the suite sends it (Booleans -1 and 0); nullopt for NULL.
+std::optional<std::string> rawParamText(const rt::Variant& v) {
+    char number[32];
+    switch (v.type()) {
+        case rt::VarType::Integer:
+            return std::to_string(v.intValue());
+        case rt::VarType::Long:
+            return std::to_string(v.longValue());
+        case rt::VarType::Double:
+            std::snprintf(number, sizeof number, "%.17g", v.doubleValue());
+            return std::string(number);
+        case rt::VarType::Boolean:
+            return std::string(v.boolValue() ? "-1" : "0");
+        case rt::VarType::String:
+            return v.str();
+        default:
+            return std::nullopt;
+    }
+}
+
+// Reads every column of every row into values, by the column's type, as a data layer would.
+std::size_t rawReadAll(const PGresult* res) {
+    std::vector<std::vector<rt::Variant>> rows;
+    const int columns = PQnfields(res);
+    for (int r = 0; r < PQntuples(res); ++r) {
+        std::vector<rt::Variant> row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            if (PQgetisnull(res, r, c)) {
+                row.emplace_back(rt::Variant::null());
+                continue;
+            }
+            const char* text = PQgetvalue(res, r, c);
+            switch (PQftype(res, c)) {
+                case 21:  // int2, int4, int8
+                case 23:
+                case 20:
+                    row.emplace_back(static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+                    break;
+                case 700:  // float4, float8, numeric
+                case 701:
+                case 1700:
+                    row.emplace_back(std::strtod(text, nullptr));
+                    break;
+                default:
+                    row.emplace_back(std::string(text, static_cast<std::size_t>(PQgetlength(res, r, c))));
+                    break;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows.size();
+}
+
+// ---- a document's 1,000 lines ----------------------------------------------------------------
+
+void fillLine(model::clsDocumentItem& line, int n) {
+    line.DateItem = rt::Variant("2024-01-31 14:05:09");
+    line.Quantity = n % 7 + 1;
+    line.QuantityInventory = line.Quantity;
+    line.ProductID = n % 50 + 1;
+    line.Description = "Artículo de prueba " + std::to_string(n);
+    line.DiscountPerc = 0.05;
+    line.TaxTypeID = 1;
+    line.TaxPerc = 0.16;
+    line.UnitPrice = 12.5 + n;
+    line.Total = line.UnitPrice * line.Quantity;
+    line.CostPrice = 8.25;
+    line.Unit = "pieza";
+    line.ProductKey = "P" + std::to_string(n % 50 + 1);
+    line.CurrencyID = 3;
+    line.DepotID = 1;
+    line.CoefUnit = 1;
+}
+
+// The timed work: the new lines saved (one transaction) and the document's lines loaded back.
+void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.ExecuteNonQuery("DELETE FROM docDocumentItem");
+        auto lines = std::make_shared<model::clsDocumentItems>();
+        for (int n = 0; n < kLines; ++n) {
+            std::string key = "IDNew";
+            fillLine(*lines->Add(key), n);
+        }
+        state.ResumeTiming();
+
+        lines->Save(kDocument);
+        model::clsDocumentItems back;
+        back.Load(kDocument);
+        if (back.Count() != kLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(back.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_PgLineListSaveAndLoad(benchmark::State& state) {
+    ServerModel database(0);
+    saveAndLoadLines(state, *database.db);
+}
+BENCHMARK(BM_PgLineListSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteLineListSaveAndLoad(benchmark::State& state) {
+    bench::ModelDatabase database(0);
+    saveAndLoadLines(state, *database.db);
+}
+BENCHMARK(BM_SqliteLineListSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// The same rows by raw libpq: one prepared INSERT of the same columns with the same values (each
+// new key read back, as the list reads it) in one transaction, then the load's SELECT with its
+// joins as a prepared statement, every column read into values.
+void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
+    ServerModel database(0);  // the lines' values are read through the model's records
+    RawPg pg(state);
+
+    std::vector<std::string> names;
+    const model::ColumnSet& cols = model::clsDocumentItem::columns().set();
+    for (int i = 1; i < cols.size(); ++i) {
+        const std::string& n = cols.at(i).name;
+        if (n == "ExpenseName" || n == "PayrollType" || n == "Cuota" || n == "CuotaIVAsIEPS") continue;
+        names.push_back(n);
+    }
+    std::string insertSql = "INSERT INTO docdocumentitem (";
+    std::string marks;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        insertSql += (i ? ", " : "") + names[i];
+        marks += (i ? ", $" : "$") + std::to_string(i + 1);
+    }
+    insertSql += ") VALUES (" + marks + ") RETURNING documentitemid";
+    std::vector<std::vector<std::optional<std::string>>> source(kLines);
+    for (int n = 0; n < kLines; ++n) {
+        model::clsDocumentItem line;
+        fillLine(line, n);
+        line.DocumentID = kDocument;
+        line.LineNumber = static_cast<std::int16_t>(n + 1);
+        line.QuantityInit = line.Quantity;  // as the save sets it
+        for (const std::string& c : names)
+            source[static_cast<std::size_t>(n)].push_back(rawParamText(line.Value(rt::Variant(c))));
+    }
+    pg.prepare("raw_line_insert", insertSql);
+    pg.prepare("raw_line_select",
+               "SELECT docdocumentitem.*, orgproduct.cuota, orgproduct.cuotaivasieps, coalesce(e.categoryname, '') "
+               "|| CASE WHEN coalesce(e.itemname, '') <> '' THEN ' - ' ELSE '' END || coalesce(e.itemname, '') AS "
+               "expensename, p.value AS payrolltype FROM docdocumentitem "
+               "LEFT JOIN vwqtvfinancialrefexpenselist e ON docdocumentitem.expensetypeid = e.expenseid "
+               "LEFT JOIN vwcbopayrolltype p ON docdocumentitem.payrolltypeid = p.id "
+               "LEFT JOIN orgproduct ON docdocumentitem.productid = orgproduct.productid "
+               "WHERE docdocumentitem.deletedon IS NULL AND docdocumentitem.documentid = $1 "
+               "ORDER BY docdocumentitem.linenumber");
+    const std::string document = std::to_string(kDocument);
+    std::vector<const char*> values(names.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        database.db->ExecuteNonQuery("DELETE FROM docDocumentItem");
+        state.ResumeTiming();
+
+        std::int64_t keys = 0;
+        pg.exec("BEGIN");
+        for (const auto& row : source) {
+            for (std::size_t i = 0; i < row.size(); ++i) values[i] = row[i] ? row[i]->c_str() : nullptr;
+            PGresult* res = pg.run("raw_line_insert", values);
+            if (PQntuples(res) == 1) keys += std::strtoll(PQgetvalue(res, 0, 0), nullptr, 10);
+            PQclear(res);
+        }
+        pg.exec("COMMIT");
+        PGresult* res = pg.run("raw_line_select", {document.c_str()});
+        const std::size_t read = rawReadAll(res);
+        PQclear(res);
+        if (read != kLines) state.SkipWithError("rows lost");
+        benchmark::DoNotOptimize(keys);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_RawLibpqSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+// ---- 1,000 received CFDi recorded in the SAT register ------------------------------------------
+
+std::string invoiceText(int n) {
+    std::string xml =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="3.3" Serie="A" Folio=")" +
+        std::to_string(n) +
+        R"(" Fecha="2018-01-10T09:08:07" Sello="SELLO" FormaPago="03" NoCertificado="00001000000400000001" Certificado="CERT" SubTotal="500.00" Moneda="MXN" TipoCambio="1" Total="580.00" TipoDeComprobante="I" MetodoPago="PUE" LugarExpedicion="64000">
+  <cfdi:Emisor Rfc="AAA010101AAA" Nombre="Emisora de Prueba SA de CV" RegimenFiscal="601"/>
+  <cfdi:Receptor Rfc="BBB020202BBB" Nombre="Receptora de Prueba SA de CV" UsoCFDI="G03"/>
+  <cfdi:Conceptos>
+)";
+    for (int i = 1; i <= kConcepts; ++i)
+        xml +=
+            R"(    <cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-)" + std::to_string(i) +
+            R"(" Cantidad="2" ClaveUnidad="H87" Unidad="Pieza" Descripcion="Tornillo para madera, caja con 100 piezas" ValorUnitario="12.50" Importe="25.00"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="25.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="4.00"/></cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>
+)";
+    xml +=
+        R"(  </cfdi:Conceptos>
+  <cfdi:Impuestos TotalImpuestosTrasladados="80.00"><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="80.00"/></cfdi:Traslados></cfdi:Impuestos>
+  <cfdi:Complemento>
+    <tfd:TimbreFiscalDigital Version="1.1" UUID="6F2C1E1B-1111-4222-8333-)" +
+        std::to_string(100000000000 + n) +
+        R"(" FechaTimbrado="2018-01-15T10:20:30" RfcProvCertif="SAT970701NN3" SelloCFD="SCFD" NoCertificadoSAT="00001000000403258748" SelloSAT="SSAT"/>
+  </cfdi:Complemento>
+</cfdi:Comprobante>
+)";
+    return xml;
+}
+
+const fs::path& invoiceFolder() {
+    static const fs::path dir = fs::temp_directory_path() / ("bench_pg_register_" + std::to_string(::getpid()));
+    return dir;
+}
+
+// Puts the 1,000 files back into the folder (and empties "Procesado").
+std::vector<std::string> placeInvoices() {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> out;
+        for (int n = 0; n < kFiles; ++n) out.push_back(invoiceText(n));
+        return out;
+    }();
+    fs::remove_all(invoiceFolder());
+    fs::create_directories(invoiceFolder());
+    std::vector<std::string> paths;
+    for (int n = 0; n < kFiles; ++n) {
+        const auto path = invoiceFolder() / ("F" + std::to_string(n) + ".xml");
+        std::ofstream(path) << texts[static_cast<std::size_t>(n)];
+        paths.push_back(path.string());
+    }
+    return paths;
+}
+
+void clearSatRegister(engine::DataLayer& db) {
+    db.ExecuteNonQuery("DELETE FROM docDocumentItemTaxCFDiSAT");
+    db.ExecuteNonQuery("DELETE FROM docDocumentItemCFDiSAT");
+    db.ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
+}
+
+void recordInvoices(benchmark::State& state, engine::DataLayer& db) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearSatRegister(db);
+        const auto paths = placeInvoices();
+        state.ResumeTiming();
+        for (const std::string& path : paths) {
+            model::clsDocument doc;
+            if (registration::SaveXMLRecibidoToSAT(doc, path) != registration::SatRecording::Added)
+                state.SkipWithError("a file was not recorded");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+    fs::remove_all(invoiceFolder());
+}
+
+void BM_PgSaveXMLRecibidoToSAT(benchmark::State& state) {
+    ServerModel database(1);
+    recordInvoices(state, *database.db);
+}
+BENCHMARK(BM_PgSaveXMLRecibidoToSAT)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SqliteSaveXMLRecibidoToSAT(benchmark::State& state) {
+    bench::ModelDatabase database(1);
+    recordInvoices(state, *database.db);
+}
+BENCHMARK(BM_SqliteSaveXMLRecibidoToSAT)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+std::string rawAttribute(xmlNodePtr node, const char* name) {
+    xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string out = v ? reinterpret_cast<const char*>(v) : "";
+    xmlFree(v);
+    return out;
+}
+
+xmlNodePtr rawChild(xmlNodePtr node, const char* name) {
+    for (xmlNodePtr c = node ? node->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrcmp(c->name, reinterpret_cast<const xmlChar*>(name)) == 0) return c;
+    return nullptr;
+}
+
+// The same work by hand, writing the same rows with the same values: libxml2 parsing, the values
+// taken from the tree; in one transaction per file the look-ups those values need (the UUID not
+// registered yet, the three catalogue texts of the header, the document or operation the UUID
+// is linked to, the texts of the product-service and unit keys, each once per file), the
+// register row (its key read back), each concept row (its key read back) and its tax row, by raw
+// prepared libpq statements; and the same file move.
+void BM_RawLibpqParseAndInsert(benchmark::State& state) {
+    ServerModel database(1);
+    RawPg pg(state);
+    pg.prepare("raw_sat_held", "SELECT docsatid FROM docdocumentcfdisat WHERE uuid = $1");
+    pg.prepare("raw_sat_forma", "SELECT value FROM vwcboanexo20v33_formapago WHERE clave = $1");
+    pg.prepare("raw_sat_metodo", "SELECT value FROM vwcboanexo20v33_metododepago WHERE clave = $1");
+    pg.prepare("raw_sat_uso", "SELECT value FROM vwcboanexo20v33_usocfdi WHERE clave = $1");
+    pg.prepare("raw_sat_operation",
+               "SELECT financialoperationid FROM docdocumentcfd WHERE cfdifoliofiscal = $1 AND "
+               "financialoperationid > 0");
+    pg.prepare("raw_sat_document",
+               "SELECT documentid FROM docdocumentcfd WHERE cfdifoliofiscal = $1 AND documentid > 0");
+    pg.prepare("raw_sat_product", "SELECT descripcion FROM engrefclaveprodserv WHERE clave = $1");
+    pg.prepare("raw_sat_unit", "SELECT nombre FROM engrefclaveunidad WHERE clave = $1");
+    pg.prepare("raw_sat_header",
+               "INSERT INTO docdocumentcfdisat (ownedbusinessentityid, uuid, fechacertificacion, fechaemision, "
+               "subtotal, total, razonsocial, rfcemisor, rfcpac, rfcreceptor, status, tipoemisionid, xmlfilename, "
+               "tipocomprobante, serie, folio, moneda, tipocambio, formadepago, condicionesdepago, metododepago, "
+               "usocfdi, descuento, iva0, iva16, ieps, ivaretenido, isrretenido, deletedon, deletedby, version, "
+               "ivareconstituida, errorivareconstituida, documentid) VALUES (1, $1, $2, $3, $4, $5, $6, $7, $8, $9, "
+               "'Vigente', 0, $10, 'I - Ingreso', $11, $12, $13, $14, $15, NULL, $16, $17, 0, 0, $18, 0, 0, 0, "
+               "NULL, 0, $19, -1, NULL, $20) RETURNING docsatid");
+    pg.prepare("raw_sat_line",
+               "INSERT INTO docdocumentitemcfdisat (docsatid, cantidad, unidad, noidentificacion, descripcion, "
+               "valorunitario, importe, ivaperc, iepsperc, productid, expensetypeid, claveprodserv, claveunidad, "
+               "descuento, ivatrasladado, iepstrasladado, isrretenido, ivaretenido, iepsretenido) VALUES ($1, $2, $3, "
+               "$4, $5, $6, $7, 0.16, 0, 0, 0, $8, $9, 0, $10, 0, 0, 0, 0) RETURNING itemid");
+    pg.prepare("raw_sat_tax",
+               "INSERT INTO docdocumentitemtaxcfdisat (docsatid, itemid, impuesto, tipofactor, tasaocuota, base, "
+               "importe, retencion) VALUES ($1, $2, $3, $4, $5, $6, $7, 0)");
+    // The first column of the first row of a prepared look-up ("" when there is none).
+    auto lookUp = [&pg](const char* name, const std::string& value) {
+        PGresult* res = pg.run(name, {value.c_str()});
+        std::string out = PQntuples(res) > 0 ? PQgetvalue(res, 0, 0) : "";
+        PQclear(res);
+        return out;
+    };
+    auto stamp = [](std::string text) {
+        if (text.size() > 10 && text[10] == 'T') text[10] = ' ';
+        return text;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearSatRegister(*database.db);
+        const auto paths = placeInvoices();
+        state.ResumeTiming();
+        for (const std::string& path : paths) {
+            xmlDocPtr doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET);
+            xmlNodePtr root = xmlDocGetRootElement(doc);
+            xmlNodePtr seal = rawChild(rawChild(root, "Complemento"), "TimbreFiscalDigital");
+            xmlNodePtr issuer = rawChild(root, "Emisor");
+            xmlNodePtr receiver = rawChild(root, "Receptor");
+            const std::string uuid = rawAttribute(seal, "UUID");
+            pg.exec("BEGIN");
+            if (!lookUp("raw_sat_held", uuid).empty()) state.SkipWithError("the UUID was registered already");
+            std::string linked = lookUp("raw_sat_operation", uuid);
+            if (linked.empty()) linked = lookUp("raw_sat_document", uuid);
+            if (linked.empty()) linked = "0";
+            const std::string forma = lookUp("raw_sat_forma", rawAttribute(root, "FormaPago"));
+            const std::string metodo = lookUp("raw_sat_metodo", rawAttribute(root, "MetodoPago"));
+            const std::string uso = lookUp("raw_sat_uso", rawAttribute(receiver, "UsoCFDI"));
+            const std::vector<std::string> header = {
+                uuid,
+                stamp(rawAttribute(seal, "FechaTimbrado")),
+                stamp(rawAttribute(root, "Fecha")),
+                rawAttribute(root, "SubTotal"),
+                rawAttribute(root, "Total"),
+                rawAttribute(issuer, "Nombre"),
+                rawAttribute(issuer, "Rfc"),
+                rawAttribute(seal, "RfcProvCertif"),
+                rawAttribute(receiver, "Rfc"),
+                fs::path(path).filename().string(),
+                rawAttribute(root, "Serie"),
+                rawAttribute(root, "Folio"),
+                rawAttribute(root, "Moneda"),
+                rawAttribute(root, "TipoCambio"),
+                forma.substr(0, 50),
+                metodo.substr(0, 50),
+                uso.substr(0, 50),
+                rawAttribute(rawChild(root, "Impuestos"), "TotalImpuestosTrasladados"),
+                rawAttribute(root, "Version"),
+                linked};
+            std::vector<const char*> values;
+            for (const std::string& v : header) values.push_back(v.c_str());
+            PGresult* res = pg.run("raw_sat_header", values);
+            const std::string id = PQntuples(res) == 1 ? PQgetvalue(res, 0, 0) : "0";
+            PQclear(res);
+            std::map<std::string, std::string> products;
+            std::map<std::string, std::string> units;
+            auto keyText = [&](std::map<std::string, std::string>& known, const char* name, const std::string& key) {
+                auto it = known.find(key);
+                if (it == known.end()) it = known.emplace(key, lookUp(name, key)).first;
+                return key + " - " + it->second;
+            };
+            for (xmlNodePtr c = rawChild(root, "Conceptos")->children; c; c = c->next) {
+                if (c->type != XML_ELEMENT_NODE) continue;
+                xmlNodePtr tax = rawChild(rawChild(rawChild(c, "Impuestos"), "Traslados"), "Traslado");
+                const std::vector<std::string> line = {
+                    id,
+                    rawAttribute(c, "Cantidad"),
+                    rawAttribute(c, "Unidad"),
+                    rawAttribute(c, "NoIdentificacion"),
+                    rawAttribute(c, "Descripcion"),
+                    rawAttribute(c, "ValorUnitario"),
+                    rawAttribute(c, "Importe"),
+                    keyText(products, "raw_sat_product", rawAttribute(c, "ClaveProdServ")),
+                    keyText(units, "raw_sat_unit", rawAttribute(c, "ClaveUnidad")),
+                    rawAttribute(tax, "Importe")};
+                values.clear();
+                for (const std::string& v : line) values.push_back(v.c_str());
+                res = pg.run("raw_sat_line", values);
+                const std::string item = PQntuples(res) == 1 ? PQgetvalue(res, 0, 0) : "0";
+                PQclear(res);
+                const std::vector<std::string> taxRow = {id,
+                                                         item,
+                                                         rawAttribute(tax, "Impuesto"),
+                                                         rawAttribute(tax, "TipoFactor"),
+                                                         rawAttribute(tax, "TasaOCuota"),
+                                                         rawAttribute(tax, "Base"),
+                                                         rawAttribute(tax, "Importe")};
+                values.clear();
+                for (const std::string& v : taxRow) values.push_back(v.c_str());
+                PQclear(pg.run("raw_sat_tax", values));
+            }
+            pg.exec("COMMIT");
+            xmlFreeDoc(doc);
+            const fs::path processed = invoiceFolder() / "Procesado";
+            fs::create_directories(processed);
+            fs::copy_file(path, processed / fs::path(path).filename(), fs::copy_options::overwrite_existing);
+            fs::remove(path);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kFiles);
+    fs::remove_all(invoiceFolder());
+}
+BENCHMARK(BM_RawLibpqParseAndInsert)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!serverAddress()) {
+        std::puts("bench_postgresql_documents: DOCUMENTS_TEST_POSTGRESQL names no server; nothing measured.");
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    BenchServerDatabase database;
+    server = &database;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    server = nullptr;
+    return 0;
+}
