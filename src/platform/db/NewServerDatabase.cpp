@@ -37,7 +37,7 @@ void buildServerSchema(engine::PgConnection& server, bool demo, const std::strin
     SchemaTransaction transaction(db, "new_database");
     const std::int64_t tables = db.queryInt(
         "SELECT COUNT(*) FROM pg_class WHERE relkind IN ('r', 'v', 'p') "
-        "AND relnamespace = to_regnamespace(current_schema())");
+        "AND relnamespace = to_regnamespace(current_schema()) AND relname <> 'jetcolumnspelling'");
     if (tables > 0)
         rt::raise(detail::kDatabaseError,
                   "La base de datos ya tiene tablas: el esquema de la suite solo se crea en una base de datos vacía. "

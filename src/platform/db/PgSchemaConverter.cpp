@@ -1,5 +1,6 @@
 #include "platform/db/PgSchemaConverter.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
@@ -208,6 +209,20 @@ std::string pgcQuoteLiteral(std::string_view s) {
     return out + "'";
 }
 
+// The call that records how a table's or view's definition writes its columns' names (the
+// server folds them): see jetdeclarenames of the Jet dialect.
+std::string pgcDeclareNames(const std::string& relation, const std::vector<std::string>& aliases,
+                            const std::vector<std::string>& written, bool made) {
+    auto array = [](const std::vector<std::string>& items) {
+        if (items.empty()) return std::string("'{}'::text[]");
+        std::string out = "ARRAY[";
+        for (std::size_t k = 0; k < items.size(); ++k) out += (k ? ", " : "") + pgcQuoteLiteral(items[k]);
+        return out + "]::text[]";
+    };
+    return "SELECT jetdeclarenames(" + pgcQuoteLiteral(relation) + ", " + array(aliases) + ", " + array(written) +
+           ", " + (made ? "true" : "false") + ")";
+}
+
 class PgcConverter {
 public:
     PgcConverter(PgcTokens tokens, bool keySync) : t_(std::move(tokens)), keySync_(keySync) {}
@@ -235,6 +250,11 @@ private:
     void drop(std::size_t b, std::size_t e, std::vector<std::string>& out);
     // Reads a (possibly schema-qualified) table name at i; returns the index after it.
     std::size_t tableName(std::size_t i, std::size_t e, std::string& sql) const;
+    // The name of the table at i as the server keeps it: folded, without its schema.
+    std::string relationKey(std::size_t i, std::size_t e) const;
+    // The names [b, e) writes: those after AS, and the others, each once in the order written.
+    void writtenNames(std::size_t b, std::size_t e, std::vector<std::string>& aliases,
+                      std::vector<std::string>& written) const;
 
     PgcTokens t_;
     int params_ = 0;
@@ -528,6 +548,22 @@ std::string PgcConverter::call(std::size_t nameAt, std::size_t open, std::size_t
     return name(nameAt) + "(" + joined(0) + ")";
 }
 
+std::string PgcConverter::relationKey(std::size_t i, std::size_t e) const {
+    if (i + 2 < e && pgcIsPunct(t_, i + 1, ".")) i += 2;
+    return pgcLower(t_[i].text);
+}
+
+void PgcConverter::writtenNames(std::size_t b, std::size_t e, std::vector<std::string>& aliases,
+                                std::vector<std::string>& written) const {
+    auto once = [](std::vector<std::string>& list, const std::string& name) {
+        if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+    };
+    for (std::size_t k = b; k < e; ++k) {
+        if (t_[k].kind != PgcKind::Word && t_[k].kind != PgcKind::Name) continue;
+        once(k > b && pgcIsWord(t_, k - 1, "AS") ? aliases : written, t_[k].text);
+    }
+}
+
 // One column of CREATE TABLE or ALTER TABLE ADD: name, type, constraints.
 std::string PgcConverter::columnDef(std::size_t b, std::size_t e, bool& replaceNull, std::string& column) {
     static const std::vector<std::string> kConstraint = {"CONSTRAINT", "PRIMARY", "NOT",     "NULL",       "UNIQUE",
@@ -623,14 +659,19 @@ void PgcConverter::createTable(std::size_t b, std::size_t e, std::vector<std::st
         i += 3;
     }
     std::string table;
+    const std::size_t nameAt = i;
     i = tableName(i, e, table);
+    const bool keepsNames = !temp && table.rfind("pg_temp.", 0) != 0;
     if (pgcIsWord(t_, i, "AS")) {
         out.push_back(head + table + " AS " + expr(i + 1, e));
+        std::vector<std::string> aliases, written;
+        writtenNames(i + 1, e, aliases, written);
+        if (keepsNames) out.push_back(pgcDeclareNames(relationKey(nameAt, e), aliases, written, true));
         return;
     }
     if (!pgcIsPunct(t_, i, "(")) pgcFail("CREATE TABLE sin columnas");
     const std::size_t close = pgcClosing(t_, i, e);
-    std::vector<std::string> parts, replaced;
+    std::vector<std::string> parts, replaced, columns;
     for (const auto& [pb, pe] : pgcSplitCommas(t_, i + 1, close)) {
         const std::string first = t_[pb].kind == PgcKind::Word ? pgcUpper(t_[pb].text) : "";
         if (first == "CONSTRAINT" || first == "PRIMARY" || first == "UNIQUE" || first == "CHECK" ||
@@ -645,11 +686,13 @@ void PgcConverter::createTable(std::size_t b, std::size_t e, std::vector<std::st
         std::string column;
         parts.push_back(columnDef(pb, pe, replace, column));
         if (replace) replaced.push_back(column);
+        columns.push_back(t_[pb].text);
     }
     std::string sql = head + table + " (";
     for (std::size_t k = 0; k < parts.size(); ++k) sql += (k ? ", " : "") + parts[k];
     sql += ")";
     out.push_back(sql);
+    if (keepsNames) out.push_back(pgcDeclareNames(relationKey(nameAt, e), {}, columns, true));
     for (const std::string& column : replaced)
         out.push_back("COMMENT ON COLUMN " + table + "." + column + " IS 'sqlite:replace'");
     if (!replaced.empty()) out.push_back("SELECT sqlite_keep_not_null(" + pgcQuoteLiteral(table) + ")");
@@ -658,12 +701,14 @@ void PgcConverter::createTable(std::size_t b, std::size_t e, std::vector<std::st
 void PgcConverter::alterTable(std::size_t b, std::size_t e, std::vector<std::string>& out) {
     std::string table;
     std::size_t i = tableName(b + 2, e, table);
+    const std::string relation = relationKey(b + 2, e);
     if (pgcIsWord(t_, i, "ADD")) {
         ++i;
         if (pgcIsWord(t_, i, "COLUMN")) ++i;
         bool replace = false;
         std::string column;
         out.push_back("ALTER TABLE " + table + " ADD COLUMN " + columnDef(i, e, replace, column));
+        out.push_back(pgcDeclareNames(relation, {}, {t_[i].text}, false));
         if (replace) {
             out.push_back("COMMENT ON COLUMN " + table + "." + column + " IS 'sqlite:replace'");
             out.push_back("SELECT sqlite_keep_not_null(" + pgcQuoteLiteral(table) + ")");
@@ -672,6 +717,14 @@ void PgcConverter::alterTable(std::size_t b, std::size_t e, std::vector<std::str
         return;
     }
     out.push_back("ALTER TABLE " + table + " " + expr(i, e));
+    if (!pgcIsWord(t_, i, "RENAME")) return;
+    if (pgcIsWord(t_, i + 1, "TO") && i + 2 < e) {
+        out.push_back("SELECT jetrenamenames(" + pgcQuoteLiteral(relation) + ", " +
+                      pgcQuoteLiteral(relationKey(i + 2, e)) + ")");
+        return;
+    }
+    const std::size_t to = pgcIsWord(t_, i + 1, "COLUMN") ? i + 3 : i + 2;
+    if (pgcIsWord(t_, to, "TO") && to + 1 < e) out.push_back(pgcDeclareNames(relation, {}, {t_[to + 1].text}, false));
 }
 
 void PgcConverter::drop(std::size_t b, std::size_t e, std::vector<std::string>& out) {
@@ -704,8 +757,12 @@ void PgcConverter::createView(std::size_t b, std::size_t e, std::vector<std::str
         i += 3;
     }
     std::string view;
+    const std::size_t nameAt = i;
     i = tableName(i, e, view);
     std::string sql = "CREATE VIEW " + view + " " + expr(i, e);
+    std::vector<std::string> aliases, written;
+    writtenNames(i, e, aliases, written);
+    const std::string declare = pgcDeclareNames(relationKey(nameAt, e), aliases, written, true);
     // SQLite reads a view's "*" when the view runs, the server when it is made: such a view keeps
     // its text, to be made again when its table gets a column (sqlite_refresh_views).
     bool star = false;
@@ -717,12 +774,14 @@ void PgcConverter::createView(std::size_t b, std::size_t e, std::vector<std::str
     if (!ifNotExists) {
         out.push_back(sql);
         if (!comment.empty()) out.push_back(comment);
+        out.push_back(declare);
         return;
     }
+    // The names are those of the text that made the view, when this one did not.
     out.push_back("DO $sqlite_view$ BEGIN IF to_regclass(" + pgcQuoteLiteral(view) +
                   ") IS NULL THEN EXECUTE $sqlite_def$" + sql + "$sqlite_def$; " +
-                  (comment.empty() ? std::string() : "EXECUTE $sqlite_def$" + comment + "$sqlite_def$; ") +
-                  "END IF; END $sqlite_view$");
+                  (comment.empty() ? std::string() : "EXECUTE $sqlite_def$" + comment + "$sqlite_def$; ") + "PERFORM " +
+                  declare.substr(std::string_view("SELECT ").size()) + "; END IF; END $sqlite_view$");
 }
 
 void PgcConverter::createTrigger(std::size_t b, std::size_t e, std::vector<std::string>& out) {

@@ -100,7 +100,181 @@ BEGIN
     RETURN r;
 END $$;
 
--- printf with one value: %d, %s and %.Nf (rounded half away from zero), with % written %%.
+-- The exact value of a real, in decimal (2^-n written as 5^n / 10^n).
+CREATE OR REPLACE FUNCTION sqlite_exact_real(v double precision) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    bits bytea := float8send(v);
+    biased integer := ((get_byte(bits, 0) & 127) << 4) | (get_byte(bits, 1) >> 4);
+    mantissa bigint := 0;
+    shift integer;
+    a numeric;
+BEGIN
+    FOR i IN 1..7 LOOP
+        mantissa := (mantissa << 8) | get_byte(bits, i);
+    END LOOP;
+    mantissa := mantissa & 4503599627370495;
+    IF biased > 0 THEN
+        mantissa := mantissa | 4503599627370496;
+    END IF;
+    shift := 1075 - greatest(biased, 1);
+    a := CASE WHEN shift <= 0 THEN mantissa * trunc(2::numeric ^ (-shift))
+              ELSE round(mantissa * trunc(5::numeric ^ shift), shift) / trunc(10::numeric ^ shift) END;
+    RETURN CASE WHEN get_byte(bits, 0) >= 128 THEN -a ELSE a END;
+END $$;
+
+-- x rounded to a binary mantissa of `bits` bits, to nearest with ties to even, as the processor
+-- rounds: 64 bits for the extended reals SQLite's printf computes with, 53 for a real.
+CREATE OR REPLACE FUNCTION sqlite_binary_round(x numeric, bits integer) RETURNS numeric
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    a numeric := abs(x);
+    e integer;
+    k integer;
+    p numeric;
+    q numeric;
+    f numeric;
+    twice numeric;  -- twice what lies below the last bit kept, against that bit's unit
+    unit numeric := 1;
+    r numeric;
+BEGIN
+    IF a = 0 THEN
+        RETURN x;
+    END IF;
+    -- a's binary exponent: guessed from its decimal one, set right against exact powers of two.
+    e := floor(3.3219280948873623 * CASE WHEN a >= 1 THEN length(trunc(a)::text) - 1
+                                         ELSE -1 - length(substring(a::text FROM '^0\.(0*)')) END)::integer;
+    WHILE (CASE WHEN e >= 0 THEN a < trunc(2::numeric ^ e) ELSE a * trunc(2::numeric ^ (-e)) < 1 END) LOOP
+        e := e - 1;
+    END LOOP;
+    WHILE (CASE WHEN e + 1 >= 0 THEN a >= trunc(2::numeric ^ (e + 1)) ELSE a * trunc(2::numeric ^ (-e - 1)) >= 1 END) LOOP
+        e := e + 1;
+    END LOOP;
+    k := bits - 1 - e;
+    IF k >= 0 THEN
+        p := trunc(2::numeric ^ k);
+        q := a * p;
+        f := floor(q);
+        twice := (q - f) * 2;
+    ELSE
+        p := trunc(2::numeric ^ (-k));
+        f := div(a, p);
+        twice := (a - f * p) * 2;
+        unit := p;
+    END IF;
+    IF twice > unit OR (twice = unit AND mod(f, 2) = 1) THEN
+        f := f + 1;
+    END IF;
+    r := CASE WHEN k >= 0 THEN round(f * trunc(5::numeric ^ k), k) / trunc(10::numeric ^ k) ELSE f * p END;
+    RETURN CASE WHEN x < 0 THEN -r ELSE r END;
+END $$;
+
+-- A real written with `places` decimals as SQLite's printf writes it (%.Nf), step by step as
+-- SQLite computes it in extended reals: half a unit of the last place added, with 3e-16 of the
+-- value where the places asked lie within its first 15 digits (so that a decimal half stored a hair
+-- below itself rounds up too), then the digits read off one by one, no more than 16 significant
+-- ones; a negative value keeps its sign even when it comes out as zero.
+CREATE OR REPLACE FUNCTION sqlite_printf_fixed(v double precision, places integer) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    x numeric;  -- the extended real being written
+    rounder double precision;
+    r numeric;
+    idx integer := places & 4095;
+    bits bytea := float8send(v);
+    biased integer := ((get_byte(bits, 0) & 127) << 4) | (get_byte(bits, 1) >> 4);
+    scale numeric := 1;
+    big numeric := sqlite_exact_real(1e100);
+    tiny numeric := sqlite_exact_real(1e-8);
+    exponent integer := 0;
+    significant integer := 16;
+    written text := CASE WHEN v < 0 THEN '-' ELSE '' END;
+    e2 integer;
+    remaining integer := places;
+    d integer;
+BEGIN
+    IF v IS NULL OR places IS NULL THEN
+        RETURN NULL;
+    ELSIF v = 'NaN' THEN
+        RETURN 'NaN';
+    ELSIF v = 'Infinity' OR v = '-Infinity' THEN
+        RETURN written || 'Inf';
+    END IF;
+    x := abs(sqlite_exact_real(v));
+    rounder := (ARRAY[5.0e-01, 5.0e-02, 5.0e-03, 5.0e-04, 5.0e-05, 5.0e-06, 5.0e-07, 5.0e-08, 5.0e-09,
+                      5.0e-10]::double precision[])[idx % 10 + 1];
+    WHILE idx >= 10 LOOP
+        rounder := rounder * 1.0e-10;
+        idx := idx - 10;
+    END LOOP;
+    r := sqlite_exact_real(rounder);
+    IF places + (biased - 1023) / 3 < 15 THEN
+        r := sqlite_binary_round(
+            sqlite_binary_round(r + sqlite_binary_round(x * sqlite_exact_real(3e-16), 64), 64), 53);
+    END IF;
+    x := sqlite_binary_round(x + r, 64);
+    IF x > 0 THEN
+        WHILE x >= sqlite_binary_round(big * scale, 64) AND exponent <= 350 LOOP
+            scale := sqlite_binary_round(scale * big, 64);
+            exponent := exponent + 100;
+        END LOOP;
+        WHILE x >= sqlite_binary_round(1e10 * scale, 64) AND exponent <= 350 LOOP
+            scale := sqlite_binary_round(scale * 1e10, 64);
+            exponent := exponent + 10;
+        END LOOP;
+        WHILE x >= sqlite_binary_round(10 * scale, 64) AND exponent <= 350 LOOP
+            scale := sqlite_binary_round(scale * 10, 64);
+            exponent := exponent + 1;
+        END LOOP;
+        x := sqlite_binary_round(round(x, 80) / scale, 64);
+        WHILE x < tiny LOOP
+            x := sqlite_binary_round(x * 100000000, 64);
+            exponent := exponent - 8;
+        END LOOP;
+        WHILE x < 1 LOOP
+            x := sqlite_binary_round(x * 10, 64);
+            exponent := exponent - 1;
+        END LOOP;
+    END IF;
+    e2 := exponent;
+    IF e2 < 0 THEN
+        written := written || '0';
+    END IF;
+    WHILE e2 >= 0 LOOP
+        IF significant <= 0 THEN
+            written := written || '0';
+        ELSE
+            significant := significant - 1;
+            d := trunc(x)::integer;
+            x := sqlite_binary_round((x - d) * 10, 64);
+            written := written || d::text;
+        END IF;
+        e2 := e2 - 1;
+    END LOOP;
+    IF places > 0 THEN
+        written := written || '.';
+    END IF;
+    e2 := e2 + 1;
+    WHILE e2 < 0 LOOP
+        written := written || '0';
+        remaining := remaining - 1;
+        e2 := e2 + 1;
+    END LOOP;
+    WHILE remaining > 0 LOOP
+        IF significant <= 0 THEN
+            written := written || '0';
+        ELSE
+            significant := significant - 1;
+            d := trunc(x)::integer;
+            x := sqlite_binary_round((x - d) * 10, 64);
+            written := written || d::text;
+        END IF;
+        remaining := remaining - 1;
+    END LOOP;
+    RETURN written;
+END $$;
+
+-- printf with one value: %d, %s and %.Nf (see sqlite_printf_fixed), with % written %%.
 CREATE OR REPLACE FUNCTION sqlite_printf(fmt text, x text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
 DECLARE
@@ -119,7 +293,7 @@ BEGIN
                    CASE conversion[3]
                        WHEN 's' THEN coalesce(x, '')
                        WHEN 'd' THEN sqlite_cast_integer(coalesce(x, '0'))::text
-                       ELSE round(sqlite_cast_real(coalesce(x, '0'))::numeric, places)::text END), '%%', '%');
+                       ELSE sqlite_printf_fixed(sqlite_cast_real(coalesce(x, '0')), places) END), '%%', '%');
 END $$;
 CREATE OR REPLACE FUNCTION sqlite_printf(fmt text, x double precision) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT sqlite_printf(fmt, x::text) $$;
@@ -227,7 +401,7 @@ BEGIN
 END $$;
 
 -- The views that read a table with "*" (their text kept in their comment) made again, so that
--- they show a column just added to it.
+-- they show a column just added to it, under its declared name.
 CREATE OR REPLACE FUNCTION sqlite_refresh_views(target regclass) RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -238,6 +412,8 @@ BEGIN
              WHERE d.refobjid = target AND w.ev_class <> target LOOP
         IF r.note LIKE 'sqlite:%' THEN
             EXECUTE format('CREATE OR REPLACE VIEW %s AS %s', r.view_oid::regclass, substr(r.note, 8));
+            -- the column it shows now is named as its table declares it
+            PERFORM jetdeclarenames((SELECT relname::text FROM pg_class WHERE oid = r.view_oid), '{}', '{}', false);
         END IF;
     END LOOP;
 END $$;

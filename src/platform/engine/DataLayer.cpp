@@ -1,5 +1,6 @@
 #include "platform/engine/DataLayer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -106,6 +107,55 @@ std::string uriPath(std::string_view uri) {
 // The key of a server column's origin: its relation and column numbers.
 std::uint64_t serverOriginKey(unsigned relation, int column) {
     return (static_cast<std::uint64_t>(relation) << 16) | static_cast<std::uint16_t>(column);
+}
+
+// A name as the server folds one written without quotes: its ASCII letters lowered.
+std::string serverFoldedName(std::string_view name) {
+    std::string out(name);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+}
+
+bool serverFoldsTo(std::string_view name, std::string_view folded) {
+    if (name.size() != folded.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c) != folded[i]) return false;
+    }
+    return true;
+}
+
+// The name a database file gives the column the server names `got` (folded): the alias the
+// statement writes for it; else, for a column read from a table or view under its own name
+// (`declared` is then the name the table or view declares, "" for one in lower case), that name;
+// else the name as the statement writes it, else the dialect's own name of an unnamed expression
+// (Expr1000…).
+std::string fileColumnName(const std::string& got, const std::string* declared, const WrittenNames& written) {
+    for (const std::string& alias : written.aliases)
+        if (serverFoldsTo(alias, got)) return alias;
+    if (declared) return declared->empty() ? got : *declared;
+    for (const std::string& name : written.names)
+        if (serverFoldsTo(name, got)) return name;
+    if (got.size() > 4 && got.starts_with("expr") &&
+        std::all_of(got.begin() + 4, got.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "Expr" + got.substr(4);
+    return got;
+}
+
+// Texts as a PostgreSQL array literal of text, each element quoted.
+std::string serverTextArray(const std::vector<std::string>& items) {
+    std::string out = "{";
+    for (const std::string& item : items) {
+        if (out.size() > 1) out += ',';
+        out += '"';
+        for (char c : item) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
 }
 
 }  // namespace
@@ -529,6 +579,7 @@ void DataLayer::Impl::schemaChanged() {
     serverOrigins_.clear();
     serverViews_.clear();
     serverColumns_.clear();
+    if (spellingTable_ == 0) spellingTable_ = -1;  // an upgrade may have made it
     ++generation_;
     for (auto it = statements_.begin(); it != statements_.end();) {
         if (sqlite3_stmt_busy(it->second.stmt)) {
@@ -676,15 +727,23 @@ std::shared_ptr<const ColumnSet> DataLayer::Impl::serverColumnSet(std::string_vi
             !serverOrigins_.contains(serverOriginKey(got.tables[i], got.tableColumns[i])))
             unknown.emplace_back(got.tables[i], got.tableColumns[i]);
     if (!unknown.empty()) learnServerOrigins(unknown, 0);
+    // The server folds the names: each column is named as the statement and the schema write it.
+    const WrittenNames written = writtenNames(text, [this](std::string_view name) -> std::optional<std::string> {
+        auto v = views.find(nameKey(name));
+        if (v == views.end()) return std::nullopt;
+        return v->second;
+    });
     for (std::size_t i = 0; i < n; ++i) {
         ColumnInfo c;
-        c.name = got.names[i];
+        const std::string* declared = nullptr;
         if (got.tables[i] != 0 && got.tableColumns[i] > 0) {
             const ServerOrigin& origin = serverOrigins_.at(serverOriginKey(got.tables[i], got.tableColumns[i]));
             c.table = origin.table;
             c.column = origin.column;
             c.declaredType = origin.type;
+            if (origin.name == got.names[i]) declared = &origin.spelling;
         }
+        c.name = fileColumnName(got.names[i], declared, written);
         const int first = set->byName.emplace(nameKey(c.name), static_cast<int>(i)).first->second;
         set->byExact.emplace(c.name, first);
         set->declaredTypes.push_back(c.declaredType);
@@ -702,10 +761,15 @@ void DataLayer::Impl::learnServerOrigins(const std::vector<std::pair<unsigned, i
         relations += (relations.size() > 1 ? "," : "") + std::to_string(relation);
         columns += (columns.size() > 1 ? "," : "") + std::to_string(column);
     }
+    const bool spellings = serverKeepsSpellings();
     PgRows about = server->queryNative(
-        "SELECT w.rel::bigint, w.col::integer, c.relname, c.relkind::text, a.attname, "
-        "format_type(a.atttypid, a.atttypmod) FROM unnest($1::oid[], $2::int2[]) AS w(rel, col) "
-        "JOIN pg_class c ON c.oid = w.rel JOIN pg_attribute a ON a.attrelid = w.rel AND a.attnum = w.col",
+        std::string("SELECT w.rel::bigint, w.col::integer, c.relname, c.relkind::text, a.attname, "
+                    "format_type(a.atttypid, a.atttypmod), ") +
+            (spellings ? "s.spelling" : "NULL::text") +
+            " FROM unnest($1::oid[], $2::int2[]) AS w(rel, col) "
+            "JOIN pg_class c ON c.oid = w.rel JOIN pg_attribute a ON a.attrelid = w.rel AND a.attnum = w.col" +
+            (spellings ? " LEFT JOIN jetcolumnspelling s ON s.relname = c.relname::text AND s.attname = a.attname::text"
+                       : ""),
         {rt::Variant(relations + "}"), rt::Variant(columns + "}")});
     struct ThroughView {
         std::uint64_t key;
@@ -720,6 +784,8 @@ void DataLayer::Impl::learnServerOrigins(const std::vector<std::pair<unsigned, i
         const std::string kind = storedText(row[3]);
         ServerOrigin origin;
         origin.type = sql::typeFromDeclared(storedText(row[5]).c_str());
+        origin.name = storedText(row[4]);
+        if (!row[6].isNull()) origin.spelling = storedText(row[6]);
         if (kind == "r" || kind == "p") {
             origin.table = storedText(row[2]);
             origin.column = storedText(row[4]);
@@ -914,8 +980,33 @@ int DataLayer::Impl::serverExecute(std::string_view jet, const Params& params) {
         if (info && info->integerKey) return server->insertReturning(jet, info->key[0], params, lastInsert);
     }
     const int changed = server->execute(jet, params);
+    if (word == "CREATE" || word == "ALTER") recordServerSpellings(jet);
     if (word == "CREATE" || word == "ALTER" || word == "DROP") schemaChanged();
     return changed;
+}
+
+bool DataLayer::Impl::serverKeepsSpellings() {
+    if (spellingTable_ < 0)
+        spellingTable_ =
+            server->queryNative("SELECT to_regclass('jetcolumnspelling') IS NOT NULL").rows.at(0).at(0).toDouble() != 0
+                ? 1
+                : 0;
+    return spellingTable_ == 1;
+}
+
+void DataLayer::Impl::recordServerSpellings(std::string_view jet) {
+    const DeclaredRelation relation = declaredRelation(jet);
+    if (relation.name.empty() || !serverKeepsSpellings()) return;
+    if (!relation.renamedTo.empty()) {
+        server->queryNative("SELECT jetrenamenames($1, $2)", {rt::Variant(serverFoldedName(relation.name)),
+                                                              rt::Variant(serverFoldedName(relation.renamedTo))});
+        return;
+    }
+    server->queryNative(
+        "SELECT jetdeclarenames($1, $2::text[], $3::text[], $4::boolean)",
+        {rt::Variant(serverFoldedName(relation.name)), rt::Variant(serverTextArray(relation.columns.aliases)),
+         rt::Variant(serverTextArray(relation.columns.names)),
+         rt::Variant(std::string(relation.made ? "true" : "false"))});
 }
 
 RecordsetRef DataLayer::Impl::open(std::string_view text, bool updatable, const Params& params,

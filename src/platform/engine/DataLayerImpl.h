@@ -185,6 +185,8 @@ struct DataLayer::Impl {
         std::string table;
         std::string column;
         int type = 0;
+        std::string name;      // the column's name in the table or view the server traced it to
+        std::string spelling;  // that name as the table or view declares it, "" when in lower case
     };
     // Learns the origins of these (relation, column) pairs in one look-up of the catalogue, the
     // views among them traced down to their tables.
@@ -195,6 +197,10 @@ struct DataLayer::Impl {
     std::int32_t serverReserveKey(const TableInfo& table);
     // A statement on the server; an INSERT into a table with an integer key keeps the new key.
     int serverExecute(std::string_view jet, const Params& params);
+    // Whether the server's schema keeps its columns' names as declared (jetcolumnspelling).
+    bool serverKeepsSpellings();
+    // After a CREATE TABLE, CREATE VIEW or ALTER TABLE: the names its columns are declared with.
+    void recordServerSpellings(std::string_view jet);
     std::int64_t lastInsert = 0;  // the server's last new key (the file asks SQLite)
     // Bumped whenever a cached statement or the table facts are dropped: what was worked out
     // from them is then worked out again.
@@ -248,6 +254,7 @@ private:
     };
     std::unordered_map<std::string, ServerColumns, TextHash, std::equal_to<>> serverColumns_;
     bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
+    int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
     struct KeyState {
         std::shared_ptr<const TableInfo> table;
         sqlite3_int64 last = 0;     // last key handed out

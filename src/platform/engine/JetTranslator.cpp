@@ -1887,6 +1887,121 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views,
     return tr;
 }
 
+namespace {
+
+// The names of tokens [b, e): after AS an alias, else a name unless a clause word.
+void collectWrittenNames(const Toks& v, std::size_t b, std::size_t e, WrittenNames& out) {
+    for (std::size_t i = b; i < e; ++i) {
+        const Tok& t = v[i];
+        if (t.k != K::Word && t.k != K::Bracket) continue;
+        if (t.k == K::Word && isClauseWord(t)) continue;
+        const bool alias = i > 0 && isWord(v[i - 1], "AS");
+        (alias ? out.aliases : out.names).push_back(t.t);
+    }
+}
+
+// The tokens of a statement, without its trailing ";"; none when the text cannot be read.
+Toks statementTokens(std::string_view sql) {
+    int count = 0;
+    Toks v;
+    try {
+        v = tokenize(sql, count);
+    } catch (const rt::Error&) {
+        return {};
+    }
+    while (!v.empty() && v.back().k == K::Semi) v.pop_back();
+    return v;
+}
+
+bool isNameToken(const Toks& v, std::size_t i) {
+    return i < v.size() && (v[i].k == K::Bracket || (v[i].k == K::Word && !isClauseWord(v[i])));
+}
+
+// A table name at i, schema-qualified or not: its last part; `i` moves past it.
+std::string relationNameAt(const Toks& v, std::size_t& i) {
+    if (!isNameToken(v, i)) return {};
+    std::string name = v[i++].t;
+    while (i + 1 < v.size() && v[i].k == K::Dot && isNameToken(v, i + 1)) {
+        name = v[i + 1].t;
+        i += 2;
+    }
+    return name;
+}
+
+}  // namespace
+
+WrittenNames writtenNames(std::string_view sql, const ParameterViewLookup& views) {
+    WrittenNames out;
+    Toks v = statementTokens(sql);
+    for (std::size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i].k == K::Bracket && v[i + 1].k == K::Bracket) {
+            bool used = false;
+            try {
+                v = substituteParameterViews(v, views, used);
+            } catch (const rt::Error&) {  // an unknown view: its own names are not known
+            }
+            break;
+        }
+    collectWrittenNames(v, 0, v.size(), out);
+    return out;
+}
+
+DeclaredRelation declaredRelation(std::string_view sql) {
+    DeclaredRelation out;
+    const Toks v = statementTokens(sql);
+    std::size_t i = 1;
+    if (!v.empty() && isWord(v[0], "CREATE")) {
+        if (isWord(v[i], "TEMP") || isWord(v[i], "TEMPORARY")) ++i;
+        const bool view = i < v.size() && isWord(v[i], "VIEW");
+        if (i >= v.size() || !(view || isWord(v[i], "TABLE"))) return out;
+        ++i;
+        if (i + 2 < v.size() && isWord(v[i], "IF") && isWord(v[i + 1], "NOT") && isWord(v[i + 2], "EXISTS")) i += 3;
+        std::string name = relationNameAt(v, i);
+        if (name.empty()) return out;
+        if (view || (i < v.size() && isWord(v[i], "AS"))) {
+            collectWrittenNames(v, i, v.size(), out.columns);
+        } else if (i < v.size() && v[i].k == K::LParen) {
+            // Each column definition starts with its name; table constraints start with a word of their own.
+            const std::size_t close = matchParen(v, i);
+            for (std::size_t k = i + 1; k < close;) {
+                if (isNameToken(v, k) && !isWord(v[k], "CONSTRAINT") && !isWord(v[k], "CHECK") &&
+                    !isWord(v[k], "FOREIGN"))
+                    out.columns.names.push_back(v[k].t);
+                while (k < close && v[k].k != K::Comma) k = itemEnd(v, k);
+                ++k;
+            }
+        }
+        out.name = std::move(name);
+        out.made = true;
+        return out;
+    }
+    if (v.size() < 3 || !isWord(v[0], "ALTER") || !isWord(v[1], "TABLE")) return out;
+    i = 2;
+    std::string name = relationNameAt(v, i);
+    if (name.empty() || i >= v.size()) return out;
+    if (isWord(v[i], "ADD")) {
+        ++i;
+        if (i < v.size() && isWord(v[i], "COLUMN")) ++i;
+        if (!isNameToken(v, i)) return out;
+        out.columns.names.push_back(v[i].t);
+    } else if (isWord(v[i], "RENAME")) {
+        ++i;
+        if (i < v.size() && isWord(v[i], "TO")) {
+            ++i;
+            out.renamedTo = relationNameAt(v, i);
+            if (out.renamedTo.empty()) return out;
+        } else {
+            if (i < v.size() && isWord(v[i], "COLUMN")) ++i;
+            if (i + 2 >= v.size() || !isWord(v[i + 1], "TO") || !isNameToken(v, i + 2)) return out;
+            out.columns.names.push_back(v[i + 2].t);
+        }
+    } else {
+        return out;
+    }
+    out.name = std::move(name);
+    return out;
+}
+
 bool isDialectTextType(std::string_view typeWord) {
     static const std::unordered_set<std::string> types = {"TEXT",  "VARCHAR",  "CHAR",     "CHARACTER",
                                                           "MEMO",  "LONGTEXT", "STRING",   "NVARCHAR",

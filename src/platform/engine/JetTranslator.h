@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -54,5 +55,27 @@ bool isDialectTextType(std::string_view typeWord);
 
 // A bare table name ("docDocument", "[docDocument Extra]"): the name, else "".
 std::string bareTableName(std::string_view sql);
+
+// The names a statement writes, as it writes them: the name after each AS (column and table
+// aliases), and every other word or [bracketed] name that is not a clause word, each list in the
+// order written. A parameter view the statement names counts with its text. Where a server folds
+// names to lower case, the names its rows come back with are spelled again from these.
+struct WrittenNames {
+    std::vector<std::string> aliases;
+    std::vector<std::string> names;
+};
+WrittenNames writtenNames(std::string_view sql, const ParameterViewLookup& views = {});
+
+// The table or view a CREATE TABLE, CREATE VIEW or ALTER TABLE statement makes or changes, with
+// the names of its columns as the statement writes them: a table's columns as declared (ALTER
+// TABLE … ADD: the column added, RENAME COLUMN: its new name), a view's the names its query
+// writes. `name` is "" for any other statement.
+struct DeclaredRelation {
+    std::string name;       // as written
+    std::string renamedTo;  // ALTER TABLE … RENAME TO: the new name
+    bool made = false;      // CREATE: the relation is new
+    WrittenNames columns;
+};
+DeclaredRelation declaredRelation(std::string_view sql);
 
 }  // namespace engine

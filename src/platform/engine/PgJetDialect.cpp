@@ -126,6 +126,30 @@ AS $$ SELECT CASE WHEN a IS NULL OR b IS NULL THEN NULL
                   ELSE coalesce(nullif(strpos(lower(substr(a, round(st)::integer) COLLATE "und-x-icu"),
                                               lower(b COLLATE "und-x-icu")), 0) + round(st)::integer - 1, 0) END $$;
 
+-- Chr(n): the character of code n (rounded as CLng rounds), 128 to 159 read as Windows-1252 as
+-- Jet reads them; a code that is no character is refused as the file refuses it.
+CREATE OR REPLACE FUNCTION jetchr(n double precision) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $$
+DECLARE
+    c integer;
+BEGIN
+    IF n IS NULL THEN
+        RETURN NULL;
+    END IF;
+    c := round(n)::integer;
+    IF c < 1 OR c > 1114111 OR c BETWEEN 55296 AND 57343 THEN
+        RAISE EXCEPTION 'Llamada o argumento no válido';
+    END IF;
+    IF c BETWEEN 128 AND 159 THEN
+        c := coalesce((ARRAY[8364, NULL, 8218, 402, 8222, 8230, 8224, 8225, 710, 8240, 352, 8249, 338, NULL, 381, NULL,
+                             NULL, 8216, 8217, 8220, 8221, 8226, 8211, 8212, 732, 8482, 353, 8250, 339, NULL, 382,
+                             376])[c - 127], c);
+    END IF;
+    RETURN chr(c);
+END $$;
+CREATE OR REPLACE FUNCTION jetchr(n text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT jetchr(trim(n)::double precision) $$;
+
 -- Dates, kept as text.
 CREATE OR REPLACE FUNCTION jetyear(d text) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT extract(year FROM d::timestamp)::integer $$;
@@ -247,6 +271,71 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT jetgroupconcat(acc, x, ',') $$
 CREATE OR REPLACE AGGREGATE group_concat(anyelement) (SFUNC = jetgroupconcat, STYPE = text);
 CREATE OR REPLACE AGGREGATE group_concat(anyelement, text) (SFUNC = jetgroupconcat, STYPE = text);
 
+-- The names of the columns of the schema's tables and views as their definitions write them (the
+-- server folds the names written without quotes to lower case), from which the data layer gives
+-- a query's columns the names a database file gives them: a row for each column whose name is
+-- not written in lower case.
+CREATE TABLE IF NOT EXISTS jetcolumnspelling (
+    relname text NOT NULL,
+    attname text NOT NULL,
+    spelling text NOT NULL,
+    PRIMARY KEY (relname, attname));
+
+-- Records how the definition of the table or view `rel` (its folded name) writes its columns: each
+-- takes the first of `aliases` that folds to its name, else (a view's column) the spelling of the
+-- column it reads, else the first of `written` that does. `made`: the relation was just made, so
+-- what was recorded under its name before goes.
+CREATE OR REPLACE FUNCTION jetdeclarenames(rel text, aliases text[], written text[], made boolean) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    target regclass := to_regclass(quote_ident(rel));
+    isview boolean;
+    r record;
+    chosen text;
+BEGIN
+    IF made THEN
+        DELETE FROM jetcolumnspelling WHERE relname = rel;
+    END IF;
+    IF target IS NULL THEN
+        RETURN;
+    END IF;
+    isview := (SELECT relkind = 'v' FROM pg_class WHERE oid = target);
+    FOR r IN SELECT a.attname::text AS attname FROM pg_attribute a
+             WHERE a.attrelid = target AND a.attnum > 0 AND NOT a.attisdropped LOOP
+        chosen := (SELECT x.w FROM unnest(aliases) WITH ORDINALITY AS x(w, o)
+                   WHERE lower(x.w COLLATE "C") = r.attname ORDER BY x.o LIMIT 1);
+        IF chosen IS NULL AND isview THEN
+            chosen := (SELECT s.spelling FROM pg_rewrite w
+                       JOIN pg_depend d ON d.classid = 'pg_rewrite'::regclass AND d.objid = w.oid
+                       JOIN pg_class c ON c.oid = d.refobjid
+                       JOIN pg_attribute b ON b.attrelid = d.refobjid AND b.attnum = d.refobjsubid
+                       JOIN jetcolumnspelling s ON s.relname = c.relname::text AND s.attname = b.attname::text
+                       WHERE w.ev_class = target AND d.refobjid <> target AND b.attname::text = r.attname
+                       ORDER BY d.refobjid LIMIT 1);
+        END IF;
+        IF chosen IS NULL THEN
+            chosen := (SELECT x.w FROM unnest(written) WITH ORDINALITY AS x(w, o)
+                       WHERE lower(x.w COLLATE "C") = r.attname ORDER BY x.o LIMIT 1);
+        END IF;
+        IF chosen IS NOT NULL THEN
+            DELETE FROM jetcolumnspelling WHERE relname = rel AND attname = r.attname;
+            IF chosen <> r.attname THEN
+                INSERT INTO jetcolumnspelling (relname, attname, spelling) VALUES (rel, r.attname, chosen);
+            END IF;
+        END IF;
+    END LOOP;
+END $$;
+
+-- A table renamed: its columns' spellings go with it.
+CREATE OR REPLACE FUNCTION jetrenamenames(old text, new text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF old <> new THEN
+        DELETE FROM jetcolumnspelling WHERE relname = new;
+        UPDATE jetcolumnspelling SET relname = new WHERE relname = old;
+    END IF;
+END $$;
+
 -- The engine's own look-ups of what the database holds: the tables and views of the schema, and
 -- the columns of one (its key columns numbered from 1 in key order, 0 for the others).
 -- The translation reads sqlite_master as jetschemaobjects().
@@ -262,12 +351,13 @@ AS $$ SELECT CASE c.relkind WHEN 'v' THEN 'view' WHEN 'i' THEN 'index' ELSE 'tab
 CREATE OR REPLACE FUNCTION pragma_table_info(t text)
 RETURNS TABLE (cid integer, name text, type text, notnull integer, dflt_value text, pk integer)
 LANGUAGE sql STABLE
-AS $$ SELECT (a.attnum - 1)::integer, a.attname::text, format_type(a.atttypid, a.atttypmod),
+AS $$ SELECT (a.attnum - 1)::integer, coalesce(s.spelling, a.attname::text), format_type(a.atttypid, a.atttypmod),
              a.attnotnull::integer, pg_get_expr(d.adbin, d.adrelid),
              coalesce(array_position(i.indkey::int2[], a.attnum) + 1, 0)::integer
       FROM pg_attribute a
       LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
       LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary
+      LEFT JOIN jetcolumnspelling s ON s.relname = lower(t COLLATE "C") AND s.attname = a.attname::text
       WHERE a.attrelid = to_regclass(quote_ident(lower(t))) AND a.attnum > 0 AND NOT a.attisdropped
       ORDER BY a.attnum $$;
 )SQL";

@@ -18,7 +18,7 @@
 namespace servercmp {
 
 struct Rows {
-    std::vector<std::string> columns;  // names folded to lower case (the server folds them)
+    std::vector<std::string> columns;  // the fields' names
     std::vector<std::string> rows;     // each row's values joined with " | "
     std::string failure;               // the database's message when the query could not run
 };
@@ -61,11 +61,7 @@ inline Rows read(engine::DataLayer& db, const std::string& sql, const Replacemen
         db.Dispose(rs);
         return out;
     }
-    for (int i = 0; i < rs->fieldCount(); ++i) {
-        std::string name = rs->fieldName(i);
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        out.columns.push_back(name);
-    }
+    for (int i = 0; i < rs->fieldCount(); ++i) out.columns.push_back(rs->fieldName(i));
     for (; !rs->eof(); rs->MoveNext()) {
         std::string row;
         for (int i = 0; i < rs->fieldCount(); ++i) row += (i ? " | " : "") + cellText(rs->value(i), replacements);

@@ -64,6 +64,28 @@ const ScriptCase kCases[] = {
      // ("0001" and "2.50" read as the numbers they hold)
      {"1 | 1 | AB | BC | 2.5 | 3 | 1.23 | 0 | 7 | Null |  | 3",
       "2 | 2 | AB | BC | -0.5 | -1 | 1.23 | 12 | -1 | 12.7 | 12.7abc | 3"}},
+    {"printf writes reals as SQLite does: halves and a hair below them, signs of zero, 16 digits",
+     "CREATE TABLE pf (k INTEGER, r REAL);"
+     "INSERT INTO pf VALUES (1, 2.5), (2, 0.125), (3, -0.001), (4, 0.125 - 1.0 / 72057594037927936),"
+     " (5, 1.5 - 1.0 / 4503599627370496), (6, 29574963966907.125), (7, 2.675);"
+     "CREATE VIEW vpf AS SELECT k, '[' || printf('%.2f', r) || ']' AS TwoPlaces,"
+     " '[' || printf('%.0f', r) || ']' AS NoPlaces, '[' || printf('%.1f', r * 3) || ']' AS Tripled FROM pf;",
+     "SELECT * FROM vpf",
+     {"1 | [2.50] | [3] | [7.5]", "2 | [0.13] | [0] | [0.4]", "3 | [-0.00] | [-0] | [-0.0]", "4 | [0.13] | [0] | [0.4]",
+      "5 | [1.50] | [2] | [4.5]", "6 | [29574963966907.12] | [29574963966907] | [88724891900721.4]",
+      "7 | [2.68] | [3] | [8.0]"}},
+    {"columns named as the script declares them: tables, a column added, a table and a column renamed, views",
+     "CREATE TABLE docThing (ThingID INTEGER PRIMARY KEY, [Folio Text] TEXT, Total REAL, lower_case INTEGER);"
+     "INSERT INTO docThing VALUES (1, 'A-1', 10, 0);"
+     "CREATE VIEW vwThing AS SELECT t.thingid, total AS Amount, t.Total * 2 AS Twice, \"folio text\" FROM docThing t;"
+     "ALTER TABLE docThing ADD COLUMN AddedLater TEXT;"
+     "CREATE TABLE docPartNew (PartID INTEGER PRIMARY KEY, OwnerID INTEGER, NewName TEXT);"
+     "INSERT INTO docPartNew VALUES (5, 1, 'x');"
+     "ALTER TABLE docPartNew RENAME TO docPart; ALTER TABLE docPart RENAME COLUMN NewName TO Renamed;"
+     "CREATE VIEW vwBoth AS SELECT d.*, v.Amount, v.twice, v.\"FOLIO TEXT\" AS FolioAgain, p.*"
+     " FROM docThing AS d, vwThing AS v, docPart AS p;",
+     "SELECT * FROM vwBoth",
+     {"1 | A-1 | 10 | 0 | Null | 10 | 20 | A-1 | 5 | 1 | x"}},
     {"IS compares with Null as a value; MAX of several values is Null when one is",
      "CREATE TABLE n (k INTEGER, a INTEGER, b INTEGER);"
      "INSERT INTO n VALUES (1, NULL, NULL), (2, 1, NULL), (3, 2, 2), (4, 3, 1);"

@@ -70,7 +70,7 @@ TEST(DataLayerOnServer, TablesViewsAndColumnsAreLookedUpInTheCatalogue) {
     EXPECT_TRUE(engine::FieldExistsInTable(db, "Body", "docNote"));
     EXPECT_FALSE(engine::FieldExistsInTable(db, "Title", "docNote"));
     EXPECT_EQ(dltest::rows(db, "SELECT name, pk FROM pragma_table_info(?) ORDER BY cid", {rt::Variant("docNote")}),
-              (Rows{{"noteid", "1"}, {"body", "0"}}));
+              (Rows{{"NoteID", "1"}, {"Body", "0"}}));
     EXPECT_EQ(dltest::rows(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", {rt::Variant("VWNOTE")}),
               (Rows{{"view"}}));
 }

@@ -24,6 +24,17 @@ public:
     virtual Rows rowsWithParameter(const std::string& jet, const rt::Variant& value) = 0;
     virtual void registerParameterView(const std::string& name, const std::string& sql) = 0;
     virtual std::string translate(const std::string& jet) = 0;
+    virtual engine::DataLayer& layer() = 0;
+
+    // The names of the fields of the statement's recordset (its parameter view's value bound).
+    std::vector<std::string> fieldNames(const std::string& jet, const rt::Variant* value = nullptr) {
+        auto rs = value ? layer().GetRecordsetWithParameter(jet, *value) : layer().GetRecordset(jet);
+        engine::requireOpen(layer(), rs);
+        std::vector<std::string> names;
+        for (int i = 0; i < rs->fieldCount(); ++i) names.push_back(rs->fieldName(i));
+        layer().Dispose(rs);
+        return names;
+    }
 };
 
 class SqliteBackend : public Backend {
@@ -40,6 +51,7 @@ public:
         db_->registerParameterView(name, sql);
     }
     std::string translate(const std::string& jet) override { return db_->translate(jet); }
+    engine::DataLayer& layer() override { return *db_; }
 
 private:
     std::shared_ptr<engine::DataLayer> db_ = engine::DataLayer::open(":memory:");
@@ -69,6 +81,7 @@ public:
             return engine::translateJet(jet, {}, engine::SqlTarget::PostgreSQL).sql;
         }
     }
+    engine::DataLayer& layer() override { return *schema_.layer; }
 
 private:
     pgtest::Schema schema_;
@@ -196,6 +209,13 @@ const ValueCase kExpressions[] = {
     {"DateAdd('m', 1, #1/31/2026#)", "2026-02-28 00:00:00"},
     {"DateDiff('d', #1/1/2026#, #3/1/2026#)", "59"},
     {"#1/2/2026#", "2026-01-02 00:00:00"},
+    // Chr: the code rounded as CLng rounds it, 128 to 159 read as Windows-1252.
+    {"Chr(65)", "A"},
+    {"Chr(241) & Chr(128)", "ñ€"},
+    {"Chr(66.5)", "B"},
+    {"Chr(65.5)", "B"},
+    {"'a' & Chr(13) & Chr(10) & 'b'", "a\r\nb"},
+    {"Chr(Null)", "NULL"},
 };
 
 TEST(JetTranslationTable, ExpressionsGiveTheSameValuesOnBothBackends) {
@@ -299,6 +319,61 @@ TEST(JetTranslationTable, WritesGiveTheSameRowsOnBothBackends) {
                   (Rows{{"103", "4", "ñu!"}, {"104", "5", "nube!"}}));
         b->exec("DELETE FROM t WHERE V Like ? Or Flag", {rt::Variant("*O*")});
         EXPECT_EQ(tryRows(*b, "SELECT ID FROM t ORDER BY ID"), (Rows{{"4"}, {"8"}}));
+    }
+}
+
+// The names a recordset's fields come back with, as the file database gives them: a column read
+// from a table or view as the table or view declares it, however the statement writes it; an alias
+// as the statement writes it; an unnamed expression Expr1000, Expr1001…
+struct NameCase {
+    const char* jet;
+    std::vector<std::string> names;
+};
+
+const NameCase kFieldNames[] = {
+    {"docThing", {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater"}},
+    {"SELECT * FROM docThing", {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater"}},
+    {"SELECT thingid, TOTAL, [folio text], LOWER_CASE FROM DOCTHING", {"ThingID", "Total", "Folio Text", "lower_case"}},
+    {"SELECT t.ThingID AS thingId, Total AS SUMA, t.Total AS Total2 FROM docThing AS t", {"thingId", "SUMA", "Total2"}},
+    {"SELECT * FROM vwThing", {"ThingID", "Amount", "Twice", "Qty"}},
+    {"SELECT amount, TWICE, qty FROM vwthing", {"Amount", "Twice", "Qty"}},
+    {"SELECT t.*, l.LineID, l.qty FROM docThing AS t INNER JOIN ThingLine AS l ON l.ThingID = t.ThingID",
+     {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater", "LineID", "Qty"}},
+    {"SELECT Total * 2, [Folio Text] & '!' FROM docThing", {"Expr1000", "Expr1001"}},
+    {"SELECT Count(*) FROM docThing", {"Expr1000"}},
+    {"SELECT Count(*) AS n, Max(Total) AS MaxTotal FROM docThing", {"n", "MaxTotal"}},
+    {"SELECT x.Foo FROM (SELECT ThingID AS Foo FROM docThing) AS x", {"Foo"}},
+    {"SELECT * FROM (SELECT ThingID, Total FROM docThing) AS x", {"ThingID", "Total"}},
+    {"SELECT * FROM (SELECT * FROM docThing) AS x", {"ThingID", "Folio Text", "Total", "lower_case", "AddedLater"}},
+    {"SELECT ThingID AS Code FROM docThing UNION ALL SELECT LineID FROM ThingLine", {"Code"}},
+};
+
+TEST(JetTranslationTable, FieldNamesAreTheSameOnBothBackends) {
+    for (auto& b : backends()) {
+        b->exec(
+            "CREATE TABLE docThing (ThingID INTEGER PRIMARY KEY, [Folio Text] TEXT(20), Total DOUBLE, "
+            "lower_case INTEGER)");
+        b->exec("CREATE TABLE ThingLine (LineID INTEGER PRIMARY KEY, ThingID INTEGER, Qty DOUBLE)");
+        b->exec(
+            "CREATE VIEW vwThing AS SELECT t.thingid, Total AS Amount, t.Total * 2 AS Twice, l.qty FROM docThing AS t "
+            "INNER JOIN ThingLine AS l ON l.ThingID = t.ThingID");
+        b->exec("ALTER TABLE docThing ADD COLUMN AddedLater TEXT(10)");
+        b->exec("INSERT INTO docThing (ThingID, [Folio Text], Total, lower_case) VALUES (1, 'A-1', 10.5, 0)");
+        b->exec("INSERT INTO ThingLine (LineID, ThingID, Qty) VALUES (7, 1, 2)");
+        for (const NameCase& c : kFieldNames) {
+            SCOPED_TRACE(std::string(b->name()) + ": " + c.jet);
+            EXPECT_EQ(b->fieldNames(c.jet), c.names);
+        }
+        b->registerParameterView("qThing", "SELECT ThingID AS Code, Total FROM docThing WHERE ThingID > ?");
+        const rt::Variant zero(0);
+        EXPECT_EQ(b->fieldNames("SELECT * FROM [qThing] [#Parameter]", &zero),
+                  (std::vector<std::string>{"Code", "Total"}))
+            << b->name();
+        // A field found by its name in any case gives its name as declared.
+        auto rs = b->layer().GetRecordset("SELECT * FROM docThing");
+        engine::requireOpen(b->layer(), rs);
+        EXPECT_EQ(rs->Fields("folio TEXT").Name(), "Folio Text") << b->name();
+        b->layer().Dispose(rs);
     }
 }
 
