@@ -35,6 +35,13 @@ constexpr Oid kPgNumeric = 1700;
 
 [[noreturn]] void pgFail(const std::string& what) { rt::raise(DatabaseError, what, "DataLayer"); }
 
+// What the user is told of a conflict with another user's transaction, wherever it surfaces.
+constexpr const char* kPgConflictText =
+    "Otro usuario cambió estos mismos datos al mismo tiempo y no se guardó nada; vuelva a intentarlo.";
+
+// The user action running on this thread (serializable), if any.
+thread_local const PgConnection* pgRunningAction = nullptr;
+
 std::string trimmed(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
@@ -178,7 +185,8 @@ void PgConnection::raise(const std::string& what, void* result) {
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     lastState_ = state ? state : "";
     if (lastFailureWasConflict()) conflictSeen_ = true;
-    std::string message = trimmed(what);
+    // The server's own words for a conflict (English, with its inner reasons) are not for the user.
+    std::string message = lastFailureWasConflict() ? std::string(kPgConflictText) : trimmed(what);
     if (res) PQclear(res);
     pgFail(message);
 }
@@ -412,8 +420,15 @@ void PgConnection::rollbackTransaction() {
 
 bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
 
+bool PgConnection::runningActionMetConflict() noexcept { return pgRunningAction && pgRunningAction->conflictSeen_; }
+
 void PgConnection::serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
     if (depth_ > 0 || insideForeignTransaction()) return unit();
+    struct Running {
+        const PgConnection* outer = pgRunningAction;
+        ~Running() { pgRunningAction = outer; }
+    } running;
+    pgRunningAction = this;
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
@@ -438,10 +453,7 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
             if (rolledBack) rolledBack();
             if (!conflict) throw;
             lastState_ = "40001";
-            if (attempt == 2)
-                pgFail(
-                    "Otro usuario cambió estos mismos datos al mismo tiempo y no se guardó nada; vuelva a "
-                    "intentarlo.");
+            if (attempt == 2) pgFail(kPgConflictText);
         }
     }
 }
