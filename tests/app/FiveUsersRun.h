@@ -71,8 +71,9 @@ private:
                all.find(kInUse) != std::string::npos;
     }
     static bool saved(const Finished& f, const std::string& who) {
-        EXPECT_EQ((f.out + f.err).find("ERROR:"), std::string::npos) << who << " was shown the database's own error:\n"
-                                                                     << f.out << f.err;
+        for (const char* raw : {"ERROR:", "could not serialize", "deadlock detected"})
+            EXPECT_EQ((f.out + f.err).find(raw), std::string::npos) << who << " was shown the database's own error:\n"
+                                                                    << f.out << f.err;
         if (f.exitCode == 0 && !told(f)) return true;
         EXPECT_TRUE(f.exitCode != 0 && told(f))
             << who << " failed without being told why (exit " << f.exitCode << "):\n"

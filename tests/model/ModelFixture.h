@@ -124,11 +124,12 @@ protected:
             return;
         }
         if (db->server() && params.empty() && sql.starts_with("DROP TRIGGER ")) {  // the server names its table
-            for (const auto& row : db->server()
-                                       ->queryNative("SELECT format('DROP TRIGGER %I ON %s', tgname, "
-                                                     "tgrelid::regclass) FROM pg_trigger WHERE tgname = lower($1)",
-                                                     {rt::Variant(sql.substr(13))})
-                                       .rows)
+            for (const auto& row :
+                 db->server()
+                     ->queryNative("SELECT format('DROP TRIGGER %I ON %s', tgname, "
+                                   "tgrelid::regclass) FROM pg_trigger WHERE tgname = lower($1)",
+                                   {rt::Variant(sql.substr(sql.starts_with("DROP TRIGGER IF EXISTS ") ? 23 : 13))})
+                     .rows)
                 db->server()->execNative(rt::CStr(row[0]));
             return;
         }

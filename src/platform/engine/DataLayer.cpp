@@ -977,7 +977,8 @@ int DataLayer::Impl::serverExecute(std::string_view jet, const Params& params) {
             } catch (const rt::Error&) {  // not a table of the catalogue: the server says what is wrong
             }
         }
-        if (info && info->integerKey) return server->insertReturning(jet, info->key[0], params, lastInsert);
+        if (info && info->integerKey)
+            return server->insertReturning(jet, info->key[0], params, lastInsert, info->sequence);
     }
     const int changed = server->execute(jet, params);
     if (word == "CREATE" || word == "ALTER") recordServerSpellings(jet);
@@ -1213,7 +1214,14 @@ int DataLayer::ExecuteNonQuery(std::string_view sql, const Params& params) {
 int DataLayer::Execute(std::string_view sql, const Params& params) { return ExecuteNonQuery(sql, params); }
 
 rt::Variant DataLayer::ExecuteScalar(std::string_view sql, const Params& params) {
-    if (impl_->server) return impl_->server->scalar(sql, params);
+    if (impl_->server) {
+        // Read as the file reads it: a yes/no column as a Boolean, a date column as a date.
+        PgRows got = impl_->server->query(sql, params);
+        if (got.rows.empty() || got.names.empty()) return rt::Variant::null();
+        const int type = impl_->serverColumnSet(sql, got)->declaredTypes[0];
+        rt::Variant value = std::move(got.rows[0][0]);
+        return type ? serverValueAs(std::move(value), type) : value;
+    }
     impl_->flushKeys();
     auto& tr = impl_->translate(sql);
     StatementLease q = impl_->prepare(tr);

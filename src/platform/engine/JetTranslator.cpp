@@ -1427,6 +1427,9 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
         bool selectList, distinct;
     };
     std::vector<State> cases;
+    // Per open CASE, whether it has an operand (CASE x WHEN 1 …): its WHEN values are values
+    // compared with it, not conditions.
+    std::vector<bool> caseWithOperand;
     bool assignmentNext = false;  // right after SET or a comma of its list
     for (std::size_t k = 0; k < it.size();) {
         const Tok& t = v[it[k].b];
@@ -1434,9 +1437,11 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             assignmentNext = t.k == K::Comma || isWord(t, "SET");
             if (isWord(t, "CASE")) {
                 cases.push_back({cond, clause, previousClause, selectList, distinct});
+                caseWithOperand.push_back(k + 1 < it.size() && !isWord(v[it[k + 1].b], "WHEN"));
             } else if (isWord(t, "END") && !cases.empty()) {
                 State st = cases.back();
                 cases.pop_back();
+                caseWithOperand.pop_back();
                 cond = st.cond;
                 clause = st.clause;
                 previousClause = st.previousClause;
@@ -1448,7 +1453,8 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             }
             if (isClauseWord(t)) {
                 std::string u = upper(t.t);
-                cond = isConditionClause(t);
+                cond =
+                    isConditionClause(t) && !(isWord(t, "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
                 if (u == "SELECT") {
                     selectList = true;
                     distinct = false;
@@ -1549,6 +1555,7 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
     Toks v;
     v.reserve(in.size());
     bool clauseIsCondition = cond;
+    std::vector<bool> caseWithOperand;  // per open CASE: CASE x WHEN value …
     for (std::size_t i = 0; i < in.size();) {
         if (in[i].k == K::LParen) {
             std::size_t close = matchParen(in, i);
@@ -1568,7 +1575,11 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
         } else if (in[i].k == K::RParen) {
             fail("unbalanced parentheses in SQL text");
         } else {
-            if (isClauseWord(in[i])) clauseIsCondition = isConditionClause(in[i]);
+            if (isWord(in[i], "CASE")) caseWithOperand.push_back(i + 1 < in.size() && !isWord(in[i + 1], "WHEN"));
+            if (isWord(in[i], "END") && !caseWithOperand.empty()) caseWithOperand.pop_back();
+            if (isClauseWord(in[i]))
+                clauseIsCondition = isConditionClause(in[i]) &&
+                                    !(isWord(in[i], "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
             v.push_back(in[i++]);
         }
     }
@@ -1828,6 +1839,51 @@ Toks substituteParameterViews(const Toks& v, const ParameterViewLookup& views, b
     return out;
 }
 
+// Jet and SQLite order Null before every value (after them descending); PostgreSQL the other way
+// round: each term of an ORDER BY says where its Nulls go.
+Toks orderNullsAsJet(const Toks& v) {
+    struct Level {
+        bool orderBy = false;
+        int cases = 0;  // CASE … END open in the term
+    };
+    std::vector<Level> levels(1);
+    Toks out;
+    out.reserve(v.size() + 8);
+    auto endTerm = [&out](const Level& level) {
+        if (!level.orderBy || out.empty()) return;
+        if (out.size() >= 2 && isWord(out[out.size() - 2], "NULLS")) return;  // written by the statement
+        const bool descending = isWord(out.back(), "DESC");
+        out.push_back(word("NULLS"));
+        out.push_back(word(descending ? "LAST" : "FIRST"));
+    };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const Tok& t = v[i];
+        if (t.k == K::LParen) {
+            levels.emplace_back();
+        } else if (t.k == K::RParen) {
+            endTerm(levels.back());
+            if (levels.size() > 1) levels.pop_back();
+        } else if (Level& level = levels.back(); level.orderBy) {
+            if (isWord(t, "CASE")) {
+                ++level.cases;
+            } else if (isWord(t, "END") && level.cases > 0) {
+                --level.cases;
+            } else if (level.cases == 0 && t.k == K::Comma) {
+                endTerm(level);
+            } else if (level.cases == 0 && (isWord(t, "LIMIT") || isWord(t, "OFFSET") || isWord(t, "UNION") ||
+                                            isWord(t, "EXCEPT") || isWord(t, "INTERSECT") || t.k == K::Semi)) {
+                endTerm(level);
+                level.orderBy = false;
+            }
+        } else if (isWord(t, "BY") && i > 0 && isWord(v[i - 1], "ORDER")) {
+            level.orderBy = true;
+        }
+        out.push_back(t);
+    }
+    endTerm(levels.front());
+    return out;
+}
+
 // PostgreSQL wants a name for every subquery of a FROM list, which Jet does not: one without a
 // name gets one.
 Toks nameFromSubqueries(const Toks& v) {
@@ -1883,6 +1939,7 @@ Translation translateJet(std::string_view jet, const ParameterViewLookup& views,
     v = processLevel(v, false, ddl, pg);
     v = rewriteUpdateJoin(v, pg);
     if (pg) v = nameFromSubqueries(v);
+    if (pg) v = orderNullsAsJet(v);
     tr.sql = render(v, pg);
     return tr;
 }

@@ -20,6 +20,7 @@ namespace engine {
 struct PgConnection::Prepared {
     Translation tr;
     std::string name;  // the server's name of the prepared statement; "" runs unnamed (DDL)
+    std::string jet;   // the Jet text it was translated from ("" for the server's own text)
 };
 
 namespace {
@@ -180,13 +181,41 @@ PgConnection::~PgConnection() {
 
 bool PgConnection::usesTls() const { return PQsslInUse(conn_) == 1; }
 
-void PgConnection::raise(const std::string& what, void* result) {
+namespace {
+// The names a message quotes ("docdocumenttax") spelled as the statement writes them.
+std::string pgSpelledMessage(std::string message, std::string_view jet) {
+    if (jet.empty()) return message;
+    const WrittenNames written = writtenNames(jet);
+    auto spelling = [&written](const std::string& quoted) -> const std::string* {
+        for (const auto* list : {&written.names, &written.aliases})
+            for (const std::string& name : *list)
+                if (pgFoldedName(name) == quoted) return &name;
+        return nullptr;
+    };
+    for (std::size_t open = message.find('"'); open != std::string::npos;) {
+        const std::size_t close = message.find('"', open + 1);
+        if (close == std::string::npos) break;
+        if (const std::string* name = spelling(message.substr(open + 1, close - open - 1)))
+            message.replace(open + 1, close - open - 1, *name);
+        open = message.find('"', open + 1);
+        if (open != std::string::npos) open = message.find('"', open + 1);
+    }
+    return message;
+}
+}  // namespace
+
+void PgConnection::raise(const std::string& what, void* result, std::string_view jet) {
     auto* res = static_cast<PGresult*>(result);
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     lastState_ = state ? state : "";
     if (lastFailureWasConflict()) conflictSeen_ = true;
-    // The server's own words for a conflict (English, with its inner reasons) are not for the user.
-    std::string message = lastFailureWasConflict() ? std::string(kPgConflictText) : trimmed(what);
+    // The server's own words, as the file gives its message: without its "ERROR:" and the lines of
+    // where it happened (a trigger's function, the statement's position). A conflict's words
+    // (English, with its inner reasons) are not for the user at all.
+    const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string message = lastFailureWasConflict()
+                              ? std::string(kPgConflictText)
+                              : pgSpelledMessage(trimmed(primary && *primary ? std::string(primary) : what), jet);
     if (res) PQclear(res);
     pgFail(message);
 }
@@ -208,6 +237,7 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
             return v->second;
         },
         SqlTarget::PostgreSQL);
+    p->jet = jet;
     if (!pgIsDdl(p->tr.sql)) prepareNamed(*p);
     return *statements_.emplace(std::string(jet), std::move(p)).first->second;
 }
@@ -218,7 +248,7 @@ void PgConnection::prepareNamed(Prepared& p) {
     PGresult* res = PQprepare(conn_, p.name.c_str(), p.tr.sql.c_str(), 0, nullptr);
     const bool ok = PQresultStatus(res) == PGRES_COMMAND_OK;
     closeStatementGuard(guarded, ok);
-    if (!ok) raise(PQresultErrorMessage(res), res);
+    if (!ok) raise(PQresultErrorMessage(res), res, p.jet);
     PQclear(res);
 }
 
@@ -247,7 +277,7 @@ void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* vi
     ExecStatusType status = PQresultStatus(res);
     const bool ok = status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
     closeStatementGuard(guarded, ok);
-    if (!ok) raise(PQresultErrorMessage(res), res);
+    if (!ok) raise(PQresultErrorMessage(res), res, p.jet);
     lastState_.clear();
     return res;
 }
@@ -326,10 +356,12 @@ std::int64_t PgConnection::insertReturningKey(std::string_view jet, std::string_
 }
 
 int PgConnection::insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params,
-                                  std::int64_t& lastKey) {
+                                  std::int64_t& lastKey, std::string_view keySequence) {
     std::string cacheKey(jet);
     cacheKey += '\x01';
     cacheKey += keyColumn;
+    cacheKey += '\x01';
+    cacheKey += keySequence;
     auto found = statements_.find(cacheKey);
     if (found == statements_.end()) {
         auto p = std::make_shared<Prepared>();
@@ -341,7 +373,10 @@ int PgConnection::insertReturning(std::string_view jet, std::string_view keyColu
                 return v->second;
             },
             SqlTarget::PostgreSQL);
-        p->tr.sql += " RETURNING \"" + pgFoldedName(keyColumn) + '"';
+        p->jet = jet;
+        const std::string key = '"' + pgFoldedName(keyColumn) + '"';
+        p->tr.sql += " RETURNING " + key;
+        if (!keySequence.empty()) p->tr.sql += ", jetsynckey(" + quoteText(keySequence) + "::regclass, " + key + ")";
         prepareNamed(*p);
         found = statements_.emplace(std::move(cacheKey), std::move(p)).first;
     }

@@ -54,7 +54,11 @@ public:
     std::int64_t insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params = {});
     // An INSERT of any number of rows that reads back the key column of each (RETURNING): the
     // rows inserted; `lastKey` takes the last one's key when there is one, else stays as it was.
-    int insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params, std::int64_t& lastKey);
+    // `keySequence`, when given, is the sequence that gives the table's keys: a key the INSERT
+    // gives itself moves it past that key in the same statement, so that the next key the server
+    // gives is above every key stored, as on the file.
+    int insertReturning(std::string_view jet, std::string_view keyColumn, const Params& params, std::int64_t& lastKey,
+                        std::string_view keySequence = {});
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
@@ -113,7 +117,9 @@ private:
     void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
-    [[noreturn]] void raise(const std::string& what, void* result = nullptr);
+    // `jet`, the statement's Jet text when there is one, spells the names the message quotes as
+    // the statement writes them (the server quotes them folded).
+    [[noreturn]] void raise(const std::string& what, void* result = nullptr, std::string_view jet = {});
 
     // Whether no level of ours is open but a transaction is (opened with PostgreSQL text).
     bool insideForeignTransaction() const noexcept;

@@ -29,6 +29,15 @@ LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a + b $$;
 CREATE OR REPLACE FUNCTION jetadd(a text, b text) RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT a || b $$;
 
+-- + of two texts joins them, as Jet's does (the translation writes jetadd where it sees text; two
+-- columns of text it cannot tell from numbers).
+DO $$ BEGIN
+    IF NOT EXISTS (SELECT 1 FROM pg_operator WHERE oprname = '+' AND oprleft = 'text'::regtype
+                   AND oprright = 'text'::regtype AND oprnamespace = current_schema()::regnamespace) THEN
+        CREATE OPERATOR + (LEFTARG = text, RIGHTARG = text, FUNCTION = jetadd);
+    END IF;
+END $$;
+
 CREATE OR REPLACE FUNCTION iif(c double precision, a anycompatible, b anycompatible) RETURNS anycompatible
 LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$ SELECT CASE WHEN c <> 0 THEN a ELSE b END $$;
 
@@ -334,6 +343,17 @@ BEGIN
         DELETE FROM jetcolumnspelling WHERE relname = new;
         UPDATE jetcolumnspelling SET relname = new WHERE relname = old;
     END IF;
+END $$;
+
+-- A key an INSERT gave itself moves its table's key sequence past it (never back), so that the
+-- next key the server gives is above every key stored, as a database file gives it.
+CREATE OR REPLACE FUNCTION jetsynckey(seq regclass, k bigint) RETURNS bigint
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF k > coalesce(pg_sequence_last_value(seq), 0) THEN
+        PERFORM setval(seq, greatest(k, coalesce(pg_sequence_last_value(seq), 0)));
+    END IF;
+    RETURN k;
 END $$;
 
 -- The engine's own look-ups of what the database holds: the tables and views of the schema, and

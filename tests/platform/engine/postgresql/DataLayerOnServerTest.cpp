@@ -53,7 +53,7 @@ TEST(DataLayerOnServer, RecordsetsStatementsAndTransactions) {
     // A failing statement gives a recordset that is not open, with the server's message.
     auto failed = db.GetRecordset("SELECT NoSuchColumn FROM docDocument");
     EXPECT_FALSE(failed->isOpen());
-    EXPECT_NE(failed->failure().find("nosuchcolumn"), std::string::npos) << failed->failure();
+    EXPECT_NE(failed->failure().find("NoSuchColumn"), std::string::npos) << failed->failure();
 }
 
 // The engine's look-ups of the tables, views and columns the database holds, in the file's own
@@ -73,6 +73,31 @@ TEST(DataLayerOnServer, TablesViewsAndColumnsAreLookedUpInTheCatalogue) {
               (Rows{{"NoteID", "1"}, {"Body", "0"}}));
     EXPECT_EQ(dltest::rows(db, "SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE", {rt::Variant("VWNOTE")}),
               (Rows{{"view"}}));
+}
+
+// A statement the server refuses fails with the server's words alone, as the file gives its own:
+// no "ERROR:" before them, no lines of where it happened after them.
+TEST(DataLayerOnServer, AFailureTellsTheServersMessageAlone) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    s.db->execNative(
+        "CREATE FUNCTION refuse() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'disco lleno'; END $$");
+    try {
+        s.layer->ExecuteScalar("SELECT refuse()");
+        ADD_FAILURE() << "no failure";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.description(), "disco lleno");
+    }
+    auto rs = s.layer->GetRecordset("SELECT refuse() AS n");
+    EXPECT_FALSE(rs->isOpen());
+    EXPECT_EQ(rs->failure(), "disco lleno");
+    // A name the message quotes is spelled as the statement writes it (the server folds it).
+    try {
+        s.layer->ExecuteNonQuery("DELETE FROM docMissingTable WHERE ID = 1");
+        ADD_FAILURE() << "no failure";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.description(), "relation \"docMissingTable\" does not exist");
+    }
 }
 
 // Inside a transaction a statement that fails takes back only itself, as on the file: what the

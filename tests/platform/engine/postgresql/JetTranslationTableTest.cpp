@@ -204,6 +204,11 @@ const ValueCase kExpressions[] = {
     {"Nz(Null, 5)", "5"},
     {"IIf(1 > 2, 'a', 'b')", "b"},
     {"IIf(Null, 'a', 'b')", "b"},
+    {"CASE WHEN 2 > 1 THEN 'yes' ELSE 'no' END", "yes"},
+    {"CASE 5 WHEN 5 THEN 'five' WHEN 1 THEN 'one' ELSE 'other' END", "five"},
+    {"CASE 1 WHEN 5 THEN 'five' WHEN 1 THEN 'one' ELSE 'other' END", "one"},
+    {"CASE 2 + 1 WHEN 1 + 2 THEN 'three' END", "three"},
+    {"CASE 4 WHEN (2) THEN 'two' WHEN (4) THEN 'four' END", "four"},
     {"Year(#1/31/2026#)", "2026"},
     {"Month(#31/01/2026#)", "1"},
     {"DateAdd('m', 1, #1/31/2026#)", "2026-02-28 00:00:00"},
@@ -280,6 +285,7 @@ const std::vector<QueryCase>& queries() {
         {"SELECT V & '-' & N, Nz(V, '(sin)') FROM t WHERE ID In (1, 6) ORDER BY ID",
          {},
          {{"bote-1", "bote"}, {"-6", "(sin)"}}},
+        {"SELECT V + V, N + N FROM t WHERE ID In (1, 6) ORDER BY ID", {}, {{"botebote", "2"}, {"NULL", "12"}}},
         {"SELECT ID FROM t WHERE D >= #3/1/2026# And D < ? ORDER BY ID", {rt::Variant("2026-03-03")}, {{"5"}, {"6"}}},
         {"SELECT Year(D), Month(D), Day(D) FROM t WHERE ID = 3", {}, {{"2026", "2", "15"}}},
         {"SELECT Sum(X), Count(D), Avg(N) FROM t WHERE ID <= 4", {}, {{"15.5", "3", "2.5"}}},
@@ -287,6 +293,11 @@ const std::vector<QueryCase>& queries() {
         {"SELECT N, (SELECT Count(*) FROM t AS o WHERE o.X = t.X) FROM t WHERE ID In (2, 4) ORDER BY N",
          {},
          {{"2", "2"}, {"4", "1"}}},
+        // Null before every value, after them descending.
+        {"SELECT ID FROM t WHERE ID > 4 ORDER BY V, ID", {}, {{"6"}, {"8"}, {"9"}, {"5"}, {"7"}}},
+        {"SELECT ID FROM t WHERE ID > 4 ORDER BY V DESC, ID", {}, {{"7"}, {"5"}, {"8"}, {"9"}, {"6"}}},
+        {"SELECT TOP 2 ID FROM t ORDER BY IIf(ID > 7, Null, ID) DESC", {}, {{"7"}, {"6"}}},
+        {"SELECT ID FROM (SELECT TOP 2 ID, D FROM t ORDER BY D) AS x ORDER BY ID", {}, {{"1"}, {"4"}}},
         // The order rows were stored in.
         {"SELECT ID FROM t WHERE X = 5 Or X = 4 ORDER BY X, rowid", {}, {{"2"}, {"3"}, {"4"}}},
     };
@@ -300,6 +311,23 @@ TEST(JetTranslationTable, QueriesGiveTheSameRowsOnBothBackends) {
             SCOPED_TRACE(std::string(b->name()) + ": " + c.jet);
             EXPECT_EQ(tryRows(*b, c.jet, c.params), c.expected) << b->translate(c.jet);
         }
+    }
+}
+
+// A single value is read as the recordset reads its column: a yes/no column as a Boolean, a
+// date column as a date, an expression as it comes.
+TEST(JetTranslationTable, ScalarsAreTypedAsTheirColumnsOnBothBackends) {
+    for (auto& b : backends()) {
+        SCOPED_TRACE(b->name());
+        for (const char* s : kTable) b->exec(s);
+        const rt::Variant flag = b->layer().ExecuteScalar("SELECT Flag FROM t WHERE ID = ?", {rt::Variant(1)});
+        EXPECT_EQ(flag.type(), rt::VarType::Boolean);
+        EXPECT_TRUE(flag.boolValue());
+        const rt::Variant date = b->layer().DLookup("D", "t", "ID = ?", {rt::Variant(3)});
+        ASSERT_EQ(date.type(), rt::VarType::Date);
+        EXPECT_EQ(dltest::text(date), "2026-02-15 00:00:00");
+        EXPECT_EQ(dltest::text(b->layer().ExecuteScalar("SELECT Count(*) FROM t WHERE Flag")), "4");
+        EXPECT_TRUE(b->layer().ExecuteScalar("SELECT ID FROM t WHERE ID = 0").isNull());
     }
 }
 
@@ -374,6 +402,21 @@ TEST(JetTranslationTable, FieldNamesAreTheSameOnBothBackends) {
         engine::requireOpen(b->layer(), rs);
         EXPECT_EQ(rs->Fields("folio TEXT").Name(), "Folio Text") << b->name();
         b->layer().Dispose(rs);
+    }
+}
+
+// A key an INSERT gives itself counts for the next key the database gives: the one after it.
+TEST(JetTranslationTable, ANewKeyComesAfterAKeyGivenExplicitlyOnBothBackends) {
+    for (auto& b : backends()) {
+        SCOPED_TRACE(b->name());
+        b->exec("CREATE TABLE keyed (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT(10))");
+        b->exec("INSERT INTO keyed (ID, Name) VALUES (30, 'a')");
+        b->exec("INSERT INTO keyed (Name) VALUES ('b')");
+        EXPECT_EQ(b->layer().lastInsertId(), 31);
+        b->exec("INSERT INTO keyed (ID, Name) VALUES (?, 'c')", {rt::Variant(7)});
+        b->exec("INSERT INTO keyed (Name) VALUES ('d')");
+        EXPECT_EQ(tryRows(*b, "SELECT ID, Name FROM keyed ORDER BY ID"),
+                  (Rows{{"7", "c"}, {"30", "a"}, {"31", "b"}, {"32", "d"}}));
     }
 }
 
