@@ -270,17 +270,33 @@ function(project_tests name dir)
   endforeach()
 endfunction()
 
-# project_suite_script(NAME SCRIPT): a ctest that runs SCRIPT (cmake -P, see
+# project_suite_script(NAME SCRIPT [ON_SERVER]): a ctest that runs SCRIPT (cmake -P, see
 # tests/support/SuiteSteps.cmake) against the `suite` program as a user would, in a scratch folder
-# and with user folders of its own.
+# and with user folders of its own. ON_SERVER adds NAME_on_server, labelled "postgresql": the same
+# steps on a database of the server DOCUMENTS_TEST_POSTGRESQL names (scripts/test-postgresql),
+# skipped without one.
 function(project_suite_script name script)
   if(NOT TARGET suite)
     return()
   endif()
-  set(home ${CMAKE_CURRENT_BINARY_DIR}/${name}_home)
-  add_test(NAME ${name}
-           COMMAND ${CMAKE_COMMAND} -DSUITE=$<TARGET_FILE:suite> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name}
-                   -P ${CMAKE_CURRENT_SOURCE_DIR}/${script})
-  set_tests_properties(${name} PROPERTIES
-                       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${home}/state;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config")
+  cmake_parse_arguments(ARG "ON_SERVER" "" "" ${ARGN})
+  set(variants ${name})
+  if(ARG_ON_SERVER)
+    list(APPEND variants ${name}_on_server)
+  endif()
+  foreach(test IN LISTS variants)
+    set(home ${CMAKE_CURRENT_BINARY_DIR}/${test}_home)
+    set(server "")
+    if(NOT test STREQUAL name)
+      set(server -DON_SERVER=1)
+    endif()
+    add_test(NAME ${test}
+             COMMAND ${CMAKE_COMMAND} -DSUITE=$<TARGET_FILE:suite> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${test} ${server}
+                     -P ${CMAKE_CURRENT_SOURCE_DIR}/${script})
+    set_tests_properties(${test} PROPERTIES
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${home}/state;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config")
+    if(server)
+      set_tests_properties(${test} PROPERTIES LABELS postgresql SKIP_REGULAR_EXPRESSION "no PostgreSQL server named")
+    endif()
+  endforeach()
 endfunction()

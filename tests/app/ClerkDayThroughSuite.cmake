@@ -32,7 +32,7 @@ suite_sql_expect("SELECT ModuleID, FolioPrefix, Folio, Total FROM docDocument WH
                  "\n21\tF\t6\t2726\n$" "the order's invoice F 6")
 
 # 3. An invoice typed by hand, numbered next in series F.
-suite_sql_value(next_folio "SELECT MAX(Folio) + 1 FROM docDocument WHERE ModuleID=21 AND FolioPrefix='F'")
+suite_sql_value(next_folio "SELECT MAX(Val(Folio)) + 1 FROM docDocument WHERE ModuleID=21 AND FolioPrefix='F'")
 suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
            --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
            --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save

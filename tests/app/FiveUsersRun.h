@@ -3,7 +3,8 @@
 // (a save either keeps its edit or is refused and writes nothing; the totals always equal the
 // lines), and five payments applied to one invoice (its paid amount is the sum of its payments
 // and its balance the total less them). What a process reports is checked against what the
-// database holds afterwards: nothing said saved is missing, nothing said refused was written.
+// database holds afterwards: nothing said saved is missing, nothing said refused was written, and
+// no one is shown the database's own error text.
 #pragma once
 
 #include <cmath>
@@ -70,6 +71,9 @@ private:
                all.find(kInUse) != std::string::npos;
     }
     static bool saved(const Finished& f, const std::string& who) {
+        for (const char* raw : {"ERROR:", "could not serialize", "deadlock detected"})
+            EXPECT_EQ((f.out + f.err).find(raw), std::string::npos) << who << " was shown the database's own error:\n"
+                                                                    << f.out << f.err;
         if (f.exitCode == 0 && !told(f)) return true;
         EXPECT_TRUE(f.exitCode != 0 && told(f))
             << who << " failed without being told why (exit " << f.exitCode << "):\n"

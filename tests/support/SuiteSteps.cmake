@@ -13,13 +13,66 @@ function(suite_run what)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-# A new demo database in an emptied scratch folder; sets `db` in the caller.
+# A new demo database in an emptied scratch folder; sets `db` in the caller. With ON_SERVER, a new
+# database on the server DOCUMENTS_TEST_POSTGRESQL names (postgresql://ROLE@/DATABASE?host=FOLDER,
+# as scripts/test-postgresql starts it), named after the scratch folder and made anew; without a
+# server the script ends there, saying why (the test counts as skipped).
 macro(suite_new_demo_database)
   file(REMOVE_RECURSE "${WORK}")
   file(MAKE_DIRECTORY "${WORK}")
-  set(db "${WORK}/demo.db")
-  suite_run("new database" --new-database "${db}" --demo)
+  if(ON_SERVER)
+    suite_new_server_database()
+    if(NOT db)
+      message(STATUS "no PostgreSQL server named (DOCUMENTS_TEST_POSTGRESQL): skipped")
+      return()
+    endif()
+    # The demo's CFDi files go beside the scratch folder's other files.
+    execute_process(COMMAND "${SUITE}" --new-database "${db}" --demo WORKING_DIRECTORY "${WORK}"
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    message(STATUS "new database printed:\n${out}${err}")
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "new database failed (${rc})")
+    endif()
+  else()
+    set(db "${WORK}/demo.db")
+    suite_run("new database" --new-database "${db}" --demo)
+  endif()
 endmacro()
+
+# Sets `db` in the caller to the address of an empty database on the test server, made anew (or
+# to "" when no server is named). Its name comes from the scratch folder's.
+function(suite_new_server_database)
+  set(server "$ENV{DOCUMENTS_TEST_POSTGRESQL}")
+  if(NOT server MATCHES "^postgresql://([^@/]*)@?([^/]*)/[^?]*(\\?.*)?$")
+    set(db "" PARENT_SCOPE)
+    return()
+  endif()
+  set(role "${CMAKE_MATCH_1}")
+  set(query "${CMAKE_MATCH_3}")
+  set(as_role "")
+  if(role)
+    set(as_role -U "${role}")
+  endif()
+  if(NOT server MATCHES "[?&]host=([^&]+)")
+    message(FATAL_ERROR "the test server's address names no socket folder: ${server}")
+  endif()
+  set(host "${CMAKE_MATCH_1}")
+  get_filename_component(name "${WORK}" NAME)
+  string(TOLOWER "road_${name}" name)
+  string(MAKE_C_IDENTIFIER "${name}" name)
+  find_program(dropdb_program dropdb HINTS "$ENV{PG_BINDIR}" REQUIRED)
+  find_program(createdb_program createdb HINTS "$ENV{PG_BINDIR}" REQUIRED)
+  execute_process(COMMAND "${dropdb_program}" --if-exists -h "${host}" ${as_role} "${name}" RESULT_VARIABLE dropped)
+  execute_process(COMMAND "${createdb_program}" -h "${host}" ${as_role} "${name}" RESULT_VARIABLE made
+                  ERROR_VARIABLE why)
+  if(NOT dropped EQUAL 0 OR NOT made EQUAL 0)
+    message(FATAL_ERROR "could not make the server database ${name}: ${why}")
+  endif()
+  if(role)
+    set(role "${role}@")
+  endif()
+  set(db "postgresql://${role}/${name}${query}" PARENT_SCOPE)
+endfunction()
 
 # Fails the script with `why` unless `text` matches the regular expression.
 function(suite_expect text pattern why)

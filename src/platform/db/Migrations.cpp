@@ -7,6 +7,7 @@
 
 #include "platform/db/CustomColumnMigration.h"
 #include "platform/db/EmbeddedFiles.h"
+#include "platform/db/RowVersionWriterMigration.h"
 #include "platform/db/SchemaTransaction.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqliteSchemaConnection.h"
@@ -96,6 +97,8 @@ const std::vector<Migration>& builtinMigrations() {
         list.push_back(Migration{11, "0011_document_custom1", {}, moveDocumentCustom1, closedPeriodsScript()});
         list.push_back(Migration{
             12, "0012_dialect_table_collation", {}, [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
+        list.push_back(
+            Migration{85, "0085_row_version_writer", {}, addRowVersionWriter, rowVersionWriterServerScript()});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;

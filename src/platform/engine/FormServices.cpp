@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "platform/engine/Engine.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
@@ -188,6 +189,26 @@ std::int64_t dataVersion(DataLayer& db) {
     return value;
 }
 
+// On a server: the record's version when every write since `since` was made by this connection
+// (the record names the connection that moved its counter last and the version that run of
+// writes started from); nullopt when another connection wrote in between, or the table does not
+// say who wrote it.
+std::optional<std::int64_t> versionWrittenHere(Engine& engine, PgConnection& server, const std::string& table,
+                                               const std::string& key, std::int32_t id, std::int64_t since) {
+    if (!engine.FieldExistsInTable("RowVersionBy", table)) return std::nullopt;
+    const PgRows r = server.queryNative(
+        "SELECT RowVersion, RowVersionBy, RowVersionFrom, pg_backend_pid() FROM " + table + " WHERE " + key + " = $1",
+        {rt::Variant(id)});
+    if (r.rows.size() != 1) return std::nullopt;
+    const std::vector<rt::Variant>& row = r.rows[0];
+    if (row[0].isNull() || row[1].isNull() || row[2].isNull()) return std::nullopt;
+    const auto version = static_cast<std::int64_t>(toNumber(row[0]));
+    const auto writer = static_cast<std::int64_t>(toNumber(row[1]));
+    const auto from = static_cast<std::int64_t>(toNumber(row[2]));
+    if (writer != static_cast<std::int64_t>(toNumber(row[3])) || from > since) return std::nullopt;
+    return version;
+}
+
 }  // namespace
 
 void FormServices::BeginOwnChanges(const rt::Variant& window) {
@@ -208,11 +229,20 @@ void FormServices::EndOwnChanges(const rt::Variant& window) {
     if (ownChanges_.empty()) return;
     const OwnChanges c = std::move(ownChanges_.back());
     ownChanges_.pop_back();
-    if (!c.version || c.dataVersion < 0) return;
+    if (!c.version) return;
     const auto loaded = loadedVersions_.find({c.table, c.id});
     if (loaded == loadedVersions_.end() || loaded->second != *c.version) return;
     const std::string key = readMember(window, "PrimaryKey").toString();
     if (key.empty()) return;
+    // A server keeps no commit counter: the record itself says which connection wrote it since.
+    if (PgConnection* server = engine_->db().server()) {
+        checkPlainName(c.table);
+        checkPlainName(key);
+        if (const auto now = versionWrittenHere(*engine_, *server, c.table, key, c.id, *c.version))
+            loaded->second = *now;
+        return;
+    }
+    if (c.dataVersion < 0) return;
     // The version first, the commit counter after it: when the counter is still the one read at
     // the start, no other connection committed from before the first version read until after
     // this one, so the version read holds this connection's writes alone. Read the other way

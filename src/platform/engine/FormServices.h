@@ -94,8 +94,9 @@ public:
     void checkRecordVersion(std::string_view table, std::string_view key, std::int32_t id);
     // Around the loading of a window and each of its commands other than a save (balanced, they
     // nest): when the record was still as the window read it at the start and no other connection
-    // committed anything in between, what this connection wrote to the record is the window's own
-    // change, and its new version is taken as read.
+    // committed anything in between (on a server: wrote the record, as the record names the
+    // connection that moved its version), what this connection wrote to the record is the
+    // window's own change, and its new version is taken as read.
     void BeginOwnChanges(const rt::Variant& window);
     void EndOwnChanges(const rt::Variant& window);
 

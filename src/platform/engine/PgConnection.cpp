@@ -36,6 +36,13 @@ constexpr Oid kPgNumeric = 1700;
 
 [[noreturn]] void pgFail(const std::string& what) { rt::raise(DatabaseError, what, "DataLayer"); }
 
+// What the user is told of a conflict with another user's transaction, wherever it surfaces.
+constexpr const char* kPgConflictText =
+    "Otro usuario cambió estos mismos datos al mismo tiempo y no se guardó nada; vuelva a intentarlo.";
+
+// The user action running on this thread (serializable), if any.
+thread_local const PgConnection* pgRunningAction = nullptr;
+
 std::string trimmed(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
@@ -254,9 +261,12 @@ void PgConnection::raise(const std::string& what, void* result, std::string_view
     lastState_ = state ? state : "";
     if (lastFailureWasConflict()) conflictSeen_ = true;
     // The server's own words, as the file gives its message: without its "ERROR:" and the lines of
-    // where it happened (a trigger's function, the statement's position).
+    // where it happened (a trigger's function, the statement's position). A conflict's words
+    // (English, with its inner reasons) are not for the user at all.
     const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    std::string message = pgSpelledMessage(trimmed(primary && *primary ? std::string(primary) : what), jet);
+    std::string message = lastFailureWasConflict()
+                              ? std::string(kPgConflictText)
+                              : pgSpelledMessage(trimmed(primary && *primary ? std::string(primary) : what), jet);
     if (res) PQclear(res);
     pgFail(message);
 }
@@ -500,8 +510,15 @@ void PgConnection::rollbackTransaction() {
 
 bool PgConnection::lastFailureWasConflict() const noexcept { return lastState_ == "40001" || lastState_ == "40P01"; }
 
+bool PgConnection::runningActionMetConflict() noexcept { return pgRunningAction && pgRunningAction->conflictSeen_; }
+
 void PgConnection::serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack) {
     if (depth_ > 0 || insideForeignTransaction()) return unit();
+    struct Running {
+        const PgConnection* outer = pgRunningAction;
+        ~Running() { pgRunningAction = outer; }
+    } running;
+    pgRunningAction = this;
     for (int attempt = 1;; ++attempt) {
         execNative("BEGIN ISOLATION LEVEL SERIALIZABLE");
         depth_ = 1;
@@ -527,10 +544,7 @@ void PgConnection::serializable(const std::function<void()>& unit, const std::fu
             if (rolledBack) rolledBack();
             if (!conflict) throw;
             lastState_ = "40001";
-            if (attempt == 2)
-                pgFail(
-                    "Otro usuario cambió estos mismos datos al mismo tiempo y no se guardó nada; vuelva a "
-                    "intentarlo.");
+            if (attempt == 2) pgFail(kPgConflictText);
         }
     }
 }

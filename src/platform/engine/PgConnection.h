@@ -94,8 +94,13 @@ public:
     // conflict before the second run) so that the caller puts its memory back as it was before
     // the unit.
     void serializable(const std::function<void()>& unit, const std::function<void()>& rolledBack = {});
-    // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01).
+    // Whether the last failure was such a conflict (SQLSTATE 40001 or 40P01). Such a failure is
+    // raised with a Spanish text telling the user that nothing was saved, never the server's own.
     bool lastFailureWasConflict() const noexcept;
+    // Whether the user action running on this thread has met such a conflict: it will not be
+    // committed, and runs once more or tells the user that nothing was saved, so what it would
+    // show the user meanwhile (a failure a handler caught, a notice) is not news to tell.
+    static bool runningActionMetConflict() noexcept;
 
     // The address the connection was opened with (it never holds a password).
     const std::string& address() const noexcept { return address_; }

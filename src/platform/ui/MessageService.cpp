@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/engine/PgConnection.h"
 #include "platform/ui/MessageServiceDefault.h"
 #include "runtime/Error.h"
 
@@ -54,8 +55,21 @@ IMessageService* setMessageService(IMessageService* service) {
     return previous;
 }
 
+namespace {
+
+// A notice or failure met inside a user action that another user's change at the same time has
+// already doomed is not shown: the action is taken back and runs once more (showing it again if
+// it still holds), or tells the user that nothing was saved. Questions are still asked.
+bool heldBackForRetry(const MessageRequest& r) {
+    return r.buttons == MsgButtons::Ok && engine::PgConnection::runningActionMetConflict();
+}
+
+MsgResult show(const MessageRequest& r) { return heldBackForRetry(r) ? MsgResult::Ok : messages().show(r); }
+
+}  // namespace
+
 MsgResult MsgBox(std::string_view text, int style, std::string_view title) {
-    return messages().show(requestFromStyle(text, style, title));
+    return show(requestFromStyle(text, style, title));
 }
 
 namespace {
@@ -65,7 +79,7 @@ MsgResult ask(std::string_view text, std::string_view title, MsgIcon icon, MsgBu
     r.title = std::string(title);
     r.icon = icon;
     r.buttons = buttons;
-    return messages().show(r);
+    return show(r);
 }
 }  // namespace
 
@@ -82,6 +96,7 @@ std::atomic<long> toldFailures{0};
 }  // namespace
 
 void tellFailure(std::string_view text, std::string_view title, MsgIcon icon) {
+    if (engine::PgConnection::runningActionMetConflict()) return;  // not a failure of what is kept
     ++toldFailures;
     ask(text, title, icon, MsgButtons::Ok);
 }

@@ -65,7 +65,8 @@ void showExclamation(std::string_view text, std::string_view title);
 void showCritical(std::string_view text, std::string_view title);
 // Tells the user that what they asked for failed (by default with the information icon the
 // module's errors have always shown) and counts it, so that a scripted run ends in failure when a
-// failure was told.
+// failure was told. Inside a user action that another user's change at the same time has doomed
+// (it runs once more, or says that nothing was saved) neither a failure nor a notice is shown.
 void tellFailure(std::string_view text, std::string_view title, MsgIcon icon = MsgIcon::Information);
 // How many failures tellFailure has told in this process.
 long failuresTold();

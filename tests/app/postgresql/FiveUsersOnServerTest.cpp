@@ -21,12 +21,6 @@ using serverroles::addressAs;
 
 TEST(FiveUsersOnServer, FiveLoginsOnOneDatabaseLoseNothing) {
     SERVERDB_REQUIRE_SERVER();
-    // The document windows do not save on the server yet (a recordset's column names come back in
-    // lower case there, and the copy and parameter code compares them exactly): the run is kept,
-    // and made on demand, until they do.
-    const char* wanted = std::getenv("DOCUMENTS_FIVE_USERS_ON_SERVER");
-    if (!wanted || std::string(wanted) != "1")
-        GTEST_SKIP() << "document saves on the server not there yet; DOCUMENTS_FIVE_USERS_ON_SERVER=1 runs it";
     ScratchFolder work("five-users-server");
     const std::string owner = engine::connectionLogin(*engine::DataLayer::openServer(serverdb::serverAddress()));
     const std::string suffix = std::to_string(::getpid());
