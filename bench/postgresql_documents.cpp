@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "ReceivedInvoices.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
@@ -38,8 +39,7 @@ namespace fs = std::filesystem;
 
 constexpr int kLines = 1000;
 constexpr std::int32_t kDocument = 500;
-constexpr int kFiles = 1000;
-constexpr int kConcepts = 20;
+constexpr int kFiles = bench::kRegisterFiles;
 
 const char* serverAddress() {
     const char* url = std::getenv("DOCUMENTS_TEST_POSTGRESQL");
@@ -301,56 +301,12 @@ BENCHMARK(BM_RawLibpqSaveAndLoad)->Unit(benchmark::kMillisecond);
 
 // ---- 1,000 received CFDi recorded in the SAT register ------------------------------------------
 
-std::string invoiceText(int n) {
-    std::string xml =
-        R"(<?xml version="1.0" encoding="UTF-8"?>
-<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital" Version="3.3" Serie="A" Folio=")" +
-        std::to_string(n) +
-        R"(" Fecha="2018-01-10T09:08:07" Sello="SELLO" FormaPago="03" NoCertificado="00001000000400000001" Certificado="CERT" SubTotal="500.00" Moneda="MXN" TipoCambio="1" Total="580.00" TipoDeComprobante="I" MetodoPago="PUE" LugarExpedicion="64000">
-  <cfdi:Emisor Rfc="AAA010101AAA" Nombre="Emisora de Prueba SA de CV" RegimenFiscal="601"/>
-  <cfdi:Receptor Rfc="BBB020202BBB" Nombre="Receptora de Prueba SA de CV" UsoCFDI="G03"/>
-  <cfdi:Conceptos>
-)";
-    for (int i = 1; i <= kConcepts; ++i)
-        xml +=
-            R"(    <cfdi:Concepto ClaveProdServ="31161500" NoIdentificacion="TOR-)" + std::to_string(i) +
-            R"(" Cantidad="2" ClaveUnidad="H87" Unidad="Pieza" Descripcion="Tornillo para madera, caja con 100 piezas" ValorUnitario="12.50" Importe="25.00"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base="25.00" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="4.00"/></cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>
-)";
-    xml +=
-        R"(  </cfdi:Conceptos>
-  <cfdi:Impuestos TotalImpuestosTrasladados="80.00"><cfdi:Traslados><cfdi:Traslado Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000" Importe="80.00"/></cfdi:Traslados></cfdi:Impuestos>
-  <cfdi:Complemento>
-    <tfd:TimbreFiscalDigital Version="1.1" UUID="6F2C1E1B-1111-4222-8333-)" +
-        std::to_string(100000000000 + n) +
-        R"(" FechaTimbrado="2018-01-15T10:20:30" RfcProvCertif="SAT970701NN3" SelloCFD="SCFD" NoCertificadoSAT="00001000000403258748" SelloSAT="SSAT"/>
-  </cfdi:Complemento>
-</cfdi:Comprobante>
-)";
-    return xml;
-}
-
 const fs::path& invoiceFolder() {
-    static const fs::path dir = fs::temp_directory_path() / ("bench_pg_register_" + std::to_string(::getpid()));
+    static const fs::path dir = bench::receivedInvoiceFolder("bench_pg_register");
     return dir;
 }
 
-// Puts the 1,000 files back into the folder (and empties "Procesado").
-std::vector<std::string> placeInvoices() {
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> out;
-        for (int n = 0; n < kFiles; ++n) out.push_back(invoiceText(n));
-        return out;
-    }();
-    fs::remove_all(invoiceFolder());
-    fs::create_directories(invoiceFolder());
-    std::vector<std::string> paths;
-    for (int n = 0; n < kFiles; ++n) {
-        const auto path = invoiceFolder() / ("F" + std::to_string(n) + ".xml");
-        std::ofstream(path) << texts[static_cast<std::size_t>(n)];
-        paths.push_back(path.string());
-    }
-    return paths;
-}
+std::vector<std::string> placeInvoices() { return bench::placeReceivedInvoices(invoiceFolder()); }
 
 void clearSatRegister(engine::DataLayer& db) {
     db.ExecuteNonQuery("DELETE FROM docDocumentItemTaxCFDiSAT");
