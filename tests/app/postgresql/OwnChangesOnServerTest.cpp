@@ -13,30 +13,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "runtime/Error.h"
-#include "runtime/MemberHelpers.h"
+#include "support/RecordWindow.h"
 #include "support/ServerDatabase.h"
 
 namespace {
-
-// The window members the record bookkeeping reads.
-class ServerOwnChangesWindow : public rt::Object {
-public:
-    std::int32_t ID = 0;
-    std::string TableName = "docDocument";
-    std::string PrimaryKey = "DocumentID";
-    bool AllowEdit = true;
-
-    std::string className() const override { return "frmMain"; }
-    const rt::MemberTable& memberTable() const override {
-        static const rt::MemberTable table{
-            rt::field("ID", &ServerOwnChangesWindow::ID),
-            rt::field("TableName", &ServerOwnChangesWindow::TableName),
-            rt::field("PrimaryKey", &ServerOwnChangesWindow::PrimaryKey),
-            rt::field("AllowEdit", &ServerOwnChangesWindow::AllowEdit),
-        };
-        return table;
-    }
-};
 
 // What happens between the window's reading of the record and its save, in order: 'o' a write of
 // the window's own connection inside its command, 'x' a write of another connection inside it,
@@ -64,7 +44,7 @@ TEST_P(OwnChangesOnServer, OnlyTheWindowsOwnWritesAreTakenAsRead) {
     session.UserID = 11;
     auto eng = engine::Engine::create(db, session);
     engine::FormServices& services = eng->formServices();
-    auto window = std::make_shared<ServerOwnChangesWindow>();
+    auto window = std::make_shared<testsupport::RecordWindow>();
     window->ID = 6;
     const rt::Variant w{rt::ObjectRef(window)};
     services.setFrm(w);

@@ -13,31 +13,11 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "runtime/Error.h"
-#include "runtime/MemberHelpers.h"
+#include "support/RecordWindow.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The window members the record bookkeeping reads.
-class OwnChangesWindow : public rt::Object {
-public:
-    std::int32_t ID = 6;
-    std::string TableName = "docDocument";
-    std::string PrimaryKey = "DocumentID";
-    bool AllowEdit = true;
-
-    std::string className() const override { return "frmMain"; }
-    const rt::MemberTable& memberTable() const override {
-        static const rt::MemberTable table{
-            rt::field("ID", &OwnChangesWindow::ID),
-            rt::field("TableName", &OwnChangesWindow::TableName),
-            rt::field("PrimaryKey", &OwnChangesWindow::PrimaryKey),
-            rt::field("AllowEdit", &OwnChangesWindow::AllowEdit),
-        };
-        return table;
-    }
-};
 
 // Another process's save, made to land just before a chosen statement of this connection starts.
 struct ForeignCommit {
@@ -85,7 +65,8 @@ TEST_P(OwnChanges, AnotherProcessSaveIsNeverTakenAsTheWindowsOwn) {
     session.UserID = 11;
     auto eng = engine::Engine::create(db, session);
     engine::FormServices& services = eng->formServices();
-    auto window = std::make_shared<OwnChangesWindow>();
+    auto window = std::make_shared<testsupport::RecordWindow>();
+    window->ID = 6;
     const rt::Variant w{rt::ObjectRef(window)};
     services.setFrm(w);
     services.VerifyRecordUsage();
