@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "BenchLines.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "model/clsDocument.h"
@@ -31,25 +32,6 @@ struct Database : bench::ModelDatabase {
     void clearLines() { db->ExecuteNonQuery("DELETE FROM docDocumentItem"); }
 };
 
-void fill(model::clsDocumentItem& line, int n) {
-    line.DateItem = rt::Variant("2024-01-31 14:05:09");
-    line.Quantity = n % 7 + 1;
-    line.QuantityInventory = line.Quantity;
-    line.ProductID = n % 50 + 1;
-    line.Description = "Artículo de prueba " + std::to_string(n);
-    line.DiscountPerc = 0.05;
-    line.TaxTypeID = 1;
-    line.TaxPerc = 0.16;
-    line.UnitPrice = 12.5 + n;
-    line.Total = line.UnitPrice * line.Quantity;
-    line.CostPrice = 8.25;
-    line.Unit = "pieza";
-    line.ProductKey = "P" + std::to_string(n % 50 + 1);
-    line.CurrencyID = 3;
-    line.DepotID = 1;
-    line.CoefUnit = 1;
-}
-
 void BM_LineListSaveAndLoad(benchmark::State& state) {
     Database d;
     for (auto _ : state) {
@@ -58,7 +40,7 @@ void BM_LineListSaveAndLoad(benchmark::State& state) {
         auto lines = std::make_shared<model::clsDocumentItems>();
         for (int n = 0; n < kLines; ++n) {
             std::string key = "IDNew";
-            fill(*lines->Add(key), n);
+            bench::fillLine(*lines->Add(key), n);
         }
         state.ResumeTiming();
 
@@ -96,7 +78,7 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     std::vector<std::vector<rt::Variant>> source(kLines);
     for (int n = 0; n < kLines; ++n) {
         model::clsDocumentItem line;
-        fill(line, n);
+        bench::fillLine(line, n);
         line.DocumentID = kDocument;
         line.LineNumber = static_cast<std::int16_t>(n + 1);
         for (const std::string& c : names) source[static_cast<std::size_t>(n)].push_back(line.Value(rt::Variant(c)));
@@ -174,7 +156,7 @@ struct StoredDocument : Database {
         auto fresh = std::make_shared<model::clsDocumentItems>();
         for (int n = 0; n < kLines; ++n) {
             std::string key = "IDNew";
-            fill(*fresh->Add(key), n);
+            bench::fillLine(*fresh->Add(key), n);
         }
         fresh->Save(kDocument);
         header.DocumentID = kDocument;

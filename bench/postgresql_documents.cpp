@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "BenchLines.h"
 #include "ReceivedInvoices.h"
 #include "model/EngineAccess.h"
 #include "model/clsDocument.h"
@@ -180,25 +181,6 @@ std::size_t rawReadAll(const PGresult* res) {
 
 // ---- a document's 1,000 lines ----------------------------------------------------------------
 
-void fillLine(model::clsDocumentItem& line, int n) {
-    line.DateItem = rt::Variant("2024-01-31 14:05:09");
-    line.Quantity = n % 7 + 1;
-    line.QuantityInventory = line.Quantity;
-    line.ProductID = n % 50 + 1;
-    line.Description = "Artículo de prueba " + std::to_string(n);
-    line.DiscountPerc = 0.05;
-    line.TaxTypeID = 1;
-    line.TaxPerc = 0.16;
-    line.UnitPrice = 12.5 + n;
-    line.Total = line.UnitPrice * line.Quantity;
-    line.CostPrice = 8.25;
-    line.Unit = "pieza";
-    line.ProductKey = "P" + std::to_string(n % 50 + 1);
-    line.CurrencyID = 3;
-    line.DepotID = 1;
-    line.CoefUnit = 1;
-}
-
 // The timed work: the new lines saved (one transaction) and the document's lines loaded back.
 void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db) {
     for (auto _ : state) {
@@ -207,7 +189,7 @@ void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db) {
         auto lines = std::make_shared<model::clsDocumentItems>();
         for (int n = 0; n < kLines; ++n) {
             std::string key = "IDNew";
-            fillLine(*lines->Add(key), n);
+            bench::fillLine(*lines->Add(key), n);
         }
         state.ResumeTiming();
 
@@ -256,7 +238,7 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
     std::vector<std::vector<std::optional<std::string>>> source(kLines);
     for (int n = 0; n < kLines; ++n) {
         model::clsDocumentItem line;
-        fillLine(line, n);
+        bench::fillLine(line, n);
         line.DocumentID = kDocument;
         line.LineNumber = static_cast<std::int16_t>(n + 1);
         line.QuantityInit = line.Quantity;  // as the save sets it
