@@ -43,6 +43,18 @@ set(PROJECT_QT_PCH <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPus
     <QKeyEvent> <QTabWidget> <QMessageBox>)
 
 
+# project_automoc(TARGET): moc for the target's Q_OBJECT headers, run without the include folders
+# (cmake/moc-without-includes.in). Its output was compared, header by header, with moc's given
+# every folder: the same.
+function(project_automoc target)
+  set(wrapper ${CMAKE_BINARY_DIR}/moc-without-includes)
+  get_target_property(moc Qt6::moc IMPORTED_LOCATION)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-includes.in ${wrapper} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                 WORLD_EXECUTE)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${wrapper})
+endfunction()
+
 function(project_warnings target)
   # GCC 12 reports false array-bounds, stringop-overflow and restrict warnings inside the standard
   # library's string code at -O2; they stay visible but do not stop the build.
@@ -79,7 +91,7 @@ function(project_library name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_QT)
-      set_target_properties(${name} PROPERTIES AUTOMOC ON)
+      project_automoc(${name})
       target_link_libraries(${name} PUBLIC Qt6::Widgets)
       project_reuse_pch(${name} qt_lib_pch)
     else()
@@ -238,7 +250,7 @@ function(project_tests name dir)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   if(ARG_QT)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    project_automoc(${name})
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
   # Test code is compiled without optimisation: it runs for moments, and most of its compile time
