@@ -43,10 +43,22 @@ set(PROJECT_QT_PCH <QApplication> <QWidget> <QDialog> <QLabel> <QLineEdit> <QPus
     <QKeyEvent> <QTabWidget> <QMessageBox>)
 
 
-# project_automoc(TARGET): moc for the target's Q_OBJECT headers, run without the include folders
-# (cmake/moc-without-includes.in). Its output was compared, header by header, with moc's given
-# every folder: the same.
-function(project_automoc target)
+# project_automoc(TARGET DIR): moc for the Q_OBJECT headers of DIR, run without the include
+# folders (cmake/moc-without-includes.in; its output was compared, header by header, with moc's
+# given every folder: the same). A folder without Q_OBJECT, Q_GADGET or Q_NAMESPACE gets no moc
+# step at all: scanning its files would cost a program start and a second for nothing.
+function(project_automoc target dir)
+  file(GLOB files CONFIGURE_DEPENDS ${dir}/*.h ${dir}/*.cpp)
+  set(found "")
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+    if(found)
+      break()
+    endif()
+  endforeach()
+  if(NOT found)
+    return()
+  endif()
   set(wrapper ${CMAKE_BINARY_DIR}/moc-without-includes)
   get_target_property(moc Qt6::moc IMPORTED_LOCATION)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/moc-without-includes.in ${wrapper} @ONLY
@@ -91,7 +103,7 @@ function(project_library name dir)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     if(ARG_QT)
-      project_automoc(${name})
+      project_automoc(${name} ${dir})
       target_link_libraries(${name} PUBLIC Qt6::Widgets)
       project_reuse_pch(${name} qt_lib_pch)
     else()
@@ -112,6 +124,7 @@ endfunction()
 #   lib_pch      libraries without Qt and the benchmarks: the standard library (-O2 or -Og)
 #   qt_lib_pch   Qt libraries: the standard library and the common Qt headers (-O2 or -Og)
 #   test_pch     test programs without Qt: the standard library and GoogleTest (-O0)
+#   test_qt_pch  Qt test programs under clang: those and the common Qt headers with QTest (-O0)
 function(project_reuse_pch target kind)
   if(DOCUMENTS_PRECOMPILED_HEADERS)
     project_pch(${kind})
@@ -142,9 +155,15 @@ function(project_pch kind)
     else()
       add_library(${kind} STATIC ${source})
     endif()
-    if(kind STREQUAL "qt_lib_pch")
+    if(kind MATCHES "qt")
       target_link_libraries(${kind} PRIVATE Qt6::Widgets)
       list(APPEND headers ${PROJECT_QT_PCH})
+    endif()
+    if(kind STREQUAL "test_qt_pch")
+      # QTest's folder only: linking Qt6::Test would define its QT_TESTCASE_* macros with this
+      # target's folders, which then differ from every test program's own.
+      target_include_directories(${kind} SYSTEM PRIVATE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+      list(APPEND headers <QTest>)
     endif()
     target_precompile_headers(${kind} PRIVATE ${headers})
     project_warnings(${kind})
@@ -250,7 +269,7 @@ function(project_tests name dir)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   if(ARG_QT)
-    project_automoc(${name})
+    project_automoc(${name} ${dir})
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
   # Test code is compiled without optimisation: it runs for moments, and most of its compile time
@@ -258,11 +277,13 @@ function(project_tests name dir)
   target_compile_options(${name} PRIVATE -O0)
   project_unity(${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${DOCUMENTS_TEST_UNITY_BATCH})
-  # The Qt test programs compile without one: loading the Qt header costs their large batches as
-  # much as it saves.
+  # The Qt test programs share one under clang; under GCC they compile without one, as loading it
+  # costs their large batches as much as it saves.
   if(NOT ARG_QT)
     target_compile_options(${name} PRIVATE -fPIC)
     project_reuse_pch(${name} test_pch)
+  elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    project_reuse_pch(${name} test_qt_pch)
   endif()
   project_warnings(${name})
   # Each program runs in a few shards rather than once per test: starting a program costs about
