@@ -67,6 +67,25 @@ function(project_automoc target dir)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${wrapper})
 endfunction()
 
+# project_hot_code(TARGET [SOURCES files...]): code where an unoptimised test run spends its own
+# time (the runtime's values and late binding, the Jet translator, the catalogue every new database
+# and module fixture applies) compiled at -O2 whatever DOCUMENTS_OPTIMIZATION says: the whole target,
+# or the sources named. At -O0 these took more of the run than compiling them at -O2 costs. They
+# leave the unity batch and the precompiled header, which are built at the target's optimisation.
+function(project_hot_code target)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  if(DOCUMENTS_OPTIMIZATION STREQUAL "-O2" OR NOT TARGET ${target})
+    return()
+  endif()
+  if(ARG_SOURCES)
+    set_source_files_properties(${ARG_SOURCES} TARGET_DIRECTORY ${target}
+                                PROPERTIES COMPILE_OPTIONS -O2 SKIP_PRECOMPILE_HEADERS ON)
+  else()
+    target_compile_options(${target} PRIVATE -O2)
+    set_target_properties(${target} PROPERTIES DISABLE_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 function(project_warnings target)
   # GCC 12 reports false array-bounds, stringop-overflow and restrict warnings inside the standard
   # library's string code at -O2; they stay visible but do not stop the build.
