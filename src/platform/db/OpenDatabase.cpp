@@ -3,9 +3,11 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "platform/db/SqlExec.h"
 #include "platform/engine/DataLayer.h"
@@ -99,7 +101,12 @@ bool completeWithoutStamp(sqlite3* db, const std::string& file) {
 }
 
 void checkContents(sqlite3* db, const std::string& file) {
+    // The check reads every page once: a small page cache for it keeps the heap from growing by the
+    // size of the file (a short command spends much of its time in page faults).
+    const long long cacheSize = std::atoll(firstValue(db, file, "PRAGMA cache_size").c_str());
+    firstValue(db, file, "PRAGMA cache_size = 16");
     const std::string check = firstValue(db, file, "PRAGMA quick_check(1)");
+    firstValue(db, file, ("PRAGMA cache_size = " + std::to_string(cacheSize != 0 ? cacheSize : -2000)).c_str());
     if (check != "ok")
         refuse("La base de datos " + file +
                " está dañada. No se abrirá, para no empeorarla: restaure una copia de seguridad.");
