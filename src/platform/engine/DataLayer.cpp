@@ -1148,6 +1148,7 @@ std::shared_ptr<DataLayer> DataLayer::openServer(const std::string& url, const s
 
 std::shared_ptr<DataLayer> DataLayer::openServer(std::shared_ptr<PgConnection> connection) {
     if (!connection) rt::raise(DatabaseError, "La base de datos no está abierta", "DataLayer");
+    holdFreedHeapMemory();  // a server's large results are freed and read again as a file's are
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
     impl->path = connection->address();
