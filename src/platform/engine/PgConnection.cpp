@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -72,25 +73,31 @@ std::string pgReadPasswordFile(const std::string& path) {
     return line;
 }
 
-// A value as the text form of a parameter; nullopt for NULL.
-std::optional<std::string> pgParamText(const rt::Variant& v) {
+// A value other than Null or text as the text form of a parameter, appended to `out`.
+void pgAppendParamText(std::string& out, const rt::Variant& v) {
+    char number[sql::kNumberTextSize];
     switch (v.type()) {
-        case rt::VarType::Empty:
-        case rt::VarType::Null:
-            return std::nullopt;
         case rt::VarType::Boolean:
-            return std::string(v.boolValue() ? "-1" : "0");
+            out += v.boolValue() ? "-1" : "0";
+            return;
         case rt::VarType::Integer:
-            return std::to_string(v.intValue());
+            out.append(number, std::to_chars(number, number + sizeof number, v.intValue()).ptr);
+            return;
         case rt::VarType::Long:
-            return std::to_string(v.longValue());
+            out.append(number, std::to_chars(number, number + sizeof number, v.longValue()).ptr);
+            return;
         case rt::VarType::Double:
-        case rt::VarType::Currency:
-            return sql::numberText(v.toDouble());
+        case rt::VarType::Currency: {
+            const double d = v.toDouble();
+            if (const std::size_t length = sql::numberTextInto(d, number))
+                out.append(number, length);
+            else
+                out += sql::numberText(d);
+            return;
+        }
         case rt::VarType::Date:
-            return rt::isoDateTime(v.dateValue());
-        case rt::VarType::String:
-            return v.str();
+            out += rt::isoDateTime(v.dateValue());
+            return;
         default:
             rt::raise(rt::err::TypeMismatch);
     }
@@ -315,23 +322,41 @@ void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* vi
     if (static_cast<int>(params.size()) > p.tr.userParams)
         pgFail("La instrucción tiene " + std::to_string(p.tr.userParams) + " parámetros y recibió " +
                std::to_string(params.size()) + " valores.");
-    std::vector<std::optional<std::string>> texts(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < params.size(); ++i) texts[i] = pgParamText(params[i]);
-    if (p.tr.viewParam && viewValue) texts[static_cast<std::size_t>(p.tr.viewParam - 1)] = pgParamText(*viewValue);
-    std::vector<const char*> values(static_cast<std::size_t>(count), nullptr);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (texts[i]) values[i] = texts[i]->c_str();
+    const char* const* values = paramTexts(params, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
-        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values.data());
+        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values);
     } else {
-        res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
-                             : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
+        res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
+                             : PQexecPrepared(conn_, p.name.c_str(), count, values, nullptr, nullptr, 0);
     }
     ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res, p.jet);
     lastState_.clear();
     return res;
+}
+
+const char* const* PgConnection::paramTexts(const Params& params, int viewParam, const rt::Variant* viewValue,
+                                            int count) {
+    const auto n = static_cast<std::size_t>(count);
+    paramText_.clear();
+    paramValues_.assign(n, nullptr);
+    paramAt_.assign(n, std::string::npos);
+    auto put = [this](std::size_t i, const rt::Variant& v) {
+        if (v.isNull() || v.isEmpty()) return;  // NULL
+        if (v.isString()) {                     // used in place: the caller keeps it until the statement ran
+            paramValues_[i] = v.str().c_str();
+            return;
+        }
+        paramAt_[i] = paramText_.size();
+        pgAppendParamText(paramText_, v);
+        paramText_ += '\0';
+    };
+    for (std::size_t i = 0; i < params.size(); ++i) put(i, params[i]);
+    if (viewParam) put(static_cast<std::size_t>(viewParam - 1), *viewValue);
+    for (std::size_t i = 0; i < n; ++i)
+        if (paramAt_[i] != std::string::npos) paramValues_[i] = paramText_.data() + paramAt_[i];
+    return paramValues_.data();
 }
 
 bool PgConnection::openStatementGuard() {

@@ -120,6 +120,9 @@ private:
     void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
+    // The values as the parameters' texts (null for NULL), `viewValue` at `viewParam` (from 1)
+    // when that is not 0: valid until the next call, and while the values live.
+    const char* const* paramTexts(const Params& params, int viewParam, const rt::Variant* viewValue, int count);
     // `jet`, the statement's Jet text when there is one, spells the names the message quotes as
     // the statement writes them (the server quotes them folded).
     [[noreturn]] void raise(const std::string& what, void* result = nullptr, std::string_view jet = {});
@@ -142,6 +145,11 @@ private:
     bool conflictSeen_ = false;  // a statement of the running unit met a conflict
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
+    // The last statement's parameters: the numbers' and dates' texts one after another, where
+    // each one starts, and the texts libpq takes.
+    std::string paramText_;
+    std::vector<std::size_t> paramAt_;
+    std::vector<const char*> paramValues_;
 };
 
 }  // namespace engine
