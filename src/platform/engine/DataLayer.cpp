@@ -666,18 +666,22 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
             jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 1 = 0" : "");
             text = jet;
         }
-        PgRows got = viewValue ? server->queryWithParameter(text, *viewValue) : server->query(text, params);
-        data->db = self.lock();
-        data->columns = serverColumnSet(text, got);
-        const std::size_t n = got.names.size();
-        data->types = data->columns->declaredTypes;
-        data->width = n;
-        data->cells.reset(n);
-        for (auto& row : got.rows) {
+        // The server's rows go straight into the recordset's cells.
+        std::size_t n = 0;
+        auto columns = [&](const PgRows& got, std::size_t rowCount) {
+            data->db = self.lock();
+            data->columns = serverColumnSet(text, got);
+            n = got.names.size();
+            data->types = data->columns->declaredTypes;
+            data->width = n;
+            data->cells.reset(n);
+            if (updatable) data->rows.reserve(rowCount);
+        };
+        auto row = [&](rt::Variant* values) {
             for (std::size_t i = 0; i < n; ++i) {
                 int& type = data->types[i];
                 if (type == 0) {  // an expression: typed by its first value, as on the file
-                    switch (row[i].type()) {
+                    switch (values[i].type()) {
                         case rt::VarType::Long:
                             type = static_cast<int>(FieldType::Integer);
                             break;
@@ -693,14 +697,15 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
                         default:
                             break;
                     }
-                    data->cells.push(std::move(row[i]));
+                    data->cells.push(std::move(values[i]));
                 } else {
-                    data->cells.push(serverValueAs(std::move(row[i]), type));
+                    data->cells.push(serverValueAs(std::move(values[i]), type));
                 }
             }
             if (updatable) data->rows.emplace_back();
             ++data->count;
-        }
+        };
+        server->queryEach(text, viewValue ? Params{} : params, viewValue, columns, row);
         for (int& type : data->types)
             if (type == 0) type = static_cast<int>(FieldType::Text);
         if (updatable) data->prepareWriteBack(insertName);

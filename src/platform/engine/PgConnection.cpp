@@ -411,6 +411,21 @@ PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant&
     return pgRowsOf(res.res);
 }
 
+void PgConnection::queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
+                             const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
+                             const std::function<void(rt::Variant* values)>& row) {
+    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, viewValue))};
+    PgRows described;
+    pgColumnsOf(res.res, described);
+    const int width = PQnfields(res.res), rows = PQntuples(res.res);
+    columns(described, static_cast<std::size_t>(rows));
+    std::vector<rt::Variant> values(static_cast<std::size_t>(width));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < width; ++c) values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c);
+        row(values.data());
+    }
+}
+
 int PgConnection::execute(std::string_view jet, const Params& params) {
     Prepared& p = prepared(jet);
     ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};

@@ -61,6 +61,12 @@ public:
                         std::string_view keySequence = {});
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
+    // The same rows handed over as they are read, never gathered into a PgRows: `columns` takes
+    // the column names and origins (no rows) and the number of rows, then `row` each row's values
+    // in column order, which it may take. `viewValue`, when given, is bound to the parameter view.
+    void queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
+                   const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
+                   const std::function<void(rt::Variant* values)>& row);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
     void registerParameterView(std::string_view name, std::string sql);
     // The PostgreSQL text a Jet statement runs as (kept per statement text).
