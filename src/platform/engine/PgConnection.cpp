@@ -103,26 +103,41 @@ void pgAppendParamText(std::string& out, const rt::Variant& v) {
     }
 }
 
+// A number's text as the server writes it, read as strtod/strtol read it; the quick reading
+// first, the C library's for anything it does not take whole (NaN, Infinity, out of range).
+double pgReadDouble(const char* text, std::size_t length) {
+    double d = 0;
+    const auto read = std::from_chars(text, text + length, d);
+    return read.ec == std::errc() && read.ptr == text + length ? d : std::strtod(text, nullptr);
+}
+
+long long pgReadWhole(const char* text, std::size_t length) {
+    long long n = 0;
+    const auto read = std::from_chars(text, text + length, n);
+    return read.ec == std::errc() && read.ptr == text + length ? n : std::strtoll(text, nullptr, 10);
+}
+
 rt::Variant pgValue(const PGresult* res, int row, int col) {
     if (PQgetisnull(res, row, col)) return rt::Variant::null();
     const char* text = PQgetvalue(res, row, col);
+    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
     switch (PQftype(res, col)) {
         case kPgBool:
             return rt::Variant(text[0] == 't');
         case kPgInt2:
         case kPgInt4:
-            return rt::Variant(static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+            return rt::Variant(static_cast<std::int32_t>(pgReadWhole(text, length)));
         case kPgInt8: {
-            long long n = std::strtoll(text, nullptr, 10);
+            const long long n = pgReadWhole(text, length);
             if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
             return rt::Variant(static_cast<double>(n));
         }
         case kPgFloat4:
         case kPgFloat8:
         case kPgNumeric:
-            return rt::Variant(std::strtod(text, nullptr));
+            return rt::Variant(pgReadDouble(text, length));
         default:
-            return rt::Variant(std::string(text, static_cast<std::size_t>(PQgetlength(res, row, col))));
+            return rt::Variant(std::string_view(text, length));
     }
 }
 
