@@ -931,7 +931,10 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::serverTable(std::string_view n
 }
 
 std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
-    const std::string highest = "(SELECT coalesce(max(" + pgQuoted(t.key[0]) + "), 0) FROM " + pgQuoted(t.name) + ")";
+    // Written only when a key is asked of the server, not for one held already.
+    auto highestText = [&t] {
+        return "(SELECT coalesce(max(" + pgQuoted(t.key[0]) + "), 0) FROM " + pgQuoted(t.name) + ")";
+    };
     std::int64_t key = 0;
     if (!t.sequence.empty()) {
         // The table's own sequence, so that plain INSERTs never take a reserved key either; each
@@ -955,6 +958,7 @@ std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
         if (key == 0) {
             const int count =
                 held && held->handedOut >= kServerKeysOneByOne ? std::min(held->handedOut, kServerKeysAhead) : 1;
+            const std::string highest = highestText();
             for (int attempt = 0;; ++attempt) {
                 PgRows got = server->queryNative(
                     "SELECT nextval($1::regclass), " + highest + " FROM generate_series(1, $2::integer)",
@@ -988,6 +992,7 @@ std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
                     "engkeysequence (tablename text PRIMARY KEY, lastkey bigint NOT NULL)");
             keySequenceReady_ = true;
         }
+        const std::string highest = highestText();
         PgRows got = server->queryNative("INSERT INTO engkeysequence (tablename, lastkey) VALUES ($1, " + highest +
                                              " + 1) ON CONFLICT (tablename) DO UPDATE SET lastkey = "
                                              "greatest(engkeysequence.lastkey, " +
