@@ -698,8 +698,10 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
                             break;
                     }
                     data->cells.push(std::move(values[i]));
-                } else {
+                } else if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
                     data->cells.push(serverValueAs(std::move(values[i]), type));
+                } else {  // read as the server gave it
+                    data->cells.push(std::move(values[i]));
                 }
             }
             if (updatable) data->rows.emplace_back();
