@@ -1,5 +1,6 @@
 #include "platform/engine/SqlValue.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -157,6 +158,36 @@ std::size_t numberTextInto(double d, char* out) noexcept {
     // A whole number of up to 15 digits is its digits.
     if (d == std::trunc(d) && std::fabs(d) < 1e15)
         return static_cast<std::size_t>(std::to_chars(out, out + kNumberTextSize, static_cast<long long>(d)).ptr - out);
+    // An amount or a rate (up to four decimals) is its digits with the point put back: the decimal
+    // that reads back as the number has at most 15 digits, so it is the text below too.
+    if (const double a = std::fabs(d); a >= 1e-4 && a < 1e11) {
+        double scale = 10;
+        for (int decimals = 1; decimals <= 4; ++decimals, scale *= 10) {
+            const double scaled = std::nearbyint(d * scale);
+            if (scaled / scale != d) continue;
+            char whole[24];
+            const char* end = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(std::fabs(scaled))).ptr;
+            const int length = static_cast<int>(end - whole);
+            int last = length;  // without the decimals' trailing zeros
+            while (last > length - decimals && last > 0 && whole[last - 1] == '0') --last;
+            char* o = out;
+            if (d < 0) *o++ = '-';
+            if (length > decimals) {
+                std::memcpy(o, whole, static_cast<std::size_t>(length - decimals));
+                o += length - decimals;
+            } else {
+                *o++ = '0';
+            }
+            if (last > length - decimals) {
+                *o++ = '.';
+                for (int i = length; i < decimals; ++i) *o++ = '0';
+                const int from = std::max(0, length - decimals);
+                std::memcpy(o, whole + from, static_cast<std::size_t>(last - from));
+                o += last - from;
+            }
+            return static_cast<std::size_t>(o - out);
+        }
+    }
     // The 15 significant digits, rounded as rt::numberToString rounds them: "-d.dddddddddddddde+XX".
     // The shortest digits that read back as the number are those digits whenever there are 15 or
     // fewer of them: the number lies closer to them than half a unit of its 15th digit (not so

@@ -56,11 +56,19 @@ TEST(NumberTextTest, WritesTheLanguagesTextOfEachNumber) {
 TEST(NumberTextTest, AgreesWithTheLanguageOnAnyFiniteNumber) {
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> money(-1e7, 1e7);
+    std::uniform_real_distribution<double> magnitude(-6, 16);
+    std::uniform_int_distribution<int> places(1, 5);
     for (int i = 0; i < 200000; ++i) {
-        // Any bit pattern (every magnitude), amounts with cents, and whole amounts.
+        // Any bit pattern (every magnitude), amounts with cents, whole amounts, and numbers of a
+        // few decimals from the very small to the very large.
         double d = std::bit_cast<double>(random());
-        if (i % 3 == 1) d = std::round(money(random) * 100) / 100;
-        if (i % 3 == 2) d = std::round(money(random));
+        if (i % 4 == 1) d = std::round(money(random) * 100) / 100;
+        if (i % 4 == 2) d = std::round(money(random));
+        if (i % 4 == 3) {
+            const double scale = std::pow(10.0, places(random));
+            d = std::round(std::pow(10.0, magnitude(random)) * scale) / scale;
+            if (random() % 2) d = -d;
+        }
         if (!std::isfinite(d)) continue;
         ASSERT_EQ(writtenInto(d), rt::numberToString(d)) << std::hexfloat << d;
     }
