@@ -333,11 +333,18 @@ void PgConnection::forgetPrepared() {
 const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
 
 void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* viewValue) {
+    paramRefs_.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) paramRefs_[i] = &params[i];
+    return run(p, paramRefs_.data(), params.size(), viewValue);
+}
+
+void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue) {
     const int count = p.tr.userParams + (p.tr.viewParam ? 1 : 0);
-    if (static_cast<int>(params.size()) > p.tr.userParams)
+    if (static_cast<int>(size) > p.tr.userParams)
         pgFail("La instrucción tiene " + std::to_string(p.tr.userParams) + " parámetros y recibió " +
-               std::to_string(params.size()) + " valores.");
-    const char* const* values = paramTexts(params, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
+               std::to_string(size) + " valores.");
+    const char* const* values =
+        paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
         res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values);
@@ -351,8 +358,8 @@ void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* vi
     return res;
 }
 
-const char* const* PgConnection::paramTexts(const Params& params, int viewParam, const rt::Variant* viewValue,
-                                            int count) {
+const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
+                                            const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
     paramText_.clear();
     paramValues_.assign(n, nullptr);
@@ -367,7 +374,7 @@ const char* const* PgConnection::paramTexts(const Params& params, int viewParam,
         pgAppendParamText(paramText_, v);
         paramText_ += '\0';
     };
-    for (std::size_t i = 0; i < params.size(); ++i) put(i, params[i]);
+    for (std::size_t i = 0; i < size; ++i) put(i, *params[i]);
     if (viewParam) put(static_cast<std::size_t>(viewParam - 1), *viewValue);
     for (std::size_t i = 0; i < n; ++i)
         if (paramAt_[i] != std::string::npos) paramValues_[i] = paramText_.data() + paramAt_[i];
@@ -443,7 +450,16 @@ void PgConnection::queryEach(std::string_view jet, const Params& params, const r
 
 int PgConnection::execute(std::string_view jet, const Params& params) {
     Prepared& p = prepared(jet);
-    ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
+    return changedRows(p, run(p, params, nullptr));
+}
+
+int PgConnection::execute(std::string_view jet, const std::vector<const rt::Variant*>& values) {
+    Prepared& p = prepared(jet);
+    return changedRows(p, run(p, values.data(), values.size(), nullptr));
+}
+
+int PgConnection::changedRows(Prepared& p, void* result) {
+    ResultGuard res{static_cast<PGresult*>(result)};
     const char* changed = PQcmdTuples(res.res);
     const int count = changed && *changed ? std::atoi(changed) : 0;
     if (p.name.empty()) forgetPrepared();  // DDL: a table's columns may have changed
