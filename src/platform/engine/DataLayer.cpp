@@ -666,18 +666,22 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
             jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 1 = 0" : "");
             text = jet;
         }
-        PgRows got = viewValue ? server->queryWithParameter(text, *viewValue) : server->query(text, params);
-        data->db = self.lock();
-        data->columns = serverColumnSet(text, got);
-        const std::size_t n = got.names.size();
-        data->types = data->columns->declaredTypes;
-        data->width = n;
-        data->cells.reset(n);
-        for (auto& row : got.rows) {
+        // The server's rows go straight into the recordset's cells.
+        std::size_t n = 0;
+        auto columns = [&](const PgRows& got, std::size_t rowCount) {
+            data->db = self.lock();
+            data->columns = serverColumnSet(text, got);
+            n = got.names.size();
+            data->types = data->columns->declaredTypes;
+            data->width = n;
+            data->cells.reset(n);
+            if (updatable) data->rows.reserve(rowCount);
+        };
+        auto row = [&](rt::Variant* values) {
             for (std::size_t i = 0; i < n; ++i) {
                 int& type = data->types[i];
                 if (type == 0) {  // an expression: typed by its first value, as on the file
-                    switch (row[i].type()) {
+                    switch (values[i].type()) {
                         case rt::VarType::Long:
                             type = static_cast<int>(FieldType::Integer);
                             break;
@@ -693,14 +697,17 @@ RecordsetRef DataLayer::Impl::openOnServer(std::string_view text, bool updatable
                         default:
                             break;
                     }
-                    data->cells.push(std::move(row[i]));
-                } else {
-                    data->cells.push(serverValueAs(std::move(row[i]), type));
+                    data->cells.push(std::move(values[i]));
+                } else if (type == static_cast<int>(FieldType::Date) || type == static_cast<int>(FieldType::Boolean)) {
+                    data->cells.push(serverValueAs(std::move(values[i]), type));
+                } else {  // read as the server gave it
+                    data->cells.push(std::move(values[i]));
                 }
             }
             if (updatable) data->rows.emplace_back();
             ++data->count;
-        }
+        };
+        server->queryEach(text, viewValue ? Params{} : params, viewValue, columns, row);
         for (int& type : data->types)
             if (type == 0) type = static_cast<int>(FieldType::Text);
         if (updatable) data->prepareWriteBack(insertName);
@@ -926,7 +933,10 @@ std::shared_ptr<const TableInfo> DataLayer::Impl::serverTable(std::string_view n
 }
 
 std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
-    const std::string highest = "(SELECT coalesce(max(" + pgQuoted(t.key[0]) + "), 0) FROM " + pgQuoted(t.name) + ")";
+    // Written only when a key is asked of the server, not for one held already.
+    auto highestText = [&t] {
+        return "(SELECT coalesce(max(" + pgQuoted(t.key[0]) + "), 0) FROM " + pgQuoted(t.name) + ")";
+    };
     std::int64_t key = 0;
     if (!t.sequence.empty()) {
         // The table's own sequence, so that plain INSERTs never take a reserved key either; each
@@ -950,6 +960,7 @@ std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
         if (key == 0) {
             const int count =
                 held && held->handedOut >= kServerKeysOneByOne ? std::min(held->handedOut, kServerKeysAhead) : 1;
+            const std::string highest = highestText();
             for (int attempt = 0;; ++attempt) {
                 PgRows got = server->queryNative(
                     "SELECT nextval($1::regclass), " + highest + " FROM generate_series(1, $2::integer)",
@@ -983,6 +994,7 @@ std::int32_t DataLayer::Impl::serverReserveKey(const TableInfo& t) {
                     "engkeysequence (tablename text PRIMARY KEY, lastkey bigint NOT NULL)");
             keySequenceReady_ = true;
         }
+        const std::string highest = highestText();
         PgRows got = server->queryNative("INSERT INTO engkeysequence (tablename, lastkey) VALUES ($1, " + highest +
                                              " + 1) ON CONFLICT (tablename) DO UPDATE SET lastkey = "
                                              "greatest(engkeysequence.lastkey, " +
@@ -1148,6 +1160,7 @@ std::shared_ptr<DataLayer> DataLayer::openServer(const std::string& url, const s
 
 std::shared_ptr<DataLayer> DataLayer::openServer(std::shared_ptr<PgConnection> connection) {
     if (!connection) rt::raise(DatabaseError, "La base de datos no está abierta", "DataLayer");
+    holdFreedHeapMemory();  // a server's large results are freed and read again as a file's are
     auto impl = std::make_shared<Impl>();
     impl->self = impl;
     impl->path = connection->address();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -72,50 +73,71 @@ std::string pgReadPasswordFile(const std::string& path) {
     return line;
 }
 
-// A value as the text form of a parameter; nullopt for NULL.
-std::optional<std::string> pgParamText(const rt::Variant& v) {
+// A value other than Null or text as the text form of a parameter, appended to `out`.
+void pgAppendParamText(std::string& out, const rt::Variant& v) {
+    char number[sql::kNumberTextSize];
     switch (v.type()) {
-        case rt::VarType::Empty:
-        case rt::VarType::Null:
-            return std::nullopt;
         case rt::VarType::Boolean:
-            return std::string(v.boolValue() ? "-1" : "0");
+            out += v.boolValue() ? "-1" : "0";
+            return;
         case rt::VarType::Integer:
-            return std::to_string(v.intValue());
+            out.append(number, std::to_chars(number, number + sizeof number, v.intValue()).ptr);
+            return;
         case rt::VarType::Long:
-            return std::to_string(v.longValue());
+            out.append(number, std::to_chars(number, number + sizeof number, v.longValue()).ptr);
+            return;
         case rt::VarType::Double:
-        case rt::VarType::Currency:
-            return sql::numberText(v.toDouble());
+        case rt::VarType::Currency: {
+            const double d = v.toDouble();
+            if (const std::size_t length = sql::numberTextInto(d, number))
+                out.append(number, length);
+            else
+                out += sql::numberText(d);
+            return;
+        }
         case rt::VarType::Date:
-            return rt::isoDateTime(v.dateValue());
-        case rt::VarType::String:
-            return v.str();
+            out += rt::isoDateTime(v.dateValue());
+            return;
         default:
             rt::raise(rt::err::TypeMismatch);
     }
 }
 
+// A number's text as the server writes it, read as strtod/strtol read it; the quick reading
+// first, the C library's for anything it does not take whole (NaN, Infinity, out of range).
+double pgReadDouble(const char* text, std::size_t length) {
+    double d = 0;
+    const auto read = std::from_chars(text, text + length, d);
+    return read.ec == std::errc() && read.ptr == text + length ? d : std::strtod(text, nullptr);
+}
+
+long long pgReadWhole(const char* text, std::size_t length) {
+    long long n = 0;
+    const auto read = std::from_chars(text, text + length, n);
+    return read.ec == std::errc() && read.ptr == text + length ? n : std::strtoll(text, nullptr, 10);
+}
+
 rt::Variant pgValue(const PGresult* res, int row, int col) {
     if (PQgetisnull(res, row, col)) return rt::Variant::null();
     const char* text = PQgetvalue(res, row, col);
+    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
     switch (PQftype(res, col)) {
         case kPgBool:
             return rt::Variant(text[0] == 't');
         case kPgInt2:
         case kPgInt4:
-            return rt::Variant(static_cast<std::int32_t>(std::strtol(text, nullptr, 10)));
+            return rt::Variant(static_cast<std::int32_t>(pgReadWhole(text, length)));
         case kPgInt8: {
-            long long n = std::strtoll(text, nullptr, 10);
+            const long long n = pgReadWhole(text, length);
             if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
             return rt::Variant(static_cast<double>(n));
         }
         case kPgFloat4:
         case kPgFloat8:
         case kPgNumeric:
-            return rt::Variant(std::strtod(text, nullptr));
+            return rt::Variant(pgReadDouble(text, length));
         default:
-            return rt::Variant(std::string(text, static_cast<std::size_t>(PQgetlength(res, row, col))));
+            return rt::Variant(std::string_view(text, length));
     }
 }
 
@@ -311,27 +333,52 @@ void PgConnection::forgetPrepared() {
 const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
 
 void* PgConnection::run(Prepared& p, const Params& params, const rt::Variant* viewValue) {
+    paramRefs_.resize(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) paramRefs_[i] = &params[i];
+    return run(p, paramRefs_.data(), params.size(), viewValue);
+}
+
+void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue) {
     const int count = p.tr.userParams + (p.tr.viewParam ? 1 : 0);
-    if (static_cast<int>(params.size()) > p.tr.userParams)
+    if (static_cast<int>(size) > p.tr.userParams)
         pgFail("La instrucción tiene " + std::to_string(p.tr.userParams) + " parámetros y recibió " +
-               std::to_string(params.size()) + " valores.");
-    std::vector<std::optional<std::string>> texts(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < params.size(); ++i) texts[i] = pgParamText(params[i]);
-    if (p.tr.viewParam && viewValue) texts[static_cast<std::size_t>(p.tr.viewParam - 1)] = pgParamText(*viewValue);
-    std::vector<const char*> values(static_cast<std::size_t>(count), nullptr);
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        if (texts[i]) values[i] = texts[i]->c_str();
+               std::to_string(size) + " valores.");
+    const char* const* values =
+        paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
-        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values.data());
+        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values);
     } else {
-        res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values.data(), nullptr, nullptr, 0)
-                             : PQexecPrepared(conn_, p.name.c_str(), count, values.data(), nullptr, nullptr, 0);
+        res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
+                             : PQexecPrepared(conn_, p.name.c_str(), count, values, nullptr, nullptr, 0);
     }
     ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) raise(PQresultErrorMessage(res), res, p.jet);
     lastState_.clear();
     return res;
+}
+
+const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
+                                            const rt::Variant* viewValue, int count) {
+    const auto n = static_cast<std::size_t>(count);
+    paramText_.clear();
+    paramValues_.assign(n, nullptr);
+    paramAt_.assign(n, std::string::npos);
+    auto put = [this](std::size_t i, const rt::Variant& v) {
+        if (v.isNull() || v.isEmpty()) return;  // NULL
+        if (v.isString()) {                     // used in place: the caller keeps it until the statement ran
+            paramValues_[i] = v.str().c_str();
+            return;
+        }
+        paramAt_[i] = paramText_.size();
+        pgAppendParamText(paramText_, v);
+        paramText_ += '\0';
+    };
+    for (std::size_t i = 0; i < size; ++i) put(i, *params[i]);
+    if (viewParam) put(static_cast<std::size_t>(viewParam - 1), *viewValue);
+    for (std::size_t i = 0; i < n; ++i)
+        if (paramAt_[i] != std::string::npos) paramValues_[i] = paramText_.data() + paramAt_[i];
+    return paramValues_.data();
 }
 
 bool PgConnection::openStatementGuard() {
@@ -386,9 +433,33 @@ PgRows PgConnection::queryWithParameter(std::string_view jet, const rt::Variant&
     return pgRowsOf(res.res);
 }
 
+void PgConnection::queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
+                             const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
+                             const std::function<void(rt::Variant* values)>& row) {
+    ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, viewValue))};
+    PgRows described;
+    pgColumnsOf(res.res, described);
+    const int width = PQnfields(res.res), rows = PQntuples(res.res);
+    columns(described, static_cast<std::size_t>(rows));
+    std::vector<rt::Variant> values(static_cast<std::size_t>(width));
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < width; ++c) values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c);
+        row(values.data());
+    }
+}
+
 int PgConnection::execute(std::string_view jet, const Params& params) {
     Prepared& p = prepared(jet);
-    ResultGuard res{static_cast<PGresult*>(run(p, params, nullptr))};
+    return changedRows(p, run(p, params, nullptr));
+}
+
+int PgConnection::execute(std::string_view jet, const std::vector<const rt::Variant*>& values) {
+    Prepared& p = prepared(jet);
+    return changedRows(p, run(p, values.data(), values.size(), nullptr));
+}
+
+int PgConnection::changedRows(Prepared& p, void* result) {
+    ResultGuard res{static_cast<PGresult*>(result)};
     const char* changed = PQcmdTuples(res.res);
     const int count = changed && *changed ? std::atoi(changed) : 0;
     if (p.name.empty()) forgetPrepared();  // DDL: a table's columns may have changed

@@ -47,6 +47,8 @@ public:
     PgRows query(std::string_view jet, const Params& params = {});
     // UPDATE, INSERT, DELETE, DDL: the number of rows changed.
     int execute(std::string_view jet, const Params& params = {});
+    // The same with the values taken where they are (a recordset's row), nothing copied.
+    int execute(std::string_view jet, const std::vector<const rt::Variant*>& values);
     // First column of the first row; Null when there is no row.
     rt::Variant scalar(std::string_view jet, const Params& params = {});
     // An INSERT whose key the server gives (an identity column): the new key, read back in the
@@ -61,6 +63,12 @@ public:
                         std::string_view keySequence = {});
     // A query naming a registered parameter view ("[name] [#Parameter]"), `value` bound to it.
     PgRows queryWithParameter(std::string_view jet, const rt::Variant& value);
+    // The same rows handed over as they are read, never gathered into a PgRows: `columns` takes
+    // the column names and origins (no rows) and the number of rows, then `row` each row's values
+    // in column order, which it may take. `viewValue`, when given, is bound to the parameter view.
+    void queryEach(std::string_view jet, const Params& params, const rt::Variant* viewValue,
+                   const std::function<void(const PgRows& columns, std::size_t rowCount)>& columns,
+                   const std::function<void(rt::Variant* values)>& row);
     // name -> Jet SQL text with exactly one "?", the view's parameter.
     void registerParameterView(std::string_view name, std::string sql);
     // The PostgreSQL text a Jet statement runs as (kept per statement text).
@@ -120,6 +128,14 @@ private:
     void forgetPrepared();
     // Runs a prepared statement with the values; the result is the caller's to clear.
     void* run(Prepared& p, const Params& params, const rt::Variant* viewValue);
+    void* run(Prepared& p, const rt::Variant* const* params, std::size_t size, const rt::Variant* viewValue);
+    // The rows an executed statement changed (its result cleared); after DDL the prepared
+    // statements are dropped.
+    int changedRows(Prepared& p, void* result);
+    // The values as the parameters' texts (null for NULL), `viewValue` at `viewParam` (from 1)
+    // when that is not 0: valid until the next call, and while the values live.
+    const char* const* paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
+                                  const rt::Variant* viewValue, int count);
     // `jet`, the statement's Jet text when there is one, spells the names the message quotes as
     // the statement writes them (the server quotes them folded).
     [[noreturn]] void raise(const std::string& what, void* result = nullptr, std::string_view jet = {});
@@ -142,6 +158,12 @@ private:
     bool conflictSeen_ = false;  // a statement of the running unit met a conflict
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
+    // The last statement's parameters: the numbers' and dates' texts one after another, where
+    // each one starts, and the texts libpq takes.
+    std::vector<const rt::Variant*> paramRefs_;  // the values of a Params, by address
+    std::string paramText_;
+    std::vector<std::size_t> paramAt_;
+    std::vector<const char*> paramValues_;
 };
 
 }  // namespace engine

@@ -309,9 +309,8 @@ void insertRow(Data& d, Data::Row& r) {
         return source < 0 ? r.keys[ti][0] : cells[static_cast<std::size_t>(source)];
     };
     if (d.db->server) {
-        Params values;
-        values.reserve(plan.sources.size());
-        for (std::size_t i = 0; i < plan.sources.size(); ++i) values.push_back(valueAt(i));
+        std::vector<const rt::Variant*> values(plan.sources.size());
+        for (std::size_t i = 0; i < plan.sources.size(); ++i) values[i] = &valueAt(i);
         d.db->server->execute(plan.statement.tr.sql, values);
     } else {
         StatementLease q = d.db->prepare(plan.statement);
@@ -401,10 +400,10 @@ void updateRow(Data& d, Data::Row& r) {
         if (plan.statement.tr.sql.empty() || plan.columns != perTable[t]) planUpdate(d, t, perTable[t]);
         int changed = 0;
         if (d.db->server) {
-            Params values;
+            std::vector<const rt::Variant*> values;
             values.reserve(plan.sources.size() + info.key.size());
-            for (std::size_t c : plan.sources) values.push_back(cells[c]);
-            for (std::size_t k = 0; k < info.key.size(); ++k) values.push_back(r.keys[t][k]);
+            for (std::size_t c : plan.sources) values.push_back(&cells[c]);
+            for (std::size_t k = 0; k < info.key.size(); ++k) values.push_back(&r.keys[t][k]);
             changed = d.db->server->execute(plan.statement.tr.sql, values);
         } else {
             StatementLease q = d.db->prepare(plan.statement);

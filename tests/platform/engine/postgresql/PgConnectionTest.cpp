@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -206,6 +208,32 @@ TEST(PgConnection, ValuesAreBoundNeverPasted) {
                   db.execute("SELECT ? FROM c", {rt::Variant(1), rt::Variant(2)});
               }),
               engine::DatabaseError);
+}
+
+// Numbers come back as the values the server's texts say, the special and the out-of-range ones
+// included; a whole number beyond 32 bits as a Double.
+TEST(PgConnection, NumbersReadBackAsTheServerWritesThem) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    engine::PgRows got = s.db->queryNative(
+        "SELECT 'NaN'::float8, 'Infinity'::float8, '-Infinity'::float8, ('1' || repeat('0', 400))::numeric, "
+        "0.1::float8, 12.5000::numeric, -0.000015::float8, 9223372036854775807::bigint, (-2147483648)::int4, "
+        "(-32768)::int2, 2147483648::bigint");
+    ASSERT_EQ(got.rows.size(), 1u);
+    const std::vector<rt::Variant>& v = got.rows[0];
+    EXPECT_TRUE(std::isnan(v[0].doubleValue()));
+    EXPECT_EQ(v[1].doubleValue(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(v[2].doubleValue(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(v[3].doubleValue(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(v[4].doubleValue(), 0.1);
+    EXPECT_EQ(v[5].doubleValue(), 12.5);
+    EXPECT_EQ(v[6].doubleValue(), -0.000015);
+    EXPECT_EQ(v[7].doubleValue(), 9223372036854775807.0);
+    EXPECT_EQ(v[8].type(), rt::VarType::Long);
+    EXPECT_EQ(v[8].longValue(), -2147483647 - 1);
+    EXPECT_EQ(v[9].longValue(), -32768);
+    EXPECT_EQ(v[10].type(), rt::VarType::Double);
+    EXPECT_EQ(v[10].doubleValue(), 2147483648.0);
 }
 
 // A read-then-write unit meets another user's change made between its read and its write: the
