@@ -18,6 +18,9 @@ set(DOCUMENTS_TEST_UNITY_BATCH 0 CACHE STRING "Most files of a test program in o
 # Off, every file parses its own headers: slower, but a missing include is no longer hidden by one
 # the precompiled header brings.
 option(DOCUMENTS_PRECOMPILED_HEADERS "Compile over shared precompiled headers" ON)
+# Each shard starts the program and its Qt application anew: on two cores one shard a program is a
+# third less work, while a program given a COST (below) runs in 4 at least, so that it does not end
+# the run alone.
 set(DOCUMENTS_TEST_SHARDS 4 CACHE STRING "How many shards each test program runs in")
 
 function(project_unity target)
@@ -308,11 +311,15 @@ function(project_tests name dir)
   # Each program runs in a few shards rather than once per test: starting a program costs about
   # as much as most tests, and a shard still runs every test of its share, reported by name on
   # failure. A single test runs with `bin/PROGRAM --gtest_filter=NAME`.
-  math(EXPR last "${DOCUMENTS_TEST_SHARDS} - 1")
+  set(shards ${DOCUMENTS_TEST_SHARDS})
+  if(ARG_COST AND shards LESS 4)
+    set(shards 4)
+  endif()
+  math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name}/${shard} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${DOCUMENTS_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     if(ARG_COST)
       set_tests_properties(${name}/${shard} PROPERTIES COST ${ARG_COST})
     endif()
