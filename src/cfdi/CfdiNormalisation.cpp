@@ -90,6 +90,9 @@ void applyRegisterItems(model::clsDocument& doc) {
     engine::DataLayer& db = model::dataLayer();
     const std::int32_t docSatID =
         engine::toId(engine::getValue(db.DLookup("DocSATID", "docDocumentCFDiSAT", "uuid=?", {rt::Variant(doc.UUID)})));
+    // A file not in the register yet (the usual case when it is being recorded) has no concepts
+    // there to classify its lines: no need to ask for them.
+    if (docSatID == 0) return;
     model::RecordsetGuard rows =
         model::openQuery(db, "SELECT * FROM docDocumentItemCFDiSAT WHERE DocSATID=?", {rt::Variant(docSatID)});
     const auto items = doc.DocumentItems();

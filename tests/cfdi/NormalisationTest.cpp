@@ -173,4 +173,17 @@ TEST_F(Normalisation, TheRegisterClassifiesTheFirstLineOfEachDescription) {
     EXPECT_EQ(got, "31/50;0/0;0/0;0/0;");
 }
 
+TEST_F(Normalisation, AFileNotInTheRegisterKeepsItsLinesUnclassified) {
+    // Concept rows of no register row (key 0) never classify a file the register lacks.
+    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (50, 'K1', 'Producto')");
+    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ExpenseTypeID) VALUES (0, 'Tornillo', 31)");
+    model::clsDocument doc;
+    doc.UUID = "NO-REGISTRADO";
+    addLine(doc, "Tornillo", "K1");
+    cfdi::normaliseCfdi(doc);
+    const auto line = doc.DocumentItems()->Item(rt::Variant(std::int32_t{1}));
+    EXPECT_EQ(line->ExpenseTypeID, 0);
+    EXPECT_EQ(line->ProductID, 0);
+}
+
 }  // namespace
