@@ -19,16 +19,23 @@ using cfdi::party::cutOrNull;
 using cfdi::party::textOrNull;
 
 std::int32_t insertSatRow(engine::DataLayer& db, std::string_view table, const SatColumns& columns) {
-    std::string names;
-    std::string marks;
+    // The text is written in one buffer: the register writes tens of rows per file.
+    std::string sql;
+    sql.reserve(32 + table.size() + columns.size() * 24);
+    sql += "INSERT INTO ";
+    sql += table;
+    sql += " (";
     engine::Params params;
     params.reserve(columns.size());
     for (const auto& [name, value] : columns) {
-        names += (names.empty() ? "" : ", ") + std::string(name);
-        marks += marks.empty() ? "?" : ", ?";
+        if (!params.empty()) sql += ", ";
+        sql += name;
         params.push_back(value);
     }
-    db.ExecuteNonQuery("INSERT INTO " + std::string(table) + " (" + names + ") VALUES (" + marks + ")", params);
+    sql += ") VALUES (";
+    for (std::size_t i = 0; i < columns.size(); ++i) sql += i ? ", ?" : "?";
+    sql += ')';
+    db.ExecuteNonQuery(sql, params);
     return static_cast<std::int32_t>(db.lastInsertId());
 }
 
