@@ -651,6 +651,26 @@ bool isConditionClause(const Tok& t) {
     return isWord(t, "WHERE") || isWord(t, "ON") || isWord(t, "HAVING") || isWord(t, "WHEN");
 }
 
+// The CASEs open at a point of a level, each with whether it has an operand (CASE x WHEN 1 …):
+// such a CASE's WHEN values are values compared with it, not conditions.
+class OpenCases {
+public:
+    // Follows CASE (`next`, the token after it, says whether an operand follows) and END.
+    void see(const Tok& t, const Tok* next) {
+        if (isWord(t, "CASE"))
+            withOperand_.push_back(next && !isWord(*next, "WHEN"));
+        else if (isWord(t, "END") && !withOperand_.empty())
+            withOperand_.pop_back();
+    }
+    // Whether the clause word t starts a condition.
+    bool startsCondition(const Tok& t) const {
+        return isConditionClause(t) && !(isWord(t, "WHEN") && !withOperand_.empty() && withOperand_.back());
+    }
+
+private:
+    std::vector<bool> withOperand_;
+};
+
 struct Node {
     enum Kind { Atom, Neg, Binary, Cat, Compare, Like, Between, In, IsNull, Not, Logic, Call } kind;
     std::string op;            // Binary/Compare/Logic: the operator; Call: the function
@@ -1427,21 +1447,18 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
         bool selectList, distinct;
     };
     std::vector<State> cases;
-    // Per open CASE, whether it has an operand (CASE x WHEN 1 …): its WHEN values are values
-    // compared with it, not conditions.
-    std::vector<bool> caseWithOperand;
+    OpenCases openCases;
     bool assignmentNext = false;  // right after SET or a comma of its list
     for (std::size_t k = 0; k < it.size();) {
         const Tok& t = v[it[k].b];
         if (separates(k)) {
             assignmentNext = t.k == K::Comma || isWord(t, "SET");
+            openCases.see(t, k + 1 < it.size() ? &v[it[k + 1].b] : nullptr);
             if (isWord(t, "CASE")) {
                 cases.push_back({cond, clause, previousClause, selectList, distinct});
-                caseWithOperand.push_back(k + 1 < it.size() && !isWord(v[it[k + 1].b], "WHEN"));
             } else if (isWord(t, "END") && !cases.empty()) {
                 State st = cases.back();
                 cases.pop_back();
-                caseWithOperand.pop_back();
                 cond = st.cond;
                 clause = st.clause;
                 previousClause = st.previousClause;
@@ -1453,8 +1470,7 @@ Toks rewriteExpressions(const Toks& v, bool levelIsCondition, bool pg) {
             }
             if (isClauseWord(t)) {
                 std::string u = upper(t.t);
-                cond =
-                    isConditionClause(t) && !(isWord(t, "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
+                cond = openCases.startsCondition(t);
                 if (u == "SELECT") {
                     selectList = true;
                     distinct = false;
@@ -1555,7 +1571,7 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
     Toks v;
     v.reserve(in.size());
     bool clauseIsCondition = cond;
-    std::vector<bool> caseWithOperand;  // per open CASE: CASE x WHEN value …
+    OpenCases openCases;
     for (std::size_t i = 0; i < in.size();) {
         if (in[i].k == K::LParen) {
             std::size_t close = matchParen(in, i);
@@ -1575,11 +1591,8 @@ Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg) {
         } else if (in[i].k == K::RParen) {
             fail("unbalanced parentheses in SQL text");
         } else {
-            if (isWord(in[i], "CASE")) caseWithOperand.push_back(i + 1 < in.size() && !isWord(in[i + 1], "WHEN"));
-            if (isWord(in[i], "END") && !caseWithOperand.empty()) caseWithOperand.pop_back();
-            if (isClauseWord(in[i]))
-                clauseIsCondition = isConditionClause(in[i]) &&
-                                    !(isWord(in[i], "WHEN") && !caseWithOperand.empty() && caseWithOperand.back());
+            openCases.see(in[i], i + 1 < in.size() ? &in[i + 1] : nullptr);
+            if (isClauseWord(in[i])) clauseIsCondition = openCases.startsCondition(in[i]);
             v.push_back(in[i++]);
         }
     }
@@ -2067,14 +2080,7 @@ bool isDialectTextType(std::string_view typeWord) {
 }
 
 std::string bareTableName(std::string_view sql) {
-    int count = 0;
-    Toks v;
-    try {
-        v = tokenize(sql, count);
-    } catch (const rt::Error&) {
-        return {};
-    }
-    while (!v.empty() && v.back().k == K::Semi) v.pop_back();
+    const Toks v = statementTokens(sql);
     if (v.size() != 1) return {};
     if (v[0].k == K::Bracket) return v[0].t;
     if (v[0].k == K::Word && !isBoundaryWord(v[0]) && !isWord(v[0], "PRAGMA") && !isWord(v[0], "VACUUM") &&
