@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <system_error>
 
 #include "runtime/DateTime.h"
@@ -251,33 +253,108 @@ bool parseNumber(std::string_view text, double& out) {
     return true;
 }
 
+std::size_t numberToChars(double d, char* out) noexcept {
+    if (!std::isfinite(d)) return 0;
+    // A whole number of up to 15 digits is its digits.
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return static_cast<std::size_t>(std::to_chars(out, out + kNumberTextSize, static_cast<long long>(d)).ptr - out);
+    // An amount or a rate (up to four decimals) is its digits with the point put back: the decimal
+    // that reads back as the number has at most 15 digits, so it is the text below too.
+    if (const double a = std::fabs(d); a >= 1e-4 && a < 1e11) {
+        double scale = 10;
+        for (int decimals = 1; decimals <= 4; ++decimals, scale *= 10) {
+            const double scaled = std::nearbyint(d * scale);
+            if (scaled / scale != d) continue;
+            char whole[24];
+            const char* end = std::to_chars(whole, whole + sizeof whole, static_cast<long long>(std::fabs(scaled))).ptr;
+            const int length = static_cast<int>(end - whole);
+            int last = length;  // without the decimals' trailing zeros
+            while (last > length - decimals && last > 0 && whole[last - 1] == '0') --last;
+            char* o = out;
+            if (d < 0) *o++ = '-';
+            if (length > decimals) {
+                std::memcpy(o, whole, static_cast<std::size_t>(length - decimals));
+                o += length - decimals;
+            } else {
+                *o++ = '0';
+            }
+            if (last > length - decimals) {
+                *o++ = '.';
+                for (int i = length; i < decimals; ++i) *o++ = '0';
+                const int from = std::max(0, length - decimals);
+                std::memcpy(o, whole + from, static_cast<std::size_t>(last - from));
+                o += last - from;
+            }
+            return static_cast<std::size_t>(o - out);
+        }
+    }
+    // The 15 significant digits, rounded on the number's exact value: "-d.dddddddddddddde+XX".
+    // The shortest digits that read back as the number are those digits whenever there are 15 or
+    // fewer of them: the number lies closer to them than half a unit of its 15th digit (not so
+    // below the smallest normal number, where a double holds fewer digits).
+    char sci[kNumberTextSize];
+    auto written = std::fabs(d) >= std::numeric_limits<double>::min()
+                       ? std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific)
+                       : std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific, 14);
+    char digits[kNumberTextSize];
+    int n = 0;
+    const char* p = sci;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (written.ec != std::errc()) return 0;
+        p = sci;
+        if (*p == '-') ++p;
+        n = 0;
+        for (; p != written.ptr && *p != 'e'; ++p)
+            if (*p != '.') digits[n++] = *p;
+        if (n <= 15) break;
+        written = std::to_chars(sci, sci + sizeof sci, d, std::chars_format::scientific, 14);
+    }
+    const bool negative = sci[0] == '-';
+    int exponent = 0;
+    if (p != written.ptr) std::from_chars(p[1] == '+' ? p + 2 : p + 1, written.ptr, exponent);
+    while (n > 0 && digits[n - 1] == '0') --n;  // the leading digit is never 0 but for zero itself
+    if (n == 0 || digits[0] == '0') {
+        out[0] = '0';
+        return 1;
+    }
+    char* o = out;
+    if (negative) *o++ = '-';
+    auto copy = [&o](const char* from, int count) {
+        std::memcpy(o, from, static_cast<std::size_t>(count));
+        o += count;
+    };
+    if (exponent >= 15 || exponent < -4) {  // "1E+20", "1.5E-05"
+        *o++ = digits[0];
+        if (n > 1) {
+            *o++ = '.';
+            copy(digits + 1, n - 1);
+        }
+        *o++ = 'E';
+        *o++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) *o++ = '0';
+        o = std::to_chars(o, out + kNumberTextSize, magnitude).ptr;
+    } else if (const int point = exponent + 1; point <= 0) {
+        *o++ = '0';
+        *o++ = '.';
+        for (int i = point; i < 0; ++i) *o++ = '0';
+        copy(digits, n);
+    } else if (point >= n) {
+        copy(digits, n);
+        for (int i = n; i < point; ++i) *o++ = '0';
+    } else {
+        copy(digits, point);
+        *o++ = '.';
+        copy(digits + point, n - point);
+    }
+    return static_cast<std::size_t>(o - out);
+}
+
 std::string numberToString(double d) {
     if (std::isnan(d)) return "NaN";
     if (std::isinf(d)) return d > 0 ? "Infinity" : "-Infinity";
-    const decimal::Digits digits = decimal::fromDoubleSignificant(d, 15);
-    if (digits.digits.empty()) return "0";
-    std::string out = digits.negative ? "-" : "";
-    const int exponent = digits.point - 1;  // scientific exponent
-    const auto n = static_cast<int>(digits.digits.size());
-    if (exponent >= 15 || exponent < -4) {
-        // Large and tiny numbers as the language writes them: "1E+20", "1.5E-05".
-        out += digits.digits[0];
-        if (n > 1) out += "." + digits.digits.substr(1);
-        out += exponent < 0 ? "E-" : "E+";
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude < 10) out += '0';
-        out += std::to_string(magnitude);
-        return out;
-    }
-    if (digits.point <= 0) {
-        out += "0." + std::string(static_cast<std::size_t>(-digits.point), '0') + digits.digits;
-    } else if (digits.point >= n) {
-        out += digits.digits + std::string(static_cast<std::size_t>(digits.point - n), '0');
-    } else {
-        out += digits.digits.substr(0, static_cast<std::size_t>(digits.point)) + "." +
-               digits.digits.substr(static_cast<std::size_t>(digits.point));
-    }
-    return out;
+    char text[kNumberTextSize];
+    return std::string(text, numberToChars(d, text));
 }
 
 double roundHalfEven(double x, int decimals) {

@@ -2,6 +2,9 @@
 // decimal separator and "," for thousands, whatever the machine's locale.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "runtime/Variant.h"
 
 namespace rt {
@@ -37,6 +40,10 @@ bool parseNumber(std::string_view text, double& out);
 // Writes a double as the language's Str/CStr does: up to 15 significant digits, "." decimals,
 // no trailing zeros, "-0" as "0".
 std::string numberToString(double d);
+// The same text written into `out` (kNumberTextSize bytes at least) without allocating, for a
+// finite number; returns its length, or 0 for an infinite or NaN one.
+constexpr std::size_t kNumberTextSize = 32;
+std::size_t numberToChars(double d, char* out) noexcept;
 
 // Round half to even, as CLng/CInt and the language's Round do, on the decimal value.
 // Negative decimals raise 5.

@@ -85,12 +85,6 @@ Digits fromDouble(double x) {
     return parseScientific(buf, r.ptr);
 }
 
-Digits fromDoubleSignificant(double x, int significant) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, significant - 1);
-    return parseScientific(buf, r.ptr);
-}
-
 void round(Digits& d, int decimals, bool halfEven) {
     const long keepLong = static_cast<long>(d.point) + decimals;
     if (d.digits.empty() || keepLong >= static_cast<long>(d.digits.size())) return;

@@ -15,8 +15,6 @@ struct Digits {
 
 // The shortest digits that read back as x (x must be finite).
 Digits fromDouble(double x);
-// x rounded to `significant` digits, then trailing zeros dropped.
-Digits fromDoubleSignificant(double x, int significant);
 // Rounds to `decimals` places after the point (negative: to tens, hundreds...), half away from
 // zero or half to even.
 void round(Digits& d, int decimals, bool halfEven);

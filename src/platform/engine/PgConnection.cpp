@@ -13,6 +13,7 @@
 #include <libpq-fe.h>
 
 #include "platform/engine/SqlValue.h"
+#include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
@@ -75,7 +76,7 @@ std::string pgReadPasswordFile(const std::string& path) {
 
 // A value other than Null or text as the text form of a parameter, appended to `out`.
 void pgAppendParamText(std::string& out, const rt::Variant& v) {
-    char number[sql::kNumberTextSize];
+    char number[rt::kNumberTextSize];
     switch (v.type()) {
         case rt::VarType::Boolean:
             out += v.boolValue() ? "-1" : "0";
@@ -89,7 +90,7 @@ void pgAppendParamText(std::string& out, const rt::Variant& v) {
         case rt::VarType::Double:
         case rt::VarType::Currency: {
             const double d = v.toDouble();
-            if (const std::size_t length = sql::numberTextInto(d, number))
+            if (const std::size_t length = rt::numberToChars(d, number))
                 out.append(number, length);
             else
                 out += sql::numberText(d);

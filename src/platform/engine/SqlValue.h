@@ -1,7 +1,6 @@
 // Moving values between rt::Variant and SQLite (data layer internals).
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include <sqlite3.h>
@@ -27,11 +26,7 @@ int typeFromDeclared(const char* declared);
 // A column value read as a field of that type: Booleans as Boolean, dates as Date.
 rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType);
 
-// Text of a number as the language writes it (12, 12.5; not 12.0): rt::numberToString's text.
+// Text of a number as the language writes it (12, 12.5; not 12.0).
 std::string numberText(double d);
-// The same text written into `out` (kNumberTextSize bytes at least) without allocating, for a
-// finite number; returns its length, or 0 for an infinite or NaN one.
-constexpr std::size_t kNumberTextSize = 32;
-std::size_t numberTextInto(double d, char* out) noexcept;
 
 }  // namespace engine::sql

@@ -1,25 +1,27 @@
-// The text a number is sent to a server as: the language's own text of it, written without
-// allocating. Any difference would store a different value on the server than on the file.
+// The language's text of a number (Str/CStr, a number joined to text, a number sent to a server):
+// up to 15 significant digits, no trailing zeros, "E" past 15 digits or below 0.0001; written the
+// same into a buffer without allocating.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <random>
 #include <string>
 
-#include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 
 namespace {
 
 std::string writtenInto(double d) {
-    char text[engine::sql::kNumberTextSize];
-    return std::string(text, engine::sql::numberTextInto(d, text));
+    char text[rt::kNumberTextSize];
+    return std::string(text, rt::numberToChars(d, text));
 }
 
-TEST(NumberTextTest, WritesTheLanguagesTextOfEachNumber) {
+TEST(NumberText, WritesTheLanguagesTextOfEachNumber) {
     struct Case {
         double value;
         const char* text;
@@ -48,12 +50,12 @@ TEST(NumberTextTest, WritesTheLanguagesTextOfEachNumber) {
         {std::numeric_limits<double>::max(), "1.79769313486232E+308"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(engine::sql::numberText(c.value), c.text) << c.value;
-        EXPECT_EQ(writtenInto(c.value), rt::numberToString(c.value)) << c.value;
+        EXPECT_EQ(rt::numberToString(c.value), c.text) << c.value;
+        EXPECT_EQ(writtenInto(c.value), c.text) << c.value;
     }
 }
 
-TEST(NumberTextTest, AgreesWithTheLanguageOnAnyFiniteNumber) {
+TEST(NumberText, HoldsTheNumbersFifteenSignificantDigits) {
     std::mt19937_64 random(20261216);
     std::uniform_real_distribution<double> money(-1e7, 1e7);
     std::uniform_real_distribution<double> magnitude(-6, 16);
@@ -70,15 +72,24 @@ TEST(NumberTextTest, AgreesWithTheLanguageOnAnyFiniteNumber) {
             if (random() % 2) d = -d;
         }
         if (!std::isfinite(d)) continue;
-        ASSERT_EQ(writtenInto(d), rt::numberToString(d)) << std::hexfloat << d;
+        // The C library's 15 significant digits: two texts of 15 digits or fewer read back as the
+        // same number only when they hold the same digits.
+        char digits[64];
+        std::snprintf(digits, sizeof digits, "%.14e", d);
+        const std::string text = writtenInto(d);
+        ASSERT_EQ(std::strtod(text.c_str(), nullptr), std::strtod(digits, nullptr)) << std::hexfloat << d;
+        ASSERT_EQ(rt::numberToString(d), text);
+        if (text.find('.') != std::string::npos && text.find('E') == std::string::npos) {
+            ASSERT_NE(text.back(), '0') << text;  // no trailing zeros
+        }
     }
 }
 
-TEST(NumberTextTest, LeavesInfiniteAndNaNToTheLanguage) {
-    char text[engine::sql::kNumberTextSize];
-    EXPECT_EQ(engine::sql::numberTextInto(std::numeric_limits<double>::infinity(), text), 0u);
-    EXPECT_EQ(engine::sql::numberTextInto(std::nan(""), text), 0u);
-    EXPECT_EQ(engine::sql::numberText(-std::numeric_limits<double>::infinity()), "-Infinity");
+TEST(NumberText, LeavesInfiniteAndNaNToTheirNames) {
+    char text[rt::kNumberTextSize];
+    EXPECT_EQ(rt::numberToChars(std::numeric_limits<double>::infinity(), text), 0u);
+    EXPECT_EQ(rt::numberToChars(std::nan(""), text), 0u);
+    EXPECT_EQ(rt::numberToString(-std::numeric_limits<double>::infinity()), "-Infinity");
 }
 
 }  // namespace
