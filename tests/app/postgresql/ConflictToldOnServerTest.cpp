@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -30,19 +31,29 @@ struct ConflictToldCase {
 
 void PrintTo(const ConflictToldCase& c, std::ostream* os) { *os << c.name; }
 
+// Two users on a new server database holding one balance row, the messages shown recorded.
+struct TwoUsersOnABalance {
+    TwoUsersOnABalance() {
+        db->ExecuteNonQuery("CREATE TABLE docConflictBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
+        db->ExecuteNonQuery("INSERT INTO docConflictBalance (ID, Paid) VALUES (1, 0)");
+    }
+    serverdb::ServerDatabase server;
+    std::shared_ptr<engine::DataLayer> db = server.open();
+    std::shared_ptr<engine::DataLayer> other = server.open();
+    ui::MessageRecorder recorder;
+    ui::ScopedMessageService scoped{recorder};
+    const long toldBefore = ui::failuresTold();
+};
+
 class ConflictToldOnServer : public ::testing::TestWithParam<ConflictToldCase> {};
 
 TEST_P(ConflictToldOnServer, TheHandlerShowsNothingAndTheActionAnswers) {
     SERVERDB_REQUIRE_SERVER();
     const ConflictToldCase& c = GetParam();
-    serverdb::ServerDatabase server;
-    auto db = server.open();
-    auto other = server.open();
-    db->ExecuteNonQuery("CREATE TABLE docConflictBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
-    db->ExecuteNonQuery("INSERT INTO docConflictBalance (ID, Paid) VALUES (1, 0)");
-    ui::MessageRecorder recorder;
-    ui::ScopedMessageService scoped(recorder);
-    const long toldBefore = ui::failuresTold();
+    TwoUsersOnABalance users;
+    const auto& db = users.db;
+    const auto& other = users.other;
+    const ui::MessageRecorder& recorder = users.recorder;
 
     int runs = 0;
     std::string caught;
@@ -70,7 +81,7 @@ TEST_P(ConflictToldOnServer, TheHandlerShowsNothingAndTheActionAnswers) {
     }
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(recorder.count(), 0u) << recorder.last().title << ": " << recorder.last().text;
-    EXPECT_EQ(ui::failuresTold(), toldBefore);
+    EXPECT_EQ(ui::failuresTold(), users.toldBefore);
     EXPECT_NE(caught.find(kNothingSaved), std::string::npos) << caught;
     if (c.saved) {
         EXPECT_EQ(told, "");
@@ -92,14 +103,10 @@ INSTANTIATE_TEST_SUITE_P(Handlers, ConflictToldOnServer,
 // tell, in Spanish.
 TEST(ConflictToldOnServerOutsideAnAction, TheHandlerTellsItInSpanish) {
     SERVERDB_REQUIRE_SERVER();
-    serverdb::ServerDatabase server;
-    auto db = server.open();
-    auto other = server.open();
-    db->ExecuteNonQuery("CREATE TABLE docConflictBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
-    db->ExecuteNonQuery("INSERT INTO docConflictBalance (ID, Paid) VALUES (1, 0)");
-    ui::MessageRecorder recorder;
-    ui::ScopedMessageService scoped(recorder);
-    const long toldBefore = ui::failuresTold();
+    TwoUsersOnABalance users;
+    const auto& db = users.db;
+    const auto& other = users.other;
+    const ui::MessageRecorder& recorder = users.recorder;
     db->server()->execNative("BEGIN ISOLATION LEVEL REPEATABLE READ");
     db->ExecuteScalar(kReadPaid);
     other->ExecuteNonQuery(kWritePaid, {rt::Variant(10)});
@@ -112,7 +119,7 @@ TEST(ConflictToldOnServerOutsideAnAction, TheHandlerTellsItInSpanish) {
     db->server()->execNative("ROLLBACK");
     ASSERT_EQ(recorder.count(), 1u);
     EXPECT_NE(recorder.last().text.find(kNothingSaved), std::string::npos) << recorder.last().text;
-    EXPECT_EQ(ui::failuresTold(), toldBefore + 1);
+    EXPECT_EQ(ui::failuresTold(), users.toldBefore + 1);
     EXPECT_DOUBLE_EQ(db->ExecuteScalar(kReadPaid).toDouble(), 10);
 }
 

@@ -40,15 +40,9 @@ TEST_P(OwnChangesOnServer, OnlyTheWindowsOwnWritesAreTakenAsRead) {
     auto other = server.open();
     db->ExecuteNonQuery("INSERT INTO engUser (UserID, UserName) VALUES (11, 'Ana')");
     db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, Title) VALUES (6, 'Obra')");
-    engine::Session session;
-    session.UserID = 11;
-    auto eng = engine::Engine::create(db, session);
-    engine::FormServices& services = eng->formServices();
-    auto window = std::make_shared<testsupport::RecordWindow>();
-    window->ID = 6;
-    const rt::Variant w{rt::ObjectRef(window)};
-    services.setFrm(w);
-    services.VerifyRecordUsage();
+    testsupport::OpenRecordWindow opened(db, 11, 6);
+    engine::FormServices& services = opened.services();
+    const rt::Variant& w = opened.window;
 
     int writes = 0;
     auto write = [&](engine::DataLayer& by) {

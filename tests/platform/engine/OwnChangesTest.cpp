@@ -61,15 +61,9 @@ TEST_P(OwnChanges, AnotherProcessSaveIsNeverTakenAsTheWindowsOwn) {
         "UPDATE docDocument SET RowVersion = OLD.RowVersion + 1 WHERE DocumentID = NEW.DocumentID; END");
     db->ExecuteNonQuery("INSERT INTO engUser VALUES (11, 'Ana')");
     db->ExecuteNonQuery("INSERT INTO docDocument (DocumentID, Title, Quantity) VALUES (6, 'Obra', 20)");
-    engine::Session session;
-    session.UserID = 11;
-    auto eng = engine::Engine::create(db, session);
-    engine::FormServices& services = eng->formServices();
-    auto window = std::make_shared<testsupport::RecordWindow>();
-    window->ID = 6;
-    const rt::Variant w{rt::ObjectRef(window)};
-    services.setFrm(w);
-    services.VerifyRecordUsage();
+    testsupport::OpenRecordWindow opened(db, 11, 6);
+    engine::FormServices& services = opened.services();
+    const rt::Variant& w = opened.window;
 
     ForeignCommit foreign{c.before ? c.before : "", file.string()};
     if (!c.duringEnd) sqlite3_trace_v2(db->nativeHandle(), SQLITE_TRACE_STMT, &ForeignCommit::onStatement, &foreign);
@@ -94,7 +88,7 @@ TEST_P(OwnChanges, AnotherProcessSaveIsNeverTakenAsTheWindowsOwn) {
         EXPECT_NO_THROW(services.checkRecordVersion("docDocument", "DocumentID", 6));
     }
     tx.rollback();
-    eng.reset();
+    opened.engine.reset();
     db.reset();
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix);
 }
