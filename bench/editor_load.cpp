@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchDatabase.h"
+#include "BenchLines.h"
 #include "editor/EditorLoad.h"
 #include "editor/EditorSnapshot.h"
 #include "editor/ItemsBinding.h"
@@ -22,22 +23,11 @@ namespace {
 constexpr int kLines = 2000;
 constexpr std::int32_t kDocument = 700;
 
+// The line-list benchmarks' line, with a tax type of its own and no inventory quantity.
 void fill(model::clsDocumentItem& line, int n) {
-    line.DateItem = rt::Variant("2024-01-31 14:05:09");
-    line.Quantity = n % 7 + 1;
-    line.ProductID = n % 50 + 1;
-    line.Description = "Artículo de prueba " + std::to_string(n);
-    line.DiscountPerc = 0.05;
+    bench::fillLine(line, n);
     line.TaxTypeID = 16;
-    line.TaxPerc = 0.16;
-    line.UnitPrice = 12.5 + n;
-    line.Total = line.UnitPrice * line.Quantity;
-    line.CostPrice = 8.25;
-    line.Unit = "pieza";
-    line.ProductKey = "P" + std::to_string(n % 50 + 1);
-    line.CurrencyID = 3;
-    line.DepotID = 1;
-    line.CoefUnit = 1;
+    line.QuantityInventory = 0;
 }
 
 struct Document : bench::ModelDatabase {
