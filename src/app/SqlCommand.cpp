@@ -1,6 +1,5 @@
 #include "app/SqlCommand.h"
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <cctype>
@@ -11,11 +10,14 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DatabaseMessages.h"
+#include "platform/engine/LibPq.h"
 #include "platform/engine/PgConnection.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
 namespace {
+
+DOCUMENTS_USE_LIBPQ
 
 void putEscaped(std::ostream& out, const char* text, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) {

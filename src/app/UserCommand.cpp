@@ -1,7 +1,5 @@
 #include "app/UserCommand.h"
 
-#include <libpq-fe.h>
-
 #include <exception>
 #include <ostream>
 
@@ -9,6 +7,7 @@
 #include "app/ModuleHost.h"
 #include "platform/db/Migrations.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LibPq.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/Session.h"
@@ -17,6 +16,8 @@
 #include "runtime/Error.h"
 
 namespace suite {
+
+DOCUMENTS_USE_LIBPQ
 
 namespace {
 

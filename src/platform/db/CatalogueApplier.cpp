@@ -6,10 +6,9 @@
 #include <optional>
 #include <set>
 
-#include <libpq-fe.h>
-
 #include "platform/db/SqlExec.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LibPq.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
@@ -17,6 +16,8 @@
 #include "runtime/Text.h"
 
 namespace platform::db {
+
+DOCUMENTS_USE_LIBPQ
 
 using engine::FieldType;
 using engine::Params;

@@ -1,16 +1,17 @@
 #include "platform/db/PgSchemaConnection.h"
 
-#include <libpq-fe.h>
-
 #include <vector>
 
 #include "platform/db/PgSchemaConverter.h"
 #include "platform/db/PgSchemaFunctions.h"
+#include "platform/engine/LibPq.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/PgJetDialect.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
+
+DOCUMENTS_USE_LIBPQ
 
 namespace {
 

@@ -10,14 +10,15 @@
 #include <fstream>
 #include <optional>
 
-#include <libpq-fe.h>
-
+#include "platform/engine/LibPq.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
 namespace engine {
+
+DOCUMENTS_USE_LIBPQ
 
 struct PgConnection::Prepared {
     Translation tr;

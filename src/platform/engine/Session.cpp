@@ -1,12 +1,12 @@
 #include "platform/engine/Session.h"
 
-#include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include <vector>
 
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LibPq.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
@@ -14,6 +14,8 @@
 #include "runtime/Error.h"
 
 namespace engine {
+
+DOCUMENTS_USE_LIBPQ
 
 Session sessionForUser(DataLayer& db, std::int32_t userID) {
     Session s;

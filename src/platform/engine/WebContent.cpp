@@ -1,14 +1,15 @@
 #include "platform/engine/WebContent.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <mutex>
 
+#include "platform/engine/LibCurl.h"
 #include "runtime/Error.h"
 
 namespace engine {
+
+DOCUMENTS_USE_LIBCURL
 
 namespace {
 
@@ -25,7 +26,7 @@ struct UrlParts {
 };
 
 UrlParts partsOf(const std::string& url) {
-    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> u(curl_url(), curl_url_cleanup);
+    std::unique_ptr<CURLU, decltype(curl_url_cleanup.target())> u(curl_url(), curl_url_cleanup.target());
     if (!u || curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
         refuse("La dirección no es válida: " + addressWithoutCredentials(url));
     UrlParts parts;
@@ -102,7 +103,7 @@ std::string addressWithoutCredentials(const std::string& url) {
 
 std::string urlEncode(const std::string& value) {
     globalInit();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(curl_easy_cleanup.target())> curl(curl_easy_init(), curl_easy_cleanup.target());
     if (!curl) refuse("No se pudo preparar la conexión.");
     char* out = curl_easy_escape(curl.get(), value.c_str(), static_cast<int>(value.size()));
     std::string text = out ? out : "";
@@ -117,7 +118,7 @@ std::string webRequest(const std::string& url, const WebLimits& limits, bool pos
     const bool plainAllowed = limits.loopbackHttp && parts.scheme == "http" && isLoopback(parts.host);
     if (parts.scheme != "https" && !plainAllowed) refuse("Solo se permiten direcciones https: " + shown);
 
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(curl_easy_cleanup.target())> curl(curl_easy_init(), curl_easy_cleanup.target());
     if (!curl) refuse("No se pudo preparar la conexión.");
     CURL* c = curl.get();
     Received received;

@@ -2,11 +2,15 @@
 // stay out of every header other layers include).
 #pragma once
 
-#include <gmime/gmime.h>
-
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/office/LibGMime.h"
+
+namespace office {
+DOCUMENTS_USE_GMIME
+}  // namespace office
 
 namespace office::gm {
 

@@ -1,14 +1,15 @@
 #include "platform/office/LabelPrinter.h"
 
-#include <cups/cups.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <utility>
 
+#include "platform/office/LibCups.h"
 #include "runtime/Error.h"
 
 namespace office {
+
+DOCUMENTS_USE_CUPS
 
 namespace {
 

@@ -323,7 +323,7 @@ std::string composeEml(const MailMessage& m, const std::vector<std::string>& att
     g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
 
     std::unique_ptr<GMimeFormatOptions, void (*)(GMimeFormatOptions*)> options(g_mime_format_options_new(),
-                                                                               g_mime_format_options_free);
+                                                                               g_mime_format_options_free.target());
     g_mime_format_options_set_newline_format(options.get(), GMIME_NEWLINE_FORMAT_DOS);
     gm::Ref<GMimeStream> out(g_mime_stream_mem_new());
     g_mime_object_write_to_stream(GMIME_OBJECT(message.get()), options.get(), out.get());

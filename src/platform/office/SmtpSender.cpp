@@ -1,7 +1,5 @@
 #include "platform/office/SmtpSender.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -9,11 +7,14 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/engine/LibCurl.h"
 #include "platform/office/GMimeObjects.h"
 #include "platform/office/MailMessage.h"
 #include "runtime/Text.h"
 
 namespace office {
+
+DOCUMENTS_USE_LIBCURL
 
 namespace {
 
@@ -176,7 +177,7 @@ SendResult SmtpSender::send(std::string_view emlText) const {
         if (!commandSafe(r)) return failed("la dirección no es válida: " + headerSafe(r));
 
     ensureCurl();
-    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup.target());
     if (!curl) return failed("no se pudo preparar la conexión");
     curl_slist* list = nullptr;
     for (const std::string& r : envelope.Recipients) {
@@ -187,7 +188,7 @@ SendResult SmtpSender::send(std::string_view emlText) const {
         }
         list = next;
     }
-    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> recipients(list, curl_slist_free_all);
+    const std::unique_ptr<curl_slist, void (*)(curl_slist*)> recipients(list, curl_slist_free_all.target());
 
     const std::string host = s.Server.find(':') != std::string::npos ? "[" + s.Server + "]" : s.Server;
     const std::string url = std::string(s.Security == MailSecurity::Tls ? "smtps://" : "smtp://") + host + ":" +

@@ -1,12 +1,13 @@
 #include "platform/office/WorkbookWriter.h"
 
-#include <xlsxwriter.h>
-
 #include <cstdio>
 
+#include "platform/office/LibXlsxWriter.h"
 #include "runtime/Error.h"
 
 namespace office {
+
+DOCUMENTS_USE_XLSXWRITER
 
 namespace {
 

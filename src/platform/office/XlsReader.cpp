@@ -1,12 +1,13 @@
 #include "platform/office/XlsReader.h"
 
-#include <freexl.h>
-
 #include <cstdint>
 
+#include "platform/office/LibFreeXl.h"
 #include "runtime/DateTime.h"
 
 namespace office {
+
+DOCUMENTS_USE_FREEXL
 
 namespace {
 

@@ -1,12 +1,15 @@
 #include "platform/office/XlsxPackageFacts.h"
 
 #include <libxml/xmlreader.h>
-#include <zip.h>
 
 #include <map>
 #include <memory>
 
+#include "platform/office/LibZip.h"
+
 namespace office {
+
+DOCUMENTS_USE_LIBZIP
 
 namespace {
 

@@ -1,11 +1,13 @@
 #include "platform/office/ZipUnpackCheck.h"
 
-#include <zip.h>
-
 #include <memory>
 #include <vector>
 
+#include "platform/office/LibZip.h"
+
 namespace office {
+
+DOCUMENTS_USE_LIBZIP
 
 namespace {
 

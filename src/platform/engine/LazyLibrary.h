@@ -1,0 +1,97 @@
+#pragma once
+// A system library opened the first time one of its functions is called, not at program start.
+//
+// Most `suite` commands never speak to a server, send mail, print labels or touch a workbook, but
+// linking libpq, libcurl, GMime, CUPS and the workbook libraries pulls about fifty shared
+// libraries into every start. A caller declares the functions it uses as `LazyFunction`s of one
+// `LazyLibrary` and calls them as before; the library is loaded by its versioned name at the
+// first call and each function looked up once.
+//
+//   inline constinit engine::LazyLibrary libpq{"libpq.so.5"};
+//   inline constinit engine::LazyFunction<decltype(::PQexec)> PQexec{libpq, "PQexec"};
+//
+// `decltype(::PQexec)` takes the type from the library's own header without referring to the
+// symbol, so the program is not linked with the library.
+#include <atomic>
+
+namespace engine {
+
+class LazyLibrary {
+public:
+    constexpr explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    LazyLibrary(const LazyLibrary&) = delete;
+    LazyLibrary& operator=(const LazyLibrary&) = delete;
+
+    // The address of `name`, opening the library first if needed. Raises an error naming the
+    // library when it is missing or lacks the function.
+    void* symbol(const char* name);
+    const char* soname() const { return soname_; }
+
+private:
+    const char* soname_;
+    std::atomic<void*> handle_{nullptr};
+};
+
+namespace detail {
+// The address of `name` in `library`, kept in `slot` after the first look-up.
+void* lazySymbol(LazyLibrary& library, const char* name, std::atomic<void*>& slot);
+}  // namespace detail
+
+template <typename Signature>
+class LazyFunction;
+
+template <typename R, typename... A>
+class LazyFunction<R(A...)> {
+public:
+    constexpr LazyFunction(LazyLibrary& library, const char* name) : library_(&library), name_(name) {}
+    R operator()(A... args) const { return target()(args...); }
+    R (*target() const)(A...) {
+        void* fn = slot_.load(std::memory_order_acquire);
+        if (!fn) fn = detail::lazySymbol(*library_, name_, slot_);
+        return reinterpret_cast<R (*)(A...)>(fn);
+    }
+
+private:
+    LazyLibrary* library_;
+    const char* name_;
+    mutable std::atomic<void*> slot_{nullptr};
+};
+
+// A C function with a variable argument list (curl_easy_setopt): the extra arguments are passed
+// on as given.
+template <typename R, typename... A>
+class LazyFunction<R(A..., ...)> {
+public:
+    constexpr LazyFunction(LazyLibrary& library, const char* name) : library_(&library), name_(name) {}
+    template <typename... V>
+    R operator()(A... args, V... more) const {
+        void* fn = slot_.load(std::memory_order_acquire);
+        if (!fn) fn = detail::lazySymbol(*library_, name_, slot_);
+        return reinterpret_cast<R (*)(A..., ...)>(fn)(args..., more...);
+    }
+
+private:
+    LazyLibrary* library_;
+    const char* name_;
+    mutable std::atomic<void*> slot_{nullptr};
+};
+
+// A function the library's header declares noexcept (as the C library's are) is called the same way.
+template <typename R, typename... A>
+class LazyFunction<R(A...) noexcept> : public LazyFunction<R(A...)> {
+public:
+    using LazyFunction<R(A...)>::LazyFunction;
+};
+
+template <typename R, typename... A>
+class LazyFunction<R(A..., ...) noexcept> : public LazyFunction<R(A..., ...)> {
+public:
+    using LazyFunction<R(A..., ...)>::LazyFunction;
+};
+
+}  // namespace engine
+
+// The lazy functions of one library live in a namespace of their own, each named as the
+// library's header names it; a caller brings them into its namespace with using-declarations,
+// which hide the header's own declarations there (and inside the header's macros).
+#define DOCUMENTS_LAZY_FUNCTION(name) inline constinit ::engine::LazyFunction<decltype(::name)> name{library, #name};
