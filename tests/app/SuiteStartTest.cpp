@@ -10,7 +10,7 @@ using namespace suitetest;
 namespace {
 
 const char* const kLoadedOnDemand[] = {"libpq.so",         "libcurl.so", "libgmime-3.0.so", "libcups.so",
-                                       "libxlsxwriter.so", "libzip.so",  "libfreexl.so"};
+                                       "libxlsxwriter.so", "libzip.so",  "libfreexl.so",    "liborcus-0.17.so"};
 
 bool loaded(const std::string& trace, const std::string& library) {
     return trace.find("file=" + library) != std::string::npos;

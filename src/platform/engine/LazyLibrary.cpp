@@ -15,6 +15,15 @@ namespace {
     rt::raise(rt::err::CannotCreateObject, "No se pudo cargar " + what + ". Instale el paquete que la contiene.");
 }
 
+// The folder of the project's libraries: this one's.
+std::string projectLibraryFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&projectLibraryFolder), &info) == 0 || !info.dli_fname) return {};
+    const std::string self = info.dli_fname;
+    const std::size_t slash = self.rfind('/');
+    return slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+}
+
 }  // namespace
 
 void* LazyLibrary::symbol(const char* name) {
@@ -25,7 +34,9 @@ void* LazyLibrary::symbol(const char* name) {
         const std::lock_guard lock(opening);
         handle = handle_.load(std::memory_order_acquire);
         if (!handle) {
-            handle = dlopen(soname_, RTLD_NOW | RTLD_LOCAL);
+            const std::string file =
+                place_ == Place::ProjectLibraries ? projectLibraryFolder() + soname_ : std::string(soname_);
+            handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) {
                 const char* why = dlerror();
                 missing(std::string("la biblioteca ") + soname_ +

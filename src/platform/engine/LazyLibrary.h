@@ -18,7 +18,11 @@ namespace engine {
 
 class LazyLibrary {
 public:
-    constexpr explicit LazyLibrary(const char* soname) : soname_(soname) {}
+    // Where the library is looked for: the system's library path, or the folder of the project's
+    // own libraries (a module built beside them).
+    enum class Place { System, ProjectLibraries };
+
+    constexpr explicit LazyLibrary(const char* soname, Place place = Place::System) : soname_(soname), place_(place) {}
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
@@ -29,6 +33,7 @@ public:
 
 private:
     const char* soname_;
+    Place place_;
     std::atomic<void*> handle_{nullptr};
 };
 
