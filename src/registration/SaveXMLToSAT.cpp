@@ -168,7 +168,7 @@ SatRecording storeRow(model::clsDocument& doc, const std::string& XMLFile, Kind 
 
 SatRecording record(model::clsDocument& doc, const std::string& XMLFile, Kind kind) {
     try {
-        if (!cfdi::LoadXMLFile(doc, XMLFile)) return SatRecording::NotRecorded;
+        if (!cfdi::LoadXMLFile(doc, XMLFile, cfdi::ReadingScope::RegisterRow)) return SatRecording::NotRecorded;
         const std::string path = doc.XMLFileName;  // the file as read: folder and name
         // Never looked up, linked or stored without a fiscal folio.
         if (doc.UUID.empty()) return SatRecording::NoUUID;
@@ -200,7 +200,7 @@ SatRecording SaveXMLEmitidoToSAT(const std::string& XMLFile) {
 
 void SaveStampedXMLToSAT(const std::string& XMLFile) {
     model::clsDocument doc;
-    if (!cfdi::LoadXMLFile(doc, XMLFile) || doc.UUID.empty())
+    if (!cfdi::LoadXMLFile(doc, XMLFile, cfdi::ReadingScope::RegisterRow) || doc.UUID.empty())
         rt::raise(rt::err::AutomationError, "El registro del SAT no pudo leer el CFDi " + XMLFile);
     storeRow(doc, XMLFile, Kind::Issued);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RegisterFixture.h"
+#include "cfdi/LoadXML.h"
 #include "model/clsDocument.h"
 #include "registration/ConciliateXMLFolder.h"
 #include "registration/SatRegisterLink.h"
@@ -66,6 +67,45 @@ TEST_F(RegisterDb, OtherNamespacePrefixesGiveTheSameRows) {
     ASSERT_EQ(registration::SaveXMLRecibidoToSAT(second, put(received, "A.xml", prefixed)), SatRecording::Added)
         << shown();
     EXPECT_EQ(registerText(), plain);
+}
+
+TEST_F(RegisterDb, AFileReadForTheRegisterStoresWhatAWholeReadingStores) {
+    // What an import hands over (a record read whole before) against a record the register reads.
+    struct Case {
+        const char* name;
+        std::string xml;
+    };
+    const std::string ieps =
+        cfdi_fixture::replaced(cfdi33::kConcept, "</cfdi:Traslados>",
+                               R"(<cfdi:Traslado Base="1000" Impuesto="003" TipoFactor="Tasa" TasaOCuota="0.080000")"
+                               R"( Importe="80"/></cfdi:Traslados>)");
+    const Case cases[] = {
+        {"invoice", cfdi33::invoice33()},
+        {"other taxes", cfdi33::otherTaxesInvoice33()},
+        {"a line with IEPS", cfdi33::invoice33(ieps)},
+        {"payment", cfdi33::payment33(cfdi33::kPayment)},
+    };
+    for (const bool iepsTaxpayer : {false, true}) {
+        exec("UPDATE orgBusinessEntity SET ContribuyenteIEPS=? WHERE BusinessEntityID=1",
+             {rt::Variant(std::int32_t{iepsTaxpayer ? -1 : 0})});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (iepsTaxpayer ? ", IEPS taxpayer" : ""));
+            std::string stored[2];
+            for (const bool readBefore : {false, true}) {
+                exec("DELETE FROM docDocumentCFDiSAT");
+                exec("DELETE FROM docDocumentItemCFDiSAT");
+                exec("DELETE FROM docDocumentItemTaxCFDiSAT");
+                const std::string path = put(received, "A.xml", c.xml);
+                model::clsDocument doc;
+                if (readBefore) {
+                    ASSERT_TRUE(cfdi::LoadXMLFile(doc, path)) << shown();
+                }
+                ASSERT_EQ(registration::SaveXMLRecibidoToSAT(doc, path), SatRecording::Added) << shown();
+                stored[readBefore] = registerText();
+            }
+            EXPECT_EQ(stored[0], stored[1]);
+        }
+    }
 }
 
 TEST_F(RegisterDb, AReceivedFileWithoutPaymentFormTakesTheCatalogueTextOf99) {
