@@ -108,6 +108,35 @@ TEST_F(RegisterDb, AFileReadForTheRegisterStoresWhatAWholeReadingStores) {
     }
 }
 
+TEST_F(RegisterDb, EachTaxRowOfAFileOfManyConceptsStaysUnderItsConceptInOrder) {
+    // More tax rows than one statement takes: concept i of amount i, its transfer of base i.
+    for (const int concepts : {1, 64, 65, 130}) {
+        SCOPED_TRACE(std::to_string(concepts) + " concepts");
+        exec("DELETE FROM docDocumentCFDiSAT");
+        exec("DELETE FROM docDocumentItemCFDiSAT");
+        exec("DELETE FROM docDocumentItemTaxCFDiSAT");
+        std::string lines;
+        for (int i = 1; i <= concepts; ++i) {
+            const std::string n = std::to_string(i);
+            lines += R"(<cfdi:Concepto ClaveProdServ="31161500" Cantidad="1" ClaveUnidad="H87" Descripcion="C)" + n +
+                     R"(" ValorUnitario=")" + n + R"(" Importe=")" + n + R"("><cfdi:Impuestos><cfdi:Traslados>)" +
+                     R"(<cfdi:Traslado Base=")" + n + R"(" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000")" +
+                     R"( Importe="0"/></cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>)";
+        }
+        ASSERT_EQ(recordReceived(put(received, "M.xml", cfdi33::invoice33(lines))), "added") << shown();
+        EXPECT_EQ(concepts, this->concepts());
+        EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemTaxCFDiSAT")), concepts);
+        EXPECT_EQ(
+            rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemTaxCFDiSAT t INNER JOIN docDocumentItemCFDiSAT c "
+                            "ON c.ItemID = t.ItemID WHERE c.Importe = t.Base AND c.DocSATID = t.DocSATID")),
+            concepts);
+        EXPECT_EQ(
+            rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemTaxCFDiSAT a INNER JOIN "
+                            "docDocumentItemTaxCFDiSAT b ON a.ItemTaxID < b.ItemTaxID WHERE a.ItemID > b.ItemID")),
+            0);
+    }
+}
+
 TEST_F(RegisterDb, AReceivedFileWithoutPaymentFormTakesTheCatalogueTextOf99) {
     std::string root = cfdi_fixture::replaced(cfdi33::kRoot, R"(FormaPago="03")", "");
     model::clsDocument doc;
