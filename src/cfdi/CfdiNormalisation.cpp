@@ -135,12 +135,12 @@ std::string cadenaOriginalDisplay(const std::string& cadena) {
     return out;
 }
 
-void normaliseCfdi(model::clsDocument& doc) {
+void normaliseCfdi(model::clsDocument& doc, ReadingScope scope) {
     normaliseCurrency(doc);
     if (doc.RazonSocialEmisor.empty()) doc.RazonSocialEmisor = "Sin Razón Social";
     doc.CadenaOriginal = cadenaOriginalDisplay(doc.CadenaOriginal);
     lineTaxes(doc, sumTaxes(doc));
-    applyRegisterItems(doc);
+    if (scope == ReadingScope::Whole) applyRegisterItems(doc);
 }
 
 }  // namespace cfdi

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cfdi/ReadingScope.h"
+
 namespace model {
 class clsDocument;
 }
@@ -27,7 +29,8 @@ std::string cadenaOriginalDisplay(const std::string& cadena);
 void applyRegisterItems(model::clsDocument& doc);
 
 // Runs every normalisation on the record, in order. Reads the tax catalogue, the SAT register and
-// the products; writes nothing. A failure raises to the reader's handler.
-void normaliseCfdi(model::clsDocument& doc);
+// the products; writes nothing. A failure raises to the reader's handler. The register's scope
+// leaves the classification of the lines out.
+void normaliseCfdi(model::clsDocument& doc, ReadingScope scope = ReadingScope::Whole);
 
 }  // namespace cfdi

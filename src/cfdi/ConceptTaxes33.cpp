@@ -272,18 +272,32 @@ void readDocumentTaxes33(model::clsDocument& doc, const xml::XmlDocument& Parser
     }
 }
 
+namespace {
+
+// Whether the company's IEPS mark changes the line: a line without IEPS whose amount is its
+// price by its quantity (exactly, as the recomputation would give it) ends the same either way.
+bool iepsMarkMatters(const model::clsDocumentItem& line, double lineIeps) {
+    return lineIeps != 0 || line.IEPSAmount != 0 ||
+           (line.Quantity != 0 && line.UnitPrice * line.Quantity != line.Total);
+}
+
+}  // namespace
+
 void settleLineTaxTypes(model::clsDocument& doc) {
-    const bool iepsTaxpayer = companyPaysIEPS();
+    std::optional<bool> iepsTaxpayer;  // asked once, and only when a line needs it
     TaxTypeChoice choice;
     double iva16 = 0, ieps = 0, ivaRetenido = 0, isrRetenido = 0;
     for (const auto& line : *doc.DocumentItems()) {
         const LineTaxes t = lineTaxesOf(*line);
-        if (iepsTaxpayer) {
-            line->IEPSAmount = t.ieps;
-        } else if (line->Quantity != 0) {
-            // The IEPS goes into the price, and the total follows the unit price.
-            line->UnitPrice = t.ieps / line->Quantity + line->UnitPrice;
-            line->Total = line->UnitPrice * line->Quantity;
+        if (iepsMarkMatters(*line, t.ieps)) {
+            if (!iepsTaxpayer) iepsTaxpayer = companyPaysIEPS();
+            if (*iepsTaxpayer) {
+                line->IEPSAmount = t.ieps;
+            } else if (line->Quantity != 0) {
+                // The IEPS goes into the price, and the total follows the unit price.
+                line->UnitPrice = t.ieps / line->Quantity + line->UnitPrice;
+                line->Total = line->UnitPrice * line->Quantity;
+            }
         }
         line->TaxPerc = 0;
         const TaxTypeChoice::Found found = choice.of(taxTypeFlags(t));

@@ -21,7 +21,8 @@ void readDocumentTaxes33(model::clsDocument& doc, const xml::XmlDocument& Parser
 // For every line of the record: its IVA 16 %, IEPS and withholding amounts from its own tax lists;
 // the IEPS kept apart (IEPS taxpayer) or put into the price; the first tax type of vwQTVTaxType
 // that fits the line, else "IVA 0%", else a zero-rate type. Sets IVA16, IEPS, IVARetenido and
-// ISRRetenido. A line of quantity 0 keeps its price and total.
+// ISRRetenido. A line of quantity 0 keeps its price and total. The company's IEPS mark is asked only
+// when a line's result depends on it.
 void settleLineTaxTypes(model::clsDocument& doc);
 
 }  // namespace cfdi

@@ -78,7 +78,7 @@ std::string receivedFilesFolder() {
     return folder + "XMLRecibidos/";
 }
 
-bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser, ReadingScope scope) {
     if (refusedVersion(Parser)) return false;
     const bool versionRead = readGuarded([&] {
         const auto root = findNode(Parser, voucherPaths({}));
@@ -88,8 +88,8 @@ bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser) {
         });
     });
     if (!versionRead) return false;
-    if (doc.Version == "3.2") return LoadXML32(doc, Parser);
-    if (doc.Version == "3.3") return LoadXML33(doc, Parser);
+    if (doc.Version == "3.2") return LoadXML32(doc, Parser, scope);
+    if (doc.Version == "3.3") return LoadXML33(doc, Parser, scope);
     return true;
 }
 
@@ -104,7 +104,7 @@ bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     });
 }
 
-bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) {
+bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile, ReadingScope scope) {
     try {
         const std::string fileName = ui::GetFileName(XMLFile);
         std::string folder = ui::GetPath(XMLFile);
@@ -125,7 +125,7 @@ bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile) {
         }
         if (refusedVersion(parser)) return false;
         bool read = true;
-        if (doc.Version.empty()) read = LoadXML(doc, parser);
+        if (doc.Version.empty()) read = LoadXML(doc, parser, scope);
         doc.XMLFileName = path;
         if (doc.Version == "3.2") {
             // The taxes of a 3.2 voucher are rebuilt at once; the result stays on the record.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "cfdi/ReadingScope.h"
+
 namespace model {
 class clsDocument;
 }
@@ -20,13 +22,13 @@ namespace cfdi {
 // returns true. False, with a message, when the file is missing ("Carga de XML"), is not
 // well-formed XML or carries a document type declaration ("Importación de XML"), or when a reader
 // stopped part-way (its "LoadXML" message already shown). A record that already has a Version is
-// not read again. XMLFileName takes the file's full path.
-bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile);
+// not read again. XMLFileName takes the file's full path. The scope says how much is read.
+bool LoadXMLFile(model::clsDocument& doc, const std::string& XMLFile, ReadingScope scope = ReadingScope::Whole);
 // Reads the root's version into Version and runs the reader of that version ("3.2" or "3.3"). A
 // document without a CFDi root changes nothing. False when a reader stopped on an error, or when
 // the file is a CFDi of a version no reader reads (4.0...), which is refused before anything is
 // read; either is shown under "LoadXML".
-bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser);
+bool LoadXML(model::clsDocument& doc, const xml::XmlDocument& Parser, ReadingScope scope = ReadingScope::Whole);
 // Fills UUID from the stamp, nothing else. False when the read failed or the version is refused
 // (shown under "LoadXML").
 bool GetUUID(model::clsDocument& doc, const xml::XmlDocument& Parser);

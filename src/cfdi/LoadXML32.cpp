@@ -240,7 +240,7 @@ void readLocalTaxes(model::clsDocument& doc, const xml::XmlDocument& Parser) {
     });
 }
 
-bool LoadXML32(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+bool LoadXML32(model::clsDocument& doc, const xml::XmlDocument& Parser, ReadingScope scope) {
     return readGuarded([&] {
         const auto root = findNode(Parser, nodes32().root);
         if (!root) return;
@@ -252,8 +252,8 @@ bool LoadXML32(model::clsDocument& doc, const xml::XmlDocument& Parser) {
         readLocalTaxes(doc, Parser);
         readPayrollComplement(doc, Parser);
         readPaymentComplement(doc, Parser);
-        if (readStamp(doc, Parser)) readStampOriginalString32(doc, Parser);
-        normaliseCfdi(doc);
+        if (readStamp(doc, Parser) && scope == ReadingScope::Whole) readStampOriginalString32(doc, Parser);
+        normaliseCfdi(doc, scope);
     });
 }
 

@@ -40,7 +40,7 @@ std::int32_t currencyOfSymbol(const std::string& moneda) {
         model::dataLayer().DLookup("CurrencyID", "engRefCurrency", "IntlSymbol=?", {rt::Variant(moneda)})));
 }
 
-void readVoucher33(model::clsDocument& doc, const xml::XmlElement& root) {
+void readVoucher33(model::clsDocument& doc, const xml::XmlElement& root, ReadingScope scope) {
     eachAttribute(root, [&](const std::string& name, std::string_view text) {
         if (name == "version") {
             doc.Version = text;
@@ -68,7 +68,7 @@ void readVoucher33(model::clsDocument& doc, const xml::XmlElement& root) {
             doc.TotalDiscount = toNumber(text, "Descuento");
         } else if (name == "moneda") {
             doc.Moneda = text;
-            doc.CurrencyID = currencyOfSymbol(doc.Moneda);
+            if (scope == ReadingScope::Whole) doc.CurrencyID = currencyOfSymbol(doc.Moneda);
         } else if (name == "tipocambio") {
             doc.Rate = rt::Trim(text).empty() ? 0.0 : toNumber(text, "TipoCambio");
         } else if (name == "total") {
@@ -150,12 +150,12 @@ void readStampOriginalString(model::clsDocument& doc, const xml::XmlDocument& pa
 
 }  // namespace
 
-bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
+bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser, ReadingScope scope) {
     return readGuarded([&] {
         const HeaderNodes33& n = headerNodes33();
         const auto root = findNode(Parser, n.root);
         if (!root) return;
-        readVoucher33(doc, *root);
+        readVoucher33(doc, *root, scope);
         if (const auto relacionados = findNode(Parser, n.relacionados)) readRelated33(doc, *relacionados);
         readParties33(doc, Parser);
         readConcepts33(doc, Parser);
@@ -164,7 +164,9 @@ bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser) {
         settleLineTaxTypes(doc);
         readPayrollComplement(doc, Parser);
         readPaymentComplement(doc, Parser, PaymentFields::Reader33);
-        if (readStamp(doc, Parser, true)) readStampOriginalString(doc, Parser);
+        const bool stamped = readStamp(doc, Parser, true);
+        if (scope == ReadingScope::RegisterRow) return;
+        if (stamped) readStampOriginalString(doc, Parser);
         applyRegisterItems(doc);
     });
 }

@@ -4,6 +4,8 @@
 // register's classification of the lines. LoadXML hands it every "3.3" file.
 #pragma once
 
+#include "cfdi/ReadingScope.h"
+
 namespace model {
 class clsDocument;
 }
@@ -16,8 +18,10 @@ namespace cfdi {
 // Fills the record from a 3.3 file without clearing it first (only the payroll complement empties
 // the lines). An error (a missing Emisor, Receptor or Conceptos, a value that does not convert, a
 // stamp stylesheet that cannot be read) stops the read with a message titled "LoadXML" and gives
-// false; what was read before it stays in the record.
-bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser);
+// false; what was read before it stays in the record. The register's scope reads neither the
+// currency's id, nor the original string (a missing stylesheet then stops nothing), nor the
+// register's classification of the lines.
+bool LoadXML33(model::clsDocument& doc, const xml::XmlDocument& Parser, ReadingScope scope = ReadingScope::Whole);
 
 // The stamp stylesheet's file name in the application data folder.
 inline constexpr const char* kStampStylesheet = "cadenaoriginal_TFD_1_1.xslt";

@@ -1,5 +1,6 @@
 #include "registration/SatRegisterRows.h"
 
+#include <algorithm>
 #include <map>
 
 #include "cfdi/PartyRows.h"
@@ -86,24 +87,55 @@ TaxSums taxSumsOf(model::clsDocumentItem& line) {
 
 rt::Variant cents(double x) { return rt::Variant(engine::roundValue(x, 2)); }
 
-// Every transfer, then every retention of the concept, as the file writes it: code, factor type,
-// rate, base and amount, whatever the code or rate (the concept's columns name only some).
-void addConceptTaxRows(engine::DataLayer& db, std::int32_t DocSATID, std::int32_t ItemID,
-                       model::clsDocumentItem& line) {
-    for (const bool retention : {false, true}) {
-        const auto taxes = retention ? line.ImpuestosRetenidos() : line.ImpuestosTrasladados();
-        for (const auto& t : *taxes)
-            insertSatRow(db, kSatConceptTaxTable,
-                         {{"DocSATID", rt::Variant(DocSATID)},
-                          {"ItemID", rt::Variant(ItemID)},
-                          {"Impuesto", textOrNull(t->Impuesto)},
-                          {"TipoFactor", textOrNull(t->TipoFactor)},
-                          {"TasaOCuota", rt::Variant(t->TasaOCuota)},
-                          {"Base", rt::Variant(t->Base)},
-                          {"Importe", rt::Variant(t->Importe)},
-                          {"Retencion", storedBool(retention)}});
+// The tax rows of a file's concepts, written together once every concept has its key: several
+// rows to a statement, in the order they were added.
+class ConceptTaxRows {
+public:
+    explicit ConceptTaxRows(engine::DataLayer& db) : db_(db) {}
+
+    // Every transfer, then every retention of the concept, as the file writes it: code, factor
+    // type, rate, base and amount, whatever the code or rate (the concept's columns name only some).
+    void add(std::int32_t DocSATID, std::int32_t ItemID, model::clsDocumentItem& line) {
+        for (const bool retention : {false, true}) {
+            const auto taxes = retention ? line.ImpuestosRetenidos() : line.ImpuestosTrasladados();
+            for (const auto& t : *taxes) {
+                values_.emplace_back(DocSATID);
+                values_.emplace_back(ItemID);
+                values_.push_back(textOrNull(t->Impuesto));
+                values_.push_back(textOrNull(t->TipoFactor));
+                values_.emplace_back(t->TasaOCuota);
+                values_.emplace_back(t->Base);
+                values_.emplace_back(t->Importe);
+                values_.push_back(storedBool(retention));
+            }
+        }
     }
-}
+
+    // Writes the rows added, up to kRowsPerStatement to a statement (so that a file of many
+    // concepts stays within the databases' limits on bound values and a few statement texts serve
+    // every file).
+    void write() {
+        const std::size_t rows = values_.size() / kColumns;
+        for (std::size_t first = 0; first < rows; first += kRowsPerStatement) {
+            const std::size_t count = std::min(kRowsPerStatement, rows - first);
+            std::string sql = "INSERT INTO ";
+            sql.reserve(128 + count * 26);
+            sql += kSatConceptTaxTable;
+            sql += " (DocSATID, ItemID, Impuesto, TipoFactor, TasaOCuota, Base, Importe, Retencion) VALUES ";
+            for (std::size_t i = 0; i < count; ++i)
+                sql += i ? ", (?, ?, ?, ?, ?, ?, ?, ?)" : "(?, ?, ?, ?, ?, ?, ?, ?)";
+            const auto from = values_.begin() + static_cast<std::ptrdiff_t>(first * kColumns);
+            db_.ExecuteNonQuery(sql, engine::Params(from, from + static_cast<std::ptrdiff_t>(count * kColumns)));
+        }
+        values_.clear();
+    }
+
+private:
+    static constexpr std::size_t kColumns = 8;
+    static constexpr std::size_t kRowsPerStatement = 64;
+    engine::DataLayer& db_;
+    engine::Params values_;
+};
 
 }  // namespace
 
@@ -111,6 +143,7 @@ void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocu
                     bool taxesKnown) {
     SatCatalogueText productText(db, "Descripcion", "engRefClaveProdServ");
     SatCatalogueText unitText(db, "Nombre", "engRefClaveUnidad");
+    ConceptTaxRows taxRows(db);
     for (const auto& line : *doc.DocumentItems()) {
         rt::Variant description = cutOrNull(line->Description, kSatDescriptionWidth);
         if (style == ConceptStyle::Issued && description.isNull()) description = rt::Variant("(Sin Descripción)");
@@ -144,8 +177,9 @@ void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocu
             columns.emplace_back("IEPSRetenido", cents(sums.iepsWithheld));
         }
         const std::int32_t ItemID = insertSatRow(db, kSatConceptTable, columns);
-        addConceptTaxRows(db, DocSATID, ItemID, *line);
+        taxRows.add(DocSATID, ItemID, *line);
     }
+    taxRows.write();
 }
 
 rt::Variant satTimestamp(const rt::Variant& date) {

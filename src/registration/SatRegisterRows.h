@@ -34,9 +34,10 @@ std::int32_t insertSatRow(engine::DataLayer& db, std::string_view table, const S
 // texts, discount, tax sums by SAT code), for other versions, the issued writer (withheld rates,
 // "(Sin Descripción)"), and the folder conciliation (the plain columns only).
 enum class ConceptStyle { Received33, Received, Issued, Conciliation };
-// Adds one concept row per line of the record, in order, under DocSATID, each followed by its tax
-// rows (every transfer, then every retention, under its own code and rate). taxesKnown: the rates
-// come from the lines (otherwise IVAPerc and IEPSPerc are 0 and no withheld rate is written).
+// Adds one concept row per line of the record, in order, under DocSATID, then the tax rows of each
+// concept in the same order (every transfer, then every retention, under its own code and rate),
+// several rows to a statement. taxesKnown: the rates come from the lines (otherwise IVAPerc and
+// IEPSPerc are 0 and no withheld rate is written).
 void addConceptRows(engine::DataLayer& db, std::int32_t DocSATID, model::clsDocument& doc, ConceptStyle style,
                     bool taxesKnown);
 

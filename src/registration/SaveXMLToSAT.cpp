@@ -1,9 +1,12 @@
 #include "registration/SaveXMLToSAT.h"
 
+#include <array>
+
 #include "cfdi/LoadXML.h"
 #include "cfdi/PartyRows.h"
 #include "cfdi/RetrieveTaxes.h"
 #include "model/EngineAccess.h"
+#include "model/RecordStore.h"
 #include "model/clsDocument.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -35,22 +38,61 @@ std::string receivedTypeLabel(const std::string& letter) {
     return letter;
 }
 
-std::string catalogueText(engine::DataLayer& db, const char* view, const std::string& key) {
-    return engine::textOf(db.DLookup("Value", view, "Clave=?", {rt::Variant(key)}));
+// The first value of each part of a statement whose rows are (Kind, Value), Kind numbering the
+// parts from 1; Null for a part without rows. One round trip asks several look-ups at once.
+template <std::size_t N>
+std::array<rt::Variant, N> firstOfEachKind(engine::DataLayer& db, std::string_view sql, const engine::Params& params) {
+    std::array<rt::Variant, N> first;
+    first.fill(rt::Variant::null());
+    std::array<bool, N> seen{};
+    model::RecordsetGuard rows = model::openQuery(db, sql, params);
+    for (; !rows->eof(); rows->MoveNext()) {
+        const std::int32_t kind = engine::toId(rows->value(0));
+        if (kind < 1 || kind > static_cast<std::int32_t>(N) || seen[kind - 1]) continue;
+        seen[kind - 1] = true;
+        first[kind - 1] = rows->value(1);
+    }
+    return first;
 }
 
-// The document or, winning over it, the financial operation whose CFDi carries the UUID.
-std::int32_t linkedRecord(engine::Engine& eng, const std::string& uuid) {
-    const engine::Params byUUID{rt::Variant(uuid)};
-    const std::int32_t operation = engine::toId(eng.Dlookupvalue(
-        "FinancialOperationID", "docDocumentCFD", "CFDIFolioFiscal=? AND FinancialOperationID>0", byUUID));
-    if (operation > 0) return operation;
-    return engine::toId(eng.Dlookupvalue("DocumentID", "docDocumentCFD", "CFDIFolioFiscal=? AND DocumentID>0", byUUID));
+// What the database knows of a UUID: the register's own row, and the document or, winning over
+// it, the financial operation whose CFDi carries it.
+struct KnownUUID {
+    rt::Variant held;  // the register row's DocSATID, Null when there is none
+    std::int32_t linked = 0;
+};
+
+KnownUUID knownUUID(engine::DataLayer& db, const std::string& uuid) {
+    const rt::Variant u(uuid);
+    const auto found = firstOfEachKind<3>(
+        db,
+        "SELECT 1 AS Kind, DocSATID AS ID FROM docDocumentCFDiSAT WHERE UUID=?"
+        " UNION ALL SELECT 2, FinancialOperationID FROM docDocumentCFD WHERE CFDIFolioFiscal=? AND "
+        "FinancialOperationID>0"
+        " UNION ALL SELECT 3, DocumentID FROM docDocumentCFD WHERE CFDIFolioFiscal=? AND DocumentID>0",
+        {u, u, u});
+    KnownUUID known;
+    known.held = found[0];
+    const std::int32_t operation = engine::toId(engine::getValue(found[1]));
+    known.linked = operation > 0 ? operation : engine::toId(engine::getValue(found[2]));
+    return known;
+}
+
+// The texts of a received 3.3 file's payment form, payment method and use in the SAT's catalogues
+// ("" for a key a catalogue lacks).
+std::array<std::string, 3> catalogueTexts(engine::DataLayer& db, const model::clsDocument& doc) {
+    const auto found = firstOfEachKind<3>(
+        db,
+        "SELECT 1 AS Kind, Value FROM vwcboAnexo20v33_FormaPago WHERE Clave=?"
+        " UNION ALL SELECT 2, Value FROM vwcboAnexo20v33_MetodoDePago WHERE Clave=?"
+        " UNION ALL SELECT 3, Value FROM vwcboAnexo20v33_UsoCFDI WHERE Clave=?",
+        {rt::Variant(doc.FormaDePago), rt::Variant(doc.MetodoDePago), rt::Variant(doc.ReceptorUsoCFDI)});
+    return {engine::textOf(found[0]), engine::textOf(found[1]), engine::textOf(found[2])};
 }
 
 // The new register row's columns, in the order they are written.
 SatColumns registerRow(engine::Engine& eng, model::clsDocument& doc, const std::string& XMLFile, Kind kind,
-                       bool taxesKnown, const std::string& taxError) {
+                       std::int32_t linked, bool taxesKnown, const std::string& taxError) {
     auto& db = eng.db();
     const bool received = kind == Kind::Received;
     const bool received33 = received && doc.Version == "3.3";
@@ -72,9 +114,10 @@ SatColumns registerRow(engine::Engine& eng, model::clsDocument& doc, const std::
     if (received33) {
         tipoComprobante = receivedTypeLabel(doc.TipoComprobante);
         if (doc.FormaDePago.empty()) doc.FormaDePago = "99";
-        formaDePago = rt::Variant(rt::Left(catalogueText(db, "vwcboAnexo20v33_FormaPago", doc.FormaDePago), 50));
-        metodoDePago = cutOrNull(catalogueText(db, "vwcboAnexo20v33_MetodoDePago", doc.MetodoDePago), 50);
-        usoCFDI = rt::Variant(rt::Left(catalogueText(db, "vwcboAnexo20v33_UsoCFDI", doc.ReceptorUsoCFDI), 50));
+        const auto texts = catalogueTexts(db, doc);
+        formaDePago = rt::Variant(rt::Left(texts[0], 50));
+        metodoDePago = cutOrNull(texts[1], 50);
+        usoCFDI = rt::Variant(rt::Left(texts[2], 50));
         moneda = rt::Variant(doc.Moneda);
     }
 
@@ -117,7 +160,7 @@ SatColumns registerRow(engine::Engine& eng, model::clsDocument& doc, const std::
     row.emplace_back("Version", rt::Variant(doc.Version));
     row.emplace_back("IVAReconstituida", storedBool(taxesKnown));
     row.emplace_back("ErrorIVAReconstituida", textOrNull(taxError));
-    row.emplace_back("DocumentID", rt::Variant(linkedRecord(eng, doc.UUID)));
+    row.emplace_back("DocumentID", rt::Variant(linked));
     if (!received) {
         row.emplace_back("ReciboDeNomina", storedBool(doc.Nomina));
         if (doc.Nomina) {
@@ -135,8 +178,8 @@ SatRecording storeRow(model::clsDocument& doc, const std::string& XMLFile, Kind 
     auto& db = eng.db();
     const bool received = kind == Kind::Received;
     engine::Transaction unit(db);
-    const rt::Variant held =
-        db.ExecuteScalar("SELECT DocSATID FROM docDocumentCFDISAT WHERE UUID=?", {rt::Variant(doc.UUID)});
+    const KnownUUID known = knownUUID(db, doc.UUID);
+    const rt::Variant& held = known.held;
     if (!held.isNull()) {
         engine::Params values;
         std::string sql = "UPDATE docDocumentCFDiSAT SET ";
@@ -157,7 +200,7 @@ SatRecording storeRow(model::clsDocument& doc, const std::string& XMLFile, Kind 
     if (!received || doc.Version != "3.3") taxesKnown = cfdi::RetrieveTaxes(doc, false, taxError);
     if (taxesKnown) taxError.clear();
     const std::int32_t DocSATID =
-        insertSatRow(db, kSatRegisterTable, registerRow(eng, doc, XMLFile, kind, taxesKnown, taxError));
+        insertSatRow(db, kSatRegisterTable, registerRow(eng, doc, XMLFile, kind, known.linked, taxesKnown, taxError));
     const ConceptStyle style = !received              ? ConceptStyle::Issued
                                : doc.Version == "3.3" ? ConceptStyle::Received33
                                                       : ConceptStyle::Received;
@@ -168,7 +211,7 @@ SatRecording storeRow(model::clsDocument& doc, const std::string& XMLFile, Kind 
 
 SatRecording record(model::clsDocument& doc, const std::string& XMLFile, Kind kind) {
     try {
-        if (!cfdi::LoadXMLFile(doc, XMLFile)) return SatRecording::NotRecorded;
+        if (!cfdi::LoadXMLFile(doc, XMLFile, cfdi::ReadingScope::RegisterRow)) return SatRecording::NotRecorded;
         const std::string path = doc.XMLFileName;  // the file as read: folder and name
         // Never looked up, linked or stored without a fiscal folio.
         if (doc.UUID.empty()) return SatRecording::NoUUID;
@@ -200,7 +243,7 @@ SatRecording SaveXMLEmitidoToSAT(const std::string& XMLFile) {
 
 void SaveStampedXMLToSAT(const std::string& XMLFile) {
     model::clsDocument doc;
-    if (!cfdi::LoadXMLFile(doc, XMLFile) || doc.UUID.empty())
+    if (!cfdi::LoadXMLFile(doc, XMLFile, cfdi::ReadingScope::RegisterRow) || doc.UUID.empty())
         rt::raise(rt::err::AutomationError, "El registro del SAT no pudo leer el CFDi " + XMLFile);
     storeRow(doc, XMLFile, Kind::Issued);
 }

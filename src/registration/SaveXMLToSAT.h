@@ -26,7 +26,9 @@ enum class SatRecording {
 inline bool recorded(SatRecording r) { return r == SatRecording::Added || r == SatRecording::Restored; }
 
 // A file the company received, read into the caller's record (which keeps what reading and the
-// tax reconstitution left in it). XMLFile: folder and file name.
+// tax reconstitution left in it). A record not read yet is read as far as the register needs it
+// (cfdi::ReadingScope::RegisterRow); a record read before is taken as it is. XMLFile: folder and
+// file name.
 SatRecording SaveXMLRecibidoToSAT(model::clsDocument& Record, const std::string& XMLFile);
 // A file the company issued, read into a record of its own.
 SatRecording SaveXMLEmitidoToSAT(const std::string& XMLFile);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "cfdi/Cfdi33Fixture.h"
+#include "cfdi/LoadXML.h"
 #include "cfdi/LoadXML33.h"
 #include "cfdi/PayrollFixture.h"
 #include "model/clsDoctoRelacionados.h"
@@ -143,6 +144,59 @@ TEST_F(Complements33, RegisterRowsClassifyTheFirstLineOfTheirDescription) {
     const auto second = doc.DocumentItems()->Item(rt::Variant(std::int32_t{2}));
     EXPECT_EQ(std::to_string(first->ExpenseTypeID) + "/" + std::to_string(first->ProductID), "4/71");
     EXPECT_EQ(std::to_string(second->ExpenseTypeID) + "/" + std::to_string(second->ProductID), "0/0");
+}
+
+TEST_F(Complements33, TheRegistersReadingLeavesOutOnlyWhatARegisterRowDoesNotStore) {
+    exec("INSERT INTO orgProduct (ProductID, ProductKey, ProductName) VALUES (71, 'TOR-1', 'Tornillo')");
+    exec("INSERT INTO docDocumentCFDiSAT (DocSATID, UUID) VALUES (9, ?)", {rt::Variant(kUUID)});
+    exec("INSERT INTO docDocumentItemCFDiSAT (DocSATID, Descripcion, ExpenseTypeID) VALUES (9, 'Tornillo', 4)");
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* wholeLines;  // expense type and product of each line in the whole reading
+        const char* registerLines;
+        bool knownCurrency;  // the file's currency is in the catalogue
+    };
+    const Case cases[] = {
+        {"invoice", invoice33(), "4/71;", "0/0;", true},
+        {"payroll", payroll33(true), "44/0;0/0;", "44/0;0/0;", true},
+        {"payment", payment33(kPayment), "0/0;", "0/0;", false},
+    };
+    const auto lineMarks = [](model::clsDocument& d) {
+        std::string out;
+        for (const auto& line : *d.DocumentItems())
+            out += std::to_string(line->ExpenseTypeID) + "/" + std::to_string(line->ProductID) + ";";
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        xml::XmlDocument parser;
+        ASSERT_TRUE(parser.loadText(c.xml));
+        model::clsDocument whole, forRegister;
+        ASSERT_TRUE(cfdi::LoadXML(whole, parser)) << shown();
+        ASSERT_TRUE(cfdi::LoadXML(forRegister, parser, cfdi::ReadingScope::RegisterRow)) << shown();
+        EXPECT_FALSE(whole.CadenaOriginal.empty());
+        EXPECT_EQ(whole.CurrencyID != 0, c.knownCurrency);
+        EXPECT_EQ(lineMarks(whole), c.wholeLines);
+        EXPECT_EQ(forRegister.CadenaOriginal, "");
+        EXPECT_EQ(forRegister.CurrencyID, 0);
+        EXPECT_EQ(lineMarks(forRegister), c.registerLines);
+        // Everything else is the whole reading's.
+        whole.CadenaOriginal.clear();
+        whole.CurrencyID = 0;
+        EXPECT_EQ(everything(forRegister), everything(whole));
+    }
+}
+
+TEST_F(Complements33, TheRegistersReadingNeedsNoStampStylesheet) {
+    ::setenv("DOCUMENTS_APP_DATA", dir.c_str(), 1);
+    model::clsDocument doc;
+    const bool read = cfdi::LoadXMLFile(doc, file("F.xml", invoice33()), cfdi::ReadingScope::RegisterRow);
+    ::unsetenv("DOCUMENTS_APP_DATA");
+    EXPECT_TRUE(read) << shown();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(doc.UUID, kUUID);
+    EXPECT_EQ(doc.Total, 1160);
 }
 
 TEST_F(Complements33, FilesWithOtherPrefixesOrTheDefaultNamespaceReadAlike) {

@@ -97,6 +97,10 @@ TEST_F(ConceptTaxes33, EachConceptGetsTheTaxTypeOfWhatItCarries) {
          0, 0, 50, 100, 0, 0, 0, 0, 0},
         {"an Importe off by rounding follows the unit price", false, "",
          conceptXml(iva16, "", "3", "33.333333", "100.00"), 16, 0.16, 100, 33.333333, 33.333333 * 3, 0, 16, 0, 0, 0},
+        {"a taxpayer's Importe off by rounding stays as read", true, "",
+         conceptXml(iva16, "", "3", "33.333333", "100.00"), 16, 0.16, 100, 33.333333, 100, 0, 16, 0, 0, 0},
+        {"a taxpayer's line without IEPS keeps price and amount", true, "", conceptXml(iva16, "", "2", "50", "100"), 16,
+         0.16, 100, 50, 100, 0, 16, 0, 0, 0},
         {"quantity 0 keeps the file's price and amount", false, "", conceptXml(iva16, "", "0", "100", "100"), 16, 0.16,
          100, 100, 100, 0, 16, 0, 0, 0},
     };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RegisterFixture.h"
+#include "cfdi/LoadXML.h"
 #include "model/clsDocument.h"
 #include "registration/ConciliateXMLFolder.h"
 #include "registration/SatRegisterLink.h"
@@ -66,6 +67,74 @@ TEST_F(RegisterDb, OtherNamespacePrefixesGiveTheSameRows) {
     ASSERT_EQ(registration::SaveXMLRecibidoToSAT(second, put(received, "A.xml", prefixed)), SatRecording::Added)
         << shown();
     EXPECT_EQ(registerText(), plain);
+}
+
+TEST_F(RegisterDb, AFileReadForTheRegisterStoresWhatAWholeReadingStores) {
+    // What an import hands over (a record read whole before) against a record the register reads.
+    struct Case {
+        const char* name;
+        std::string xml;
+    };
+    const std::string ieps =
+        cfdi_fixture::replaced(cfdi33::kConcept, "</cfdi:Traslados>",
+                               R"(<cfdi:Traslado Base="1000" Impuesto="003" TipoFactor="Tasa" TasaOCuota="0.080000")"
+                               R"( Importe="80"/></cfdi:Traslados>)");
+    const Case cases[] = {
+        {"invoice", cfdi33::invoice33()},
+        {"other taxes", cfdi33::otherTaxesInvoice33()},
+        {"a line with IEPS", cfdi33::invoice33(ieps)},
+        {"payment", cfdi33::payment33(cfdi33::kPayment)},
+    };
+    for (const bool iepsTaxpayer : {false, true}) {
+        exec("UPDATE orgBusinessEntity SET ContribuyenteIEPS=? WHERE BusinessEntityID=1",
+             {rt::Variant(std::int32_t{iepsTaxpayer ? -1 : 0})});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (iepsTaxpayer ? ", IEPS taxpayer" : ""));
+            std::string stored[2];
+            for (const bool readBefore : {false, true}) {
+                exec("DELETE FROM docDocumentCFDiSAT");
+                exec("DELETE FROM docDocumentItemCFDiSAT");
+                exec("DELETE FROM docDocumentItemTaxCFDiSAT");
+                const std::string path = put(received, "A.xml", c.xml);
+                model::clsDocument doc;
+                if (readBefore) {
+                    ASSERT_TRUE(cfdi::LoadXMLFile(doc, path)) << shown();
+                }
+                ASSERT_EQ(registration::SaveXMLRecibidoToSAT(doc, path), SatRecording::Added) << shown();
+                stored[readBefore] = registerText();
+            }
+            EXPECT_EQ(stored[0], stored[1]);
+        }
+    }
+}
+
+TEST_F(RegisterDb, EachTaxRowOfAFileOfManyConceptsStaysUnderItsConceptInOrder) {
+    // More tax rows than one statement takes: concept i of amount i, its transfer of base i.
+    for (const int concepts : {1, 64, 65, 130}) {
+        SCOPED_TRACE(std::to_string(concepts) + " concepts");
+        exec("DELETE FROM docDocumentCFDiSAT");
+        exec("DELETE FROM docDocumentItemCFDiSAT");
+        exec("DELETE FROM docDocumentItemTaxCFDiSAT");
+        std::string lines;
+        for (int i = 1; i <= concepts; ++i) {
+            const std::string n = std::to_string(i);
+            lines += R"(<cfdi:Concepto ClaveProdServ="31161500" Cantidad="1" ClaveUnidad="H87" Descripcion="C)" + n +
+                     R"(" ValorUnitario=")" + n + R"(" Importe=")" + n + R"("><cfdi:Impuestos><cfdi:Traslados>)" +
+                     R"(<cfdi:Traslado Base=")" + n + R"(" Impuesto="002" TipoFactor="Tasa" TasaOCuota="0.160000")" +
+                     R"( Importe="0"/></cfdi:Traslados></cfdi:Impuestos></cfdi:Concepto>)";
+        }
+        ASSERT_EQ(recordReceived(put(received, "M.xml", cfdi33::invoice33(lines))), "added") << shown();
+        EXPECT_EQ(concepts, this->concepts());
+        EXPECT_EQ(rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemTaxCFDiSAT")), concepts);
+        EXPECT_EQ(
+            rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemTaxCFDiSAT t INNER JOIN docDocumentItemCFDiSAT c "
+                            "ON c.ItemID = t.ItemID WHERE c.Importe = t.Base AND c.DocSATID = t.DocSATID")),
+            concepts);
+        EXPECT_EQ(
+            rt::CLng(scalar("SELECT COUNT(*) FROM docDocumentItemTaxCFDiSAT a INNER JOIN "
+                            "docDocumentItemTaxCFDiSAT b ON a.ItemTaxID < b.ItemTaxID WHERE a.ItemID > b.ItemID")),
+            0);
+    }
 }
 
 TEST_F(RegisterDb, AReceivedFileWithoutPaymentFormTakesTheCatalogueTextOf99) {
