@@ -96,7 +96,17 @@ public:
 
 }  // namespace engine
 
-// The lazy functions of one library live in a namespace of their own, each named as the
-// library's header names it; a caller brings them into its namespace with using-declarations,
-// which hide the header's own declarations there (and inside the header's macros).
-#define DOCUMENTS_LAZY_FUNCTION(name) inline constinit ::engine::LazyFunction<decltype(::name)> name{library, #name};
+// A library's functions are listed by a macro LIST(X, space) that writes X(space, name) for each.
+// DOCUMENTS_LAZY_LIBRARY(space, soname, LIST) declares them in namespace lazy::space, each named
+// as the library's header names it. DOCUMENTS_USE_LAZY_LIBRARY(space, LIST), written inside a
+// caller's namespace, brings them in with using-declarations, which hide the header's own
+// declarations there (and inside the header's macros).
+#define DOCUMENTS_LAZY_FUNCTION(space, name) \
+    inline constinit ::engine::LazyFunction<decltype(::name)> name{library, #name};
+#define DOCUMENTS_LAZY_LIBRARY(space, soname, LIST)         \
+    namespace lazy::space {                                 \
+    inline constinit ::engine::LazyLibrary library{soname}; \
+    LIST(DOCUMENTS_LAZY_FUNCTION, space)                    \
+    }
+#define DOCUMENTS_USING_LAZY_FUNCTION(space, name) using ::lazy::space::name;
+#define DOCUMENTS_USE_LAZY_LIBRARY(space, LIST) LIST(DOCUMENTS_USING_LAZY_FUNCTION, space)

@@ -6,27 +6,22 @@
 
 #include "platform/engine/LazyLibrary.h"
 
-#define DOCUMENTS_LIBCURL_FUNCTIONS(X) \
-    X(curl_easy_cleanup)               \
-    X(curl_easy_escape)                \
-    X(curl_easy_getinfo)               \
-    X(curl_easy_init)                  \
-    X(curl_easy_perform)               \
-    X(curl_easy_setopt)                \
-    X(curl_easy_strerror)              \
-    X(curl_free)                       \
-    X(curl_global_init)                \
-    X(curl_slist_append)               \
-    X(curl_slist_free_all)             \
-    X(curl_url)                        \
-    X(curl_url_cleanup)                \
-    X(curl_url_get)                    \
-    X(curl_url_set)
+#define DOCUMENTS_LIBCURL_FUNCTIONS(X, space) \
+    X(space, curl_easy_cleanup)               \
+    X(space, curl_easy_escape)                \
+    X(space, curl_easy_getinfo)               \
+    X(space, curl_easy_init)                  \
+    X(space, curl_easy_perform)               \
+    X(space, curl_easy_setopt)                \
+    X(space, curl_easy_strerror)              \
+    X(space, curl_free)                       \
+    X(space, curl_global_init)                \
+    X(space, curl_slist_append)               \
+    X(space, curl_slist_free_all)             \
+    X(space, curl_url)                        \
+    X(space, curl_url_cleanup)                \
+    X(space, curl_url_get)                    \
+    X(space, curl_url_set)
 
-namespace lazy::curl {
-inline constinit engine::LazyLibrary library{"libcurl.so.4"};
-DOCUMENTS_LIBCURL_FUNCTIONS(DOCUMENTS_LAZY_FUNCTION)
-}  // namespace lazy::curl
-
-#define DOCUMENTS_USING_LIBCURL_FUNCTION(name) using ::lazy::curl::name;
-#define DOCUMENTS_USE_LIBCURL DOCUMENTS_LIBCURL_FUNCTIONS(DOCUMENTS_USING_LIBCURL_FUNCTION)
+DOCUMENTS_LAZY_LIBRARY(curl, "libcurl.so.4", DOCUMENTS_LIBCURL_FUNCTIONS)
+#define DOCUMENTS_USE_LIBCURL DOCUMENTS_USE_LAZY_LIBRARY(curl, DOCUMENTS_LIBCURL_FUNCTIONS)

@@ -6,50 +6,45 @@
 
 #include "platform/engine/LazyLibrary.h"
 
-#define DOCUMENTS_LIBPQ_FUNCTIONS(X) \
-    X(PQclear)                       \
-    X(PQcmdTuples)                   \
-    X(PQconnectdbParams)             \
-    X(PQconninfoFree)                \
-    X(PQconninfoParse)               \
-    X(PQdescribePrepared)            \
-    X(PQenterPipelineMode)           \
-    X(PQerrorMessage)                \
-    X(PQescapeIdentifier)            \
-    X(PQexec)                        \
-    X(PQexecParams)                  \
-    X(PQexecPrepared)                \
-    X(PQexitPipelineMode)            \
-    X(PQfinish)                      \
-    X(PQfname)                       \
-    X(PQfreemem)                     \
-    X(PQftable)                      \
-    X(PQftablecol)                   \
-    X(PQftype)                       \
-    X(PQgetResult)                   \
-    X(PQgetisnull)                   \
-    X(PQgetlength)                   \
-    X(PQgetvalue)                    \
-    X(PQmakeEmptyPGresult)           \
-    X(PQnfields)                     \
-    X(PQntuples)                     \
-    X(PQpipelineSync)                \
-    X(PQprepare)                     \
-    X(PQresultErrorField)            \
-    X(PQresultErrorMessage)          \
-    X(PQresultStatus)                \
-    X(PQsendQueryParams)             \
-    X(PQsendQueryPrepared)           \
-    X(PQsetNoticeProcessor)          \
-    X(PQsslInUse)                    \
-    X(PQstatus)                      \
-    X(PQtransactionStatus)           \
-    X(PQuser)
+#define DOCUMENTS_LIBPQ_FUNCTIONS(X, space) \
+    X(space, PQclear)                       \
+    X(space, PQcmdTuples)                   \
+    X(space, PQconnectdbParams)             \
+    X(space, PQconninfoFree)                \
+    X(space, PQconninfoParse)               \
+    X(space, PQdescribePrepared)            \
+    X(space, PQenterPipelineMode)           \
+    X(space, PQerrorMessage)                \
+    X(space, PQescapeIdentifier)            \
+    X(space, PQexec)                        \
+    X(space, PQexecParams)                  \
+    X(space, PQexecPrepared)                \
+    X(space, PQexitPipelineMode)            \
+    X(space, PQfinish)                      \
+    X(space, PQfname)                       \
+    X(space, PQfreemem)                     \
+    X(space, PQftable)                      \
+    X(space, PQftablecol)                   \
+    X(space, PQftype)                       \
+    X(space, PQgetResult)                   \
+    X(space, PQgetisnull)                   \
+    X(space, PQgetlength)                   \
+    X(space, PQgetvalue)                    \
+    X(space, PQmakeEmptyPGresult)           \
+    X(space, PQnfields)                     \
+    X(space, PQntuples)                     \
+    X(space, PQpipelineSync)                \
+    X(space, PQprepare)                     \
+    X(space, PQresultErrorField)            \
+    X(space, PQresultErrorMessage)          \
+    X(space, PQresultStatus)                \
+    X(space, PQsendQueryParams)             \
+    X(space, PQsendQueryPrepared)           \
+    X(space, PQsetNoticeProcessor)          \
+    X(space, PQsslInUse)                    \
+    X(space, PQstatus)                      \
+    X(space, PQtransactionStatus)           \
+    X(space, PQuser)
 
-namespace lazy::pq {
-inline constinit engine::LazyLibrary library{"libpq.so.5"};
-DOCUMENTS_LIBPQ_FUNCTIONS(DOCUMENTS_LAZY_FUNCTION)
-}  // namespace lazy::pq
-
-#define DOCUMENTS_USING_LIBPQ_FUNCTION(name) using ::lazy::pq::name;
-#define DOCUMENTS_USE_LIBPQ DOCUMENTS_LIBPQ_FUNCTIONS(DOCUMENTS_USING_LIBPQ_FUNCTION)
+DOCUMENTS_LAZY_LIBRARY(pq, "libpq.so.5", DOCUMENTS_LIBPQ_FUNCTIONS)
+#define DOCUMENTS_USE_LIBPQ DOCUMENTS_USE_LAZY_LIBRARY(pq, DOCUMENTS_LIBPQ_FUNCTIONS)

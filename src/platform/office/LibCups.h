@@ -5,22 +5,17 @@
 
 #include "platform/engine/LazyLibrary.h"
 
-#define DOCUMENTS_CUPS_FUNCTIONS(X) \
-    X(cupsCancelDestJob)            \
-    X(cupsCopyDestInfo)             \
-    X(cupsCreateDestJob)            \
-    X(cupsFinishDestDocument)       \
-    X(cupsFreeDestInfo)             \
-    X(cupsFreeDests)                \
-    X(cupsGetNamedDest)             \
-    X(cupsLastErrorString)          \
-    X(cupsStartDestDocument)        \
-    X(cupsWriteRequestData)
+#define DOCUMENTS_CUPS_FUNCTIONS(X, space) \
+    X(space, cupsCancelDestJob)            \
+    X(space, cupsCopyDestInfo)             \
+    X(space, cupsCreateDestJob)            \
+    X(space, cupsFinishDestDocument)       \
+    X(space, cupsFreeDestInfo)             \
+    X(space, cupsFreeDests)                \
+    X(space, cupsGetNamedDest)             \
+    X(space, cupsLastErrorString)          \
+    X(space, cupsStartDestDocument)        \
+    X(space, cupsWriteRequestData)
 
-namespace lazy::cups {
-inline constinit engine::LazyLibrary library{"libcups.so.2"};
-DOCUMENTS_CUPS_FUNCTIONS(DOCUMENTS_LAZY_FUNCTION)
-}  // namespace lazy::cups
-
-#define DOCUMENTS_USING_CUPS_FUNCTION(name) using ::lazy::cups::name;
-#define DOCUMENTS_USE_CUPS DOCUMENTS_CUPS_FUNCTIONS(DOCUMENTS_USING_CUPS_FUNCTION)
+DOCUMENTS_LAZY_LIBRARY(cups, "libcups.so.2", DOCUMENTS_CUPS_FUNCTIONS)
+#define DOCUMENTS_USE_CUPS DOCUMENTS_USE_LAZY_LIBRARY(cups, DOCUMENTS_CUPS_FUNCTIONS)

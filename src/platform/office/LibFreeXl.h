@@ -6,19 +6,14 @@
 
 #include "platform/engine/LazyLibrary.h"
 
-#define DOCUMENTS_FREEXL_FUNCTIONS(X) \
-    X(freexl_close)                   \
-    X(freexl_get_cell_value)          \
-    X(freexl_get_info)                \
-    X(freexl_get_worksheet_name)      \
-    X(freexl_open)                    \
-    X(freexl_select_active_worksheet) \
-    X(freexl_worksheet_dimensions)
+#define DOCUMENTS_FREEXL_FUNCTIONS(X, space) \
+    X(space, freexl_close)                   \
+    X(space, freexl_get_cell_value)          \
+    X(space, freexl_get_info)                \
+    X(space, freexl_get_worksheet_name)      \
+    X(space, freexl_open)                    \
+    X(space, freexl_select_active_worksheet) \
+    X(space, freexl_worksheet_dimensions)
 
-namespace lazy::freexl {
-inline constinit engine::LazyLibrary library{"libfreexl.so.1"};
-DOCUMENTS_FREEXL_FUNCTIONS(DOCUMENTS_LAZY_FUNCTION)
-}  // namespace lazy::freexl
-
-#define DOCUMENTS_USING_FREEXL_FUNCTION(name) using ::lazy::freexl::name;
-#define DOCUMENTS_USE_FREEXL DOCUMENTS_FREEXL_FUNCTIONS(DOCUMENTS_USING_FREEXL_FUNCTION)
+DOCUMENTS_LAZY_LIBRARY(freexl, "libfreexl.so.1", DOCUMENTS_FREEXL_FUNCTIONS)
+#define DOCUMENTS_USE_FREEXL DOCUMENTS_USE_LAZY_LIBRARY(freexl, DOCUMENTS_FREEXL_FUNCTIONS)

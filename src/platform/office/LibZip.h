@@ -6,25 +6,20 @@
 
 #include "platform/engine/LazyLibrary.h"
 
-#define DOCUMENTS_LIBZIP_FUNCTIONS(X) \
-    X(zip_discard)                    \
-    X(zip_error_fini)                 \
-    X(zip_error_init)                 \
-    X(zip_fclose)                     \
-    X(zip_fopen)                      \
-    X(zip_fopen_index)                \
-    X(zip_fread)                      \
-    X(zip_get_num_entries)            \
-    X(zip_open_from_source)           \
-    X(zip_source_buffer_create)       \
-    X(zip_source_free)                \
-    X(zip_stat_index)                 \
-    X(zip_stat_init)
+#define DOCUMENTS_LIBZIP_FUNCTIONS(X, space) \
+    X(space, zip_discard)                    \
+    X(space, zip_error_fini)                 \
+    X(space, zip_error_init)                 \
+    X(space, zip_fclose)                     \
+    X(space, zip_fopen)                      \
+    X(space, zip_fopen_index)                \
+    X(space, zip_fread)                      \
+    X(space, zip_get_num_entries)            \
+    X(space, zip_open_from_source)           \
+    X(space, zip_source_buffer_create)       \
+    X(space, zip_source_free)                \
+    X(space, zip_stat_index)                 \
+    X(space, zip_stat_init)
 
-namespace lazy::zip {
-inline constinit engine::LazyLibrary library{"libzip.so.4"};
-DOCUMENTS_LIBZIP_FUNCTIONS(DOCUMENTS_LAZY_FUNCTION)
-}  // namespace lazy::zip
-
-#define DOCUMENTS_USING_LIBZIP_FUNCTION(name) using ::lazy::zip::name;
-#define DOCUMENTS_USE_LIBZIP DOCUMENTS_LIBZIP_FUNCTIONS(DOCUMENTS_USING_LIBZIP_FUNCTION)
+DOCUMENTS_LAZY_LIBRARY(zip, "libzip.so.4", DOCUMENTS_LIBZIP_FUNCTIONS)
+#define DOCUMENTS_USE_LIBZIP DOCUMENTS_USE_LAZY_LIBRARY(zip, DOCUMENTS_LIBZIP_FUNCTIONS)
