@@ -153,53 +153,77 @@ struct ResultGuard {
     ~ResultGuard() { PQclear(res); }
 };
 
+// The statement guard's savepoint and release, prepared once per connection (after a DEALLOCATE
+// ALL, again): each statement inside a transaction then sends only their names.
+constexpr const char* kPgGuardSet = "jet_guard_set";
+constexpr const char* kPgGuardRelease = "jet_guard_release";
+
 // Runs one statement inside the open transaction under a savepoint of its own, as the statement
 // guard below does, but sent as one round trip (libpq's pipeline): SAVEPOINT, the statement,
-// RELEASE. A failed statement is taken back to its savepoint afterwards. Returns the statement's
-// result, or the failure that kept it from running; the caller clears it.
-PGresult* pgRunGuarded(PGconn* conn, const std::string& name, const std::string& sql, int count,
+// RELEASE. A failed statement is taken back to its savepoint afterwards. When `guardReady` is
+// false the savepoint and release are prepared first in the same round trip, and it is set once
+// they are. Returns the statement's result, or the failure that kept it from running; the caller
+// clears it.
+PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, const std::string& sql, int count,
                        const char* const* values) {
     if (PQenterPipelineMode(conn) != 1) return PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
-    auto plain = [conn](const char* text) {
-        return PQsendQueryParams(conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    int preparing = 0;
+    if (!guardReady) {
+        if (PQsendPrepare(conn, kPgGuardSet, "SAVEPOINT jet_statement", 0, nullptr) == 1) ++preparing;
+        if (preparing == 1 && PQsendPrepare(conn, kPgGuardRelease, "RELEASE SAVEPOINT jet_statement", 0, nullptr) == 1)
+            ++preparing;
+    }
+    auto guard = [conn](const char* statement) {
+        return PQsendQueryPrepared(conn, statement, 0, nullptr, nullptr, nullptr, 0) == 1;
     };
     int sent = 0;
-    if (plain("SAVEPOINT jet_statement")) {
+    if ((guardReady || preparing == 2) && guard(kPgGuardSet)) {
         ++sent;
         const int ran = name.empty() ? PQsendQueryParams(conn, sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
                                      : PQsendQueryPrepared(conn, name.c_str(), count, values, nullptr, nullptr, 0);
         if (ran == 1) {
             ++sent;
-            if (plain("RELEASE SAVEPOINT jet_statement")) ++sent;
+            if (guard(kPgGuardRelease)) ++sent;
         }
     }
     const bool synced = PQpipelineSync(conn) == 1;
-    // Each statement's result (the first one it gives), then the end of the pipeline.
-    PGresult* results[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i < sent; ++i)
-        while (PGresult* r = PQgetResult(conn)) {
-            if (results[i])
-                PQclear(r);
-            else
-                results[i] = r;
-        }
-    if (synced) PQclear(PQgetResult(conn));
-    PQexitPipelineMode(conn);
     auto succeeded = [](const PGresult* r) {
         const ExecStatusType status = PQresultStatus(r);
         return r && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK);
     };
+    // The preparations' results, then each statement's (the first one it gives), then the end of
+    // the pipeline.
+    PGresult* prepared[2] = {nullptr, nullptr};
+    PGresult* results[3] = {nullptr, nullptr, nullptr};
+    auto take = [conn](PGresult*& slot) {
+        while (PGresult* r = PQgetResult(conn)) {
+            if (slot)
+                PQclear(r);
+            else
+                slot = r;
+        }
+    };
+    for (int i = 0; i < preparing; ++i) take(prepared[i]);
+    for (int i = 0; i < sent; ++i) take(results[i]);
+    if (synced) PQclear(PQgetResult(conn));
+    PQexitPipelineMode(conn);
+    if (preparing == 2 && succeeded(prepared[0]) && succeeded(prepared[1])) guardReady = true;
     const bool savepointSet = succeeded(results[0]);
     PGresult* out = nullptr;
     if (!savepointSet) {
-        out = results[0] ? results[0] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
-        results[0] = nullptr;
+        // A failed preparation says why; the savepoint's own result would only say it was skipped.
+        PGresult** why = &results[0];
+        for (PGresult*& r : prepared)
+            if (r && !succeeded(r)) why = &r;
+        out = *why ? *why : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
+        *why = nullptr;
     } else {
         out = results[1] ? results[1] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
         results[1] = nullptr;
         if (!succeeded(out))
             PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
     }
+    for (PGresult* r : prepared) PQclear(r);
     for (PGresult* r : results) PQclear(r);
     return out;
 }
@@ -329,6 +353,7 @@ void PgConnection::prepareNamed(Prepared& p) {
 void PgConnection::forgetPrepared() {
     statements_.clear();
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    guardReady_ = false;
 }
 
 const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
@@ -348,7 +373,7 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
         paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
-        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values);
+        res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values);
     } else {
         res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
                              : PQexecPrepared(conn_, p.name.c_str(), count, values, nullptr, nullptr, 0);

@@ -156,6 +156,7 @@ private:
     int nextStatement_ = 0;
     std::string lastState_;
     bool conflictSeen_ = false;  // a statement of the running unit met a conflict
+    bool guardReady_ = false;    // the statement guard's savepoint and release are prepared
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
     // The last statement's parameters: the numbers' and dates' texts one after another, where
