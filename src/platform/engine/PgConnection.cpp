@@ -12,6 +12,7 @@
 
 #include <libpq-fe.h>
 
+#include "platform/engine/ServerNumbers.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -104,42 +105,54 @@ void pgAppendParamText(std::string& out, const rt::Variant& v) {
     }
 }
 
-// A number's text as the server writes it, read as strtod/strtol read it; the quick reading
-// first, the C library's for anything it does not take whole (NaN, Infinity, out of range).
-double pgReadDouble(const char* text, std::size_t length) {
-    double d = 0;
-    const auto read = std::from_chars(text, text + length, d);
-    return read.ec == std::errc() && read.ptr == text + length ? d : std::strtod(text, nullptr);
-}
+// How a column's values are read, from its type: worked out once per result, not per value.
+enum class PgRead : unsigned char { Flag, Whole, Wide, Number, Text };
 
-long long pgReadWhole(const char* text, std::size_t length) {
-    long long n = 0;
-    const auto read = std::from_chars(text, text + length, n);
-    return read.ec == std::errc() && read.ptr == text + length ? n : std::strtoll(text, nullptr, 10);
-}
-
-rt::Variant pgValue(const PGresult* res, int row, int col) {
-    if (PQgetisnull(res, row, col)) return rt::Variant::null();
-    const char* text = PQgetvalue(res, row, col);
-    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
-    switch (PQftype(res, col)) {
+PgRead pgReadOf(Oid type) {
+    switch (type) {
         case kPgBool:
-            return rt::Variant(text[0] == 't');
+            return PgRead::Flag;
         case kPgInt2:
         case kPgInt4:
-            return rt::Variant(static_cast<std::int32_t>(pgReadWhole(text, length)));
-        case kPgInt8: {
-            const long long n = pgReadWhole(text, length);
-            if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
-            return rt::Variant(static_cast<double>(n));
-        }
+            return PgRead::Whole;
+        case kPgInt8:
+            return PgRead::Wide;
         case kPgFloat4:
         case kPgFloat8:
         case kPgNumeric:
-            return rt::Variant(pgReadDouble(text, length));
+            return PgRead::Number;
         default:
-            return rt::Variant(std::string_view(text, length));
+            return PgRead::Text;
     }
+}
+
+std::vector<PgRead> pgReadsOf(const PGresult* res) {
+    std::vector<PgRead> reads(static_cast<std::size_t>(PQnfields(res)));
+    for (std::size_t c = 0; c < reads.size(); ++c) reads[c] = pgReadOf(PQftype(res, static_cast<int>(c)));
+    return reads;
+}
+
+rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
+    const char* text = PQgetvalue(res, row, col);
+    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
+    // A NULL reads as an empty text: only an empty one needs asking.
+    if (length == 0 && PQgetisnull(res, row, col)) return rt::Variant::null();
+    switch (read) {
+        case PgRead::Flag:
+            return rt::Variant(text[0] == 't');
+        case PgRead::Whole:
+            return rt::Variant(static_cast<std::int32_t>(readServerWhole(text, length)));
+        case PgRead::Wide: {
+            const long long n = readServerWhole(text, length);
+            if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
+            return rt::Variant(static_cast<double>(n));
+        }
+        case PgRead::Number:
+            return rt::Variant(readServerDouble(text, length));
+        case PgRead::Text:
+            break;
+    }
+    return rt::Variant(std::string_view(text, length));
 }
 
 bool pgIsDdl(const std::string& sql) {
@@ -438,11 +451,12 @@ PgRows pgRowsOf(const PGresult* res) {
     PgRows out;
     pgColumnsOf(res, out);
     const int columns = PQnfields(res), rows = PQntuples(res);
+    const std::vector<PgRead> reads = pgReadsOf(res);
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
         row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c));
+        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c, reads[static_cast<std::size_t>(c)]));
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -468,8 +482,10 @@ void PgConnection::queryEach(std::string_view jet, const Params& params, const r
     const int width = PQnfields(res.res), rows = PQntuples(res.res);
     columns(described, static_cast<std::size_t>(rows));
     std::vector<rt::Variant> values(static_cast<std::size_t>(width));
+    const std::vector<PgRead> reads = pgReadsOf(res.res);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < width; ++c) values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c);
+        for (int c = 0; c < width; ++c)
+            values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c, reads[static_cast<std::size_t>(c)]);
         row(values.data());
     }
 }
@@ -495,7 +511,7 @@ int PgConnection::changedRows(Prepared& p, void* result) {
 rt::Variant PgConnection::scalar(std::string_view jet, const Params& params) {
     ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
     if (PQntuples(res.res) == 0 || PQnfields(res.res) == 0) return rt::Variant::null();
-    return pgValue(res.res, 0, 0);
+    return pgValue(res.res, 0, 0, pgReadOf(PQftype(res.res, 0)));
 }
 
 std::int64_t PgConnection::insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params) {
