@@ -75,34 +75,48 @@ std::string pgReadPasswordFile(const std::string& path) {
     return line;
 }
 
-// A value other than Null or text as the text form of a parameter, appended to `out`.
-void pgAppendParamText(std::string& out, const rt::Variant& v) {
-    char number[rt::kNumberTextSize];
+// Room for one parameter's text (and its end) in the connection's buffer: any whole number, flag,
+// amount or date of years 0-9999 fits; a longer text goes elsewhere.
+constexpr std::size_t kPgParamRoom = 48;
+
+// A value other than Null or text as the text form of a parameter, written at `out` (kPgParamRoom
+// bytes) with its end; returns false, with the text in `longer`, when it does not fit there.
+bool pgWriteParamText(char* out, const rt::Variant& v, std::string& longer) {
+    char* end = out;
     switch (v.type()) {
         case rt::VarType::Boolean:
-            out += v.boolValue() ? "-1" : "0";
-            return;
+            if (v.boolValue()) *end++ = '-';
+            *end++ = v.boolValue() ? '1' : '0';
+            break;
         case rt::VarType::Integer:
-            out.append(number, std::to_chars(number, number + sizeof number, v.intValue()).ptr);
-            return;
+            end = std::to_chars(out, out + kPgParamRoom, v.intValue()).ptr;
+            break;
         case rt::VarType::Long:
-            out.append(number, std::to_chars(number, number + sizeof number, v.longValue()).ptr);
-            return;
+            end = std::to_chars(out, out + kPgParamRoom, v.longValue()).ptr;
+            break;
         case rt::VarType::Double:
         case rt::VarType::Currency: {
+            static_assert(kPgParamRoom > rt::kNumberTextSize);
             const double d = v.toDouble();
-            if (const std::size_t length = rt::numberToChars(d, number))
-                out.append(number, length);
-            else
-                out += sql::numberText(d);
-            return;
+            if (const std::size_t length = rt::numberToChars(d, out)) {
+                end = out + length;
+                break;
+            }
+            longer = sql::numberText(d);
+            break;
         }
         case rt::VarType::Date:
-            out += rt::isoDateTime(v.dateValue());
-            return;
+            longer = rt::isoDateTime(v.dateValue());
+            break;
         default:
             rt::raise(rt::err::TypeMismatch);
     }
+    if (end == out) {  // written as a text of its own: copied in when it fits
+        if (longer.size() >= kPgParamRoom) return false;
+        end = std::copy(longer.begin(), longer.end(), out);
+    }
+    *end = '\0';
+    return true;
 }
 
 // How a column's values are read, from its type: worked out once per result, not per value.
@@ -400,23 +414,28 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
 const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                             const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
-    paramText_.clear();
     paramValues_.assign(n, nullptr);
-    paramAt_.assign(n, std::string::npos);
-    auto put = [this](std::size_t i, const rt::Variant& v) {
+    // One room per parameter, made before anything is written so that nothing written moves.
+    if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
+    paramLonger_.clear();
+    char* rooms = paramText_.data();
+    auto put = [&](std::size_t i, const rt::Variant& v) {
         if (v.isNull() || v.isEmpty()) return;  // NULL
         if (v.isString()) {                     // used in place: the caller keeps it until the statement ran
             paramValues_[i] = v.str().c_str();
             return;
         }
-        paramAt_[i] = paramText_.size();
-        pgAppendParamText(paramText_, v);
-        paramText_ += '\0';
+        char* room = rooms + i * kPgParamRoom;
+        std::string longer;
+        if (pgWriteParamText(room, v, longer)) {
+            paramValues_[i] = room;
+        } else {
+            paramLonger_.push_back(std::move(longer));
+            paramValues_[i] = paramLonger_.back().c_str();
+        }
     };
     for (std::size_t i = 0; i < size; ++i) put(i, *params[i]);
     if (viewParam) put(static_cast<std::size_t>(viewParam - 1), *viewValue);
-    for (std::size_t i = 0; i < n; ++i)
-        if (paramAt_[i] != std::string::npos) paramValues_[i] = paramText_.data() + paramAt_[i];
     return paramValues_.data();
 }
 
