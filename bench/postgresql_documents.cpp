@@ -104,6 +104,7 @@ public:
     ~RawPg() { PQfinish(conn_); }
     RawPg(const RawPg&) = delete;
     RawPg& operator=(const RawPg&) = delete;
+    PGconn* handle() const { return conn_; }
     void prepare(const char* name, const std::string& sql) { check(PQprepare(conn_, name, sql.c_str(), 0, nullptr)); }
     void exec(const char* sql) { check(PQexec(conn_, sql)); }
     // Runs a prepared statement with the values (nullptr for NULL); the result is the caller's.
@@ -181,16 +182,52 @@ std::size_t rawReadAll(const PGresult* res) {
 
 // ---- a document's 1,000 lines ----------------------------------------------------------------
 
+// The CPU time the server process of a connection has used so far, in milliseconds, when the
+// server runs on this machine (its /proc entry readable); a negative number when it does not.
+double serverCpuMs(PGconn* conn) {
+    std::ifstream in("/proc/" + std::to_string(PQbackendPID(conn)) + "/schedstat");
+    double ns = -1e6;
+    in >> ns;
+    return ns / 1e6;
+}
+
+// Adds the server's CPU time of the timed work to the counters ("server_ms" per iteration).
+class ServerCpu {
+public:
+    explicit ServerCpu(PGconn* conn) : conn_(conn) {}
+    void start() { at_ = serverCpuMs(conn_); }
+    void stop() { used_ += serverCpuMs(conn_) - at_; }
+    void report(benchmark::State& state) const {
+        if (used_ >= 0)
+            state.counters["server_ms"] = benchmark::Counter(used_ / static_cast<double>(state.iterations()));
+    }
+
+private:
+    PGconn* conn_;
+    double at_ = 0;
+    double used_ = 0;
+};
+
+// Empties the lines' table before a pass. On the server the dead rows the DELETE leaves are
+// vacuumed away at once: otherwise each pass finds the garbage of all the passes before it (of
+// whichever benchmark ran them) in the table and its indexes, and its time depends on that
+// history more than on its own work.
+void clearLines(engine::DataLayer& db) {
+    db.ExecuteNonQuery("DELETE FROM docDocumentItem");
+    if (engine::PgConnection* server = db.server()) server->execNative("VACUUM docdocumentitem");
+}
+
 // The timed work: the new lines saved (one transaction) and the document's lines loaded back.
-void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db) {
+void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db, ServerCpu* server = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
-        db.ExecuteNonQuery("DELETE FROM docDocumentItem");
+        clearLines(db);
         auto lines = std::make_shared<model::clsDocumentItems>();
         for (int n = 0; n < kLines; ++n) {
             std::string key = "IDNew";
             bench::fillLine(*lines->Add(key), n);
         }
+        if (server) server->start();
         state.ResumeTiming();
 
         lines->Save(kDocument);
@@ -198,13 +235,21 @@ void saveAndLoadLines(benchmark::State& state, engine::DataLayer& db) {
         back.Load(kDocument);
         if (back.Count() != kLines) state.SkipWithError("lines lost");
         benchmark::DoNotOptimize(back.Count());
+
+        if (server) {
+            state.PauseTiming();
+            server->stop();
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    if (server) server->report(state);
 }
 
 void BM_PgLineListSaveAndLoad(benchmark::State& state) {
     ServerModel database(0);
-    saveAndLoadLines(state, *database.db);
+    ServerCpu server(database.db->server()->nativeHandle());
+    saveAndLoadLines(state, *database.db, &server);
 }
 BENCHMARK(BM_PgLineListSaveAndLoad)->Unit(benchmark::kMillisecond);
 
@@ -257,9 +302,11 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
                "ORDER BY docdocumentitem.linenumber");
     const std::string document = std::to_string(kDocument);
     std::vector<const char*> values(names.size());
+    ServerCpu server(pg.handle());
     for (auto _ : state) {
         state.PauseTiming();
-        database.db->ExecuteNonQuery("DELETE FROM docDocumentItem");
+        clearLines(*database.db);
+        server.start();
         state.ResumeTiming();
 
         std::int64_t keys = 0;
@@ -276,8 +323,13 @@ void BM_RawLibpqSaveAndLoad(benchmark::State& state) {
         PQclear(res);
         if (read != kLines) state.SkipWithError("rows lost");
         benchmark::DoNotOptimize(keys);
+
+        state.PauseTiming();
+        server.stop();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kLines);
+    server.report(state);
 }
 BENCHMARK(BM_RawLibpqSaveAndLoad)->Unit(benchmark::kMillisecond);
 

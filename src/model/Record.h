@@ -255,6 +255,8 @@ protected:
         const R& r = static_cast<const R&>(*this);
         const bool extras = hasExtraColumns();
         const std::size_t n = b.names.size();
+        engine::Recordset::RowWriter writer;
+        const bool direct = rs.rowWriter(writer);
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (w.skips(b, i) || w.leftOut(column)) continue;
@@ -266,7 +268,10 @@ protected:
             rt::Variant v;
             if (!Columns<R>::readAsIs(r, table.col(column), v)) v = columnValue(column);
             if (w.skipEmpty && v.isEmpty()) continue;
-            rs.setValue(b.fields[i], std::move(v));
+            if (direct)
+                writer.set(b.fields[i], std::move(v));
+            else
+                rs.setValue(b.fields[i], std::move(v));
         }
     }
 

@@ -38,6 +38,7 @@
     X(space, PQresultErrorField)            \
     X(space, PQresultErrorMessage)          \
     X(space, PQresultStatus)                \
+    X(space, PQsendPrepare)                 \
     X(space, PQsendQueryParams)             \
     X(space, PQsendQueryPrepared)           \
     X(space, PQsetNoticeProcessor)          \

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/engine/LibPq.h"
+#include "platform/engine/ServerNumbers.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
@@ -75,72 +76,98 @@ std::string pgReadPasswordFile(const std::string& path) {
     return line;
 }
 
-// A value other than Null or text as the text form of a parameter, appended to `out`.
-void pgAppendParamText(std::string& out, const rt::Variant& v) {
-    char number[rt::kNumberTextSize];
+// Room for one parameter's text (and its end) in the connection's buffer: any whole number, flag,
+// amount or date of years 0-9999 fits; a longer text goes elsewhere.
+constexpr std::size_t kPgParamRoom = 48;
+
+// A value other than Null or text as the text form of a parameter, written at `out` (kPgParamRoom
+// bytes) with its end; returns false, with the text in `longer`, when it does not fit there.
+bool pgWriteParamText(char* out, const rt::Variant& v, std::string& longer) {
+    char* end = out;
     switch (v.type()) {
         case rt::VarType::Boolean:
-            out += v.boolValue() ? "-1" : "0";
-            return;
+            if (v.boolValue()) *end++ = '-';
+            *end++ = v.boolValue() ? '1' : '0';
+            break;
         case rt::VarType::Integer:
-            out.append(number, std::to_chars(number, number + sizeof number, v.intValue()).ptr);
-            return;
+            end = std::to_chars(out, out + kPgParamRoom, v.intValue()).ptr;
+            break;
         case rt::VarType::Long:
-            out.append(number, std::to_chars(number, number + sizeof number, v.longValue()).ptr);
-            return;
+            end = std::to_chars(out, out + kPgParamRoom, v.longValue()).ptr;
+            break;
         case rt::VarType::Double:
         case rt::VarType::Currency: {
+            static_assert(kPgParamRoom > rt::kNumberTextSize);
             const double d = v.toDouble();
-            if (const std::size_t length = rt::numberToChars(d, number))
-                out.append(number, length);
-            else
-                out += sql::numberText(d);
-            return;
+            if (const std::size_t length = rt::numberToChars(d, out)) {
+                end = out + length;
+                break;
+            }
+            longer = sql::numberText(d);
+            break;
         }
         case rt::VarType::Date:
-            out += rt::isoDateTime(v.dateValue());
-            return;
+            longer = rt::isoDateTime(v.dateValue());
+            break;
         default:
             rt::raise(rt::err::TypeMismatch);
     }
+    if (end == out) {  // written as a text of its own: copied in when it fits
+        if (longer.size() >= kPgParamRoom) return false;
+        end = std::copy(longer.begin(), longer.end(), out);
+    }
+    *end = '\0';
+    return true;
 }
 
-// A number's text as the server writes it, read as strtod/strtol read it; the quick reading
-// first, the C library's for anything it does not take whole (NaN, Infinity, out of range).
-double pgReadDouble(const char* text, std::size_t length) {
-    double d = 0;
-    const auto read = std::from_chars(text, text + length, d);
-    return read.ec == std::errc() && read.ptr == text + length ? d : std::strtod(text, nullptr);
-}
+// How a column's values are read, from its type: worked out once per result, not per value.
+enum class PgRead : unsigned char { Flag, Whole, Wide, Number, Text };
 
-long long pgReadWhole(const char* text, std::size_t length) {
-    long long n = 0;
-    const auto read = std::from_chars(text, text + length, n);
-    return read.ec == std::errc() && read.ptr == text + length ? n : std::strtoll(text, nullptr, 10);
-}
-
-rt::Variant pgValue(const PGresult* res, int row, int col) {
-    if (PQgetisnull(res, row, col)) return rt::Variant::null();
-    const char* text = PQgetvalue(res, row, col);
-    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
-    switch (PQftype(res, col)) {
+PgRead pgReadOf(Oid type) {
+    switch (type) {
         case kPgBool:
-            return rt::Variant(text[0] == 't');
+            return PgRead::Flag;
         case kPgInt2:
         case kPgInt4:
-            return rt::Variant(static_cast<std::int32_t>(pgReadWhole(text, length)));
-        case kPgInt8: {
-            const long long n = pgReadWhole(text, length);
-            if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
-            return rt::Variant(static_cast<double>(n));
-        }
+            return PgRead::Whole;
+        case kPgInt8:
+            return PgRead::Wide;
         case kPgFloat4:
         case kPgFloat8:
         case kPgNumeric:
-            return rt::Variant(pgReadDouble(text, length));
+            return PgRead::Number;
         default:
-            return rt::Variant(std::string_view(text, length));
+            return PgRead::Text;
     }
+}
+
+std::vector<PgRead> pgReadsOf(const PGresult* res) {
+    std::vector<PgRead> reads(static_cast<std::size_t>(PQnfields(res)));
+    for (std::size_t c = 0; c < reads.size(); ++c) reads[c] = pgReadOf(PQftype(res, static_cast<int>(c)));
+    return reads;
+}
+
+rt::Variant pgValue(const PGresult* res, int row, int col, PgRead read) {
+    const char* text = PQgetvalue(res, row, col);
+    const auto length = static_cast<std::size_t>(PQgetlength(res, row, col));
+    // A NULL reads as an empty text: only an empty one needs asking.
+    if (length == 0 && PQgetisnull(res, row, col)) return rt::Variant::null();
+    switch (read) {
+        case PgRead::Flag:
+            return rt::Variant(text[0] == 't');
+        case PgRead::Whole:
+            return rt::Variant(static_cast<std::int32_t>(readServerWhole(text, length)));
+        case PgRead::Wide: {
+            const long long n = readServerWhole(text, length);
+            if (n >= INT32_MIN && n <= INT32_MAX) return rt::Variant(static_cast<std::int32_t>(n));
+            return rt::Variant(static_cast<double>(n));
+        }
+        case PgRead::Number:
+            return rt::Variant(readServerDouble(text, length));
+        case PgRead::Text:
+            break;
+    }
+    return rt::Variant(std::string_view(text, length));
 }
 
 bool pgIsDdl(const std::string& sql) {
@@ -154,53 +181,77 @@ struct ResultGuard {
     ~ResultGuard() { PQclear(res); }
 };
 
+// The statement guard's savepoint and release, prepared once per connection (after a DEALLOCATE
+// ALL, again): each statement inside a transaction then sends only their names.
+constexpr const char* kPgGuardSet = "jet_guard_set";
+constexpr const char* kPgGuardRelease = "jet_guard_release";
+
 // Runs one statement inside the open transaction under a savepoint of its own, as the statement
 // guard below does, but sent as one round trip (libpq's pipeline): SAVEPOINT, the statement,
-// RELEASE. A failed statement is taken back to its savepoint afterwards. Returns the statement's
-// result, or the failure that kept it from running; the caller clears it.
-PGresult* pgRunGuarded(PGconn* conn, const std::string& name, const std::string& sql, int count,
+// RELEASE. A failed statement is taken back to its savepoint afterwards. When `guardReady` is
+// false the savepoint and release are prepared first in the same round trip, and it is set once
+// they are. Returns the statement's result, or the failure that kept it from running; the caller
+// clears it.
+PGresult* pgRunGuarded(PGconn* conn, bool& guardReady, const std::string& name, const std::string& sql, int count,
                        const char* const* values) {
     if (PQenterPipelineMode(conn) != 1) return PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
-    auto plain = [conn](const char* text) {
-        return PQsendQueryParams(conn, text, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    int preparing = 0;
+    if (!guardReady) {
+        if (PQsendPrepare(conn, kPgGuardSet, "SAVEPOINT jet_statement", 0, nullptr) == 1) ++preparing;
+        if (preparing == 1 && PQsendPrepare(conn, kPgGuardRelease, "RELEASE SAVEPOINT jet_statement", 0, nullptr) == 1)
+            ++preparing;
+    }
+    auto guard = [conn](const char* statement) {
+        return PQsendQueryPrepared(conn, statement, 0, nullptr, nullptr, nullptr, 0) == 1;
     };
     int sent = 0;
-    if (plain("SAVEPOINT jet_statement")) {
+    if ((guardReady || preparing == 2) && guard(kPgGuardSet)) {
         ++sent;
         const int ran = name.empty() ? PQsendQueryParams(conn, sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
                                      : PQsendQueryPrepared(conn, name.c_str(), count, values, nullptr, nullptr, 0);
         if (ran == 1) {
             ++sent;
-            if (plain("RELEASE SAVEPOINT jet_statement")) ++sent;
+            if (guard(kPgGuardRelease)) ++sent;
         }
     }
     const bool synced = PQpipelineSync(conn) == 1;
-    // Each statement's result (the first one it gives), then the end of the pipeline.
-    PGresult* results[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i < sent; ++i)
-        while (PGresult* r = PQgetResult(conn)) {
-            if (results[i])
-                PQclear(r);
-            else
-                results[i] = r;
-        }
-    if (synced) PQclear(PQgetResult(conn));
-    PQexitPipelineMode(conn);
     auto succeeded = [](const PGresult* r) {
         const ExecStatusType status = PQresultStatus(r);
         return r && (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK);
     };
+    // The preparations' results, then each statement's (the first one it gives), then the end of
+    // the pipeline.
+    PGresult* prepared[2] = {nullptr, nullptr};
+    PGresult* results[3] = {nullptr, nullptr, nullptr};
+    auto take = [conn](PGresult*& slot) {
+        while (PGresult* r = PQgetResult(conn)) {
+            if (slot)
+                PQclear(r);
+            else
+                slot = r;
+        }
+    };
+    for (int i = 0; i < preparing; ++i) take(prepared[i]);
+    for (int i = 0; i < sent; ++i) take(results[i]);
+    if (synced) PQclear(PQgetResult(conn));
+    PQexitPipelineMode(conn);
+    if (preparing == 2 && succeeded(prepared[0]) && succeeded(prepared[1])) guardReady = true;
     const bool savepointSet = succeeded(results[0]);
     PGresult* out = nullptr;
     if (!savepointSet) {
-        out = results[0] ? results[0] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
-        results[0] = nullptr;
+        // A failed preparation says why; the savepoint's own result would only say it was skipped.
+        PGresult** why = &results[0];
+        for (PGresult*& r : prepared)
+            if (r && !succeeded(r)) why = &r;
+        out = *why ? *why : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
+        *why = nullptr;
     } else {
         out = results[1] ? results[1] : PQmakeEmptyPGresult(conn, PGRES_FATAL_ERROR);
         results[1] = nullptr;
         if (!succeeded(out))
             PQclear(PQexec(conn, "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
     }
+    for (PGresult* r : prepared) PQclear(r);
     for (PGresult* r : results) PQclear(r);
     return out;
 }
@@ -330,6 +381,7 @@ void PgConnection::prepareNamed(Prepared& p) {
 void PgConnection::forgetPrepared() {
     statements_.clear();
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
+    guardReady_ = false;
 }
 
 const Translation& PgConnection::translate(std::string_view jet) { return prepared(jet).tr; }
@@ -349,7 +401,7 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
         paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
-        res = pgRunGuarded(conn_, p.name, p.tr.sql, count, values);
+        res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values);
     } else {
         res = p.name.empty() ? PQexecParams(conn_, p.tr.sql.c_str(), count, nullptr, values, nullptr, nullptr, 0)
                              : PQexecPrepared(conn_, p.name.c_str(), count, values, nullptr, nullptr, 0);
@@ -363,23 +415,28 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
 const char* const* PgConnection::paramTexts(const rt::Variant* const* params, std::size_t size, int viewParam,
                                             const rt::Variant* viewValue, int count) {
     const auto n = static_cast<std::size_t>(count);
-    paramText_.clear();
     paramValues_.assign(n, nullptr);
-    paramAt_.assign(n, std::string::npos);
-    auto put = [this](std::size_t i, const rt::Variant& v) {
+    // One room per parameter, made before anything is written so that nothing written moves.
+    if (paramText_.size() < n * kPgParamRoom) paramText_.resize(n * kPgParamRoom);
+    paramLonger_.clear();
+    char* rooms = paramText_.data();
+    auto put = [&](std::size_t i, const rt::Variant& v) {
         if (v.isNull() || v.isEmpty()) return;  // NULL
         if (v.isString()) {                     // used in place: the caller keeps it until the statement ran
             paramValues_[i] = v.str().c_str();
             return;
         }
-        paramAt_[i] = paramText_.size();
-        pgAppendParamText(paramText_, v);
-        paramText_ += '\0';
+        char* room = rooms + i * kPgParamRoom;
+        std::string longer;
+        if (pgWriteParamText(room, v, longer)) {
+            paramValues_[i] = room;
+        } else {
+            paramLonger_.push_back(std::move(longer));
+            paramValues_[i] = paramLonger_.back().c_str();
+        }
     };
     for (std::size_t i = 0; i < size; ++i) put(i, *params[i]);
     if (viewParam) put(static_cast<std::size_t>(viewParam - 1), *viewValue);
-    for (std::size_t i = 0; i < n; ++i)
-        if (paramAt_[i] != std::string::npos) paramValues_[i] = paramText_.data() + paramAt_[i];
     return paramValues_.data();
 }
 
@@ -414,11 +471,12 @@ PgRows pgRowsOf(const PGresult* res) {
     PgRows out;
     pgColumnsOf(res, out);
     const int columns = PQnfields(res), rows = PQntuples(res);
+    const std::vector<PgRead> reads = pgReadsOf(res);
     out.rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<rt::Variant> row;
         row.reserve(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c));
+        for (int c = 0; c < columns; ++c) row.push_back(pgValue(res, r, c, reads[static_cast<std::size_t>(c)]));
         out.rows.push_back(std::move(row));
     }
     return out;
@@ -444,8 +502,10 @@ void PgConnection::queryEach(std::string_view jet, const Params& params, const r
     const int width = PQnfields(res.res), rows = PQntuples(res.res);
     columns(described, static_cast<std::size_t>(rows));
     std::vector<rt::Variant> values(static_cast<std::size_t>(width));
+    const std::vector<PgRead> reads = pgReadsOf(res.res);
     for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < width; ++c) values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c);
+        for (int c = 0; c < width; ++c)
+            values[static_cast<std::size_t>(c)] = pgValue(res.res, r, c, reads[static_cast<std::size_t>(c)]);
         row(values.data());
     }
 }
@@ -471,7 +531,7 @@ int PgConnection::changedRows(Prepared& p, void* result) {
 rt::Variant PgConnection::scalar(std::string_view jet, const Params& params) {
     ResultGuard res{static_cast<PGresult*>(run(prepared(jet), params, nullptr))};
     if (PQntuples(res.res) == 0 || PQnfields(res.res) == 0) return rt::Variant::null();
-    return pgValue(res.res, 0, 0);
+    return pgValue(res.res, 0, 0, pgReadOf(PQftype(res.res, 0)));
 }
 
 std::int64_t PgConnection::insertReturningKey(std::string_view jet, std::string_view keyColumn, const Params& params) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -156,13 +157,14 @@ private:
     int nextStatement_ = 0;
     std::string lastState_;
     bool conflictSeen_ = false;  // a statement of the running unit met a conflict
+    bool guardReady_ = false;    // the statement guard's savepoint and release are prepared
     std::unordered_map<std::string, std::shared_ptr<Prepared>> statements_;  // Jet text -> prepared
     std::unordered_map<std::string, std::string> views_;                     // folded name -> SQL
-    // The last statement's parameters: the numbers' and dates' texts one after another, where
-    // each one starts, and the texts libpq takes.
+    // The last statement's parameters: the numbers', flags' and dates' texts, each in a room of
+    // its own at the parameter's place (the few longer ones apart), and the texts libpq takes.
     std::vector<const rt::Variant*> paramRefs_;  // the values of a Params, by address
     std::string paramText_;
-    std::vector<std::size_t> paramAt_;
+    std::deque<std::string> paramLonger_;  // texts longer than a room: a deque never moves them
     std::vector<const char*> paramValues_;
 };
 

@@ -640,6 +640,19 @@ void Recordset::setValue(int index, rt::Variant&& v) {
         writeCell(d, at, normalizeForField(v, d.types[at.column]));
 }
 
+bool Recordset::rowWriter(RowWriter& out) noexcept {
+    Data& d = *d_;
+    if (!d.open || !d.updatable || d.beforeFirst || d.pos >= d.count || d.rows[d.pos].deleted) return false;
+    if (d.dirty.size() != d.width) d.dirty.assign(d.width, 0);  // sized now: it never moves while writing
+    out.rs_ = this;
+    out.cells_ = d.valuesOf(d.pos);
+    out.dirty_ = d.dirty.data();
+    out.types_ = d.types.data();
+    out.width_ = d.width;
+    out.pending_ = &d.pending;
+    return true;
+}
+
 void Recordset::setValue(std::string_view name, const rt::Variant& v) {
     requireOpen(*d_);
     int i = d_->columns->find(name);

@@ -83,6 +83,50 @@ public:
     void setValue(int index, rt::Variant&& v);
     void setValue(std::string_view name, const rt::Variant& v);
 
+    // The current row's cells for a row transfer (a record's columns written one after another),
+    // on the terms of setValue(int, Variant&&): a value the column takes as it is (Null, or of the
+    // column's own type) goes straight into its cell without a call, any other through setValue.
+    // Valid until the cursor moves, a row is added or the recordset closes.
+    class RowWriter {
+    public:
+        void set(int index, rt::Variant&& v) {
+            const auto i = static_cast<std::size_t>(index);
+            if (index >= 0 && i < width_ && (v.isNull() || takesAsIs(v, types_[i]))) {
+                cells_[i] = std::move(v);
+                dirty_[i] = 1;
+                *pending_ = true;
+                return;
+            }
+            rs_->setValue(index, std::move(v));
+        }
+
+    private:
+        friend class Recordset;
+        static bool takesAsIs(const rt::Variant& v, int fieldType) noexcept {
+            switch (v.type()) {
+                case rt::VarType::Long:
+                    return fieldType == static_cast<int>(FieldType::Integer);
+                case rt::VarType::Double:
+                    return fieldType == static_cast<int>(FieldType::Double);
+                case rt::VarType::String:
+                    return fieldType == static_cast<int>(FieldType::Text);
+                case rt::VarType::Boolean:
+                    return fieldType == static_cast<int>(FieldType::Boolean);
+                default:
+                    return false;
+            }
+        }
+        Recordset* rs_ = nullptr;
+        rt::Variant* cells_ = nullptr;
+        char* dirty_ = nullptr;
+        const int* types_ = nullptr;
+        std::size_t width_ = 0;
+        bool* pending_ = nullptr;
+    };
+    // A writer of the current row of an updatable recordset; false when there is none (no current
+    // row, or not updatable: setValue then says why).
+    bool rowWriter(RowWriter& out) noexcept;
+
     // Updatable recordsets only (raise 3027 otherwise).
     // AddNew appends a row; on a table with an INTEGER key it reserves the key at once and
     // puts it in the key column. Update stores the current row (INSERT for a new row, UPDATE

@@ -16,6 +16,8 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DataLayerTestSupport.h"
 #include "platform/engine/JetTranslator.h"
+#include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 
 namespace {
 
@@ -208,6 +210,47 @@ TEST(PgConnection, ValuesAreBoundNeverPasted) {
                   db.execute("SELECT ? FROM c", {rt::Variant(1), rt::Variant(2)});
               }),
               engine::DatabaseError);
+}
+
+// Each kind of value reaches the server as the text the file's SQL would give it (flags as -1 and
+// 0, numbers in the language's 15-digit form, dates as stored text), several in one statement,
+// each in its own place.
+TEST(PgConnection, ValuesReachTheServerAsTheirTexts) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    struct Case {
+        const char* what;
+        rt::Variant value;
+        std::string text;
+    };
+    const double serial = rt::DateSerial(2024, 1, 31) + rt::TimeSerial(14, 5, 9);
+    const std::vector<Case> cases = {
+        {"true", rt::Variant(true), "-1"},
+        {"false", rt::Variant(false), "0"},
+        {"an Integer", rt::Variant(std::int16_t{-32768}), "-32768"},
+        {"a Long", rt::Variant(std::int32_t{2147483647}), "2147483647"},
+        {"an amount", rt::Variant(12.5), "12.5"},
+        {"a sum with a binary tail", rt::Variant(0.1 + 0.2), "0.3"},
+        {"a large number", rt::Variant(-1.5e300), rt::numberToString(-1.5e300)},
+        {"not a number", rt::Variant(std::nan("")), rt::numberToString(std::nan(""))},
+        {"infinity", rt::Variant(std::numeric_limits<double>::infinity()),
+         rt::numberToString(std::numeric_limits<double>::infinity())},
+        {"a date", rt::Variant::date(serial), "2024-01-31 14:05:09"},
+        {"a date of the first century", rt::Variant::date(rt::DateSerial(100, 3, 1)), "0100-03-01 00:00:00"},
+        {"a text", rt::Variant("Artículo"), "Artículo"},
+    };
+    engine::Params params;
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        params.push_back(cases[i].value);
+        sql += (i ? ", $" : "$") + std::to_string(i + 1) + "::text";
+    }
+    const engine::PgRows got = s.db->queryNative(sql, params);
+    ASSERT_EQ(got.rows.size(), 1u);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(dltest::text(got.rows[0][i]), cases[i].text);
+    }
 }
 
 // Numbers come back as the values the server's texts say, the special and the out-of-range ones
