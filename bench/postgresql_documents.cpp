@@ -342,10 +342,14 @@ const fs::path& invoiceFolder() {
 
 std::vector<std::string> placeInvoices() { return bench::placeReceivedInvoices(invoiceFolder()); }
 
+// Empties the register before a pass; on the server its dead rows are vacuumed away at once, as
+// the lines' are (clearLines), so that no pass pays for the garbage of the passes before it.
 void clearSatRegister(engine::DataLayer& db) {
     db.ExecuteNonQuery("DELETE FROM docDocumentItemTaxCFDiSAT");
     db.ExecuteNonQuery("DELETE FROM docDocumentItemCFDiSAT");
     db.ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
+    if (engine::PgConnection* server = db.server())
+        server->execNative("VACUUM docdocumentitemtaxcfdisat, docdocumentitemcfdisat, docdocumentcfdisat");
 }
 
 void recordInvoices(benchmark::State& state, engine::DataLayer& db) {
