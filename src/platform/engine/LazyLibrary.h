@@ -101,6 +101,7 @@ public:
 // as the library's header names it. DOCUMENTS_USE_LAZY_LIBRARY(space, LIST), written inside a
 // caller's namespace, brings them in with using-declarations, which hide the header's own
 // declarations there (and inside the header's macros).
+// NOLINTBEGIN(bugprone-macro-parentheses): the names are declarators.
 #define DOCUMENTS_LAZY_FUNCTION(space, name) \
     inline constinit ::engine::LazyFunction<decltype(::name)> name{library, #name};
 #define DOCUMENTS_LAZY_LIBRARY(space, soname, LIST)         \
@@ -110,3 +111,4 @@ public:
     }
 #define DOCUMENTS_USING_LAZY_FUNCTION(space, name) using ::lazy::space::name;
 #define DOCUMENTS_USE_LAZY_LIBRARY(space, LIST) LIST(DOCUMENTS_USING_LAZY_FUNCTION, space)
+// NOLINTEND(bugprone-macro-parentheses)
