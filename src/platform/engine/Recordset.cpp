@@ -29,20 +29,12 @@ const char* const kNotUpdatable = "No se pueden guardar cambios en este conjunto
 
 bool blankText(const rt::Variant& v) { return v.isString() && v.str().empty(); }
 
-// The usual assignments, which need no conversion.
-bool takenAsIs(const rt::Variant& v, int fieldType) noexcept {
-    return (fieldType == static_cast<int>(FieldType::Integer) && v.type() == rt::VarType::Long) ||
-           (fieldType == static_cast<int>(FieldType::Double) && v.type() == rt::VarType::Double) ||
-           (fieldType == static_cast<int>(FieldType::Text) && v.isString()) ||
-           (fieldType == static_cast<int>(FieldType::Boolean) && v.type() == rt::VarType::Boolean);
-}
-
 }  // namespace
 
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType) {
     if (v.isEmpty() || v.isNull()) return rt::Variant::null();
     if (v.isObject() || v.isArray()) rt::raise(rt::err::TypeMismatch);
-    if (takenAsIs(v, fieldType)) return v;
+    if (Recordset::takesAsIs(v, fieldType)) return v;
     switch (fieldType) {
         case static_cast<int>(FieldType::Boolean):
             if (blankText(v)) return rt::Variant::null();
@@ -627,14 +619,14 @@ void Recordset::setValue(int index, rt::Variant&& v) {
     // The row transfer's common case in one test: Null, or a value the column takes as it is.
     const std::size_t i = static_cast<std::size_t>(index);
     if (d.open && d.updatable && index >= 0 && i < d.width && !d.beforeFirst && d.pos < d.count &&
-        d.dirty.size() == d.width && !d.rows[d.pos].deleted && (v.isNull() || takenAsIs(v, d.types[i]))) {
+        d.dirty.size() == d.width && !d.rows[d.pos].deleted && (v.isNull() || takesAsIs(v, d.types[i]))) {
         d.valuesOf(d.pos)[i] = std::move(v);
         d.dirty[i] = 1;
         d.pending = true;
         return;
     }
     const WriteTarget at = writeTarget(d, index);
-    if (v.isNull() || takenAsIs(v, d.types[at.column]))
+    if (v.isNull() || takesAsIs(v, d.types[at.column]))
         writeCell(d, at, std::move(v));
     else
         writeCell(d, at, normalizeForField(v, d.types[at.column]));

@@ -83,6 +83,23 @@ public:
     void setValue(int index, rt::Variant&& v);
     void setValue(std::string_view name, const rt::Variant& v);
 
+    // Whether a column of `fieldType` takes `v` as it is, without a conversion (the usual
+    // assignments: a whole number, a number, a text or a flag into a column of its own kind).
+    static bool takesAsIs(const rt::Variant& v, int fieldType) noexcept {
+        switch (v.type()) {
+            case rt::VarType::Long:
+                return fieldType == static_cast<int>(FieldType::Integer);
+            case rt::VarType::Double:
+                return fieldType == static_cast<int>(FieldType::Double);
+            case rt::VarType::String:
+                return fieldType == static_cast<int>(FieldType::Text);
+            case rt::VarType::Boolean:
+                return fieldType == static_cast<int>(FieldType::Boolean);
+            default:
+                return false;
+        }
+    }
+
     // The current row's cells for a row transfer (a record's columns written one after another),
     // on the terms of setValue(int, Variant&&): a value the column takes as it is (Null, or of the
     // column's own type) goes straight into its cell without a call, any other through setValue.
@@ -102,20 +119,6 @@ public:
 
     private:
         friend class Recordset;
-        static bool takesAsIs(const rt::Variant& v, int fieldType) noexcept {
-            switch (v.type()) {
-                case rt::VarType::Long:
-                    return fieldType == static_cast<int>(FieldType::Integer);
-                case rt::VarType::Double:
-                    return fieldType == static_cast<int>(FieldType::Double);
-                case rt::VarType::String:
-                    return fieldType == static_cast<int>(FieldType::Text);
-                case rt::VarType::Boolean:
-                    return fieldType == static_cast<int>(FieldType::Boolean);
-                default:
-                    return false;
-            }
-        }
         Recordset* rs_ = nullptr;
         rt::Variant* cells_ = nullptr;
         char* dirty_ = nullptr;
