@@ -50,14 +50,10 @@ void* LazyLibrary::symbol(const char* name) {
     return fn;
 }
 
-namespace detail {
-
-void* lazySymbol(LazyLibrary& library, const char* name, std::atomic<void*>& slot) {
-    void* fn = library.symbol(name);
-    slot.store(fn, std::memory_order_release);
+void* LazySymbol::lookUp() const {
+    void* fn = library_->symbol(name_);
+    slot_.store(fn, std::memory_order_release);
     return fn;
 }
-
-}  // namespace detail
 
 }  // namespace engine

@@ -37,48 +37,44 @@ private:
     std::atomic<void*> handle_{nullptr};
 };
 
-namespace detail {
-// The address of `name` in `library`, kept in `slot` after the first look-up.
-void* lazySymbol(LazyLibrary& library, const char* name, std::atomic<void*>& slot);
-}  // namespace detail
-
-template <typename Signature>
-class LazyFunction;
-
-template <typename R, typename... A>
-class LazyFunction<R(A...)> {
+// One function of a lazy library: its address, looked up at the first call and kept.
+class LazySymbol {
 public:
-    constexpr LazyFunction(LazyLibrary& library, const char* name) : library_(&library), name_(name) {}
-    R operator()(A... args) const { return target()(args...); }
-    R (*target() const)(A...) {
+    constexpr LazySymbol(LazyLibrary& library, const char* name) : library_(&library), name_(name) {}
+    void* address() const {
         void* fn = slot_.load(std::memory_order_acquire);
-        if (!fn) fn = detail::lazySymbol(*library_, name_, slot_);
-        return reinterpret_cast<R (*)(A...)>(fn);
+        return fn ? fn : lookUp();
     }
 
 private:
+    void* lookUp() const;
+
     LazyLibrary* library_;
     const char* name_;
     mutable std::atomic<void*> slot_{nullptr};
 };
 
+template <typename Signature>
+class LazyFunction;
+
+template <typename R, typename... A>
+class LazyFunction<R(A...)> : public LazySymbol {
+public:
+    using LazySymbol::LazySymbol;
+    R operator()(A... args) const { return target()(args...); }
+    R (*target() const)(A...) { return reinterpret_cast<R (*)(A...)>(address()); }
+};
+
 // A C function with a variable argument list (curl_easy_setopt): the extra arguments are passed
 // on as given.
 template <typename R, typename... A>
-class LazyFunction<R(A..., ...)> {
+class LazyFunction<R(A..., ...)> : public LazySymbol {
 public:
-    constexpr LazyFunction(LazyLibrary& library, const char* name) : library_(&library), name_(name) {}
+    using LazySymbol::LazySymbol;
     template <typename... V>
     R operator()(A... args, V... more) const {
-        void* fn = slot_.load(std::memory_order_acquire);
-        if (!fn) fn = detail::lazySymbol(*library_, name_, slot_);
-        return reinterpret_cast<R (*)(A..., ...)>(fn)(args..., more...);
+        return reinterpret_cast<R (*)(A..., ...)>(address())(args..., more...);
     }
-
-private:
-    LazyLibrary* library_;
-    const char* name_;
-    mutable std::atomic<void*> slot_{nullptr};
 };
 
 // A function the library's header declares noexcept (as the C library's are) is called the same way.
