@@ -38,11 +38,6 @@ Digits parseScientific(const char* first, const char* last) {
     return d;
 }
 
-// The powers of ten a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kLargestExactPower = 22;
-
 }  // namespace
 
 bool roundHalfAwayBinary(double x, int decimals, double& out) {

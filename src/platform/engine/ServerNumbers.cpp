@@ -3,15 +3,12 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <iterator>
+
+#include "runtime/Decimal.h"
 
 namespace engine {
 
 namespace {
-
-// Powers of ten a double holds exactly.
-constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // At most 15 digits: the whole of them below 2^53, held exactly by a double.
 constexpr int kExactDigits = 15;
@@ -43,8 +40,8 @@ double readServerDouble(const char* text, std::size_t length) {
             break;
         }
     }
-    if (p == end && anyDigit && digits <= kExactDigits && decimals < static_cast<int>(std::size(kExactTens))) {
-        const double d = static_cast<double>(whole) / kExactTens[decimals];
+    if (p == end && anyDigit && digits <= kExactDigits && decimals <= rt::decimal::kLargestExactPower) {
+        const double d = static_cast<double>(whole) / rt::decimal::kExactPowersOfTen[decimals];
         return negative ? -d : d;
     }
     double d = 0;
