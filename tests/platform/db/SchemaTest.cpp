@@ -189,3 +189,26 @@ TEST_F(Schema, StoredValuesBehaveAsTheModuleCompares) {
     // Main parameters read as numbers through the view, case-insensitively.
     EXPECT_EQ(db.value("SELECT StockAffectation FROM vwQTVDocumentMainParameters WHERE ModuleID = 900"), "-1");
 }
+
+// Each module's catalogue finds the rows it keeps by their parent and their place in it, one look-up
+// a row: without an index each look-up reads the whole table, and a new database makes thousands.
+TEST_F(Schema, TheCataloguesLookUpsOfRibbonRowsUseAnIndex) {
+    const char* lookUps[] = {
+        "SELECT \"RibbonGroupID\" FROM \"engRibbonGroup\" WHERE \"RibbonTabID\" = ? AND \"GroupOrder\" = ? "
+        "ORDER BY \"RibbonGroupID\" LIMIT 1",
+        "SELECT \"RibbonMenuID\" FROM \"engRibbonMenu\" WHERE \"RibbonGroupID\" = ? AND \"ControlOrder\" = ? "
+        "ORDER BY \"RibbonMenuID\" LIMIT 1",
+        "SELECT \"RibbonMenuItemID\" FROM \"engRibbonMenuItem\" WHERE \"RibbonMenuID\" = ? AND \"ControlID\" = ? "
+        "ORDER BY \"RibbonMenuItemID\" LIMIT 1",
+        "SELECT \"ControlID\" FROM \"engRibbonControl\" WHERE \"ProductID\" = ? AND \"ModuleID\" = ? AND "
+        "\"ControlExecute\" = ? ORDER BY \"ControlID\" LIMIT 1",
+        "SELECT \"ModuleParameterID\" FROM \"engModuleParameter\" WHERE \"ModuleID\" = ? AND \"ParameterKey\" = ? "
+        "ORDER BY \"ModuleParameterID\" LIMIT 1",
+    };
+    for (const char* sql : lookUps) {
+        std::string plan;
+        for (const std::string& row : db.rows(std::string("EXPLAIN QUERY PLAN ") + sql)) plan += row + "\n";
+        EXPECT_NE(plan.find("INDEX"), std::string::npos) << sql << "\n" << plan;
+        EXPECT_EQ(plan.find("SCAN"), std::string::npos) << sql << "\n" << plan;
+    }
+}
