@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <openssl/bio.h>
 #include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/param_build.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -39,11 +42,67 @@ void writeCsdFile(const std::string& path, const std::string& bytes, mode_t mode
 
 void csdFailed() { rt::raise(rt::err::AutomationError, "No se pudo crear el CSD de prueba."); }
 
+using BnPtr = std::unique_ptr<BIGNUM, decltype(&BN_clear_free)>;
+using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+// An RSA key of 2048 bits, two primes and public exponent 65537, made from two random primes of
+// 1024 bits. OpenSSL's own generator for this size adds the SP 800-56B construction, which takes
+// about three times as long, and every new demo database makes a key. The certificate's signature
+// is verified with it afterwards (makeTestCsd), so a key whose exponents do not fit never leaves.
+KeyPtr rsaKey2048() {
+    KeyPtr none(nullptr, EVP_PKEY_free);
+    std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), BN_CTX_free);
+    const auto bn = [] { return BnPtr(BN_new(), BN_clear_free); };
+    BnPtr e = bn(), p = bn(), q = bn(), n = bn(), d = bn(), p1 = bn(), q1 = bn(), gcd = bn(), lambda = bn(), dp = bn(),
+          dq = bn(), qInv = bn(), gap = bn();
+    for (const BnPtr* b : {&e, &p, &q, &n, &d, &p1, &q1, &gcd, &lambda, &dp, &dq, &qInv, &gap})
+        if (!*b) return none;
+    if (!ctx || !BN_set_word(e.get(), RSA_F4)) return none;
+    for (bool found = false; !found;) {
+        if (!BN_generate_prime_ex2(p.get(), 1024, 0, nullptr, nullptr, nullptr, ctx.get()) ||
+            !BN_generate_prime_ex2(q.get(), 1024, 0, nullptr, nullptr, nullptr, ctx.get()) ||
+            !BN_mul(n.get(), p.get(), q.get(), ctx.get()) || !BN_sub(gap.get(), p.get(), q.get()) ||
+            !BN_sub(p1.get(), p.get(), BN_value_one()) || !BN_sub(q1.get(), q.get(), BN_value_one()) ||
+            !BN_gcd(gcd.get(), p1.get(), q1.get(), ctx.get()) || !BN_mul(lambda.get(), p1.get(), q1.get(), ctx.get()) ||
+            !BN_div(lambda.get(), nullptr, lambda.get(), gcd.get(), ctx.get()))
+            return none;
+        // A modulus of exactly 2048 bits, primes apart in their top 100 bits, and a private exponent
+        // (e's inverse modulo lcm(p-1, q-1)) larger than 2^1024; otherwise two other primes.
+        if (BN_num_bits(n.get()) != 2048 || BN_num_bits(gap.get()) <= 1024 - 100) continue;
+        if (!BN_mod_inverse(d.get(), e.get(), lambda.get(), ctx.get())) {
+            ERR_clear_error();
+            continue;
+        }
+        found = BN_num_bits(d.get()) > 1024;
+    }
+    if (!BN_mod(dp.get(), d.get(), p1.get(), ctx.get()) || !BN_mod(dq.get(), d.get(), q1.get(), ctx.get()) ||
+        !BN_mod_inverse(qInv.get(), q.get(), p.get(), ctx.get()))
+        return none;
+    std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> build(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
+    if (!build) return none;
+    const std::pair<const char*, const BIGNUM*> parts[] = {
+        {OSSL_PKEY_PARAM_RSA_N, n.get()},          {OSSL_PKEY_PARAM_RSA_E, e.get()},
+        {OSSL_PKEY_PARAM_RSA_D, d.get()},          {OSSL_PKEY_PARAM_RSA_FACTOR1, p.get()},
+        {OSSL_PKEY_PARAM_RSA_FACTOR2, q.get()},    {OSSL_PKEY_PARAM_RSA_EXPONENT1, dp.get()},
+        {OSSL_PKEY_PARAM_RSA_EXPONENT2, dq.get()}, {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qInv.get()}};
+    for (const auto& [name, value] : parts)
+        if (!OSSL_PARAM_BLD_push_BN(build.get(), name, value)) return none;
+    std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(build.get()),
+                                                                   OSSL_PARAM_free);
+    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> make(
+        EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr), EVP_PKEY_CTX_free);
+    EVP_PKEY* key = nullptr;
+    if (!params || !make || EVP_PKEY_fromdata_init(make.get()) != 1 ||
+        EVP_PKEY_fromdata(make.get(), &key, EVP_PKEY_KEYPAIR, params.get()) != 1)
+        return none;
+    return KeyPtr(key, EVP_PKEY_free);
+}
+
 }  // namespace
 
 TestCsdFiles makeTestCsd(const TestCsdRequest& r) {
     std::filesystem::create_directories(r.folder);
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_RSA_gen(2048), EVP_PKEY_free);
+    const KeyPtr key = rsaKey2048();
     if (!key) csdFailed();
     std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
     X509_set_version(cert.get(), 2);
@@ -65,7 +124,7 @@ TestCsdFiles makeTestCsd(const TestCsdRequest& r) {
     add("serialNumber", " / ");
     X509_set_issuer_name(cert.get(), name);
     X509_set_pubkey(cert.get(), key.get());
-    if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0) csdFailed();
+    if (X509_sign(cert.get(), key.get(), EVP_sha256()) <= 0 || X509_verify(cert.get(), key.get()) != 1) csdFailed();
 
     unsigned char* der = nullptr;
     const int derSize = i2d_X509(cert.get(), &der);

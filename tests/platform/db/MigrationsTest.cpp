@@ -18,6 +18,7 @@
 
 using platform::db::Migration;
 using schematest::Db;
+using schematest::fileBytes;
 
 namespace {
 
@@ -193,16 +194,6 @@ int collationVersion() {
     for (const Migration& m : platform::db::builtinMigrations())
         if (m.name == "0008_text_collation") return m.version;
     return 0;
-}
-
-std::string fileBytes(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    std::string bytes;
-    char buf[65536];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
-    std::fclose(f);
-    return bytes;
 }
 
 // A database file as this program made it before the collation: schema up to the version before,

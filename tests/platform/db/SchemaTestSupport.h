@@ -1,8 +1,10 @@
 // A raw SQLite connection for the schema tests, with helpers to read one value or a whole
-// result as text.
+// result as text, and a file's bytes.
 #pragma once
 
 #include <sqlite3.h>
+
+#include <cstdio>
 
 #include <initializer_list>
 #include <stdexcept>
@@ -83,5 +85,16 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// The whole content of a file, "" when it cannot be read.
+inline std::string fileBytes(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    std::string bytes;
+    char buf[65536];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.append(buf, n);
+    std::fclose(f);
+    return bytes;
+}
 
 }  // namespace schematest
