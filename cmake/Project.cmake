@@ -68,6 +68,20 @@ function(project_automoc target dir)
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                  WORLD_EXECUTE)
   set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOMOC_EXECUTABLE ${wrapper})
+  # AUTOMOC compiles its output (mocs_compilation.cpp) on its own, outside the unity batch and so
+  # parsing every window header of the target a second time: a second or two a library. In batches
+  # it is compiled inside the target's batch instead, through a source that includes it, and is not
+  # compiled alone.
+  if(DOCUMENTS_UNITY_BUILD)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set(mocs ${binary_dir}/${target}_autogen/mocs_compilation.cpp)
+    set(batched ${binary_dir}/${target}_mocs.cpp)
+    if(NOT EXISTS ${batched})
+      file(WRITE ${batched} "#include \"${mocs}\"\n")
+    endif()
+    set_source_files_properties(${mocs} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE ${batched})
+  endif()
 endfunction()
 
 # project_hot_code(TARGET [SOURCES files...]): code where an unoptimised test run spends its own
