@@ -7,6 +7,7 @@
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
 
 namespace ui {
