@@ -4,6 +4,7 @@
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
+#include "runtime/DateTime.h"
 #include "runtime/Format.h"
 #include "runtime/MemberHelpers.h"
 

@@ -17,6 +17,7 @@
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Format.h"
+#include "runtime/Text.h"
 
 namespace generation {
 

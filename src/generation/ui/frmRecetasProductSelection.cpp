@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <exception>
 
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"

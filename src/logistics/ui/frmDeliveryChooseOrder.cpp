@@ -8,6 +8,7 @@
 #include "model/EngineAccess.h"
 #include "model/OrderChooserService.h"
 #include "model/Services.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"

@@ -12,6 +12,7 @@
 #include "ModelFixture.h"
 #include "generation/ui/frmRecetaInsumos.h"
 #include "generation/ui/frmRecetasProductSelection.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "runtime/DateTime.h"
 
