@@ -42,8 +42,13 @@ void writeCsdFile(const std::string& path, const std::string& bytes, mode_t mode
 
 void csdFailed() { rt::raise(rt::err::AutomationError, "No se pudo crear el CSD de prueba."); }
 
-using BnPtr = std::unique_ptr<BIGNUM, decltype(&BN_clear_free)>;
 using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+
+// Ends the frame its numbers were taken in and frees it, clearing them.
+void endAndFree(BN_CTX* ctx) {
+    BN_CTX_end(ctx);
+    BN_CTX_free(ctx);
+}
 
 // An RSA key of 2048 bits, two primes and public exponent 65537, made from two random primes of
 // 1024 bits. OpenSSL's own generator for this size adds the SP 800-56B construction, which takes
@@ -51,40 +56,51 @@ using KeyPtr = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
 // is verified with it afterwards (makeTestCsd), so a key whose exponents do not fit never leaves.
 KeyPtr rsaKey2048() {
     KeyPtr none(nullptr, EVP_PKEY_free);
-    std::unique_ptr<BN_CTX, decltype(&BN_CTX_free)> ctx(BN_CTX_new(), BN_CTX_free);
-    const auto bn = [] { return BnPtr(BN_new(), BN_clear_free); };
-    BnPtr e = bn(), p = bn(), q = bn(), n = bn(), d = bn(), p1 = bn(), q1 = bn(), gcd = bn(), lambda = bn(), dp = bn(),
-          dq = bn(), qInv = bn(), gap = bn();
-    for (const BnPtr* b : {&e, &p, &q, &n, &d, &p1, &q1, &gcd, &lambda, &dp, &dq, &qInv, &gap})
-        if (!*b) return none;
-    if (!ctx || !BN_set_word(e.get(), RSA_F4)) return none;
+    // The numbers are the context's own: secure, so that they are cleared when it is freed.
+    std::unique_ptr<BN_CTX, decltype(&endAndFree)> owner(BN_CTX_secure_new(), endAndFree);
+    BN_CTX* ctx = owner.get();
+    if (!ctx) return none;
+    BN_CTX_start(ctx);
+    BIGNUM* e = BN_CTX_get(ctx);
+    BIGNUM* p = BN_CTX_get(ctx);
+    BIGNUM* q = BN_CTX_get(ctx);
+    BIGNUM* n = BN_CTX_get(ctx);
+    BIGNUM* d = BN_CTX_get(ctx);
+    BIGNUM* p1 = BN_CTX_get(ctx);
+    BIGNUM* q1 = BN_CTX_get(ctx);
+    BIGNUM* lambda = BN_CTX_get(ctx);
+    BIGNUM* dp = BN_CTX_get(ctx);
+    BIGNUM* dq = BN_CTX_get(ctx);
+    BIGNUM* qInv = BN_CTX_get(ctx);
+    BIGNUM* gap = BN_CTX_get(ctx);
+    BIGNUM* gcd = BN_CTX_get(ctx);
+    // The last one given means all were.
+    if (!gcd || !BN_set_word(e, RSA_F4)) return none;
     for (bool found = false; !found;) {
-        if (!BN_generate_prime_ex2(p.get(), 1024, 0, nullptr, nullptr, nullptr, ctx.get()) ||
-            !BN_generate_prime_ex2(q.get(), 1024, 0, nullptr, nullptr, nullptr, ctx.get()) ||
-            !BN_mul(n.get(), p.get(), q.get(), ctx.get()) || !BN_sub(gap.get(), p.get(), q.get()) ||
-            !BN_sub(p1.get(), p.get(), BN_value_one()) || !BN_sub(q1.get(), q.get(), BN_value_one()) ||
-            !BN_gcd(gcd.get(), p1.get(), q1.get(), ctx.get()) || !BN_mul(lambda.get(), p1.get(), q1.get(), ctx.get()) ||
-            !BN_div(lambda.get(), nullptr, lambda.get(), gcd.get(), ctx.get()))
+        if (!BN_generate_prime_ex2(p, 1024, 0, nullptr, nullptr, nullptr, ctx) ||
+            !BN_generate_prime_ex2(q, 1024, 0, nullptr, nullptr, nullptr, ctx) || !BN_mul(n, p, q, ctx) ||
+            !BN_sub(gap, p, q))
             return none;
         // A modulus of exactly 2048 bits, primes apart in their top 100 bits, and a private exponent
         // (e's inverse modulo lcm(p-1, q-1)) larger than 2^1024; otherwise two other primes.
-        if (BN_num_bits(n.get()) != 2048 || BN_num_bits(gap.get()) <= 1024 - 100) continue;
-        if (!BN_mod_inverse(d.get(), e.get(), lambda.get(), ctx.get())) {
+        if (BN_num_bits(n) != 2048 || BN_num_bits(gap) <= 1024 - 100) continue;
+        if (!BN_sub(p1, p, BN_value_one()) || !BN_sub(q1, q, BN_value_one()) || !BN_gcd(gcd, p1, q1, ctx) ||
+            !BN_mul(lambda, p1, q1, ctx) || !BN_div(lambda, nullptr, lambda, gcd, ctx))
+            return none;
+        if (!BN_mod_inverse(d, e, lambda, ctx)) {
             ERR_clear_error();
             continue;
         }
-        found = BN_num_bits(d.get()) > 1024;
+        found = BN_num_bits(d) > 1024;
     }
-    if (!BN_mod(dp.get(), d.get(), p1.get(), ctx.get()) || !BN_mod(dq.get(), d.get(), q1.get(), ctx.get()) ||
-        !BN_mod_inverse(qInv.get(), q.get(), p.get(), ctx.get()))
-        return none;
+    if (!BN_mod(dp, d, p1, ctx) || !BN_mod(dq, d, q1, ctx) || !BN_mod_inverse(qInv, q, p, ctx)) return none;
     std::unique_ptr<OSSL_PARAM_BLD, decltype(&OSSL_PARAM_BLD_free)> build(OSSL_PARAM_BLD_new(), OSSL_PARAM_BLD_free);
     if (!build) return none;
     const std::pair<const char*, const BIGNUM*> parts[] = {
-        {OSSL_PKEY_PARAM_RSA_N, n.get()},          {OSSL_PKEY_PARAM_RSA_E, e.get()},
-        {OSSL_PKEY_PARAM_RSA_D, d.get()},          {OSSL_PKEY_PARAM_RSA_FACTOR1, p.get()},
-        {OSSL_PKEY_PARAM_RSA_FACTOR2, q.get()},    {OSSL_PKEY_PARAM_RSA_EXPONENT1, dp.get()},
-        {OSSL_PKEY_PARAM_RSA_EXPONENT2, dq.get()}, {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qInv.get()}};
+        {OSSL_PKEY_PARAM_RSA_N, n},          {OSSL_PKEY_PARAM_RSA_E, e},
+        {OSSL_PKEY_PARAM_RSA_D, d},          {OSSL_PKEY_PARAM_RSA_FACTOR1, p},
+        {OSSL_PKEY_PARAM_RSA_FACTOR2, q},    {OSSL_PKEY_PARAM_RSA_EXPONENT1, dp},
+        {OSSL_PKEY_PARAM_RSA_EXPONENT2, dq}, {OSSL_PKEY_PARAM_RSA_COEFFICIENT1, qInv}};
     for (const auto& [name, value] : parts)
         if (!OSSL_PARAM_BLD_push_BN(build.get(), name, value)) return none;
     std::unique_ptr<OSSL_PARAM, decltype(&OSSL_PARAM_free)> params(OSSL_PARAM_BLD_to_param(build.get()),
