@@ -60,8 +60,9 @@ bool parseMigrationName(std::string_view file, int& version, std::string& name) 
     return true;
 }
 
-bool isRecorded(SchemaConnection& db, int version) {
-    if (!db.tableExists("engSchemaVersion")) return false;
+// Whether `version` is recorded, in a database whose version table exists. Looking the table up
+// each time read the whole schema list twice for each of the 86 migrations of a new database.
+bool isRecordedIn(SchemaConnection& db, int version) {
     return db.queryText("SELECT Version FROM engSchemaVersion WHERE Version = ?", {Param(std::int64_t{version})})
         .has_value();
 }
@@ -117,9 +118,10 @@ int schemaVersion(sqlite3* db) {
 }
 
 int pendingMigrations(SchemaConnection& db, const std::vector<Migration>& list) {
+    const bool versionTable = db.tableExists("engSchemaVersion");
     int pending = 0;
     for (const Migration* m : inOrder(list)) {
-        if (!isRecorded(db, m->version)) ++pending;
+        if (!versionTable || !isRecordedIn(db, m->version)) ++pending;
     }
     return pending;
 }
@@ -143,12 +145,14 @@ int applyMigrations(SchemaConnection& db, const std::vector<Migration>& list) {
                                                   "). Actualice el programa antes de abrirla; no se cambió nada.");
     }
     int applied = 0;
+    bool versionTable = db.tableExists("engSchemaVersion");
     for (const Migration* m : sorted) {
-        if (isRecorded(db, m->version)) continue;
+        if (versionTable && isRecordedIn(db, m->version)) continue;
         SchemaTransaction transaction(db, "migration_" + std::to_string(m->version));
         db.execScript(kVersionTable, "No se pudo crear la tabla de versiones");
+        versionTable = true;
         // Another connection may have applied it while this one waited for the lock.
-        if (isRecorded(db, m->version)) {
+        if (isRecordedIn(db, m->version)) {
             transaction.commit();
             continue;
         }
