@@ -85,10 +85,13 @@ function(project_automoc target dir)
 endfunction()
 
 # project_hot_code(TARGET [SOURCES files...]): code where an unoptimised test run spends its own
-# time (the runtime's values and late binding, the Jet translator, the catalogue every new database
-# and module fixture applies) compiled at -O2 whatever DOCUMENTS_OPTIMIZATION says: the whole target,
-# or the sources named. At -O0 these took more of the run than compiling them at -O2 costs. They
-# leave the unity batch and the precompiled header, which are built at the target's optimisation.
+# time (the runtime's values and late binding; the data layer, its recordsets, SQL functions and
+# Jet translator; the schema, catalogues and demo every new database and fixture goes through)
+# compiled at -O2 whatever DOCUMENTS_OPTIMIZATION says: the whole target, or the sources named. At
+# -O0 these took more of the run than compiling them at -O2 costs. Sources named leave the unity
+# batch and the precompiled header, which are built at the target's optimisation; they still call
+# the batch's -O0 copies of the standard library's functions the linker keeps, which is why a
+# small library goes whole.
 function(project_hot_code target)
   cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
   if(DOCUMENTS_OPTIMIZATION STREQUAL "-O2" OR NOT TARGET ${target})
