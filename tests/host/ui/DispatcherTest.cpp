@@ -631,7 +631,12 @@ TEST_F(Dispatcher, OpenCalculatorStartsTheFirstCalculatorOnThePathWithoutWaiting
     for (const char* program : {"galculator", "xcalc"}) {
         QFile script(bin.filePath(program));
         ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\necho " + std::string(program) + " > '" + marker.toStdString() + "'\n").c_str());
+        // Written aside and renamed (by full path: the calculator runs with the test's PATH), so that the marker
+        // appears whole: the test reads it as soon as it is there.
+        const std::string to = "'" + marker.toStdString() + "'";
+        script.write(
+            ("#!/bin/sh\necho " + std::string(program) + " > " + to + ".part && /bin/mv " + to + ".part " + to + "\n")
+                .c_str());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
