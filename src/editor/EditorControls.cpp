@@ -12,14 +12,14 @@ EditorControl& EditorControls::add(std::string name, EditorControl control) {
     return controls_.back();
 }
 
-bool EditorControls::has(std::string_view name) const { return index_.count(std::string(name)) != 0; }
+bool EditorControls::has(std::string_view name) const { return index_.find(name) != index_.end(); }
 
 EditorControl& EditorControls::at(std::string_view name) {
     return const_cast<EditorControl&>(static_cast<const EditorControls&>(*this).at(name));
 }
 
 const EditorControl& EditorControls::at(std::string_view name) const {
-    auto it = index_.find(std::string(name));
+    auto it = index_.find(name);
     if (it == index_.end())
         rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + std::string(name) + ".");
     return controls_[it->second];

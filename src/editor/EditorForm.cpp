@@ -1,5 +1,7 @@
 #include "editor/EditorForm.h"
 
+#include <unordered_map>
+
 namespace editor {
 
 namespace {
@@ -260,6 +262,17 @@ const std::vector<EditorFormControl> kForm = {
 }  // namespace
 
 const std::vector<EditorFormControl>& editorForm() { return kForm; }
+
+const EditorFormControl* editorFormControl(std::string_view name) {
+    // The layout looks controls up by name on every resize; the first of a name, as a walk would.
+    static const std::unordered_map<std::string_view, const EditorFormControl*> byName = [] {
+        std::unordered_map<std::string_view, const EditorFormControl*> index;
+        for (const EditorFormControl& c : kForm) index.emplace(c.name, &c);
+        return index;
+    }();
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
+}
 
 EditorControls editorControls() {
     EditorControls controls;

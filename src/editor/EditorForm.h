@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "editor/EditorControls.h"
@@ -43,6 +44,8 @@ struct EditorFormControl {
 
 // The form's controls, containers before what they hold.
 const std::vector<EditorFormControl>& editorForm();
+// The form's control of that name; nullptr when it has none.
+const EditorFormControl* editorFormControl(std::string_view name);
 // The controls as the form leaves them.
 EditorControls editorControls();
 

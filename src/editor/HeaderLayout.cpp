@@ -107,9 +107,8 @@ void ArrangeStatusLabels(EditorControls& c) {
     // caption starts where the one before it ends, as far apart as the form has them, and never
     // left of its place on the form.
     const auto design = [](const char* name) {
-        for (const EditorFormControl& f : editorForm())
-            if (std::string_view(f.name) == name) return f;
-        return EditorFormControl{name, ControlKind::Label, "", 0, 0, 0, 0, "", "", false};
+        const EditorFormControl* f = editorFormControl(name);
+        return f ? *f : EditorFormControl{name, ControlKind::Label, "", 0, 0, 0, 0, "", "", false};
     };
     const auto right = [&c](const char* name) { return c.at(name).Left + c.at(name).Width; };
     for (const char* name : {"lblTitleGeneral", "lblStatusPaid", "lblStatusDelivered", "lblCancelled"})

@@ -46,24 +46,18 @@ const TextColumn kTextColumns[] = {
 constexpr const char* kCounterLabels[] = {"lblCost(0)", "lblVolume(0)", "lblUnits(0)"};
 constexpr const char* kCounterValues[] = {"lblCost(1)", "lblVolume(1)", "lblUnits(1)"};
 
-const EditorFormControl* designOf(const char* name) {
-    for (const EditorFormControl& f : editorForm())
-        if (std::string_view(f.name) == name) return &f;
-    return nullptr;
-}
-
 void fitColumn(EditorControls& c, const TextColumn& column) {
-    const EditorFormControl* label = designOf(*column.labels.begin());
+    const EditorFormControl* label = editorFormControl(*column.labels.begin());
     if (!label) return;
     std::int32_t needed = 0;
     for (const char* name : column.labels)
         if (c.has(name) && c.visible(name)) needed = std::max(needed, c.at(name).TextWidth);
     const std::int32_t extra = std::max(0, needed - label->width);
     for (const char* name : column.labels)
-        if (const EditorFormControl* design = designOf(name); design && c.has(name))
+        if (const EditorFormControl* design = editorFormControl(name); design && c.has(name))
             c.at(name).Width = design->width + extra;
     for (const char* name : column.fields) {
-        const EditorFormControl* design = designOf(name);
+        const EditorFormControl* design = editorFormControl(name);
         if (!design || !c.has(name)) continue;
         EditorControl& field = c.at(name);
         const std::int32_t right = field.Left + field.Width;
@@ -71,14 +65,14 @@ void fitColumn(EditorControls& c, const TextColumn& column) {
         field.Width = std::max(0, right - field.Left);
     }
     for (const char* name : column.followers)
-        if (const EditorFormControl* design = designOf(name); design && c.has(name))
+        if (const EditorFormControl* design = editorFormControl(name); design && c.has(name))
             c.at(name).Left = design->left + extra;
 }
 
 void fitCounters(EditorControls& c) {
-    const EditorFormControl* footerDesign = designOf("picFooter");
-    const EditorFormControl* labelDesign = designOf(kCounterLabels[0]);
-    const EditorFormControl* valueDesign = designOf(kCounterValues[0]);
+    const EditorFormControl* footerDesign = editorFormControl("picFooter");
+    const EditorFormControl* labelDesign = editorFormControl(kCounterLabels[0]);
+    const EditorFormControl* valueDesign = editorFormControl(kCounterValues[0]);
     if (!footerDesign || !labelDesign || !valueDesign || !c.has("picFooter")) return;
     const std::int32_t margin = footerDesign->width - (valueDesign->left + valueDesign->width);
     const std::int32_t gap = valueDesign->left - (labelDesign->left + labelDesign->width);
@@ -102,8 +96,8 @@ void fitCounters(EditorControls& c) {
         value.Width = valueWidth;
     }
     // The fields beside the counters end before them, as the form leaves them apart.
-    const EditorFormControl* rateButton = designOf("cmdCurrencyRate");
-    const EditorFormControl* language = designOf("cboLanguage");
+    const EditorFormControl* rateButton = editorFormControl("cmdCurrencyRate");
+    const EditorFormControl* language = editorFormControl("cboLanguage");
     if (!rateButton || !language || !c.has("cmdCurrencyRate")) return;
     const std::int32_t apart = labelDesign->left - (rateButton->left + rateButton->width);
     const std::int32_t limit = shown ? labelLeft - apart : c.at("picFooter").Width;
