@@ -2,16 +2,20 @@
 // on the engine and SQLite alone: scripts call it often, and loading Qt and the documents library
 // was two fifths of such a call. Every other command line, and every mistake in one, goes whole to
 // the program's module (libsuite_window.so, app/SuiteMain.cpp), which reads it from the start.
-#include <dlfcn.h>
-
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "app/SqlCommand.h"
 #include "app/SuiteDatabase.h"
+#include "platform/engine/LazyLibrary.h"
+#include "runtime/Error.h"
 
 namespace {
+
+constinit engine::LazyLibrary windowModule{"libsuite_window.so", engine::LazyLibrary::Place::ProjectLibraries,
+                                           engine::LazyLibrary::Binding::AsLinked};
+constinit engine::LazyFunction<int(int, char**)> suiteMain{windowModule, "suiteMain"};
 
 struct SqlCall {
     suite::SuiteDatabase database;
@@ -41,14 +45,11 @@ std::optional<SqlCall> sqlCall(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (const std::optional<SqlCall> call = sqlCall(argc, argv))
         return runSqlCommand(call->database, call->statement, std::cout, std::cerr);
-    // Found through the program's library path; its functions are bound at their first call, as
-    // they were when the program was linked with it.
-    void* module = dlopen("libsuite_window.so", RTLD_LAZY | RTLD_GLOBAL);
-    const auto run = module ? reinterpret_cast<int (*)(int, char**)>(dlsym(module, "suiteMain")) : nullptr;
-    if (!run) {
-        const char* why = dlerror();
-        std::cerr << "No se pudo cargar libsuite_window.so" << (why ? std::string(" (") + why + ")" : "")
-                  << ". Vuelva a instalar la suite.\n";
+    int (*run)(int, char**) = nullptr;
+    try {
+        run = suiteMain.target();
+    } catch (const rt::Error& e) {
+        std::cerr << e.description() << "\n";
         return 1;
     }
     return run(argc, argv);

@@ -12,8 +12,13 @@ namespace {
 const char* const kLoadedOnDemand[] = {"libpq.so",         "libcurl.so", "libgmime-3.0.so", "libcups.so",
                                        "libxlsxwriter.so", "libzip.so",  "libfreexl.so",    "liborcus-0.17.so"};
 
+// "file=NAME" names a library another one needs; "file=/FOLDER/NAME", one opened by its path.
 bool loaded(const std::string& trace, const std::string& library) {
-    return trace.find("file=" + library) != std::string::npos;
+    for (std::size_t at = trace.find("file="); at != std::string::npos; at = trace.find("file=", at + 5)) {
+        const std::string file = trace.substr(at + 5, trace.find_first_of(" \n", at) - at - 5);
+        if (file.substr(file.rfind('/') + 1).starts_with(library)) return true;
+    }
+    return false;
 }
 
 TEST(SuiteStart, ACommandOnAFileLoadsNoneOfTheLibrariesLoadedOnDemand) {

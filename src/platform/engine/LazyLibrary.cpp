@@ -36,7 +36,7 @@ void* LazyLibrary::symbol(const char* name) {
         if (!handle) {
             const std::string file =
                 place_ == Place::ProjectLibraries ? projectLibraryFolder() + soname_ : std::string(soname_);
-            handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+            handle = dlopen(file.c_str(), binding_ == Binding::Now ? RTLD_NOW | RTLD_LOCAL : RTLD_LAZY | RTLD_GLOBAL);
             if (!handle) {
                 const char* why = dlerror();
                 missing(std::string("la biblioteca ") + soname_ +

@@ -21,8 +21,13 @@ public:
     // Where the library is looked for: the system's library path, or the folder of the project's
     // own libraries (a module built beside them).
     enum class Place { System, ProjectLibraries };
+    // How it is bound: every function at once, its names kept to itself; or each function at its
+    // first call and its names seen by every later lookup, as a library the program was linked
+    // with (a module that brings many libraries of its own, such as `suite`'s window).
+    enum class Binding { Now, AsLinked };
 
-    constexpr explicit LazyLibrary(const char* soname, Place place = Place::System) : soname_(soname), place_(place) {}
+    constexpr explicit LazyLibrary(const char* soname, Place place = Place::System, Binding binding = Binding::Now)
+        : soname_(soname), place_(place), binding_(binding) {}
     LazyLibrary(const LazyLibrary&) = delete;
     LazyLibrary& operator=(const LazyLibrary&) = delete;
 
@@ -34,6 +39,7 @@ public:
 private:
     const char* soname_;
     Place place_;
+    Binding binding_;
     std::atomic<void*> handle_{nullptr};
 };
 
