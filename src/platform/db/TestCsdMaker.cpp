@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -61,19 +62,9 @@ KeyPtr rsaKey2048() {
     BN_CTX* ctx = owner.get();
     if (!ctx) return none;
     BN_CTX_start(ctx);
-    BIGNUM* e = BN_CTX_get(ctx);
-    BIGNUM* p = BN_CTX_get(ctx);
-    BIGNUM* q = BN_CTX_get(ctx);
-    BIGNUM* n = BN_CTX_get(ctx);
-    BIGNUM* d = BN_CTX_get(ctx);
-    BIGNUM* p1 = BN_CTX_get(ctx);
-    BIGNUM* q1 = BN_CTX_get(ctx);
-    BIGNUM* lambda = BN_CTX_get(ctx);
-    BIGNUM* dp = BN_CTX_get(ctx);
-    BIGNUM* dq = BN_CTX_get(ctx);
-    BIGNUM* qInv = BN_CTX_get(ctx);
-    BIGNUM* gap = BN_CTX_get(ctx);
-    BIGNUM* gcd = BN_CTX_get(ctx);
+    std::array<BIGNUM*, 13> numbers{};
+    for (BIGNUM*& number : numbers) number = BN_CTX_get(ctx);
+    const auto [e, p, q, n, d, p1, q1, lambda, dp, dq, qInv, gap, gcd] = numbers;
     // The last one given means all were.
     if (!gcd || !BN_set_word(e, RSA_F4)) return none;
     for (bool found = false; !found;) {
