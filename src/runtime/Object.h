@@ -2,11 +2,14 @@
 // (name, kind, handler); callers reach them by name, without regard to case.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +23,51 @@ using Args = std::vector<Variant>;
 class Object;
 // A member handler receives the object and the arguments; it may write back into args
 // (by-reference parameters) and returns the result (Empty for a Sub or a Let/Set).
-using Handler = std::function<Variant(Object& self, Args& args)>;
+//
+// A callable that copies as plain bytes and fits (a member pointer and a count, as the member
+// helpers make) is kept in place; any other is shared between copies. The compiler makes one small
+// function per kind of callable, where a std::function makes it a manager with copy, move and
+// destroy paths for every member of every class. Calling an empty handler throws
+// std::bad_function_call, as calling an empty std::function does.
+class Handler {
+public:
+    Handler() = default;
+    Handler(std::nullptr_t) {}
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Handler> &&
+                                                std::is_invocable_r_v<Variant, const std::decay_t<F>&, Object&, Args&>>>
+    Handler(F&& f) {
+        using Fn = std::decay_t<F>;
+        if constexpr (std::is_trivially_copyable_v<Fn> && sizeof(Fn) <= sizeof(Local) &&
+                      alignof(Fn) <= alignof(Local)) {
+            ::new (static_cast<void*>(&local_)) Fn(std::forward<F>(f));
+            call_ = &callLocal<Fn>;
+        } else {
+            shared_ = std::make_shared<const Fn>(std::forward<F>(f));
+            call_ = &callShared<Fn>;
+        }
+    }
+    Variant operator()(Object& self, Args& args) const {
+        if (!call_) throw std::bad_function_call();
+        return call_(*this, self, args);
+    }
+    explicit operator bool() const noexcept { return call_ != nullptr; }
+
+private:
+    template <class Fn>
+    static Variant callLocal(const Handler& h, Object& self, Args& args) {
+        return (*std::launder(reinterpret_cast<const Fn*>(&h.local_)))(self, args);
+    }
+    template <class Fn>
+    static Variant callShared(const Handler& h, Object& self, Args& args) {
+        return (*static_cast<const Fn*>(h.shared_.get()))(self, args);
+    }
+    struct alignas(alignof(std::max_align_t)) Local {
+        unsigned char bytes[32];
+    };
+    Variant (*call_)(const Handler&, Object&, Args&) = nullptr;
+    Local local_{};
+    std::shared_ptr<const void> shared_;
+};
 
 // For a Let or Set the value is the last argument, after any index arguments.
 struct Member {

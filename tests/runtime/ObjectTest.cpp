@@ -5,6 +5,7 @@
 #include <cctype>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 #include "runtime/Collection.h"
 #include "runtime/Error.h"
@@ -225,6 +226,32 @@ TEST(LateBound, MemberTableKeepsSlotOrderAndRefusesDuplicates) {
     auto h = [](rt::Object&, Args&) { return Variant(); };
     EXPECT_THROW((rt::MemberTable{{"Save", CallKind::Method, h}, {"SAVE", CallKind::Method, h}}), std::logic_error);
     EXPECT_NO_THROW((rt::MemberTable{{"Save", CallKind::Method, h}, {"SAVE", CallKind::Get, h}}));
+}
+
+// A handler keeps what its callable holds, in place or shared, through copies that outlive the
+// original; an empty one throws as an empty std::function does.
+TEST(LateBound, HandlersKeepTheirCallableThroughCopies) {
+    Account account;
+    Args none;
+    rt::Handler inPlace;
+    rt::Handler shared;
+    {
+        std::int32_t number = 7;
+        const std::string text(100, 'x');  // not plain bytes: shared
+        rt::Handler a = [number](rt::Object&, Args&) { return Variant(number); };
+        rt::Handler b = [text](rt::Object&, Args&) { return Variant(text); };
+        inPlace = a;
+        shared = b;
+    }
+    const rt::Handler copy = shared;
+    EXPECT_EQ(inPlace(account, none).toLong(), 7);
+    EXPECT_EQ(shared(account, none).str(), std::string(100, 'x'));
+    EXPECT_EQ(copy(account, none).str(), std::string(100, 'x'));
+
+    const rt::Handler empty;
+    EXPECT_FALSE(empty);
+    EXPECT_TRUE(inPlace);
+    EXPECT_THROW(empty(account, none), std::bad_function_call);
 }
 
 TEST(LateBound, EnumerateArraysAndCollections) {
