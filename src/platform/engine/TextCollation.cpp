@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <unordered_set>
 
 #include <sqlite3.h>
 #include <unicode/ucol.h>
@@ -113,11 +115,40 @@ const Collator& collator() {
     return instance;
 }
 
-// The connection hands the collator back with every comparison.
-int collate(void* collatorOfConnection, int na, const void* a, int nb, const void* b) {
-    return static_cast<const Collator*>(collatorOfConnection)
-        ->compare(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
-                  std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+// The connections that hold the collation. Registering it again would expire every statement the
+// connection has prepared, so one that holds it is left alone; SQLite forgets a registration when
+// its connection closes or another collation of the name replaces it.
+struct Registration {
+    const Collator* collator;
+    sqlite3* connection;
+};
+
+struct Registered {
+    std::mutex mutex;
+    std::unordered_set<sqlite3*> connections;
+};
+
+// Never destroyed: a connection may close while the program exits, after this file's statics.
+Registered& registered() {
+    static auto* instance = new Registered;
+    return *instance;
+}
+
+void forget(void* registration) {
+    auto* r = static_cast<Registration*>(registration);
+    {
+        Registered& all = registered();
+        const std::lock_guard lock(all.mutex);
+        all.connections.erase(r->connection);
+    }
+    delete r;
+}
+
+// The connection hands its registration back with every comparison.
+int collate(void* registration, int na, const void* a, int nb, const void* b) {
+    return static_cast<const Registration*>(registration)
+        ->collator->compare(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                            std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
 }
 
 }  // namespace
@@ -125,8 +156,20 @@ int collate(void* collatorOfConnection, int na, const void* a, int nb, const voi
 int compareText(std::string_view a, std::string_view b) noexcept { return collator().compare(a, b); }
 
 bool registerTextCollation(sqlite3* db) {
-    void* shared = const_cast<Collator*>(&collator());
-    return sqlite3_create_collation_v2(db, kTextCollationName, SQLITE_UTF8, shared, collate, nullptr) == SQLITE_OK;
+    Registered& all = registered();
+    {
+        const std::lock_guard lock(all.mutex);
+        if (all.connections.count(db)) return true;
+    }
+    auto* r = new Registration{&collator(), db};
+    // On failure SQLite does not call forget(): the registration is freed here.
+    if (sqlite3_create_collation_v2(db, kTextCollationName, SQLITE_UTF8, r, collate, forget) != SQLITE_OK) {
+        delete r;
+        return false;
+    }
+    const std::lock_guard lock(all.mutex);
+    all.connections.insert(db);
+    return true;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // functions and aggregates, and text that compares and sorts through the data layer's
 // collation wherever the text comes from.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "DataLayerTestSupport.h"
 #include "platform/engine/TextCollation.h"
@@ -361,6 +362,52 @@ TEST(TextCollation, AsciiTableAgreesWithTheFullRules) {
     EXPECT_LT(engine::compareText("Ábaco", "Bote"), 0);
     EXPECT_LT(engine::compareText("nz", "ña"), 0);
     EXPECT_LT(engine::compareText("a", "á"), 0);
+}
+
+// Registering the collation on a connection that holds it leaves its prepared statements valid;
+// a connection at a closed one's address, or one whose collation another replaced, gets it again.
+TEST(TextCollation, RegisteredOncePerConnectionAndAgainWhenLost) {
+    auto openWithCollation = [] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        EXPECT_TRUE(engine::registerTextCollation(db));
+        return db;
+    };
+    auto sameText = [](sqlite3* db) {
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT 'peña' = 'PEÑA' COLLATE JETTEXT", -1, &st, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const int same = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return same;
+    };
+
+    sqlite3* db = openWithCollation();
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v3(db, "SELECT 'a' < 'B' COLLATE JETTEXT", -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr),
+              SQLITE_OK);
+    EXPECT_TRUE(engine::registerTextCollation(db));
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+    EXPECT_EQ(sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0), 0);
+    sqlite3_finalize(st);
+
+    // Another comparison under the same name: registering again brings the data layer's back.
+    ASSERT_EQ(sqlite3_create_collation_v2(
+                  db, engine::kTextCollationName, SQLITE_UTF8, nullptr,
+                  [](void*, int, const void*, int, const void*) { return 1; }, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sameText(db), 0);
+    EXPECT_TRUE(engine::registerTextCollation(db));
+    EXPECT_EQ(sameText(db), 1);
+    sqlite3_close(db);
+
+    // Connections opened after a close, often at its address, compare through it too.
+    for (int i = 0; i < 3; ++i) {
+        sqlite3* next = openWithCollation();
+        EXPECT_EQ(sameText(next), 1);
+        sqlite3_close(next);
+    }
 }
 
 }  // namespace
