@@ -46,6 +46,11 @@ public:
             call_ = &callShared<Fn>;
         }
     }
+    // No move of its own: a moved-from handler stays callable, as the copy it is.
+    Handler(const Handler&) = default;
+    Handler& operator=(const Handler&) = default;
+    ~Handler() = default;
+
     Variant operator()(Object& self, Args& args) const {
         if (!call_) throw std::bad_function_call();
         return call_(*this, self, args);
