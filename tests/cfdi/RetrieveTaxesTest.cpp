@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr std::int16_t kSixteen = 16;  // "IVA 16%" in the catalogue
-constexpr std::int16_t kZero = 1;      // "IVA 0%"
-
 struct TaxLine {
     std::string productKey;
     std::string description;

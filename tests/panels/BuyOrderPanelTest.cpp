@@ -26,8 +26,8 @@ public:
 
 // Suppliers A (business entity 60, no currency of its own) and B (70, dollars); a kit of three
 // components (101 bought from A at 5, 102 from B at 7, 103 without supplier); an order of 10
-// kits with 3 of component 101 in stock.
-constexpr std::int32_t kSupplierA = 60, kSupplierB = 70, kPurchases = 30;
+// kits with 3 of component 101 in stock. The buy orders are made in module 30.
+constexpr std::int32_t kSupplierA = 60, kSupplierB = 70;
 
 class BuyOrderPanel : public PanelWindowFixture {
 protected:
