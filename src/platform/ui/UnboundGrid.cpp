@@ -482,7 +482,7 @@ UnboundGrid::UnboundGrid(QWidget* parent)
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int) {
         if (quiet_ == 0) emit ColumnResize(logical + 1);
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
         bool wasIn = inside(old), isIn = inside(now);
         if (wasIn && !isIn) {
@@ -499,7 +499,9 @@ UnboundGrid::UnboundGrid(QWidget* parent)
     });
 }
 
-UnboundGrid::~UnboundGrid() = default;
+// QWidget's destructor hands the focus on, which signals focusChanged once this grid is only a
+// QWidget: the watch ends first.
+UnboundGrid::~UnboundGrid() { QObject::disconnect(focusWatch_); }
 
 GridColumn& UnboundGrid::addColumn(const QString& caption, const QString& key, GridEditType editType) {
     delegate_->finish(true);

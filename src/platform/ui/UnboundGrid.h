@@ -281,6 +281,8 @@ private:
     friend class GridModel;
     friend class GridDelegate;
 
+    QMetaObject::Connection focusWatch_;  // the application's focus changes, until destruction
+
     struct DisplayRow {
         enum Kind { Item, NewRow, GroupHeader, GroupFooter, None } kind = None;
         int item = 0;    // Item: the row number; NewRow: ItemCount + 1
