@@ -306,10 +306,8 @@ Params boundValues(const rt::Args& a, std::size_t from) {
     return p;
 }
 
-rt::Member get(std::string name, rt::Handler h) { return rt::Member{std::move(name), rt::CallKind::Get, std::move(h)}; }
-rt::Member call(std::string name, rt::Handler h) {
-    return rt::Member{std::move(name), rt::CallKind::Method, std::move(h)};
-}
+rt::Member get(std::string name, const rt::Handler& h) { return rt::Member{std::move(name), rt::CallKind::Get, h}; }
+rt::Member call(std::string name, const rt::Handler& h) { return rt::Member{std::move(name), rt::CallKind::Method, h}; }
 
 rt::MemberTable buildMembers() {
     using rt::Args;

@@ -628,7 +628,7 @@ std::int32_t number(const rt::Args& a, std::size_t i) {
 
 using H = rt::Handler;
 
-rt::Member method(const char* name, H h) { return rt::Member{name, rt::CallKind::Method, std::move(h)}; }
+rt::Member method(const char* name, const H& h) { return rt::Member{name, rt::CallKind::Method, h}; }
 
 }  // namespace
 
