@@ -3,13 +3,13 @@
 // misspelt name fails loudly instead of changing nothing.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "editor/EditorControl.h"
+#include "runtime/TextMap.h"
 
 namespace editor {
 
@@ -31,12 +31,7 @@ public:
 
 private:
     std::vector<std::string> names_;
-    // Looked up by the caller's view, without making a string of it each time.
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-    };
-    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
+    rt::TextMap<std::size_t> index_;
     std::vector<EditorControl> controls_;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RowCells.h"
+#include "runtime/TextMap.h"
 
 namespace engine {
 
@@ -44,11 +45,7 @@ struct ColumnSet {
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
     // Each name as produced -> the same column as its folded name: callers mostly write a
     // column's name as the statement does, and then need no folding.
-    struct ExactHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, int, ExactHash, std::equal_to<>> byExact;
+    rt::TextMap<int> byExact;
     int find(std::string_view name) const;
     // The write-back facts of updatable recordsets over these columns, worked out by the first
     // one and shared by the next (see WriteShape).
@@ -220,11 +217,7 @@ struct DataLayer::Impl {
     sqlite3_int64 dataVersion();
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
-    };
-    std::unordered_map<std::string, TranslationEntry, TextHash, std::equal_to<>> translations_;
+    rt::TextMap<TranslationEntry> translations_;
     const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
     TranslationEntry* lastEntry_ = nullptr;
     std::uint64_t generation_ = 1;  // bumped whenever a cached statement is finalized
@@ -238,7 +231,7 @@ public:
 
 private:
     StatementLease lease(Cached& c);
-    std::unordered_map<std::string, Cached, TextHash, std::equal_to<>> statements_;
+    rt::TextMap<Cached> statements_;
     std::list<std::string> lru_;  // most recent first
     std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
     std::unordered_map<std::uint64_t, ServerOrigin> serverOrigins_;  // (relation << 16) | column
@@ -252,7 +245,7 @@ private:
         std::shared_ptr<const ColumnSet> set;
         std::uint64_t generation = 0;
     };
-    std::unordered_map<std::string, ServerColumns, TextHash, std::equal_to<>> serverColumns_;
+    rt::TextMap<ServerColumns> serverColumns_;
     bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
     int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
     // Keys of a sequence taken ahead on the server, for the transaction that took them only.
