@@ -106,12 +106,7 @@ ucCommissionPartner::ucCommissionPartner(QWidget* parent)
     document::stageGridRowEdits(jgdItems, rows_, "Comisiones");
 }
 
-// The partner box outlives this panel's own part and may still signal (its focus leaving as the
-// window closes): it stops talking to the panel first.
-ucCommissionPartner::~ucCommissionPartner() {
-    cboPartner->disconnect(this);
-    jgdItems->setRowSource(nullptr);
-}
+ucCommissionPartner::~ucCommissionPartner() { jgdItems->setRowSource(nullptr); }
 
 void ucCommissionPartner::showRows() {
     jgdItems->setItemCount(rows_.rows().Count());

@@ -187,7 +187,11 @@ PanelBase::PanelBase(const QString& name, const QString& tag, QWidget* parent) :
     setObjectName(name);
 }
 
-PanelBase::~PanelBase() = default;
+// QWidget's destructor, which runs next, hides the panel and hands the focus on: the panel's own
+// controls would then signal into a panel whose parts are gone. They stop talking to it first.
+PanelBase::~PanelBase() {
+    for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+}
 
 int PanelBase::tagNumber() const {
     bool ok = false;
