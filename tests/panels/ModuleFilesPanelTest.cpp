@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "PanelWindowFixture.h"
 #include "generation/ui/DialogSteps.h"
@@ -52,6 +53,7 @@ protected:
         panels::ucModuleFiles* panel = nullptr;
     };
     std::int32_t r1 = 0, r2 = 0;
+    std::vector<std::shared_ptr<FilesWindow>> opened;
 
     void SetUp() override {
         PanelWindowFixture::SetUp();
@@ -62,6 +64,12 @@ protected:
         attach(21, r2, "r2.pdf");
         attach(0, 0, "ajeno.pdf");  // staged by a window of this user that is gone
         attach(0, 0, "otro-usuario.pdf", 0, 2);
+    }
+    // The windows' panels hold their window, which holds them: let go, as a closing window does.
+    void TearDown() override {
+        for (const auto& w : opened)
+            for (ui::PanelBase* p : w->widget.findChildren<ui::PanelBase*>()) p->Frm = {};
+        PanelWindowFixture::TearDown();
     }
     std::int32_t attach(std::int32_t module, std::int32_t id, const char* name, std::int32_t item = 0,
                         std::int32_t user = 1) {
@@ -87,6 +95,7 @@ protected:
         o.panel = new panels::ucModuleFiles;
         w.stack->addWidget(o.panel);
         services->ShowPanel(rt::Variant(rt::ObjectRef(o.window)), "ucModuleFiles");
+        opened.push_back(o.window);
         return o;
     }
     std::string saveWindow(const Open& o) {
