@@ -65,10 +65,8 @@ protected:
         attach(0, 0, "ajeno.pdf");  // staged by a window of this user that is gone
         attach(0, 0, "otro-usuario.pdf", 0, 2);
     }
-    // The windows' panels hold their window, which holds them: let go, as a closing window does.
     void TearDown() override {
-        for (const auto& w : opened)
-            for (ui::PanelBase* p : w->widget.findChildren<ui::PanelBase*>()) p->Frm = {};
+        for (const auto& w : opened) letGoOfWindow(w->widget);
         PanelWindowFixture::TearDown();
     }
     std::int32_t attach(std::int32_t module, std::int32_t id, const char* name, std::int32_t item = 0,

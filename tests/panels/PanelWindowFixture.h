@@ -102,8 +102,12 @@ struct PanelWindowFixture : ::testing::Test {
         window->stack->addWidget(general);
         general->DataLoaded = true;
     }
+    // A window's panels hold the window, which holds them: they let go, as a closing window's do.
+    static void letGoOfWindow(QWidget& windowWidget) {
+        for (ui::PanelBase* p : windowWidget.findChildren<ui::PanelBase*>()) p->Frm = {};
+    }
     void TearDown() override {
-        for (ui::PanelBase* p : window->widget.findChildren<ui::PanelBase*>()) p->Frm = {};
+        letGoOfWindow(window->widget);
         model::useEngine(nullptr);
         document::moduleState().EngineObject = rt::Variant();
     }
