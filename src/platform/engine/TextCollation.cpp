@@ -118,14 +118,9 @@ const Collator& collator() {
 // The connections that hold the collation. Registering it again would expire every statement the
 // connection has prepared, so one that holds it is left alone; SQLite forgets a registration when
 // its connection closes or another collation of the name replaces it.
-struct Registration {
-    const Collator* collator;
-    sqlite3* connection;
-};
-
 struct Registered {
     std::mutex mutex;
-    std::unordered_set<sqlite3*> connections;
+    std::unordered_set<void*> connections;
 };
 
 // Never destroyed: a connection may close while the program exits, after this file's statics.
@@ -134,21 +129,16 @@ Registered& registered() {
     return *instance;
 }
 
-void forget(void* registration) {
-    auto* r = static_cast<Registration*>(registration);
-    {
-        Registered& all = registered();
-        const std::lock_guard lock(all.mutex);
-        all.connections.erase(r->connection);
-    }
-    delete r;
+// A registration's argument is its connection.
+void forget(void* connection) {
+    Registered& all = registered();
+    const std::lock_guard lock(all.mutex);
+    all.connections.erase(connection);
 }
 
-// The connection hands its registration back with every comparison.
-int collate(void* registration, int na, const void* a, int nb, const void* b) {
-    return static_cast<const Registration*>(registration)
-        ->collator->compare(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
-                            std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+int collate(void*, int na, const void* a, int nb, const void* b) {
+    return collator().compare(std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+                              std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
 }
 
 }  // namespace
@@ -161,12 +151,8 @@ bool registerTextCollation(sqlite3* db) {
         const std::lock_guard lock(all.mutex);
         if (all.connections.count(db)) return true;
     }
-    auto* r = new Registration{&collator(), db};
-    // On failure SQLite does not call forget(): the registration is freed here.
-    if (sqlite3_create_collation_v2(db, kTextCollationName, SQLITE_UTF8, r, collate, forget) != SQLITE_OK) {
-        delete r;
+    if (sqlite3_create_collation_v2(db, kTextCollationName, SQLITE_UTF8, db, collate, forget) != SQLITE_OK)
         return false;
-    }
     const std::lock_guard lock(all.mutex);
     all.connections.insert(db);
     return true;
