@@ -63,7 +63,9 @@ TEST(SuiteProcesses, KilledCreationNeverLeavesAHalfMadeDatabase) {
     ScratchFolder work("killed");
     const fs::path db = work.path / "k.db";
     bool completed = false;
-    for (int delayMs = 0; delayMs < 4000 && !completed; delayMs += delayMs < 100 ? 10 : 60) {
+    // Small steps through the first 4 s, where a creation does its work; larger ones after, until
+    // one is let finish, however slow the machine (a sanitized build on a busy one takes longer).
+    for (int delayMs = 0; delayMs < 60000 && !completed; delayMs += delayMs < 100 ? 10 : delayMs < 4000 ? 60 : 250) {
         SuiteProcess creation({"--new-database", db.string(), "--demo"}, work.path / "new");
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         creation.kill();
