@@ -379,6 +379,53 @@ TEST_F(ChangedLines, ASaveRolledBackAroundTheListWritesTheLineAgainNextTime) {
     EXPECT_EQ(stored("Quantity", ids[1]), 6) << "the change is written by the next save";
 }
 
+// A save rolled back around the list puts back every mark a line carried, whichever way it was
+// changed: a line changed only by a direct write and the isDirty mark (as the depot change marks
+// every line), or marked changed with only its lots text differing (as the lots' save writes it),
+// is written by the next save.
+TEST_F(ChangedLines, ARolledBackSavePutsBackEveryWayALineWasChanged) {
+    eng->SaveDefaultValue("UseLot", Variant("1"));
+    struct Case {
+        const char* what;
+        std::function<void(clsDocumentItem&)> change;
+        const char* column;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"a direct write marked dirty",
+         [](clsDocumentItem& l) {
+             l.DepotID = 7;
+             l.isDirty = true;
+         },
+         "DepotID", "7"},
+        {"only the lots text",
+         [](clsDocumentItem& l) {
+             l.NumLotes = "L-DEMO-1 (2)";
+             l.markChanged();
+         },
+         "NumLotes", "L-DEMO-1 (2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lines.Clear();
+        lines.Load(kDocument);
+        c.change(*line(2));
+        const clsDocumentItems::LinesState kept = lines.saveState();
+        {
+            engine::Transaction tx(*db);
+            lines.Save(kDocument);
+            tx.rollback();
+        }
+        lines.restoreState(kept);
+        const std::string read = std::string("SELECT ") + c.column + " FROM docDocumentItem WHERE DocumentItemID=?";
+        EXPECT_NE(scalar(read, {Variant(ids[1])}).toString(), c.value) << "rolled back";
+        forget();
+        lines.Save(kDocument);
+        EXPECT_EQ(written(), std::set<std::int32_t>{ids[1]});
+        EXPECT_EQ(scalar(read, {Variant(ids[1])}).toString(), c.value) << "the change is written by the next save";
+    }
+}
+
 TEST_F(ChangedLines, AFailedListSaveWritesItsLinesAgainNextTime) {
     ASSERT_EQ(sqlite3_exec(db->nativeHandle(),
                            "CREATE TEMP TRIGGER refuse BEFORE UPDATE OF Quantity ON docDocumentItem "
