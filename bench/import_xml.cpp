@@ -147,8 +147,11 @@ void BM_ImportXMLRegisterMode(benchmark::State& state) {
         state.ResumeTiming();
         registration::ImportXML();
         state.PauseTiming();
-        if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != rows)
+        if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != rows) {
+            // A skipped case ends its iteration: the timer stays paused.
             state.SkipWithError("the import did not build every document");
+            break;
+        }
         database.reset();
         state.ResumeTiming();
     }
@@ -182,8 +185,11 @@ void BM_GenerateXMLDocSATDirect(benchmark::State& state) {
         for (const auto& doc : records)
             benchmark::DoNotOptimize(registration::GenerateXMLDocSAT(*doc, 0, true, false, run));
         state.PauseTiming();
-        if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != kRows)
+        if (rt::CLng(database->db->ExecuteScalar("SELECT COUNT(*) FROM docDocument")) != kRows) {
+            // A skipped case ends its iteration: the timer stays paused.
             state.SkipWithError("not every document was built");
+            break;
+        }
         database.reset();
         state.ResumeTiming();
     }
