@@ -57,30 +57,48 @@ TEST(SuiteProcesses, FirstLaunchesTogetherLeaveOneCompleteDatabase) {
     }
 }
 
-// A creation killed at ever later points leaves either no file or a complete one, never one that
-// later commands cannot open or create again.
+// A creation killed at points spread over its own steps (each statement on the new file, then
+// each stage: completion, checkpoint, publication, the demo's files) leaves either no file or a
+// complete one, never one that later commands cannot open or create again. The kill points come
+// from the creation's count of its steps, not from time, so a slow machine kills at the same
+// points as a fast one.
 TEST(SuiteProcesses, KilledCreationNeverLeavesAHalfMadeDatabase) {
     ScratchFolder work("killed");
-    const fs::path db = work.path / "k.db";
-    bool completed = false;
-    // Small steps through the first 4 s, where a creation does its work; larger ones after, until
-    // one is let finish, however slow the machine (a sanitized build on a busy one takes longer).
-    for (int delayMs = 0; delayMs < 60000 && !completed; delayMs += delayMs < 100 ? 10 : delayMs < 4000 ? 60 : 250) {
-        SuiteProcess creation({"--new-database", db.string(), "--demo"}, work.path / "new");
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        creation.kill();
-        creation.wait();
+    constexpr const char* kKillAt = "DOCUMENTS_TEST_KILL_CREATION_AT=";
+    // A creation that runs to its end tells how many steps it took.
+    const Finished whole = runSuite({"--new-database", (work.path / "whole.db").string(), "--demo"},
+                                    work.path / "whole", {std::string(kKillAt) + "2000000000"});
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    const std::size_t told = whole.err.find("creation steps: ");
+    ASSERT_NE(told, std::string::npos) << whole.err;
+    const long steps = std::stol(whole.err.substr(told + 16));
+    // The six stages after the statements, and hundreds of statements before them.
+    ASSERT_GT(steps, 300) << whole.err;
+
+    // Thirty points spread over the statements, and every step of the stages at the end.
+    std::vector<long> points;
+    constexpr int kSpread = 30;
+    for (int i = 0; i < kSpread; ++i) points.push_back(1 + (steps - 7) * i / kSpread);
+    for (long step = steps - 7; step <= steps; ++step) points.push_back(step);
+    int published = 0;
+    for (std::size_t round = 0; round < points.size(); ++round) {
+        const long at = points[round];
+        SCOPED_TRACE("killed at step " + std::to_string(at) + " of " + std::to_string(steps));
+        const fs::path db = work.path / ("k" + std::to_string(round) + ".db");
+        const Finished killed = runSuite({"--new-database", db.string(), "--demo"}, work.path / "new",
+                                         {std::string(kKillAt) + std::to_string(at)});
+        ASSERT_TRUE(killed.killed) << "the creation ended on its own: " << killed.err;
         if (fs::exists(db)) {
-            completed = true;
-            EXPECT_EQ(sqlValue(db, "SELECT Count(*) FROM engUser WHERE UserID = 1", work.path / "check"), "1")
-                << "after " << delayMs << " ms";
+            ++published;
+            EXPECT_EQ(sqlValue(db, "SELECT Count(*) FROM engUser WHERE UserID = 1", work.path / "check"), "1");
         } else {
             const Finished s = runSuite({"--database", db.string(), "sql", "SELECT 1"}, work.path / "check");
             EXPECT_EQ(s.exitCode, 1);
             EXPECT_NE(s.err.find("No existe la base de datos"), std::string::npos) << s.err;
         }
     }
-    ASSERT_TRUE(completed) << "the creation never finished";
+    // The kill points after publication leave the file in place: the demo's files come after it.
+    EXPECT_GE(published, 3);
     // The leftovers of the killed creations go with the next creation in the folder.
     const fs::path other = work.path / "other.db";
     const Finished made = runSuite({"--new-database", other.string()}, work.path / "other");

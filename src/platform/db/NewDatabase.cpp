@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -70,6 +72,48 @@ void removeAbandoned(const fs::path& file) {
     }
 }
 
+// For the tests of a creation killed part way: when DOCUMENTS_TEST_KILL_CREATION_AT holds a
+// number N, the creation kills itself (SIGKILL, as a crash or `kill -9` would) at its Nth step,
+// a step being each statement run on the new file and each stage after the schema (completion,
+// checkpoint, publication, the demo's files). A creation with fewer steps finishes and tells its
+// count on stderr ("creation steps: T"), so that a test can spread its kill points over them.
+// Read once; without the variable nothing is counted.
+class CreationSteps {
+public:
+    static CreationSteps& instance() {
+        static CreationSteps steps;
+        return steps;
+    }
+    bool on() const { return killAt_ > 0; }
+    void step() {
+        if (!on()) return;
+        if (++count_ == killAt_) ::raise(SIGKILL);
+    }
+    void watch(sqlite3* db) {
+        if (!on()) return;
+        sqlite3_trace_v2(
+            db, SQLITE_TRACE_STMT,
+            [](unsigned, void*, void*, void* text) {
+                // Statements that triggers run are part of the statement that fired them.
+                const char* sql = static_cast<const char*>(text);
+                if (!(sql && std::strncmp(sql, "--", 2) == 0)) instance().step();
+                return 0;
+            },
+            nullptr);
+    }
+    void report() const {
+        if (on()) std::fprintf(stderr, "creation steps: %ld\n", count_);
+    }
+
+private:
+    CreationSteps() {
+        const char* value = std::getenv("DOCUMENTS_TEST_KILL_CREATION_AT");
+        if (value && *value) killAt_ = std::strtol(value, nullptr, 10);
+    }
+    long killAt_ = 0;
+    long count_ = 0;
+};
+
 std::string temporaryName(const fs::path& file) {
     static std::atomic<unsigned> counter{0};
     std::random_device random;
@@ -109,6 +153,7 @@ void build(const std::string& path, bool demo, const std::string& file) {
         std::string message = c.db ? sqlite3_errmsg(c.db) : "sin memoria";
         rt::raise(detail::kDatabaseError, "No se pudo crear " + path + ": " + message);
     }
+    CreationSteps::instance().watch(c.db);
     sqlite3_busy_timeout(c.db, 5000);
     // Nobody else sees the file until it is renamed into place; it is synced to disk once then.
     detail::execScript(c.db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = OFF; PRAGMA foreign_keys = ON",
@@ -149,11 +194,16 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
         rt::raise(detail::kDatabaseError, "El archivo ya existe: " + file);
     removeAbandoned(fs::path(file));
     const std::string temporary = temporaryName(fs::path(file));
+    CreationSteps& steps = CreationSteps::instance();
     try {
         build(temporary, demo, file);
+        steps.step();
         if (complete) complete(temporary);
+        steps.step();
         finish(temporary);
+        steps.step();
         const bool placed = publish(temporary, file);
+        steps.step();
         // The side files of the temporary name: the database is whole in its file. (The documents
         // library may keep a connection of the completing step open; it writes nothing more.)
         removeDatabaseFiles(temporary);
@@ -164,10 +214,13 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
         // The demo's CSD and CFDi files, once the database that names their folders is in place.
         if (demo) {
             placeDemoCsd(temporary + "-CSD", file);
+            steps.step();
             writeDemoCfdiFiles(file);
+            steps.step();
         }
         const fs::path folder = fs::path(file).parent_path();
         syncPath(folder.empty() ? std::string(".") : folder.string(), O_RDONLY | O_DIRECTORY);
+        steps.report();
         return true;
     } catch (...) {
         removeDatabaseFiles(temporary);
