@@ -288,11 +288,14 @@ function(project_whole_archives target)
   endforeach()
 endfunction()
 
-# project_tests(NAME DIR [QT] [COST n] [LABEL label] [DEPS libs...]); a COST above 0 starts the
-# program's shards before the others (for programs whose tests take long, so they do not end the
-# run alone); a LABEL marks every shard (`ctest -L label`).
+# project_tests(NAME DIR [QT] [COST n] [LABEL label] [ALONE filter=seconds...] [DEPS libs...]); a
+# COST above 0 starts the program's shards before the others (for programs whose tests take long,
+# so they do not end the run alone); a LABEL marks every shard (`ctest -L label`). Each ALONE entry
+# (a gtest filter and a time limit) runs as a ctest entry of its own, NAME.FILTER, with that limit,
+# and the shards leave it out: the tests that start `suite` processes, whose time depends on how
+# busy the machine is, neither share a shard's limit nor hold up the other tests.
 function(project_tests name dir)
-  cmake_parse_arguments(ARG "QT" "COST;LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "COST;LABEL" "DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -336,9 +339,34 @@ function(project_tests name dir)
   if(ARG_COST AND shards LESS 4)
     set(shards 4)
   endif()
+  set(environment "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+  set(alone "")
+  foreach(entry IN LISTS ARG_ALONE)
+    if(NOT entry MATCHES "^([^=]+)=([0-9]+)$")
+      message(FATAL_ERROR "project_tests(${name}): ALONE entry '${entry}' is not FILTER=SECONDS")
+    endif()
+    set(filter ${CMAKE_MATCH_1})
+    set(seconds ${CMAKE_MATCH_2})
+    string(REGEX REPLACE "\\.\\*$" "" entry_name "${filter}")
+    string(REPLACE "*" "" entry_name "${entry_name}")
+    add_test(NAME ${name}.${entry_name} COMMAND ${name} --gtest_brief=1 "--gtest_filter=${filter}"
+             WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    # The longest limits start first.
+    set_tests_properties(${name}.${entry_name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT ${seconds}
+                                                          COST ${seconds})
+    if(ARG_LABEL)
+      set_tests_properties(${name}.${entry_name} PROPERTIES LABELS ${ARG_LABEL})
+    endif()
+    list(APPEND alone ${filter})
+  endforeach()
+  set(shard_filter "")
+  if(alone)
+    list(JOIN alone ":" joined)
+    set(shard_filter "--gtest_filter=-${joined}")
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1 ${shard_filter} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name}/${shard} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;DOCUMENTS_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
     if(ARG_COST)
@@ -373,7 +401,8 @@ function(project_suite_script name script)
     add_test(NAME ${test}
              COMMAND ${CMAKE_COMMAND} -DSUITE=$<TARGET_FILE:suite> -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${test} ${server}
                      -P ${CMAKE_CURRENT_SOURCE_DIR}/${script})
-    set_tests_properties(${test} PROPERTIES
+    # A script runs a few dozen short `suite` commands: ten minutes is ample on two busy cores.
+    set_tests_properties(${test} PROPERTIES TIMEOUT 600
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${home}/state;XDG_DATA_HOME=${home}/data;XDG_CONFIG_HOME=${home}/config")
     if(server)
       set_tests_properties(${test} PROPERTIES LABELS postgresql SKIP_REGULAR_EXPRESSION "no PostgreSQL server named")

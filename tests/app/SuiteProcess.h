@@ -77,10 +77,22 @@ public:
 
     void kill() { ::kill(pid_, SIGKILL); }
 
-    Finished wait() {
+    // Waits for the program to end; one that runs past `limit` (ample on a busy, slow machine:
+    // no command of the tests takes a tenth of it there) is killed and fails the test, so that a
+    // hung process ends its test instead of the whole run's time.
+    Finished wait(std::chrono::seconds limit = std::chrono::seconds(240)) {
         Finished f;
         int status = 0;
-        ::waitpid(pid_, &status, 0);
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                ADD_FAILURE() << "suite ran past " << limit.count() << " s and was killed";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         if (WIFEXITED(status)) f.exitCode = WEXITSTATUS(status);
         f.killed = WIFSIGNALED(status);
         f.out = readAll(outFile_);
