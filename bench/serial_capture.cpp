@@ -73,6 +73,10 @@ void BM_StockInRangeThroughTheDialogRules(benchmark::State& state) {
 }
 BENCHMARK(BM_StockInRangeThroughTheDialogRules)->Unit(benchmark::kMillisecond);
 
+// Each of these lookups reads the availability view, about 20 ms a serial: a sample of one serial
+// in 20, spread over the range, gives the same rate in a twentieth of the time.
+constexpr int kRawSample = 20;
+
 void BM_StockInRangeLookupsRawSqlite(benchmark::State& state) {
     bench::ModelDatabase d;
     logistics::clsSerialNumbers list;
@@ -90,7 +94,7 @@ void BM_StockInRangeLookupsRawSqlite(benchmark::State& state) {
         -1, &stock, nullptr);
     for (auto _ : state) {
         std::size_t found = 0;
-        for (int n = 1; n <= kRange; ++n) {
+        for (int n = 1; n <= kRange; n += kRawSample) {
             const std::string s = logistics::SerialCapture::rangeSerial("N", static_cast<unsigned>(n), 5);
             sqlite3_bind_int(line, 1, 10);
             sqlite3_bind_text(line, 2, s.c_str(), -1, SQLITE_TRANSIENT);
@@ -106,7 +110,7 @@ void BM_StockInRangeLookupsRawSqlite(benchmark::State& state) {
     }
     sqlite3_finalize(line);
     sqlite3_finalize(stock);
-    state.SetItemsProcessed(state.iterations() * kRange);
+    state.SetItemsProcessed(state.iterations() * (kRange / kRawSample));
 }
 BENCHMARK(BM_StockInRangeLookupsRawSqlite)->Unit(benchmark::kMillisecond);
 
