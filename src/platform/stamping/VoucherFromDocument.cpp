@@ -1,6 +1,7 @@
 #include "platform/stamping/VoucherFromDocument.h"
 
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <tuple>
 
@@ -27,6 +28,28 @@ std::string voucherDate(const std::string& stored) {
     std::string d = stored.size() >= 19 ? stored.substr(0, 19) : stored.size() == 10 ? stored + " 00:00:00" : stored;
     if (d.size() == 19 && d[10] == ' ') d[10] = 'T';
     return d;
+}
+
+// This moment, local time, as the voucher writes it.
+std::string nowText() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    return buf;
+}
+
+// The time of issue of a document: its date with the time it holds. A date stored without a time
+// takes the time the document was created when that was the same day, or else, dated today, this
+// moment (it is being issued now).
+std::string issueDate(const std::string& dated, const std::string& created) {
+    std::string d = voucherDate(dated);
+    if (d.size() != 19 || d.compare(11, 8, "00:00:00") != 0) return d;
+    const std::string c = voucherDate(created);
+    if (c.size() == 19 && c.compare(0, 10, d, 0, 10) == 0) return c;
+    const std::string now = nowText();
+    return now.compare(0, 10, d, 0, 10) == 0 ? now : d;
 }
 
 struct Party {
@@ -167,7 +190,8 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         auto rs = db.GetRecordset(
             "SELECT d.FolioPrefix, d.Folio, d.DateDocument, d.CurrencyID, d.Rate, d.OwnedBusinessEntityID, "
             "d.BusinessEntityID, d.ReceptorUsoCFDI, c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, c.CFDTipoRelacion, "
-            "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName FROM (docDocument AS d LEFT JOIN docDocumentCFD AS c "
+            "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName, d.CreatedOn FROM (docDocument AS d LEFT JOIN "
+            "docDocumentCFD AS c "
             "ON c.DocumentID = d.DocumentID) LEFT JOIN engPaymentTerm AS t ON t.PaymentTermID = d.PaymentTermID "
             "WHERE d.DocumentID=?",
             {key});
@@ -178,7 +202,7 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         }
         v.serie = trimmed(textOf(rs->value(0)));
         v.folio = trimmed(textOf(rs->value(1)));
-        v.fecha = voucherDate(textOf(rs->value(2)));
+        v.fecha = issueDate(textOf(rs->value(2)), textOf(rs->value(15)));
         currency = engine::toId(rs->value(3));
         v.tipoCambio = toNumber(rs->value(4));
         owned = engine::toId(rs->value(5));
@@ -320,7 +344,8 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
         db.Dispose(rs);
     }
     if (v.folio.empty()) v.folio = std::to_string(FinancialOperationID);
-    v.fecha = v.payment.fechaPago;
+    // The receipt is issued now; the day the money came is FechaPago.
+    v.fecha = nowText();
     v.payment.monedaP = currencyCode(db, currency);
     if (v.payment.monedaP == "MXN" || v.payment.tipoCambioP <= 0) v.payment.tipoCambioP = 1;
     const int n = currencyDecimals(v.payment.monedaP);
