@@ -144,6 +144,36 @@ std::string dateProblem(const CfdiVoucher& v, long long now) {
     return {};
 }
 
+// The voucher's amounts against the stored document's: the CFDi must say what the document says.
+std::string documentProblem(const CfdiVoucher& v) {
+    if (!v.document.known) return {};
+    const int n = v.decimals;
+    const auto differs = [&](double voucher, double document) {
+        return std::fabs(engine::roundValue(voucher, n) - engine::roundValue(document, n)) > 0.5 * std::pow(10.0, -n);
+    };
+    const auto said = [&](const char* what, double voucher, double document, const char* field, const char* why) {
+        return std::string("El ") + what + " del CFDi (" + amountText(voucher, n) + ") no es el del documento (" +
+               amountText(document, n) + ")" + why + " (" + field + ").";
+    };
+    if (differs(v.subTotal, v.document.subTotal))
+        return said("subtotal", v.subTotal, v.document.subTotal, "SubTotal",
+                    ": los importes de los conceptos son la cantidad por el precio unitario");
+    if (differs(v.descuento, v.document.discount))
+        return said("descuento", v.descuento, v.document.discount, "Descuento", "");
+    const double transferred = v.totalTransferred + v.totalLocalTransferred;
+    if (differs(transferred, v.document.tax))
+        return said("total de impuestos trasladados", transferred, v.document.tax, "TotalImpuestosTrasladados",
+                    ": el CFDi suma el impuesto redondeado de cada concepto y el documento calcula sus impuestos "
+                    "de otra forma o con otro tipo de impuesto");
+    const double retained = v.totalRetained + v.totalLocalRetained;
+    if (differs(retained, v.document.retention))
+        return said("total de impuestos retenidos", retained, v.document.retention, "TotalImpuestosRetenidos",
+                    ": el CFDi suma la retención redondeada de cada concepto y el documento calcula sus retenciones "
+                    "de otra forma o con otro tipo de impuesto");
+    if (differs(v.total, v.document.total)) return said("total", v.total, v.document.total, "Total", "");
+    return {};
+}
+
 }  // namespace
 
 bool isRfc(const std::string& text) {
@@ -297,11 +327,12 @@ std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db, long lon
         return "El total de impuestos trasladados no es la suma de los traslados (TotalImpuestosTrasladados).";
     if (!sameAmount(retained, v.totalRetained, n))
         return "El total de impuestos retenidos no es la suma de las retenciones (TotalImpuestosRetenidos).";
-    const double total = v.subTotal - v.descuento + v.totalTransferred - v.totalRetained;
+    const double total = v.subTotal - v.descuento + v.totalTransferred - v.totalRetained + v.totalLocalTransferred -
+                         v.totalLocalRetained;
     if (!sameAmount(total, v.total, n))
         return "El total " + amountText(v.total, n) + " no es el subtotal menos descuentos más impuestos (" +
                amountText(total, n) + ") (Total).";
-    return {};
+    return documentProblem(v);
 }
 
 }  // namespace fiscora

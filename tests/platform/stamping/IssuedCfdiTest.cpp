@@ -148,16 +148,20 @@ TEST_F(IssuedCfdi, TheVerificationTextIsTheSats) {
     EXPECT_EQ(bare.substr(bare.find('?')), "?id=U&re=A&rr=B&tt=0000000000.000000&fe=");
 }
 
-// What the stored rows say beyond price and rate: related CFDi, a line's discount, a retention, a
-// foreign currency; the voucher's sums stay those of its concepts.
+// What the stored rows say beyond price and rate: related CFDi, a line's discount, the withholdings
+// of its tax type (fees: IVA 16 %, IVA withheld 10.6667 %, ISR withheld 10 %), a foreign currency;
+// the voucher's sums stay those of its concepts and equal the document's, worked by hand:
+// line 1 371.00 − 21.00 = 350.00: IVA 56.00, IVA withheld 37.33 (37.33345), ISR withheld 35.00;
+// line 2 195.00: IVA 31.20. Total 566.00 − 21.00 + 87.20 − 72.33 = 559.87.
 TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
     db->ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados='5FB2822E-396D-4725-8521-CDC4BDD20CCF, "
         "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3' WHERE DocumentID=7");
     db->ExecuteNonQuery(
-        "UPDATE docDocumentItem SET DiscountAmount=21, RetentionPerc=0.106667 WHERE DocumentID=7 AND "
-        "LineNumber=1");
-    db->ExecuteNonQuery("UPDATE docDocument SET CurrencyID=1, Rate=17.25 WHERE DocumentID=7");
+        "UPDATE docDocumentItem SET DiscountAmount=21, TaxTypeID=5 WHERE DocumentID=7 AND LineNumber=1");
+    db->ExecuteNonQuery(
+        "UPDATE docDocument SET CurrencyID=1, Rate=17.25, TotalDiscount=21, TotalTax=87.2, TotalRetention=72.33, "
+        "Total=559.87 WHERE DocumentID=7");
     fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
     EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
     const std::string xml = fiscora::voucherXml(v);
@@ -167,14 +171,16 @@ TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
     has("<cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado "
         "UUID=\"5FB2822E-396D-4725-8521-CDC4BDD20CCF\"/>"
         "<cfdi:CfdiRelacionado UUID=\"0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3\"/></cfdi:CfdiRelacionados>");
-    has(" SubTotal=\"566.00\" Descuento=\"21.00\" Moneda=\"USD\" TipoCambio=\"17.25\" Total=\"594.87\"");
+    has(" SubTotal=\"566.00\" Descuento=\"21.00\" Moneda=\"USD\" TipoCambio=\"17.25\" Total=\"559.87\"");
     has("Importe=\"371.00\" Descuento=\"21.00\"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base=\"350.00\" "
         "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"56.00\"/></cfdi:Traslados>"
         "<cfdi:Retenciones><cfdi:Retencion Base=\"350.00\" Impuesto=\"002\" TipoFactor=\"Tasa\" "
-        "TasaOCuota=\"0.106667\" Importe=\"37.33\"/></cfdi:Retenciones></cfdi:Impuestos>");
-    has("<cfdi:Impuestos TotalImpuestosRetenidos=\"37.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
-        "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/></cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado "
-        "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
+        "TasaOCuota=\"0.106667\" Importe=\"37.33\"/><cfdi:Retencion Base=\"350.00\" Impuesto=\"001\" "
+        "TipoFactor=\"Tasa\" TasaOCuota=\"0.100000\" Importe=\"35.00\"/></cfdi:Retenciones></cfdi:Impuestos>");
+    has("<cfdi:Impuestos TotalImpuestosRetenidos=\"72.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
+        "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/><cfdi:Retencion Impuesto=\"001\" Importe=\"35.00\"/>"
+        "</cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado Impuesto=\"002\" TipoFactor=\"Tasa\" "
+        "TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
 }
 
 // A depot with an address of its own issues from its postal code; the payment term names the
@@ -220,6 +226,7 @@ struct CheckCase {
 void addTax(fiscora::CfdiVoucher& v, bool retention, const char* impuesto, const char* factor, double rate) {
     v.concepts[0].taxes.push_back({retention, 371.00, impuesto, factor, rate, 371.00 * rate});
     fiscora::computeVoucherTotals(v);
+    v.document.known = false;  // no longer the document's taxes: only the rate is under test
 }
 
 // Line 1's IVA transfer (16 % of 371.00 = 59.36) at another rate or factor.
@@ -229,6 +236,7 @@ void setIva(fiscora::CfdiVoucher& v, const char* factor, double rate) {
     t.tasaOCuota = rate;
     t.importe = 371.00 * rate;
     fiscora::computeVoucherTotals(v);
+    v.document.known = false;
 }
 
 const CheckCase kChecks[] = {

@@ -152,11 +152,11 @@ protected:
             {rt::Variant(issuedAt), rt::Variant(issuedAt)});
         db->ExecuteNonQuery(
             "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
-            "TaxPerc, Total, ProductKey, Unit, DeletedOn) VALUES "
-            "(7, 1, 1, 'Tornillo 1/4', 2, 185.5, 0.16, 371, 'TOR-01', 'Pieza', Null), "
-            "(7, 2, 2, 'Cemento gris', 3, 65, 0.16, 195, 'CEM-50', 'Kilo', Null), "
-            "(7, 3, 2, 'Línea borrada', 9, 65, 0.16, 585, 'CEM-50', 'Kilo', '2026-12-14 10:30:00'), "
-            "(8, 1, 2, 'Cemento gris', 1, 65, 0.16, 65, 'CEM-50', 'Kilo', Null)");
+            "TaxTypeID, TaxPerc, Total, ProductKey, Unit, DeletedOn) VALUES "
+            "(7, 1, 1, 'Tornillo 1/4', 2, 185.5, 16, 0.16, 371, 'TOR-01', 'Pieza', Null), "
+            "(7, 2, 2, 'Cemento gris', 3, 65, 16, 0.16, 195, 'CEM-50', 'Kilo', Null), "
+            "(7, 3, 2, 'Línea borrada', 9, 65, 16, 0.16, 585, 'CEM-50', 'Kilo', '2026-12-14 10:30:00'), "
+            "(8, 1, 2, 'Cemento gris', 1, 65, 16, 0.16, 65, 'CEM-50', 'Kilo', Null)");
         db->ExecuteNonQuery(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
             "(7, 0, 'G03', 'PUE', '01')");
