@@ -161,6 +161,7 @@ protected:
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
             "(7, 0, 'G03', 'PUE', '01')");
         provider().fault = StandInProvider::Fault::None;
+        provider().expectOriginal("");
         service.respondWith([](const std::string& body) { return Credentials::shared().provider->answer(body); });
     }
 

@@ -202,4 +202,32 @@ TEST_F(VoucherAmounts, AConceptsAmountFollowsTheDocumentsPriceRule) {
     EXPECT_NE(xml.find(" SubTotal=\"99.99\" Moneda=\"MXN\" Total=\"99.99\""), std::string::npos) << xml;
 }
 
+// The provider checks the seal over the original string worked out here by hand from the SAT's
+// rules, not over one our stylesheet makes: invoice 7 with line 1 under fees (IVA 16 %, IVA
+// withheld 10.6667 %, ISR withheld 10 %) and line 2 under IVA 16 % + ISH 3 % (195.00 × 0.03 =
+// 5.85). Total 566.00 + 90.56 − 76.67 + 5.85 = 585.74. The voucher's retentions come with their
+// total, then the transfers with theirs; the local taxes' complement after them.
+TEST_F(VoucherAmounts, TheSealHoldsOverTheSatsOriginalString) {
+    db->ExecuteNonQuery("UPDATE docDocumentItem SET TaxTypeID=5 WHERE DocumentID=7 AND LineNumber=1");
+    db->ExecuteNonQuery("UPDATE docDocumentItem SET TaxTypeID=9 WHERE DocumentID=7 AND LineNumber=2");
+    db->ExecuteNonQuery("UPDATE docDocument SET TotalTax=96.41, TotalRetention=76.67, Total=585.74 WHERE DocumentID=7");
+    const std::string fecha = issuedAt.substr(0, 10) + "T" + issuedAt.substr(11);
+    const std::string expected = "||3.3|F|2|" + fecha +
+                                 "|01|30001000000400002434|566.00|MXN|585.74|I|PUE|64000"
+                                 "|EKU9003173C9|ESCUELA KEMPER URGATE|601"
+                                 "|CNO081215AB1|CONSTRUCCIONES DEL NORTE|G03"
+                                 "|31161500|TOR-01|2|H87|Pieza|Tornillo 1/4|185.50|371.00"
+                                 "|371.00|002|Tasa|0.160000|59.36"
+                                 "|371.00|002|Tasa|0.106667|39.57|371.00|001|Tasa|0.100000|37.10"
+                                 "|30111601|CEM-50|3|KGM|Kilo|Cemento gris|65.00|195.00"
+                                 "|195.00|002|Tasa|0.160000|31.20"
+                                 "|002|39.57|001|37.10|76.67"
+                                 "|002|Tasa|0.160000|90.56|90.56"
+                                 "|1.0|0.00|5.85|ISH|3.00|5.85||";
+    provider().expectOriginal(expected);
+    ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    EXPECT_EQ(cfdText("CFDCadenaOriginal", 7), expected);
+    EXPECT_EQ(service.requests().size(), 1u);
+}
+
 }  // namespace
