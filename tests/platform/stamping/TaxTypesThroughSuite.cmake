@@ -7,6 +7,7 @@
 # string, and the CFDi's SubTotal, taxes and Total are the document's.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/SealSteps.cmake")
 
 get_filename_component(bin "${SUITE}" DIRECTORY)
 set(pac "${bin}/stand_in_pac")
@@ -59,22 +60,7 @@ function(tax_type_case type line1 taxes locals total)
   endif()
 
   # The seal, checked by openssl with the file's certificate over the hand-worked string.
-  xml_value(certificate "${xml}" " Certificado=\"([^\"]+)\"" "certificate")
-  xml_value(seal "${xml}" " Sello=\"([^\"]+)\"" "seal")
-  file(WRITE "${WORK}/cert.b64" "${certificate}")
-  file(WRITE "${WORK}/seal.b64" "${seal}")
-  file(WRITE "${WORK}/original.txt" "${expected}")
-  foreach(step
-          "base64;-d;-A;-in;${WORK}/cert.b64;-out;${WORK}/cert.der"
-          "base64;-d;-A;-in;${WORK}/seal.b64;-out;${WORK}/seal.bin"
-          "x509;-inform;DER;-in;${WORK}/cert.der;-pubkey;-noout;-out;${WORK}/pub.pem"
-          "dgst;-sha256;-verify;${WORK}/pub.pem;-signature;${WORK}/seal.bin;${WORK}/original.txt")
-    execute_process(COMMAND openssl ${step} RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
-    if(NOT rc EQUAL 0)
-      message(FATAL_ERROR "${type}: openssl ${step} failed:\n${said}")
-    endif()
-  endforeach()
-  suite_expect("${said}" "Verified OK" "${type}: openssl did not verify the seal")
+  expect_seal_over("${xml}" "${expected}" "${type}")
 
   # The CFDi's amounts are the document's (local taxes are among the document's taxes).
   xml_value(subTotal "${xml}" " SubTotal=\"([0-9.]+)\"" "SubTotal")
