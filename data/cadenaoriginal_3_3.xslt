@@ -1,8 +1,8 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <!-- The original string of a CFDi 3.3: every node the string takes, in document order, each
      element's attributes in the order its schema declares them (the seal and the certificate
-     left out), and the complements this folder knows. The voucher's taxes give their lines
-     first and their totals after them. The whole string starts with "||" and ends with "||". -->
+     left out), and the complements this folder knows. The voucher's taxes give each group's
+     lines followed by that group's total. The whole string starts with "||" and ends with "||". -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform"
                 xmlns:cfdi="http://www.sat.gob.mx/cfd/3">
   <xsl:include href="cadenaoriginal_campos.xslt"/>
@@ -115,19 +115,20 @@
     <xsl:apply-templates select="./cfdi:InformacionAduanera"/>
   </xsl:template>
 
-  <!-- The voucher's taxes: retentions, transfers, then the two totals. -->
+  <!-- The voucher's taxes, each group followed by its own total: the retentions and
+       TotalImpuestosRetenidos, then the transfers and TotalImpuestosTrasladados. -->
   <xsl:template match="cfdi:Comprobante/cfdi:Impuestos">
     <xsl:for-each select="./cfdi:Retenciones/cfdi:Retencion">
       <xsl:call-template name="Requerido"><xsl:with-param name="valor" select="./@Impuesto"/></xsl:call-template>
       <xsl:call-template name="Requerido"><xsl:with-param name="valor" select="./@Importe"/></xsl:call-template>
     </xsl:for-each>
+    <xsl:call-template name="Opcional"><xsl:with-param name="valor" select="./@TotalImpuestosRetenidos"/></xsl:call-template>
     <xsl:for-each select="./cfdi:Traslados/cfdi:Traslado">
       <xsl:call-template name="Requerido"><xsl:with-param name="valor" select="./@Impuesto"/></xsl:call-template>
       <xsl:call-template name="Requerido"><xsl:with-param name="valor" select="./@TipoFactor"/></xsl:call-template>
       <xsl:call-template name="Requerido"><xsl:with-param name="valor" select="./@TasaOCuota"/></xsl:call-template>
       <xsl:call-template name="Requerido"><xsl:with-param name="valor" select="./@Importe"/></xsl:call-template>
     </xsl:for-each>
-    <xsl:call-template name="Opcional"><xsl:with-param name="valor" select="./@TotalImpuestosRetenidos"/></xsl:call-template>
     <xsl:call-template name="Opcional"><xsl:with-param name="valor" select="./@TotalImpuestosTrasladados"/></xsl:call-template>
   </xsl:template>
 </xsl:stylesheet>

@@ -1,9 +1,12 @@
 #include "cfdi/CfdiReadingRules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 #include "model/EngineAccess.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -30,16 +33,34 @@ std::string prefixed(std::string_view prefix, std::string_view steps) {
 constexpr const char* kPrefixedComplement = "/cfdi:Comprobante/cfdi:Complemento";
 constexpr const char* kPlainComplement = "/Comprobante/Complemento";
 
+// What the file itself holds wrong (a value that does not convert, a number out of range, a node
+// missing) is raised under this source: the reader refuses the file, as with any other file it
+// cannot read, rather than failing.
+constexpr const char* kRefusedFile = "LoadXML.Archivo";
+
 [[noreturn]] void notConvertible(std::string_view text, std::string_view attribute, const char* what) {
     rt::raise(rt::err::TypeMismatch,
-              "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) + " no es " + what);
+              "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) + " no es " + what,
+              kRefusedFile);
+}
+
+[[noreturn]] void outOfRange(std::string_view text, std::string_view attribute) {
+    rt::raise(rt::err::Overflow,
+              "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) + " está fuera de rango",
+              kRefusedFile);
+}
+
+// True for a number written in the C locale's form whose value no double holds ("-1e309").
+bool beyondDouble(std::string_view text) {
+    const std::string s = rt::Trim(text);
+    double ignored = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), ignored);
+    return ec == std::errc::result_out_of_range && end == s.data() + s.size();
 }
 
 double wholeOf(std::string_view text, std::string_view attribute, double low, double high) {
     const double r = std::nearbyint(toNumber(text, attribute));  // half to even
-    if (!(r >= low && r <= high))
-        rt::raise(rt::err::Overflow, "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) +
-                                         " está fuera de rango");
+    if (!(r >= low && r <= high)) outOfRange(text, attribute);
     return r;
 }
 
@@ -88,20 +109,20 @@ std::optional<xml::XmlElement> findNode(const xml::XmlDocument& doc, const Paths
 
 xml::XmlElement requireNode(const xml::XmlDocument& doc, const Paths& paths, std::string_view name) {
     if (auto node = findNode(doc, paths)) return *node;
-    rt::raise(rt::err::ObjectVariableNotSet, "El CFDi no tiene el nodo " + std::string(name));
+    rt::raise(rt::err::ObjectVariableNotSet, "El CFDi no tiene el nodo " + std::string(name), kRefusedFile);
 }
 
 double toNumber(std::string_view text, std::string_view attribute) {
     double out = 0;
+    if (beyondDouble(text)) outOfRange(text, attribute);
     if (rt::Trim(text).empty() || !rt::parseNumber(text, out)) notConvertible(text, attribute, "un número");
+    if (!std::isfinite(out)) outOfRange(text, attribute);
     return out;
 }
 
 float toSingle(std::string_view text, std::string_view attribute) {
     const double d = toNumber(text, attribute);
-    if (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)
-        rt::raise(rt::err::Overflow, "El valor '" + std::string(text) + "' del atributo " + std::string(attribute) +
-                                         " está fuera de rango");
+    if (std::fabs(d) > 3.4028234663852886e38) outOfRange(text, attribute);
     return static_cast<float>(d);
 }
 
@@ -140,6 +161,14 @@ std::string voucherDate(std::string_view text) {
     return clean;
 }
 
-void reportReaderFailure(const std::exception& e) { model::showFailure("LoadXML", e); }
+void reportReaderFailure(const std::exception& e) {
+    const auto* error = dynamic_cast<const rt::Error*>(&e);
+    if (error != nullptr && error->source() == kRefusedFile) {
+        // The file is refused, like any file that cannot be read: said, and the command goes on.
+        ui::MsgBox(error->description(), static_cast<int>(ui::MsgIcon::Critical), "LoadXML");
+        return;
+    }
+    model::showFailure("LoadXML", e);
+}
 
 }  // namespace cfdi::reading

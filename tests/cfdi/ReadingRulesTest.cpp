@@ -4,7 +4,11 @@
 // that run no reader.
 #include <gtest/gtest.h>
 
+#include "cfdi/Cfdi33Fixture.h"
 #include "cfdi/CfdiFixture.h"
+#include "cfdi/CfdiReadingRules.h"
+#include "platform/ui/MessageService.h"
+#include "runtime/Error.h"
 
 using namespace cfdi_fixture;
 
@@ -102,6 +106,36 @@ TEST_F(ReadingRules, AttributeNamesMatchInAnyCaseAndOnlyTheExactVersionRunsARead
         EXPECT_EQ(doc.RFCEmisor, c.read ? "AAA010101AAA" : "") << c.attribute << "=" << c.version;
         EXPECT_EQ(doc.UUID.empty(), !c.read);
     }
+}
+
+// A file whose numbers no double holds, or that does not convert, or lacks a node, is refused like
+// any file that cannot be read: its message is shown and no failure is counted, so the command
+// that read it ends well. A failure that is not the file's still counts.
+TEST_F(ReadingRules, AFileWithOddNumbersIsRefusedNotFailed) {
+    using cfdi_fixture::replaced;
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {R"(SubTotal="1000.00")", R"(SubTotal="-1e309")",
+         "LoadXML: El valor '-1e309' del atributo SubTotal está fuera de rango"},
+        {R"(SubTotal="1000.00")", R"(SubTotal="1e400")",
+         "LoadXML: El valor '1e400' del atributo SubTotal está fuera de rango"},
+        {R"(SubTotal="1000.00")", R"(SubTotal="mil")", "LoadXML: El valor 'mil' del atributo SubTotal no es un número"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        messages.clear();
+        const long before = ui::failuresTold();
+        model::clsDocument doc;
+        EXPECT_FALSE(read(doc, cfdi33::invoice33(cfdi33::kConcept, replaced(cfdi33::kRoot, c.from, c.to))));
+        EXPECT_EQ(shown(), c.message);
+        EXPECT_EQ(ui::failuresTold(), before);
+    }
+    const long before = ui::failuresTold();
+    cfdi::reading::reportReaderFailure(rt::Error(rt::err::Overflow, "Desbordamiento en un cálculo"));
+    EXPECT_EQ(ui::failuresTold(), before + 1);
 }
 
 }  // namespace

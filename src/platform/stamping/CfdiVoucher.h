@@ -19,6 +19,15 @@ struct VoucherTax {
     double importe = 0;
 };
 
+// A local (state) tax of the implocal 1.0 complement: its name, its rate as a percentage and its
+// amount; never part of the voucher's federal taxes.
+struct VoucherLocalTax {
+    bool retention = false;
+    std::string name;  // "ISH", ...
+    double rate = 0;   // percent, 3 for 3 %
+    double importe = 0;
+};
+
 struct VoucherConcept {
     std::int32_t line = 0;  // the line's position, as the user sees it
     std::string claveProdServ;
@@ -31,6 +40,7 @@ struct VoucherConcept {
     double importe = 0;
     double descuento = 0;
     std::vector<VoucherTax> taxes;
+    std::vector<VoucherLocalTax> localTaxes;
 };
 
 struct VoucherRelatedPayment {
@@ -87,6 +97,17 @@ struct CfdiVoucher {
     double totalTransferred = 0;
     double totalRetained = 0;
     bool hasTaxes = false;
+    // The local taxes of the implocal complement, by name and rate, and their totals (in Total).
+    std::vector<VoucherLocalTax> localTransfers;
+    std::vector<VoucherLocalTax> localRetentions;
+    double totalLocalTransferred = 0;
+    double totalLocalRetained = 0;
+
+    // The stored document's own amounts, which the voucher must equal (a document's voucher only).
+    struct DocumentAmounts {
+        bool known = false;
+        double subTotal = 0, discount = 0, tax = 0, retention = 0, total = 0;
+    } document;
 
     std::string addenda;  // XML text placed inside cfdi:Addenda, when any
 

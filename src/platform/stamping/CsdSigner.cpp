@@ -109,6 +109,13 @@ std::string dateText(const ASN1_TIME* t) {
     return buf;
 }
 
+// A certificate time as seconds since the epoch (0 when it cannot be read).
+long long epochOf(const ASN1_TIME* t) {
+    struct tm tm {};
+    if (!ASN1_TIME_to_tm(t, &tm)) return 0;
+    return static_cast<long long>(timegm(&tm));
+}
+
 }  // namespace
 
 std::string toBase64(std::string_view bytes) {
@@ -141,6 +148,8 @@ struct CsdSigner::State {
     KeyPtr key;
     std::string noCertificado;
     std::string certificado;
+    long long validFrom = 0;
+    long long validTo = 0;
 };
 
 CsdSigner::CsdSigner() = default;
@@ -153,6 +162,8 @@ const std::string& CsdSigner::noCertificado() const noexcept {
     static const std::string none;
     return state_ ? state_->noCertificado : none;
 }
+long long CsdSigner::validFrom() const noexcept { return state_ ? state_->validFrom : 0; }
+long long CsdSigner::validTo() const noexcept { return state_ ? state_->validTo : 0; }
 const std::string& CsdSigner::certificado() const noexcept {
     static const std::string none;
     return state_ ? state_->certificado : none;
@@ -204,6 +215,8 @@ std::string CsdSigner::load(const std::string& cerPath, const std::string& keyPa
     auto state = std::make_unique<State>();
     state->noCertificado = serialText(cert.get());
     state->certificado = toBase64(der);
+    state->validFrom = epochOf(X509_get0_notBefore(cert.get()));
+    state->validTo = epochOf(X509_get0_notAfter(cert.get()));
     state->cert = std::move(cert);
     state->key = std::move(key);
     state_ = std::move(state);

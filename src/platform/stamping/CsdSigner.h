@@ -29,6 +29,9 @@ public:
 
     // The certificate number as the SAT writes it (the serial's 20 digits).
     const std::string& noCertificado() const noexcept;
+    // The certificate's validity, in seconds since the epoch (0 when nothing is loaded).
+    long long validFrom() const noexcept;
+    long long validTo() const noexcept;
     // The certificate's DER in base64.
     const std::string& certificado() const noexcept;
     // SHA-256 with RSA over the text, in base64.

@@ -160,6 +160,8 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
         csd.load(companySetting(db, company, "CSDCerFile"), companySetting(db, company, "CSDKeyFile"),
                  companySetting(db, company, "CSDPasswordFile"), v.emisorRfc);
     if (!csdProblem.empty()) return refuse("No se envió el CFDi: " + csdProblem);
+    const std::string dateProblem = voucherCertificateProblem(v, csd.validFrom(), csd.validTo());
+    if (!dateProblem.empty()) return refuse("No se envió el CFDi: " + dateProblem);
     const SealedVoucher sealed = sealVoucher(v, csd);
 
     r.action = "stamp";

@@ -1,8 +1,11 @@
 #include "platform/stamping/VoucherCheck.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <regex>
+#include <vector>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
@@ -30,26 +33,144 @@ bool digits(const std::string& s, std::size_t n) {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
+// The SAT's c_TasaOCuota for the taxes a voucher may carry: for each tax, factor and kind, the fixed
+// values (in millionths, as TasaOCuota is written with six decimals) or the range it admits.
+struct RateRule {
+    const char* impuesto;
+    const char* tipoFactor;
+    bool retention;
+    std::vector<long long> fixed;  // empty: any value from `from` to `to`
+    long long from = 0, to = 0;
+};
+
+const std::vector<long long> kIepsRates = {0,      30000,  60000,  70000,  80000,  90000,  250000,
+                                           265000, 300000, 304000, 500000, 530000, 1600000};
+
+const RateRule kRates[] = {
+    {"002", "Tasa", false, {0, 80000, 160000}}, {"002", "Tasa", true, {}, 0, 160000},
+    {"003", "Tasa", false, kIepsRates},         {"003", "Tasa", true, kIepsRates},
+    {"003", "Cuota", false, {}, 0, 43770000},   {"003", "Cuota", true, {}, 0, 43770000},
+    {"001", "Tasa", true, {}, 0, 350000},
+};
+
+const char* taxName(const std::string& impuesto) {
+    return impuesto == "001" ? "ISR" : impuesto == "002" ? "IVA" : impuesto == "003" ? "IEPS" : "";
+}
+
 std::string taxProblem(const VoucherTax& t, const std::string& where, int n) {
-    const char* kind = t.retention ? "retención" : "traslado";
+    const std::string of = t.retention ? "de la retención" : "del traslado";
+    const std::string ofTax = of + " de " + taxName(t.impuesto) + " (" + t.impuesto + ")";
     if (t.impuesto != "001" && t.impuesto != "002" && t.impuesto != "003")
-        return where + ": el impuesto " + quoted(t.impuesto) + " del " + kind +
-               " no está en el catálogo del SAT (Impuesto).";
+        return where + ": el impuesto " + quoted(t.impuesto) + " " + of + " no está en el catálogo del SAT (Impuesto).";
     if (!t.retention && t.impuesto == "001") return where + ": el ISR no se traslada (Impuesto).";
     if (t.tipoFactor != "Tasa" && t.tipoFactor != "Cuota" && t.tipoFactor != "Exento")
-        return where + ": el tipo de factor " + quoted(t.tipoFactor) + " del " + kind +
+        return where + ": el tipo de factor " + quoted(t.tipoFactor) + " " + of +
                " no está en el catálogo del SAT (TipoFactor).";
     if (t.retention && t.tipoFactor == "Exento") return where + ": una retención no puede ser exenta (TipoFactor).";
-    if (t.base <= 0) return where + ": la base del " + std::string(kind) + " debe ser mayor que cero (Base).";
-    if (t.tipoFactor != "Exento") {
-        if (t.tasaOCuota < 0)
-            return where + ": la tasa o cuota del " + std::string(kind) + " es negativa (TasaOCuota).";
-        // The SAT accepts the tax amount within half a unit of the last decimal of the rate's product.
-        const double expected = t.base * t.tasaOCuota;
-        if (std::fabs(expected - t.importe) > 0.5 * std::pow(10.0, -n) + t.base * 1e-6 + 1e-9)
-            return where + ": el importe del " + std::string(kind) + " " + amountText(t.importe, n) +
-                   " no corresponde a la base por la tasa (" + amountText(expected, n) + ") (Importe).";
+    if (t.base <= 0) return where + ": la base " + of + " debe ser mayor que cero (Base).";
+    if (t.tipoFactor == "Exento") {
+        if (t.tasaOCuota != 0)
+            return where + ": el traslado exento de " + taxName(t.impuesto) + " (" + t.impuesto +
+                   ") no lleva tasa o cuota (TasaOCuota).";
+        if (t.importe != 0)
+            return where + ": el traslado exento de " + taxName(t.impuesto) + " (" + t.impuesto +
+                   ") no lleva importe (Importe).";
+        return {};
     }
+    const RateRule* rule = nullptr;
+    for (const RateRule& r : kRates)
+        if (t.impuesto == r.impuesto && t.tipoFactor == r.tipoFactor && t.retention == r.retention) rule = &r;
+    if (rule == nullptr)
+        return where + ": el tipo de factor " + quoted(t.tipoFactor) + " no es válido para " +
+               (t.retention ? "la retención" : "el traslado") + " de " + taxName(t.impuesto) + " (" + t.impuesto +
+               ") (TipoFactor).";
+    const long long millionths = std::llround(t.tasaOCuota * 1e6);
+    const bool listed = !rule->fixed.empty()
+                            ? std::find(rule->fixed.begin(), rule->fixed.end(), millionths) != rule->fixed.end()
+                            : millionths >= rule->from && millionths <= rule->to;
+    if (!listed)
+        return where + ": la tasa o cuota " + amountText(t.tasaOCuota, 6) + " " + ofTax +
+               " no está en el catálogo c_TasaOCuota del SAT (TasaOCuota).";
+    // The SAT accepts the tax amount within half a unit of the last decimal of the rate's product.
+    const double expected = t.base * t.tasaOCuota;
+    if (std::fabs(expected - t.importe) > 0.5 * std::pow(10.0, -n) + t.base * 1e-6 + 1e-9)
+        return where + ": el importe " + of + " " + amountText(t.importe, n) +
+               " no corresponde a la base por la tasa (" + amountText(expected, n) + ") (Importe).";
+    return {};
+}
+
+// "YYYY-MM-DDThh:mm:ss" read as local time; false when it is not a date and time of that form.
+bool voucherMoment(const std::string& fecha, long long& out) {
+    static const std::regex form("([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})");
+    std::smatch m;
+    if (!std::regex_match(fecha, m, form)) return false;
+    std::tm tm{};
+    tm.tm_year = std::stoi(m[1]) - 1900;
+    tm.tm_mon = std::stoi(m[2]) - 1;
+    tm.tm_mday = std::stoi(m[3]);
+    tm.tm_hour = std::stoi(m[4]);
+    tm.tm_min = std::stoi(m[5]);
+    tm.tm_sec = std::stoi(m[6]);
+    tm.tm_isdst = -1;
+    std::tm asked = tm;
+    const std::time_t t = std::mktime(&tm);
+    // A day or an hour out of range comes back normalised to another one.
+    if (t == static_cast<std::time_t>(-1) || tm.tm_mday != asked.tm_mday || tm.tm_mon != asked.tm_mon ||
+        tm.tm_min != asked.tm_min || tm.tm_sec != asked.tm_sec || asked.tm_hour > 23)
+        return false;
+    out = static_cast<long long>(t);
+    return true;
+}
+
+std::string localText(long long epoch) {
+    const std::time_t t = static_cast<std::time_t>(epoch);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string dateProblem(const CfdiVoucher& v, long long now) {
+    long long at = 0;
+    if (!voucherMoment(v.fecha, at))
+        return "La fecha del comprobante " + quoted(v.fecha) +
+               " no es una fecha con su hora de emisión (AAAA-MM-DDThh:mm:ss) (Fecha).";
+    if (now <= 0) now = static_cast<long long>(std::time(nullptr));
+    if (at > now) return "La fecha del comprobante " + v.fecha + " es posterior al momento de timbrarlo (Fecha).";
+    if (now - at > 72LL * 3600)
+        return "La fecha del comprobante " + v.fecha +
+               " tiene más de 72 horas; el SAT no timbra un comprobante tan antiguo (Fecha).";
+    return {};
+}
+
+// The voucher's amounts against the stored document's: the CFDi must say what the document says.
+std::string documentProblem(const CfdiVoucher& v) {
+    if (!v.document.known) return {};
+    const int n = v.decimals;
+    const auto differs = [&](double voucher, double document) {
+        return std::fabs(engine::roundValue(voucher, n) - engine::roundValue(document, n)) > 0.5 * std::pow(10.0, -n);
+    };
+    const auto said = [&](const char* what, double voucher, double document, const char* field, const char* why) {
+        return std::string("El ") + what + " del CFDi (" + amountText(voucher, n) + ") no es el del documento (" +
+               amountText(document, n) + ")" + why + " (" + field + ").";
+    };
+    if (differs(v.subTotal, v.document.subTotal))
+        return said("subtotal", v.subTotal, v.document.subTotal, "SubTotal",
+                    ": los importes de los conceptos son la cantidad por el precio unitario");
+    if (differs(v.descuento, v.document.discount))
+        return said("descuento", v.descuento, v.document.discount, "Descuento", "");
+    const double transferred = v.totalTransferred + v.totalLocalTransferred;
+    if (differs(transferred, v.document.tax))
+        return said("total de impuestos trasladados", transferred, v.document.tax, "TotalImpuestosTrasladados",
+                    ": el CFDi suma el impuesto redondeado de cada concepto y el documento calcula sus impuestos "
+                    "de otra forma o con otro tipo de impuesto");
+    const double retained = v.totalRetained + v.totalLocalRetained;
+    if (differs(retained, v.document.retention))
+        return said("total de impuestos retenidos", retained, v.document.retention, "TotalImpuestosRetenidos",
+                    ": el CFDi suma la retención redondeada de cada concepto y el documento calcula sus retenciones "
+                    "de otra forma o con otro tipo de impuesto");
+    if (differs(v.total, v.document.total)) return said("total", v.total, v.document.total, "Total", "");
     return {};
 }
 
@@ -61,12 +182,26 @@ bool isRfc(const std::string& text) {
     return std::regex_match(text, pattern);
 }
 
-std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db) {
+std::string voucherCertificateProblem(const CfdiVoucher& v, long long validFrom, long long validTo) {
+    long long at = 0;
+    if (!voucherMoment(v.fecha, at))
+        return "La fecha del comprobante " + quoted(v.fecha) +
+               " no es una fecha con su hora de emisión (AAAA-MM-DDThh:mm:ss) (Fecha).";
+    if (at < validFrom)
+        return "La fecha del comprobante " + v.fecha +
+               " es anterior al inicio de la vigencia del certificado del CSD (" + localText(validFrom) + ") (Fecha).";
+    if (at > validTo)
+        return "La fecha del comprobante " + v.fecha + " es posterior al fin de la vigencia del certificado del CSD (" +
+               localText(validTo) + ") (Fecha).";
+    return {};
+}
+
+std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db, long long now) {
     const int n = v.decimals;
     const bool payment = v.tipoDeComprobante == "P";
     if (v.tipoDeComprobante != "I" && v.tipoDeComprobante != "E" && v.tipoDeComprobante != "T" && !payment)
         return "El tipo de documento no corresponde a un tipo de comprobante del SAT (TipoDeComprobante).";
-    if (v.fecha.size() != 19 || v.fecha[10] != 'T') return "La fecha del documento no es válida (Fecha).";
+    if (std::string problem = dateProblem(v, now); !problem.empty()) return problem;
     if (!isRfc(v.emisorRfc)) return "Emisor: el RFC " + quoted(v.emisorRfc) + " de la empresa no es válido (Rfc).";
     if (!inCatalogue(db, "vwcboAnexo20v33_RegimenFiscal", v.regimenFiscal))
         return "Emisor: el régimen fiscal " + quoted(v.regimenFiscal) +
@@ -192,11 +327,12 @@ std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db) {
         return "El total de impuestos trasladados no es la suma de los traslados (TotalImpuestosTrasladados).";
     if (!sameAmount(retained, v.totalRetained, n))
         return "El total de impuestos retenidos no es la suma de las retenciones (TotalImpuestosRetenidos).";
-    const double total = v.subTotal - v.descuento + v.totalTransferred - v.totalRetained;
+    const double total = v.subTotal - v.descuento + v.totalTransferred - v.totalRetained + v.totalLocalTransferred -
+                         v.totalLocalRetained;
     if (!sameAmount(total, v.total, n))
         return "El total " + amountText(v.total, n) + " no es el subtotal menos descuentos más impuestos (" +
                amountText(total, n) + ") (Total).";
-    return {};
+    return documentProblem(v);
 }
 
 }  // namespace fiscora

@@ -14,8 +14,15 @@ class DataLayer;
 namespace fiscora {
 
 // "" when the voucher may be sent; otherwise one Spanish sentence naming the field (and the line)
-// that is wrong. Catalogue keys are looked up in the SAT catalogues of the database.
-std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db);
+// that is wrong. Catalogue keys are looked up in the SAT catalogues of the database; each tax's
+// TasaOCuota is checked against the SAT's c_TasaOCuota for its Impuesto and TipoFactor (an exempt
+// transfer carries neither rate nor amount). Fecha is the time of issue, at most 72 hours before
+// `now` and not after it (seconds since the epoch; 0: the current time).
+std::string voucherProblem(const CfdiVoucher& v, engine::DataLayer& db, long long now = 0);
+
+// "" when the voucher's Fecha lies inside the CSD's validity (seconds since the epoch, as
+// CsdSigner gives them); otherwise the reason, naming Fecha.
+std::string voucherCertificateProblem(const CfdiVoucher& v, long long validFrom, long long validTo);
 
 // True for an RFC of the SAT's form (12 characters for companies, 13 for persons).
 bool isRfc(const std::string& text);

@@ -1,11 +1,15 @@
 #include "platform/stamping/VoucherFromDocument.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <tuple>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Values.h"
 #include "runtime/Error.h"
 
@@ -27,6 +31,28 @@ std::string voucherDate(const std::string& stored) {
     std::string d = stored.size() >= 19 ? stored.substr(0, 19) : stored.size() == 10 ? stored + " 00:00:00" : stored;
     if (d.size() == 19 && d[10] == ' ') d[10] = 'T';
     return d;
+}
+
+// This moment, local time, as the voucher writes it.
+std::string nowText() {
+    const std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &tm);
+    return buf;
+}
+
+// The time of issue of a document: its date with the time it holds. A date stored without a time
+// takes the time the document was created when that was the same day, or else, dated today, this
+// moment (it is being issued now).
+std::string issueDate(const std::string& dated, const std::string& created) {
+    std::string d = voucherDate(dated);
+    if (d.size() != 19 || d.compare(11, 8, "00:00:00") != 0) return d;
+    const std::string c = voucherDate(created);
+    if (c.size() == 19 && c.compare(0, 10, d, 0, 10) == 0) return c;
+    const std::string now = nowText();
+    return now.compare(0, 10, d, 0, 10) == 0 ? now : d;
 }
 
 struct Party {
@@ -86,6 +112,89 @@ void fillIssuer(engine::DataLayer& db, CfdiVoucher& v, std::int32_t owned) {
 }
 
 double round(double x, int decimals) { return engine::roundValue(x, decimals); }
+
+// One tax of a tax type as the catalogue defines it: the SAT's tax code ("001", "002", "003"; empty
+// for a local tax), its rate in percent or its amount per unit, withheld or transferred, exempt,
+// and whether its amount goes into the IVA's base.
+struct TaxTypeItem {
+    std::string impuesto;
+    std::string name;  // the tax's name, as a local tax is written
+    double percent = 0;
+    double perUnit = 0;
+    bool retention = false;
+    bool exempt = false;
+    bool inIvaBase = false;
+    bool local = false;
+};
+
+std::vector<TaxTypeItem> taxTypeItems(engine::DataLayer& db, std::int32_t taxTypeID) {
+    std::vector<TaxTypeItem> out;
+    if (taxTypeID <= 0) return out;
+    auto rs = db.GetRecordset(
+        "SELECT x.TaxPerc, i.TaxAmount, i.Retention, i.IVASobreIEPS, i.RegionalTaxID, i.TaxName, t.TaxName FROM "
+        "(engTaxTypeItem AS x INNER JOIN engTaxItem AS i ON i.TaxItemID = x.TaxItemID) INNER JOIN engTax AS t ON "
+        "t.TaxID = i.TaxID WHERE x.TaxTypeID=? ORDER BY x.TaxItemID",
+        {rt::Variant(taxTypeID)});
+    engine::requireOpen(db, rs);
+    for (; !rs->eof(); rs->MoveNext()) {
+        TaxTypeItem t;
+        t.percent = std::fabs(toNumber(rs->value(0)));
+        t.perUnit = std::fabs(toNumber(rs->value(1)));
+        t.retention = toNumber(rs->value(2)) != 0;
+        t.inIvaBase = toNumber(rs->value(3)) != 0;
+        t.local = toNumber(rs->value(4)) >= 1;
+        std::string itemName = textOf(rs->value(5));
+        std::transform(itemName.begin(), itemName.end(), itemName.begin(),
+                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        t.exempt = itemName.find("exento") != std::string::npos;
+        t.name = trimmed(textOf(rs->value(6)));
+        if (!t.local) t.impuesto = t.name == "ISR" ? "001" : t.name == "IVA" ? "002" : t.name == "IEPS" ? "003" : "";
+        out.push_back(t);
+    }
+    db.Dispose(rs);
+    return out;
+}
+
+// A concept's taxes from its line's tax type: the IEPS first (over the line's base, or per unit),
+// then the IVA over the base plus the IEPS that goes into it, the withholdings over the base, and
+// the local taxes for the implocal complement. Each amount is rounded to the currency.
+void conceptTaxes(VoucherConcept& c, const std::vector<TaxTypeItem>& items, double units, int n) {
+    const double base = round(c.importe - c.descuento, n);
+    double ivaBase = base;
+    for (const TaxTypeItem& t : items) {
+        if (t.local || t.retention || t.impuesto != "003") continue;
+        VoucherTax x{false, base, "003", "Tasa", t.percent / 100, 0};
+        if (t.exempt) {
+            x.tipoFactor = "Exento";
+            x.tasaOCuota = 0;
+        } else if (t.perUnit != 0 && t.percent == 0) {
+            x.tipoFactor = "Cuota";
+            x.base = round(units, 6);
+            x.tasaOCuota = t.perUnit;
+            x.importe = round(units * t.perUnit, n);
+        } else {
+            x.importe = round(base * x.tasaOCuota, n);
+        }
+        if (t.inIvaBase) ivaBase = round(ivaBase + x.importe, n);
+        c.taxes.push_back(x);
+    }
+    for (const TaxTypeItem& t : items) {
+        if (t.local || t.retention || t.impuesto != "002") continue;
+        if (t.exempt) {
+            c.taxes.push_back({false, base, "002", "Exento", 0, 0});
+        } else {
+            c.taxes.push_back({false, ivaBase, "002", "Tasa", t.percent / 100, round(ivaBase * t.percent / 100, n)});
+        }
+    }
+    for (const TaxTypeItem& t : items) {
+        if (t.local || !t.retention || t.impuesto.empty()) continue;
+        c.taxes.push_back({true, base, t.impuesto, "Tasa", t.percent / 100, round(base * t.percent / 100, n)});
+    }
+    for (const TaxTypeItem& t : items) {
+        if (!t.local) continue;
+        c.localTaxes.push_back({t.retention, t.name, t.percent, round(base * t.percent / 100, n)});
+    }
+}
 
 }  // namespace
 
@@ -153,9 +262,29 @@ void computeVoucherTotals(CfdiVoucher& v) {
     }
     v.totalTransferred = round(v.totalTransferred, n);
     v.totalRetained = round(v.totalRetained, n);
+    // Local taxes by name and rate, each concept's amount rounded before it is added.
+    v.localTransfers.clear();
+    v.localRetentions.clear();
+    v.totalLocalTransferred = 0;
+    v.totalLocalRetained = 0;
+    for (VoucherConcept& c : v.concepts)
+        for (VoucherLocalTax& t : c.localTaxes) {
+            t.importe = round(t.importe, n);
+            auto& into = t.retention ? v.localRetentions : v.localTransfers;
+            auto same = std::find_if(into.begin(), into.end(), [&](const VoucherLocalTax& o) {
+                return o.name == t.name && std::fabs(o.rate - t.rate) < 1e-9;
+            });
+            if (same == into.end()) same = into.insert(into.end(), VoucherLocalTax{t.retention, t.name, t.rate, 0});
+            same->importe = round(same->importe + t.importe, n);
+            (t.retention ? v.totalLocalRetained : v.totalLocalTransferred) += t.importe;
+        }
+    v.totalLocalTransferred = round(v.totalLocalTransferred, n);
+    v.totalLocalRetained = round(v.totalLocalRetained, n);
     v.subTotal = round(subTotal, n);
     v.descuento = round(discount, n);
-    v.total = round(v.subTotal - v.descuento + v.totalTransferred - v.totalRetained, n);
+    v.total = round(v.subTotal - v.descuento + v.totalTransferred - v.totalRetained + v.totalLocalTransferred -
+                        v.totalLocalRetained,
+                    n);
 }
 
 CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, const std::string& letter) {
@@ -167,7 +296,9 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         auto rs = db.GetRecordset(
             "SELECT d.FolioPrefix, d.Folio, d.DateDocument, d.CurrencyID, d.Rate, d.OwnedBusinessEntityID, "
             "d.BusinessEntityID, d.ReceptorUsoCFDI, c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, c.CFDTipoRelacion, "
-            "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName FROM (docDocument AS d LEFT JOIN docDocumentCFD AS c "
+            "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName, d.CreatedOn, d.SubTotal, d.TotalDiscount, "
+            "d.TotalTax, d.TotalRetention, d.Total FROM (docDocument AS d LEFT JOIN "
+            "docDocumentCFD AS c "
             "ON c.DocumentID = d.DocumentID) LEFT JOIN engPaymentTerm AS t ON t.PaymentTermID = d.PaymentTermID "
             "WHERE d.DocumentID=?",
             {key});
@@ -178,7 +309,7 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         }
         v.serie = trimmed(textOf(rs->value(0)));
         v.folio = trimmed(textOf(rs->value(1)));
-        v.fecha = voucherDate(textOf(rs->value(2)));
+        v.fecha = issueDate(textOf(rs->value(2)), textOf(rs->value(15)));
         currency = engine::toId(rs->value(3));
         v.tipoCambio = toNumber(rs->value(4));
         owned = engine::toId(rs->value(5));
@@ -191,6 +322,12 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         const std::string related = textOf(rs->value(12));
         depot = engine::toId(rs->value(13));
         v.condicionesDePago = trimmed(textOf(rs->value(14)));
+        v.document.known = true;
+        v.document.subTotal = toNumber(rs->value(16));
+        v.document.discount = toNumber(rs->value(17));
+        v.document.tax = toNumber(rs->value(18));
+        v.document.retention = toNumber(rs->value(19));
+        v.document.total = toNumber(rs->value(20));
         std::string uuid;
         for (char ch : related + ",") {
             if (ch == ',' || ch == ';' || ch == '|' || ch == ' ') {
@@ -244,9 +381,17 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         db.Dispose(rs);
     }
 
+    // Unit prices of a sales document have the installation's decimals; a concept's Importe is
+    // the quantity times that price, as the document computed the line.
+    const std::string priceSetting = trimmed(engine::GetDefaultValue(db, "DocSalesUnitPriceDecimals"));
+    int priceDecimals = priceSetting.empty() ? 6 : static_cast<int>(toNumber(rt::Variant(priceSetting)));
+    if (priceDecimals < 0) priceDecimals = 6;
+    if (priceDecimals > 6) priceDecimals = 6;
+
+    std::map<std::int32_t, std::vector<TaxTypeItem>> taxTypes;
     auto rs = db.GetRecordset(
         "SELECT i.DocumentItemID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey, i.Unit, "
-        "i.DiscountAmount, i.DiscountPerc, i.TaxPerc, i.IEPSPerc, i.RetentionPerc, p.ClaveProdServ, p.ClaveUnidad, "
+        "i.DiscountAmount, i.DiscountPerc, i.TaxTypeID, i.CoefUnit, p.ClaveProdServ, p.ClaveUnidad, "
         "p.ProductKey FROM docDocumentItem AS i LEFT JOIN orgProduct AS p ON p.ProductID = i.ProductID "
         "WHERE i.DocumentID=? AND i.DeletedOn Is Null ORDER BY i.LineNumber, i.DocumentItemID",
         {key});
@@ -255,27 +400,27 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     for (; !rs->eof(); rs->MoveNext()) {
         VoucherConcept c;
         c.line = ++position;
-        c.cantidad = toNumber(rs->value(2));
-        c.valorUnitario = toNumber(rs->value(3));
+        c.cantidad = round(toNumber(rs->value(2)), 6);
+        c.valorUnitario = round(toNumber(rs->value(3)), priceDecimals);
         c.descripcion = trimmed(textOf(rs->value(4)));
         c.noIdentificacion = trimmed(textOf(rs->value(5)));
-        if (c.noIdentificacion.empty()) c.noIdentificacion = trimmed(textOf(rs->value(14)));
+        if (c.noIdentificacion.empty()) c.noIdentificacion = trimmed(textOf(rs->value(13)));
         c.unidad = trimmed(textOf(rs->value(6)));
-        c.claveProdServ = trimmed(textOf(rs->value(12)));
-        c.claveUnidad = trimmed(textOf(rs->value(13)));
+        c.claveProdServ = trimmed(textOf(rs->value(11)));
+        c.claveUnidad = trimmed(textOf(rs->value(12)));
         c.importe = round(c.cantidad * c.valorUnitario, v.decimals);
         c.descuento = toNumber(rs->value(7));
         if (c.descuento == 0 && toNumber(rs->value(8)) != 0) c.descuento = c.importe * toNumber(rs->value(8));
         c.descuento = round(c.descuento, v.decimals);
-        const double base = c.importe - c.descuento;
         const auto found = details.find(engine::toId(rs->value(0)));
         if (found != details.end()) {
             c.taxes = found->second;
         } else {
-            const double iva = toNumber(rs->value(9)), ieps = toNumber(rs->value(10)), ret = toNumber(rs->value(11));
-            if (ieps != 0) c.taxes.push_back({false, base, "003", "Tasa", std::fabs(ieps), base * std::fabs(ieps)});
-            c.taxes.push_back({false, base, "002", "Tasa", std::fabs(iva), base * std::fabs(iva)});
-            if (ret != 0) c.taxes.push_back({true, base, "002", "Tasa", std::fabs(ret), base * std::fabs(ret)});
+            const std::int32_t taxType = engine::toId(rs->value(9));
+            auto type = taxTypes.find(taxType);
+            if (type == taxTypes.end()) type = taxTypes.emplace(taxType, taxTypeItems(db, taxType)).first;
+            double units = c.cantidad * (toNumber(rs->value(10)) != 0 ? toNumber(rs->value(10)) : 1.0);
+            conceptTaxes(c, type->second, units, v.decimals);
         }
         v.concepts.push_back(std::move(c));
     }
@@ -320,7 +465,8 @@ CfdiVoucher voucherFromPayment(engine::DataLayer& db, std::int32_t FinancialOper
         db.Dispose(rs);
     }
     if (v.folio.empty()) v.folio = std::to_string(FinancialOperationID);
-    v.fecha = v.payment.fechaPago;
+    // The receipt is issued now; the day the money came is FechaPago.
+    v.fecha = nowText();
     v.payment.monedaP = currencyCode(db, currency);
     if (v.payment.monedaP == "MXN" || v.payment.tipoCambioP <= 0) v.payment.tipoCambioP = 1;
     const int n = currencyDecimals(v.payment.monedaP);

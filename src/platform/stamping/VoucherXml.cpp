@@ -114,6 +114,11 @@ std::string voucherXml(const CfdiVoucher& v) {
         w.attr("xmlns:pago10", "http://www.sat.gob.mx/Pagos");
         schemas += " http://www.sat.gob.mx/Pagos http://www.sat.gob.mx/sitio_internet/cfd/Pagos/Pagos10.xsd";
     }
+    const bool local = !v.localTransfers.empty() || !v.localRetentions.empty();
+    if (local) {
+        w.attr("xmlns:implocal", "http://www.sat.gob.mx/implocal");
+        schemas += " http://www.sat.gob.mx/implocal http://www.sat.gob.mx/sitio_internet/cfd/implocal/implocal.xsd";
+    }
     w.attr("xsi:schemaLocation", schemas);
     w.attr("Version", "3.3");
     w.optional("Serie", v.serie);
@@ -225,6 +230,24 @@ std::string voucherXml(const CfdiVoucher& v) {
         w.close("cfdi:Impuestos");
     }
 
+    if (local) {
+        // Local taxes 1.0: the totals, each local withholding, then each local transfer.
+        w.open("cfdi:Complemento");
+        w.open("implocal:ImpuestosLocales");
+        w.attr("version", "1.0");
+        w.attr("TotaldeRetenciones", amountText(v.totalLocalRetained, n));
+        w.attr("TotaldeTraslados", amountText(v.totalLocalTransferred, n));
+        for (int pass = 0; pass < 2; ++pass)
+            for (const VoucherLocalTax& t : pass == 0 ? v.localRetentions : v.localTransfers) {
+                w.open(pass == 0 ? "implocal:RetencionesLocales" : "implocal:TrasladosLocales");
+                w.attr(pass == 0 ? "ImpLocRetenido" : "ImpLocTrasladado", t.name);
+                w.attr(pass == 0 ? "TasadeRetencion" : "TasadeTraslado", amountText(t.rate, 2));
+                w.attr("Importe", amountText(t.importe, n));
+                w.close(pass == 0 ? "implocal:RetencionesLocales" : "implocal:TrasladosLocales");
+            }
+        w.close("implocal:ImpuestosLocales");
+        w.close("cfdi:Complemento");
+    }
     if (v.isPayment) {
         const VoucherPayment& p = v.payment;
         const int pn = p.monedaP == "XXX" ? 0 : 2;

@@ -82,7 +82,7 @@ TEST_F(IssuedCfdi, AnInvoiceIsStampedAsTheCfdiOfItsStoredRows) {
 
     // Header, parties and amounts are the document's.
     EXPECT_EQ(attribute(*root, "Serie") + attribute(*root, "Folio"), "F2");
-    EXPECT_EQ(attribute(*root, "Fecha"), "2026-12-14T10:00:00");
+    EXPECT_EQ(attribute(*root, "Fecha"), issuedAt.substr(0, 10) + "T" + issuedAt.substr(11));
     EXPECT_EQ(attribute(*root, "FormaPago") + attribute(*root, "MetodoPago"), "01PUE");
     EXPECT_EQ(attribute(*root, "Moneda"), "MXN");
     EXPECT_EQ(attribute(*root, "LugarExpedicion"), "64000");
@@ -148,16 +148,20 @@ TEST_F(IssuedCfdi, TheVerificationTextIsTheSats) {
     EXPECT_EQ(bare.substr(bare.find('?')), "?id=U&re=A&rr=B&tt=0000000000.000000&fe=");
 }
 
-// What the stored rows say beyond price and rate: related CFDi, a line's discount, a retention, a
-// foreign currency; the voucher's sums stay those of its concepts.
+// What the stored rows say beyond price and rate: related CFDi, a line's discount, the withholdings
+// of its tax type (fees: IVA 16 %, IVA withheld 10.6667 %, ISR withheld 10 %), a foreign currency;
+// the voucher's sums stay those of its concepts and equal the document's, worked by hand:
+// line 1 371.00 − 21.00 = 350.00: IVA 56.00, IVA withheld 37.33 (37.33345), ISR withheld 35.00;
+// line 2 195.00: IVA 31.20. Total 566.00 − 21.00 + 87.20 − 72.33 = 559.87.
 TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
     db->ExecuteNonQuery(
         "UPDATE docDocumentCFD SET CFDTipoRelacion='04', CFDUUIDRelacionados='5FB2822E-396D-4725-8521-CDC4BDD20CCF, "
         "0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3' WHERE DocumentID=7");
     db->ExecuteNonQuery(
-        "UPDATE docDocumentItem SET DiscountAmount=21, RetentionPerc=0.106667 WHERE DocumentID=7 AND "
-        "LineNumber=1");
-    db->ExecuteNonQuery("UPDATE docDocument SET CurrencyID=1, Rate=17.25 WHERE DocumentID=7");
+        "UPDATE docDocumentItem SET DiscountAmount=21, TaxTypeID=5 WHERE DocumentID=7 AND LineNumber=1");
+    db->ExecuteNonQuery(
+        "UPDATE docDocument SET CurrencyID=1, Rate=17.25, TotalDiscount=21, TotalTax=87.2, TotalRetention=72.33, "
+        "Total=559.87 WHERE DocumentID=7");
     fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
     EXPECT_EQ(fiscora::voucherProblem(v, *db), "");
     const std::string xml = fiscora::voucherXml(v);
@@ -167,14 +171,16 @@ TEST_F(IssuedCfdi, TheVoucherCarriesRelationsDiscountsRetentionsAndCurrency) {
     has("<cfdi:CfdiRelacionados TipoRelacion=\"04\"><cfdi:CfdiRelacionado "
         "UUID=\"5FB2822E-396D-4725-8521-CDC4BDD20CCF\"/>"
         "<cfdi:CfdiRelacionado UUID=\"0A1B2C3D-4E5F-4A6B-9C7D-8E9FA0B1C2D3\"/></cfdi:CfdiRelacionados>");
-    has(" SubTotal=\"566.00\" Descuento=\"21.00\" Moneda=\"USD\" TipoCambio=\"17.25\" Total=\"594.87\"");
+    has(" SubTotal=\"566.00\" Descuento=\"21.00\" Moneda=\"USD\" TipoCambio=\"17.25\" Total=\"559.87\"");
     has("Importe=\"371.00\" Descuento=\"21.00\"><cfdi:Impuestos><cfdi:Traslados><cfdi:Traslado Base=\"350.00\" "
         "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"56.00\"/></cfdi:Traslados>"
         "<cfdi:Retenciones><cfdi:Retencion Base=\"350.00\" Impuesto=\"002\" TipoFactor=\"Tasa\" "
-        "TasaOCuota=\"0.106667\" Importe=\"37.33\"/></cfdi:Retenciones></cfdi:Impuestos>");
-    has("<cfdi:Impuestos TotalImpuestosRetenidos=\"37.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
-        "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/></cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado "
-        "Impuesto=\"002\" TipoFactor=\"Tasa\" TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
+        "TasaOCuota=\"0.106667\" Importe=\"37.33\"/><cfdi:Retencion Base=\"350.00\" Impuesto=\"001\" "
+        "TipoFactor=\"Tasa\" TasaOCuota=\"0.100000\" Importe=\"35.00\"/></cfdi:Retenciones></cfdi:Impuestos>");
+    has("<cfdi:Impuestos TotalImpuestosRetenidos=\"72.33\" TotalImpuestosTrasladados=\"87.20\"><cfdi:Retenciones>"
+        "<cfdi:Retencion Impuesto=\"002\" Importe=\"37.33\"/><cfdi:Retencion Impuesto=\"001\" Importe=\"35.00\"/>"
+        "</cfdi:Retenciones><cfdi:Traslados><cfdi:Traslado Impuesto=\"002\" TipoFactor=\"Tasa\" "
+        "TasaOCuota=\"0.160000\" Importe=\"87.20\"/></cfdi:Traslados>");
 }
 
 // A depot with an address of its own issues from its postal code; the payment term names the
@@ -215,6 +221,24 @@ struct CheckCase {
     const char* reason;
 };
 
+// Line 1 of invoice 7 (2 × 185.50 = 371.00) given one more tax at `rate`, its amount the base times
+// the rate, and the voucher's sums made again so that only the rate can be wrong.
+void addTax(fiscora::CfdiVoucher& v, bool retention, const char* impuesto, const char* factor, double rate) {
+    v.concepts[0].taxes.push_back({retention, 371.00, impuesto, factor, rate, 371.00 * rate});
+    fiscora::computeVoucherTotals(v);
+    v.document.known = false;  // no longer the document's taxes: only the rate is under test
+}
+
+// Line 1's IVA transfer (16 % of 371.00 = 59.36) at another rate or factor.
+void setIva(fiscora::CfdiVoucher& v, const char* factor, double rate) {
+    fiscora::VoucherTax& t = v.concepts[0].taxes[0];
+    t.tipoFactor = factor;
+    t.tasaOCuota = rate;
+    t.importe = 371.00 * rate;
+    fiscora::computeVoucherTotals(v);
+    v.document.known = false;
+}
+
 const CheckCase kChecks[] = {
     {"line without ClaveProdServ", [](fiscora::CfdiVoucher& v) { v.concepts[1].claveProdServ.clear(); },
      "Concepto 2: falta la clave de producto o servicio del SAT (ClaveProdServ)."},
@@ -244,6 +268,44 @@ const CheckCase kChecks[] = {
      "El folio fiscal relacionado '5FB2822E-396D-4725-8521' no es un UUID válido (CfdiRelacionado)."},
     {"total off the sums", [](fiscora::CfdiVoucher& v) { v.total += 1; },
      "El total 657.56 no es el subtotal menos descuentos más impuestos (656.56) (Total)."},
+    // c_TasaOCuota: the values each tax and factor admits, transferred or withheld.
+    {"IVA at 0.24", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0.24); },
+     "Concepto 1: la tasa o cuota 0.240000 del traslado de IVA (002) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
+    {"IVA at 0.19", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0.19); },
+     "Concepto 1: la tasa o cuota 0.190000 del traslado de IVA (002) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
+    {"IVA at 0.08 of the border", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0.08); }, ""},
+    {"IVA at 0", [](fiscora::CfdiVoucher& v) { setIva(v, "Tasa", 0); }, ""},
+    {"IVA as a cuota", [](fiscora::CfdiVoucher& v) { setIva(v, "Cuota", 0.16); },
+     "Concepto 1: el tipo de factor 'Cuota' no es válido para el traslado de IVA (002) (TipoFactor)."},
+    {"IEPS at 0.425", [](fiscora::CfdiVoucher& v) { addTax(v, false, "003", "Tasa", 0.425); },
+     "Concepto 1: la tasa o cuota 0.425000 del traslado de IEPS (003) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
+    {"IEPS at 0.265", [](fiscora::CfdiVoucher& v) { addTax(v, false, "003", "Tasa", 0.265); }, ""},
+    {"IEPS withheld at 0.08", [](fiscora::CfdiVoucher& v) { addTax(v, true, "003", "Tasa", 0.08); }, ""},
+    {"IEPS as a cuota of 43.77", [](fiscora::CfdiVoucher& v) { addTax(v, false, "003", "Cuota", 43.77); }, ""},
+    {"IEPS as a cuota of 43.78", [](fiscora::CfdiVoucher& v) { addTax(v, false, "003", "Cuota", 43.78); },
+     "Concepto 1: la tasa o cuota 43.780000 del traslado de IEPS (003) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
+    {"IVA withheld at 0.106667", [](fiscora::CfdiVoucher& v) { addTax(v, true, "002", "Tasa", 0.106667); }, ""},
+    {"IVA withheld at 0.17", [](fiscora::CfdiVoucher& v) { addTax(v, true, "002", "Tasa", 0.17); },
+     "Concepto 1: la tasa o cuota 0.170000 de la retención de IVA (002) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
+    {"ISR withheld at 0.10", [](fiscora::CfdiVoucher& v) { addTax(v, true, "001", "Tasa", 0.10); }, ""},
+    {"ISR withheld at 0.36", [](fiscora::CfdiVoucher& v) { addTax(v, true, "001", "Tasa", 0.36); },
+     "Concepto 1: la tasa o cuota 0.360000 de la retención de ISR (001) no está en el catálogo c_TasaOCuota del SAT "
+     "(TasaOCuota)."},
+    {"exempt line with a rate", [](fiscora::CfdiVoucher& v) { v.concepts[0].taxes[0].tipoFactor = "Exento"; },
+     "Concepto 1: el traslado exento de IVA (002) no lleva tasa o cuota (TasaOCuota)."},
+    {"exempt line with an amount",
+     [](fiscora::CfdiVoucher& v) {
+         v.concepts[0].taxes[0].tipoFactor = "Exento";
+         v.concepts[0].taxes[0].tasaOCuota = 0;
+     },
+     "Concepto 1: el traslado exento de IVA (002) no lleva importe (Importe)."},
+    {"exempt withholding", [](fiscora::CfdiVoucher& v) { addTax(v, true, "002", "Exento", 0); },
+     "Concepto 1: una retención no puede ser exenta (TipoFactor)."},
 };
 
 class VoucherChecks : public StampableCompany, public ::testing::WithParamInterface<CheckCase> {};
@@ -260,6 +322,119 @@ INSTANTIATE_TEST_SUITE_P(Stamping, VoucherChecks, ::testing::ValuesIn(kChecks), 
     for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// Seconds since the epoch of a local "YYYY-MM-DDThh:mm:ss".
+long long localMoment(const std::string& text) {
+    std::tm tm{};
+    EXPECT_TRUE(strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &tm)) << text;
+    tm.tm_isdst = -1;
+    return static_cast<long long>(std::mktime(&tm));
+}
+
+// Fecha is the time of issue: written with its time, at most 72 hours before the stamping, never
+// after it.
+TEST_F(IssuedCfdi, TheVoucherDateIsATimeOfIssueWithinTheSatsSeventyTwoHours) {
+    const char* const stamping = "2026-12-15T09:00:00";
+    const struct {
+        const char* fecha;
+        const char* reason;
+    } cases[] = {
+        {"2026-12-15T08:59:59", ""},
+        {"2026-12-12T09:00:00", ""},
+        {"2026-12-12T08:59:59",
+         "La fecha del comprobante 2026-12-12T08:59:59 tiene más de 72 horas; el SAT no timbra un comprobante tan "
+         "antiguo (Fecha)."},
+        {"2026-12-10T09:00:00",
+         "La fecha del comprobante 2026-12-10T09:00:00 tiene más de 72 horas; el SAT no timbra un comprobante tan "
+         "antiguo (Fecha)."},
+        {"2026-12-15T09:00:01",
+         "La fecha del comprobante 2026-12-15T09:00:01 es posterior al momento de timbrarlo (Fecha)."},
+        {"2026-12-15",
+         "La fecha del comprobante '2026-12-15' no es una fecha con su hora de emisión (AAAA-MM-DDThh:mm:ss) (Fecha)."},
+        {"2026-11-31T10:00:00",
+         "La fecha del comprobante '2026-11-31T10:00:00' no es una fecha con su hora de emisión (AAAA-MM-DDThh:mm:ss) "
+         "(Fecha)."},
+        {"2026-12-14T24:00:00",
+         "La fecha del comprobante '2026-12-14T24:00:00' no es una fecha con su hora de emisión (AAAA-MM-DDThh:mm:ss) "
+         "(Fecha)."},
+    };
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    for (const auto& c : cases) {
+        v.fecha = c.fecha;
+        EXPECT_EQ(fiscora::voucherProblem(v, *db, localMoment(stamping)), c.reason) << c.fecha;
+    }
+}
+
+// Fecha carries the document's time of issue: the time stored with its date; a date stored without
+// one takes the creation's time of that day, or, dated today, the moment it is stamped.
+TEST_F(IssuedCfdi, TheVoucherDateCarriesTheDocumentsTimeOfIssue) {
+    const auto fecha = [&](const std::string& dated, const std::string& created) {
+        db->ExecuteNonQuery("UPDATE docDocument SET DateDocument=?, CreatedOn=? WHERE DocumentID=7",
+                            {rt::Variant(dated), rt::Variant(created)});
+        return fiscora::voucherFromDocument(*db, 7, "I").fecha;
+    };
+    EXPECT_EQ(fecha("2026-12-14 16:25:07", "2026-12-10 08:00:00"), "2026-12-14T16:25:07");
+    EXPECT_EQ(fecha("2026-12-14 00:00:00", "2026-12-14 11:42:30"), "2026-12-14T11:42:30");
+    EXPECT_EQ(fecha("2026-12-14", "2026-12-14 11:42:30"), "2026-12-14T11:42:30");
+    EXPECT_EQ(fecha("2026-12-14 00:00:00", "2026-12-13 11:42:30"), "2026-12-14T00:00:00");
+    const std::string before = localTime(std::time(nullptr));
+    const std::string today = fecha(before.substr(0, 10) + " 00:00:00", "2026-01-01 09:00:00");
+    const std::string after = localTime(std::time(nullptr));
+    const auto stored = [](std::string f) { return f.replace(10, 1, " "); };
+    EXPECT_GE(stored(today), before);
+    EXPECT_LE(stored(today), after);
+}
+
+// The CSD must be valid at the voucher's Fecha, not only today.
+TEST_F(IssuedCfdi, TheVoucherDateMustLieInsideTheCertificatesValidity) {
+    fiscora::CfdiVoucher v = fiscora::voucherFromDocument(*db, 7, "I");
+    const long long from = localMoment("2026-12-14T10:00:00"), to = localMoment("2030-12-14T10:00:00");
+    const struct {
+        const char* fecha;
+        const char* reason;
+    } cases[] = {
+        {"2026-12-14T10:00:00", ""},
+        {"2030-12-14T10:00:00", ""},
+        {"2026-12-14T09:59:59",
+         "La fecha del comprobante 2026-12-14T09:59:59 es anterior al inicio de la vigencia del certificado del CSD "
+         "(2026-12-14 10:00:00) (Fecha)."},
+        {"2030-12-14T10:00:01",
+         "La fecha del comprobante 2030-12-14T10:00:01 es posterior al fin de la vigencia del certificado del CSD "
+         "(2030-12-14 10:00:00) (Fecha)."},
+    };
+    for (const auto& c : cases) {
+        v.fecha = c.fecha;
+        EXPECT_EQ(fiscora::voucherCertificateProblem(v, from, to), c.reason) << c.fecha;
+    }
+}
+
+// An invoice dated five days ago, or before the CSD's validity began (yesterday), is refused by the
+// library before anything is sent.
+TEST_F(IssuedCfdi, AnInvoiceTooOldOrOlderThanItsCertificateIsNotSent) {
+    const struct {
+        long long age;  // seconds before now
+        const char* reason;
+    } cases[] = {
+        {5 * 86400, "tiene más de 72 horas; el SAT no timbra un comprobante tan antiguo (Fecha)."},
+        {86400 + 7200, "es anterior al inicio de la vigencia del certificado del CSD ("},
+    };
+    for (const auto& c : cases) {
+        const std::string dated = localTime(std::time(nullptr) - c.age);
+        SCOPED_TRACE(dated);
+        db->ExecuteNonQuery("UPDATE docDocument SET DateDocument=? WHERE DocumentID=7", {rt::Variant(dated)});
+        EXPECT_FALSE(timbrar("7"));
+        const std::string reason = cfdText("CFDStatusError", 7);
+        EXPECT_EQ(reason.rfind("No se envió el CFDi: La fecha del comprobante " + dated.substr(0, 10) + "T" +
+                                   dated.substr(11) + " ",
+                               0),
+                  0u)
+            << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+    }
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_EQ(issuedFiles(), 0);
+}
 
 // What the stored rows can break is refused by the library before anything is sent.
 TEST_F(IssuedCfdi, ARefusedVoucherIsNotSentAndLeavesOnlyTheReason) {

@@ -5,6 +5,7 @@
 # register lists it as issued and its printed page shows the stamp and the SAT keys.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/SealSteps.cmake")
 
 suite_new_demo_database()
 get_filename_component(bin "${SUITE}" DIRECTORY)
@@ -17,9 +18,27 @@ if(NOT mode STREQUAL "600")
   message(FATAL_ERROR "the demo's CSD password file is not private (${mode}): ${passwordFile}")
 endif()
 
+# F 2 is dated three days ago, before the demo's CSD began (yesterday) and, past ten in the
+# morning, more than 72 hours ago: refused before sending, the reason naming the voucher's date.
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --
           "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+          "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
+message(STATUS "stamping the old invoice printed:\n${out}${err}")
+if("${out}" MATCHES "request: stamp")
+  message(FATAL_ERROR "an invoice dated before its certificate was sent")
+endif()
+suite_sql_expect("SELECT CFDStatusID & '|' & CFDStatusError FROM docDocumentCFD WHERE DocumentID=7"
+                 "\n0\\|No se envió el CFDi: La fecha del comprobante [0-9T:-]+ (es anterior al inicio de la vigencia del certificado del CSD|tiene más de 72 horas)[^\n]*\\(Fecha\\)\\.\n"
+                 "the invoice dated before its certificate was not refused for its date")
+
+# Dated today in its window and saved, it is issued now and stamped.
+string(TIMESTAMP today "%Y-%m-%d")
+suite_exec("dating the invoice today" --module 21 --open 7 --set "ucGeneral.dtpDateDocument=${today}" Save)
+execute_process(
+  COMMAND "${pac}" "${WORK}/sat" --
+          "${SUITE}" --database "${db}" sql "UPDATE engParameter SET [Value]='{url}' WHERE [Key]='CFDI_PAC_URL'" --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 message(STATUS "stamping printed:\n${out}${err}")
@@ -55,26 +74,7 @@ suite_sql_value(stored "SELECT CFDCadenaOriginal FROM docDocumentCFD WHERE Docum
 if(NOT stored STREQUAL original)
   message(FATAL_ERROR "the stored original string is not the file's:\n${stored}\n${original}")
 endif()
-if(NOT xml MATCHES " Certificado=\"([^\"]+)\"")
-  message(FATAL_ERROR "the file carries no certificate")
-endif()
-file(WRITE "${WORK}/cert.b64" "${CMAKE_MATCH_1}")
-if(NOT xml MATCHES " Sello=\"([^\"]+)\"")
-  message(FATAL_ERROR "the file carries no seal")
-endif()
-file(WRITE "${WORK}/seal.b64" "${CMAKE_MATCH_1}")
-file(WRITE "${WORK}/original.txt" "${original}")
-foreach(step
-        "base64;-d;-A;-in;${WORK}/cert.b64;-out;${WORK}/cert.der"
-        "base64;-d;-A;-in;${WORK}/seal.b64;-out;${WORK}/seal.bin"
-        "x509;-inform;DER;-in;${WORK}/cert.der;-pubkey;-noout;-out;${WORK}/pub.pem"
-        "dgst;-sha256;-verify;${WORK}/pub.pem;-signature;${WORK}/seal.bin;${WORK}/original.txt")
-  execute_process(COMMAND openssl ${step} RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE said)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "openssl ${step} failed:\n${said}")
-  endif()
-endforeach()
-suite_expect("${said}" "Verified OK" "openssl did not verify the seal")
+expect_seal_over("${xml}" "${original}" "invoice F 2")
 
 # Concepts, taxes and totals are the document's rows.
 string(REGEX MATCHALL "<cfdi:Concepto " concepts "${xml}")

@@ -1,6 +1,6 @@
 // A company that can stamp, in an in-memory database: its RFC, régimen and postal code, a CSD of
 // test made at run time (made once per test program), its issued folder, a customer, two products
-// with their SAT keys and invoice 7 with two live lines and a deleted one; a stand-in provider on
+// with their SAT keys and invoice 7 (issued an hour ago) with two live lines and a deleted one; a stand-in provider on
 // 127.0.0.1 that checks seals and stamps. runProgram starts a program by argument vector.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -142,22 +143,25 @@ protected:
             "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, ClaveProdServ, ClaveUnidad, Unit) VALUES "
             "(1, 'TOR-01', 'Tornillo', '31161500', 'H87', 'Pieza'), (2, 'CEM-50', 'Cemento', '30111601', 'KGM', "
             "'Kilo')");
+        // Issued an hour ago: inside the SAT's 72 hours and the CSD's validity (from yesterday).
+        issuedAt = localTime(std::time(nullptr) - 3600);
         db->ExecuteNonQuery(
             "INSERT INTO docDocument (DocumentID, OwnedBusinessEntityID, BusinessEntityID, FolioPrefix, Folio, "
             "DateDocument, CurrencyID, Rate, DocumentTypeID, SubTotal, TotalTax, Total) VALUES (7, 1, 2, 'F', '2', "
-            "'2026-12-14 10:00:00', 3, 1, 5, 566, 90.56, 656.56), (8, 1, 2, 'F', '3', '2026-12-14 11:00:00', 3, 1, 5, "
-            "65, 10.4, 75.4)");
+            "?, 3, 1, 5, 566, 90.56, 656.56), (8, 1, 2, 'F', '3', ?, 3, 1, 5, 65, 10.4, 75.4)",
+            {rt::Variant(issuedAt), rt::Variant(issuedAt)});
         db->ExecuteNonQuery(
             "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
-            "TaxPerc, Total, ProductKey, Unit, DeletedOn) VALUES "
-            "(7, 1, 1, 'Tornillo 1/4', 2, 185.5, 0.16, 371, 'TOR-01', 'Pieza', Null), "
-            "(7, 2, 2, 'Cemento gris', 3, 65, 0.16, 195, 'CEM-50', 'Kilo', Null), "
-            "(7, 3, 2, 'Línea borrada', 9, 65, 0.16, 585, 'CEM-50', 'Kilo', '2026-12-14 10:30:00'), "
-            "(8, 1, 2, 'Cemento gris', 1, 65, 0.16, 65, 'CEM-50', 'Kilo', Null)");
+            "TaxTypeID, TaxPerc, Total, ProductKey, Unit, DeletedOn) VALUES "
+            "(7, 1, 1, 'Tornillo 1/4', 2, 185.5, 16, 0.16, 371, 'TOR-01', 'Pieza', Null), "
+            "(7, 2, 2, 'Cemento gris', 3, 65, 16, 0.16, 195, 'CEM-50', 'Kilo', Null), "
+            "(7, 3, 2, 'Línea borrada', 9, 65, 16, 0.16, 585, 'CEM-50', 'Kilo', '2026-12-14 10:30:00'), "
+            "(8, 1, 2, 'Cemento gris', 1, 65, 16, 0.16, 65, 'CEM-50', 'Kilo', Null)");
         db->ExecuteNonQuery(
             "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, ReceptorUsoCFDI, MetodoPago, FormaPago) VALUES "
             "(7, 0, 'G03', 'PUE', '01')");
         provider().fault = StandInProvider::Fault::None;
+        provider().expectOriginal("");
         service.respondWith([](const std::string& body) { return Credentials::shared().provider->answer(body); });
     }
 
@@ -189,7 +193,17 @@ protected:
         return n;
     }
 
+    // A moment as the database stores it, "YYYY-MM-DD HH:MM:SS" in local time.
+    static std::string localTime(std::time_t t) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+        return buf;
+    }
+
     TempFolder files;
+    std::string issuedAt;  // invoices 7 and 8's date and time
     std::string issued;
     std::shared_ptr<engine::DataLayer> db;
     std::shared_ptr<engine::Engine> eng;

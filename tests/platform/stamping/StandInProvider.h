@@ -1,8 +1,8 @@
 // The stand-in stamping provider of the tests: it reads the sealed voucher of a stamp request,
-// checks its seal against the certificate the voucher carries (over the voucher's original
-// string) and answers the voucher with a TimbreFiscalDigital 1.1 signed by a SAT certificate of
-// test, made at run time. A cancel request is answered as cancelled. A fault may be set to answer
-// what a provider must not: another seal, a malformed UUID, no stamp.
+// checks its seal against the certificate the voucher carries (over the original string a test
+// worked out by hand for its fixture, or else the shipped stylesheet's) and answers the voucher with a
+// TimbreFiscalDigital 1.1 signed by a SAT certificate of test, made at run time. A cancel request is answered as
+// cancelled. A fault may be set to answer what a provider must not: another seal, a malformed UUID, no stamp.
 #pragma once
 
 #include <atomic>
@@ -69,7 +69,11 @@ public:
             if (n == "Sello") seal = t;
             if (n == "Certificado") certificate = t;
         });
-        if (!fiscora::CsdSigner::verify(certificate, fiscora::voucherOriginalString(xml), seal))
+        // The string the seal must hold over: the one a test worked out by hand for its fixture, or,
+        // when none was given, the one the shipped stylesheet makes.
+        std::string sealed = expectedOriginal();
+        if (sealed.empty()) sealed = fiscora::voucherOriginalString(xml);
+        if (!fiscora::CsdSigner::verify(certificate, sealed, seal))
             return {"result=refused\nmessage=CFDI33102 El sello del emisor no es válido\n"};
         std::string uuid = newUuid();
         const std::string fecha = "2026-12-15T10:00:00";
@@ -110,6 +114,16 @@ public:
         return {"result=stamped\nuuid=" + uuid + "\nxml=" + fiscora::toBase64(stamped) + "\n"};
     }
 
+    // The original string the next seals must verify over ("" for the shipped stylesheet's).
+    void expectOriginal(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        expectedOriginal_ = text;
+    }
+    std::string expectedOriginal() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return expectedOriginal_;
+    }
+
     std::vector<std::string> stampedUuids() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return stampedUuids_;
@@ -146,4 +160,5 @@ private:
     mutable std::mutex mutex_;
     std::mt19937 random_{std::random_device{}()};
     std::vector<std::string> stampedUuids_;
+    std::string expectedOriginal_;
 };

@@ -82,8 +82,70 @@ const char* const kFull33Expected =
     "|990.00|001|Tasa|0.100000|99.00"
     "|15 48 3009 0001234|15 48 3009 0001235|CP-99"
     "|01010101|PA|1|Pza|Parte A|5.00|5.00|15 48 3009 0009999|01010102|3|Parte B"
-    "|001|99.00|002|Tasa|0.160000|158.40|99.00|158.40"
+    "|001|99.00|99.00|002|Tasa|0.160000|158.40|158.40"
     "|1.0|20.00|30.00|Cinco al millar|0.50|20.00|ISH|3.00|30.00||";
+
+// A received invoice with two withholdings (ISR 10 % and IVA 10.6667 % on fees) and two transfers
+// (IVA 16 %, IEPS 8 % with IVA over the base plus IEPS), attributes written out of schema order and
+// a stamp (not in the string). Each group of the voucher's taxes is followed by its own total.
+const char* const kWithholdings33 = R"(<?xml version="1.0" encoding="UTF-8"?>
+<cfdi:Comprobante xmlns:cfdi="http://www.sat.gob.mx/cfd/3" xmlns:tfd="http://www.sat.gob.mx/TimbreFiscalDigital"
+    LugarExpedicion="64000" MetodoPago="PUE" TipoDeComprobante="I" Total="1266.53" Moneda="MXN" SubTotal="1250.00"
+    Certificado="CERT" NoCertificado="30001000000400002434" FormaPago="03" Sello="SELLO" Fecha="2026-12-10T09:15:00"
+    Folio="88" Serie="B" Version="3.3">
+  <cfdi:Emisor RegimenFiscal="612" Nombre="XOCHILT CASAS CHAVEZ" Rfc="CACX7605101P8"/>
+  <cfdi:Receptor UsoCFDI="G03" Nombre="ESCUELA KEMPER URGATE" Rfc="EKU9003173C9"/>
+  <cfdi:Conceptos>
+    <cfdi:Concepto Importe="1000.00" ValorUnitario="1000.00" Descripcion="Asesoría fiscal de diciembre"
+        Unidad="Servicio" ClaveUnidad="E48" Cantidad="1" ClaveProdServ="80101500">
+      <cfdi:Impuestos>
+        <cfdi:Traslados>
+          <cfdi:Traslado Importe="160.00" TasaOCuota="0.160000" TipoFactor="Tasa" Impuesto="002" Base="1000.00"/>
+        </cfdi:Traslados>
+        <cfdi:Retenciones>
+          <cfdi:Retencion Importe="100.00" TasaOCuota="0.100000" TipoFactor="Tasa" Impuesto="001" Base="1000.00"/>
+          <cfdi:Retencion Importe="106.67" TasaOCuota="0.106667" TipoFactor="Tasa" Impuesto="002" Base="1000.00"/>
+        </cfdi:Retenciones>
+      </cfdi:Impuestos>
+    </cfdi:Concepto>
+    <cfdi:Concepto Importe="250.00" ValorUnitario="25.00" Descripcion="Refresco 600 ml" Unidad="Pieza"
+        ClaveUnidad="H87" Cantidad="10" NoIdentificacion="REF-600" ClaveProdServ="50202306">
+      <cfdi:Impuestos>
+        <cfdi:Traslados>
+          <cfdi:Traslado Importe="20.00" TasaOCuota="0.080000" TipoFactor="Tasa" Impuesto="003" Base="250.00"/>
+          <cfdi:Traslado Importe="43.20" TasaOCuota="0.160000" TipoFactor="Tasa" Impuesto="002" Base="270.00"/>
+        </cfdi:Traslados>
+      </cfdi:Impuestos>
+    </cfdi:Concepto>
+  </cfdi:Conceptos>
+  <cfdi:Impuestos TotalImpuestosTrasladados="223.20" TotalImpuestosRetenidos="206.67">
+    <cfdi:Retenciones>
+      <cfdi:Retencion Importe="100.00" Impuesto="001"/>
+      <cfdi:Retencion Importe="106.67" Impuesto="002"/>
+    </cfdi:Retenciones>
+    <cfdi:Traslados>
+      <cfdi:Traslado Importe="203.20" TasaOCuota="0.160000" TipoFactor="Tasa" Impuesto="002"/>
+      <cfdi:Traslado Importe="20.00" TasaOCuota="0.080000" TipoFactor="Tasa" Impuesto="003"/>
+    </cfdi:Traslados>
+  </cfdi:Impuestos>
+  <cfdi:Complemento>
+    <tfd:TimbreFiscalDigital Version="1.1" UUID="0C1D2E3F-4A5B-6C7D-8E9F-A0B1C2D3E4F5"
+        FechaTimbrado="2026-12-10T09:16:00" RfcProvCertif="SAT970701NN3" SelloCFD="SELLO"
+        NoCertificadoSAT="20001000000300022323" SelloSAT="Z"/>
+  </cfdi:Complemento>
+</cfdi:Comprobante>)";
+
+const char* const kWithholdings33Expected =
+    "||3.3|B|88|2026-12-10T09:15:00|03|30001000000400002434|1250.00|MXN|1266.53|I|PUE|64000"
+    "|CACX7605101P8|XOCHILT CASAS CHAVEZ|612"
+    "|EKU9003173C9|ESCUELA KEMPER URGATE|G03"
+    "|80101500|1|E48|Servicio|Asesoría fiscal de diciembre|1000.00|1000.00"
+    "|1000.00|002|Tasa|0.160000|160.00"
+    "|1000.00|001|Tasa|0.100000|100.00|1000.00|002|Tasa|0.106667|106.67"
+    "|50202306|REF-600|10|H87|Pieza|Refresco 600 ml|25.00|250.00"
+    "|250.00|003|Tasa|0.080000|20.00|270.00|002|Tasa|0.160000|43.20"
+    "|001|100.00|002|106.67|206.67"
+    "|002|Tasa|0.160000|203.20|003|Tasa|0.080000|20.00|223.20||";
 
 // A required attribute that is missing still takes its place; an optional one that is present but
 // empty is written empty.
@@ -297,6 +359,8 @@ std::string originalString(const Case& c) {
 TEST(VoucherOriginalString, EveryNodeInDocumentOrderWithAttributesInSchemaOrder) {
     const Case cases[] = {
         {"3.3 completo", "cadenaoriginal_3_3.xslt", kFull33, kFull33Expected},
+        {"3.3 recibido con dos retenciones y dos traslados", "cadenaoriginal_3_3.xslt", kWithholdings33,
+         kWithholdings33Expected},
         {"3.3 con faltantes", "cadenaoriginal_3_3.xslt", kMissing33,
          "||3.3||2018-01-01T00:00:00|1|1|MXN|1|I|06000|A|601|B||1|1|H87|d|1|1||"},
         {"3.3 pagos", "cadenaoriginal_3_3.xslt", kPayment33, kPayment33Expected},
