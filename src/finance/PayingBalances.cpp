@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kPayingSource = "Documento";
 
-[[noreturn]] void refuse(const std::string& text) { rt::raise(rt::err::ApplicationDefined, text, kPayingSource); }
+[[noreturn]] void refusePaying(const std::string& text) { rt::raise(rt::err::ApplicationDefined, text, kPayingSource); }
 
 // Above by a cent or more: amounts are compared to the cent.
 bool aboveByACent(double a, double b) { return a - b >= 0.005; }
@@ -77,9 +77,9 @@ void PayingBalances::checkOperation(std::int32_t financialOperationID, std::int3
     const double held = engine::roundValue(amount - elsewhere, 2);
     if (!aboveByACent(requested, held)) return;
     engine::Engine& eng = model::currentEngine();
-    refuse(capitalised(operationName(financialOperationID)) + " solo tiene " +
-           eng.FormatCurrency(held < 0 ? 0 : held, currency) + " disponibles; no se le pueden aplicar " +
-           eng.FormatCurrency(requested, currency) + ".");
+    refusePaying(capitalised(operationName(financialOperationID)) + " solo tiene " +
+                 eng.FormatCurrency(held < 0 ? 0 : held, currency) + " disponibles; no se le pueden aplicar " +
+                 eng.FormatCurrency(requested, currency) + ".");
 }
 
 void PayingBalances::checkDocument(std::int32_t documentID, double requested, double increase) {
@@ -101,26 +101,26 @@ void PayingBalances::checkDocument(std::int32_t documentID, double requested, do
     // held before this save.
     const double held = engine::roundValue(total - paid + (std::fabs(requested) - increase), 2);
     engine::Engine& eng = model::currentEngine();
-    refuse("El documento " + documentName(documentID) + " solo tiene " +
-           eng.FormatCurrency(held < 0 ? 0 : held, currency) + " disponibles; no se le pueden aplicar " +
-           eng.FormatCurrency(std::fabs(requested), currency) + ".");
+    refusePaying("El documento " + documentName(documentID) + " solo tiene " +
+                 eng.FormatCurrency(held < 0 ? 0 : held, currency) + " disponibles; no se le pueden aplicar " +
+                 eng.FormatCurrency(std::fabs(requested), currency) + ".");
 }
 
 void PayingBalances::checkStampedLink(std::int32_t financialOperationID, bool linked, double stored, double amount) {
     if (linked ? rt::sameCents(stored, amount) : rt::sameCents(amount, 0)) return;
     if (!operationStamped(financialOperationID)) return;
-    refuse("El pago de " + operationName(financialOperationID) +
-           " está timbrado: su aplicación no puede modificarse ni suprimirse.");
+    refusePaying("El pago de " + operationName(financialOperationID) +
+                 " está timbrado: su aplicación no puede modificarse ni suprimirse.");
 }
 
 void PayingBalances::checkStampedOperation(std::int32_t financialOperationID, double amount, bool removing) {
     if (!operationStamped(financialOperationID)) return;
-    if (removing) refuse("Este movimiento está timbrado y no puede ser suprimido");
+    if (removing) refusePaying("Este movimiento está timbrado y no puede ser suprimido");
     const rt::Variant stored = model::dataLayer().DLookup("Amount", "docFinancialOperation", "FinancialOperationID=?",
                                                           {rt::Variant(financialOperationID)});
     if (rt::sameCents(engine::toNumber(stored), amount)) return;
-    refuse("El pago de " + operationName(financialOperationID) +
-           " está timbrado: su aplicación no puede modificarse ni suprimirse.");
+    refusePaying("El pago de " + operationName(financialOperationID) +
+                 " está timbrado: su aplicación no puede modificarse ni suprimirse.");
 }
 
 }  // namespace finance
