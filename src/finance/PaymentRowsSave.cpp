@@ -1,5 +1,6 @@
 #include "finance/PaymentRowsSave.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -272,6 +273,13 @@ private:
         v.amountPaidCurrency = v.amount * v.rate;
         v.partiality = row.PartialityNumber;
         const double stored = link ? rt::CDbl(engine::getValue(link->amountPaidCurrency)) : 0.0;
+        // The rows carry an application by its size: one the user left as it was keeps the sign it
+        // was stored with, rather than turning round against its operation.
+        if (link && !rt::sameCents(stored, 0) && rt::sameCents(std::fabs(stored), std::fabs(v.amountPaidCurrency)) &&
+            (stored < 0) != (v.amountPaidCurrency < 0)) {
+            v.amount = -v.amount;
+            v.amountPaidCurrency = -v.amountPaidCurrency;
+        }
         PayingBalances::checkStampedLink(op.FinancialOperationID, link.has_value(), stored, v.amountPaidCurrency);
         // What a link applies is counted in the operation's currency only for an operation in the
         // national currency (a foreign one's links hold the amount in pesos).

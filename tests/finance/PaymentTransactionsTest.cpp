@@ -511,6 +511,23 @@ TEST_F(PaymentSave, AnOperationRowStoresItsOperationWithTheDocumentsPartyAndItsS
     }
 }
 
+// A link stored with the opposite sign of its operation (a negative amount taken as money in by
+// an earlier version) is loaded by its size; saved unchanged it keeps its stored sign, and only a
+// changed application is written with the operation's.
+TEST_F(PaymentSave, AnOperationsLinkLeftAsItWasKeepsItsStoredSign) {
+    const std::int32_t open = doc(kInvoices, 3, 1000, 0, "2024-02-01 00:00:00");
+    const std::int32_t id = op(3, 1, -100, "2024-01-25 09:15:00");
+    link(open, id, 0, -100, -100);
+    clsPaymentTransactions l = forDocument(open);
+    auto row = operationRow(l, storedOperation(id), 100);
+    l.Save();
+    const std::string stored = std::to_string(open) + "/0/" + std::to_string(id);
+    EXPECT_EQ(links(open), stored + "/-100/-100/1");
+    row->DocPayAmount = 40;
+    l.Save();
+    EXPECT_EQ(links(open), stored + "/40/40/1");
+}
+
 TEST_F(PaymentSave, AnOperationCapturedOnTheTabIsStoredThenLinkedAndASecondSaveEditsTheSameLink) {
     const std::int32_t open = doc(kInvoices, 3, 1000, 0, "2024-02-01 00:00:00");
     auto operation = std::make_shared<finance::clsFinancialOperation>();
