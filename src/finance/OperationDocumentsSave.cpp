@@ -38,6 +38,7 @@ void saveOperationDocuments(clsPaymentTransactions& list) {
         const double paidCurrency = engine::roundValue(row->DocPayAmount, 2);
         if (linkID == 0 && paidCurrency == 0) continue;
         PayingBalances::checkStampedLink(list.FinancialOperationID, linkID != 0, stored, paidCurrency);
+        PayingBalances::checkOperation(list.FinancialOperationID, linkID, paidCurrency, stored);
         if (row->DocPayRate == 0)
             rt::raise(rt::err::DivisionByZero,
                       "El documento " + std::to_string(row->DocTransDocID) + " no tiene tipo de cambio.");

@@ -74,9 +74,12 @@ void PayingBalances::checkOperation(std::int32_t financialOperationID, std::int3
     const std::int32_t currency = engine::toId(rs->value(1));
     const double elsewhere = engine::toNumber(rs->value(2));
     db.Dispose(rs);
+    engine::Engine& eng = model::currentEngine();
+    // Links count in the operation's currency only for an operation in the base currency (a
+    // foreign one's links hold the amount in pesos).
+    if (currency != 0 && currency != eng.CurrencyID()) return;
     const double held = engine::roundValue(amount - elsewhere, 2);
     if (!aboveByACent(requested, held)) return;
-    engine::Engine& eng = model::currentEngine();
     refusePaying(capitalised(operationName(financialOperationID)) + " solo tiene " +
                  eng.FormatCurrency(held < 0 ? 0 : held, currency) + " disponibles; no se le pueden aplicar " +
                  eng.FormatCurrency(requested, currency) + ".");

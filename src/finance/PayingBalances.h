@@ -17,7 +17,8 @@ public:
 
     // Raises when the operation cannot apply `requested` (in its own currency, by size) through
     // the link `linkID` (0: a new link), its other live links counted. Only a rise above what the
-    // link held before (`previous`) is checked: lowering an application is always possible.
+    // link held before (`previous`) is checked: lowering an application is always possible. An
+    // operation in a foreign currency is not checked (its links hold amounts in pesos).
     static void checkOperation(std::int32_t financialOperationID, std::int32_t linkID, double requested,
                                double previous);
 

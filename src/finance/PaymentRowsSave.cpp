@@ -281,10 +281,7 @@ private:
             v.amountPaidCurrency = -v.amountPaidCurrency;
         }
         PayingBalances::checkStampedLink(op.FinancialOperationID, link.has_value(), stored, v.amountPaidCurrency);
-        // What a link applies is counted in the operation's currency only for an operation in the
-        // national currency (a foreign one's links hold the amount in pesos).
-        if (op.CurrencyID == kNationalCurrency || op.CurrencyID == 0)
-            PayingBalances::checkOperation(op.FinancialOperationID, link ? link->id : 0, v.amountPaidCurrency, stored);
+        PayingBalances::checkOperation(op.FinancialOperationID, link ? link->id : 0, v.amountPaidCurrency, stored);
         const std::int32_t id = writeLink(link ? link->id : 0, v);
         logAndMirror(!link, id, v, rt::Variant(v.financialOperationID));
     }
