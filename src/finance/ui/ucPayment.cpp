@@ -356,6 +356,8 @@ bool ucPayment::stampedRow(const clsPaymentTransaction& row) const {
 }
 
 std::optional<double> ucPayment::typedApplication(const clsPaymentTransaction& row, const rt::Variant& value) {
+    // An emptied cell keeps the amount the row applies.
+    if (value.isNull() || value.isEmpty() || (value.isString() && rt::Trim(value.str()).empty())) return std::nullopt;
     const std::int32_t currency = windowNumber("CurrencyID");
     double amount = 0;
     PaymentFormRules::TypedAmount kind = PaymentFormRules::TypedAmount::Positive;

@@ -228,6 +228,11 @@ TEST_F(PaymentsTab, AnAplicarThatIsNotPositiveMoneyWithinItsRecordIsRefusedAndNo
         EXPECT_DOUBLE_EQ(row(p, 2)->DocPayAmount, 0);
         EXPECT_EQ(label(p.lblPaid), "$3,000.00");
     }
+    // An emptied cell keeps what the row applies, without a word.
+    messages.clear();
+    type(p, 1, "Aplicar", "");
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_DOUBLE_EQ(row(p, 1)->DocPayAmount, 3000);
     ASSERT_FALSE(saveWindow());
     EXPECT_EQ(links(), "1|3000");
     EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"), "3000 0");
