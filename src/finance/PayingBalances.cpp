@@ -21,12 +21,6 @@ constexpr const char* kPayingSource = "Documento";
 
 // Above by a cent or more: amounts are compared to the cent.
 bool aboveByACent(double a, double b) { return a - b >= 0.005; }
-
-std::string capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
-}
-
 }  // namespace
 
 bool PayingBalances::operationStamped(std::int32_t financialOperationID) {
@@ -39,7 +33,7 @@ bool PayingBalances::operationStamped(std::int32_t financialOperationID) {
 std::string PayingBalances::operationName(std::int32_t financialOperationID) {
     const std::string description = engine::textOf(model::dataLayer().DLookup(
         "Description", "docFinancialOperation", "FinancialOperationID=?", {rt::Variant(financialOperationID)}));
-    std::string name = "el movimiento " + std::to_string(financialOperationID);
+    std::string name = "movimiento " + std::to_string(financialOperationID);
     if (!rt::Trim(description).empty()) name += " (" + rt::Trim(description) + ")";
     return name;
 }
@@ -80,7 +74,7 @@ void PayingBalances::checkOperation(std::int32_t financialOperationID, std::int3
     if (currency != 0 && currency != eng.CurrencyID()) return;
     const double held = engine::roundValue(amount - elsewhere, 2);
     if (!aboveByACent(requested, held)) return;
-    refusePaying(capitalised(operationName(financialOperationID)) + " solo tiene " +
+    refusePaying("El " + operationName(financialOperationID) + " solo tiene " +
                  eng.FormatCurrency(held < 0 ? 0 : held, currency) + " disponibles; no se le pueden aplicar " +
                  eng.FormatCurrency(requested, currency) + ".");
 }
@@ -112,7 +106,7 @@ void PayingBalances::checkDocument(std::int32_t documentID, double requested, do
 void PayingBalances::checkStampedLink(std::int32_t financialOperationID, bool linked, double stored, double amount) {
     if (linked ? rt::sameCents(stored, amount) : rt::sameCents(amount, 0)) return;
     if (!operationStamped(financialOperationID)) return;
-    refusePaying("El pago de " + operationName(financialOperationID) +
+    refusePaying("El pago del " + operationName(financialOperationID) +
                  " está timbrado: su aplicación no puede modificarse ni suprimirse.");
 }
 
@@ -122,7 +116,7 @@ void PayingBalances::checkStampedOperation(std::int32_t financialOperationID, do
     const rt::Variant stored = model::dataLayer().DLookup("Amount", "docFinancialOperation", "FinancialOperationID=?",
                                                           {rt::Variant(financialOperationID)});
     if (rt::sameCents(engine::toNumber(stored), amount)) return;
-    refusePaying("El pago de " + operationName(financialOperationID) +
+    refusePaying("El pago del " + operationName(financialOperationID) +
                  " está timbrado: su aplicación no puede modificarse ni suprimirse.");
 }
 

@@ -33,7 +33,7 @@ public:
     // Raises when a stamped operation is removed or its amount changed from the stored one.
     static void checkStampedOperation(std::int32_t financialOperationID, double amount, bool removing);
 
-    // The text that names an operation in a refusal: "el movimiento 1 (Anticipo de la factura F 1)".
+    // The text that names an operation in a refusal: "movimiento 1 (Anticipo de la factura F 1)".
     static std::string operationName(std::int32_t financialOperationID);
     // The text that names a document: "NC 1", else "el documento 11".
     static std::string documentName(std::int32_t documentID);

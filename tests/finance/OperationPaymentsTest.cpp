@@ -439,7 +439,7 @@ TEST_F(OperationDocuments, AnOperationAppliesNoMoreThanItHolds) {
 // An operation whose payment CFDi is stamped keeps its applications: neither changed nor added.
 TEST_F(OperationDocuments, AStampedOperationsApplicationsDoNotChange) {
     exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, ?, 3)", {L(operation)});
-    const std::string stamped = "El pago de el movimiento " + std::to_string(operation) +
+    const std::string stamped = "El pago del movimiento " + std::to_string(operation) +
                                 " está timbrado: su aplicación no puede modificarse ni suprimirse.";
     for (const std::int32_t document : {linked, open}) {
         SCOPED_TRACE(document);

@@ -389,11 +389,8 @@ std::optional<double> ucPayment::typedApplication(const clsPaymentTransaction& r
 
 // How a refusal names the row's record: the stored operation or document, else the row's name.
 std::string ucPayment::heldText(const clsPaymentTransaction& row) const {
-    if (row.DocTransDocID > 0 && row.DocumentTypeID == 2) {
-        std::string name = PayingBalances::operationName(row.DocTransDocID);
-        if (!name.empty()) name[0] = 'E';
-        return name;
-    }
+    if (row.DocTransDocID > 0 && row.DocumentTypeID == 2)
+        return "El " + PayingBalances::operationName(row.DocTransDocID);
     if (row.DocTransDocID > 0 && row.DocumentTypeID == 1)
         return "El documento " + PayingBalances::documentName(row.DocTransDocID);
     return "El movimiento " + (row.DocTransName.empty() ? std::string("nuevo") : row.DocTransName);

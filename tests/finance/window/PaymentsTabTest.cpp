@@ -274,7 +274,7 @@ TEST_F(PaymentsTab, TheApplicationOfAStampedPaymentCannotChange) {
     const auto failed = saveWindow();
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(failed->description(),
-              "El pago de el movimiento 1 (Anticipo de la factura F 1) está timbrado: su aplicación no puede "
+              "El pago del movimiento 1 (Anticipo de la factura F 1) está timbrado: su aplicación no puede "
               "modificarse ni suprimirse.");
     EXPECT_EQ(links(), "1|3000");
     // Nor is the stamped operation removed by a save.
