@@ -21,6 +21,7 @@ constexpr const char* kPayingSource = "Documento";
 
 // Above by a cent or more: amounts are compared to the cent.
 bool aboveByACent(double a, double b) { return a - b >= 0.005; }
+
 }  // namespace
 
 bool PayingBalances::operationStamped(std::int32_t financialOperationID) {
