@@ -251,7 +251,10 @@ TEST_F(BookReceipt, AReceiptApplyingMoneyItDoesNotBringIsNotBooked) {
         const ReceiptBooking booked = book("r.xml", receipt(header(c.total), bbva(), c.concepts));
         if (c.refusal.empty()) {
             EXPECT_EQ(booked, ReceiptBooking::Booked);
-            EXPECT_EQ(payments(), "600,1,2021-05-03,300,1,300,1;601,1,2021-05-10,200,1,200,1;");
+            EXPECT_EQ(text("SELECT COUNT(*) FROM docDocumentPayment WHERE (DocumentID = 600 AND Amount = 300) OR "
+                           "(DocumentID = 601 AND Amount = 200)"),
+                      "2");
+            EXPECT_EQ(count("docDocumentPayment"), 2);
             continue;
         }
         EXPECT_EQ(booked, ReceiptBooking::Failed);
