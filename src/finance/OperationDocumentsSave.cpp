@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "finance/PayingBalances.h"
 #include "finance/clsPaymentTransactions.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -19,12 +21,24 @@ void saveOperationDocuments(clsPaymentTransactions& list) {
     engine::Transaction tx(db);
     for (const auto& row : list) {
         const rt::Variant document(row->DocTransDocID);
-        const std::int32_t linkID =
-            engine::toId(db.ExecuteScalar("SELECT DocumentPaymentID FROM docDocumentPayment WHERE DocumentID=? AND "
-                                          "FinancialOperationID =? AND DeletedOn Is Null ORDER BY DocumentPaymentID",
-                                          {document, operation}));
+        std::int32_t linkID = 0;
+        double stored = 0;
+        {
+            auto rs = db.GetRecordset(
+                "SELECT DocumentPaymentID, AmountPaidCurrency FROM docDocumentPayment WHERE DocumentID=? AND "
+                "FinancialOperationID =? AND DeletedOn Is Null ORDER BY DocumentPaymentID",
+                {document, operation});
+            engine::requireOpen(db, rs);
+            if (!rs->eof()) {
+                linkID = engine::toId(rs->value(0));
+                stored = engine::toNumber(rs->value(1));
+            }
+            db.Dispose(rs);
+        }
         const double paidCurrency = engine::roundValue(row->DocPayAmount, 2);
         if (linkID == 0 && paidCurrency == 0) continue;
+        PayingBalances::checkStampedLink(list.FinancialOperationID, linkID != 0, stored, paidCurrency);
+        PayingBalances::checkOperation(list.FinancialOperationID, linkID, paidCurrency, stored);
         if (row->DocPayRate == 0)
             rt::raise(rt::err::DivisionByZero,
                       "El documento " + std::to_string(row->DocTransDocID) + " no tiene tipo de cambio.");

@@ -179,6 +179,37 @@ bool PaymentFormRules::readTypedNumber(std::string_view text, double& out) {
     return rt::parseNumber(plain, out) && std::isfinite(out);
 }
 
+PaymentFormRules::TypedAmount PaymentFormRules::readTypedAmount(std::string_view text, std::string_view symbol,
+                                                                double& out) {
+    out = 0;
+    std::string plain;
+    for (char c : text)
+        if (!std::isspace(static_cast<unsigned char>(c))) plain += c;
+    if (plain.empty()) return TypedAmount::Empty;
+    std::string sign;
+    if (plain[0] == '-' || plain[0] == '+') {
+        sign = plain.substr(0, 1);
+        plain.erase(0, 1);
+    }
+    std::string bareSymbol;
+    for (char c : symbol)
+        if (!std::isspace(static_cast<unsigned char>(c))) bareSymbol += c;
+    if (!bareSymbol.empty() && plain.compare(0, bareSymbol.size(), bareSymbol) == 0) plain.erase(0, bareSymbol.size());
+    if (plain.empty() || (!sign.empty() && (plain[0] == '-' || plain[0] == '+'))) return TypedAmount::NotANumber;
+    double v = 0;
+    if (!readTypedNumber(sign + plain, v)) return TypedAmount::NotANumber;
+    out = v;
+    if (v <= -0.005) return TypedAmount::Negative;
+    if (v < 0.005) return TypedAmount::Zero;
+    return TypedAmount::Positive;
+}
+
+std::string PaymentFormRules::typedAmountRefusal(TypedAmount kind, std::string_view text) {
+    if (kind == TypedAmount::NotANumber) return "El importe «" + std::string(text) + "» no es un número.";
+    if (kind == TypedAmount::Negative) return "El importe no puede ser negativo.";
+    return {};
+}
+
 bool PaymentFormRules::readChequeNumber(std::string_view text, double& out) {
     const std::string_view t = rulesTrimmed(text);
     if (t.empty()) return false;

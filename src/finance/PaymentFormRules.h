@@ -60,6 +60,14 @@ public:
     // A number typed in an amount or rate field: blanks ignored, "," only as a thousands
     // separator between groups of three digits. False for anything else ("abc", "1,2,3").
     static bool readTypedNumber(std::string_view text, double& out);
+    // What a typed amount of money is: a number as readTypedNumber reads it, the currency's own
+    // symbol allowed in front ("$1,000" for a currency whose symbol is "$"); anything else in the
+    // text ("1000 MXN", "abc") makes it no number. `out` is the number read (0 otherwise).
+    enum class TypedAmount { Positive, Empty, Zero, Negative, NotANumber };
+    static TypedAmount readTypedAmount(std::string_view text, std::string_view symbol, double& out);
+    // The refusal of an amount that is not a number or is negative; empty for the others.
+    static std::string typedAmountRefusal(TypedAmount kind, std::string_view text);
+
     // A cheque number: digits only (blanks around ignored); false otherwise.
     static bool readChequeNumber(std::string_view text, double& out);
     // A rate of 0 gives 1, one below 1 its inverse.

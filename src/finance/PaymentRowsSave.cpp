@@ -1,9 +1,11 @@
 #include "finance/PaymentRowsSave.h"
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "finance/PayingBalances.h"
 #include "finance/clsPaymentTransactions.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
@@ -12,6 +14,7 @@
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "runtime/SameAmount.h"
 
 namespace finance {
 
@@ -47,6 +50,9 @@ public:
         : list_(list), eng_(model::currentEngine()), db_(eng_.db()) {}
 
     void save(clsPaymentTransaction& row) {
+        // Money is applied by its size; a negative application would pay back what the paying
+        // record never received.
+        if (row.DocumentTypeID == kOperationRowKind && row.DocPayAmount <= -0.005) refuseNegative();
         const auto op = row.FinancialOperation();
         if (noDate(op->DateOperation)) op->DateOperation = operationDate(row);
         if (row.DocumentTypeID == kDocumentRowKind)
@@ -56,6 +62,10 @@ public:
     }
 
 private:
+    [[noreturn]] static void refuseNegative() {
+        rt::raise(rt::err::ApplicationDefined, "El importe a aplicar no puede ser negativo.", "Documento");
+    }
+
     // The date a row's links carry when its operation has none: for a document row the paying
     // document's date when it is a credit note, else the open document's when that is one, else
     // the paying document's, else the open document's; for other rows the open document's date
@@ -197,18 +207,28 @@ private:
             "WHERE DocumentID=? AND PaymentWithDocumentID =?",
             paying, open);
         if (!reverse && row.DocPayAmount == 0) return;
+        // A negative application already stored may stay as it is; none is made or changed.
+        if (row.DocPayAmount <= -0.005 &&
+            !(reverse && rt::sameCents(rt::CDbl(engine::getValue(reverse->amountPaidCurrency)), row.DocPayAmount)))
+            refuseNegative();
         if (!reverse) newLink = true;
         // What the paying document has used changes by the change of the applied amount, in its
         // own currency.
         double diff = row.DocPayAmount - (reverse ? rt::CDbl(engine::getValue(reverse->amountPaidCurrency)) : 0.0);
+        double inPayingCurrency = row.DocPayAmount;
         if (row.DocTransCurrencyID != openDocumentCurrency()) {
             if (openDocumentCurrency() == kNationalCurrency) {
                 if (row.DocPayRate == 0) rt::raise(rt::err::DivisionByZero);
                 diff /= row.DocPayRate;
+                inPayingCurrency /= row.DocPayRate;
             } else {
                 diff *= row.DocPayRate;
+                inPayingCurrency *= row.DocPayRate;
             }
         }
+        // Read again inside this transaction: another user may have spent the document since
+        // this window loaded it.
+        PayingBalances::checkDocument(paying, inPayingCurrency, diff);
         v.documentID = paying;
         v.paymentWithDocumentID = open;
         v.amount = row.DocPayAmount * row.conversionFactor();
@@ -234,6 +254,8 @@ private:
     void saveOperationRow(clsPaymentTransaction& row, clsFinancialOperation& op) {
         // Every operation on the tab is stored again, with the document's party.
         op.BusinessEntityID = list_.BusinessEntityID;
+        if (op.FinancialOperationID > 0)
+            PayingBalances::checkStampedOperation(op.FinancialOperationID, op.Amount, false);
         op.Save();
         row.DocTransDocID = op.FinancialOperationID;
 
@@ -250,6 +272,16 @@ private:
         v.amount = row.DocPayAmount * row.DebitCreditCoef * row.FinancialAffectation * row.CoefRefund;
         v.amountPaidCurrency = v.amount * v.rate;
         v.partiality = row.PartialityNumber;
+        const double stored = link ? rt::CDbl(engine::getValue(link->amountPaidCurrency)) : 0.0;
+        // The rows carry an application by its size: one the user left as it was keeps the sign it
+        // was stored with, rather than turning round against its operation.
+        if (link && !rt::sameCents(stored, 0) && rt::sameCents(std::fabs(stored), std::fabs(v.amountPaidCurrency)) &&
+            (stored < 0) != (v.amountPaidCurrency < 0)) {
+            v.amount = -v.amount;
+            v.amountPaidCurrency = -v.amountPaidCurrency;
+        }
+        PayingBalances::checkStampedLink(op.FinancialOperationID, link.has_value(), stored, v.amountPaidCurrency);
+        PayingBalances::checkOperation(op.FinancialOperationID, link ? link->id : 0, v.amountPaidCurrency, stored);
         const std::int32_t id = writeLink(link ? link->id : 0, v);
         logAndMirror(!link, id, v, rt::Variant(v.financialOperationID));
     }

@@ -29,23 +29,41 @@ bool PaymentTabRules::acceptableAmount(double amount) {
     return std::isfinite(amount) && std::fabs(amount) < kTabLargestAmount;
 }
 
+namespace {
+
+// What a change of the applied amount (document currency) moves in the row's own currency, and
+// back again.
+double inRowCurrency(const clsPaymentTransaction& row, double difference, std::int32_t documentCurrencyID) {
+    if (row.DocTransCurrencyID == documentCurrencyID) return difference;
+    if (row.DocPayRate == 0) return 0;  // a row without rate moves by nothing
+    return documentCurrencyID == kTabNationalCurrency ? difference / row.DocPayRate : difference * row.DocPayRate;
+}
+
+double inDocumentCurrency(const clsPaymentTransaction& row, double amount, std::int32_t documentCurrencyID) {
+    if (row.DocTransCurrencyID == documentCurrencyID || row.DocPayRate == 0) return amount;
+    return documentCurrencyID == kTabNationalCurrency ? amount * row.DocPayRate : amount / row.DocPayRate;
+}
+
+}  // namespace
+
+std::optional<double> PaymentTabRules::heldBeyond(const clsPaymentTransaction& row, double amount,
+                                                  std::int32_t documentCurrencyID) {
+    const double difference = amount - row.DocPayAmount;
+    if (difference < 0.005) return std::nullopt;
+    const double balance =
+        std::fabs(row.DocTransTotal) - (row.DocTransPaid + inRowCurrency(row, difference, documentCurrencyID));
+    if (balance > -0.005) return std::nullopt;
+    const double held = amount + inDocumentCurrency(row, balance, documentCurrencyID);
+    return rt::roundHalfAway(held < 0 ? 0 : held, 2);
+}
+
 void PaymentTabRules::applyAmount(clsPaymentTransaction& row, double amount, std::int32_t documentCurrencyID,
                                   const std::function<std::string(double, std::int32_t)>& format) {
-    const double difference = amount - row.DocPayAmount;
-    double inRowCurrency = difference;
-    if (row.DocTransCurrencyID != documentCurrencyID) {
-        // A rate of 0 would turn the row's amounts into infinities: such a row moves by nothing.
-        if (row.DocPayRate == 0)
-            inRowCurrency = 0;
-        else if (documentCurrencyID == kTabNationalCurrency)
-            inRowCurrency = difference / row.DocPayRate;
-        else
-            inRowCurrency = difference * row.DocPayRate;
-    }
+    const double moved = inRowCurrency(row, amount - row.DocPayAmount, documentCurrencyID);
     row.DocPayAmount = amount;
-    row.DocTransPaid += inRowCurrency;
+    row.DocTransPaid += moved;
     row.DocTransPaidFormated = format(row.DocTransPaid, row.DocTransCurrencyID);
-    row.DocPayAmountTransCurrency = rt::roundHalfAway(inRowCurrency + row.DocPayAmountTransCurrency, 2);
+    row.DocPayAmountTransCurrency = rt::roundHalfAway(moved + row.DocPayAmountTransCurrency, 2);
     row.DocTransBalance = row.DocTransTotal - row.DocTransPaid;
     row.DocTransBalanceFormated = format(row.DocTransBalance, row.DocTransCurrencyID);
     double available = row.DocTransBalance;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ public:
 
     // A typed "Aplicar" amount: a finite number no larger than the largest amount the system stores.
     static bool acceptableAmount(double amount);
+
+    // When `amount` (document currency) would apply more of the row's record than it holds (its
+    // balance in its own currency below zero after a rise), the most the row can apply; nothing
+    // otherwise. Lowering an application is always possible.
+    static std::optional<double> heldBeyond(const clsPaymentTransaction& row, double amount,
+                                            std::int32_t documentCurrencyID);
 
     // Applies `amount` (document currency) to the row: its paid amount, balance, applied amount in
     // its own currency and amount available to the document follow the change. `format` gives the

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "finance/DeletePaymentSQL.h"
+#include "finance/PayingBalances.h"
 #include "finance/clsBankTransfer.h"
 #include "finance/clsCheck.h"
 #include "finance/clsFinancialOperation.h"
@@ -37,6 +38,7 @@ std::vector<PaymentTabSave::Voucher> PaymentTabSave::writeRemovals(const clsPaym
     const bool outside = !removed.items().empty() && outsidePackageSynchronised(eng);
     for (const auto& row : removed) {
         const auto op = row->FinancialOperation();
+        PayingBalances::checkStampedOperation(op->FinancialOperationID, op->Amount, true);
         const rt::Variant now = rt::Variant::date(rt::Now());
         op->DeletedOn = now;
         op->DeletedBy = eng.UserID();

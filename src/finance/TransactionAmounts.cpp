@@ -103,14 +103,16 @@ void TransactionAmounts::recalculate(std::int32_t accountID) {
 
 bool TransactionAmounts::amountTyped(std::string_view text) {
     double v = 0;
-    if (!PaymentFormRules::readTypedNumber(text, v)) return false;
+    if (PaymentFormRules::readTypedAmount(text, documentSymbol(), v) == PaymentFormRules::TypedAmount::NotANumber)
+        return false;
     AmountDocumentCurrency = v;
     return true;
 }
 
 bool TransactionAmounts::baseAmountTyped(std::string_view text) {
     double v = 0;
-    if (!PaymentFormRules::readTypedNumber(text, v)) return false;
+    if (PaymentFormRules::readTypedAmount(text, accountSymbol(), v) == PaymentFormRules::TypedAmount::NotANumber)
+        return false;
     AmountAccountCurrency = v;
     if (AmountAccountCurrency == 0 || AmountDocumentCurrency == 0)
         OperationRate = 0;

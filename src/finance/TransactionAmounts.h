@@ -52,7 +52,8 @@ public:
     // the account amount from the document amount and the rate.
     void recalculate(std::int32_t accountID);
 
-    // A field typed by the user; false leaves the state unchanged (text that is not a number).
+    // A field typed by the user; false leaves the state unchanged (text that is not a number). An
+    // amount may carry its currency's symbol in front ("$1,000").
     bool amountTyped(std::string_view text);
     bool baseAmountTyped(std::string_view text);
     bool rateTyped(std::string_view text);
@@ -63,6 +64,9 @@ public:
     // The display Symbol of the currency of an international symbol; nothing found: "".
     std::string symbolOf(const std::string& intlSymbol) const;
     std::string intlSymbolOf(std::int32_t currencyID) const;
+    // The display Symbol of the document's and of the account's currency ("" when unknown).
+    std::string documentSymbol() const { return symbolOf(intlSymbolOf(DocumentCurrencyID)); }
+    std::string accountSymbol() const { return symbolOf(intlSymbolOf(AccountCurrencyID)); }
     // The base currency's Symbol from engRefCurrency ("" when absent).
     std::string baseSymbol() const;
 

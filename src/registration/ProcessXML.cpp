@@ -17,6 +17,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
+#include "runtime/Format.h"
 
 namespace registration {
 
@@ -190,14 +191,43 @@ std::vector<const clsXMLCobroItem*> writeReceiptPayments(engine::Engine& eng, cl
     return unmatched;
 }
 
+// A concept as the messages name it: its series and folio, then its UUID.
+std::string conceptName(const clsXMLCobroItem& item) {
+    return item.Serie + item.Folio + (item.Serie.empty() && item.Folio.empty() ? "" : " ") + "UUID " +
+           (item.UUID.empty() ? "(vacío)" : item.UUID);
+}
+
 void tellUnmatchedConcepts(const std::vector<const clsXMLCobroItem*>& unmatched, const std::string& FileName) {
     if (unmatched.empty()) return;
     std::string text = "El cobro " + FileName + " no se aplicó a estos conceptos, cuya factura no se encontró:";
-    for (const clsXMLCobroItem* item : unmatched)
-        text += kReceiptLineBreak + item->Serie + item->Folio +
-                (item->Serie.empty() && item->Folio.empty() ? "" : " ") + "UUID " +
-                (item->UUID.empty() ? "(vacío)" : item->UUID);
+    for (const clsXMLCobroItem* item : unmatched) text += kReceiptLineBreak + conceptName(*item);
     ui::MsgBox(text, static_cast<int>(ui::MsgIcon::Exclamation), kBookingTitle);
+}
+
+std::string receiptAmount(double amount) { return rt::Format(rt::Variant(amount), "Standard"); }
+
+// A receipt brings positive money and its concepts apply positive amounts that, alone or together,
+// stay within it; otherwise nothing of it is booked.
+void refuseMoneyBeyondTheReceipt(clsXMLCobro& r, const std::string& FileName) {
+    const std::string refused = "El cobro " + FileName + " no se registró: ";
+    if (!std::isfinite(r.Total) || r.Total < 0.005)
+        rt::raise(rt::err::InvalidProcedureCall,
+                  refused + "su total (" + receiptAmount(r.Total) + ") no es un monto positivo.");
+    double applied = 0;
+    for (const auto& item : *r.XMLCobroItems()) {
+        if (!std::isfinite(item->MontoAplicado) || item->MontoAplicado < 0.005)
+            rt::raise(rt::err::InvalidProcedureCall, refused + "el concepto " + conceptName(*item) + " aplica " +
+                                                         receiptAmount(item->MontoAplicado) +
+                                                         ", que no es un monto positivo.");
+        if (item->MontoAplicado - r.Total >= 0.005)
+            rt::raise(rt::err::InvalidProcedureCall,
+                      refused + "el concepto " + conceptName(*item) + " aplica " + receiptAmount(item->MontoAplicado) +
+                          ", más que el total del cobro (" + receiptAmount(r.Total) + ").");
+        applied += item->MontoAplicado;
+    }
+    if (applied - r.Total >= 0.005)
+        rt::raise(rt::err::InvalidProcedureCall, refused + "sus conceptos aplican " + receiptAmount(applied) +
+                                                     ", más que el total del cobro (" + receiptAmount(r.Total) + ").");
 }
 
 }  // namespace
@@ -209,6 +239,7 @@ ReceiptBooking ProcessXML(clsXMLCobros& receipts, const std::string& FileName) {
         const std::shared_ptr<clsXMLCobro> receipt = receipts.Item(rt::Variant(FileName));
         const std::string file = receiptFilePath(FileName);
         clsXMLCobro& r = *receipt;
+        refuseMoneyBeyondTheReceipt(r, FileName);
 
         ReceiptValues b;
         b.company = eng.OwnedBusinessEntityID();

@@ -397,11 +397,12 @@ TEST_F(OperationDocuments, SaveDocumentsWritesOneLinkPerDocumentAndMovesItsPaidS
 TEST_F(OperationDocuments, ADollarDocumentPaidInPesosCountsItsDollars) {
     exec("UPDATE engRefCurrency SET Rate = 17 WHERE CurrencyID = ?", {L(kUSD)});
     const std::int32_t dollars = doc(kInvoices, 4, 100, 0, "2024-02-01 00:00:00", kUSD);
+    const std::int32_t pesos = op(4, 1, 1700, "2024-01-03 00:00:00");
     clsPaymentTransactions list = party(4, 1, 1);
-    list.LoadDocumentsOLD(operation);
+    list.LoadDocumentsOLD(pesos);
     ASSERT_EQ(describe(list), docKey(dollars) + ":Facturas Cliente No.NC1:0:1700");
     list.ApplyPayment(1700);
-    list.FinancialOperationID = operation;
+    list.FinancialOperationID = pesos;
     list.SaveDocuments();
     // The document's link in dollars, the operation's amount in pesos.
     EXPECT_EQ(
@@ -409,6 +410,53 @@ TEST_F(OperationDocuments, ADollarDocumentPaidInPesosCountsItsDollars) {
         "100/17/1700");
     EXPECT_EQ(rows("SELECT TotalPaid, Balance, StatusPaidID FROM docDocument WHERE DocumentID = ?", {L(dollars)}),
               "100/0/1");
+}
+
+// The operation of 500.00 applies 50.00 to another invoice already: 460.00 more is refused, naming
+// it and what it still holds, and nothing is written; 450.00 goes.
+TEST_F(OperationDocuments, AnOperationAppliesNoMoreThanItHolds) {
+    clsPaymentTransactions list = party(3, 1, 1);
+    list.LoadDocumentsOLD(operation);
+    list.FinancialOperationID = operation;
+    list.item(docKey(open))->DocPayAmount = 460;
+    const std::string before = rows("SELECT * FROM docDocumentPayment ORDER BY DocumentPaymentID");
+    std::string refusal;
+    try {
+        list.SaveDocuments();
+    } catch (const rt::Error& e) {
+        refusal = e.description();
+    }
+    EXPECT_EQ(refusal, "El movimiento " + std::to_string(operation) +
+                           " solo tiene $450.00 disponibles; no se le pueden aplicar $460.00.");
+    EXPECT_EQ(rows("SELECT * FROM docDocumentPayment ORDER BY DocumentPaymentID"), before);
+    list.item(docKey(open))->DocPayAmount = 450;
+    list.SaveDocuments();
+    EXPECT_EQ(rows("SELECT Amount FROM docDocumentPayment WHERE DocumentID = ? AND FinancialOperationID = ?",
+                   {L(open), L(operation)}),
+              "450");
+}
+
+// An operation whose payment CFDi is stamped keeps its applications: neither changed nor added.
+TEST_F(OperationDocuments, AStampedOperationsApplicationsDoNotChange) {
+    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, ?, 3)", {L(operation)});
+    const std::string stamped = "El pago del movimiento " + std::to_string(operation) +
+                                " está timbrado: su aplicación no puede modificarse ni suprimirse.";
+    for (const std::int32_t document : {linked, open}) {
+        SCOPED_TRACE(document);
+        clsPaymentTransactions list = party(3, 1, 1);
+        list.LoadDocumentsOLD(operation);
+        list.FinancialOperationID = operation;
+        list.item(docKey(document))->DocPayAmount = 20;
+        const std::string before = rows("SELECT * FROM docDocumentPayment ORDER BY DocumentPaymentID");
+        std::string refusal;
+        try {
+            list.SaveDocuments();
+        } catch (const rt::Error& e) {
+            refusal = e.description();
+        }
+        EXPECT_EQ(refusal, stamped);
+        EXPECT_EQ(rows("SELECT * FROM docDocumentPayment ORDER BY DocumentPaymentID"), before);
+    }
 }
 
 TEST_F(OperationDocuments, AFailedSaveWritesNothingAndInsideACallersTransactionGoesBackWithIt) {

@@ -511,6 +511,23 @@ TEST_F(PaymentSave, AnOperationRowStoresItsOperationWithTheDocumentsPartyAndItsS
     }
 }
 
+// A link stored with the opposite sign of its operation (a negative amount taken as money in by
+// an earlier version) is loaded by its size; saved unchanged it keeps its stored sign, and only a
+// changed application is written with the operation's.
+TEST_F(PaymentSave, AnOperationsLinkLeftAsItWasKeepsItsStoredSign) {
+    const std::int32_t open = doc(kInvoices, 3, 1000, 0, "2024-02-01 00:00:00");
+    const std::int32_t id = op(3, 1, -100, "2024-01-25 09:15:00");
+    link(open, id, 0, -100, -100);
+    clsPaymentTransactions l = forDocument(open);
+    auto row = operationRow(l, storedOperation(id), 100);
+    l.Save();
+    const std::string stored = std::to_string(open) + "/0/" + std::to_string(id);
+    EXPECT_EQ(links(open), stored + "/-100/-100/1");
+    row->DocPayAmount = 40;
+    l.Save();
+    EXPECT_EQ(links(open), stored + "/40/40/1");
+}
+
 TEST_F(PaymentSave, AnOperationCapturedOnTheTabIsStoredThenLinkedAndASecondSaveEditsTheSameLink) {
     const std::int32_t open = doc(kInvoices, 3, 1000, 0, "2024-02-01 00:00:00");
     auto operation = std::make_shared<finance::clsFinancialOperation>();
@@ -566,6 +583,83 @@ TEST_F(PaymentSave, AFailingRowUndoesTheRowsBeforeItAndASecondSaveStoresEachOnce
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentPayment"), 3);
     EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentPaymentEspejo"), 3);
     EXPECT_EQ(paid(paying), "25/475/2");
+}
+
+// Each paying record is read again in the save: an application beyond what it still holds is
+// refused naming it and what it holds, and nothing of the save stays; lowering one always goes.
+TEST_F(PaymentSave, AnApplicationBeyondWhatThePayingRecordHoldsIsRefusedAndNothingStays) {
+    struct Case {
+        const char* name;
+        bool operation;  // the paying record: an operation of `amount`, else a credit note of `amount`
+        double amount;
+        double elsewhere;  // applied to another invoice (a link of the operation, or the note's TotalPaid)
+        double stored;     // what this invoice's link holds already; below 0: no link
+        double applied;
+        const char* refusal;  // "" when the save goes; "#" stands for the paying record's id
+    };
+    const Case cases[] = {
+        {"4,000 of a 3,000 advance", true, 3000, 0, -1, 4000,
+         "El movimiento # solo tiene $3,000.00 disponibles; no se le pueden aplicar $4,000.00."},
+        {"a collection already spent on another invoice", true, 1000, 1000, -1, 1000,
+         "El movimiento # solo tiene $0.00 disponibles; no se le pueden aplicar $1,000.00."},
+        {"what is left of a collection", true, 1000, 400, -1, 600, ""},
+        {"an over-spent advance lowered", true, 3000, 500, 3000, 2000, ""},
+        {"a negative application", true, 3000, 0, -1, -100, "El importe a aplicar no puede ser negativo."},
+        {"NC 1 already applied to another invoice", false, 545.20, 545.20, -1, 545.20,
+         "El documento NC # solo tiene $0.00 disponibles; no se le pueden aplicar $545.20."},
+        {"NC 1 applied whole", false, 545.20, 0, -1, 545.20, ""},
+        {"a credit note's application raised past it", false, 545.20, 300, 200, 300,
+         "El documento NC # solo tiene $245.20 disponibles; no se le pueden aplicar $300.00."},
+        {"a credit note's application lowered", false, 545.20, 545.20, 200, 100, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t open = doc(kInvoices, 3, 7134, 0, "2024-02-01 00:00:00");
+        const std::int32_t other = doc(kInvoices, 3, 2000, 0, "2024-02-02 00:00:00", kMXN, 1, "2");
+        clsPaymentTransactions l = forDocument(open);
+        std::int32_t paying = 0;
+        if (c.operation) {
+            paying = op(3, 1, c.amount, "2024-01-25 09:15:00");
+            if (c.elsewhere > 0) link(other, paying, 0, c.elsewhere, c.elsewhere);
+            if (c.stored >= 0) link(open, paying, 0, c.stored, c.stored);
+            operationRow(l, storedOperation(paying), c.applied);
+        } else {
+            const double paid = c.elsewhere + (c.stored >= 0 ? c.stored : 0);
+            paying = doc(kCreditNotes, 3, c.amount, paid, "2024-01-15 00:00:00");
+            if (c.stored >= 0) {
+                link(open, 0, paying, c.stored, c.stored);
+                link(paying, 0, open, c.stored, c.stored);
+            }
+            documentRow(l, paying, c.applied);
+        }
+        const std::string linksBefore = rows("SELECT * FROM docDocumentPayment ORDER BY DocumentPaymentID");
+        const std::string documentsBefore = rows("SELECT DocumentID, TotalPaid, Balance FROM docDocument");
+        std::string refusal;
+        try {
+            l.Save();
+        } catch (const rt::Error& e) {
+            refusal = e.description();
+        }
+        std::string expected = c.refusal;
+        if (const auto at = expected.find('#'); at != std::string::npos)
+            expected.replace(at, 1, c.operation ? std::to_string(paying) : "1");
+        EXPECT_EQ(refusal, expected);
+        if (!expected.empty()) {
+            EXPECT_EQ(rows("SELECT * FROM docDocumentPayment ORDER BY DocumentPaymentID"), linksBefore);
+            EXPECT_EQ(rows("SELECT DocumentID, TotalPaid, Balance FROM docDocument"), documentsBefore);
+        } else if (!c.operation) {
+            // The note's paid amount moved by the change alone.
+            const double paidNow = c.elsewhere + c.applied;
+            EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID = ?", {L(paying)}), number(paidNow));
+        } else {
+            EXPECT_EQ(rows("SELECT Amount FROM docDocumentPayment WHERE DocumentID = ? AND FinancialOperationID = ?",
+                           {L(open), L(paying)}),
+                      number(c.applied));
+        }
+        exec("DELETE FROM docDocumentPayment");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docFinancialOperation");
+    }
 }
 
 TEST_F(PaymentSave, RunsInsideTheWindowsSaveAndGoesBackWithIt) {

@@ -208,7 +208,7 @@ TEST_F(BookReceipt, ATransferKeepsItsTrackingCodeOrNull) {
 }
 
 TEST_F(BookReceipt, ThreeConceptsGiveThreePaymentsAndThreePaidStatuses) {
-    ASSERT_EQ(book("t.xml", receipt(header("700"), bbva(),
+    ASSERT_EQ(book("t.xml", receipt(header("1500"), bbva(),
                                     paying(uuid(602), "1000", "1", "2") + paying(uuid(600), "100", "2", "3") +
                                         paying(uuid(601), "400"))),
               ReceiptBooking::Booked);
@@ -219,6 +219,53 @@ TEST_F(BookReceipt, ThreeConceptsGiveThreePaymentsAndThreePaidStatuses) {
                    "FROM (SELECT * FROM docDocument ORDER BY DocumentID)"),
               "600:100.0:900.0:2;601:400.0:600.0:2;602:1000.0:0.0:1");
     EXPECT_EQ(text("SELECT Rate FROM docFinancialOperation"), "1");
+}
+
+// A receipt brings positive money, and its concepts apply positive amounts within it, alone and
+// together: otherwise nothing of the file is booked (no account asked for either) and it waits.
+TEST_F(BookReceipt, AReceiptApplyingMoneyItDoesNotBringIsNotBooked) {
+    const std::string concept600 = "F9 UUID " + uuid(600);
+    struct Case {
+        const char* name;
+        std::string total;
+        std::string concepts;
+        std::string refusal;  // after "El cobro r.xml no se registró: "; "" when booked
+    };
+    const Case cases[] = {
+        {"a negative total", "-500", paying(uuid(600), "100"), "su total (-500.00) no es un monto positivo."},
+        {"a total of nothing", "0", "", "su total (0.00) no es un monto positivo."},
+        {"a concept beyond the total", "500", paying(uuid(600), "99999"),
+         "el concepto " + concept600 + " aplica 99,999.00, más que el total del cobro (500.00)."},
+        {"a negative concept", "500", paying(uuid(600), "-100"),
+         "el concepto " + concept600 + " aplica -100.00, que no es un monto positivo."},
+        {"a concept of nothing", "500", paying(uuid(600), "0"),
+         "el concepto " + concept600 + " aplica 0.00, que no es un monto positivo."},
+        {"concepts beyond the total together", "500", paying(uuid(600), "300") + paying(uuid(601), "300"),
+         "sus conceptos aplican 600.00, más que el total del cobro (500.00)."},
+        {"concepts within the total", "500", paying(uuid(600), "300") + paying(uuid(601), "200"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const std::string operations = text("SELECT COUNT(*) FROM docFinancialOperation");
+        const ReceiptBooking booked = book("r.xml", receipt(header(c.total), bbva(), c.concepts));
+        if (c.refusal.empty()) {
+            EXPECT_EQ(booked, ReceiptBooking::Booked);
+            EXPECT_EQ(text("SELECT COUNT(*) FROM docDocumentPayment WHERE (DocumentID = 600 AND Amount = 300) OR "
+                           "(DocumentID = 601 AND Amount = 200)"),
+                      "2");
+            EXPECT_EQ(count("docDocumentPayment"), 2);
+            continue;
+        }
+        EXPECT_EQ(booked, ReceiptBooking::Failed);
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().title, "ProcessXML");
+        EXPECT_EQ(messages.last().text, "El cobro r.xml no se registró: " + c.refusal);
+        EXPECT_EQ(text("SELECT COUNT(*) FROM docFinancialOperation"), operations);
+        EXPECT_EQ(count("docDocumentPayment"), 0);
+        EXPECT_EQ(text("SELECT COUNT(*) FROM docDocument WHERE TotalPaid <> 0"), "0");
+        EXPECT_TRUE(waiting("r.xml"));
+    }
 }
 
 TEST_F(BookReceipt, ConceptsOfUnknownInvoicesAreSkippedAndTold) {

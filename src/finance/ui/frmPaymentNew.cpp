@@ -32,7 +32,7 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 #include "runtime/Format.h"
-#include "runtime/SameAmount.h"
+#include "runtime/Text.h"
 
 namespace finance {
 
@@ -468,9 +468,16 @@ void frmPaymentNew::ShowAmounts() {
     {
         QuietFields quiet(EventsEnabled);
         QWidget* focused = focusWidget();
-        if (focused != txtAmount)
+        // A field whose text is no amount keeps what was typed: the validation refuses it, rather
+        // than the amount shown before taking its place unseen.
+        double typed = 0;
+        const auto noAmount = [&](const QLineEdit* field, const std::string& symbol) {
+            return PaymentFormRules::readTypedAmount(lineText(field), symbol, typed) ==
+                   PaymentFormRules::TypedAmount::NotANumber;
+        };
+        if (focused != txtAmount && !noAmount(txtAmount, amounts_.documentSymbol()))
             txtAmount->setText(paymentQs(TransactionAmounts::amountText(amounts_.AmountDocumentCurrency)));
-        if (focused != txtAmountBaseCurrency)
+        if (focused != txtAmountBaseCurrency && !noAmount(txtAmountBaseCurrency, amounts_.accountSymbol()))
             txtAmountBaseCurrency->setText(paymentQs(TransactionAmounts::amountText(amounts_.AmountAccountCurrency)));
         if (focused != txtRate && amounts_.OperationRate != 0) txtRate->setText(paymentQs(amounts_.rateText()));
     }
@@ -503,6 +510,14 @@ void frmPaymentNew::fieldFocused(QLineEdit* field) {
     const double value = field == txtAmount               ? amounts_.AmountDocumentCurrency
                          : field == txtAmountBaseCurrency ? amounts_.AmountAccountCurrency
                                                           : amounts_.OperationRate;
+    // Text typed that is no amount stays for the user to mend.
+    double typed = 0;
+    const std::string symbol = field == txtAmount ? amounts_.documentSymbol() : amounts_.accountSymbol();
+    if (field != txtRate && PaymentFormRules::readTypedAmount(lineText(field), symbol, typed) ==
+                                PaymentFormRules::TypedAmount::NotANumber) {
+        field->selectAll();
+        return;
+    }
     {
         QuietFields quiet(EventsEnabled);
         field->setText(paymentQs(rt::CStr(rt::Variant(value))));
@@ -533,17 +548,11 @@ bool frmPaymentNew::ValidatePaymentForm() {
     if (!ui::CheckValidationObject(cboDebitCreditCoef, "Tiene que seleccionar un tipo de movimiento",
                                    kPaymentCheckTitle))
         return false;
-    // An emptied amount reads 0 and is shown again as 0.00: refused like an empty field.
-    double typedAmount = 0;
-    const bool amountEmpty =
-        txtAmount->text().trimmed().isEmpty() ||
-        (rt::sameCents(amounts_.AmountDocumentCurrency, 0) &&
-         (!PaymentFormRules::readTypedNumber(lineText(txtAmount), typedAmount) || rt::sameCents(typedAmount, 0)));
-    if (amountEmpty) {
-        ui::showInfo("Tiene que asignar un monto para esta operación", kPaymentCheckTitle);
-        txtAmount->setFocus();
+    // The amount is positive money as typed: text that is no number or a negative amount is
+    // refused and kept for the user to mend; an empty or zero amount asks for one.
+    if (!validAmountField(txtAmount, amounts_.documentSymbol())) return false;
+    if (txtAmountBaseCurrency->isVisibleTo(this) && !validAmountField(txtAmountBaseCurrency, amounts_.accountSymbol()))
         return false;
-    }
     if (chequeSelected()) {
         if (!ui::CheckValidationObject(txtChequeNumero, "Asigne un número de cheque", kPaymentCheckTitle)) return false;
         if (!ui::CheckValidationObject(txtBeneficiario, "Asigne un beneficiario", kPaymentCheckTitle)) return false;
@@ -582,6 +591,17 @@ bool frmPaymentNew::ValidatePaymentForm() {
         }
     }
     return ui::CheckValidationObject(txtRFC, "Tiene que asignar el RFC", kPaymentCheckTitle);
+}
+
+bool frmPaymentNew::validAmountField(QLineEdit* field, const std::string& symbol) {
+    double typed = 0;
+    const std::string text = lineText(field);
+    const PaymentFormRules::TypedAmount kind = PaymentFormRules::readTypedAmount(text, symbol, typed);
+    if (kind == PaymentFormRules::TypedAmount::Positive) return true;
+    const std::string refusal = PaymentFormRules::typedAmountRefusal(kind, rt::Trim(text));
+    ui::showInfo(refusal.empty() ? "Tiene que asignar un monto para esta operación" : refusal, kPaymentCheckTitle);
+    field->setFocus();
+    return false;
 }
 
 bool frmPaymentNew::validateOk() {

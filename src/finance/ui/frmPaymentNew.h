@@ -107,6 +107,9 @@ public:
 protected:
     void onLoad() override;
     bool validateOk() override;
+    // The amount field holds positive money (its currency's symbol allowed in front); otherwise the
+    // refusal is shown and the field takes the focus.
+    bool validAmountField(QLineEdit* field, const std::string& symbol);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <exception>
 
+#include "finance/PayingBalances.h"
+#include "finance/PaymentFormRules.h"
 #include "finance/PaymentTabRules.h"
 #include "finance/clsBankTransfer.h"
 #include "finance/clsBankTransfers.h"
@@ -27,6 +29,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
+#include "runtime/SameAmount.h"
 #include "runtime/Text.h"
 
 namespace finance {
@@ -333,18 +336,68 @@ bool ucPayment::setCellValue(int row, int, const std::string& key, const rt::Var
     if (!rows_ || row < 1 || row > rows_->Count()) return false;
     const auto item = rows_->Item(rt::Variant(row));
     if (!item) return false;
+    if ((key == "DocPayAmount" || key == "PartialityNumber") && stampedRow(*item)) {
+        ui::showExclamation("El pago de este movimiento está timbrado: su aplicación no puede modificarse.", "Pagos");
+        return false;
+    }
     if (key == "DocPayAmount") {
-        const double amount = engine::toNumber(engine::getValue(value));
-        if (!PaymentTabRules::acceptableAmount(amount)) {
-            ui::showExclamation("El importe a aplicar no es válido.", "Pagos");
-            return false;
-        }
-        PaymentTabRules::applyAmount(*item, amount, windowNumber("CurrencyID"),
+        const auto amount = typedApplication(*item, value);
+        if (!amount) return false;
+        PaymentTabRules::applyAmount(*item, *amount, windowNumber("CurrencyID"),
                                      [this](double a, std::int32_t c) { return format(a, c); });
         return true;
     }
     item->setValue(rt::Variant(key), value);
     return true;
+}
+
+bool ucPayment::stampedRow(const clsPaymentTransaction& row) const {
+    return row.DocumentTypeID == 2 && row.DocTransDocID > 0 && PayingBalances::operationStamped(row.DocTransDocID);
+}
+
+std::optional<double> ucPayment::typedApplication(const clsPaymentTransaction& row, const rt::Variant& value) {
+    // An emptied cell keeps the amount the row applies.
+    if (value.isNull() || value.isEmpty() || (value.isString() && rt::Trim(value.str()).empty())) return std::nullopt;
+    const std::int32_t currency = windowNumber("CurrencyID");
+    double amount = 0;
+    PaymentFormRules::TypedAmount kind = PaymentFormRules::TypedAmount::Positive;
+    std::string typed;
+    if (value.isString()) {
+        typed = value.str();
+        kind = PaymentFormRules::readTypedAmount(typed, currencySymbol(currency), amount);
+    } else if (!engine::readNumber(value, amount)) {
+        kind = PaymentFormRules::TypedAmount::NotANumber;
+    } else {
+        kind = amount <= -0.005 ? PaymentFormRules::TypedAmount::Negative
+               : amount < 0.005 ? PaymentFormRules::TypedAmount::Zero
+                                : PaymentFormRules::TypedAmount::Positive;
+        typed = shownText(value);
+    }
+    std::string refusal = PaymentFormRules::typedAmountRefusal(kind, rt::Trim(typed));
+    // Zero takes back what the row applied; on a row that applies nothing it means nothing.
+    if (refusal.empty() && kind != PaymentFormRules::TypedAmount::Positive && rt::sameCents(row.DocPayAmount, 0))
+        refusal = "El importe a aplicar debe ser mayor que cero.";
+    if (refusal.empty() && !PaymentTabRules::acceptableAmount(amount)) refusal = "El importe a aplicar no es válido.";
+    if (refusal.empty())
+        if (const auto held = PaymentTabRules::heldBeyond(row, amount, currency))
+            refusal = heldText(row) + " solo tiene " + format(*held, currency) +
+                      " disponibles; no se le pueden aplicar " + format(amount, currency) + ".";
+    if (refusal.empty()) return amount;
+    ui::showExclamation(refusal, "Pagos");
+    return std::nullopt;
+}
+
+// How a refusal names the row's record: the stored operation or document, else the row's name.
+std::string ucPayment::heldText(const clsPaymentTransaction& row) const {
+    if (row.DocTransDocID > 0 && row.DocumentTypeID == 2)
+        return "El " + PayingBalances::operationName(row.DocTransDocID);
+    if (row.DocTransDocID > 0 && row.DocumentTypeID == 1)
+        return "El documento " + PayingBalances::documentName(row.DocTransDocID);
+    return "El movimiento " + (row.DocTransName.empty() ? std::string("nuevo") : row.DocTransName);
+}
+
+std::string ucPayment::currencySymbol(std::int32_t currencyID) const {
+    return shownText(model::dataLayer().DLookup("Symbol", "engRefCurrency", "CurrencyID=?", {rt::Variant(currencyID)}));
 }
 
 void ucPayment::refreshRows(bool lastRowCurrent) {

@@ -27,6 +27,7 @@ namespace finance {
 
 class clsBankTransfers;
 class clsChecks;
+class clsPaymentTransaction;
 class clsPaymentTransactions;
 
 class ucPayment : public ui::PanelBase, private ui::GridRowSource {
@@ -96,6 +97,13 @@ private:
     std::string currencyFormat(std::int32_t currencyID, std::string symbol, std::string alignment) const;
     void showRowDetails();
     void refreshRows(bool lastRowCurrent);
+    // A row of an operation whose payment CFDi is stamped: its application stays as it is.
+    bool stampedRow(const clsPaymentTransaction& row) const;
+    // The typed "Aplicar" amount when it is positive money within what the row's record holds (or
+    // 0 taking back what the row applied); otherwise the refusal is shown and nothing is given.
+    std::optional<double> typedApplication(const clsPaymentTransaction& row, const rt::Variant& value);
+    std::string heldText(const clsPaymentTransaction& row) const;
+    std::string currencySymbol(std::int32_t currencyID) const;
     bool IsCheckStatusLocked(std::int32_t FinancialOperationID, int Action);
     bool newPaymentOnce();
     void editPaymentOnce();

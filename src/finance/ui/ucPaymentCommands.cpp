@@ -220,6 +220,11 @@ void ucPayment::editPaymentOnce() {
     }
     const auto op = row->FinancialOperation();
     if (IsCheckStatusLocked(op->FinancialOperationID, 0)) return;
+    // What a stamped payment CFDi covers stays as stamped: only its cancellation changes it.
+    if (stampedRow(*row)) {
+        ui::showInfo("Este movimiento está timbrado y no puede ser modificado", "Validación");
+        return;
+    }
     const std::int16_t type =
         PaymentTabRules::operationDocumentType(static_cast<std::int16_t>(windowNumber("DocumentTypeID")),
                                                static_cast<std::int16_t>(windowNumber("DocRecipient")));

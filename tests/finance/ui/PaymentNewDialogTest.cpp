@@ -313,11 +313,62 @@ TEST_F(PaymentDialog, ProposesTheNextNumericChequeNumber) {
     EXPECT_EQ(d->txtChequeNumero->text().toStdString(), "01001");
 }
 
-TEST_F(PaymentDialog, TextThatIsNotANumberNeverReachesTheOperation) {
+// The amount is positive money as typed: anything else is refused, stays in the field as typed
+// and never reaches the operation (no amount offered before takes its place). The document's own
+// symbol in front is part of an amount, as the field's label shows it.
+TEST_F(PaymentDialog, AnAmountThatIsNotPositiveMoneyIsRefusedAndKeptAsTyped) {
+    account("Banco", rt::Variant(1));
+    struct Case {
+        const char* typed;
+        const char* refusal;  // "" when taken
+        const char* shown;    // the field afterwards: a number is shown in the amounts' format
+        double amount;
+    };
+    const Case cases[] = {
+        {"-100", "Documento: El importe no puede ser negativo.", "-100.00", 0},
+        {"0", "Documento: Tiene que asignar un monto para esta operación", "0.00", 0},
+        {"1000 MXN", "Documento: El importe «1000 MXN» no es un número.", "1000 MXN", 0},
+        {"abc", "Documento: El importe «abc» no es un número.", "abc", 0},
+        {"1.000,50", "Documento: El importe «1.000,50» no es un número.", "1.000,50", 0},
+        {"$1,000", "", "", 1000},
+        {"1,000.50", "", "", 1000.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        op = std::make_shared<clsFinancialOperation>();
+        op->BusinessEntityID = 50;
+        op->OwnedBusinessEntityID = 1;
+        auto d = dialog(1, 1, "3.2");
+        const std::string out =
+            run(*d, {"cboFinancialEntity=Banco (Cuenta)", std::string("txtAmount=") + c.typed, "?txtAmount", "!cmdOK"});
+        if (*c.refusal) {
+            EXPECT_EQ(messagesOf(out), std::vector<std::string>{c.refusal}) << out;
+            EXPECT_NE(out.find(std::string("frmPaymentNew.txtAmount=") + c.shown + "\n"), std::string::npos) << out;
+            EXPECT_TRUE(d->Cancelled);
+            EXPECT_EQ(op->Amount, 0);
+            EXPECT_EQ(op->AmountRate, 0);
+        } else {
+            EXPECT_TRUE(messagesOf(out).empty()) << out;
+            EXPECT_FALSE(d->Cancelled);
+            EXPECT_EQ(op->Amount, c.amount);
+            EXPECT_EQ(op->AmountRate, c.amount);
+        }
+    }
+}
+
+// In another currency's account the amount in that currency is money too; the rate typed as
+// text that is no number leaves the rate as it was.
+TEST_F(PaymentDialog, TheAccountAmountIsMoneyAndATextRateChangesNothing) {
     account("Dólares", rt::Variant(1), 1, rt::Variant(1));
     exec("UPDATE engRefCurrency SET Rate = 17.5 WHERE CurrencyID = 1");
+    auto refused = dialog(1, 1, "3.2");
+    const std::string out = run(*refused, {"txtAmountBaseCurrency=1,2,3", "!cmdOK"});
+    EXPECT_EQ(messagesOf(out), std::vector<std::string>{"Documento: El importe «1,2,3» no es un número."}) << out;
+    EXPECT_TRUE(refused->Cancelled);
+    EXPECT_EQ(op->Amount, 0);
+
     auto d = dialog(1, 1, "3.2");
-    run(*d, {"txtAmount=abc", "txtAmountBaseCurrency=1,2,3", "txtRate=abc", "!cmdOK"});
+    run(*d, {"txtRate=abc", "!cmdOK"});
     ASSERT_FALSE(d->Cancelled);
     EXPECT_EQ(op->AmountRate, 500);
     EXPECT_NEAR(op->Amount, 500 / 17.5, 0.005);

@@ -173,23 +173,118 @@ TEST_F(PaymentsTab, TypingAplicarMovesTheRowTheFooterAndTheEditor) {
     finance::ucPayment& p = openPayments(6);
     const auto advance = row(p, 1);
     const double paidBefore = advance->DocTransPaid;
-    type(p, 1, "Aplicar", "3100");
-    EXPECT_DOUBLE_EQ(advance->DocPayAmount, 3100);
-    EXPECT_DOUBLE_EQ(advance->DocTransPaid, paidBefore + 100);
+    type(p, 1, "Aplicar", "2900");
+    EXPECT_DOUBLE_EQ(advance->DocPayAmount, 2900);
+    EXPECT_DOUBLE_EQ(advance->DocTransPaid, paidBefore - 100);
     EXPECT_DOUBLE_EQ(advance->DocTransBalance, advance->DocTransTotal - advance->DocTransPaid);
-    EXPECT_EQ(label(p.lblPaid), "$3,100.00");
-    EXPECT_EQ(label(p.lblBalance), "$4,034.00");
-    EXPECT_DOUBLE_EQ(panel().Paid, 3100);
-    EXPECT_DOUBLE_EQ(panel().Balance, 4034);
+    EXPECT_EQ(label(p.lblPaid), "$2,900.00");
+    EXPECT_EQ(label(p.lblBalance), "$4,234.00");
+    EXPECT_DOUBLE_EQ(panel().Paid, 2900);
+    EXPECT_DOUBLE_EQ(panel().Balance, 4234);
     EXPECT_TRUE(p.DataHasChanged());
 
     // The same edit on a row in dollars at 20 of this peso document moves the row by a twentieth.
     advance->DocTransCurrencyID = 1;
     advance->DocPayRate = 20;
     const double dollars = advance->DocTransPaid;
-    type(p, 1, "Aplicar", "3160");
-    EXPECT_DOUBLE_EQ(advance->DocTransPaid, dollars + 3);
-    EXPECT_DOUBLE_EQ(panel().Paid, 3160);
+    type(p, 1, "Aplicar", "2840");
+    EXPECT_DOUBLE_EQ(advance->DocTransPaid, dollars - 3);
+    EXPECT_DOUBLE_EQ(panel().Paid, 2840);
+}
+
+// What "Aplicar" takes is positive money within what the row's record holds: the advance of
+// 3,000.00 (row 1, all applied here) and NC 1 (row 2, 545.20, nothing applied). Anything else is
+// refused with its reason, the row stays, and the save stores nothing of it. Zero takes back what a
+// row applied; on a row that applies nothing it is refused (0.001 is no cent).
+TEST_F(PaymentsTab, AnAplicarThatIsNotPositiveMoneyWithinItsRecordIsRefusedAndNothingIsStored) {
+    struct Case {
+        int row;
+        const char* typed;
+        const char* refusal;
+        const char* title;
+    };
+    // Text that is no number never leaves the grid's number column.
+    const char* noNumber = "El valor capturado no es válido para esta columna.";
+    const Case cases[] = {
+        {1, "-100", "El importe no puede ser negativo.", "Pagos"},
+        {2, "0.001", "El importe a aplicar debe ser mayor que cero.", "Pagos"},
+        {1, "1000 MXN", noNumber, "Captura"},
+        {1, "abc", noNumber, "Captura"},
+        {1, "4000",
+         "El movimiento 1 (Anticipo de la factura F 1) solo tiene $3,000.00 disponibles; no se le pueden aplicar "
+         "$4,000.00.",
+         "Pagos"},
+        {2, "600", "El documento NC 1 solo tiene $545.20 disponibles; no se le pueden aplicar $600.00.", "Pagos"},
+    };
+    finance::ucPayment& p = openPayments(6);
+    ASSERT_EQ(row(p, 2)->Key, "DocID11");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.clear();
+        type(p, c.row, "Aplicar", c.typed);
+        EXPECT_TRUE(told(c.refusal, c.title));
+        EXPECT_EQ(messages.count(), 1u);
+        EXPECT_DOUBLE_EQ(row(p, 1)->DocPayAmount, 3000);
+        EXPECT_DOUBLE_EQ(row(p, 2)->DocPayAmount, 0);
+        EXPECT_EQ(label(p.lblPaid), "$3,000.00");
+    }
+    // An emptied cell keeps what the row applies, without a word.
+    messages.clear();
+    type(p, 1, "Aplicar", "");
+    EXPECT_EQ(messages.count(), 0u);
+    EXPECT_DOUBLE_EQ(row(p, 1)->DocPayAmount, 3000);
+    ASSERT_FALSE(saveWindow());
+    EXPECT_EQ(links(), "1|3000");
+    EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"), "3000 0");
+
+    // The note's whole amount, typed with its symbol, and the advance taken back.
+    messages.clear();
+    type(p, 2, "Aplicar", "$545.20");
+    type(p, 1, "Aplicar", "0");
+    EXPECT_EQ(messages.count(), 0u);
+    ASSERT_FALSE(saveWindow());
+    EXPECT_EQ(links(), "1|0 Null|545.2");
+    EXPECT_EQ(rows("SELECT TotalPaid FROM docDocument WHERE DocumentID IN (6, 11) ORDER BY DocumentID"), "545.2 545.2");
+}
+
+// The application a stamped payment CFDi covers stays as stamped: the tab takes no amount or
+// partiality for it, EditPayment and DeletePayment refuse, and a save that would change it anyway
+// stores nothing.
+TEST_F(PaymentsTab, TheApplicationOfAStampedPaymentCannotChange) {
+    exec("INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDStatusID) VALUES (0, 1, 3)");
+    finance::ucPayment& p = openPayments(6);
+    for (const char* column : {"Aplicar", "Parcialidad"}) {
+        SCOPED_TRACE(column);
+        messages.clear();
+        type(p, 1, column, "0");
+        EXPECT_TRUE(told("El pago de este movimiento está timbrado: su aplicación no puede modificarse.", "Pagos"));
+    }
+    EXPECT_DOUBLE_EQ(row(p, 1)->DocPayAmount, 3000);
+    EXPECT_EQ(row(p, 1)->PartialityNumber, 1);
+    p.jgdItems->setRow(1);
+    messages.clear();
+    command("EditPayment");
+    EXPECT_TRUE(told("Este movimiento está timbrado y no puede ser modificado", "Validación"));
+    messages.clear();
+    command("DeletePayment");
+    EXPECT_TRUE(told("Este movimiento está timbrado y no puede ser suprimido", "Validación"));
+
+    // A row changed behind the grid's back (a script, another caller) is refused by the save.
+    row(p, 1)->DocPayAmount = 0;
+    const auto failed = saveWindow();
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->description(),
+              "El pago del movimiento 1 (Anticipo de la factura F 1) está timbrado: su aplicación no puede "
+              "modificarse ni suprimirse.");
+    EXPECT_EQ(links(), "1|3000");
+    // Nor is the stamped operation removed by a save.
+    row(p, 1)->DocPayAmount = 3000;
+    auto removed = p.PaymentTransactionsDeleted();
+    std::string key = "TransID1";
+    removed->Add(key)->setFinancialOperation(row(p, 1)->FinancialOperation());
+    ASSERT_TRUE(saveWindow().has_value());
+    EXPECT_EQ(rows("SELECT DeletedOn IS NULL FROM docFinancialOperation WHERE FinancialOperationID = 1"), "-1");
+    EXPECT_EQ(links(), "1|3000");
 }
 
 TEST_F(PaymentsTab, TypedTextThatIsNoAmountIsRefusedAndTheRowStays) {
@@ -208,11 +303,14 @@ TEST_F(PaymentsTab, TypedTextThatIsNoAmountIsRefusedAndTheRowStays) {
 TEST_F(PaymentsTab, ValidDataAsksOnlyAboveOneCentOverTheTotal) {
     finance::ucPayment& p = openPayments(6);
     const char* question = "Los pagos son más elevados que el total de la factura. ¿Desea continuar?";
-    type(p, 1, "Aplicar", "7134.01");
+    // A collection of 8,000.00 of which 4,134.01 and then 4,134.02 is applied beside the advance.
+    recordCash("8000");
+    const int added = p.jgdItems->ItemCount();
+    type(p, added, "Aplicar", "4134.01");
     messages.clear();
     EXPECT_TRUE(p.ValidData());
     EXPECT_EQ(messages.count(), 0u);
-    type(p, 1, "Aplicar", "7134.02");
+    type(p, added, "Aplicar", "4134.02");
     messages.clear();
     messages.queueAnswer(ui::MsgResult::No);
     EXPECT_FALSE(p.ValidData());
