@@ -43,6 +43,13 @@ suite_sql_expect("SELECT FolioPrefix, Folio, SubTotal, TotalTax, Total FROM docD
                  "\nF\t${next_folio}\t3455\t552\\.8\t4007\\.8\n$" "the invoice typed by hand")
 suite_sql_expect("SELECT LineNumber, ProductKey, Quantity, UnitPrice FROM docDocumentItem WHERE DocumentID=${invoice} ORDER BY LineNumber"
                  "\n1\tMAR-16\t3\t185\n2\tPIN-19\t2\t1450\n$" "the hand-typed lines")
+# The day's invoices list in the order they were made: the typed one keeps the time of its saving,
+# and the converted quotation points nowhere yet (its quotation's conversion is not its own).
+suite_sql_expect("SELECT Folio FROM docDocument WHERE ModuleID=21 AND DocumentID >= ${quote_invoice} ORDER BY DateDocument, DocumentID"
+                 "\n5\n6\n${next_folio}\n$" "the day's invoices by their date")
+suite_sql_expect("SELECT IFNULL(DestinationDocumentID, 0) FROM docDocument WHERE DocumentID=${quote_invoice}" "\n0\n$"
+                 "the invoice took its quotation's destination")
+suite_sql_value(typed_at "SELECT DateDocument FROM docDocument WHERE DocumentID=${invoice}")
 
 # 4. Its printed page opened from the ribbon.
 suite_exec("print" --module 21 --open ${invoice} PrintDoc)
@@ -55,6 +62,9 @@ suite_exec("payment" --module 21 --open ${invoice} --set "frmPaymentNew.cboFinan
            --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
 suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${invoice}" "\n4007\\.8\t0\n$"
                  "the invoice paid in full")
+# Saved again, the invoice keeps the time of day it was typed at.
+suite_sql_expect("SELECT DateDocument FROM docDocument WHERE DocumentID=${invoice}" "\n${typed_at}\n$"
+                 "the invoice's time of day after its second save")
 
 # 6. The invoice cancelled from its window with a reason; the clerk agrees to let its payment go.
 suite_exec("cancel" --module 21 --open ${invoice} --set frmCancellationReason.cboCancellationReason=1
