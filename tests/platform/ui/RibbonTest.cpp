@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QLayout>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -229,8 +232,10 @@ TEST_F(RibbonFixture, GroupsFoldFromTheRightWhenTheWidthRunsOutAndUnfoldWhenItRe
     mostrar->menu()->actions().at(0)->trigger();
     EXPECT_EQ(executed, std::vector<std::string>{"OpenSummary"});
 
-    // Narrower still: both fold; a split button is a submenu with its own command first, and a
-    // hidden control is hidden in the menu as well.
+    // Narrower still (in a window that lets it): both fold; a split button is a submenu with its own
+    // command first, and a hidden control is hidden in the menu as well.
+    ribbon->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    ribbon->setMinimumSize(0, 0);
     ribbon->resize(60, ribbon->height());
     QApplication::processEvents();
     EXPECT_TRUE(ribbon->isGroupFolded(1));
@@ -245,14 +250,19 @@ TEST_F(RibbonFixture, GroupsFoldFromTheRightWhenTheWidthRunsOutAndUnfoldWhenItRe
     EXPECT_FALSE(archivosMenu->actions().at(1)->isVisible());  // "Suprimir", VISIBLE=0
     ribbon->findControl(106)->setEnabled(false);
     EXPECT_FALSE(facturar->isEnabled());
-    // The ribbon never asks its window for the width of its whole groups.
+    // The ribbon never asks its window for the width of its whole groups; the folded row, still too
+    // wide, scrolls.
     EXPECT_LT(ribbon->minimumSizeHint().width(), whole);
+    auto* row = ribbon->findChild<QScrollArea*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_GT(row->horizontalScrollBar()->maximum(), 0);
 
     ribbon->resize(2000, ribbon->height());
     QApplication::processEvents();
     EXPECT_FALSE(ribbon->isGroupFolded(1));
     EXPECT_FALSE(ribbon->isGroupFolded(2));
     EXPECT_TRUE(ribbon->foldedButtonFor(2)->isHidden());
+    EXPECT_EQ(row->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(RibbonFixture, AControlIsReachableOnlyWhenItsPopupAndGroupAreShownAndEnabled) {
