@@ -351,7 +351,8 @@ private:
         ui::RibbonControl* control = ribbon ? ribbon->findByCommand(command) : nullptr;
         if (!control) stop(2, "Comando desconocido: " + command);
         ribbon->refreshStates();
-        if (!control->Visible() || !control->Enabled()) stop(2, "Comando no disponible en esta ventana: " + command);
+        // Hidden or disabled, or an item of a pop-up or a group a person cannot open.
+        if (!ribbon->reachable(control)) stop(2, "Comando no disponible en esta ventana: " + command);
         ribbon->execute(control);
     }
 

@@ -154,8 +154,10 @@ std::string typedSpelling(const std::string& statement, const std::string& name)
 
 // The header of each column: the database's name when the statement says it (an alias, a
 // column), otherwise the expression as typed. A server's names come folded to lower case: they
-// are shown as the statement spells them.
-std::vector<std::string> headers(const std::vector<std::string>& given, const std::string& statement, bool folded) {
+// are shown as the statement spells them, and the columns a "*" brings as their table declares
+// them (`declared`, "" where unknown).
+std::vector<std::string> headers(const std::vector<std::string>& given, const std::string& statement, bool folded,
+                                 const std::vector<std::string>& declared = {}) {
     const std::vector<std::string> items = selectItems(statement);
     const std::string foldedStatement = rt::foldCase(statement);
     std::vector<std::string> names;
@@ -168,6 +170,8 @@ std::vector<std::string> headers(const std::vector<std::string>& given, const st
                 text = std::move(typed);
             else if (items.size() == given.size())
                 text = items[c];
+            else if (c < declared.size() && !declared[c].empty())
+                text = declared[c];
         } else if (items.size() == given.size() && foldedStatement.find(rt::foldCase(text)) == std::string::npos) {
             text = items[c];
         }
@@ -231,6 +235,57 @@ struct ServerResult {
     ~ServerResult() { PQclear(res); }
 };
 
+// The name each column of a result has in the definition of the table it comes from ("AltID"
+// where the server says "altid"); "" for a name the schema writes in lower case, or one the
+// server keeps no spelling of.
+std::vector<std::string> declaredNames(engine::PgConnection& server, PGresult* res) {
+    const int columns = PQnfields(res);
+    std::vector<std::string> out(static_cast<std::size_t>(columns));
+    std::string relations = "{", numbers = "{";
+    bool any = false;
+    for (int c = 0; c < columns; ++c) {
+        const Oid table = PQftable(res, c);
+        const int column = PQftablecol(res, c);
+        if (table == InvalidOid || column <= 0) continue;
+        relations += (any ? "," : "") + std::to_string(table);
+        numbers += (any ? "," : "") + std::to_string(column);
+        any = true;
+    }
+    if (server.queryNative("SELECT to_regclass('jetcolumnspelling') IS NULL").rows.at(0).at(0).toDouble() != 0)
+        return out;
+    const engine::PgRows spelled = server.queryNative(
+        "SELECT w.rel::bigint, w.col::integer, s.spelling FROM unnest($1::oid[], $2::int2[]) AS w(rel, col) "
+        "JOIN pg_class c ON c.oid = w.rel JOIN pg_attribute a ON a.attrelid = w.rel AND a.attnum = w.col "
+        "JOIN jetcolumnspelling s ON s.relname = c.relname::text AND s.attname = a.attname::text",
+        {rt::Variant(relations + "}"), rt::Variant(numbers + "}")});
+    for (const auto& row : spelled.rows)
+        for (int c = 0; c < columns; ++c)
+            if (static_cast<double>(PQftable(res, c)) == row[0].toDouble() &&
+                static_cast<double>(PQftablecol(res, c)) == row[1].toDouble())
+                out[static_cast<std::size_t>(c)] = row[2].toString();
+    // A column the server computed (a view's expression) has no table: the spelling the schema
+    // gives that name most often.
+    std::string names = "{";
+    bool unnamed = false;
+    for (int c = 0; c < columns; ++c) {
+        if (!out[static_cast<std::size_t>(c)].empty()) continue;
+        std::string name = PQfname(res, c);
+        if (name.find_first_of(",{}\"\\ ") != std::string::npos) continue;
+        names += (unnamed ? "," : "") + name;
+        unnamed = true;
+    }
+    if (!unnamed) return out;
+    const engine::PgRows common = server.queryNative(
+        "SELECT attname, spelling FROM jetcolumnspelling WHERE attname = ANY($1::text[]) GROUP BY attname, spelling "
+        "ORDER BY attname, Count(*) DESC, spelling",
+        {rt::Variant(names + "}")});
+    for (const auto& row : common.rows)
+        for (int c = 0; c < columns; ++c)
+            if (out[static_cast<std::size_t>(c)].empty() && row[0].toString() == PQfname(res, c))
+                out[static_cast<std::size_t>(c)] = row[1].toString();
+    return out;
+}
+
 // The statement on a server database: translated as the data layer translates it, run once
 // without values (a "?" typed reads Null), its rows printed as COPY writes them.
 int runOnServer(const suite::SuiteDatabase& database, const std::string& statement, std::ostream& out,
@@ -257,7 +312,7 @@ int runOnServer(const suite::SuiteDatabase& database, const std::string& stateme
     if (status == PGRES_TUPLES_OK) {
         std::vector<std::string> given;
         for (int c = 0; c < columns; ++c) given.emplace_back(PQfname(r.res, c));
-        const std::vector<std::string> names = headers(given, statement, true);
+        const std::vector<std::string> names = headers(given, statement, true, declaredNames(server, r.res));
         for (std::size_t c = 0; c < names.size(); ++c) {
             if (c) out << '\t';
             putEscaped(out, names[c]);

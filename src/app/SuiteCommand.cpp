@@ -91,7 +91,30 @@ std::int32_t firstModule(engine::Engine& e, std::int32_t asked) {
     return m.isNull() ? 0 : rt::CLng(m);
 }
 
+// Set and not empty.
+bool setInEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 }  // namespace
+
+std::string displayMissing() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const std::string p = platform ? platform : "";
+    // Qt picks Wayland when its socket is named, else X; other platforms need neither.
+    bool missing = false;
+    if (p.empty())
+        missing = !setInEnvironment("DISPLAY") && !setInEnvironment("WAYLAND_DISPLAY");
+    else if (p.starts_with("xcb"))
+        missing = !setInEnvironment("DISPLAY");
+    else if (p.starts_with("wayland"))
+        missing = !setInEnvironment("WAYLAND_DISPLAY");
+    if (!missing) return {};
+    return "La ventana de la suite necesita una pantalla y esta sesión no tiene ninguna (no hay DISPLAY ni "
+           "WAYLAND_DISPLAY).\nSin pantalla, los documentos se trabajan desde la línea de órdenes con "
+           "\"suite exec\" (suite --help lo explica), o se dibuja la ventana en un PNG con --screenshot.\n";
+}
 
 std::string defaultSuiteDatabase() {
     std::filesystem::path base;
@@ -110,6 +133,13 @@ int runSuiteWindow(int& argc, char** argv, const suite::SuiteDatabase& named, co
         std::cerr << o.problem << "\n";
         std::cerr << "uso: suite [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n";
         return 2;
+    }
+    // Without a screen Qt would abort in English: told in Spanish, with the way that needs none.
+    if (o.screenshot.empty()) {
+        if (const std::string why = displayMissing(); !why.empty()) {
+            std::cerr << why;
+            return 1;
+        }
     }
     // The database named on the command line, else the one of the user's settings, else the
     // per-user file. Only the per-user file is made when missing: a named database that does not

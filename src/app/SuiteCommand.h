@@ -12,5 +12,9 @@
 // The per-user database: $XDG_DATA_HOME/documents/suite.db (~/.local/share/documents/suite.db).
 std::string defaultSuiteDatabase();
 
+// What the window would need and this session lacks: a Spanish explanation that the window needs
+// a screen (X or Wayland, as QT_QPA_PLATFORM asks) pointing to `suite exec`; "" when it has one.
+std::string displayMissing();
+
 // `args` are the program's words after the database option. Returns the program's exit code.
 int runSuiteWindow(int& argc, char** argv, const suite::SuiteDatabase& database, const std::vector<std::string>& args);

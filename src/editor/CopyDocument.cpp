@@ -38,6 +38,8 @@ CopiedHeader copyHeader(engine::DataLayer& db, std::int32_t fromID, std::int32_t
         target->AddNew();
         copyColumns(*source, *target, columnPairs(*source, *target, "DocumentID"));
         if (targetModuleID > 0) target->setValue("ModuleID", rt::Variant(targetModuleID));
+        // The copy is a new document: what the source was converted into is not the copy's.
+        target->setValue("DestinationDocumentID", rt::Variant::null());
         target->Update();
     } catch (const std::exception&) {
         // A refused insert makes no document: nothing else may be written under it.

@@ -1,7 +1,9 @@
 #include "editor/DocumentSave.h"
 
 #include <cctype>
+#include <cmath>
 #include <exception>
+#include <optional>
 
 #include "editor/FolioChecks.h"
 #include "editor/JustificarPedimentos.h"
@@ -66,6 +68,30 @@ void ifSet(const F& step) {
     if (step) step();
 }
 
+// A date as a serial; nullopt for Null, empty or what is not a date.
+std::optional<double> dateSerial(const Variant& value) {
+    if (value.isNull() || value.isEmpty()) return std::nullopt;
+    try {
+        return rt::CDate(value);
+    } catch (const std::exception&) {
+        return std::nullopt;  // not a date: the validation tells the user
+    }
+}
+
+// The date control gives the day only. A document keeps the time of day it was stored with while
+// its day stays; a new one takes the time of its saving, as a converted one does, so that a list
+// by date keeps the order the documents were made in.
+void keepTimeOfDay(engine::Recordset& row, const Variant& stored, bool created) {
+    if (!row.hasField("DateDocument")) return;
+    const std::optional<double> day = dateSerial(row.value("DateDocument"));
+    if (!day || *day != std::floor(*day)) return;  // none, or a time of its own
+    if (const std::optional<double> before = dateSerial(stored); before && std::floor(*before) == *day) {
+        row.setValue("DateDocument", Variant(rt::isoDateTime(*before)));
+    } else if (created) {
+        const double now = rt::Now();
+        row.setValue("DateDocument", Variant(rt::isoDateTime(*day + (now - std::floor(now)))));
+    }
+}
 }  // namespace
 
 std::string formattedFolio(const std::string& folio, const std::string& format) {
@@ -161,7 +187,9 @@ void DocumentSave::createRow(std::int32_t& id) {
 void DocumentSave::writeRow(engine::Recordset& row, std::int32_t id) {
     SaveSteps& steps = view_.steps();
     step_ = "1";
+    const Variant storedDate = row.hasField("DateDocument") ? row.value("DateDocument") : Variant();
     view_.bindControls(row);
+    keepTimeOfDay(row, storedDate, created_);
     // The use of CFDi is stored as its key ("G03"), as docDocumentCFD holds it, not as the
     // list's text.
     if (row.hasField("ReceptorUsoCFDI")) {

@@ -26,6 +26,8 @@ namespace {
 using rt::Variant;
 
 constexpr const char* kValidationTitle = "Validación";
+// The last day a document may be dated, as dayText writes it.
+constexpr const char* kLastDocumentDay = "20991231";
 
 // A date picker's day as "YYYYMMDD" text ("" when the picker is empty).
 std::string dayText(const Variant& date) {
@@ -322,6 +324,11 @@ bool DocumentValidation::roleRows() {
 
 // Steps 13 to 16: delivery date of a new document, mandatory delivery date, comments, sales rep.
 bool DocumentValidation::dates(const ValidationWindow& w) {
+    // A date past the century is a slip of the keyboard; its payment terms and agenda would fall
+    // beyond the dates a document can hold.
+    const std::string day = dayText(view_.date("dtpDateDocument"));
+    if (!day.empty() && day > kLastDocumentDay)
+        return refuse("La fecha del documento no puede ser posterior al 31/12/2099", "Documento", "dtpDateDocument");
     const std::string delivery = dayText(view_.date("dtpDateDelivery"));
     if (!delivery.empty() && w.ID == 0 && view_.visible("dtpDateDelivery") &&
         delivery < dayText(view_.date("dtpDateDocument")))

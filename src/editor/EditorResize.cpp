@@ -8,6 +8,14 @@
 
 namespace editor {
 
+namespace {
+
+// What a control on a tab page leaves of the tab strip's width: its left margin, the margin on the
+// right and the strip's frames on both sides, so that it ends inside the page.
+constexpr std::int32_t kTabPageInset = 150;
+
+}  // namespace
+
 bool cfdiPaymentFields(std::int32_t documentTypeID) noexcept {
     switch (documentTypeID) {
         case model::DocKind::Invoice:
@@ -40,7 +48,7 @@ void UserControl_Resize(EditorControls& c, const EditorSize& size) {
         ArrangeTotalsPanel(c);
         ResizeFooterHeight(c, size.Height, size.Payment);
     });
-    passOver([&] { c.at("picTitle(0)").Width = size.Width + 100; });
+    passOver([&] { c.at("picTitle(0)").Width = size.Width; });
     passOver([&] {
         EditorControl& tabs = c.at("SSTab1");
         tabs.Width = size.Width - tabs.Left - 250;
@@ -61,9 +69,9 @@ void UserControl_Resize(EditorControls& c, const EditorSize& size) {
     passOver([&] { ArrangeStatusLabels(c); });
     passOver([&] {
         for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-            c.at(name).Width = tabs.Width - 10;
+            c.at(name).Width = tabs.Width - kTabPageInset;
     });
-    passOver([&] { c.at("fraCFDI").Width = tabs.Width - 150; });
+    passOver([&] { c.at("fraCFDI").Width = tabs.Width - kTabPageInset; });
     passOver([&] {
         EditorControl& warning = c.at("picWarningTotalXML");
         warning.Left = size.WindowWidth / 2 - warning.Width / 2;

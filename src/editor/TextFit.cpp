@@ -107,6 +107,19 @@ void fitCounters(EditorControls& c) {
     rate.Width = std::max(0, button.Left - rate.Left);
     EditorControl& languages = c.at("cboLanguage");
     languages.Width = std::max(0, std::min(language->left + language->width, limit) - languages.Left);
+    // So do the footer's whole-width rows that stand at the counters' height.
+    std::int32_t countersBottom = 0;
+    for (const char* name : kCounterLabels)
+        if (c.has(name) && c.visible(name))
+            countersBottom = std::max(countersBottom, c.at(name).Top + c.at(name).Height);
+    for (const char* name : {"txtLegend", "cboUsoCFDIReceptor", "cboPaymentCondition", "cboFormaDePago"}) {
+        const EditorFormControl* design = editorFormControl(name);
+        if (!design || !c.has(name)) continue;
+        EditorControl& field = c.at(name);
+        const std::int32_t right =
+            field.Top < countersBottom ? std::min(design->left + design->width, limit) : design->left + design->width;
+        field.Width = std::max(0, right - field.Left);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace {
 constexpr std::int32_t kTotalsPitch = 210;
 constexpr std::int32_t kFooterPitch = 360;
 constexpr std::int32_t kFooterStart = 330;
+// What the tab strip takes of its height besides a page's controls: the row of tabs and the
+// frames, so that a control filling its page ends inside it.
+constexpr std::int32_t kTabPageBottom = 450;
 
 struct TotalsRow {
     const char* label;
@@ -134,7 +137,11 @@ void RearrangeControlsFooter(EditorControls& c) {
         R += kFooterPitch;
     }
     for (const FooterRow& row : kReferences) placeRow(c, row, V);
-    c.setHeight("picFooter", std::max({L, R, V}));
+    // The counters on the right (cost, volume, units) stand whole inside the footer.
+    std::int32_t counters = 0;
+    for (const char* name : {"lblCost(0)", "lblVolume(0)", "lblUnits(0)"})
+        if (c.has(name) && c.visible(name)) counters = std::max(counters, c.at(name).Top + c.at(name).Height + 60);
+    c.setHeight("picFooter", std::max({L, R, V, counters}));
     FitTexts(c);
 }
 
@@ -154,7 +161,7 @@ void ResizeFooterHeight(EditorControls& c, std::int32_t H, std::int32_t p) {
             c.setHeight("SSTab1", H - tabs.Top - footer.Height - 320);
         }
     });
-    passOver([&] { c.setHeight("txtComments", tabs.Height - c.at("txtComments").Top - 120); });
+    passOver([&] { c.setHeight("txtComments", tabs.Height - c.at("txtComments").Top - kTabPageBottom); });
     passOver([&] {
         totals.Top = tabs.Top + tabs.Height + 60;
         balance.Top = totals.Top + totals.Height + 60;
@@ -162,7 +169,7 @@ void ResizeFooterHeight(EditorControls& c, std::int32_t H, std::int32_t p) {
     });
     passOver([&] {
         for (const char* grid : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-            c.setHeight(grid, tabs.Height - 300);
+            c.setHeight(grid, tabs.Height - c.at(grid).Top - kTabPageBottom);
     });
     passOver([&] {
         const std::int32_t need = (totals.Visible ? totals.Height : 0) + (balance.Visible ? balance.Height + 45 : 0);
@@ -171,7 +178,7 @@ void ResizeFooterHeight(EditorControls& c, std::int32_t H, std::int32_t p) {
         else if (totals.Visible && !balance.Visible)
             c.setHeight("picTotals", footer.Height);
     });
-    passOver([&] { c.setHeight("fraCFDI", tabs.Height - 400); });
+    passOver([&] { c.setHeight("fraCFDI", tabs.Height - c.at("fraCFDI").Top - kTabPageBottom); });
 }
 
 void PlaceAfterPayment(EditorControls& c, std::int32_t height) {

@@ -1,7 +1,7 @@
 # A sales clerk's day on a new demo database, typed through `suite` as the clerk would work the
 # windows: quotation 3 becomes invoice F 5; a new order for CONSTRUCCIONES DEL NORTE is saved (and
 # invoiced); an invoice typed by hand is numbered F next, its printed page opened, and it is
-# cancelled with a reason. Each step checks what the database holds afterwards.
+# paid in full and cancelled with a reason. Each step checks what the database holds afterwards.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -43,21 +43,33 @@ suite_sql_expect("SELECT FolioPrefix, Folio, SubTotal, TotalTax, Total FROM docD
                  "\nF\t${next_folio}\t3455\t552\\.8\t4007\\.8\n$" "the invoice typed by hand")
 suite_sql_expect("SELECT LineNumber, ProductKey, Quantity, UnitPrice FROM docDocumentItem WHERE DocumentID=${invoice} ORDER BY LineNumber"
                  "\n1\tMAR-16\t3\t185\n2\tPIN-19\t2\t1450\n$" "the hand-typed lines")
+# The day's invoices list in the order they were made: the typed one keeps the time of its saving,
+# and the converted quotation points nowhere yet (its quotation's conversion is not its own).
+suite_sql_expect("SELECT Folio FROM docDocument WHERE ModuleID=21 AND DocumentID >= ${quote_invoice} ORDER BY DateDocument, DocumentID"
+                 "\n5\n6\n${next_folio}\n$" "the day's invoices by their date")
+suite_sql_expect("SELECT IFNULL(DestinationDocumentID, 0) FROM docDocument WHERE DocumentID=${quote_invoice}" "\n0\n$"
+                 "the invoice took its quotation's destination")
+suite_sql_value(typed_at "SELECT DateDocument FROM docDocument WHERE DocumentID=${invoice}")
 
 # 4. Its printed page opened from the ribbon.
 suite_exec("print" --module 21 --open ${invoice} PrintDoc)
 suite_expect_printed_page("${out}" "the invoice's page" "Folio: F ${next_folio}" "CONSTRUCCIONES DEL NORTE" "MAR-16"
                           "PIN-19")
 
-# 5. A payment recorded on the payments tab (not built yet); it will be:
-# suite_exec("payment" --module 21 --open ${invoice} --set frmPaymentNew.txtAmount=4007.8
-#            --press frmPaymentNew.cmdOK OpenPayments NewPayment)
-# suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${invoice}" "\n4007\\.8\t0\n$"
-#                  "the invoice paid in full")
+# 5. A payment of the whole invoice recorded on its payments tab.
+suite_exec("payment" --module 21 --open ${invoice} --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)"
+           --set frmPaymentNew.txtAmount=4007.8
+           --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
+suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${invoice}" "\n4007\\.8\t0\n$"
+                 "the invoice paid in full")
+# Saved again, the invoice keeps the time of day it was typed at.
+suite_sql_expect("SELECT DateDocument FROM docDocument WHERE DocumentID=${invoice}" "\n${typed_at}\n$"
+                 "the invoice's time of day after its second save")
 
-# 6. The invoice cancelled from its window with a reason.
+# 6. The invoice cancelled from its window with a reason; the clerk agrees to let its payment go.
 suite_exec("cancel" --module 21 --open ${invoice} --set frmCancellationReason.cboCancellationReason=1
-           --press frmCancellationReason.cmdOK CancelDocument)
+           --press frmCancellationReason.cmdOK --answer yes CancelDocument)
+suite_expect("${out}${err}" "pagos asociados" "the payment's warning was expected")
 suite_expect("${out}" "\\[frmCancellationReason\\] closed: pressed cmdOK" "the reason dialog was not confirmed")
 suite_sql_expect("SELECT CancelledOn Is Not Null, CancellationReasonID FROM docDocument WHERE DocumentID=${invoice}"
                  "\n(-1|1)\t1\n$" "the invoice was not cancelled with reason 1")

@@ -80,3 +80,26 @@ TEST(SuiteStart, AServerAddressLoadsTheServersLibraryAndTellsTheServerIsMissing)
 }
 
 }  // namespace
+
+// Started without a screen, the window says so in Spanish and points to what works without one,
+// instead of Qt's abort in English.
+TEST(SuiteStart, WithoutAScreenTheWindowSaysItNeedsOneAndPointsToExec) {
+    ScratchFolder work("start-screen");
+    const std::string db = (work.path / "demo.db").string();
+    fs::copy_file(demoDatabase(), db);
+    const struct {
+        const char* name;
+        std::vector<std::string> env;
+    } cases[] = {
+        {"nothing named", {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY="}},
+        {"X asked for, no X", {"QT_QPA_PLATFORM=xcb", "DISPLAY=", "WAYLAND_DISPLAY=wayland-0"}},
+        {"Wayland asked for, no Wayland", {"QT_QPA_PLATFORM=wayland", "DISPLAY=:0", "WAYLAND_DISPLAY="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Finished f = runSuite({"--database", db}, work.path / "window", c.env);
+        EXPECT_EQ(f.exitCode, 1) << f.err;
+        EXPECT_NE(f.err.find("necesita una pantalla"), std::string::npos) << f.err;
+        EXPECT_NE(f.err.find("suite exec"), std::string::npos) << f.err;
+    }
+}

@@ -42,12 +42,16 @@ TEST_F(CopyDocumentTest, HeaderCFDiAndAgendaAreCopiedWithoutLinesWhenAsked) {
         "(30, 10, 2, 60), (31, 99, 1, 5), (25, 10, 1, 40)");
     line(10, 1, {});
 
+    // The quotation was already converted into document 77: its copy was converted into nothing.
+    exec("UPDATE docDocument SET DestinationDocumentID = 77 WHERE DocumentID = 10");
+
     const std::int32_t id = CopyDocument(10, false, false, 0);
     ASSERT_GT(id, 10);
     EXPECT_EQ(
-        rows("SELECT ModuleID, BusinessEntityID, FolioPrefix, Comments, Total FROM docDocument WHERE DocumentID = ?",
+        rows("SELECT ModuleID, BusinessEntityID, FolioPrefix, Comments, Total, DestinationDocumentID FROM docDocument "
+             "WHERE DocumentID = ?",
              id),
-        "5:44:A:Original:123.45");
+        "5:44:A:Original:123.45:null");
     EXPECT_EQ(
         rows("SELECT FinancialOperationID, CFDStatusID, CFDIFolioFiscal, Anexo20Ver, ReceptorUsoCFDI, MetodoPago, "
              "FormaPago FROM docDocumentCFD WHERE DocumentID = ?",

@@ -156,6 +156,15 @@ TEST_F(DocumentValidation, DatesOfANewDocumentAndMandatoryFields) {
          "Documento: Los comentarios son obligatorios", "txtComments"},
         {"mandatory sales rep", [](FakeView& v) { v.parameters["MandatorySalesRep"] = "1"; },
          "Documento: Tiene que asignar un vendedor", "cboSalesRep"},
+        {"the last day of the date control",
+         [](FakeView& v) { v.controls["dtpDateDocument"].date = rt::Variant::date(rt::DateSerial(9999, 12, 31)); },
+         "Documento: La fecha del documento no puede ser posterior al 31/12/2099", "dtpDateDocument"},
+        {"the first day of the next century",
+         [](FakeView& v) { v.controls["dtpDateDocument"].date = rt::Variant::date(rt::DateSerial(2100, 1, 1)); },
+         "Documento: La fecha del documento no puede ser posterior al 31/12/2099", "dtpDateDocument"},
+        {"the last day of the century",
+         [](FakeView& v) { v.controls["dtpDateDocument"].date = rt::Variant::date(rt::DateSerial(2099, 12, 31)); }, "",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

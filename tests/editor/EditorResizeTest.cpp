@@ -1,4 +1,4 @@
-// The editor's layout to its size at the design width 13680: the tab strip, grids, comments box
+// The editor's layout to its size at the design width 13680: the title bar spans it, the tab strip, grids, comments box
 // and CFDi frame follow the tab strip's width, the totals panel ends 15 inside its right edge, the
 // footer leaves room for the totals panel by the module parameter Totals, the alternate header
 // fields take the party's row, and the XML total warning is centred on the window, 1250 above its
@@ -27,9 +27,12 @@ TEST(EditorResize, WidthsAndPlacesFollowTheEditorsWidthAndTheTotalsParameter) {
         editor::UserControl_Resize(c, size);
         const auto& tabs = c.at("SSTab1");
         EXPECT_EQ(tabs.Width, 13680 - tabs.Left - 250);
-        EXPECT_EQ(c.at("picTitle(0)").Width, 13680 + 100);
-        for (const char* grid : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-            EXPECT_EQ(c.at(grid).Width, tabs.Width - 10) << grid;
+        // The title bar spans the editor; the grids end inside the tab page (its frames take 5 pixels).
+        EXPECT_EQ(c.at("picTitle(0)").Width, 13680);
+        for (const char* grid : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"}) {
+            EXPECT_EQ(c.at(grid).Width, tabs.Width - 150) << grid;
+            EXPECT_LE(c.at(grid).Left + c.at(grid).Width, tabs.Width - 5 * 15) << grid;
+        }
         EXPECT_EQ(c.at("txtComments").Left, 90);
         EXPECT_EQ(c.at("txtComments").Width, tabs.Width - 180);
         EXPECT_EQ(c.at("fraCFDI").Width, tabs.Width - 150);

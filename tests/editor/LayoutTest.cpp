@@ -267,6 +267,10 @@ TEST(FooterLayout, ColumnsStartAt330AndFullWidthRowsBelowTheLongerColumn) {
     for (const std::string& name : empty.names())
         if (name != "picFooter" && name.rfind("lbl", 0) != 0) empty.show(name, false);
     editor::RearrangeControlsFooter(empty);
+    // The counters' labels stay: the footer holds the last of them ("Uds." at 1110, 225 tall) whole.
+    EXPECT_EQ(empty.at("picFooter").Height, 1110 + 225 + 60);
+    for (const char* name : {"lblCost(0)", "lblVolume(0)", "lblUnits(0)"}) empty.show(name, false);
+    editor::RearrangeControlsFooter(empty);
     EXPECT_EQ(empty.at("picFooter").Height, 330);
 }
 
@@ -304,10 +308,11 @@ TEST(FooterLayout, HeightsFitTheEditorByThePaymentParameter) {
         EXPECT_EQ(top(c, "picTotals"), 4080 + tabs + 60);
         EXPECT_EQ(top(c, "picFooter"), top(c, "picTotals"));
         EXPECT_EQ(top(c, "picBalance"), top(c, "picTotals") + 1695 + 60);
-        EXPECT_EQ(c.at("jgdItems").Height, tabs - 300);
-        EXPECT_EQ(c.at("jgdItemsIncapacidades").Height, tabs - 300);
-        EXPECT_EQ(c.at("fraCFDI").Height, tabs - 400);
-        EXPECT_EQ(c.at("txtComments").Height, tabs - c.at("txtComments").Top - 120);
+        // A page's controls end above the strip's bottom by its row of tabs and its frames (450).
+        EXPECT_EQ(c.at("jgdItems").Height, tabs - 30 - 450);
+        EXPECT_EQ(c.at("jgdItemsIncapacidades").Height, tabs - c.at("jgdItemsIncapacidades").Top - 450);
+        EXPECT_EQ(c.at("fraCFDI").Height, tabs - 60 - 450);
+        EXPECT_EQ(c.at("txtComments").Height, tabs - c.at("txtComments").Top - 450);
     }
 }
 
@@ -316,7 +321,7 @@ TEST(FooterLayout, AHeightAControlCannotTakeLeavesItAsItWas) {
     const std::int32_t tabs = c.at("SSTab1").Height;
     editor::ResizeFooterHeight(c, 3000, 1);  // far too short: the tab strip's height is negative
     EXPECT_EQ(c.at("SSTab1").Height, tabs);
-    EXPECT_EQ(c.at("jgdItems").Height, tabs - 300);
+    EXPECT_EQ(c.at("jgdItems").Height, tabs - 30 - 450);
     EXPECT_FALSE(c.setHeight("picTotals", -15));
     EXPECT_EQ(c.at("picTotals").Height, 1695);
 }
@@ -381,11 +386,18 @@ TEST(TextFit, TheFootersCountersStandAtItsRightEdge) {
     EXPECT_EQ(c.at("cmdCurrencyRate").Left, 7570 - 100 - 330);
     EXPECT_EQ(c.at("txtCurrencyRate").Width, 7140 - 5800);
     EXPECT_EQ(c.at("cboLanguage").Width, 7470 - 5800);
+    // A whole-width row at the counters' height ends before them too; one below them keeps its width.
+    c.at("cboUsoCFDIReceptor").Top = 1050;
+    c.at("cboFormaDePago").Top = 1410;
+    editor::FitTexts(c);
+    EXPECT_EQ(c.at("cboUsoCFDIReceptor").Width, 7470 - 1600);
+    EXPECT_EQ(c.at("cboFormaDePago").Width, 6900);
     c.at("picFooter").Width = 20000;
     editor::FitTexts(c);
     EXPECT_EQ(c.at("cmdCurrencyRate").Left, 8170);
     EXPECT_EQ(c.at("txtCurrencyRate").Width, 2370);
     EXPECT_EQ(c.at("cboLanguage").Width, 2700);
+    EXPECT_EQ(c.at("cboUsoCFDIReceptor").Width, 6900);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -17,6 +20,26 @@
 #include "runtime/Text.h"
 
 namespace ui {
+
+namespace {
+
+// The row of groups of a tab.
+constexpr int kRowMargin = 2;
+constexpr int kRowSpacing = 4;
+
+// Marks a routine running until it returns, so that what it sets off does not start it again.
+class Running {
+public:
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
 
 Ribbon::Ribbon(QWidget* parent)
     : QWidget(parent),
@@ -73,7 +96,6 @@ void Ribbon::clear() {
         delete w;
     }
     groups_.clear();
-    groupsById_.clear();
     quickAccess_->clear();
     if (QMenu* m = systemButton_->menu()) {
         systemButton_->setMenu(nullptr);
@@ -160,26 +182,44 @@ void Ribbon::build(const RibbonDef& def) {
     clear();
     iconFolder_ = def.iconFolder;
     for (const auto& tab : def.tabs) {
+        // The row scrolls sideways only when even its folded groups do not fit.
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         auto* page = new QWidget;
         auto* row = new QHBoxLayout(page);
-        row->setContentsMargins(2, 2, 2, 2);
-        row->setSpacing(4);
+        row->setContentsMargins(kRowMargin, kRowMargin, kRowMargin, kRowMargin);
+        row->setSpacing(kRowSpacing);
         for (const auto& group : tab.groups) {
             auto* box = new QGroupBox(qs(group.caption), page);
             box->setAlignment(Qt::AlignHCenter);
             auto* line = new QHBoxLayout(box);
             line->setContentsMargins(2, 2, 2, 2);
             line->setSpacing(2);
+            const int index = static_cast<int>(groups_.size());
+            std::vector<RibbonControl*> members;
             for (const auto& cdef : group.controls) {
                 RibbonControl* c = addControl(cdef, nullptr);
+                entryFor(c)->group = index;
                 line->addWidget(makeButton(c, cdef, box));
+                members.push_back(c);
             }
             row->addWidget(box);
-            groups_.push_back(box);
-            if (group.id) groupsById_[group.id] = box;
+            QToolButton* folded = makeFoldedButton(group, members, page);
+            row->addWidget(folded);
+            folded->hide();
+            Group g;
+            g.id = group.id;
+            g.page = pages_->count();
+            g.box = box;
+            g.folded = folded;
+            groups_.push_back(g);
         }
         row->addStretch(1);
-        pages_->addWidget(page);
+        scroll->setWidget(page);
+        pages_->addWidget(scroll);
         tabs_->addTab(qs(tab.caption));
     }
 
@@ -218,6 +258,88 @@ void Ribbon::build(const RibbonDef& def) {
     }
     pages_->setVisible(!minimized_ && pages_->count() > 0);
     refreshStates();
+}
+
+QToolButton* Ribbon::makeFoldedButton(const RibbonGroupDef& group, const std::vector<RibbonControl*>& controls,
+                                      QWidget* owner) {
+    auto* button = new QToolButton(owner);
+    button->setText(qs(group.caption));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    button->setObjectName(QStringLiteral("ribbonGroup") + QString::number(group.id));
+    // The group's commands as a menu: the same actions the group's buttons carry, so that their
+    // states show alike; a split button becomes a submenu with its own command first.
+    auto* menu = new QMenu(button);
+    for (RibbonControl* c : controls) {
+        Entry* e = entryFor(c);
+        if (!e || !e->action) continue;
+        QMenu* items = e->button ? e->button->menu() : nullptr;
+        if (c->type() != RibbonControlType::SplitButton || !items) {
+            menu->addAction(e->action);
+            continue;
+        }
+        auto* sub = new QMenu(qs(c->Caption()), menu);
+        sub->addAction(e->action);
+        sub->addSeparator();
+        sub->addActions(items->actions());
+        QAction* opener = menu->addMenu(sub);
+        QAction* own = e->action;
+        const auto follow = [opener, own] {
+            opener->setText(own->text());
+            opener->setVisible(own->isVisible());
+            opener->setEnabled(own->isEnabled());
+        };
+        follow();
+        connect(own, &QAction::changed, opener, follow);
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+void Ribbon::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    fitGroups();
+}
+
+void Ribbon::fitGroups() {
+    if (fitting_) return;
+    const Running running(fitting_);
+    const int available = width();
+    for (int page = 0; page < pages_->count(); ++page) {
+        std::vector<Group*> row;
+        std::vector<int> full, narrow;
+        int height = 0;
+        for (Group& g : groups_) {
+            if (g.page != page || !g.box || !g.folded) continue;
+            if (!g.shown) {
+                g.box->hide();
+                g.folded->hide();
+                continue;
+            }
+            row.push_back(&g);
+            const QSize box = g.box->sizeHint();
+            full.push_back(box.width());
+            narrow.push_back(g.folded->sizeHint().width());
+            height = std::max({height, box.height(), g.folded->sizeHint().height()});
+        }
+        const std::vector<bool> folded = foldedRibbonGroups(full, narrow, kRowSpacing, 2 * kRowMargin, available);
+        int used = 2 * kRowMargin + (row.empty() ? 0 : kRowSpacing * (static_cast<int>(row.size()) - 1));
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            Group& g = *row[i];
+            g.isFolded = folded[i];
+            g.box->setVisible(!g.isFolded);
+            g.folded->setVisible(g.isFolded);
+            used += g.isFolded ? narrow[i] : full[i];
+        }
+        // The row's height stays that of its full groups; a scroll bar, when needed, goes below.
+        auto* scroll = qobject_cast<QScrollArea*>(pages_->widget(page));
+        if (!scroll) continue;
+        int rowHeight = height + 2 * kRowMargin;
+        if (used > available) rowHeight += scroll->horizontalScrollBar()->sizeHint().height();
+        scroll->setFixedHeight(rowHeight);
+    }
 }
 
 Ribbon::Entry* Ribbon::entryFor(const RibbonControl* control) const {
@@ -269,11 +391,7 @@ void Ribbon::execute(RibbonControl* control) {
 
 void Ribbon::refreshStates() {
     if (refreshing_) return;
-    refreshing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{refreshing_};
+    const Running running(refreshing_);
     // Handlers may change the ribbon; walk a copy of the list.
     std::vector<RibbonControl*> all = controls();
     QPointer<Ribbon> self(this);
@@ -281,6 +399,8 @@ void Ribbon::refreshStates() {
         emit Update(c);
         if (!self) return;
     }
+    // Controls shown or hidden change the groups' widths.
+    fitGroups();
 }
 
 void Ribbon::requestRefresh() {
@@ -296,6 +416,7 @@ void Ribbon::setMinimized(bool m) {
     if (m == minimized_) return;
     minimized_ = m;
     pages_->setVisible(!m && pages_->count() > 0);
+    fitGroups();
     updateGeometry();
 }
 
@@ -320,18 +441,52 @@ void Ribbon::setCurrentTab(int i) {
 }
 
 void Ribbon::setGroupVisible(std::int32_t groupId, bool visible) {
-    auto f = groupsById_.find(groupId);
-    if (f != groupsById_.end() && f->second) f->second->setVisible(visible);
+    for (Group& g : groups_)
+        if (g.id == groupId && groupId != 0) g.shown = visible;
+    fitGroups();
 }
 
 void Ribbon::setGroupVisible(const QString& caption, bool visible) {
-    for (const auto& g : groups_)
-        if (g && g->title().compare(caption, Qt::CaseInsensitive) == 0) g->setVisible(visible);
+    for (Group& g : groups_)
+        if (g.box && g.box->title().compare(caption, Qt::CaseInsensitive) == 0) g.shown = visible;
+    fitGroups();
+}
+
+const Ribbon::Group* Ribbon::groupById(std::int32_t groupId) const {
+    if (groupId == 0) return nullptr;
+    for (const Group& g : groups_)
+        if (g.id == groupId) return &g;
+    return nullptr;
 }
 
 bool Ribbon::isGroupVisible(std::int32_t groupId) const {
-    auto f = groupsById_.find(groupId);
-    return f != groupsById_.end() && f->second && !f->second->isHidden();
+    const Group* g = groupById(groupId);
+    return g && g->shown;
+}
+
+bool Ribbon::isGroupFolded(std::int32_t groupId) const {
+    const Group* g = groupById(groupId);
+    return g && g->shown && g->isFolded;
+}
+
+QToolButton* Ribbon::foldedButtonFor(std::int32_t groupId) const {
+    const Group* g = groupById(groupId);
+    return g ? g->folded.data() : nullptr;
+}
+
+bool Ribbon::reachable(const RibbonControl* control) const {
+    const RibbonControl* top = control;
+    for (const RibbonControl* c = control; c; c = c->parent()) {
+        if (!c->Visible() || !c->Enabled()) return false;
+        top = c;
+    }
+    const Entry* e = entryFor(top);
+    if (!e) return false;
+    if (e->group < 0) return true;  // the system menu, the quick-access bar, the ribbon's own
+    const Group& g = groups_[static_cast<std::size_t>(e->group)];
+    if (!g.shown) return false;
+    const int tab = g.page;
+    return tab >= 0 && tab < tabs_->count() && tabs_->isTabVisible(tab);
 }
 
 QAction* Ribbon::actionFor(const RibbonControl* control) const {

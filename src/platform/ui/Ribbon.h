@@ -5,6 +5,10 @@
 // Update(control) for every control and shows the states the handlers set; it runs after the
 // ribbon is built, after each command, and whenever the owner asks (panel switch, document
 // change) - never on paint. Minimized collapses the tab rows.
+//
+// The ribbon fits its window as office ribbons do: when a tab's groups do not fit the width, the
+// groups fold from the right, each into a single drop-down button offering the group's commands;
+// a row that still does not fit scrolls. The ribbon never widens its window.
 #pragma once
 
 #include <QPointer>
@@ -61,12 +65,22 @@ public:
     void setGroupVisible(std::int32_t groupId, bool visible);
     void setGroupVisible(const QString& caption, bool visible);
     bool isGroupVisible(std::int32_t groupId) const;
+    // The group folded into its drop-down button (the width ran out); false for an unknown id.
+    bool isGroupFolded(std::int32_t groupId) const;
+    // The drop-down button a folded group shows instead of its box.
+    QToolButton* foldedButtonFor(std::int32_t groupId) const;
+    // What a person can click: the control, the pop-up it is an item of and its group are shown,
+    // and none of them is disabled.
+    bool reachable(const RibbonControl* control) const;
 
     // The widgets that show a control (for tests and for placing pop-ups).
     QAction* actionFor(const RibbonControl* control) const;
     QToolButton* buttonFor(const RibbonControl* control) const;
     QToolButton* systemMenuButton() const { return systemButton_; }
     QToolBar* quickAccessBar() const { return quickAccess_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 signals:
     void Execute(ui::RibbonControl* control);
@@ -77,6 +91,16 @@ private:
         std::unique_ptr<RibbonControl> control;
         QPointer<QAction> action;
         QPointer<QToolButton> button;
+        int group = -1;  // index in groups_ of a group's top control
+    };
+    // A group of a tab: its box, and the drop-down button that stands for it when folded.
+    struct Group {
+        std::int32_t id = 0;
+        int page = 0;
+        QPointer<QGroupBox> box;
+        QPointer<QToolButton> folded;
+        bool shown = true;
+        bool isFolded = false;
     };
     RibbonControl* addControl(const RibbonControlDef& def, RibbonControl* parent);
     QAction* makeAction(RibbonControl* control);
@@ -85,6 +109,11 @@ private:
     void apply(RibbonControl& control);
     Entry* entryFor(const RibbonControl* control) const;
     QIcon iconFor(const std::string& file) const;
+    QToolButton* makeFoldedButton(const RibbonGroupDef& group, const std::vector<RibbonControl*>& controls,
+                                  QWidget* owner);
+    const Group* groupById(std::int32_t groupId) const;
+    // Folds and unfolds the groups of every tab to the ribbon's width.
+    void fitGroups();
 
     QToolButton* systemButton_;
     QToolBar* quickAccess_;
@@ -92,12 +121,12 @@ private:
     QStackedWidget* pages_;
     QWidget* cornerBox_;
     std::vector<std::unique_ptr<Entry>> entries_;
-    std::map<std::int32_t, QPointer<QGroupBox>> groupsById_;
-    std::vector<QPointer<QGroupBox>> groups_;
+    std::vector<Group> groups_;
     std::string iconFolder_;
     bool minimized_ = false;
     bool refreshing_ = false;
     bool refreshQueued_ = false;
+    bool fitting_ = false;
 };
 
 }  // namespace ui

@@ -87,4 +87,19 @@ RibbonLayout decodeRibbonLayout(std::string_view text) {
     return out;
 }
 
+std::vector<bool> foldedRibbonGroups(const std::vector<int>& fullWidths, const std::vector<int>& foldedWidths,
+                                     int spacing, int margins, int available) {
+    const std::size_t n = fullWidths.size();
+    std::vector<bool> folded(n, false);
+    long long width = margins + (n > 1 ? static_cast<long long>(spacing) * static_cast<long long>(n - 1) : 0);
+    for (int w : fullWidths) width += w;
+    for (std::size_t i = n; i-- > 0 && width > available;) {
+        const int narrow = i < foldedWidths.size() ? foldedWidths[i] : fullWidths[i];
+        if (narrow >= fullWidths[i]) continue;  // folding would not make it narrower
+        folded[i] = true;
+        width -= fullWidths[i] - narrow;
+    }
+    return folded;
+}
+
 }  // namespace ui

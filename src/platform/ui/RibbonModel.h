@@ -120,6 +120,13 @@ std::string ribbonCommandFor(
     const RibbonControl& control,
     const std::function<std::optional<std::string>(std::string_view key)>& controlExecuteByKey);
 
+// Which groups of a tab's row fold into a single drop-down button so that the row fits the
+// available width: none when the full groups fit, else folded one by one from the right until the
+// row fits or every group is folded (the row then scrolls). Widths in pixels, one per group shown
+// in row order; `spacing` goes between two groups and `margins` is the row's own.
+std::vector<bool> foldedRibbonGroups(const std::vector<int>& fullWidths, const std::vector<int>& foldedWidths,
+                                     int spacing, int margins, int available);
+
 // What the ribbon keeps between windows, as text ("Minimized=1;Tab=0").
 struct RibbonLayout {
     std::optional<bool> minimized;

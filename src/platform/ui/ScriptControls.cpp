@@ -213,15 +213,19 @@ QWidget* openGridEditor(UnboundGrid* grid) {
 void enterInGrid(UnboundGrid* grid, const ControlName& name, std::string_view value, bool commit = true) {
     const int col = gridColumn(grid, name.column);
     if (col == 0) fail("No existe la columna", name);
+    const GridColumn& column = grid->column(col);
+    // A person neither sees nor reaches a hidden column.
+    if (!column.Visible()) fail("Columna oculta", name);
     const int row = gridRow(grid, name);
     grid->setRow(row);
     grid->setCol(grid->columnPosition(col));
-    const GridColumn& column = grid->column(col);
     if (column.EditType() == GridEditType::CheckBox) {
         const bool on = flagOf(name, value);
         if (!grid->AllowEdit()) fail("Celda que no se puede modificar", name);
-        if (grid->value(row, col).toBool() != on)
-            grid->model()->setData(grid->currentIndex(), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        // The grid refuses the tick when the form locks the cell (BeforeColEdit cancels it).
+        if (grid->value(row, col).toBool() != on &&
+            !grid->model()->setData(grid->currentIndex(), on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole))
+            fail("Celda que no se puede modificar", name);
         return;
     }
     pressKey(grid, Qt::Key_F2);

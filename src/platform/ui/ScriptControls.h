@@ -9,8 +9,8 @@
 // text or item data equals the value (an editable combo also takes typed text), check boxes and
 // ticks take 1/0, dates ISO YYYY-MM-DD, a list row is chosen by its text.
 //
-// A name that finds no control, a disabled or read-only control, or a value a list does not hold
-// raise ScriptError with a message naming it.
+// A name that finds no control, a hidden, disabled or read-only control, a hidden grid column or a
+// cell the form locks, or a value a list does not hold raise ScriptError with a message naming it.
 #pragma once
 
 #include <optional>

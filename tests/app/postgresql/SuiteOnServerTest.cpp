@@ -125,4 +125,24 @@ TEST_F(SuiteOnServer, SqlPrintsWhatItPrintsOnAFile) {
             EXPECT_EQ(onServer.err, onFile.err);
         }
     }
+    // The columns a "*" brings are named as their table or view declares them ("AltID",
+    // "FolioPrefix"), not as the server folds them.
+    const struct {
+        const char* sql;
+        const char* name;  // a name the header must hold
+    } stars[] = {
+        {"SELECT * FROM docDocument WHERE DocumentID = 6", "\tFolioPrefix\t"},
+        {"SELECT d.*, 1 AS One FROM docDocument AS d WHERE d.DocumentID = 6", "\tAltID\t"},
+        {"SELECT * FROM vwQTVDocumentMainParameters WHERE ModuleID = 21", "\tDocumentTypeID\t"},
+    };
+    for (const auto& star : stars) {
+        SCOPED_TRACE(star.sql);
+        const Finished onFile = runSuite({"--database", file.string(), "sql", star.sql}, work.path / "file");
+        const Finished onServer = suite(addressAs(owner, db.name), {"sql", star.sql});
+        ASSERT_EQ(onFile.exitCode, 0) << onFile.err;
+        ASSERT_EQ(onServer.exitCode, 0) << onServer.err;
+        const std::string header = onFile.out.substr(0, onFile.out.find('\n'));
+        EXPECT_NE(header.find(star.name), std::string::npos) << header;
+        EXPECT_EQ(onServer.out.substr(0, onServer.out.find('\n')), header);
+    }
 }

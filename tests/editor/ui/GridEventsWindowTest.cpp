@@ -38,9 +38,6 @@ protected:
         QCoreApplication::processEvents();
     }
     static int col(editor::ucGeneral& p, const char* key) { return p.grid().columnIndex(QString::fromUtf8(key)); }
-    static void showColumns(editor::ucGeneral& p, std::initializer_list<const char*> keys) {
-        for (const char* key : keys) p.grid().columnByKey(QString::fromUtf8(key))->setVisible(true);
-    }
     static double number(editor::ucGeneral& p, int row, const char* key) {
         return engine::toNumber(engine::getValue(p.grid().value(row, col(p, key))));
     }
@@ -77,8 +74,10 @@ protected:
 };
 
 TEST_F(GridEventsWindow, PercentagesAreTypedAsWholeNumbersAndKeptAsFractions) {
+    // The module shows the four percentage columns (a person types only into what is shown).
+    for (const char* column : {"ItemExpenseTypeID", "ItemIEPS", "ItemDiscountPerc", "ItemTaxPerc"})
+        moduleParameter(column, "1");
     editor::ucGeneral& p = open(7);
-    showColumns(p, {"DeductiblePerc", "IEPSPerc", "DiscountPerc", "TaxPerc"});
     ui::UnboundGrid& g = p.grid();
     // The rate is typed in modules whose layout lets the user edit it.
     g.columnByKey(QStringLiteral("TaxPerc"))->setEditType(ui::GridEditType::Text);
@@ -103,18 +102,24 @@ TEST_F(GridEventsWindow, PercentagesAreTypedAsWholeNumbersAndKeptAsFractions) {
     }
     // The discounted line in the totals: 230 less 16 %, with its 16 % tax.
     EXPECT_EQ(text(p, "lblTotal"), eng->FormatCurrency((370 + 195 + 230 * 0.84) * 1.16, 3));
-    // IEPS: 0.08 shows 8; 8 typed is 0.08 in the line too.
-    goTo(p, 2, "IEPSPerc");
-    g.setValue(col(p, "IEPSPerc"), rt::Variant(0.08));
-    EXPECT_EQ(shownWhenEditing(p, 2, "IEPSPerc"), "8");
+    closeUnsaved();
+
+    // IEPS: its column shows on a document that carries it. 0.08 shows 8; 8 typed is 0.08 in the
+    // line too.
+    exec("UPDATE docDocumentItem SET IEPSPerc = 0.01 WHERE DocumentID = 7 AND LineNumber = 1");
+    editor::ucGeneral& q = open(7);
+    ui::UnboundGrid& h = q.grid();
+    goTo(q, 2, "IEPSPerc");
+    h.setValue(col(q, "IEPSPerc"), rt::Variant(0.08));
+    EXPECT_EQ(shownWhenEditing(q, 2, "IEPSPerc"), "8");
     type(2, "IEPSPerc", "8");
-    EXPECT_DOUBLE_EQ(p.items().line(2)->IEPSPerc, 0.08);
+    EXPECT_DOUBLE_EQ(q.items().line(2)->IEPSPerc, 0.08);
     closeUnsaved();
 }
 
 TEST_F(GridEventsWindow, TickingMustBeDeliveredRecomputesTheTotals) {
+    moduleParameter("ItemMustBeDelivered", "1");  // the "Entregar" column shown
     editor::ucGeneral& p = open(7);
-    showColumns(p, {"MustBeDelivered"});
     for (int row = 1; row <= 3; ++row) type(row, "MustBeDelivered", "0");
     EXPECT_FALSE(rt::CBool(editor::windowMember(rt::ObjectRef(current()), "ProductToDeliver")));
     const auto calculator = p.Calculator;

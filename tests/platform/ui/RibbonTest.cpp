@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLayout>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
@@ -197,6 +201,114 @@ TEST_F(RibbonFixture, MinimiseAndRestoreControlsAndLayoutText) {
     EXPECT_TRUE(other.Minimized());
     other.restoreLayout("Minimized=0");
     EXPECT_FALSE(other.Minimized());
+}
+
+TEST_F(RibbonFixture, GroupsFoldFromTheRightWhenTheWidthRunsOutAndUnfoldWhenItReturns) {
+    ribbon->resize(2000, ribbon->height());
+    QApplication::processEvents();
+    EXPECT_FALSE(ribbon->isGroupFolded(1));
+    EXPECT_FALSE(ribbon->isGroupFolded(2));
+    const QList<QGroupBox*> boxes = ribbon->findChildren<QGroupBox*>();
+    ASSERT_EQ(boxes.size(), 2);
+    const int archivos = boxes.at(0)->sizeHint().width();
+    const int whole = archivos + boxes.at(1)->sizeHint().width();
+
+    // Room for the first group whole and the second folded: only the right one folds.
+    ribbon->resize(archivos + 120, ribbon->height());
+    QApplication::processEvents();
+    EXPECT_FALSE(ribbon->isGroupFolded(1));
+    ASSERT_TRUE(ribbon->isGroupFolded(2));
+    QToolButton* mostrar = ribbon->foldedButtonFor(2);
+    ASSERT_NE(mostrar, nullptr);
+    EXPECT_FALSE(mostrar->isHidden());
+    EXPECT_EQ(mostrar->text(), "Mostrar");
+    EXPECT_TRUE(ribbon->buttonFor(ribbon->findControl(108))->isHidden() ||
+                !ribbon->buttonFor(ribbon->findControl(108))->isVisible());
+    // Its drop-down offers the group's commands, and a pick runs the command of the row.
+    ASSERT_NE(mostrar->menu(), nullptr);
+    QStringList offered;
+    for (QAction* a : mostrar->menu()->actions()) offered << a->text();
+    EXPECT_EQ(offered, (QStringList{"Resumen", "&General"}));
+    mostrar->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(executed, std::vector<std::string>{"OpenSummary"});
+
+    // Narrower still (in a window that lets it): both fold; a split button is a submenu with its own
+    // command first, and a hidden control is hidden in the menu as well.
+    ribbon->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    ribbon->setMinimumSize(0, 0);
+    ribbon->resize(60, ribbon->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(ribbon->isGroupFolded(1));
+    EXPECT_TRUE(ribbon->isGroupFolded(2));
+    QMenu* archivosMenu = ribbon->foldedButtonFor(1)->menu();
+    ASSERT_NE(archivosMenu, nullptr);
+    QAction* facturar = archivosMenu->actions().at(3);
+    ASSERT_NE(facturar->menu(), nullptr);
+    EXPECT_EQ(facturar->text(), "Facturar");
+    EXPECT_EQ(facturar->menu()->actions().at(0), ribbon->actionFor(ribbon->findControl(106)));
+    EXPECT_EQ(facturar->menu()->actions().last(), ribbon->actionFor(ribbon->findControl(107)));
+    EXPECT_FALSE(archivosMenu->actions().at(1)->isVisible());  // "Suprimir", VISIBLE=0
+    ribbon->findControl(106)->setEnabled(false);
+    EXPECT_FALSE(facturar->isEnabled());
+    // The ribbon never asks its window for the width of its whole groups; the folded row, still too
+    // wide, scrolls.
+    EXPECT_LT(ribbon->minimumSizeHint().width(), whole);
+    auto* row = ribbon->findChild<QScrollArea*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_GT(row->horizontalScrollBar()->maximum(), 0);
+
+    ribbon->resize(2000, ribbon->height());
+    QApplication::processEvents();
+    EXPECT_FALSE(ribbon->isGroupFolded(1));
+    EXPECT_FALSE(ribbon->isGroupFolded(2));
+    EXPECT_TRUE(ribbon->foldedButtonFor(2)->isHidden());
+    EXPECT_EQ(row->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(RibbonFixture, AControlIsReachableOnlyWhenItsPopupAndGroupAreShownAndEnabled) {
+    RibbonControl* preview = ribbon->findControl(105);
+    EXPECT_TRUE(ribbon->reachable(preview));
+    EXPECT_FALSE(ribbon->reachable(ribbon->findControl(102)));  // hidden itself
+    ribbon->findControl(103)->setEnabled(false);                // its pop-up greyed
+    EXPECT_FALSE(ribbon->reachable(preview));
+    ribbon->findControl(103)->setEnabled(true);
+    ribbon->findControl(103)->setVisible(false);
+    EXPECT_FALSE(ribbon->reachable(preview));
+    ribbon->findControl(103)->setVisible(true);
+    ribbon->setGroupVisible(1, false);  // its group taken away by the module
+    EXPECT_FALSE(ribbon->reachable(preview));
+    ribbon->setGroupVisible(1, true);
+    EXPECT_TRUE(ribbon->reachable(preview));
+    // A folded group is one drop-down away.
+    ribbon->resize(60, ribbon->height());
+    QApplication::processEvents();
+    EXPECT_TRUE(ribbon->isGroupFolded(1));
+    EXPECT_TRUE(ribbon->reachable(preview));
+    EXPECT_TRUE(ribbon->reachable(ribbon->findControl(110)));  // the system menu
+}
+
+TEST(RibbonModel, GroupsFoldFromTheRightUntilTheRowFits) {
+    // Three groups of 300, 500 and 200 pixels whole, 80 folded; 4 between groups, 4 of margins.
+    const std::vector<int> full{300, 500, 200}, folded{80, 80, 80};
+    struct Case {
+        int available;
+        std::vector<bool> expected;
+    } cases[] = {
+        {1012, {false, false, false}},  // 4 + 300 + 4 + 500 + 4 + 200 = 1012: fits exactly
+        {1011, {false, false, true}},   // the right one folds first
+        {892, {false, false, true}},    // 1012 - 120 = 892
+        {891, {false, true, true}},     // then the middle one
+        {472, {false, true, true}},     // 892 - 420
+        {471, {true, true, true}},      // then all; narrower the row scrolls
+        {10, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available);
+        EXPECT_EQ(ui::foldedRibbonGroups(full, folded, 4, 4, c.available), c.expected);
+    }
+    // A group whose folded button is no narrower stays whole; none at all gives an empty row.
+    EXPECT_EQ(ui::foldedRibbonGroups({300, 60}, {80, 80}, 4, 4, 100), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(ui::foldedRibbonGroups({}, {}, 4, 4, 0).empty());
 }
 
 TEST(RibbonModel, ParameterKeyAndCommandLookup) {

@@ -63,7 +63,16 @@ public:
         grid = new ui::UnboundGrid(this);
         grid->setObjectName("grdLines");
         grid->addColumn("Cantidad", "Quantity");
+        grid->addColumn("Clave interna", "Code").setVisible(false);  // a column the form keeps hidden
+        grid->addColumn("Entregar", "Deliver", ui::GridEditType::CheckBox);
         grid->setAllowAddNew(true);
+        // The form locks the "Entregar" tick, as a document that delivers nothing does.
+        connect(grid, &ui::UnboundGrid::BeforeColEdit, this, [](int colIndex, bool& cancel) {
+            if (colIndex == 3) cancel = true;
+        });
+        txtHidden = new QLineEdit(this);
+        txtHidden->setObjectName("txtHidden");
+        txtHidden->hide();
         connect(grid, &ui::UnboundGrid::UnboundRead, this, [this](int row, ui::GridRowValues& v) {
             if (row <= static_cast<int>(rows.size()))
                 v.setValue(1, rt::Variant(rows[static_cast<std::size_t>(row - 1)]));
@@ -100,6 +109,7 @@ public:
     ui::ItemDataCombo* cboKind;
     QCheckBox* chkActive;
     QLineEdit* txtLocked;
+    QLineEdit* txtHidden;
     QListWidget* lstRows;
     ui::UnboundGrid* grid;
     QLabel* lblFound;
@@ -180,6 +190,10 @@ TEST(ScriptControlNames, ValuesGoInThroughTheControlsOrNameWhatIsWrong) {
         {"frmSample.lstRows", "Este", "", "Valor que la lista no tiene"},
         {"frmSample.lstRows[9].Checked", "1", "", "No existe la fila"},
         {"frmSample.grdLines[1].Price", "1", "", "No existe la columna"},
+        // What a person can neither see nor change is refused, naming it.
+        {"frmSample.grdLines[1].Code", "X1", "", "Columna oculta: frmSample.grdLines[1].Code"},
+        {"frmSample.grdLines[1].Entregar", "1", "", "Celda que no se puede modificar: frmSample.grdLines[1].Entregar"},
+        {"frmSample.txtHidden", "x", "", "Control oculto: frmSample.txtHidden"},
     };
     for (const auto& c : cases) {
         const ui::ControlName n = nameOf(c.name);
@@ -195,6 +209,13 @@ TEST(ScriptControlNames, ValuesGoInThroughTheControlsOrNameWhatIsWrong) {
         ui::enterScriptValue(&dlg, n, c.value);
         EXPECT_EQ(ui::readScriptValue(&dlg, n), c.read) << c.name;
     }
+    try {
+        ui::typeScriptValue(&dlg, nameOf("frmSample.grdLines[2].Code"), "X");
+        ADD_FAILURE() << "a hidden column took typing";
+    } catch (const ui::ScriptError& e) {
+        EXPECT_STREQ(e.what(), "Columna oculta: frmSample.grdLines[2].Code");
+    }
+    EXPECT_FALSE(dlg.grid->value(1, 3).toBool());
     // The events a person's typing and picking raise ran, each once per entry.
     EXPECT_EQ(dlg.edits, 1);
     EXPECT_EQ(dlg.picks, 2);

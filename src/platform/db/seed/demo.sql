@@ -685,3 +685,17 @@ WHERE d.ModuleID = 31 AND d.FolioPrefix = 'E' AND d.Folio = '2';
 DELETE FROM engModuleParameter WHERE ModuleID = 20 AND ParameterKey = 'ImportExcelFile';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (20, 'Menu', 'ImportExcelFile', 'Importar Archivo Excel', '1');
+-- Orders and purchase orders deliver what the clerk types: each new line is marked "Entregar" and
+-- the column is shown. An order becomes a remisión (module 22) and a purchase order a reception
+-- (module 31) from the window's "Generar Entrega".
+DELETE FROM engModuleParameter
+WHERE ModuleID IN (158, 183) AND ParameterKey IN ('AlwaysDeliver', 'ItemMustBeDelivered');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (158, 'Funcionalidad', 'AlwaysDeliver', 'Marcar partida como ''Entregar''', '1'),
+    (158, 'Columnas', 'ItemMustBeDelivered', 'Entregar', '1'),
+    (183, 'Funcionalidad', 'AlwaysDeliver', 'Marcar partida como ''Entregar''', '1'),
+    (183, 'Columnas', 'ItemMustBeDelivered', 'Entregar', '1');
+DELETE FROM engModuleParameter WHERE ModuleID = 183 AND ParameterKey IN ('GenerateDelivery', 'GenerateDeliveryModuleID');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (183, 'Menu', 'GenerateDelivery', 'Generar Entrega', '1'),
+    (183, 'Menu', 'GenerateDeliveryModuleID', 'ID módulo (Generar entrega)', '31');
