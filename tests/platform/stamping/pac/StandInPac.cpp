@@ -5,7 +5,8 @@
 //       one after the other, "{url}" in their arguments replaced by its address; prints what they
 //       printed and "exit N: STATUS" after each, then "request: ACTION" for each request answered
 //       and "stamped: UUID" for each stamp it made; exits with the first failing command's status
-//       (with --hold, 0 once every command ran). Ends by itself after four minutes.
+//       (with --hold or --late, where a command is meant to fail, every command runs and it exits
+//       0). Ends by itself after four minutes.
 //       --hold: the answer to the first stamp request waits while the later commands run: the
 //       command that sent it is left waiting, the others run one after the other, then the answer
 //       goes out and that command's end is awaited. A provider that takes its time, held for as long
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     } else {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             status = run(commands[i], service.address(), i + 1);
+            if (lateMs > 0) status = 0;
             if (status != 0) break;
         }
     }
