@@ -1,17 +1,18 @@
 // The stand-in stamping provider as a program, for the road scripts:
 //
-//   stand_in_pac FOLDER [--hold | --late MS] -- COMMAND... [-- COMMAND...]
+//   stand_in_pac FOLDER [--hold | --late MS | --garbled] -- COMMAND... [-- COMMAND...]
 //       serves on 127.0.0.1 (its SAT certificate of test made in FOLDER) while it runs the commands
 //       one after the other, "{url}" in their arguments replaced by its address; prints what they
 //       printed and "exit N: STATUS" after each, then "request: ACTION" for each request answered
 //       and "stamped: UUID" for each stamp it made; exits with the first failing command's status
-//       (with --hold or --late, where a command is meant to fail, every command runs and it exits
-//       0). Ends by itself after four minutes.
+//       (with --hold, --late or --garbled, where a command is meant to fail, every command runs and
+//       it exits 0). Ends by itself after four minutes.
 //       --hold: the answer to the first stamp request waits while the later commands run: the
 //       command that sent it is left waiting, the others run one after the other, then the answer
 //       goes out and that command's end is awaited. A provider that takes its time, held for as long
 //       as a second clerk needs, whatever the machine's speed.
 //       --late MS: the first stamp request is answered MS milliseconds late (the stamp is made).
+//       --garbled: the first stamp request is answered with bytes that are not text (no stamp made).
 //   stand_in_pac --original FILE
 //       prints the original string of the CFDi 3.3 in FILE (the project's stylesheet).
 #include <spawn.h>
@@ -90,15 +91,20 @@ int main(int argc, char** argv) {
     std::size_t at = 1;
     bool hold = false;
     int lateMs = 0;
+    bool garbled = false;
     if (at < args.size() && args[at] == "--hold") {
         hold = true;
+        ++at;
+    } else if (at < args.size() && args[at] == "--garbled") {
+        garbled = true;
         ++at;
     } else if (at + 1 < args.size() && args[at] == "--late") {
         lateMs = std::atoi(args[at + 1].c_str());
         at += 2;
     }
     if (args.size() < at + 2 || args[at] != "--") {
-        std::cerr << "uso: stand_in_pac CARPETA [--hold | --late MS] -- ORDEN... [-- ORDEN...] | --original ARCHIVO\n";
+        std::cerr << "uso: stand_in_pac CARPETA [--hold | --late MS | --garbled] -- ORDEN... [-- ORDEN...] | "
+                     "--original ARCHIVO\n";
         return 2;
     }
     StandInProvider provider(args[0]);
@@ -106,9 +112,11 @@ int main(int argc, char** argv) {
     Hold held;
     bool firstStamp = true;
     service.respondWith([&](const std::string& body) {
+        const bool first = StandInProvider::form(body)["action"] == "stamp" && firstStamp;
+        if (first) firstStamp = false;
+        if (first && garbled) return LoopbackStampingService::Reply{"\xff\xfe\x80result=\xc3(\xed\xa0\x80 \x01\xc3"};
         LoopbackStampingService::Reply reply = provider.answer(body);
-        if (StandInProvider::form(body)["action"] != "stamp" || !firstStamp) return reply;
-        firstStamp = false;
+        if (!first) return reply;
         reply.delayMs = lateMs;
         if (hold) {
             std::unique_lock<std::mutex> lock(held.mutex);
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
     } else {
         for (std::size_t i = 0; i < commands.size(); ++i) {
             status = run(commands[i], service.address(), i + 1);
-            if (lateMs > 0) status = 0;
+            if (lateMs > 0 || garbled) status = 0;
             if (status != 0) break;
         }
     }
