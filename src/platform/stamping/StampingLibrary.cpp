@@ -215,8 +215,11 @@ bool isStamp(const StampAnswer& a) {
 // unknown outcome is first asked for; a provider that says it stamped it before without giving
 // the stamp is asked for it too. Whatever leaves the outcome unknown keeps the voucher (status 2)
 // and lets the mark go, so that the next attempt asks for the stamp of this same voucher.
+//
+// With `askOnly` (a cancelled document) nothing is sent to be stamped: the stamp is only asked for.
+// True then when it is settled: the stamp stored, or the provider holds none (the voucher dropped).
 bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
-                StampRequest& r, const Mark& m, const CfdiVoucher& v, const std::string& originalString) {
+                StampRequest& r, const Mark& m, const CfdiVoucher& v, const std::string& originalString, bool askOnly) {
     engine::DataLayer& db = eng.db();
     const auto unknown = [&](const std::string& why) {
         setUnstamped(db, t, "CFDStatusID=2, CFDSentUntil=Null, CFDStatusError=?", {rt::Variant(why + kAskedAgain)});
@@ -257,6 +260,13 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
         if (m.state == Mark::State::Unknown) {
             const StampAnswer held = askedFor();
             if (isStamp(held)) return stored(held);
+            if (askOnly && held.kind == StampAnswer::Kind::NotStamped) {
+                setUnstamped(db, t, "CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=Null", {});
+                return true;
+            }
+            if (askOnly)
+                return unknown("No se pudo saber si el proveedor de timbrado timbró el CFDi del documento cancelado: " +
+                               (held.message.empty() ? std::string("no dio el timbre") : held.message));
         }
         r.action = "stamp";
         r.XML = m.xml;
@@ -293,8 +303,10 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
 }
 
 // Builds, checks, seals, sends and stores one voucher; true when it was stamped (or was already).
+// With `askOnly` (a cancelled document) only a voucher sent before is settled, as sendMarked does;
+// nothing is built or sent, and true means there is nothing left unknown.
 bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
-              StampRequest& r, double lease) {
+              StampRequest& r, double lease, bool askOnly = false) {
     engine::DataLayer& db = eng.db();
     const auto refuse = [&](const std::string& why) {
         setCFD(db, t, "CFDStatusError=?", {rt::Variant(why)});
@@ -303,6 +315,7 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
     Mark m = takeMark(db, t, lease, {});
     if (m.state == Mark::State::Stamped) return true;
     if (m.state == Mark::State::UnderWay) return false;
+    if (askOnly && m.state != Mark::State::Unknown) return true;
     CfdiVoucher v;
     std::string originalString;
     if (m.state == Mark::State::Free) {
@@ -353,7 +366,7 @@ bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t
             return false;
         }
     }
-    return sendMarked(eng, client, t, letter, r, m, v, originalString);
+    return sendMarked(eng, client, t, letter, r, m, v, originalString, askOnly);
 }
 
 // Stamps or cancels one document or payment operation; true when the provider did what was asked.
@@ -395,11 +408,21 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
     r.Confirmacion = engine::textOf(rs->value(5));
     r.TestMode = test;
     const bool cancelled = !rs->value(2).isNull();
-    const bool stamped = engine::toNumber(rs->value(3)) == 3;
+    const double status = engine::toNumber(rs->value(3));
+    const bool stamped = status == 3;
     db.Dispose(rs);
 
     if (cancelled) {
-        if (!stamped) return true;  // nothing was sent to the SAT
+        if (!stamped) {
+            if (status != 2) return true;  // nothing was sent to the SAT
+            // A voucher sent with its outcome unknown may be a current CFDi at the SAT: its stamp
+            // is asked for and stored, and then cancelled like any other.
+            if (!stampOne(eng, client, t, letter, r, lease, true)) return false;
+            r.UUID = engine::textOf(db.ExecuteScalar(
+                "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE " + std::string(t.key) + "=? AND CFDStatusID=3",
+                {key}));
+            if (r.UUID.empty()) return true;
+        }
         return cancelOne(db, client, t, r);
     }
     if (stamped) return true;

@@ -3,7 +3,9 @@
 // that is not cancelled and not stamped yet it builds the CFDi 3.3 from what the database holds,
 // checks it, seals it with the company's CSD, has the stamping provider (StampingClient) stamp it
 // and stores it (IssuedCfdiStore); for a cancelled document that is stamped it asks the provider
-// to cancel it before the SAT with the SAT's reason.
+// to cancel it before the SAT with the SAT's reason. A cancelled document whose voucher was sent
+// with the outcome unknown first has its stamp asked for: one the provider made is stored and
+// cancelled; with none, the kept voucher is dropped.
 //
 // Stamping one document is one guarded act across processes and users. Before sending, a write
 // transaction marks the docDocumentCFD row as under way (CFDStatusID 2) and keeps the sealed

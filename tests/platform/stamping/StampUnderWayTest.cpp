@@ -75,6 +75,49 @@ TEST_F(StampUnderWay, APreviousStampNeverGivenLeavesTheVoucherKept) {
     EXPECT_EQ(StandInProvider::form(service.requests()[3])["xml"], sent);
 }
 
+// A document cancelled while the outcome of its voucher was unknown: the provider is asked for the
+// stamp. One it made is stored and cancelled at the SAT; with none, the document is left unstamped
+// and nothing is sent to be stamped.
+TEST_F(StampUnderWay, ACancelledDocumentSentBeforeHasItsStampAskedForAndCancelled) {
+    const struct {
+        const char* name;
+        bool stampMade;
+        const char* actions;
+        const char* row;  // CFDStatusID|CFDCancelledStatusID|a UUID stored|voucher kept
+    } cases[] = {
+        {"stamp made", true, "stamp,status,cancel", "3|3|1|0"},
+        {"no stamp", false, "stamp,status", "0|0|0|0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        provider().forget();
+        db->ExecuteNonQuery(
+            "UPDATE docDocumentCFD SET CFDStatusID=0, CFDCancelledStatusID=0, CFDIFolioFiscal=Null, CFDSentXML=Null "
+            "WHERE DocumentID=7");
+        db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=7");
+        const std::size_t before = service.requests().size();
+        std::atomic<int> stamps{0};
+        service.respondWith([&, made = c.stampMade](const std::string& body) {
+            if (StandInProvider::form(body)["action"] == "stamp" && ++stamps == 1) {
+                if (made) provider().answer(body);
+                return Reply{"result=stamped\nuuid=", 200, 0, true};  // cut short
+            }
+            return provider().answer(body);
+        });
+        EXPECT_FALSE(timbrar("7"));
+        ASSERT_EQ(cfdText("CFDStatusID", 7), "2");
+        db->ExecuteNonQuery("UPDATE docDocument SET CancelledOn='2026-12-15 09:00:00' WHERE DocumentID=7");
+        EXPECT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7) << cfdText("CFDCancelStatusError", 7);
+        const std::vector<std::string> all = service.requests();
+        EXPECT_EQ(actionsOf({all.begin() + static_cast<std::ptrdiff_t>(before), all.end()}), c.actions);
+        const std::string row = cfdText("CFDStatusID", 7) + "|" + cfdText("CFDCancelledStatusID", 7) + "|" +
+                                (cfdText("CFDIFolioFiscal", 7).empty() ? "0" : "1") + "|" +
+                                (cfdText("CFDSentXML", 7).empty() ? "0" : "1");
+        EXPECT_EQ(row, c.row);
+        if (c.stampMade) EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), provider().stampedUuids().at(0));
+    }
+}
+
 TEST_F(StampUnderWay, TheSameStampStoredAgainWritesNothingTwiceAndAnotherIsRefused) {
     ASSERT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
     const std::string path = cfdText("CFDFileXML", 7);
