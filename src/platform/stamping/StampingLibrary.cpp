@@ -291,8 +291,10 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
             case StampAnswer::Kind::Refused:
                 return refused(a.message.empty() ? std::string("Timbrado rechazado.") : a.message);
             case StampAnswer::Kind::Error:
-                if (!a.uncertain) return refused(a.message);
-                return unknown("No se sabe si el proveedor de timbrado timbró el CFDi: " + a.message);
+                if (a.uncertain) return unknown("No se sabe si el proveedor de timbrado timbró el CFDi: " + a.message);
+                // Not sent, or refused with an error: a voucher sent before still keeps its unknown outcome.
+                if (m.state == Mark::State::Unknown) return unknown(a.message);
+                return refused(a.message);
             default:
                 return unknown("El proveedor de timbrado no respondió al timbrado.");
         }

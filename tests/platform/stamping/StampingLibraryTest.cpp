@@ -374,6 +374,9 @@ TEST_F(StampingLibrary, TheStoredReasonHidesTheAddresssCredentials) {
     EXPECT_NE(refused.find("No se pudo leer http://127.0.0.1:1/pac: no se pudo conectar con el servidor."),
               std::string::npos)
         << refused;
+    // Nothing reached a provider this time: the voucher sent before keeps its unknown outcome.
+    EXPECT_EQ(refused.substr(0, 2), "2|") << refused;
+    EXPECT_NE(engine::textOf(db->ExecuteScalar("SELECT CFDSentXML FROM docDocumentCFD WHERE DocumentID=7")), "");
     for (const std::string& r : {row, refused}) {
         EXPECT_EQ(r.find("S3creta"), std::string::npos) << r;
         EXPECT_EQ(r.find("timbrador"), std::string::npos) << r;
