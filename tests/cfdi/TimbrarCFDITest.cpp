@@ -183,8 +183,9 @@ TEST_F(Stamping, ARefusedStampIsAFailureToldWithItsReasons) {
     setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
     RecordingStamper::timbrarResult() = false;
     rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
-    exec("UPDATE docDocumentCFD SET CFDStatusError = 'El documento se está timbrando en este momento.' "
-         "WHERE DocumentID = 8");
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusError = 'El documento se está timbrando en este momento.' "
+        "WHERE DocumentID = 8");
     exec("UPDATE docDocumentCFD SET CFDStatusError = 'no se muestra' WHERE DocumentID = 7");
     const struct {
         const char* ids;

@@ -5,6 +5,7 @@
 # for the stamp, gets none, sends the same voucher and stores its one stamp.
 # Variables: SUITE (the program), WORK (a scratch folder), ON_SERVER.
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/StampSteps.cmake")
 
 suite_new_demo_database()
 get_filename_component(bin "${SUITE}" DIRECTORY)
@@ -33,12 +34,4 @@ message(STATUS "the retry printed:\n${out}${err}")
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the retry failed (${rc})")
 endif()
-string(REGEX MATCHALL "request: [a-z]+" requests "${out}")
-if(NOT requests STREQUAL "request: status;request: stamp")
-  message(FATAL_ERROR "the retry did not ask for the stamp before sending the voucher again: ${requests}")
-endif()
-if(NOT out MATCHES "stamped: ([0-9A-F-]+)\n")
-  message(FATAL_ERROR "the provider made no stamp")
-endif()
-suite_sql_expect("SELECT CFDStatusID, CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=7" "\n3\t${CMAKE_MATCH_1}\n"
-                 "docDocumentCFD does not hold the stamp")
+stamping_expect_one_stamp("${out}" "status;stamp")

@@ -5,11 +5,11 @@
 # hold that one.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/StampSteps.cmake")
 
 suite_new_demo_database()
 get_filename_component(bin "${SUITE}" DIRECTORY)
 set(pac "${bin}/stand_in_pac")
-suite_sql_value(folder "SELECT RutaXMLEmitidos FROM orgBusinessEntityCFD WHERE BusinessEntityID=1")
 
 # A time limit of two seconds, an answer four seconds late; then the usual limit for the retry.
 execute_process(
@@ -25,23 +25,4 @@ suite_expect("${out}" "exit 3: 1\n" "the stamping answered late did not fail")
 suite_expect("${out}${err}" "No se sabe si el proveedor de timbrado timbró el CFDi: No hubo respuesta"
              "the clerk was not told the outcome is unknown")
 suite_expect("${out}" "exit 5: 0\n" "the retry failed")
-string(REGEX MATCHALL "request: [a-z]+" requests "${out}")
-if(NOT requests STREQUAL "request: stamp;request: status")
-  message(FATAL_ERROR "the retry did not ask for the stamp made: ${requests}")
-endif()
-string(REGEX MATCHALL "stamped: [0-9A-F-]+" stamps "${out}")
-list(LENGTH stamps made)
-if(NOT made EQUAL 1 OR NOT stamps MATCHES "^stamped: ([0-9A-F-]+)$")
-  message(FATAL_ERROR "the provider did not make exactly one stamp: ${stamps}")
-endif()
-set(uuid "${CMAKE_MATCH_1}")
-
-suite_sql_expect("SELECT CFDStatusID, CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=7" "\n3\t${uuid}\n"
-                 "docDocumentCFD does not hold the stamp made first")
-suite_sql_expect("SELECT Count(*), Min(UUID) FROM docDocumentCFDiSAT WHERE TipoEmisionID=1 AND DocumentID=7"
-                 "\n1\t${uuid}\n" "the register does not hold one row of the stamp")
-file(GLOB files "${folder}/*.xml")
-list(FILTER files INCLUDE REGEX "/[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+\\.xml$")
-if(NOT files MATCHES "^[^;]*/${uuid}\\.xml$")
-  message(FATAL_ERROR "the issued folder does not hold one file of the stamp: ${files}")
-endif()
+stamping_expect_one_stamp("${out}" "stamp;status")

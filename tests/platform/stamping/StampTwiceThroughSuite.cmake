@@ -5,11 +5,11 @@
 # folder one file. Then deleting the stamped invoice from its window, answered yes, is refused.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/StampSteps.cmake")
 
 suite_new_demo_database()
 get_filename_component(bin "${SUITE}" DIRECTORY)
 set(pac "${bin}/stand_in_pac")
-suite_sql_value(folder "SELECT RutaXMLEmitidos FROM orgBusinessEntityCFD WHERE BusinessEntityID=1")
 
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --hold --
@@ -21,30 +21,7 @@ message(STATUS "two stampings printed:\n${out}${err}")
 suite_expect("${out}" "exit 3: 1\n" "the second stamping did not fail")
 suite_expect("${out}${err}" "se está timbrando en este momento" "the second clerk was not told the invoice is being stamped")
 suite_expect("${out}" "exit 2: 0\n" "the first stamping failed")
-string(REGEX MATCHALL "request: [a-z]+" requests "${out}")
-if(NOT requests STREQUAL "request: stamp")
-  message(FATAL_ERROR "the provider was not asked exactly once to stamp: ${requests}")
-endif()
-string(REGEX MATCHALL "stamped: [0-9A-F-]+" stamps "${out}")
-list(LENGTH stamps made)
-if(NOT made EQUAL 1 OR NOT stamps MATCHES "^stamped: ([0-9A-F-]+)$")
-  message(FATAL_ERROR "the provider did not make exactly one stamp: ${stamps}")
-endif()
-set(uuid "${CMAKE_MATCH_1}")
-
-suite_sql_expect("SELECT CFDStatusID, CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=7" "\n3\t${uuid}\n"
-                 "docDocumentCFD does not hold the one stamp")
-suite_sql_expect("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=7 AND CFDStatusError Is Null AND CFDSentXML Is Null"
-                 "\n1\n" "the stored stamp kept an error or the voucher sent")
-suite_sql_expect("SELECT Count(*), Min(UUID) FROM docDocumentCFDiSAT WHERE TipoEmisionID=1 AND DocumentID=7"
-                 "\n1\t${uuid}\n" "the register does not hold one row of the stamp")
-# The demo's own issued files are named by their folio; a stamp's file by its UUID.
-file(GLOB files "${folder}/*.xml")
-list(FILTER files INCLUDE REGEX "/[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+-[0-9A-F]+\\.xml$")
-list(LENGTH files fileCount)
-if(NOT fileCount EQUAL 1 OR NOT files MATCHES "/${uuid}\\.xml$")
-  message(FATAL_ERROR "the issued folder does not hold one file of the stamp: ${files}")
-endif()
+stamping_expect_one_stamp("${out}" "stamp")
 
 # The stamped invoice deleted from its window, the question answered yes: refused, nothing changes.
 execute_process(COMMAND "${SUITE}" --database "${db}" exec --module 21 --open 7 --answer yes Delete
