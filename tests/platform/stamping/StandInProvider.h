@@ -64,8 +64,10 @@ public:
         auto values = form(body);
         const std::string action = values["action"];
         if (action == "cancel") return {"result=cancelled\n"};
-        if (action != "stamp" && action != "status") return {"result=error\nmessage=Acción desconocida\n"};
         const std::string xml = values["xml"];
+        // A status request without a voucher is the SAT's status of a CFDi, which it does not answer.
+        if ((action != "stamp" && action != "status") || (action == "status" && xml.empty()))
+            return {"result=error\nmessage=Acción desconocida\n"};
         xml::XmlDocument doc;
         doc.refuseDocumentType();
         if (!doc.loadText(xml)) return {"result=refused\nmessage=CFDI33101 El XML no es válido\n"};
