@@ -310,8 +310,9 @@ bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target&
 bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
               StampRequest& r, double lease, bool askOnly = false) {
     engine::DataLayer& db = eng.db();
+    // Nothing sent: the reason stays with the document (unless another process stamped it meanwhile).
     const auto refuse = [&](const std::string& why) {
-        setCFD(db, t, "CFDStatusError=?", {rt::Variant(why)});
+        setUnstamped(db, t, "CFDStatusError=?", {rt::Variant(why)});
         return false;
     };
     Mark m = takeMark(db, t, lease, {});
