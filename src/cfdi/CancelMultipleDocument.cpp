@@ -42,6 +42,7 @@ struct DocumentToCancel {
     std::int32_t DocumentID = 0;
     std::int32_t DocumentTypeID = 0;
     bool stamped = false;       // CFDStatusID 3
+    bool sent = false;          // CFDStatusID 2: sent to be stamped, whether it was not known yet
     bool satCandidate = false;  // a customer CFDi of a company that issues CFDi
 };
 
@@ -78,8 +79,10 @@ std::vector<DocumentToCancel> readDocuments(engine::Engine& eng, const std::stri
         DocumentToCancel d;
         d.DocumentID = idOf(rs->value("DocumentID"));
         d.DocumentTypeID = idOf(rs->value("DocumentTypeID"));
-        d.stamped = engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
-                                                      {rt::Variant(d.DocumentID)})) == 3;
+        const double status = engine::toNumber(
+            eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(d.DocumentID)}));
+        d.stamped = status == 3;
+        d.sent = status == 2;
         d.satCandidate =
             issuesCFDi && document::IsCFDDocumentType(d.DocumentTypeID) && idOf(rs->value("DocRecipientID")) == 1;
         docs.push_back(d);
@@ -196,30 +199,42 @@ void stamp(std::int16_t type, const std::vector<std::int32_t>& ids) {
 }
 
 // The SAT cancellation of the stamped customer CFDi, one call per document type, then one
-// message naming those the SAT did not accept.
+// message naming those the SAT did not accept. A CFDi sent to be stamped whose outcome was not
+// known goes too: the stamping library asks the provider for its stamp and cancels one it made;
+// those still not known are named apart.
 void requestSatCancellation(engine::Engine& eng, const std::vector<DocumentToCancel>& docs,
                             const std::vector<std::int32_t>& cascadeStamped) {
     std::map<std::int32_t, std::vector<std::int32_t>> byType;
     for (const DocumentToCancel& d : docs)
-        if (d.satCandidate && d.stamped) byType[d.DocumentTypeID].push_back(d.DocumentID);
+        if (d.satCandidate && (d.stamped || d.sent)) byType[d.DocumentTypeID].push_back(d.DocumentID);
     for (const auto& [type, ids] : byType) stamp(static_cast<std::int16_t>(type), ids);
     for (const std::int32_t id : cascadeStamped) stamp(5, {id});
 
     std::vector<std::int32_t> asked;
     for (const auto& [type, ids] : byType) asked.insert(asked.end(), ids.begin(), ids.end());
     asked.insert(asked.end(), cascadeStamped.begin(), cascadeStamped.end());
-    std::string refused;
+    std::string refused, unknown;
     for (const std::int32_t id : asked) {
-        if (engine::toNumber(
-                eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)})) == 3)
+        const double status =
+            engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
+        if (status != 3 && status != 2) continue;  // never stamped: nothing at the SAT
+        if (status == 3 && engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?",
+                                                             {rt::Variant(id)})) == 3)
             continue;
         const rt::Variant prefix = eng.db().DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)});
         const rt::Variant folio = eng.db().DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)});
-        refused += "\n" + engine::textOf(prefix) + " " + engine::textOf(folio);
+        (status == 3 ? refused : unknown) += "\n" + engine::textOf(prefix) + " " + engine::textOf(folio);
     }
     if (!refused.empty())
         ui::showInfo(
             "Los siguientes documentos se cancelaron en el sistema pero el SAT no aceptó su cancelación:" + refused,
+            kSatTitle);
+    if (!unknown.empty())
+        ui::showInfo(
+            "Los siguientes documentos se cancelaron en el sistema; se enviaron a timbrar y todavía no se "
+            "sabe si el proveedor los timbró. Tímbrelos de nuevo para que se pida su timbre y, si lo "
+            "tienen, su cancelación ante el SAT:" +
+                unknown,
             kSatTitle);
 }
 
@@ -234,7 +249,7 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
     engine::Engine& eng = model::currentEngine();
     const std::vector<DocumentToCancel> docs = readDocuments(eng, list);
     bool anyForSat = false;
-    for (const DocumentToCancel& d : docs) anyForSat = anyForSat || (d.stamped && d.satCandidate);
+    for (const DocumentToCancel& d : docs) anyForSat = anyForSat || ((d.stamped || d.sent) && d.satCandidate);
     // Asked before anything is written, so that the answer cannot leave the work half done.
     if (anyForSat && !CancelStampedAtSAT &&
         ui::askYesNo("¿Desea cancelar los documentos timbrados ante el SAT?", kSatTitle))

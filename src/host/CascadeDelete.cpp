@@ -177,13 +177,11 @@ bool AllowDeleteRecords() {
             const double status =
                 engineNumber(engineCall("DLookup", {rt::Variant("CFDStatusID"), rt::Variant("docDocumentCFD"),
                                                     rt::Variant("DocumentID=?"), idValue}));
-            const double issued =
-                engineNumber(engineCall("Dlookupvalue", {rt::Variant("DocSATID"), rt::Variant("docDOcumentCFDISAT"),
-                                                         rt::Variant("DocumentID=? AND TipoEmisionID=1"), idValue}));
-            if (issued == 0 && status > 1) {
-                ui::showInfo("El documento ID: " + std::to_string(id) +
-                                 " no se puede eliminar porque ya fué enviado para generar el CFD",
-                             "CFD");
+            // Sent to be stamped or stamped: never deleted, with a register row or without.
+            if (status > 1) {
+                ui::tellFailure("El documento ID: " + std::to_string(id) +
+                                    " no se puede eliminar porque ya fué enviado para generar el CFD",
+                                "CFD");
                 return false;
             }
         }

@@ -494,16 +494,23 @@ void reactivateDeletedDocument(frmMain& w) {
 
 void deleteDocument(frmMain& w) {
     const std::int32_t id = w.ID;
-    // A stamped document of a customer or an employee that has no row in the SAT register.
-    const rt::Variant stamped = db().ExecuteScalar(
-        "SELECT docDocumentCFD.DocumentID FROM (docDocument INNER JOIN docDocumentCFD ON docDocument.DocumentID = "
-        "docDocumentCFD.DocumentID) LEFT JOIN docDocumentCFDiSAT ON docDocument.DocumentID = "
-        "docDocumentCFDiSAT.DocumentID WHERE (((docDocumentCFD.DocumentID) In (?)) AND ((docDocument.DeletedOn) Is "
-        "Null) AND ((docDocumentCFD.CFDStatusID)=3) AND ((docDocument.DocRecipientID) In (1,7)) AND "
-        "((docDocumentCFDiSAT.DocSATID) Is Null));",
-        {rt::Variant(id)});
-    if (engine::toNumber(engine::getValue(stamped)) > 0) {
-        ui::showInfo("No se pueden suprimir documentos timbrados", "Suprimir");
+    // A live document of a customer or an employee whose CFDi was stamped, or sent to be stamped
+    // with the outcome not known yet, is never deleted: only cancelled, through the SAT.
+    const double status = engine::toNumber(engine::getValue(db().ExecuteScalar(
+        "SELECT docDocumentCFD.CFDStatusID FROM docDocument INNER JOIN docDocumentCFD ON docDocument.DocumentID = "
+        "docDocumentCFD.DocumentID WHERE docDocumentCFD.DocumentID=? AND docDocument.DeletedOn Is Null AND "
+        "docDocumentCFD.FinancialOperationID=0 AND docDocument.DocRecipientID In (1,7) AND "
+        "docDocumentCFD.CFDStatusID In (2,3)",
+        {rt::Variant(id)})));
+    if (status == 3) {
+        ui::tellFailure("No se pueden suprimir documentos timbrados", "Suprimir");
+        return;
+    }
+    if (status == 2) {
+        ui::tellFailure(
+            "No se puede suprimir el documento: se envió a timbrar y todavía no se sabe si el proveedor "
+            "lo timbró. Tímbrelo de nuevo para conocer su timbre.",
+            "Suprimir");
         return;
     }
     // The engine asks before anything is written; its soft delete and the follow-up below are then

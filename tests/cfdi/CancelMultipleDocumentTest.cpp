@@ -325,6 +325,25 @@ TEST_F(Cancelling, ReportsTheDocumentsTheSatRefused) {
     EXPECT_NE(messages.last().text.find("\nNC 4"), std::string::npos);
 }
 
+// A customer CFDi sent to be stamped whose outcome is not known (status 2) may be current at the
+// SAT: it goes with the stamped ones, for the stamping library to ask for its stamp and cancel it.
+// One still not known afterwards is named apart, not as refused by the SAT.
+TEST_F(Cancelling, ASentDocumentGoesToTheSatWithTheStampedOnes) {
+    exec("UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 2");
+    ASSERT_TRUE(cancel("1,2", true));
+    EXPECT_EQ(stamped, (std::vector<std::string>{"5:1,2:force"}));
+    EXPECT_EQ(value("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID = 2"), "2");
+    ASSERT_GE(messages.count(), 1u);
+    EXPECT_EQ(messages.last().title, "Cancelación de documentos");
+    EXPECT_EQ(messages.last().text.rfind("Los siguientes documentos se cancelaron en el sistema; se enviaron a "
+                                         "timbrar y todavía no se sabe si el proveedor los timbró.",
+                                         0),
+              0u)
+        << messages.last().text;
+    EXPECT_NE(messages.last().text.find("\nF 2"), std::string::npos) << messages.last().text;
+    for (const auto& m : messages.entries()) EXPECT_EQ(m.text.find("el SAT no aceptó"), std::string::npos) << m.text;
+}
+
 TEST_F(Cancelling, AFailureHalfWayChangesNoRow) {
     const std::string payments = rows("SELECT * FROM docDocumentPayment ORDER BY 1");
     exec(

@@ -8,6 +8,7 @@
 #include "CancellationFixture.h"
 #include "cfdi/TimbrarCFDI.h"
 #include "platform/stamping/StampingLibrary.h"
+#include "platform/ui/MessageService.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 
@@ -174,6 +175,37 @@ TEST_P(Stamping, HandsTheDocumentsToTheLibrary) {
 
 INSTANTIATE_TEST_SUITE_P(Library, Stamping, ::testing::ValuesIn(kStampCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A stamp the library refused is a failure told (a scripted run exits 1), with the reasons the
+// library wrote for each document it left unstamped; a stamped one among them has none.
+TEST_F(Stamping, ARefusedStampIsAFailureToldWithItsReasons) {
+    setDefault("CFDI_DLL", "Fiscora");
+    setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
+    RecordingStamper::timbrarResult() = false;
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
+    exec(
+        "UPDATE docDocumentCFD SET CFDStatusError = 'El documento se está timbrando en este momento.' "
+        "WHERE DocumentID = 8");
+    exec("UPDATE docDocumentCFD SET CFDStatusError = 'no se muestra' WHERE DocumentID = 7");
+    const struct {
+        const char* ids;
+        bool force;
+        const char* text;
+    } cases[] = {
+        {"8", false, "Error al momento de timbrar\nEl documento se está timbrando en este momento."},
+        {"7,8", true, "Error al momento de timbrar\nID 8: El documento se está timbrando en este momento."},
+        {"7", false, "Este documento ya ha sido timbrado"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ids);
+        messages.clear();
+        const long failures = ui::failuresTold();
+        EXPECT_FALSE(cfdi::TimbrarCFDI(5, c.ids, c.force));
+        ASSERT_EQ(messages.entries().size(), 1u);
+        EXPECT_EQ(messages.entries()[0].text, c.text);
+        EXPECT_EQ(ui::failuresTold(), failures + 1);
+    }
+}
 
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {
     const document::Services& s = document::services();

@@ -190,7 +190,8 @@ TEST_F(CascadeDelete, DeletedFinancialOperationsRefreshWhatTheyPaidOnce) {
     EXPECT_EQ(messages.count(), 0u);
 }
 
-TEST_F(CascadeDelete, AStampedCustomerInvoiceWithoutItsIssuedCfdiCannotBeDeleted) {
+// Sent to be stamped or stamped, a customer invoice is never deleted, its issued CFDi in the register or not.
+TEST_F(CascadeDelete, AStampedCustomerInvoiceCannotBeDeleted) {
     const struct {
         bool cfdiEnabled;
         int module;  // 21 customer invoices, 23 customer credit notes, 32 supplier invoices
@@ -198,8 +199,8 @@ TEST_F(CascadeDelete, AStampedCustomerInvoiceWithoutItsIssuedCfdiCannotBeDeleted
         int satKind;  // -1 no register row, 0 received, 1 issued
         bool allowed;
     } cases[] = {
-        {true, 21, 2, -1, false}, {true, 21, 3, 0, false}, {true, 23, 3, -1, false}, {true, 21, 2, 1, true},
-        {true, 21, 1, -1, true},  {true, 32, 3, -1, true}, {false, 21, 3, -1, true},
+        {true, 21, 2, -1, false}, {true, 21, 3, 0, false}, {true, 23, 3, -1, false}, {true, 21, 2, 1, false},
+        {true, 21, 3, 1, false},  {true, 21, 1, -1, true}, {true, 32, 3, -1, true},  {false, 21, 3, -1, true},
     };
     int id = 40;
     for (const auto& c : cases) {

@@ -42,7 +42,9 @@ TEST_F(StampedRegister, AFileTheRegisterCannotReadLeavesNothingStamped) {
         registration::SaveStampedXMLToSAT(path);
     });
     EXPECT_FALSE(timbrar("7"));
-    EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+    // Not stored, though stamped: the voucher stays kept for the next attempt to ask for its stamp.
+    EXPECT_EQ(cfdText("CFDStatusID", 7), "2");
+    EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), "");
     EXPECT_NE(cfdText("CFDStatusError", 7).find("no se pudo guardar"), std::string::npos)
         << cfdText("CFDStatusError", 7);
     EXPECT_EQ(registerRows(), 0);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "platform/engine/DataLayer.h"
@@ -101,12 +102,21 @@ std::string storeIssuedCfdi(engine::Engine& eng, const IssuedCfdi& c) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     const std::string path = folder + c.stamp.uuid + ".xml";
-    if (std::filesystem::exists(path, ec))
-        rt::raise(rt::err::PathFileAccess, "Ya existe un CFDi con el folio fiscal " + c.stamp.uuid + " en " + folder);
+    // A file under the UUID is this stamp's when it is the same voucher stamped (a store that did not
+    // finish wrote it): it is kept and the store completed. Any other is not overwritten.
+    const bool written = std::filesystem::exists(path, ec);
+    if (written) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string existing((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        StampedCfdi stamp;
+        if (!readStampedCfdi(existing, c.voucher.sello, c.stamp.uuid, stamp).empty())
+            rt::raise(rt::err::PathFileAccess,
+                      "Ya existe un CFDi con el folio fiscal " + c.stamp.uuid + " en " + folder);
+    }
     const std::string qr = "data:image/png;base64," + engine::GetQRCode(verificationText33(
                                                           c.stamp.uuid, c.voucher.emisorRfc, c.voucher.receptorRfc,
                                                           c.voucher.total, c.voucher.sello));
-    writeWhole(path, c.xml);
+    if (!written) writeWhole(path, c.xml);
     try {
         engine::Transaction unit(db);
         const char* key = c.payment ? "FinancialOperationID" : "DocumentID";
@@ -115,25 +125,41 @@ std::string storeIssuedCfdi(engine::Engine& eng, const IssuedCfdi& c) {
                 db.ExecuteScalar(std::string("SELECT Count(*) FROM docDocumentCFD WHERE ") + key + "=?", {id})) == 0)
             db.ExecuteNonQuery(std::string("INSERT INTO docDocumentCFD (") + key + ", CFDStatusID) VALUES (?, 0)",
                                {id});
-        db.ExecuteNonQuery(
+        // Only a row not stamped yet takes the stamp: one stamped already keeps its own.
+        const int stamped = db.ExecuteNonQuery(
             "UPDATE docDocumentCFD SET CFDStatusID=3, CFDIFolioFiscal=?, CFDSello=?, CFDISelloDigitalEmisor=?, "
             "CFDCertificado=?, CFDINumSerieCertificadoSAT=?, CFDISelloDigitalSAT=?, CFDCadenaOriginal=?, "
             "CFDICadenaOriginalCFDI=?, CFDIFechaCertificacion=?, CFDIFechaExpedicion=?, CFDITimbreImage=?, "
             "CFDFileXML=?, RFC=?, Serie=?, Folio=?, Anexo20Ver='3.3', CFDStatusError=Null, CFDResponseValue=Null, "
-            "CFDClaveConfirmacion=Null WHERE " +
-                std::string(key) + "=?",
+            "CFDClaveConfirmacion=Null, CFDSentXML=Null, CFDSentUntil=Null WHERE " +
+                std::string(key) + "=? AND CFDStatusID<>3",
             {rt::Variant(c.stamp.uuid), rt::Variant(c.voucher.sello), rt::Variant(c.voucher.sello),
              rt::Variant(c.voucher.noCertificado), rt::Variant(c.stamp.noCertificadoSAT), rt::Variant(c.stamp.selloSAT),
              rt::Variant(c.voucherOriginalString), rt::Variant(c.stampOriginalString),
              storedStamp(c.stamp.fechaTimbrado), storedStamp(c.voucher.fecha), rt::Variant(qr), rt::Variant(path),
              rt::Variant(c.voucher.receptorRfc), textOrNull(c.voucher.serie), textOrNull(c.voucher.folio), id});
-        if (registerWriter())
-            registerWriter()(path);
-        else
-            plainRegisterRow(eng, c, path);
+        if (stamped == 0) {
+            // Stamped already: with this stamp the store is complete; with another it is refused.
+            const std::string held = engine::textOf(
+                db.ExecuteScalar(std::string("SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE ") + key + "=?", {id}));
+            if (held != c.stamp.uuid)
+                rt::raise(rt::err::PathFileAccess, "El documento ya está timbrado con el folio fiscal " + held +
+                                                       "; no se guarda el folio " + c.stamp.uuid + ".");
+            return engine::textOf(
+                db.ExecuteScalar(std::string("SELECT CFDFileXML FROM docDocumentCFD WHERE ") + key + "=?", {id}));
+        }
+        // The register records a UUID once.
+        if (engine::toNumber(
+                db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFDiSAT WHERE UUID=? AND TipoEmisionID=1",
+                                 {rt::Variant(c.stamp.uuid)})) == 0) {
+            if (registerWriter())
+                registerWriter()(path);
+            else
+                plainRegisterRow(eng, c, path);
+        }
         unit.commit();
     } catch (...) {
-        std::remove(path.c_str());
+        if (!written) std::remove(path.c_str());
         throw;
     }
     return path;

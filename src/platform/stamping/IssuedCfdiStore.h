@@ -2,7 +2,10 @@
 // row in the SAT register as issued, and the document's (or payment operation's) docDocumentCFD
 // row stamped with the UUID, seals, certificate numbers, original strings, certification date,
 // QR image and file path. All of it is one unit: when any part fails, nothing is written and the
-// file is removed.
+// file it wrote is removed. Storing the same stamp again (the same UUID on the same voucher's seal)
+// completes what an earlier store left undone and writes nothing twice: a file already under the
+// UUID is kept, a row stamped with that UUID stays as it is, the register records the UUID once. A
+// row stamped with another UUID is never overwritten.
 #pragma once
 
 #include <cstdint>

@@ -16,6 +16,10 @@ std::string formField(const std::string& key, const std::string& value);
 // carriage return is dropped, and the first line of a key counts.
 std::map<std::string, std::string> answerValues(const std::string& text);
 
+// The text with every byte that is not part of a well-formed UTF-8 character written as "?": what
+// a provider says is stored and shown, and a database refuses text that is not UTF-8.
+std::string validUtf8(std::string_view text);
+
 // The answer as it can be shown: between quotes, control characters written out, at most 200
 // bytes (a cut never leaves half a UTF-8 character and says how long the answer was).
 std::string quotedAnswer(std::string_view text);

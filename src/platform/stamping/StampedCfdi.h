@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/stamping/CfdiVoucher.h"
+
 namespace fiscora {
 
 struct StampedCfdi {
@@ -20,5 +22,10 @@ struct StampedCfdi {
 // "" when `xml` is the sealed voucher stamped (`out` filled); otherwise the reason in Spanish.
 std::string readStampedCfdi(const std::string& xml, const std::string& sentSeal, const std::string& answeredUuid,
                             StampedCfdi& out);
+
+// The header of a sealed voucher as its XML writes it, what storing its stamp needs: series, folio,
+// date, seal, certificate, amounts, currency, kind, form and method of payment, the parties' RFC,
+// the receiver's name and use. "" when read, else the reason in Spanish.
+std::string readVoucherHeader(const std::string& xml, CfdiVoucher& v);
 
 }  // namespace fiscora

@@ -131,82 +131,264 @@ bool cancelOne(engine::DataLayer& db, const StampingClient& client, const Target
     return false;
 }
 
-// Builds, checks, seals, sends and stores one voucher; true when it was stamped.
-bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
-              StampRequest& r) {
+// How long a stamp under way keeps others from sending the document again: the time limits of its
+// two requests to the provider (the stamp asked for, then the stamp sent) and room to store it.
+double leaseSeconds(const engine::WebLimits& limits) { return 2.0 * static_cast<double>(limits.timeoutMs) / 1000 + 30; }
+
+constexpr const char* kUnderWay =
+    "El documento se está timbrando en este momento: otro usuario u otro proceso lo envió al proveedor de "
+    "timbrado y espera su respuesta. No se envió de nuevo; consulte el documento cuando termine.";
+constexpr const char* kAskedAgain =
+    " Al timbrarlo de nuevo se pedirá al proveedor el timbre de este mismo comprobante, sin timbrar otro.";
+
+// The document's stamp under way, as the docDocumentCFD row holds it. The mark is CFDStatusID 2
+// with the sealed voucher sent (CFDSentXML); while CFDSentUntil is ahead, the process that sent it
+// may still be waiting for the answer.
+struct Mark {
+    enum class State {
+        Stamped,   // status 3: nothing to do
+        UnderWay,  // another process is sending it
+        Unknown,   // sent before, the outcome not known: its voucher is asked for and sent again
+        Free,      // nothing sent: a voucher may be sealed and the mark taken
+        Taken,     // the mark taken for the voucher sealed here
+    } state = State::Free;
+    std::string xml;      // Unknown, Taken: the voucher to send
+    double previous = 0;  // Free, Taken: the status before the mark
+};
+
+// Reads the mark and, with `sealed` given or a voucher of unknown outcome, takes it, in one write
+// transaction: two processes never both take it.
+Mark takeMark(engine::DataLayer& db, const Target& t, double lease, const std::string& sealed) {
+    Mark m;
+    db.userAction([&] {
+        m = Mark{};
+        const rt::Variant key(t.id);
+        const std::string where = " FROM docDocumentCFD WHERE " + std::string(t.key) + "=?";
+        if (engine::toNumber(db.ExecuteScalar("SELECT Count(*)" + where, {key})) == 0)
+            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, 0)",
+                               {key});
+        auto rs = db.GetRecordset("SELECT CFDStatusID, CFDSentXML, CFDSentUntil" + where, {key});
+        engine::requireOpen(db, rs);
+        const double status = engine::toNumber(rs->value(0));
+        const std::string sent = engine::textOf(rs->value(1));
+        const rt::Variant until = rs->value(2);
+        db.Dispose(rs);
+        const double now = rt::Now();
+        const rt::Variant newLease = rt::Variant::date(now + lease / 86400);
+        if (status == 3) {
+            m.state = Mark::State::Stamped;
+        } else if (status == 2 && !sent.empty()) {
+            if (!until.isNull() && !until.isEmpty() && rt::CDate(until) > now) {
+                m.state = Mark::State::UnderWay;
+                setCFD(db, t, "CFDStatusError=?", {rt::Variant(kUnderWay)});
+            } else {
+                m.state = Mark::State::Unknown;
+                m.xml = sent;
+                setCFD(db, t, "CFDSentUntil=?", {newLease});
+            }
+        } else if (sealed.empty()) {
+            m.state = Mark::State::Free;
+            m.previous = status;
+        } else {
+            m.state = Mark::State::Taken;
+            m.xml = sealed;
+            m.previous = status;
+            setCFD(db, t, "CFDStatusID=2, CFDSentXML=?, CFDSentUntil=?, CFDStatusError=Null",
+                   {rt::Variant(sealed), newLease});
+        }
+    });
+    return m;
+}
+
+// Writes into the row unless it is stamped (a store of this stamp elsewhere may have finished).
+void setUnstamped(engine::DataLayer& db, const Target& t, const std::string& assignments, engine::Params values) {
+    values.push_back(rt::Variant(t.id));
+    db.ExecuteNonQuery(
+        "UPDATE docDocumentCFD SET " + assignments + " WHERE " + std::string(t.key) + "=? AND CFDStatusID<>3", values);
+}
+
+bool isStamp(const StampAnswer& a) {
+    return (a.kind == StampAnswer::Kind::Stamped || a.kind == StampAnswer::Kind::Previous) && !a.xml.empty();
+}
+
+// Sends the marked voucher and records the outcome; true when its stamp was stored. A voucher of
+// unknown outcome is first asked for; a provider that says it stamped it before without giving
+// the stamp is asked for it too. Whatever leaves the outcome unknown keeps the voucher (status 2)
+// and lets the mark go, so that the next attempt asks for the stamp of this same voucher.
+//
+// With `askOnly` (a cancelled document) nothing is sent to be stamped: the stamp is only asked for.
+// True then when it is settled: the stamp stored, or the provider holds none (the voucher dropped).
+bool sendMarked(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
+                StampRequest& r, const Mark& m, const CfdiVoucher& v, const std::string& originalString, bool askOnly) {
     engine::DataLayer& db = eng.db();
-    const auto refuse = [&](const std::string& why) {
-        setCFD(db, t, "CFDStatusError=?", {rt::Variant(why)});
+    const auto unknown = [&](const std::string& why) {
+        setUnstamped(db, t, "CFDStatusID=2, CFDSentUntil=Null, CFDStatusError=?", {rt::Variant(why + kAskedAgain)});
         return false;
     };
-    if (letter.empty()) return refuse("El tipo de documento no se timbra como CFDi.");
-    CfdiVoucher v = letter == "P" ? voucherFromPayment(db, t.id) : voucherFromDocument(db, t.id, letter);
-    if (letter != "P") {
-        // The customer's addenda goes after the complements, outside the original string.
-        const std::int32_t customer = engine::toId(
-            db.ExecuteScalar("SELECT BusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(t.id)}));
-        v.addenda = addendaXml(db, customer, 1);
-        xml::XmlDocument check;
-        check.refuseDocumentType();
-        if (!v.addenda.empty() && !check.loadText("<a>" + v.addenda + "</a>"))
-            return refuse("No se envió el CFDi: la addenda del cliente no es un XML válido.");
-    }
-    const std::string problem = voucherProblem(v, db);
-    if (!problem.empty()) return refuse("No se envió el CFDi: " + problem);
-
-    const std::int32_t company = eng.OwnedBusinessEntityID();
-    CsdSigner csd;
-    const std::string csdProblem =
-        csd.load(companySetting(db, company, "CSDCerFile"), companySetting(db, company, "CSDKeyFile"),
-                 companySetting(db, company, "CSDPasswordFile"), v.emisorRfc);
-    if (!csdProblem.empty()) return refuse("No se envió el CFDi: " + csdProblem);
-    const std::string dateProblem = voucherCertificateProblem(v, csd.validFrom(), csd.validTo());
-    if (!dateProblem.empty()) return refuse("No se envió el CFDi: " + dateProblem);
-    const SealedVoucher sealed = sealVoucher(v, csd);
-
-    r.action = "stamp";
-    r.XML = sealed.xml;
-    const StampAnswer a = client.send(r);
-    switch (a.kind) {
-        case StampAnswer::Kind::Stamped: {
-            IssuedCfdi issued;
-            const std::string wrong = readStampedCfdi(a.xml, v.sello, a.uuid, issued.stamp);
-            if (!wrong.empty()) return refuse(wrong);
-            issued.payment = letter == "P";
-            issued.id = t.id;
-            issued.xml = a.xml;
-            issued.voucherOriginalString = sealed.originalString;
-            issued.stampOriginalString =
-                eng.GetCadenaOriginalTFD(a.xml, report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"));
-            issued.voucher = std::move(v);
-            try {
-                storeIssuedCfdi(eng, issued);
-            } catch (const std::exception& e) {
-                return refuse("El CFDi se timbró con el folio fiscal " + issued.stamp.uuid +
-                              " pero no se pudo guardar: " + rt::describe(e));
-            }
-            return true;
+    const auto refused = [&](const std::string& why) {
+        const double back = m.state == Mark::State::Taken && m.previous != 2 ? m.previous : 0;
+        setUnstamped(db, t, "CFDStatusID=?, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=?",
+                     {rt::Variant(static_cast<std::int16_t>(back)), rt::Variant(why)});
+        return false;
+    };
+    const auto stored = [&](const StampAnswer& a) {
+        IssuedCfdi issued;
+        const std::string wrong = readStampedCfdi(a.xml, v.sello, a.uuid, issued.stamp);
+        if (!wrong.empty()) return unknown(wrong);
+        issued.payment = letter == "P";
+        issued.id = t.id;
+        issued.xml = a.xml;
+        issued.voucherOriginalString = originalString;
+        issued.stampOriginalString =
+            eng.GetCadenaOriginalTFD(a.xml, report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"));
+        issued.voucher = v;
+        try {
+            storeIssuedCfdi(eng, issued);
+        } catch (const std::exception& e) {
+            return unknown("El CFDi se timbró con el folio fiscal " + issued.stamp.uuid +
+                           " pero no se pudo guardar: " + rt::describe(e) + ".");
         }
-        case StampAnswer::Kind::Confirm:
-            setCFD(db, t, "CFDStatusID=-2, CFDStatusError=?, CFDResponseValue=?",
-                   {rt::Variant(a.message), rt::Variant(a.address)});
-            return false;
-        default:
-            return refuse(a.message.empty() ? std::string("Timbrado rechazado.") : a.message);
+        return true;
+    };
+    const auto askedFor = [&] {
+        StampRequest q = r;
+        q.action = "status";
+        q.XML = m.xml;
+        return client.send(q);
+    };
+    try {
+        if (m.state == Mark::State::Unknown) {
+            const StampAnswer held = askedFor();
+            if (isStamp(held)) return stored(held);
+            if (askOnly && held.kind == StampAnswer::Kind::NotStamped) {
+                setUnstamped(db, t, "CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=Null", {});
+                return true;
+            }
+            if (askOnly)
+                return unknown("No se pudo saber si el proveedor de timbrado timbró el CFDi del documento cancelado: " +
+                               (held.message.empty() ? std::string("no dio el timbre") : held.message));
+        }
+        r.action = "stamp";
+        r.XML = m.xml;
+        StampAnswer a = client.send(r);
+        if (a.kind == StampAnswer::Kind::Previous && a.xml.empty()) {
+            const StampAnswer held = askedFor();
+            if (!isStamp(held))
+                return unknown("El proveedor de timbrado dice que este comprobante ya se timbró (" + a.message +
+                               ") pero no dio su timbre" + (held.message.empty() ? "" : ": " + held.message) + ".");
+            a = held;
+        }
+        switch (a.kind) {
+            case StampAnswer::Kind::Stamped:
+            case StampAnswer::Kind::Previous:
+                if (a.xml.empty()) return unknown("El proveedor de timbrado no devolvió el CFDi timbrado.");
+                return stored(a);
+            case StampAnswer::Kind::Confirm:
+                setUnstamped(db, t,
+                             "CFDStatusID=-2, CFDStatusError=?, CFDResponseValue=?, CFDSentXML=Null, CFDSentUntil=Null",
+                             {rt::Variant(a.message), rt::Variant(a.address)});
+                return false;
+            case StampAnswer::Kind::Refused:
+                return refused(a.message.empty() ? std::string("Timbrado rechazado.") : a.message);
+            case StampAnswer::Kind::Error:
+                if (a.uncertain) return unknown("No se sabe si el proveedor de timbrado timbró el CFDi: " + a.message);
+                // Not sent, or refused with an error: a voucher sent before still keeps its unknown outcome.
+                if (m.state == Mark::State::Unknown) return unknown(a.message);
+                return refused(a.message);
+            default:
+                return unknown("El proveedor de timbrado no respondió al timbrado.");
+        }
+    } catch (const std::exception& e) {
+        return unknown("El CFDi se envió al proveedor de timbrado, pero no se terminó de timbrar: " + rt::describe(e) +
+                       ".");
     }
 }
 
+// Builds, checks, seals, sends and stores one voucher; true when it was stamped (or was already).
+// With `askOnly` (a cancelled document) only a voucher sent before is settled, as sendMarked does;
+// nothing is built or sent, and true means there is nothing left unknown.
+bool stampOne(engine::Engine& eng, const StampingClient& client, const Target& t, const std::string& letter,
+              StampRequest& r, double lease, bool askOnly = false) {
+    engine::DataLayer& db = eng.db();
+    // Nothing sent: the reason stays with the document (unless another process stamped it meanwhile).
+    const auto refuse = [&](const std::string& why) {
+        setUnstamped(db, t, "CFDStatusError=?", {rt::Variant(why)});
+        return false;
+    };
+    Mark m = takeMark(db, t, lease, {});
+    if (m.state == Mark::State::Stamped) return true;
+    if (m.state == Mark::State::UnderWay) return false;
+    if (askOnly && m.state != Mark::State::Unknown) return true;
+    CfdiVoucher v;
+    std::string originalString;
+    if (m.state == Mark::State::Free) {
+        if (letter.empty()) return refuse("El tipo de documento no se timbra como CFDi.");
+        v = letter == "P" ? voucherFromPayment(db, t.id) : voucherFromDocument(db, t.id, letter);
+        if (letter != "P") {
+            // The customer's addenda goes after the complements, outside the original string.
+            const std::int32_t customer = engine::toId(
+                db.ExecuteScalar("SELECT BusinessEntityID FROM docDocument WHERE DocumentID=?", {rt::Variant(t.id)}));
+            v.addenda = addendaXml(db, customer, 1);
+            xml::XmlDocument check;
+            check.refuseDocumentType();
+            if (!v.addenda.empty() && !check.loadText("<a>" + v.addenda + "</a>"))
+                return refuse("No se envió el CFDi: la addenda del cliente no es un XML válido.");
+        }
+        const std::string problem = voucherProblem(v, db);
+        if (!problem.empty()) return refuse("No se envió el CFDi: " + problem);
+
+        const std::int32_t company = eng.OwnedBusinessEntityID();
+        CsdSigner csd;
+        const std::string csdProblem =
+            csd.load(companySetting(db, company, "CSDCerFile"), companySetting(db, company, "CSDKeyFile"),
+                     companySetting(db, company, "CSDPasswordFile"), v.emisorRfc);
+        if (!csdProblem.empty()) return refuse("No se envió el CFDi: " + csdProblem);
+        const std::string dateProblem = voucherCertificateProblem(v, csd.validFrom(), csd.validTo());
+        if (!dateProblem.empty()) return refuse("No se envió el CFDi: " + dateProblem);
+        const SealedVoucher sealed = sealVoucher(v, csd);
+        originalString = sealed.originalString;
+        // Between the look and the seal another process may have taken the mark: its voucher goes.
+        m = takeMark(db, t, lease, sealed.xml);
+        if (m.state == Mark::State::Stamped) return true;
+        if (m.state == Mark::State::UnderWay) return false;
+    }
+    if (m.state == Mark::State::Unknown) {
+        // The voucher sent before, as it was sent.
+        const std::string wrong = readVoucherHeader(m.xml, v);
+        if (!wrong.empty()) {
+            setUnstamped(db, t, "CFDStatusID=0, CFDSentXML=Null, CFDSentUntil=Null, CFDStatusError=?",
+                         {rt::Variant(wrong)});
+            return false;
+        }
+        originalString.clear();
+    }
+    if (originalString.empty()) {
+        try {
+            originalString = voucherOriginalString(m.xml);
+        } catch (const std::exception& e) {
+            setUnstamped(db, t, "CFDSentUntil=Null, CFDStatusError=?",
+                         {rt::Variant("No se pudo leer el comprobante enviado antes: " + rt::describe(e))});
+            return false;
+        }
+    }
+    return sendMarked(eng, client, t, letter, r, m, v, originalString, askOnly);
+}
+
 // Stamps or cancels one document or payment operation; true when the provider did what was asked.
-bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t id, std::int32_t type, bool test) {
+bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t id, std::int32_t type, bool test,
+                double lease) {
     engine::DataLayer& db = eng.db();
     const std::string letter = voucherLetter(type);
     Target t;
     t.id = id;
     if (letter == "P") t.key = "FinancialOperationID";
     const rt::Variant key(id);
-    if (engine::toNumber(
-            db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE " + std::string(t.key) + "=?", {key})) == 0)
-        db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, 0)", {key});
+    db.userAction([&] {
+        if (engine::toNumber(
+                db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE " + std::string(t.key) + "=?", {key})) == 0)
+            db.ExecuteNonQuery("INSERT INTO docDocumentCFD (" + std::string(t.key) + ", CFDStatusID) VALUES (?, 0)",
+                               {key});
+    });
     const std::string source =
         letter == "P" ? "SELECT '' AS FolioPrefix, d.Folio, d.CancelledOn, c.CFDStatusID, c.CFDIFolioFiscal, "
                         "c.CFDClaveConfirmacion FROM docFinancialOperation AS d INNER JOIN docDocumentCFD "
@@ -231,16 +413,26 @@ bool processOne(engine::Engine& eng, const StampingClient& client, std::int32_t 
     r.Confirmacion = engine::textOf(rs->value(5));
     r.TestMode = test;
     const bool cancelled = !rs->value(2).isNull();
-    const bool stamped = engine::toNumber(rs->value(3)) == 3;
+    const double status = engine::toNumber(rs->value(3));
+    const bool stamped = status == 3;
     db.Dispose(rs);
 
     if (cancelled) {
-        if (!stamped) return true;  // nothing was sent to the SAT
+        if (!stamped) {
+            if (status != 2) return true;  // nothing was sent to the SAT
+            // A voucher sent with its outcome unknown may be a current CFDi at the SAT: its stamp
+            // is asked for and stored, and then cancelled like any other.
+            if (!stampOne(eng, client, t, letter, r, lease, true)) return false;
+            r.UUID = engine::textOf(db.ExecuteScalar(
+                "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE " + std::string(t.key) + "=? AND CFDStatusID=3",
+                {key}));
+            if (r.UUID.empty()) return true;
+        }
         return cancelOne(db, client, t, r);
     }
     if (stamped) return true;
     try {
-        return stampOne(eng, client, t, letter, r);
+        return stampOne(eng, client, t, letter, r, lease);
     } catch (const std::exception& e) {
         // A voucher that could not be built or sealed (a stylesheet missing, say) is not sent;
         // the reason stays with the document.
@@ -299,11 +491,12 @@ bool clsMain::Timbrar() {
     const auto eng = engineOf(BaltrumLib);
     const std::vector<std::int32_t> ids = idsOf(AllIDs);
     // A stamped voucher of a few thousand concepts comes back whole.
-    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), providerLimits(*eng, 16 * 1024 * 1024));
+    const engine::WebLimits limits = providerLimits(*eng, 16 * 1024 * 1024);
+    const StampingClient client(setting(*eng, "CFDI_PAC_URL"), limits);
     const auto type = static_cast<std::int32_t>(engine::toNumber(engine::getValue(DocumentType)));
     const bool test = engine::toNumber(engine::getValue(TestMode)) != 0;
     bool all = !ids.empty();
-    for (const std::int32_t id : ids) all = processOne(*eng, client, id, type, test) && all;
+    for (const std::int32_t id : ids) all = processOne(*eng, client, id, type, test, leaseSeconds(limits)) && all;
     return all;
 }
 

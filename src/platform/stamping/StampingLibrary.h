@@ -3,14 +3,27 @@
 // that is not cancelled and not stamped yet it builds the CFDi 3.3 from what the database holds,
 // checks it, seals it with the company's CSD, has the stamping provider (StampingClient) stamp it
 // and stores it (IssuedCfdiStore); for a cancelled document that is stamped it asks the provider
-// to cancel it before the SAT with the SAT's reason. It writes the outcome into the docDocumentCFD
-// row:
+// to cancel it before the SAT with the SAT's reason. A cancelled document whose voucher was sent
+// with the outcome unknown first has its stamp asked for: one the provider made is stored and
+// cancelled; with none, the kept voucher is dropped.
+//
+// Stamping one document is one guarded act across processes and users. Before sending, a write
+// transaction marks the docDocumentCFD row as under way (CFDStatusID 2) and keeps the sealed
+// voucher (CFDSentXML) with the time the mark holds (CFDSentUntil: the two requests' time limits
+// and half a minute). While it holds, another request for the document is refused with the reason
+// in CFDStatusError and nothing is sent. When the outcome is not known (no answer in time, an
+// answer that cannot be read or is not of the voucher sent, a stamp that could not be stored, or
+// the process ended before storing), the voucher stays kept and the mark is let go (at once, or
+// when its time passes); the next attempt first asks the provider for the stamp of that same
+// voucher, and otherwise sends that same voucher again, so that one document never gets two
+// UUIDs. It writes the outcome into the docDocumentCFD row:
 //   stamped:   CFDStatusID 3, the UUID, seals, certificate numbers, original strings,
-//              certification date, QR image and file path; no error text
+//              certification date, QR image and file path; no error text; nothing kept
 //   confirm:   CFDStatusID -2, CFDStatusError the provider's message, CFDResponseValue its page
 //   cancelled: CFDCancelledStatusID 3
+//   unknown:   CFDStatusID 2, the voucher kept, the reason in CFDStatusError
 //   refused, failed or not sent: the reason in CFDStatusError (stamping) or CFDCancelStatusError
-//   (cancelling); the status stays as it was
+//   (cancelling); the status is the one before (nothing kept)
 // The provider's address is the installation default "CFDI_PAC_URL"; "CFDI_PAC_TIMEOUT" is its
 // time limit in seconds (30 when missing). The CSD's files are settings of the company
 // (orgBusinessEntityCFD). SATValidateXML asks the SAT, through the same provider, whether a CFDi

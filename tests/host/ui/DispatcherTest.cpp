@@ -358,24 +358,53 @@ protected:
     }
 };
 
-TEST_F(DeleteStamped, AStampedCustomerDocumentWithoutItsRegisterRowIsRefused) {
-    for (const char* recipient : {"1", "7"}) {
-        db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + recipient +
+// A document whose CFDi is stamped, or was sent and its outcome is not known, is never deleted,
+// whether the register holds its row or not: it can only be cancelled, through the SAT.
+TEST_F(DeleteStamped, AStampedCustomerDocumentIsRefusedWithOrWithoutItsRegisterRow) {
+    const struct {
+        const char* recipient;
+        int status;
+        bool registerRow;
+        const char* text;
+    } cases[] = {
+        {"1", 3, false, "No se pueden suprimir documentos timbrados"},
+        {"7", 3, false, "No se pueden suprimir documentos timbrados"},
+        {"1", 3, true, "No se pueden suprimir documentos timbrados"},
+        {"1", 2, true,
+         "No se puede suprimir el documento: se envió a timbrar y todavía no se sabe si el proveedor lo timbró. "
+         "Tímbrelo de nuevo para conocer su timbre."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.recipient) + "/" + std::to_string(c.status) + (c.registerRow ? "/row" : ""));
+        messages.clear();
+        db->ExecuteNonQuery(std::string("UPDATE docDocument SET DocRecipientID = ") + c.recipient +
                             " WHERE DocumentID = 6");
+        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = ? WHERE DocumentID = 6", {rt::Variant(c.status)});
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFDiSAT");
+        if (c.registerRow)
+            db->ExecuteNonQuery(
+                "INSERT INTO docDocumentCFDiSAT (UUID, TipoEmisionID, DocumentID) VALUES ('AAA-111', 1, 6)");
+        const long failures = ui::failuresTold();
         auto w = open(6);
+        messages.queueAnswer(ui::MsgResult::Yes);  // were the engine to ask
         run(w, "Delete");
-        ASSERT_EQ(messages.count(), 1u);
-        EXPECT_EQ(messages.last().text, "No se pueden suprimir documentos timbrados");
-        EXPECT_EQ(messages.last().title, "Suprimir");
-        EXPECT_EQ(messages.last().icon, ui::MsgIcon::Information);
+        ASSERT_GE(messages.count(), 1u);
+        EXPECT_EQ(messages.entries().front().text, c.text);
+        EXPECT_EQ(messages.entries().front().title, "Suprimir");
+        EXPECT_EQ(messages.entries().front().icon, ui::MsgIcon::Information);
+        // Told as a failure: a scripted run ends with it.
+        EXPECT_EQ(ui::failuresTold(), failures + 1);
         EXPECT_EQ(value("SELECT DeletedOn FROM docDocument WHERE DocumentID = 6"), "NULL");
+        if (c.registerRow) EXPECT_EQ(value("SELECT DocumentID FROM docDocumentCFDiSAT WHERE UUID = 'AAA-111'"), "6");
         EXPECT_FALSE(logged("engine.ConfirmDelete"));
         EXPECT_FALSE(logged("engine.Delete"));
     }
 }
 
-TEST_F(DeleteStamped, WithItsRegisterRowItIsDeletedAndTheRowUnlinked) {
+// A document not stamped is deleted, and a register row that names it is unlinked.
+TEST_F(DeleteStamped, AnUnstampedOneIsDeletedAndItsRegisterRowUnlinked) {
     plug();
+    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 1 WHERE DocumentID = 6");
     db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
     auto w = open(6);
     document::moduleState().MustRefreshList = 0;
@@ -399,6 +428,7 @@ TEST_F(DeleteStamped, WithItsRegisterRowItIsDeletedAndTheRowUnlinked) {
 
 TEST_F(DeleteStamped, AFailingFollowUpLeavesTheDocumentLiveAndUntouched) {
     plug();
+    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 1 WHERE DocumentID = 6");
     db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
     db->ExecuteNonQuery(
         "CREATE TRIGGER refuseUnlink BEFORE UPDATE ON docDocumentCFDiSAT BEGIN "
@@ -421,6 +451,7 @@ TEST_F(DeleteStamped, AFailingFollowUpLeavesTheDocumentLiveAndUntouched) {
 }
 
 TEST_F(DeleteStamped, AnsweringNoToTheEnginesQuestionDeletesNothing) {
+    db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID = 1 WHERE DocumentID = 6");
     db->ExecuteNonQuery("INSERT INTO docDocumentCFDiSAT (UUID, DocumentID) VALUES ('AAA-111', 6)");
     auto w = open(6);
     messages.queueAnswer(ui::MsgResult::No);

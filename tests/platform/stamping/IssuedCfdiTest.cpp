@@ -526,6 +526,8 @@ TEST_F(IssuedCfdi, ACsdUnfitToSealIsRefusedWithItsReasonAndNothingIsSent) {
 
 // ---- The provider's answer -----------------------------------------------------------------------
 
+// An answer that is not the voucher sent stamped is not stored; as the provider may have stamped the
+// voucher all the same, it is kept, and the next attempt asks for its stamp instead of making another.
 TEST_F(IssuedCfdi, AnAnswerThatIsNotTheVoucherSentIsNotStored) {
     const struct {
         const char* name;
@@ -539,15 +541,29 @@ TEST_F(IssuedCfdi, AnAnswerThatIsNotTheVoucherSentIsNotStored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        provider().forget();
+        db->ExecuteNonQuery("UPDATE docDocumentCFD SET CFDStatusID=0, CFDSentXML=Null WHERE DocumentID=7");
         provider().fault = c.fault;
         EXPECT_FALSE(timbrar("7"));
-        EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+        EXPECT_EQ(cfdText("CFDStatusID", 7), "2");
         EXPECT_NE(cfdText("CFDStatusError", 7).find(c.reason), std::string::npos) << cfdText("CFDStatusError", 7);
         EXPECT_EQ(cfdText("CFDIFolioFiscal", 7) + cfdText("CFDFileXML", 7), "");
+        EXPECT_NE(cfdText("CFDSentXML", 7), "");
     }
     EXPECT_EQ(service.requests().size(), 4u);
     EXPECT_EQ(issuedFiles(), 0);
     EXPECT_EQ(registerRows(), 0);
+
+    // The provider answers well again: the stamp it made of the kept voucher is asked for and stored.
+    provider().fault = StandInProvider::Fault::None;
+    EXPECT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    ASSERT_EQ(provider().stampedUuids().size(), 1u);
+    EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), provider().stampedUuids()[0]);
+    ASSERT_EQ(service.requests().size(), 5u);
+    EXPECT_EQ(StandInProvider::form(service.requests()[4])["action"], "status");
+    EXPECT_EQ(cfdText("CFDSentXML", 7), "");
+    EXPECT_EQ(issuedFiles(), 1);
+    EXPECT_EQ(registerRows(), 1);
 }
 
 TEST_F(IssuedCfdi, TheProviderRefusesAVoucherWhoseSealIsNotItsCertificates) {
@@ -578,12 +594,14 @@ TEST_F(IssuedCfdi, AVoucherThatCannotBeSealedIsNotSent) {
 
 // ---- Storing as one unit -------------------------------------------------------------------------
 
+// A stamp that cannot be stored leaves no file and no register row; the voucher stays kept, and once
+// the register works the next attempt stores that same stamp: no second UUID is made.
 TEST_F(IssuedCfdi, AStoreThatFailsLeavesTheDocumentUnstampedAndNoFile) {
     fiscora::setIssuedRegisterWriter([](const std::string&) { rt::raise(rt::err::AutomationError, "registro lleno"); });
     const bool stamped = timbrar("7");
     fiscora::setIssuedRegisterWriter(nullptr);
     EXPECT_FALSE(stamped);
-    EXPECT_EQ(cfdText("CFDStatusID", 7), "0");
+    EXPECT_EQ(cfdText("CFDStatusID", 7), "2");
     EXPECT_EQ(cfdText("CFDIFolioFiscal", 7) + cfdText("CFDSello", 7) + cfdText("CFDFileXML", 7), "");
     const std::string why = cfdText("CFDStatusError", 7);
     EXPECT_NE(why.find("pero no se pudo guardar"), std::string::npos) << why;
@@ -591,8 +609,10 @@ TEST_F(IssuedCfdi, AStoreThatFailsLeavesTheDocumentUnstampedAndNoFile) {
     EXPECT_EQ(issuedFiles(), 0);
     EXPECT_EQ(registerRows(), 0);
 
-    // Once the register works, the same document stamps.
+    // Once the register works, the same document stamps with the stamp made before.
     EXPECT_TRUE(timbrar("7")) << cfdText("CFDStatusError", 7);
+    ASSERT_EQ(provider().stampedUuids().size(), 1u);
+    EXPECT_EQ(cfdText("CFDIFolioFiscal", 7), provider().stampedUuids()[0]);
     EXPECT_EQ(issuedFiles(), 1);
     EXPECT_EQ(registerRows(), 1);
 }

@@ -115,14 +115,22 @@ struct Credentials {
 
 class StampableCompany : public ::testing::Test {
 protected:
+    // Where the company's database is: in memory, or a file that other processes open too.
+    virtual std::string databasePath() { return ":memory:"; }
+
     void SetUp() override {
-        db = engine::DataLayer::open(":memory:");
+        db = engine::DataLayer::open(databasePath());
         testsupport::applySchema(*db);
         engine::Session session;
         session.UserID = 1;
         session.OwnedBusinessEntityID = 1;
         eng = engine::Engine::create(db, session);
         fiscora::registerStampingLibrary();
+        fillCompany();
+    }
+
+    // The company, its CSD, customer, products and invoices 7 and 8 in `db`.
+    void fillCompany() {
         issued = (files.path / "emitidos").string() + "/";
         const auto& csd = Credentials::shared().csd;
         for (const char* table : {"orgBusinessEntity", "orgBusinessEntityMainInfo", "orgBusinessEntityCFD"})
@@ -162,16 +170,20 @@ protected:
             "(7, 0, 'G03', 'PUE', '01')");
         provider().fault = StandInProvider::Fault::None;
         provider().expectOriginal("");
+        provider().bareRepeat = false;
+        provider().forget();
         service.respondWith([](const std::string& body) { return Credentials::shared().provider->answer(body); });
     }
 
     static StandInProvider& provider() { return *Credentials::shared().provider; }
 
-    bool timbrar(const std::string& ids, int kind = 1) {
-        eng->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(service.address()));
-        eng->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant("5"));
+    bool timbrar(const std::string& ids, int kind = 1) { return timbrarWith(eng, ids, kind); }
+    // Stamps through the engine `on` (another connection to the same database, say).
+    bool timbrarWith(const std::shared_ptr<engine::Engine>& on, const std::string& ids, int kind = 1) {
+        on->SaveDefaultValue("CFDI_PAC_URL", rt::Variant(service.address()));
+        on->SaveDefaultValue("CFDI_PAC_TIMEOUT", rt::Variant("5"));
         auto lib = std::dynamic_pointer_cast<fiscora::clsMain>(rt::CreateObject("Fiscora.clsMain"));
-        lib->BaltrumLib = rt::Variant(rt::ObjectRef(eng));
+        lib->BaltrumLib = rt::Variant(rt::ObjectRef(on));
         lib->AllIDs = ids;
         lib->DocumentType = rt::Variant(kind);
         return lib->Timbrar();

@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/stamping/ProviderExchange.h"
 #include "platform/stamping/SatStatusClient.h"
 #include "platform/stamping/StampingClient.h"
 #include "platform/stamping/StampingLibrary.h"
@@ -38,6 +39,8 @@ struct ClientCase {
     Reply reply;
     Kind kind;
     const char* detail;  // uuid, message or address expected; for errors a part of the message
+    // Whether the provider may have done what was asked without its answer saying so.
+    bool uncertain = false;
 };
 
 const ClientCase kClientCases[] = {
@@ -52,12 +55,38 @@ const ClientCase kClientCases[] = {
     {"ErrorText", {"result=error\nmessage=RFC no válido\n"}, Kind::Error, "RFC no válido"},
     {"Cancelled", {"result=cancelled\n"}, Kind::Cancelled, ""},
     {"Refused", {"result=refused\nmessage=Tiene pagos relacionados\n"}, Kind::Refused, "Tiene pagos relacionados"},
-    {"Malformed", {"<html>hola</html>"}, Kind::Error, "Respuesta no válida"},
-    {"StampedWithoutUuid", {"result=stamped\n"}, Kind::Error, "folio fiscal (UUID) válido"},
-    {"Late", {"result=stamped\nuuid=X\n", 200, 1500}, Kind::Error, "tiempo permitido"},
-    {"OverTheCap", {std::string("result=stamped\nuuid=X\n") + std::string(5000, 'x')}, Kind::Error, "tamaño permitido"},
-    {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, Kind::Error, "No se pudo leer"},
-    {"HttpStatus", {"result=stamped\nuuid=X\n", 500}, Kind::Error, "500"},
+    {"Malformed", {"<html>hola</html>"}, Kind::Error, "Respuesta no válida", true},
+    {"StampedWithoutUuid", {"result=stamped\n"}, Kind::Error, "folio fiscal (UUID) válido", true},
+    {"Late", {"result=stamped\nuuid=X\n", 200, 1500}, Kind::Error, "tiempo permitido", true},
+    {"OverTheCap",
+     {std::string("result=stamped\nuuid=X\n") + std::string(5000, 'x')},
+     Kind::Error,
+     "tamaño permitido",
+     true},
+    {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, Kind::Error, "No se pudo leer", true},
+    {"HttpStatus", {"result=stamped\nuuid=X\n", 500}, Kind::Error, "500", true},
+    // Stamped before: with its stamp, or (the SAT's CFDI33307 as a refusal) without it.
+    {"Previous",
+     {"result=previous\nmessage=CFDI33307 CFDI previamente timbrado\nuuid=6f2c1e1b-1111-4222-8333-0123456789AB\n"},
+     Kind::Previous,
+     "CFDI33307 CFDI previamente timbrado"},
+    {"RepeatRefused",
+     {"result=refused\nmessage=CFDI33307 CFDI previamente timbrado\n"},
+     Kind::Previous,
+     "CFDI33307 CFDI previamente timbrado"},
+    {"PreviousWithAWrongUuid",
+     {"result=previous\nmessage=CFDI33307\nuuid=6f2c1e1b\n"},
+     Kind::Error,
+     "folio fiscal (UUID) válido",
+     true},
+    {"NotStamped", {"result=notstamped\n"}, Kind::NotStamped, ""},
+    // Bytes that are not text: reported with each one that is not UTF-8 shown as "?".
+    {"RandomBytes",
+     {"\xff\xfe\x80result=\xc3(\xed\xa0\x80 ok \xc3\xb1"},
+     Kind::Error,
+     "\"???result=?(??? ok ñ\"",
+     true},
+    {"RefusedInBytes", {"result=refused\nmessage=Sello \xff\xc3\n"}, Kind::Refused, "Sello ??"},
 };
 
 class ClientAnswers : public ::testing::TestWithParam<ClientCase> {};
@@ -74,8 +103,11 @@ TEST_P(ClientAnswers, AreReadOrReportedAsErrors) {
     r.Folio = "2&3";
     const fiscora::StampAnswer a = fiscora::StampingClient(service.address(), limits).send(r);
     EXPECT_EQ(a.kind, c.kind) << a.message;
+    EXPECT_EQ(a.uncertain, c.uncertain) << a.message;
     const std::string detail = c.kind == Kind::Stamped ? a.uuid : c.kind == Kind::Confirm ? a.address : a.message;
     EXPECT_NE(detail.find(c.detail), std::string::npos) << detail;
+    // What is stored and shown is text: a database refuses bytes that are not UTF-8.
+    EXPECT_EQ(fiscora::validUtf8(a.message), a.message);
     // The request is a form with its values escaped.
     ASSERT_EQ(service.requests().size(), 1u);
     EXPECT_NE(service.requests()[0].find("action=stamp&DocumentID=7&"), std::string::npos);
@@ -91,6 +123,7 @@ TEST(StampingClient, RefusesPlainHttpBeyondThisMachineAndOtherSchemes) {
         const fiscora::StampAnswer a = fiscora::StampingClient(address, engine::WebLimits{}).send({});
         EXPECT_EQ(a.kind, Kind::Error) << address;
         EXPECT_NE(a.message.find("Solo se permiten direcciones https"), std::string::npos) << a.message;
+        EXPECT_FALSE(a.uncertain) << "nothing was sent";
     }
 }
 
@@ -98,6 +131,7 @@ TEST(StampingClient, WithoutAnAddressNothingIsSent) {
     const fiscora::StampAnswer a = fiscora::StampingClient("", engine::WebLimits{}).send({});
     EXPECT_EQ(a.kind, Kind::Error);
     EXPECT_NE(a.message.find("CFDI_PAC_URL"), std::string::npos);
+    EXPECT_FALSE(a.uncertain);
 }
 
 TEST(GetWebContent, ReadsOnlyHttps) {
@@ -209,19 +243,23 @@ struct FailureCase {
     const char* name;
     Reply reply;
     const char* text;  // part of the error text written
+    // What the answer leaves: "0" refused (nothing kept), "2" not known whether the provider
+    // stamped (the voucher kept for the next attempt to ask for).
+    const char* status;
     // The time limit: a second, or more where reading the whole answer is what is tried and a
     // busy machine must not turn it into a late one.
     const char* seconds = "1";
 };
 
 const FailureCase kFailures[] = {
-    {"ErrorText", {"result=error\nmessage=Sello inválido\n"}, "Sello inválido"},
-    {"Late", {"result=stamped\nuuid=X\n", 200, 1600}, "tiempo permitido"},
-    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(17 * 1024 * 1024, 'x')}, "tamaño permitido", "30"},
-    {"Malformed", {"result=ok\n"}, "Respuesta no válida"},
-    {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, "No se pudo leer"},
-    {"Refused", {"result=refused\nmessage=Sello rechazado por el SAT\n"}, "Sello rechazado por el SAT"},
-    {"RefusedWithoutText", {"result=refused\n"}, "Timbrado rechazado."},
+    {"ErrorText", {"result=error\nmessage=Sello inválido\n"}, "Sello inválido", "0"},
+    {"Late", {"result=stamped\nuuid=X\n", 200, 1600}, "tiempo permitido", "2"},
+    {"OverTheCap", {"result=stamped\nuuid=X\n" + std::string(17 * 1024 * 1024, 'x')}, "tamaño permitido", "2", "30"},
+    {"Malformed", {"result=ok\n"}, "Respuesta no válida", "2"},
+    {"CutShort", {"result=stamped\nuuid=X\n", 200, 0, true}, "No se pudo leer", "2"},
+    {"HttpStatus", {"result=stamped\nuuid=X\n", 500}, "código 500", "2"},
+    {"Refused", {"result=refused\nmessage=Sello rechazado por el SAT\n"}, "Sello rechazado por el SAT", "0"},
+    {"RefusedWithoutText", {"result=refused\n"}, "Timbrado rechazado.", "0"},
 };
 
 class StampingFailures : public StampingLibrary, public ::testing::WithParamInterface<FailureCase> {};
@@ -230,8 +268,14 @@ TEST_P(StampingFailures, LeaveTheDocumentUnstampedWithTheErrorText) {
     LoopbackStampingService service({GetParam().reply});
     EXPECT_FALSE(timbrar("7", service.address(), GetParam().seconds));
     auto row = cfd(7);
-    EXPECT_EQ(row.substr(0, 5), "0|0||") << row;
+    EXPECT_EQ(row.substr(0, 5), std::string(GetParam().status) + "|0||") << row;
     EXPECT_NE(row.find(GetParam().text), std::string::npos) << row;
+    // The voucher sent is kept exactly while the outcome is unknown, and the mark is let go.
+    const bool kept = std::string(GetParam().status) == "2";
+    EXPECT_EQ(engine::textOf(db->ExecuteScalar("SELECT CFDSentXML FROM docDocumentCFD WHERE DocumentID=7")).empty(),
+              !kept);
+    EXPECT_TRUE(db->ExecuteScalar("SELECT CFDSentUntil FROM docDocumentCFD WHERE DocumentID=7").isNull());
+    if (kept) EXPECT_NE(row.find("se pedirá al proveedor el timbre de este mismo comprobante"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Provider, StampingFailures, ::testing::ValuesIn(kFailures),
@@ -302,12 +346,13 @@ TEST_F(StampingLibrary, OnlyAFolioFiscalOfTheSatsFormIsStoredAsAStamp) {
         LoopbackStampingService service({{"result=stamped\nuuid=" + c.uuid + "\n"}});
         EXPECT_EQ(timbrar("7", service.address()), c.stamped);
         const std::string row = cfd(7);
-        EXPECT_EQ(row.rfind("0|0||El proveedor de timbrado no devolvió un folio fiscal (UUID) válido; respuesta: "
+        EXPECT_EQ(row.rfind("2|0||No se sabe si el proveedor de timbrado timbró el CFDi: El proveedor de timbrado no "
+                            "devolvió un folio fiscal (UUID) válido; respuesta: "
                             "\"result=stamped\\nuuid=",
                             0),
                   0u)
             << row;
-        EXPECT_LT(row.size(), 400u);
+        EXPECT_LT(row.size(), 500u);
         EXPECT_EQ(row.find_first_of("\r\n"), std::string::npos) << row;
     }
 }
@@ -329,6 +374,9 @@ TEST_F(StampingLibrary, TheStoredReasonHidesTheAddresssCredentials) {
     EXPECT_NE(refused.find("No se pudo leer http://127.0.0.1:1/pac: no se pudo conectar con el servidor."),
               std::string::npos)
         << refused;
+    // Nothing reached a provider this time: the voucher sent before keeps its unknown outcome.
+    EXPECT_EQ(refused.substr(0, 2), "2|") << refused;
+    EXPECT_NE(engine::textOf(db->ExecuteScalar("SELECT CFDSentXML FROM docDocumentCFD WHERE DocumentID=7")), "");
     for (const std::string& r : {row, refused}) {
         EXPECT_EQ(r.find("S3creta"), std::string::npos) << r;
         EXPECT_EQ(r.find("timbrador"), std::string::npos) << r;

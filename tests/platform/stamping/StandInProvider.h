@@ -1,8 +1,12 @@
 // The stand-in stamping provider of the tests: it reads the sealed voucher of a stamp request,
 // checks its seal against the certificate the voucher carries (over the original string a test
-// worked out by hand for its fixture, or else the shipped stylesheet's) and answers the voucher with a
-// TimbreFiscalDigital 1.1 signed by a SAT certificate of test, made at run time. A cancel request is answered as
-// cancelled. A fault may be set to answer what a provider must not: another seal, a malformed UUID, no stamp.
+// worked out by hand for its fixture, or else the shipped stylesheet's) and answers the voucher
+// with a TimbreFiscalDigital 1.1 signed by a SAT certificate of test, made at run time. Like a PAC
+// it stamps a voucher once: the same voucher (the same seal) sent again is answered "CFDI33307 CFDI
+// previamente timbrado" with the stamp it holds, and a status request for a voucher gives its
+// stamp or "notstamped". A cancel request is answered as cancelled. A fault may be set to answer
+// what a provider must not: another seal, a malformed UUID, no stamp; `bareRepeat` answers a
+// repeat without its stamp, as some providers do.
 #pragma once
 
 #include <atomic>
@@ -39,6 +43,7 @@ public:
     }
 
     std::atomic<Fault> fault{Fault::None};
+    std::atomic<bool> bareRepeat{false};
     const fiscora::CsdSigner& sat() const { return sat_; }
 
     // The form's values, decoded.
@@ -58,9 +63,12 @@ public:
 
     LoopbackStampingService::Reply answer(const std::string& body) {
         auto values = form(body);
-        if (values["action"] == "cancel") return {"result=cancelled\n"};
-        if (values["action"] != "stamp") return {"result=error\nmessage=Acción desconocida\n"};
+        const std::string action = values["action"];
+        if (action == "cancel") return {"result=cancelled\n"};
         const std::string xml = values["xml"];
+        // A status request without a voucher is the SAT's status of a CFDi, which it does not answer.
+        if ((action != "stamp" && action != "status") || (action == "status" && xml.empty()))
+            return {"result=error\nmessage=Acción desconocida\n"};
         xml::XmlDocument doc;
         doc.refuseDocumentType();
         if (!doc.loadText(xml)) return {"result=refused\nmessage=CFDI33101 El XML no es válido\n"};
@@ -69,16 +77,71 @@ public:
             if (n == "Sello") seal = t;
             if (n == "Certificado") certificate = t;
         });
+        Stamp held;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const auto found = stamps_.find(seal);
+            if (found != stamps_.end()) held = found->second;
+        }
+        if (action == "status") {
+            if (held.uuid.empty()) return {"result=notstamped\n"};
+            return {"result=stamped\nuuid=" + held.uuid + "\nxml=" + fiscora::toBase64(held.xml) + "\n"};
+        }
         // The string the seal must hold over: the one a test worked out by hand for its fixture, or,
         // when none was given, the one the shipped stylesheet makes.
         std::string sealed = expectedOriginal();
         if (sealed.empty()) sealed = fiscora::voucherOriginalString(xml);
         if (!fiscora::CsdSigner::verify(certificate, sealed, seal))
             return {"result=refused\nmessage=CFDI33102 El sello del emisor no es válido\n"};
-        std::string uuid = newUuid();
+        if (!held.uuid.empty()) {
+            if (bareRepeat.load()) return {"result=refused\nmessage=CFDI33307 CFDI previamente timbrado\n"};
+            return {"result=previous\nmessage=CFDI33307 CFDI previamente timbrado\nuuid=" + held.uuid +
+                    "\nxml=" + fiscora::toBase64(held.xml) + "\n"};
+        }
+        const std::string uuid = newUuid();
+        const Fault f = fault.load();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stamps_[seal] = Stamp{uuid, stamped(xml, seal, uuid, Fault::None)};
+            stampedUuids_.push_back(uuid);
+        }
+        const std::string answered = f == Fault::MalformedUuid ? uuid.substr(0, uuid.size() - 1) + "Z" : uuid;
+        return {"result=stamped\nuuid=" + answered + "\nxml=" + fiscora::toBase64(stamped(xml, seal, uuid, f)) + "\n"};
+    }
+
+    // The original string the next seals must verify over ("" for the shipped stylesheet's).
+    void expectOriginal(const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        expectedOriginal_ = text;
+    }
+    std::string expectedOriginal() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return expectedOriginal_;
+    }
+
+    // Forgets the stamps it made (a new test's provider).
+    void forget() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stamps_.clear();
+        stampedUuids_.clear();
+    }
+
+    std::vector<std::string> stampedUuids() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stampedUuids_;
+    }
+
+private:
+    struct Stamp {
+        std::string uuid;
+        std::string xml;
+    };
+
+    // The voucher with its TimbreFiscalDigital 1.1, signed by the SAT certificate of test; `f`
+    // spoils it as a fault asks.
+    std::string stamped(const std::string& xml, const std::string& seal, std::string uuid, Fault f) const {
         const std::string fecha = "2026-12-15T10:00:00";
         std::string selloCFD = seal;
-        const Fault f = fault.load();
         if (f == Fault::OtherSeal) selloCFD = seal.substr(0, seal.size() - 4) + "AAA=";
         if (f == Fault::MalformedUuid) uuid = uuid.substr(0, uuid.size() - 1) + "Z";
         std::string tfd =
@@ -92,44 +155,24 @@ public:
         const std::string original = xml::stampOriginalString(
             tfd + " SelloSAT=\"\"/>", report::applicationDataFile("cadenaoriginal_TFD_1_1.xslt"));
         tfd += " SelloSAT=\"" + sat_.sign(original) + "\"/>";
-        std::string stamped = xml;
+        std::string out = xml;
         if (f == Fault::AnotherVoucher) {
-            const std::size_t s = stamped.find("Sello=\"");
-            stamped.replace(s + 7, 4, "AAAA");
+            const std::size_t s = out.find("Sello=\"");
+            out.replace(s + 7, 4, "AAAA");
         }
         if (f != Fault::NoStamp) {
-            const std::size_t complement = stamped.find("</cfdi:Complemento>");
+            const std::size_t complement = out.find("</cfdi:Complemento>");
             if (complement != std::string::npos) {
-                stamped.insert(complement, tfd);
+                out.insert(complement, tfd);
             } else {
-                std::size_t at = stamped.find("<cfdi:Addenda");
-                if (at == std::string::npos) at = stamped.find("</cfdi:Comprobante>");
-                stamped.insert(at, "<cfdi:Complemento>" + tfd + "</cfdi:Complemento>");
+                std::size_t at = out.find("<cfdi:Addenda");
+                if (at == std::string::npos) at = out.find("</cfdi:Comprobante>");
+                out.insert(at, "<cfdi:Complemento>" + tfd + "</cfdi:Complemento>");
             }
         }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stampedUuids_.push_back(uuid);
-        }
-        return {"result=stamped\nuuid=" + uuid + "\nxml=" + fiscora::toBase64(stamped) + "\n"};
+        return out;
     }
 
-    // The original string the next seals must verify over ("" for the shipped stylesheet's).
-    void expectOriginal(const std::string& text) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        expectedOriginal_ = text;
-    }
-    std::string expectedOriginal() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return expectedOriginal_;
-    }
-
-    std::vector<std::string> stampedUuids() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stampedUuids_;
-    }
-
-private:
     static std::string decode(const std::string& s) {
         std::string out;
         for (std::size_t i = 0; i < s.size(); ++i) {
@@ -161,4 +204,5 @@ private:
     std::mt19937 random_{std::random_device{}()};
     std::vector<std::string> stampedUuids_;
     std::string expectedOriginal_;
+    std::map<std::string, Stamp> stamps_;  // by the voucher's seal
 };
