@@ -16,6 +16,7 @@
 #include "app/SpanishTranslations.h"
 #include "app/SuiteWindow.h"
 #include "app/UserSettings.h"
+#include "platform/db/LeftoverSideFiles.h"
 #include "platform/db/NewDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -72,6 +73,8 @@ bool makeDefaultDatabase(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     try {
+        if (const std::string moved = platform::db::setAsideOrphanSideFiles(path); !moved.empty())
+            std::cerr << moved << "\n";
         std::ostringstream quiet;
         platform::db::createNewDatabase(path, true, documentModulesStep(quiet));
         return true;

@@ -1,5 +1,7 @@
 #include "app/SuiteDatabase.h"
 
+#include <iostream>
+
 #include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/PgConnection.h"
@@ -14,7 +16,8 @@ std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database) {
             rt::raise(engine::DatabaseError,
                       "--password-file es para una base de datos del servidor (postgresql://…); " + database.address +
                           " es un archivo.");
-        return platform::db::openSuiteDatabase(database.address);
+        return platform::db::openSuiteDatabase(database.address,
+                                               [](const std::string& told) { std::cerr << told << "\n"; });
     }
     auto db = engine::DataLayer::openServer(database.address, database.passwordFile);
     try {
