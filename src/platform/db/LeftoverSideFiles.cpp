@@ -79,13 +79,15 @@ void refuseOrphanSideFiles(const std::string& file) {
 }
 
 std::string setAsideOrphanSideFiles(const std::string& file) {
+    if (orphanSideFiles(file).empty()) return {};
+    // Held alone, the marker tells that no process has the file open, and keeps any from opening it
+    // (a database put in place meanwhile, or a deleted one still open): only then are they moved.
+    WalOwnerMarker marker(file);
+    if (!marker.holdAlone()) return {};
     const std::vector<std::string> found = orphanSideFiles(file);
     if (found.empty()) return {};
     std::vector<std::pair<std::string, std::string>> moved;
     for (const std::string& side : found) moved.emplace_back(side, setAside(side));
-    // What the dead database's processes recorded goes with them.
-    if (const std::string marker = WalOwnerMarker::nameOf(file); present(marker))
-        moved.emplace_back(marker, setAside(marker));
     return "Junto a " + file +
            " quedaban archivos de una base de datos anterior que ya no existe (su programa se cerró sin "
            "terminar). La nueva los tomaría como suyos, así que se apartaron sin borrarlos: " +

@@ -16,8 +16,9 @@ std::vector<std::string> orphanSideFiles(const std::string& file);
 // Raises rt::Error with a Spanish message naming them when `orphanSideFiles(file)` finds any.
 void refuseOrphanSideFiles(const std::string& file);
 
-// Moves each of `orphanSideFiles(file)` aside under a dated name (see setAside). Returns the
-// Spanish message that names what was moved and where, "" when there was nothing.
+// Moves each of `orphanSideFiles(file)` aside under a dated name (see setAside), unless a process
+// of this program has the file open (a deleted file can still be open). Returns the Spanish
+// message that names what was moved and where, "" when nothing was.
 std::string setAsideOrphanSideFiles(const std::string& file);
 
 // Moves F-wal and F-shm aside: the write-ahead log of another file. Returns the Spanish message

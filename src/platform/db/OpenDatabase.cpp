@@ -146,6 +146,7 @@ struct CheckingConnection {
             refuse(engine::databaseFailureText(code, file, false, message));
         }
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, 10000);  // as the data layer waits for another process's save
         // The schema's collation and functions, which the check of indexes and constraints calls.
         if (!engine::registerJetFunctions(db))
             refuse(engine::databaseFailureText(SQLITE_ERROR, file, false, sqlite3_errmsg(db)));
@@ -174,18 +175,17 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     checkFile(file);
     const std::string uri = openingUri(file);
     std::shared_ptr<WalOwnerMarker> owner;
-    bool alone = false;
     std::error_code ec;
     if (uri.ends_with("?mode=rw")) {
         owner = std::make_shared<WalOwnerMarker>(file);
         // Only while nobody else has the file open: a live writer's log is its own.
-        alone = owner->holdAlone();
-        if (!alone)
+        if (!owner->holdAlone())
             owner->holdShared();
         else if (fs::exists(file + "-wal", ec) && owner->compare() == WalOwnerMarker::Match::Replaced) {
             const std::string told = setAsideForeignWal(file);
             if (notice) notice(told);
         }
+        owner->holdShared();  // the others opening it meanwhile need not wait for the checks
     }
     const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
     bool checked = false;
@@ -196,8 +196,8 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
             checked = true;
         }
     } catch (...) {
-        // The empty log the check itself made goes with the refusal.
-        if (alone && !hadLog && fs::file_size(file + "-wal", ec) == 0) {
+        // The empty log the check itself made goes with the refusal, unless another has the file open.
+        if (owner && !hadLog && fs::file_size(file + "-wal", ec) == 0 && owner->holdAlone()) {
             fs::remove(file + "-wal", ec);
             fs::remove(file + "-shm", ec);
         }
@@ -212,7 +212,6 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
         owner->record();
         owner->watch(db->nativeHandle());
         db->keepWithConnection(owner);
-        owner->holdShared();
     }
     return db;
 }

@@ -72,7 +72,7 @@ TEST_P(DemoMadeAgain, WhereAKilledProcessesJournalsRemainIsTheDemoAsMade) {
     EXPECT_EQ(sqlValue(file, kTitles, work.path / "titles"), demoTitles());
     EXPECT_EQ(sqlValue(file, "PRAGMA integrity_check", work.path / "check"), "ok");
     const std::vector<std::string> aside = setAsideIn(file.parent_path());
-    EXPECT_EQ(aside.size(), 3u);  // the log, its shared memory and its marker, kept
+    EXPECT_EQ(aside.size(), 2u);  // the log and its shared memory, kept
 }
 
 INSTANTIATE_TEST_SUITE_P(Makers, DemoMadeAgain,

@@ -127,12 +127,25 @@ TEST_F(LeftoverSideFiles, ANewDemoWhereAKilledWritersLogRemainsIsTheDemoAsMade) 
     EXPECT_EQ(integrityOf(file), "ok");
     // The journals are kept aside, not deleted: they may be all that is left of the old database.
     const std::vector<std::string> aside = setAsideIn(dir);
-    ASSERT_EQ(aside.size(), 3u);  // log, shared memory, marker
+    ASSERT_EQ(aside.size(), 2u);
     EXPECT_TRUE(aside[0].starts_with("suite.db-shm.apartado-"));
-    EXPECT_TRUE(aside[1].starts_with("suite.db-wal-owner.apartado-"));
-    EXPECT_TRUE(aside[2].starts_with("suite.db-wal.apartado-"));
-    EXPECT_GT(fs::file_size(dir / aside[2]), 0u);
+    EXPECT_TRUE(aside[1].starts_with("suite.db-wal.apartado-"));
+    EXPECT_GT(fs::file_size(dir / aside[1]), 0u);
     EXPECT_TRUE(platform::db::orphanSideFiles(file).empty());
+}
+
+TEST_F(LeftoverSideFiles, TheJournalsOfADeletedFileStillOpenStayWhereTheyAre) {
+    copyDemo(file);
+    auto open = platform::db::openSuiteDatabase(file);
+    open->ExecuteNonQuery(kEditTitles);
+    fs::remove(file);  // deleted under a window that still has it open
+    const std::vector<std::string> left = platform::db::orphanSideFiles(file);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(platform::db::setAsideOrphanSideFiles(file), "");
+    EXPECT_EQ(platform::db::orphanSideFiles(file), left);
+    EXPECT_TRUE(setAsideIn(dir).empty());
+    EXPECT_THROW(platform::db::createNewDatabase(file, false), rt::Error);
+    EXPECT_FALSE(fs::exists(file));
 }
 
 namespace {
