@@ -80,7 +80,11 @@ bool makeDefaultDatabase(const std::string& path) {
         return true;
     } catch (const rt::Error& e) {
         if (std::filesystem::exists(path, ec)) return true;
-        std::cerr << "No se pudo crear la base de datos " << path << ": " << e.description() << "\n";
+        const std::string said = e.description();
+        if (said.find(path) != std::string::npos)
+            std::cerr << said << "\n";
+        else
+            std::cerr << "No se pudo crear la base de datos " << path << ": " << said << "\n";
     }
     return false;
 }

@@ -142,11 +142,11 @@ void checkFolderWritable(const std::string& file) {
     const fs::path folder = fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path();
     if (::access(folder.c_str(), W_OK | X_OK) == 0) return;
     const int error = errno;
-    std::string why = "no tiene permiso de escribir en ella";
-    if (error == ENOENT || error == ENOTDIR) why = "no existe";
-    if (error == EROFS) why = "está en un disco de solo lectura";
-    rt::raise(detail::kDatabaseError, "No se pudo crear " + file + ": la carpeta " + folder.string() + " " + why +
-                                          ". Elija otra carpeta o pida permiso de escritura en ella.");
+    std::string why = "no tiene permiso para escribir en la carpeta " + folder.string() +
+                      ". Elija otra carpeta o pida ese permiso a quien administra el equipo.";
+    if (error == ENOENT || error == ENOTDIR) why = "la carpeta " + folder.string() + " no existe. Créela o elija otra.";
+    if (error == EROFS) why = "la carpeta " + folder.string() + " está en un disco de solo lectura. Elija otra.";
+    rt::raise(detail::kDatabaseError, "No se pudo crear " + file + ": " + why);
 }
 
 }  // namespace

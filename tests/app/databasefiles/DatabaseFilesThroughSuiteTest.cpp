@@ -2,6 +2,7 @@
 // killed process's journals remain, a backup restored beside a dead window's log, the online
 // backup, and files the program refuses without changing them.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,8 @@ struct MakerCase {
     const char* name;
     Maker maker;
 };
+
+[[maybe_unused]] void PrintTo(const MakerCase& c, std::ostream* os) { *os << c.name; }
 
 class DemoMadeAgain : public ::testing::TestWithParam<MakerCase> {};
 
@@ -146,6 +149,8 @@ struct RefusedCase {
     const char* said;
 };
 
+[[maybe_unused]] void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class RefusedThroughSuite : public ::testing::TestWithParam<RefusedCase> {};
 
 }  // namespace
@@ -190,3 +195,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedThroughSuite,
                                            RefusedCase{"damaged_beside_its_log", Refused::DamagedBesideItsLog,
                                                        "está dañada"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+enum class PerUserFolder { DocumentsReadOnly, DataFolderReadOnly };
+
+struct FolderCase {
+    const char* name;
+    PerUserFolder kind;
+    const char* said;
+};
+
+[[maybe_unused]] void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
+class UnwritablePerUserFolder : public ::testing::TestWithParam<FolderCase> {};
+
+}  // namespace
+
+TEST_P(UnwritablePerUserFolder, IsToldInSpanishOnFirstLaunch) {
+    ScratchFolder work(std::string("unwritable-") + GetParam().name);
+    const fs::path home = work.path / "home";
+    const fs::path documents = home / "documents";
+    fs::create_directories(GetParam().kind == PerUserFolder::DocumentsReadOnly ? documents : home);
+    ::chmod((GetParam().kind == PerUserFolder::DocumentsReadOnly ? documents : home).c_str(), 0555);
+    const Finished f = runSuite({"--screenshot", (work.path / "list.png").string()}, work.path / "run",
+                                {"XDG_DATA_HOME=" + home.string(), "XDG_CONFIG_HOME=" + (work.path / "config").string(),
+                                 "XDG_STATE_HOME=" + (work.path / "state").string(), "QT_QPA_PLATFORM=offscreen"},
+                                true);
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_NE(f.err.find("No se pudo crear " + (documents / "suite.db").string() + ": " + GetParam().said +
+                         documents.string()),
+              std::string::npos)
+        << f.err;
+    for (const char* english : {"unable to open", "Permission denied", "No such file"})
+        EXPECT_EQ(f.err.find(english), std::string::npos) << f.err;
+    EXPECT_FALSE(fs::exists(documents / "suite.db"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnwritablePerUserFolder,
+                         ::testing::Values(FolderCase{"documents_read_only", PerUserFolder::DocumentsReadOnly,
+                                                      "no tiene permiso para escribir en la carpeta "},
+                                           FolderCase{"data_folder_read_only", PerUserFolder::DataFolderReadOnly,
+                                                      "la carpeta "}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DatabaseFiles, AFullDiskWhileADocumentOpensFailsTheRunWithoutAUsageCode) {
+    ScratchFolder work("full-disk");
+    const fs::path file = work.path / "suite.db";
+    fs::copy_file(demoDatabase(), file);
+    const std::string document =
+        sqlValue(file, "SELECT Min(DocumentID) FROM docDocument WHERE ModuleID = 21", work.path / "id");
+    // Marking the document as in use is the write its opening makes; the disk refuses it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER fullDisk BEFORE UPDATE OF UserID ON docDocument "
+                           "BEGIN SELECT RAISE(ABORT, 'No queda espacio en el disco'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const Finished f = runSuite(
+        {"--database", file.string(), "exec", "--module", "21", "--open", document, "--print", "Window.Caption"},
+        work.path / "exec", {"QT_QPA_PLATFORM=offscreen"});
+    EXPECT_EQ(f.exitCode, 1) << f.out << f.err;
+    EXPECT_NE((f.out + f.err).find("No queda espacio en el disco"), std::string::npos) << f.out << f.err;
+}

@@ -157,6 +157,8 @@ struct RestoreCase {
     Restore how;
 };
 
+[[maybe_unused]] void PrintTo(const RestoreCase& c, std::ostream* os) { *os << c.name; }
+
 class RestoreBesideADeadLog : public LeftoverSideFiles, public ::testing::WithParamInterface<RestoreCase> {};
 
 }  // namespace
@@ -223,6 +225,8 @@ struct RefusalCase {
     Refusal kind;
     const char* said;
 };
+
+[[maybe_unused]] void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class RefusedFile : public LeftoverSideFiles, public ::testing::WithParamInterface<RefusalCase> {};
 
