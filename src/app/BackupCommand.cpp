@@ -34,7 +34,8 @@ void syncBackupPath(const std::string& path, int flags) {
 
 struct BackupCopy {
     sqlite3* db = nullptr;
-    std::string path;
+    std::string path;   // the temporary file it is written to
+    std::string shown;  // its name once in place, for the user
     ~BackupCopy() {
         sqlite3_close_v2(db);
         if (!path.empty()) {
@@ -49,13 +50,13 @@ struct BackupCopy {
 void copyPages(sqlite3* source, const std::string& sourceName, BackupCopy& copy) {
     if (sqlite3_open_v2(copy.path.c_str(), &copy.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE,
                         nullptr) != SQLITE_OK)
-        refuseBackup("No se pudo crear la copia " + copy.path + ": " +
-                     engine::databaseFailureText(copy.db ? sqlite3_extended_errcode(copy.db) : SQLITE_NOMEM, copy.path,
+        refuseBackup("No se pudo crear la copia " + copy.shown + ": " +
+                     engine::databaseFailureText(copy.db ? sqlite3_extended_errcode(copy.db) : SQLITE_NOMEM, copy.shown,
                                                  true, copy.db ? sqlite3_errmsg(copy.db) : ""));
     sqlite3_backup* backup = sqlite3_backup_init(copy.db, "main", source, "main");
     if (!backup)
         refuseBackup(
-            engine::databaseFailureText(sqlite3_extended_errcode(copy.db), copy.path, true, sqlite3_errmsg(copy.db)));
+            engine::databaseFailureText(sqlite3_extended_errcode(copy.db), copy.shown, true, sqlite3_errmsg(copy.db)));
     int rc = SQLITE_OK;
     for (int tries = 0; tries < 200; ++tries) {
         rc = sqlite3_backup_step(backup, -1);
@@ -68,8 +69,8 @@ void copyPages(sqlite3* source, const std::string& sourceName, BackupCopy& copy)
         // A failure to read is the database's; one to write, the copy's.
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED || (rc & 0xff) == SQLITE_CORRUPT)
             refuseBackup(engine::databaseFailureText(rc, sourceName, false, sqlite3_errstr(rc)));
-        refuseBackup("No se pudo escribir la copia " + copy.path + ": " +
-                     engine::databaseFailureText(code != SQLITE_OK ? code : rc, copy.path, true, sqlite3_errstr(rc)));
+        refuseBackup("No se pudo escribir la copia " + copy.shown + ": " +
+                     engine::databaseFailureText(code != SQLITE_OK ? code : rc, copy.shown, true, sqlite3_errstr(rc)));
     }
     sqlite3_close_v2(copy.db);
     copy.db = nullptr;
@@ -99,7 +100,13 @@ int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std
             refuseBackup("Ya existe " + target + ": la copia no reemplaza ningún archivo. Elija otro nombre.");
         auto db = suite::openDatabase(database);
         const fs::path folder = fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path();
+        if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            refuseBackup("No se pudo hacer la copia " + target + ": " +
+                         (errno == ENOENT || errno == ENOTDIR
+                              ? "la carpeta " + folder.string() + " no existe."
+                              : "no tiene permiso para escribir en la carpeta " + folder.string() + "."));
         BackupCopy copy;
+        copy.shown = target;
         copy.path =
             (folder / ("." + fs::path(target).filename().string() + ".copia-" + std::to_string(::getpid()))).string();
         copyPages(db->nativeHandle(), database.address, copy);

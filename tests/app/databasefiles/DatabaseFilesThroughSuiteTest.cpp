@@ -6,13 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/SuiteProcess.h"
 #include "platform/db/WalOwnerMarker.h"
-#include "support/KilledWriter.h"
+#include "support/CrashedDatabaseFile.h"
 
 using namespace suitetest;
 using testsupport::killedWriter;
@@ -137,6 +136,14 @@ TEST(DatabaseFiles, TheOnlineBackupHoldsTheSavesStillInTheLog) {
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.err.find("Ya existe " + copy.string()), std::string::npos) << again.err;
     EXPECT_EQ(readAll(copy), before);
+    // Nor goes anywhere but where it was asked to.
+    const fs::path nowhere = work.path / "no-existe" / "hoy.db";
+    const Finished lost = runSuite({"--database", file.string(), "backup", nowhere.string()}, work.path / "lost");
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_NE(lost.err.find("No se pudo hacer la copia " + nowhere.string() + ": la carpeta " +
+                            nowhere.parent_path().string() + " no existe."),
+              std::string::npos)
+        << lost.err;
 }
 
 namespace {
@@ -164,10 +171,7 @@ TEST_P(RefusedThroughSuite, EveryCommandLeavesTheFileAndItsLogByteForByte) {
         fs::create_hard_link(file, work.path / "otra.db");
     } else {
         fs::remove(platform::db::WalOwnerMarker::nameOf(file.string()));  // a log as an older program left it
-        std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-        io.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2 / 4096 * 4096));
-        std::mt19937 random(16);
-        for (int i = 0; i < 4096; ++i) io.put(static_cast<char>(random() & 0xff));
+        testsupport::damageMiddlePage(file);
     }
     const std::string before = readAll(file);
     const std::string logBefore = readAll(file.string() + "-wal");

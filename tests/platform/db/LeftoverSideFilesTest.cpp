@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 #include "platform/engine/JetFunctions.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Error.h"
-#include "support/KilledWriter.h"
+#include "support/CrashedDatabaseFile.h"
 
 namespace fs = std::filesystem;
 using testsupport::fileBytes;
@@ -238,10 +237,7 @@ TEST_P(RefusedFile, IsLeftByteForByteWithItsLog) {
     if (GetParam().kind == Refusal::DamagedBesideItsLog) {
         // A log without a marker (as an older program left it) counts as the file's own.
         fs::remove(platform::db::WalOwnerMarker::nameOf(file));
-        std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
-        io.seekp(static_cast<std::streamoff>(fs::file_size(file) / 2 / 4096 * 4096));
-        std::mt19937 random(16);
-        for (int i = 0; i < 4096; ++i) io.put(static_cast<char>(random() & 0xff));
+        testsupport::damageMiddlePage(file);
     } else {
         fs::create_hard_link(file, dir / "otro-nombre.db");
     }

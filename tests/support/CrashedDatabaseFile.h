@@ -1,7 +1,5 @@
-// A writer killed while it has a suite database open, as a crash or a power cut leaves it: a
-// child process opens the file as the program does, runs a statement and is killed (SIGKILL)
-// before it closes the file, so that its write-ahead log (F-wal, F-shm) stays beside the file,
-// holding the statement's change.
+// What a crash or a power cut leaves of a suite database file: the log of a writer killed while
+// it had the file open, and a page of the file overwritten.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "platform/db/OpenDatabase.h"
@@ -19,6 +18,9 @@
 
 namespace testsupport {
 
+// A child process opens the file as the program does, runs a statement and is killed (SIGKILL)
+// before it closes the file, so that its write-ahead log (F-wal, F-shm) stays beside the file,
+// holding the statement's change.
 inline void killedWriter(const std::string& file, const std::string& jetStatement) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -42,6 +44,14 @@ inline void killedWriter(const std::string& file, const std::string& jetStatemen
 inline std::string fileBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Overwrites the page in the middle of the file with noise: SQLite's check finds it damaged.
+inline void damageMiddlePage(const std::filesystem::path& file) {
+    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(static_cast<std::streamoff>(std::filesystem::file_size(file) / 2 / 4096 * 4096));
+    std::mt19937 random(16);
+    for (int i = 0; i < 4096; ++i) io.put(static_cast<char>(random() & 0xff));
 }
 
 }  // namespace testsupport
