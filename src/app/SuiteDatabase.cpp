@@ -10,12 +10,13 @@
 
 namespace suite {
 
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database) {
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice) {
     if (!database.onServer()) {
         if (!database.passwordFile.empty())
             rt::raise(engine::DatabaseError,
                       "--password-file es para una base de datos del servidor (postgresql://…); " + database.address +
                           " es un archivo.");
+        if (notice) return platform::db::openSuiteDatabase(database.address, notice);
         return platform::db::openSuiteDatabase(database.address,
                                                [](const std::string& told) { std::cerr << told << "\n"; });
     }
