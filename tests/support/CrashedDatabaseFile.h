@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -18,15 +19,15 @@
 
 namespace testsupport {
 
-// A child process opens the file as the program does, runs a statement and is killed (SIGKILL)
+// A child process opens the file as the program does, runs `work` on it and is killed (SIGKILL)
 // before it closes the file, so that its write-ahead log (F-wal, F-shm) stays beside the file,
-// holding the statement's change.
-inline void killedWriter(const std::string& file, const std::string& jetStatement) {
+// holding the work's last changes.
+inline void killedWriter(const std::string& file, const std::function<void(engine::DataLayer&)>& work) {
     const pid_t child = ::fork();
     if (child == 0) {
         try {
             auto db = platform::db::openSuiteDatabase(file);
-            db->ExecuteNonQuery(jetStatement);
+            work(*db);
             ::kill(::getpid(), SIGKILL);  // with the file open
         } catch (...) {
             ::_exit(3);
@@ -39,6 +40,10 @@ inline void killedWriter(const std::string& file, const std::string& jetStatemen
     std::error_code ec;
     const auto logSize = std::filesystem::file_size(file + "-wal", ec);
     ASSERT_TRUE(!ec && logSize > 0) << "no write-ahead log left";
+}
+
+inline void killedWriter(const std::string& file, const std::string& jetStatement) {
+    killedWriter(file, [&jetStatement](engine::DataLayer& db) { db.ExecuteNonQuery(jetStatement); });
 }
 
 inline std::string fileBytes(const std::filesystem::path& file) {

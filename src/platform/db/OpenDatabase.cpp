@@ -211,7 +211,8 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     if (owner) {
         owner->record();
         owner->watch(db->nativeHandle());
-        db->keepWithConnection(owner);
+        WalOwnerMarker* marker = owner.get();
+        db->keepWithConnection(owner, [marker] { marker->beginChange(); });
     }
     return db;
 }

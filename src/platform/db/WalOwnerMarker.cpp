@@ -28,32 +28,28 @@ std::optional<Identity> identityOf(const std::string& file) {
                     static_cast<unsigned long long>(st.st_ctim.tv_nsec)};
 }
 
-// A record lock of the marker's bytes (open-file-description lock: not tied to the process,
-// so it orders two connections of one process too) while it is read or written.
-class RecordLock {
-public:
-    RecordLock(int fd, short type) : fd_(fd) { set(type); }
-    ~RecordLock() { set(F_UNLCK); }
-    RecordLock(const RecordLock&) = delete;
-    RecordLock& operator=(const RecordLock&) = delete;
-
-private:
-    void set(short type) {
-        struct flock lock {};
-        lock.l_type = type;
-        lock.l_whence = SEEK_SET;
-        while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
-        }
+// A record lock of the marker's bytes (open-file-description lock: not tied to the process, so it
+// orders two connections of one process too) while it is read or written.
+void lockRecords(int fd, short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0 && errno == EINTR) {
     }
-    int fd_;
-};
+}
+
+// What the marker holds while its writer changes the file: the file's identity means nothing
+// then, and a log left by a writer killed meanwhile is the only way back to a whole file.
+constexpr char kChanging[] = "changing\n";
 
 constexpr int kCheckpointPages = 1000;
 
 int afterCommit(void* marker, sqlite3* db, const char* schema, int pages) {
     if (pages >= kCheckpointPages) {
+        auto& owner = *static_cast<WalOwnerMarker*>(marker);
+        owner.beginChange();
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-        static_cast<WalOwnerMarker*>(marker)->record();
+        owner.endChange();
     }
     return SQLITE_OK;
 }
@@ -88,6 +84,8 @@ WalOwnerMarker::~WalOwnerMarker() {
     if (writable_ && ::flock(fd_, LOCK_EX | LOCK_NB) == 0 && stillNamed() &&
         ::lstat((database_ + "-wal").c_str(), &st) != 0 && errno == ENOENT)
         ::unlink(nameOf(database_).c_str());
+    else if (changing_)
+        endChange();
     ::close(fd_);
 }
 
@@ -111,11 +109,9 @@ void WalOwnerMarker::holdShared() { hold(LOCK_SH); }
 WalOwnerMarker::Match WalOwnerMarker::compare() const {
     if (fd_ < 0) return Match::NothingRecorded;
     char text[160] = {};
-    ssize_t got = 0;
-    {
-        RecordLock lock(fd_, F_RDLCK);
-        got = ::pread(fd_, text, sizeof text - 1, 0);
-    }
+    lockRecords(fd_, F_RDLCK);
+    const ssize_t got = ::pread(fd_, text, sizeof text - 1, 0);
+    lockRecords(fd_, F_UNLCK);
     Identity recorded;
     if (got <= 0 || std::sscanf(text, "%llu %llu %llu %llu %llu", &recorded.device, &recorded.inode, &recorded.size,
                                 &recorded.seconds, &recorded.nanoseconds) != 5)
@@ -124,18 +120,35 @@ WalOwnerMarker::Match WalOwnerMarker::compare() const {
     return now && *now == recorded ? Match::Same : Match::Replaced;
 }
 
+void WalOwnerMarker::write(const std::string& text) {
+    if (::pwrite(fd_, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+        (void)::ftruncate(fd_, static_cast<off_t>(text.size()));
+}
+
 void WalOwnerMarker::record() {
-    if (!writable_) return;
-    // Taken under the lock, so that of two processes that changed the file the later one's view
-    // is the one left recorded.
-    RecordLock lock(fd_, F_WRLCK);
-    const std::optional<Identity> now = identityOf(database_);
-    if (!now) return;
-    char text[160];
-    const int length = std::snprintf(text, sizeof text, "%llu %llu %llu %llu %llu\n", now->device, now->inode,
-                                     now->size, now->seconds, now->nanoseconds);
-    if (length <= 0 || ::pwrite(fd_, text, static_cast<std::size_t>(length), 0) != length) return;
-    if (::ftruncate(fd_, length) != 0) return;
+    if (!writable_ || changing_) return;
+    beginChange();
+    endChange();
+}
+
+void WalOwnerMarker::beginChange() {
+    if (!writable_ || changing_) return;
+    // Held until endChange: another writer's record waits, so that the later view is the one left.
+    lockRecords(fd_, F_WRLCK);
+    changing_ = true;
+    write(kChanging);
+}
+
+void WalOwnerMarker::endChange() {
+    if (!changing_) return;
+    if (const std::optional<Identity> now = identityOf(database_)) {
+        char text[160];
+        const int length = std::snprintf(text, sizeof text, "%llu %llu %llu %llu %llu\n", now->device, now->inode,
+                                         now->size, now->seconds, now->nanoseconds);
+        if (length > 0) write(std::string(text, static_cast<std::size_t>(length)));
+    }
+    changing_ = false;
+    lockRecords(fd_, F_UNLCK);
 }
 
 void WalOwnerMarker::watch(sqlite3* db) { sqlite3_wal_hook(db, afterCommit, this); }

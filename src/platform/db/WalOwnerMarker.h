@@ -30,23 +30,31 @@ public:
     void holdShared();
 
     enum class Match { NothingRecorded, Same, Replaced };
-    // Whether the database file is still the one the marker records.
+    // Whether the database file is still the one the marker records. While a writer is changing
+    // the file (or was killed doing so) nothing is recorded: its log must then be replayed.
     Match compare() const;
     // Records the database file as it is now.
     void record();
+    // Around a change of the file by this process (a checkpoint, the one SQLite makes when the
+    // last connection closes): the marker says the file is changing, then records it as it is.
+    void beginChange();
+    void endChange();
     // Installs on `db` the write-ahead log's automatic checkpoint (after 1000 pages, as SQLite's
-    // own) followed by record(): the marker follows every change this connection makes to the
-    // file. The marker must outlive the connection.
+    // own) inside beginChange/endChange: the marker follows every change this connection makes to
+    // the file. The marker must outlive the connection; beginChange before the connection closes
+    // covers the checkpoint of its close, which the marker's destruction ends.
     void watch(sqlite3* db);
 
 private:
     void openMarker();
     bool stillNamed() const;
     bool hold(int how);
+    void write(const std::string& text);
 
     std::string database_;
     int fd_ = -1;
     bool writable_ = false;
+    bool changing_ = false;  // between beginChange and endChange, the record lock held
 };
 
 }  // namespace platform::db

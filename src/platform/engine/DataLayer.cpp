@@ -224,6 +224,12 @@ StatementLease::~StatementLease() {
 DataLayer::Impl::~Impl() {
     for (auto& [text, cached] : statements_) sqlite3_finalize(cached.stmt);
     sqlite3_finalize(dataVersion_);
+    for (const auto& run : beforeClose) {
+        try {
+            run();
+        } catch (...) {  // closing goes on
+        }
+    }
     if (db) {
         sqlite3_update_hook(db, nullptr, nullptr);
         sqlite3_close_v2(db);
@@ -1244,8 +1250,9 @@ std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
 }
 
 DataLayer::DataLayer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
-void DataLayer::keepWithConnection(std::shared_ptr<void> companion) {
+void DataLayer::keepWithConnection(std::shared_ptr<void> companion, std::function<void()> beforeClose) {
     impl_->companions.push_back(std::move(companion));
+    if (beforeClose) impl_->beforeClose.push_back(std::move(beforeClose));
 }
 DataLayer::~DataLayer() = default;
 

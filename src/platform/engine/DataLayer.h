@@ -105,8 +105,9 @@ public:
     // The server connection of a server database; null for a file.
     PgConnection* server() const noexcept;
     // Keeps `companion` alive as long as the connection, and releases it only after the connection
-    // is closed (what a hook installed on nativeHandle() refers to).
-    void keepWithConnection(std::shared_ptr<void> companion);
+    // is closed (what a hook installed on nativeHandle() refers to); `beforeClose`, when given, runs
+    // just before the connection closes.
+    void keepWithConnection(std::shared_ptr<void> companion, std::function<void()> beforeClose = {});
 
     // ---- Installation defaults ----------------------------------------------------------------
     // engParameter.Value of the key as text ("" when the key is missing or its value is Null),

@@ -1,6 +1,7 @@
 // Data layer internals shared by DataLayer.cpp and Recordset.cpp.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -126,6 +127,7 @@ struct DataLayer::Impl {
     void keepSavesInMovedFile(int failure) const noexcept;
     // Kept with the connection and released after it closes (see DataLayer::keepWithConnection).
     std::vector<std::shared_ptr<void>> companions;
+    std::vector<std::function<void()>> beforeClose;
     int depth = 0;  // transaction nesting
     // A server's table of the user actions' lock, quoted as the server names it: "" when the
     // database has none; unset until first asked.
