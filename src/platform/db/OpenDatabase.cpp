@@ -179,13 +179,14 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
     if (uri.ends_with("?mode=rw")) {
         owner = std::make_shared<WalOwnerMarker>(file);
         // Only while nobody else has the file open: a live writer's log is its own.
-        if (!owner->holdAlone())
-            owner->holdShared();
-        else if (fs::exists(file + "-wal", ec) && owner->compare() == WalOwnerMarker::Match::Replaced) {
+        if (owner->holdAlone() && fs::exists(file + "-wal", ec) &&
+            owner->compare() == WalOwnerMarker::Match::Replaced) {
             const std::string told = setAsideForeignWal(file);
             if (notice) notice(told);
         }
-        owner->holdShared();  // the others opening it meanwhile need not wait for the checks
+        // Shared from here (waiting for one who holds it alone): the others opening the file
+        // meanwhile need not wait for these checks.
+        owner->holdShared();
     }
     const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
     bool checked = false;

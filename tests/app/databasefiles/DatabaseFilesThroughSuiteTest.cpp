@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,37 @@ TEST(DatabaseFiles, ABackupRestoredBesideADeadWindowsLogIsTheBackupByteForByte) 
     EXPECT_EQ(next.exitCode, 0);
     EXPECT_EQ(next.err, "");
     EXPECT_EQ(readAll(file), kept);
+}
+
+TEST(DatabaseFiles, ClerksOpeningARestoreTogetherMoveTheDeadLogAsideOnce) {
+    constexpr int kRounds = 3;
+    constexpr int kClerks = 4;
+    ScratchFolder work("restore-together");
+    const fs::path file = work.path / "suite.db";
+    const fs::path backup = work.path / "ayer.db";
+    fs::copy_file(demoDatabase(), backup);
+    const std::string kept = readAll(backup);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::copy_file(backup, file, fs::copy_options::overwrite_existing);
+        killedWriter(file.string(), kEditTitles);
+        fs::copy_file(backup, file, fs::copy_options::overwrite_existing);
+        std::vector<std::unique_ptr<SuiteProcess>> clerks;
+        for (int i = 0; i < kClerks; ++i)
+            clerks.push_back(
+                std::make_unique<SuiteProcess>(std::vector<std::string>{"--database", file.string(), "sql", kTitles},
+                                               work.path / ("clerk" + std::to_string(i))));
+        int told = 0;
+        for (auto& clerk : clerks) {
+            const Finished f = clerk->wait();
+            EXPECT_EQ(f.exitCode, 0) << f.err;
+            EXPECT_EQ(f.out.substr(f.out.find('\n') + 1), demoTitles() + "\n");
+            if (f.err.find(file.string() + "-wal no es de la base de datos") != std::string::npos) ++told;
+        }
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(readAll(file), kept);
+    }
+    EXPECT_EQ(setAsideIn(work.path).size(), 2u * kRounds);
 }
 
 TEST(DatabaseFiles, TheOnlineBackupHoldsTheSavesStillInTheLog) {
