@@ -94,10 +94,10 @@ int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std
                "servidor (pg_dump).\n";
         return 1;
     }
+    const std::string taken = "Ya existe " + target + ": la copia no reemplaza ningún archivo. Elija otro nombre.";
     try {
         std::error_code ec;
-        if (fs::exists(fs::symlink_status(target, ec)))
-            refuseBackup("Ya existe " + target + ": la copia no reemplaza ningún archivo. Elija otro nombre.");
+        if (fs::exists(fs::symlink_status(target, ec))) refuseBackup(taken);
         auto db = suite::openDatabase(database);
         const fs::path folder = fs::path(target).parent_path().empty() ? fs::path(".") : fs::path(target).parent_path();
         if (::access(folder.c_str(), W_OK | X_OK) != 0)
@@ -112,14 +112,12 @@ int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std
         copyPages(db->nativeHandle(), database.address, copy);
         syncBackupPath(copy.path, O_RDONLY);
         if (::renameat2(AT_FDCWD, copy.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {
-            if (errno == EEXIST)
-                refuseBackup("Ya existe " + target + ": la copia no reemplaza ningún archivo. Elija otro nombre.");
+            if (errno == EEXIST) refuseBackup(taken);
             if (errno != EINVAL && errno != ENOSYS)
                 refuseBackup("No se pudo poner la copia en " + target + ": " + backupErrnoText());
             if (::link(copy.path.c_str(), target.c_str()) != 0)
-                refuseBackup(errno == EEXIST
-                                 ? "Ya existe " + target + ": la copia no reemplaza ningún archivo. Elija otro nombre."
-                                 : "No se pudo poner la copia en " + target + ": " + backupErrnoText());
+                refuseBackup(errno == EEXIST ? taken
+                                             : "No se pudo poner la copia en " + target + ": " + backupErrnoText());
         }
         syncBackupPath(folder.string(), O_RDONLY | O_DIRECTORY);
         out << "Copia de seguridad hecha: " << target << " (" << fs::file_size(target, ec) / 1024
