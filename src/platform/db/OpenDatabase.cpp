@@ -187,6 +187,14 @@ std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
         // Shared from here (waiting for one who holds it alone): the others opening the file
         // meanwhile need not wait for these checks.
         owner->holdShared();
+    } else if (fs::exists(file + "-wal", ec) && fs::exists(WalOwnerMarker::nameOf(file), ec)) {
+        // Read-only, another file's log cannot be moved aside: read through, it would show a mix.
+        WalOwnerMarker marker(file);
+        if (marker.holdAlone() && marker.compare() == WalOwnerMarker::Match::Replaced)
+            refuse("El registro de cambios " + file + "-wal no es de la base de datos " + file +
+                   " (el archivo se reemplazó o se restauró después de que se escribió), y sin permiso de escritura "
+                   "no se puede apartar. No se abrirá: pida a quien puede escribir en la carpeta que aparte " +
+                   file + "-wal y " + file + "-shm.");
     }
     const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
     bool checked = false;

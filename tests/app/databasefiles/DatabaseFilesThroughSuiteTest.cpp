@@ -109,6 +109,27 @@ TEST(DatabaseFiles, ABackupRestoredBesideADeadWindowsLogIsTheBackupByteForByte) 
     EXPECT_EQ(readAll(file), kept);
 }
 
+TEST(DatabaseFiles, AReadOnlyRestoreBesideADeadWindowsLogIsRefusedAsItIs) {
+    ScratchFolder work("restore-read-only");
+    const fs::path file = work.path / "suite.db";
+    const fs::path backup = work.path / "ayer.db";
+    fs::copy_file(demoDatabase(), backup);
+    fs::copy_file(backup, file);
+    killedWriter(file.string(), kEditTitles);
+    fs::copy_file(backup, file, fs::copy_options::overwrite_existing);
+    ::chmod(file.c_str(), 0444);  // the clerk may read it, not write it
+    const std::string kept = readAll(file);
+    const std::string log = readAll(file.string() + "-wal");
+    const Finished f = runSuite({"--database", file.string(), "sql", kTitles}, work.path / "read", {}, true);
+    EXPECT_EQ(f.exitCode, 1);
+    EXPECT_NE(f.err.find("El registro de cambios " + file.string() + "-wal no es de la base de datos"),
+              std::string::npos)
+        << f.err;
+    EXPECT_EQ(f.out, "");  // no mix of the backup and the log is shown
+    EXPECT_EQ(readAll(file), kept);
+    EXPECT_EQ(readAll(file.string() + "-wal"), log);
+}
+
 TEST(DatabaseFiles, ClerksOpeningARestoreTogetherMoveTheDeadLogAsideOnce) {
     constexpr int kRounds = 3;
     constexpr int kClerks = 4;
