@@ -1,11 +1,13 @@
 #include "app/BackupCommand.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -76,6 +78,23 @@ void copyPages(sqlite3* source, const std::string& sourceName, BackupCopy& copy)
     copy.db = nullptr;
 }
 
+// ".COPY.copia-" and a process id: the file a backup into COPY is written to before it is put in place.
+std::string partialPrefix(const fs::path& target) { return "." + target.filename().string() + ".copia-"; }
+
+// What backups into the same name killed before they finished left in the folder.
+void removeAbandonedCopies(const fs::path& folder, const fs::path& target) {
+    const std::string prefix = partialPrefix(target);
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + prefix.size(), &end, 10);
+        if (pid > 0 && *end == '\0' && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            fs::remove(entry.path(), ec);
+    }
+}
+
 }  // namespace
 
 int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std::string>& args, std::ostream& out,
@@ -105,10 +124,10 @@ int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std
                          (errno == ENOENT || errno == ENOTDIR
                               ? "la carpeta " + folder.string() + " no existe."
                               : "no tiene permiso para escribir en la carpeta " + folder.string() + "."));
+        removeAbandonedCopies(folder, target);
         BackupCopy copy;
         copy.shown = target;
-        copy.path =
-            (folder / ("." + fs::path(target).filename().string() + ".copia-" + std::to_string(::getpid()))).string();
+        copy.path = (folder / (partialPrefix(target) + std::to_string(::getpid()))).string();
         copyPages(db->nativeHandle(), database.address, copy);
         syncBackupPath(copy.path, O_RDONLY);
         if (::renameat2(AT_FDCWD, copy.path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) != 0) {

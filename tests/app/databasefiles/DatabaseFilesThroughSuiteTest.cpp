@@ -172,6 +172,11 @@ TEST(DatabaseFiles, TheOnlineBackupHoldsTheSavesStillInTheLog) {
 
     const fs::path copy = work.path / "copias" / "hoy.db";
     fs::create_directories(copy.parent_path());
+    // What a backup into the same name killed half-way left: its process is gone.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::ofstream(copy.parent_path() / (".hoy.db.copia-" + std::to_string(gone))) << "a medias";
     const Finished made = runSuite({"--database", file.string(), "backup", copy.string()}, work.path / "backup");
     ASSERT_EQ(made.exitCode, 0) << made.err;
     EXPECT_NE(made.out.find("Copia de seguridad hecha: " + copy.string()), std::string::npos) << made.out;
