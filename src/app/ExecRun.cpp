@@ -189,14 +189,18 @@ public:
             code = s.code;
             user_.giveUp({});
         }
+        // A step the script could not take after the program told a failure (a window that the
+        // database kept from opening: a full disk) follows from that failure, not from the script.
+        const auto scriptOrFailure = [&] { return ui::failuresTold() != failuresBefore ? 1 : 2; };
+        if (code == 2) code = scriptOrFailure();
         if (code == 0 && !user_.failure().empty()) {
             err_ << user_.failure() << "\n";
-            code = 2;
+            code = scriptOrFailure();
         }
         windows_.closeAll(user_);
         if (code == 0 && !user_.failure().empty()) {
             err_ << user_.failure() << "\n";
-            code = 2;
+            code = scriptOrFailure();
         }
         // A command that failed and told the user so (a save refused, the disk full) fails the run.
         if (code == 0 && ui::failuresTold() != failuresBefore) code = 1;

@@ -21,8 +21,8 @@ std::string text(const rt::Variant& v) { return v.isNull() || v.isEmpty() ? std:
 
 }  // namespace
 
-std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database) {
-    auto db = openDatabase(database);
+std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database, const DatabaseNotice& notice) {
+    auto db = openDatabase(database, notice);
     engine::Session session = engine::sessionForLogin(*db, kSuiteUserID);
     session.ProductID = kSuiteProductID;
     auto eng = engine::Engine::create(db, session);

@@ -29,7 +29,8 @@ inline constexpr std::int32_t kSuiteUserID = 1;
 // The engine over a suite database, with the session of the suite user the login maps to
 // (engine::sessionForLogin) and the upgrader installed. Raises when the database is missing, is
 // not a complete suite database or is damaged, or when the server's login is not a suite user.
-std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database);
+// `notice` as openDatabase's.
+std::shared_ptr<engine::Engine> openSuiteEngine(const SuiteDatabase& database, const DatabaseNotice& notice = {});
 
 // Installs the engine's ArrangeDBNewDLLVersion: in one transaction, the pending migrations, the
 // library's setup catalogue for the module (read statement by statement from "<DLL>.clsMain"

@@ -3,6 +3,7 @@
 #include <exception>
 #include <ostream>
 
+#include "platform/db/LeftoverSideFiles.h"
 #include "platform/db/NewDatabase.h"
 #include "runtime/Error.h"
 
@@ -40,6 +41,10 @@ int runNewDatabaseCommand(const std::vector<std::string>& args, std::ostream& ou
             complete(suite::SuiteDatabase(path, database.passwordFile));
         };
     try {
+        // A database deleted after its program was killed leaves its journals; the new one must not take them.
+        if (!database.onServer())
+            if (const std::string moved = platform::db::setAsideOrphanSideFiles(file); !moved.empty())
+                err << moved << "\n";
         if (!platform::db::createNewDatabase(file, demo, step, database.passwordFile)) {
             err << "El archivo ya existe: " << file << "\n";
             return 1;

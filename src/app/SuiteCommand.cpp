@@ -16,6 +16,7 @@
 #include "app/SpanishTranslations.h"
 #include "app/SuiteWindow.h"
 #include "app/UserSettings.h"
+#include "platform/db/LeftoverSideFiles.h"
 #include "platform/db/NewDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -68,16 +69,24 @@ Options parse(const std::vector<std::string>& args) {
 
 // Makes the per-user database on first use: the catalogues, the demo company and the documents
 // modules. Another program started at the same time may make it first; then this one uses it.
-bool makeDefaultDatabase(const std::string& path) {
+bool makeDefaultDatabase(const std::string& path, std::vector<std::string>& told) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     try {
+        if (const std::string moved = platform::db::setAsideOrphanSideFiles(path); !moved.empty()) {
+            std::cerr << moved << "\n";
+            told.push_back(moved);
+        }
         std::ostringstream quiet;
         platform::db::createNewDatabase(path, true, documentModulesStep(quiet));
         return true;
     } catch (const rt::Error& e) {
         if (std::filesystem::exists(path, ec)) return true;
-        std::cerr << "No se pudo crear la base de datos " << path << ": " << e.description() << "\n";
+        const std::string said = e.description();
+        if (said.find(path) != std::string::npos)
+            std::cerr << said << "\n";
+        else
+            std::cerr << "No se pudo crear la base de datos " << path << ": " << said << "\n";
     }
     return false;
 }
@@ -162,14 +171,18 @@ int runSuiteWindow(int& argc, char** argv, const suite::SuiteDatabase& named, co
     if (perUser) database.address = defaultSuiteDatabase();
     const std::string& path = database.address;
     std::error_code ec;
-    if (perUser && !std::filesystem::exists(path, ec) && !makeDefaultDatabase(path)) return 1;
+    std::vector<std::string> told;  // what making and opening the database moved aside, for the user
+    if (perUser && !std::filesystem::exists(path, ec) && !makeDefaultDatabase(path, told)) return 1;
     if (!o.screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QApplication app(argc, argv);
     installSpanishTranslations(app);
     std::shared_ptr<engine::Engine> eng;
     try {
-        eng = suite::openSuiteEngine(database);
+        eng = suite::openSuiteEngine(database, [&told](const std::string& text) {
+            std::cerr << text << "\n";
+            told.push_back(text);
+        });
     } catch (const rt::Error& e) {
         std::cerr << e.description() << "\n";
         return 1;
@@ -189,7 +202,10 @@ int runSuiteWindow(int& argc, char** argv, const suite::SuiteDatabase& named, co
         return 1;
     }
     window.show();
-    if (o.screenshot.empty()) return app.exec();
+    if (o.screenshot.empty()) {
+        for (const std::string& text : told) ui::showExclamation(text, "Base de datos");
+        return app.exec();
+    }
 
     if (o.open > 0 && !window.listWindow()->hasRecord(o.open)) {
         std::cerr << "No existe el documento " << o.open << " en el módulo " << window.listWindow()->moduleID()

@@ -1,5 +1,7 @@
 #include "app/SuiteDatabase.h"
 
+#include <iostream>
+
 #include "platform/db/OpenDatabase.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/PgConnection.h"
@@ -8,13 +10,15 @@
 
 namespace suite {
 
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database) {
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice) {
     if (!database.onServer()) {
         if (!database.passwordFile.empty())
             rt::raise(engine::DatabaseError,
                       "--password-file es para una base de datos del servidor (postgresql://…); " + database.address +
                           " es un archivo.");
-        return platform::db::openSuiteDatabase(database.address);
+        if (notice) return platform::db::openSuiteDatabase(database.address, notice);
+        return platform::db::openSuiteDatabase(database.address,
+                                               [](const std::string& told) { std::cerr << told << "\n"; });
     }
     auto db = engine::DataLayer::openServer(database.address, database.passwordFile);
     try {

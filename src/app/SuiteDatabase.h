@@ -4,6 +4,7 @@
 // never part of the name, so it never shows in a message, a log or the process list.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,9 +33,13 @@ struct SuiteDatabase {
     }
 };
 
+// What the opening of a database tells the user besides a refusal (a log of another file moved
+// aside); empty: written to the error stream.
+using DatabaseNotice = std::function<void(const std::string&)>;
+
 // Opens an existing suite database. A file is checked as platform::db::openSuiteDatabase checks
 // it; a server database must hold the suite's tables. A password file given for a database file
 // is refused. Raises rt::Error with a Spanish message.
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database);
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice = {});
 
 }  // namespace suite

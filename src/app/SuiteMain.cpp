@@ -2,7 +2,8 @@
 // the registry knows; "--database FILE sql STATEMENT" runs one statement on a database;
 // "--new-database FILE [--demo]" creates a database and sets up its documents modules;
 // "--database FILE exec --module N ... COMMAND" runs a host command of a documents module;
-// "--database FILE user add LOGIN" makes a login a suite user; without a subcommand the suite's
+// "--database FILE user add LOGIN" makes a login a suite user; "--database FILE backup COPY" copies
+// a database file through SQLite's online backup; without a subcommand the suite's
 // window opens ("--screenshot FILE.png" draws it off screen); "--help" prints the whole usage.
 // A database is a file or a server's (postgresql://HOST/DATABASE, its password read from the file
 // "--password-file" names, or from ~/.pgpass).
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BackupCommand.h"
 #include "app/ClassesCommand.h"
 #include "app/DocumentModulesStep.h"
 #include "app/ExecCommand.h"
@@ -51,6 +53,9 @@ constexpr const char* kHelp =
     "  suite --database ARCHIVO mail --send-outbox\n"
     "      Envía los mensajes de la bandeja de salida con la configuración de correo de la empresa;\n"
     "      los enviados pasan a la carpeta \"sent\" junto a ella y los demás se quedan con su motivo.\n"
+    "  suite --database ARCHIVO backup COPIA\n"
+    "      Hace una copia de seguridad completa de la base de datos en el archivo nuevo COPIA, aunque\n"
+    "      haya ventanas abiertas en ella (con lo guardado que todavía está en ARCHIVO-wal).\n"
     "  suite --database ARCHIVO user add USUARIO [--group N]\n"
     "      Un administrador de la suite hace usuario de la suite a USUARIO (el usuario del servidor\n"
     "      de la base de datos o, en un archivo, el del sistema), en el grupo N (por omisión, 1).\n"
@@ -69,7 +74,8 @@ constexpr const char* kHelp =
 
 constexpr const char* kUsage =
     "uso: suite --version | --classes | --help | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO "
-    "[--demo] | --database ARCHIVO mail --send-outbox | --database ARCHIVO exec --module N [--ids 1,2,3] [--answer "
+    "[--demo] | --database ARCHIVO backup COPIA | --database ARCHIVO mail --send-outbox | --database ARCHIVO exec "
+    "--module N [--ids 1,2,3] [--answer "
     "yes|no ...] COMANDO | --database ARCHIVO user add USUARIO [--group N]"
     " | [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n"
     "     (ARCHIVO: un archivo o postgresql://SERVIDOR/BASE [--password-file ARCHIVO])\n";
@@ -119,6 +125,7 @@ extern "C" int suiteMain(int argc, char** argv) {
             return runNewDatabaseCommand(args, std::cout, std::cerr, documentModulesStep(std::cout),
                                          database.passwordFile);
         }
+        if (a == "backup") return runBackupCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         if (a == "mail") return runMailCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         if (a == "exec") return runExecCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         if (a == "user") return runUserCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);

@@ -17,6 +17,7 @@
 #include "platform/db/Demo.h"
 #include "platform/db/DemoCfdiFiles.h"
 #include "platform/db/DemoCsd.h"
+#include "platform/db/LeftoverSideFiles.h"
 #include "platform/db/Migrations.h"
 #include "platform/db/NewServerDatabase.h"
 #include "platform/db/OpenDatabase.h"
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSideFiles[] = {"", "-wal", "-shm", "-journal"};
+constexpr const char* kSideFiles[] = {"", "-wal", "-shm", "-journal", "-wal-owner"};
 
 void removeDatabaseFiles(const std::string& file) {
     std::error_code ignored;
@@ -131,6 +132,7 @@ void syncPath(const std::string& path, int flags) {
 
 // Moves `from` to `to` unless `to` exists; false when it does.
 bool publish(const std::string& from, const std::string& to) {
+    refuseOrphanSideFiles(to);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) return false;
     if (errno != EINVAL && errno != ENOSYS)
@@ -180,6 +182,18 @@ void finish(const std::string& path) {
     syncPath(path, O_RDONLY);
 }
 
+// The folder the database goes in, told in the user's words rather than by SQLite's failure.
+void checkFolderWritable(const std::string& file) {
+    const fs::path folder = fs::path(file).parent_path().empty() ? fs::path(".") : fs::path(file).parent_path();
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return;
+    const int error = errno;
+    std::string why = "no tiene permiso para escribir en la carpeta " + folder.string() +
+                      ". Elija otra carpeta o pida ese permiso a quien administra el equipo.";
+    if (error == ENOENT || error == ENOTDIR) why = "la carpeta " + folder.string() + " no existe. Créela o elija otra.";
+    if (error == EROFS) why = "la carpeta " + folder.string() + " está en un disco de solo lectura. Elija otra.";
+    rt::raise(detail::kDatabaseError, "No se pudo crear " + file + ": " + why);
+}
+
 }  // namespace
 
 bool createNewDatabase(const std::string& file, bool demo, const std::function<void(const std::string&)>& complete,
@@ -192,6 +206,8 @@ bool createNewDatabase(const std::string& file, bool demo, const std::function<v
     std::error_code ec;
     if (fs::exists(file, ec) || fs::is_symlink(file, ec))
         rt::raise(detail::kDatabaseError, "El archivo ya existe: " + file);
+    checkFolderWritable(file);
+    refuseOrphanSideFiles(file);
     removeAbandoned(fs::path(file));
     const std::string temporary = temporaryName(fs::path(file));
     CreationSteps& steps = CreationSteps::instance();

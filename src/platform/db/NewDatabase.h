@@ -12,6 +12,8 @@ namespace platform::db {
 // The database is built under a temporary name in the same folder and renamed into place only
 // when complete, so `file` never exists half-made, even when the process is killed. Returns false
 // when another process put a database at `file` first (this one's temporary file is removed).
+// Refused (rt::Error) while F-wal, F-shm or F-journal of a database that is gone remain beside
+// `file` (see setAsideOrphanSideFiles), and when its folder cannot be written.
 // On failure only the temporary file is removed and rt::Error is thrown.
 //
 // A "postgresql://HOST/DB" address instead makes the schema in that existing, empty server

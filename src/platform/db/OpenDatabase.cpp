@@ -9,9 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "platform/db/LeftoverSideFiles.h"
 #include "platform/db/SqlExec.h"
+#include "platform/db/WalOwnerMarker.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DatabaseMessages.h"
+#include "platform/engine/JetFunctions.h"
 #include "runtime/Error.h"
 
 namespace platform::db {
@@ -53,6 +56,11 @@ void checkFile(const std::string& file) {
                " [--demo]");
     if (fs::is_directory(st)) refuse(file + " es una carpeta, no una base de datos de la suite.");
     if (!fs::is_regular_file(st)) refuse(file + " no es un archivo de base de datos de la suite.");
+    if (const auto links = fs::hard_link_count(file, ec); !ec && links > 1)
+        refuse("La base de datos " + file + " tiene " + std::to_string(links) +
+               " nombres en el disco (enlaces duros). No se abrirá: cada nombre llevaría su propio registro de "
+               "cambios sobre el mismo archivo y se perderían guardados. Deje un solo nombre (borre los demás "
+               "enlaces) o trabaje sobre una copia.");
     std::ifstream in(file, std::ios::binary);
     if (!in) refuse("No se pudo leer " + file + ". Revise los permisos del archivo.");
     char header[16] = {};
@@ -123,12 +131,98 @@ void checkContents(sqlite3* db, const std::string& file) {
            " [--demo]");
 }
 
+// A connection that only reads, for the checks: closing it never folds the write-ahead log into
+// the file, whatever the checks found.
+struct CheckingConnection {
+    sqlite3* db = nullptr;
+    CheckingConnection(const std::string& uri, const std::string& file) {
+        const int rc =
+            sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const int code = db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM;
+            const std::string message = db ? sqlite3_errmsg(db) : "sin memoria";
+            sqlite3_close_v2(db);
+            db = nullptr;
+            refuse(engine::databaseFailureText(code, file, false, message));
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, 10000);  // as the data layer waits for another process's save
+        // The schema's collation and functions, which the check of indexes and constraints calls.
+        if (!engine::registerJetFunctions(db))
+            refuse(engine::databaseFailureText(SQLITE_ERROR, file, false, sqlite3_errmsg(db)));
+    }
+    ~CheckingConnection() { sqlite3_close_v2(db); }
+    CheckingConnection(const CheckingConnection&) = delete;
+    CheckingConnection& operator=(const CheckingConnection&) = delete;
+    // A rollback journal left by a killed writer: only a connection that writes may roll it back.
+    bool hotJournal() const {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK) sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        return sqlite3_extended_errcode(db) == SQLITE_READONLY_ROLLBACK;
+    }
+};
+
+std::string readOnlyUri(std::string uri) {
+    if (uri.ends_with("?mode=rw")) uri.replace(uri.size() - 2, 2, "ro");
+    return uri;
+}
+
 }  // namespace
 
-std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file) {
+std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
+                                                     const std::function<void(const std::string&)>& notice) {
     checkFile(file);
-    auto db = engine::DataLayer::open(openingUri(file));
-    checkContents(db->nativeHandle(), file);
+    const std::string uri = openingUri(file);
+    std::shared_ptr<WalOwnerMarker> owner;
+    std::error_code ec;
+    if (uri.ends_with("?mode=rw")) {
+        owner = std::make_shared<WalOwnerMarker>(file);
+        // Only while nobody else has the file open: a live writer's log is its own.
+        if (owner->holdAlone() && fs::exists(file + "-wal", ec) &&
+            owner->compare() == WalOwnerMarker::Match::Replaced) {
+            const std::string told = setAsideForeignWal(file);
+            if (notice) notice(told);
+        }
+        // Shared from here (waiting for one who holds it alone): the others opening the file
+        // meanwhile need not wait for these checks.
+        owner->holdShared();
+    } else if (fs::exists(file + "-wal", ec) && fs::exists(WalOwnerMarker::nameOf(file), ec)) {
+        // Read-only, another file's log cannot be moved aside: read through, it would show a mix.
+        WalOwnerMarker marker(file);
+        if (marker.holdAlone() && marker.compare() == WalOwnerMarker::Match::Replaced)
+            refuse("El registro de cambios " + file + "-wal no es de la base de datos " + file +
+                   " (el archivo se reemplazó o se restauró después de que se escribió), y sin permiso de escritura "
+                   "no se puede apartar. No se abrirá: pida a quien puede escribir en la carpeta que aparte " +
+                   file + "-wal y " + file + "-shm.");
+    }
+    const bool hadLog = fs::exists(file + "-wal", ec) || fs::exists(file + "-shm", ec);
+    bool checked = false;
+    try {
+        CheckingConnection check(readOnlyUri(uri), file);
+        if (!check.hotJournal()) {
+            checkContents(check.db, file);
+            checked = true;
+        }
+    } catch (...) {
+        // The empty log the check itself made goes with the refusal, unless another has the file open.
+        if (owner && !hadLog && fs::file_size(file + "-wal", ec) == 0 && owner->holdAlone()) {
+            fs::remove(file + "-wal", ec);
+            fs::remove(file + "-shm", ec);
+        }
+        throw;
+    }
+    auto db = engine::DataLayer::open(uri);
+    if (!checked) checkContents(db->nativeHandle(), file);  // after SQLite rolled the journal back
+    // A first read joins the write-ahead log the checking connection opened, so that the data
+    // layer, closing last, removes it.
+    firstValue(db->nativeHandle(), file, "PRAGMA schema_version");
+    if (owner) {
+        owner->record();
+        owner->watch(db->nativeHandle());
+        WalOwnerMarker* marker = owner.get();
+        db->keepWithConnection(owner, [marker] { marker->beginChange(); });
+    }
     return db;
 }
 

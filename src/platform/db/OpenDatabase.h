@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,8 +19,15 @@ inline constexpr std::int32_t kSuiteApplicationId = 0x53444F43;  // "SDOC"
 
 // Opens an existing suite database. Refuses, with rt::Error and a Spanish message that names the
 // file and says what to do: a missing file, a folder, an empty file, a file that is not SQLite,
-// SQLite without the suite's schema, a database whose creation did not finish, and a damaged one
-// (SQLite's quick check). A file or folder without write permission is opened read-only.
-std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file);
+// SQLite without the suite's schema, a database whose creation did not finish, a damaged one
+// (SQLite's quick check), and a file with more than one name (hard links: each name would keep a
+// write-ahead log of its own over the one file). The checks run on a read-only connection, so a
+// refused file is left as it was, byte for byte. A file or folder without write permission is
+// opened read-only.
+// A write-ahead log (F-wal) written for another file (F restored or replaced since, as the
+// WalOwnerMarker beside it tells) is moved aside, never replayed, and `notice` (may be empty) is
+// given the Spanish message that names it.
+std::shared_ptr<engine::DataLayer> openSuiteDatabase(const std::string& file,
+                                                     const std::function<void(const std::string&)>& notice = {});
 
 }  // namespace platform::db

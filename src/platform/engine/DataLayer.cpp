@@ -1,5 +1,7 @@
 #include "platform/engine/DataLayer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -222,17 +224,37 @@ StatementLease::~StatementLease() {
 DataLayer::Impl::~Impl() {
     for (auto& [text, cached] : statements_) sqlite3_finalize(cached.stmt);
     sqlite3_finalize(dataVersion_);
+    for (const auto& run : beforeClose) {
+        try {
+            run();
+        } catch (...) {  // closing goes on
+        }
+    }
     if (db) {
         sqlite3_update_hook(db, nullptr, nullptr);
         sqlite3_close_v2(db);
     }
 }
 
+bool DataLayer::Impl::fileMoved() const noexcept {
+    if (!opened) return false;
+    struct stat now {};
+    return ::stat(opened->name.c_str(), &now) != 0 || static_cast<unsigned long long>(now.st_dev) != opened->device ||
+           static_cast<unsigned long long>(now.st_ino) != opened->inode;
+}
+
+void DataLayer::Impl::keepSavesInMovedFile(int failure) const noexcept {
+    if (db && failure == SQLITE_CONSTRAINT_COMMITHOOK && sqlite3_get_autocommit(db))
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
 void DataLayer::Impl::raiseLast(sqlite3_stmt* stmt) const {
     if (!db) rt::raise(DatabaseError, "La base de datos no está abierta", "DataLayer");
     const bool writing = stmt && !sqlite3_stmt_readonly(stmt);
-    rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, writing, sqlite3_errmsg(db)),
-              "DataLayer");
+    const int code = sqlite3_extended_errcode(db);
+    const std::string text = databaseFailureText(code, path, writing, sqlite3_errmsg(db));
+    keepSavesInMovedFile(code);
+    rt::raise(DatabaseError, text, "DataLayer");
 }
 
 void DataLayer::Impl::exec(const std::string& sql) {
@@ -240,16 +262,21 @@ void DataLayer::Impl::exec(const std::string& sql) {
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
         std::string text = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
+        const int code = sqlite3_extended_errcode(db);
+        keepSavesInMovedFile(code);
         // BEGIN IMMEDIATE, COMMIT and the savepoints wait for the write lock.
-        rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, true, text), "DataLayer");
+        rt::raise(DatabaseError, databaseFailureText(code, path, true, text), "DataLayer");
     }
 }
 
 void DataLayer::Impl::execCached(const std::string& sql) {
     StatementLease q = prepare(sql);
-    if (sqlite3_step(q.get()) != SQLITE_DONE)
-        rt::raise(DatabaseError, databaseFailureText(sqlite3_extended_errcode(db), path, true, sqlite3_errmsg(db)),
-                  "DataLayer");
+    if (sqlite3_step(q.get()) != SQLITE_DONE) {
+        const int code = sqlite3_extended_errcode(db);
+        const std::string text = databaseFailureText(code, path, true, sqlite3_errmsg(db));
+        keepSavesInMovedFile(code);
+        rt::raise(DatabaseError, text, "DataLayer");
+    }
 }
 
 DataLayer::Impl::TranslationEntry& DataLayer::Impl::translate(std::string_view jet) {
@@ -1190,6 +1217,16 @@ std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
                   "DataLayer");
     }
     sqlite3_extended_result_codes(impl->db, 0);
+    if (file) {
+        struct stat st {};
+        const std::string name = std::filesystem::absolute(impl->path, ec).string();
+        if (::stat(name.c_str(), &st) == 0)
+            impl->opened = Impl::OpenedFile{name, static_cast<unsigned long long>(st.st_dev),
+                                            static_cast<unsigned long long>(st.st_ino)};
+        // Returning non-zero turns the commit into a rollback (SQLITE_CONSTRAINT_COMMITHOOK).
+        sqlite3_commit_hook(
+            impl->db, [](void* self) -> int { return static_cast<Impl*>(self)->fileMoved(); }, impl.get());
+    }
     sqlite3_update_hook(
         impl->db,
         [](void* self, int op, const char*, const char* table, sqlite3_int64 rowid) {
@@ -1213,6 +1250,10 @@ std::shared_ptr<DataLayer> DataLayer::open(const std::string& path) {
 }
 
 DataLayer::DataLayer(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+void DataLayer::keepWithConnection(std::shared_ptr<void> companion, std::function<void()> beforeClose) {
+    impl_->companions.push_back(std::move(companion));
+    if (beforeClose) impl_->beforeClose.push_back(std::move(beforeClose));
+}
 DataLayer::~DataLayer() = default;
 
 RecordsetRef DataLayer::GetRecordset(std::string_view sql, const Params& params) {

@@ -104,6 +104,10 @@ public:
     sqlite3* nativeHandle() const noexcept;
     // The server connection of a server database; null for a file.
     PgConnection* server() const noexcept;
+    // Keeps `companion` alive as long as the connection, and releases it only after the connection
+    // is closed (what a hook installed on nativeHandle() refers to); `beforeClose`, when given, runs
+    // just before the connection closes.
+    void keepWithConnection(std::shared_ptr<void> companion, std::function<void()> beforeClose = {});
 
     // ---- Installation defaults ----------------------------------------------------------------
     // engParameter.Value of the key as text ("" when the key is missing or its value is Null),
@@ -115,6 +119,9 @@ public:
 
     // ---- Transactions ---------------------------------------------------------------------
     // The outermost level is BEGIN IMMEDIATE / COMMIT / ROLLBACK; inner levels are savepoints.
+    // On a file, every commit (a transaction's or a single statement's) first checks that the
+    // file's name still leads to the file that was opened: renamed, moved or replaced since, the
+    // commit is refused and rolled back (DatabaseError), rather than kept where nobody will find it.
     // Prefer the Transaction guard below.
     void beginTransaction();
     void commitTransaction();

@@ -1,6 +1,7 @@
 // Data layer internals shared by DataLayer.cpp and Recordset.cpp.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -111,6 +112,22 @@ struct DataLayer::Impl {
     sqlite3* db = nullptr;
     std::shared_ptr<PgConnection> server;  // a server database: every statement goes there
     std::string path;
+    // The file as opened (its device and inode, and its absolute name): a commit is refused once
+    // the name no longer leads to it. Unset for memory and server databases.
+    struct OpenedFile {
+        std::string name;
+        unsigned long long device = 0, inode = 0;
+    };
+    std::optional<OpenedFile> opened;
+    // Whether the name opened no longer leads to the file opened.
+    bool fileMoved() const noexcept;
+    // After a commit refused because the file moved: what this connection saved before lies in its
+    // log under the old name, which SQLite does not fold into a moved file when it closes; it is
+    // folded in now, into the file under its new name.
+    void keepSavesInMovedFile(int failure) const noexcept;
+    // Kept with the connection and released after it closes (see DataLayer::keepWithConnection).
+    std::vector<std::shared_ptr<void>> companions;
+    std::vector<std::function<void()>> beforeClose;
     int depth = 0;  // transaction nesting
     // A server's table of the user actions' lock, quoted as the server names it: "" when the
     // database has none; unset until first asked.

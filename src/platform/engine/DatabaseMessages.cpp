@@ -18,6 +18,11 @@ std::string databaseFailureText(int code, std::string_view file, bool writing, s
             return "El registro está ligado a otro registro que no existe o que lo sigue usando" + detail + ".";
         case SQLITE_CONSTRAINT_CHECK:
             return "Un valor no cumple las reglas de la tabla" + detail + ".";
+        case SQLITE_CONSTRAINT_COMMITHOOK:  // the data layer's check that the file is still there
+            return name +
+                   " ya no está con ese nombre: el archivo se renombró, se movió o se reemplazó mientras estaba "
+                   "abierto. No se guardó este cambio, para no dejarlo donde nadie lo encontraría; lo ya guardado "
+                   "sigue en el archivo. Cierre y vuelva a abrir la base de datos con su nombre actual.";
         default:
             break;
     }
