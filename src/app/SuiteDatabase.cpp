@@ -8,7 +8,7 @@
 
 namespace suite {
 
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database) {
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, LoginCheck check) {
     if (!database.onServer()) {
         if (!database.passwordFile.empty())
             rt::raise(engine::DatabaseError,
@@ -33,6 +33,15 @@ std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database) {
         rt::raise(engine::DatabaseError, "La base de datos " + database.address +
                                              " no tiene las tablas de la suite. Créelas con: suite --new-database " +
                                              database.address + " [--demo]");
+    }
+    // The same mapping the window's session goes through: a role that is no suite user is refused
+    // here, before any statement of it runs.
+    if (check == LoginCheck::MappedUser) {
+        try {
+            engine::sessionForLogin(*db, 1);
+        } catch (const rt::Error& e) {
+            rt::raise(engine::DatabaseError, e.description());
+        }
     }
     return db;
 }

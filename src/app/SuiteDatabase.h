@@ -32,9 +32,17 @@ struct SuiteDatabase {
     }
 };
 
+// Whose login a server database is opened for: a suite user's (every entry: the window, `exec`,
+// `sql`, `user`, `mail`), or, right after the database was made, its creator's before the creator
+// is mapped.
+enum class LoginCheck { MappedUser, Creator };
+
 // Opens an existing suite database. A file is checked as platform::db::openSuiteDatabase checks
-// it; a server database must hold the suite's tables. A password file given for a database file
-// is refused. Raises rt::Error with a Spanish message.
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database);
+// it; a server database must hold the suite's tables, and the role the connection logs in as must
+// map to a live suite user (engine::sessionForLogin), whatever rights on the tables the role was
+// given. A password file given for a database file is refused. Raises rt::Error with a Spanish
+// message.
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database,
+                                                LoginCheck check = LoginCheck::MappedUser);
 
 }  // namespace suite

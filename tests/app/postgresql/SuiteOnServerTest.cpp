@@ -96,6 +96,8 @@ TEST_F(SuiteOnServer, TwoClerksSignWhatTheyDo) {
 
 TEST_F(SuiteOnServer, SqlPrintsWhatItPrintsOnAFile) {
     serverdb::ServerDatabase db(serverdb::WithDemo);
+    // As --new-database leaves it: the creator is the administrator.
+    suite::mapCreatorLogin(*db.open());
     const fs::path file = work.path / "demo.db";
     fs::copy_file(demoDatabase(), file);
     struct Step {
