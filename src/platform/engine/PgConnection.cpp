@@ -1,5 +1,6 @@
 #include "platform/engine/PgConnection.h"
 
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -64,7 +66,22 @@ class PgWatchdog {
 public:
     using Clock = std::chrono::steady_clock;
     static PgWatchdog& instance() {
-        static PgWatchdog* watchdog = new PgWatchdog;  // never destroyed: its thread outlives main
+        static PgWatchdog* watchdog = [] {
+            auto* w = new PgWatchdog;  // never destroyed: its thread outlives main
+            // A process forked meanwhile (a test's users) gets the lock free and no thread: its
+            // own first wait starts one.
+            ::pthread_atfork([] { instance().mutex_.lock(); }, [] { instance().mutex_.unlock(); },
+                             [] {
+                                 // The parent's thread is not in the child: its lock and its
+                                 // waits start anew.
+                                 PgWatchdog& self = instance();
+                                 self.armed_.clear();
+                                 self.started_ = false;
+                                 new (&self.mutex_) std::mutex();
+                                 new (&self.wake_) std::condition_variable();
+                             });
+            return w;
+        }();
         return *watchdog;
     }
     std::uint64_t arm(int socket, Clock::time_point deadline, std::atomic<bool>* fired) {
