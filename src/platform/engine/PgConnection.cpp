@@ -352,8 +352,11 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const s
         pgFail("La dirección de la base de datos no es válida: " + why);
     }
     bool passwordInUrl = false;
-    for (PQconninfoOption* o = options; o->keyword; ++o)
+    std::string givenOptions;  // the server options the address sets (a search_path, say): kept
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
         if (std::string_view(o->keyword) == "password" && o->val && *o->val) passwordInUrl = true;
+        if (std::string_view(o->keyword) == "options" && o->val) givenOptions = o->val;
+    }
     PQconninfoFree(options);
     if (passwordInUrl)
         pgFail(
@@ -365,7 +368,8 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const s
     // The server ends a statement, or a transaction left idle, after the wait limit and says so;
     // keepalives (and, on TCP, a limit on unanswered data) find a link that went dead.
     const int wait = pgWaitSeconds();
-    const std::string serverOptions = "-c statement_timeout=" + std::to_string(wait) +
+    const std::string serverOptions = (givenOptions.empty() ? std::string() : givenOptions + " ") +
+                                      "-c statement_timeout=" + std::to_string(wait) +
                                       "s -c idle_in_transaction_session_timeout=" + std::to_string(wait) + "s";
     const std::string userTimeout = std::to_string((wait + kPgAnswerMargin) * 1000);
     std::vector<const char*> keys = {"dbname",           "client_encoding", "application_name", "connect_timeout",

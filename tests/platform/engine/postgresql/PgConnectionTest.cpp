@@ -125,6 +125,16 @@ TEST(PgConnection, AServerThatDoesNotAnswerOrGoesAwayIsToldInSpanish) {
         "Se perdió la conexión con el servidor de la base de datos (se detuvo o la red se cortó): la operación no "
         "terminó. Compruebe lo guardado cuando vuelva a abrir la base de datos.";
 
+    // The limits go to the server with whatever options the address gives it.
+    {
+        const std::string address = pgtest::serverAddress();
+        auto withOptions = engine::PgConnection::open(address + (address.find('?') == std::string::npos ? "?" : "&") +
+                                                      "options=-c%20work_mem%3D7MB");
+        EXPECT_EQ(dltest::text(withOptions->queryNative("SHOW work_mem").rows.at(0).at(0)), "7MB");
+        EXPECT_EQ(dltest::text(withOptions->queryNative("SHOW statement_timeout").rows.at(0).at(0)), "1s");
+        EXPECT_EQ(dltest::text(withOptions->queryNative("SHOW idle_in_transaction_session_timeout").rows.at(0).at(0)),
+                  "1s");
+    }
     // A statement longer than the limit: the server ends it, the connection stays.
     EXPECT_EQ(failureOf([&] { s.db->queryNative("SELECT pg_sleep(4)"); }), ended);
     EXPECT_EQ(dltest::text(s.db->scalar("SELECT Paid FROM docBalance WHERE ID = 1")), "0");
