@@ -9,7 +9,7 @@
 
 std::function<void(const suite::SuiteDatabase&)> documentModulesStep(std::ostream& out) {
     return [&out](const suite::SuiteDatabase& database) {
-        if (database.onServer()) suite::mapCreatorLogin(*suite::openDatabase(database));
+        if (database.onServer()) suite::mapCreatorLogin(*suite::openDatabase(database, {}, suite::LoginCheck::Creator));
         std::ostringstream errors;
         if (setUpDocumentModules(database, out, errors) != 0) {
             std::string text = errors.str();

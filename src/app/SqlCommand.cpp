@@ -299,10 +299,18 @@ int runOnServer(const suite::SuiteDatabase& database, const std::string& stateme
     }
     const int count = tr.userParams + (tr.viewParam ? 1 : 0);
     const std::vector<const char*> nulls(static_cast<std::size_t>(count), nullptr);
-    ServerResult r{
-        PQexecParams(server.nativeHandle(), tr.sql.c_str(), count, nullptr, nulls.data(), nullptr, nullptr, 0)};
+    ServerResult r;
+    {
+        const engine::PgConnection::Wait wait(server);
+        r.res = PQexecParams(server.nativeHandle(), tr.sql.c_str(), count, nullptr, nulls.data(), nullptr, nullptr, 0);
+    }
     const ExecStatusType status = PQresultStatus(r.res);
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        // A right the role lacks, a server that did not answer or went away: told in Spanish.
+        if (const std::string told = server.failureText(r.res); !told.empty()) {
+            err << told << "\n";
+            return 1;
+        }
         std::string why = PQresultErrorMessage(r.res);
         while (!why.empty() && std::isspace(static_cast<unsigned char>(why.back()))) why.pop_back();
         err << why << "\n";

@@ -10,7 +10,8 @@
 
 namespace suite {
 
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice) {
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice,
+                                                LoginCheck check) {
     if (!database.onServer()) {
         if (!database.passwordFile.empty())
             rt::raise(engine::DatabaseError,
@@ -37,6 +38,15 @@ std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, c
         rt::raise(engine::DatabaseError, "La base de datos " + database.address +
                                              " no tiene las tablas de la suite. Créelas con: suite --new-database " +
                                              database.address + " [--demo]");
+    }
+    // The same mapping the window's session goes through: a role that is no suite user is refused
+    // here, before any statement of it runs.
+    if (check == LoginCheck::MappedUser) {
+        try {
+            engine::sessionForLogin(*db, 1);
+        } catch (const rt::Error& e) {
+            rt::raise(engine::DatabaseError, e.description());
+        }
     }
     return db;
 }

@@ -37,9 +37,17 @@ struct SuiteDatabase {
 // aside); empty: written to the error stream.
 using DatabaseNotice = std::function<void(const std::string&)>;
 
+// Whose login a server database is opened for: a suite user's (every entry: the window, `exec`,
+// `sql`, `user`, `mail`), or, right after the database was made, its creator's before the creator
+// is mapped.
+enum class LoginCheck { MappedUser, Creator };
+
 // Opens an existing suite database. A file is checked as platform::db::openSuiteDatabase checks
-// it; a server database must hold the suite's tables. A password file given for a database file
-// is refused. Raises rt::Error with a Spanish message.
-std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice = {});
+// it; a server database must hold the suite's tables, and the role the connection logs in as must
+// map to a live suite user (engine::sessionForLogin), whatever rights on the tables the role was
+// given. A password file given for a database file is refused. Raises rt::Error with a Spanish
+// message.
+std::shared_ptr<engine::DataLayer> openDatabase(const SuiteDatabase& database, const DatabaseNotice& notice = {},
+                                                LoginCheck check = LoginCheck::MappedUser);
 
 }  // namespace suite

@@ -39,6 +39,7 @@ std::string serverIdentifier(engine::PgConnection& server, const std::string& na
 
 // The rights a clerk needs on the suite's tables and key sequences, in the schema the database
 // works in: those there now and those the administrator makes later (an upgrade's new tables).
+// The tables of users, logins and the groups' rights are only read.
 void grantSuiteTables(engine::DataLayer& db, const std::string& login) {
     engine::PgConnection& server = *db.server();
     const engine::PgRows schema = server.query("SELECT current_schema()");
@@ -53,6 +54,15 @@ void grantSuiteTables(engine::DataLayer& db, const std::string& login) {
         // and on those the administrator's later upgrades make
         "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + where + " GRANT SELECT, INSERT, UPDATE, DELETE ON TABLES TO " + role +
         "; ALTER DEFAULT PRIVILEGES IN SCHEMA " + where + " GRANT USAGE, SELECT, UPDATE ON SEQUENCES TO " + role);
+    // Who is a user, with which rights, is the administrators' to change (user add and its
+    // siblings, run by an administrator): a clerk's role only reads those tables.
+    const engine::PgRows guarded = server.queryNative(
+        "SELECT c.relname FROM pg_class AS c INNER JOIN pg_namespace AS n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind = 'r' AND c.relname IN ('enguser', 'enguserlogin', "
+        "'engsecuritymodule', 'engsecurityfunctionality')");
+    for (const auto& row : guarded.rows)
+        server.execNative("REVOKE INSERT, UPDATE, DELETE, TRUNCATE ON " + where + "." +
+                          serverIdentifier(server, row[0].toString()) + " FROM " + role);
 }
 
 // Whether the server has a role of exactly that name (the comparison of text may ignore case).

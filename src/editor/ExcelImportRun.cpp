@@ -8,9 +8,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/office/ImportedCell.h"
 #include "platform/office/ReadWorkbook.h"
 #include "platform/office/Workbook.h"
-#include "platform/ui/MessageService.h"
+#include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
 
@@ -21,6 +22,7 @@ namespace {
 struct ExcelImportRunTarget {
     std::uint32_t column = 0;
     std::string name;  // the staging column, as the table spells it
+    engine::FieldType type = engine::FieldType::Text;
 };
 
 // The staging column of each pair: the caption after the first "=", turned back into the column
@@ -30,8 +32,9 @@ std::vector<ExcelImportRunTarget> excelImportTargets(engine::Engine& eng,
     engine::DataLayer& db = eng.db();
     engine::RecordsetRef rs = db.GetRecordset("SELECT * FROM ImportDocumentItem LIMIT 0");
     engine::requireOpen(db, rs);
-    std::map<std::string, std::string> columns;  // lower case name -> name
-    for (int i = 0; i < rs->fieldCount(); ++i) columns[rt::LCase(rs->fieldName(i))] = rs->fieldName(i);
+    std::map<std::string, std::pair<std::string, engine::FieldType>> columns;  // lower case name -> name, type
+    for (int i = 0; i < rs->fieldCount(); ++i)
+        columns[rt::LCase(rs->fieldName(i))] = {rs->fieldName(i), static_cast<engine::FieldType>(rs->fieldType(i))};
     db.Dispose(rs);
     std::int32_t language = eng.UserLanguageID();
     if (language < 1 || language > 5) language = 1;
@@ -45,7 +48,7 @@ std::vector<ExcelImportRunTarget> excelImportTargets(engine::Engine& eng,
         if (name.empty()) name = caption;
         const auto found = columns.find(rt::LCase(name));
         if (found == columns.end() || pair.column < 1) continue;
-        targets.push_back({static_cast<std::uint32_t>(pair.column), found->second});
+        targets.push_back({static_cast<std::uint32_t>(pair.column), found->second.first, found->second.second});
     }
     return targets;
 }
@@ -53,9 +56,34 @@ std::vector<ExcelImportRunTarget> excelImportTargets(engine::Engine& eng,
 bool excelImportRowEmpty(const office::Workbook::Sheet& sheet, std::uint32_t row,
                          const std::vector<ExcelImportPairs::Entry>& pairs) {
     for (const ExcelImportPairs::Entry& pair : pairs)
-        if (pair.column > 0 && !office::cellText(sheet.cell(row, static_cast<std::uint32_t>(pair.column))).empty())
-            return false;
+        if (pair.column > 0 && !sheet.cell(row, static_cast<std::uint32_t>(pair.column)).empty()) return false;
     return true;
+}
+
+// The value a cell stages into its column, checked against the column's type: a number column
+// takes a number (ImportedCell.h), a date column a date or a text that reads as one, a text column
+// what the cell shows. Blank text is Null. Any other cell stops the import, naming it.
+rt::Variant excelImportCell(const office::Workbook::Sheet& sheet, std::uint32_t row,
+                            const ExcelImportRunTarget& target) {
+    const office::Workbook::Cell& cell = office::importedCell(sheet, row, target.column);
+    const std::string trimmed = rt::Trim(office::cellText(cell));
+    if (trimmed.empty()) return rt::Variant::null();
+    switch (target.type) {
+        case engine::FieldType::Integer:
+        case engine::FieldType::Double:
+        case engine::FieldType::Boolean:
+            return rt::Variant(office::importedNumber(sheet, row, target.column));
+        case engine::FieldType::Date: {
+            double serial = 0;
+            if (cell.kind == office::Workbook::Kind::Date ||
+                (cell.kind == office::Workbook::Kind::Text && rt::parseDate(trimmed, serial)))
+                return rt::Variant(trimmed);
+            office::refuseImportedCell(sheet, row, target.column, "que no es una fecha");
+        }
+        case engine::FieldType::Text:
+            break;
+    }
+    return rt::Variant(trimmed);
 }
 
 rt::Variant excelImportValue(const std::map<std::string, rt::Variant>& row, const std::string& column) {
@@ -116,7 +144,9 @@ std::shared_ptr<model::clsDocumentItems> ExcelImportRun::run(engine::Engine& eng
     };
     engine::DataLayer& db = eng.db();
     show("Preparando archivos", 4);
-    const office::Workbook book = office::readWorkbook(request.sFile, office::workbookLimits(db));
+    // The first sheet alone is read.
+    const office::Workbook book = office::readWorkbook(
+        request.sFile, office::workbookLimits(db), [](std::size_t index, const std::string&) { return index == 0; });
     if (book.sheets.empty()) rt::raise(office::kWorkbookError, "El archivo '" + request.sFile + "' no tiene hojas.");
     const office::Workbook::Sheet& sheet = book.sheets.front();
     show("Preparando tablas", 6);
@@ -135,10 +165,8 @@ std::shared_ptr<model::clsDocumentItems> ExcelImportRun::run(engine::Engine& eng
             if (excelImportRowEmpty(sheet, r, pairs)) break;
             std::map<std::string, rt::Variant> row;
             for (const ExcelImportRunTarget& target : targets) {
-                const std::string text = office::cellText(sheet.cell(r, target.column));
-                if (text.empty()) continue;
-                const std::string trimmed = rt::Trim(text);
-                row[target.name] = trimmed.empty() ? rt::Variant::null() : rt::Variant(trimmed);
+                if (sheet.cell(r, target.column).empty()) continue;
+                row[target.name] = excelImportCell(sheet, r, target);
             }
             excelImportComplete(eng, request, row);
             // Numbered in sheet order, so the lines come back as the sheet holds them.
@@ -155,13 +183,10 @@ std::shared_ptr<model::clsDocumentItems> ExcelImportRun::run(engine::Engine& eng
         unit.commit();
     }
 
+    // All the rows or none: a row that cannot become a line fails the whole import.
     auto lines = std::make_shared<model::clsDocumentItems>();
-    try {
-        lines->LoadImport();
-        show("Terminado", 100);
-    } catch (const rt::Error& e) {
-        ui::showInfo(e.description(), "Importar archivo Excel");
-    }
+    lines->LoadImport();
+    show("Terminado", 100);
     return lines;
 }
 

@@ -1,6 +1,9 @@
 // The import run of the Excel line import dialog: the workbook's data rows, through the pairs,
 // into the staging table ImportDocumentItem (emptied first, all of it one transaction), each row
 // completed from the product catalogue by name or key, then the staged rows as document lines.
+// All or nothing: the first cell that cannot go into its column (an error value, a formula without
+// its result, a text in a number or date column, a number out of range) stops the import with a
+// message naming its sheet, row and column, and no line is given.
 #pragma once
 
 #include <functional>
@@ -26,8 +29,8 @@ using ExcelImportProgress = std::function<void(const std::string& text, double v
 class ExcelImportRun {
 public:
     // Stages the rows and returns their lines. A failure before the lines are read raises, with
-    // the staging table as it was; a failure while reading the lines back is shown, and the lines
-    // read so far are returned.
+    // the staging table as it was; a failure while reading the lines back raises too (no line is
+    // returned). Only the workbook's first sheet is parsed.
     static std::shared_ptr<model::clsDocumentItems> run(engine::Engine& eng, const ExcelImportRequest& request,
                                                         const std::vector<ExcelImportPairs::Entry>& pairs,
                                                         const ExcelImportProgress& progress = {});

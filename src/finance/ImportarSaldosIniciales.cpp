@@ -20,8 +20,9 @@ bool importOpeningBalances(engine::Engine& eng, const std::string& path) {
     try {
         engine::DataLayer& db = eng.db();
         const OpeningBalanceModules modules = openingBalanceModules(db);
-        const OpeningBalanceSheets sheets =
-            readOpeningBalanceSheets(office::readWorkbook(path, office::workbookLimits(db)));
+        const OpeningBalanceSheets sheets = readOpeningBalanceSheets(
+            office::readWorkbook(path, office::workbookLimits(db),
+                                 [](std::size_t, const std::string& name) { return isOpeningBalanceSheet(name); }));
         engine::Transaction unit(db);
         stageOpeningBalances(db, sheets);
         ApplyPartyOpeningBalances(eng, modules);

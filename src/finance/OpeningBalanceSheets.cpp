@@ -5,6 +5,7 @@
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Values.h"
+#include "platform/office/ImportedCell.h"
 #include "platform/office/Workbook.h"
 #include "runtime/DateTime.h"
 #include "runtime/Error.h"
@@ -23,39 +24,19 @@ std::string sheetKey(const std::string& name) {
     return out;
 }
 
-std::string cellName(std::uint32_t row, std::uint32_t col) {
-    return std::string(1, static_cast<char>('A' + col - 1)) + std::to_string(row);
-}
-
 class OpeningSheetReader {
 public:
     OpeningSheetReader(const Workbook::Sheet& sheet, std::uint32_t row) : sheet_(sheet), row_(row) {}
 
     // The cell as its text; Null for an empty cell.
     rt::Variant text(std::uint32_t col) const {
-        const Workbook::Cell& cell = sheet_.cell(row_, col);
+        const Workbook::Cell& cell = office::importedCell(sheet_, row_, col);
         return cell.empty() ? rt::Variant::null() : rt::Variant(office::cellText(cell));
     }
-    double number(std::uint32_t col) const {
-        const Workbook::Cell& cell = sheet_.cell(row_, col);
-        switch (cell.kind) {
-            case Workbook::Kind::Empty:
-                return 0;
-            case Workbook::Kind::Number:
-            case Workbook::Kind::Date:
-                return cell.number;
-            case Workbook::Kind::Text:
-                break;
-        }
-        double value = 0;
-        if (!engine::readNumber(std::string_view(cell.text), value))
-            rt::raise(rt::err::TypeMismatch, "La celda " + cellName(row_, col) + " de la hoja \"" + sheet_.name() +
-                                                 "\" tiene \"" + cell.text + "\", que no es un número.");
-        return value;
-    }
+    double number(std::uint32_t col) const { return office::importedNumber(sheet_, row_, col); }
     // "YYYY-MM-DD"; Null, after telling the user, when the cell holds no date.
     rt::Variant date(std::uint32_t col) const {
-        const Workbook::Cell& cell = sheet_.cell(row_, col);
+        const Workbook::Cell& cell = office::importedCell(sheet_, row_, col);
         double serial = 0;
         if (cell.kind == Workbook::Kind::Date) return rt::Variant(rt::isoDate(cell.number));
         if (cell.kind == Workbook::Kind::Text && rt::parseDate(cell.text, serial) &&
@@ -90,6 +71,11 @@ void partyRows(const Workbook::Sheet& sheet, std::vector<OpeningBalanceSheets::P
 }
 
 }  // namespace
+
+bool isOpeningBalanceSheet(const std::string& name) {
+    const std::string key = sheetKey(name);
+    return key == "proveedores" || key == "clientes" || key == "bancos" || key == "inventarios";
+}
 
 OpeningBalanceSheets readOpeningBalanceSheets(const Workbook& book) {
     OpeningBalanceSheets out;

@@ -44,8 +44,12 @@ struct OpeningBalanceSheets {
     std::vector<Stock> stock;
 };
 
-// Reads the four sheets of the workbook. Raises 13 naming the cell when a number column holds
-// a text that is no number.
+// Whether a sheet of this name is one of the four read (the others are not parsed).
+bool isOpeningBalanceSheet(const std::string& name);
+
+// Reads the four sheets of the workbook. Raises 13 naming the cell (ImportedCell.h) when a cell
+// read holds an error value or a formula without its result, or a number column a text that is
+// no number or a number out of range: nothing of the workbook is then staged.
 OpeningBalanceSheets readOpeningBalanceSheets(const office::Workbook& book);
 
 // Empties the four staging tables and writes the rows, in sheet order.

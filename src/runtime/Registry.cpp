@@ -1,6 +1,8 @@
 #include "runtime/Registry.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +177,38 @@ std::string joinLines(const std::vector<std::string>& ids) {
     return out;
 }
 
+// Holds the registry's lock file (FILE.lock beside it) for one read, change and write of the
+// registry: two registrations at once take turns, so neither writes over what the other entered.
+// The registry itself cannot carry the lock, since each write replaces it by a rename.
+class RegistryLock {
+public:
+    explicit RegistryLock(const std::string& file) {
+        namespace fs = std::filesystem;
+        const fs::path target(file);
+        std::error_code ec;
+        if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+        const std::string lockFile = file + ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0)
+            raise(err::PathFileAccess,
+                  "No se pudo bloquear el registro de clases " + file + ": " + std::strerror(errno));
+        int rc = 0;
+        while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0) {
+            const int e = errno;
+            ::close(fd_);
+            raise(err::PathFileAccess, "No se pudo bloquear el registro de clases " + file + ": " + std::strerror(e));
+        }
+    }
+    ~RegistryLock() { ::close(fd_); }  // closing releases the lock
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 bool isValidProgId(std::string_view progId) {
@@ -278,6 +312,7 @@ void enterClasses(const std::string& file, const std::vector<std::string>& progI
     checkLibraryPath(library);
     for (const auto& id : progIds)
         if (!isValidProgId(id)) raise(err::InvalidProcedureCall, "Nombre de clase no válido: " + id);
+    const RegistryLock lock(file);
     std::vector<RegistryEntry> entries = readClassRegistry(file);
     std::erase_if(entries, [&](const RegistryEntry& e) {
         if (e.library == library) return true;
@@ -290,6 +325,7 @@ void enterClasses(const std::string& file, const std::vector<std::string>& progI
 
 std::vector<std::string> removeLibrary(const std::string& file, const std::string& library) {
     checkLibraryPath(library);
+    const RegistryLock lock(file);
     std::vector<RegistryEntry> entries = readClassRegistry(file);
     std::vector<std::string> removed;
     std::erase_if(entries, [&](const RegistryEntry& e) {

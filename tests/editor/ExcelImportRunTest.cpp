@@ -18,6 +18,7 @@
 #include "platform/office/Workbook.h"
 #include "platform/office/WorkbookWriter.h"
 #include "runtime/Error.h"
+#include "support/XlsxBuilder.h"
 
 namespace {
 
@@ -256,6 +257,52 @@ TEST_F(ExcelImportRunDb, AFailureLeavesTheStagingTableAsItWas) {
     const std::string path = book({{"ID", "Desc"}, {"#7", "uno"}, {"#7", "dos"}});
     EXPECT_THROW(run(path, {{"ID = ID", 1}, {"Desc = Descripción", 2}}), rt::Error);
     EXPECT_EQ(staged(), "null|null|antes|null|null|null|null;");
+}
+
+TEST_F(ExcelImportRunDb, ABadCellRefusesTheWholeSheetNamingTheCell) {
+    using namespace xlsxbuild;
+    const std::vector<Entry> pairs = {
+        {"Clave = Clave", 1}, {"Cantidad = Cantidad", 2}, {"Precio = Precio unitario", 3}, {"Fecha = DateItem", 4}};
+    const struct {
+        const char* name;
+        Cell bad;
+        std::uint32_t col;  // where it goes in the third row
+        std::string said;
+    } cases[] = {
+        {"an error value", error("#DIV/0!", "1/0"), 3, "La celda C3 de la hoja \"Lineas\" tiene el error #DIV/0!."},
+        {"a formula saved without its result", formulaWithoutResult("B2*2"), 2,
+         "La celda B3 de la hoja \"Lineas\" tiene una fórmula sin resultado guardado: ábrala en Excel, guárdela y "
+         "vuelva a importarla."},
+        {"a word in the quantity", text("abc"), 2,
+         "La celda B3 de la hoja \"Lineas\" tiene \"abc\", que no es un número."},
+        {"a number out of range", num(1e300), 3,
+         "La celda C3 de la hoja \"Lineas\" tiene 1e+300, un número fuera de rango."},
+        {"a word in a date column", text("ayer"), 4,
+         "La celda D3 de la hoja \"Lineas\" tiene \"ayer\", que no es una fecha."},
+        {"an error in the key (a text column)", error("#REF!"), 1,
+         "La celda A3 de la hoja \"Lineas\" tiene el error #REF!."},
+    };
+    exec("INSERT INTO ImportDocumentItem (Description, LineNumber) VALUES ('antes', 1)");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Cell> third = {text("CEM-50"), num(2), num(190), date(46387)};
+        third[c.col - 1] = c.bad;
+        Book book;
+        book.sheet("Lineas")
+            .row(1, {text("Clave"), text("Cantidad"), text("Precio"), text("Fecha")})
+            .row(2, {text("TOR-14"), num(3), num(3.5), date(46387)})
+            .row(3, third)
+            .row(4, {text("ANG-1"), num(1), num(20)});
+        const std::string path = (dir / "malo.xlsx").string();
+        book.write(path);
+        try {
+            run(path, pairs);
+            ADD_FAILURE() << "the import went through";
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.description(), c.said);
+        }
+        EXPECT_EQ(staged(), "null|null|antes|null|null|null|null;");
+    }
 }
 
 TEST_F(ExcelImportRunDb, FilesThatAreNotGoodWorkbooksStageNothing) {

@@ -407,6 +407,71 @@ TEST_F(OpeningBalances, AWordInANumberColumnStopsTheImportWithNothingKept) {
     EXPECT_EQ(everything(), before);
 }
 
+TEST_F(OpeningBalances, ABadCellInAnySheetRefusesTheWholeWorkbookNamingTheCell) {
+    using namespace xlsxbuild;
+    exec("INSERT INTO orgDepot (DepotID, DepotName) VALUES (1, 'Central')");
+    exec("INSERT INTO orgProduct (ProductID, ProductName, TaxTypeID) VALUES (5, 'Tornillo', 1)");
+    const std::int32_t a = party("AAA010101AAA");
+    invoice(1, a, 50, 0, "2026-10-01");
+    exec("INSERT INTO ImportSaldosInicialesCliente (RFC, SinXML) VALUES ('ANTES', 1)");
+    const std::string noResult = "una fórmula sin resultado guardado: ábrala en Excel, guárdela y vuelva a importarla.";
+    const struct {
+        const char* name;
+        const char* sheet;  // the sheet whose second data row gets the bad cell
+        std::uint32_t col;
+        Cell bad;
+        std::string said;
+    } cases[] = {
+        {"an error in a balance", "Clientes", 3, error("#DIV/0!", "C2/0"),
+         "La celda C3 de la hoja \"Clientes\" tiene el error #DIV/0!."},
+        {"an error in the RFC", "Clientes", 1, error("#N/A"),
+         "La celda A3 de la hoja \"Clientes\" tiene el error #N/A."},
+        {"a balance without its result", "Clientes", 4, formulaWithoutResult("C3*2"),
+         "La celda D3 de la hoja \"Clientes\" tiene " + noResult},
+        {"a date without its result", "Bancos", 5, formulaWithoutResult("TODAY()"),
+         "La celda E3 de la hoja \"Bancos\" tiene " + noResult},
+        {"a word in a bank balance", "Bancos", 4, str("diez mil"),
+         "La celda D3 de la hoja \"Bancos\" tiene \"diez mil\", que no es un número."},
+        {"a count of 1e300", "Inventarios", 4, num(1e300),
+         "La celda D3 de la hoja \"Inventarios\" tiene 1e+300, un número fuera de rango."},
+        {"a cost of 1e300", "Inventarios", 5, num(1e300),
+         "La celda E3 de la hoja \"Inventarios\" tiene 1e+300, un número fuera de rango."},
+    };
+    const std::string before = everything();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Cell> customer = {str("AAA010101AAA"),         str("Uno"), num(500), num(0), str(""),
+                                      xlsxbuild::date(kBalanceDay)};
+        std::vector<Cell> bank = {str("Cheques"), str("111"), str("BBVA"), num(10000), xlsxbuild::date(kBalanceDay)};
+        std::vector<Cell> stock = {str("Central"), num(5), str("Tornillo"),
+                                   num(1e12),      num(5), xlsxbuild::date(kBalanceDay)};
+        std::vector<Cell>& bad = std::string(c.sheet) == "Clientes" ? customer
+                                 : std::string(c.sheet) == "Bancos" ? bank
+                                                                    : stock;
+        bad[c.col - 1] = c.bad;
+        Book book;
+        // Sheets the import does not read are not looked at, whatever they hold.
+        book.sheet("Notas").row(1, {error("#DIV/0!"), formulaWithoutResult("A1")});
+        book.sheet("Clientes")
+            .row(1, {str("RFC")})
+            .row(2, {str("AAA010101AAA"), str("Uno"), num(1), num(0), str(""), xlsxbuild::date(kBalanceDay)})
+            .row(3, customer);
+        book.sheet("Bancos")
+            .row(1, {str("Cuenta")})
+            .row(2, {str("Caja"), str("1"), str("B"), num(5), xlsxbuild::date(kBalanceDay)})
+            .row(3, bank);
+        book.sheet("Inventarios")
+            .row(1, {str("Almacén")})
+            .row(2, {str("Central"), num(5), str("Tornillo"), num(4), num(5), xlsxbuild::date(kBalanceDay)})
+            .row(3, stock);
+        messages.clear();
+        EXPECT_FALSE(import(write(book)));
+        EXPECT_EQ(lastMessage(), "ImportarSaldosIniciales: " + c.said);
+        EXPECT_EQ(messages.count(), 1u);
+        EXPECT_EQ(everything(), before);
+    }
+}
+
 TEST_F(OpeningBalances, FilesThatAreNotGoodWorkbooksGiveOneMessageAndNothingIsStagedOrWritten) {
     exec("INSERT INTO ImportSaldosInicialesCliente (RFC, SinXML) VALUES ('ANTES', 1)");
     const std::int32_t a = party("AAA010101AAA");

@@ -198,6 +198,43 @@ TEST_F(RegistryFile, RegsvrRegistersALibraryThatCreateObjectLoads) {
     EXPECT_EQ(rt::getProperty(counter, "Value").longValue(), 15);
 }
 
+// Two registrations of two libraries into one registry at once, round after round, over a
+// registry of many other entries (each read and write takes a while): the registry's lock makes
+// them take turns, so neither writes over the other's classes.
+TEST_F(RegistryFile, TwoRegistrationsAtOnceKeepEveryLibrarysClasses) {
+    std::string others;
+    for (int i = 0; i < 20000; ++i)
+        others += "Other.Class" + std::to_string(i) + "\t/opt/other" + std::to_string(i) + ".so\n";
+    const std::string first = TEST_PLUGIN_PATH, second = OTHER_PLUGIN_PATH;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        writeFile(others);
+        std::vector<pid_t> started;
+        for (const std::string& library : {first, second}) {
+            const std::string regsvr = REGSVR_PATH;
+            char* argv[] = {const_cast<char*>(regsvr.c_str()), const_cast<char*>("/s"),
+                            const_cast<char*>(library.c_str()), nullptr};
+            pid_t pid = 0;
+            ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+            started.push_back(pid);
+        }
+        for (const pid_t pid : started) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        const std::vector<rt::RegistryEntry> entries = rt::readClassRegistry(file_);
+        ASSERT_EQ(entries.size(), 20002u);
+        const auto has = [&](const std::string& progId, const std::string& library) {
+            return std::any_of(entries.begin(), entries.end(),
+                               [&](const rt::RegistryEntry& e) { return e.progId == progId && e.library == library; });
+        };
+        EXPECT_TRUE(has("TestPlugin.Counter", first));
+        EXPECT_TRUE(has("OtherPlugin.Counter", second));
+        if (HasFailure()) break;
+    }
+}
+
 // A copy of the class library is created through the registry file only when both files are
 // safe: the registry file not writable by everyone, the library named by an absolute path and
 // not writable by everyone. Each case uses its own copy, as a loaded library stays loaded.

@@ -1,8 +1,13 @@
-// A class library with one class, "TestPlugin.Counter", reached only by ProgID.
+// A class library with one class, "TestPlugin.Counter", reached only by ProgID. Built a second
+// time with TEST_PLUGIN_PREFIX "OtherPlugin", as another library with a class of its own.
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"
 #include "runtime/Registry.h"
 #include "runtime/ServerEntry.h"
+
+#ifndef TEST_PLUGIN_PREFIX
+#define TEST_PLUGIN_PREFIX "TestPlugin"
+#endif
 
 namespace {
 
@@ -30,8 +35,8 @@ const rt::MemberTable& Counter::memberTable() const {
     return table;
 }
 
-RT_REGISTER_CLASS("TestPlugin.Counter", Counter);
+RT_REGISTER_CLASS(TEST_PLUGIN_PREFIX ".Counter", Counter);
 
 }  // namespace
 
-RT_SERVER_ENTRY_POINTS("TestPlugin.");
+RT_SERVER_ENTRY_POINTS(TEST_PLUGIN_PREFIX ".");

@@ -75,6 +75,13 @@ inline Cell formulaNumber(const std::string& formula, double result, int style =
     return {(style ? "s=\"" + std::to_string(style) + "\"" : std::string()) + "><f>" + escapeXml(formula) + "</f><v>" +
             buf + "</v></c>"};
 }
+// An error value as a spreadsheet saves it ("#DIV/0!"), from a formula or typed.
+inline Cell error(const std::string& code, const std::string& formula = {}) {
+    return {"t=\"e\">" + (formula.empty() ? std::string() : "<f>" + escapeXml(formula) + "</f>") + "<v>" +
+            escapeXml(code) + "</v></c>"};
+}
+// A formula saved without its result (as a program that writes formulas and never calculates).
+inline Cell formulaWithoutResult(const std::string& formula) { return {"><f>" + escapeXml(formula) + "</f></c>"}; }
 inline Cell none() { return {}; }
 
 class Sheet {
@@ -98,6 +105,8 @@ public:
     }
     std::string name;
     std::string rows;
+    // When set, the sheet's part as it is (a part no parser could read, say), in place of its rows.
+    std::string rawPart;
 };
 
 class Book {
@@ -154,10 +163,12 @@ public:
                     "Target=\"worksheets/sheet" +
                     n + ".xml\"/>";
             add(z, parts, "xl/worksheets/sheet" + n + ".xml",
-                std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
-                            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                            "<sheetData>") +
-                    sheets[i].rows + "</sheetData></worksheet>");
+                !sheets[i].rawPart.empty()
+                    ? sheets[i].rawPart
+                    : std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
+                                  "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                  "<sheetData>") +
+                          sheets[i].rows + "</sheetData></worksheet>");
         }
         types += "</Types>";
         workbook += "</sheets></workbook>";

@@ -104,7 +104,8 @@ void frmImportExcelFIle::onLoad() {
     engine::Engine& eng = model::currentEngine();
     importExcelGuarded([&] { pairs_.LoadCatalogColumns(eng); });
     try {
-        pairs_.ReadExcelColumns(office::readWorkbook(sFile, office::workbookLimits(eng.db())));
+        pairs_.ReadExcelColumns(office::readWorkbook(sFile, office::workbookLimits(eng.db()),
+                                                     [](std::size_t index, const std::string&) { return index == 0; }));
     } catch (const std::exception&) {
         // An unreadable workbook gives no header: told below.
     }

@@ -6,9 +6,11 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/PgConnection.h"
+#include "platform/engine/RecordUseHolder.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 
@@ -77,6 +79,10 @@ RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_
     if (id <= 0) return usage;
     DataLayer& db = engine.db();
     const std::string where = " WHERE " + std::string(key) + "=?";
+    // The session that takes the mark is kept beside it, where the database has room for it.
+    const bool holdersKept = engine.TableExists("engRecordUse");
+    const std::string session = holdersKept ? recordUseHolder(db) : std::string();
+    const rt::Variant tableName{std::string(table)};
     // Read and mark in one user action: another user cannot take the mark in between (the file's
     // write lock; on a server the second of two at once runs again and finds the first's mark).
     db.userAction([&] {
@@ -87,11 +93,27 @@ RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_
             db.Dispose(rs);
             return;
         }
-        const std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
+        std::int32_t holder = static_cast<std::int32_t>(toNumber(rs->value(0)));
         db.Dispose(rs);
+        // Another user's mark whose session is gone (the program killed, the connection lost) is
+        // taken over; one without a known session stays.
+        if (holder != 0 && holder != engine.UserID() && holdersKept) {
+            const std::string heldBy =
+                textOf(db.ExecuteScalar("SELECT Holder FROM engRecordUse WHERE TableName=? AND RecordID=? AND UserID=?",
+                                        {tableName, rt::Variant(id), rt::Variant(holder)}));
+            if (!heldBy.empty() && !recordUseHolderAlive(db, heldBy)) holder = 0;
+        }
         if (holder == 0) {
             db.ExecuteNonQuery("UPDATE " + std::string(table) + " SET UserID=?" + where,
                                {rt::Variant(engine.UserID()), rt::Variant(id)});
+            if (holdersKept) {
+                db.ExecuteNonQuery("DELETE FROM engRecordUse WHERE TableName=? AND RecordID=?",
+                                   {tableName, rt::Variant(id)});
+                db.ExecuteNonQuery(
+                    "INSERT INTO engRecordUse (TableName, RecordID, UserID, Holder, TakenOn) VALUES (?, ?, ?, ?, ?)",
+                    {tableName, rt::Variant(id), rt::Variant(engine.UserID()), rt::Variant(session),
+                     rt::Variant(rt::isoDateTime(rt::Now()))});
+            }
         } else if (holder != engine.UserID()) {
             usage.inUse = true;
             usage.userName =
@@ -120,6 +142,9 @@ void releaseRecordUsage(Engine& engine, std::string_view table, std::string_view
     engine.db().ExecuteNonQuery(
         "UPDATE " + std::string(table) + " SET UserID=Null WHERE " + std::string(key) + "=? AND UserID=?",
         {rt::Variant(id), rt::Variant(engine.UserID())});
+    if (engine.TableExists("engRecordUse"))
+        engine.db().ExecuteNonQuery("DELETE FROM engRecordUse WHERE TableName=? AND RecordID=? AND UserID=?",
+                                    {rt::Variant(std::string(table)), rt::Variant(id), rt::Variant(engine.UserID())});
 }
 
 FormServices::~FormServices() = default;

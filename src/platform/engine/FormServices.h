@@ -49,8 +49,10 @@ struct RecordUsage {
     std::optional<std::int64_t> version;  // the record's version counter when it keeps one
 };
 // Marks the record for the current user unless another user holds it, reading and writing in one
-// write transaction, so that two users opening it at once cannot both get it. table and key must
-// be plain names (they are checked); the id is bound.
+// write transaction, so that two users opening it at once cannot both get it. Where the database
+// keeps the marks' sessions (engRecordUse), the session taking the mark is kept beside it, and a
+// mark whose session is gone (RecordUseHolder.h) is taken over. table and key must be plain names
+// (they are checked); the id is bound.
 RecordUsage markRecordUsage(Engine& engine, std::string_view table, std::string_view key, std::int32_t id);
 
 // The version counter of a record (moved by every write of the row, its lines and its totals);

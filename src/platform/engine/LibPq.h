@@ -12,6 +12,9 @@
     X(space, PQconnectdbParams)             \
     X(space, PQconninfoFree)                \
     X(space, PQconninfoParse)               \
+    X(space, PQconnectionNeedsPassword)     \
+    X(space, PQconnectionUsedPassword)      \
+    X(space, PQdb)                          \
     X(space, PQdescribePrepared)            \
     X(space, PQenterPipelineMode)           \
     X(space, PQerrorMessage)                \
@@ -42,6 +45,7 @@
     X(space, PQsendQueryParams)             \
     X(space, PQsendQueryPrepared)           \
     X(space, PQsetNoticeProcessor)          \
+    X(space, PQsocket)                      \
     X(space, PQsslInUse)                    \
     X(space, PQstatus)                      \
     X(space, PQtransactionStatus)           \

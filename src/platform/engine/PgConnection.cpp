@@ -1,16 +1,26 @@
 #include "platform/engine/PgConnection.h"
 
+#include <pthread.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <new>
 #include <optional>
+#include <thread>
 
 #include "platform/engine/LibPq.h"
+#include "platform/engine/PgServerMessages.h"
 #include "platform/engine/ServerNumbers.h"
 #include "platform/engine/SqlValue.h"
 #include "runtime/Convert.h"
@@ -46,6 +56,81 @@ constexpr const char* kPgConflictText =
 
 // The user action running on this thread (serializable), if any.
 thread_local const PgConnection* pgRunningAction = nullptr;
+
+// Stops the waits for a server that does not answer: a statement's wait is armed with its
+// deadline, and when the deadline passes before the answer the connection's socket is shut down,
+// so that libpq's wait ends at once with the connection lost (a server whose processes are
+// stopped, or cut off without a word, never answers, and its host's kernel may keep the link up).
+// One thread for every connection of the process, started at the first wait.
+class PgWatchdog {
+public:
+    using Clock = std::chrono::steady_clock;
+    static PgWatchdog& instance() {
+        static PgWatchdog* watchdog = [] {
+            auto* w = new PgWatchdog;  // never destroyed: its thread outlives main
+            // A process forked meanwhile (a test's users) gets the lock free and no thread: its
+            // own first wait starts one.
+            ::pthread_atfork([] { instance().mutex_.lock(); }, [] { instance().mutex_.unlock(); },
+                             [] {
+                                 // The parent's thread is not in the child: its lock and its
+                                 // waits start anew.
+                                 PgWatchdog& self = instance();
+                                 self.armed_.clear();
+                                 self.started_ = false;
+                                 new (&self.mutex_) std::mutex();
+                                 new (&self.wake_) std::condition_variable();
+                             });
+            return w;
+        }();
+        return *watchdog;
+    }
+    std::uint64_t arm(int socket, Clock::time_point deadline, std::atomic<bool>* fired) {
+        std::lock_guard lock(mutex_);
+        if (!started_) {
+            std::thread([this] { watch(); }).detach();
+            started_ = true;
+        }
+        const std::uint64_t ticket = ++next_;
+        armed_.emplace(ticket, Armed{socket, deadline, fired});
+        wake_.notify_one();
+        return ticket;
+    }
+    void disarm(std::uint64_t ticket) {
+        std::lock_guard lock(mutex_);
+        armed_.erase(ticket);
+    }
+
+private:
+    struct Armed {
+        int socket;
+        Clock::time_point deadline;
+        std::atomic<bool>* fired;
+    };
+    void watch() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (armed_.empty()) {
+                wake_.wait(lock);
+                continue;
+            }
+            auto first = armed_.begin();
+            for (auto it = armed_.begin(); it != armed_.end(); ++it)
+                if (it->second.deadline < first->second.deadline) first = it;
+            if (Clock::now() >= first->second.deadline) {
+                first->second.fired->store(true);
+                ::shutdown(first->second.socket, SHUT_RDWR);
+                armed_.erase(first);
+                continue;
+            }
+            wake_.wait_until(lock, first->second.deadline);
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::map<std::uint64_t, Armed> armed_;
+    std::uint64_t next_ = 0;
+    bool started_ = false;
+};
 
 std::string trimmed(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
@@ -267,8 +352,11 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const s
         pgFail("La dirección de la base de datos no es válida: " + why);
     }
     bool passwordInUrl = false;
-    for (PQconninfoOption* o = options; o->keyword; ++o)
+    std::string givenOptions;  // the server options the address sets (a search_path, say): kept
+    for (PQconninfoOption* o = options; o->keyword; ++o) {
         if (std::string_view(o->keyword) == "password" && o->val && *o->val) passwordInUrl = true;
+        if (std::string_view(o->keyword) == "options" && o->val) givenOptions = o->val;
+    }
     PQconninfoFree(options);
     if (passwordInUrl)
         pgFail(
@@ -277,8 +365,18 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const s
 
     std::string password;
     if (!passwordFile.empty()) password = pgReadPasswordFile(passwordFile);
-    std::vector<const char*> keys = {"dbname", "client_encoding", "application_name", "connect_timeout"};
-    std::vector<const char*> values = {url.c_str(), "UTF8", "suite", "15"};
+    // The server ends a statement, or a transaction left idle, after the wait limit and says so;
+    // keepalives (and, on TCP, a limit on unanswered data) find a link that went dead.
+    const int wait = pgWaitSeconds();
+    const std::string serverOptions = (givenOptions.empty() ? std::string() : givenOptions + " ") +
+                                      "-c statement_timeout=" + std::to_string(wait) +
+                                      "s -c idle_in_transaction_session_timeout=" + std::to_string(wait) + "s";
+    const std::string userTimeout = std::to_string((wait + kPgAnswerMargin) * 1000);
+    std::vector<const char*> keys = {"dbname",           "client_encoding", "application_name", "connect_timeout",
+                                     "options",          "keepalives",      "keepalives_idle",  "keepalives_interval",
+                                     "keepalives_count", "tcp_user_timeout"};
+    std::vector<const char*> values = {url.c_str(), "UTF8", "suite", "15", serverOptions.c_str(),
+                                       "1",         "30",   "10",    "3",  userTimeout.c_str()};
     if (!passwordFile.empty()) {
         keys.push_back("password");
         values.push_back(password.c_str());
@@ -289,15 +387,19 @@ std::unique_ptr<PgConnection> PgConnection::open(const std::string& url, const s
     std::fill(password.begin(), password.end(), '\0');
     if (!conn) pgFail("No se pudo conectar con la base de datos: no hay memoria.");
     if (PQstatus(conn) != CONNECTION_OK) {
-        std::string why = trimmed(PQerrorMessage(conn));
+        const std::string why = trimmed(PQerrorMessage(conn));
+        const std::string login = PQuser(conn) ? PQuser(conn) : "";
+        const std::string database = PQdb(conn) ? PQdb(conn) : "";
+        const bool needed = PQconnectionNeedsPassword(conn) == 1, used = PQconnectionUsedPassword(conn) == 1;
         PQfinish(conn);
-        pgFail("No se pudo conectar con la base de datos: " + why);
+        pgFail(pgConnectFailureText(why, login, database, needed, used));
     }
     // The server's notices (a DROP … CASCADE listing what went) are not the user's business.
     PQsetNoticeProcessor(
         conn, [](void*, const char*) {}, nullptr);
     std::unique_ptr<PgConnection> connection(new PgConnection(conn));
     connection->address_ = url;
+    connection->waitSeconds_ = wait;
     return connection;
 }
 
@@ -335,6 +437,13 @@ void PgConnection::raise(const std::string& what, void* result, std::string_view
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     lastState_ = state ? state : "";
     if (lastFailureWasConflict()) conflictSeen_ = true;
+    // A server that did not answer, a connection lost, a right the role lacks: told in Spanish.
+    const std::string told =
+        pgFailureText(lastState_, PQstatus(conn_) == CONNECTION_BAD, noAnswer_.load(), waitSeconds_);
+    if (!told.empty()) {
+        if (res) PQclear(res);
+        pgFail(told);
+    }
     // The server's own words, as the file gives its message: without its "ERROR:" and the lines of
     // where it happened (a trigger's function, the statement's position). A conflict's words
     // (English, with its inner reasons) are not for the user at all.
@@ -368,7 +477,20 @@ PgConnection::Prepared& PgConnection::prepared(std::string_view jet) {
     return *statements_.emplace(std::string(jet), std::move(p)).first->second;
 }
 
+PgConnection::Wait::Wait(PgConnection& c)
+    : ticket(PgWatchdog::instance().arm(
+          PQsocket(c.conn_), PgWatchdog::Clock::now() + std::chrono::seconds(c.waitSeconds_ + kPgAnswerMargin),
+          &c.noAnswer_)) {}
+
+PgConnection::Wait::~Wait() { PgWatchdog::instance().disarm(ticket); }
+
+std::string PgConnection::failureText(const void* result) const {
+    const char* state = result ? PQresultErrorField(static_cast<const PGresult*>(result), PG_DIAG_SQLSTATE) : nullptr;
+    return pgFailureText(state ? state : "", PQstatus(conn_) == CONNECTION_BAD, noAnswer_.load(), waitSeconds_);
+}
+
 void PgConnection::prepareNamed(Prepared& p) {
+    const Wait wait(*this);
     p.name = "jet" + std::to_string(++nextStatement_);
     const bool guarded = openStatementGuard();
     PGresult* res = PQprepare(conn_, p.name.c_str(), p.tr.sql.c_str(), 0, nullptr);
@@ -380,6 +502,7 @@ void PgConnection::prepareNamed(Prepared& p) {
 
 void PgConnection::forgetPrepared() {
     statements_.clear();
+    const Wait wait(*this);
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
     guardReady_ = false;
 }
@@ -400,6 +523,7 @@ void* PgConnection::run(Prepared& p, const rt::Variant* const* params, std::size
     const char* const* values =
         paramTexts(params, size, p.tr.viewParam && viewValue ? p.tr.viewParam : 0, viewValue, count);
     PGresult* res = nullptr;
+    const Wait wait(*this);
     if (PQtransactionStatus(conn_) == PQTRANS_INTRANS) {
         res = pgRunGuarded(conn_, guardReady_, p.name, p.tr.sql, count, values);
     } else {
@@ -442,6 +566,7 @@ const char* const* PgConnection::paramTexts(const rt::Variant* const* params, st
 
 bool PgConnection::openStatementGuard() {
     if (PQtransactionStatus(conn_) != PQTRANS_INTRANS) return false;  // alone it fails alone; aborted stays so
+    const Wait wait(*this);
     PGresult* res = PQexec(conn_, "SAVEPOINT jet_statement");
     const bool set = PQresultStatus(res) == PGRES_COMMAND_OK;
     PQclear(res);
@@ -450,6 +575,7 @@ bool PgConnection::openStatementGuard() {
 
 void PgConnection::closeStatementGuard(bool guarded, bool succeeded) {
     if (!guarded) return;
+    const Wait wait(*this);
     PQclear(PQexec(conn_, succeeded ? "RELEASE SAVEPOINT jet_statement"
                                     : "ROLLBACK TO SAVEPOINT jet_statement; RELEASE SAVEPOINT jet_statement"));
 }
@@ -589,6 +715,7 @@ PgRows PgConnection::queryNative(const std::string& sql, const Params& params) {
 PgRows PgConnection::describeNative(const std::string& sql) {
     // Described before the guard's own statement, which drops the unnamed statement.
     const bool guarded = openStatementGuard();
+    const Wait wait(*this);
     PGresult* res = PQprepare(conn_, "", sql.c_str(), 0, nullptr);
     if (PQresultStatus(res) == PGRES_COMMAND_OK) {
         PQclear(res);
@@ -604,6 +731,7 @@ PgRows PgConnection::describeNative(const std::string& sql) {
 }
 
 void PgConnection::execNative(const std::string& sql) {
+    const Wait wait(*this);
     PGresult* res = PQexec(conn_, sql.c_str());
     ExecStatusType status = PQresultStatus(res);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY)

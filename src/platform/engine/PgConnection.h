@@ -4,6 +4,7 @@
 // through savepoints.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,6 +33,10 @@ struct PgRows {
     std::vector<int> tableColumns;
 };
 
+// How long past the wait limit the program still waits for an answer, in seconds: the server's
+// own timeout, which tells what happened, comes first.
+inline constexpr int kPgAnswerMargin = 5;
+
 class PgConnection {
 public:
     // Connects to `url` (postgresql://[user@]host[:port]/database[?param=value…]; a Unix socket
@@ -39,6 +44,9 @@ public:
     // refused. `passwordFile`, when given, holds it on its first line and must be a regular file
     // of the user that nobody else can read; without it libpq looks in ~/.pgpass (PGPASSFILE).
     // TLS is used whenever the server offers it. Raises DatabaseError with a Spanish message.
+    // Every statement waits at most the wait limit (pgWaitSeconds, PgServerMessages.h): the
+    // server ends a statement or an idle transaction after it, and the program stops waiting a
+    // few seconds later (the connection is then lost); either is told in Spanish.
     static std::unique_ptr<PgConnection> open(const std::string& url, const std::string& passwordFile = {});
     ~PgConnection();
     PgConnection(const PgConnection&) = delete;
@@ -118,6 +126,19 @@ public:
     // The SQLSTATE of the last failed statement ("" when the last one succeeded).
     const std::string& lastSqlState() const noexcept { return lastState_; }
     pg_conn* nativeHandle() const noexcept { return conn_; }
+    // Held while a statement waits for the server's answer (by the connection itself, and by a
+    // caller that calls libpq on nativeHandle()): past the wait limit and its margin the
+    // connection is shut, and the failure then told is that the server did not answer.
+    struct Wait {
+        explicit Wait(PgConnection& c);
+        ~Wait();
+        Wait(const Wait&) = delete;
+        Wait& operator=(const Wait&) = delete;
+        std::uint64_t ticket;
+    };
+    // The Spanish text of a failed statement's result when it is not the server's own words to
+    // tell (PgServerMessages.h): "" when the server's message is the one to tell.
+    std::string failureText(const void* result) const;
 
 private:
     explicit PgConnection(pg_conn* conn) : conn_(conn) {}
@@ -151,6 +172,8 @@ private:
 
     pg_conn* conn_;
     std::string address_;
+    int waitSeconds_ = 60;
+    std::atomic<bool> noAnswer_{false};  // a wait ran out: the connection was shut
     int depth_ = 0;
     std::uint64_t serial_ = 0;
     bool outerIsForeign_ = false;  // the outermost level is a savepoint of such a transaction

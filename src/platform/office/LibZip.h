@@ -7,17 +7,26 @@
 #include "platform/engine/LazyLibrary.h"
 
 #define DOCUMENTS_LIBZIP_FUNCTIONS(X, space) \
+    X(space, zip_close)                      \
     X(space, zip_discard)                    \
     X(space, zip_error_fini)                 \
     X(space, zip_error_init)                 \
     X(space, zip_fclose)                     \
+    X(space, zip_file_replace)               \
     X(space, zip_fopen)                      \
     X(space, zip_fopen_index)                \
     X(space, zip_fread)                      \
     X(space, zip_get_num_entries)            \
+    X(space, zip_name_locate)                \
     X(space, zip_open_from_source)           \
+    X(space, zip_source_buffer)              \
     X(space, zip_source_buffer_create)       \
+    X(space, zip_source_close)               \
     X(space, zip_source_free)                \
+    X(space, zip_source_keep)                \
+    X(space, zip_source_open)                \
+    X(space, zip_source_read)                \
+    X(space, zip_source_stat)                \
     X(space, zip_stat_index)                 \
     X(space, zip_stat_init)
 

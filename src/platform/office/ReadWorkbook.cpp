@@ -53,7 +53,7 @@ WorkbookLimits workbookLimits(engine::DataLayer& db) {
     return limits;
 }
 
-Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits) {
+Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits, const WorkbookSheetChoice& choice) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (path.empty() || ec || !std::filesystem::exists(status))
@@ -92,7 +92,7 @@ Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits) {
                 refuseWorkbook(path, notAWorkbook);
         }
         try {
-            return readXlsx(bytes);
+            return readXlsx(bytes, choice);
         } catch (const std::exception&) {
             refuseWorkbook(path, notAWorkbook);
         }
@@ -101,7 +101,7 @@ Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits) {
         if (holdsEncryptedPackage(bytes)) refuseWorkbook(path, isProtected);
         bytes = std::string();  // the library reads the file itself
         Workbook book;
-        switch (readXls(path, book)) {
+        switch (readXls(path, book, choice)) {
             case XlsOutcome::Read:
                 return book;
             case XlsOutcome::Protected:

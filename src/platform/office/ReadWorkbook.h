@@ -32,6 +32,8 @@ WorkbookLimits workbookLimits(engine::DataLayer& db);
 // The error number a refused or unreadable workbook raises (53 when the file does not exist).
 inline constexpr std::int32_t kWorkbookError = 75;
 
-Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits = {});
+// Only the sheets `choice` takes are parsed (all when it is empty); the others are listed empty.
+Workbook readWorkbook(const std::string& path, const WorkbookLimits& limits = {},
+                      const WorkbookSheetChoice& choice = {});
 
 }  // namespace office

@@ -37,6 +37,7 @@ std::string cellText(const Workbook::Cell& cell) {
         case Workbook::Kind::Empty:
             return {};
         case Workbook::Kind::Text:
+        case Workbook::Kind::Error:
             return cell.text;
         case Workbook::Kind::Date: {
             const bool hasTime = std::fabs(cell.number - std::floor(cell.number)) > 1e-9;

@@ -1,14 +1,18 @@
 // A workbook read whole into memory (readWorkbook, ReadWorkbook.h): its sheets in the workbook's
 // order, each a grid of cells that hold one value: empty, text, number or date. A formula cell
 // holds the result the workbook saved with it (nothing is recalculated); a formula that gave ""
-// is an empty cell. Rows and columns are 1-based, as a user counts them.
+// is an empty cell. A cell that holds no usable value (an error value such as "#DIV/0!", or a
+// formula saved without its result) is an error cell: an import refuses it (ImportedCell.h).
+// Rows and columns are 1-based, as a user counts them.
 //
 //   const office::Workbook book = office::readWorkbook(path);
 //   for (const office::Workbook::Sheet& sheet : book.sheets)
 //       for (std::uint32_t row = 2; !sheet.cell(row, 1).empty(); ++row) ...
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,10 +21,10 @@ namespace office {
 
 class Workbook {
 public:
-    enum class Kind { Empty, Text, Number, Date };
+    enum class Kind { Empty, Text, Number, Date, Error };
     struct Cell {
         Kind kind = Kind::Empty;
-        std::string text;   // a text cell's text
+        std::string text;   // a text cell's text; an error cell's error value ("" for a missing result)
         double number = 0;  // a number, or a date as a serial (days since 1899-12-30, time as the fraction)
         bool empty() const noexcept { return kind == Kind::Empty; }
     };
@@ -48,9 +52,13 @@ public:
     std::vector<Sheet> sheets;
 };
 
+// Which sheets a reading parses, by position (0-based) and name as the workbook spells it. Every
+// sheet is listed in the workbook read; one not chosen holds no cells. Empty: every sheet.
+using WorkbookSheetChoice = std::function<bool(std::size_t index, const std::string& name)>;
+
 // What a cell shows as plain text: a text as it is, a number in its shortest C-locale form
 // ("12.5", "1234"), a date as "YYYY-MM-DD" ("YYYY-MM-DD HH:MM:SS" when it carries a time), ""
-// for an empty cell.
+// for an empty cell, an error cell's error value.
 std::string cellText(const Workbook::Cell& cell);
 
 }  // namespace office

@@ -26,7 +26,7 @@ double xlsDateSerial(const char* text) {
 
 }  // namespace
 
-XlsOutcome readXls(const std::string& path, Workbook& book) {
+XlsOutcome readXls(const std::string& path, Workbook& book, const WorkbookSheetChoice& choice) {
     XlsHandle xls;
     if (freexl_open(path.c_str(), &xls.handle) != FREEXL_OK) return XlsOutcome::NotAWorkbook;
     unsigned int info = 0;
@@ -38,6 +38,10 @@ XlsOutcome readXls(const std::string& path, Workbook& book) {
         const auto index = static_cast<unsigned short>(s);
         const char* name = nullptr;
         if (freexl_get_worksheet_name(xls.handle, index, &name) != FREEXL_OK) return XlsOutcome::NotAWorkbook;
+        if (choice && !choice(s, name ? name : "")) {
+            book.sheets.emplace_back(name ? name : "");
+            continue;
+        }
         if (freexl_select_active_worksheet(xls.handle, index) != FREEXL_OK) return XlsOutcome::NotAWorkbook;
         unsigned int rows = 0;
         unsigned short columns = 0;

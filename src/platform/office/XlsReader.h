@@ -11,7 +11,8 @@ namespace office {
 
 enum class XlsOutcome { Read, NotAWorkbook, Protected };
 
-// Reads the file at `path` into `book`; says why not when it cannot.
-XlsOutcome readXls(const std::string& path, Workbook& book);
+// Reads the file at `path` into `book` (the cells of the sheets `choice` takes); says why not
+// when it cannot.
+XlsOutcome readXls(const std::string& path, Workbook& book, const WorkbookSheetChoice& choice = {});
 
 }  // namespace office

@@ -2,6 +2,7 @@
 
 #include <libxml/xmlreader.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -98,44 +99,79 @@ bool xlsxFactsCellReference(const std::string& ref, std::uint32_t& row, std::uin
     return col > 0 && row > 0 && i == ref.size() && i > digits;
 }
 
-std::vector<XlsxPackageFacts::InlineText> xlsxFactsInlineTexts(const std::string& xml) {
-    std::vector<XlsxPackageFacts::InlineText> out;
-    if (xml.find("inlineStr") == std::string::npos) return out;
+// The inline texts and the flawed cells of one sheet's part. A sheet that holds neither kind is
+// not walked through (the words looked for are missing from its text).
+void xlsxFactsCells(const std::string& xml, std::vector<XlsxPackageFacts::InlineText>& texts,
+                    std::vector<XlsxPackageFacts::Flaw>& flaws) {
+    if (xml.find("inlineStr") == std::string::npos && xml.find("t=\"e\"") == std::string::npos &&
+        xml.find("t='e'") == std::string::npos && xml.find("<f") == std::string::npos &&
+        xml.find(":f") == std::string::npos)
+        return;
     XlsxFactsReader r = xlsxFactsReader(xml);
-    bool inCell = false;
+    bool inCell = false, hasFormula = false, hasValue = false;
+    std::string type, value;
+    std::uint32_t row = 0, col = 0;
     XlsxPackageFacts::InlineText current;
     while (r && xmlTextReaderRead(r.get()) == 1) {
-        const int type = xmlTextReaderNodeType(r.get());
-        if (type == XML_READER_TYPE_ELEMENT) {
+        const int nodeType = xmlTextReaderNodeType(r.get());
+        if (nodeType == XML_READER_TYPE_ELEMENT) {
             const std::string name = xlsxFactsName(r.get());
-            if (name == "c") {
-                inCell = false;
-                if (xlsxFactsAttribute(r.get(), "t") == "inlineStr" &&
-                    xlsxFactsCellReference(xlsxFactsAttribute(r.get(), "r"), current.row, current.col) &&
-                    !xmlTextReaderIsEmptyElement(r.get())) {
-                    inCell = true;
-                    current.text.clear();
+            if (name == "row") {
+                const std::string at = xlsxFactsAttribute(r.get(), "r");
+                row = at.empty() ? row + 1 : static_cast<std::uint32_t>(std::strtoul(at.c_str(), nullptr, 10));
+                col = 0;
+            } else if (name == "c") {
+                std::uint32_t cellRow = 0, cellCol = 0;
+                if (xlsxFactsCellReference(xlsxFactsAttribute(r.get(), "r"), cellRow, cellCol)) {
+                    row = cellRow;
+                    col = cellCol;
+                } else {
+                    ++col;  // a cell without its reference follows the one before it
                 }
+                current.row = row;
+                current.col = col;
+                current.text.clear();
+                type = xlsxFactsAttribute(r.get(), "t");
+                hasFormula = hasValue = false;
+                value.clear();
+                inCell = !xmlTextReaderIsEmptyElement(r.get());
+                if (!inCell && type == "e" && row > 0 && col > 0) flaws.push_back({row, col, std::string()});
             } else if (inCell && name == "rPh") {
                 xmlTextReaderNext(r.get());  // a phonetic reading, not the cell's text
-            } else if (inCell && name == "t" && !xmlTextReaderIsEmptyElement(r.get())) {
+            } else if (inCell && name == "f") {
+                hasFormula = true;
+            } else if (inCell && name == "v") {
+                hasValue = true;
+                if (!xmlTextReaderIsEmptyElement(r.get())) {
+                    xmlChar* text = xmlTextReaderReadString(r.get());
+                    if (text) {
+                        value = reinterpret_cast<const char*>(text);
+                        xmlFree(text);
+                    }
+                }
+            } else if (inCell && type == "inlineStr" && name == "t" && !xmlTextReaderIsEmptyElement(r.get())) {
                 xmlChar* text = xmlTextReaderReadString(r.get());
                 if (text) {
                     current.text += reinterpret_cast<const char*>(text);
                     xmlFree(text);
                 }
             }
-        } else if (type == XML_READER_TYPE_END_ELEMENT && inCell && xlsxFactsName(r.get()) == "c") {
+        } else if (nodeType == XML_READER_TYPE_END_ELEMENT && inCell && xlsxFactsName(r.get()) == "c") {
             inCell = false;
-            if (!current.text.empty()) out.push_back(current);
+            if (row == 0 || col == 0) continue;
+            if (type == "e")
+                flaws.push_back({row, col, value});
+            else if (hasFormula && !hasValue)
+                flaws.push_back({row, col, std::string()});
+            else if (type == "inlineStr" && !current.text.empty())
+                texts.push_back(current);
         }
     }
-    return out;
 }
 
 }  // namespace
 
-XlsxPackageFacts readXlsxPackageFacts(std::string_view bytes) {
+XlsxPackageFacts readXlsxPackageFacts(std::string_view bytes, const WorkbookSheetChoice& choice) {
     XlsxPackageFacts facts;
     zip_error_t error;
     zip_error_init(&error);
@@ -162,7 +198,6 @@ XlsxPackageFacts readXlsxPackageFacts(std::string_view bytes) {
         xlsxFactsRelationships(archive.get(), folder + "_rels/" + file + ".rels", folder);
 
     const std::string workbook = xlsxFactsPart(archive.get(), workbookPart);
-    std::vector<std::string> sheetParts;
     XlsxFactsReader r = xlsxFactsReader(workbook);
     while (r && xmlTextReaderRead(r.get()) == 1) {
         if (!xlsxFactsElement(r.get())) continue;
@@ -174,12 +209,18 @@ XlsxPackageFacts readXlsxPackageFacts(std::string_view bytes) {
             std::string id = xlsxFactsAttribute(r.get(), "id", kXlsxRelationships);
             if (id.empty()) id = xlsxFactsAttribute(r.get(), "id", kXlsxStrictRelationships);
             const auto it = targets.find(id);
-            sheetParts.push_back(it == targets.end() ? std::string() : it->second);
+            facts.sheetNames.push_back(xlsxFactsAttribute(r.get(), "name"));
+            facts.sheetParts.push_back(it == targets.end() ? std::string() : it->second);
         }
     }
-    for (const std::string& part : sheetParts)
-        facts.inlineTexts.push_back(part.empty() ? std::vector<XlsxPackageFacts::InlineText>{}
-                                                 : xlsxFactsInlineTexts(xlsxFactsPart(archive.get(), part)));
+    const std::size_t sheets = facts.sheetNames.size();
+    facts.inlineTexts.resize(sheets);
+    facts.flaws.resize(sheets);
+    for (std::size_t i = 0; i < sheets; ++i) {
+        facts.chosen.push_back(!choice || choice(i, facts.sheetNames[i]));
+        if (facts.chosen[i] && !facts.sheetParts[i].empty())
+            xlsxFactsCells(xlsxFactsPart(archive.get(), facts.sheetParts[i]), facts.inlineTexts[i], facts.flaws[i]);
+    }
     return facts;
 }
 

@@ -33,6 +33,7 @@ constexpr const char* kUserTables =
     " LanguageID integer, DeletedOn text, IsAdministrator integer NOT NULL DEFAULT 0);"
     "CREATE TABLE engUserLogin (Login text COLLATE jettext PRIMARY KEY, UserID integer NOT NULL, CreatedOn text,"
     " CreatedBy integer);"
+    "CREATE TABLE docNote (Note text, CreatedBy integer);"
     "INSERT INTO orgBusinessEntity VALUES (1, -1);"
     "INSERT INTO engUser VALUES (1, 'Administrador', 1, 1, 1, NULL, -1), (2, 'Vendedor', 3, 2, 1, NULL, 0);";
 
@@ -108,12 +109,11 @@ TEST_F(ServerUsers, EachRoleWorksAsTheUserItIsMappedTo) {
     EXPECT_EQ(engLuis->UserID(), 4);
     EXPECT_EQ(engLuis->GroupID(), 2);
     // The rights `user add` gave: each writes what carries their UserID.
-    engAna->db().ExecuteNonQuery("INSERT INTO engUserLogin (Login, UserID, CreatedBy) VALUES ('nota-a', 0, ?)",
+    engAna->db().ExecuteNonQuery("INSERT INTO docNote (Note, CreatedBy) VALUES ('nota-a', ?)",
                                  {rt::Variant(engAna->UserID())});
-    engLuis->db().ExecuteNonQuery("INSERT INTO engUserLogin (Login, UserID, CreatedBy) VALUES ('nota-l', 0, ?)",
+    engLuis->db().ExecuteNonQuery("INSERT INTO docNote (Note, CreatedBy) VALUES ('nota-l', ?)",
                                   {rt::Variant(engLuis->UserID())});
-    EXPECT_EQ(value("SELECT Login, CreatedBy FROM engUserLogin WHERE UserID = 0 ORDER BY Login"),
-              "nota-a\t3\nnota-l\t4");
+    EXPECT_EQ(value("SELECT Note, CreatedBy FROM docNote ORDER BY Note"), "nota-a\t3\nnota-l\t4");
 
     // A table the administrator makes later (an upgrade's) is theirs to use too.
     ASSERT_EQ(suite(owner, {"sql", "CREATE TABLE engLater (LaterID INTEGER PRIMARY KEY, Note TEXT)"}).exitCode, 0);
@@ -149,6 +149,16 @@ TEST_F(ServerUsers, AnUnknownRoleIsRefusedNeverTakenForTheFirstUser) {
                 << e.description();
         }
     }
+    // Nor may it work through `sql`, whatever its rights on the tables: not even to map itself.
+    for (const std::string& sql : {std::string("SELECT UserName FROM engUser"),
+                                   "INSERT INTO engUserLogin (Login, UserID) VALUES ('" + stranger + "', 1)"}) {
+        SCOPED_TRACE(sql);
+        const Finished f = suite(stranger, {"sql", sql});
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_EQ(f.out, "");
+        EXPECT_NE(f.err.find("El usuario «" + stranger + "» del servidor no es usuario de la suite"), std::string::npos)
+            << f.err;
+    }
     // Nor may it add itself.
     const Finished self = suite(stranger, {"user", "add", stranger});
     EXPECT_EQ(self.exitCode, 1);
@@ -172,6 +182,45 @@ TEST_F(ServerUsers, OnlyAnAdministratorAddsAndOnlyRolesThatExist) {
         EXPECT_NE(f.err.find("No existe el usuario «" + missing + "» en el servidor"), std::string::npos) << f.err;
     }
     EXPECT_EQ(value("SELECT Count(*) FROM engUser"), "3");
+}
+
+// A clerk's role reads the users, logins and groups' rights but cannot change them: the server
+// refuses, in Spanish through `sql`, and `user add` stays the administrators'.
+TEST_F(ServerUsers, AClerkCannotMakeHerselfAdministratorNorRemapAnother) {
+    ASSERT_EQ(suite(owner, {"user", "add", ana}).exitCode, 0);
+    ASSERT_EQ(suite(owner, {"user", "add", luis}).exitCode, 0);
+    const std::string before = value(
+        "SELECT u.UserID, u.IsAdministrator, l.Login FROM engUser AS u LEFT JOIN "
+        "engUserLogin AS l ON l.UserID = u.UserID ORDER BY u.UserID, l.Login");
+    const std::string writes[] = {
+        "UPDATE engUser SET IsAdministrator = -1 WHERE UserID = 3",
+        "UPDATE engUserLogin SET UserID = 1 WHERE Login = '" + luis + "'",
+        "INSERT INTO engUserLogin (Login, UserID) VALUES ('intruso', 1)",
+        "INSERT INTO engUser (UserID, UserName, IsAdministrator) VALUES (9, 'intruso', -1)",
+        "DELETE FROM engUserLogin WHERE Login = '" + owner + "'",
+    };
+    for (const std::string& sql : writes) {
+        SCOPED_TRACE(sql);
+        const Finished f = suite(ana, {"sql", sql});
+        EXPECT_EQ(f.exitCode, 1);
+        EXPECT_EQ(f.err,
+                  "El servidor de la base de datos no le permite hacer este cambio: su usuario no tiene permiso sobre "
+                  "esos datos (los usuarios y sus permisos solo los cambia un administrador).\n");
+    }
+    // The window's own connection is refused the same way.
+    const auto engAna = suite::openSuiteEngine(suite::SuiteDatabase(as(ana)));
+    EXPECT_THROW(engAna->db().ExecuteNonQuery("UPDATE engUser SET IsAdministrator = -1 WHERE UserID = 3"), rt::Error);
+    EXPECT_EQ(engAna->db().server()->lastSqlState(), "42501");
+    // She still reads them.
+    const Finished reads = suite(ana, {"sql", "SELECT Count(*) FROM engUserLogin"});
+    EXPECT_EQ(reads.exitCode, 0) << reads.err;
+    // And adding a user is refused her.
+    const Finished add = suite(ana, {"user", "add", stranger});
+    EXPECT_EQ(add.exitCode, 1);
+    EXPECT_NE(add.err.find("Solo un administrador de la suite puede agregar usuarios"), std::string::npos) << add.err;
+    EXPECT_EQ(value("SELECT u.UserID, u.IsAdministrator, l.Login FROM engUser AS u LEFT JOIN engUserLogin AS l ON "
+                    "l.UserID = u.UserID ORDER BY u.UserID, l.Login"),
+              before);
 }
 
 TEST_F(ServerUsers, ARoleIsItsExactName) {
@@ -206,7 +255,8 @@ TEST_F(ServerUsers, APasswordFileIsReadAndNeverShown) {
         {"--database", addressAs(owner, database + "_no"), "--password-file", passwordFile.string(), "sql", "SELECT 1"},
         work.path / "run", {"XDG_STATE_HOME=" + (work.path / "state").string()});
     EXPECT_EQ(wrong.exitCode, 1);
-    EXPECT_NE(wrong.err.find("No se pudo conectar con la base de datos"), std::string::npos) << wrong.err;
+    EXPECT_NE(wrong.err.find("El servidor no tiene la base de datos «" + database + "_no»."), std::string::npos)
+        << wrong.err;
     for (const Finished& f : {ok, wrong}) EXPECT_EQ((f.out + f.err).find(secret), std::string::npos);
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(work.path, ec)) {

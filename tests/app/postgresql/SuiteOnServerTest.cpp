@@ -9,8 +9,12 @@
 #include "../SuiteProcess.h"
 #include "ServerRoles.h"
 #include "app/ExecCommand.h"
+#include "app/ModuleHost.h"
 #include "app/UserCommand.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FormServices.h"
+#include "platform/engine/PgConnection.h"
 #include "platform/engine/Session.h"
 #include "support/ServerDatabase.h"
 
@@ -94,8 +98,47 @@ TEST_F(SuiteOnServer, TwoClerksSignWhatTheyDo) {
     EXPECT_EQ(value(address, "SELECT Authorized, AuthorizedBy FROM docDocument WHERE DocumentID = 9"), "0\t\\N");
 }
 
+// Ana has invoice 7 open (its "in use" mark taken by her program's connection): Luis opening it
+// through `exec` is told she uses it. Her program dies (its connection ends with it): Luis's next
+// opening takes the mark over, edits and saves, and nobody is told any more.
+TEST_F(SuiteOnServer, AMarkLeftByAClerkWhoseProgramDiedIsTakenOver) {
+    const std::string suffix = std::to_string(::getpid());
+    const std::string ana = "ana_m" + suffix, luis = "luis_m" + suffix;
+    serverroles::Roles roles({ana, luis});
+    serverdb::ServerDatabase db(serverdb::WithDemo);
+    const std::string address = addressAs(owner, db.name);
+    suite::mapCreatorLogin(*db.open());
+    std::ostringstream out, err;
+    ASSERT_EQ(setUpDocumentModules(address, out, err), 0) << err.str();
+    for (const std::string& clerk : {ana, luis}) ASSERT_EQ(suite(address, {"user", "add", clerk}).exitCode, 0);
+
+    auto anasProgram = suite::openSuiteEngine(suite::SuiteDatabase(addressAs(ana, db.name)));
+    ASSERT_FALSE(engine::markRecordUsage(*anasProgram, "docDocument", "DocumentID", 7).inUse);
+    const std::string anasProcess = anasProgram->db().server()->scalar("SELECT pg_backend_pid()").toString();
+    const std::vector<std::string> edit = {
+        "exec", "--module", "21", "--open", "7", "--set", "ucGeneral.txtTitle=Obra de Luis", "Save"};
+    const Finished whileAnaWorks = suite(addressAs(luis, db.name), edit);
+    EXPECT_NE(whileAnaWorks.out.find("El registro está siendo utilizado por " + ana), std::string::npos)
+        << whileAnaWorks.out << whileAnaWorks.err;
+
+    anasProgram.reset();  // killed: its connection goes with it
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = value(address, "SELECT Count(*) FROM pg_stat_activity WHERE pid = " + anasProcess) == "0";
+        if (!gone) ::usleep(10000);
+    }
+    ASSERT_TRUE(gone);
+    const Finished afterwards = suite(addressAs(luis, db.name), edit);
+    EXPECT_EQ(afterwards.exitCode, 0) << afterwards.err;
+    EXPECT_EQ(afterwards.out.find("siendo utilizado"), std::string::npos) << afterwards.out;
+    EXPECT_EQ(value(address, "SELECT Title, UserID FROM docDocument WHERE DocumentID = 7"), "Obra de Luis\t\\N");
+    EXPECT_EQ(value(address, "SELECT Count(*) FROM engRecordUse"), "0");
+}
+
 TEST_F(SuiteOnServer, SqlPrintsWhatItPrintsOnAFile) {
     serverdb::ServerDatabase db(serverdb::WithDemo);
+    // As --new-database leaves it: the creator is the administrator.
+    suite::mapCreatorLogin(*db.open());
     const fs::path file = work.path / "demo.db";
     fs::copy_file(demoDatabase(), file);
     struct Step {

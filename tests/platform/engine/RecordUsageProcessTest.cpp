@@ -1,6 +1,9 @@
 // The record-in-use mark taken by several processes at the same instant, each as another user:
-// exactly one gets the record, the others are told who holds it.
+// exactly one gets the record, the others are told who holds it. A mark whose process is gone is
+// taken over.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -51,6 +54,76 @@ TEST(RecordUsageProcesses, UsersOpeningOneRecordAtOnceNeverBothGetIt) {
         }
         EXPECT_EQ(holders, 1);
     }
+    fs::remove(file);
+    fs::remove(file.string() + "-wal");
+    fs::remove(file.string() + "-shm");
+}
+
+// Beto's process marks a record: while it runs Ana is told it is in use; once it is killed (a
+// crash, a power cut of that window), Ana takes the mark over. A mark of another host's process,
+// which this one cannot look at, stays.
+TEST(RecordUsageProcesses, AMarkOfAKilledProcessIsTakenOver) {
+    const fs::path file = fs::temp_directory_path() / ("record-holder-" + std::to_string(::getpid()) + ".db");
+    fs::remove(file);
+    {
+        auto db = engine::DataLayer::open(file.string());
+        db->ExecuteNonQuery("CREATE TABLE engUser (UserID INTEGER PRIMARY KEY, UserName TEXT)");
+        db->ExecuteNonQuery("CREATE TABLE docDocument (DocumentID INTEGER PRIMARY KEY, UserID INTEGER)");
+        db->ExecuteNonQuery(
+            "CREATE TABLE engRecordUse (RecordUseID INTEGER PRIMARY KEY, TableName TEXT, RecordID INTEGER, UserID "
+            "INTEGER, Holder TEXT, TakenOn DATETIME)");
+        db->ExecuteNonQuery("INSERT INTO engUser VALUES (11, 'Ana'), (12, 'Beto')");
+        db->ExecuteNonQuery("INSERT INTO docDocument VALUES (7, Null), (8, 12)");
+        // Record 8: held by a process of another machine that shares the file.
+        db->ExecuteNonQuery(
+            "INSERT INTO engRecordUse (TableName, RecordID, UserID, Holder) VALUES ('docDocument', 8, 12, "
+            "'file:otra-maquina:0000:1:1')");
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t betoProcess = ::fork();
+    if (betoProcess == 0) {
+        int code = 3;
+        try {
+            auto db = engine::DataLayer::open(file.string());
+            engine::Session session;
+            session.UserID = 12;
+            auto eng = engine::Engine::create(db, session);
+            code = engine::markRecordUsage(*eng, "docDocument", "DocumentID", 7).inUse ? 1 : 0;
+        } catch (...) {
+        }
+        const char said = static_cast<char>('0' + code);
+        (void)!::write(ready[1], &said, 1);
+        ::pause();  // the window stays open until it is killed
+        ::_exit(code);
+    }
+    ::close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(::read(ready[0], &said, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(said, '0') << "Beto could not mark the record";
+
+    auto db = engine::DataLayer::open(file.string());
+    engine::Session session;
+    session.UserID = 11;
+    auto ana = engine::Engine::create(db, session);
+    const engine::RecordUsage whileOpen = engine::markRecordUsage(*ana, "docDocument", "DocumentID", 7);
+    EXPECT_TRUE(whileOpen.inUse);
+    EXPECT_EQ(whileOpen.userName, "Beto");
+
+    ::kill(betoProcess, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(betoProcess, &status, 0), betoProcess);
+    const engine::RecordUsage afterwards = engine::markRecordUsage(*ana, "docDocument", "DocumentID", 7);
+    EXPECT_FALSE(afterwards.inUse);
+    EXPECT_EQ(db->ExecuteScalar("SELECT UserID FROM docDocument WHERE DocumentID = 7").toString(), "11");
+    EXPECT_EQ(db->ExecuteScalar("SELECT Holder FROM engRecordUse WHERE RecordID = 7").toString().rfind("file:", 0), 0u);
+
+    const engine::RecordUsage elsewhere = engine::markRecordUsage(*ana, "docDocument", "DocumentID", 8);
+    EXPECT_TRUE(elsewhere.inUse);
+    EXPECT_EQ(db->ExecuteScalar("SELECT UserID FROM docDocument WHERE DocumentID = 8").toString(), "12");
+    db.reset();
+    ana.reset();
     fs::remove(file);
     fs::remove(file.string() + "-wal");
     fs::remove(file.string() + "-shm");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/office/ImportedCell.h"
 #include "platform/office/NumberFormatDate.h"
 #include "platform/office/ReadWorkbook.h"
 #include "platform/office/WorkbookWriter.h"
@@ -105,6 +106,80 @@ TEST_F(WorkbookReader, EachCellGivesOneValueAsTheWorkbookSavedIt) {
         EXPECT_DOUBLE_EQ(cell.number, c.number);
         EXPECT_EQ(office::cellText(cell), c.shown);
     }
+}
+
+TEST_F(WorkbookReader, ErrorValuesAndFormulasWithoutTheirResultAreErrorCellsThatAnImportRefuses) {
+    xlsxbuild::Book book;
+    book.sheet("Saldos")
+        .row(1, {xlsxbuild::error("#DIV/0!", "C1/0"), xlsxbuild::error("#N/A"), xlsxbuild::formulaWithoutResult("A1*2"),
+                 xlsxbuild::num(7)})
+        .row(2, {xlsxbuild::formulaNumber("D1*2", 14), xlsxbuild::text("abc"), xlsxbuild::num(1e300),
+                 xlsxbuild::text("-2.5e3"), xlsxbuild::text("1e13")});
+    // A shared formula whose other cells were saved without results, and cells without references.
+    book.sheets[0].rows +=
+        "<row r=\"3\"><c r=\"A3\"><f t=\"shared\" ref=\"A3:B3\" si=\"0\">D1</f><v>7</v></c>"
+        "<c r=\"B3\"><f t=\"shared\" si=\"0\"/></c></row>"
+        "<row><c><v>1</v></c><c t=\"e\"><v>#REF!</v></c></row>";
+    book.sheet("AA").row(1, {xlsxbuild::none(), xlsxbuild::none()});
+    book.write(path("errores.xlsx"));
+    const Workbook read = office::readWorkbook(path("errores.xlsx"));
+    const Workbook::Sheet& sheet = read.sheets.at(0);
+    // What an import of a number from each cell says, "" for the number it takes.
+    const auto number = [&](std::uint32_t row, std::uint32_t col) -> std::string {
+        try {
+            return std::to_string(office::importedNumber(sheet, row, col));
+        } catch (const rt::Error& e) {
+            EXPECT_EQ(e.number(), 13);
+            return e.description();
+        }
+    };
+    const std::string noResult = "una fórmula sin resultado guardado: ábrala en Excel, guárdela y vuelva a importarla.";
+    const struct {
+        std::uint32_t row, col;
+        Kind kind;
+        std::string said;
+    } cases[] = {
+        {1, 1, Kind::Error, "La celda A1 de la hoja \"Saldos\" tiene el error #DIV/0!."},
+        {1, 2, Kind::Error, "La celda B1 de la hoja \"Saldos\" tiene el error #N/A."},
+        {1, 3, Kind::Error, "La celda C1 de la hoja \"Saldos\" tiene " + noResult},
+        {1, 4, Kind::Number, "7.000000"},
+        {2, 1, Kind::Number, "14.000000"},
+        {2, 2, Kind::Text, "La celda B2 de la hoja \"Saldos\" tiene \"abc\", que no es un número."},
+        {2, 3, Kind::Number, "La celda C2 de la hoja \"Saldos\" tiene 1e+300, un número fuera de rango."},
+        {2, 4, Kind::Text, "-2500.000000"},
+        {2, 5, Kind::Text, "La celda E2 de la hoja \"Saldos\" tiene 1e13, un número fuera de rango."},
+        {3, 1, Kind::Number, "7.000000"},
+        {3, 2, Kind::Error, "La celda B3 de la hoja \"Saldos\" tiene " + noResult},
+        {4, 1, Kind::Number, "1.000000"},
+        {4, 2, Kind::Error, "La celda B4 de la hoja \"Saldos\" tiene el error #REF!."},
+        {9, 9, Kind::Empty, "0.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(office::cellName(c.row, c.col));
+        EXPECT_EQ(sheet.cell(c.row, c.col).kind, c.kind);
+        EXPECT_EQ(number(c.row, c.col), c.said);
+    }
+    EXPECT_EQ(office::cellName(12, 27), "AA12");
+    EXPECT_EQ(office::cellName(1, 16384), "XFD1");
+}
+
+TEST_F(WorkbookReader, OnlyTheChosenSheetsAreParsed) {
+    xlsxbuild::Book book;
+    book.sheet("Notas").rawPart =
+        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"e\"><v>#N/A</v></c></sheetData></row></worksheet>";
+    book.sheet("Clientes").row(1, {xlsxbuild::text("RFC")}).row(2, {xlsxbuild::text("AAA010101AAA")});
+    book.sheet("Otra").row(1, {xlsxbuild::text("no se lee"), xlsxbuild::error("#DIV/0!")});
+    book.write(path("elegidas.xlsx"));
+    // Read whole, the broken part makes the workbook unreadable.
+    EXPECT_NE(refusal(path("elegidas.xlsx")), "");
+    const Workbook read = office::readWorkbook(path("elegidas.xlsx"), {},
+                                               [](std::size_t, const std::string& name) { return name == "Clientes"; });
+    ASSERT_EQ(read.sheets.size(), 3u);
+    EXPECT_EQ(read.sheets[0].name(), "Notas");
+    EXPECT_EQ(read.sheets[0].rowCount(), 0u);
+    EXPECT_EQ(office::cellText(read.sheets[1].cell(2, 1)), "AAA010101AAA");
+    EXPECT_EQ(read.sheets[2].name(), "Otra");
+    EXPECT_EQ(read.sheets[2].rowCount(), 0u);
 }
 
 TEST_F(WorkbookReader, DatesFollowTheWorkbooksDateSystem) {

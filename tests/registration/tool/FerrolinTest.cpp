@@ -10,14 +10,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "registration/tool/Form1.h"
+#include "registration/tool/RunProgram.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -156,6 +160,54 @@ TEST_F(FerrolinFixture, FailuresAreToldAndNeverReportedAsSuccess) {
     }
 }
 
+// The peak of this process's resident memory, in kB (VmHWM).
+long ferrolinPeakKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Whether a process of the group is still alive (not yet ended or a zombie).
+bool ferrolinGroupAlive(pid_t group) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string stat = ferrolinRead(entry.path() / "stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        long parent = 0, pgrp = 0;
+        rest >> state >> parent >> pgrp;
+        if (pgrp == group && state != 'Z') return true;
+    }
+    return false;
+}
+
+// A registrar that writes without end: stopped at the time limit with what it started, its
+// output read as it came and kept only up to the cap, shown cut.
+TEST_F(FerrolinFixture, ARegistrarThatWritesWithoutEndIsStoppedAndItsOutputCut) {
+    fs::copy_file(TEST_PLUGIN, folder / "libDocument.so");
+    const fs::path pidFile = root / "registrar.pid";
+    const fs::path endless = root / "endless";
+    ferrolinWrite(endless, "#!/bin/sh\necho $$ > '" + pidFile.string() + "'\nsleep 300 &\nyes 'sin fin'\n", true);
+    const long peakBefore = ferrolinPeakKb();
+    auto form = run(endless, 1500ms);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& text = boxes[0].text;
+    EXPECT_EQ(text.rfind("Error: El programa de registro no terminó a tiempo con ", 0), 0u) << text.substr(0, 200);
+    EXPECT_NE(text.find("sin fin\nsin fin\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string(ferrolin::kOutputCut) + " (-1)"), std::string::npos)
+        << text.substr(text.size() - 80);
+    EXPECT_LT(text.size(), ferrolin::kOutputCap + 400);
+    EXPECT_EQ(form->lblResultado->text().toStdString(), "Alguno de los componentes no fue registrado registro!");
+    // What it wrote in that time was read and dropped, not kept: the peak memory barely moved.
+    EXPECT_LT(ferrolinPeakKb() - peakBefore, 64 * 1024);
+    // The shell and what it started (the writer, a silent sleeper) were all stopped.
+    const pid_t group = static_cast<pid_t>(std::stol(ferrolinRead(pidFile)));
+    for (int i = 0; i < 100 && ferrolinGroupAlive(group); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(ferrolinGroupAlive(group));
+}
+
 TEST_F(FerrolinFixture, MissingFolderStopsBeforeAnythingRuns) {
     auto form = std::make_unique<ferrolin::Form1>((root / "no-such-folder").string(), recorder.string(), 5s);
     form->ShowBox = [this](const ferrolin::RegistrationBox& b) { boxes.push_back(b); };
@@ -214,6 +266,29 @@ TEST_F(FerrolinFixture, BuiltProgramRegistersTheLibraryBesideIt) {
         EXPECT_EQ(line.substr(line.find('\t') + 1), library) << line;
     }
     EXPECT_GE(lines, 17) << reg;
+}
+
+// The built program under a script, with a registrar that fails: the message box is printed as
+// `suite exec` prints one, then the result line, and the end of the script's input ends it.
+TEST_F(FerrolinFixture, ScriptedRunPrintsItsMessageBoxesAndEndsWithItsInput) {
+    const fs::path failing = root / "failing";
+    ferrolinWrite(failing, "#!/bin/sh\nprintf 'no se pudo\\tregistrar\\n'\nexit 3\n", true);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("DOCUMENTS_CLASS_REGISTRY"), QString::fromStdString(registry.string()));
+    env.insert(QStringLiteral("DOCUMENTS_SCRIPTED_USER"), QStringLiteral("1"));
+    env.insert(QStringLiteral("DOCUMENTS_REGSVR"), QString::fromStdString(failing.string()));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(FERROLIN_PROGRAM), {});
+    ASSERT_TRUE(p.waitForStarted(10000));
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+              "Ferrolin: Error: no se pudo\\tregistrar (3)\n"
+              "lblResultado [red]: Alguno de los componentes no fue registrado registro!\n");
+    EXPECT_FALSE(fs::exists(registry));
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ public:
 
 class XlsxFactory final : public iface::import_factory {
 public:
-    explicit XlsxFactory(XlsxPackageFacts facts) : facts_(std::move(facts)) {
+    explicit XlsxFactory(const XlsxPackageFacts& facts) : facts_(facts) {
         if (facts_.date1904) settings_.origin = rt::DateSerial(1904, 1, 1);
     }
     Workbook book;
@@ -399,6 +399,14 @@ public:
                     cell.text = t.text;
                 }
             dateCells(sheets_[i]->sink(), book.sheets[i]);
+            // Whatever the parser made of an error value or a formula without its saved result.
+            if (i < facts_.flaws.size())
+                for (const XlsxPackageFacts::Flaw& f : facts_.flaws[i]) {
+                    Workbook::Cell& cell = book.sheets[i].at(f.row, f.col);
+                    cell.kind = Workbook::Kind::Error;
+                    cell.text = f.code;
+                    cell.number = 0;
+                }
         }
     }
 
@@ -431,7 +439,7 @@ private:
         }
     }
 
-    XlsxPackageFacts facts_;
+    const XlsxPackageFacts& facts_;
     XlsxGlobalSettings settings_;
     XlsxSharedStrings strings_;
     XlsxStyles styles_;
@@ -443,12 +451,13 @@ private:
 
 }  // namespace office
 
-// The module's entry: the workbook held in `bytes` read into `book`. Throws whatever the parser
-// throws on a part it cannot read.
+// The module's entry: the workbook held in `bytes` read into `book`, with what `facts` found in
+// the archive beyond the parser. Throws whatever the parser throws on a part it cannot read.
 extern "C" __attribute__((visibility("default"))) void documents_read_xlsx(const char* bytes, std::size_t size,
+                                                                           const office::XlsxPackageFacts* facts,
                                                                            office::Workbook* book) {
     const std::string_view archive(bytes, size);
-    office::XlsxFactory factory(office::readXlsxPackageFacts(archive));
+    office::XlsxFactory factory(*facts);
     orcus::orcus_xlsx reader(&factory);
     reader.read_stream(archive);
     *book = std::move(factory.book);

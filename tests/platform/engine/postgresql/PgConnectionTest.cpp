@@ -1,6 +1,8 @@
 // The server connection: the password never in the address and only from a file nobody else can
 // read, statements and keys, nested transactions, the server's error codes.
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,10 @@
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/DataLayerTestSupport.h"
 #include "platform/engine/JetTranslator.h"
+#include "platform/engine/PgServerMessages.h"
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -86,8 +90,110 @@ TEST(PgConnection, PasswordFileMustBeTheUsersAlone) {
         // message either.
         PasswordFile good("Secreto9", fs::perms::owner_read | fs::perms::owner_write);
         std::string why = failureOf(nowhere, good.path);
-        EXPECT_NE(why.find("No se pudo conectar con la base de datos"), std::string::npos) << why;
+        EXPECT_NE(why.find("No se pudo conectar con el servidor de la base de datos: no responde en la dirección dada"),
+                  std::string::npos)
+            << why;
         EXPECT_EQ(why.find("Secreto9"), std::string::npos) << why;
+    }
+}
+
+// What failed on the server, as the user reads it: a statement the server ended at the wait limit,
+// a server process stopped (SIGSTOP, as a server hung or cut off) that answers nothing, in and out
+// of a transaction, and a connection the server ended. Each fails within the limit and its margin
+// with a Spanish text; the stopped process is let go again at the end.
+TEST(PgConnection, AServerThatDoesNotAnswerOrGoesAwayIsToldInSpanish) {
+    PGTEST_REQUIRE_SERVER();
+    const testsupport::ScopedEnv limit("DOCUMENTS_SERVER_SECONDS", "1");
+    pgtest::Schema s;
+    s.db->execute("CREATE TABLE docBalance (ID INTEGER PRIMARY KEY, Paid DOUBLE)");
+    s.db->execute("INSERT INTO docBalance VALUES (1, 0)");
+    const auto failureOf = [](const std::function<void()>& f) -> std::string {
+        try {
+            f();
+        } catch (const rt::Error& e) {
+            return e.description();
+        }
+        return "(no failure)";
+    };
+    const std::string ended =
+        "El servidor de la base de datos no respondió en 1 segundo: la operación se detuvo y no se guardó nada. Vuelva "
+        "a intentarlo; si sigue así, avise a quien administra el servidor.";
+    const std::string noAnswer =
+        "El servidor de la base de datos no respondió en 1 segundo: se dejó de esperar y la operación no terminó. "
+        "Compruebe lo guardado cuando el servidor vuelva a responder.";
+    const std::string lost =
+        "Se perdió la conexión con el servidor de la base de datos (se detuvo o la red se cortó): la operación no "
+        "terminó. Compruebe lo guardado cuando vuelva a abrir la base de datos.";
+
+    // The limits go to the server with whatever options the address gives it.
+    {
+        const std::string address = pgtest::serverAddress();
+        auto withOptions = engine::PgConnection::open(address + (address.find('?') == std::string::npos ? "?" : "&") +
+                                                      "options=-c%20work_mem%3D7MB");
+        EXPECT_EQ(dltest::text(withOptions->queryNative("SHOW work_mem").rows.at(0).at(0)), "7MB");
+        EXPECT_EQ(dltest::text(withOptions->queryNative("SHOW statement_timeout").rows.at(0).at(0)), "1s");
+        EXPECT_EQ(dltest::text(withOptions->queryNative("SHOW idle_in_transaction_session_timeout").rows.at(0).at(0)),
+                  "1s");
+    }
+    // A statement longer than the limit: the server ends it, the connection stays.
+    EXPECT_EQ(failureOf([&] { s.db->queryNative("SELECT pg_sleep(4)"); }), ended);
+    EXPECT_EQ(dltest::text(s.db->scalar("SELECT Paid FROM docBalance WHERE ID = 1")), "0");
+
+    // The server's process stopped: out of a transaction, and in one (a save's statements).
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "alone");
+        auto user = s.anotherUser();
+        const pid_t process = static_cast<pid_t>(user->scalar("SELECT pg_backend_pid()").toDouble());
+        if (inTransaction) user->beginTransaction();
+        ASSERT_EQ(::kill(process, SIGSTOP), 0);
+        struct LetGo {
+            pid_t process;
+            ~LetGo() { ::kill(process, SIGCONT); }
+        } letGo{process};
+        EXPECT_EQ(failureOf([&] { user->execute("UPDATE docBalance SET Paid = 5 WHERE ID = 1"); }), noAnswer);
+        // The connection was given up: what follows on it says so at once.
+        EXPECT_EQ(failureOf([&] { user->scalar("SELECT 1"); }), noAnswer);
+    }
+    EXPECT_EQ(dltest::text(s.db->scalar("SELECT Paid FROM docBalance WHERE ID = 1")), "0");
+
+    // A connection the server ends (the server stopped, an administrator's command).
+    auto user = s.anotherUser();
+    const std::string process = dltest::text(user->scalar("SELECT pg_backend_pid()"));
+    s.db->queryNative("SELECT pg_terminate_backend(" + process + ")");
+    EXPECT_EQ(failureOf([&] { user->execute("UPDATE docBalance SET Paid = 7 WHERE ID = 1"); }), lost);
+}
+
+// The connections that could not be opened, told in Spanish from libpq's and the server's words.
+TEST(PgServerMessages, ConnectionFailuresAreToldInSpanish) {
+    const struct {
+        const char* libpq;
+        bool needed, used;
+        const char* said;
+    } cases[] = {
+        {"connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: fe_sendauth: no password supplied", true, false,
+         "El servidor de la base de datos pide la contraseña de «ana» y no se dio ninguna: guárdela en un archivo que "
+         "solo usted pueda leer (--password-file) o en ~/.pgpass."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: FATAL:  password authentication failed for user "
+         "\"ana\"",
+         true, true,
+         "El servidor de la base de datos rechazó al usuario «ana»: la contraseña no es correcta, o ese usuario no "
+         "puede entrar desde aquí."},
+        {"connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  role \"ana\" does not exist", false,
+         false, "El servidor de la base de datos no tiene el usuario «ana»."},
+        {"connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: FATAL:  database \"empresa\" does not exist",
+         false, false, "El servidor no tiene la base de datos «empresa»."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: Connection refused\n\tIs the server running on that "
+         "host and accepting TCP/IP connections?",
+         false, false,
+         "No se pudo conectar con el servidor de la base de datos: no responde en la dirección dada (compruebe que "
+         "esté encendido y que la red llegue a él)."},
+        {"connection to server at \"10.0.0.5\", port 5432 failed: timeout expired", false, false,
+         "No se pudo conectar con el servidor de la base de datos: no responde en la dirección dada (compruebe que "
+         "esté encendido y que la red llegue a él)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.libpq);
+        EXPECT_EQ(engine::pgConnectFailureText(c.libpq, "ana", "empresa", c.needed, c.used), c.said);
     }
 }
 

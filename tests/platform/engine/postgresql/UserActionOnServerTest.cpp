@@ -190,6 +190,54 @@ TEST(UserActionOnServer, AMarkTakenBetweenTheReadAndTheWriteIsNotTakenOver) {
     EXPECT_EQ(dltest::text(s.layer->ExecuteScalar("SELECT UserID FROM docDocument WHERE DocumentID = 6")), "12");
 }
 
+// A mark names the connection's server process that took it: while that connection lives the
+// next user is told who holds the record; once its server process is gone (the program killed,
+// the link cut) the next user takes the mark over.
+TEST(UserActionOnServer, AMarkOfAConnectionThatIsGoneIsTakenOver) {
+    PGTEST_REQUIRE_SERVER();
+    pgtest::Schema s;
+    s.layer->ExecuteNonQuery("CREATE TABLE engUser (UserID INTEGER PRIMARY KEY, UserName TEXT(50))");
+    s.layer->ExecuteNonQuery("CREATE TABLE docDocument (DocumentID INTEGER PRIMARY KEY, UserID INTEGER)");
+    s.layer->ExecuteNonQuery(
+        "CREATE TABLE engRecordUse (RecordUseID INTEGER PRIMARY KEY AUTOINCREMENT, TableName TEXT(64), RecordID "
+        "INTEGER, "
+        "UserID INTEGER, Holder TEXT(200), TakenOn DATETIME)");
+    s.layer->ExecuteNonQuery("INSERT INTO engUser VALUES (11, 'Ana'), (12, 'Beto')");
+    s.layer->ExecuteNonQuery("INSERT INTO docDocument VALUES (7, Null)");
+    const auto engineOf = [&](std::int32_t user) {
+        auto db = s.anotherLayer();
+        engine::Session session;
+        session.UserID = user;
+        return engine::Engine::create(db, session);
+    };
+    auto beto = engineOf(12);
+    EXPECT_FALSE(engine::markRecordUsage(*beto, "docDocument", "DocumentID", 7).inUse);
+    const std::string betoProcess = dltest::text(beto->db().server()->scalar("SELECT pg_backend_pid()"));
+    EXPECT_EQ(dltest::text(s.layer->ExecuteScalar("SELECT Holder FROM engRecordUse WHERE RecordID = 7"))
+                  .rfind("server:" + betoProcess + ":", 0),
+              0u);
+    auto ana = engineOf(11);
+    const engine::RecordUsage whileBetoWorks = engine::markRecordUsage(*ana, "docDocument", "DocumentID", 7);
+    EXPECT_TRUE(whileBetoWorks.inUse);
+    EXPECT_EQ(whileBetoWorks.userName, "Beto");
+
+    // Beto's program dies: the server ends its process.
+    s.db->execNative("SELECT pg_terminate_backend(" + betoProcess + ")");
+    bool gone = false;
+    for (int i = 0; i < 500 && !gone; ++i) {
+        gone = s.db->scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = " + betoProcess).toDouble() == 0;
+        if (!gone) ::usleep(10000);
+    }
+    ASSERT_TRUE(gone);
+    const engine::RecordUsage afterwards = engine::markRecordUsage(*ana, "docDocument", "DocumentID", 7);
+    EXPECT_FALSE(afterwards.inUse);
+    EXPECT_EQ(dltest::text(s.layer->ExecuteScalar("SELECT UserID FROM docDocument WHERE DocumentID = 7")), "11");
+    EXPECT_EQ(dltest::text(s.layer->ExecuteScalar("SELECT UserID FROM engRecordUse WHERE RecordID = 7")), "11");
+    // Ana closes the record: her mark goes with its session's row.
+    engine::releaseRecordUsage(*ana, "docDocument", "DocumentID", 7);
+    EXPECT_EQ(dltest::text(s.layer->ExecuteScalar("SELECT count(*) FROM engRecordUse")), "0");
+}
+
 // Five users each adding to one balance twenty times at once, every addition a user action that
 // reads and then writes: with the user actions' lock no one is told (a second run waits for the
 // others) and no addition is lost.
