@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "cfdi/CFDErrorText.h"
 #include "cfdi/StampingService.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/Values.h"
 #include "platform/stamping/StampingLibrary.h"
 #include "platform/stamping/StampingSetup.h"
+#include "platform/stamping/VoucherFromDocument.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"
 #include "runtime/Object.h"
@@ -22,6 +24,30 @@ namespace cfdi {
 namespace {
 
 constexpr const char* kStampTitle = "Timbrar CFDI";
+
+// What the library left for the listed records it could not stamp or cancel: the reason each
+// record's docDocumentCFD row holds, under a heading that tells stamping from cancelling.
+void showFailure(bool payments, const std::string& IDs) {
+    const std::vector<std::int32_t> ids = document::ParseIdList(IDs);
+    std::vector<std::string> lines;
+    bool stamping = false;
+    for (const std::int32_t id : ids) {
+        const CFDErrorText e = ReadCFDError(payments ? 0 : id, payments ? id : 0);
+        if (e.error == CFDErrorText::Error::None) continue;
+        stamping = stamping || e.error == CFDErrorText::Error::Stamping;
+        const std::string who = ids.size() == 1
+                                    ? std::string()
+                                    : (e.folio.empty() ? "ID " + std::to_string(id) : "Folio " + e.folio) + ": ";
+        lines.push_back(who + (e.text.empty() ? std::string("sin motivo registrado") : e.text));
+    }
+    if (lines.empty()) {
+        ui::showInfo("Error al momento de timbrar", "Timbrado con Tessaro");
+        return;
+    }
+    std::string text = stamping ? "Error al momento de timbrar:" : "Error al momento de cancelar ante el SAT:";
+    for (const std::string& line : lines) text += "\n" + line;
+    ui::showInfo(text, stamping ? "Timbrado con Tessaro" : "Cancelación ante el SAT");
+}
 
 bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
     engine::Engine& eng = model::currentEngine();
@@ -52,8 +78,9 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
     rt::letProperty(library, "SoftwareVersion", rt::Variant("BT" + eng.SoftwareVersion()));
     rt::letProperty(library, "CFDIBusinessEntityID",
                     eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
-    rt::letProperty(library, "DocumentType",
-                    eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(DocumentTypeID)}));
+    const rt::Variant kind =
+        eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(DocumentTypeID)});
+    rt::letProperty(library, "DocumentType", kind);
     rt::letProperty(library, "AllIDs", rt::Variant(IDs));
     rt::letProperty(library, "LogoEmpresa",
                     rt::Variant(engine::textOf(
@@ -62,7 +89,9 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
                     eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
     rt::letProperty(library, "ShowProgress", rt::Variant(true));
     const bool ok = rt::CBool(rt::callMethod(library, "Timbrar"));
-    if (!ok) ui::showInfo("Error al momento de timbrar", "Timbrado con Tessaro");
+    if (!ok)
+        showFailure(fiscora::voucherLetter(static_cast<std::int32_t>(engine::toNumber(engine::getValue(kind)))) == "P",
+                    IDs);
     return ok;
 }
 

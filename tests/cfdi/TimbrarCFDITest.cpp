@@ -175,6 +175,48 @@ TEST_P(Stamping, HandsTheDocumentsToTheLibrary) {
 INSTANTIATE_TEST_SUITE_P(Library, Stamping, ::testing::ValuesIn(kStampCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A library that refuses leaves its reason in the record's CFDi row; the clerk reads that reason,
+// told apart from a cancellation the SAT refused.
+TEST_F(Stamping, ARefusalShowsTheReasonTheLibraryLeft) {
+    struct Case {
+        const char* name;
+        const char* ids;
+        const char* rows;  // what the library wrote before answering False
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ProviderDown", "8",
+         "UPDATE docDocumentCFD SET CFDStatusError='No se pudo leer http://127.0.0.1:9/: no se pudo conectar con el "
+         "servidor.' WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar:\nNo se pudo leer http://127.0.0.1:9/: no se pudo "
+         "conectar con el servidor."},
+        {"MarkedFailed", "8",
+         "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDStatusError='RFC no válido' WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar:\nRFC no válido"},
+        {"CancellationRefused", "7",
+         "UPDATE docDocumentCFD SET CFDCancelStatusError='El CFDi tiene relacionados vigentes.' WHERE DocumentID=7",
+         "Cancelación ante el SAT: Error al momento de cancelar ante el SAT:\nEl CFDi tiene relacionados vigentes."},
+        {"TwoOneRefused", "7,8", "UPDATE docDocumentCFD SET CFDStatusError='Sello no válido' WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar:\nFolio 8: Sello no válido"},
+        {"NoReasonLeft", "8", "UPDATE docDocumentCFD SET CFDStatusError=Null WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar"},
+    };
+    setDefault("CFDI_DLL", "Fiscora");
+    setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
+    RecordingStamper::timbrarResult() = false;
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE docDocumentCFD SET CFDStatusError=Null, CFDCancelStatusError=Null");
+        exec("UPDATE docDocumentCFD SET CFDStatusID=0 WHERE DocumentID=8");
+        exec(c.rows);
+        messages.clear();
+        EXPECT_FALSE(cfdi::TimbrarCFDI(5, c.ids, true));
+        ASSERT_EQ(messages.entries().size(), 1u);
+        EXPECT_EQ(messages.entries()[0].title + ": " + messages.entries()[0].text, c.shown);
+    }
+}
+
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {
     const document::Services& s = document::services();
     ASSERT_TRUE(s.get<cfdi::AddendaService>());
