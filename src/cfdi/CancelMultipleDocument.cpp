@@ -10,6 +10,7 @@
 #include "cfdi/CancellationService.h"
 #include "cfdi/GetDocumentsToCancel.h"
 #include "cfdi/StampingService.h"
+#include "cfdi/SubstituteCfdi.h"
 #include "finance/DeletePaymentSQL.h"
 #include "host/HostHooks.h"
 #include "host/IdList.h"
@@ -195,44 +196,97 @@ void stamp(std::int16_t type, const std::vector<std::int32_t>& ids) {
     stamping->TimbrarCFDI(type, document::JoinIds(ids), true);
 }
 
-// The SAT cancellation of the stamped customer CFDi, one call per document type, then one
-// message naming those the SAT did not accept.
-void requestSatCancellation(engine::Engine& eng, const std::vector<DocumentToCancel>& docs,
-                            const std::vector<std::int32_t>& cascadeStamped) {
-    std::map<std::int32_t, std::vector<std::int32_t>> byType;
-    for (const DocumentToCancel& d : docs)
-        if (d.satCandidate && d.stamped) byType[d.DocumentTypeID].push_back(d.DocumentID);
-    for (const auto& [type, ids] : byType) stamp(static_cast<std::int16_t>(type), ids);
-    for (const std::int32_t id : cascadeStamped) stamp(5, {id});
+std::string folioOf(engine::DataLayer& db, std::int32_t id) {
+    const std::string prefix =
+        engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)}));
+    const std::string folio = engine::textOf(db.DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)}));
+    return prefix.empty() ? folio : prefix + " " + folio;
+}
 
-    std::vector<std::int32_t> asked;
-    for (const auto& [type, ids] : byType) asked.insert(asked.end(), ids.begin(), ids.end());
-    asked.insert(asked.end(), cascadeStamped.begin(), cascadeStamped.end());
-    std::string refused;
-    for (const std::int32_t id : asked) {
-        if (engine::toNumber(
-                eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)})) == 3)
+// With the SAT's reason 01 every stamped customer CFDi cancelled needs the stamped CFDi that
+// substitutes it: the one chosen in the dialog when it is one of them, else the oldest. Fills
+// `chosen` (document to UUID) and gives the folios of the documents that have none.
+std::vector<std::string> substitutesFor(engine::DataLayer& db, const std::vector<DocumentToCancel>& docs,
+                                        const CancellationReasonChoice& reason,
+                                        std::map<std::int32_t, std::string>& chosen) {
+    std::vector<std::string> missing;
+    if (SatMotivoOf(db, reason.CancellationReasonID) != "01") return missing;
+    for (const DocumentToCancel& d : docs) {
+        if (!d.stamped || !d.satCandidate) continue;
+        const std::vector<SubstituteCfdi> candidates = SubstitutesOf(db, d.DocumentID);
+        if (candidates.empty()) {
+            missing.push_back(folioOf(db, d.DocumentID));
             continue;
-        const rt::Variant prefix = eng.db().DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)});
-        const rt::Variant folio = eng.db().DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)});
-        refused += "\n" + engine::textOf(prefix) + " " + engine::textOf(folio);
+        }
+        chosen[d.DocumentID] = candidates.front().UUID;
+        for (const SubstituteCfdi& c : candidates)
+            if (c.UUID == reason.SubstituteUUID) chosen[d.DocumentID] = c.UUID;
     }
-    if (!refused.empty())
-        ui::showInfo(
-            "Los siguientes documentos se cancelaron en el sistema pero el SAT no aceptó su cancelación:" + refused,
-            kSatTitle);
+    return missing;
+}
+
+// One document cancelled in the books and at the SAT together, inside the caller's transaction:
+// when the SAT does not cancel it, its local cancellation is undone and only the SAT's reason is
+// kept. Gives that reason ("" when the SAT cancelled it).
+std::string cancelAtSat(engine::Engine& eng, const DocumentToCancel& d, const CancellationReasonChoice& reason,
+                        AfterCommit& after) {
+    engine::DataLayer& db = eng.db();
+    const rt::Variant key(d.DocumentID);
+    StampingService* stamping = document::services().get<StampingService>();
+    std::string problem;
+    bool accepted = false;
+    {
+        engine::Transaction one(db);
+        AfterCommit mine;
+        cancelLocally(eng, std::to_string(d.DocumentID), {d}, reason, mine);
+        if (stamping)
+            accepted = stamping->CancelAtSAT(static_cast<std::int16_t>(d.DocumentTypeID), std::to_string(d.DocumentID),
+                                             problem) &&
+                       engine::toNumber(
+                           eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {key})) == 3;
+        else
+            problem = "El timbrado no está disponible.";
+        if (accepted) {
+            one.commit();
+            after.accountingTexts.insert(after.accountingTexts.end(), mine.accountingTexts.begin(),
+                                         mine.accountingTexts.end());
+            after.cascadeStamped.insert(after.cascadeStamped.end(), mine.cascadeStamped.begin(),
+                                        mine.cascadeStamped.end());
+            return {};
+        }
+        if (problem.empty())
+            problem = engine::textOf(db.DLookup("CFDCancelStatusError", "docDocumentCFD", "DocumentID=?", {key}));
+        if (problem.empty()) problem = "El SAT no aceptó la cancelación.";
+    }
+    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDCancelStatusError=? WHERE DocumentID=?",
+                       {rt::Variant(problem), key});
+    return problem;
 }
 
 bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
     const std::string list = GetDocumentsToCancel(AllIDs);
     if (list.empty()) return false;
-    const std::optional<CancellationReasonChoice> reason = askCancellationReason();
+    const std::vector<std::int32_t> listed = document::ParseIdList(list);
+    const std::optional<CancellationReasonChoice> reason =
+        askCancellationReason(std::nullopt, listed.size() == 1 ? listed.front() : 0);
     if (!reason) {
         document::moduleState().MustRefreshList = -1;
         return false;
     }
     engine::Engine& eng = model::currentEngine();
+    engine::DataLayer& db = eng.db();
     const std::vector<DocumentToCancel> docs = readDocuments(eng, list);
+    std::map<std::int32_t, std::string> substitutes;
+    const std::vector<std::string> missing = substitutesFor(db, docs, *reason, substitutes);
+    if (!missing.empty()) {
+        std::string text =
+            "No se puede cancelar con el motivo 01 (comprobante emitido con errores con relación): el SAT pide el "
+            "CFDi timbrado que sustituye a cada documento, relacionado con él por sustitución (04). No lo tiene:";
+        for (const std::string& folio : missing) text += "\n" + folio;
+        ui::showInfo(text, kSatTitle);
+        document::moduleState().MustRefreshList = -1;
+        return false;
+    }
     bool anyForSat = false;
     for (const DocumentToCancel& d : docs) anyForSat = anyForSat || (d.stamped && d.satCandidate);
     // Asked before anything is written, so that the answer cannot leave the work half done.
@@ -240,10 +294,35 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         ui::askYesNo("¿Desea cancelar los documentos timbrados ante el SAT?", kSatTitle))
         CancelStampedAtSAT = true;
 
+    // The documents the SAT must cancel go one by one, each cancelled in the books only when the
+    // SAT cancelled it; the others all at once.
+    std::vector<DocumentToCancel> local, atSat;
+    for (const DocumentToCancel& d : docs)
+        (CancelStampedAtSAT && d.stamped && d.satCandidate ? atSat : local).push_back(d);
     AfterCommit after;
+    std::string refused;
+    std::size_t cancelled = local.size();
     {
-        engine::Transaction tx(eng.db());
-        cancelLocally(eng, list, docs, *reason, after);
+        engine::Transaction tx(db);
+        for (const DocumentToCancel& d : docs)
+            if (d.stamped && d.satCandidate) {
+                const auto s = substitutes.find(d.DocumentID);
+                db.ExecuteNonQuery(
+                    "UPDATE docDocumentCFD SET CFDUUIDSustitucion=? WHERE DocumentID=?",
+                    {s == substitutes.end() ? rt::Variant::null() : rt::Variant(s->second), rt::Variant(d.DocumentID)});
+            }
+        if (!local.empty()) {
+            std::vector<std::int32_t> ids;
+            for (const DocumentToCancel& d : local) ids.push_back(d.DocumentID);
+            cancelLocally(eng, document::JoinIds(ids), local, *reason, after);
+        }
+        for (const DocumentToCancel& d : atSat) {
+            const std::string why = cancelAtSat(eng, d, *reason, after);
+            if (why.empty())
+                ++cancelled;
+            else
+                refused += "\n" + folioOf(db, d.DocumentID) + ": " + why;
+        }
         tx.commit();
     }
     if (!after.accountingTexts.empty()) {
@@ -251,18 +330,20 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         for (const std::string& text : after.accountingTexts)
             rt::callMethod(accounting, "ShowMsgResult", {rt::Variant(text)});
     }
-    requestSatCancellation(eng, CancelStampedAtSAT ? docs : std::vector<DocumentToCancel>{}, after.cascadeStamped);
+    for (const std::int32_t id : after.cascadeStamped) stamp(5, {id});
+    if (!refused.empty()) ui::showInfo("El SAT no canceló estos documentos; quedan como estaban:" + refused, kSatTitle);
     document::moduleState().MustRefreshList = -1;
-    return true;
+    return cancelled > 0;
 }
 
 }  // namespace
 
-std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset) {
+std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset,
+                                                              std::int32_t DocumentID) {
     CancellationReasonDialogService* dialog = document::services().get<CancellationReasonDialogService>();
     if (!dialog)
         rt::raise(document::kWindowNotAvailable, "La ventana del motivo de cancelación todavía no está disponible.");
-    return dialog->AskCancellationReason(preset);
+    return dialog->AskCancellationReason(preset, DocumentID);
 }
 
 bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT) {

@@ -49,8 +49,16 @@ void showFailure(bool payments, const std::string& IDs) {
     ui::showInfo(text, stamping ? "Timbrado con Tessaro" : "Cancelación ante el SAT");
 }
 
-bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
+// `quiet` set: nothing is shown, the reason a setting stops the call goes there instead.
+bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std::string* quiet = nullptr) {
     engine::Engine& eng = model::currentEngine();
+    const auto refuse = [quiet](const std::string& why) {
+        if (quiet)
+            *quiet = why;
+        else
+            ui::showInfo(why, kStampTitle);
+        return false;
+    };
     if (!Force && IDs.find(',') == std::string::npos) {
         const std::vector<std::int32_t> one = document::ParseIdList(IDs);
         const double status = one.empty()
@@ -62,14 +70,9 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
             return false;
         }
     }
-    if (eng.GetDefaultValue("CFDI_DLL") != "Fiscora") {
-        ui::showInfo("No está configurada la librería de timbrado (CFDI_DLL).", kStampTitle);
-        return false;
-    }
-    if (const std::string problem = fiscora::stampingSetupProblem(eng); !problem.empty()) {
-        ui::showInfo(problem, kStampTitle);
-        return false;
-    }
+    if (eng.GetDefaultValue("CFDI_DLL") != "Fiscora")
+        return refuse("No está configurada la librería de timbrado (CFDI_DLL).");
+    if (const std::string problem = fiscora::stampingSetupProblem(eng); !problem.empty()) return refuse(problem);
     const rt::Variant company(eng.OwnedBusinessEntityID());
     rt::Variant library(rt::CreateObject("Fiscora.clsMain"));
     rt::setProperty(library, "BaltrumLib", rt::Variant(rt::ObjectRef(eng.shared_from_this())));
@@ -89,7 +92,7 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force) {
                     eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
     rt::letProperty(library, "ShowProgress", rt::Variant(true));
     const bool ok = rt::CBool(rt::callMethod(library, "Timbrar"));
-    if (!ok)
+    if (!ok && !quiet)
         showFailure(fiscora::voucherLetter(static_cast<std::int32_t>(engine::toNumber(engine::getValue(kind)))) == "P",
                     IDs);
     return ok;
@@ -112,6 +115,10 @@ class StampingProvider final : public StampingService {
 public:
     bool TimbrarCFDI(std::int16_t DocumentTypeID, const std::string& ids, bool force) override {
         return cfdi::TimbrarCFDI(DocumentTypeID, ids, force);
+    }
+    // Failures go back to the caller, which holds a transaction open.
+    bool CancelAtSAT(std::int16_t DocumentTypeID, const std::string& ids, std::string& problem) override {
+        return stamp(DocumentTypeID, ids, true, &problem);
     }
 };
 

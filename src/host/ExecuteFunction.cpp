@@ -778,6 +778,28 @@ void Addenda(CommandCall& c) {
 void TimbrarCFDI(CommandCall& c) {
     auto& addenda = service<cfdi::AddendaService>();
     auto& stamping = service<cfdi::StampingService>();
+    {
+        // A cancelled document is not stamped: the clerk is told why, before any question; one
+        // still current at the SAT is handed to the SAT's cancellation.
+        frmMain& w = windowOf(c.form);
+        const rt::Variant id(w.ID);
+        if (w.ID > 0 && w.Cancelled) {
+            const double stamp =
+                engine::toNumber(engine::getValue(db().DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})));
+            const double cancelled = engine::toNumber(
+                engine::getValue(db().DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})));
+            if (stamp != 3) {
+                ui::showInfo("El documento está cancelado: no se timbra.", "Timbrar CFDI");
+            } else if (cancelled == 3) {
+                ui::showInfo("El documento está cancelado, también ante el SAT: no hay nada que timbrar.",
+                             "Timbrar CFDI");
+            } else if (stamping.TimbrarCFDI(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), true)) {
+                ui::showInfo("El documento se canceló ante el SAT.", "Timbrar CFDI");
+                moduleState().MustRefreshList = -1;
+            }
+            return;
+        }
+    }
     if (!saveFirst(c.form)) return;
     frmMain& w = windowOf(c.form);
     if (!addenda.WarnAddendaMandatoryFieldsNotOK(c.form)) return;

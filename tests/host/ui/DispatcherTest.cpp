@@ -564,6 +564,42 @@ TEST_F(Dispatcher, TimbrarCFDIClosesAndRefreshesOnlyOnARealStamp) {
     }
 }
 
+// A cancelled document is never saved nor asked questions: unstamped or cancelled at the SAT the
+// clerk is told why nothing is stamped; stamped and still current at the SAT it goes to the SAT's
+// cancellation (forced past the already-stamped refusal).
+TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
+    const struct {
+        int status, cancelledStatus;
+        const char* shown;
+        bool satAsked;
+    } cases[] = {
+        {0, 0, "El documento está cancelado: no se timbra.", false},
+        {3, 3, "El documento está cancelado, también ante el SAT: no hay nada que timbrar.", false},
+        {3, 0, "El documento se canceló ante el SAT.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, ?, ?)",
+            {rt::Variant(c.status), rt::Variant(c.cancelledStatus)});
+        ProcedureAnswers answers;
+        answers.stamped = true;
+        plug(answers);
+        auto w = open(6);
+        w->Cancelled = true;
+        panels["ucGeneral"]->edit->setText("No se guarda");
+        messages.clear();
+        run(w, "TimbrarCFDI");
+        EXPECT_EQ(title(), "Material para obra Cumbres");
+        EXPECT_EQ(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, True)"), c.satAsked);
+        EXPECT_FALSE(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, False)"));
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text, c.shown);
+        EXPECT_EQ(messages.last().title, "Timbrar CFDI");
+    }
+}
+
 // ---- Clearing the window -------------------------------------------------------------------------
 
 TEST_F(Dispatcher, ClearFormDataClearsTheLoadedPanelsAndShowsTheGeneralOne) {

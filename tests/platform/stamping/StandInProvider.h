@@ -1,7 +1,8 @@
 // The stand-in stamping provider of the tests: it reads the sealed voucher of a stamp request,
 // checks its seal against the certificate the voucher carries (over the voucher's original
 // string) and answers the voucher with a TimbreFiscalDigital 1.1 signed by a SAT certificate of
-// test, made at run time. A cancel request is answered as cancelled. A fault may be set to answer
+// test, made at run time. A cancel request is answered as cancelled (with reason 01 only when it
+// names the substituting CFDi). A fault may be set to answer
 // what a provider must not: another seal, a malformed UUID, no stamp.
 #pragma once
 
@@ -58,7 +59,13 @@ public:
 
     LoopbackStampingService::Reply answer(const std::string& body) {
         auto values = form(body);
-        if (values["action"] == "cancel") return {"result=cancelled\n"};
+        if (values["action"] == "cancel") {
+            // The SAT cancels with reason 01 only naming the CFDi that substitutes the one cancelled.
+            if (values["Motivo"] == "01" &&
+                (values["FolioSustitucion"].size() != 36 || values["FolioSustitucion"] == values["UUID"]))
+                return {"result=refused\nmessage=CA2310 Falta el folio fiscal que sustituye al comprobante\n"};
+            return {"result=cancelled\n"};
+        }
         if (values["action"] != "stamp") return {"result=error\nmessage=Acción desconocida\n"};
         const std::string xml = values["xml"];
         xml::XmlDocument doc;

@@ -3,7 +3,8 @@
 //   stand_in_pac FOLDER -- COMMAND... [-- COMMAND...]
 //       serves on 127.0.0.1 (its SAT certificate of test made in FOLDER) while it runs the commands
 //       one after the other, "{url}" in their arguments replaced by its address; prints what they
-//       printed, then "request: ACTION" for each request answered; exits with the first failing
+//       printed, then "request: ACTION" for each request answered (a cancellation followed by its
+//       UUID, "motivo" and its reason, "sustituto" and the substitute); exits with the first failing
 //       command's status. Ends by itself after four minutes.
 //   stand_in_pac --original FILE
 //       prints the original string of the CFDi 3.3 in FILE (the project's stylesheet).
@@ -70,7 +71,13 @@ int main(int argc, char** argv) {
         status = run(command, service.address());
         if (status != 0) break;
     }
-    for (const std::string& body : service.requests())
-        std::cout << "request: " << StandInProvider::form(body)["action"] << "\n";
+    for (const std::string& body : service.requests()) {
+        auto values = StandInProvider::form(body);
+        std::cout << "request: " << values["action"];
+        if (values["action"] == "cancel")
+            std::cout << " " << values["UUID"] << " motivo " << values["Motivo"] << " sustituto "
+                      << values["FolioSustitucion"];
+        std::cout << "\n";
+    }
     return status;
 }
