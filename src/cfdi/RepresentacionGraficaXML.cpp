@@ -281,7 +281,6 @@ std::string PrintDocument(std::int32_t documentID) {
     d.FormaDePago = text("FormaPago", "docDocumentCFD", "DocumentID=?", id);
     d.MetodoDePago = text("MetodoPago", "docDocumentCFD", "DocumentID=?", id);
     d.ReceptorUsoCFDI = text("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", id);
-    d.Folio = d.FolioPrefix.empty() ? d.Folio : d.FolioPrefix + " " + d.Folio;
     d.FechaEmision = d.DateDocument;
     const std::int32_t key = -documentID;
     bool written = printStep([&] {

@@ -145,7 +145,61 @@ TEST_F(PrintRows, TheInvoiceColumnsFollowTheirRules) {
          "LENGTH(Estado)", "50"},
         {"country whole", [](model::clsDocument& d) { d.DireccionPais = std::string(400, 'p'); }, "LENGTH(Pais)",
          "400"},
-        {"zero stamp date", [](model::clsDocument&) {}, "FechaCertificacion", "1899-12-30 00:00:00"},
+        {"a draft has no certification date", [](model::clsDocument&) {}, "IFNULL(FechaCertificacion, 'NULL')", "NULL"},
+        {"the stamp's certification date",
+         [](model::clsDocument& d) { d.FechaTimbrado = rt::Variant(rt::DateSerial(2026, 12, 15) + 0.5); },
+         "FechaCertificacion", "2026-12-15 12:00:00"},
+        {"series beside the folio",
+         [](model::clsDocument& d) {
+             d.FolioPrefix = "F";
+             d.Folio = "7";
+         },
+         "Serie || ' ' || Folio", "F 7"},
+        {"no series", [](model::clsDocument&) {}, "IFNULL(Serie, 'NULL')", "NULL"},
+        {"an address of a postal code alone", [](model::clsDocument& d) { d.DireccionCodigoPostal = "44100"; },
+         "DomicilioEmisor", "C.P. 44100"},
+        {"an address without colony nor country",
+         [](model::clsDocument& d) {
+             d.DireccionCalle = "Av. Juárez";
+             d.DireccionNoExterior = "120";
+             d.DireccionNoInterior = "B";
+             d.DireccionMunicipio = "Guadalajara";
+             d.DireccionEstado = "Jalisco";
+             d.DireccionCodigoPostal = "44100";
+         },
+         "DomicilioEmisor", "Av. Juárez 120 int. B, Guadalajara, Jalisco, C.P. 44100"},
+        {"no address", [](model::clsDocument&) {}, "IFNULL(DomicilioEmisor, 'NULL')", "NULL"},
+        {"amounts as money",
+         [](model::clsDocument& d) {
+             d.SubTotal = 3455;
+             d.TotalTax = 552.8;
+             d.Total = 4007.8;
+         },
+         "ImporteSubTotal || '|' || ImporteTrasladados || '|' || ImporteRetenidos || '|' || ImporteTotal",
+         "$3,455.00|$552.80|$0.00|$4,007.80"},
+        {"the total in words", [](model::clsDocument& d) { d.Total = 4007.8; }, "ImporteConLetra",
+         "Cuatro mil siete pesos 80/100 M.N."},
+        {"a peso has no exchange rate",
+         [](model::clsDocument& d) {
+             d.Moneda = "MXN";
+             d.Rate = 1;
+         },
+         "MonedaTipoCambio", "MXN"},
+        {"dollars with their rate",
+         [](model::clsDocument& d) {
+             d.Moneda = "USD";
+             d.Rate = 17.25;
+             d.Total = 150.8;
+         },
+         "MonedaTipoCambio || '|' || ImporteConLetra",
+         "USD, tipo de cambio 17.2500|Ciento cincuenta dólares 80/100 USD"},
+        {"a concept's price and amount as money",
+         [](model::clsDocument& d) {
+             auto& item = *d.DocumentItems()->begin();
+             item->UnitPrice = 1450;
+             item->Total = 2900;
+         },
+         "DetailImportePrecio || '|' || DetailImporteDescuento || '|' || DetailImporte", "$1,450.00|$0.00|$2,900.00"},
         {"99 by default", [](model::clsDocument&) {}, "FormaDePago", "99 - Por definir"},
         {"MEX is not foreign",
          [](model::clsDocument& d) {
