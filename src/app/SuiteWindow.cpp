@@ -151,6 +151,7 @@ const std::vector<std::string>& listCommands() {
         "ImportPDFSAT",
         "ImportPDFSATEmitidos",
         "ImportarXMLPago",
+        "TimbrarCFDI",
     };
     return names;
 }

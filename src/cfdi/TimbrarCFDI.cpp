@@ -52,6 +52,10 @@ void showFailure(bool payments, const std::string& IDs) {
 // `quiet` set: nothing is shown, the reason a setting stops the call goes there instead.
 bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std::string* quiet = nullptr) {
     engine::Engine& eng = model::currentEngine();
+    const rt::Variant kind =
+        eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(DocumentTypeID)});
+    const bool payments =
+        fiscora::voucherLetter(static_cast<std::int32_t>(engine::toNumber(engine::getValue(kind)))) == "P";
     const auto refuse = [quiet](const std::string& why) {
         if (quiet)
             *quiet = why;
@@ -61,10 +65,11 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
     };
     if (!Force && IDs.find(',') == std::string::npos) {
         const std::vector<std::int32_t> one = document::ParseIdList(IDs);
-        const double status = one.empty()
-                                  ? 0
-                                  : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?",
-                                                                      {rt::Variant(one.front())}));
+        const double status =
+            one.empty() ? 0
+                        : engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD",
+                                                            payments ? "FinancialOperationID=?" : "DocumentID=?",
+                                                            {rt::Variant(one.front())}));
         if (status == 3) {
             ui::showInfo("Este documento ya ha sido timbrado", kStampTitle);
             return false;
@@ -81,8 +86,6 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
     rt::letProperty(library, "SoftwareVersion", rt::Variant("BT" + eng.SoftwareVersion()));
     rt::letProperty(library, "CFDIBusinessEntityID",
                     eng.Dlookupvalue("CFDIBusinessEntityID", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
-    const rt::Variant kind =
-        eng.Dlookupvalue("CFDIDocumentTypeID", "vwcboDocumentType", "ID=?", {rt::Variant(DocumentTypeID)});
     rt::letProperty(library, "DocumentType", kind);
     rt::letProperty(library, "AllIDs", rt::Variant(IDs));
     rt::letProperty(library, "LogoEmpresa",
@@ -92,9 +95,7 @@ bool stamp(std::int16_t DocumentTypeID, const std::string& IDs, bool Force, std:
                     eng.db().DLookup("OnTest", "orgBusinessEntityCFD", "BusinessEntityID=?", {company}));
     rt::letProperty(library, "ShowProgress", rt::Variant(true));
     const bool ok = rt::CBool(rt::callMethod(library, "Timbrar"));
-    if (!ok && !quiet)
-        showFailure(fiscora::voucherLetter(static_cast<std::int32_t>(engine::toNumber(engine::getValue(kind)))) == "P",
-                    IDs);
+    if (!ok && !quiet) showFailure(payments, IDs);
     return ok;
 }
 

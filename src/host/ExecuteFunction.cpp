@@ -24,9 +24,11 @@
 #include "host/PanelProtocol.h"
 #include "host/ToolRegistry.h"
 #include "host/frmMain.h"
+#include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/MessageService.h"
@@ -778,6 +780,16 @@ void Addenda(CommandCall& c) {
 void TimbrarCFDI(CommandCall& c) {
     auto& addenda = service<cfdi::AddendaService>();
     auto& stamping = service<cfdi::StampingService>();
+    if (!c.form) {
+        // From the list: the selected records of the module's document type (a collection module's
+        // are stamped as payment CFDi), each one already stamped refused as from its window.
+        const std::string ids = rt::Trim(moduleState().AllIDs);
+        if (ids.empty()) return;
+        const auto type = static_cast<std::int16_t>(engine::toNumber(
+            engine::getValue(rt::Variant(model::currentEngine().GetModuleParameter(c.ModuleID, "DocumentTypeID")))));
+        if (stamping.TimbrarCFDI(type, ids, false)) moduleState().MustRefreshList = -1;
+        return;
+    }
     {
         // A cancelled document is not stamped: the clerk is told why, before any question; one
         // still current at the SAT is handed to the SAT's cancellation.

@@ -61,9 +61,12 @@ TEST(SuiteWindow, CommandsShowTheirRibbonCaptionsAndTheCountIsSpanish) {
         if (a->data().toString() == "EditAuthorized1") {
             EXPECT_EQ(a->text(), QStringLiteral("Autorizar (nivel 1)"));
         }
+        if (a->data().toString() == "TimbrarCFDI") {
+            EXPECT_EQ(a->text(), QStringLiteral("&Timbrar CFDI"));  // the demo ribbon's own caption
+        }
         if (a->text() != a->data().toString()) ++named;
     }
-    EXPECT_EQ(named, 1);  // the others have no caption and keep their names
+    EXPECT_EQ(named, 2);  // the others have no caption and keep their names
 
     // One record: "1 registro".
     engine->db().ExecuteNonQuery(

@@ -577,6 +577,32 @@ TEST_F(PrintDriver, TheTwoCommandsStartFromTheSelection) {
               "gráfica.\n");
 }
 
+// The register keeps a collection's id in DocumentID: a document and a collection of the same
+// number each print the register row of their own folio fiscal.
+TEST_F(PrintDriver, ADocumentAndACollectionOfOneNumberPrintTheirOwnRows) {
+    registerXML(72, "pago.xml", 1, cfdi33::invoice33(), 12);
+    registerXML(73, "factura.xml", 1, cfdi33::invoice33(), 12);
+    exec("UPDATE docDocumentCFDiSAT SET UUID = CASE DocSATID WHEN 72 THEN 'U-PAGO' ELSE 'U-FACTURA' END");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (12, 0, 'U-FACTURA'), "
+        "(0, 12, 'U-PAGO')");
+    const struct {
+        const char* key;
+        int printed;
+    } cases[] = {{"DocumentID", 73}, {"FinancialOperationID", 72}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        exec("DELETE FROM docDocumentCFDIPrintTMP");
+        document::moduleState().AllIDs = "12";
+        document::moduleState().PrimaryKey = c.key;
+        cfdi::RepresentacionGraficaDocumento();
+        EXPECT_EQ(rows("docDocumentCFDIPrintTMP", c.printed), 1);
+        EXPECT_EQ(rows("docDocumentCFDIPrintTMP", c.printed == 72 ? 73 : 72), 0);
+        EXPECT_EQ(opened().size(), 1u);
+    }
+    document::moduleState().PrimaryKey = "DocumentID";
+}
+
 TEST_F(PrintDriver, EveryTaxLineIsShownUnderItsCodeAndTheTotalsStayAsRead) {
     registerXML(80, "t.xml", 0, cfdi33::otherTaxesInvoice33());
     print(80);

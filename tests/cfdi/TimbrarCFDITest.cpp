@@ -217,6 +217,25 @@ TEST_F(Stamping, ARefusalShowsTheReasonTheLibraryLeft) {
     }
 }
 
+// A collection's stamp is its own row (FinancialOperationID), not the row of a document that
+// shares its number.
+TEST_F(Stamping, AStampedCollectionIsRefusedByItsOwnRow) {
+    exec("UPDATE engRefCombo SET Custom1 = '5' WHERE CboGroupName = 'DocumentType' AND ItemData = 31");
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (8, 100), (7, 100)");
+    exec("INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID) VALUES (8, 3), (7, 0)");
+    setDefault("CFDI_DLL", "Fiscora");
+    setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
+    RecordingStamper::timbrarResult() = true;
+    // Collection 8 is stamped (document 8 is not); collection 7 is not (document 7 is).
+    EXPECT_FALSE(cfdi::TimbrarCFDI(31, "8", false));
+    EXPECT_TRUE(RecordingStamper::calls().empty());
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "Este documento ya ha sido timbrado");
+    EXPECT_TRUE(cfdi::TimbrarCFDI(31, "7", false));
+    EXPECT_EQ(RecordingStamper::calls().back(), "Timbrar()");
+}
+
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {
     const document::Services& s = document::services();
     ASSERT_TRUE(s.get<cfdi::AddendaService>());

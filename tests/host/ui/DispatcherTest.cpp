@@ -600,6 +600,37 @@ TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
     }
 }
 
+// From the list, TimbrarCFDI stamps the selected records as the module's document type (a
+// collection module's as payment CFDi), not forced, and refreshes the list on success.
+TEST_F(Dispatcher, TimbrarCFDIFromTheListStampsTheSelection) {
+    db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID=248 AND ParameterKey='DocumentTypeID'");
+    db->ExecuteNonQuery(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (248, 'DocumentTypeID', '31')");
+    const struct {
+        const char* selection;
+        bool stamped;
+        std::vector<std::string> calls;
+        int refresh;
+    } cases[] = {
+        {"", true, {}, 7},
+        {"3,4", true, {"proc.TimbrarCFDI(31, 3,4, False)"}, -1},
+        {" 4 ", false, {"proc.TimbrarCFDI(31, 4, False)"}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        ProcedureAnswers answers;
+        answers.stamped = c.stamped;
+        plug(answers);
+        document::moduleState().AllIDs = c.selection;
+        document::moduleState().MustRefreshList = 7;
+        callLog().clear();
+        std::int32_t module = 248;
+        document::ExecuteFunction(nullptr, "TimbrarCFDI", module);
+        EXPECT_EQ(callsOf("proc."), c.calls);
+        EXPECT_EQ(document::moduleState().MustRefreshList, c.refresh);
+    }
+}
+
 // ---- Clearing the window -------------------------------------------------------------------------
 
 TEST_F(Dispatcher, ClearFormDataClearsTheLoadedPanelsAndShowsTheGeneralOne) {

@@ -1,0 +1,77 @@
+# On a new demo database, against the stand-in provider on this machine: an invoice typed by hand
+# for a customer that buys on credit (PPD, 4,007.80) is stamped, paid in two collections from its
+# payments tab (2,000.00 and 2,007.80), and both collections are stamped from the list of module
+# 248 (Cobros) as payment CFDi: each carries pago10:DoctoRelacionado with the invoice's UUID, its
+# part and the balances before and after; the second collection's page prints.
+# Variables: SUITE (the program), WORK (a scratch folder).
+include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+
+suite_new_demo_database()
+get_filename_component(bin "${SUITE}" DIRECTORY)
+
+suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
+           --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
+           --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
+suite_sql_value(invoice "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+suite_sql_expect("SELECT MetodoPago, Total FROM docDocumentCFD c INNER JOIN docDocument d ON d.DocumentID = c.DocumentID WHERE d.DocumentID=${invoice}"
+                 "\nPPD\t4007\\.8\n" "the invoice is not a PPD one of 4,007.80")
+
+# Runs the commands (separated by --) with the stand-in provider serving; sets `out`.
+function(with_provider what)
+  execute_process(COMMAND "${bin}/stand_in_pac" "${WORK}/sat" --
+                  "${SUITE}" --database "${db}" sql "DELETE FROM engParameter WHERE [Key]='CFDI_PAC_URL'" --
+                  "${SUITE}" --database "${db}" sql
+                  "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" -- ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
+  message(STATUS "${what} printed:\n${said}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc})")
+  endif()
+  set(out "${said}${err}" PARENT_SCOPE)
+endfunction()
+
+with_provider("stamp the invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
+suite_sql_value(invoice_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=${invoice} AND CFDStatusID=3")
+
+foreach(amount 2000 2007.8)
+  suite_exec("collection of ${amount}" --module 21 --open ${invoice}
+             --set "frmPaymentNew.cboFinancialEntity=Caja general (Caja)" --set frmPaymentNew.txtAmount=${amount}
+             --press frmPaymentNew.cmdOK OpenPayments NewPayment Save)
+endforeach()
+suite_sql_value(first "SELECT MIN(FinancialOperationID) FROM docDocumentPayment WHERE DocumentID=${invoice} AND DeletedOn Is Null")
+suite_sql_value(second "SELECT MAX(FinancialOperationID) FROM docDocumentPayment WHERE DocumentID=${invoice} AND DeletedOn Is Null")
+
+with_provider("stamp the collections from the list"
+              "${SUITE}" --database "${db}" exec --module 248 --ids ${first},${second} TimbrarCFDI)
+string(REGEX MATCHALL "request: stamp\n" stamps "${out}")
+list(LENGTH stamps stampCount)
+if(NOT stampCount EQUAL 2)
+  message(FATAL_ERROR "${stampCount} stamp requests for the two collections")
+endif()
+if(out MATCHES "Error al momento")
+  message(FATAL_ERROR "a collection was not stamped")
+endif()
+
+set(expected_1 "NumParcialidad=\"1\" ImpSaldoAnt=\"4007\\.80\" ImpPagado=\"2000\\.00\" ImpSaldoInsoluto=\"2007\\.80\"")
+set(expected_2 "NumParcialidad=\"2\" ImpSaldoAnt=\"2007\\.80\" ImpPagado=\"2007\\.80\" ImpSaldoInsoluto=\"0\\.00\"")
+set(part 1)
+foreach(operation ${first} ${second})
+  suite_sql_value(file "SELECT CFDFileXML FROM docDocumentCFD WHERE FinancialOperationID=${operation} AND CFDStatusID=3")
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "collection ${operation} has no stamped file: ${file}")
+  endif()
+  file(READ "${file}" xml)
+  foreach(text " TipoDeComprobante=\"P\"" "<pago10:Pagos Version=\"1\\.0\">"
+          "<pago10:DoctoRelacionado IdDocumento=\"${invoice_uuid}\" Serie=\"F\" [^>]*MetodoDePagoDR=\"PPD\" ${expected_${part}}"
+          "<tfd:TimbreFiscalDigital ")
+    if(NOT xml MATCHES "${text}")
+      message(FATAL_ERROR "collection ${operation}'s CFDi lacks ${text}:\n${xml}")
+    endif()
+  endforeach()
+  math(EXPR part "${part} + 1")
+endforeach()
+
+suite_exec("print" --module 248 --ids ${second} RepresentacionGraficaDocumento)
+suite_sql_value(second_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE FinancialOperationID=${second}")
+suite_expect_printed_page("${out}" "the collection's page" "Recepción de pagos" "${second_uuid}" "${invoice_uuid}"
+                          "Sello digital del SAT")
