@@ -16,7 +16,7 @@ suite_sql_value(folio "SELECT FolioPrefix & ' ' & Folio FROM docDocument WHERE D
 
 execute_process(
   COMMAND "${bin}/stand_in_pac" "${WORK}/sat" --
-          "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} --
           "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 message(STATUS "stamping printed:\n${out}${err}")

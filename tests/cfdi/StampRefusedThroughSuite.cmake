@@ -6,8 +6,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
 # Port 9 of this machine (discard): no stamping provider listens there.
-suite_run("provider address" --database "${db}" sql
-          "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', 'http://127.0.0.1:9/')")
+suite_run("provider address" --database "${db}" setting CFDI_PAC_URL http://127.0.0.1:9/)
 suite_exec("stamp" --module 21 --open 7 TimbrarCFDI)
 suite_expect("${out}${err}" "Error al momento de timbrar:\nNo se pudo leer http://127\\.0\\.0\\.1:9/: [^\n]+"
              "the stamping did not tell why it failed")

@@ -2,6 +2,7 @@
 // single stamped document, the library setting, the ten properties in order and the result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,8 @@ const StampCase kStampCases[] = {
      true,
      false,
      {},
-     {"Timbrar CFDI: No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Captúrela en la "
-      "configuración de la empresa para poder timbrar."},
+     {"Timbrar CFDI: No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Un administrador la "
+      "fija con: suite --database BASE setting CFDI_PAC_URL https://DIRECCION-DEL-PROVEEDOR"},
      ""},
 };
 
@@ -234,6 +235,41 @@ TEST_F(Stamping, AStampedCollectionIsRefusedByItsOwnRow) {
     EXPECT_EQ(messages.last().text, "Este documento ya ha sido timbrado");
     EXPECT_TRUE(cfdi::TimbrarCFDI(31, "7", false));
     EXPECT_EQ(RecordingStamper::calls().back(), "Timbrar()");
+}
+
+// A CSD file or issued-XML folder recorded for the company but not found on this computer is
+// told, with the command that sets it, before the library is made.
+TEST_F(Stamping, ARecordedPathMissingHereIsTold) {
+    setDefault("CFDI_DLL", "Fiscora");
+    setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
+    const struct {
+        const char* column;
+        const char* shown;
+    } cases[] = {
+        {"CSDCerFile",
+         "Timbrar CFDI: No se encuentra en este equipo el certificado del CSD de la empresa (CSDCerFile): "
+         "/no/existe/csd. Un administrador fija su ruta con: suite --database BASE setting CSDCerFile RUTA"},
+        {"RutaXMLEmitidos",
+         "Timbrar CFDI: No se encuentra en este equipo la carpeta de los XML emitidos de la empresa "
+         "(RutaXMLEmitidos): /no/existe/csd. Un administrador fija su ruta con: suite --database BASE setting "
+         "RutaXMLEmitidos RUTA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        exec("UPDATE orgBusinessEntityCFD SET CSDCerFile=Null, RutaXMLEmitidos=Null");
+        exec(std::string("UPDATE orgBusinessEntityCFD SET ") + c.column + "='/no/existe/csd'");
+        messages.clear();
+        RecordingStamper::calls().clear();
+        EXPECT_FALSE(cfdi::TimbrarCFDI(5, "8", false));
+        EXPECT_TRUE(RecordingStamper::calls().empty());
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().title + ": " + messages.last().text, c.shown);
+    }
+    // Found here: the library is made.
+    exec("UPDATE orgBusinessEntityCFD SET CSDCerFile=Null, RutaXMLEmitidos=?",
+         {rt::Variant(std::filesystem::temp_directory_path().string())});
+    EXPECT_TRUE(cfdi::TimbrarCFDI(5, "8", false));
 }
 
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {

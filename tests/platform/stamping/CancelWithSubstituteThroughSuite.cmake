@@ -10,13 +10,11 @@ suite_new_demo_database()
 get_filename_component(bin "${SUITE}" DIRECTORY)
 set(pac "${bin}/stand_in_pac")
 
-# Runs the commands (separated by --) with the stand-in provider serving, its address recorded
-# first; sets `out`.
+# Runs the commands (separated by --) with the stand-in provider serving, its address set first;
+# sets `out`.
 function(with_provider what)
   execute_process(COMMAND "${pac}" "${WORK}/sat" --
-                  "${SUITE}" --database "${db}" sql "DELETE FROM engParameter WHERE [Key]='CFDI_PAC_URL'" --
-                  "${SUITE}" --database "${db}" sql
-                  "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" -- ${ARGN}
+                  "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} -- ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
   message(STATUS "${what} printed:\n${said}${err}")
   if(NOT rc EQUAL 0)

@@ -19,9 +19,7 @@ suite_sql_expect("SELECT MetodoPago, Total FROM docDocumentCFD c INNER JOIN docD
 # Runs the commands (separated by --) with the stand-in provider serving; sets `out`.
 function(with_provider what)
   execute_process(COMMAND "${bin}/stand_in_pac" "${WORK}/sat" --
-                  "${SUITE}" --database "${db}" sql "DELETE FROM engParameter WHERE [Key]='CFDI_PAC_URL'" --
-                  "${SUITE}" --database "${db}" sql
-                  "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" -- ${ARGN}
+                  "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} -- ${ARGN}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
   message(STATUS "${what} printed:\n${said}${err}")
   if(NOT rc EQUAL 0)
