@@ -240,6 +240,7 @@ TEST_F(Stamping, AStampedCollectionIsRefusedByItsOwnRow) {
 // A CSD file or issued-XML folder recorded for the company but not found on this computer is
 // told, with the command that sets it, before the library is made.
 TEST_F(Stamping, ARecordedPathMissingHereIsTold) {
+    RecordingStamper::timbrarResult() = true;
     setDefault("CFDI_DLL", "Fiscora");
     setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
     rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });

@@ -1,6 +1,7 @@
 # On a new demo database, as an administrator sets stamping up: the demo has no provider address,
 # so stamping invoice F 2 says how to set it; `suite setting` sets it to suite-test-provider on
-# this machine (the provider to try stamping against) and the invoice is stamped.
+# this machine (the provider to try stamping against), the invoice is stamped and its register
+# row printed from the register's list.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
 
@@ -27,3 +28,10 @@ endif()
 suite_expect("${out}" "CFDI_PAC_URL = http://127\\.0\\.0\\.1:[0-9]+/pac\n" "the address was not set")
 suite_expect("${out}" "request: stamp\n" "the provider was not asked to stamp")
 suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=7" "\n3\n" "invoice F 2 is not stamped")
+
+# The register lists the stamped invoice as issued to its customer and prints it from its list.
+suite_sql_value(uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=7")
+suite_sql_value(row "SELECT DocSATID FROM docDocumentCFDiSAT WHERE UUID='${uuid}'")
+suite_exec("print from the register" --module 60 --ids ${row} RepresentacionGraficaXML)
+suite_expect_printed_page("${out}" "the register row's page" "Folio fiscal \\(UUID\\): ${uuid}" "Folio: F 2<"
+                          "Importe con letra")
