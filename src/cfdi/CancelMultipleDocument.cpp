@@ -6,9 +6,11 @@
 #include <set>
 #include <vector>
 
+#include "cfdi/CancelCollections.h"
 #include "cfdi/CancellationReasonDialogService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/GetDocumentsToCancel.h"
+#include "cfdi/SatCancellation.h"
 #include "cfdi/StampingService.h"
 #include "cfdi/SubstituteCfdi.h"
 #include "finance/DeletePaymentSQL.h"
@@ -230,37 +232,16 @@ std::vector<std::string> substitutesFor(engine::DataLayer& db, const std::vector
 // kept. Gives that reason ("" when the SAT cancelled it).
 std::string cancelAtSat(engine::Engine& eng, const DocumentToCancel& d, const CancellationReasonChoice& reason,
                         AfterCommit& after) {
-    engine::DataLayer& db = eng.db();
-    const rt::Variant key(d.DocumentID);
-    StampingService* stamping = document::services().get<StampingService>();
-    std::string problem;
-    bool accepted = false;
-    {
-        engine::Transaction one(db);
-        AfterCommit mine;
-        cancelLocally(eng, std::to_string(d.DocumentID), {d}, reason, mine);
-        if (stamping)
-            accepted = stamping->CancelAtSAT(static_cast<std::int16_t>(d.DocumentTypeID), std::to_string(d.DocumentID),
-                                             problem) &&
-                       engine::toNumber(
-                           eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {key})) == 3;
-        else
-            problem = "El timbrado no está disponible.";
-        if (accepted) {
-            one.commit();
-            after.accountingTexts.insert(after.accountingTexts.end(), mine.accountingTexts.begin(),
-                                         mine.accountingTexts.end());
-            after.cascadeStamped.insert(after.cascadeStamped.end(), mine.cascadeStamped.begin(),
-                                        mine.cascadeStamped.end());
-            return {};
-        }
-        if (problem.empty())
-            problem = engine::textOf(db.DLookup("CFDCancelStatusError", "docDocumentCFD", "DocumentID=?", {key}));
-        if (problem.empty()) problem = "El SAT no aceptó la cancelación.";
+    AfterCommit mine;
+    const std::string why =
+        CancelHereAndAtSAT(eng, "DocumentID", d.DocumentID, static_cast<std::int16_t>(d.DocumentTypeID),
+                           [&] { cancelLocally(eng, std::to_string(d.DocumentID), {d}, reason, mine); });
+    if (why.empty()) {
+        after.accountingTexts.insert(after.accountingTexts.end(), mine.accountingTexts.begin(),
+                                     mine.accountingTexts.end());
+        after.cascadeStamped.insert(after.cascadeStamped.end(), mine.cascadeStamped.begin(), mine.cascadeStamped.end());
     }
-    db.ExecuteNonQuery("UPDATE docDocumentCFD SET CFDCancelStatusError=? WHERE DocumentID=?",
-                       {rt::Variant(problem), key});
-    return problem;
+    return why;
 }
 
 bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
@@ -375,12 +356,20 @@ public:
 void installCancelMultipleDocument() {
     document::services().set<CancellationService>(std::make_shared<CancellationProvider>());
     // The list commands cancel the host's selection.
+    // In a collection module the selection names collections, never documents.
     document::commands::registerTool("CancelMultipleDocument", [](const document::commands::ToolRequest&) {
         bool atSat = false;
-        CancelMultipleDocument(document::moduleState().AllIDs, atSat);
+        if (document::moduleState().PrimaryKey == "FinancialOperationID")
+            CancelCollections(document::moduleState().AllIDs, atSat);
+        else
+            CancelMultipleDocument(document::moduleState().AllIDs, atSat);
     });
     document::commands::registerTool("CancelMultipleDocumentyTimbrar", [](const document::commands::ToolRequest&) {
-        CancelMultipleDocumentyTimbrar(document::moduleState().AllIDs);
+        bool atSat = true;
+        if (document::moduleState().PrimaryKey == "FinancialOperationID")
+            CancelCollections(document::moduleState().AllIDs, atSat);
+        else
+            CancelMultipleDocumentyTimbrar(document::moduleState().AllIDs);
     });
 }
 

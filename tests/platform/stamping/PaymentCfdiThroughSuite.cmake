@@ -2,7 +2,8 @@
 # for a customer that buys on credit (PPD, 4,007.80) is stamped, paid in two collections from its
 # payments tab (2,000.00 and 2,007.80), and both collections are stamped from the list of module
 # 248 (Cobros) as payment CFDi: each carries pago10:DoctoRelacionado with the invoice's UUID, its
-# part and the balances before and after; the second collection's page prints.
+# part and the balances before and after; the second collection's page prints, and it is
+# cancelled from the list, before the SAT too.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
 
@@ -73,3 +74,19 @@ suite_exec("print" --module 248 --ids ${second} RepresentacionGraficaDocumento)
 suite_sql_value(second_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE FinancialOperationID=${second}")
 suite_expect_printed_page("${out}" "the collection's page" "Recepción de pagos" "${second_uuid}" "${invoice_uuid}"
                           "Sello digital del SAT")
+
+# The second collection cancelled from the same list, before the SAT too: the SAT is asked with
+# reason 02, the collection is cancelled and the invoice owes its part again; no document of the
+# same number is touched.
+suite_sql_value(documents_before "SELECT Count(*) FROM docDocument WHERE CancelledOn Is Null")
+with_provider("cancel the second collection"
+              "${SUITE}" --database "${db}" exec --module 248 --ids ${second} --answer yes
+              CancelMultipleDocumentyTimbrar)
+suite_expect("${out}" "request: cancel ${second_uuid} motivo 02 sustituto \n"
+             "the SAT was not asked to cancel the collection's CFDi")
+suite_sql_expect("SELECT o.CancelledOn Is Not Null, c.CFDCancelledStatusID FROM docFinancialOperation o INNER JOIN docDocumentCFD c ON c.FinancialOperationID = o.FinancialOperationID WHERE o.FinancialOperationID=${second}"
+                 "\n(-1|1|True)\t3\n" "the collection was not cancelled here and before the SAT")
+suite_sql_expect("SELECT TotalPaid, Balance FROM docDocument WHERE DocumentID=${invoice}" "\n2000\t2007\\.8\n"
+                 "the invoice does not owe the cancelled collection's part again")
+suite_sql_expect("SELECT Count(*) FROM docDocument WHERE CancelledOn Is Null" "\n${documents_before}\n"
+                 "cancelling a collection cancelled a document")
