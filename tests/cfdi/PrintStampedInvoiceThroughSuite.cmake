@@ -1,28 +1,16 @@
 # On a new demo database, an invoice typed by hand (3 hammers at 185 and 2 buckets of paint at
-# 1,450 plus 16% VAT: 4,007.80) is stamped against the stand-in provider on this machine and its
+# 1,450 plus 16% VAT: 4,007.80) is stamped against suite-test-provider on this machine and its
 # printed page opened from the invoices' list: the series beside the folio, the issuer's address
 # without a run of commas, the amounts as money, the total in words, no exchange rate for pesos.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-get_filename_component(bin "${SUITE}" DIRECTORY)
-
-suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
-           --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
-           --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
-suite_sql_value(invoice "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+suite_new_hand_invoice(invoice)
 suite_sql_value(folio "SELECT FolioPrefix & ' ' & Folio FROM docDocument WHERE DocumentID=${invoice}")
 
-execute_process(
-  COMMAND "${bin}/stand_in_pac" "${WORK}/sat" --
-          "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} --
-          "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
-message(STATUS "stamping printed:\n${out}${err}")
-if(NOT rc EQUAL 0 OR NOT out MATCHES "request: stamp\n")
-  message(FATAL_ERROR "the invoice was not stamped (${rc})")
-endif()
+suite_with_provider("stamp" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
+suite_expect("${out}" "request: stamp\n" "the invoice was not stamped")
 suite_sql_expect("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID=${invoice}" "\n3\n" "the invoice is not stamped")
 
 suite_exec("print" --module 21 --ids ${invoice} RepresentacionGraficaDocumento)

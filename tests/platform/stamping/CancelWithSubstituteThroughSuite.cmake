@@ -1,4 +1,4 @@
-# On a new demo database, against the stand-in provider on this machine, an invoice typed by hand
+# On a new demo database, against suite-test-provider on this machine, an invoice typed by hand
 # is stamped, then cancelled from the invoices' list with reason 3 (the SAT's 01, issued with
 # errors with relation): without a stamped CFDi that substitutes it the cancellation is refused and
 # nothing changes; once a second invoice relating it by substitution (04) is stamped, the
@@ -7,34 +7,11 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-get_filename_component(bin "${SUITE}" DIRECTORY)
-set(pac "${bin}/stand_in_pac")
-
-# Runs the commands (separated by --) with the stand-in provider serving, its address set first;
-# sets `out`.
-function(with_provider what)
-  execute_process(COMMAND "${pac}" "${WORK}/sat" --
-                  "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} -- ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
-  message(STATUS "${what} printed:\n${said}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc})")
-  endif()
-  set(out "${said}${err}" PARENT_SCOPE)
-endfunction()
-
-function(new_invoice var)
-  suite_exec("new invoice" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
-             --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3" Save)
-  suite_sql_value(id "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
-  set(${var} "${id}" PARENT_SCOPE)
-endfunction()
-
 set(cancel_01 --module 21 --set frmCancellationReason.cboCancellationReason=3)
 
 # 1. The invoice stamped; cancelling it with reason 01 is refused before anything is written.
-new_invoice(first)
-with_provider("stamp and cancel without substitute"
+suite_new_hand_invoice(first)
+suite_with_provider("stamp and cancel without substitute"
               "${SUITE}" --database "${db}" exec --module 21 --open ${first} TimbrarCFDI --
               "${SUITE}" --database "${db}" exec ${cancel_01} --ids ${first} --press frmCancellationReason.cmdOK
               CancelMultipleDocument)
@@ -50,7 +27,7 @@ suite_sql_value(first_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE Doc
 
 # 2. A second invoice relates the first by substitution (04), picked among the live stamped ones,
 #    and is stamped.
-new_invoice(second)
+suite_new_hand_invoice(second)
 suite_exec("relate" --module 21 --open ${second} --press ucDocRelacionados.cmdAdd
            --set frmTipoRelacion.cboTipoRelacion=4 --press frmTipoRelacion.cmdOk --set frmDocsPorRelacionar.chkCancelado=0
            --press frmDocsPorRelacionar.cmdFind --set frmDocsPorRelacionar.lv=${first}
@@ -59,7 +36,7 @@ suite_sql_expect("SELECT c.CFDTipoRelacion, r.SourceDocumentID FROM docDocumentC
                  "\n04\t${first}\n" "the second invoice does not relate the first by substitution")
 
 # 3. The cancellation with reason 01 offers it, names it to the SAT and cancels the first.
-with_provider("stamp the substitute and cancel"
+suite_with_provider("stamp the substitute and cancel"
               "${SUITE}" --database "${db}" exec --module 21 --open ${second} TimbrarCFDI --
               "${SUITE}" --database "${db}" exec ${cancel_01} --answer yes --ids ${first} --print frmCancellationReason.cboSubstitute
               --set frmCancellationReason.cboSubstitute=${second} --press frmCancellationReason.cmdOK

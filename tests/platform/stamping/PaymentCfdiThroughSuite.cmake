@@ -1,4 +1,4 @@
-# On a new demo database, against the stand-in provider on this machine: an invoice typed by hand
+# On a new demo database, against suite-test-provider on this machine: an invoice typed by hand
 # for a customer that buys on credit (PPD, 4,007.80) is stamped, paid in two collections from its
 # payments tab (2,000.00 and 2,007.80), and both collections are stamped from the list of module
 # 248 (Cobros) as payment CFDi: each carries pago10:DoctoRelacionado with the invoice's UUID, its
@@ -8,28 +8,11 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-get_filename_component(bin "${SUITE}" DIRECTORY)
-
-suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
-           --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
-           --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
-suite_sql_value(invoice "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+suite_new_hand_invoice(invoice)
 suite_sql_expect("SELECT MetodoPago, Total FROM docDocumentCFD c INNER JOIN docDocument d ON d.DocumentID = c.DocumentID WHERE d.DocumentID=${invoice}"
                  "\nPPD\t4007\\.8\n" "the invoice is not a PPD one of 4,007.80")
 
-# Runs the commands (separated by --) with the stand-in provider serving; sets `out`.
-function(with_provider what)
-  execute_process(COMMAND "${bin}/stand_in_pac" "${WORK}/sat" --
-                  "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} -- ${ARGN}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
-  message(STATUS "${what} printed:\n${said}${err}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc})")
-  endif()
-  set(out "${said}${err}" PARENT_SCOPE)
-endfunction()
-
-with_provider("stamp the invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
+suite_with_provider("stamp the invoice" "${SUITE}" --database "${db}" exec --module 21 --open ${invoice} TimbrarCFDI)
 suite_sql_value(invoice_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE DocumentID=${invoice} AND CFDStatusID=3")
 
 foreach(amount 2000 2007.8)
@@ -40,7 +23,7 @@ endforeach()
 suite_sql_value(first "SELECT MIN(FinancialOperationID) FROM docDocumentPayment WHERE DocumentID=${invoice} AND DeletedOn Is Null")
 suite_sql_value(second "SELECT MAX(FinancialOperationID) FROM docDocumentPayment WHERE DocumentID=${invoice} AND DeletedOn Is Null")
 
-with_provider("stamp the collections from the list"
+suite_with_provider("stamp the collections from the list"
               "${SUITE}" --database "${db}" exec --module 248 --ids ${first},${second} TimbrarCFDI)
 string(REGEX MATCHALL "request: stamp\n" stamps "${out}")
 list(LENGTH stamps stampCount)
@@ -79,7 +62,7 @@ suite_expect_printed_page("${out}" "the collection's page" "Recepción de pagos"
 # reason 02, the collection is cancelled and the invoice owes its part again; no document of the
 # same number is touched.
 suite_sql_value(documents_before "SELECT Count(*) FROM docDocument WHERE CancelledOn Is Null")
-with_provider("cancel the second collection"
+suite_with_provider("cancel the second collection"
               "${SUITE}" --database "${db}" exec --module 248 --ids ${second} --answer yes
               CancelMultipleDocumentyTimbrar)
 suite_expect("${out}" "request: cancel ${second_uuid} motivo 02 sustituto \n"
