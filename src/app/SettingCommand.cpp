@@ -63,7 +63,8 @@ const Setting& settingNamed(const std::string& key) {
 void requireAdministrator(engine::DataLayer& db, const engine::Session& by) {
     if (db.server() && !engine::isAdministrator(db, by.UserID))
         refuse("Solo un administrador de la suite puede ver o cambiar la configuración de la empresa, y " +
-               by.UserName + " no lo es.");
+               (by.UserName.empty() ? "el usuario " + std::to_string(by.UserID) : "«" + by.UserName + "»") +
+               " no lo es.");
 }
 
 bool wholeNumber(const std::string& text, long long low, long long high) {
