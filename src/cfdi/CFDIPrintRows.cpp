@@ -326,6 +326,18 @@ int writePaymentPrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
                       {"DR_ImpSaldoAnt", rt::Variant(dr->ImpSaldoAnt)},
                       {"DR_ImpPagado", rt::Variant(dr->ImpPagado)},
                       {"DR_ImpSaldoInsoluto", rt::Variant(dr->ImpSaldoInsoluto)}});
+            // As a customer reads them: money, and no rate for a document in the payment's currency.
+            double monto = 0;
+            engine::readNumber(std::string_view(record.Monto), monto);
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%.6f", dr->TipoCambioDR);
+            c.insert(c.end(),
+                     {{"Serie", printNullWhenEmpty(record.FolioPrefix)},
+                      {"ImporteMonto", record.Monto.empty() ? rt::Variant::null() : rt::Variant(MoneyText(monto))},
+                      {"DR_TipoCambio", dr->TipoCambioDR > 0 ? rt::Variant(std::string(rate)) : rt::Variant::null()},
+                      {"DR_ImporteSaldoAnt", rt::Variant(MoneyText(dr->ImpSaldoAnt))},
+                      {"DR_ImportePagado", rt::Variant(MoneyText(dr->ImpPagado))},
+                      {"DR_ImporteSaldoInsoluto", rt::Variant(MoneyText(dr->ImpSaldoInsoluto))}});
             insertRow(db, "docDocumentCFDIPagoPrintTMP", c, sql);
         } else {
             // Older payments write table A alone.

@@ -310,6 +310,38 @@ TEST_F(PrintRows, APaymentWithoutChainTypeSaysItDoesNotApply) {
               "00 - NO APLICA/UUID-A/Q");
 }
 
+// The second part of a 4,007.80 invoice paid in pesos: money as a customer reads it, no exchange
+// rate for a document in the payment's currency, the series beside the folio.
+TEST_F(PrintRows, APaymentShowsItsAmountsAsMoney) {
+    const struct {
+        double rate;
+        const char* expected;
+    } cases[] = {
+        {0, "P 4|$2,007.80|NULL|$2,007.80|$2,007.80|$0.00"},
+        {17.25, "P 4|$2,007.80|17.250000|$2,007.80|$2,007.80|$0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        auto d = record("3.3");
+        d->FolioPrefix = "P";
+        d->Folio = "4";
+        d->Monto = "2007.80";
+        auto related = std::make_shared<model::clsDoctoRelacionados>();
+        auto dr = related->Add("IDNew");
+        dr->IdDocumento = "UUID-A";
+        dr->TipoCambioDR = c.rate;
+        dr->ImpSaldoAnt = 2007.8;
+        dr->ImpPagado = 2007.8;
+        dr->ImpSaldoInsoluto = 0;
+        d->DoctoRelacionados = related;
+        EXPECT_EQ(cfdi::writePaymentPrintRows(*db, 5, *d, "Q"), 1);
+        EXPECT_EQ(column("Serie || ' ' || Folio || '|' || ImporteMonto || '|' || IFNULL(DR_TipoCambio, 'NULL') || '|' "
+                         "|| DR_ImporteSaldoAnt || '|' || DR_ImportePagado || '|' || DR_ImporteSaldoInsoluto",
+                         "docDocumentCFDIPagoPrintTMP"),
+                  c.expected);
+    }
+}
+
 // ---- The driver --------------------------------------------------------------------------------
 
 class PrintDriver : public CompanyFoldersDb {

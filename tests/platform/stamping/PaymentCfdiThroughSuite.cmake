@@ -56,7 +56,7 @@ endforeach()
 suite_exec("print" --module 248 --ids ${second} RepresentacionGraficaDocumento)
 suite_sql_value(second_uuid "SELECT CFDIFolioFiscal FROM docDocumentCFD WHERE FinancialOperationID=${second}")
 suite_expect_printed_page("${out}" "the collection's page" "Recepción de pagos" "${second_uuid}" "${invoice_uuid}"
-                          "Sello digital del SAT")
+                          "Sello digital del SAT" ">\\$2,007\\.80<" ">\\$0\\.00<")
 
 # The second collection cancelled from the same list, before the SAT too: the SAT is asked with
 # reason 02, the collection is cancelled and the invoice owes its part again; no document of the
