@@ -13,22 +13,33 @@ bool listsTheCompanyRows(const std::string& tableName) { return tableName == "do
 ModuleListQuery moduleListQuery(const std::string& tableName) {
     ModuleListQuery q;
     if (tableName == "docFinancialOperation") {
+        // A collection stamped as a payment CFDi shows its folio fiscal.
         q.sql =
-            "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol "
+            "SELECT f.FinancialOperationID, f.DateOperation, f.Description, f.Amount, c.IntlSymbol, "
+            "(SELECT Max(s.CFDIFolioFiscal) FROM docDocumentCFD AS s WHERE s.FinancialOperationID = "
+            "f.FinancialOperationID AND s.CFDStatusID = 3) AS FolioFiscal "
             "FROM docFinancialOperation AS f LEFT JOIN engRefCurrency AS c ON c.CurrencyID = f.CurrencyID "
             "WHERE f.ModuleID=? AND f.DeletedOn Is Null ORDER BY f.DateOperation DESC, f.FinancialOperationID DESC";
-        q.columns = {
-            {"ID", K::Id}, {"Fecha", K::Date}, {"Descripción", K::Text}, {"Importe", K::Amount}, {"Moneda", K::Text}};
+        q.columns = {{"ID", K::Id},          {"Fecha", K::Date},  {"Descripción", K::Text},
+                     {"Importe", K::Amount}, {"Moneda", K::Text}, {"Folio fiscal", K::Text}};
     } else if (listsTheCompanyRows(tableName)) {
-        // The SAT register: what a CFDi is, who issued it and what it became.
+        // The SAT register: what a CFDi is, whether the company issued or received it, the other
+        // party (RazonSocial holds the customer of an issued CFDi and the supplier of a received
+        // one) and what it became. The kind reads as the catalogue writes it whether the row kept
+        // the SAT's letter or its text.
         q.sql =
-            "SELECT r.DocSATID, r.UUID, r.RFCEmisor, r.RazonSocial, r.FechaEmision, r.Total, r.TipoComprobante, "
+            "SELECT r.DocSATID, r.UUID, IIf(r.TipoEmisionID = 1, 'Emitido', 'Recibido') AS Emision, r.RFCEmisor, "
+            "r.RFCReceptor, r.RazonSocial, r.FechaEmision, r.Total, "
+            "IIf(r.TipoComprobante = 'I', 'I - Ingreso', IIf(r.TipoComprobante = 'E', 'E - Egreso', "
+            "IIf(r.TipoComprobante = 'P', 'P - Pago', IIf(r.TipoComprobante = 'N', 'N - Nómina', "
+            "IIf(r.TipoComprobante = 'T', 'T - Traslado', r.TipoComprobante))))) AS Tipo, "
             "r.Status, IIf(Nz(r.DocumentID, 0) > 0, r.DocumentID, Null) AS Documento "
             "FROM docDocumentCFDiSAT AS r WHERE r.OwnedBusinessEntityID=? AND r.DeletedOn Is Null "
             "ORDER BY r.FechaEmision DESC, r.DocSATID DESC";
-        q.columns = {{"ID", K::Id},       {"UUID", K::Text},       {"RFC emisor", K::Text},
-                     {"Emisor", K::Text}, {"Fecha", K::Date},      {"Total", K::Amount},
-                     {"Tipo", K::Text},   {"Estado SAT", K::Text}, {"Documento", K::Text}};
+        q.columns = {{"ID", K::Id},           {"UUID", K::Text},         {"Emisión", K::Text},
+                     {"RFC emisor", K::Text}, {"RFC receptor", K::Text}, {"Cliente o proveedor", K::Text},
+                     {"Fecha", K::Date},      {"Total", K::Amount},      {"Tipo", K::Text},
+                     {"Estado SAT", K::Text}, {"Documento", K::Text}};
     } else {
         // Documents: a cancelled one is marked, a stamped one shows its folio fiscal, and the
         // balance tells what is still owed.

@@ -22,6 +22,7 @@
 #include "app/ExecCommand.h"
 #include "app/MailCommand.h"
 #include "app/NewDatabaseCommand.h"
+#include "app/SettingCommand.h"
 #include "app/SqlCommand.h"
 #include "app/SuiteCommand.h"
 #include "app/SuiteDatabase.h"
@@ -59,6 +60,9 @@ constexpr const char* kHelp =
     "  suite --database ARCHIVO user add USUARIO [--group N]\n"
     "      Un administrador de la suite hace usuario de la suite a USUARIO (el usuario del servidor\n"
     "      de la base de datos o, en un archivo, el del sistema), en el grupo N (por omisión, 1).\n"
+    "  suite --database ARCHIVO setting [CLAVE [VALOR]]\n"
+    "      Lista, muestra o fija la configuración de timbrado y de correo de la empresa (por ejemplo\n"
+    "      CFDI_PAC_URL, la dirección del proveedor de timbrado). En el servidor, solo un administrador.\n"
     "\n"
     "  En lugar de un ARCHIVO, una base de datos del servidor: postgresql://SERVIDOR/BASE (con\n"
     "  ?host=/carpeta para un socket local). La contraseña nunca va en la dirección ni en la línea\n"
@@ -76,7 +80,8 @@ constexpr const char* kUsage =
     "uso: suite --version | --classes | --help | --database ARCHIVO sql \"SENTENCIA\" | --new-database ARCHIVO "
     "[--demo] | --database ARCHIVO backup COPIA | --database ARCHIVO mail --send-outbox | --database ARCHIVO exec "
     "--module N [--ids 1,2,3] [--answer "
-    "yes|no ...] COMANDO | --database ARCHIVO user add USUARIO [--group N]"
+    "yes|no ...] COMANDO | --database ARCHIVO user add USUARIO [--group N] | --database ARCHIVO setting [CLAVE "
+    "[VALOR]]"
     " | [--database ARCHIVO] [--screenshot ARCHIVO.png [--module N] [--open ID]]\n"
     "     (ARCHIVO: un archivo o postgresql://SERVIDOR/BASE [--password-file ARCHIVO])\n";
 
@@ -129,6 +134,7 @@ extern "C" int suiteMain(int argc, char** argv) {
         if (a == "mail") return runMailCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         if (a == "exec") return runExecCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         if (a == "user") return runUserCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
+        if (a == "setting") return runSettingCommand(database, {argv + i + 1, argv + argc}, std::cout, std::cerr);
         return wrongArguments("Argumento desconocido: " + a);
     }
     return runSuiteWindow(argc, argv, database, windowArgs);

@@ -151,6 +151,9 @@ const std::vector<std::string>& listCommands() {
         "ImportPDFSAT",
         "ImportPDFSATEmitidos",
         "ImportarXMLPago",
+        "TimbrarCFDI",
+        "RepresentacionGraficaXML",
+        "RepresentacionGraficaXMLSoloNorelacionado",
     };
     return names;
 }
@@ -233,11 +236,12 @@ void ModuleListWindow::nameCommands() {
 
 bool ModuleListWindow::hasRecord(std::int32_t id) const {
     if (moduleID_ <= 0 || id <= 0 || table_name_.empty() || key_.empty()) return false;
-    // The register's rows are the company's, not a module's.
+    // The register's rows are the company's live ones, as its list shows them, not a module's.
     const rt::Variant found =
         listsTheCompanyRows(table_name_)
-            ? engine_->db().ExecuteScalar("SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=?",
-                                          {rt::Variant(id)})
+            ? engine_->db().ExecuteScalar("SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ +
+                                              "=? AND OwnedBusinessEntityID=? AND DeletedOn Is Null",
+                                          {rt::Variant(id), rt::Variant(engine_->OwnedBusinessEntityID())})
             : engine_->db().ExecuteScalar(
                   "SELECT Count(*) FROM " + table_name_ + " WHERE " + key_ + "=? AND ModuleID=?",
                   {rt::Variant(id), rt::Variant(moduleID_)});

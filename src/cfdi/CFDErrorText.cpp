@@ -26,6 +26,14 @@ bool failed(const rt::Variant& status) {
     return engine::readNumber(status, n) && n == -1;
 }
 
+// The stamping library leaves a refused or failed document at its status (0, or Null, when it was
+// never stamped or cancelled) with the reason beside it: a reason there is an error as well. So is
+// the reason of a stamp left under way (2: sent, its outcome not known yet).
+bool leftWithReason(const rt::Variant& status, const std::string& reason, bool stamp) {
+    double n = 0;
+    return !reason.empty() && (!engine::readNumber(status, n) || n == 0 || (stamp && n == 2));
+}
+
 }  // namespace
 
 CFDErrorText ReadCFDError(std::int32_t DocumentID, std::int32_t FinancialOperationID) {
@@ -43,12 +51,20 @@ CFDErrorText ReadCFDError(std::int32_t DocumentID, std::int32_t FinancialOperati
         std::to_string(id);
     const std::string folio = engine::textOf(rs->value("Folio"));
     if (!folio.empty()) out.caption += " (No." + folio + ")";
-    if (failed(rs->value("CFDStatusID")))
-        out.text = engine::textOf(rs->value("CFDStatusError"));
-    else if (failed(rs->value("CFDCancelledStatusID")))
-        out.text = engine::textOf(rs->value("CFDCancelStatusError"));
-    else
+    const rt::Variant stamp = rs->value("CFDStatusID");
+    const rt::Variant cancel = rs->value("CFDCancelledStatusID");
+    const std::string stampError = engine::textOf(rs->value("CFDStatusError"));
+    const std::string cancelError = engine::textOf(rs->value("CFDCancelStatusError"));
+    out.folio = folio;
+    if (failed(stamp) || leftWithReason(stamp, stampError, true)) {
+        out.text = stampError;
+        out.error = CFDErrorText::Error::Stamping;
+    } else if (failed(cancel) || leftWithReason(cancel, cancelError, false)) {
+        out.text = cancelError;
+        out.error = CFDErrorText::Error::Cancelling;
+    } else {
         out.text = "NO HAY ERROR";
+    }
     return out;
 }
 

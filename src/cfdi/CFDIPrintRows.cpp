@@ -1,8 +1,10 @@
 #include "cfdi/CFDIPrintRows.h"
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
+#include "cfdi/PrintedAmounts.h"
 #include "cfdi/TaxLineText.h"
 #include "model/CfdiVerification.h"
 #include "model/clsDoctoRelacionado.h"
@@ -37,6 +39,42 @@ std::string printDateText(const rt::Variant& value) {
     double d = 0;
     if (!value.isNull() && !value.isEmpty()) engine::readNumber(value, d);
     return rt::isoDateTime(d);
+}
+
+rt::Variant stampedOn(const rt::Variant& value) {
+    double d = 0;
+    if (value.isNull() || value.isEmpty() || !engine::readNumber(value, d) || d == 0) return rt::Variant::null();
+    return rt::Variant(rt::isoDateTime(d));
+}
+
+// What the printed invoice shows a customer: the series, the issuer's address, the amounts as
+// money, the total in words and the currency with its rate when it is not the peso.
+void customerTexts(PrintColumns& c, const model::clsDocument& r) {
+    std::string street = r.DireccionCalle;
+    if (!r.DireccionNoExterior.empty()) street += (street.empty() ? "" : " ") + r.DireccionNoExterior;
+    if (!r.DireccionNoInterior.empty()) street += (street.empty() ? "int. " : " int. ") + r.DireccionNoInterior;
+    const std::string zip = r.DireccionCodigoPostal.empty() ? "" : "C.P. " + r.DireccionCodigoPostal;
+    const bool peso = r.Moneda.empty() || r.Moneda == "MXN";
+    const double total = model::voucherTotalOf(r);
+    std::string currency = r.Moneda.empty() ? std::string("MXN") : r.Moneda;
+    if (!peso && r.Rate > 0) {
+        char rate[32];
+        std::snprintf(rate, sizeof rate, "%.4f", r.Rate);
+        currency += ", tipo de cambio " + std::string(rate);
+    }
+    c.insert(c.end(),
+             {{"Serie", printNullWhenEmpty(r.FolioPrefix)},
+              {"DomicilioEmisor", printNullWhenEmpty(JoinPresent({street, r.DireccionColonia, r.DireccionMunicipio,
+                                                                  r.DireccionEstado, r.DireccionPais, zip}))},
+              {"ImporteSubTotal", rt::Variant(MoneyText(r.SubTotal))},
+              {"ImporteDescuento", rt::Variant(MoneyText(r.TotalDiscount))},
+              {"ImporteTrasladados", rt::Variant(MoneyText(r.TotalTax))},
+              {"ImporteRetenidos", rt::Variant(MoneyText(r.TotalRetention))},
+              {"ImporteLocalesTrasladados", rt::Variant(MoneyText(r.ImpuestosLocalesTrasladados))},
+              {"ImporteLocalesRetenidos", rt::Variant(MoneyText(r.ImpuestosLocalesRetenidos))},
+              {"ImporteTotal", rt::Variant(MoneyText(total))},
+              {"ImporteConLetra", rt::Variant(AmountInWords(total, peso ? std::string("MXN") : r.Moneda))},
+              {"MonedaTipoCambio", rt::Variant(currency)}});
 }
 
 // The SAT catalogue descriptions, each code looked up once per print.
@@ -98,7 +136,8 @@ void headerColumns(PrintColumns& c, std::int32_t id, const model::clsDocument& r
          {"ReceptorNoInterior", printCut(r.ReceptorNoInterior, 50)},
          {"ReceptorCodigoPostal", printCut(r.ReceptorCodigoPostal, 50)},
          {"UUID", printNullWhenEmpty(r.UUID)},
-         {"FechaCertificacion", rt::Variant(printDateText(r.FechaTimbrado))},
+         // A voucher not stamped (a draft) has no certification date.
+         {"FechaCertificacion", stampedOn(r.FechaTimbrado)},
          {"TotalImpuestosTrasladados", rt::Variant(r.TotalTax)},
          {"TotalImpuestosRetenidos", rt::Variant(r.TotalRetention)},
          {"ImpuestosLocalesRetenidos", rt::Variant(r.ImpuestosLocalesRetenidos)},
@@ -217,6 +256,10 @@ int writeInvoicePrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
                            {"DetailUnitPrice", rt::Variant(item->UnitPrice)},
                            {"DetailTotal", rt::Variant(item->Total)},
                            {"QR", rt::Variant(qr)}});
+        customerTexts(c, record);
+        c.insert(c.end(), {{"DetailImportePrecio", rt::Variant(PriceText(item->UnitPrice))},
+                           {"DetailImporteDescuento", rt::Variant(MoneyText(item->Descuento))},
+                           {"DetailImporte", rt::Variant(MoneyText(item->Total))}});
         // The same column set for every version: what a version does not write stays Null.
         for (const char* name :
              {"ResidenciaFiscal", "NumRegIdTrib", "UsoCFDI", "DetailClaveProdServ", "DetailClaveUnidad",
@@ -283,6 +326,18 @@ int writePaymentPrintRows(engine::DataLayer& db, std::int32_t DocSATID, model::c
                       {"DR_ImpSaldoAnt", rt::Variant(dr->ImpSaldoAnt)},
                       {"DR_ImpPagado", rt::Variant(dr->ImpPagado)},
                       {"DR_ImpSaldoInsoluto", rt::Variant(dr->ImpSaldoInsoluto)}});
+            // As a customer reads them: money, and no rate for a document in the payment's currency.
+            double monto = 0;
+            engine::readNumber(std::string_view(record.Monto), monto);
+            char rate[32];
+            std::snprintf(rate, sizeof rate, "%.6f", dr->TipoCambioDR);
+            c.insert(c.end(),
+                     {{"Serie", printNullWhenEmpty(record.FolioPrefix)},
+                      {"ImporteMonto", record.Monto.empty() ? rt::Variant::null() : rt::Variant(MoneyText(monto))},
+                      {"DR_TipoCambio", dr->TipoCambioDR > 0 ? rt::Variant(std::string(rate)) : rt::Variant::null()},
+                      {"DR_ImporteSaldoAnt", rt::Variant(MoneyText(dr->ImpSaldoAnt))},
+                      {"DR_ImportePagado", rt::Variant(MoneyText(dr->ImpPagado))},
+                      {"DR_ImporteSaldoInsoluto", rt::Variant(MoneyText(dr->ImpSaldoInsoluto))}});
             insertRow(db, "docDocumentCFDIPagoPrintTMP", c, sql);
         } else {
             // Older payments write table A alone.

@@ -6,10 +6,13 @@
 #include <set>
 #include <vector>
 
+#include "cfdi/CancelCollections.h"
 #include "cfdi/CancellationReasonDialogService.h"
 #include "cfdi/CancellationService.h"
 #include "cfdi/GetDocumentsToCancel.h"
+#include "cfdi/SatCancellation.h"
 #include "cfdi/StampingService.h"
+#include "cfdi/SubstituteCfdi.h"
 #include "finance/DeletePaymentSQL.h"
 #include "host/HostHooks.h"
 #include "host/IdList.h"
@@ -198,32 +201,55 @@ void stamp(std::int16_t type, const std::vector<std::int32_t>& ids) {
     stamping->TimbrarCFDI(type, document::JoinIds(ids), true);
 }
 
-// The SAT cancellation of the stamped customer CFDi, one call per document type, then one
-// message naming those the SAT did not accept. A CFDi sent to be stamped whose outcome was not
-// known goes too: the stamping library asks the provider for its stamp and cancels one it made;
-// those still not known are named apart.
-void requestSatCancellation(engine::Engine& eng, const std::vector<DocumentToCancel>& docs,
-                            const std::vector<std::int32_t>& cascadeStamped) {
+std::string folioOf(engine::DataLayer& db, std::int32_t id) {
+    const std::string prefix =
+        engine::textOf(db.DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)}));
+    const std::string folio = engine::textOf(db.DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)}));
+    return prefix.empty() ? folio : prefix + " " + folio;
+}
+
+// With the SAT's reason 01 every stamped customer CFDi cancelled needs the stamped CFDi that
+// substitutes it: the one chosen in the dialog when it is one of them, else the oldest. Fills
+// `chosen` (document to UUID) and gives the folios of the documents that have none.
+std::vector<std::string> substitutesFor(engine::DataLayer& db, const std::vector<DocumentToCancel>& docs,
+                                        const CancellationReasonChoice& reason,
+                                        std::map<std::int32_t, std::string>& chosen) {
+    std::vector<std::string> missing;
+    if (SatMotivoOf(db, reason.CancellationReasonID) != "01") return missing;
+    for (const DocumentToCancel& d : docs) {
+        if (!d.stamped || !d.satCandidate) continue;
+        const std::vector<SubstituteCfdi> candidates = SubstitutesOf(db, d.DocumentID);
+        if (candidates.empty()) {
+            missing.push_back(folioOf(db, d.DocumentID));
+            continue;
+        }
+        chosen[d.DocumentID] = candidates.front().UUID;
+        for (const SubstituteCfdi& c : candidates)
+            if (c.UUID == reason.SubstituteUUID) chosen[d.DocumentID] = c.UUID;
+    }
+    return missing;
+}
+
+// A CFDi sent to be stamped whose outcome was not known is cancelled in the books with the others;
+// then the stamping library asks the provider for its stamp and cancels one it made. Those the SAT
+// did not cancel, and those still not known, are named.
+void settleSent(engine::Engine& eng, const std::vector<DocumentToCancel>& docs) {
     std::map<std::int32_t, std::vector<std::int32_t>> byType;
     for (const DocumentToCancel& d : docs)
-        if (d.satCandidate && (d.stamped || d.sent)) byType[d.DocumentTypeID].push_back(d.DocumentID);
-    for (const auto& [type, ids] : byType) stamp(static_cast<std::int16_t>(type), ids);
-    for (const std::int32_t id : cascadeStamped) stamp(5, {id});
-
-    std::vector<std::int32_t> asked;
-    for (const auto& [type, ids] : byType) asked.insert(asked.end(), ids.begin(), ids.end());
-    asked.insert(asked.end(), cascadeStamped.begin(), cascadeStamped.end());
+        if (d.sent && d.satCandidate) byType[d.DocumentTypeID].push_back(d.DocumentID);
     std::string refused, unknown;
-    for (const std::int32_t id : asked) {
-        const double status =
-            engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
-        if (status != 3 && status != 2) continue;  // never stamped: nothing at the SAT
-        if (status == 3 && engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?",
-                                                             {rt::Variant(id)})) == 3)
-            continue;
-        const rt::Variant prefix = eng.db().DLookup("FolioPrefix", "docDocument", "DocumentID=?", {rt::Variant(id)});
-        const rt::Variant folio = eng.db().DLookup("Folio", "docDocument", "DocumentID=?", {rt::Variant(id)});
-        (status == 3 ? refused : unknown) += "\n" + engine::textOf(prefix) + " " + engine::textOf(folio);
+    for (const auto& [type, ids] : byType) {
+        stamp(static_cast<std::int16_t>(type), ids);
+        for (const std::int32_t id : ids) {
+            const rt::Variant key(id);
+            const double status =
+                engine::toNumber(eng.Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=?", {key}));
+            if (status == 2)
+                unknown += "\n" + folioOf(eng.db(), id);
+            else if (status == 3 && engine::toNumber(eng.Dlookupvalue("CFDCancelledStatusID", "docDocumentCFD",
+                                                                      "DocumentID=?", {key})) != 3)
+                refused += "\n" + folioOf(eng.db(), id);
+        }
     }
     if (!refused.empty())
         ui::showInfo(
@@ -238,16 +264,47 @@ void requestSatCancellation(engine::Engine& eng, const std::vector<DocumentToCan
             kSatTitle);
 }
 
+// One document cancelled in the books and at the SAT together, inside the caller's transaction:
+// when the SAT does not cancel it, its local cancellation is undone and only the SAT's reason is
+// kept. Gives that reason ("" when the SAT cancelled it).
+std::string cancelAtSat(engine::Engine& eng, const DocumentToCancel& d, const CancellationReasonChoice& reason,
+                        AfterCommit& after) {
+    AfterCommit mine;
+    const std::string why =
+        CancelHereAndAtSAT(eng, "DocumentID", d.DocumentID, static_cast<std::int16_t>(d.DocumentTypeID),
+                           [&] { cancelLocally(eng, std::to_string(d.DocumentID), {d}, reason, mine); });
+    if (why.empty()) {
+        after.accountingTexts.insert(after.accountingTexts.end(), mine.accountingTexts.begin(),
+                                     mine.accountingTexts.end());
+        after.cascadeStamped.insert(after.cascadeStamped.end(), mine.cascadeStamped.begin(), mine.cascadeStamped.end());
+    }
+    return why;
+}
+
 bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
     const std::string list = GetDocumentsToCancel(AllIDs);
     if (list.empty()) return false;
-    const std::optional<CancellationReasonChoice> reason = askCancellationReason();
+    const std::vector<std::int32_t> listed = document::ParseIdList(list);
+    const std::optional<CancellationReasonChoice> reason =
+        askCancellationReason(std::nullopt, listed.size() == 1 ? listed.front() : 0);
     if (!reason) {
         document::moduleState().MustRefreshList = -1;
         return false;
     }
     engine::Engine& eng = model::currentEngine();
+    engine::DataLayer& db = eng.db();
     const std::vector<DocumentToCancel> docs = readDocuments(eng, list);
+    std::map<std::int32_t, std::string> substitutes;
+    const std::vector<std::string> missing = substitutesFor(db, docs, *reason, substitutes);
+    if (!missing.empty()) {
+        std::string text =
+            "No se puede cancelar con el motivo 01 (comprobante emitido con errores con relación): el SAT pide el "
+            "CFDi timbrado que sustituye a cada documento, relacionado con él por sustitución (04). No lo tiene:";
+        for (const std::string& folio : missing) text += "\n" + folio;
+        ui::showInfo(text, kSatTitle);
+        document::moduleState().MustRefreshList = -1;
+        return false;
+    }
     bool anyForSat = false;
     for (const DocumentToCancel& d : docs) anyForSat = anyForSat || ((d.stamped || d.sent) && d.satCandidate);
     // Asked before anything is written, so that the answer cannot leave the work half done.
@@ -255,10 +312,35 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         ui::askYesNo("¿Desea cancelar los documentos timbrados ante el SAT?", kSatTitle))
         CancelStampedAtSAT = true;
 
+    // The documents the SAT must cancel go one by one, each cancelled in the books only when the
+    // SAT cancelled it; the others all at once.
+    std::vector<DocumentToCancel> local, atSat;
+    for (const DocumentToCancel& d : docs)
+        (CancelStampedAtSAT && d.stamped && d.satCandidate ? atSat : local).push_back(d);
     AfterCommit after;
+    std::string refused;
+    std::size_t cancelled = local.size();
     {
-        engine::Transaction tx(eng.db());
-        cancelLocally(eng, list, docs, *reason, after);
+        engine::Transaction tx(db);
+        for (const DocumentToCancel& d : docs)
+            if (d.stamped && d.satCandidate) {
+                const auto s = substitutes.find(d.DocumentID);
+                db.ExecuteNonQuery(
+                    "UPDATE docDocumentCFD SET CFDUUIDSustitucion=? WHERE DocumentID=?",
+                    {s == substitutes.end() ? rt::Variant::null() : rt::Variant(s->second), rt::Variant(d.DocumentID)});
+            }
+        if (!local.empty()) {
+            std::vector<std::int32_t> ids;
+            for (const DocumentToCancel& d : local) ids.push_back(d.DocumentID);
+            cancelLocally(eng, document::JoinIds(ids), local, *reason, after);
+        }
+        for (const DocumentToCancel& d : atSat) {
+            const std::string why = cancelAtSat(eng, d, *reason, after);
+            if (why.empty())
+                ++cancelled;
+            else
+                refused += "\n" + folioOf(db, d.DocumentID) + ": " + why;
+        }
         tx.commit();
     }
     if (!after.accountingTexts.empty()) {
@@ -266,18 +348,21 @@ bool cancelDocuments(const std::string& AllIDs, bool& CancelStampedAtSAT) {
         for (const std::string& text : after.accountingTexts)
             rt::callMethod(accounting, "ShowMsgResult", {rt::Variant(text)});
     }
-    requestSatCancellation(eng, CancelStampedAtSAT ? docs : std::vector<DocumentToCancel>{}, after.cascadeStamped);
+    for (const std::int32_t id : after.cascadeStamped) stamp(5, {id});
+    if (!refused.empty()) ui::showInfo("El SAT no canceló estos documentos; quedan como estaban:" + refused, kSatTitle);
+    if (CancelStampedAtSAT) settleSent(eng, docs);
     document::moduleState().MustRefreshList = -1;
-    return true;
+    return cancelled > 0;
 }
 
 }  // namespace
 
-std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset) {
+std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset,
+                                                              std::int32_t DocumentID) {
     CancellationReasonDialogService* dialog = document::services().get<CancellationReasonDialogService>();
     if (!dialog)
         rt::raise(document::kWindowNotAvailable, "La ventana del motivo de cancelación todavía no está disponible.");
-    return dialog->AskCancellationReason(preset);
+    return dialog->AskCancellationReason(preset, DocumentID);
 }
 
 bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT) {
@@ -309,12 +394,20 @@ public:
 void installCancelMultipleDocument() {
     document::services().set<CancellationService>(std::make_shared<CancellationProvider>());
     // The list commands cancel the host's selection.
+    // In a collection module the selection names collections, never documents.
     document::commands::registerTool("CancelMultipleDocument", [](const document::commands::ToolRequest&) {
         bool atSat = false;
-        CancelMultipleDocument(document::moduleState().AllIDs, atSat);
+        if (document::moduleState().PrimaryKey == "FinancialOperationID")
+            CancelCollections(document::moduleState().AllIDs, atSat);
+        else
+            CancelMultipleDocument(document::moduleState().AllIDs, atSat);
     });
     document::commands::registerTool("CancelMultipleDocumentyTimbrar", [](const document::commands::ToolRequest&) {
-        CancelMultipleDocumentyTimbrar(document::moduleState().AllIDs);
+        bool atSat = true;
+        if (document::moduleState().PrimaryKey == "FinancialOperationID")
+            CancelCollections(document::moduleState().AllIDs, atSat);
+        else
+            CancelMultipleDocumentyTimbrar(document::moduleState().AllIDs);
     });
 }
 

@@ -17,15 +17,20 @@ struct CancellationReasonChoice {
     std::int32_t CancellationReasonID = 0;  // 0 when no reason was chosen
     std::string CancellationReasonName;     // trimmed; "" when none
     double CancelledOn = 0;                 // the date chosen
+    std::string SubstituteUUID;             // reason 01: the substitute CFDi chosen, "" when none
 };
 // Shows the shared reason dialog (CancellationReasonDialogService, installed by the window part of
 // the library); raises 5 when none is installed, so that the cancellation fails with a message.
-std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset = std::nullopt);
+// `DocumentID`, when one document is cancelled, lets the dialog list its substitutes.
+std::optional<CancellationReasonChoice> askCancellationReason(std::optional<std::int32_t> preset = std::nullopt,
+                                                              std::int32_t DocumentID = 0);
 
 // Cancels the documents of `AllIDs` (the selection, parsed). CancelStampedAtSAT True asks the SAT
 // cancellation without a question; it becomes True when the user answers Yes to it. Failures are
-// shown under "CancelMultipleDocument" and leave every row as it was. True when documents were
-// cancelled. MustRefreshList becomes -1 once the check passed (also when the reason dialog was
+// shown under "CancelMultipleDocument" and leave every row as it was. A stamped customer CFDi
+// cancelled with the SAT's reason 01 needs a stamped substitute (relation 04): without one nothing
+// is written. A document the SAT does not cancel stays as it was, its reason in its CFDi row. True
+// when documents were cancelled. MustRefreshList becomes -1 once the check passed (also when the reason dialog was
 // cancelled), not after a stop or a failure.
 bool CancelMultipleDocument(const std::string& AllIDs, bool& CancelStampedAtSAT);
 // The same with the SAT cancellation asked for at once.

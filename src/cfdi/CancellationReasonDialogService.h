@@ -12,8 +12,10 @@ class CancellationReasonDialogService {
 public:
     virtual ~CancellationReasonDialogService() = default;
     // Shown modally: nothing when the user left it by Cancel or the close box. `preset`
-    // preselects a reason; without one the reason chosen last is preselected.
-    virtual std::optional<CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) = 0;
+    // preselects a reason; without one the reason chosen last is preselected. `DocumentID` (0 when
+    // none or several) is the document cancelled, whose substitutes reason 01 offers.
+    virtual std::optional<CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset,
+                                                                          std::int32_t DocumentID) = 0;
 };
 
 }  // namespace cfdi

@@ -88,10 +88,13 @@ std::vector<RelatedDocumentRow> SearchDocumentsToRelate(engine::DataLayer& db, c
             sql += " AND CancelledOn is null";
             break;
         case CanceladoRule::Ticked:
-            cancelado = true;
             // The same total to the cent: stored totals may carry a fraction of a cent.
-            sql += " AND Abs(Total - ?) < 0.005";
-            values.push_back(rt::Variant(engine::roundValue(q.Total, 2)));
+            if (cancelado) {
+                sql += " AND Abs(Total - ?) < 0.005";
+                values.push_back(rt::Variant(engine::roundValue(q.Total, 2)));
+            } else {
+                sql += " AND CancelledOn is null";
+            }
             break;
         case CanceladoRule::User:
             break;

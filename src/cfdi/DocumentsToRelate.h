@@ -30,8 +30,10 @@ struct DocumentsToRelateQuery {
     bool Cancelado = false;  // the check box as the user left it
 };
 
-// What the relation type does to "Cancelado": types 1, 2 and 7 clear it, 4 ticks it (both lock
-// it); any other type leaves it to the user.
+// What the relation type does to "Cancelado": types 1, 2 and 7 clear it and lock it; 4 ticks it
+// at first and leaves it to the user (ticked: the cancelled CFDi of the same total this one
+// replaces; cleared: the live CFDi this one substitutes before it is cancelled with the SAT's
+// reason 01); any other type leaves it to the user.
 enum class CanceladoRule { User, Cleared, Ticked };
 CanceladoRule canceladoRule(std::int16_t TipoRelacionID);
 

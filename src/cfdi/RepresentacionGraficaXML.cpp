@@ -195,18 +195,25 @@ enum class DocumentFile { None, Printed, Refused };
 
 // The document's attached file (opened) or its registered XML (printed). None when it has neither;
 // Refused when the file is missing or not registered (the user has been told why, in `reason`).
-DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
+// A collection (`payment`) is found by its FinancialOperationID. The register row is the one of the
+// record's folio fiscal when it has one (a register row's DocumentID also holds collections' ids),
+// else the one linked to the document.
+DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason, bool payment = false) {
     engine::Engine& eng = model::currentEngine();
     engine::DataLayer& db = eng.db();
     const rt::Variant document(documentID);
-    std::string file = engine::textOf(db.DLookup("CFDFilePDF", "docDocumentCFD", "DocumentID=?", {document}));
+    const char* key = payment ? "FinancialOperationID=?" : "DocumentID=?";
+    std::string file = engine::textOf(db.DLookup("CFDFilePDF", "docDocumentCFD", key, {document}));
+    const std::string uuid = engine::textOf(db.DLookup("CFDIFolioFiscal", "docDocumentCFD", key, {document}));
+    const char* row = uuid.empty() ? "DocumentID=?" : "UUID=?";
+    const rt::Variant rowKey = uuid.empty() ? document : rt::Variant(uuid);
+    if (file.empty() && payment && uuid.empty()) return DocumentFile::None;
     if (file.empty()) {
         // A register row's bare name lies in the folder of the row's kind (or its "Procesado").
-        const std::string name =
-            engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocumentID=?", {document}));
+        const std::string name = engine::textOf(db.DLookup("XMLFileName", "docDocumentCFDiSAT", row, {rowKey}));
         if (name.empty()) return DocumentFile::None;
-        const bool issued = engine::toNumber(engine::getValue(
-                                db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", "DocumentID=?", {document}))) != 0;
+        const bool issued =
+            engine::toNumber(engine::getValue(db.DLookup("TipoEmisionID", "docDocumentCFDiSAT", row, {rowKey}))) != 0;
         const std::string folder = companyXMLFolder(issued ? 1 : 0);
         file = findCompanyXMLFile(folder, name);
         if (file.empty()) file = folder + "Procesado/" + name;
@@ -226,8 +233,8 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
         ui::RunShellExecute("OPEN", file);
         return DocumentFile::Printed;
     }
-    std::int32_t id = static_cast<std::int32_t>(
-        engine::toNumber(eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {document})));
+    std::int32_t id =
+        static_cast<std::int32_t>(engine::toNumber(eng.Dlookupvalue("DocSATID", "docDocumentCFDiSAT", row, {rowKey})));
     if (id > 0) {
         RepresentacionGraficaXML(id, std::string());
         return DocumentFile::Printed;
@@ -241,7 +248,9 @@ DocumentFile printDocumentFile(std::int32_t documentID, std::string& reason) {
 
 void RepresentacionGraficaDocumento() {
     std::string reason;
-    if (printDocumentFile(firstSelectedID(), reason) == DocumentFile::None)
+    // In a collection module the selection names collections.
+    if (printDocumentFile(firstSelectedID(), reason, document::moduleState().PrimaryKey == "FinancialOperationID") ==
+        DocumentFile::None)
         ui::showInfo("No hay ningún archivo relacionado con este documento", kPrintTitle);
 }
 
@@ -281,7 +290,6 @@ std::string PrintDocument(std::int32_t documentID) {
     d.FormaDePago = text("FormaPago", "docDocumentCFD", "DocumentID=?", id);
     d.MetodoDePago = text("MetodoPago", "docDocumentCFD", "DocumentID=?", id);
     d.ReceptorUsoCFDI = text("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", id);
-    d.Folio = d.FolioPrefix.empty() ? d.Folio : d.FolioPrefix + " " + d.Folio;
     d.FechaEmision = d.DateDocument;
     const std::int32_t key = -documentID;
     bool written = printStep([&] {

@@ -24,9 +24,11 @@
 #include "host/PanelProtocol.h"
 #include "host/ToolRegistry.h"
 #include "host/frmMain.h"
+#include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "model/clsAddendaValores.h"
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
 #include "platform/ui/MessageService.h"
@@ -785,6 +787,38 @@ void Addenda(CommandCall& c) {
 void TimbrarCFDI(CommandCall& c) {
     auto& addenda = service<cfdi::AddendaService>();
     auto& stamping = service<cfdi::StampingService>();
+    if (!c.form) {
+        // From the list: the selected records of the module's document type (a collection module's
+        // are stamped as payment CFDi), each one already stamped refused as from its window.
+        const std::string ids = rt::Trim(moduleState().AllIDs);
+        if (ids.empty()) return;
+        const auto type = static_cast<std::int16_t>(engine::toNumber(
+            engine::getValue(rt::Variant(model::currentEngine().GetModuleParameter(c.ModuleID, "DocumentTypeID")))));
+        if (stamping.TimbrarCFDI(type, ids, false)) moduleState().MustRefreshList = -1;
+        return;
+    }
+    {
+        // A cancelled document is not stamped: the clerk is told why, before any question; one
+        // still current at the SAT is handed to the SAT's cancellation.
+        frmMain& w = windowOf(c.form);
+        const rt::Variant id(w.ID);
+        if (w.ID > 0 && w.Cancelled) {
+            const double stamp =
+                engine::toNumber(engine::getValue(db().DLookup("CFDStatusID", "docDocumentCFD", "DocumentID=?", {id})));
+            const double cancelled = engine::toNumber(
+                engine::getValue(db().DLookup("CFDCancelledStatusID", "docDocumentCFD", "DocumentID=?", {id})));
+            if (stamp != 3) {
+                ui::showInfo("El documento está cancelado: no se timbra.", "Timbrar CFDI");
+            } else if (cancelled == 3) {
+                ui::showInfo("El documento está cancelado, también ante el SAT: no hay nada que timbrar.",
+                             "Timbrar CFDI");
+            } else if (stamping.TimbrarCFDI(rt::CInt(rt::Variant(w.DocumentTypeID)), std::to_string(w.ID), true)) {
+                ui::showInfo("El documento se canceló ante el SAT.", "Timbrar CFDI");
+                moduleState().MustRefreshList = -1;
+            }
+            return;
+        }
+    }
     if (!saveFirst(c.form)) return;
     frmMain& w = windowOf(c.form);
     if (!addenda.WarnAddendaMandatoryFieldsNotOK(c.form)) return;

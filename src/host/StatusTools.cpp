@@ -23,8 +23,20 @@ namespace {
 
 constexpr const char* kStatusTitle = "Documento";
 
-// The host's selection as ids; AllIDs itself is left alone.
-std::vector<std::int32_t> selectedIds() { return ParseIdList(moduleState().AllIDs); }
+// The host's selection as ids; AllIDs itself is left alone. Empty, after saying why, in a module
+// whose records are financial operations: these tools change documents, and a collection's id is
+// no document's.
+std::vector<std::int32_t> selectedIds() {
+    if (moduleState().PrimaryKey == "FinancialOperationID") {
+        if (!ParseIdList(moduleState().AllIDs).empty())
+            ui::showInfo(
+                "Este comando trabaja con documentos; los registros de este módulo son operaciones "
+                "financieras.",
+                kStatusTitle);
+        return {};
+    }
+    return ParseIdList(moduleState().AllIDs);
+}
 
 bool truthy(const rt::Variant& v) { return !v.isNull() && !v.isEmpty() && v.toBool(); }
 
@@ -195,7 +207,9 @@ std::string documentLines(engine::DataLayer& db, const std::string& sql) {
 void reactivate() {
     const std::vector<std::int32_t> ids = selectedIds();
     if (ids.empty()) {
-        ui::showInfo("Tiene que seleccionar al menos un documento", kStatusTitle);
+        // A collection module's selection was refused with its own reason.
+        if (moduleState().PrimaryKey != "FinancialOperationID")
+            ui::showInfo("Tiene que seleccionar al menos un documento", kStatusTitle);
         return;
     }
     const std::string in = JoinIds(ids);

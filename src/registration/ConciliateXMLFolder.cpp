@@ -219,6 +219,7 @@ void scanFolder(const std::string& folder, bool received, ConciliationCounts& co
                             const std::string party = received ? parsed.RFCReceptor : parsed.RFCEmisor;
                             if (rt::UCase(party) != rt::UCase(rfc)) {
                                 ++counts.otherRFC;
+                                counts.otherRFCNames.push_back(name + " (" + party + ")");
                             } else {
                                 const SatRecording r =
                                     received ? SaveXMLRecibidoToSAT(parsed, path) : SaveXMLEmitidoToSAT(path);
@@ -264,18 +265,22 @@ std::string folderOf(std::string folder) {
 }  // namespace
 
 std::string conciliationSummary(const ConciliationCounts& c) {
-    if (c.previous <= 0 && c.added <= 0 && c.differing <= 0) return "Ningún archivo conciliado.";
-    std::string text = std::string("Documentos conciliados:") + kLineBreak;
+    const bool none = c.previous <= 0 && c.added <= 0 && c.differing <= 0;
+    // Files left aside are told even when nothing was conciliated.
+    if (none && c.unreadable <= 0 && c.noUUID <= 0 && c.otherRFC <= 0) return "Ningún archivo conciliado.";
+    std::string text = std::string(none ? "Ningún archivo conciliado." : "Documentos conciliados:") + kLineBreak;
     const auto line = [&](std::int32_t count, const char* what) {
         if (count > 0) text += std::to_string(count) + what + kLineBreak;
     };
     line(c.previous, " documentos importados anteriormente");
-    line(c.added, " Nuevos documentos importados");
+    // What the scan makes is the register's rows, not documents.
+    line(c.added, " CFDi nuevos en la lista del SAT");
     line(c.differing, " documentos importados con error");
     line(c.unreadable, " documentos no se pudieron leer");
     for (const auto& name : c.unreadableNames) text += "    " + name + kLineBreak;
     line(c.noUUID, " documentos no tenian Folio fiscal (UUID)");
     line(c.otherRFC, " documentos no corresponden a este RFC");
+    for (const auto& name : c.otherRFCNames) text += "    " + name + kLineBreak;
     return text;
 }
 

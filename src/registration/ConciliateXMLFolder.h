@@ -27,10 +27,13 @@ struct ConciliationCounts {
     std::int32_t noUUID = 0;      // files without UUID
     std::int32_t otherRFC = 0;    // new files of another company
     std::vector<std::string> unreadableNames;
+    std::vector<std::string> otherRFCNames;  // "name (RFC)": the file and the RFC it is addressed to
 };
 
 // The summary shown after a scan: "Documentos conciliados:" and one line per count above 0, or
-// "Ningún archivo conciliado." when nothing was met before, added or found differing.
+// "Ningún archivo conciliado." when nothing was met before, added or found differing, followed
+// then by the lines of the files left aside (unreadable, without UUID, of another RFC), each
+// unreadable file and file of another RFC named.
 std::string conciliationSummary(const ConciliationCounts& counts);
 
 // Scans Folder (a final separator is added to the caller's variable) as Kind ("RECIBIDOS";

@@ -23,6 +23,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/xml/XmlDocument.h"
 #include "registration/AnadirADocumentPorComprobar.h"
+#include "registration/DocumentTypeOptions.h"
 #include "registration/GenerateXMLDocPaymentSAT.h"
 #include "registration/GenerateXMLDocSAT.h"
 #include "registration/ImportXMLDialogs.h"
@@ -232,6 +233,35 @@ DocumentTypeChoice proposalFor(model::clsDocuments& list) {
         if (proposal.UseProductKey == 0)
             proposal.UseProductKey = static_cast<std::int16_t>(
                 lookupId("XMLImportUseProductKey", "orgBusinessEntity", "BusinessEntityID=?", party));
+    }
+    // An issuer without a preference (a new supplier): the receiving module of the CFDi's kind, a
+    // supplier's invoice for an ingreso, a supplier's credit note for an egreso.
+    for (const auto& doc : list) {
+        if (proposal.ModuleID != 0) break;
+        if (doc->DocRecipientID == 5) continue;  // a bank's CFDi goes to its own module
+        // The type read from the register, else the kind: "I", "ingreso" or "I - Ingreso"; "E",
+        // "egreso" or "E - Egreso".
+        const std::string kind = rt::LCase(rt::Trim(doc->TipoComprobante));
+        const std::int32_t type = doc->DocumentTypeID > 0 ? doc->DocumentTypeID
+                                  : kind.empty()          ? 0
+                                  : kind[0] == 'i'        ? 5
+                                  : kind[0] == 'e'        ? 6
+                                                          : 0;
+        if (type == 0) continue;
+        const std::vector<OptionEntry> receiving = DocumentTypeOptions::receivingModules();
+        engine::DataLayer& db = eng.db();
+        engine::RecordsetRef rs = db.GetRecordset(
+            "SELECT ModuleID FROM vwQTVDocumentMainParameters WHERE DocumentTypeID=? AND DocRecipient=2 ORDER BY "
+            "ModuleID",
+            {rt::Variant(type)});
+        engine::requireOpen(db, rs);
+        for (; !rs->eof() && proposal.ModuleID == 0; rs->MoveNext()) {
+            const std::int32_t module = engine::toId(rs->value(0));
+            for (const OptionEntry& e : receiving)
+                if (e.id == module) proposal.ModuleID = module;
+        }
+        db.Dispose(rs);
+        break;
     }
     // Each record's cost centre: the one its issuer's live documents use most.
     for (const auto& doc : list) {

@@ -61,9 +61,12 @@ TEST(SuiteWindow, CommandsShowTheirRibbonCaptionsAndTheCountIsSpanish) {
         if (a->data().toString() == "EditAuthorized1") {
             EXPECT_EQ(a->text(), QStringLiteral("Autorizar (nivel 1)"));
         }
+        if (a->data().toString() == "TimbrarCFDI") {
+            EXPECT_EQ(a->text(), QStringLiteral("&Timbrar CFDI"));  // the demo ribbon's own caption
+        }
         if (a->text() != a->data().toString()) ++named;
     }
-    EXPECT_EQ(named, 1);  // the others have no caption and keep their names
+    EXPECT_EQ(named, 2);  // the others have no caption and keep their names
 
     // One record: "1 registro".
     engine->db().ExecuteNonQuery(
@@ -154,20 +157,31 @@ TEST(SuiteWindow, TheSatRegisterListsItsRowsAndTheDocumentEachBecame) {
     engine->db().ExecuteNonQuery(
         "INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, DeletedOn) "
         "VALUES (3, 9, 'OTRA', Null), (4, 1, 'BORRADO', '2024-01-01 00:00:00')");
-
+    // An invoice the company issued, its kind stored as the SAT's letter: the other party is its
+    // customer.
+    engine->db().ExecuteNonQuery(
+        "INSERT INTO docDocumentCFDiSAT (DocSATID, OwnedBusinessEntityID, UUID, TipoEmisionID, RFCEmisor, RFCReceptor, "
+        "RazonSocial, FechaEmision, Total, TipoComprobante, Status, DocumentID) VALUES (5, 1, 'EMITIDA', 1, "
+        "'AAA010101AAA', 'CNO081215AB1', 'CONSTRUCCIONES DEL NORTE', '2024-03-01 00:00:00', 4007.8, 'I', 'Vigente', "
+        "6)");
     suite::SuiteWindow window(engine);
     ASSERT_TRUE(window.selectModule(60));
     suite::ModuleListWindow& list = *window.listWindow();
     EXPECT_EQ(listHeaders(list),
-              (QStringList{"ID", "UUID", "RFC emisor", "Emisor", "Fecha", "Total", "Tipo", "Estado SAT", "Documento"}));
+              (QStringList{"ID", "UUID", "Emisión", "RFC emisor", "RFC receptor", "Cliente o proveedor", "Fecha",
+                           "Total", "Tipo", "Estado SAT", "Documento"}));
     const QStringList rows = listRows(list);
-    ASSERT_EQ(rows.size(), 2) << rows.join("\n").toStdString();
+    ASSERT_EQ(rows.size(), 3) << rows.join("\n").toStdString();
     EXPECT_EQ(rows[0],
-              "2|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|10/03/2024|"
-              "4,408.00|P - Pago|Vigente|");
+              "2|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F22|Recibido|ATM950301PQ5|AAA010101AAA|ACEROS Y TORNILLOS DE MEXICO|"
+              "10/03/2024|4,408.00|P - Pago|Vigente|");
     EXPECT_EQ(rows[1],
-              "1|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21|ATM950301PQ5|ACEROS Y TORNILLOS DE MEXICO|05/03/2024|"
-              "4,408.00|I - Ingreso|Vigente|2");
+              "1|7B1E4A20-5C3D-4E6F-8A90-1B2C3D4E5F21|Recibido|ATM950301PQ5|AAA010101AAA|ACEROS Y TORNILLOS DE MEXICO|"
+              "05/03/2024|4,408.00|I - Ingreso|Vigente|2");
+    EXPECT_EQ(rows[2],
+              "5|EMITIDA|Emitido|AAA010101AAA|CNO081215AB1|CONSTRUCCIONES DEL NORTE|01/03/2024|4,007.80|I - Ingreso|"
+              "Vigente|6");
     EXPECT_TRUE(list.hasRecord(1));
-    EXPECT_FALSE(list.hasRecord(5));
+    EXPECT_FALSE(list.hasRecord(4));  // deleted
+    EXPECT_FALSE(list.hasRecord(3));  // another company's
 }

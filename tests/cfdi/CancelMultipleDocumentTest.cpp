@@ -6,6 +6,9 @@
 
 #include "CancellationFixture.h"
 #include "cfdi/GetDocumentsToCancel.h"
+#include "cfdi/StampingService.h"
+#include "cfdi/SubstituteCfdi.h"
+#include "model/Services.h"
 
 namespace {
 
@@ -316,13 +319,121 @@ TEST_F(Cancelling, CancelAndStampSendsNoUnstampedDocument) {
     EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force"}));
 }
 
-TEST_F(Cancelling, ReportsTheDocumentsTheSatRefused) {
-    satAccepts = false;
+// The SAT keeps the invoice (1) and cancels the credit note (4): the invoice stays as it was, its
+// stock, payments and stamp untouched, with the SAT's reason kept; the credit note is cancelled.
+TEST_F(Cancelling, ADocumentTheSatRefusedStaysAsItWas) {
+    const std::string payments = rows("SELECT * FROM docDocumentPayment ORDER BY 1");
+    document::ScopedService<cfdi::StampingService> sat(
+        std::make_shared<testsupport::StampingFn>([this](std::int16_t type, const std::string& ids, bool force) {
+            stamped.push_back(std::to_string(type) + ":" + ids + (force ? ":force" : ""));
+            if (ids == "1") {
+                exec(
+                    "UPDATE docDocumentCFD SET CFDCancelStatusError='CFDI con relacionados vigentes' WHERE "
+                    "DocumentID=1");
+                return false;
+            }
+            exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE DocumentID IN (" + ids + ")");
+            return true;
+        }));
     ASSERT_TRUE(cancel("1,4", true));
-    ASSERT_GE(messages.count(), 1u);
+    EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force", "6:4:force"}));
+    EXPECT_EQ(liveDocuments(), "1 2 3");
+    EXPECT_EQ(count("SELECT Count(*) FROM orgProductKardex WHERE DocumentID=1 AND Cancelled <> 0"), 0);
+    EXPECT_EQ(rows("SELECT * FROM docDocumentPayment ORDER BY 1"), payments);
+    EXPECT_EQ(rows("SELECT DocumentID, CFDStatusID, CFDCancelledStatusID, CFDCancelStatusError FROM docDocumentCFD "
+                   "WHERE DocumentID IN (1,4) ORDER BY 1"),
+              "1/3/0/CFDI con relacionados vigentes 4/3/3/Null");
     EXPECT_EQ(messages.last().title, "Cancelación de documentos");
-    EXPECT_NE(messages.last().text.find("\nF 1"), std::string::npos);
-    EXPECT_NE(messages.last().text.find("\nNC 4"), std::string::npos);
+    EXPECT_EQ(messages.last().text,
+              "El SAT no canceló estos documentos; quedan como estaban:\nF 1: CFDI con relacionados vigentes");
+}
+
+TEST_F(Cancelling, NothingChangesWhenTheSatRefusesEverything) {
+    satAccepts = false;
+    const char* cancellation =
+        "SELECT DocumentID, CancelledOn, CancelledBy, CancellationReasonID, Legend FROM docDocument "
+        "ORDER BY 1";
+    const std::string documents = rows(cancellation);
+    EXPECT_FALSE(cancel("1,4", true));
+    EXPECT_EQ(rows(cancellation), documents);
+    EXPECT_EQ(messages.last().text,
+              "El SAT no canceló estos documentos; quedan como estaban:\nF 1: El SAT no aceptó la cancelación.\nNC "
+              "4: El SAT no aceptó la cancelación.");
+}
+
+// Reason 3 is the SAT's 01 (issued with errors, with relation). Invoice 1 (stamped, folio fiscal
+// U1) is substituted by invoices 8 and 9, both stamped with relation 04 naming U1; invoice 10 is
+// related by 04 but was stamped naming another CFDi; invoice 11 relates it by 04 but is cancelled.
+class CancellingWithSubstitute : public Cancelling {
+protected:
+    static constexpr const char* kU1 = "AAAAAAAA-1111-4111-8111-111111111111";
+    void SetUp() override {
+        Cancelling::SetUp();
+        exec("UPDATE docDocumentCFD SET CFDIFolioFiscal=? WHERE DocumentID=1", {rt::Variant(kU1)});
+        substitute(8, "BBBBBBBB-2222-4222-8222-222222222222", kU1);
+        substitute(9, "CCCCCCCC-3333-4333-8333-333333333333", kU1);
+        substitute(10, "DDDDDDDD-4444-4444-8444-444444444444", "EEEEEEEE-5555-4555-8555-555555555555");
+        substitute(11, "FFFFFFFF-6666-4666-8666-666666666666", kU1);
+        exec("UPDATE docDocument SET CancelledOn='2024-02-01 00:00:00' WHERE DocumentID=11");
+        reason = cfdi::CancellationReasonChoice{3, "Sustitución por otro documento", rt::DateSerial(2024, 3, 5), ""};
+    }
+    void substitute(int id, const std::string& uuid, const std::string& names) {
+        doc(id, 5, 1, "F");
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
+            "CFDUUIDRelacionados) VALUES (?, 3, ?, '04', ?)",
+            {rt::Variant(id), rt::Variant(uuid), rt::Variant(names)});
+        exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (?, 1)", {rt::Variant(id)});
+    }
+};
+
+TEST_F(CancellingWithSubstitute, TheSubstitutesAreTheStampedLiveOnesNamingTheDocument) {
+    const std::vector<cfdi::SubstituteCfdi> found = cfdi::SubstitutesOf(*db, 1);
+    std::string listed;
+    for (const auto& s : found) listed += std::to_string(s.DocumentID) + " " + s.folio + " " + s.UUID + ";";
+    EXPECT_EQ(listed, "8 F 8 BBBBBBBB-2222-4222-8222-222222222222;9 F 9 CCCCCCCC-3333-4333-8333-333333333333;");
+    EXPECT_TRUE(cfdi::SubstitutesOf(*db, 2).empty());  // not stamped
+    EXPECT_EQ(cfdi::SatMotivoOf(*db, 3), "01");
+    EXPECT_EQ(cfdi::SatMotivoOf(*db, 2), "03");
+}
+
+TEST_F(CancellingWithSubstitute, WithoutASubstituteNothingIsWritten) {
+    exec("DELETE FROM docDocumentCFDIRelacionados");
+    const char* cancellation =
+        "SELECT DocumentID, CancelledOn, CancelledBy, CancellationReasonID, Legend FROM docDocument "
+        "ORDER BY 1";
+    const std::string documents = rows(cancellation);
+    const std::string cfd = rows("SELECT * FROM docDocumentCFD ORDER BY 1");
+    EXPECT_FALSE(cancel("1,2", true));
+    EXPECT_EQ(rows(cancellation), documents);
+    EXPECT_EQ(rows("SELECT * FROM docDocumentCFD ORDER BY 1"), cfd);
+    EXPECT_EQ(count("SELECT Count(*) FROM docDocumentPayment WHERE DeletedOn Is Not Null"), 0);
+    EXPECT_TRUE(stamped.empty());
+    EXPECT_EQ(messages.last().title, "Cancelación de documentos");
+    EXPECT_EQ(messages.last().text.substr(messages.last().text.rfind('\n')), "\nF 1");
+}
+
+TEST_F(CancellingWithSubstitute, TheChosenSubstituteGoesWithTheCancellation) {
+    struct Case {
+        const char* chosen;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"CCCCCCCC-3333-4333-8333-333333333333", "CCCCCCCC-3333-4333-8333-333333333333"},
+        {"", "BBBBBBBB-2222-4222-8222-222222222222"},                                      // the oldest
+        {"DDDDDDDD-4444-4444-8444-444444444444", "BBBBBBBB-2222-4222-8222-222222222222"},  // not one of them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        exec("UPDATE docDocument SET CancelledOn=Null WHERE DocumentID=1");
+        exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=0, CFDUUIDSustitucion=Null WHERE DocumentID=1");
+        reason->SubstituteUUID = c.chosen;
+        stamped.clear();
+        ASSERT_TRUE(cancel("1", true));
+        EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force"}));
+        EXPECT_EQ(value("SELECT CFDUUIDSustitucion FROM docDocumentCFD WHERE DocumentID=1"), c.stored);
+        EXPECT_EQ(value("SELECT CancellationReasonID FROM docDocument WHERE DocumentID=1"), "3");
+    }
 }
 
 // A customer CFDi sent to be stamped whose outcome is not known (status 2) may be current at the
@@ -331,7 +442,8 @@ TEST_F(Cancelling, ReportsTheDocumentsTheSatRefused) {
 TEST_F(Cancelling, ASentDocumentGoesToTheSatWithTheStampedOnes) {
     exec("UPDATE docDocumentCFD SET CFDStatusID = 2 WHERE DocumentID = 2");
     ASSERT_TRUE(cancel("1,2", true));
-    EXPECT_EQ(stamped, (std::vector<std::string>{"5:1,2:force"}));
+    // The stamped one with the SAT inside its own unit, then the sent one once the books are written.
+    EXPECT_EQ(stamped, (std::vector<std::string>{"5:1:force", "5:2:force"}));
     EXPECT_EQ(value("SELECT CFDStatusID FROM docDocumentCFD WHERE DocumentID = 2"), "2");
     ASSERT_GE(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "Cancelación de documentos");

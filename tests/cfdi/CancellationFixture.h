@@ -85,7 +85,7 @@ public:
     }
 
     std::optional<cfdi::CancellationReasonChoice> reason =
-        cfdi::CancellationReasonChoice{2, "Operación no realizada", rt::DateSerial(2024, 3, 5)};
+        cfdi::CancellationReasonChoice{2, "Operación no realizada", rt::DateSerial(2024, 3, 5), ""};
     int dialogShown = 0;
     std::vector<std::string> stamped;  // "type:ids:force"
     bool satAccepts = true;

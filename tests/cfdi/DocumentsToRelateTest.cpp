@@ -55,13 +55,21 @@ const SearchCase kSearches[] = {
     {"debit note lists live stamped documents", 2, [](auto&) {}, "21"},
     {"advance lists live stamped documents", 7, [](auto&) {}, "21"},
     {"a ticked box does not bring cancelled ones to type 1", 1, [](auto& q) { q.Cancelado = true; }, "21"},
-    {"substitution lists cancelled ones of the same total to the cent", 4, [](auto&) {}, "22 23"},
-    {"substitution of a total with cents", 4, [](auto& q) { q.Total = 1160.0149; }, "29"},
+    {"substitution lists cancelled ones of the same total to the cent", 4, [](auto& q) { q.Cancelado = true; },
+     "22 23"},
+    {"substitution of a total with cents", 4,
+     [](auto& q) {
+         q.Cancelado = true;
+         q.Total = 1160.0149;
+     },
+     "29"},
+    {"substitution with the box cleared lists the live stamped ones", 4, [](auto&) {}, "21"},
     {"another type leaves the box to the user", 3, [](auto& q) { q.Cancelado = true; }, "22 23 25 29"},
     {"another type with the box cleared lists all stamped", 3, [](auto&) {}, "21 22 23 25 29"},
     {"credit notes only when asked", 7, [](auto& q) { q.DocumentTypeID = 6; }, "27"},
     {"documents already related are left out", 4,
      [](auto& q) {
+         q.Cancelado = true;
          q.AllreadyLoadedIDs = {22, 21};
      },
      "23"},
@@ -100,7 +108,9 @@ TEST_F(PickerSearch, ByRelationTypeAndTypedBounds) {
 }
 
 TEST_F(PickerSearch, RowsCarryWhatTheListShows) {
-    const auto rows = cfdi::SearchDocumentsToRelate(*db, query(4));
+    cfdi::DocumentsToRelateQuery q = query(4);
+    q.Cancelado = true;
+    const auto rows = cfdi::SearchDocumentsToRelate(*db, q);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_TRUE(rows[0].Cancelled);
     EXPECT_EQ(rows[0].DocumentTypeName, "Factura");

@@ -145,7 +145,61 @@ TEST_F(PrintRows, TheInvoiceColumnsFollowTheirRules) {
          "LENGTH(Estado)", "50"},
         {"country whole", [](model::clsDocument& d) { d.DireccionPais = std::string(400, 'p'); }, "LENGTH(Pais)",
          "400"},
-        {"zero stamp date", [](model::clsDocument&) {}, "FechaCertificacion", "1899-12-30 00:00:00"},
+        {"a draft has no certification date", [](model::clsDocument&) {}, "IFNULL(FechaCertificacion, 'NULL')", "NULL"},
+        {"the stamp's certification date",
+         [](model::clsDocument& d) { d.FechaTimbrado = rt::Variant(rt::DateSerial(2026, 12, 15) + 0.5); },
+         "FechaCertificacion", "2026-12-15 12:00:00"},
+        {"series beside the folio",
+         [](model::clsDocument& d) {
+             d.FolioPrefix = "F";
+             d.Folio = "7";
+         },
+         "Serie || ' ' || Folio", "F 7"},
+        {"no series", [](model::clsDocument&) {}, "IFNULL(Serie, 'NULL')", "NULL"},
+        {"an address of a postal code alone", [](model::clsDocument& d) { d.DireccionCodigoPostal = "44100"; },
+         "DomicilioEmisor", "C.P. 44100"},
+        {"an address without colony nor country",
+         [](model::clsDocument& d) {
+             d.DireccionCalle = "Av. Juárez";
+             d.DireccionNoExterior = "120";
+             d.DireccionNoInterior = "B";
+             d.DireccionMunicipio = "Guadalajara";
+             d.DireccionEstado = "Jalisco";
+             d.DireccionCodigoPostal = "44100";
+         },
+         "DomicilioEmisor", "Av. Juárez 120 int. B, Guadalajara, Jalisco, C.P. 44100"},
+        {"no address", [](model::clsDocument&) {}, "IFNULL(DomicilioEmisor, 'NULL')", "NULL"},
+        {"amounts as money",
+         [](model::clsDocument& d) {
+             d.SubTotal = 3455;
+             d.TotalTax = 552.8;
+             d.Total = 4007.8;
+         },
+         "ImporteSubTotal || '|' || ImporteTrasladados || '|' || ImporteRetenidos || '|' || ImporteTotal",
+         "$3,455.00|$552.80|$0.00|$4,007.80"},
+        {"the total in words", [](model::clsDocument& d) { d.Total = 4007.8; }, "ImporteConLetra",
+         "Cuatro mil siete pesos 80/100 M.N."},
+        {"a peso has no exchange rate",
+         [](model::clsDocument& d) {
+             d.Moneda = "MXN";
+             d.Rate = 1;
+         },
+         "MonedaTipoCambio", "MXN"},
+        {"dollars with their rate",
+         [](model::clsDocument& d) {
+             d.Moneda = "USD";
+             d.Rate = 17.25;
+             d.Total = 150.8;
+         },
+         "MonedaTipoCambio || '|' || ImporteConLetra",
+         "USD, tipo de cambio 17.2500|Ciento cincuenta dólares 80/100 USD"},
+        {"a concept's price and amount as money",
+         [](model::clsDocument& d) {
+             auto& item = *d.DocumentItems()->begin();
+             item->UnitPrice = 1450;
+             item->Total = 2900;
+         },
+         "DetailImportePrecio || '|' || DetailImporteDescuento || '|' || DetailImporte", "$1,450.00|$0.00|$2,900.00"},
         {"99 by default", [](model::clsDocument&) {}, "FormaDePago", "99 - Por definir"},
         {"MEX is not foreign",
          [](model::clsDocument& d) {
@@ -254,6 +308,38 @@ TEST_F(PrintRows, APaymentWithoutChainTypeSaysItDoesNotApply) {
     EXPECT_EQ(cfdi::writePaymentPrintRows(*db, 5, *d, "Q"), 1);
     EXPECT_EQ(column("Pago_TipoCadPago || '/' || DR_IdDocumento || '/' || QR", "docDocumentCFDIPagoPrintTMP"),
               "00 - NO APLICA/UUID-A/Q");
+}
+
+// The second part of a 4,007.80 invoice paid in pesos: money as a customer reads it, no exchange
+// rate for a document in the payment's currency, the series beside the folio.
+TEST_F(PrintRows, APaymentShowsItsAmountsAsMoney) {
+    const struct {
+        double rate;
+        const char* expected;
+    } cases[] = {
+        {0, "P 4|$2,007.80|NULL|$2,007.80|$2,007.80|$0.00"},
+        {17.25, "P 4|$2,007.80|17.250000|$2,007.80|$2,007.80|$0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        auto d = record("3.3");
+        d->FolioPrefix = "P";
+        d->Folio = "4";
+        d->Monto = "2007.80";
+        auto related = std::make_shared<model::clsDoctoRelacionados>();
+        auto dr = related->Add("IDNew");
+        dr->IdDocumento = "UUID-A";
+        dr->TipoCambioDR = c.rate;
+        dr->ImpSaldoAnt = 2007.8;
+        dr->ImpPagado = 2007.8;
+        dr->ImpSaldoInsoluto = 0;
+        d->DoctoRelacionados = related;
+        EXPECT_EQ(cfdi::writePaymentPrintRows(*db, 5, *d, "Q"), 1);
+        EXPECT_EQ(column("Serie || ' ' || Folio || '|' || ImporteMonto || '|' || IFNULL(DR_TipoCambio, 'NULL') || '|' "
+                         "|| DR_ImporteSaldoAnt || '|' || DR_ImportePagado || '|' || DR_ImporteSaldoInsoluto",
+                         "docDocumentCFDIPagoPrintTMP"),
+                  c.expected);
+    }
 }
 
 // ---- The driver --------------------------------------------------------------------------------
@@ -521,6 +607,32 @@ TEST_F(PrintDriver, TheTwoCommandsStartFromTheSelection) {
     EXPECT_EQ(out.str(),
               "Representación Gráfica: No se encontro una relación con la lista del SAT para la representación "
               "gráfica.\n");
+}
+
+// The register keeps a collection's id in DocumentID: a document and a collection of the same
+// number each print the register row of their own folio fiscal.
+TEST_F(PrintDriver, ADocumentAndACollectionOfOneNumberPrintTheirOwnRows) {
+    registerXML(72, "pago.xml", 1, cfdi33::invoice33(), 12);
+    registerXML(73, "factura.xml", 1, cfdi33::invoice33(), 12);
+    exec("UPDATE docDocumentCFDiSAT SET UUID = CASE DocSATID WHEN 72 THEN 'U-PAGO' ELSE 'U-FACTURA' END");
+    exec(
+        "INSERT INTO docDocumentCFD (DocumentID, FinancialOperationID, CFDIFolioFiscal) VALUES (12, 0, 'U-FACTURA'), "
+        "(0, 12, 'U-PAGO')");
+    const struct {
+        const char* key;
+        int printed;
+    } cases[] = {{"DocumentID", 73}, {"FinancialOperationID", 72}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        exec("DELETE FROM docDocumentCFDIPrintTMP");
+        document::moduleState().AllIDs = "12";
+        document::moduleState().PrimaryKey = c.key;
+        cfdi::RepresentacionGraficaDocumento();
+        EXPECT_EQ(rows("docDocumentCFDIPrintTMP", c.printed), 1);
+        EXPECT_EQ(rows("docDocumentCFDIPrintTMP", c.printed == 72 ? 73 : 72), 0);
+        EXPECT_EQ(opened().size(), 1u);
+    }
+    document::moduleState().PrimaryKey = "DocumentID";
 }
 
 TEST_F(PrintDriver, EveryTaxLineIsShownUnderItsCodeAndTheTotalsStayAsRead) {

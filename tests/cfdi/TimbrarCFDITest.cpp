@@ -2,6 +2,7 @@
 // single stamped document, the library setting, the ten properties in order and the result.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,8 @@ const StampCase kStampCases[] = {
      true,
      false,
      {},
-     {"Timbrar CFDI: No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Captúrela en la "
-      "configuración de la empresa para poder timbrar."},
+     {"Timbrar CFDI: No está configurada la dirección del proveedor de timbrado (CFDI_PAC_URL). Un administrador la "
+      "fija con: suite --database BASE setting CFDI_PAC_URL https://DIRECCION-DEL-PROVEEDOR"},
      ""},
 };
 
@@ -176,35 +177,104 @@ TEST_P(Stamping, HandsTheDocumentsToTheLibrary) {
 INSTANTIATE_TEST_SUITE_P(Library, Stamping, ::testing::ValuesIn(kStampCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A stamp the library refused is a failure told (a scripted run exits 1), with the reasons the
-// library wrote for each document it left unstamped; a stamped one among them has none.
-TEST_F(Stamping, ARefusedStampIsAFailureToldWithItsReasons) {
+// A library that refuses leaves its reason in the record's CFDi row; the clerk reads that reason,
+// told apart from a cancellation the SAT refused, as a failure (a scripted run exits 1).
+TEST_F(Stamping, ARefusalShowsTheReasonTheLibraryLeft) {
+    struct Case {
+        const char* name;
+        const char* ids;
+        const char* rows;  // what the library wrote before answering False
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ProviderDown", "8",
+         "UPDATE docDocumentCFD SET CFDStatusError='No se pudo leer http://127.0.0.1:9/: no se pudo conectar con el "
+         "servidor.' WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar:\nNo se pudo leer http://127.0.0.1:9/: no se pudo "
+         "conectar con el servidor."},
+        {"MarkedFailed", "8",
+         "UPDATE docDocumentCFD SET CFDStatusID=-1, CFDStatusError='RFC no válido' WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar:\nRFC no válido"},
+        {"CancellationRefused", "7",
+         "UPDATE docDocumentCFD SET CFDCancelStatusError='El CFDi tiene relacionados vigentes.' WHERE DocumentID=7",
+         "Cancelación ante el SAT: Error al momento de cancelar ante el SAT:\nEl CFDi tiene relacionados vigentes."},
+        {"TwoOneRefused", "7,8", "UPDATE docDocumentCFD SET CFDStatusError='Sello no válido' WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar:\nFolio 8: Sello no válido"},
+        {"NoReasonLeft", "8", "UPDATE docDocumentCFD SET CFDStatusError=Null WHERE DocumentID=8",
+         "Timbrado con Tessaro: Error al momento de timbrar"},
+    };
     setDefault("CFDI_DLL", "Fiscora");
     setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
     RecordingStamper::timbrarResult() = false;
     rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
-    exec(
-        "UPDATE docDocumentCFD SET CFDStatusError = 'El documento se está timbrando en este momento.' "
-        "WHERE DocumentID = 8");
-    exec("UPDATE docDocumentCFD SET CFDStatusError = 'no se muestra' WHERE DocumentID = 7");
-    const struct {
-        const char* ids;
-        bool force;
-        const char* text;
-    } cases[] = {
-        {"8", false, "Error al momento de timbrar\nEl documento se está timbrando en este momento."},
-        {"7,8", true, "Error al momento de timbrar\nID 8: El documento se está timbrando en este momento."},
-        {"7", false, "Este documento ya ha sido timbrado"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.ids);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("UPDATE docDocumentCFD SET CFDStatusError=Null, CFDCancelStatusError=Null");
+        exec("UPDATE docDocumentCFD SET CFDStatusID=0 WHERE DocumentID=8");
+        exec(c.rows);
         messages.clear();
+        // A refused stamp is a failure told: a scripted run exits 1.
         const long failures = ui::failuresTold();
-        EXPECT_FALSE(cfdi::TimbrarCFDI(5, c.ids, c.force));
+        EXPECT_FALSE(cfdi::TimbrarCFDI(5, c.ids, true));
         ASSERT_EQ(messages.entries().size(), 1u);
-        EXPECT_EQ(messages.entries()[0].text, c.text);
+        EXPECT_EQ(messages.entries()[0].title + ": " + messages.entries()[0].text, c.shown);
         EXPECT_EQ(ui::failuresTold(), failures + 1);
     }
+}
+
+// A collection's stamp is its own row (FinancialOperationID), not the row of a document that
+// shares its number.
+TEST_F(Stamping, AStampedCollectionIsRefusedByItsOwnRow) {
+    exec("UPDATE engRefCombo SET Custom1 = '5' WHERE CboGroupName = 'DocumentType' AND ItemData = 31");
+    exec("INSERT INTO docFinancialOperation (FinancialOperationID, Amount) VALUES (8, 100), (7, 100)");
+    exec("INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID) VALUES (8, 3), (7, 0)");
+    setDefault("CFDI_DLL", "Fiscora");
+    setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
+    RecordingStamper::timbrarResult() = true;
+    // Collection 8 is stamped (document 8 is not); collection 7 is not (document 7 is).
+    EXPECT_FALSE(cfdi::TimbrarCFDI(31, "8", false));
+    EXPECT_TRUE(RecordingStamper::calls().empty());
+    ASSERT_EQ(messages.count(), 1u);
+    EXPECT_EQ(messages.last().text, "Este documento ya ha sido timbrado");
+    EXPECT_TRUE(cfdi::TimbrarCFDI(31, "7", false));
+    EXPECT_EQ(RecordingStamper::calls().back(), "Timbrar()");
+}
+
+// A CSD file or issued-XML folder recorded for the company but not found on this computer is
+// told, with the command that sets it, before the library is made.
+TEST_F(Stamping, ARecordedPathMissingHereIsTold) {
+    RecordingStamper::timbrarResult() = true;
+    setDefault("CFDI_DLL", "Fiscora");
+    setDefault("CFDI_PAC_URL", "https://pac.example/timbrar");
+    rt::registerClass("Fiscora.clsMain", [] { return rt::ObjectRef(std::make_shared<RecordingStamper>()); });
+    const struct {
+        const char* column;
+        const char* shown;
+    } cases[] = {
+        {"CSDCerFile",
+         "Timbrar CFDI: No se encuentra en este equipo el certificado del CSD de la empresa (CSDCerFile): "
+         "/no/existe/csd. Un administrador fija su ruta con: suite --database BASE setting CSDCerFile RUTA"},
+        {"RutaXMLEmitidos",
+         "Timbrar CFDI: No se encuentra en este equipo la carpeta de los XML emitidos de la empresa "
+         "(RutaXMLEmitidos): /no/existe/csd. Un administrador fija su ruta con: suite --database BASE setting "
+         "RutaXMLEmitidos RUTA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        exec("UPDATE orgBusinessEntityCFD SET CSDCerFile=Null, RutaXMLEmitidos=Null");
+        exec(std::string("UPDATE orgBusinessEntityCFD SET ") + c.column + "='/no/existe/csd'");
+        messages.clear();
+        RecordingStamper::calls().clear();
+        EXPECT_FALSE(cfdi::TimbrarCFDI(5, "8", false));
+        EXPECT_TRUE(RecordingStamper::calls().empty());
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().title + ": " + messages.last().text, c.shown);
+    }
+    // Found here: the library is made.
+    exec("UPDATE orgBusinessEntityCFD SET CSDCerFile=Null, RutaXMLEmitidos=?",
+         {rt::Variant(std::filesystem::temp_directory_path().string())});
+    EXPECT_TRUE(cfdi::TimbrarCFDI(5, "8", false));
 }
 
 TEST_F(CancellationDb, TheStampingEntriesArePluggedIn) {

@@ -234,6 +234,27 @@ TEST_F(Authorization, AnEmptySelectionDoesNothingAndABadIdChangesNothing) {
     EXPECT_EQ(state(13), "False/-/0 False/-/0");
 }
 
+// In a collection module the selection names financial operations: the document tools refuse
+// rather than change the documents of the same numbers.
+TEST_F(Authorization, TheDocumentToolsRefuseTheSelectionOfACollectionModule) {
+    document::moduleState().PrimaryKey = "FinancialOperationID";
+    document::moduleState().AllIDs = "10,11";
+    std::int32_t module = 248;
+    messages.queueAnswer(MsgResult::Yes);
+    document::EditAuthorized(1);
+    document::EditAuthorized2();
+    document::ActivateMultipleDocument();
+    document::ChangeDocumentStatus(module);
+    document::moduleState().PrimaryKey = "DocumentID";
+    EXPECT_EQ(state(10), "False/-/0 False/-/0");
+    EXPECT_EQ(state(11), "True/old/5 False/-/0");
+    ASSERT_EQ(messages.count(), 4u);
+    for (const auto& e : messages.entries())
+        EXPECT_EQ(e.text,
+                  "Este comando trabaja con documentos; los registros de este módulo son operaciones "
+                  "financieras.");
+}
+
 TEST_F(Authorization, AFailureAtTheSecondDocumentWritesNothingAndShowsNoSummary) {
     exec(
         "CREATE TRIGGER refuseThirteen BEFORE UPDATE ON docDocument WHEN NEW.DocumentID = 13 BEGIN "

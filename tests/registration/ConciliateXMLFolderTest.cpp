@@ -155,8 +155,8 @@ TEST_F(Conciliation, NewFilesAreRecordedOtherRFCsAndBadFilesStay) {
     EXPECT_TRUE(exists(received + "bad.xml"));
     EXPECT_EQ(messages.last().title, "Conciliación");
     EXPECT_EQ(messages.last().text,
-              "Documentos conciliados:\r\n1 Nuevos documentos importados\r\n1 documentos no se pudieron leer\r\n"
-              "    bad.xml\r\n1 documentos no corresponden a este RFC\r\n");
+              "Documentos conciliados:\r\n1 CFDi nuevos en la lista del SAT\r\n1 documentos no se pudieron leer\r\n"
+              "    bad.xml\r\n1 documentos no corresponden a este RFC\r\n    other.xml (ZZZ020202ZZZ)\r\n");
     EXPECT_NE(shown().find("Error: El archivo '" + received + "bad.xml' no se pudo leer."), std::string::npos);
 }
 
@@ -213,15 +213,29 @@ TEST_F(Conciliation, TheSummaryCountsWhatWasMetBeforeAndWhatIsNew) {
     document::moduleState().MustRefreshList = 0;
     scan();
     EXPECT_EQ(messages.last().text,
-              "Documentos conciliados:\r\n2 documentos importados anteriormente\r\n1 Nuevos documentos importados\r\n");
+              "Documentos conciliados:\r\n2 documentos importados anteriormente\r\n1 CFDi nuevos en la lista del "
+              "SAT\r\n");
     EXPECT_EQ(document::moduleState().MustRefreshList, -1);
+}
+
+// A file addressed to another company, alone in the folder, is told by name, not left silently.
+TEST_F(Conciliation, AFileOfAnotherRFCAloneIsToldByName) {
+    companyRFC("BBB020202BBB");
+    put(received, "ajena.xml",
+        cfdi_fixture::replaced(voucher("U-AJENA"), R"(Rfc="BBB020202BBB")", R"(Rfc="ZZZ020202ZZZ")"));
+    scan();
+    EXPECT_EQ(messages.last().text,
+              "Ningún archivo conciliado.\r\n1 documentos no corresponden a este RFC\r\n    ajena.xml "
+              "(ZZZ020202ZZZ)\r\n");
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(Conciliation, NothingConciliatedSaysSoAndLeavesTheRefreshFlag) {
     put(received, "bad.xml", "no xml");
     document::moduleState().MustRefreshList = 0;
     scan();
-    EXPECT_EQ(messages.last().text, "Ningún archivo conciliado.");
+    EXPECT_EQ(messages.last().text,
+              "Ningún archivo conciliado.\r\n1 documentos no se pudieron leer\r\n    bad.xml\r\n");
     EXPECT_EQ(messages.last().title, "Conciliación");
     EXPECT_EQ(document::moduleState().MustRefreshList, 0);
 }
@@ -310,5 +324,5 @@ TEST_F(Conciliation, ARecordingThatFailsIsNotCountedAsNew) {
     EXPECT_EQ(counts.unreadable, 1);
     EXPECT_EQ(rows(), 0);
     EXPECT_TRUE(exists(received + "1.xml"));
-    EXPECT_EQ(messages.last().text, "Ningún archivo conciliado.");
+    EXPECT_EQ(messages.last().text, "Ningún archivo conciliado.\r\n1 documentos no se pudieron leer\r\n    1.xml\r\n");
 }

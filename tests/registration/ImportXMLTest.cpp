@@ -434,12 +434,13 @@ TEST_F(ImportRun, AStoredPreferredModuleIsKeptWhileTheKeyChoiceChanges) {
         "32");
 }
 
-// A new issuer is created and takes the chosen module as its preference.
+// A new issuer is created and takes the chosen module as its preference; the dialog proposed the
+// supplier invoices' module for its invoice.
 TEST_F(ImportRun, ANewIssuerTakesTheChosenModuleAsPreference) {
     pick({{"A.xml", invoiceWith("U-1")}});
     registration::ImportXML();
     ASSERT_EQ(proposals.size(), 1u);
-    EXPECT_EQ(proposals[0].ModuleID, 0);
+    EXPECT_EQ(proposals[0].ModuleID, kSupplierInvoices);
     EXPECT_EQ(engine::textOf(scalar("SELECT b.XMLImportDocumentTypeID || '/' || b.XMLImportUseProductKey FROM "
                                     "orgBusinessEntity AS b INNER JOIN orgBusinessEntityMainInfo AS m ON "
                                     "m.BusinessEntityID=b.BusinessEntityID WHERE m.OfficialNumber='AAA010101AAA'")),

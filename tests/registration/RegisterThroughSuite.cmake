@@ -7,7 +7,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 suite_new_demo_database()
 suite_run("exec ConciliateSATXML ConciliateSATXMLEmitidos" --database "${db}" exec --module 60 ConciliateSATXML
           ConciliateSATXMLEmitidos)
-string(REGEX MATCHALL "Conciliación: Documentos conciliados:\r?\n2 Nuevos documentos importados" summaries "${out}")
+string(REGEX MATCHALL "Conciliación: Documentos conciliados:\r?\n2 CFDi nuevos en la lista del SAT" summaries "${out}")
 list(LENGTH summaries count)
 if(NOT count EQUAL 2)
   message(FATAL_ERROR "both summaries were expected:\n${out}${err}")

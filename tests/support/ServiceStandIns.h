@@ -208,7 +208,8 @@ struct AddendaPreviewWindowFn final : cfdi::AddendaPreviewWindowService {
 struct CancellationReasonDialogFn final : cfdi::CancellationReasonDialogService {
     std::function<std::optional<cfdi::CancellationReasonChoice>(std::optional<std::int32_t>)> fn;
     explicit CancellationReasonDialogFn(decltype(fn) f) : fn(std::move(f)) {}
-    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) override {
+    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset,
+                                                                        std::int32_t) override {
         return fn(preset);
     }
 };

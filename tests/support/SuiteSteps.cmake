@@ -123,3 +123,30 @@ function(suite_expect_printed_page output why)
     endif()
   endforeach()
 endfunction()
+
+# Runs the commands of ARGN (separated by --) while suite-test-provider serves on this machine
+# (its SAT certificate of test made in WORK/sat), the database `db` set to stamp against it first;
+# fails the script with `what` when a command fails. Sets `out` (what they printed, then the
+# provider's "request: ..." lines).
+function(suite_with_provider what)
+  get_filename_component(bin "${SUITE}" DIRECTORY)
+  execute_process(COMMAND "${bin}/suite-test-provider" "${WORK}/sat" --
+                  "${SUITE}" --database "${db}" setting CFDI_PAC_URL {url} -- ${ARGN}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err TIMEOUT 240)
+  message(STATUS "${what} printed:\n${said}${err}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc})")
+  endif()
+  set(out "${said}${err}" PARENT_SCOPE)
+endfunction()
+
+# A customer invoice typed by hand in module 21 of the demo, for CONSTRUCCIONES DEL NORTE (who buys
+# on credit: PPD): 3 hammers MAR-16 at 185.00 and 2 buckets of paint PIN-19 at 1,450.00, plus 16%
+# VAT, 4,007.80. Sets `var` in the caller to its DocumentID.
+function(suite_new_hand_invoice var)
+  suite_exec("invoice by hand" --module 21 --new --set "ucGeneral.cboBusinessEntity=CONSTRUCCIONES DEL NORTE"
+             --set "ucGeneral.jgdItems[new].ProductKey=MAR-16" --set "ucGeneral.jgdItems[1].Quantity=3"
+             --set "ucGeneral.jgdItems[new].ProductKey=PIN-19" --set "ucGeneral.jgdItems[2].Quantity=2" Save)
+  suite_sql_value(id "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
+  set(${var} "${id}" PARENT_SCOPE)
+endfunction()

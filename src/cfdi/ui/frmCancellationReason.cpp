@@ -1,11 +1,13 @@
 #include "cfdi/ui/frmCancellationReason.h"
 
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QFrame>
 #include <QLabel>
 
 #include "cfdi/CancellationReasonDialogService.h"
+#include "cfdi/SubstituteCfdi.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "platform/engine/DataLayer.h"
@@ -34,11 +36,11 @@ frmCancellationReason::frmCancellationReason(QWidget* owner) : ui::DialogBase(ow
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setToolWindow(true);
     useWhiteBackground();
-    setFixedSizeTwips(5520, 1875);
+    setFixedSizeTwips(5520, 2265);
 
     auto* band = new QFrame(this);
     band->setStyleSheet(QStringLiteral("background-color: #B0D7F0; border: 1px solid #999999;"));
-    placeTwips(band, 0, 1260, 5520, 615);
+    placeTwips(band, 0, 1650, 5520, 615);
     auto* lblDate = new QLabel(QStringLiteral("Fecha"), this);
     placeTwips(lblDate, 150, 300, 1000, 255);
     dtpDateCancellation = new QDateEdit(this);
@@ -50,8 +52,16 @@ frmCancellationReason::frmCancellationReason(QWidget* owner) : ui::DialogBase(ow
     cboCancellationReason = new ui::ItemDataCombo(this, ui::ItemDataCombo::DropDownList);
     cboCancellationReason->setObjectName(QStringLiteral("cboCancellationReason"));
     placeTwips(cboCancellationReason, 1200, 630, 4155, 315);
+    auto* lblSubstitute = new QLabel(QString::fromUtf8("Sustituto"), this);
+    placeTwips(lblSubstitute, 150, 1080, 1000, 255);
+    cboSubstitute = new QComboBox(this);
+    cboSubstitute->setObjectName(QStringLiteral("cboSubstitute"));
+    cboSubstitute->setToolTip(
+        QString::fromUtf8("El CFDi timbrado que sustituye a este (relación 04), para el motivo 01 del SAT"));
+    placeTwips(cboSubstitute, 1200, 1020, 4155, 315);
+    connect(cboCancellationReason, &QComboBox::currentIndexChanged, this, [this] { showSubstitutes(); });
     const ui::ButtonBand buttons = addButtonBand(
-        {.okLeft = 3090, .cancelLeft = 4290, .top = 1380, .width = 1110, .height = 360, .okIsDefault = true});
+        {.okLeft = 3090, .cancelLeft = 4290, .top = 1770, .width = 1110, .height = 360, .okIsDefault = true});
     cmdOK = buttons.ok;
     cmdCancel = buttons.cancel;
 }
@@ -69,6 +79,28 @@ void frmCancellationReason::onLoad() {
     db.Dispose(rs);
     if (cboCancellationReason->ListCount() > 0)
         cboCancellationReason->setListIndex(cboCancellationReason->findItemData(CancellationReasonID));
+    // The substitutes of the document, oldest first; offered only while the reason is the SAT's 01.
+    cboSubstitute->clear();
+    substituteUuids_.clear();
+    if (DocumentID > 0) {
+        for (const SubstituteCfdi& s : SubstitutesOf(db, DocumentID)) {
+            cboSubstitute->addItem(QString::fromStdString(s.folio + " - " + s.UUID), QVariant(s.DocumentID));
+            substituteUuids_.push_back(s.UUID);
+        }
+    }
+    cboSubstitute->setCurrentIndex(substituteUuids_.empty() ? -1 : 0);
+    showSubstitutes();
+}
+
+void frmCancellationReason::showSubstitutes() {
+    const int i = cboCancellationReason->ListIndex();
+    const bool needed =
+        i >= 0 && SatMotivoOf(model::dataLayer(), cboCancellationReason->ItemData(i)) == "01" && DocumentID > 0;
+    cboSubstitute->setEnabled(needed && !substituteUuids_.empty());
+    if (needed && substituteUuids_.empty())
+        cboSubstitute->setPlaceholderText(QString::fromUtf8("Ningún CFDi timbrado lo sustituye (relación 04)"));
+    else
+        cboSubstitute->setPlaceholderText(QString());
 }
 
 bool frmCancellationReason::validateOk() {
@@ -81,18 +113,25 @@ bool frmCancellationReason::validateOk() {
         CancellationReasonName = cboCancellationReason->currentText().trimmed().toStdString();
     }
     CancelledOn = toSerial(dtpDateCancellation->date());
+    const int s = cboSubstitute->currentIndex();
+    SubstituteUUID = cboSubstitute->isEnabled() && s >= 0 && s < static_cast<int>(substituteUuids_.size())
+                         ? substituteUuids_[static_cast<std::size_t>(s)]
+                         : std::string();
     return true;
 }
 
-std::optional<CancellationReasonChoice> showCancellationReason(std::optional<std::int32_t> preset) {
+std::optional<CancellationReasonChoice> showCancellationReason(std::optional<std::int32_t> preset,
+                                                               std::int32_t DocumentID) {
     if (preset) lastReasonID() = *preset;
     frmCancellationReason dialog;
     dialog.CancellationReasonID = lastReasonID();
+    dialog.DocumentID = DocumentID;
     dialog.init();
     dialog.exec();
     if (dialog.Cancelled) return std::nullopt;
     lastReasonID() = dialog.CancellationReasonID;
-    return CancellationReasonChoice{dialog.CancellationReasonID, dialog.CancellationReasonName, dialog.CancelledOn};
+    return CancellationReasonChoice{dialog.CancellationReasonID, dialog.CancellationReasonName, dialog.CancelledOn,
+                                    dialog.SubstituteUUID};
 }
 
 void resetCancellationReason() { lastReasonID() = 0; }
@@ -101,8 +140,9 @@ namespace {
 
 class CancellationReasonDialogWindow final : public CancellationReasonDialogService {
 public:
-    std::optional<CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset) override {
-        return showCancellationReason(preset);
+    std::optional<CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t> preset,
+                                                                  std::int32_t DocumentID) override {
+        return showCancellationReason(preset, DocumentID);
     }
 };
 

@@ -159,12 +159,13 @@ void frmDocsPorRelacionar::Search() {
             chkCancelado->setEnabled(false);
             break;
         case CanceladoRule::Ticked:
-            chkCancelado->setChecked(true);
-            chkCancelado->setEnabled(false);
+            if (!cancelRuleApplied_) chkCancelado->setChecked(true);
+            chkCancelado->setEnabled(true);
             break;
         case CanceladoRule::User:
             break;
     }
+    cancelRuleApplied_ = true;
     q.Cancelado = chkCancelado->isChecked();
     lv->clearItems();
     std::vector<RelatedDocumentRow> rows;

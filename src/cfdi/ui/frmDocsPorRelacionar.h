@@ -58,6 +58,9 @@ public:
 protected:
     void onLoad() override;
     bool validateOk() override;
+
+private:
+    bool cancelRuleApplied_ = false;  // the relation type's "Cancelado" set at the first search
 };
 
 // Adds the eight columns of a list of related documents (the panel's list and the picker's).

@@ -206,6 +206,13 @@ void ucDocRelacionados::AddRelation() {
                 for (int c = 1; c < 8; ++c)
                     ui::ReportListView::setSubItem(item, c, ui::ReportListView::subItem(chosen, c));
                 lv->setItemForeColor(item, chosen->foreground(0).color());
+                // A credit note takes the form of payment of the first CFDi it relates.
+                if (lv->count() == 1 && Frm)
+                    if (auto* w = dynamic_cast<document::frmMain*>(Frm.get()))
+                        if (const rt::ObjectRef editor = w->panelNamed("ucGeneral"))
+                            if (editor->memberTable().find("AssignRelatedFormaDePago", rt::CallKind::Method))
+                                rt::callMethod(rt::Variant(editor), "AssignRelatedFormaDePago",
+                                               {rt::Variant(idOfKey(picker.lv->key(chosen)))});
             }
         }
     }

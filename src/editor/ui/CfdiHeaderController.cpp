@@ -11,6 +11,7 @@
 #include "cfdi/CaptchaService.h"
 #include "cfdi/PrintedRepresentationService.h"
 #include "editor/CfdReceiverFields.h"
+#include "editor/CfdiDefaults.h"
 #include "editor/EditorResize.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/ucGeneral.h"
@@ -227,19 +228,28 @@ void CfdiHeaderController::AssignCustomerDefaultValue() {
     engine::Engine& eng = *p_.engineInUse();
     p_.CustomerID = customerOfParty(windowId(p_.Frm, "BusinessEntityID"));
     p_.PartyRoles.CustomerID = p_.CustomerID;
-    const rt::Variant customer(p_.CustomerID);
-    auto customerCode = [&](const char* column) {
-        return engine::textOf(eng.db().DLookup(column, "orgCustomer", "CustomerID=?", {customer}));
-    };
-    fillMetodoDePago(customerCode("MetodoPago"));
-    const std::string forma = customerCode("FormaPago");
-    fillFormaDePago(forma.empty() ? "99" : forma);
+    const std::int32_t id = windowId(p_.Frm, "ID");
+    const std::int32_t related =
+        id > 0 ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(eng.db().DLookup(
+                     "SourceDocumentID", "docDocumentCFDIRelacionados", "DocumentID=?", {rt::Variant(id)}))))
+               : 0;
+    const CfdiDefaults defaults = CfdiDefaultsFor(eng.db(), windowId(p_.Frm, "DocumentTypeID"), p_.CustomerID, related);
+    fillMetodoDePago(defaults.MetodoPago);
+    fillFormaDePago(defaults.FormaPago);
     FillUsoCFDICombo();
-    ui::SetCboListIndexBasedOnItemData(cfdiCombo("cboUsoCFDIReceptor"),
-                                       claveID(kUsoCFDIView, customerCode("ReceptorUsoCFDI")));
+    ui::SetCboListIndexBasedOnItemData(cfdiCombo("cboUsoCFDIReceptor"), claveID(kUsoCFDIView, defaults.UsoCFDI));
     double rate = 0;
     if (!engine::readNumber(std::string_view(p_.widgetText("txtCurrencyRate").toStdString()), rate) || rate == 0)
         p_.setWidgetText("txtCurrencyRate", QStringLiteral("1"));
+}
+
+void CfdiHeaderController::AssignRelatedFormaDePago(std::int32_t DocumentID) {
+    if (!p_.Frm || rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3") return;
+    engine::Engine& eng = *p_.engineInUse();
+    if (!IsEgreso(eng.db(), windowId(p_.Frm, "DocumentTypeID"))) return;
+    const CfdiDefaults defaults =
+        CfdiDefaultsFor(eng.db(), windowId(p_.Frm, "DocumentTypeID"), p_.CustomerID, DocumentID);
+    fillFormaDePago(defaults.FormaPago);
 }
 
 void CfdiHeaderController::ShowPaymentComplementStatus() {

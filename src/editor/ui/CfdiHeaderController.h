@@ -30,6 +30,8 @@ public:
     // The CFDi 3.3 receiver fields.
     void SetControlsAnexo20v33();
     void AssignCustomerDefaultValue();
+    // An egreso relating `DocumentID` takes that CFDi's form of payment; other documents keep theirs.
+    void AssignRelatedFormaDePago(std::int32_t DocumentID);
     void SyncPaymentConditionFromText();
     void SyncFormaDePagoFromText();
     void SyncUsoCFDIFromText();

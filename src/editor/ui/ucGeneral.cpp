@@ -459,6 +459,11 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&CfdiHeaderController::ResetMetodoDePago>("ResetMetodoDePago"),
         panelMethod<&CfdiHeaderController::SetControlsAnexo20v33>("SetControlsAnexo20v33"),
         panelMethod<&CfdiHeaderController::AssignCustomerDefaultValue>("AssignCustomerDefaultValue"),
+        rt::Member{"AssignRelatedFormaDePago", CallKind::Method,
+                   [](rt::Object& self, rt::Args& args) {
+                       ui::panelOf<ucGeneral>(self).cfdi().AssignRelatedFormaDePago(rt::CLng(args.at(0)));
+                       return rt::Variant();
+                   }},
         panelMethod<&CfdiHeaderController::ShowCaptcha>("ShowCaptcha"),
         panelMethod<&CfdiHeaderController::ShowDocumentCancellationReason>("ShowDocumentCancellationReason"),
         panelMethod<&PartyHeaderController::ApplyBusinessEntitySelection>("ApplyBusinessEntitySelection"),

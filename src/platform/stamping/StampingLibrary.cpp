@@ -87,8 +87,8 @@ std::string companySetting(engine::DataLayer& db, std::int32_t company, const ch
 }
 
 // The SAT's reason for cancelling a document, by the reason it was cancelled with ("02" when the
-// reason has none), and for reason 01 the UUID of the stamped CFDi that replaces it (one related to
-// it by substitution, 04).
+// reason has none), and for reason 01 the UUID of the stamped CFDi that replaces it (the one chosen
+// at the cancellation, else one related to it by substitution, 04).
 void cancellationReason(engine::DataLayer& db, std::int32_t id, const std::string& uuid, StampRequest& r) {
     const rt::Variant reason =
         db.ExecuteScalar("SELECT CancellationReasonID FROM docDocument WHERE DocumentID=?", {rt::Variant(id)});
@@ -97,6 +97,13 @@ void cancellationReason(engine::DataLayer& db, std::int32_t id, const std::strin
     if (motivo != "01" && motivo != "02" && motivo != "03" && motivo != "04") motivo = "02";
     r.Motivo = motivo;
     if (motivo != "01" || !StampingClient::isFolioFiscal(uuid)) return;
+    // The substitute the clerk chose when cancelling, when there is one.
+    const std::string chosen =
+        engine::textOf(db.DLookup("CFDUUIDSustitucion", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
+    if (StampingClient::isFolioFiscal(chosen) && chosen != uuid) {
+        r.FolioSustitucion = chosen;
+        return;
+    }
     auto rs = db.GetRecordset(
         "SELECT CFDIFolioFiscal, CFDUUIDRelacionados FROM docDocumentCFD WHERE CFDStatusID=3 AND CFDTipoRelacion='04' "
         "AND CFDUUIDRelacionados LIKE ? ORDER BY DocumentCFDID",

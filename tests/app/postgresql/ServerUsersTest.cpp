@@ -223,6 +223,35 @@ TEST_F(ServerUsers, AClerkCannotMakeHerselfAdministratorNorRemapAnother) {
               before);
 }
 
+// The company's stamping and mail settings name its certificate and the provider every clerk's
+// stamp goes to: on a server only an administrator reads or changes them.
+TEST_F(ServerUsers, OnlyAnAdministratorSeesOrChangesTheCompanySettings) {
+    {
+        auto db = engine::PgConnection::open(addressAs(owner, database));
+        engine::installPgJetDialect(*db);
+        db->execNative(
+            "CREATE TABLE engParameter (key text COLLATE jettext PRIMARY KEY, value text);"
+            "CREATE TABLE orgBusinessEntityCFD (BusinessEntityID integer PRIMARY KEY, OnTest integer, "
+            "RutaXMLEmitidos text, RutaXMLRecibidos text, RutaXMLCobros text, CSDCerFile text, CSDKeyFile text, "
+            "CSDPasswordFile text);"
+            "INSERT INTO orgBusinessEntityCFD (BusinessEntityID, CSDCerFile) VALUES (1, '/srv/csd.cer');");
+    }
+    ASSERT_EQ(suite(owner, {"user", "add", ana}).exitCode, 0);
+    const std::string refused = "Solo un administrador de la suite puede ver o cambiar la configuración de la empresa";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"setting"}, std::vector<std::string>{"setting", "CSDCerFile"},
+          std::vector<std::string>{"setting", "CFDI_PAC_URL", "https://x.mx"}}) {
+        SCOPED_TRACE(args.size());
+        const Finished byAna = suite(ana, args);
+        EXPECT_EQ(byAna.exitCode, 1);
+        EXPECT_NE(byAna.err.find(refused), std::string::npos) << byAna.err;
+        EXPECT_EQ(byAna.out.find("/srv/csd.cer"), std::string::npos);
+    }
+    const Finished byOwner = suite(owner, {"setting", "CFDI_PAC_URL", "https://pac.example.mx/timbrar"});
+    EXPECT_EQ(byOwner.exitCode, 0) << byOwner.err;
+    EXPECT_EQ(value("SELECT [Value] FROM engParameter WHERE [Key]='CFDI_PAC_URL'"), "https://pac.example.mx/timbrar");
+}
+
 TEST_F(ServerUsers, ARoleIsItsExactName) {
     // The logins' column compares text without regard to case, as the suite's text does; roles
     // are told apart by case, and so are their logins.

@@ -35,6 +35,16 @@ protected:
         cfdRow("DocumentID", 514, 3, 1, "viejo", "viejo");
         // Document 515 has no CFDi row.
         doc(515, 1, 1);
+        // Document 516: the stamping library refused it and left it at status 0 with its reason;
+        // 517: stamped, its cancellation refused, its cancellation status left at 0; 518: never
+        // processed.
+        doc(516, 1, 1);
+        cfdRow("DocumentID", 516, 0, 0, "No se pudo leer http://127.0.0.1:9/: no se pudo conectar con el servidor.",
+               "");
+        doc(517, 1, 1);
+        cfdRow("DocumentID", 517, 3, 0, "", "Falta el CFDi que lo sustituye");
+        doc(518, 1, 1);
+        cfdRow("DocumentID", 518, 0, 0, "", "");
         // Payment 40, folio P9: stamping failed. Its id is also a document without CFDi row.
         exec("INSERT INTO docFinancialOperation (FinancialOperationID, Folio) VALUES (40, 'P9')");
         cfdRow("FinancialOperationID", 40, -1, 0, "Pago sin complemento", "");
@@ -72,6 +82,10 @@ TEST_F(CFDErrorWindow, ReadsTheErrorOfTheDocumentOrPayment) {
         {513, 0, true, "Error de procesamiento del documento ID513", "El comprobante tiene relacionados"},
         {514, 0, true, "Error de procesamiento del documento ID514 (No.514)", "NO HAY ERROR"},
         {515, 0, false, "", ""},
+        {516, 0, true, "Error de procesamiento del documento ID516 (No.516)",
+         "No se pudo leer http://127.0.0.1:9/: no se pudo conectar con el servidor."},
+        {517, 0, true, "Error de procesamiento del documento ID517 (No.517)", "Falta el CFDi que lo sustituye"},
+        {518, 0, true, "Error de procesamiento del documento ID518 (No.518)", "NO HAY ERROR"},
         {0, 40, true, "Error de procesamiento del Pago ID40 (No.P9)", "Pago sin complemento"},
         {0, 512, false, "", ""},
     };

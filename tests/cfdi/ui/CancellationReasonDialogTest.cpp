@@ -31,7 +31,8 @@ protected:
     }
     // Steps: "control=value" enters a value, "!control" presses it.
     std::optional<cfdi::CancellationReasonChoice> show(const std::vector<std::string>& steps,
-                                                       std::optional<std::int32_t> preset = std::nullopt) {
+                                                       std::optional<std::int32_t> preset = std::nullopt,
+                                                       std::int32_t documentID = 0) {
         std::ostringstream out;
         ui::ScriptedUser user(out);
         for (const std::string& s : steps) {
@@ -43,7 +44,7 @@ protected:
                                 press ? "" : body.substr(eq + 1)});
         }
         ui::ScopedScriptedUser scoped(user);
-        return cfdi::showCancellationReason(preset);
+        return cfdi::showCancellationReason(preset, documentID);
     }
     static double today() {
         const QDate d = QDate::currentDate();
@@ -57,6 +58,40 @@ TEST_F(ReasonDialog, APresetReasonIsSelectedAndHandedBack) {
     EXPECT_EQ(r->CancellationReasonID, 3);
     EXPECT_EQ(r->CancellationReasonName, "Sustitución por otro documento");
     EXPECT_EQ(r->CancelledOn, today());
+}
+
+// Reason 3 is the SAT's 01: the dialog offers the stamped CFDi that substitute the document
+// cancelled (invoice 1, stamped; invoices 8 and 9 stamped with relation 04 naming it).
+TEST_F(ReasonDialog, TheSubstitutesAreOfferedForReason01) {
+    const char* u1 = "AAAAAAAA-1111-4111-8111-111111111111";
+    doc(1, 5, 1);
+    exec("INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal) VALUES (1, 3, ?)", {rt::Variant(u1)});
+    for (const auto& [id, uuid] :
+         {std::pair{8, "BBBBBBBB-2222-4222-8222-222222222222"}, std::pair{9, "CCCCCCCC-3333-4333-8333-333333333333"}}) {
+        doc(id, 5, 1);
+        exec(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDIFolioFiscal, CFDTipoRelacion, "
+            "CFDUUIDRelacionados) VALUES (?, 3, ?, '04', ?)",
+            {rt::Variant(id), rt::Variant(uuid), rt::Variant(u1)});
+        exec("INSERT INTO docDocumentCFDIRelacionados (DocumentID, SourceDocumentID) VALUES (?, 1)", {rt::Variant(id)});
+    }
+    struct Case {
+        std::vector<std::string> steps;
+        std::int32_t documentID;
+        const char* substitute;
+    };
+    const Case cases[] = {
+        {{"cboCancellationReason=3", "cboSubstitute=9", "!cmdOK"}, 1, "CCCCCCCC-3333-4333-8333-333333333333"},
+        {{"cboCancellationReason=3", "!cmdOK"}, 1, "BBBBBBBB-2222-4222-8222-222222222222"},            // the oldest
+        {{"cboCancellationReason=3", "cboSubstitute=9", "cboCancellationReason=2", "!cmdOK"}, 1, ""},  // not 01
+        {{"cboCancellationReason=3", "!cmdOK"}, 8, ""},  // nothing substitutes invoice 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps.front() + " " + std::to_string(c.documentID) + " " + c.steps[1]);
+        const auto r = show(c.steps, std::nullopt, c.documentID);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->SubstituteUUID, c.substitute);
+    }
 }
 
 TEST_F(ReasonDialog, OkWithoutAReasonGivesReasonZero) {

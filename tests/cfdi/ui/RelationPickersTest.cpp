@@ -92,13 +92,26 @@ TEST_F(Pickers, SubstitutionListsCancelledDocumentsOfTheSameTotalInRed) {
     run(dialog, {"lv=23", "!cmdRelacionar"});
     EXPECT_EQ(listed(*dialog.lv), "22 23");
     EXPECT_TRUE(dialog.chkCancelado->isChecked());
-    EXPECT_FALSE(dialog.chkCancelado->isEnabled());
+    EXPECT_TRUE(dialog.chkCancelado->isEnabled());
     EXPECT_EQ(dialog.lv->item(1)->foreground(0).color(), QColor(255, 0, 0));
     EXPECT_EQ(dialog.lv->item(1)->foreground(7).color(), QColor(255, 0, 0));
     EXPECT_EQ(dialog.cboDocumentType->Text().toStdString(), "Factura");
     EXPECT_FALSE(dialog.Cancelled);
     ASSERT_NE(dialog.lv->selectedItem(), nullptr);
     EXPECT_EQ(dialog.lv->key(dialog.lv->selectedItem()).toStdString(), "ID23");
+}
+
+// The box cleared, substitution lists the live stamped CFDi: the one this document substitutes
+// before it is cancelled with the SAT's reason 01.
+TEST_F(Pickers, SubstitutionWithTheBoxClearedListsTheLiveOnes) {
+    documents();
+    cfdi::frmDocsPorRelacionar dialog;
+    prepare(dialog, 4, "5,7,8,12,13", 1160);
+    run(dialog, {"chkCancelado=0", "!cmdFind", "lv=21", "!cmdRelacionar"});
+    EXPECT_EQ(listed(*dialog.lv), "21");
+    EXPECT_FALSE(dialog.chkCancelado->isChecked());
+    EXPECT_FALSE(dialog.Cancelled);
+    EXPECT_EQ(dialog.lv->key(dialog.lv->selectedItem()).toStdString(), "ID21");
 }
 
 TEST_F(Pickers, CreditNotesListLiveDocumentsAndLeaveOutThoseAlreadyRelated) {

@@ -595,6 +595,73 @@ TEST_F(Dispatcher, TimbrarCFDIClosesAndRefreshesOnlyOnARealStamp) {
     }
 }
 
+// A cancelled document is never saved nor asked questions: unstamped or cancelled at the SAT the
+// clerk is told why nothing is stamped; stamped and still current at the SAT it goes to the SAT's
+// cancellation (forced past the already-stamped refusal).
+TEST_F(Dispatcher, TimbrarCFDIOnACancelledDocumentSaysWhy) {
+    const struct {
+        int status, cancelledStatus;
+        const char* shown;
+        bool satAsked;
+    } cases[] = {
+        {0, 0, "El documento está cancelado: no se timbra.", false},
+        {3, 3, "El documento está cancelado, también ante el SAT: no hay nada que timbrar.", false},
+        {3, 0, "El documento se canceló ante el SAT.", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        db->ExecuteNonQuery("DELETE FROM docDocumentCFD");
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocumentCFD (DocumentID, CFDStatusID, CFDCancelledStatusID) VALUES (6, ?, ?)",
+            {rt::Variant(c.status), rt::Variant(c.cancelledStatus)});
+        ProcedureAnswers answers;
+        answers.stamped = true;
+        plug(answers);
+        auto w = open(6);
+        w->Cancelled = true;
+        panels["ucGeneral"]->edit->setText("No se guarda");
+        messages.clear();
+        run(w, "TimbrarCFDI");
+        EXPECT_EQ(title(), "Material para obra Cumbres");
+        EXPECT_EQ(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, True)"), c.satAsked);
+        EXPECT_FALSE(logged("proc.TimbrarCFDI(" + std::to_string(w->DocumentTypeID) + ", 6, False)"));
+        ASSERT_EQ(messages.count(), 1u);
+        EXPECT_EQ(messages.last().text, c.shown);
+        EXPECT_EQ(messages.last().title, "Timbrar CFDI");
+    }
+}
+
+// From the list, TimbrarCFDI stamps the selected records as the module's document type (a
+// collection module's as payment CFDi), not forced, and refreshes the list on success.
+TEST_F(Dispatcher, TimbrarCFDIFromTheListStampsTheSelection) {
+    db->ExecuteNonQuery("DELETE FROM engModuleParameter WHERE ModuleID=248 AND ParameterKey='DocumentTypeID'");
+    db->ExecuteNonQuery(
+        "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (248, 'DocumentTypeID', '31')");
+    const struct {
+        const char* selection;
+        bool stamped;
+        std::vector<std::string> calls;
+        int refresh;
+    } cases[] = {
+        {"", true, {}, 7},
+        {"3,4", true, {"proc.TimbrarCFDI(31, 3,4, False)"}, -1},
+        {" 4 ", false, {"proc.TimbrarCFDI(31, 4, False)"}, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        ProcedureAnswers answers;
+        answers.stamped = c.stamped;
+        plug(answers);
+        document::moduleState().AllIDs = c.selection;
+        document::moduleState().MustRefreshList = 7;
+        callLog().clear();
+        std::int32_t module = 248;
+        document::ExecuteFunction(nullptr, "TimbrarCFDI", module);
+        EXPECT_EQ(callsOf("proc."), c.calls);
+        EXPECT_EQ(document::moduleState().MustRefreshList, c.refresh);
+    }
+}
+
 // ---- Clearing the window -------------------------------------------------------------------------
 
 TEST_F(Dispatcher, ClearFormDataClearsTheLoadedPanelsAndShowsTheGeneralOne) {

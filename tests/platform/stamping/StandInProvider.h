@@ -4,7 +4,8 @@
 // with a TimbreFiscalDigital 1.1 signed by a SAT certificate of test, made at run time. Like a PAC
 // it stamps a voucher once: the same voucher (the same seal) sent again is answered "CFDI33307 CFDI
 // previamente timbrado" with the stamp it holds, and a status request for a voucher gives its
-// stamp or "notstamped". A cancel request is answered as cancelled. A fault may be set to answer
+// stamp or "notstamped". A cancel request is answered as cancelled (with reason 01 only when it
+// names the substituting CFDi). A fault may be set to answer
 // what a provider must not: another seal, a malformed UUID, no stamp; `bareRepeat` answers a
 // repeat without its stamp, as some providers do.
 #pragma once
@@ -64,7 +65,13 @@ public:
     LoopbackStampingService::Reply answer(const std::string& body) {
         auto values = form(body);
         const std::string action = values["action"];
-        if (action == "cancel") return {"result=cancelled\n"};
+        if (action == "cancel") {
+            // The SAT cancels with reason 01 only naming the CFDi that substitutes the one cancelled.
+            if (values["Motivo"] == "01" &&
+                (values["FolioSustitucion"].size() != 36 || values["FolioSustitucion"] == values["UUID"]))
+                return {"result=refused\nmessage=CA2310 Falta el folio fiscal que sustituye al comprobante\n"};
+            return {"result=cancelled\n"};
+        }
         const std::string xml = values["xml"];
         // A status request without a voucher is the SAT's status of a CFDi, which it does not answer.
         if ((action != "stamp" && action != "status") || (action == "status" && xml.empty()))

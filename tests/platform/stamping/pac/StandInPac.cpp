@@ -1,9 +1,14 @@
-// The stand-in stamping provider as a program, for the road scripts:
+// The stand-in stamping provider as a program, for the road scripts and, as suite-test-provider
+// beside the suite, for trying stamping without a provider's contract:
 //
+//   suite-test-provider FOLDER --serve [SECONDS]
+//       serves on 127.0.0.1 (its SAT certificate of test made in FOLDER) for SECONDS (600 when not
+//       given, at most 3600) or until interrupted, after printing its address.
 //   stand_in_pac FOLDER [--hold | --late MS | --garbled] -- COMMAND... [-- COMMAND...]
 //       serves on 127.0.0.1 (its SAT certificate of test made in FOLDER) while it runs the commands
 //       one after the other, "{url}" in their arguments replaced by its address; prints what they
-//       printed and "exit N: STATUS" after each, then "request: ACTION" for each request answered
+//       printed and "exit N: STATUS" after each, then "request: ACTION" for each request answered (a
+//       cancellation followed by its UUID, "motivo" and its reason, "sustituto" and the substitute)
 //       and "stamped: UUID" for each stamp it made; exits with the first failing command's status
 //       (with --hold, --late or --garbled, where a command is meant to fail, every command runs and
 //       it exits 0). Ends by itself after four minutes.
@@ -23,6 +28,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -82,12 +88,40 @@ struct Hold {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::alarm(240);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "--original") {
         std::cout << fiscora::voucherOriginalString(readAll(args[1]));
         return 0;
     }
+    if ((args.size() == 2 || args.size() == 3) && args[1] == "--serve") {
+        // A provider to try stamping against, for a limited time.
+        int seconds = 600;
+        if (args.size() == 3) {
+            char* end = nullptr;
+            const long n = std::strtol(args[2].c_str(), &end, 10);
+            if (*end != '\0' || n < 1 || n > 3600) {
+                std::cerr << "--serve espera los segundos que sirve, de 1 a 3600\n";
+                return 2;
+            }
+            seconds = static_cast<int>(n);
+        }
+        StandInProvider provider(args[0]);
+        LoopbackStampingService service{{{"result=error\nmessage=sin respuesta\n"}}};
+        service.respondWith([&](const std::string& body) { return provider.answer(body); });
+        std::cout << "Proveedor de timbrado de prueba en " << service.address() << " durante " << seconds
+                  << " s (Ctrl+C lo termina). Fíjelo con: suite --database BASE setting CFDI_PAC_URL "
+                  << service.address() << std::endl;
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGINT);
+        sigaddset(&stop, SIGTERM);
+        ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+        timespec limit{seconds, 0};
+        ::sigtimedwait(&stop, nullptr, &limit);
+        std::cout << service.requests().size() << " solicitudes atendidas\n";
+        return 0;
+    }
+    ::alarm(240);
     std::size_t at = 1;
     bool hold = false;
     int lateMs = 0;
@@ -103,8 +137,10 @@ int main(int argc, char** argv) {
         at += 2;
     }
     if (args.size() < at + 2 || args[at] != "--") {
-        std::cerr << "uso: stand_in_pac CARPETA [--hold | --late MS | --garbled] -- ORDEN... [-- ORDEN...] | "
-                     "--original ARCHIVO\n";
+        std::cerr
+            << "uso: suite-test-provider CARPETA --serve [SEGUNDOS] | CARPETA [--hold | --late MS | --garbled] -- "
+               "ORDEN... [-- ORDEN...] | "
+               "--original ARCHIVO\n";
         return 2;
     }
     StandInProvider provider(args[0]);
@@ -174,8 +210,14 @@ int main(int argc, char** argv) {
             if (status != 0) break;
         }
     }
-    for (const std::string& body : service.requests())
-        std::cout << "request: " << StandInProvider::form(body)["action"] << "\n";
+    for (const std::string& body : service.requests()) {
+        auto values = StandInProvider::form(body);
+        std::cout << "request: " << values["action"];
+        if (values["action"] == "cancel")
+            std::cout << " " << values["UUID"] << " motivo " << values["Motivo"] << " sustituto "
+                      << values["FolioSustitucion"];
+        std::cout << "\n";
+    }
     for (const std::string& uuid : provider.stampedUuids()) std::cout << "stamped: " << uuid << "\n";
     return status;
 }

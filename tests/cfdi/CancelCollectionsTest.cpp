@@ -1,0 +1,118 @@
+// The cancellation of selected collections in a collection module: the selection names
+// collections (never documents of the same number), their payments stop applying, and one stamped
+// as a payment CFDi is kept as it was when the SAT does not cancel it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CancellationFixture.h"
+#include "cfdi/CancelCollections.h"
+#include "cfdi/StampingService.h"
+#include "host/ToolRegistry.h"
+#include "model/Services.h"
+
+namespace {
+
+using ui::MsgResult;
+
+// Invoice 40 (also the number of a collection) paid by collections 40 (stamped as a payment CFDi)
+// and 41 (not stamped); the SAT stand-in cancels what `satCancels` holds.
+class CancellingCollections : public CancellationDb {
+protected:
+    void SetUp() override {
+        CancellationDb::SetUp();
+        doc(40, 5, 1);
+        exec("UPDATE docDocument SET Total=300 WHERE DocumentID=40");
+        exec(
+            "INSERT INTO docFinancialOperation (FinancialOperationID, Amount, Folio) VALUES (40, 100, 'C-40'), "
+            "(41, 200, 'C-41')");
+        payment(40, 100, 0, 40);
+        payment(40, 200, 0, 41);
+        exec("INSERT INTO docDocumentCFD (FinancialOperationID, CFDStatusID) VALUES (40, 3), (41, 0)");
+        document::moduleState().PrimaryKey = "FinancialOperationID";
+        document::moduleState().ModuleID = 248;
+        exec("DELETE FROM engModuleParameter WHERE ModuleID=248 AND ParameterKey='DocumentTypeID'");
+        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (248, 'DocumentTypeID', '31')");
+        sat.emplace(std::make_shared<testsupport::StampingFn>([this](std::int16_t type, const std::string& ids, bool) {
+            asked.push_back(std::to_string(type) + ":" + ids);
+            if (satCancels) {
+                exec("UPDATE docDocumentCFD SET CFDCancelledStatusID=3 WHERE FinancialOperationID IN (" + ids + ")");
+                return true;
+            }
+            exec(
+                "UPDATE docDocumentCFD SET CFDCancelStatusError='El CFDi de pago no se puede cancelar aún' WHERE "
+                "FinancialOperationID IN (" +
+                ids + ")");
+            return false;
+        }));
+    }
+    void TearDown() override {
+        sat.reset();
+        document::moduleState().PrimaryKey = "DocumentID";
+        CancellationDb::TearDown();
+    }
+    std::string collections() {
+        return rows("SELECT FinancialOperationID, CancelledOn Is Not Null FROM docFinancialOperation ORDER BY 1");
+    }
+    std::string livePayments() {
+        return rows("SELECT FinancialOperationID FROM docDocumentPayment WHERE DeletedOn Is Null ORDER BY 1");
+    }
+    std::optional<document::ScopedService<cfdi::StampingService>> sat;
+    std::vector<std::string> asked;
+    bool satCancels = true;
+};
+
+TEST_F(CancellingCollections, TheListCommandCancelsCollectionsNotDocuments) {
+    messages.queueAnswer(MsgResult::Yes);  // cancel the collection
+    document::moduleState().AllIDs = "41";
+    (*document::commands::findTool("CancelMultipleDocument"))({});
+    EXPECT_EQ(collections(), "40/0 41/-1");
+    EXPECT_EQ(liveDocuments(), "40");  // the document of the same number as collection 40 too
+    EXPECT_EQ(livePayments(), "40");
+    EXPECT_EQ(value("SELECT TotalPaid FROM docDocument WHERE DocumentID=40"), "100");
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(CancellingCollections, AStampedCollectionGoesWithTheSat) {
+    const struct {
+        bool satCancels;
+        const char* collections;
+        const char* payments;
+        const char* reason;
+        const char* told;  // "" when nothing is told after the questions
+    } cases[] = {
+        {true, "40/-1 41/0", "41", "Null", ""},
+        {false, "40/0 41/0", "40 41", "El CFDi de pago no se puede cancelar aún",
+         "El SAT no canceló estos cobros; quedan como estaban:\nC-40: El CFDi de pago no se puede cancelar aún"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.satCancels);
+        satCancels = c.satCancels;
+        asked.clear();
+        messages.clear();
+        messages.queueAnswer(MsgResult::Yes);  // cancel the collection; the SAT is not asked about
+        bool atSat = true;
+        EXPECT_EQ(cfdi::CancelCollections("40", atSat), c.satCancels);
+        EXPECT_EQ(asked, std::vector<std::string>{"31:40"});
+        EXPECT_EQ(collections(), c.collections);
+        EXPECT_EQ(livePayments(), c.payments);
+        EXPECT_EQ(value("SELECT CFDCancelStatusError FROM docDocumentCFD WHERE FinancialOperationID=40"), c.reason);
+        EXPECT_EQ(messages.count(), *c.told ? 2u : 1u);
+        if (*c.told) {
+            EXPECT_EQ(messages.last().text, c.told);
+        }
+        exec("UPDATE docFinancialOperation SET CancelledOn=Null");
+        exec("UPDATE docDocumentPayment SET DeletedOn=Null");
+    }
+}
+
+TEST_F(CancellingCollections, NoAnswerNoChange) {
+    messages.queueAnswer(MsgResult::No);
+    bool atSat = false;
+    EXPECT_FALSE(cfdi::CancelCollections("40,41", atSat));
+    EXPECT_EQ(collections(), "40/0 41/0");
+    EXPECT_EQ(livePayments(), "40 41");
+}
+
+}  // namespace
