@@ -350,6 +350,32 @@ TEST_F(PaymentsTab, DeletingAnUnsavedPaymentDropsItAndAStoredOneWaitsForTheSave)
     EXPECT_EQ(links(), "1|3000");  // nothing stored yet
 }
 
+// An amount typed into the advance's "Aplicar" (its editor still open) and the advance deleted:
+// the typed amount goes with the row and credit note NC 1, which moves up into row 1, keeps
+// nothing applied. Declining the question keeps the row and what was typed.
+TEST_F(PaymentsTab, AnAmountTypedIntoADeletedRowGoesWithIt) {
+    struct Case {
+        ui::MsgResult answer;
+        int rowsLeft;
+        const char* row1Applied;
+        const char* paid;
+    };
+    for (const Case& c : {Case{ui::MsgResult::Yes, 1, "0", "$0.00"}, Case{ui::MsgResult::No, 2, "1500", "$1,500.00"}}) {
+        finance::ucPayment& p = openPayments(6);
+        ASSERT_EQ(p.jgdItems->ItemCount(), 2);
+        ui::typeScriptValue(&p, *ui::parseControlName("ucPayment.jgdItems[1].Aplicar"), "1500");
+        messages.queueAnswer(c.answer);
+        command("DeletePayment");
+        ui::settleEvents(&p);
+        p.jgdItems->Update();
+        EXPECT_EQ(p.jgdItems->ItemCount(), c.rowsLeft);
+        EXPECT_EQ(rt::CStr(rt::Variant(row(p, 1)->DocPayAmount)), c.row1Applied);
+        EXPECT_EQ(label(p.lblPaid), c.paid);
+        messages.queueAnswer(ui::MsgResult::No);  // "save changes?"
+        closeWindow(*current());
+    }
+}
+
 std::vector<std::string> chequeSteps(const char* number, const char* button) {
     return {"frmPaymentNew.cboFinancialEntity=BBVA cuenta de cheques (Cuenta)",
             "frmPaymentNew.cboPaymentMethod=02 - Cheque nominativo",
