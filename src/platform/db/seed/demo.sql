@@ -685,3 +685,7 @@ WHERE d.ModuleID = 31 AND d.FolioPrefix = 'E' AND d.Folio = '2';
 DELETE FROM engModuleParameter WHERE ModuleID = 20 AND ParameterKey = 'ImportExcelFile';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (20, 'Menu', 'ImportExcelFile', 'Importar Archivo Excel', '1');
+-- The production orders make their supplies exit from the ribbon.
+DELETE FROM engModuleParameter WHERE ModuleID = 294 AND ParameterKey = 'CreateOutSupplies';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (294, 'Menu', 'CreateOutSupplies', 'Crear Salida de Insumos', '1');
