@@ -689,3 +689,12 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
 DELETE FROM engModuleParameter WHERE ModuleID = 294 AND ParameterKey = 'CreateOutSupplies';
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (294, 'Menu', 'CreateOutSupplies', 'Crear Salida de Insumos', '1');
+-- The invoices name the contact in charge of transport and the tender they answer, each found or
+-- added in its own module, and show the transport tab.
+DELETE FROM engModuleParameter
+WHERE ModuleID = 21 AND ParameterKey IN ('ShowTransportInChargeOf', 'ShowTenderList', 'ShowTransportTab');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Componentes', 'ShowTransportInChargeOf', 'Contacto a cargo de Transporte', '1'),
+    (21, 'Componentes', 'ShowTenderList', 'Licitación', '1'),
+    (21, 'Documento', 'ShowTransportTab', 'Pestaña Transporte', '1');
+UPDATE engParameter SET Value = '1' WHERE "Key" = 'UseTender';
