@@ -698,3 +698,10 @@ INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaptio
     (21, 'Componentes', 'ShowTenderList', 'Licitación', '1'),
     (21, 'Documento', 'ShowTransportTab', 'Pestaña Transporte', '1');
 UPDATE engParameter SET Value = '1' WHERE "Key" = 'UseTender';
+-- The carriers the store ships with and the kinds of their units, for the transport tab.
+INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES
+    ('TransportLine', 1, 'Fletes del Norte', 1),
+    ('TransportLine', 2, 'Transportes Bajío', 2),
+    ('TransportType', 1, 'Camioneta 3.5 t', 1),
+    ('TransportType', 2, 'Torton', 2),
+    ('TransportType', 3, 'Tráiler', 3);
