@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
+#include "finance/PaymentColumnWidth.h"
 #include "finance/PaymentTabRules.h"
 #include "finance/clsBankTransfer.h"
 #include "finance/clsBankTransfers.h"
@@ -24,7 +26,9 @@
 #include "platform/engine/Values.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Multilingual.h"
 #include "platform/ui/UnboundGrid.h"
+#include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/Text.h"
@@ -230,6 +234,8 @@ std::string ucPayment::currencyFormat(std::int32_t currencyID, std::string symbo
 void ucPayment::LoadData() {
     ClearData();
     engine::Engine& eng = model::currentEngine();
+    skippable([&] { ui::LoadMultilingual(eng, kPanelName, this); });
+    skippable([this] { ResizePaymentGridColumn(); });
     FinancialAffectation = static_cast<std::int16_t>(
         rt::CDbl(engine::getValue(eng.DLookup("FinancialAffectation", "vwQTVModuleDocumentTypeName", "ModuleID=?",
                                               {rt::Variant(windowNumber("ModuleID"))}))));
@@ -283,6 +289,22 @@ void ucPayment::LoadData() {
     });
     setSnapshot(cadena());
     DataLoaded = true;
+}
+
+void ucPayment::resizeEvent(QResizeEvent* event) {
+    ui::PanelBase::resizeEvent(event);
+    if (DataLoaded) skippable([this] { ResizePaymentGridColumn(); });
+}
+
+void ucPayment::ResizePaymentGridColumn() {
+    const double dpi = logicalDpiX();
+    ui::GridColumn* document = jgdItems->columnByKey(QStringLiteral("DocTransName"));
+    int others = 0;
+    for (int i = 1; i <= jgdItems->columnCount(); ++i) {
+        const ui::GridColumn& c = jgdItems->column(i);
+        if (c.Visible() && &c != document) others += ui::pixelsToTwips(c.Width(), dpi);
+    }
+    document->setWidthTwips(PaymentDocumentColumnWidth(ui::pixelsToTwips(jgdItems->width(), dpi), others));
 }
 
 void ucPayment::ClearData() {

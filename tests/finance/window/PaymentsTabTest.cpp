@@ -26,6 +26,7 @@
 #include "platform/ui/ScriptControls.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/UnboundGrid.h"
+#include "platform/ui/Units.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -374,6 +375,41 @@ TEST_F(PaymentsTab, AnAmountTypedIntoADeletedRowGoesWithIt) {
         messages.queueAnswer(ui::MsgResult::No);  // "save changes?"
         closeWindow(*current());
     }
+}
+
+// "Documento" takes what the grid leaves beside its other shown columns (600 twips kept for the
+// row headers and the scroll bar), and never less than 1,200 twips on a narrow tab.
+TEST_F(PaymentsTab, TheDocumentColumnFillsTheGridAndKeepsItsMinimum) {
+    finance::ucPayment& p = openPayments(6);
+    const double dpi = p.logicalDpiX();
+    const auto twips = [dpi](int pixels) { return ui::pixelsToTwips(pixels, dpi); };
+    const auto document = [&] { return twips(p.jgdItems->columnByKey(QStringLiteral("DocTransName"))->Width()); };
+    const auto others = [&] {
+        int sum = 0;
+        for (int i = 1; i <= p.jgdItems->columnCount(); ++i) {
+            const ui::GridColumn& c = p.jgdItems->column(i);
+            if (c.Visible() && c.Key() != QStringLiteral("DocTransName")) sum += twips(c.Width());
+        }
+        return sum;
+    };
+    p.resize(1400, 500);
+    QApplication::processEvents();
+    EXPECT_GT(document(), 1200);
+    EXPECT_NEAR(document() + others() + 600, twips(p.jgdItems->width()), 30);
+    p.resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_NEAR(document(), 1200, 15);
+}
+
+// The tab's captions come in the user's language.
+TEST_F(PaymentsTab, CaptionsInTheUsersLanguage) {
+    exec(
+        "INSERT INTO engRefMultilingual ([Section], ControlRef, Language1, Language2) VALUES "
+        "('ucPayment', 'picTitle', 'Pagos', 'Payments')");
+    engine::Session s = eng->session();
+    s.UserLanguageID = 2;
+    eng->setSession(s);
+    EXPECT_EQ(label(openPayments(6).picTitle), "Payments");
 }
 
 std::vector<std::string> chequeSteps(const char* number, const char* button) {
