@@ -705,3 +705,11 @@ INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES
     ('TransportType', 1, 'Camioneta 3.5 t', 1),
     ('TransportType', 2, 'Torton', 2),
     ('TransportType', 3, 'Tráiler', 3);
+-- The interest a payment term charges is billed as the store's service "INTEREST"; the term of
+-- three monthly payments charges 2 %.
+INSERT INTO orgProduct (ProductKey, Category1, ProductName, PriceList, CurrencyID, TaxTypeID, TaxPerc, ProductTypeID,
+                        CountryID, Unit, UnitSale, UnitBuy, UnitFiscal, CostPrice, AvailableForSale, SalePriceTypeID,
+                        ApplyGlobalDiscount, ApplyCustomerDiscount, ClaveProdServ, ClaveUnidad, CreatedOn, CreatedBy)
+VALUES ('INTEREST', 'Servicios', 'Intereses por financiamiento', 0, 3, 16, 16, 1, 412, 'SERV', 'SERV', 'SERV', 'E48',
+        0, -1, 0, 0, 0, '01010101', 'E48', '2024-01-01 00:00:00', 1);
+UPDATE engPaymentTerm SET InterestPerc = 2 WHERE PaymentTermName = 'Tres pagos mensuales';
