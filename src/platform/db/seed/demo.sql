@@ -713,3 +713,26 @@ INSERT INTO orgProduct (ProductKey, Category1, ProductName, PriceList, CurrencyI
 VALUES ('INTEREST', 'Servicios', 'Intereses por financiamiento', 0, 3, 16, 16, 1, 412, 'SERV', 'SERV', 'SERV', 'E48',
         0, -1, 0, 0, 0, '01010101', 'E48', '2024-01-01 00:00:00', 1);
 UPDATE engPaymentTerm SET InterestPerc = 2 WHERE PaymentTermName = 'Tres pagos mensuales';
+-- The purchase requests (document type 50) the store repeats every month, in a module of their
+-- own, 1141, whose documents offer the periodical panel: SC 1, the monthly cement request to
+-- Aceros y Tornillos.
+INSERT INTO engModule (ModuleID, ModuleName, DLL, ModuleIDBase) VALUES (1141, 'Solicitudes de compra', 'Document', 0);
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, UserEditable, Hide, ParameterCaption, Value) VALUES
+    (1141, 'Parámetro', 'DocumentTypeID', 0, -1, 'Tipo de documento', '50'),
+    (1141, 'Parámetro', 'DocRecipient', 0, -1, 'Destinatario', '2'),
+    (1141, 'Parámetro', 'StockAffectation', 0, -1, 'Afectación de inventario', '0'),
+    (1141, 'Parámetro', 'FinancialAffectation', 0, -1, 'Afectación financiera', '0'),
+    (1141, 'Parámetro', 'CostAffectation', 0, -1, 'Afectación de costos', '0'),
+    (1141, 'Parámetro', 'TableName', 0, -1, 'Tabla', 'docDocument'),
+    (1141, 'Parámetro', 'PrimaryKey', 0, -1, 'Llave primaria', 'DocumentID'),
+    (1141, 'Parámetro', 'DocumentName', -1, 0, 'Nombre del documento', 'Solicitud de compra'),
+    (1141, 'Parámetro', 'DocumentNameNew', -1, 0, 'Nombre de un documento nuevo', 'Nueva Solicitud de compra');
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, LanguageID, CurrencyID, Rate, StatusExtraID, CreatedOn, CreatedBy, SourceDocumentID,
+                         DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax, Total, TotalLetter)
+SELECT 1, b.BusinessEntityID, 1141, 1, 'SC', '1', strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-2 days'),
+       'Cemento del mes', 3, 3, 1, 0, strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-2 days'), 1, 0, 0, 50, 2,
+       0, 0, 0, 'CERO PESOS 00/100 M.N.'
+FROM orgBusinessEntity AS b WHERE b.OfficialName = 'ACEROS Y TORNILLOS DE MEXICO';
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 1141 AND FolioPrefix = 'SC' AND Folio = '1';
