@@ -3,7 +3,8 @@
 # typed into "Resp. Transporte" and the box left; the user is asked whether to add it and, answering
 # yes, the contact's new-record window opens with the typed name split into first name and family
 # names. Saved there and then in the invoice, the invoice names the new contact. The same for a
-# tender typed into "Licitación": asked, and its new-record window starts from the typed number.
+# tender typed into "Licitación": asked, its new-record window starts from the typed number, and
+# the invoice keeps the new tender.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -24,7 +25,10 @@ suite_sql_expect("SELECT TransportInChargeOf FROM docDocument WHERE DocumentID =
 
 suite_exec("a tender typed" --module 21 --open 6
            --set "ucGeneral.cboTender=LIC-2024-77" --answer yes
-           --print frmNewTender.txtTenderNumber --press frmNewTender.cmdOK)
+           --print frmNewTender.txtTenderNumber --press frmNewTender.cmdOK Save)
 suite_expect("${out}" "Documento: Esta licitación no se encuentra en la lista\\. ¿Desea agregarla\\?"
              "the tender's find-or-add question was not asked")
 suite_expect("${out}" "frmNewTender\\.txtTenderNumber=LIC-2024-77\n" "the tender's window did not start from the typed number")
+suite_sql_value(TENDER "SELECT TenderID FROM vwQTVTenderList WHERE TenderName = 'LIC-2024-77'")
+suite_sql_expect("SELECT TenderID FROM docDocument WHERE DocumentID = 6" "\n${TENDER}\n"
+                 "the invoice does not keep the new tender")
