@@ -24,6 +24,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/Multilingual.h"
@@ -232,6 +233,7 @@ std::string ucPayment::currencyFormat(std::int32_t currencyID, std::string symbo
 // ---- Loading -------------------------------------------------------------------------------
 
 void ucPayment::LoadData() {
+    ui::BusyCursor busy;
     ClearData();
     engine::Engine& eng = model::currentEngine();
     skippable([&] { ui::LoadMultilingual(eng, kPanelName, this); });

@@ -401,6 +401,18 @@ TEST_F(PaymentsTab, TheDocumentColumnFillsTheGridAndKeepsItsMinimum) {
     EXPECT_NEAR(document(), 1200, 15);
 }
 
+// The tab loads under the busy pointer, and the pointer is back once it has loaded.
+TEST_F(PaymentsTab, TheTabLoadsUnderTheBusyPointer) {
+    finance::ucPayment& p = openPayments(6);
+    bool busyWhileLoading = false;
+    QObject::connect(p.jgdItems->model(), &QAbstractItemModel::modelReset, &p, [&] {
+        busyWhileLoading = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    p.LoadData();
+    EXPECT_TRUE(busyWhileLoading);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // The tab's captions come in the user's language.
 TEST_F(PaymentsTab, CaptionsInTheUsersLanguage) {
     exec(
