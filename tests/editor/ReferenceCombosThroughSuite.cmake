@@ -32,3 +32,19 @@ suite_expect("${out}" "frmNewTender\\.txtTenderNumber=LIC-2024-77\n" "the tender
 suite_sql_value(TENDER "SELECT TenderID FROM vwQTVTenderList WHERE TenderName = 'LIC-2024-77'")
 suite_sql_expect("SELECT TenderID FROM docDocument WHERE DocumentID = 6" "\n${TENDER}\n"
                  "the invoice does not keep the new tender")
+
+# A new commission payment (module 44), whose party is an employee's contact: a name no contact
+# has is typed into the party box and left; asked once, answered yes, the new contact is saved in
+# its window and becomes the payment's party.
+suite_exec("a contact typed as the party" --module 44 --new
+           --set "ucGeneral.cboBusinessEntity=Luis Ramírez Soto" --answer yes
+           --print frmNewContact.txtFirstName --print frmNewContact.txtLastNameFather
+           --print frmNewContact.txtLastNameMother --press frmNewContact.cmdOK --print ucGeneral.cboBusinessEntity)
+string(REGEX MATCHALL "Este contacto no se encuentra en la lista" asked "${out}")
+list(LENGTH asked times)
+if(NOT times EQUAL 1)
+  message(FATAL_ERROR "the add question was asked ${times} times:\n${out}")
+endif()
+suite_expect("${out}" "frmNewContact\\.txtFirstName=Luis\nfrmNewContact\\.txtLastNameFather=Ramírez\nfrmNewContact\\.txtLastNameMother=Soto\n"
+             "the contact's window did not start from the typed name split")
+suite_expect("${out}" "ucGeneral\\.cboBusinessEntity=Luis Ramírez Soto\n" "the new contact is not the payment's party")
