@@ -146,7 +146,10 @@ std::string parseExecArguments(const std::vector<std::string>& args, ExecScript&
     }
     if (!hasModule) return "Falta --module";
     if (script.hasOpen && script.isNew) return "--open y --new no van juntos";
-    if (script.hasHost && (!script.steps.empty() || script.opensWindow()))
+    // A host member works without a document window; the dialogs it opens take their steps.
+    const bool windowSteps =
+        std::any_of(script.steps.begin(), script.steps.end(), [](const ExecStep& s) { return s.forWindow(); });
+    if (script.hasHost && (script.hasCommands() || windowSteps || script.opensWindow()))
         return "--host no va con comandos ni con --open/--new";
     if (!script.hasHost && !script.opensWindow() && !script.hasCommands()) return "Falta el comando";
     return {};

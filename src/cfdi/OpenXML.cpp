@@ -31,8 +31,9 @@ void OpenXML() {
         engine::Engine& eng = model::currentEngine();
         for (const std::int32_t id : ids) {
             const rt::Variant key(id);
+            // A row added from the SAT's listing has no file (Null): it is passed over.
             const std::string name =
-                engine::textOf(eng.Dlookupvalue("XMLFileName", "docDocumentCFDiSAT", "DocSATID=?", {key}));
+                engine::textOf(eng.DLookup("XMLFileName", "docDocumentCFDiSAT", "DocSATID=?", {key}));
             if (name.empty()) continue;
             const rt::Variant kind = eng.Dlookupvalue("TipoEmisionID", "docDocumentCFDiSAT", "DocSATID=?", {key});
             const std::string folder = companyXMLFolder(static_cast<std::int32_t>(engine::toNumber(kind)));

@@ -87,7 +87,9 @@ public:
     }
 
 private:
-    static constexpr const char* kTenderSource = "SELECT TenderID, TenderName FROM vwQTVTenderList ORDER BY TenderName";
+    // Bound to TenderID, so that the document keeps the tender chosen or added.
+    static constexpr const char* kTenderSource =
+        "SELECT TenderID, TenderName FROM vwQTVTenderList ORDER BY TenderName|2TenderID@";
 
     bool saved() const { return ctx_.ID != 0; }
     std::string company() const { return std::to_string(ctx_.OwnedBusinessEntityID); }

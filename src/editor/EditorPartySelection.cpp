@@ -35,6 +35,9 @@ bool EditorPartySelection::tick() {
 }
 
 void EditorPartySelection::leave(PartySelectionEditor& e, bool dataLoaded) {
+    // The window of a search or a new record, opened while the combo is being left, takes the
+    // focus from it again: that second leave is part of the first and does nothing.
+    if (LeavingPartyCombo) return;
     if (e.combo().text.empty()) {
         e.clearWindowParty();
         return;

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "editor/ReferenceCombos.h"
 #include "model/DocumentKinds.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -142,6 +143,19 @@ void PartyRecords::cmdFindBusinessEntity_Click() {
 
 void PartyRecords::open(const std::string& progId, std::int32_t& id) {
     rt::Variant module = siblingModule(*e_.eng, progId, e_.engineObject, e_.frmCorvane);
+    // Without a record the module's window makes a new one: it starts from the party's name as the
+    // combo shows it (a person's name split as a contact's).
+    if (id <= 0 && e_.party) {
+        const std::string typed = rt::Trim(e_.party->text());
+        if (rt::iequals(progId, "Employee.clsmain")) {
+            const ContactNameParts name = splitContactName(typed);
+            rt::letProperty(module, "ContactName", rt::Variant(name.ContactName));
+            rt::letProperty(module, "LastNameFather", rt::Variant(name.LastNameFather));
+            rt::letProperty(module, "LastNameMother", rt::Variant(name.LastNameMother));
+        } else {
+            rt::letProperty(module, "BusinessEntityName", rt::Variant(typed));
+        }
+    }
     rt::letProperty(module, "OpenFromExternalModule", rt::Variant(true));
     rt::Args args{rt::Variant(id), rt::Variant(std::int32_t{1}), rt::Variant(true)};
     rt::callMethod(module, "OpenForm", args);

@@ -39,13 +39,18 @@ double paymentTermInterest(engine::DataLayer& db, std::int32_t paymentTermID) {
         db.DLookup("InterestPerc", "engPaymentTerm", "PaymentTermID=?", {rt::Variant(paymentTermID)})));
 }
 
+std::int32_t interestProductID(engine::DataLayer& db) {
+    return engine::toId(engine::getValue(
+        db.DLookup("ProductID", "orgProduct", "DeletedOn is Null AND ProductKey=?", {rt::Variant(kInterestKey)})));
+}
+
 std::string interestDescription(double rate, char decimalSeparator) {
     std::string number = rt::numberToString(rate);
     std::replace(number.begin(), number.end(), '.', decimalSeparator);
     return "Intereses " + number + "% por financiamiento ";
 }
 
-bool keepInterestLine(model::clsDocumentItems& lines, double rate, char decimalSeparator) {
+bool keepInterestLine(model::clsDocumentItems& lines, double rate, char decimalSeparator, std::int32_t productID) {
     if (!(rate > 0)) return false;
     std::shared_ptr<model::clsDocumentItem> line;
     for (const auto& candidate : lines)
@@ -59,6 +64,7 @@ bool keepInterestLine(model::clsDocumentItems& lines, double rate, char decimalS
         line->Quantity = 1;
         line->ProductKey = std::string(kInterestKey);
     }
+    if (line->ProductID <= 0) line->ProductID = productID;
     line->Description = interestDescription(rate, decimalSeparator);
     line->isDirty = true;
     return true;

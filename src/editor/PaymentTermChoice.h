@@ -40,8 +40,12 @@ double paymentTermInterest(engine::DataLayer& db, std::int32_t paymentTermID);
 std::string interestDescription(double rate, char decimalSeparator);
 // Keeps the interest line for a rate above 0: the first line whose product key reads "INTEREST"
 // in any case, else a new line appended with quantity 1 and key "INTEREST"; its description
-// follows the rate. Nothing for a rate of 0 or below. True when a line was written.
-bool keepInterestLine(model::clsDocumentItems& lines, double rate, char decimalSeparator);
+// follows the rate, and a line without product takes `productID` (the catalogue's product of
+// that key, 0 when it has none), so that the line can be saved and stamped. Nothing for a rate of
+// 0 or below. True when a line was written.
+bool keepInterestLine(model::clsDocumentItems& lines, double rate, char decimalSeparator, std::int32_t productID = 0);
+// The catalogue's live product whose key is "INTEREST"; 0 when there is none.
+std::int32_t interestProductID(engine::DataLayer& db);
 
 // Whether the payment-calendar mail is offered for the term: only for a stored term (above 0)
 // whose template is an existing ordinary file (not hidden).

@@ -7,6 +7,7 @@
 
 #include "generation/CopySaleToInvoice.h"
 #include "generation/InstallGeneration.h"
+#include "generation/RecipeLotStock.h"
 #include "generation/RecipeModules.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
@@ -224,6 +225,11 @@ void pxqReceta::Save(const GenerateCFDServices& services) {
                      recetaTextOrNull(ingredient->Unidad), Variant(ingredient->ProductID),
                      recetaProductColumn(db, "ProductName", ingredient->ProductID), recetaTextOrNull(ingredient->Lote),
                      model::engineFormattedDate(ingredient->Caducidad)});
+                // The lot gives what the line takes, so that it offers only what remains.
+                TakeRecipeIngredientFromLot(db, recipeDocumentID, static_cast<std::int32_t>(db.lastInsertId()),
+                                            engine::toId(depot), ingredient->ProductID, ingredient->Cantidad,
+                                            ingredient->Unidad, ingredient->Lote,
+                                            model::engineFormattedDate(ingredient->Caducidad));
             }
 
             for (const auto& billed : *product->pxqRecetaProductoRecetas()) {

@@ -6,6 +6,7 @@
 #include "cfdi/PrintedRepresentationService.h"
 #include "host/CascadeDelete.h"
 #include "host/DocumentWindowService.h"
+#include "host/EmailPreviewService.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
@@ -148,6 +149,13 @@ rt::Variant clsMain::AlertsForPaymentReceivable() {
     return {};
 }
 
+void clsMain::EmailPreview(const std::string& HtmlFileName) {
+    if (auto* preview = services().get<EmailPreviewService>())
+        preview->ShowEmailPreview(HtmlFileName);
+    else
+        tellNotAvailable();
+}
+
 void clsMain::AbrirRepresentacionGrafica(std::int32_t& DocSATID, const std::string& XMLFileWithPath) {
     if (auto* print = services().get<cfdi::PrintedRepresentationService>())
         print->RepresentacionGraficaXML(DocSATID, XMLFileWithPath);
@@ -230,6 +238,7 @@ const rt::MemberTable& clsMain::memberTable() const {
         letField("OpenFromExternalModule", &C::OpenFromExternalModule),
         rt::method("AllowDeleteRecords", &C::AllowDeleteRecords),
         rt::method("AlertsForPaymentReceivable", &C::AlertsForPaymentReceivable),
+        rt::method("EmailPreview", &C::EmailPreview),
         rt::Member{"AbrirRepresentacionGrafica", rt::CallKind::Method,
                    [](rt::Object& self, rt::Args& args) {
                        if (args.empty() || args.size() > 2) rt::raise(450, "Número de argumentos incorrecto");

@@ -84,6 +84,8 @@ public:
     // A Boolean.
     rt::Variant AllowDeleteRecords();
     rt::Variant AlertsForPaymentReceivable();
+    // Shows the HTML file in the e-mail preview "Vista previa", from which the user mails it.
+    void EmailPreview(const std::string& HtmlFileName);
     // The printed representation of the register row (or file); DocSATID receives the final id
     // (late-bound, the caller's first argument is written back).
     void AbrirRepresentacionGrafica(std::int32_t& DocSATID, const std::string& XMLFileWithPath);

@@ -304,7 +304,8 @@ TEST_F(ComboSourcesDb, SwitchedOffListsGetNoSource) {
     EXPECT_FALSE(s.customPaymentTerm);
     ComboSourceContext tender = context(0, 1);
     tender.UseTender = true;
-    EXPECT_EQ(run(tender).tag("cboTender"), "SELECT TenderID, TenderName FROM vwQTVTenderList ORDER BY TenderName");
+    EXPECT_EQ(run(tender).tag("cboTender"),
+              "SELECT TenderID, TenderName FROM vwQTVTenderList ORDER BY TenderName|2TenderID@");
 }
 
 // A step that fails is skipped and the others go on: a saved row without its columns.

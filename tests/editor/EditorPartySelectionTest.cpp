@@ -190,6 +190,26 @@ TEST(PartySelection, LeavingTheComboResolvesTypedText) {
     }
 }
 
+// A contact typed on an employee document: the contact module's new-record window takes the focus
+// while the combo is being left; that focus loss neither asks again nor clears the party.
+TEST(PartySelection, LeavingAgainWhileTheContactIsFoundOrAddedDoesNothing) {
+    struct NestedEditor : RecordedEditor {
+        editor::EditorPartySelection* selection = nullptr;
+        void FindContactForCombo(const std::string& t) override {
+            RecordedEditor::FindContactForCombo(t);
+            state.text.clear();  // what a second find-or-add, declined, would leave
+            selection->leave(*this, true);
+        }
+    } e;
+    editor::EditorPartySelection s;
+    e.selection = &s;
+    e.recipient = 7;
+    e.state = {"Luis Ramírez Soto", false, 0};
+    s.leave(e, true);
+    EXPECT_EQ(e.calls, Calls{"FindContactForCombo Luis Ramírez Soto"});
+    EXPECT_FALSE(s.LeavingPartyCombo);
+}
+
 TEST(KeyProductFilter, AMissingDescriptionFilterIsNoFilter) {
     EXPECT_EQ(editor::keyProductFilter("0"), " AvailableForSale<>0");
     EXPECT_EQ(editor::keyProductFilter(""), " AvailableForSale<>0");

@@ -3,6 +3,8 @@
 // rights check), and the members each module object received, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -273,6 +275,21 @@ TEST_F(PartyRecordsTest, OpenMembersWithoutTheirRecordOpenNothing) {
     records.OpenSupplier();
     records.OpenEmployee();
     EXPECT_TRUE(modules::siblingCalls().empty());
+}
+
+// A customer document whose party has no customer record yet: the customer module's window makes
+// the new record from the party's name as the combo shows it.
+TEST_F(PartyRecordsTest, ANewCustomerStartsFromThePartysName) {
+    ids = {};
+    combo.setText(" CONSTRUCCIONES DEL NORTE ");
+    editor::PartyRecords(editorWith({1, 1, 7, ""})).OpenCustomer();
+    const std::vector<std::string> calls = modules::siblingCalls();
+    const auto preset =
+        std::find(calls.begin(), calls.end(), "Customer.clsmain: BusinessEntityName = CONSTRUCCIONES DEL NORTE");
+    const auto open = std::find(calls.begin(), calls.end(), "Customer.clsmain: OpenForm(0, 1, True) -> CustomerID 0");
+    ASSERT_NE(preset, calls.end()) << ::testing::PrintToString(calls);
+    ASSERT_NE(open, calls.end()) << ::testing::PrintToString(calls);
+    EXPECT_LT(preset, open);
 }
 
 TEST_F(PartyRecordsTest, TheEmployeeIsLookedUpByTheContactOfTheCompany) {

@@ -12,15 +12,10 @@ namespace {
 
 class CashFlow : public FinanceDb {
 protected:
+    // The catalogue's own modules: invoices (21) bring money in, supplier invoices (32) take it out.
+    static constexpr std::int32_t kInvoices = 21, kSupplierInvoices = 32;
     void SetUp() override {
         FinanceDb::SetUp();
-        for (const char* key : {"DocRecipient", "FinancialAffectation"}) {
-            exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (901, ?, '1')",
-                 {rt::Variant(key)});
-        }
-        exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (903, 'DocRecipient', '2')");
-        exec(
-            "INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (903, 'FinancialAffectation', '1')");
         exec("UPDATE engRefCurrency SET Rate = 17 WHERE CurrencyID = 1");
     }
     void bank(const std::string& name, std::int32_t owned, std::int32_t currency, double balance) {
@@ -59,15 +54,15 @@ TEST_F(CashFlow, ProjectionRowsRatesPaidAndRunningBalances) {
     workForCompany(*eng);
     bank("Pesos", 1, 3, 1000);
     bank("Dólares", 2, 1, 10);
-    const std::int32_t thirds = doc(901, 300, 150);
+    const std::int32_t thirds = doc(kInvoices, 300, 150);
     instalment(thirds, "2024-04-01", 100);
     instalment(thirds, "2024-05-01", 100);
     instalment(thirds, "2024-06-01", 100);
-    const std::int32_t supplier = doc(903, 300, 100);
+    const std::int32_t supplier = doc(kSupplierInvoices, 300, 100);
     instalment(supplier, "2024-05-01", 300);
-    const std::int32_t dollars = doc(901, 10, 0, 1, 0, 2);
+    const std::int32_t dollars = doc(kInvoices, 10, 0, 1, 0, 2);
     instalment(dollars, "2024-04-01", 10);
-    const std::int32_t agreed = doc(901, 10, 0, 1, 20, 2);
+    const std::int32_t agreed = doc(kInvoices, 10, 0, 1, 20, 2);
     instalment(agreed, "2024-04-02", 10);
 
     finance::GenerateCashFlow();
@@ -76,25 +71,57 @@ TEST_F(CashFlow, ProjectionRowsRatesPaidAndRunningBalances) {
                       a = std::to_string(agreed);
     EXPECT_EQ(projection(),
               "1/1/Saldo en Banco/0/-/1000/1/1/1000/1000 "
-              "2/1//" +
+              "2/1/Facturas/" +
                   t +
                   "/2024-04-01 00:00:00/0/1/1/0/1000 "
-                  "3/1//" +
+                  "3/1/Facturas/" +
                   t +
                   "/2024-05-01 00:00:00/50/1/1/50/1050 "
-                  "4/1//" +
+                  "4/1/Facturas de proveedores/" +
                   s +
                   "/2024-05-01 00:00:00/-200/1/-1/-200/850 "
-                  "5/1//" +
+                  "5/1/Facturas/" +
                   t +
                   "/2024-06-01 00:00:00/100/1/1/100/950 "
                   "6/2/Saldo en Banco/0/-/10/17/1/170/170 "
-                  "7/2//" +
+                  "7/2/Facturas/" +
                   d +
                   "/2024-04-01 00:00:00/10/17/1/170/340 "
-                  "8/2//" +
+                  "8/2/Facturas/" +
                   a + "/2024-04-02 00:00:00/10/20/1/200/540");
     EXPECT_TRUE(messages.entries().empty());
+}
+
+// One unpaid instalment of 1,000 per document module of the catalogue that takes payments, after a
+// bank balance of 3,000: what a customer owes comes in, what the store owes (a supplier invoice,
+// a customer's credit note, a commission paid) goes out, and a supplier's credit note comes in.
+TEST_F(CashFlow, EachCatalogueModuleMovesMoneyTheWayItsDocumentsDo) {
+    struct Case {
+        std::int32_t module;
+        const char* row;  // amount, coefficient, running balance
+    };
+    const Case cases[] = {
+        {21, "1000/1/4000"},    // Facturas
+        {23, "-1000/-1/2000"},  // Notas de crédito
+        {32, "-1000/-1/2000"},  // Facturas de proveedores
+        {33, "1000/1/4000"},    // Notas de crédito de proveedores
+        {44, "-1000/-1/2000"},  // Pago de comisiones
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        exec("DELETE FROM docDocumentPaymentAgenda");
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docFinancialOperation");
+        exec("DELETE FROM orgFinancialEntity");
+        bank("Pesos", 1, 3, 3000);
+        instalment(doc(c.module, 1000, 0), "2024-04-01", 1000);
+
+        finance::GenerateCashFlow();
+
+        EXPECT_EQ(
+            rows("SELECT Amount, DebitCreditCoef, Total FROM docCashFlowTemp WHERE UserID = 7 AND DocumentID > 0"),
+            c.row);
+    }
 }
 
 TEST_F(CashFlow, BaseCurrencyBankTakesRateOneWhateverTheCatalogueSays) {

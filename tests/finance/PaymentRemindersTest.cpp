@@ -33,9 +33,6 @@ protected:
         appData.emplace("DOCUMENTS_APP_DATA", (root / "app").string());
         outbox.emplace("DOCUMENTS_MAIL_OUTBOX", (root / "outbox").string());
         writeTemplate("\xEF\xBB\xBF<p>Hola [OfficialName]</p>\r\n<p>Saldo [Balance]</p>\n");
-        for (const char* key : {"DocRecipient", "FinancialAffectation"})
-            exec("INSERT INTO engModuleParameter (ModuleID, ParameterKey, Value) VALUES (901, ?, '1')",
-                 {rt::Variant(key)});
         eng->SaveDefaultValue("DocumentInfoBCC", rt::Variant("archivo@empresa.mx"));
     }
     void TearDown() override {
@@ -59,11 +56,13 @@ protected:
                 "VALUES (?, 1, ?, -1)",
                 {L(id), rt::Variant(m)});
     }
-    std::int32_t dueInstalment(std::int32_t customerID) {
+    // An instalment due long ago of a customer document of the catalogue's `module` (invoices, 21,
+    // unless told).
+    std::int32_t dueInstalment(std::int32_t customerID, std::int32_t module = 21) {
         exec(
             "INSERT INTO docDocument (DateDocument, ModuleID, DocRecipientID, BusinessEntityID, Total, CurrencyID) "
-            "VALUES ('2020-01-01 00:00:00', 901, 1, ?, 100, 3)",
-            {L(customerID)});
+            "VALUES ('2020-01-01 00:00:00', ?, 1, ?, 100, 3)",
+            {L(module), L(customerID)});
         const auto doc = static_cast<std::int32_t>(db->lastInsertId());
         exec(
             "INSERT INTO docDocumentPaymentAgenda (DocumentID, DatePayment, Amount, Total, StatusID) VALUES (?, "
@@ -130,6 +129,24 @@ TEST_F(Reminders, EachCustomerWithAddressesIsMailedAndMarkedAndTheOthersAreSkipp
     ASSERT_EQ(messages.count(), 1u);
     EXPECT_EQ(messages.last().title, "AlertsForPaymentReceivable");
     EXPECT_NE(messages.last().text.find("Cliente Sin Fila"), std::string::npos);
+}
+
+// The customer's documents of the catalogue: what the customer owes (an invoice, a corrective
+// invoice) is reminded; a credit note, which the store owes, is not.
+TEST_F(Reminders, OnlyWhatTheCustomerOwesIsReminded) {
+    customer(60, "Cliente Uno", {"uno@cliente.mx"});
+    const struct {
+        std::int32_t module;
+        const char* status;
+    } cases[] = {{21, "1"}, {23, "0"}, {24, "1"}};
+    std::string expected;
+    for (const auto& c : cases)
+        expected += (expected.empty() ? "" : " ") + std::to_string(dueInstalment(60, c.module)) + "/" + c.status;
+
+    finance::AlertsForPaymentReceivable();
+
+    EXPECT_EQ(marked(), expected);
+    EXPECT_EQ(mails().size(), 2u);
 }
 
 TEST_F(Reminders, ATemplateThatCannotServeStopsBeforeAnyMail) {

@@ -198,6 +198,63 @@ TEST_F(OutSupplies, NothingLeftToMoveIsTold) {
     EXPECT_NE(shown().find("Ya no hay insumos por deplazar"), std::string::npos) << shown();
 }
 
+// The demo's workbench: OP 1 makes 2 BAN-TRA (9), each a base BAS-BAN (8) and a box of screws
+// TOR-112 (3); the base is a box of screws and a screwdriver DES-PH2 (2). Its exits hold those raw
+// materials, never the workbench: the order has supplies to move while one of them has left less
+// than 4 boxes of screws or 2 screwdrivers (or, taken on the first level, than 2 workbenches).
+TEST_F(OutSupplies, AnOrderOfAMadeProductIsDoneWhenItsRawMaterialsHaveLeft) {
+    product(2, "Desarmador de cruz PH2", 28);
+    product(3, "Tornillo para madera (caja)", 70);
+    product(8, "Base para banco de trabajo");
+    product(9, "Banco de trabajo armado");
+    component(8, 3, 1);
+    component(8, 2, 1);
+    component(9, 8, 1);
+    component(9, 3, 1);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::int32_t, double>> out;  // what an earlier exit took
+        bool onFirstLevel;
+        double toMove;
+        const char* lines;  // of the exit made now; "" when none is made
+    };
+    const std::vector<Case> cases = {
+        {"nothing left yet", {}, false, 2, "3:2:PZA::70 2:2:PZA::28 3:2:PZA::70"},
+        {"everything left", {{3, 2}, {2, 2}, {3, 2}}, false, 0, ""},
+        {"one screwdriver short", {{3, 4}, {2, 1}}, false, 2, "2:1:PZA::28"},
+        {"taken whole on the first level", {{9, 2}}, true, 0, ""},
+        {"raw materials do not count on the first level", {{3, 4}, {2, 2}}, true, 2, "9:2:PZA::0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM docDocument");
+        exec("UPDATE engParameter SET Value = ? WHERE [Key] = 'ProductionRawMaterialOutOnFirstLevel'",
+             {Variant(c.onFirstLevel ? "1" : "0")});
+        order(9, 2);
+        if (!c.out.empty()) document(900, kOutSuppliesModule, 1, 0, 5);
+        int n = 0;
+        for (const auto& [productID, quantity] : c.out)
+            exec("INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Quantity) VALUES (900, ?, ?, ?)",
+                 {L(++n), L(productID), Variant(quantity)});
+        EXPECT_EQ(rows("SELECT QuantityToMove FROM vwQTVDocProductionOUT WHERE DocumentID = 5"),
+                  rt::CStr(Variant(c.toMove)));
+        entranceModule = kOutSuppliesModule;
+        messages.clear();
+        const std::int32_t id = makeExit(1);
+        if (*c.lines == 0) {
+            EXPECT_EQ(id, 0);
+            EXPECT_NE(shown().find("Todos los insumos fueron tomados del almacén"), std::string::npos) << shown();
+            continue;
+        }
+        ASSERT_GT(id, 0) << shown();
+        EXPECT_EQ(rows("SELECT ProductID, Quantity, Unit, IFNULL(Lot, ''), CostPrice FROM docDocumentItem WHERE "
+                       "DocumentID = ? ORDER BY LineNumber, DocumentItemID",
+                       {L(id)}),
+                  c.lines);
+    }
+}
+
 TEST_F(OutSupplies, DefaultExitDepotIsTheCompanysOrShared) {
     struct Case {
         const char* name;

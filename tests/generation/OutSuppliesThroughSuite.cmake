@@ -1,13 +1,10 @@
-# On a new demo database whose production orders show "Salida de insumos" (the module parameter
-# CreateOutSupplies set to 1), the production order OP 1 (two workbenches BAN-TRA) is opened and
+# On a new demo database, whose production orders show "Crear Salida de Insumos", the production order OP 1 (two workbenches BAN-TRA) is opened and
 # its supplies exit made from the ribbon: a document of the supplies module 400 for the order's
 # depot, with the raw materials of two workbenches, saved without touching stock.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
-suite_run("show the command" --database "${db}" sql
-          "UPDATE engModuleParameter SET Value='1' WHERE ModuleID=294 AND ParameterKey='CreateOutSupplies'")
 suite_sql_value(R "SELECT DocumentID FROM docDocument WHERE ModuleID=294 AND FolioPrefix='OP' AND Folio='1' AND DeletedOn IS NULL")
 
 suite_exec("exec CreateOutSupplies" --module 294 --open ${R} --answer yes CreateOutSupplies)
@@ -22,3 +19,10 @@ suite_sql_expect("SELECT ProductID, Quantity FROM docDocumentItem WHERE Document
                  "\n${SCREWS}\t2(\\.0)?\n${DRIVER}\t2(\\.0)?\n${SCREWS}\t2(\\.0)?\n$"
                  "the exit does not hold the raw materials of two workbenches")
 suite_sql_expect("SELECT COUNT(*) FROM orgProductKardex WHERE DocumentID=${EXIT}" "\n0\n" "the exit touched stock")
+
+# Everything has left: a second exit is not made, and the user is told why.
+suite_exec("exec CreateOutSupplies again" --module 294 --open ${R} CreateOutSupplies)
+suite_expect("${out}" "Salida de insumos: Todos los insumos fueron tomados del almacén\\. Ya no hay insumos por deplazar"
+             "a second exit after a complete one was not refused")
+suite_sql_expect("SELECT COUNT(*) FROM docDocument WHERE SourceDocumentID=${R} AND ModuleID=400" "\n1\n"
+                 "a second exit was stored")

@@ -3,7 +3,8 @@
 # preselected), types the number, patient and doctor, adds a compounded product whose ingredient
 # is the paint of lot L-DEMO-1 (reception E 2), and saves. The recipe is stored with its recipe
 # document in 1084 and its sale in the contract-sale module 1087, and the ingredient leaves the
-# general store from that lot.
+# general store from that lot. The next recipe is offered the lot with the nine pails that remain,
+# and ten are refused.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
@@ -38,3 +39,17 @@ suite_sql_expect("SELECT b.OfficialName, d.Custom2, d.Custom3 FROM pxqReceta r I
                  "\nCONSTRUCCIONES DEL NORTE\tAna Torres\tDr\\. Luis Campos\n$" "the recipe document's party, patient and doctor")
 suite_sql_expect("SELECT i.Lot, i.Quantity FROM docDocumentItem i INNER JOIN pxqReceta r ON r.RecetaDocumentID = i.DocumentID"
                  "\nL-DEMO-1\t1(\\.0)?\n$" "the ingredient from the demo's lot")
+suite_sql_expect("SELECT Lot, Quantity FROM vwQTVProductLotTotal WHERE Lot = 'L-DEMO-1'"
+                 "\nL-DEMO-1\t9(\\.0)?\n$" "the lot after the recipe")
+
+suite_exec("the lot offered to the next recipe" --module 1084 --new
+           --set "frmRecetas.cboContract=Contrato de suministro demo"
+           --press frmRecetas.cmdAdd
+           --press frmRecetaProductos.cmdAdd
+           --set "frmRecetaInsumos.cboInsumo=Pintura vinílica blanca 19 L" --print frmRecetaInsumos.cboLote
+           --set frmRecetaInsumos.txtQuantity=10 --press frmRecetaInsumos.cmdOK
+           --press frmRecetaInsumos.cmdCancel)
+suite_expect("${out}" "frmRecetaInsumos\\.cboLote=L-DEMO-1 - Caducidad: [^\n]* \\(9 CUB\\)"
+             "the lot is not offered with what remains of it")
+suite_expect("${out}" "Insumos: La cantidad es mayor que la existencia del lote L-DEMO-1 \\(9 CUB\\)"
+             "ten pails were not refused")

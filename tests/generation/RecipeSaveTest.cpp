@@ -113,7 +113,8 @@ protected:
             "SELECT (SELECT COUNT(*) FROM docDocument WHERE DocumentID <> 900) + (SELECT COUNT(*) FROM docDocumentItem "
             "WHERE DocumentID <> 900) + (SELECT COUNT(*) FROM pxqReceta) + (SELECT COUNT(*) FROM pxqRecetaProducto) + "
             "(SELECT COUNT(*) FROM pxqRecetaProductoInsumo) + (SELECT COUNT(*) FROM pxqRecetaProductoReceta) + (SELECT "
-            "COUNT(*) FROM orgProductKardex) + (SELECT COUNT(*) FROM docFinancialOperation) + (SELECT COUNT(*) FROM "
+            "COUNT(*) FROM orgProductKardex) + (SELECT COUNT(*) FROM docDocumentLot) + (SELECT COUNT(*) FROM "
+            "docFinancialOperation) + (SELECT COUNT(*) FROM "
             "docDocumentPayment)");
     }
     void pay(pxqReceta& r, double amount) {
@@ -180,6 +181,31 @@ TEST_F(RecipeSave, WritesTheRecipeDocumentTheSaleAndTheRows) {
                    0),
               std::to_string(doc) + ":510:-2:3 " + std::to_string(doc) + ":511:-3:3");
     EXPECT_TRUE(stamped.empty());
+}
+
+// The lots a reception left in the pharmacy: 10 L of alcohol (lot L-1, taken in millilitres) and 5
+// of glycerine (lot L-2, no expiry). A saved recipe takes its ingredients out of those lots, in
+// each product's own unit, so that the lots offer only what remains.
+TEST_F(RecipeSave, TheLotsGiveWhatTheIngredientsTake) {
+    exec("UPDATE orgProduct SET Unit = 'L' WHERE ProductID = ?", {Variant(kRecipeAlcohol)});
+    exec("UPDATE orgProduct SET Unit = 'KG' WHERE ProductID = ?", {Variant(kRecipeGlicerina)});
+    exec(
+        "INSERT INTO orgProductUnitConversion (ProductID, Unit1, UnitQty1, Unit2, UnitQty2) VALUES (?, 'L', 1, 'ML', "
+        "1000)",
+        {Variant(kRecipeAlcohol)});
+    exec(
+        "INSERT INTO docDocumentLot (DocumentID, ProductID, Lot, ExpirationDate, Quantity, DepotID) VALUES (800, ?, "
+        "'L-1', '2026-03-31 00:00:00', 10, 3), (800, ?, 'L-2', Null, 5, 3)",
+        {Variant(kRecipeAlcohol), Variant(kRecipeGlicerina)});
+    auto r = recipe();
+    r->Save(services);
+    ASSERT_GT(r->RecetaID, 0);
+    EXPECT_EQ(rows("SELECT ProductID, Lot, Quantity FROM vwQTVProductLotTotal WHERE DepotID = ? ORDER BY ProductID", 3),
+              "510:L-1:9.998 511:L-2:2");
+    EXPECT_EQ(rows("SELECT i.ProductID, l.Quantity FROM docDocumentLot AS l INNER JOIN docDocumentItem AS i ON "
+                   "i.DocumentItemID = l.DocumentItemID WHERE l.DocumentID = ? ORDER BY i.LineNumber",
+                   recipeDocumentOf(*r)),
+              "510:-0.002 511:-3");
 }
 
 TEST_F(RecipeSave, TheSaleGoesToTheModuleOfItsClientWithTheGreaterFolioAsANumber) {

@@ -141,9 +141,9 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
                   "(SELECT COUNT(*) FROM engModuleParameter p WHERE p.ModuleID = m.ModuleID) AS n FROM engModule m "
                   "WHERE m.DLL = 'Document')"});
     ASSERT_EQ(parameters.status, 0) << parameters.err;
-    // 38 document modules and the SAT register's list (module 60); the demo's quotes also name the
-    // destination modules of their two conversions.
-    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n39\t156\t158\n");
+    // 38 document modules, the demo's purchase requests (module 1141) and the SAT register's list
+    // (module 60); the demo's quotes also name the destination modules of their two conversions.
+    EXPECT_EQ(parameters.out, "Modules\tLeast\tMost\n40\t156\t158\n");
     const SuiteRun ribbons =
         runSuite({"--database", file, "sql",
                   "SELECT MIN(n) AS Least, MAX(n) AS Most FROM (SELECT (SELECT COUNT(*) FROM engRibbonControl c WHERE "
@@ -152,7 +152,7 @@ TEST_F(SuiteProgram, NewDemoDatabaseHasEveryDocumentsModuleSetUp) {
     const SuiteRun versions =
         runSuite({"--database", file, "sql",
                   "SELECT COUNT(*) AS n FROM engDLLVersion WHERE DLL = 'Document' AND Version = '2.1.3'"});
-    EXPECT_EQ(versions.out, "n\n39\n") << versions.err;
+    EXPECT_EQ(versions.out, "n\n40\n") << versions.err;
     // The seeded values of a module are kept.
     const SuiteRun kind =
         runSuite({"--database", file, "sql",

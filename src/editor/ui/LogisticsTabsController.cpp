@@ -18,6 +18,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "runtime/Convert.h"
@@ -93,6 +94,8 @@ private:
 LogisticsTabsController::LogisticsTabsController(ucGeneral& panel) : p_(panel) {}
 
 void LogisticsTabsController::connectTabControls() {
+    // An operator is typed the first time and offered from the stored ones afterwards.
+    p_.ctl<ui::ItemDataCombo>("cboTransportOperator").setStyle(ui::ItemDataCombo::Editable);
     for (const DateTimePickers& pair : dateTimePickers()) {
         if (!*pair.hour) continue;
         const std::string date = pair.date;

@@ -291,11 +291,23 @@ void PartyRecordsController::FindFinancialEntityForCombo(ui::ItemDataCombo* comb
     editor::FindFinancialEntityForCombo(referenceEditor(p_, kFinancialEntityListSql), entries);
 }
 
+namespace {
+
+// The engine's not-in-list check selects the entry the typed text names and empties a text that
+// names none; the find-or-add steps that follow it need that text, so it is put back.
+void checkKeepingTypedText(ui::ItemDataCombo* c) {
+    const QString typed = c->currentText();
+    ui::CheckCboNotInListElement(c);
+    if (c->ListIndex() < 0 && !typed.isEmpty() && c->isEditable()) c->setEditText(typed);
+}
+
+}  // namespace
+
 void PartyRecordsController::cboTransportedBy_LostFocus() {
     if (!p_.Frm || p_.isLoading()) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboTransportedBy");
     try {
-        ui::CheckCboNotInListElement(c);
+        checkKeepingTypedText(c);
         if (rt::Trim(recordsUtf8(c->Text())).empty() || c->ListIndex() >= 0) return;
         RecordsCombo entries(c);
         editor::AddContactForCombo(referenceEditor(p_, kContactListSql), entries);
@@ -365,7 +377,7 @@ void PartyRecordsController::cboProductImport_LostFocus() {
             editor::cmdOpenProductImport_Click(referenceEditor(p_, ""), entries);
             return;
         }
-        ui::CheckCboNotInListElement(c);
+        checkKeepingTypedText(c);
         if (c->isUnmatched()) {
             RecordsCombo entries(c);
             editor::FindProductImportForCombo(referenceEditor(p_, ""), entries);
@@ -384,7 +396,7 @@ void PartyRecordsController::cboTender_LostFocus() {
     if (!p_.Frm || p_.isLoading()) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboTender");
     referenceStep("cboTender_LostFocus", [&] {
-        ui::CheckCboNotInListElement(c);
+        checkKeepingTypedText(c);
         if (c->Text().isEmpty() && c->ListIndex() < 0) return;
         RecordsCombo entries(c);
         editor::FindTenderForCombo(referenceEditor(p_, ""), entries);

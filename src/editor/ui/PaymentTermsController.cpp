@@ -113,7 +113,7 @@ void PaymentTermsController::cboPaymentTerms_Click() {
                                               windowId(p_.Frm, "DocumentTypeID"), agenda.Count()))
         p_.setWidgetText("txtLegend", QString::fromStdString(*legend));
     model::clsDocumentItems& lines = p_.binding_.DocumentItems();
-    if (keepInterestLine(lines, p_.PaymentTermInterestPerc, userDecimalSeparator())) {
+    if (keepInterestLine(lines, p_.PaymentTermInterestPerc, userDecimalSeparator(), interestProductID(eng->db()))) {
         p_.grid().setItemCount(lines.Count());
         ui::RefreshGrid(&p_.grid());
         p_.UpdateTotal(true);

@@ -4,12 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
 
 #include "finance/PayingBalances.h"
 #include "finance/PaymentFormRules.h"
+#include "finance/PaymentColumnWidth.h"
 #include "finance/PaymentTabRules.h"
 #include "finance/clsBankTransfer.h"
 #include "finance/clsBankTransfers.h"
@@ -24,9 +26,12 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "platform/ui/BusyCursor.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/Multilingual.h"
 #include "platform/ui/UnboundGrid.h"
+#include "platform/ui/Units.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
 #include "runtime/SameAmount.h"
@@ -231,8 +236,11 @@ std::string ucPayment::currencyFormat(std::int32_t currencyID, std::string symbo
 // ---- Loading -------------------------------------------------------------------------------
 
 void ucPayment::LoadData() {
+    ui::BusyCursor busy;
     ClearData();
     engine::Engine& eng = model::currentEngine();
+    skippable([&] { ui::LoadMultilingual(eng, kPanelName, this); });
+    skippable([this] { ResizePaymentGridColumn(); });
     FinancialAffectation = static_cast<std::int16_t>(
         rt::CDbl(engine::getValue(eng.DLookup("FinancialAffectation", "vwQTVModuleDocumentTypeName", "ModuleID=?",
                                               {rt::Variant(windowNumber("ModuleID"))}))));
@@ -286,6 +294,22 @@ void ucPayment::LoadData() {
     });
     setSnapshot(cadena());
     DataLoaded = true;
+}
+
+void ucPayment::resizeEvent(QResizeEvent* event) {
+    ui::PanelBase::resizeEvent(event);
+    if (DataLoaded) skippable([this] { ResizePaymentGridColumn(); });
+}
+
+void ucPayment::ResizePaymentGridColumn() {
+    const double dpi = logicalDpiX();
+    ui::GridColumn* document = jgdItems->columnByKey(QStringLiteral("DocTransName"));
+    int others = 0;
+    for (int i = 1; i <= jgdItems->columnCount(); ++i) {
+        const ui::GridColumn& c = jgdItems->column(i);
+        if (c.Visible() && &c != document) others += ui::pixelsToTwips(c.Width(), dpi);
+    }
+    document->setWidthTwips(PaymentDocumentColumnWidth(ui::pixelsToTwips(jgdItems->width(), dpi), others));
 }
 
 void ucPayment::ClearData() {

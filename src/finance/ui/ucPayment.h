@@ -23,6 +23,8 @@ namespace ui {
 class UnboundGrid;
 }
 
+class QResizeEvent;
+
 namespace finance {
 
 class clsBankTransfers;
@@ -83,6 +85,11 @@ public:
     void DeletePayment();
 
     const rt::MemberTable& extraMembers() const override;
+
+protected:
+    // Stretches "Documento" to the grid once the tab is loaded.
+    void resizeEvent(QResizeEvent* event) override;
+    void ResizePaymentGridColumn();
 
 private:
     rt::Variant cellValue(int row, int colIndex, const std::string& key) const override;

@@ -326,6 +326,9 @@ void ucPayment::deletePaymentOnce() {
         removed->DocTransDocID = row->DocTransDocID;
         removed->setFinancialOperation(op);
     }
+    // What was typed into the row goes with it: an open editor would otherwise be written into
+    // the row that moves up into its place.
+    jgdItems->CancelEdit();
     rows->Remove(rt::Variant(key));
     refreshRows(false);
 }

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "generation/RecipeIngredientCode.h"
+#include "generation/RecipeLotStock.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
@@ -143,9 +144,10 @@ bool frmRecetaInsumos::LoadLotsAndUnits(const std::string& wantedLot, double wan
         for (; !rs->eof(); rs->MoveNext()) {
             const std::string lot = engine::textOf(rs->value("Lot"));
             const double expiry = insumosDate(rs->value("ExpirationDate"));
-            cboLote->AddItem(QString::fromStdString(
-                LotEntryText(lot, expiry, engine::toNumber(rs->value("Quantity")), engine::textOf(rs->value("Unit")))));
-            lots_.push_back({lot, expiry});
+            const double held = engine::toNumber(rs->value("Quantity"));
+            const std::string heldUnit = engine::textOf(rs->value("Unit"));
+            cboLote->AddItem(QString::fromStdString(LotEntryText(lot, expiry, held, heldUnit)));
+            lots_.push_back({lot, expiry, held, heldUnit});
             if (lot == wantedLot && wantedExpiry != 0 && insumosDateKey(expiry) == insumosDateKey(wantedExpiry))
                 cboLote->setListIndex(cboLote->ListCount() - 1);
         }
@@ -240,6 +242,16 @@ bool frmRecetaInsumos::validateOk() {
         if (!typed.empty() && !engine::readNumber(std::string_view(typed), quantity)) quantity = 0;
         if (!(quantity > 0)) return refuse("Tiene que asignar una cantidad de insumos", txtQuantity);
         if (cboUnit->ListIndex() < 0) return refuse("Tiene que asignar una unidad de medida", cboUnit);
+        const LotEntry& chosenLot = lots_.at(static_cast<std::size_t>(cboLote->ListIndex()));
+        const double taken = RecipeQuantityInStockUnit(cboInsumo->ItemData(cboInsumo->ListIndex()), quantity,
+                                                       cboUnit->Text().toStdString());
+        if (taken > chosenLot.quantity + 1e-6) {
+            ui::showInfo("La cantidad es mayor que la existencia del lote " + chosenLot.lot + " (" +
+                             rt::CStr(rt::Variant(chosenLot.quantity)) + " " + chosenLot.unit + ")",
+                         kInsumosTitle);
+            txtQuantity->setFocus();
+            return;
+        }
         ProductID = cboInsumo->ItemData(cboInsumo->ListIndex());
         ProductName = cboInsumo->Text().toStdString();
         Quantity = quantity;

@@ -59,6 +59,8 @@ private:
     struct LotEntry {
         std::string lot;
         double expiry = 0;
+        double quantity = 0;  // what the lot holds, in the product's own unit
+        std::string unit;
     };
     std::vector<LotEntry> lots_;
 };

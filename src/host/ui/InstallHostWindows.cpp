@@ -1,5 +1,6 @@
 #include "host/ui/InstallHostWindows.h"
 
+#include "host/ui/EmailPreviewWindow.h"
 #include "host/ui/PanelMembers.h"
 #include "host/ui/frmChangeDocumentStatus.h"
 #include "host/ui/frmMainWindow.h"
@@ -10,6 +11,7 @@ void installHostWindows() {
     installQtDocumentWindow();
     installPanelMemberProbe();
     installStatusDialog();
+    installEmailPreview();
 }
 
 }  // namespace document

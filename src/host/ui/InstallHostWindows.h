@@ -1,5 +1,5 @@
 // The host's windows' part of the library's load: the document window, the member probe of its
-// panels and the status dialog.
+// panels, the status dialog and the e-mail preview.
 #pragma once
 
 namespace document {

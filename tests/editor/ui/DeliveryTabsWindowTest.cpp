@@ -281,19 +281,23 @@ namespace {
 ui::ItemDataCombo* list(editor::ucGeneral& p, const char* name) {
     return static_cast<ui::ItemDataCombo*>(p.control(name));
 }
+// A list's entries, joined by "|".
+std::string items(ui::ItemDataCombo* combo) {
+    std::string out;
+    for (int i = 0; i < combo->ListCount(); ++i) out += (i ? "|" : "") + combo->List(i).toStdString();
+    return out;
+}
 
-// The transport tab's three lists: the line and the kind of unit by key from their value lists,
-// the operator by text from the operators already used; all three stored by the save.
+// The transport tab's three lists: the line and the kind of unit by key from the demo's value lists
+// (carriers Fletes del Norte 1 and Transportes Bajío 2; units Camioneta 3.5 t 1, Torton 2 and
+// Tráiler 3), the operator by text from the operators already used; all three stored by the save.
 TEST_F(LogisticsTabs, TheTransportListsAreLoadedAndSaved) {
-    exec(
-        "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES ('TransportLine', 1, "
-        "'Fletes del Norte', 1), ('TransportLine', 2, 'Transportes Bajío', 2), ('TransportType', 5, 'Torton', 1), "
-        "('TransportType', 6, 'Tráiler', 2)");
     exec("INSERT OR IGNORE INTO docDocumentExtra (DocumentID) VALUES (6)");
     exec(
-        "UPDATE docDocumentExtra SET TransportLineID = 2, TransportTypeID = 5, TransportOperator = 'Juan Pérez' "
+        "UPDATE docDocumentExtra SET TransportLineID = 2, TransportTypeID = 2, TransportOperator = 'Juan Pérez' "
         "WHERE DocumentID = 6");
     editor::ucGeneral& p = openStored(6);
+    EXPECT_EQ(items(list(p, "cboTransportType")), "Camioneta 3.5 t|Torton|Tráiler");
     EXPECT_EQ(text(p, "lblTransport"), "Transporte");
     EXPECT_EQ(text(p, "lblTransportType"), "Tipo de unidad");
     EXPECT_EQ(text(p, "lblTransportOperator"), "Operador");
@@ -301,10 +305,25 @@ TEST_F(LogisticsTabs, TheTransportListsAreLoadedAndSaved) {
     EXPECT_EQ(text(p, "cboTransportType"), "Torton");
     EXPECT_EQ(text(p, "cboTransportOperator"), "Juan Pérez");
     list(p, "cboTransport")->setListIndex(list(p, "cboTransport")->findItemData(1));
-    list(p, "cboTransportType")->setListIndex(list(p, "cboTransportType")->findItemData(6));
+    list(p, "cboTransportType")->setListIndex(list(p, "cboTransportType")->findItemData(3));
     ASSERT_FALSE(save());
     EXPECT_EQ(extra("TransportLineID") + ":" + extra("TransportTypeID") + ":" + extra("TransportOperator"),
-              "1:6:Juan Pérez");
+              "1:3:Juan Pérez");
+}
+
+// No operator is stored in the demo (the list holds only the blank of the documents without one):
+// one is typed on invoice F 1 and saved, and the next invoice offers it, with nothing chosen.
+TEST_F(LogisticsTabs, ATypedOperatorIsStoredAndOfferedOnTheNextDocument) {
+    editor::ucGeneral& first = openStored(6);
+    EXPECT_EQ(items(list(first, "cboTransportOperator")), "");
+    EXPECT_EQ(list(first, "cboTransportOperator")->ListCount(), 1);
+    list(first, "cboTransportOperator")->setEditText("Pedro Gómez");
+    ASSERT_FALSE(save());
+    EXPECT_EQ(extra("TransportOperator"), "Pedro Gómez");
+    closeWindow(*current());
+    editor::ucGeneral& next = openStored(7);
+    EXPECT_EQ(items(list(next, "cboTransportOperator")), "|Pedro Gómez");
+    EXPECT_EQ(text(next, "cboTransportOperator"), "");
 }
 
 // A list whose source view cannot be read stays empty; the document still loads its fields.

@@ -100,7 +100,7 @@ TEST_F(GridSearchWindow, TheListFollowsTheWordsTypedAndAnEmptyTextListsEverythin
     QTest::keyClicks(box(p), QStringLiteral(" UÑA"));
     EXPECT_EQ(entries(p), std::vector<std::string>{"Martillo de uña 16 oz"});
     box(p)->clear();
-    EXPECT_EQ(list(p)->count(), 8);
+    EXPECT_EQ(list(p)->count(), 9);  // every product for sale, the interest service too
 }
 
 TEST_F(GridSearchWindow, EscKeepsTheTypedTextAndDoesNotCloseTheWindow) {

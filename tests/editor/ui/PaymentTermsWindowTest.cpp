@@ -168,6 +168,20 @@ TEST_F(PaymentTerms, ATermWithInterestKeepsTheFirstInterestLine) {
     EXPECT_EQ(p.items().line(count)->Description, "b");
 }
 
+// The demo's term of three monthly payments charges 2 %: its interest line is the catalogue's
+// service "INTEREST", so the invoice is saved with it (a line without product cannot be stamped).
+TEST_F(PaymentTerms, TheInterestLineIsTheCataloguesInterestProductAndIsSaved) {
+    const std::string product =
+        rt::CStr(scalar("SELECT ProductID FROM orgProduct WHERE ProductKey = 'INTEREST' AND DeletedOn IS NULL"));
+    editor::ucGeneral& p = open(6);
+    pickTerm(p, 5);
+    ASSERT_FALSE(saveWindow()) << messages.last().text;
+    EXPECT_EQ(rt::CStr(scalar(
+                  "SELECT ProductID || '/' || CAST(Quantity AS INTEGER) || '/' || Description FROM docDocumentItem "
+                  "WHERE DocumentID = 6 AND ProductKey = 'INTEREST'")),
+              product + "/1/Intereses 2% por financiamiento ");
+}
+
 TEST_F(PaymentTerms, ThePartialitiesBoxAndThePaymentConditionWriteTheLegend) {
     exec(
         "INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, Custom1) VALUES "

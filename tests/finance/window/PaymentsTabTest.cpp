@@ -26,6 +26,7 @@
 #include "platform/ui/ScriptControls.h"
 #include "platform/ui/ScriptedUser.h"
 #include "platform/ui/UnboundGrid.h"
+#include "platform/ui/Units.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -446,6 +447,79 @@ TEST_F(PaymentsTab, DeletingAnUnsavedPaymentDropsItAndAStoredOneWaitsForTheSave)
     EXPECT_EQ(p.PaymentTransactionsDeleted()->Item(rt::Variant(1))->DocTransDocID, 1);
     EXPECT_EQ(label(p.lblPaid), "$0.00");
     EXPECT_EQ(links(), "1|3000");  // nothing stored yet
+}
+
+// An amount typed into the advance's "Aplicar" (its editor still open) and the advance deleted:
+// the typed amount goes with the row and credit note NC 1, which moves up into row 1, keeps
+// nothing applied. Declining the question keeps the row and what was typed.
+TEST_F(PaymentsTab, AnAmountTypedIntoADeletedRowGoesWithIt) {
+    struct Case {
+        ui::MsgResult answer;
+        int rowsLeft;
+        const char* row1Applied;
+        const char* paid;
+    };
+    for (const Case& c : {Case{ui::MsgResult::Yes, 1, "0", "$0.00"}, Case{ui::MsgResult::No, 2, "1500", "$1,500.00"}}) {
+        finance::ucPayment& p = openPayments(6);
+        ASSERT_EQ(p.jgdItems->ItemCount(), 2);
+        ui::typeScriptValue(&p, *ui::parseControlName("ucPayment.jgdItems[1].Aplicar"), "1500");
+        messages.queueAnswer(c.answer);
+        command("DeletePayment");
+        ui::settleEvents(&p);
+        p.jgdItems->Update();
+        EXPECT_EQ(p.jgdItems->ItemCount(), c.rowsLeft);
+        EXPECT_EQ(rt::CStr(rt::Variant(row(p, 1)->DocPayAmount)), c.row1Applied);
+        EXPECT_EQ(label(p.lblPaid), c.paid);
+        messages.queueAnswer(ui::MsgResult::No);  // "save changes?"
+        closeWindow(*current());
+    }
+}
+
+// "Documento" takes what the grid leaves beside its other shown columns (600 twips kept for the
+// row headers and the scroll bar), and never less than 1,200 twips on a narrow tab.
+TEST_F(PaymentsTab, TheDocumentColumnFillsTheGridAndKeepsItsMinimum) {
+    finance::ucPayment& p = openPayments(6);
+    const double dpi = p.logicalDpiX();
+    const auto twips = [dpi](int pixels) { return ui::pixelsToTwips(pixels, dpi); };
+    const auto document = [&] { return twips(p.jgdItems->columnByKey(QStringLiteral("DocTransName"))->Width()); };
+    const auto others = [&] {
+        int sum = 0;
+        for (int i = 1; i <= p.jgdItems->columnCount(); ++i) {
+            const ui::GridColumn& c = p.jgdItems->column(i);
+            if (c.Visible() && c.Key() != QStringLiteral("DocTransName")) sum += twips(c.Width());
+        }
+        return sum;
+    };
+    p.resize(1400, 500);
+    QApplication::processEvents();
+    EXPECT_GT(document(), 1200);
+    EXPECT_NEAR(document() + others() + 600, twips(p.jgdItems->width()), 30);
+    p.resize(300, 500);
+    QApplication::processEvents();
+    EXPECT_NEAR(document(), 1200, 15);
+}
+
+// The tab loads under the busy pointer, and the pointer is back once it has loaded.
+TEST_F(PaymentsTab, TheTabLoadsUnderTheBusyPointer) {
+    finance::ucPayment& p = openPayments(6);
+    bool busyWhileLoading = false;
+    QObject::connect(p.jgdItems->model(), &QAbstractItemModel::modelReset, &p, [&] {
+        busyWhileLoading = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    });
+    p.LoadData();
+    EXPECT_TRUE(busyWhileLoading);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The tab's captions come in the user's language.
+TEST_F(PaymentsTab, CaptionsInTheUsersLanguage) {
+    exec(
+        "INSERT INTO engRefMultilingual ([Section], ControlRef, Language1, Language2) VALUES "
+        "('ucPayment', 'picTitle', 'Pagos', 'Payments')");
+    engine::Session s = eng->session();
+    s.UserLanguageID = 2;
+    eng->setSession(s);
+    EXPECT_EQ(label(openPayments(6).picTitle), "Payments");
 }
 
 std::vector<std::string> chequeSteps(const char* number, const char* button) {

@@ -189,6 +189,28 @@ TEST_F(RecipeIngredientDialog, TheFourOkChecksInOrderThenTheResult) {
     EXPECT_DOUBLE_EQ(dlg->Caducidad, rt::DateSerial(2025, 3, 5));
 }
 
+// Talco's lot T-1 holds 1 g: a quantity it cannot give, in any of the product's units, is refused
+// and the dialog stays open.
+TEST_F(RecipeIngredientDialog, AQuantityBeyondTheLotIsRefused) {
+    const struct {
+        const char* quantity;
+        const char* unit;
+        bool taken;
+    } cases[] = {
+        {"1", "g", true}, {"1.5", "g", false}, {"0.002", "kg", false}, {"500", "mg", true}, {"0.001", "kg", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.quantity) + " " + c.unit);
+        auto dlg = open();
+        pick(*dlg, "Talco");
+        dlg->txtQuantity->setText(c.quantity);
+        dlg->cboUnit->setListIndex(dlg->cboUnit->findText(c.unit));
+        messages.clear();
+        dlg->confirm();
+        EXPECT_EQ(dlg->Cancelled, !c.taken);
+        EXPECT_EQ(lastMessage(), c.taken ? "" : "La cantidad es mayor que la existencia del lote T-1 (1 g)");
+    }
+}
+
 class ContractLineChoice : public ModelDb {};
 
 TEST_F(ContractLineChoice, FirstEntryPreselectedOkGivesItsTextClosingCancels) {

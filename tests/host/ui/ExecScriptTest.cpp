@@ -214,6 +214,12 @@ TEST(ExecArguments, ReadTheScriptOrSayWhatIsWrong) {
          "De la ventana solo se lee Window.Caption: Window.Title"},
         {{"--module", "21", "--open", "6", "--new"}, "--open y --new no van juntos"},
         {{"--module", "21", "Save", "--host", "ImportarXMLEmitidos"}, "--host no va con comandos ni con --open/--new"},
+        // A host member's dialogs take their steps; a document window's controls do not exist there.
+        {{"--module", "21", "--set", "frmEmailPreview.txtTo=a@b.mx", "--press", "frmEmailPreview.cmdOk", "--host",
+          "EmailPreview", "aviso.htm"},
+         ""},
+        {{"--module", "21", "--set", "ucGeneral.txtTitle=X", "--host", "EmailPreview", "aviso.htm"},
+         "--host no va con comandos ni con --open/--new"},
         {{"--module", "21", "--answer", "yes"}, "Falta el comando"},
         {{"--ids", "1", "Save"}, "Falta --module"},
         {{"--module", "21", "Save", "--bogus"}, "Argumento desconocido: --bogus"},

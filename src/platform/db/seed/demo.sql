@@ -699,3 +699,54 @@ DELETE FROM engModuleParameter WHERE ModuleID = 183 AND ParameterKey IN ('Genera
 INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
     (183, 'Menu', 'GenerateDelivery', 'Generar Entrega', '1'),
     (183, 'Menu', 'GenerateDeliveryModuleID', 'ID módulo (Generar entrega)', '31');
+-- The production orders make their supplies exit from the ribbon.
+DELETE FROM engModuleParameter WHERE ModuleID = 294 AND ParameterKey = 'CreateOutSupplies';
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (294, 'Menu', 'CreateOutSupplies', 'Crear Salida de Insumos', '1');
+-- The invoices name the contact in charge of transport and the tender they answer, each found or
+-- added in its own module, and show the transport tab.
+DELETE FROM engModuleParameter
+WHERE ModuleID = 21 AND ParameterKey IN ('ShowTransportInChargeOf', 'ShowTenderList', 'ShowTransportTab');
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, ParameterCaption, Value) VALUES
+    (21, 'Componentes', 'ShowTransportInChargeOf', 'Contacto a cargo de Transporte', '1'),
+    (21, 'Componentes', 'ShowTenderList', 'Licitación', '1'),
+    (21, 'Documento', 'ShowTransportTab', 'Pestaña Transporte', '1');
+UPDATE engParameter SET Value = '1' WHERE "Key" = 'UseTender';
+-- The carriers the store ships with and the kinds of their units, for the transport tab.
+INSERT INTO engRefCombo (CboGroupName, ItemData, ItemValue, cboOrder) VALUES
+    ('TransportLine', 1, 'Fletes del Norte', 1),
+    ('TransportLine', 2, 'Transportes Bajío', 2),
+    ('TransportType', 1, 'Camioneta 3.5 t', 1),
+    ('TransportType', 2, 'Torton', 2),
+    ('TransportType', 3, 'Tráiler', 3);
+-- The interest a payment term charges is billed as the store's service "INTEREST"; the term of
+-- three monthly payments charges 2 %.
+INSERT INTO orgProduct (ProductKey, Category1, ProductName, PriceList, CurrencyID, TaxTypeID, TaxPerc, ProductTypeID,
+                        CountryID, Unit, UnitSale, UnitBuy, UnitFiscal, CostPrice, AvailableForSale, SalePriceTypeID,
+                        ApplyGlobalDiscount, ApplyCustomerDiscount, ClaveProdServ, ClaveUnidad, CreatedOn, CreatedBy)
+VALUES ('INTEREST', 'Servicios', 'Intereses por financiamiento', 0, 3, 16, 16, 1, 412, 'SERV', 'SERV', 'SERV', 'E48',
+        0, -1, 0, 0, 0, '01010101', 'E48', '2024-01-01 00:00:00', 1);
+UPDATE engPaymentTerm SET InterestPerc = 2 WHERE PaymentTermName = 'Tres pagos mensuales';
+-- The purchase requests (document type 50) the store repeats every month, in a module of their
+-- own, 1141, whose documents offer the periodical panel: SC 1, the monthly cement request to
+-- Aceros y Tornillos.
+INSERT INTO engModule (ModuleID, ModuleName, DLL, ModuleIDBase) VALUES (1141, 'Solicitudes de compra', 'Document', 0);
+INSERT INTO engModuleParameter (ModuleID, Section, ParameterKey, UserEditable, Hide, ParameterCaption, Value) VALUES
+    (1141, 'Parámetro', 'DocumentTypeID', 0, -1, 'Tipo de documento', '50'),
+    (1141, 'Parámetro', 'DocRecipient', 0, -1, 'Destinatario', '2'),
+    (1141, 'Parámetro', 'StockAffectation', 0, -1, 'Afectación de inventario', '0'),
+    (1141, 'Parámetro', 'FinancialAffectation', 0, -1, 'Afectación financiera', '0'),
+    (1141, 'Parámetro', 'CostAffectation', 0, -1, 'Afectación de costos', '0'),
+    (1141, 'Parámetro', 'TableName', 0, -1, 'Tabla', 'docDocument'),
+    (1141, 'Parámetro', 'PrimaryKey', 0, -1, 'Llave primaria', 'DocumentID'),
+    (1141, 'Parámetro', 'DocumentName', -1, 0, 'Nombre del documento', 'Solicitud de compra'),
+    (1141, 'Parámetro', 'DocumentNameNew', -1, 0, 'Nombre de un documento nuevo', 'Nueva Solicitud de compra');
+INSERT INTO docDocument (OwnedBusinessEntityID, BusinessEntityID, ModuleID, DepotID, FolioPrefix, Folio, DateDocument,
+                         Title, LanguageID, CurrencyID, Rate, StatusExtraID, CreatedOn, CreatedBy, SourceDocumentID,
+                         DestinationDocumentID, DocumentTypeID, DocRecipientID, SubTotal, TotalTax, Total, TotalLetter)
+SELECT 1, b.BusinessEntityID, 1141, 1, 'SC', '1', strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-2 days'),
+       'Cemento del mes', 3, 3, 1, 0, strftime('%Y-%m-%d 09:00:00', 'now', 'localtime', '-2 days'), 1, 0, 0, 50, 2,
+       0, 0, 0, 'CERO PESOS 00/100 M.N.'
+FROM orgBusinessEntity AS b WHERE b.OfficialName = 'ACEROS Y TORNILLOS DE MEXICO';
+INSERT INTO docDocumentExtra (DocumentID)
+SELECT DocumentID FROM docDocument WHERE ModuleID = 1141 AND FolioPrefix = 'SC' AND Folio = '1';
