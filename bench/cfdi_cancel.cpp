@@ -54,8 +54,9 @@ std::string allDocuments() {
 
 // The reason dialog answered with the same reason every time.
 struct FixedReason final : cfdi::CancellationReasonDialogService {
-    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t>) override {
-        return cfdi::CancellationReasonChoice{1, "Error", 45000};
+    std::optional<cfdi::CancellationReasonChoice> AskCancellationReason(std::optional<std::int32_t>,
+                                                                        std::int32_t) override {
+        return cfdi::CancellationReasonChoice{1, "Error", 45000, ""};
     }
 };
 
