@@ -150,3 +150,16 @@ function(suite_new_hand_invoice var)
   suite_sql_value(id "SELECT MAX(DocumentID) FROM docDocument WHERE ModuleID=21")
   set(${var} "${id}" PARENT_SCOPE)
 endfunction()
+
+# Runs a scripted user's steps that the program must refuse as a failure told (exit 1), as
+# suite_exec runs them otherwise. Sets `out` and `err` in the caller.
+function(suite_exec_refused what)
+  execute_process(COMMAND "${SUITE}" --database "${db}" exec ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  message(STATUS "${what} printed:\n${out}${err}")
+  if(NOT rc EQUAL 1)
+    message(FATAL_ERROR "${what} did not end as a failure told (exit ${rc}, not 1)")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()

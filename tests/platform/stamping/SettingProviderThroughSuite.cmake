@@ -4,6 +4,7 @@
 # row printed from the register's list.
 # Variables: SUITE (the program), WORK (a scratch folder).
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/StampSteps.cmake")
 
 suite_new_demo_database()
 get_filename_component(bin "${SUITE}" DIRECTORY)
@@ -12,16 +13,9 @@ suite_run("settings" --database "${db}" setting)
 suite_expect("${out}" "\nCFDI_PAC_URL = \t" "the demo was expected without a provider address")
 suite_expect("${out}" "\nCSDCerFile = /[^\n]+\\.cer\t" "the demo's CSD certificate is not recorded")
 
-# F 2 dated today in its window: the voucher's date must be within the CSD's validity.
-string(TIMESTAMP today "%Y-%m-%d")
-suite_exec("dating the invoice today" --module 21 --open 7 --set "ucGeneral.dtpDateDocument=${today}" Save)
+stamping_date_invoice_today()
 # Refused before anything is sent: a failure told, exit 1.
-execute_process(COMMAND "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-message(STATUS "stamp without provider printed:\n${out}${err}")
-if(NOT rc EQUAL 1)
-  message(FATAL_ERROR "stamping without a provider did not exit 1 (${rc})")
-endif()
+suite_exec_refused("stamp without provider" --module 21 --open 7 TimbrarCFDI)
 suite_expect("${out}${err}" "Un administrador la fija con: suite --database BASE setting CFDI_PAC_URL "
              "the missing provider was not told with the command that sets it")
 
