@@ -10,8 +10,8 @@
 #include <exception>
 
 #include "finance/PayingBalances.h"
-#include "finance/PaymentFormRules.h"
 #include "finance/PaymentColumnWidth.h"
+#include "finance/PaymentFormRules.h"
 #include "finance/PaymentTabRules.h"
 #include "finance/clsBankTransfer.h"
 #include "finance/clsBankTransfers.h"
