@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -160,6 +161,8 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
     LinesState kept;
     try {
         engine::Transaction tx(db);
+        // The lines written move the document's version once, at the end.
+        DocumentVersionHold version(db, DocumentID);
         // The settings, the insertion cursor (new lines are added through one cursor for the
         // whole list; stored lines are changed through it by their keys) and the start of a new
         // lot are taken when a line first needs them.
@@ -200,6 +203,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             written.push_back(&l);
         }
         cursor.reset();
+        version.release();
         tx.commit();
         for (clsDocumentItem* line : written) line->markStored();
         storedDocumentID_ = DocumentID;

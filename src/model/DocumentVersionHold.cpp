@@ -1,0 +1,43 @@
+#include "model/DocumentVersionHold.h"
+
+#include <exception>
+
+#include "model/EngineAccess.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Values.h"
+#include "runtime/Variant.h"
+
+namespace model {
+
+DocumentVersionHold::DocumentVersionHold(engine::DataLayer& db, std::int32_t documentID)
+    : db_(db), exceptions_(std::uncaught_exceptions()) {
+    if (documentID <= 0 || !db.inTransaction() || !currentEngine().TableExists("docDocumentVersionHold")) return;
+    const rt::Variant id(documentID);
+    if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentVersionHold WHERE DocumentID=?", {id})) > 0)
+        return;
+    db.ExecuteNonQuery("INSERT INTO docDocumentVersionHold (DocumentID, Written) VALUES (?, 0)", {id});
+    documentID_ = documentID;
+    held_ = true;
+}
+
+DocumentVersionHold::~DocumentVersionHold() {
+    if (!held_ || std::uncaught_exceptions() > exceptions_) return;
+    try {
+        release();
+    } catch (...) {  // the transaction's own end reports a failed database
+    }
+}
+
+void DocumentVersionHold::release() {
+    if (!held_) return;
+    held_ = false;
+    const rt::Variant id(documentID_);
+    db_.ExecuteNonQuery(
+        "UPDATE docDocument SET RowVersion = RowVersion + 1 WHERE DocumentID = ? AND DocumentID IN "
+        "(SELECT DocumentID FROM docDocumentVersionHold WHERE Written <> 0)",
+        {id});
+    db_.ExecuteNonQuery("DELETE FROM docDocumentVersionHold WHERE DocumentID = ?", {id});
+}
+
+}  // namespace model
