@@ -115,6 +115,7 @@ void RawRowsOfANewDocument(benchmark::State& state) {
         "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
         "Total, Lot) VALUES (?, ?, ?, 'Producto', 2, 50, 100, ?)",
         -1, &line, nullptr);
+    bench::RawVersionHold version(db);
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         sqlite3_bind_double(doc, 1, 100.0 * kLines);
@@ -123,6 +124,7 @@ void RawRowsOfANewDocument(benchmark::State& state) {
         sqlite3_reset(doc);
         const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
         sqlite3_bind_int64(extra, 1, id);
+        version.hold(id);
         sqlite3_step(extra);
         sqlite3_reset(extra);
         for (int i = 0; i < kLines; ++i) {
@@ -134,6 +136,7 @@ void RawRowsOfANewDocument(benchmark::State& state) {
             sqlite3_step(line);
             sqlite3_reset(line);
         }
+        version.release(id);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
     sqlite3_finalize(doc);

@@ -27,8 +27,15 @@ namespace {
 constexpr int kLines = 1000;
 constexpr std::int32_t kDocument = 500;
 
+// The lines' document row is there, as it is for every saved line (the version of the document
+// moves with its lines).
 struct Database : bench::ModelDatabase {
-    Database() : bench::ModelDatabase(0) {}
+    Database() : bench::ModelDatabase(0) {
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
+            "VALUES (?, 21, 5, 1, '1', 0, 0)",
+            {rt::Variant(kDocument)});
+    }
     void clearLines() { db->ExecuteNonQuery("DELETE FROM docDocumentItem"); }
 };
 
@@ -97,6 +104,7 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     sqlite3_stmt* sel = nullptr;
     sqlite3_prepare_v2(h, insertSql.c_str(), -1, &ins, nullptr);
     sqlite3_prepare_v2(h, selectSql, -1, &sel, nullptr);
+    bench::RawVersionHold version(h);
 
     for (auto _ : state) {
         state.PauseTiming();
@@ -104,6 +112,7 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
         state.ResumeTiming();
 
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        version.hold(kDocument);
         for (const auto& row : source) {
             sqlite3_reset(ins);
             for (std::size_t i = 0; i < row.size(); ++i) {
@@ -132,6 +141,7 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
             }
             if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
         }
+        version.release(kDocument);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
 
         sqlite3_reset(sel);
@@ -149,10 +159,6 @@ BENCHMARK(BM_RawSqliteSaveAndLoad)->Unit(benchmark::kMillisecond);
 // A stored document of 1,000 lines, its header and lines loaded as a window holds them.
 struct StoredDocument : Database {
     StoredDocument() {
-        db->ExecuteNonQuery(
-            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
-            "VALUES (?, 21, 5, 1, '1', 0, 0)",
-            {rt::Variant(kDocument)});
         auto fresh = std::make_shared<model::clsDocumentItems>();
         for (int n = 0; n < kLines; ++n) {
             std::string key = "IDNew";

@@ -2,9 +2,8 @@
 
 #include <exception>
 
-#include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
-#include "platform/engine/Engine.h"
+#include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
 #include "runtime/Variant.h"
 
@@ -12,7 +11,7 @@ namespace model {
 
 DocumentVersionHold::DocumentVersionHold(engine::DataLayer& db, std::int32_t documentID)
     : db_(db), exceptions_(std::uncaught_exceptions()) {
-    if (documentID <= 0 || !db.inTransaction() || !currentEngine().TableExists("docDocumentVersionHold")) return;
+    if (documentID <= 0 || !db.inTransaction() || !engine::TableExists(db, "docDocumentVersionHold")) return;
     const rt::Variant id(documentID);
     if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentVersionHold WHERE DocumentID=?", {id})) > 0)
         return;

@@ -161,8 +161,6 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
     LinesState kept;
     try {
         engine::Transaction tx(db);
-        // The lines written move the document's version once, at the end.
-        DocumentVersionHold version(db, DocumentID);
         // The settings, the insertion cursor (new lines are added through one cursor for the
         // whole list; stored lines are changed through it by their keys) and the start of a new
         // lot are taken when a line first needs them.
@@ -171,7 +169,11 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         double today = 0;
         std::string lotStart;
         std::vector<clsDocumentItem*> written;
-        for (const auto& [slot, n] : candidates(DocumentID)) {
+        const auto lines = candidates(DocumentID);
+        // Lines written move the document's version once, at the end (one line moves it alone).
+        std::optional<DocumentVersionHold> version;
+        if (lines.size() > 1) version.emplace(db, DocumentID);
+        for (const auto& [slot, n] : lines) {
             const std::shared_ptr<clsDocumentItem>& line = *slot;
             clsDocumentItem& l = *line;
             // A stored line that nothing changed (its number included) is left as it is.
@@ -203,7 +205,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             written.push_back(&l);
         }
         cursor.reset();
-        version.release();
+        if (version) version->release();
         tx.commit();
         for (clsDocumentItem* line : written) line->markStored();
         storedDocumentID_ = DocumentID;
