@@ -39,6 +39,15 @@ struct Database : bench::ModelDatabase {
     void clearLines() { db->ExecuteNonQuery("DELETE FROM docDocumentItem"); }
 };
 
+// The timed passes are functions of their own, so that a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*Pass*').
+[[gnu::noinline]] int modelSaveAndLoadPass(model::clsDocumentItems& lines) {
+    lines.Save(kDocument);
+    model::clsDocumentItems back;
+    back.Load(kDocument);
+    return back.Count();
+}
+
 void BM_LineListSaveAndLoad(benchmark::State& state) {
     Database d;
     for (auto _ : state) {
@@ -51,15 +60,54 @@ void BM_LineListSaveAndLoad(benchmark::State& state) {
         }
         state.ResumeTiming();
 
-        lines->Save(kDocument);
-        model::clsDocumentItems back;
-        back.Load(kDocument);
-        if (back.Count() != kLines) state.SkipWithError("lines lost");
-        benchmark::DoNotOptimize(back.Count());
+        const int count = modelSaveAndLoadPass(*lines);
+        if (count != kLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] std::size_t rawSaveAndLoadPass(sqlite3* h, sqlite3_stmt* ins, sqlite3_stmt* sel,
+                                                 const std::vector<std::vector<rt::Variant>>& source,
+                                                 bench::RawVersionHold& version) {
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    version.hold(kDocument);
+    for (const auto& row : source) {
+        sqlite3_reset(ins);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const rt::Variant& v = row[i];
+            const int at = static_cast<int>(i) + 1;
+            switch (v.type()) {
+                case rt::VarType::Integer:
+                    sqlite3_bind_int(ins, at, v.intValue());
+                    break;
+                case rt::VarType::Long:
+                    sqlite3_bind_int(ins, at, v.longValue());
+                    break;
+                case rt::VarType::Double:
+                    sqlite3_bind_double(ins, at, v.doubleValue());
+                    break;
+                case rt::VarType::Boolean:
+                    sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0);
+                    break;
+                case rt::VarType::String:
+                    sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_bind_null(ins, at);
+                    break;
+            }
+        }
+        if (sqlite3_step(ins) != SQLITE_DONE) return 0;
+    }
+    version.release(kDocument);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+
+    sqlite3_reset(sel);
+    sqlite3_bind_int(sel, 1, kDocument);
+    return bench::stepAll(sel);
+}
 
 // The same rows with one prepared INSERT of the same columns (the values the lines hold, taken
 // before timing) and one prepared SELECT with the load's joins, every column read back.
@@ -111,42 +159,7 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
         d.clearLines();
         state.ResumeTiming();
 
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        version.hold(kDocument);
-        for (const auto& row : source) {
-            sqlite3_reset(ins);
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const rt::Variant& v = row[i];
-                const int at = static_cast<int>(i) + 1;
-                switch (v.type()) {
-                    case rt::VarType::Integer:
-                        sqlite3_bind_int(ins, at, v.intValue());
-                        break;
-                    case rt::VarType::Long:
-                        sqlite3_bind_int(ins, at, v.longValue());
-                        break;
-                    case rt::VarType::Double:
-                        sqlite3_bind_double(ins, at, v.doubleValue());
-                        break;
-                    case rt::VarType::Boolean:
-                        sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0);
-                        break;
-                    case rt::VarType::String:
-                        sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC);
-                        break;
-                    default:
-                        sqlite3_bind_null(ins, at);
-                        break;
-                }
-            }
-            if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
-        }
-        version.release(kDocument);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-
-        sqlite3_reset(sel);
-        sqlite3_bind_int(sel, 1, kDocument);
-        const std::size_t read = bench::stepAll(sel);
+        const std::size_t read = rawSaveAndLoadPass(h, ins, sel, source, version);
         if (read != kLines) state.SkipWithError("rows lost");
         benchmark::DoNotOptimize(read);
     }
