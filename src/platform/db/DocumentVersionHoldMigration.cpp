@@ -15,26 +15,44 @@ CREATE TABLE docDocumentVersionHold (
 );
 )";
 
-// A trigger of a document's part: moves the version unless a save holds it, and notes in the
-// hold that something was written.
-std::string partTrigger(const std::string& table, const char* event, const char* keys) {
-    const std::string where = std::string("DocumentID IN (") + keys + ")";
-    return "CREATE TRIGGER " + table + "_RowVersion" + event + " AFTER " +
-           (std::string(event) == "Insert"   ? "INSERT"
-            : std::string(event) == "Update" ? "UPDATE"
-                                             : "DELETE") +
-           " ON " + table +
-           "\nBEGIN\n"
-           "    UPDATE docDocument SET RowVersion = RowVersion + 1 WHERE " +
-           where +
-           " AND DocumentID NOT IN (SELECT DocumentID FROM docDocumentVersionHold);\n"
-           "    UPDATE docDocumentVersionHold SET Written = 1 WHERE " +
-           where +
-           " AND Written = 0;\n"
-           "END;\n";
+constexpr const char* kHeld = "SELECT 1 FROM docDocumentVersionHold WHERE DocumentID";
+
+std::string eventWord(const std::string& event) {
+    return event == "Insert" ? "INSERT" : event == "Update" ? "UPDATE" : "DELETE";
 }
 
-std::string partTriggers(bool dropFirst) {
+// The triggers of one write of a document's part. On a database file (`split`) two triggers
+// whose WHEN clauses look the hold up, so that a held write runs no statement once its note is
+// taken and an unheld one moves the version as it always did. A server takes no query in a
+// WHEN clause: there one trigger runs both statements, each limited to its case.
+std::string partTriggers(const std::string& table, const std::string& event, bool split, bool dropFirst) {
+    const bool update = event == "Update";
+    const std::string key = event == "Delete" ? "OLD.DocumentID" : "NEW.DocumentID";
+    const std::string keys = update ? "IN (OLD.DocumentID, NEW.DocumentID)" : "= " + key;
+    const std::string name = table + "_RowVersion" + event;
+    const std::string on = " AFTER " + eventWord(event) + " ON " + table + "\n";
+    // The version of each document written that no save holds.
+    const std::string move = "    UPDATE docDocument SET RowVersion = RowVersion + 1 WHERE DocumentID " + keys +
+                             " AND NOT EXISTS (" + kHeld + " = docDocument.DocumentID);\n";
+    const std::string note =
+        "    UPDATE docDocumentVersionHold SET Written = 1 WHERE DocumentID " + keys + " AND Written = 0;\n";
+    std::string script;
+    if (dropFirst) script += "DROP TRIGGER IF EXISTS " + name + ";\n";
+    if (!split) return script + "CREATE TRIGGER " + name + on + "BEGIN\n" + move + note + "END;\n";
+    const std::string unheld = update ? "NOT EXISTS (" + std::string(kHeld) + " = OLD.DocumentID) OR NOT EXISTS (" +
+                                            kHeld + " = NEW.DocumentID)"
+                                      : "NOT EXISTS (" + std::string(kHeld) + " = " + key + ")";
+    // One document: the WHEN clause has told it is not held.
+    const std::string moveOne =
+        "    UPDATE docDocument SET RowVersion = RowVersion + 1 WHERE DocumentID = " + key + ";\n";
+    script += "CREATE TRIGGER " + name + on + "WHEN " + unheld + "\nBEGIN\n" + (update ? move : moveOne) + "END;\n";
+    if (dropFirst) script += "DROP TRIGGER IF EXISTS " + table + "_RowVersionHeld" + event + ";\n";
+    script += "CREATE TRIGGER " + table + "_RowVersionHeld" + event + on + "WHEN EXISTS (" + kHeld + " " + keys +
+              " AND Written = 0)\nBEGIN\n" + note + "END;\n";
+    return script;
+}
+
+std::string partTriggers(bool split) {
     struct Part {
         const char* table;
         bool remove;  // the part has a delete trigger
@@ -45,37 +63,33 @@ std::string partTriggers(bool dropFirst) {
                                       {"docDocumentTaxSum", true},
                                       {"docDocumentTaxDetail", true}};
     std::string script;
-    for (const Part& p : kParts) {
-        const std::string table = p.table;
-        for (const char* event : {"Insert", "Update", "Delete"}) {
-            if (std::string(event) == "Delete" && !p.remove) continue;
-            if (dropFirst) script += "DROP TRIGGER IF EXISTS " + table + "_RowVersion" + event + ";\n";
-            const char* keys = std::string(event) == "Insert"   ? "NEW.DocumentID"
-                               : std::string(event) == "Delete" ? "OLD.DocumentID"
-                                                                : "OLD.DocumentID, NEW.DocumentID";
-            script += partTrigger(table, event, keys);
-        }
-    }
+    for (const Part& p : kParts)
+        for (const char* event : {"Insert", "Update", "Delete"})
+            if (p.remove || std::string(event) != "Delete") script += partTriggers(p.table, event, split, split);
     return script;
 }
 
 // The document's own trigger; `condition` is what tells a change of the record from taking the
 // "in use" mark (and, on a server, from setting the writer's columns).
-std::string documentTrigger(const char* condition) {
-    return std::string("CREATE TRIGGER docDocument_RowVersion AFTER UPDATE ON docDocument\nWHEN ") + condition +
-           "\nBEGIN\n"
-           "    UPDATE docDocument SET RowVersion = OLD.RowVersion + 1 WHERE DocumentID = NEW.DocumentID"
-           " AND DocumentID NOT IN (SELECT DocumentID FROM docDocumentVersionHold);\n"
-           "    UPDATE docDocumentVersionHold SET Written = 1 WHERE DocumentID = NEW.DocumentID AND Written = 0;\n"
-           "END;\n";
+std::string documentTriggers(const std::string& condition, bool split) {
+    const std::string on = "CREATE TRIGGER docDocument_RowVersion AFTER UPDATE ON docDocument\nWHEN " + condition;
+    const std::string move =
+        "    UPDATE docDocument SET RowVersion = OLD.RowVersion + 1 WHERE DocumentID = NEW.DocumentID";
+    const std::string note =
+        "    UPDATE docDocumentVersionHold SET Written = 1 WHERE DocumentID = NEW.DocumentID AND Written = 0;\n";
+    if (!split)
+        return on + "\nBEGIN\n" + move + " AND NOT EXISTS (" + kHeld + " = NEW.DocumentID);\n" + note + "END;\n";
+    return "DROP TRIGGER IF EXISTS docDocument_RowVersion;\n" + on + " AND NOT EXISTS (" + kHeld +
+           " = NEW.DocumentID)\nBEGIN\n" + move + ";\nEND;\n" +
+           "CREATE TRIGGER docDocument_RowVersionHeld AFTER UPDATE ON docDocument\nWHEN " + condition +
+           " AND EXISTS (" + kHeld + " = NEW.DocumentID AND Written = 0)\nBEGIN\n" + note + "END;\n";
 }
 
 }  // namespace
 
 void addDocumentVersionHold(sqlite3* db) {
     const std::string script = std::string(kHoldTable) + partTriggers(true) +
-                               "DROP TRIGGER IF EXISTS docDocument_RowVersion;\n" +
-                               documentTrigger("NEW.RowVersion IS OLD.RowVersion AND NEW.UserID IS OLD.UserID");
+                               documentTriggers("NEW.RowVersion IS OLD.RowVersion AND NEW.UserID IS OLD.UserID", true);
     detail::execScript(db, script, "No se pudo agregar la retención de la versión del documento");
 }
 
@@ -83,8 +97,9 @@ const char* documentVersionHoldServerScript() {
     // The server replaces a trigger of the same name.
     static const std::string script =
         std::string(kHoldTable) + partTriggers(false) +
-        documentTrigger(
-            "NEW.RowVersion IS OLD.RowVersion AND NEW.UserID IS OLD.UserID AND NEW.RowVersionBy IS OLD.RowVersionBy");
+        documentTriggers(
+            "NEW.RowVersion IS OLD.RowVersion AND NEW.UserID IS OLD.UserID AND NEW.RowVersionBy IS OLD.RowVersionBy",
+            false);
     return script.c_str();
 }
 
