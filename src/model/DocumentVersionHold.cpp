@@ -1,7 +1,5 @@
 #include "model/DocumentVersionHold.h"
 
-#include <exception>
-
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
@@ -9,8 +7,7 @@
 
 namespace model {
 
-DocumentVersionHold::DocumentVersionHold(engine::DataLayer& db, std::int32_t documentID)
-    : db_(db), exceptions_(std::uncaught_exceptions()) {
+DocumentVersionHold::DocumentVersionHold(engine::DataLayer& db, std::int32_t documentID) : db_(db) {
     if (documentID <= 0 || !db.inTransaction() || !engine::TableExists(db, "docDocumentVersionHold")) return;
     const rt::Variant id(documentID);
     if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentVersionHold WHERE DocumentID=?", {id})) > 0)
@@ -21,7 +18,8 @@ DocumentVersionHold::DocumentVersionHold(engine::DataLayer& db, std::int32_t doc
 }
 
 DocumentVersionHold::~DocumentVersionHold() {
-    if (!held_ || std::uncaught_exceptions() > exceptions_) return;
+    // Let go on every way out, an error's included: a caller that catches the error and commits
+    // what was written must not leave the hold behind (the version would never move again).
     try {
         release();
     } catch (...) {  // the transaction's own end reports a failed database

@@ -17,8 +17,8 @@ public:
     // Holds nothing outside a transaction, for an id of no document, or on a database without
     // the hold table.
     DocumentVersionHold(engine::DataLayer& db, std::int32_t documentID);
-    // Releases a hold not released yet, unless an error is on its way out (the rollback then
-    // takes the hold away with the rest).
+    // Releases a hold not released yet, errors of the release swallowed (a rollback takes the
+    // version's move away with the rest).
     ~DocumentVersionHold();
     DocumentVersionHold(const DocumentVersionHold&) = delete;
     DocumentVersionHold& operator=(const DocumentVersionHold&) = delete;
@@ -31,7 +31,6 @@ private:
     engine::DataLayer& db_;
     std::int32_t documentID_ = 0;
     bool held_ = false;
-    int exceptions_ = 0;  // errors in flight when the hold was taken
 };
 
 }  // namespace model

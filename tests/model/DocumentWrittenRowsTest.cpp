@@ -12,6 +12,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/db/Demo.h"
 #include "platform/engine/DataLayer.h"
+#include "runtime/Error.h"
 
 namespace {
 
@@ -165,6 +166,23 @@ TEST_F(ModelDb, DocumentVersionHoldIsTakenOnceAndARolledBackOneLeavesNothing) {
     }
     EXPECT_EQ(versionOf(*db, id), start);
     EXPECT_EQ(holdsIn(*db), 0);
+
+    // A caller that catches a failure and commits what was written: the hold goes, the version
+    // moves.
+    {
+        engine::Transaction tx(*db);
+        try {
+            model::DocumentVersionHold hold(*db, id);
+            exec("INSERT INTO docDocumentItem (DocumentID, LineNumber) VALUES (?, 2)", {L(id)});
+            throw rt::Error(rt::err::ApplicationDefined, "falla después de escribir");
+        } catch (const rt::Error&) {
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(holdsIn(*db), 0);
+    EXPECT_EQ(versionOf(*db, id), start + 1);
+    exec("DELETE FROM docDocumentItem WHERE DocumentID = ? AND LineNumber = 2", {L(id)});
+    EXPECT_EQ(versionOf(*db, id), start + 2) << "later writes move it again";
 }
 
 }  // namespace
