@@ -80,6 +80,14 @@ void fillLines(model::clsDocumentItems& items) {
     }
 }
 
+// The timed passes are functions of their own, so that a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*Pass*').
+[[gnu::noinline]] void savePass(SaveBenchView& view, bench::ModelDatabase& m) {
+    engine::Transaction tx(*m.db);
+    editor::DocumentSave(view, *m.eng).SaveData();
+    tx.commit();
+}
+
 void SaveDataOfANewDocument(benchmark::State& state) {
     bench::ModelDatabase m;
     SaveBenchView view;
@@ -88,13 +96,36 @@ void SaveDataOfANewDocument(benchmark::State& state) {
         view.id = 0;
         fillLines(view.items);
         state.ResumeTiming();
-        engine::Transaction tx(*m.db);
-        editor::DocumentSave(view, *m.eng).SaveData();
-        tx.commit();
+        savePass(view, m);
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(SaveDataOfANewDocument)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] void rawDocumentPass(sqlite3* db, sqlite3_stmt* doc, sqlite3_stmt* extra, sqlite3_stmt* line,
+                                       bench::RawVersionHold& version) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_bind_double(doc, 1, 100.0 * kLines);
+    sqlite3_bind_double(doc, 2, 100.0 * kLines);
+    sqlite3_step(doc);
+    sqlite3_reset(doc);
+    const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+    sqlite3_bind_int64(extra, 1, id);
+    version.hold(id);
+    sqlite3_step(extra);
+    sqlite3_reset(extra);
+    for (int i = 0; i < kLines; ++i) {
+        const std::string lot = "L-" + std::to_string(i % 20);
+        sqlite3_bind_int64(line, 1, id);
+        sqlite3_bind_int(line, 2, i + 1);
+        sqlite3_bind_int(line, 3, 1 + i % 50);
+        sqlite3_bind_text(line, 4, lot.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_step(line);
+        sqlite3_reset(line);
+    }
+    version.release(id);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
 
 // The same rows by raw prepared statements in one transaction.
 void RawRowsOfANewDocument(benchmark::State& state) {
@@ -115,26 +146,9 @@ void RawRowsOfANewDocument(benchmark::State& state) {
         "INSERT INTO docDocumentItem (DocumentID, LineNumber, ProductID, Description, Quantity, UnitPrice, "
         "Total, Lot) VALUES (?, ?, ?, 'Producto', 2, 50, 100, ?)",
         -1, &line, nullptr);
+    bench::RawVersionHold version(db);
     for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_double(doc, 1, 100.0 * kLines);
-        sqlite3_bind_double(doc, 2, 100.0 * kLines);
-        sqlite3_step(doc);
-        sqlite3_reset(doc);
-        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
-        sqlite3_bind_int64(extra, 1, id);
-        sqlite3_step(extra);
-        sqlite3_reset(extra);
-        for (int i = 0; i < kLines; ++i) {
-            const std::string lot = "L-" + std::to_string(i % 20);
-            sqlite3_bind_int64(line, 1, id);
-            sqlite3_bind_int(line, 2, i + 1);
-            sqlite3_bind_int(line, 3, 1 + i % 50);
-            sqlite3_bind_text(line, 4, lot.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_step(line);
-            sqlite3_reset(line);
-        }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        rawDocumentPass(db, doc, extra, line, version);
     }
     sqlite3_finalize(doc);
     sqlite3_finalize(extra);

@@ -27,10 +27,26 @@ namespace {
 constexpr int kLines = 1000;
 constexpr std::int32_t kDocument = 500;
 
+// The lines' document row is there, as it is for every saved line (the version of the document
+// moves with its lines).
 struct Database : bench::ModelDatabase {
-    Database() : bench::ModelDatabase(0) {}
+    Database() : bench::ModelDatabase(0) {
+        db->ExecuteNonQuery(
+            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
+            "VALUES (?, 21, 5, 1, '1', 0, 0)",
+            {rt::Variant(kDocument)});
+    }
     void clearLines() { db->ExecuteNonQuery("DELETE FROM docDocumentItem"); }
 };
+
+// The timed passes are functions of their own, so that a profiler can count them alone
+// (valgrind --tool=callgrind --toggle-collect='*Pass*').
+[[gnu::noinline]] int modelSaveAndLoadPass(model::clsDocumentItems& lines) {
+    lines.Save(kDocument);
+    model::clsDocumentItems back;
+    back.Load(kDocument);
+    return back.Count();
+}
 
 void BM_LineListSaveAndLoad(benchmark::State& state) {
     Database d;
@@ -44,15 +60,54 @@ void BM_LineListSaveAndLoad(benchmark::State& state) {
         }
         state.ResumeTiming();
 
-        lines->Save(kDocument);
-        model::clsDocumentItems back;
-        back.Load(kDocument);
-        if (back.Count() != kLines) state.SkipWithError("lines lost");
-        benchmark::DoNotOptimize(back.Count());
+        const int count = modelSaveAndLoadPass(*lines);
+        if (count != kLines) state.SkipWithError("lines lost");
+        benchmark::DoNotOptimize(count);
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(BM_LineListSaveAndLoad)->Unit(benchmark::kMillisecond);
+
+[[gnu::noinline]] std::size_t rawSaveAndLoadPass(sqlite3* h, sqlite3_stmt* ins, sqlite3_stmt* sel,
+                                                 const std::vector<std::vector<rt::Variant>>& source,
+                                                 bench::RawVersionHold& version) {
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    version.hold(kDocument);
+    for (const auto& row : source) {
+        sqlite3_reset(ins);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const rt::Variant& v = row[i];
+            const int at = static_cast<int>(i) + 1;
+            switch (v.type()) {
+                case rt::VarType::Integer:
+                    sqlite3_bind_int(ins, at, v.intValue());
+                    break;
+                case rt::VarType::Long:
+                    sqlite3_bind_int(ins, at, v.longValue());
+                    break;
+                case rt::VarType::Double:
+                    sqlite3_bind_double(ins, at, v.doubleValue());
+                    break;
+                case rt::VarType::Boolean:
+                    sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0);
+                    break;
+                case rt::VarType::String:
+                    sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC);
+                    break;
+                default:
+                    sqlite3_bind_null(ins, at);
+                    break;
+            }
+        }
+        if (sqlite3_step(ins) != SQLITE_DONE) return 0;
+    }
+    version.release(kDocument);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+
+    sqlite3_reset(sel);
+    sqlite3_bind_int(sel, 1, kDocument);
+    return bench::stepAll(sel);
+}
 
 // The same rows with one prepared INSERT of the same columns (the values the lines hold, taken
 // before timing) and one prepared SELECT with the load's joins, every column read back.
@@ -97,46 +152,14 @@ void BM_RawSqliteSaveAndLoad(benchmark::State& state) {
     sqlite3_stmt* sel = nullptr;
     sqlite3_prepare_v2(h, insertSql.c_str(), -1, &ins, nullptr);
     sqlite3_prepare_v2(h, selectSql, -1, &sel, nullptr);
+    bench::RawVersionHold version(h);
 
     for (auto _ : state) {
         state.PauseTiming();
         d.clearLines();
         state.ResumeTiming();
 
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        for (const auto& row : source) {
-            sqlite3_reset(ins);
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const rt::Variant& v = row[i];
-                const int at = static_cast<int>(i) + 1;
-                switch (v.type()) {
-                    case rt::VarType::Integer:
-                        sqlite3_bind_int(ins, at, v.intValue());
-                        break;
-                    case rt::VarType::Long:
-                        sqlite3_bind_int(ins, at, v.longValue());
-                        break;
-                    case rt::VarType::Double:
-                        sqlite3_bind_double(ins, at, v.doubleValue());
-                        break;
-                    case rt::VarType::Boolean:
-                        sqlite3_bind_int(ins, at, v.boolValue() ? -1 : 0);
-                        break;
-                    case rt::VarType::String:
-                        sqlite3_bind_text(ins, at, v.str().c_str(), -1, SQLITE_STATIC);
-                        break;
-                    default:
-                        sqlite3_bind_null(ins, at);
-                        break;
-                }
-            }
-            if (sqlite3_step(ins) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(h));
-        }
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-
-        sqlite3_reset(sel);
-        sqlite3_bind_int(sel, 1, kDocument);
-        const std::size_t read = bench::stepAll(sel);
+        const std::size_t read = rawSaveAndLoadPass(h, ins, sel, source, version);
         if (read != kLines) state.SkipWithError("rows lost");
         benchmark::DoNotOptimize(read);
     }
@@ -149,10 +172,6 @@ BENCHMARK(BM_RawSqliteSaveAndLoad)->Unit(benchmark::kMillisecond);
 // A stored document of 1,000 lines, its header and lines loaded as a window holds them.
 struct StoredDocument : Database {
     StoredDocument() {
-        db->ExecuteNonQuery(
-            "INSERT INTO docDocument (DocumentID, ModuleID, DocumentTypeID, DocRecipientID, Folio, SubTotal, Total) "
-            "VALUES (?, 21, 5, 1, '1', 0, 0)",
-            {rt::Variant(kDocument)});
         auto fresh = std::make_shared<model::clsDocumentItems>();
         for (int n = 0; n < kLines; ++n) {
             std::string key = "IDNew";

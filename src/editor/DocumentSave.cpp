@@ -10,6 +10,7 @@
 #include "editor/SaveView.h"
 #include "model/CFDUUIDRelacionados.h"
 #include "model/DocumentKinds.h"
+#include "model/DocumentVersionHold.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
@@ -134,6 +135,8 @@ void DocumentSave::run() {
     std::int32_t id = idOf(view_.windowMember("ID"));
     locked_ = linesLocked(id);
     createRow(id);
+    // Everything the save writes moves the document's version once, at the end.
+    model::DocumentVersionHold version(eng_.db(), id);
     const engine::RecordsetRef row = eng_.db().GetRecordset(
         "SELECT docDocument.*, docDocumentExtra.* FROM docDocument INNER JOIN docDocumentExtra on "
         "docDocument.DocumentID = docDocumentExtra.DocumentID WHERE docDocument.DocumentID = ?",
@@ -165,6 +168,7 @@ void DocumentSave::run() {
     step_ = "29";
     folio(id);
     lotDepots(id);
+    version.release();
 }
 
 // A new document's row (the window's ID at once) and the docDocumentExtra row it lacks.

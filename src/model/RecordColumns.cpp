@@ -12,6 +12,11 @@
 
 namespace model {
 
+double storedAmount(double x) {
+    if (!std::isfinite(x)) return x;
+    return rt::roundHalfAway(x, kAmountDecimals) + 0.0;
+}
+
 void checkOrdinal(int expected, int declared, const char* name) {
     if (expected != declared)
         throw std::logic_error(std::string("column ") + name + " declared with ordinal " + std::to_string(declared) +

@@ -46,7 +46,18 @@ enum class Rule : std::uint8_t {
     TextFirst254,
     // A number held in single precision: the value written is rounded to the nearest float.
     Single,
+    // An amount, price or quantity: held as worked out, but compared with the stored row and
+    // written at the stored precision (kAmountDecimals), so that a value worked out again with
+    // a different binary tail (100 x 9.2 = 919.9999999999999) is not a change of the row.
+    Amount,
 };
+
+// The decimals an Amount column keeps: the finest the decimals settings allow (unit prices,
+// costs) and the quantities' rounding.
+inline constexpr int kAmountDecimals = 6;
+// An Amount column's value as it is compared and written: rounded half away from zero to
+// kAmountDecimals, a negative zero made zero.
+double storedAmount(double x);
 
 struct ColumnDef {
     std::string name;
@@ -158,6 +169,7 @@ public:
                     break;
                 case FieldKind::Double:
                     doubles_.push_back({i, c.p.d});
+                    if (c.rule == Rule::Amount) amounts_.push_back({i, c.p.d});
                     break;
                 case FieldKind::Boolean:
                     flags_.push_back({i, c.p.b});
@@ -178,6 +190,8 @@ public:
     const Slots<std::int32_t>& longs() const noexcept { return longs_; }
     const Slots<std::int16_t>& integers() const noexcept { return integers_; }
     const Slots<double>& doubles() const noexcept { return doubles_; }
+    // The doubles of rule Amount (also among doubles()).
+    const Slots<double>& amounts() const noexcept { return amounts_; }
     const Slots<bool>& flags() const noexcept { return flags_; }
     const Slots<std::string>& texts() const noexcept { return texts_; }
     const Slots<rt::Variant>& freeValues() const noexcept { return free_; }
@@ -258,7 +272,7 @@ public:
                 out = rt::Variant(r.*c.p.i);
                 return true;
             case FieldKind::Double:
-                out = rt::Variant(r.*c.p.d);
+                out = rt::Variant(c.rule == Rule::Amount ? storedAmount(r.*c.p.d) : r.*c.p.d);
                 return true;
             case FieldKind::Boolean:
                 out = rt::Variant(r.*c.p.b);
@@ -302,6 +316,7 @@ private:
     Slots<std::int32_t> longs_;
     Slots<std::int16_t> integers_;
     Slots<double> doubles_;
+    Slots<double> amounts_;
     Slots<bool> flags_;
     Slots<std::string> texts_;
     Slots<rt::Variant> free_;

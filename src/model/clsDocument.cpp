@@ -1,12 +1,14 @@
 #include "model/clsDocument.h"
 
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "model/DocumentBasicInfo.h"
 #include "model/DocumentKinds.h"
 #include "model/DocumentTaxLines.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordMembers.h"
 #include "model/RecordStore.h"
@@ -271,9 +273,13 @@ void clsDocument::Save() {
     try {
         db.userAction(
             [&] {
+                // Everything the save writes moves the document's version once.
+                std::optional<DocumentVersionHold> version;
+                if (DocumentID > 0) version.emplace(db, DocumentID);
                 // The row: only the columns the record knows are written, so TotalPaid and the
                 // other stored columns keep their values. An id that names no row fails here.
                 DocumentID = saveRecord(*this, kDocumentTable, kDocumentKey, DocumentID);
+                if (!version) version.emplace(db, DocumentID);
                 const std::int16_t decimals = currencyDecimals(CurrencyID);
 
                 lines->AssignLotToEachItem =
@@ -295,6 +301,7 @@ void clsDocument::Save() {
                     rt::CLng(db.ExecuteScalar("SELECT Count(*) FROM docDocumentCFD WHERE DocumentID=?",
                                               {rt::Variant(DocumentID)})) == 0)
                     db.ExecuteNonQuery("INSERT INTO docDocumentCFD (DocumentID) VALUES (?)", {rt::Variant(DocumentID)});
+                version->release();
             },
             restore);
     } catch (const std::exception& e) {

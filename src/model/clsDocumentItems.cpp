@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -168,7 +169,11 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         double today = 0;
         std::string lotStart;
         std::vector<clsDocumentItem*> written;
-        for (const auto& [slot, n] : candidates(DocumentID)) {
+        const auto lines = candidates(DocumentID);
+        // Lines written move the document's version once, at the end (one line moves it alone).
+        std::optional<DocumentVersionHold> version;
+        if (lines.size() > 1) version.emplace(db, DocumentID);
+        for (const auto& [slot, n] : lines) {
             const std::shared_ptr<clsDocumentItem>& line = *slot;
             clsDocumentItem& l = *line;
             // A stored line that nothing changed (its number included) is left as it is.
@@ -200,6 +205,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             written.push_back(&l);
         }
         cursor.reset();
+        if (version) version->release();
         tx.commit();
         for (clsDocumentItem* line : written) line->markStored();
         storedDocumentID_ = DocumentID;

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "platform/db/CustomColumnMigration.h"
+#include "platform/db/DocumentVersionHoldMigration.h"
 #include "platform/db/EmbeddedFiles.h"
 #include "platform/db/RowVersionWriterMigration.h"
 #include "platform/db/SchemaTransaction.h"
@@ -100,6 +101,8 @@ const std::vector<Migration>& builtinMigrations() {
             12, "0012_dialect_table_collation", {}, [](sqlite3* db) { moveDialectTablesToTextCollation(db); }});
         list.push_back(
             Migration{85, "0085_row_version_writer", {}, addRowVersionWriter, rowVersionWriterServerScript()});
+        list.push_back(Migration{
+            105, "0105_document_version_hold", {}, addDocumentVersionHold, documentVersionHoldServerScript()});
         std::sort(list.begin(), list.end(),
                   [](const Migration& a, const Migration& b) { return a.version < b.version; });
         return list;
