@@ -25,6 +25,7 @@
 #include "platform/engine/QRCode.h"
 #include "platform/report/AppFolders.h"
 #include "platform/ui/ScriptedUser.h"
+#include "runtime/DateTime.h"
 
 namespace {
 
