@@ -82,7 +82,7 @@ bool makeDefaultDatabase(const std::string& path, std::vector<std::string>& told
         return true;
     } catch (const rt::Error& e) {
         if (std::filesystem::exists(path, ec)) return true;
-        const std::string said = e.description();
+        const std::string& said = e.description();
         if (said.find(path) != std::string::npos)
             std::cerr << said << "\n";
         else

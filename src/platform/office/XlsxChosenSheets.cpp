@@ -58,7 +58,7 @@ std::string xlsxWithChosenSheets(std::string_view bytes, const XlsxPackageFacts&
         }
     }
     if (zip_close(archive.get()) != 0) return {};
-    archive.release();  // closed
+    static_cast<void>(archive.release());  // zip_close freed it
 
     zip_stat_t st;
     zip_stat_init(&st);
