@@ -25,7 +25,7 @@ suite_sql_expect("SELECT DocSATID, Status FROM docDocumentCFDiSAT ORDER BY DocSA
 find_program(PYTHON3 python3 REQUIRED)
 execute_process(
   COMMAND "${PYTHON3}" "${CMAKE_CURRENT_LIST_DIR}/sat_status_service.py" "result=cancelled\\n" "result=valid\\n" --
-          "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
           "${SUITE}" --database "${db}" exec --module 60 --print frmCFDiSATXMLStatus.lstResults[1]
           --press frmCFDiSATXMLStatus.cmdClose ValidateXML --
           "${SUITE}" --database "${db}" exec --module 60 --print frmCFDiSATXMLStatus.lstResults[1]

@@ -22,7 +22,7 @@ endif()
 # morning, more than 72 hours ago: refused before sending, the reason naming the voucher's date.
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --
-          "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 message(STATUS "stamping the old invoice printed:\n${out}${err}")
@@ -38,7 +38,7 @@ string(TIMESTAMP today "%Y-%m-%d")
 suite_exec("dating the invoice today" --module 21 --open 7 --set "ucGeneral.dtpDateDocument=${today}" Save)
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --
-          "${SUITE}" --database "${db}" sql "UPDATE engParameter SET [Value]='{url}' WHERE [Key]='CFDI_PAC_URL'" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 message(STATUS "stamping printed:\n${out}${err}")

@@ -7,15 +7,12 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/StampSteps.cmake")
 
-suite_new_demo_database()
-get_filename_component(bin "${SUITE}" DIRECTORY)
-set(pac "${bin}/stand_in_pac")
-stamping_date_invoice_today()
+stamping_new_demo()
 
 # A time limit of two seconds, an answer four seconds late; then the usual limit for the retry.
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --late 4000 --
-          "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
           "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_TIMEOUT', '2')" --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI --
           "${SUITE}" --database "${db}" sql "UPDATE engParameter SET [Value]='30' WHERE [Key]='CFDI_PAC_TIMEOUT'" --

@@ -39,3 +39,12 @@ function(stamping_date_invoice_today)
   string(TIMESTAMP today "%Y-%m-%d")
   suite_exec("dating the invoice today" --module 21 --open 7 --set "ucGeneral.dtpDateDocument=${today}" Save)
 endfunction()
+
+# A new demo database (`db`), the stand-in provider program (`pac`) and invoice F 2 dated today:
+# where the stamping roads start.
+macro(stamping_new_demo)
+  suite_new_demo_database()
+  get_filename_component(bin "${SUITE}" DIRECTORY)
+  set(pac "${bin}/stand_in_pac")
+  stamping_date_invoice_today()
+endmacro()

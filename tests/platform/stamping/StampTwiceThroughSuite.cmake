@@ -7,14 +7,11 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../../support/SuiteSteps.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/StampSteps.cmake")
 
-suite_new_demo_database()
-get_filename_component(bin "${SUITE}" DIRECTORY)
-set(pac "${bin}/stand_in_pac")
-stamping_date_invoice_today()
+stamping_new_demo()
 
 execute_process(
   COMMAND "${pac}" "${WORK}/sat" --hold --
-          "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+          "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI --
           "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)

@@ -30,7 +30,7 @@ function(tax_type_case type line1 taxes locals total)
              --set "ucGeneral.dtpDateDocument=${today}" Save)
   execute_process(
     COMMAND "${pac}" "${WORK}/sat" --
-            "${SUITE}" --database "${db}" sql "INSERT INTO engParameter ([Key], [Value]) VALUES ('CFDI_PAC_URL', '{url}')" --
+            "${SUITE}" --database "${db}" setting CFDI_PAC_URL "{url}" --
             "${SUITE}" --database "${db}" exec --module 21 --open 7 TimbrarCFDI
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
   message(STATUS "stamping printed:\n${out}${err}")
