@@ -142,11 +142,8 @@ int runBackupCommand(const suite::SuiteDatabase& database, const std::vector<std
         out << "Copia de seguridad hecha: " << target << " (" << fs::file_size(target, ec) / 1024
             << " KB). Para restaurarla, con todas las ventanas cerradas, cópiela sobre " << database.address << ".\n";
         return 0;
-    } catch (const rt::Error& e) {
-        err << e.description() << "\n";
-        return 1;
     } catch (const std::exception& e) {
-        err << e.what() << "\n";
+        err << rt::describe(e) << "\n";
         return 1;
     }
 }

@@ -180,10 +180,8 @@ int runSettingCommand(const suite::SuiteDatabase& database, const std::vector<st
             out << s.key << " = " << s.value << (args.empty() ? "\t(" + s.what + ")" : std::string()) << "\n";
         }
         return 0;
-    } catch (const rt::Error& e) {
-        err << e.description() << "\n";
     } catch (const std::exception& e) {
-        err << e.what() << "\n";
+        err << rt::describe(e) << "\n";
     }
     return 1;
 }
