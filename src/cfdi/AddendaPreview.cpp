@@ -3,10 +3,10 @@
 #include <exception>
 
 #include "cfdi/AddendaPreviewWindowService.h"
-#include "cfdi/AddendaService.h"
 #include "cfdi/WarnAddendaMandatoryFieldsNotOK.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "model/services/AddendaService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -1,7 +1,7 @@
 #include "cfdi/SatCancellation.h"
 
-#include "cfdi/StampingService.h"
 #include "model/Services.h"
+#include "model/services/StampingService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

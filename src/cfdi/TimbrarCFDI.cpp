@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "cfdi/CFDErrorText.h"
-#include "cfdi/StampingService.h"
 #include "host/IdList.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "model/services/StampingService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

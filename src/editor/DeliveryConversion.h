@@ -2,7 +2,7 @@
 // the copy of an order's header.
 #pragma once
 
-#include "logistics/DeliveryServices.h"
+#include "model/services/DeliveryServices.h"
 
 namespace editor {
 

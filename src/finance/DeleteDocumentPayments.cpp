@@ -1,9 +1,9 @@
 #include "finance/DeleteDocumentPayments.h"
 
 #include "finance/DeletePaymentSQL.h"
-#include "finance/DocumentPaymentsService.h"
 #include "host/IdList.h"
 #include "model/Services.h"
+#include "model/services/DocumentPaymentsService.h"
 
 namespace finance {
 

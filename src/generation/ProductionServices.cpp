@@ -3,7 +3,6 @@
 #include <exception>
 #include <utility>
 
-#include "generation/ConversionHelpersService.h"
 #include "generation/CreateOutSupplies.h"
 #include "generation/CreateProductionOrder.h"
 #include "generation/EndProduction.h"
@@ -18,6 +17,7 @@
 #include "host/frmMain.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "model/services/ConversionHelpersService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"

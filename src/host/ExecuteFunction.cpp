@@ -10,11 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "cfdi/AddendaService.h"
-#include "cfdi/CancellationService.h"
-#include "cfdi/StampingService.h"
-#include "finance/CashFlowService.h"
-#include "finance/DocumentPaymentsService.h"
 #include "host/CommandActions.h"
 #include "host/CommandDispatchService.h"
 #include "host/CommandTable.h"
@@ -27,6 +22,11 @@
 #include "model/EngineAccess.h"
 #include "model/Services.h"
 #include "model/clsAddendaValores.h"
+#include "model/services/AddendaService.h"
+#include "model/services/CancellationService.h"
+#include "model/services/CashFlowService.h"
+#include "model/services/DocumentPaymentsService.h"
+#include "model/services/StampingService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

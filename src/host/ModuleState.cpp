@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "host/HTMLReportService.h"
 #include "model/DocumentKinds.h"
 #include "model/Services.h"
+#include "model/services/HTMLReportService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/folio/FolioService.h"
 #include "platform/report/HTMLReport.h"

@@ -1,6 +1,5 @@
 #include "host/OpenForms.h"
 
-#include "generation/RecipeWindowService.h"
 #include "host/DocumentWindowService.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
@@ -9,6 +8,7 @@
 #include "host/clsMain.h"
 #include "host/frmMain.h"
 #include "model/Services.h"
+#include "model/services/RecipeWindowService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/ui/MessageService.h"
 #include "runtime/Convert.h"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-#include "cfdi/PrintedRepresentationService.h"
 #include "host/CascadeDelete.h"
 #include "host/DocumentWindowService.h"
 #include "host/EmailPreviewService.h"
@@ -14,6 +13,7 @@
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "model/services/PrintedRepresentationService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"

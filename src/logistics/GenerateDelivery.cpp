@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "host/ModuleState.h"
-#include "logistics/DeliveryServices.h"
 #include "logistics/RefreshDeliveryItems.h"
 #include "logistics/clsDeliverItems.h"
 #include "model/EngineAccess.h"
@@ -15,6 +14,7 @@
 #include "model/clsDocument.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
+#include "model/services/DeliveryServices.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"

@@ -5,12 +5,12 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "logistics/CleanPartialOrders.h"
-#include "logistics/DeliveryGenerationService.h"
 #include "logistics/GenerateDelivery.h"
 #include "logistics/MassiveDelivery.h"
 #include "logistics/clsDeliverItems.h"
 #include "model/Services.h"
 #include "model/clsDocumentItems.h"
+#include "model/services/DeliveryGenerationService.h"
 
 namespace logistics {
 

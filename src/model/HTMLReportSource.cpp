@@ -1,7 +1,7 @@
 #include "model/HTMLReportSource.h"
 
-#include "host/HTMLReportService.h"
 #include "model/Services.h"
+#include "model/services/HTMLReportService.h"
 #include "runtime/Error.h"
 
 namespace model {

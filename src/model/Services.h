@@ -1,6 +1,6 @@
 // The typed services the library's areas offer one another: each is a small interface declared
-// in the folder of the area that provides it, installed by that area's install function and
-// found here by its type. A service not installed is null, and its caller answers as it does
+// in model/services/, below every caller, installed by the install function of the area that
+// provides it and found here by its type. A service not installed is null, and its caller answers as it does
 // for a function not available yet. The registry knows no area: it holds each service by type.
 #pragma once
 

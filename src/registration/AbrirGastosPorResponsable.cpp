@@ -7,11 +7,11 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
+#include "model/services/ExpenseVerificationService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/MessageService.h"
-#include "registration/ExpenseVerificationService.h"
 
 namespace registration {
 

@@ -6,10 +6,10 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/EngineAccess.h"
+#include "model/services/ExpenseVerificationService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
-#include "registration/ExpenseVerificationService.h"
 
 namespace registration {
 

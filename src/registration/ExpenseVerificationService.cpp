@@ -1,4 +1,4 @@
-#include "registration/ExpenseVerificationService.h"
+#include "model/services/ExpenseVerificationService.h"
 
 #include "host/HostHooks.h"
 #include "model/Services.h"

@@ -8,8 +8,8 @@
 
 #include "RelationsFixture.h"
 #include "cfdi/AddendaPreview.h"
-#include "cfdi/AddendaService.h"
 #include "model/Services.h"
+#include "model/services/AddendaService.h"
 #include "platform/stamping/AddendaLibrary.h"
 #include "runtime/Error.h"
 #include "runtime/MemberHelpers.h"

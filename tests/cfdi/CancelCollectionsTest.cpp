@@ -8,9 +8,9 @@
 
 #include "CancellationFixture.h"
 #include "cfdi/CancelCollections.h"
-#include "cfdi/StampingService.h"
 #include "host/ToolRegistry.h"
 #include "model/Services.h"
+#include "model/services/StampingService.h"
 
 namespace {
 

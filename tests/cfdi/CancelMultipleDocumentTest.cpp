@@ -6,9 +6,9 @@
 
 #include "CancellationFixture.h"
 #include "cfdi/GetDocumentsToCancel.h"
-#include "cfdi/StampingService.h"
 #include "cfdi/SubstituteCfdi.h"
 #include "model/Services.h"
+#include "model/services/StampingService.h"
 
 namespace {
 

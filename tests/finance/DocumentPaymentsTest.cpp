@@ -7,10 +7,10 @@
 #include "FinanceFixture.h"
 #include "finance/DeleteDocumentPayments.h"
 #include "finance/DeletePaymentSQL.h"
-#include "finance/DocumentPaymentsService.h"
 #include "finance/clsDocumentPayment.h"
 #include "finance/clsDocumentPayments.h"
 #include "model/Services.h"
+#include "model/services/DocumentPaymentsService.h"
 #include "runtime/Error.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include "LogisticsFixture.h"
 #include "host/ModuleState.h"
-#include "logistics/DeliveryServices.h"
 #include "logistics/GenerateDelivery.h"
 #include "logistics/MassiveDelivery.h"
 #include "logistics/clsDeliverItems.h"
 #include "model/Services.h"
 #include "model/clsDocumentItems.h"
 #include "model/clsProducts.h"
+#include "model/services/DeliveryServices.h"
 #include "platform/engine/Values.h"
 
 namespace {

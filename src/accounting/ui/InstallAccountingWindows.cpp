@@ -11,7 +11,7 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/Services.h"
-#include "registration/ExpenseVerificationService.h"
+#include "model/services/ExpenseVerificationService.h"
 
 namespace accounting {
 

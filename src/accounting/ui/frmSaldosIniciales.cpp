@@ -13,9 +13,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "cfdi/PrintedRepresentationService.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "model/services/PrintedRepresentationService.h"
 #include "platform/ui/BusyCursor.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/ItemDataCombo.h"

@@ -7,9 +7,6 @@
 #include <QTabWidget>
 
 #include <QLineEdit>
-#include "cfdi/CancellationReasonService.h"
-#include "cfdi/CaptchaService.h"
-#include "cfdi/PrintedRepresentationService.h"
 #include "editor/CfdReceiverFields.h"
 #include "editor/CfdiDefaults.h"
 #include "editor/EditorResize.h"
@@ -20,6 +17,9 @@
 #include "host/ModuleState.h"
 #include "host/frmMain.h"
 #include "model/Services.h"
+#include "model/services/CancellationReasonService.h"
+#include "model/services/CaptchaService.h"
+#include "model/services/PrintedRepresentationService.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"

@@ -7,10 +7,10 @@
 #include <exception>
 #include <functional>
 #include "editor/ui/WindowMembers.h"
-#include "logistics/DeliveryGenerationService.h"
 #include "logistics/clsLots.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "model/services/DeliveryGenerationService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/EngineForms.h"
@@ -21,7 +21,6 @@
 #include "runtime/Convert.h"
 #include "runtime/DateTime.h"
 
-#include "cfdi/StampingService.h"
 #include "editor/CopyToInvoice.h"
 #include "editor/CopyToPurchaseOrder.h"
 #include "editor/CopyToQuote.h"
@@ -32,13 +31,14 @@
 #include "editor/ui/ItemsGridController.h"
 #include "editor/ui/LogisticsTabsController.h"
 #include "editor/ui/ucGeneral.h"
-#include "generation/CounterpartService.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/PanelProtocol.h"
 #include "model/DocumentKinds.h"
 #include "model/EngineAccess.h"
 #include "model/Services.h"
+#include "model/services/CounterpartService.h"
+#include "model/services/StampingService.h"
 
 namespace editor {
 

@@ -13,10 +13,10 @@
 #include "editor/ui/frmModules.h"
 #include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
-#include "generation/ConversionHelpersService.h"
-#include "generation/DocumentCopierService.h"
 #include "host/ui/frmMainWindow.h"
 #include "model/Services.h"
+#include "model/services/ConversionHelpersService.h"
+#include "model/services/DocumentCopierService.h"
 #include "panels/ui/frmComments.h"
 
 namespace editor {

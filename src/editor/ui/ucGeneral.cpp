@@ -41,8 +41,6 @@
 #include <algorithm>
 
 #include <QPaintEvent>
-#include "cfdi/CancellationReasonService.h"
-#include "cfdi/CaptchaService.h"
 #include "editor/EditorComboSources.h"
 #include "editor/EditorForm.h"
 #include "editor/EditorLoad.h"
@@ -63,6 +61,8 @@
 #include "host/ui/frmMainWindow.h"
 #include "logistics/clsLots.h"
 #include "model/Services.h"
+#include "model/services/CancellationReasonService.h"
+#include "model/services/CaptchaService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Recordset.h"

@@ -7,8 +7,8 @@
 #include <exception>
 #include <memory>
 
-#include "finance/CashFlowService.h"
 #include "model/Services.h"
+#include "model/services/CashFlowService.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/NullableDateTimeEdit.h"
 #include "runtime/Convert.h"

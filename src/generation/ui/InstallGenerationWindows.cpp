@@ -9,7 +9,6 @@
 #include "generation/InstallGeneration.h"
 #include "generation/ProductionServices.h"
 #include "generation/RecipeModules.h"
-#include "generation/RecipeWindowService.h"
 #include "generation/ui/frmGetDepot.h"
 #include "generation/ui/frmGlobalizeInvoice.h"
 #include "generation/ui/frmQuickCapture.h"
@@ -18,6 +17,7 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/Services.h"
+#include "model/services/RecipeWindowService.h"
 
 namespace generation {
 

@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <exception>
 
-#include "logistics/DeliveryServices.h"
 #include "logistics/ui/DeliveryTabMembers.h"
 #include "model/Services.h"
 #include "model/clsProducts.h"
+#include "model/services/DeliveryServices.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ReportListView.h"

@@ -9,8 +9,8 @@
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
 #include "model/Services.h"
+#include "model/services/ExpenseVerificationService.h"
 #include "platform/ui/ScriptedUser.h"
-#include "registration/ExpenseVerificationService.h"
 
 namespace {
 

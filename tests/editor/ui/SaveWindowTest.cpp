@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "EditorWindowTest.h"
-#include "generation/CounterpartService.h"
 #include "generation/InstallGeneration.h"
 #include "host/ExecuteFunction.h"
 #include "model/clsAddendaValor.h"
 #include "model/clsAddendaValores.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "model/services/CounterpartService.h"
 #include "platform/ui/ItemDataCombo.h"
 #include "platform/ui/PanelBase.h"
 #include "platform/ui/Ribbon.h"

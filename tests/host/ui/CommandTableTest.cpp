@@ -7,9 +7,9 @@
 #include <set>
 
 #include "DispatcherSupport.h"
-#include "generation/CounterpartService.h"
 #include "generation/InstallGeneration.h"
 #include "host/CommandTable.h"
+#include "model/services/CounterpartService.h"
 #include "platform/engine/Recordset.h"
 
 namespace {
