@@ -441,8 +441,7 @@ void CfdiHeaderController::ShowDocumentCancellationReason() {
     double date = 0;
     if (!dialog->ShowCancellationReason(reason, name, date)) return;
     rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
-    if (auto* legend = qobject_cast<QLineEdit*>(p_.control(QStringLiteral("txtLegend"))))
-        legend->setText(QString::fromStdString(name));
+    if (auto* legend = &p_.ctl<QLineEdit>(QStringLiteral("txtLegend"))) legend->setText(QString::fromStdString(name));
     rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
 }
 

@@ -150,7 +150,7 @@ void ConversionsController::CopyToPurchaseOrder() {
     s.Vehicle = choice("cboVehicle");
     s.Zone = choice("cboZone");
     s.Title = p_.widgetText("txtTitle").toStdString();
-    if (auto* comments = qobject_cast<QPlainTextEdit*>(p_.control(QStringLiteral("txtComments"))))
+    if (auto* comments = &p_.ctl<QPlainTextEdit>(QStringLiteral("txtComments")))
         s.Comments = comments->toPlainText().toStdString();
     ConversionServices services;
     useLibraryServices(services, p_.Frm);
@@ -198,7 +198,7 @@ void ConversionsController::ClearDataForDocumentCopy() {
     attempt([&] { p_.Paid = 0; });
     attempt([&] {
         p_.setWidgetText("txtFolio", QString());
-        if (auto* series = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboFolioPrefix")))) {
+        if (auto* series = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboFolioPrefix"))) {
             series->setListIndex(-1);
             if (series->isEditable()) series->setEditText(QString());  // a typed series too
         }
@@ -208,8 +208,7 @@ void ConversionsController::ClearDataForDocumentCopy() {
         date("dtpDateDocDelivery")->setVariantValue(rt::Variant::null());
     });
     attempt([&] {
-        if (auto* validated = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkValidated"))))
-            validated->setChecked(false);
+        if (auto* validated = &p_.ctl<QCheckBox>(QStringLiteral("chkValidated"))) validated->setChecked(false);
     });
     // Lines without ids are stored as new rows of the new document.
     attempt([&] {

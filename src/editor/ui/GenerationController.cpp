@@ -57,7 +57,7 @@ void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
     lists.engineObject = document::engineObject();
     lists.window = rt::Variant(p_.Frm);
     lists.BusinessEntityID = engine::toId(editor::windowMember(p_.Frm, "BusinessEntityID"));
-    auto* depot = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboDepot")));
+    auto* depot = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboDepot"));
     lists.DepotID = depot && depot->ListIndex() >= 0
                         ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot"))))
                         : 0;

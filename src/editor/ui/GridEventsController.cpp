@@ -50,7 +50,7 @@ void GridEventsController::connectGridEvents() {
     connect(&g, &ui::UnboundGrid::DblClick, this, &GridEventsController::jgdItems_DblClick);
     connect(&g, &ui::UnboundGrid::Error, this, &GridEventsController::jgdItems_Error);
     connect(&g, &ui::UnboundGrid::GotFocus, this, &GridEventsController::jgdItems_GotFocus);
-    if (auto* tabs = qobject_cast<ui::TabControl*>(p_.control(QStringLiteral("SSTab1"))))
+    if (auto* tabs = &p_.ctl<ui::TabControl>(QStringLiteral("SSTab1")))
         connect(tabs, &ui::TabControl::Click, &p_.layout(), &LayoutController::SSTab1_Click);
     useDocumentItemWindow();
     if (ui::GridColumn* addenda = g.columnByKey(QStringLiteral("Addenda"))) addenda->ButtonText = QStringLiteral("...");

@@ -299,7 +299,7 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     });
     eng.WriteToLog("SetSubGrids ItemDepotID");
     auto copyList = [&](const char* comboName, const char* key) {
-        auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(comboName)));
+        auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(comboName));
         ui::GridColumn& column = *g.columnByKey(QString::fromUtf8(key));
         for (int i = 0; combo && i < combo->ListCount(); ++i)
             column.addValueListItem(rt::Variant(combo->ItemData(i)), combo->List(i));

@@ -226,7 +226,7 @@ void LayoutController::SetCombosSource(const ui::RowAccess& document) {
     // The load empties the lists first: each list shows its rows, the custom rows and the
     // hand-entered term once however often the window loads.
     auto empty = [&](const QString& name) {
-        auto* combo = qobject_cast<QComboBox*>(p_.control(name));
+        auto* combo = &p_.ctl<QComboBox>(name);
         if (!combo) return;
         combo->clear();
         ui::resetComboList(combo);

@@ -51,7 +51,7 @@ std::int32_t lookupCurrentProduct(ui::UnboundGrid& g) {
 bool lookupOnDataRow(ui::UnboundGrid& g) { return g.Row() >= 1 && g.Row() <= g.ItemCount(); }
 
 bool lookupComboChosen(const ucGeneral& p, const char* name) {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(p.control(QString::fromLatin1(name)));
+    auto* combo = &p.ctl<ui::ItemDataCombo>(QString::fromLatin1(name));
     return combo && combo->ListIndex() >= 0;
 }
 

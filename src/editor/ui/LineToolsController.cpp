@@ -86,7 +86,7 @@ void LineToolsController::ExportToExcelFile() {
 bool LineToolsController::ValidateCboBusinessEntity() {
     try {
         auto selected = [this](const char* name) {
-            auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromLatin1(name)));
+            auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromLatin1(name));
             return combo && combo->ListIndex() >= 0;
         };
         PartyChoices chosen;

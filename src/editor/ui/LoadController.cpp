@@ -200,13 +200,13 @@ void LoadController::LoadData() {
             newDocumentCurrencyAndDate(*eng);
     });
     step([&] {
-        if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkPartialities")))) c->setChecked(false);
+        if (auto* c = &p_.ctl<QCheckBox>(QStringLiteral("chkPartialities"))) c->setChecked(false);
         if (row_) ui::FillDataForm(&p_, ui::RowAccess(*row_), &eng->db());
     });
     step([&] {
         // A party the combo does not list yet (its list comes with the combo sources) is shown
         // as its one entry.
-        auto* party = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")));
+        auto* party = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
         if (!hasRow() || !party || party->ListIndex() != -1 || p_.BusinessEntityID <= 0) return;
         party->AddItem(
             QString::fromStdString(textValue(eng->db().DLookup(
@@ -319,7 +319,7 @@ void LoadController::LoadData() {
     log("LoadData 11");
     if (!stored() && !p_.readFailed_) defaultParty(*eng);
     step([&] {
-        if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity"))))
+        if (auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity")))
             if (combo->lineEdit()) combo->lineEdit()->deselect();
         p_.setSnapshot(p_.cadena());
     });
@@ -403,7 +403,7 @@ void LoadController::newDocumentCurrencyAndDate(engine::Engine& eng) {
 
 // New-row values of the grid, on every load; a stored document keeps its currency and rate.
 void LoadController::SetDefaultValues(engine::Engine& eng) {
-    auto* currency = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboCurrency")));
+    auto* currency = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboCurrency"));
     if (currency && currency->ListIndex() == -1) {
         p_.setComboByItemData("cboCurrency", idValue(rt::Variant(eng.GetDefaultValue("CurrencyID"))));
         p_.setComboByItemData("cboLanguage", idValue(rt::Variant(eng.GetDefaultValue("LanguageID"))));
@@ -484,7 +484,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         if (!stored.empty()) p_.depot().SelectFolioPrefix(stored);
     });
     step([&] {
-        if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkValidated"))))
+        if (auto* c = &p_.ctl<QCheckBox>(QStringLiteral("chkValidated")))
             c->setChecked(!row.value("ValidatedOn").isNull());
     });
     step([&] {
@@ -509,7 +509,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         const std::int32_t company = eng.OwnedBusinessEntityID();
         const std::int32_t party = windowId(p_.Frm, "BusinessEntityID");
         auto selected = [&](const char* combo) {
-            auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(combo)));
+            auto* c = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(combo));
             return c && c->ListIndex() != -1;
         };
         switch (recipient) {
@@ -544,7 +544,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(p_.widgetText("cboBusinessEntity").toStdString()));
     });
     step([&] {
-        if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkInvoiceRequested"))))
+        if (auto* c = &p_.ctl<QCheckBox>(QStringLiteral("chkInvoiceRequested")))
             c->setChecked(!row.value("InvoiceRequestedOn").isNull());
     });
     step([&] {
@@ -621,7 +621,7 @@ void LoadController::applyLock(engine::Engine& eng) {
 void LoadController::lockLines(bool locked) {
     static const char* const kAllowed = "allowedBeforeLock";
     for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"}) {
-        auto* g = qobject_cast<ui::UnboundGrid*>(p_.control(QString::fromUtf8(name)));
+        auto* g = &p_.ctl<ui::UnboundGrid>(QString::fromUtf8(name));
         if (!g) continue;
         if (locked) {
             if (!g->property(kAllowed).isValid())
@@ -649,7 +649,7 @@ void LoadController::defaultParty(engine::Engine& eng) {
         const std::int32_t party =
             parameterID(document::GetModuleParameterValue("DefaultBusinessEntityID", rt::Variant(p_.Frm)));
         if (party <= 0) return;
-        auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")));
+        auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
         combo->Clear();
         setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(party));
         p_.BusinessEntityID = party;
@@ -694,7 +694,7 @@ bool LoadController::DataHasChanged() {
 void LoadController::ClearData() {
     const bool wasLoading = p_.Loading_;
     p_.Loading_ = true;
-    if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")))) combo->Clear();
+    if (auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"))) combo->Clear();
     if (const auto& clear = ui::panelBindings().clear) clear(&p_);
     p_.setComboByItemData("cboCurrency", 3);
     p_.setComboByItemData("cboPaymentTerms", 1);
@@ -718,7 +718,7 @@ void LoadController::ClearData() {
     if (p_.Frm) setWindowMember(p_.Frm, "PriceListID", rt::Variant(std::int32_t{0}));
     p_.setWidgetText("lblUUID(1)", QString());
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
-        if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)))) combo->Clear();
+        if (auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name))) combo->Clear();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (p_.Frm && eng && windowId(p_.Frm, "ID") == 0)
         setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));

@@ -63,16 +63,14 @@ public:
         p_.control(QString::fromStdString(name))->setEnabled(enabled);
     }
     int selectedOption(const std::string& group) override {
-        for (int i = 0;; ++i) {
-            auto* option = qobject_cast<QRadioButton*>(p_.control(optionName(group, i)));
-            if (!option) return -1;
-            if (option->isChecked()) return i;
-        }
+        // The options of a group are numbered from 0 up to the first number the form lacks.
+        for (int i = 0; p_.hasControl(optionName(group, i)); ++i)
+            if (p_.ctl<QRadioButton>(optionName(group, i)).isChecked()) return i;
+        return -1;
     }
     void selectOption(const std::string& group, int index) override {
-        for (int i = 0;; ++i) {
-            auto* option = qobject_cast<QRadioButton*>(p_.control(optionName(group, i)));
-            if (!option) return;
+        for (int i = 0; p_.hasControl(optionName(group, i)); ++i) {
+            auto* option = &p_.ctl<QRadioButton>(optionName(group, i));
             // An exclusive group cannot be emptied while exclusive.
             option->setAutoExclusive(false);
             option->setChecked(i == index);
@@ -80,7 +78,7 @@ public:
         }
     }
     bool tabVisible(int index) override {
-        auto* tabs = qobject_cast<QTabWidget*>(p_.control(QStringLiteral("SSTab1")));
+        auto* tabs = &p_.ctl<QTabWidget>(QStringLiteral("SSTab1"));
         return tabs && tabs->isTabVisible(index);
     }
 
@@ -218,7 +216,7 @@ void LogisticsTabsController::guardedDelivery(const std::function<void()>& handl
 }
 
 bool LogisticsTabsController::expressDelivery() const {
-    const auto* box = qobject_cast<const QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery")));
+    const auto* box = &p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery"));
     return box && box->isChecked();
 }
 

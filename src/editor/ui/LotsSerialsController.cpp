@@ -83,7 +83,7 @@ logistics::TrackedDocument LotsSerialsController::trackedDocument() const {
     doc.Depot = chosen("cboDepot");
     doc.DepotFrom = chosen("cboDepotFrom");
     doc.DepotTo = chosen("cboDepotTo");
-    if (auto* date = qobject_cast<ui::NullableDateTimeEdit*>(p_.control(QStringLiteral("dtpDateDocument"))))
+    if (auto* date = &p_.ctl<ui::NullableDateTimeEdit>(QStringLiteral("dtpDateDocument")))
         doc.DateDocument = date->Value();
     return doc;
 }

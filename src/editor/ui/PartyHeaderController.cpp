@@ -98,7 +98,7 @@ public:
             h_.LoadBusinessEntityDefaults();
         };
         e.cfdiTabShown = [this] {
-            auto* tabs = qobject_cast<QTabWidget*>(p_.control(QStringLiteral("SSTab1")));
+            auto* tabs = &p_.ctl<QTabWidget>(QStringLiteral("SSTab1"));
             return tabs && tabs->isTabVisible(1);
         };
         e.setDefaultTax = [this](std::int32_t t) { h_.setDefaultTax(t); };
@@ -152,7 +152,7 @@ public:
             eng.DLookup("DeliveryTypeID", "orgCustomer", "OwnedBusinessEntityID=? AND BusinessEntityID=?",
                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(id)})));
         if (type == 3)
-            if (auto* express = qobject_cast<QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery"))))
+            if (auto* express = &p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery")))
                 express->setChecked(true);
         p_.logistics().proposeDeliveryDate();
     }

@@ -262,7 +262,7 @@ std::vector<PaymentKey> PaymentTermsController::AffectPaymentOnSave() {
 }
 
 bool PaymentTermsController::Refund() const {
-    const auto* box = qobject_cast<const QCheckBox*>(p_.control(QStringLiteral("chkCustom1")));
+    const auto* box = &p_.ctl<QCheckBox>(QStringLiteral("chkCustom1"));
     return p_.Frm && editor::Refund(windowId(p_.Frm, "DocumentTypeID"), box && box->checkState() != Qt::Unchecked);
 }
 

@@ -114,7 +114,7 @@ public:
         p_.setWidgetText(name.c_str(), QString::fromStdString(text));
     }
     bool checked(const std::string& name) override {
-        auto* c = qobject_cast<QCheckBox*>(p_.control(QString::fromStdString(name)));
+        auto* c = &p_.ctl<QCheckBox>(QString::fromStdString(name));
         return c && c->isChecked();
     }
     bool hasSelection(const std::string& name) override {
@@ -185,7 +185,7 @@ public:
 
 private:
     ui::ItemDataCombo* combo(const std::string& name) {
-        return qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromStdString(name)));
+        return &p_.ctl<ui::ItemDataCombo>(QString::fromStdString(name));
     }
 
     ucGeneral& p_;

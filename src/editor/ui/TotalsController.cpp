@@ -64,7 +64,7 @@ void TotalsController::pushChanged(const EditorControls& before) {
 }
 
 std::int32_t TotalsController::documentCurrencyID() const {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboCurrency")));
+    auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboCurrency"));
     if (combo && combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
     return p_.Frm ? windowId(p_.Frm, "CurrencyID") : 0;
 }

@@ -159,9 +159,9 @@ public:
 
 private:
     QWidget* widget(const std::string& name) {
-        QWidget* w = p_.control(QString::fromStdString(name));
-        if (!w) rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + name + ".");
-        return w;
+        const QString key = QString::fromStdString(name);
+        if (!p_.hasControl(key)) rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + name + ".");
+        return p_.control(key);
     }
     ui::ItemDataCombo* combo(const std::string& name) {
         auto* c = qobject_cast<ui::ItemDataCombo*>(widget(name));
@@ -194,8 +194,7 @@ bool ValidationController::ValidData() {
 
 void ValidationController::prepareValidationControls() {
     for (const char* name : {"cboFolioPrefix", "cboProject"})
-        if (auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name))))
-            c->setStyle(ui::ItemDataCombo::Editable);
+        if (auto* c = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name))) c->setStyle(ui::ItemDataCombo::Editable);
 }
 
 }  // namespace editor

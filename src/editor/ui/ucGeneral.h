@@ -48,13 +48,15 @@ public:
     explicit ucGeneral(QWidget* parent = nullptr);
     ~ucGeneral() override;
 
-    // The widget of a control of the form (nullptr for an unknown name), or as the kind the
-    // caller works with (an unknown name or another kind raises an error naming the control).
-    QWidget* control(const QString& name) const { return widgets_.value(name); }
+    // The widget of a control of the form, or as the kind the caller works with: an unknown name,
+    // or another kind, raises an error naming the control. Never null.
+    QWidget* control(const QString& name) const { return &checkedControl<QWidget>(widgets_.value(name), name); }
     template <class T>
     T& ctl(const QString& name) const {
-        return checkedControl<T>(control(name), name);
+        return checkedControl<T>(widgets_.value(name), name);
     }
+    // Whether the form has a control of that name (the one question that does not raise).
+    bool hasControl(const QString& name) const { return widgets_.contains(name); }
     // The controls and the item grid's columns as the editor's logic sees them (in twips).
     const EditorControls& controls() const noexcept { return controls_; }
     const ItemGridColumns& itemColumns() const noexcept { return items_; }
