@@ -7,11 +7,13 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class AddendaController : public QObject {
 public:
-    explicit AddendaController(ucGeneral& panel);
+    AddendaController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The window's ShowAddenda and ShowAddendaPreview, the Addenda button column and the line
     // fields as grid columns.
@@ -23,7 +25,9 @@ public:
     bool CustomerHasHeaderAddenda = false;
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
 };
 
 }  // namespace editor

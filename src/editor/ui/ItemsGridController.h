@@ -25,11 +25,13 @@ class GridRowValues;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class ItemsGridController : public QObject {
 public:
-    explicit ItemsGridController(ucGeneral& panel);
+    ItemsGridController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The lines as the grid's rows (once, with the panel): the grid reads and edits them in place,
     // and a refused cell is told in a message.
@@ -65,7 +67,9 @@ private:
     std::vector<rt::Variant> rowValues(const ui::GridRowValues& values) const;
     void tellRefused(const std::vector<std::string>& refused);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     int subGridRuns_ = 0;
     // The product lists and the interest flag kept between edits.
     ItemCellState cellEdit_;

@@ -12,11 +12,13 @@ class clsProducts;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class LineToolsController : public QObject {
 public:
-    explicit LineToolsController(ucGeneral& panel);
+    LineToolsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     bool CanOpenColorMix();
     void OpenColorMix();
@@ -31,7 +33,9 @@ public:
     bool ValidateCboBusinessEntity();
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     std::shared_ptr<model::clsProducts> ColorMixProducts;
 };
 

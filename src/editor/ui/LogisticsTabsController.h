@@ -21,11 +21,12 @@ class Variant;
 
 namespace editor {
 
-class ucGeneral;
+class EditorPanel;
+struct EditorState;
 
 class LogisticsTabsController : public QObject {
 public:
-    explicit LogisticsTabsController(ucGeneral& panel);
+    LogisticsTabsController(EditorPanel& panel, EditorState& state);
 
     // Connects the delivery date controls and the tabs' controls (once, with the panel).
     void connectDateControls();
@@ -65,7 +66,8 @@ private:
     bool expressDelivery() const;
     void setDeliveryDateText(const std::string& text);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
     DeliveryLoadedValues loaded_;
 };
 

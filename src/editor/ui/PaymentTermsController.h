@@ -22,11 +22,13 @@ class clsDocumentPaymentAgendas;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class PaymentTermsController : public QObject {
 public:
-    explicit PaymentTermsController(ucGeneral& panel);
+    PaymentTermsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Connects the term, partialities and payment-condition controls (once, with the panel).
     void connectControls();
@@ -64,7 +66,9 @@ private:
     // The delivery date of the document's papers, else the document date.
     rt::Variant agendaDate() const;
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     bool agendaDialogOpen_ = false;
     std::shared_ptr<finance::clsDocumentPaymentAgendas> agendas_;
 };

@@ -240,7 +240,7 @@ TEST_F(PaymentTerms, TheDialogCalculatesAgainOnlyAnAgendaThatMissesTheTotalByMor
     for (double offBy : {0.0, 0.05, 5.0}) {
         editor::ucGeneral& p = open(6);
         pickTerm(p, 5);
-        p.Total += offBy;
+        p.state().Total += offBy;
         shown.push_back(
             scripted({"?frmPaymentsAgenda.jgdItems[1].Amount"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); }));
         closeWindow(*current());
@@ -263,13 +263,13 @@ TEST_F(PaymentTerms, AConfirmedDialogGivesBackOnlyRowsItChanged) {
         pickTerm(p, 5);
         const auto firstRow = p.paymentTerms().PaymentAgendas().Item(rt::Variant(1));
         p.paymentTerms().PaymentAgendas().Dirty = false;
-        p.Total += c.offBy;
+        p.state().Total += c.offBy;
         const std::string seen =
             scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
         EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: pressed cmdOK\n");
         EXPECT_EQ(p.paymentTerms().PaymentAgendas().Dirty, c.copiedBack);
         EXPECT_EQ(p.paymentTerms().PaymentAgendas().Item(rt::Variant(1)) == firstRow, !c.copiedBack);
-        EXPECT_NEAR(agendaSum(p), p.Total, 0.005);
+        EXPECT_NEAR(agendaSum(p), p.state().Total, 0.005);
         EXPECT_EQ(combo(p, "cboPaymentTerms").ItemData(combo(p, "cboPaymentTerms").ListIndex()), 5);
         closeWindow(*current());
     }
