@@ -452,7 +452,8 @@ void CfdiHeaderController::ShowDocumentCancellationReason() {
     double date = 0;
     if (!dialog->ShowCancellationReason(reason, name, date)) return;
     rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
-    if (auto* legend = &p_.ctl<QLineEdit>(QStringLiteral("txtLegend"))) legend->setText(QString::fromStdString(name));
+    auto& legend = p_.ctl<QLineEdit>(QStringLiteral("txtLegend"));
+    legend.setText(QString::fromStdString(name));
     rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
 }
 

@@ -155,8 +155,8 @@ void ConversionsController::CopyToPurchaseOrder() {
     s.Vehicle = choice("cboVehicle");
     s.Zone = choice("cboZone");
     s.Title = p_.widgetText("txtTitle").toStdString();
-    if (auto* comments = &p_.ctl<QPlainTextEdit>(QStringLiteral("txtComments")))
-        s.Comments = comments->toPlainText().toStdString();
+    auto& comments = p_.ctl<QPlainTextEdit>(QStringLiteral("txtComments"));
+    s.Comments = comments.toPlainText().toStdString();
     ConversionServices services;
     useLibraryServices(services, p_.form());
     editor::CopyToPurchaseOrder(s, services);
@@ -203,17 +203,17 @@ void ConversionsController::ClearDataForDocumentCopy() {
     attempt([&] { s_.Paid = 0; });
     attempt([&] {
         p_.setWidgetText("txtFolio", QString());
-        if (auto* series = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboFolioPrefix"))) {
-            series->setListIndex(-1);
-            if (series->isEditable()) series->setEditText(QString());  // a typed series too
-        }
+        auto& series = p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboFolioPrefix"));
+        series.setListIndex(-1);
+        if (series.isEditable()) series.setEditText(QString());  // a typed series too
     });
     attempt([&] {
         date("dtpDateDocument")->setVariantValue(rt::Variant::date(rt::Now()));
         date("dtpDateDocDelivery")->setVariantValue(rt::Variant::null());
     });
     attempt([&] {
-        if (auto* validated = &p_.ctl<QCheckBox>(QStringLiteral("chkValidated"))) validated->setChecked(false);
+        auto& validated = p_.ctl<QCheckBox>(QStringLiteral("chkValidated"));
+        validated.setChecked(false);
     });
     // Lines without ids are stored as new rows of the new document.
     attempt([&] {

@@ -11,6 +11,9 @@ namespace engine {
 class Engine;
 class Recordset;
 }  // namespace engine
+namespace rt {
+class Variant;
+}  // namespace rt
 namespace finance {
 class clsDocumentPaymentAgendas;
 }  // namespace finance
@@ -80,6 +83,7 @@ public:
     virtual void FillItemFromProduct(std::int32_t productID) = 0;
     virtual void SetSubGrids(engine::Engine& eng) = 0;
     virtual void jgdItems_ColumnUpdated(int colIndex) = 0;
+    virtual void setLinesUseInterest(bool use) = 0;
     virtual void ApplyDefaultTax() = 0;
     virtual void ApplyDepotTaxFree() = 0;
     virtual bool CaptureMatrix(const MatrixLineTemplate& line) = 0;
@@ -120,6 +124,8 @@ public:
     virtual std::string CalculateDeliveryDate(double orderTime) = 0;
     virtual void LoadTransportAndAppointmentData(engine::Recordset* record) = 0;
     virtual void proposeDeliveryDate() = 0;
+    virtual void setDocumentDateTime(const rt::Variant& date) = 0;
+    virtual void setPaymentTermInterest(double perc) = 0;
 
 protected:
     ~EditorCalls() = default;

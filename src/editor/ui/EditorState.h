@@ -79,10 +79,6 @@ struct EditorState {
     std::int32_t DeliveredBy = 0;
     std::int32_t DeliveredFrom = 0;
     std::int32_t DeliveredTo = 0;
-    rt::Variant DocumentDateTime;
-    // The interest rate of the chosen payment term, and whether the lines carry it.
-    double PaymentTermInterestPerc = 0;
-    bool ItemsUseInterest = false;
     // The tax type new rows start with.
     std::int32_t DefaultTaxTypeID = 0;
 

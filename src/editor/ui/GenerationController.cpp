@@ -49,7 +49,7 @@ bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(statu
 void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
     if (!c_.BusinessEntitySelected()) {
         ui::showInfo("Tiene que seleccionar un cliente", kGenerationTitle);
-        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity"))) party->setFocus();
+        p_.control(QStringLiteral("cboBusinessEntity"))->setFocus();
         return;
     }
     const auto function = generation::quotationFunction(FunctionName);
@@ -60,9 +60,8 @@ void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
     lists.window = rt::Variant(p_.form());
     lists.BusinessEntityID = engine::toId(editor::windowMember(p_.form(), "BusinessEntityID"));
     auto* depot = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboDepot"));
-    lists.DepotID = depot && depot->ListIndex() >= 0
-                        ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot"))))
-                        : 0;
+    lists.DepotID =
+        depot->ListIndex() >= 0 ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot")))) : 0;
     lists.ModuleID = engine::toId(editor::windowMember(p_.form(), "ModuleID"));
     lists.items = p_.items().sharedItems();
     lists.removed = p_.items().sharedDeleted();

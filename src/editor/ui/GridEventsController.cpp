@@ -50,8 +50,8 @@ void GridEventsController::connectGridEvents() {
     connect(&g, &ui::UnboundGrid::DblClick, this, &GridEventsController::jgdItems_DblClick);
     connect(&g, &ui::UnboundGrid::Error, this, &GridEventsController::jgdItems_Error);
     connect(&g, &ui::UnboundGrid::GotFocus, this, &GridEventsController::jgdItems_GotFocus);
-    if (auto* tabs = &p_.ctl<ui::TabControl>(QStringLiteral("SSTab1")))
-        connect(tabs, &ui::TabControl::Click, this, [this](int previousTab) { c_.SSTab1_Click(previousTab); });
+    connect(&p_.ctl<ui::TabControl>(QStringLiteral("SSTab1")), &ui::TabControl::Click, this,
+            [this](int previousTab) { c_.SSTab1_Click(previousTab); });
     useDocumentItemWindow();
     if (ui::GridColumn* addenda = g.columnByKey(QStringLiteral("Addenda"))) addenda->ButtonText = QStringLiteral("...");
 }

@@ -303,7 +303,7 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     auto copyList = [&](const char* comboName, const char* key) {
         auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(comboName));
         ui::GridColumn& column = *g.columnByKey(QString::fromUtf8(key));
-        for (int i = 0; combo && i < combo->ListCount(); ++i)
+        for (int i = 0; i < combo->ListCount(); ++i)
             column.addValueListItem(rt::Variant(combo->ItemData(i)), combo->List(i));
     };
     guarded([&] {
@@ -397,7 +397,6 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
             if (field->MutiplyCoef) doc.MultiplyingFields.push_back(engine::textOf(field->FieldName));
 
         cellEdit_.SupplierID = s_.SupplierID;
-        cellEdit_.UseInterest = s_.ItemsUseInterest;
         // The supplier list the grid set-up or the party selection holds now.
         cellEdit_.SupplierProducts = p_.searchLists().SupplierKeyProducts;
         ItemCellServices services;
@@ -422,7 +421,6 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         ItemCellEdit edit(*eng, row, doc, cellEdit_, std::move(services));
         edit.ColumnUpdated(key);
         s_.SupplierID = cellEdit_.SupplierID;
-        s_.ItemsUseInterest = cellEdit_.UseInterest;
     } catch (const std::exception& e) {
         p_.grid().setRedraw(true);
         ui::tellFailure(rt::describe(e), "jgdItems_ColumnUpdated");

@@ -59,6 +59,8 @@ public:
     void jgdItems_ColumnUpdated(int colIndex);
     bool SkipColumnUpdated = false;
     ItemCellState& cellEditState() noexcept { return cellEdit_; }
+    // Whether the lines carry the payment term's interest, as the load read them.
+    void setLinesUseInterest(bool use) noexcept { cellEdit_.UseInterest = use; }
     // The grid's current row filled from the product; every caller runs UpdateTotal afterwards.
     void FillItemFromProduct(std::int32_t productID);
 

@@ -102,7 +102,7 @@ void LayoutController::SSTab1_Click(int) {
         engine::getValue(eng->Dlookupvalue("CFDStatusID", "docDocumentCFD", "DocumentID=" + std::to_string(id)))));
     const bool enabled = cfdiListsEnabled(status, id);
     for (const char* name : {"lstFormOfPayment", "lstBankAccount"})
-        if (QWidget* list = p_.control(QString::fromLatin1(name))) list->setEnabled(enabled);
+        p_.control(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
 void LayoutController::ApplyModuleParametersToControls() {
@@ -229,7 +229,6 @@ void LayoutController::SetCombosSource(const ui::RowAccess& document) {
     // hand-entered term once however often the window loads.
     auto empty = [&](const QString& name) {
         auto* combo = &p_.ctl<QComboBox>(name);
-        if (!combo) return;
         combo->clear();
         ui::resetComboList(combo);
     };

@@ -54,7 +54,7 @@ bool lookupOnDataRow(ui::UnboundGrid& g) { return g.Row() >= 1 && g.Row() <= g.I
 
 bool lookupComboChosen(const EditorPanel& p, const char* name) {
     auto* combo = &p.ctl<ui::ItemDataCombo>(QString::fromLatin1(name));
-    return combo && combo->ListIndex() >= 0;
+    return combo->ListIndex() >= 0;
 }
 
 }  // namespace
@@ -243,12 +243,12 @@ void LineLookupsController::OpenTaxDetail(std::int16_t kind) {
 
 void LineLookupsController::connectTaxLabels() {
     const std::pair<const char*, std::int16_t> labels[] = {{"lblLabelTax", 1}, {"lblLabelRetention", 2}};
-    for (const auto& [name, kind] : labels)
-        if (QWidget* label = p_.control(QString::fromLatin1(name))) {
-            const std::int16_t k = kind;
-            label->installEventFilter(new TaxLabelClick(label, [this, k] { OpenTaxDetail(k); }));
-            label->setCursor(Qt::PointingHandCursor);
-        }
+    for (const auto& [name, kind] : labels) {
+        QWidget* label = p_.control(QString::fromLatin1(name));
+        const std::int16_t k = kind;
+        label->installEventFilter(new TaxLabelClick(label, [this, k] { OpenTaxDetail(k); }));
+        label->setCursor(Qt::PointingHandCursor);
+    }
 }
 
 bool LineLookupsController::CaptureMatrix(const MatrixLineTemplate& line) {

@@ -89,7 +89,7 @@ bool LineToolsController::ValidateCboBusinessEntity() {
     try {
         auto selected = [this](const char* name) {
             auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromLatin1(name));
-            return combo && combo->ListIndex() >= 0;
+            return combo->ListIndex() >= 0;
         };
         PartyChoices chosen;
         chosen.party = selected("cboBusinessEntity");
@@ -100,7 +100,7 @@ bool LineToolsController::ValidateCboBusinessEntity() {
             partyRequirement(rt::CLng(engine::toNumber(windowMember(p_.form(), "DocRecipient"))), chosen);
         if (need.met) return true;
         ui::showInfo(need.message, "Documento");
-        if (QWidget* w = p_.control(QString::fromStdString(need.focus))) w->setFocus();
+        p_.control(QString::fromStdString(need.focus))->setFocus();
         return false;
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "ValidateCboBusinessEntity");

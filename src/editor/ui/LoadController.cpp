@@ -183,14 +183,15 @@ void LoadController::LoadData() {
             newDocumentCurrencyAndDate(*eng);
     });
     step([&] {
-        if (auto* c = &p_.ctl<QCheckBox>(QStringLiteral("chkPartialities"))) c->setChecked(false);
+        auto& c = p_.ctl<QCheckBox>(QStringLiteral("chkPartialities"));
+        c.setChecked(false);
         if (row_) ui::FillDataForm(&p_.panel(), ui::RowAccess(*row_), &eng->db());
     });
     step([&] {
         // A party the combo does not list yet (its list comes with the combo sources) is shown
         // as its one entry.
         auto* party = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
-        if (!hasRow() || !party || party->ListIndex() != -1 || s_.BusinessEntityID <= 0) return;
+        if (!hasRow() || party->ListIndex() != -1 || s_.BusinessEntityID <= 0) return;
         party->AddItem(
             QString::fromStdString(textValue(eng->db().DLookup(
                 "OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(s_.BusinessEntityID)}))),
@@ -302,8 +303,8 @@ void LoadController::LoadData() {
     log("LoadData 11");
     if (!stored() && !s_.ReadFailed) defaultParty(*eng);
     step([&] {
-        if (auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity")))
-            if (combo->lineEdit()) combo->lineEdit()->deselect();
+        auto& combo = p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
+        if (combo.lineEdit()) combo.lineEdit()->deselect();
         p_.panel().setSnapshot(cadena());
     });
     eng_ = nullptr;
@@ -387,7 +388,7 @@ void LoadController::newDocumentCurrencyAndDate(engine::Engine& eng) {
 // New-row values of the grid, on every load; a stored document keeps its currency and rate.
 void LoadController::SetDefaultValues(engine::Engine& eng) {
     auto* currency = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboCurrency"));
-    if (currency && currency->ListIndex() == -1) {
+    if (currency->ListIndex() == -1) {
         p_.setComboByItemData("cboCurrency", idValue(rt::Variant(eng.GetDefaultValue("CurrencyID"))));
         p_.setComboByItemData("cboLanguage", idValue(rt::Variant(eng.GetDefaultValue("LanguageID"))));
         p_.setWidgetText("txtCurrencyRate", QStringLiteral("1.00"));
@@ -420,7 +421,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
     step([&] { c_.SetShowAddendaByModuleType(); });
     step([&] { c_.LoadBusinessEntityDepots(); });
     step([&] {
-        if (!textValue(row.value("DateDocument")).empty()) s_.DocumentDateTime = row.value("DateDocument");
+        if (!textValue(row.value("DateDocument")).empty()) c_.setDocumentDateTime(row.value("DateDocument"));
     });
     step([&] {
         setWindowMember(p_.form(), "DocIsAuthorized",
@@ -438,8 +439,8 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
                      kLoadTitle);
     });
     step([&] {
-        s_.PaymentTermInterestPerc = engine::toNumber(engine::getValue(eng.DLookup(
-            "InterestPerc", "engPaymentTerm", criteria("PaymentTermID", idValue(row.value("PaymentTermID"))))));
+        c_.setPaymentTermInterest(engine::toNumber(engine::getValue(eng.DLookup(
+            "InterestPerc", "engPaymentTerm", criteria("PaymentTermID", idValue(row.value("PaymentTermID")))))));
         s_.Total = engine::toNumber(engine::getValue(row.value("Total")));
         s_.DiscountGlobalPerc = engine::toNumber(engine::getValue(row.value("DiscountGlobalPerc")));
     });
@@ -466,15 +467,15 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         if (!stored.empty()) c_.SelectFolioPrefix(stored);
     });
     step([&] {
-        if (auto* c = &p_.ctl<QCheckBox>(QStringLiteral("chkValidated")))
-            c->setChecked(!row.value("ValidatedOn").isNull());
+        auto& c = p_.ctl<QCheckBox>(QStringLiteral("chkValidated"));
+        c.setChecked(!row.value("ValidatedOn").isNull());
     });
     step([&] {
         model::clsDocumentItems& lines = p_.items().DocumentItems();
         lines.Clear();
         lines.setModuleID(windowId(p_.form(), "ModuleID"));
         lines.Load(id);
-        s_.ItemsUseInterest = lines.UseInterest;
+        c_.setLinesUseInterest(lines.UseInterest);
         c_.BindItemsToGrid();
     });
     step([&] {
@@ -492,7 +493,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         const std::int32_t party = windowId(p_.form(), "BusinessEntityID");
         auto selected = [&](const char* combo) {
             auto* c = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(combo));
-            return c && c->ListIndex() != -1;
+            return c->ListIndex() != -1;
         };
         switch (recipient) {
             case model::Recipient::Customer:
@@ -526,8 +527,8 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
         setWindowMember(p_.form(), "BusinessEntityName", rt::Variant(p_.widgetText("cboBusinessEntity").toStdString()));
     });
     step([&] {
-        if (auto* c = &p_.ctl<QCheckBox>(QStringLiteral("chkInvoiceRequested")))
-            c->setChecked(!row.value("InvoiceRequestedOn").isNull());
+        auto& c = p_.ctl<QCheckBox>(QStringLiteral("chkInvoiceRequested"));
+        c.setChecked(!row.value("InvoiceRequestedOn").isNull());
     });
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CreditLimitValidationID")))) <= 0)
@@ -541,7 +542,7 @@ void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row)
 
 // The header of a new document (load step 24).
 void LoadController::newDocumentHeader(engine::Engine& eng) {
-    step([&] { s_.DocumentDateTime = rt::Variant::date(rt::Now()); });
+    step([&] { c_.setDocumentDateTime(rt::Variant::date(rt::Now())); });
     step([&] { p_.ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt); });
     step([&] {
         const std::string legend = newDocumentLegend(windowId(p_.form(), "DocRecipient"),
@@ -605,7 +606,6 @@ void LoadController::lockLines(bool locked) {
     static const char* const kAllowed = "allowedBeforeLock";
     for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"}) {
         auto* g = &p_.ctl<ui::UnboundGrid>(QString::fromUtf8(name));
-        if (!g) continue;
         if (locked) {
             if (!g->property(kAllowed).isValid())
                 g->setProperty(kAllowed,
@@ -677,7 +677,8 @@ bool LoadController::DataHasChanged() {
 void LoadController::ClearData() {
     const bool wasLoading = s_.Loading;
     s_.Loading = true;
-    if (auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"))) combo->Clear();
+    auto& combo = p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
+    combo.Clear();
     if (const auto& clear = ui::panelBindings().clear) clear(&p_.panel());
     p_.setComboByItemData("cboCurrency", 3);
     p_.setComboByItemData("cboPaymentTerms", 1);
@@ -701,7 +702,7 @@ void LoadController::ClearData() {
     if (p_.form()) setWindowMember(p_.form(), "PriceListID", rt::Variant(std::int32_t{0}));
     p_.setWidgetText("lblUUID(1)", QString());
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
-        if (auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name))) combo->Clear();
+        p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name)).Clear();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (p_.form() && eng && windowId(p_.form(), "ID") == 0)
         setWindowMember(p_.form(), "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
@@ -713,7 +714,7 @@ void LoadController::ClearData() {
         c_.UpdateTotal(true);
     }
     p_.panel().setSnapshot(cadena());
-    if (QWidget* folio = p_.control(QStringLiteral("txtFolio")); folio && folio->isVisible()) folio->setFocus();
+    if (QWidget* folio = p_.control(QStringLiteral("txtFolio")); folio->isVisible()) folio->setFocus();
 }
 
 }  // namespace editor

@@ -80,7 +80,7 @@ public:
     }
     bool tabVisible(int index) override {
         auto* tabs = &p_.ctl<QTabWidget>(QStringLiteral("SSTab1"));
-        return tabs && tabs->isTabVisible(index);
+        return tabs->isTabVisible(index);
     }
 
 private:
@@ -172,8 +172,7 @@ void LogisticsTabsController::cmdAddressDelivery_Click() {
         editor::cmdAddressDelivery_Click(s, document::services().get<DeliveryAddressTools>(),
                                          [](const std::string& text) { ui::showInfo(text, "Documento"); });
     if (result == AddressButtonResult::NoParty) {
-        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party && party->isVisible())
-            party->setFocus();
+        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party->isVisible()) party->setFocus();
         return;
     }
     if (s.addresses) p_.ownedLists().hold(EditorOwnedLists::DeliveryAddresses, s.addresses);
@@ -219,7 +218,7 @@ void LogisticsTabsController::guardedDelivery(const std::function<void()>& handl
 
 bool LogisticsTabsController::expressDelivery() const {
     const auto* box = &p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery"));
-    return box && box->isChecked();
+    return box->isChecked();
 }
 
 std::string LogisticsTabsController::CalculateDeliveryDate(double orderTime) const {
@@ -235,7 +234,7 @@ void LogisticsTabsController::setDeliveryDateText(const std::string& text) {
 }
 
 void LogisticsTabsController::chkExpressDelivery_Click() {
-    setDeliveryDateText(CalculateDeliveryDate(serialOf(s_.DocumentDateTime)));
+    setDeliveryDateText(CalculateDeliveryDate(serialOf(documentDateTime_)));
     dtpDateDelivery_Click();
 }
 

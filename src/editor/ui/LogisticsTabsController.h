@@ -60,6 +60,8 @@ public:
     void dtpDateDocument_Change();
     // The party selection's proposal: from the document date (now when empty).
     void proposeDeliveryDate();
+    // The document's date as the load found it (now for a new document).
+    void setDocumentDateTime(const rt::Variant& date) { documentDateTime_ = date; }
 
 private:
     void guardedDelivery(const std::function<void()>& handler);
@@ -69,6 +71,7 @@ private:
     EditorPanel& p_;
     EditorState& s_;
     DeliveryLoadedValues loaded_;
+    rt::Variant documentDateTime_;
 };
 
 }  // namespace editor

@@ -87,8 +87,8 @@ logistics::TrackedDocument LotsSerialsController::trackedDocument() const {
     doc.Depot = chosen("cboDepot");
     doc.DepotFrom = chosen("cboDepotFrom");
     doc.DepotTo = chosen("cboDepotTo");
-    if (auto* date = &p_.ctl<ui::NullableDateTimeEdit>(QStringLiteral("dtpDateDocument")))
-        doc.DateDocument = date->Value();
+    auto& date = p_.ctl<ui::NullableDateTimeEdit>(QStringLiteral("dtpDateDocument"));
+    doc.DateDocument = date.Value();
     return doc;
 }
 

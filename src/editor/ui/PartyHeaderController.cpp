@@ -96,7 +96,7 @@ public:
         };
         e.cfdiTabShown = [this] {
             auto* tabs = &p_.ctl<QTabWidget>(QStringLiteral("SSTab1"));
-            return tabs && tabs->isTabVisible(1);
+            return tabs->isTabVisible(1);
         };
         e.setDefaultTax = [this](std::int32_t t) { h_.setDefaultTax(t); };
         e.applyFormsOfPayment = [this] { c_.applyPartyFormsOfPayment(); };
@@ -148,9 +148,7 @@ public:
         const auto type = engine::toId(engine::getValue(
             eng.DLookup("DeliveryTypeID", "orgCustomer", "OwnedBusinessEntityID=? AND BusinessEntityID=?",
                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(id)})));
-        if (type == 3)
-            if (auto* express = &p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery")))
-                express->setChecked(true);
+        if (type == 3) p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery")).setChecked(true);
         c_.proposeDeliveryDate();
     }
     void loadKeyProducts() override {

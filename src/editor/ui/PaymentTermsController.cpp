@@ -109,12 +109,12 @@ void PaymentTermsController::cboPaymentTerms_Click() {
     if (!eng) return;
     finance::clsDocumentPaymentAgendas& agenda = PaymentAgendas();
     agenda.CalculatePaymentAgenda(agendaDate(), s_.Total, term);
-    s_.PaymentTermInterestPerc = paymentTermInterest(eng->db(), term);
+    interestPerc_ = paymentTermInterest(eng->db(), term);
     if (const auto legend = paymentTermLegend(eng->CountryID(), windowId(p_.form(), "DocRecipient"),
                                               windowId(p_.form(), "DocumentTypeID"), agenda.Count()))
         p_.setWidgetText("txtLegend", QString::fromStdString(*legend));
     model::clsDocumentItems& lines = p_.items().DocumentItems();
-    if (keepInterestLine(lines, s_.PaymentTermInterestPerc, userDecimalSeparator(), interestProductID(eng->db()))) {
+    if (keepInterestLine(lines, interestPerc_, userDecimalSeparator(), interestProductID(eng->db()))) {
         p_.grid().setItemCount(lines.Count());
         ui::RefreshGrid(&p_.grid());
         c_.UpdateTotal(true);
@@ -264,8 +264,7 @@ std::vector<PaymentKey> PaymentTermsController::AffectPaymentOnSave() {
 
 bool PaymentTermsController::Refund() const {
     const auto* box = &p_.ctl<QCheckBox>(QStringLiteral("chkCustom1"));
-    return p_.form() &&
-           editor::Refund(windowId(p_.form(), "DocumentTypeID"), box && box->checkState() != Qt::Unchecked);
+    return p_.form() && editor::Refund(windowId(p_.form(), "DocumentTypeID"), box->checkState() != Qt::Unchecked);
 }
 
 void PaymentTermsController::loadPaymentTermState() {

@@ -59,6 +59,9 @@ public:
 
     // The document's instalment agenda (created on first use).
     finance::clsDocumentPaymentAgendas& PaymentAgendas();
+    // The interest rate of the chosen term (the load's, then each choice's).
+    double InterestPerc() const noexcept { return interestPerc_; }
+    void setInterestPerc(double perc) noexcept { interestPerc_ = perc; }
 
 private:
     std::int32_t selectedPaymentTerm() const;
@@ -70,6 +73,7 @@ private:
     EditorState& s_;
     EditorCalls& c_;
     bool agendaDialogOpen_ = false;
+    double interestPerc_ = 0;
     std::shared_ptr<finance::clsDocumentPaymentAgendas> agendas_;
 };
 

@@ -53,7 +53,7 @@ public:
     }
     bool checked(const std::string& name) override {
         auto* c = &p_.ctl<QCheckBox>(QString::fromStdString(name));
-        return c && c->isChecked();
+        return c->isChecked();
     }
     bool hasSelection(const std::string& name) override {
         auto* c = combo(name);
@@ -71,7 +71,7 @@ public:
     }
     void refreshGrids() override {
         for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"})
-            if (QWidget* g = p_.control(QString::fromUtf8(name))) ui::RefreshGrid(g);
+            ui::RefreshGrid(p_.control(QString::fromUtf8(name)));
     }
     void updateTotal() override { c_.UpdateTotal(true); }
     SaveFigures figures() override {

@@ -67,7 +67,7 @@ void TotalsController::pushChanged(const EditorControls& before) {
 
 std::int32_t TotalsController::documentCurrencyID() const {
     auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboCurrency"));
-    if (combo && combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
+    if (combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
     return p_.form() ? windowId(p_.form(), "CurrencyID") : 0;
 }
 

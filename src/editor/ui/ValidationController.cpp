@@ -201,7 +201,7 @@ bool ValidationController::ValidData() {
 
 void ValidationController::prepareValidationControls() {
     for (const char* name : {"cboFolioPrefix", "cboProject"})
-        if (auto* c = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name))) c->setStyle(ui::ItemDataCombo::Editable);
+        p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name)).setStyle(ui::ItemDataCombo::Editable);
 }
 
 }  // namespace editor

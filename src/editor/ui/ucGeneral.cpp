@@ -236,6 +236,9 @@ public:
         p_.logistics().LoadTransportAndAppointmentData(record);
     }
     void proposeDeliveryDate() override { p_.logistics().proposeDeliveryDate(); }
+    void setDocumentDateTime(const rt::Variant& date) override { p_.logistics().setDocumentDateTime(date); }
+    void setPaymentTermInterest(double perc) override { p_.paymentTerms().setInterestPerc(perc); }
+    void setLinesUseInterest(bool use) override { p_.itemsGrid().setLinesUseInterest(use); }
 
 private:
     ucGeneral& p_;
@@ -569,6 +572,8 @@ ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems
 
 void ucGeneral::UpdateTotal(bool flag) { totals().UpdateTotal(flag); }
 void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals().UpdateTotalPayroll(redrawOn); }
+
+double ucGeneral::InterestPerc() noexcept { return paymentTerms().InterestPerc(); }
 
 std::int32_t ucGeneral::CurrencyID() const {
     return Frm ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(Frm, "CurrencyID")))) : 0;

@@ -128,7 +128,7 @@ public:
     std::int32_t CurrencyID() const override;
     void setCurrencyID(std::int32_t id) override;
     // The interest rate of the chosen term; the global discount as a fraction.
-    double InterestPerc() const noexcept { return state_.PaymentTermInterestPerc; }
+    double InterestPerc() noexcept;
     double globalDiscount() const noexcept { return state_.DiscountGlobalPerc; }
     void setGlobalDiscount(double fraction) noexcept { state_.DiscountGlobalPerc = fraction; }
 
