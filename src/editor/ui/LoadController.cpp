@@ -572,8 +572,7 @@ void LoadController::newDocumentHeader(engine::Engine& eng) {
 
 // Load step 28: the first reason that applies locks the stored document.
 void LoadController::applyLock(engine::Engine& eng) {
-    s_.DocumentLocked = false;
-    s_.LockReason.clear();
+    s_.unlock();
     const std::int32_t id = windowId(p_.form(), "ID");
     if (id <= 0 || s_.ReadFailed) return;
     LockFacts facts;
@@ -686,8 +685,7 @@ void LoadController::ClearData() {
     c_.PaymentAgendas().Clear();
     p_.grid().setItemCount(0);
     ui::RefreshGrid(&p_.grid());
-    s_.CustomerID = s_.SupplierID = s_.BusinessEntityID = s_.EmployeeID = s_.DepotIDFrom = s_.DepotIDTo = 0;
-    s_.Balance = s_.Paid = 0;
+    s_.clearParties();
     p_.setWidgetText("txtCurrencyRate", QStringLiteral("1.00"));
     p_.setWidgetText("lblSourceDocument", QString());
     s_.Loading = wasLoading;
@@ -695,8 +693,7 @@ void LoadController::ClearData() {
     if (const auto& unlock = ui::panelBindings().unlockAll) unlock(&p_.panel());
     lockLines(false);
     c_.ResetPicTitle();
-    s_.DocumentLocked = false;
-    s_.LockReason.clear();
+    s_.unlock();
     s_.DiscountGlobalPerc = 0;
     s_.SourceDocumentID = 0;
     if (p_.form()) setWindowMember(p_.form(), "PriceListID", rt::Variant(std::int32_t{0}));
