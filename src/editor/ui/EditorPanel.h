@@ -52,7 +52,8 @@ public:
     T& ctl(const QString& name) const {
         return checkedControl<T>(control(name), name);
     }
-    // Combo, text and depot-list helpers over the controls by name.
+    // Combo, text and depot-list helpers over the controls by name (a name the form lacks, or a
+    // combo helper on a control that is not a list, raises).
     virtual void setComboByItemData(const char* name, std::int32_t id) = 0;
     virtual std::int32_t comboItemData(const char* name) const = 0;
     virtual QString widgetText(const char* name) const = 0;

@@ -81,7 +81,7 @@ logistics::TrackedDocument LotsSerialsController::trackedDocument() const {
     doc.UseSerialNumber = windowFlag(p_.form(), "UseSerialNumber");
     auto chosen = [this](const char* name) -> std::optional<std::int32_t> {
         const ui::ItemDataCombo* c = p_.depotCombo(name);
-        if (!c || c->ListIndex() < 0) return std::nullopt;
+        if (c->ListIndex() < 0) return std::nullopt;
         return c->ItemData(c->ListIndex());
     };
     doc.Depot = chosen("cboDepot");

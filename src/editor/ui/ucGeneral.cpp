@@ -448,14 +448,13 @@ void ucGeneral::SaveCommitted() { save().SaveCommitted(); }
 void ucGeneral::SaveRolledBack() { save().SaveRolledBack(); }
 
 void ucGeneral::setComboByItemData(const char* name, std::int32_t id) {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
-    if (combo) combo->setListIndex(combo->findItemData(id));
+    auto& combo = ctl<ui::ItemDataCombo>(QString::fromUtf8(name));
+    combo.setListIndex(combo.findItemData(id));
 }
 
 std::int32_t ucGeneral::comboItemData(const char* name) const {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
-    if (!combo || combo->ListIndex() < 0) return 0;
-    return combo->ItemData(combo->ListIndex());
+    const auto& combo = ctl<ui::ItemDataCombo>(QString::fromUtf8(name));
+    return combo.ListIndex() < 0 ? 0 : combo.ItemData(combo.ListIndex());
 }
 
 QString ucGeneral::widgetText(const char* name) const {
@@ -548,7 +547,7 @@ struct PanelPart<DepotController> {
     static DepotController& of(ucGeneral& p) { return p.depot(); }
 };
 ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
-    return qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+    return &ctl<ui::ItemDataCombo>(QString::fromUtf8(name));
 }
 template <>
 struct PanelPart<ExpensesController> {
