@@ -1,9 +1,7 @@
 #include "editor/ui/AddendaController.h"
 
 #include "editor/AddendaColumns.h"
-#include "editor/ui/EditorCalls.h"
 #include "editor/ui/EditorPanel.h"
-#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -13,8 +11,7 @@
 
 namespace editor {
 
-AddendaController::AddendaController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
-    : p_(panel), s_(state), c_(calls) {}
+AddendaController::AddendaController(EditorPanel& panel) : p_(panel) {}
 
 namespace {
 

@@ -7,13 +7,11 @@
 
 namespace editor {
 
-class EditorCalls;
 class EditorPanel;
-struct EditorState;
 
 class AddendaController : public QObject {
 public:
-    AddendaController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
+    explicit AddendaController(EditorPanel& panel);
 
     // The window's ShowAddenda and ShowAddendaPreview, the Addenda button column and the line
     // fields as grid columns.
@@ -26,8 +24,6 @@ public:
 
 private:
     EditorPanel& p_;
-    EditorState& s_;
-    EditorCalls& c_;
 };
 
 }  // namespace editor

@@ -6,7 +6,6 @@
 
 #include "editor/ui/EditorCalls.h"
 #include "editor/ui/EditorPanel.h"
-#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmGetLoadDate.h"
 #include "generation/CreateDocQuotation.h"
@@ -33,8 +32,7 @@
 
 namespace editor {
 
-GenerationController::GenerationController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
-    : p_(panel), s_(state), c_(calls) {}
+GenerationController::GenerationController(EditorPanel& panel, EditorCalls& calls) : p_(panel), c_(calls) {}
 
 namespace {
 

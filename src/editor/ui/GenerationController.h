@@ -17,11 +17,10 @@ namespace editor {
 
 class EditorCalls;
 class EditorPanel;
-struct EditorState;
 
 class GenerationController : public QObject {
 public:
-    GenerationController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
+    GenerationController(EditorPanel& panel, EditorCalls& calls);
 
     // The quotation plug-in named by FunctionName ("Plugin.Function") on the open document.
     void CreateDocQuotation(const std::string& FunctionName);
@@ -38,7 +37,6 @@ public:
 
 private:
     EditorPanel& p_;
-    EditorState& s_;
     EditorCalls& c_;
     // The load date chosen before the save (none: not asked or cancelled) and the messages shown
     // once the save has committed.

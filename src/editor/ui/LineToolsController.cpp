@@ -9,7 +9,6 @@
 #include "editor/RecoveringDate.h"
 #include "editor/ui/EditorCalls.h"
 #include "editor/ui/EditorPanel.h"
-#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmRecoveringDate.h"
 #include "host/ModuleParameterAccess.h"
@@ -33,8 +32,7 @@
 
 namespace editor {
 
-LineToolsController::LineToolsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
-    : p_(panel), s_(state), c_(calls) {}
+LineToolsController::LineToolsController(EditorPanel& panel, EditorCalls& calls) : p_(panel), c_(calls) {}
 
 void LineToolsController::LoadColorMixProducts() {
     if (!ColorMixProducts) ColorMixProducts = std::make_shared<model::clsProducts>();

@@ -14,11 +14,10 @@ namespace editor {
 
 class EditorCalls;
 class EditorPanel;
-struct EditorState;
 
 class LineToolsController : public QObject {
 public:
-    LineToolsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
+    LineToolsController(EditorPanel& panel, EditorCalls& calls);
 
     bool CanOpenColorMix();
     void OpenColorMix();
@@ -34,7 +33,6 @@ public:
 
 private:
     EditorPanel& p_;
-    EditorState& s_;
     EditorCalls& c_;
     std::shared_ptr<model::clsProducts> ColorMixProducts;
 };
