@@ -1,8 +1,8 @@
 #include "editor/ui/AddendaController.h"
 
 #include "editor/AddendaColumns.h"
+#include "editor/ui/EditorPanel.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 #include "platform/ui/GridColumnCodes.h"
@@ -11,7 +11,7 @@
 
 namespace editor {
 
-AddendaController::AddendaController(ucGeneral& panel) : p_(panel) {}
+AddendaController::AddendaController(EditorPanel& panel) : p_(panel) {}
 
 namespace {
 
@@ -30,46 +30,46 @@ AddendaContext addendaContext(engine::Engine& eng, const rt::ObjectRef& frm, std
 
 void AddendaController::SetShowAddendaByModuleType() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return;
-    const auto found =
-        editor::SetShowAddendaByModuleType(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
+    if (!eng || !p_.form()) return;
+    const auto found = editor::SetShowAddendaByModuleType(
+        p_.itemColumns(), addendaContext(*eng, p_.form(), p_.controls().at("jgdItems").Width));
     if (!found) return;
     CustomerHasHeaderAddenda = found->CustomerHasHeaderAddenda;
-    setWindowMember(p_.Frm, "ShowAddenda", rt::Variant(CustomerHasHeaderAddenda));
+    setWindowMember(p_.form(), "ShowAddenda", rt::Variant(CustomerHasHeaderAddenda));
     p_.pushItemColumns();
 }
 
 void AddendaController::SetShowAddenda() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return;
-    const bool show = editor::SetShowAddenda(addendaContext(*eng, p_.Frm, 0), CustomerHasHeaderAddenda);
-    setWindowMember(p_.Frm, "ShowAddenda", rt::Variant(show));
+    if (!eng || !p_.form()) return;
+    const bool show = editor::SetShowAddenda(addendaContext(*eng, p_.form(), 0), CustomerHasHeaderAddenda);
+    setWindowMember(p_.form(), "ShowAddenda", rt::Variant(show));
 }
 
 void AddendaController::SetShowAddendaPreview() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return;
-    if (const auto show = editor::SetShowAddendaPreview(addendaContext(*eng, p_.Frm, 0)))
-        setWindowMember(p_.Frm, "ShowAddendaPreview", rt::Variant(*show));
+    if (!eng || !p_.form()) return;
+    if (const auto show = editor::SetShowAddendaPreview(addendaContext(*eng, p_.form(), 0)))
+        setWindowMember(p_.form(), "ShowAddendaPreview", rt::Variant(*show));
 }
 
 void AddendaController::SetAddendaItemColumns() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return;
+    if (!eng || !p_.form()) return;
     ui::UnboundGrid& g = p_.grid();
     g.setRedraw(false);
     struct RedrawOn {
         ui::UnboundGrid& g;
         ~RedrawOn() { g.setRedraw(true); }
     } redrawOn{g};
-    const auto shown =
-        editor::SetAddendaItemColumns(p_.items_, addendaContext(*eng, p_.Frm, p_.controls_.at("jgdItems").Width));
+    const auto shown = editor::SetAddendaItemColumns(
+        p_.itemColumns(), addendaContext(*eng, p_.form(), p_.controls().at("jgdItems").Width));
     if (!shown) return;
     p_.pushItemColumns();
     // The editor kind and the value list of every field's column follow the definition (the
     // columns' first copy to the grid set them only once).
     for (const std::string& key : *shown) {
-        const ItemGridColumn& c = p_.items_.at(key);
+        const ItemGridColumn& c = p_.itemColumns().at(key);
         ui::GridColumn* column = g.columnByKey(QString::fromStdString(c.Key));
         if (!column) continue;
         const ui::GridCellKind kind = ui::gridCellKind(c.ColType, c.ColEditType);

@@ -7,11 +7,11 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorPanel;
 
 class AddendaController : public QObject {
 public:
-    explicit AddendaController(ucGeneral& panel);
+    explicit AddendaController(EditorPanel& panel);
 
     // The window's ShowAddenda and ShowAddendaPreview, the Addenda button column and the line
     // fields as grid columns.
@@ -23,7 +23,7 @@ public:
     bool CustomerHasHeaderAddenda = false;
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
 };
 
 }  // namespace editor

@@ -10,8 +10,10 @@
 #include "editor/CfdReceiverFields.h"
 #include "editor/CfdiDefaults.h"
 #include "editor/EditorResize.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ExecuteFunction.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
@@ -72,11 +74,19 @@ void setCaptionColour(QLabel* l, const std::string& text, bool red) {
 
 }  // namespace
 
-CfdiHeaderController::CfdiHeaderController(ucGeneral& panel) : p_(panel) {}
+CfdiHeaderController::CfdiHeaderController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
+
+void CfdiHeaderController::loadMetodoDePagoDefaults(engine::Engine& eng) {
+    DefaultMetodoDePagoNoIdentificado = eng.GetDefaultValue("MetodoDePagoNoIdentificado");
+    DefaultMetodoDePagoNoIdentificadoMP = eng.GetDefaultValue("MetodoDePagoNoIdentificadoMP");
+    if (DefaultMetodoDePagoNoIdentificado.empty()) DefaultMetodoDePagoNoIdentificado = "No Identificado";
+    if (DefaultMetodoDePagoNoIdentificadoMP.empty()) DefaultMetodoDePagoNoIdentificadoMP = "No Identificado";
+}
 
 void CfdiHeaderController::buildControls() {
     QWidget* frame = p_.control(QStringLiteral("fraCFDI"));
-    auto add = [this](QWidget* w) { p_.widgets_.insert(w->objectName(), w); };
+    auto add = [this](QWidget* w) { p_.addControl(w->objectName(), w); };
     add(checkList(frame, "lstFormOfPayment", 120, 300, 4200, 2700));
     add(checkList(frame, "lstBankAccount", 4440, 300, 4200, 2700));
     label(frame, "", QStringLiteral("Método de pago:"), 8800, 300, 1600);
@@ -139,18 +149,18 @@ void CfdiHeaderController::runHandler(const char* title, const std::function<voi
 // ---- CFDi 3.3 receiver fields -----------------------------------------------------------------
 
 void CfdiHeaderController::SetControlsAnexo20v33() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     try {
         auto* tabs = &p_.ctl<QTabWidget>("SSTab1");
         tabs->setTabVisible(1, false);
-        p_.controls_.at("lblPaymentCondition").Caption = "Método Pago";
-        for (const char* name : {"lblLegend", "txtLegend", "chkPartialities"}) p_.controls_.at(name).Visible = false;
-        paymentFields_ = editor::cfdiPaymentFields(windowId(p_.Frm, "DocumentTypeID"));
-        editor::SetControlsAnexo20v33(p_.controls_, paymentFields_);
+        p_.controls().at("lblPaymentCondition").Caption = "Método Pago";
+        for (const char* name : {"lblLegend", "txtLegend", "chkPartialities"}) p_.controls().at(name).Visible = false;
+        paymentFields_ = editor::cfdiPaymentFields(windowId(p_.form(), "DocumentTypeID"));
+        editor::SetControlsAnexo20v33(p_.controls(), paymentFields_);
         p_.push();
         if (!paymentFields_) return;
         engine::Engine& eng = *p_.engineInUse();
-        const std::int32_t id = windowId(p_.Frm, "ID");
+        const std::int32_t id = windowId(p_.form(), "ID");
         const rt::Variant document(id);
         std::string metodo;
         std::string forma = "99";
@@ -197,17 +207,17 @@ std::int32_t CfdiHeaderController::claveID(const char* view, const std::string& 
 
 void CfdiHeaderController::FillUsoCFDICombo() {
     engine::Engine& eng = *p_.engineInUse();
-    const std::int32_t party = windowId(p_.Frm, "BusinessEntityID");
+    const std::int32_t party = windowId(p_.form(), "BusinessEntityID");
     const auto type = static_cast<std::int32_t>(engine::toNumber(
         eng.Dlookupvalue("BusinessEntityTypeID", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(party)})));
     ui::ItemDataCombo* combo = cfdiCombo("cboUsoCFDIReceptor");
     ui::FillComboFromTable(eng.db(), combo, kUsoCFDIView, "Value", "ID", "Value", usoCFDICriteria(type));
-    const std::int32_t id = windowId(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.form(), "ID");
     std::string code;
     if (id <= 0) {
-        p_.CustomerID = customerOfParty(party);
+        s_.CustomerID = customerOfParty(party);
         code = engine::textOf(
-            eng.db().DLookup("ReceptorUsoCFDI", "orgCustomer", "CustomerID=?", {rt::Variant(p_.CustomerID)}));
+            eng.db().DLookup("ReceptorUsoCFDI", "orgCustomer", "CustomerID=?", {rt::Variant(s_.CustomerID)}));
     } else {
         code = engine::textOf(eng.db().DLookup("ReceptorUsoCFDI", "docDocumentCFD", "DocumentID=?", {rt::Variant(id)}));
     }
@@ -224,16 +234,17 @@ std::int32_t CfdiHeaderController::customerOfParty(std::int32_t party) const {
 }
 
 void CfdiHeaderController::AssignCustomerDefaultValue() {
-    if (!p_.Frm || rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3") return;
+    if (!p_.form() || rt::CStr(windowMember(p_.form(), "CFDIAnexo20")) != "3.3") return;
     engine::Engine& eng = *p_.engineInUse();
-    p_.CustomerID = customerOfParty(windowId(p_.Frm, "BusinessEntityID"));
-    p_.PartyRoles.CustomerID = p_.CustomerID;
-    const std::int32_t id = windowId(p_.Frm, "ID");
+    s_.CustomerID = customerOfParty(windowId(p_.form(), "BusinessEntityID"));
+    s_.PartyRoles.CustomerID = s_.CustomerID;
+    const std::int32_t id = windowId(p_.form(), "ID");
     const std::int32_t related =
         id > 0 ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(eng.db().DLookup(
                      "SourceDocumentID", "docDocumentCFDIRelacionados", "DocumentID=?", {rt::Variant(id)}))))
                : 0;
-    const CfdiDefaults defaults = CfdiDefaultsFor(eng.db(), windowId(p_.Frm, "DocumentTypeID"), p_.CustomerID, related);
+    const CfdiDefaults defaults =
+        CfdiDefaultsFor(eng.db(), windowId(p_.form(), "DocumentTypeID"), s_.CustomerID, related);
     fillMetodoDePago(defaults.MetodoPago);
     fillFormaDePago(defaults.FormaPago);
     FillUsoCFDICombo();
@@ -244,21 +255,21 @@ void CfdiHeaderController::AssignCustomerDefaultValue() {
 }
 
 void CfdiHeaderController::AssignRelatedFormaDePago(std::int32_t DocumentID) {
-    if (!p_.Frm || rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3") return;
+    if (!p_.form() || rt::CStr(windowMember(p_.form(), "CFDIAnexo20")) != "3.3") return;
     engine::Engine& eng = *p_.engineInUse();
-    if (!IsEgreso(eng.db(), windowId(p_.Frm, "DocumentTypeID"))) return;
+    if (!IsEgreso(eng.db(), windowId(p_.form(), "DocumentTypeID"))) return;
     const CfdiDefaults defaults =
-        CfdiDefaultsFor(eng.db(), windowId(p_.Frm, "DocumentTypeID"), p_.CustomerID, DocumentID);
+        CfdiDefaultsFor(eng.db(), windowId(p_.form(), "DocumentTypeID"), s_.CustomerID, DocumentID);
     fillFormaDePago(defaults.FormaPago);
 }
 
 void CfdiHeaderController::ShowPaymentComplementStatus() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     const std::string shown = cfdiCombo("cboFormaDePago")->Text().toStdString();
     const std::string code = shown.substr(0, 2);
-    const std::int32_t id = windowId(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.form(), "ID");
     const PaymentComplementStatus status =
-        paymentComplementStatus(id > 0, rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3", code, p_.Total, [&] {
+        paymentComplementStatus(id > 0, rt::CStr(windowMember(p_.form(), "CFDIAnexo20")) == "3.3", code, s_.Total, [&] {
             return engine::toNumber(p_.engineInUse()->Dlookupvalue(
                 "MontoTimbrado", "vwQTVDocumentStatusComplementoPago", "DocumentID=?", {rt::Variant(id)}));
         });
@@ -267,7 +278,7 @@ void CfdiHeaderController::ShowPaymentComplementStatus() {
     font.setPointSize(11);
     font.setBold(true);
     l->setFont(font);
-    p_.controls_.at("lblAdvertenciaComplementoDePago").Caption = status.Caption;
+    p_.controls().at("lblAdvertenciaComplementoDePago").Caption = status.Caption;
     p_.pushControl("lblAdvertenciaComplementoDePago");
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(status.Red, status.Green, status.Blue));
@@ -299,7 +310,7 @@ void CfdiHeaderController::SetDataCFDI() {
         cfd_.NoBankAccountText = DefaultMetodoDePagoNoIdentificado;
         cfd_.FormOfPaymentCodes.clear();
         cfd_.BankAccountByFormOfPayment.clear();
-        cfd_.SetDataCFDI(p_.engineInUse()->db(), p_.Frm ? windowId(p_.Frm, "ID") : 0);
+        cfd_.SetDataCFDI(p_.engineInUse()->db(), p_.form() ? windowId(p_.form(), "ID") : 0);
         showFormsOfPayment(true);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "SetDataCFDI");
@@ -309,11 +320,11 @@ void CfdiHeaderController::SetDataCFDI() {
 void CfdiHeaderController::applyPartyFormsOfPayment() {
     // The party's default account left its codes and accounts in the role-row state.
     cfd_.ResetMetodoDePago();
-    cfd_.FormOfPaymentCodes = p_.PartyRoles.FormOfPaymentCodes;
-    for (std::size_t code = 0; code < p_.PartyRoles.BankAccountByFormOfPayment.size(); ++code)
-        if (!p_.PartyRoles.BankAccountByFormOfPayment[code].empty())
+    cfd_.FormOfPaymentCodes = s_.PartyRoles.FormOfPaymentCodes;
+    for (std::size_t code = 0; code < s_.PartyRoles.BankAccountByFormOfPayment.size(); ++code)
+        if (!s_.PartyRoles.BankAccountByFormOfPayment[code].empty())
             cfd_.BankAccountByFormOfPayment[static_cast<std::int32_t>(code)] =
-                p_.PartyRoles.BankAccountByFormOfPayment[code];
+                s_.PartyRoles.BankAccountByFormOfPayment[code];
     engine::DataLayer& db = p_.engineInUse()->db();
     const std::string text = cfd_.BuildCFDFormOfPaymentIDs(db);
     cfd_.FormOfPaymentCodes.clear();
@@ -344,10 +355,10 @@ void CfdiHeaderController::showFormsOfPayment(bool lists) {
 }
 
 void CfdiHeaderController::LoadBankAccounts() {
-    if (p_.Loading_ || listsFilling_) return;
+    if (s_.Loading || listsFilling_) return;
     auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
     runHandler("LoadBankAccounts", [&] {
-        cfd_.LoadBankAccounts(p_.engineInUse()->db(), p_.Frm ? windowId(p_.Frm, "BusinessEntityID") : 0,
+        cfd_.LoadBankAccounts(p_.engineInUse()->db(), p_.form() ? windowId(p_.form(), "BusinessEntityID") : 0,
                               lstForms->currentRow());
         auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
         const QScopedValueRollback<bool> filling(listsFilling_, true);
@@ -356,7 +367,7 @@ void CfdiHeaderController::LoadBankAccounts() {
 }
 
 void CfdiHeaderController::lstFormOfPayment_ItemCheck(int index) {
-    if (p_.Loading_ || listsFilling_) return;
+    if (s_.Loading || listsFilling_) return;
     auto* lstForms = &p_.ctl<QListWidget>("lstFormOfPayment");
     const bool ticked = lstForms->item(index)->checkState() == Qt::Checked;
     runHandler("RefreshCFDFormOfPayment", [&] {
@@ -366,7 +377,7 @@ void CfdiHeaderController::lstFormOfPayment_ItemCheck(int index) {
 }
 
 void CfdiHeaderController::lstBankAccount_ItemCheck() {
-    if (p_.Loading_ || listsFilling_) return;
+    if (s_.Loading || listsFilling_) return;
     auto* lstAccounts = &p_.ctl<QListWidget>("lstBankAccount");
     for (int i = 0; i < lstAccounts->count() && i < static_cast<int>(cfd_.BankAccounts.size()); ++i)
         cfd_.BankAccounts[static_cast<std::size_t>(i)].Ticked = lstAccounts->item(i)->checkState() == Qt::Checked;
@@ -377,18 +388,18 @@ void CfdiHeaderController::lstBankAccount_ItemCheck() {
 }
 
 void CfdiHeaderController::SaveCFDData() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     CfdSaveContext c;
     c.CFDIEnabled = document::moduleState().CFDIEnabled;
-    c.DocRecipient = windowId(p_.Frm, "DocRecipient");
-    c.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
+    c.DocRecipient = windowId(p_.form(), "DocRecipient");
+    c.DocumentTypeID = windowId(p_.form(), "DocumentTypeID");
     c.CFDDocumentType = document::IsCFDDocumentType(c.DocumentTypeID);
-    c.DocumentID = windowId(p_.Frm, "ID");
-    c.Total = p_.Total;
-    c.Paid = p_.Paid;
+    c.DocumentID = windowId(p_.form(), "ID");
+    c.Total = s_.Total;
+    c.Paid = s_.Paid;
     // The payments panel writes its pending payments first; its failures end the save.
     c.savePayments = [this] {
-        auto* window = dynamic_cast<document::frmMain*>(p_.Frm.get());
+        auto* window = dynamic_cast<document::frmMain*>(p_.form().get());
         const rt::ObjectRef payments = window ? window->panelNamed("ucPayment") : nullptr;
         if (payments && document::offersMember(payments, "SaveData")) rt::callMethod(rt::Variant(payments), "SaveData");
     };
@@ -407,7 +418,7 @@ void CfdiHeaderController::ResetMetodoDePago() {
 // ---- XML total warning --------------------------------------------------------------------------
 
 void CfdiHeaderController::cmdShowXML_Click() {
-    const std::int32_t id = p_.Frm ? windowId(p_.Frm, "ID") : 0;
+    const std::int32_t id = p_.form() ? windowId(p_.form(), "ID") : 0;
     auto docSATID = static_cast<std::int32_t>(engine::toNumber(
         p_.engineInUse()->Dlookupvalue("DocSATID", "docDocumentCFDiSAT", "DocumentID=?", {rt::Variant(id)})));
     cfdi::PrintedRepresentationService* print = document::services().get<cfdi::PrintedRepresentationService>();
@@ -419,14 +430,14 @@ void CfdiHeaderController::cmdShowXML_Click() {
 }
 
 void CfdiHeaderController::cmdCloseWarningTotalXML_Click() {
-    p_.controls_.at("picWarningTotalXML").Visible = false;
+    p_.controls().at("picWarningTotalXML").Visible = false;
     p_.pushControl("picWarningTotalXML");
 }
 
 void CfdiHeaderController::ShowCaptcha() {
     cfdi::CaptchaService* step = document::services().get<cfdi::CaptchaService>();
     if (!step) return;  // no stamping in this library: nothing waits for a key
-    step->ShowCaptcha(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(p_.Frm), "ID"))));
+    step->ShowCaptcha(static_cast<std::int32_t>(engine::toNumber(rt::getProperty(rt::Variant(p_.form()), "ID"))));
 }
 
 void CfdiHeaderController::ShowDocumentCancellationReason() {
@@ -435,14 +446,14 @@ void CfdiHeaderController::ShowDocumentCancellationReason() {
         document::tellNotAvailable();
         return;
     }
-    const rt::Variant window(p_.Frm);
+    const rt::Variant window(p_.form());
     auto reason = static_cast<std::int32_t>(engine::toNumber(rt::getProperty(window, "CancellationReasonID")));
     std::string name;
     double date = 0;
     if (!dialog->ShowCancellationReason(reason, name, date)) return;
     rt::letProperty(window, "CancellationReasonID", rt::Variant(reason));
-    if (auto* legend = qobject_cast<QLineEdit*>(p_.control(QStringLiteral("txtLegend"))))
-        legend->setText(QString::fromStdString(name));
+    auto& legend = p_.ctl<QLineEdit>(QStringLiteral("txtLegend"));
+    legend.setText(QString::fromStdString(name));
     rt::letProperty(window, "CancelledOn", rt::Variant::date(date));
 }
 

@@ -12,17 +12,22 @@
 
 #include "editor/CfdFormsOfPayment.h"
 
+namespace engine {
+class Engine;
+}  // namespace engine
 namespace ui {
 class ItemDataCombo;
 }
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class CfdiHeaderController : public QObject {
 public:
-    explicit CfdiHeaderController(ucGeneral& panel);
+    CfdiHeaderController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Builds the tab's lists and labels and the warning's buttons (once, with the panel).
     void buildControls();
@@ -62,6 +67,8 @@ public:
     // The texts of a form of payment and an account not identified (the load reads them).
     std::string DefaultMetodoDePagoNoIdentificado;
     std::string DefaultMetodoDePagoNoIdentificadoMP;
+    // Reads both from the engine's defaults ("No Identificado" for an empty one).
+    void loadMetodoDePagoDefaults(engine::Engine& eng);
 
 private:
     ui::ItemDataCombo* cfdiCombo(const char* name) const;
@@ -76,7 +83,9 @@ private:
     void lstFormOfPayment_ItemCheck(int index);
     void lstBankAccount_ItemCheck();
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     CfdFormsOfPayment cfd_;
     bool listsFilling_ = false;
     bool paymentFields_ = false;

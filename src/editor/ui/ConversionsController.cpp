@@ -26,11 +26,10 @@
 #include "editor/CopyToQuote.h"
 #include "editor/CopyToSale.h"
 #include "editor/GenerateCreditNote.h"
-#include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ConversionWindow.h"
-#include "editor/ui/ItemsGridController.h"
-#include "editor/ui/LogisticsTabsController.h"
-#include "editor/ui/ucGeneral.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "host/HostHooks.h"
 #include "host/ModuleState.h"
 #include "host/PanelProtocol.h"
@@ -46,11 +45,10 @@ namespace {
 
 // The window's validation and save ahead of a sale or order (a failed save is shown under the
 // command's name and ends the conversion), and the editor's delivery date proposal for the copy.
-SaleConversionServices saleServices(const rt::ObjectRef& frm, const char* command, LogisticsTabsController& logistics) {
+SaleConversionServices saleServices(const rt::ObjectRef& frm, const char* command,
+                                    std::function<std::string(double)> deliveryDate) {
     SaleConversionServices services;
-    services.deliveryDate = [self = QPointer<LogisticsTabsController>(&logistics)](double orderDate) {
-        return self ? self->CalculateDeliveryDate(orderDate) : std::string();
-    };
+    services.deliveryDate = std::move(deliveryDate);
     useLibraryServices(services, frm);
     const rt::Variant window(frm);
     services.validPanels = [window] { return document::ValidDataAllPanels(window); };
@@ -97,49 +95,56 @@ InvoiceConversionServices conversionServices(const rt::ObjectRef& frm, std::int3
 
 }  // namespace
 
-ConversionsController::ConversionsController(ucGeneral& panel) : p_(panel) {}
+ConversionsController::ConversionsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
+
+std::function<std::string(double)> ConversionsController::deliveryDate() {
+    return [self = QPointer<ConversionsController>(this)](double orderDate) {
+        return self ? self->c_.CalculateDeliveryDate(orderDate) : std::string();
+    };
+}
 
 void ConversionsController::CopyToSale() {
-    editor::CopyToSale(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToSale", p_.logistics()));
+    editor::CopyToSale(windowConversionSource(p_.form()), saleServices(p_.form(), "CopyToSale", deliveryDate()));
 }
 
 void ConversionsController::CopyToOrder() {
-    editor::CopyToOrder(windowConversionSource(p_.Frm), saleServices(p_.Frm, "CopyToOrder", p_.logistics()));
+    editor::CopyToOrder(windowConversionSource(p_.form()), saleServices(p_.form(), "CopyToOrder", deliveryDate()));
 }
 
 void ConversionsController::CopyToQuote() {
-    editor::CopyToQuote(windowConversionSource(p_.Frm), libraryServices(p_.Frm));
+    editor::CopyToQuote(windowConversionSource(p_.form()), libraryServices(p_.form()));
 }
 
 void ConversionsController::CopyToOpportunity() {
-    editor::CopyToOpportunity(windowConversionSource(p_.Frm), libraryServices(p_.Frm));
+    editor::CopyToOpportunity(windowConversionSource(p_.form()), libraryServices(p_.form()));
 }
 
 void ConversionsController::GenerateCreditNote() {
-    editor::GenerateCreditNote(windowConversionSource(p_.Frm), libraryServices(p_.Frm, true));
+    editor::GenerateCreditNote(windowConversionSource(p_.form()), libraryServices(p_.form(), true));
 }
 
 void ConversionsController::CopyToInvoice() {
-    const InvoiceConversionSource source = windowConversionSource(p_.Frm);
+    const InvoiceConversionSource source = windowConversionSource(p_.form());
     const InvoiceConversionOutcome outcome =
-        editor::CopyToInvoice(source, conversionServices(p_.Frm, source.DocRecipient));
+        editor::CopyToInvoice(source, conversionServices(p_.form(), source.DocRecipient));
     parentDocumentID_ = outcome.ParentDocumentID;
     cfdFormOfPaymentCodes_ = outcome.CFDFormOfPaymentCodes;
 }
 
 void ConversionsController::CopyToPurchaseOrder() {
-    const ConversionSource window = windowConversionSource(p_.Frm);
+    const ConversionSource window = windowConversionSource(p_.form());
     PurchaseOrderSource s;
     s.DocumentID = window.DocumentID;
     s.ModuleID = window.ModuleID;
     s.DocumentTypeID = window.DocumentTypeID;
     s.DocRecipient = window.DocRecipient;
     s.CurrencyID = window.CurrencyID;
-    s.BusinessEntityID = p_.BusinessEntityID;
-    s.SupplierID = p_.SupplierID;
-    s.DiscountGlobalPerc = p_.DiscountGlobalPerc;
+    s.BusinessEntityID = s_.BusinessEntityID;
+    s.SupplierID = s_.SupplierID;
+    s.DiscountGlobalPerc = s_.DiscountGlobalPerc;
     const auto choice = [this](const char* name) {
-        return HeaderChoice{p_.comboItemData(name), p_.controls_.visible(name)};
+        return HeaderChoice{p_.comboItemData(name), p_.controls().visible(name)};
     };
     s.Depot = choice("cboDepot");
     s.Currency = choice("cboCurrency");
@@ -150,10 +155,10 @@ void ConversionsController::CopyToPurchaseOrder() {
     s.Vehicle = choice("cboVehicle");
     s.Zone = choice("cboZone");
     s.Title = p_.widgetText("txtTitle").toStdString();
-    if (auto* comments = qobject_cast<QPlainTextEdit*>(p_.control(QStringLiteral("txtComments"))))
-        s.Comments = comments->toPlainText().toStdString();
+    auto& comments = p_.ctl<QPlainTextEdit>(QStringLiteral("txtComments"));
+    s.Comments = comments.toPlainText().toStdString();
     ConversionServices services;
-    useLibraryServices(services, p_.Frm);
+    useLibraryServices(services, p_.form());
     editor::CopyToPurchaseOrder(s, services);
 }
 
@@ -161,7 +166,7 @@ void ConversionsController::CopyToPurchaseOrder() {
 // copy of the open document.
 
 void ConversionsController::GenerateDocumentDelivery() {
-    const rt::Variant window(p_.Frm);
+    const rt::Variant window(p_.form());
     if (rt::CBool(engine::getValue(rt::getProperty(window, "Cancelled")))) {
         ui::showInfo("No se puede generar la entrega desde un documento cancelado", "Generar entrega");
         return;
@@ -177,10 +182,10 @@ void ConversionsController::GenerateDocumentDelivery() {
         return;
     }
     logistics::DeliveryRequest request;
-    request.window = p_.Frm;
+    request.window = p_.form();
     request.ModuleID = rt::CLng(rt::getProperty(window, "ModuleID"));
     request.ID = rt::CLng(rt::getProperty(window, "ID"));
-    request.lines = p_.binding_.sharedItems();
+    request.lines = p_.items().sharedItems();
     request.DepotID = depotID;
     request.SalesRepContactID = salesRep;
     generator->GenerateDelivery(request);
@@ -195,38 +200,37 @@ void ConversionsController::ClearDataForDocumentCopy() {
         }
     };
     const auto date = [this](const char* name) { return &p_.ctl<ui::NullableDateTimeEdit>(name); };
-    attempt([&] { p_.Paid = 0; });
+    attempt([&] { s_.Paid = 0; });
     attempt([&] {
         p_.setWidgetText("txtFolio", QString());
-        if (auto* series = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboFolioPrefix")))) {
-            series->setListIndex(-1);
-            if (series->isEditable()) series->setEditText(QString());  // a typed series too
-        }
+        auto& series = p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboFolioPrefix"));
+        series.setListIndex(-1);
+        if (series.isEditable()) series.setEditText(QString());  // a typed series too
     });
     attempt([&] {
         date("dtpDateDocument")->setVariantValue(rt::Variant::date(rt::Now()));
         date("dtpDateDocDelivery")->setVariantValue(rt::Variant::null());
     });
     attempt([&] {
-        if (auto* validated = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkValidated"))))
-            validated->setChecked(false);
+        auto& validated = p_.ctl<QCheckBox>(QStringLiteral("chkValidated"));
+        validated.setChecked(false);
     });
     // Lines without ids are stored as new rows of the new document.
     attempt([&] {
-        for (const auto& line : p_.binding_.DocumentItems()) {
+        for (const auto& line : p_.items().DocumentItems()) {
             line->DocumentID = 0;
             line->DocumentItemID = 0;
         }
     });
-    attempt([&] { p_.itemsGrid().BindItemsToGrid(); });
+    attempt([&] { c_.BindItemsToGrid(); });
     attempt([&] {
-        if (p_.binding_.Lots) p_.binding_.Lots->Clear();
+        if (p_.items().Lots) p_.items().Lots->Clear();
     });
     attempt([&] {
-        p_.controls_.at("lblUUID(1)").Caption.clear();
+        p_.controls().at("lblUUID(1)").Caption.clear();
         p_.setWidgetText("lblUUID(1)", QString());
     });
-    const rt::Variant window(p_.Frm);
+    const rt::Variant window(p_.form());
     attempt([&] {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (eng && rt::CLng(rt::getProperty(window, "ID")) == 0)
@@ -236,11 +240,11 @@ void ConversionsController::ClearDataForDocumentCopy() {
     attempt([&] {
         if (rt::CLng(rt::getProperty(window, "CopyOfID")) == 0 &&
             rt::CStr(rt::getProperty(window, "CFDIAnexo20")) == "3.3")
-            p_.cfdi().SetControlsAnexo20v33();
+            c_.SetControlsAnexo20v33();
     });
     // The header's series list, for the module and the depot.
-    attempt([&] { rt::callMethod(rt::Variant(p_.object()), "FillFolioPrefixCombo", {}); });
-    attempt([&] { p_.UpdateTotal(true); });
+    attempt([&] { rt::callMethod(rt::Variant(p_.panel().object()), "FillFolioPrefixCombo", {}); });
+    attempt([&] { c_.UpdateTotal(true); });
 }
 
 }  // namespace editor

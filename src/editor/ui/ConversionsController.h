@@ -8,15 +8,18 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class ConversionsController : public QObject {
 public:
-    explicit ConversionsController(ucGeneral& panel);
+    ConversionsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     void CopyToInvoice();
     void CopyToSale();
@@ -31,7 +34,12 @@ public:
     void ClearDataForDocumentCopy();
 
 private:
-    ucGeneral& p_;
+    // The delivery date the logistics tabs propose for an order time, while the panel lives.
+    std::function<std::string(double)> deliveryDate();
+
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     // Left by the conversion to invoice: the document the open one came from (itself when it
     // came from none) and the CFDi form-of-payment codes of the party's default account.
     std::int32_t parentDocumentID_ = 0;

@@ -3,10 +3,10 @@
 #include <QLabel>
 
 #include "editor/DepotSeries.h"
-#include "editor/ui/LayoutController.h"
-#include "editor/ui/LineLookupsController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
 #include "platform/engine/DataLayer.h"
@@ -22,7 +22,8 @@
 
 namespace editor {
 
-DepotController::DepotController(ucGeneral& panel) : p_(panel) {}
+DepotController::DepotController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 namespace {
 
@@ -31,15 +32,15 @@ std::string depotUtf8(const QString& s) { return s.toUtf8().toStdString(); }
 }  // namespace
 
 std::int32_t DepotController::DepotID() const {
-    return documentDepot(static_cast<std::int16_t>(windowId(p_.Frm, "DocumentTypeID")),
-                         static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient")), p_.comboItemData("cboDepot"),
+    return documentDepot(static_cast<std::int16_t>(windowId(p_.form(), "DocumentTypeID")),
+                         static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient")), p_.comboItemData("cboDepot"),
                          p_.comboItemData("cboDepotFrom"));
 }
 
 void DepotController::connectControls() {
     ui::ItemDataCombo* depot = p_.depotCombo("cboDepot");
     connect(depot, &ui::ItemDataCombo::GotFocus, this, [this, depot] {
-        DepotIDOnFocus = depotOnFocus(p_.binding_.count() > 0, depot->ListIndex() >= 0, p_.comboItemData("cboDepot"));
+        DepotIDOnFocus = depotOnFocus(p_.items().count() > 0, depot->ListIndex() >= 0, p_.comboItemData("cboDepot"));
     });
     connect(depot, &ui::ItemDataCombo::UserPicked, this, [this](int) { cboDepot_SelectionChanged(); });
     connect(depot, &ui::ItemDataCombo::KeyDown, this, [depot](int& code, int) {
@@ -50,9 +51,9 @@ void DepotController::connectControls() {
         connect(combo, &ui::ItemDataCombo::LostFocus, this, [combo] { ui::CheckCboNotInListElement(combo); });
     }
     connect(p_.depotCombo("cboDepotFrom"), &ui::ItemDataCombo::UserPicked, this,
-            [this](int) { p_.DepotIDFrom = p_.comboItemData("cboDepotFrom"); });
+            [this](int) { s_.DepotIDFrom = p_.comboItemData("cboDepotFrom"); });
     connect(p_.depotCombo("cboDepotTo"), &ui::ItemDataCombo::UserPicked, this,
-            [this](int) { p_.DepotIDTo = p_.comboItemData("cboDepotTo"); });
+            [this](int) { s_.DepotIDTo = p_.comboItemData("cboDepotTo"); });
     // A series is typed in upper-case letters only.
     ui::ItemDataCombo* series = p_.depotCombo("cboFolioPrefix");
     series->setStyle(ui::ItemDataCombo::Editable);
@@ -60,11 +61,11 @@ void DepotController::connectControls() {
 }
 
 void DepotController::cboDepot_SelectionChanged() {
-    if (p_.Loading_) return;
+    if (s_.Loading) return;
     try {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "cboDepot_SelectionChanged");
-        const std::int32_t module = windowId(p_.Frm, "ModuleID");
+        const std::int32_t module = windowId(p_.form(), "ModuleID");
         ui::ItemDataCombo* depotList = p_.depotCombo("cboDepot");
         ui::GridColumn* lineDepot = p_.grid().columnByKey(QStringLiteral("DepotID"));
         DepotChange change;
@@ -72,10 +73,10 @@ void DepotController::cboDepot_SelectionChanged() {
             engine::toNumber(engine::getValue(eng->Dlookupvalue(
                 "ModuleID", "engModuleParameter", "ParameterKey='XMLRecibido' AND Value='1' AND ModuleID=?",
                 {rt::Variant(module)}))) > 0;
-        change.dataLoaded = p_.DataLoaded;
+        change.dataLoaded = p_.dataLoaded();
         change.canSwitchWithProducts = eng->GetDefaultValue("DocumentCanSwitchDepotWithProducts") == "1";
         change.depotOnFocus = DepotIDOnFocus;
-        change.hasLines = p_.binding_.count() > 0;
+        change.hasLines = p_.items().count() > 0;
         change.lineDepotShown = lineDepot && lineDepot->Visible();
         change.depotChosen = depotList->ListIndex() >= 0;
         change.depot = p_.comboItemData("cboDepot");
@@ -85,7 +86,7 @@ void DepotController::cboDepot_SelectionChanged() {
             if (steps.newRowsDepotZero) lineDepot->DefaultValue = rt::Variant(std::int32_t{0});
             if (steps.askReplace) {
                 const bool all = ui::askYesNo("Desea remplazar el almacén en todas las líneas?", "Cambio de almacén");
-                for (const auto& line : p_.binding_.DocumentItems())
+                for (const auto& line : p_.items().DocumentItems())
                     if (all || line->DepotID == 0) {
                         line->DepotID = change.depot;
                         line->isDirty = true;
@@ -93,7 +94,7 @@ void DepotController::cboDepot_SelectionChanged() {
                 p_.grid().refetch();
             }
             FillFolioPrefixCombo();
-            p_.lineLookups().ShowRowProductStock();
+            c_.ShowRowProductStock();
         } else if (steps.restore) {
             if (steps.refused) ui::showInfo("No puede cambiar de almacén si hay productos en la lista", "Documento");
             if (steps.restoreDepot != 0)
@@ -115,7 +116,7 @@ std::string DepotController::defaultFolioPrefix(std::int32_t depot) const {
     if (!eng) return {};
     return engine::textOf(eng->db().DLookup("Serie", "engDocumentFolio",
                                             "DeletedOn is Null AND DepotID=? AND ModuleID=?",
-                                            {rt::Variant(depot), rt::Variant(windowId(p_.Frm, "ModuleID"))}));
+                                            {rt::Variant(depot), rt::Variant(windowId(p_.form(), "ModuleID"))}));
 }
 
 void DepotController::FillFolioPrefixCombo() {
@@ -127,7 +128,8 @@ void DepotController::FillFolioPrefixCombo() {
         engine::RecordsetRef rs = eng->db().GetRecordset(
             "SELECT Serie FROM engDocumentFolio WHERE OwnedBusinessEntityID=? AND Serie is Not Null AND ModuleID=? AND "
             "DepotID=? ORDER BY Serie",
-            {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(windowId(p_.Frm, "ModuleID")), rt::Variant(depot)});
+            {rt::Variant(eng->OwnedBusinessEntityID()), rt::Variant(windowId(p_.form(), "ModuleID")),
+             rt::Variant(depot)});
         engine::requireOpen(eng->db(), rs);
         for (; !rs->eof(); rs->MoveNext()) rows.push_back(engine::textOf(rs->value(0)));
     }
@@ -137,7 +139,7 @@ void DepotController::FillFolioPrefixCombo() {
     for (const std::string& entry : list.entries) series->AddItem(QString::fromStdString(entry));
     series->setListIndex(list.selected);
     if (list.selected < 0) series->setText(QString());
-    if (windowId(p_.Frm, "ID") == 0 && series->Text().isEmpty() && p_.depotCombo("cboDepot")->ListIndex() >= 0 &&
+    if (windowId(p_.form(), "ID") == 0 && series->Text().isEmpty() && p_.depotCombo("cboDepot")->ListIndex() >= 0 &&
         depot > 0)
         series->setText(QString::fromStdString(defaultFolioPrefix(depot)));
 }
@@ -170,11 +172,11 @@ void DepotController::LoadBusinessEntityDepots() {
         }
     }
     const bool shown = partyChosen && branches->ListCount() > 0;
-    p_.controls_.show("cboBusinessEntityDepot", shown);
-    p_.controls_.show("lblBusinessEntityDepot", shown);
+    p_.controls().show("cboBusinessEntityDepot", shown);
+    p_.controls().show("lblBusinessEntityDepot", shown);
     p_.pushControl("cboBusinessEntityDepot");
     p_.pushControl("lblBusinessEntityDepot");
-    p_.layout().UserControl_Resize();
+    c_.UserControl_Resize();
 }
 
 }  // namespace editor

@@ -9,11 +9,13 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class DepotController : public QObject {
 public:
-    explicit DepotController(ucGeneral& panel);
+    DepotController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Connects the depot and series controls (once, with the panel).
     void connectControls();
@@ -32,7 +34,9 @@ public:
 private:
     std::string defaultFolioPrefix(std::int32_t depot) const;
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
 };
 
 }  // namespace editor

@@ -15,11 +15,13 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class ExpensesController : public QObject {
 public:
-    explicit ExpensesController(ucGeneral& panel);
+    ExpensesController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The grid's current row filled from the expense catalogue (the caller runs UpdateTotal).
     void FillItemFromExpense(std::int32_t ExpenseID);
@@ -43,7 +45,9 @@ private:
     private:
         ExpensesController& c_;
     };
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     OwnPayments own_{*this};
 };
 

@@ -4,10 +4,10 @@
 #include <QWidget>
 #include <unordered_set>
 
-#include "editor/ui/PartyRecordsController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmGetLoadDate.h"
-#include "editor/ui/ucGeneral.h"
 #include "generation/CreateDocQuotation.h"
 #include "generation/CreateLoadFromGoodItems.h"
 #include "generation/CreateProductionFromQuotation.h"
@@ -32,7 +32,7 @@
 
 namespace editor {
 
-GenerationController::GenerationController(ucGeneral& panel) : p_(panel) {}
+GenerationController::GenerationController(EditorPanel& panel, EditorCalls& calls) : p_(panel), c_(calls) {}
 
 namespace {
 
@@ -45,9 +45,9 @@ bool isGood(const rt::Variant& status) { return rt::iequals(engine::textOf(statu
 // ---- Quotation plug-in ----------------------------------------------------------------------------
 
 void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
-    if (!p_.partyRecords().BusinessEntitySelected()) {
+    if (!c_.BusinessEntitySelected()) {
         ui::showInfo("Tiene que seleccionar un cliente", kGenerationTitle);
-        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity"))) party->setFocus();
+        p_.control(QStringLiteral("cboBusinessEntity"))->setFocus();
         return;
     }
     const auto function = generation::quotationFunction(FunctionName);
@@ -55,13 +55,12 @@ void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
     const rt::ObjectRef plugin = document::CreateQuotationPlugin(function->Library);
     generation::QuotationEditor lists;
     lists.engineObject = document::engineObject();
-    lists.window = rt::Variant(p_.Frm);
-    lists.BusinessEntityID = engine::toId(editor::windowMember(p_.Frm, "BusinessEntityID"));
-    auto* depot = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboDepot")));
-    lists.DepotID = depot && depot->ListIndex() >= 0
-                        ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot"))))
-                        : 0;
-    lists.ModuleID = engine::toId(editor::windowMember(p_.Frm, "ModuleID"));
+    lists.window = rt::Variant(p_.form());
+    lists.BusinessEntityID = engine::toId(editor::windowMember(p_.form(), "BusinessEntityID"));
+    auto* depot = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboDepot"));
+    lists.DepotID =
+        depot->ListIndex() >= 0 ? engine::toId(engine::getValue(rt::Variant(p_.comboItemData("cboDepot")))) : 0;
+    lists.ModuleID = engine::toId(editor::windowMember(p_.form(), "ModuleID"));
     lists.items = p_.items().sharedItems();
     lists.removed = p_.items().sharedDeleted();
     lists.setItems = [this](std::shared_ptr<model::clsDocumentItems> l) { p_.items().setItems(std::move(l)); };
@@ -69,12 +68,12 @@ void GenerationController::CreateDocQuotation(const std::string& FunctionName) {
     generation::CreateDocQuotation(plugin, function->Function, lists);
     p_.grid().setItemCount(p_.items().count());
     ui::RefreshGrid(&p_.grid());
-    p_.UpdateTotal(true);
+    c_.UpdateTotal(true);
 }
 
 void GenerationController::RunCreateQuotationProducts() {
     const auto function = generation::quotationFunction(
-        document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(p_.Frm)));
+        document::GetModuleParameterValue("CreateDocQuotationDLLFunction", rt::Variant(p_.form())));
     if (!function) return;
     if (!document::QuotationPluginInstalled(function->Library)) {
         generationMessages_.push_back("El cotizador \"" + function->Library +
@@ -83,8 +82,8 @@ void GenerationController::RunCreateQuotationProducts() {
         return;
     }
     generation::RunCreateQuotationProducts(document::CreateQuotationPlugin(function->Library), document::engineObject(),
-                                           engine::toId(editor::windowMember(p_.Frm, "ModuleID")),
-                                           windowId(p_.Frm, "ID"));
+                                           engine::toId(editor::windowMember(p_.form(), "ModuleID")),
+                                           windowId(p_.form(), "ID"));
 }
 
 // ---- Documents made by the save -------------------------------------------------------------------
@@ -92,7 +91,7 @@ void GenerationController::RunCreateQuotationProducts() {
 void GenerationController::CreateTransferToCuarentineBasedOnDamaged() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "CreateTransferToCuarentineBasedOnDamaged");
-    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowId(p_.Frm, "ID"));
+    generation::CreateTransferToCuarentineBasedOnDamaged(*eng, windowId(p_.form(), "ID"));
 }
 
 void GenerationController::CreateProductionFromQuotation(std::int32_t DocumentID, std::int32_t DestinationDocumentID) {
@@ -117,9 +116,9 @@ void GenerationController::CreateLoadFromGoodItems(std::int32_t SourceDocumentID
 void GenerationController::SaveStarting() {
     dropGenerationState();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm || eng->GetDefaultValue("TransportAutomaticLoadBasedonUnload") != "1") return;
-    const std::int32_t id = windowId(p_.Frm, "ID");
-    const rt::Variant allowEdit = editor::windowMember(p_.Frm, "AllowEdit");
+    if (!eng || !p_.form() || eng->GetDefaultValue("TransportAutomaticLoadBasedonUnload") != "1") return;
+    const std::int32_t id = windowId(p_.form(), "ID");
+    const rt::Variant allowEdit = editor::windowMember(p_.form(), "AllowEdit");
     if (id > 0 && !allowEdit.isEmpty() && !rt::CBool(allowEdit)) return;  // the save writes nothing
     if (!generation::NamedAsSourceByNone(eng->db(), id)) return;
     bool good = false, damaged = false;
@@ -130,7 +129,7 @@ void GenerationController::SaveStarting() {
         if (line->DocumentItemID > 0) kept.insert(line->DocumentItemID);
     }
     const bool quarantine = engine::toId(rt::Variant(document::GetModuleParameterValue(
-                                "CreateTransferToCuarentineBasedOnDamaged", rt::Variant(p_.Frm)))) == 1;
+                                "CreateTransferToCuarentineBasedOnDamaged", rt::Variant(p_.form())))) == 1;
     if (quarantine && damaged) return;  // the transfer will name this document as its source
     if (!good && id > 0) {
         // Stored lines may carry the status while the editor's lines do not know the column.

@@ -15,11 +15,12 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
 
 class GenerationController : public QObject {
 public:
-    explicit GenerationController(ucGeneral& panel);
+    GenerationController(EditorPanel& panel, EditorCalls& calls);
 
     // The quotation plug-in named by FunctionName ("Plugin.Function") on the open document.
     void CreateDocQuotation(const std::string& FunctionName);
@@ -35,7 +36,8 @@ public:
     void dropGenerationState();
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorCalls& c_;
     // The load date chosen before the save (none: not asked or cancelled) and the messages shown
     // once the save has committed.
     std::optional<rt::Variant> loadDate_;

@@ -8,12 +8,11 @@
 #include "editor/ItemGridEvents.h"
 #include "editor/PassOver.h"
 #include "editor/ui/CurrentGridRow.h"
-#include "editor/ui/LayoutController.h"
-#include "editor/ui/LineToolsController.h"
-#include "editor/ui/SearchController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmDocumentItem.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "model/Services.h"
@@ -30,7 +29,8 @@
 
 namespace editor {
 
-GridEventsController::GridEventsController(ucGeneral& panel) : p_(panel) {}
+GridEventsController::GridEventsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 namespace {
 
@@ -50,8 +50,8 @@ void GridEventsController::connectGridEvents() {
     connect(&g, &ui::UnboundGrid::DblClick, this, &GridEventsController::jgdItems_DblClick);
     connect(&g, &ui::UnboundGrid::Error, this, &GridEventsController::jgdItems_Error);
     connect(&g, &ui::UnboundGrid::GotFocus, this, &GridEventsController::jgdItems_GotFocus);
-    if (auto* tabs = qobject_cast<ui::TabControl*>(p_.control(QStringLiteral("SSTab1"))))
-        connect(tabs, &ui::TabControl::Click, &p_.layout(), &LayoutController::SSTab1_Click);
+    connect(&p_.ctl<ui::TabControl>(QStringLiteral("SSTab1")), &ui::TabControl::Click, this,
+            [this](int previousTab) { c_.SSTab1_Click(previousTab); });
     useDocumentItemWindow();
     if (ui::GridColumn* addenda = g.columnByKey(QStringLiteral("Addenda"))) addenda->ButtonText = QStringLiteral("...");
 }
@@ -81,11 +81,11 @@ void GridEventsController::jgdItems_Change() {
     ui::UnboundGrid& g = p_.grid();
     if (keyOf(g, g.currentColumnIndex()) == "MustBeDelivered")
         QMetaObject::invokeMethod(
-            this, [this] { p_.UpdateTotal(); }, Qt::QueuedConnection);
+            this, [this] { c_.UpdateTotal(true); }, Qt::QueuedConnection);
 }
 
 void GridEventsController::jgdItems_AfterDelete() {
-    p_.UpdateTotal();
+    c_.UpdateTotal(true);
     p_.grid().setRedraw(true);
 }
 
@@ -98,24 +98,24 @@ void GridEventsController::jgdItems_Click() {
 
 void GridEventsController::jgdItems_ButtonClick(int) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return;
+    if (!eng || !p_.form()) return;
     ui::UnboundGrid& g = p_.grid();
     const std::int32_t lineID = rt::CLng(engine::getValue(g.Value(g.columnIndex(QStringLiteral("DocumentItemID")))));
-    if (!p_.AddendaValores) {
-        p_.AddendaValores = std::make_shared<model::clsAddendaValores>();
-        p_.AddendaValores->Baltrum = document::engineObject();
-        p_.AddendaValores->Load(4, lineID);
+    if (!s_.AddendaValores) {
+        s_.AddendaValores = std::make_shared<model::clsAddendaValores>();
+        s_.AddendaValores->Baltrum = document::engineObject();
+        s_.AddendaValores->Load(4, lineID);
     }
-    rt::Args args{windowMember(p_.Frm, "BusinessEntityID"),
+    rt::Args args{windowMember(p_.form(), "BusinessEntityID"),
                   rt::Variant(std::int16_t{4}),
                   rt::Variant(lineID),
-                  rt::Variant(rt::ObjectRef(p_.AddendaValores)),
-                  windowMember(p_.Frm, "DocumentTypeID"),
-                  windowMember(p_.Frm, "DocRecipient")};
+                  rt::Variant(rt::ObjectRef(s_.AddendaValores)),
+                  windowMember(p_.form(), "DocumentTypeID"),
+                  windowMember(p_.form(), "DocRecipient")};
     rt::callMethod(document::engineObject(), "ShowAddendaForm", args);
     if (args[3].isObject() && !args[3].isNothing())
         if (auto values = std::dynamic_pointer_cast<model::clsAddendaValores>(args[3].obj()))
-            p_.AddendaValores = values;
+            s_.AddendaValores = values;
 }
 
 void GridEventsController::jgdItems_DblClick() {
@@ -143,9 +143,9 @@ void GridEventsController::jgdItems_DblClick() {
         return;
     }
     passOver([&] {
-        ctx.ModuleID = rt::CLng(windowMember(p_.Frm, "ModuleID"));
+        ctx.ModuleID = rt::CLng(windowMember(p_.form(), "ModuleID"));
         ctx.CallDocumentItemOnDblClick =
-            document::GetNumericModuleParameter("CallDocumentItemOnDblClick", rt::Variant(p_.Frm));
+            document::GetNumericModuleParameter("CallDocumentItemOnDblClick", rt::Variant(p_.form()));
     });
     std::vector<std::string> keys;
     for (int i = 1; i <= g.columnCount(); ++i) keys.push_back(keyOf(g, i));
@@ -165,8 +165,8 @@ void GridEventsController::jgdItems_Error(int errNo, bool& showMessage) {
 }
 
 void GridEventsController::jgdItems_GotFocus() {
-    p_.lineTools().ValidateCboBusinessEntity();
-    p_.search().SearchArmed = true;
+    c_.ValidateCboBusinessEntity();
+    c_.armSearch();
 }
 
 }  // namespace editor

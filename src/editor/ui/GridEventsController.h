@@ -12,11 +12,13 @@ class Variant;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class GridEventsController : public QObject {
 public:
-    explicit GridEventsController(ucGeneral& panel);
+    GridEventsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Connects the grid's events and the tab strip's change.
     void connectGridEvents();
@@ -35,7 +37,9 @@ public:
     void jgdItems_GotFocus();
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
 };
 
 }  // namespace editor

@@ -9,10 +9,11 @@
 #include "editor/ProductLineFill.h"
 #include "editor/ProductLineRow.h"
 #include "editor/ui/CurrentGridRow.h"
-#include "editor/ui/LineLookupsController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmPriceList.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "logistics/clsDepotRacks.h"
@@ -44,7 +45,8 @@
 
 namespace editor {
 
-ItemsGridController::ItemsGridController(ucGeneral& panel) : p_(panel) {}
+ItemsGridController::ItemsGridController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 namespace {
 
@@ -62,7 +64,7 @@ ItemsBinding::Columns ItemsGridController::gridColumns() const {
     columns.keys.reserve(static_cast<std::size_t>(g.columnCount()));
     for (int i = 1; i <= g.columnCount(); ++i) columns.keys.push_back(g.column(i).Key().toStdString());
     columns.caption = [this](const std::string& key) {
-        const ItemGridColumn* c = p_.items_.find(key);
+        const ItemGridColumn* c = p_.itemColumns().find(key);
         return c ? c->Caption : key;
     };
     return columns;
@@ -79,21 +81,21 @@ void ItemsGridController::tellRefused(const std::vector<std::string>& refused) {
 }
 
 void ItemsGridController::BindItemsToGrid() {
-    const int rows = p_.binding_.bind();
+    const int rows = p_.items().bind();
     p_.grid().setItemCount(rows);
     ui::RefreshGrid(&p_.grid());
 }
 
 void ItemsGridController::connectRowSource() {
-    p_.binding_.Refused = [this](const std::vector<std::string>& refused) { tellRefused(refused); };
-    p_.binding_.Caption = gridColumns().caption;
-    p_.grid().setRowSource(&p_.binding_);
+    p_.items().Refused = [this](const std::vector<std::string>& refused) { tellRefused(refused); };
+    p_.items().Caption = gridColumns().caption;
+    p_.grid().setRowSource(&p_.items());
 }
 
 void ItemsGridController::jgdItems_AddRow(ui::GridRowValues& values) {
     std::vector<rt::Variant> row = rowValues(values);
     const ItemsBinding::Columns columns = gridColumns();
-    const std::vector<std::string> refused = p_.binding_.addRow(columns, row);
+    const std::vector<std::string> refused = p_.items().addRow(columns, row);
     for (std::size_t i = 0; i < columns.keys.size(); ++i)
         if (columns.keys[i] == "DocumentItemID") values.setValue(static_cast<int>(i) + 1, row[i]);
     tellRefused(refused);
@@ -102,8 +104,8 @@ void ItemsGridController::jgdItems_AddRow(ui::GridRowValues& values) {
 void ItemsGridController::jgdItems_UnboundDelete(int row) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     std::string failure;
-    if (!p_.binding_.deleteRow(row, eng ? eng->UserID() : 0, windowFlag(p_.Frm, "UseSerialNumber"),
-                               windowFlag(p_.Frm, "UseLot"), failure))
+    if (!p_.items().deleteRow(row, eng ? eng->UserID() : 0, windowFlag(p_.form(), "UseSerialNumber"),
+                              windowFlag(p_.form(), "UseLot"), failure))
         ui::showInfo(failure, "UnboundDelete");
 }
 
@@ -121,11 +123,11 @@ void ItemsGridController::jgdItems_ListValueChosen(int colIndex, const rt::Varia
         g.setRedraw(false);
         g.setValue(colIndex, value);
         SetRowTaxPerc(wholeNumber(value));
-        p_.UpdateTotal(true);
+        c_.UpdateTotal(true);
     } else if (key == QLatin1String("Lot")) {
         // The chosen lot's expiry, from the Lot cell's own list of available lots.
-        if (p_.binding_.AvailableLots)
-            for (const auto& lot : *p_.binding_.AvailableLots)
+        if (p_.items().AvailableLots)
+            for (const auto& lot : *p_.items().AvailableLots)
                 if (lot->Lot == rt::CStr(value)) {
                     g.setValue(cell("ExpirationDate"), lot->ExpirationDate);
                     break;
@@ -133,12 +135,12 @@ void ItemsGridController::jgdItems_ListValueChosen(int colIndex, const rt::Varia
     } else if (key == QLatin1String("Unit")) {
         g.setRedraw(false);
         g.setValue(colIndex, value);
-        p_.UpdateTotal(true);
+        c_.UpdateTotal(true);
     } else if (key == QLatin1String("DepotID")) {
         std::int32_t depot = wholeNumber(value);
         const std::int32_t product = wholeNumber(g.Value(cell("ProductID")));
         const std::string unit = engine::textOf(g.Value(cell("Unit")));
-        if (windowFlag(p_.Frm, "ShowProductStock")) {
+        if (windowFlag(p_.form(), "ShowProductStock")) {
             if (depot == 0) depot = p_.comboItemData("cboDepot");
             if (const std::shared_ptr<engine::Engine> eng = p_.engineInUse()) {
                 ui::GridColumn& stock = *g.columnByKey(QStringLiteral("ProductStock"));
@@ -188,32 +190,32 @@ void ItemsGridController::jgdItems_CurrentCellChanged() {
             ui::tellFailure(rt::describe(e), "Documento");
         }
     } else if (key == QLatin1String("MatrixKey1")) {
-        fill(matrixValues("MatrixID1", p_.searchLists_.MatrixItems1));
+        fill(matrixValues("MatrixID1", p_.searchLists().MatrixItems1));
     } else if (key == QLatin1String("MatrixKey2")) {
-        fill(matrixValues("MatrixID2", p_.searchLists_.MatrixItems2));
+        fill(matrixValues("MatrixID2", p_.searchLists().MatrixItems2));
     } else if (key == QLatin1String("Lot")) {
         // The available lots go to a list of their own: the document's lot assignments, which
         // the lot save stores, never take them in.
-        if (g.Row() >= 0 && p_.binding_.line(g.Row()) &&
-            document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)) < 0) {
+        if (g.Row() >= 0 && p_.items().line(g.Row()) &&
+            document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.form())) < 0) {
             try {
-                p_.binding_.loadAvailableLots(product);
+                p_.items().loadAvailableLots(product);
             } catch (const std::exception& e) {
                 ui::tellFailure(rt::describe(e), "Documento");
             }
         }
     }
-    p_.ProductIsMatrix = false;
+    s_.ProductIsMatrix = false;
     if (product > 0)
         if (const std::shared_ptr<engine::Engine> eng = p_.engineInUse()) {
             const std::string criteria = "ProductID=" + std::to_string(product);
-            p_.ProductIsMatrix = wholeNumber(eng->Dlookupvalue("MatrixID2", "orgProduct", criteria)) > 0 ||
+            s_.ProductIsMatrix = wholeNumber(eng->Dlookupvalue("MatrixID2", "orgProduct", criteria)) > 0 ||
                                  wholeNumber(eng->Dlookupvalue("MatrixID1", "orgProduct", criteria)) > 0;
         }
 }
 
 void ItemsGridController::CheckTransferStock(std::int32_t productID, std::int32_t depotID) {
-    const std::int32_t type = rt::CLng(engine::getValue(windowMember(p_.Frm, "DocumentTypeID")));
+    const std::int32_t type = rt::CLng(engine::getValue(windowMember(p_.form(), "DocumentTypeID")));
     if ((type != model::DocKind::Transfer && type != model::DocKind::BranchTransfer) || productID <= 0) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
@@ -236,9 +238,9 @@ void ItemsGridController::jgdItems_LostFocus() { ui::RefreshGrid(&p_.grid()); }
 
 // The grid's styles, the unit-price lock and the value lists; once per editor.
 void ItemsGridController::SetSubGrids(engine::Engine& eng) {
-    if (p_.DataLoaded) return;
+    if (p_.dataLoaded()) return;
     ++subGridRuns_;
-    const rt::Variant w(p_.Frm);
+    const rt::Variant w(p_.form());
     auto guarded = [&](const std::function<void()>& statement) {
         try {
             statement();
@@ -263,7 +265,7 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     guarded([&] {
         const std::int32_t block = document::GetNumericModuleParameter("BlockUnitPrice", w);
         if (block != 1) return;
-        const std::int32_t moduleID = rt::CLng(windowMember(p_.Frm, "ModuleID"));
+        const std::int32_t moduleID = rt::CLng(windowMember(p_.form(), "ModuleID"));
         const rt::Variant editable =
             eng.DLookup("UserEditable", "engModuleParameter",
                         "ModuleID=" + std::to_string(moduleID) + " AND ParameterKey='BlockUnitPrice'");
@@ -280,28 +282,28 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     eng.WriteToLog("SetSubGrids SupplierKey");
     guarded([&] {
         if (document::GetNumericModuleParameter("ItemProductSupplierKey", w) != 1) return;
-        p_.searchLists_.SupplierKeyProducts = std::make_shared<model::clsProducts>();
-        p_.searchLists_.SupplierKeyProducts->Load(2, p_.SupplierID, "", "ProductName", 0);
+        p_.searchLists().SupplierKeyProducts = std::make_shared<model::clsProducts>();
+        p_.searchLists().SupplierKeyProducts->Load(2, s_.SupplierID, "", "ProductName", 0);
     });
     eng.WriteToLog("SetSubGrids SupplierBusinessEntityID");
     guarded([&] {
         if (document::GetNumericModuleParameter("ItemSupplierBusinessEntityID", w) != 1) return;
-        p_.searchLists_.Suppliers = std::make_shared<model::clsBusinessEntities>();
-        p_.searchLists_.Suppliers->LoadSupplier(true);
+        p_.searchLists().Suppliers = std::make_shared<model::clsBusinessEntities>();
+        p_.searchLists().Suppliers->LoadSupplier(true);
     });
     eng.WriteToLog("SetSubGrids ExpenseFilter");
     guarded([&] {
         // The filter is administrators' SQL, run as stored.
         const std::string filter = document::GetModuleParameterValue("ExpenseFilter", w);
         if (document::GetNumericModuleParameter("ItemExpenseTypeID", w) <= 0) return;
-        p_.searchLists_.Expenses = std::make_shared<model::clsExpenses>();
-        p_.searchLists_.Expenses->Load(document::GetModuleParameterValue("ItemExpenseTypeID", w), filter);
+        p_.searchLists().Expenses = std::make_shared<model::clsExpenses>();
+        p_.searchLists().Expenses->Load(document::GetModuleParameterValue("ItemExpenseTypeID", w), filter);
     });
     eng.WriteToLog("SetSubGrids ItemDepotID");
     auto copyList = [&](const char* comboName, const char* key) {
-        auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(comboName)));
+        auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(comboName));
         ui::GridColumn& column = *g.columnByKey(QString::fromUtf8(key));
-        for (int i = 0; combo && i < combo->ListCount(); ++i)
+        for (int i = 0; i < combo->ListCount(); ++i)
             column.addValueListItem(rt::Variant(combo->ItemData(i)), combo->List(i));
     };
     guarded([&] {
@@ -309,9 +311,9 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
         if (document::GetNumericModuleParameter("ItemCostCenterID", w) == 1) copyList("cboCostCenter", "CostCenterID");
     });
     guarded([&] {
-        if (rt::CLng(engine::getValue(windowMember(p_.Frm, "ModeloDocumentoID"))) != 1) return;
-        p_.searchLists_.Contacts = std::make_shared<model::clsContacts>();
-        p_.searchLists_.Contacts->Load();
+        if (rt::CLng(engine::getValue(windowMember(p_.form(), "ModeloDocumentoID"))) != 1) return;
+        p_.searchLists().Contacts = std::make_shared<model::clsContacts>();
+        p_.searchLists().Contacts->Load();
     });
     eng.WriteToLog("SetSubGrids ItemCurrencyID");
     guarded([&] {
@@ -347,16 +349,16 @@ void ItemsGridController::SetSubGrids(engine::Engine& eng) {
     eng.WriteToLog("SetSubGrids ProductMatrix");
     guarded([&] {
         if (!eng.TableExists("engMatrixItem") || !eng.FieldExistsInTable("MatrixID1", "orgProduct")) return;
-        p_.searchLists_.MatrixItems1 = std::make_shared<model::engMatrixItems>();
-        p_.searchLists_.MatrixItems1->Load(1);
-        p_.searchLists_.MatrixItems2 = std::make_shared<model::engMatrixItems>();
-        p_.searchLists_.MatrixItems2->Load(2);
+        p_.searchLists().MatrixItems1 = std::make_shared<model::engMatrixItems>();
+        p_.searchLists().MatrixItems1->Load(1);
+        p_.searchLists().MatrixItems2 = std::make_shared<model::engMatrixItems>();
+        p_.searchLists().MatrixItems2->Load(2);
     });
     eng.WriteToLog("SetSubGrids ItemUnit");
     guarded([&] {
         if (document::GetNumericModuleParameter("ItemRack", w) != 1) return;
-        p_.searchLists_.DepotRacks = std::make_shared<logistics::clsDepotRacks>();
-        p_.searchLists_.DepotRacks->Load();
+        p_.searchLists().DepotRacks = std::make_shared<logistics::clsDepotRacks>();
+        p_.searchLists().DepotRacks->Load();
     });
     // The document's lots stay as the load left them; the Lot cell keeps a list of its own.
     eng.WriteToLog("SetSubGrids ItemLot");
@@ -370,17 +372,17 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "jgdItems_ColumnUpdated");
         ui::UnboundGrid& g = p_.grid();
         const std::string key = g.column(colIndex).Key().toStdString();
-        const rt::Variant frm(p_.Frm);
+        const rt::Variant frm(p_.form());
         ItemCellDocument doc;
-        doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
-        doc.DocumentTypeID = static_cast<std::int16_t>(windowId(p_.Frm, "DocumentTypeID"));
-        doc.WindowCurrencyID = windowId(p_.Frm, "CurrencyID");
-        doc.BusinessEntityID = windowId(p_.Frm, "BusinessEntityID");
+        doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient"));
+        doc.DocumentTypeID = static_cast<std::int16_t>(windowId(p_.form(), "DocumentTypeID"));
+        doc.WindowCurrencyID = windowId(p_.form(), "CurrencyID");
+        doc.BusinessEntityID = windowId(p_.form(), "BusinessEntityID");
         doc.CurrencyID = p_.CurrencyID();
         doc.CurrencyRate =
             engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
         doc.DepotID = p_.comboItemData("cboDepot");
-        doc.CustomerID = p_.CustomerID;
+        doc.CustomerID = s_.CustomerID;
         doc.StockAffectation = document::GetNumericModuleParameter("StockAffectation", frm);
         doc.BlockAmountDiscount = document::GetModuleParameterValue("BlockAmountDiscount", frm);
         doc.DescriptionFilter = document::GetModuleParameterValue("DescriptionFilter", frm);
@@ -390,18 +392,17 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         doc.CreateNewProduct = document::GetNumericModuleParameter("CreateNewProduct", frm);
         if (ui::GridColumn* quantity = g.columnByKey(QStringLiteral("Quantity")))
             doc.QuantityDefault = engine::toNumber(engine::getValue(quantity->DefaultValue));
-        if (const auto line = p_.binding_.line(g.Row())) doc.LineUnit = line->Unit;
-        for (const auto& field : *model::DocumentItemExtraFields::forModule(windowId(p_.Frm, "ModuleID")))
+        if (const auto line = p_.items().line(g.Row())) doc.LineUnit = line->Unit;
+        for (const auto& field : *model::DocumentItemExtraFields::forModule(windowId(p_.form(), "ModuleID")))
             if (field->MutiplyCoef) doc.MultiplyingFields.push_back(engine::textOf(field->FieldName));
 
-        cellEdit_.SupplierID = p_.SupplierID;
-        cellEdit_.UseInterest = p_.ItemsUseInterest;
+        cellEdit_.SupplierID = s_.SupplierID;
         // The supplier list the grid set-up or the party selection holds now.
-        cellEdit_.SupplierProducts = p_.searchLists_.SupplierKeyProducts;
+        cellEdit_.SupplierProducts = p_.searchLists().SupplierKeyProducts;
         ItemCellServices services;
         services.FillItemFromProduct = [this](std::int32_t id) { FillItemFromProduct(id); };
-        services.UpdateTotal = [this] { p_.UpdateTotal(true); };
-        services.UpdateTotalPayroll = [this] { p_.UpdateTotalPayroll(true); };
+        services.UpdateTotal = [this] { c_.UpdateTotal(true); };
+        services.UpdateTotalPayroll = [this] { c_.UpdateTotalPayroll(true); };
         services.SetRedraw = [this](bool on) { p_.grid().setRedraw(on); };
         services.CheckQuantityPresent = [this](std::int32_t product, std::int32_t depot) {
             CheckTransferStock(product, depot);
@@ -409,18 +410,17 @@ void ItemsGridController::jgdItems_ColumnUpdated(int colIndex) {
         // The delivery status belongs to the header's status display: reached by name, nothing
         // while the editor does not carry it.
         services.SetStatusDelivered = [this] {
-            if (const rt::Member* m = p_.extraMembers().find("SetStatusDelivered", rt::CallKind::Method)) {
+            if (const rt::Member* m = p_.panel().extraMembers().find("SetStatusDelivered", rt::CallKind::Method)) {
                 rt::Args none;
-                m->handler(*p_.object(), none);
+                m->handler(*p_.panel().object(), none);
             }
         };
-        services.ApplyDepotTaxFree = [this] { p_.lineLookups().ApplyDepotTaxFree(); };
-        services.GetExtraFieldsCoefficient = [this] { return p_.lineLookups().GetExtraFieldsCoefficient(); };
+        services.ApplyDepotTaxFree = [this] { c_.ApplyDepotTaxFree(); };
+        services.GetExtraFieldsCoefficient = [this] { return c_.GetExtraFieldsCoefficient(); };
         CurrentGridRow row(g);
         ItemCellEdit edit(*eng, row, doc, cellEdit_, std::move(services));
         edit.ColumnUpdated(key);
-        p_.SupplierID = cellEdit_.SupplierID;
-        p_.ItemsUseInterest = cellEdit_.UseInterest;
+        s_.SupplierID = cellEdit_.SupplierID;
     } catch (const std::exception& e) {
         p_.grid().setRedraw(true);
         ui::tellFailure(rt::describe(e), "jgdItems_ColumnUpdated");
@@ -431,23 +431,23 @@ void ItemsGridController::FillItemFromProduct(std::int32_t productID) {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "FillItemFromProduct");
     ProductLineDocument doc;
-    doc.ID = windowId(p_.Frm, "ID");
-    doc.AllowEdit = windowFlag(p_.Frm, "AllowEdit");
-    doc.LockCFDData = windowFlag(p_.Frm, "LockCFDData");
-    doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
-    doc.DocumentTypeID = static_cast<std::int16_t>(windowId(p_.Frm, "DocumentTypeID"));
-    doc.ShowProductStock = windowFlag(p_.Frm, "ShowProductStock");
-    doc.StockAffectation = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm));
-    doc.CustomerID = p_.CustomerID;
-    doc.SupplierID = p_.SupplierID;
-    doc.BusinessEntityID = p_.BusinessEntityID;
+    doc.ID = windowId(p_.form(), "ID");
+    doc.AllowEdit = windowFlag(p_.form(), "AllowEdit");
+    doc.LockCFDData = windowFlag(p_.form(), "LockCFDData");
+    doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient"));
+    doc.DocumentTypeID = static_cast<std::int16_t>(windowId(p_.form(), "DocumentTypeID"));
+    doc.ShowProductStock = windowFlag(p_.form(), "ShowProductStock");
+    doc.StockAffectation = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.form()));
+    doc.CustomerID = s_.CustomerID;
+    doc.SupplierID = s_.SupplierID;
+    doc.BusinessEntityID = s_.BusinessEntityID;
     doc.CurrencyID = p_.CurrencyID();
     doc.CurrencyRate = engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
     doc.DepotID = p_.comboItemData("cboDepot");
     doc.DepotIDFrom = p_.comboItemData("cboDepotFrom");
 
-    const std::int32_t windowPriceList = windowId(p_.Frm, "PriceListID");
-    ProductLineState state{windowPriceList, p_.ProductIsMatrix};
+    const std::int32_t windowPriceList = windowId(p_.form(), "PriceListID");
+    ProductLineState state{windowPriceList, s_.ProductIsMatrix};
     ProductLineServices services;
     services.ChoosePriceList = [eng] {
         frmPriceList dialog;
@@ -457,19 +457,19 @@ void ItemsGridController::FillItemFromProduct(std::int32_t productID) {
         return PriceListChoice{dialog.Cancelled, dialog.PriceListID};
     };
     services.RefreshGrid = [this] { ui::RefreshGrid(&p_.grid()); };
-    services.TakeLinesCount = [this] { p_.grid().setItemCount(p_.binding_.count()); };
-    services.ApplyDefaultTax = [this] { p_.lineLookups().ApplyDefaultTax(); };
-    services.GetExtraFieldsCoefficient = [this] { return p_.lineLookups().GetExtraFieldsCoefficient(); };
-    services.CaptureMatrix = [this](const MatrixLineTemplate& line) { return p_.lineLookups().CaptureMatrix(line); };
+    services.TakeLinesCount = [this] { p_.grid().setItemCount(p_.items().count()); };
+    services.ApplyDefaultTax = [this] { c_.ApplyDefaultTax(); };
+    services.GetExtraFieldsCoefficient = [this] { return c_.GetExtraFieldsCoefficient(); };
+    services.CaptureMatrix = [this](const MatrixLineTemplate& line) { return c_.CaptureMatrix(line); };
 
     CurrentGridRow row(p_.grid());
     ProductLineFill fill(*eng, row, doc, state, std::move(services));
     // What the steps left in the window's price list and ProductIsMatrix stays, even when a
     // later step fails.
     auto keep = [&] {
-        p_.ProductIsMatrix = state.ProductIsMatrix;
-        if (p_.Frm && state.PriceListID != windowPriceList)
-            setWindowMember(p_.Frm, "PriceListID", rt::Variant(state.PriceListID));
+        s_.ProductIsMatrix = state.ProductIsMatrix;
+        if (p_.form() && state.PriceListID != windowPriceList)
+            setWindowMember(p_.form(), "PriceListID", rt::Variant(state.PriceListID));
     };
     try {
         fill.FillItemFromProduct(productID);

@@ -25,11 +25,13 @@ class GridRowValues;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class ItemsGridController : public QObject {
 public:
-    explicit ItemsGridController(ucGeneral& panel);
+    ItemsGridController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The lines as the grid's rows (once, with the panel): the grid reads and edits them in place,
     // and a refused cell is told in a message.
@@ -57,6 +59,8 @@ public:
     void jgdItems_ColumnUpdated(int colIndex);
     bool SkipColumnUpdated = false;
     ItemCellState& cellEditState() noexcept { return cellEdit_; }
+    // Whether the lines carry the payment term's interest, as the load read them.
+    void setLinesUseInterest(bool use) noexcept { cellEdit_.UseInterest = use; }
     // The grid's current row filled from the product; every caller runs UpdateTotal afterwards.
     void FillItemFromProduct(std::int32_t productID);
 
@@ -65,7 +69,9 @@ private:
     std::vector<rt::Variant> rowValues(const ui::GridRowValues& values) const;
     void tellRefused(const std::vector<std::string>& refused);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     int subGridRuns_ = 0;
     // The product lists and the interest flag kept between edits.
     ItemCellState cellEdit_;

@@ -14,12 +14,14 @@ class RowAccess;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 struct ColourSetting;
 
 class LayoutController : public QObject {
 public:
-    explicit LayoutController(ucGeneral& panel);
+    LayoutController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The layout to the panel's size (once it is loaded), the footer and its height.
     void UserControl_Resize();
@@ -49,7 +51,9 @@ public:
 private:
     void applyColours(const std::vector<ColourSetting>& colours);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     bool resizing_ = false;
     // Reads what others may have changed (the delivery date's text).
     void pull();

@@ -10,10 +10,11 @@
 #include "editor/MatrixCapture.h"
 #include "editor/ProductIdList.h"
 #include "editor/ui/CurrentGridRow.h"
-#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmMatrix.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleState.h"
 #include "model/DocumentItemExtraFields.h"
 #include "model/TaxDetailView.h"
@@ -33,7 +34,8 @@
 
 namespace editor {
 
-LineLookupsController::LineLookupsController(ucGeneral& panel) : p_(panel) {}
+LineLookupsController::LineLookupsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 namespace {
 
@@ -50,9 +52,9 @@ std::int32_t lookupCurrentProduct(ui::UnboundGrid& g) {
 // The grid's current row holds one of the bound lines (not the new-row line).
 bool lookupOnDataRow(ui::UnboundGrid& g) { return g.Row() >= 1 && g.Row() <= g.ItemCount(); }
 
-bool lookupComboChosen(const ucGeneral& p, const char* name) {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(p.control(QString::fromLatin1(name)));
-    return combo && combo->ListIndex() >= 0;
+bool lookupComboChosen(const EditorPanel& p, const char* name) {
+    auto* combo = &p.ctl<ui::ItemDataCombo>(QString::fromLatin1(name));
+    return combo->ListIndex() >= 0;
 }
 
 }  // namespace
@@ -68,7 +70,7 @@ void LineLookupsController::OpenProduct() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "OpenProduct");
     rt::Variant main(rt::CreateObject("Product.clsMain"));
-    const rt::Variant corvane = windowMember(p_.Frm, "frmCorvane");
+    const rt::Variant corvane = windowMember(p_.form(), "frmCorvane");
     if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
     rt::setProperty(main, "BaltrumLib", document::engineObject());
     rt::letProperty(main, "ModuleID", rt::Variant(eng->GetModuleID("Product")));
@@ -91,10 +93,10 @@ void LineLookupsController::FindProduct() {
         g.setRedraw(false);
         for (const std::int32_t id : chosen.ids) {
             g.setRow(g.ItemCount() + 1);
-            p_.itemsGrid().FillItemFromProduct(id);
+            c_.FillItemFromProduct(id);
             g.Update();  // the filled new row becomes a line
         }
-        p_.UpdateTotal(true);
+        c_.UpdateTotal(true);
         g.setRedraw(true);
     } catch (const std::exception& e) {
         g.setRedraw(true);
@@ -155,14 +157,14 @@ bool LineLookupsController::ProductUseLot(bool RefreshValue) {
 double LineLookupsController::GetExtraFieldsCoefficient() {
     const CurrentGridRow row(p_.grid());
     const auto definitions =
-        model::DocumentItemExtraFields::forModule(engine::toId(engine::getValue(windowMember(p_.Frm, "ModuleID"))));
+        model::DocumentItemExtraFields::forModule(engine::toId(engine::getValue(windowMember(p_.form(), "ModuleID"))));
     return editor::GetExtraFieldsCoefficient(*definitions, row);
 }
 
 void LineLookupsController::ShowRowProductStock() {
     ui::UnboundGrid& g = p_.grid();
     // Not while a cell is being edited: moving the row would commit the typing half done.
-    if (!p_.DataLoaded || g.ItemCount() == 0 || g.EditMode()) return;
+    if (!p_.dataLoaded() || g.ItemCount() == 0 || g.EditMode()) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     const std::int32_t depot = p_.comboItemData("cboDepot");
@@ -180,7 +182,7 @@ void LineLookupsController::ShowRowProductStock() {
 }
 
 void LineLookupsController::ResetData() {
-    for (const auto& line : p_.binding_.DocumentItems()) line->assign(line->QuantityInit, 0.0);
+    for (const auto& line : p_.items().DocumentItems()) line->assign(line->QuantityInit, 0.0);
 }
 
 namespace {
@@ -210,9 +212,9 @@ void LineLookupsController::ApplyDefaultTax() {
     CurrentGridRow row(p_.grid());
     DefaultTaxParty party;
     party.DocRecipient =
-        static_cast<std::int16_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocRecipient"))));
-    party.CustomerID = p_.CustomerID;
-    party.SupplierID = p_.SupplierID;
+        static_cast<std::int16_t>(engine::toId(engine::getValue(windowMember(p_.form(), "DocRecipient"))));
+    party.CustomerID = s_.CustomerID;
+    party.SupplierID = s_.SupplierID;
     editor::ApplyDefaultTax(*eng, row, party);
 }
 
@@ -220,19 +222,19 @@ void LineLookupsController::ApplyDepotTaxFree() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     CurrentGridRow row(p_.grid());
-    editor::ApplyDepotTaxFree(*eng, row, p_.comboItemData("cboDepot"), p_.grid().Row(), p_.binding_.count());
+    editor::ApplyDepotTaxFree(*eng, row, p_.comboItemData("cboDepot"), p_.grid().Row(), p_.items().count());
 }
 
 void LineLookupsController::OpenTaxDetail(std::int16_t kind) {
     // A payroll receipt keeps no calculation: its detail is empty, with a total of 0.
     model::TaxDetailLines lines;
-    if (p_.Calculator) {
+    if (s_.Calculator) {
         const model::TotalsTaxDetails& details =
-            kind == 1 ? p_.Calculator->TaxDetails() : p_.Calculator->RetentionDetails();
+            kind == 1 ? s_.Calculator->TaxDetails() : s_.Calculator->RetentionDetails();
         for (const model::TotalsTaxDetail& d : details) lines.Lines.push_back({d.Key, d.Name, d.Retention, d.Amount});
         lines.Total = details.Total;
     }
-    model::frmTaxDetail dialog(&p_);
+    model::frmTaxDetail dialog(&p_.panel());
     dialog.TaxType = kind;
     dialog.setDocumentTaxDetails(std::move(lines));
     dialog.init();
@@ -241,18 +243,18 @@ void LineLookupsController::OpenTaxDetail(std::int16_t kind) {
 
 void LineLookupsController::connectTaxLabels() {
     const std::pair<const char*, std::int16_t> labels[] = {{"lblLabelTax", 1}, {"lblLabelRetention", 2}};
-    for (const auto& [name, kind] : labels)
-        if (QWidget* label = p_.control(QString::fromLatin1(name))) {
-            const std::int16_t k = kind;
-            label->installEventFilter(new TaxLabelClick(label, [this, k] { OpenTaxDetail(k); }));
-            label->setCursor(Qt::PointingHandCursor);
-        }
+    for (const auto& [name, kind] : labels) {
+        QWidget* label = p_.control(QString::fromLatin1(name));
+        const std::int16_t k = kind;
+        label->installEventFilter(new TaxLabelClick(label, [this, k] { OpenTaxDetail(k); }));
+        label->setCursor(Qt::PointingHandCursor);
+    }
 }
 
 bool LineLookupsController::CaptureMatrix(const MatrixLineTemplate& line) {
     frmMatrix dialog;
     dialog.Baltrum = p_.engineInUse();
-    dialog.DocumentItems = p_.binding_.sharedItems();
+    dialog.DocumentItems = p_.items().sharedItems();
     dialog.ProductID = line.ProductID;
     dialog.NewLine = line;
     dialog.init();
@@ -268,7 +270,7 @@ void LineLookupsController::OpenMatrix() {
         if (line.ProductID == 0) return;
         ui::RefreshGrid(&g);
         if (CaptureMatrix(line)) {
-            g.setItemCount(p_.binding_.count());
+            g.setItemCount(p_.items().count());
             ui::RefreshGrid(&g);
         }
     } catch (const std::exception& e) {

@@ -15,12 +15,14 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 struct MatrixLineTemplate;
 
 class LineLookupsController : public QObject {
 public:
-    explicit LineLookupsController(ucGeneral& panel);
+    LineLookupsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The footer's tax and retention labels open their detail (once, with the panel).
     void connectTaxLabels();
@@ -48,7 +50,9 @@ public:
     bool CaptureMatrix(const MatrixLineTemplate& line);
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     // The answers of ProductUseSerialNumber and ProductUseLot for the last product asked about.
     ProductFlagCache serialAnswer_;
     ProductFlagCache lotAnswer_;

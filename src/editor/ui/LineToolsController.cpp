@@ -7,10 +7,10 @@
 #include "editor/PartyRequirement.h"
 #include "editor/PrintBarcodeProduct.h"
 #include "editor/RecoveringDate.h"
-#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
 #include "editor/ui/WindowMembers.h"
 #include "editor/ui/frmRecoveringDate.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "model/clsDocumentItem.h"
@@ -32,7 +32,7 @@
 
 namespace editor {
 
-LineToolsController::LineToolsController(ucGeneral& panel) : p_(panel) {}
+LineToolsController::LineToolsController(EditorPanel& panel, EditorCalls& calls) : p_(panel), c_(calls) {}
 
 void LineToolsController::LoadColorMixProducts() {
     if (!ColorMixProducts) ColorMixProducts = std::make_shared<model::clsProducts>();
@@ -41,13 +41,13 @@ void LineToolsController::LoadColorMixProducts() {
 }
 
 bool LineToolsController::CanOpenColorMix() {
-    const auto line = p_.binding_.line(p_.grid().Row());
+    const auto line = p_.items().line(p_.grid().Row());
     return line && editor::CanOpenColorMix(ColorMixProducts.get(), line->ProductID);
 }
 
 void LineToolsController::OpenColorMix() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    const auto line = p_.binding_.line(p_.grid().Row());
+    const auto line = p_.items().line(p_.grid().Row());
     if (!eng || !line) return;
     ColorMixLine request;
     request.DocumentItemID = line->DocumentItemID;
@@ -59,10 +59,10 @@ void LineToolsController::OpenColorMix() {
     line->ColorMixDocumentID = mixID;
     rt::Variant main(rt::CreateObject("Document.clsMain"));
     rt::setProperty(main, "BaltrumLib", document::engineObject());
-    const rt::Variant corvane = windowMember(p_.Frm, "frmCorvane");
+    const rt::Variant corvane = windowMember(p_.form(), "frmCorvane");
     if (corvane.isObject() && !corvane.isNothing()) rt::setProperty(main, "frmCorvane", corvane);
     rt::letProperty(main, "ModuleID",
-                    rt::Variant(document::GetNumericModuleParameter("ColorMixModuleID", rt::Variant(p_.Frm))));
+                    rt::Variant(document::GetNumericModuleParameter("ColorMixModuleID", rt::Variant(p_.form()))));
     rt::callMethod(main, "OpenForm", {rt::Variant(mixID), rt::Variant(std::int32_t{1})});
 }
 
@@ -71,9 +71,9 @@ void LineToolsController::ExportToExcelFile() {
     if (!eng) return;
     engine::DataLayer& db = eng->db();
     const engine::RecordsetRef first = db.GetRecordset("SELECT  TOP 1 * FROM [docDocumentItem] WHERE DocumentID = ?",
-                                                       {rt::Variant(rt::CLng(windowMember(p_.Frm, "ID")))});
+                                                       {rt::Variant(rt::CLng(windowMember(p_.form(), "ID")))});
     rt::Args args{rt::Variant(ui::widgetObject(&p_.grid())), rt::Variant(rt::ObjectRef(first)),
-                  rt::Variant(rt::Trim(rt::CStr(windowMember(p_.Frm, "Caption"))))};
+                  rt::Variant(rt::Trim(rt::CStr(windowMember(p_.form(), "Caption"))))};
     try {
         rt::callMethod(document::engineObject(), "ExportJanusToExcel", args);
     } catch (...) {
@@ -86,8 +86,8 @@ void LineToolsController::ExportToExcelFile() {
 bool LineToolsController::ValidateCboBusinessEntity() {
     try {
         auto selected = [this](const char* name) {
-            auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromLatin1(name)));
-            return combo && combo->ListIndex() >= 0;
+            auto* combo = &p_.ctl<ui::ItemDataCombo>(QString::fromLatin1(name));
+            return combo->ListIndex() >= 0;
         };
         PartyChoices chosen;
         chosen.party = selected("cboBusinessEntity");
@@ -95,10 +95,10 @@ bool LineToolsController::ValidateCboBusinessEntity() {
         chosen.depotTo = selected("cboDepotTo");
         chosen.account = selected("cboFinancialEntity");
         const PartyRequirement need =
-            partyRequirement(rt::CLng(engine::toNumber(windowMember(p_.Frm, "DocRecipient"))), chosen);
+            partyRequirement(rt::CLng(engine::toNumber(windowMember(p_.form(), "DocRecipient"))), chosen);
         if (need.met) return true;
         ui::showInfo(need.message, "Documento");
-        if (QWidget* w = p_.control(QString::fromStdString(need.focus))) w->setFocus();
+        p_.control(QString::fromStdString(need.focus))->setFocus();
         return false;
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "ValidateCboBusinessEntity");
@@ -113,12 +113,12 @@ void LineToolsController::ImportFromExcel() {
                                                       rt::Variant("MS Excel (*.xls; *xlsx)|*.xls; *.xlsx")}));
     if (!path.empty() && eng) {
         ExcelImportWindow window;
-        window.DocRecipient = rt::CLng(engine::toNumber(windowMember(p_.Frm, "DocRecipient")));
-        window.BusinessEntityID = windowMember(p_.Frm, "BusinessEntityID");
-        editor::ImportFromExcel(*eng, p_.binding_.DocumentItems(), path, window);
+        window.DocRecipient = rt::CLng(engine::toNumber(windowMember(p_.form(), "DocRecipient")));
+        window.BusinessEntityID = windowMember(p_.form(), "BusinessEntityID");
+        editor::ImportFromExcel(*eng, p_.items().DocumentItems(), path, window);
     }
-    p_.itemsGrid().BindItemsToGrid();
-    p_.UpdateTotal();
+    c_.BindItemsToGrid();
+    c_.UpdateTotal(true);
 }
 
 void LineToolsController::PrintBarcodeProduct() {
@@ -130,7 +130,7 @@ void LineToolsController::PrintBarcodeProduct() {
         rows.push_back({cell(row, "ProductID"), cell(row, "ProductKey"), cell(row, "Description"), cell(row, "Unit"),
                         cell(row, "Quantity"), cell(row, "Lot"), cell(row, "ExpirationDate")});
     }
-    editor::PrintBarcodeProduct(document::GetModuleParameterValue("PrintBarcodeFileName", rt::Variant(p_.Frm)),
+    editor::PrintBarcodeProduct(document::GetModuleParameterValue("PrintBarcodeFileName", rt::Variant(p_.form())),
                                 report::applicationDataFolder(), rows);
 }
 
@@ -140,8 +140,8 @@ void LineToolsController::RecoveringDate() {
     dialog.exec();
     if (dialog.Cancelled) return;
     const int row = p_.grid().Row();
-    applyRecoveringDate(p_.binding_.DocumentItems(), dialog.value());
-    p_.itemsGrid().BindItemsToGrid();
+    applyRecoveringDate(p_.items().DocumentItems(), dialog.value());
+    c_.BindItemsToGrid();
     if (row > 0) p_.grid().setRow(row);
 }
 

@@ -12,11 +12,12 @@ class clsProducts;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
 
 class LineToolsController : public QObject {
 public:
-    explicit LineToolsController(ucGeneral& panel);
+    LineToolsController(EditorPanel& panel, EditorCalls& calls);
 
     bool CanOpenColorMix();
     void OpenColorMix();
@@ -31,7 +32,8 @@ public:
     bool ValidateCboBusinessEntity();
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorCalls& c_;
     std::shared_ptr<model::clsProducts> ColorMixProducts;
 };
 

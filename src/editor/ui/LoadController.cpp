@@ -14,22 +14,11 @@
 #include "editor/EditorLoad.h"
 #include "editor/EditorSnapshot.h"
 #include "editor/NewDocumentDefaults.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/CfdiHeaderController.h"
-#include "editor/ui/DepotController.h"
-#include "editor/ui/ItemsGridController.h"
-#include "editor/ui/LayoutController.h"
-#include "editor/ui/LineToolsController.h"
-#include "editor/ui/LogisticsTabsController.h"
-#include "editor/ui/LotsSerialsController.h"
-#include "editor/ui/PartyHeaderController.h"
-#include "editor/ui/PaymentTermsController.h"
-#include "editor/ui/PayrollController.h"
-#include "editor/ui/SearchController.h"
-#include "editor/ui/StatusController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/TextWidths.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
@@ -61,7 +50,8 @@
 
 namespace editor {
 
-LoadController::LoadController(ucGeneral& panel) : p_(panel) {}
+LoadController::LoadController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 namespace {
 
@@ -101,31 +91,31 @@ void LoadController::log(const char* text) {
 
 void LoadController::LoadData() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) {
-        p_.ui::PanelBase::LoadData();
+    if (!eng || !p_.form()) {
+        p_.panel().ui::PanelBase::LoadData();
         return;
     }
     eng_ = eng.get();
-    p_.readFailed_ = false;
-    const rt::Variant w(p_.Frm);
-    auto stored = [&] { return windowId(p_.Frm, "ID") > 0; };
+    s_.ReadFailed = false;
+    const rt::Variant w(p_.form());
+    auto stored = [&] { return windowId(p_.form(), "ID") > 0; };
     auto hasRow = [&] { return row_ && !row_->eof(); };
 
     // ---- LoadData 1: module shaping, CFDi version, status icons.
-    p_.Loading_ = true;
+    s_.Loading = true;
     log("LoadData 1");
-    step([&] { ui::LoadMultilingual(*eng, "ucGeneral", &p_); });
+    step([&] { ui::LoadMultilingual(*eng, "ucGeneral", &p_.panel()); });
     step([&] {
-        setWindowMember(p_.Frm, "ModeloDocumentoID",
+        setWindowMember(p_.form(), "ModeloDocumentoID",
                         rt::Variant(document::GetNumericModuleParameter("ModeloDocumentoID", w)));
-        p_.search().SetStudentColumns();
+        c_.SetStudentColumns();
     });
     step([&] {
-        setWindowMember(p_.Frm, "TableExtraFields",
+        setWindowMember(p_.form(), "TableExtraFields",
                         rt::Variant(document::GetModuleParameterValue("TableExtraFields", w)));
     });
     step([&] {
-        const std::int32_t id = windowId(p_.Frm, "ID");
+        const std::int32_t id = windowId(p_.form(), "ID");
         const std::string installed = eng->GetDefaultValue("CFDIAnexo20");
         std::int32_t status = 0;
         std::string version;
@@ -133,66 +123,59 @@ void LoadController::LoadData() {
             status = idValue(eng->Dlookupvalue("CFDStatusID", "docDocumentCFD", criteria("DocumentID", id)));
             version = textValue(eng->DLookup("Anexo20Ver", "docDocumentCFD", criteria("DocumentID", id)));
         }
-        setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(cfdiVersion(id > 0, installed, status, version)));
+        setWindowMember(p_.form(), "CFDIAnexo20", rt::Variant(cfdiVersion(id > 0, installed, status, version)));
     });
     step([&] {
-        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3") {
-            p_.controls_.at("cboPaymentCondition").Bound = false;
-            p_.controls_.at("cboFormaDePago").Bound = false;
+        if (rt::CStr(windowMember(p_.form(), "CFDIAnexo20")) == "3.3") {
+            p_.controls().at("cboPaymentCondition").Bound = false;
+            p_.controls().at("cboFormaDePago").Bound = false;
             p_.push();
             ui::setControlTag(p_.control(QStringLiteral("cboCurrency")),
                               "SELECT CurrencyID, IntlSymbol & ' - ' & Currency FROM engRefCurrency WHERE DeletedOn Is "
                               "Null|2CurrencyID@");
         } else {
-            p_.controls_.at("cboFormaDePago").Visible = false;
-            p_.controls_.at("lblFormaDePago").Visible = false;
+            p_.controls().at("cboFormaDePago").Visible = false;
+            p_.controls().at("lblFormaDePago").Visible = false;
             p_.push();
         }
     });
-    step([&] {
-        p_.cfdi().DefaultMetodoDePagoNoIdentificado = eng->GetDefaultValue("MetodoDePagoNoIdentificado");
-        p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = eng->GetDefaultValue("MetodoDePagoNoIdentificadoMP");
-        if (p_.cfdi().DefaultMetodoDePagoNoIdentificado.empty())
-            p_.cfdi().DefaultMetodoDePagoNoIdentificado = "No Identificado";
-        if (p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP.empty())
-            p_.cfdi().DefaultMetodoDePagoNoIdentificadoMP = "No Identificado";
-    });
-    step([&] { p_.status().LoadStatusIcons(); });
-    step([&] { p_.layout().SetUnitPriceFormat(); });
-    step([&] { p_.layout().SetTabsVisibility(); });
+    step([&] { c_.loadMetodoDePagoDefaults(*eng); });
+    step([&] { c_.LoadStatusIcons(); });
+    step([&] { c_.SetUnitPriceFormat(); });
+    step([&] { c_.SetTabsVisibility(); });
 
     // ---- LoadData 2: the document row.
     log("LoadData 2");
     step([&] {
-        p_.items_.at("ProductKey").Width = 1600;
+        p_.itemColumns().at("ProductKey").Width = 1600;
         p_.pushItemColumns();
         p_.grid().setRedraw(false);
     });
     step([&] {
-        if (windowId(p_.Frm, "DocumentTypeID") != 3) return;
-        p_.controls_.at("cmdFindBusinessEntity").Visible = false;
+        if (windowId(p_.form(), "DocumentTypeID") != 3) return;
+        p_.controls().at("cmdFindBusinessEntity").Visible = false;
         // The list takes the find button's place; the address button, when shown, stays beside it.
-        p_.controls_.at("cboBusinessEntity").Width =
-            p_.controls_.at("txtTitle").Width -
-            (p_.controls_.visible("cmdAddressDelivery") ? p_.controls_.at("cmdAddressDelivery").Width : 0);
+        p_.controls().at("cboBusinessEntity").Width =
+            p_.controls().at("txtTitle").Width -
+            (p_.controls().visible("cmdAddressDelivery") ? p_.controls().at("cmdAddressDelivery").Width : 0);
         p_.push();
     });
     // The move of Custom1 to docDocument is a database migration: the load changes no schema.
     row_.reset();
-    p_.status().StoredStatusDelivery = 0;
+    c_.setStoredStatusDelivery(0);
     step([&] { readRow(*eng); });
     step([&] {
-        if (p_.readFailed_) return;
-        if (row_) p_.layout().SetCombosSource(ui::RowAccess(*row_));
+        if (s_.ReadFailed) return;
+        if (row_) c_.SetCombosSource(ui::RowAccess(*row_));
     });
     // Payroll receipts (type 63): their columns, types, overtime and disabilities.
     step([&] {
-        if (windowId(p_.Frm, "DocumentTypeID") == 63) p_.payrollGrids().SetPayrollControls();
+        if (windowId(p_.form(), "DocumentTypeID") == 63) c_.SetPayrollControls();
     });
 
     // ---- LoadData 3: the header of the row, or the currency and date of a new document.
     log("LoadData 3");
-    if (!p_.DataLoaded) step([&] { p_.ClearData(); });
+    if (!p_.dataLoaded()) step([&] { ClearData(); });
     step([&] {
         if (stored() && hasRow())
             fillStoredHeader(*eng, *row_);
@@ -200,27 +183,28 @@ void LoadController::LoadData() {
             newDocumentCurrencyAndDate(*eng);
     });
     step([&] {
-        if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkPartialities")))) c->setChecked(false);
-        if (row_) ui::FillDataForm(&p_, ui::RowAccess(*row_), &eng->db());
+        auto& c = p_.ctl<QCheckBox>(QStringLiteral("chkPartialities"));
+        c.setChecked(false);
+        if (row_) ui::FillDataForm(&p_.panel(), ui::RowAccess(*row_), &eng->db());
     });
     step([&] {
         // A party the combo does not list yet (its list comes with the combo sources) is shown
         // as its one entry.
-        auto* party = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")));
-        if (!hasRow() || !party || party->ListIndex() != -1 || p_.BusinessEntityID <= 0) return;
+        auto* party = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
+        if (!hasRow() || party->ListIndex() != -1 || s_.BusinessEntityID <= 0) return;
         party->AddItem(
             QString::fromStdString(textValue(eng->db().DLookup(
-                "OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(p_.BusinessEntityID)}))),
-            p_.BusinessEntityID, -1);
+                "OfficialName", "orgBusinessEntity", "BusinessEntityID=?", {rt::Variant(s_.BusinessEntityID)}))),
+            s_.BusinessEntityID, -1);
         party->setListIndex(party->NewIndex());
     });
 
     // ---- LoadData 4: new-row values and the module's extra line columns.
     log("LoadData 4");
-    step([&] { p_.logistics().LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
-    step([&] { p_.lotsSerials().LoadLots(); });
+    step([&] { c_.LoadTransportAndAppointmentData(hasRow() ? row_.get() : nullptr); });
+    step([&] { c_.LoadLots(); });
     step([&] { SetDefaultValues(*eng); });
-    if (!p_.DataLoaded) step([&] { p_.layout().LoadItemExtraFields(); });
+    if (!p_.dataLoaded()) step([&] { c_.LoadItemExtraFields(); });
 
     // ---- LoadData 5: the stored document's block, or the header of a new one.
     log("LoadData 5");
@@ -230,35 +214,35 @@ void LoadController::LoadData() {
     else
         newDocumentHeader(*eng);
     step([&] {
-        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) == "3.3")
-            p_.cfdi().SetControlsAnexo20v33();
+        if (rt::CStr(windowMember(p_.form(), "CFDIAnexo20")) == "3.3")
+            c_.SetControlsAnexo20v33();
         else
-            p_.controls_.at("lblPaymentCondition").Caption = "Forma de Pago", p_.push();
+            p_.controls().at("lblPaymentCondition").Caption = "Forma de Pago", p_.push();
     });
     step([&] {
         // Older documents list their forms of payment and accounts on the tab "CFDI".
         auto* tabs = &p_.ctl<QTabWidget>("SSTab1");
-        if (rt::CStr(windowMember(p_.Frm, "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) p_.cfdi().SetDataCFDI();
+        if (rt::CStr(windowMember(p_.form(), "CFDIAnexo20")) != "3.3" && tabs->isTabVisible(1)) c_.SetDataCFDI();
     });
     step([&] {
         if (row_) eng->db().Dispose(row_);
         row_.reset();
-        p_.itemsGrid().SetSubGrids(*eng);
+        c_.SetSubGrids(*eng);
     });
-    step([&] { p_.lineTools().LoadColorMixProducts(); });
+    step([&] { c_.LoadColorMixProducts(); });
 
     // ---- LoadData 6: date and rate.
     log("LoadData 6");
     step([&] {
         auto* date = &p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocument");
-        setWindowMember(p_.Frm, "DateDocument", date->Value());
+        setWindowMember(p_.form(), "DateDocument", date->Value());
     });
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString()))) == 0)
             p_.setWidgetText("txtCurrencyRate", QStringLiteral("1"));
-        p_.DocumentRate =
+        s_.DocumentRate =
             engine::toNumber(engine::getValue(rt::Variant(p_.widgetText("txtCurrencyRate").toStdString())));
-        PreviousRate = p_.DocumentRate;
+        PreviousRate = s_.DocumentRate;
     });
 
     // ---- LoadData 7: lock state.
@@ -268,60 +252,60 @@ void LoadController::LoadData() {
 
     // ---- LoadData 8: serial numbers and customs entries.
     log("LoadData 8");
-    if (windowId(p_.Frm, "DocumentTypeID") == 63) step([&] { p_.UpdateTotalPayroll(true); });
+    if (windowId(p_.form(), "DocumentTypeID") == 63) step([&] { c_.UpdateTotalPayroll(true); });
     step([&] {
-        p_.binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
-        if (stored()) p_.binding_.SerialNumbers->Load(windowId(p_.Frm, "ID"));
+        p_.items().SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
+        if (stored()) p_.items().SerialNumbers->Load(windowId(p_.form(), "ID"));
     });
     step([&] {
-        if (!windowFlag(p_.Frm, "UseProductImport")) return;
-        if (p_.Pedimentos)
-            p_.Pedimentos->Clear();
+        if (!windowFlag(p_.form(), "UseProductImport")) return;
+        if (s_.Pedimentos)
+            s_.Pedimentos->Clear();
         else
-            p_.Pedimentos = std::make_shared<model::clsProducts>();
-        p_.Pedimentos->LoadPedimentos(p_.BusinessEntityID);
+            s_.Pedimentos = std::make_shared<model::clsProducts>();
+        s_.Pedimentos->LoadPedimentos(s_.BusinessEntityID);
     });
 
     // ---- LoadData 9: loaded.
     log("LoadData 9");
-    p_.DataLoaded = true;
-    p_.Loading_ = false;
-    step([&] { p_.UpdateTotal(true); });
-    step([&] { p_.status().SetStatusDelivered(); });
+    p_.panel().DataLoaded = true;
+    s_.Loading = false;
+    step([&] { c_.UpdateTotal(true); });
+    step([&] { c_.SetStatusDelivered(); });
 
     // ---- LoadData 10: the module's rules, the XML total warning.
     log("LoadData 10");
-    step([&] { p_.layout().ApplyModuleParametersToControls(); });
-    step([&] { p_.paymentTerms().loadPaymentTermState(); });
-    step([&] { p_.layout().UserControl_Resize(); });
+    step([&] { c_.ApplyModuleParametersToControls(); });
+    step([&] { c_.loadPaymentTermState(); });
+    step([&] { c_.UserControl_Resize(); });
     step([&] {
-        const std::int32_t id = windowId(p_.Frm, "ID");
+        const std::int32_t id = windowId(p_.form(), "ID");
         if (id <= 0) return;
         const double xml =
             engine::toNumber(eng->Dlookupvalue("Total", "docDocumentCFDISAT", criteria("DocumentID", id)));
-        p_.controls_.at("picWarningTotalXML").Visible = xmlTotalDiffers(xml, p_.Total);
+        p_.controls().at("picWarningTotalXML").Visible = xmlTotalDiffers(xml, s_.Total);
         p_.push();
     });
 
     // The header's addenda flag; then the line addenda values of a stored document.
-    step([&] { p_.addenda().SetShowAddenda(); });
+    step([&] { c_.SetShowAddenda(); });
     step([&] {
-        p_.AddendaValores = std::make_shared<model::clsAddendaValores>();
-        p_.AddendaValores->Baltrum = document::engineObject();
+        s_.AddendaValores = std::make_shared<model::clsAddendaValores>();
+        s_.AddendaValores->Baltrum = document::engineObject();
         if (!stored()) return;
         if (idValue(eng->Dlookupvalue("AddendaValorID", "orgAddendaValor", "ModuleTypeID=4")) > 0)
-            for (const auto& line : p_.binding_.DocumentItems()) p_.AddendaValores->Load(4, line->DocumentItemID);
+            for (const auto& line : p_.items().DocumentItems()) s_.AddendaValores->Load(4, line->DocumentItemID);
     });
-    step([&] { p_.addenda().SetShowAddendaPreview(); });
-    step([&] { p_.addenda().SetAddendaItemColumns(); });
+    step([&] { c_.SetShowAddendaPreview(); });
+    step([&] { c_.SetAddendaItemColumns(); });
 
     // ---- LoadData 11: default party, snapshot.
     log("LoadData 11");
-    if (!stored() && !p_.readFailed_) defaultParty(*eng);
+    if (!stored() && !s_.ReadFailed) defaultParty(*eng);
     step([&] {
-        if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity"))))
-            if (combo->lineEdit()) combo->lineEdit()->deselect();
-        p_.setSnapshot(p_.cadena());
+        auto& combo = p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
+        if (combo.lineEdit()) combo.lineEdit()->deselect();
+        p_.panel().setSnapshot(cadena());
     });
     eng_ = nullptr;
 }
@@ -329,7 +313,7 @@ void LoadController::LoadData() {
 // Steps 14 and 15: the row, "Este documento ya no existe" only when the query ran and found
 // none; a read that failed closes the window without saving anything.
 void LoadController::readRow(engine::Engine& eng) {
-    const std::int32_t id = windowId(p_.Frm, "ID");
+    const std::int32_t id = windowId(p_.form(), "ID");
     DocumentRow read = readDocumentRow(eng.db(), id);
     switch (read.status) {
         case DocumentRow::Status::Found:
@@ -339,7 +323,7 @@ void LoadController::readRow(engine::Engine& eng) {
             row_ = read.rs;  // no row: the lists and the form fill without values
             if (id > 0) {
                 ui::showInfo("Este documento ya no existe", kLoadTitle);
-                setWindowMember(p_.Frm, "ID", rt::Variant(std::int32_t{0}));
+                setWindowMember(p_.form(), "ID", rt::Variant(std::int32_t{0}));
             }
             break;
         case DocumentRow::Status::Failed:
@@ -350,50 +334,50 @@ void LoadController::readRow(engine::Engine& eng) {
 
 void LoadController::closeWithoutSaving(const std::string& failure) {
     ui::showInfo(failure, kLoadTitle);
-    p_.readFailed_ = true;
-    if (QWidget* window = p_.window(); window && window != &p_)
+    s_.ReadFailed = true;
+    if (QWidget* window = p_.panel().window(); window && window != &p_.panel())
         QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
 }
 
 void LoadController::fillStoredHeader(engine::Engine& eng, engine::Recordset& row) {
-    const std::int32_t id = windowId(p_.Frm, "ID");
-    step([&] { setWindowMember(p_.Frm, "ProductImportID", rt::Variant(idValue(row.value("ProductImportID")))); });
+    const std::int32_t id = windowId(p_.form(), "ID");
+    step([&] { setWindowMember(p_.form(), "ProductImportID", rt::Variant(idValue(row.value("ProductImportID")))); });
     step([&] {
         std::int32_t currency = idValue(row.value("CurrencyID"));
         if (currency == 0) currency = idValue(rt::Variant(eng.GetDefaultValue("CurrencyID")));
-        setWindowMember(p_.Frm, "CurrencyID", rt::Variant(currency));
+        setWindowMember(p_.form(), "CurrencyID", rt::Variant(currency));
     });
     step([&] {
-        setWindowMember(p_.Frm, "CancellationReasonID",
+        setWindowMember(p_.form(), "CancellationReasonID",
                         rt::Variant(idValue(rt::Variant(textValue(row.value("CancellationReasonID"))))));
     });
     step([&] {
-        p_.BusinessEntityID = idValue(row.value("BusinessEntityID"));
-        p_.ContactID = idValue(rt::Variant(textValue(row.value("ContactID"))));
-        setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(p_.BusinessEntityID));
-        setWindowMember(p_.Frm, "ContactID", rt::Variant(p_.ContactID));
+        s_.BusinessEntityID = idValue(row.value("BusinessEntityID"));
+        s_.ContactID = idValue(rt::Variant(textValue(row.value("ContactID"))));
+        setWindowMember(p_.form(), "BusinessEntityID", rt::Variant(s_.BusinessEntityID));
+        setWindowMember(p_.form(), "ContactID", rt::Variant(s_.ContactID));
     });
     step([&] {
         const std::string uuid =
             textValue(eng.DLookup("CFDIFolioFiscal", "docDocumentCFD", criteria("DocumentID", id)));
         if (uuid.empty()) return;
-        p_.controls_.at("lblUUID(0)").Visible = true;
-        p_.controls_.at("lblUUID(1)").Visible = true;
-        p_.controls_.at("lblUUID(1)").Caption = rt::UCase(uuid);
+        p_.controls().at("lblUUID(0)").Visible = true;
+        p_.controls().at("lblUUID(1)").Visible = true;
+        p_.controls().at("lblUUID(1)").Caption = rt::UCase(uuid);
         p_.push();
     });
     step([&] {
         // The window's caption is its title; the stored document's key follows it.
-        if (QWidget* window = p_.window(); window && window != &p_)
+        if (QWidget* window = p_.panel().window(); window && window != &p_.panel())
             window->setWindowTitle(window->windowTitle() + QStringLiteral(" - ID") + QString::number(id));
     });
 }
 
 void LoadController::newDocumentCurrencyAndDate(engine::Engine& eng) {
     step([&] {
-        std::int32_t currency = windowId(p_.Frm, "CurrencyID");
+        std::int32_t currency = windowId(p_.form(), "CurrencyID");
         if (currency == 0) currency = eng.CurrencyID();
-        setWindowMember(p_.Frm, "CurrencyID", rt::Variant(currency));
+        setWindowMember(p_.form(), "CurrencyID", rt::Variant(currency));
     });
     step([&] {
         auto* date = &p_.ctl<ui::NullableDateTimeEdit>("dtpDateDocument");
@@ -403,8 +387,8 @@ void LoadController::newDocumentCurrencyAndDate(engine::Engine& eng) {
 
 // New-row values of the grid, on every load; a stored document keeps its currency and rate.
 void LoadController::SetDefaultValues(engine::Engine& eng) {
-    auto* currency = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboCurrency")));
-    if (currency && currency->ListIndex() == -1) {
+    auto* currency = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboCurrency"));
+    if (currency->ListIndex() == -1) {
         p_.setComboByItemData("cboCurrency", idValue(rt::Variant(eng.GetDefaultValue("CurrencyID"))));
         p_.setComboByItemData("cboLanguage", idValue(rt::Variant(eng.GetDefaultValue("LanguageID"))));
         p_.setWidgetText("txtCurrencyRate", QStringLiteral("1.00"));
@@ -415,16 +399,16 @@ void LoadController::SetDefaultValues(engine::Engine& eng) {
     auto column = [&](const char* key) -> ui::GridColumn& { return *g.columnByKey(QString::fromUtf8(key)); };
     column("DateItem").DefaultValue = rt::Variant(rt::Format(rt::Variant::date(rt::Today()), "Medium Date"));
     column("Quantity").DefaultValue = rt::Variant(std::int32_t{1});
-    p_.DefaultTaxTypeID_ = editor::defaultTaxTypeID(eng.db());
-    column("TaxTypeID").DefaultValue = rt::Variant(p_.DefaultTaxTypeID_);
-    column("TaxPerc").DefaultValue = rt::Variant(taxTypeRate(eng.db(), p_.DefaultTaxTypeID_));
-    const rt::Variant w(p_.Frm);
+    s_.DefaultTaxTypeID = editor::defaultTaxTypeID(eng.db());
+    column("TaxTypeID").DefaultValue = rt::Variant(s_.DefaultTaxTypeID);
+    column("TaxPerc").DefaultValue = rt::Variant(taxTypeRate(eng.db(), s_.DefaultTaxTypeID));
+    const rt::Variant w(p_.form());
     if (engine::toNumber(engine::getValue(rt::Variant(document::GetModuleParameterValue("IsConsigned", w)))) == 1)
         column("IsConsigned").DefaultValue = rt::Variant(true);
     if (engine::toNumber(engine::getValue(rt::Variant(document::GetModuleParameterValue("AlwaysDeliver", w)))) == 1)
         column("MustBeDelivered").DefaultValue = rt::Variant(true);
     column("IsBusinessOperation").DefaultValue = rt::Variant(true);
-    if (windowId(p_.Frm, "DocumentTypeID") == 19) {
+    if (windowId(p_.form(), "DocumentTypeID") == 19) {
         column("Quantity").Selectable = false;
         column("Quantity").DefaultValue = rt::Variant(std::string());
     }
@@ -432,169 +416,168 @@ void LoadController::SetDefaultValues(engine::Engine& eng) {
 
 // The stored document's block (load step 24).
 void LoadController::storedDocument(engine::Engine& eng, engine::Recordset& row) {
-    const std::int32_t id = windowId(p_.Frm, "ID");
-    const std::int32_t recipient = windowId(p_.Frm, "DocRecipient");
-    step([&] { p_.addenda().SetShowAddendaByModuleType(); });
-    step([&] { p_.depot().LoadBusinessEntityDepots(); });
+    const std::int32_t id = windowId(p_.form(), "ID");
+    const std::int32_t recipient = windowId(p_.form(), "DocRecipient");
+    step([&] { c_.SetShowAddendaByModuleType(); });
+    step([&] { c_.LoadBusinessEntityDepots(); });
     step([&] {
-        if (!textValue(row.value("DateDocument")).empty()) p_.DocumentDateTime = row.value("DateDocument");
+        if (!textValue(row.value("DateDocument")).empty()) c_.setDocumentDateTime(row.value("DateDocument"));
     });
     step([&] {
-        setWindowMember(p_.Frm, "DocIsAuthorized",
+        setWindowMember(p_.form(), "DocIsAuthorized",
                         rt::Variant(!row.value("AuthorizedOn").isNull() || !row.value("Authorized2On").isNull()));
     });
     step([&] {
         const std::int32_t createdBy = idValue(row.value("CreatedBy"));
-        const bool allowEdit = windowFlag(p_.Frm, "AllowEdit");
-        const bool allowed = creatorAllowsEdit(allowEdit, windowFlag(p_.Frm, "AllowAnyUserEdit"),
-                                               windowFlag(p_.Frm, "LockCFDData"), eng.UserID(), createdBy);
+        const bool allowEdit = windowFlag(p_.form(), "AllowEdit");
+        const bool allowed = creatorAllowsEdit(allowEdit, windowFlag(p_.form(), "AllowAnyUserEdit"),
+                                               windowFlag(p_.form(), "LockCFDData"), eng.UserID(), createdBy);
         if (allowed == allowEdit) return;
-        setWindowMember(p_.Frm, "AllowEdit", rt::Variant(allowed));
+        setWindowMember(p_.form(), "AllowEdit", rt::Variant(allowed));
         ui::showInfo("Este documento solo lo puede modificar el usuario: " +
                          textValue(eng.DLookup("UserName", "engUser", criteria("UserID", createdBy))),
                      kLoadTitle);
     });
     step([&] {
-        p_.PaymentTermInterestPerc = engine::toNumber(engine::getValue(eng.DLookup(
-            "InterestPerc", "engPaymentTerm", criteria("PaymentTermID", idValue(row.value("PaymentTermID"))))));
-        p_.Total = engine::toNumber(engine::getValue(row.value("Total")));
-        p_.DiscountGlobalPerc = engine::toNumber(engine::getValue(row.value("DiscountGlobalPerc")));
+        c_.setPaymentTermInterest(engine::toNumber(engine::getValue(eng.DLookup(
+            "InterestPerc", "engPaymentTerm", criteria("PaymentTermID", idValue(row.value("PaymentTermID")))))));
+        s_.Total = engine::toNumber(engine::getValue(row.value("Total")));
+        s_.DiscountGlobalPerc = engine::toNumber(engine::getValue(row.value("DiscountGlobalPerc")));
     });
     step([&] {
-        if (!textValue(row.value("DateDocument")).empty())
-            p_.paymentTerms().PaymentAgendas().DateDocument = row.value("DateDocument");
-        p_.paymentTerms().PaymentAgendas().Total = engine::toNumber(engine::getValue(row.value("Total")));
-        p_.paymentTerms().PaymentAgendas().PaymentTermID = idValue(row.value("PaymentTermID"));
+        if (!textValue(row.value("DateDocument")).empty()) c_.PaymentAgendas().DateDocument = row.value("DateDocument");
+        c_.PaymentAgendas().Total = engine::toNumber(engine::getValue(row.value("Total")));
+        c_.PaymentAgendas().PaymentTermID = idValue(row.value("PaymentTermID"));
     });
-    step([&] { p_.status().StoredStatusDelivery = static_cast<std::int16_t>(idValue(row.value("StatusDeliveryID"))); });
+    step([&] { c_.setStoredStatusDelivery(static_cast<std::int16_t>(idValue(row.value("StatusDeliveryID")))); });
     step([&] {
-        p_.DeliverToAddressID = idValue(row.value("DeliverToAddressID"));
-        p_.SourceDocumentID = idValue(row.value("SourceDocumentID"));
+        s_.DeliverToAddressID = idValue(row.value("DeliverToAddressID"));
+        s_.SourceDocumentID = idValue(row.value("SourceDocumentID"));
     });
     step([&] {
-        setWindowMember(p_.Frm, "Cancelled", rt::Variant(!row.value("CancelledOn").isNull()));
-        setWindowMember(p_.Frm, "CancelledOn", row.value("CancelledOn"));
-        setWindowMember(p_.Frm, "Deleted", rt::Variant(!row.value("DeletedOn").isNull()));
+        setWindowMember(p_.form(), "Cancelled", rt::Variant(!row.value("CancelledOn").isNull()));
+        setWindowMember(p_.form(), "CancelledOn", row.value("CancelledOn"));
+        setWindowMember(p_.form(), "Deleted", rt::Variant(!row.value("DeletedOn").isNull()));
     });
-    step([&] { p_.layout().SetBackColorControlsBasedOnCancelledStatus(); });
+    step([&] { c_.SetBackColorControlsBasedOnCancelledStatus(); });
     // The depot's series, and the stored one even when the depot no longer lists it.
     step([&] {
-        p_.depot().FillFolioPrefixCombo();
+        c_.FillFolioPrefixCombo();
         const std::string stored = textValue(row.value("FolioPrefix"));
-        if (!stored.empty()) p_.depot().SelectFolioPrefix(stored);
+        if (!stored.empty()) c_.SelectFolioPrefix(stored);
     });
     step([&] {
-        if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkValidated"))))
-            c->setChecked(!row.value("ValidatedOn").isNull());
+        auto& c = p_.ctl<QCheckBox>(QStringLiteral("chkValidated"));
+        c.setChecked(!row.value("ValidatedOn").isNull());
     });
     step([&] {
-        model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+        model::clsDocumentItems& lines = p_.items().DocumentItems();
         lines.Clear();
-        lines.setModuleID(windowId(p_.Frm, "ModuleID"));
+        lines.setModuleID(windowId(p_.form(), "ModuleID"));
         lines.Load(id);
-        p_.ItemsUseInterest = lines.UseInterest;
-        p_.itemsGrid().BindItemsToGrid();
+        c_.setLinesUseInterest(lines.UseInterest);
+        c_.BindItemsToGrid();
     });
     step([&] {
-        if (!windowFlag(p_.Frm, "ShowProductStock")) return;
+        if (!windowFlag(p_.form(), "ShowProductStock")) return;
         const std::int32_t depot = idValue(row.value("DepotID"));
-        for (const auto& line : p_.binding_.DocumentItems())
+        for (const auto& line : p_.items().DocumentItems())
             line->ProductStock = eng.GetProductStock(line->ProductID, depot > 0 ? depot : 0, line->Unit);
     });
     step([&] {
-        p_.paymentTerms().PaymentAgendas().Clear();
-        p_.paymentTerms().PaymentAgendas().Load(id);
+        c_.PaymentAgendas().Clear();
+        c_.PaymentAgendas().Load(id);
     });
     step([&] {
         const std::int32_t company = eng.OwnedBusinessEntityID();
-        const std::int32_t party = windowId(p_.Frm, "BusinessEntityID");
+        const std::int32_t party = windowId(p_.form(), "BusinessEntityID");
         auto selected = [&](const char* combo) {
-            auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(combo)));
-            return c && c->ListIndex() != -1;
+            auto* c = &p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(combo));
+            return c->ListIndex() != -1;
         };
         switch (recipient) {
             case model::Recipient::Customer:
-                if (selected("cboBusinessEntity")) p_.CustomerID = partyRoleID(eng.db(), 1, company, party);
+                if (selected("cboBusinessEntity")) s_.CustomerID = partyRoleID(eng.db(), 1, company, party);
                 break;
             case model::Recipient::Supplier:
-                if (selected("cboBusinessEntity")) p_.SupplierID = partyRoleID(eng.db(), 2, company, party);
+                if (selected("cboBusinessEntity")) s_.SupplierID = partyRoleID(eng.db(), 2, company, party);
                 break;
             case model::Recipient::Creditor:
             case model::Recipient::Debtor:
                 if (selected("cboBusinessEntity"))
-                    p_.FinancialEntityID = partyRoleID(eng.db(), recipient, company, party);
+                    s_.FinancialEntityID = partyRoleID(eng.db(), recipient, company, party);
                 break;
             default:
                 break;
         }
     });
     step([&] {
-        p_.Paid = engine::getValue(row.value("TotalPaid"), 2);
-        if (document::GetNumericModuleParameter("Payment", rt::Variant(p_.Frm)) == 0) p_.Paid = 0;
+        s_.Paid = engine::getValue(row.value("TotalPaid"), 2);
+        if (document::GetNumericModuleParameter("Payment", rt::Variant(p_.form())) == 0) s_.Paid = 0;
     });
     step([&] { p_.setWidgetText("lblSourceDocument", QString::fromStdString(sourceDocumentLabel(eng.db(), id))); });
     step([&] {
-        if (!windowFlag(p_.Frm, "AddFromExternalModule")) return;
-        p_.controls_.at("cboBusinessEntity").Enabled =
-            windowId(p_.Frm, "BusinessEntityID") == 0 ||
-            document::GetNumericModuleParameter("AllowChangeBusinessEntity", rt::Variant(p_.Frm)) == 1;
+        if (!windowFlag(p_.form(), "AddFromExternalModule")) return;
+        p_.controls().at("cboBusinessEntity").Enabled =
+            windowId(p_.form(), "BusinessEntityID") == 0 ||
+            document::GetNumericModuleParameter("AllowChangeBusinessEntity", rt::Variant(p_.form())) == 1;
         p_.push();
     });
     step([&] {
-        setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(p_.widgetText("cboBusinessEntity").toStdString()));
+        setWindowMember(p_.form(), "BusinessEntityName", rt::Variant(p_.widgetText("cboBusinessEntity").toStdString()));
     });
     step([&] {
-        if (auto* c = qobject_cast<QCheckBox*>(p_.control(QStringLiteral("chkInvoiceRequested"))))
-            c->setChecked(!row.value("InvoiceRequestedOn").isNull());
+        auto& c = p_.ctl<QCheckBox>(QStringLiteral("chkInvoiceRequested"));
+        c.setChecked(!row.value("InvoiceRequestedOn").isNull());
     });
     step([&] {
         if (engine::toNumber(engine::getValue(rt::Variant(eng.GetDefaultValue("CreditLimitValidationID")))) <= 0)
             return;
         // The stored document's own balance is already among the customer's open balances.
-        if (!eng.VerifyCreditLimit(p_.CustomerID, windowId(p_.Frm, "ModuleID"), windowId(p_.Frm, "CreditLimitCoef"), 0))
+        if (!eng.VerifyCreditLimit(s_.CustomerID, windowId(p_.form(), "ModuleID"),
+                                   windowId(p_.form(), "CreditLimitCoef"), 0))
             ui::showInfo("El cliente ha excedido el límite de crédito", kLoadTitle);
     });
 }
 
 // The header of a new document (load step 24).
 void LoadController::newDocumentHeader(engine::Engine& eng) {
-    step([&] { p_.DocumentDateTime = rt::Variant::date(rt::Now()); });
+    step([&] { c_.setDocumentDateTime(rt::Variant::date(rt::Now())); });
     step([&] { p_.ctl<ui::NullableDateTimeEdit>("dtpDateDelivery").setValue(std::nullopt); });
     step([&] {
-        const std::string legend =
-            newDocumentLegend(windowId(p_.Frm, "DocRecipient"), windowId(p_.Frm, "DocumentTypeID"), eng.CountryID());
+        const std::string legend = newDocumentLegend(windowId(p_.form(), "DocRecipient"),
+                                                     windowId(p_.form(), "DocumentTypeID"), eng.CountryID());
         if (!legend.empty()) p_.setWidgetText("txtLegend", QString::fromStdString(legend));
     });
     step([&] { p_.setComboByItemData("cboPaymentTerms", 1); });
     step([&] {
-        p_.DiscountGlobalPerc = 0;
-        p_.paymentTerms().PaymentAgendas().DateDocument = rt::Variant::date(rt::Now());
-        p_.paymentTerms().PaymentAgendas().Total = 0;
+        s_.DiscountGlobalPerc = 0;
+        c_.PaymentAgendas().DateDocument = rt::Variant::date(rt::Now());
+        c_.PaymentAgendas().Total = 0;
     });
     step([&] {
         p_.setComboByItemData("cboCostCenter", parameterID(document::GetModuleParameterValue("DefaultCostCenterID",
-                                                                                             rt::Variant(p_.Frm))));
+                                                                                             rt::Variant(p_.form()))));
     });
     step([&] {
         const std::int32_t configured =
-            parameterID(document::GetModuleParameterValue("DefaultDepotID", rt::Variant(p_.Frm)));
+            parameterID(document::GetModuleParameterValue("DefaultDepotID", rt::Variant(p_.form())));
         p_.setComboByItemData("cboDepot", newDocumentDepot(eng.db(), configured, eng.OwnedBusinessEntityID(),
-                                                           eng.UserID(), p_.ContactID));
+                                                           eng.UserID(), s_.ContactID));
     });
     step([&] { p_.setWidgetText("lblSourceDocument", QString()); });
-    step([&] { p_.setComboByItemData("cboProject", windowId(p_.Frm, "ProjectID")); });
-    step([&] { p_.depot().FillFolioPrefixCombo(); });
+    step([&] { p_.setComboByItemData("cboProject", windowId(p_.form(), "ProjectID")); });
+    step([&] { c_.FillFolioPrefixCombo(); });
 }
 
 // Load step 28: the first reason that applies locks the stored document.
 void LoadController::applyLock(engine::Engine& eng) {
-    p_.DocumentLocked = false;
-    p_.LockReason.clear();
-    const std::int32_t id = windowId(p_.Frm, "ID");
-    if (id <= 0 || p_.readFailed_) return;
+    s_.unlock();
+    const std::int32_t id = windowId(p_.form(), "ID");
+    if (id <= 0 || s_.ReadFailed) return;
     LockFacts facts;
-    facts.allowEdit = windowFlag(p_.Frm, "AllowEdit");
-    facts.lockCFDData = windowFlag(p_.Frm, "LockCFDData");
+    facts.allowEdit = windowFlag(p_.form(), "AllowEdit");
+    facts.lockCFDData = windowFlag(p_.form(), "LockCFDData");
     if (facts.allowEdit && facts.lockCFDData)
         facts.cadenaOriginal =
             textValue(eng.DLookup("CFDCadenaOriginal", "docDocumentCFD", criteria("DocumentID", id)));
@@ -603,17 +586,17 @@ void LoadController::applyLock(engine::Engine& eng) {
             facts.closedPolizaID =
                 idValue(eng.Dlookupvalue("PolizaID", "vwAccPolizas", "Closed<>0 AND " + criteria("DocumentID", id)));
         });
-    p_.LockReason = lockCaption(facts);
-    p_.DocumentLocked = !p_.LockReason.empty();
-    if (!p_.DocumentLocked) return;
+    s_.LockReason = lockCaption(facts);
+    s_.DocumentLocked = !s_.LockReason.empty();
+    if (!s_.DocumentLocked) return;
     ui::setBackColor(p_.control(QStringLiteral("picTitle(0)")), kLockedBack);
     ui::setBackColor(p_.control(QStringLiteral("chkValidated")), kLockedBack);
     setTextColour(p_.control(QStringLiteral("lblTitleGeneral")), Qt::white);
-    p_.controls_.at("lblTitleGeneral").Caption = p_.LockReason;
+    p_.controls().at("lblTitleGeneral").Caption = s_.LockReason;
     p_.push();
-    if (const auto& lock = ui::panelBindings().lockAll) lock(&p_);
+    if (const auto& lock = ui::panelBindings().lockAll) lock(&p_.panel());
     lockLines(true);
-    p_.layout().SetControlLockStatus();
+    c_.SetControlLockStatus();
 }
 
 // The grids of a locked document take no edit, add and remove no line and keep their line
@@ -621,8 +604,7 @@ void LoadController::applyLock(engine::Engine& eng) {
 void LoadController::lockLines(bool locked) {
     static const char* const kAllowed = "allowedBeforeLock";
     for (const char* name : {"jgdItems", "jgdItemsHorasExtra", "jgdItemsIncapacidades"}) {
-        auto* g = qobject_cast<ui::UnboundGrid*>(p_.control(QString::fromUtf8(name)));
-        if (!g) continue;
+        auto* g = &p_.ctl<ui::UnboundGrid>(QString::fromUtf8(name));
         if (locked) {
             if (!g->property(kAllowed).isValid())
                 g->setProperty(kAllowed,
@@ -647,19 +629,19 @@ void LoadController::lockLines(bool locked) {
 void LoadController::defaultParty(engine::Engine& eng) {
     step([&] {
         const std::int32_t party =
-            parameterID(document::GetModuleParameterValue("DefaultBusinessEntityID", rt::Variant(p_.Frm)));
+            parameterID(document::GetModuleParameterValue("DefaultBusinessEntityID", rt::Variant(p_.form())));
         if (party <= 0) return;
-        auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")));
+        auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
         combo->Clear();
-        setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(party));
-        p_.BusinessEntityID = party;
+        setWindowMember(p_.form(), "BusinessEntityID", rt::Variant(party));
+        s_.BusinessEntityID = party;
         combo->AddItem(QString::fromStdString(textValue(eng.db().DLookup("OfficialName", "orgBusinessEntity",
                                                                          "BusinessEntityID=?", {rt::Variant(party)}))),
                        party, -1);
         ui::setControlTag(combo, "");
-        p_.controls_.at("cboBusinessEntity").Bound = false;
+        p_.controls().at("cboBusinessEntity").Bound = false;
         combo->setListIndex(0);
-        p_.party().ApplyBusinessEntitySelection();
+        c_.ApplyBusinessEntitySelection();
     });
 }
 
@@ -667,70 +649,69 @@ void LoadController::defaultParty(engine::Engine& eng) {
 
 std::string LoadController::cadena() {
     EditorSnapshot s;
-    s.addLines(p_.binding_.DocumentItems());
-    s.add(rt::Variant(p_.DiscountGlobalPerc));
-    s.add(rt::Variant(p_.DeliverToAddressID));
-    s.add(rt::Variant(p_.SourceDocumentID));
+    s.addLines(p_.items().DocumentItems());
+    s.add(rt::Variant(s_.DiscountGlobalPerc));
+    s.add(rt::Variant(s_.DeliverToAddressID));
+    s.add(rt::Variant(s_.SourceDocumentID));
     s.add(p_.widgetText("cboFolioPrefix").toStdString());
     s.add(p_.widgetText("txtFolio").toStdString());
-    s.add(rt::Variant(p_.DeliveredBy));
-    s.add(rt::Variant(p_.DeliveredFrom));
-    s.add(rt::Variant(p_.DeliveredTo));
+    s.add(rt::Variant(s_.DeliveredBy));
+    s.add(rt::Variant(s_.DeliveredFrom));
+    s.add(rt::Variant(s_.DeliveredTo));
     s.add(p_.widgetText("txtTitle").toStdString());
     s.add(p_.widgetText("lblTotal").toStdString());
-    if (const auto& snapshot = ui::panelBindings().snapshot) s.add(snapshot(&p_));
+    if (const auto& snapshot = ui::panelBindings().snapshot) s.add(snapshot(&p_.panel()));
     return s.take();
 }
 
 bool LoadController::DataHasChanged() {
-    const bool changed = p_.DataLoaded && !p_.readFailed_ && p_.cadena() != p_.snapshot();
-    if (p_.Frm) {
-        const bool before = rt::CBool(engine::getValue(windowMember(p_.Frm, "DataHasChanged")));
-        setWindowMember(p_.Frm, "DataHasChanged", rt::Variant(changed || before));
+    const bool changed = p_.dataLoaded() && !s_.ReadFailed && cadena() != p_.panel().snapshot();
+    if (p_.form()) {
+        const bool before = rt::CBool(engine::getValue(windowMember(p_.form(), "DataHasChanged")));
+        setWindowMember(p_.form(), "DataHasChanged", rt::Variant(changed || before));
     }
     return changed;
 }
 
 void LoadController::ClearData() {
-    const bool wasLoading = p_.Loading_;
-    p_.Loading_ = true;
-    if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboBusinessEntity")))) combo->Clear();
-    if (const auto& clear = ui::panelBindings().clear) clear(&p_);
+    const bool wasLoading = s_.Loading;
+    s_.Loading = true;
+    auto& combo = p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboBusinessEntity"));
+    combo.Clear();
+    if (const auto& clear = ui::panelBindings().clear) clear(&p_.panel());
     p_.setComboByItemData("cboCurrency", 3);
     p_.setComboByItemData("cboPaymentTerms", 1);
-    p_.binding_.clear();
-    p_.paymentTerms().PaymentAgendas().Clear();
+    p_.items().clear();
+    c_.PaymentAgendas().Clear();
     p_.grid().setItemCount(0);
     ui::RefreshGrid(&p_.grid());
-    p_.CustomerID = p_.SupplierID = p_.BusinessEntityID = p_.EmployeeID = p_.DepotIDFrom = p_.DepotIDTo = 0;
-    p_.Balance = p_.Paid = 0;
+    s_.clearParties();
     p_.setWidgetText("txtCurrencyRate", QStringLiteral("1.00"));
     p_.setWidgetText("lblSourceDocument", QString());
-    p_.Loading_ = wasLoading;
+    s_.Loading = wasLoading;
     // The depot's change handler (header) runs here.
-    if (const auto& unlock = ui::panelBindings().unlockAll) unlock(&p_);
+    if (const auto& unlock = ui::panelBindings().unlockAll) unlock(&p_.panel());
     lockLines(false);
-    p_.layout().ResetPicTitle();
-    p_.DocumentLocked = false;
-    p_.LockReason.clear();
-    p_.DiscountGlobalPerc = 0;
-    p_.SourceDocumentID = 0;
-    if (p_.Frm) setWindowMember(p_.Frm, "PriceListID", rt::Variant(std::int32_t{0}));
+    c_.ResetPicTitle();
+    s_.unlock();
+    s_.DiscountGlobalPerc = 0;
+    s_.SourceDocumentID = 0;
+    if (p_.form()) setWindowMember(p_.form(), "PriceListID", rt::Variant(std::int32_t{0}));
     p_.setWidgetText("lblUUID(1)", QString());
     for (const char* name : {"cboSalesRep", "cboProject", "cboProductImport", "cboCampaign", "cboCostCenter"})
-        if (auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name)))) combo->Clear();
+        p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name)).Clear();
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (p_.Frm && eng && windowId(p_.Frm, "ID") == 0)
-        setWindowMember(p_.Frm, "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
-    if (p_.DataLoaded && p_.Frm && eng) {
-        const std::int32_t depot = clearedDocumentDepot(eng->db(), windowId(p_.Frm, "DocRecipient"),
-                                                        eng->OwnedBusinessEntityID(), eng->UserID(), p_.ContactID);
+    if (p_.form() && eng && windowId(p_.form(), "ID") == 0)
+        setWindowMember(p_.form(), "CFDIAnexo20", rt::Variant(eng->GetDefaultValue("CFDIAnexo20")));
+    if (p_.dataLoaded() && p_.form() && eng) {
+        const std::int32_t depot = clearedDocumentDepot(eng->db(), windowId(p_.form(), "DocRecipient"),
+                                                        eng->OwnedBusinessEntityID(), eng->UserID(), s_.ContactID);
         if (depot >= 0) p_.setComboByItemData("cboDepot", depot);
-        p_.LoadData();
-        p_.UpdateTotal(true);
+        LoadData();
+        c_.UpdateTotal(true);
     }
-    p_.setSnapshot(p_.cadena());
-    if (QWidget* folio = p_.control(QStringLiteral("txtFolio")); folio && folio->isVisible()) folio->setFocus();
+    p_.panel().setSnapshot(cadena());
+    if (QWidget* folio = p_.control(QStringLiteral("txtFolio")); folio->isVisible()) folio->setFocus();
 }
 
 }  // namespace editor

@@ -16,11 +16,13 @@ class Recordset;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class LoadController : public QObject {
 public:
-    explicit LoadController(ucGeneral& panel);
+    LoadController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The full load of a stored or a new document, and the clearing for a new one.
     void LoadData();
@@ -46,7 +48,9 @@ private:
     void LoadStatusIcons();
     void closeWithoutSaving(const std::string& failure);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     engine::Engine* eng_ = nullptr;           // during a load
     std::shared_ptr<engine::Recordset> row_;  // the document row during a load
     double PreviousRate = 0;

@@ -11,8 +11,9 @@
 #include "editor/DeliveryAddressChoice.h"
 #include "editor/DeliveryTabs.h"
 #include "editor/SaveDeliveryHistory.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "model/Services.h"
 #include "platform/engine/Engine.h"
@@ -34,7 +35,7 @@ QString optionName(const std::string& group, int index) {
     return QString::fromStdString(group + "(" + std::to_string(index) + ")");
 }
 
-ui::NullableDateTimeEdit* picker(const ucGeneral& p, const char* name) {
+ui::NullableDateTimeEdit* picker(const EditorPanel& p, const char* name) {
     return &p.ctl<ui::NullableDateTimeEdit>(name);
 }
 
@@ -48,7 +49,7 @@ double serialOf(const rt::Variant& v) {
 // The tabs' controls as DeliveryTabs reads and sets them.
 class PanelDeliveryTabs : public DeliveryTabsControls {
 public:
-    explicit PanelDeliveryTabs(ucGeneral& p) : p_(p) {}
+    explicit PanelDeliveryTabs(EditorPanel& p) : p_(p) {}
 
     std::optional<double> picker(const std::string& name) override {
         const rt::Variant v = pickerWidget(name)->Value();
@@ -59,20 +60,18 @@ public:
         pickerWidget(name)->setVariantValue(serial ? rt::Variant::date(*serial) : rt::Variant::null());
     }
     void setEnabled(const std::string& name, bool enabled) override {
-        p_.controls_.at(name).Enabled = enabled;
+        p_.controls().at(name).Enabled = enabled;
         p_.control(QString::fromStdString(name))->setEnabled(enabled);
     }
     int selectedOption(const std::string& group) override {
-        for (int i = 0;; ++i) {
-            auto* option = qobject_cast<QRadioButton*>(p_.control(optionName(group, i)));
-            if (!option) return -1;
-            if (option->isChecked()) return i;
-        }
+        // The options of a group are numbered from 0 up to the first number the form lacks.
+        for (int i = 0; p_.hasControl(optionName(group, i)); ++i)
+            if (p_.ctl<QRadioButton>(optionName(group, i)).isChecked()) return i;
+        return -1;
     }
     void selectOption(const std::string& group, int index) override {
-        for (int i = 0;; ++i) {
-            auto* option = qobject_cast<QRadioButton*>(p_.control(optionName(group, i)));
-            if (!option) return;
+        for (int i = 0; p_.hasControl(optionName(group, i)); ++i) {
+            auto* option = &p_.ctl<QRadioButton>(optionName(group, i));
             // An exclusive group cannot be emptied while exclusive.
             option->setAutoExclusive(false);
             option->setChecked(i == index);
@@ -80,18 +79,18 @@ public:
         }
     }
     bool tabVisible(int index) override {
-        auto* tabs = qobject_cast<QTabWidget*>(p_.control(QStringLiteral("SSTab1")));
-        return tabs && tabs->isTabVisible(index);
+        auto* tabs = &p_.ctl<QTabWidget>(QStringLiteral("SSTab1"));
+        return tabs->isTabVisible(index);
     }
 
 private:
     ui::NullableDateTimeEdit* pickerWidget(const std::string& name) const {
         return &p_.ctl<ui::NullableDateTimeEdit>(QString::fromStdString(name));
     }
-    ucGeneral& p_;
+    EditorPanel& p_;
 };
 
-LogisticsTabsController::LogisticsTabsController(ucGeneral& panel) : p_(panel) {}
+LogisticsTabsController::LogisticsTabsController(EditorPanel& panel, EditorState& state) : p_(panel), s_(state) {}
 
 void LogisticsTabsController::connectTabControls() {
     // An operator is typed the first time and offered from the stored ones afterwards.
@@ -122,7 +121,7 @@ void LogisticsTabsController::connectTabControls() {
 void LogisticsTabsController::LoadTransportAndAppointmentData(engine::Recordset* record) {
     PanelDeliveryTabs c(p_);
     const bool hasRow = record && !record->eof();
-    const bool stored = p_.Frm && rt::CLng(engine::getValue(windowMember(p_.Frm, "ID"))) > 0;
+    const bool stored = p_.form() && rt::CLng(engine::getValue(windowMember(p_.form(), "ID"))) > 0;
     editor::LoadTransportAndAppointmentData(
         c,
         [&](const char* column) {
@@ -132,24 +131,24 @@ void LogisticsTabsController::LoadTransportAndAppointmentData(engine::Recordset*
 }
 
 void LogisticsTabsController::SaveTransportData(engine::Recordset& record) {
-    if (!p_.Frm || document::GetNumericModuleParameter("ShowTransportTab", rt::Variant(p_.Frm)) != 1) return;
+    if (!p_.form() || document::GetNumericModuleParameter("ShowTransportTab", rt::Variant(p_.form())) != 1) return;
     PanelDeliveryTabs c(p_);
     editor::SaveTransportData(c, record);
 }
 
 void LogisticsTabsController::SaveAppointmentData(engine::Recordset& record) {
-    if (!p_.Frm || document::GetNumericModuleParameter("ShowApointmentTab", rt::Variant(p_.Frm)) != 1) return;
+    if (!p_.form() || document::GetNumericModuleParameter("ShowApointmentTab", rt::Variant(p_.form())) != 1) return;
     PanelDeliveryTabs c(p_);
     editor::SaveAppointmentData(c, record);
 }
 
 void LogisticsTabsController::SaveDeliveryHistory() {
-    if (!p_.Frm || document::GetNumericModuleParameter("ShowDeliveryTab", rt::Variant(p_.Frm)) != 1) return;
+    if (!p_.form() || document::GetNumericModuleParameter("ShowDeliveryTab", rt::Variant(p_.form())) != 1) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     PanelDeliveryTabs c(p_);
     DeliveryHistoryFacts f;
-    f.DocumentID = rt::CLng(engine::getValue(windowMember(p_.Frm, "ID")));
+    f.DocumentID = rt::CLng(engine::getValue(windowMember(p_.form(), "ID")));
     const int option = c.selectedOption("optStatusDelivery");
     f.StatusDeliveryID = static_cast<std::int16_t>(option < 0 ? 0 : option + 1);
     f.AppointmentDate = c.picker("dtpAppointmentDate");
@@ -163,39 +162,39 @@ void LogisticsTabsController::SaveDeliveryHistory() {
 
 void LogisticsTabsController::cmdAddressDelivery_Click() {
     DeliveryAddressState s;
-    s.BusinessEntityID = p_.Frm ? rt::CLng(engine::getValue(windowMember(p_.Frm, "BusinessEntityID"))) : 0;
-    s.AllowEdit = !p_.Frm || rt::CBool(windowMember(p_.Frm, "AllowEdit"));
-    s.DeliverToAddressID = p_.DeliverToAddressID;
-    s.KeptDeliveredBy = p_.DeliveredBy;
-    s.KeptDeliveredFrom = p_.DeliveredFrom;
-    s.KeptDeliveredTo = p_.DeliveredTo;
+    s.BusinessEntityID = p_.form() ? rt::CLng(engine::getValue(windowMember(p_.form(), "BusinessEntityID"))) : 0;
+    s.AllowEdit = !p_.form() || rt::CBool(windowMember(p_.form(), "AllowEdit"));
+    s.DeliverToAddressID = s_.DeliverToAddressID;
+    s.KeptDeliveredBy = s_.DeliveredBy;
+    s.KeptDeliveredFrom = s_.DeliveredFrom;
+    s.KeptDeliveredTo = s_.DeliveredTo;
     const AddressButtonResult result =
         editor::cmdAddressDelivery_Click(s, document::services().get<DeliveryAddressTools>(),
                                          [](const std::string& text) { ui::showInfo(text, "Documento"); });
     if (result == AddressButtonResult::NoParty) {
-        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party && party->isVisible())
-            party->setFocus();
+        if (QWidget* party = p_.control(QStringLiteral("cboBusinessEntity")); party->isVisible()) party->setFocus();
         return;
     }
-    if (s.addresses) p_.lists_.hold(EditorOwnedLists::DeliveryAddresses, s.addresses);
-    p_.DeliverToAddressID = s.DeliverToAddressID;
-    p_.DeliveredBy = s.KeptDeliveredBy;
-    p_.DeliveredFrom = s.KeptDeliveredFrom;
-    p_.DeliveredTo = s.KeptDeliveredTo;
+    if (s.addresses) p_.ownedLists().hold(EditorOwnedLists::DeliveryAddresses, s.addresses);
+    s_.DeliverToAddressID = s.DeliverToAddressID;
+    s_.DeliveredBy = s.KeptDeliveredBy;
+    s_.DeliveredFrom = s.KeptDeliveredFrom;
+    s_.DeliveredTo = s.KeptDeliveredTo;
 }
 
 bool LogisticsTabsController::hasDeliveryAddresses() const {
-    return p_.lists_.holds(EditorOwnedLists::DeliveryAddresses);
+    return p_.ownedLists().holds(EditorOwnedLists::DeliveryAddresses);
 }
 
 void LogisticsTabsController::SaveDeliveryAddresses() {
-    if (hasDeliveryAddresses()) p_.lists_.get<DeliveryAddressList>(EditorOwnedLists::DeliveryAddresses)->Save();
+    if (hasDeliveryAddresses()) p_.ownedLists().get<DeliveryAddressList>(EditorOwnedLists::DeliveryAddresses)->Save();
 }
 
 std::int32_t LogisticsTabsController::GetDeliveryAddressID() const {
-    const auto list =
-        hasDeliveryAddresses() ? p_.lists_.get<DeliveryAddressList>(EditorOwnedLists::DeliveryAddresses) : nullptr;
-    return editor::GetDeliveryAddressID(p_.DeliverToAddressID, list.get());
+    const auto list = hasDeliveryAddresses()
+                          ? p_.ownedLists().get<DeliveryAddressList>(EditorOwnedLists::DeliveryAddresses)
+                          : nullptr;
+    return editor::GetDeliveryAddressID(s_.DeliverToAddressID, list.get());
 }
 
 void LogisticsTabsController::connectDateControls() {
@@ -218,8 +217,8 @@ void LogisticsTabsController::guardedDelivery(const std::function<void()>& handl
 }
 
 bool LogisticsTabsController::expressDelivery() const {
-    const auto* box = qobject_cast<const QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery")));
-    return box && box->isChecked();
+    const auto* box = &p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery"));
+    return box->isChecked();
 }
 
 std::string LogisticsTabsController::CalculateDeliveryDate(double orderTime) const {
@@ -235,19 +234,19 @@ void LogisticsTabsController::setDeliveryDateText(const std::string& text) {
 }
 
 void LogisticsTabsController::chkExpressDelivery_Click() {
-    setDeliveryDateText(CalculateDeliveryDate(serialOf(p_.DocumentDateTime)));
+    setDeliveryDateText(CalculateDeliveryDate(serialOf(documentDateTime_)));
     dtpDateDelivery_Click();
 }
 
 void LogisticsTabsController::dtpDateDelivery_Click() {
     auto* express = &p_.ctl<QWidget>("chkExpressDelivery");
     const bool shows = !DateDelivery().isNull();
-    p_.controls_.at("chkExpressDelivery").Enabled = shows;
+    p_.controls().at("chkExpressDelivery").Enabled = shows;
     express->setEnabled(shows);
 }
 
 void LogisticsTabsController::dtpDateDelivery_Validate() {
-    if (!p_.Frm || rt::CLng(engine::getValue(windowMember(p_.Frm, "ID"))) != 0) return;
+    if (!p_.form() || rt::CLng(engine::getValue(windowMember(p_.form(), "ID"))) != 0) return;
     if (!p_.control(QStringLiteral("chkExpressDelivery"))->isEnabled()) return;
     const rt::Variant value = DateDelivery();
     if (value.isNull()) return;
@@ -260,7 +259,7 @@ void LogisticsTabsController::dtpDateDocument_Change() {
     const rt::Variant value = date->Value();
     if (!value.isNull() && static_cast<std::int64_t>(serialOf(value)) == static_cast<std::int64_t>(rt::Today()))
         date->setVariantValue(rt::Variant::date(rt::Now()));
-    if (p_.Frm) setWindowMember(p_.Frm, "DateDocument", date->Value());
+    if (p_.form()) setWindowMember(p_.form(), "DateDocument", date->Value());
 }
 
 void LogisticsTabsController::proposeDeliveryDate() {

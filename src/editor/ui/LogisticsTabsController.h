@@ -21,11 +21,12 @@ class Variant;
 
 namespace editor {
 
-class ucGeneral;
+class EditorPanel;
+struct EditorState;
 
 class LogisticsTabsController : public QObject {
 public:
-    explicit LogisticsTabsController(ucGeneral& panel);
+    LogisticsTabsController(EditorPanel& panel, EditorState& state);
 
     // Connects the delivery date controls and the tabs' controls (once, with the panel).
     void connectDateControls();
@@ -59,14 +60,18 @@ public:
     void dtpDateDocument_Change();
     // The party selection's proposal: from the document date (now when empty).
     void proposeDeliveryDate();
+    // The document's date as the load found it (now for a new document).
+    void setDocumentDateTime(const rt::Variant& date) { documentDateTime_ = date; }
 
 private:
     void guardedDelivery(const std::function<void()>& handler);
     bool expressDelivery() const;
     void setDeliveryDateText(const std::string& text);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
     DeliveryLoadedValues loaded_;
+    rt::Variant documentDateTime_;
 };
 
 }  // namespace editor

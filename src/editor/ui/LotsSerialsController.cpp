@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "editor/ui/CurrentGridRow.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "logistics/CalculateInventoryDifferences.h"
 #include "logistics/LoadLots.h"
@@ -49,7 +51,8 @@ bool trackingOnDataRow(ui::UnboundGrid& g) { return g.Row() >= 1 && g.Row() <= g
 
 // After a dialog: when what it captured differs from the line's quantity column, the user may set
 // the quantity to it, the line's total to unit price times it, and the totals run again.
-void offerCapturedQuantity(ucGeneral& p, const char* column, double captured, const char* question) {
+void offerCapturedQuantity(EditorPanel& p, EditorCalls& calls, const char* column, double captured,
+                           const char* question) {
     ui::UnboundGrid& g = p.grid();
     CurrentGridRow row(g);
     const double current = engine::toNumber(engine::getValue(row.cell(column)));
@@ -58,37 +61,38 @@ void offerCapturedQuantity(ucGeneral& p, const char* column, double captured, co
     row.setCell(column, rt::Variant(captured));
     row.setCell("Total", rt::Variant(engine::toNumber(engine::getValue(row.cell("UnitPrice"))) * captured));
     g.Update();
-    p.UpdateTotal(true);
+    calls.UpdateTotal(true);
 }
 
 }  // namespace
 
-LotsSerialsController::LotsSerialsController(ucGeneral& panel) : p_(panel) {}
+LotsSerialsController::LotsSerialsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 LotsSerialsController::~LotsSerialsController() = default;
 
 logistics::TrackedDocument LotsSerialsController::trackedDocument() const {
     logistics::TrackedDocument doc;
-    doc.ID = windowId(p_.Frm, "ID");
-    doc.ModuleID = windowId(p_.Frm, "ModuleID");
-    doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
-    doc.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
-    doc.UseLot = windowFlag(p_.Frm, "UseLot");
-    doc.UseSerialNumber = windowFlag(p_.Frm, "UseSerialNumber");
+    doc.ID = windowId(p_.form(), "ID");
+    doc.ModuleID = windowId(p_.form(), "ModuleID");
+    doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient"));
+    doc.DocumentTypeID = windowId(p_.form(), "DocumentTypeID");
+    doc.UseLot = windowFlag(p_.form(), "UseLot");
+    doc.UseSerialNumber = windowFlag(p_.form(), "UseSerialNumber");
     auto chosen = [this](const char* name) -> std::optional<std::int32_t> {
         const ui::ItemDataCombo* c = p_.depotCombo(name);
-        if (!c || c->ListIndex() < 0) return std::nullopt;
+        if (c->ListIndex() < 0) return std::nullopt;
         return c->ItemData(c->ListIndex());
     };
     doc.Depot = chosen("cboDepot");
     doc.DepotFrom = chosen("cboDepotFrom");
     doc.DepotTo = chosen("cboDepotTo");
-    if (auto* date = qobject_cast<ui::NullableDateTimeEdit*>(p_.control(QStringLiteral("dtpDateDocument"))))
-        doc.DateDocument = date->Value();
+    auto& date = p_.ctl<ui::NullableDateTimeEdit>(QStringLiteral("dtpDateDocument"));
+    doc.DateDocument = date.Value();
     return doc;
 }
 
-void LotsSerialsController::LoadLots() { logistics::LoadLots(p_.binding_.Lots, trackedDocument()); }
+void LotsSerialsController::LoadLots() { logistics::LoadLots(p_.items().Lots, trackedDocument()); }
 
 void LotsSerialsController::OpenLot() {
     ui::UnboundGrid& g = p_.grid();
@@ -101,17 +105,17 @@ void LotsSerialsController::OpenLot() {
         return;
     }
     const logistics::TrackedDocument doc = trackedDocument();
-    if (!p_.binding_.Lots) p_.binding_.Lots = std::make_shared<logistics::clsLots>();
+    if (!p_.items().Lots) p_.items().Lots = std::make_shared<logistics::clsLots>();
     const double quantity = engine::toNumber(engine::getValue(row.cell("Quantity")));
     const auto stock =
-        static_cast<std::int16_t>(document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)));
+        static_cast<std::int16_t>(document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.form())));
 
-    logistics::frmLot dialog(&p_);
-    dialog.Lots = p_.binding_.Lots;
-    dialog.AllowEdit =
-        logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm), windowFlag(p_.Frm, "LockCFDData"));
+    logistics::frmLot dialog(&p_.panel());
+    dialog.Lots = p_.items().Lots;
+    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.form()),
+                                                           windowFlag(p_.form(), "LockCFDData"));
     if (stock == -1 || stock == -3)
-        logistics::loadLotsOnOffer(*dialog.AvailableLots, p_.binding_.Lots.get(), doc, productID, quantity);
+        logistics::loadLotsOnOffer(*dialog.AvailableLots, p_.items().Lots.get(), doc, productID, quantity);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
     dialog.ProductID = productID;
     dialog.DocRecipient = doc.DocRecipient;
@@ -122,10 +126,11 @@ void LotsSerialsController::OpenLot() {
     dialog.init();
     dialog.exec();
     if (dialog.Canceled) return;
-    offerCapturedQuantity(
-        p_, doc.DocumentTypeID == model::DocKind::PhysicalInventory ? "QuantityInventory" : "Quantity", dialog.Quantity,
-        "La cantidad de productos especificada en lotes no corresponde a la cantidad especificada "
-        "en el documento. Desea ajustar la cantidad en documento?");
+    offerCapturedQuantity(p_, c_,
+                          doc.DocumentTypeID == model::DocKind::PhysicalInventory ? "QuantityInventory" : "Quantity",
+                          dialog.Quantity,
+                          "La cantidad de productos especificada en lotes no corresponde a la cantidad especificada "
+                          "en el documento. Desea ajustar la cantidad en documento?");
 }
 
 void LotsSerialsController::OpenSerialNumber() {
@@ -142,15 +147,15 @@ void LotsSerialsController::OpenSerialNumber() {
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "OpenSerialNumber");
     const auto stock = static_cast<std::int16_t>(engine::toNumber(engine::getValue(eng->Dlookupvalue(
         "StockAffectation", "vwQTVDocumentMainParameters", "ModuleID=?", {rt::Variant(doc.ModuleID)}))));
-    if (!p_.binding_.SerialNumbers) {
-        p_.binding_.SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
-        if (doc.ID > 0) p_.binding_.SerialNumbers->Load(doc.ID);
+    if (!p_.items().SerialNumbers) {
+        p_.items().SerialNumbers = std::make_shared<logistics::clsSerialNumbers>();
+        if (doc.ID > 0) p_.items().SerialNumbers->Load(doc.ID);
     }
 
-    logistics::frmSerialNumber dialog(&p_);
-    dialog.SerialNumbers = p_.binding_.SerialNumbers;
-    dialog.AllowEdit =
-        logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.Frm), windowFlag(p_.Frm, "LockCFDData"));
+    logistics::frmSerialNumber dialog(&p_.panel());
+    dialog.SerialNumbers = p_.items().SerialNumbers;
+    dialog.AllowEdit = logistics::trackingDialogAllowsEdit(doc, trackingWindowAllowsEdit(p_.form()),
+                                                           windowFlag(p_.form(), "LockCFDData"));
     if (stock < 0) logistics::loadSerialsOnOffer(*dialog.AvailableSerialNumbers, doc, productID);
     dialog.DocumentItemID = engine::toId(engine::getValue(row.cell("DocumentItemID")));
     dialog.ProductID = productID;
@@ -161,30 +166,30 @@ void LotsSerialsController::OpenSerialNumber() {
     dialog.init();
     dialog.exec();
     if (dialog.Canceled) return;
-    offerCapturedQuantity(p_, "Quantity", dialog.Quantity,
+    offerCapturedQuantity(p_, c_, "Quantity", dialog.Quantity,
                           "La cantidad de productos especificada en series no corresponde a la cantidad especificada "
                           "en el documento. Desea ajustar la cantidad en documento?");
 }
 
 void LotsSerialsController::CalculateInventoryDifferences() {
-    logistics::CalculateInventoryDifferences(trackedDocument(), p_.binding_.DocumentItems());
+    logistics::CalculateInventoryDifferences(trackedDocument(), p_.items().DocumentItems());
 }
 
 void LotsSerialsController::SaveSerialNumbers() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == model::Recipient::TwoDepots && doc.UseSerialNumber && p_.binding_.SerialNumbers)
-        p_.DepotIDTo = doc.DepotTo.value_or(0);
-    logistics::SaveSerialNumbers(doc, p_.binding_.SerialNumbers, p_.binding_.DocumentItems());
+    if (doc.DocRecipient == model::Recipient::TwoDepots && doc.UseSerialNumber && p_.items().SerialNumbers)
+        s_.DepotIDTo = doc.DepotTo.value_or(0);
+    logistics::SaveSerialNumbers(doc, p_.items().SerialNumbers, p_.items().DocumentItems());
 }
 
 void LotsSerialsController::SaveLots() {
     const logistics::TrackedDocument doc = trackedDocument();
-    if (doc.DocRecipient == model::Recipient::TwoDepots && doc.UseLot) p_.DepotIDTo = doc.DepotTo.value_or(0);
-    shortfall_ = logistics::SaveLots(doc, p_.binding_.Lots, p_.binding_.DocumentItems());
+    if (doc.DocRecipient == model::Recipient::TwoDepots && doc.UseLot) s_.DepotIDTo = doc.DepotTo.value_or(0);
+    shortfall_ = logistics::SaveLots(doc, p_.items().Lots, p_.items().DocumentItems());
 }
 
 bool LotsSerialsController::ValidateBalancePerProduct() {
-    return logistics::ValidateBalancePerProduct(p_.binding_.DocumentItems());
+    return logistics::ValidateBalancePerProduct(p_.items().DocumentItems());
 }
 
 // What the save steps change in the lot and serial lists, as it was before the save.
@@ -198,13 +203,13 @@ struct LotsSerialsController::TrackingRestore {
 
 void LotsSerialsController::keepTrackingForRollback() {
     auto keep = std::make_shared<TrackingRestore>();
-    keep->lotsList = p_.binding_.Lots;
-    if (p_.binding_.Lots)
-        for (const auto& lot : *p_.binding_.Lots) keep->lots.push_back(*lot);
-    keep->serialList = p_.binding_.SerialNumbers;
-    if (p_.binding_.SerialNumbers)
-        for (const auto& serial : *p_.binding_.SerialNumbers) keep->serials.push_back(*serial);
-    keep->depotIDTo = p_.DepotIDTo;
+    keep->lotsList = p_.items().Lots;
+    if (p_.items().Lots)
+        for (const auto& lot : *p_.items().Lots) keep->lots.push_back(*lot);
+    keep->serialList = p_.items().SerialNumbers;
+    if (p_.items().SerialNumbers)
+        for (const auto& serial : *p_.items().SerialNumbers) keep->serials.push_back(*serial);
+    keep->depotIDTo = s_.DepotIDTo;
     restore_ = std::move(keep);
     shortfall_.clear();
 }
@@ -213,7 +218,7 @@ void LotsSerialsController::restoreTrackingAfterRollback() {
     shortfall_.clear();
     if (!restore_) return;
     const std::shared_ptr<TrackingRestore> keep = std::move(restore_);
-    p_.binding_.Lots = keep->lotsList;
+    p_.items().Lots = keep->lotsList;
     if (keep->lotsList) {
         keep->lotsList->Clear();
         for (const logistics::clsLot& lot : keep->lots) {
@@ -221,7 +226,7 @@ void LotsSerialsController::restoreTrackingAfterRollback() {
             *keep->lotsList->Add(key) = lot;
         }
     }
-    p_.binding_.SerialNumbers = keep->serialList;
+    p_.items().SerialNumbers = keep->serialList;
     if (keep->serialList) {
         keep->serialList->Clear();
         for (const logistics::clsSerialNumber& serial : keep->serials) {
@@ -229,7 +234,7 @@ void LotsSerialsController::restoreTrackingAfterRollback() {
             *keep->serialList->Add(key) = serial;
         }
     }
-    p_.DepotIDTo = keep->depotIDTo;
+    s_.DepotIDTo = keep->depotIDTo;
 }
 
 void LotsSerialsController::tellLotShortfall() {

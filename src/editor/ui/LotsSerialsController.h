@@ -15,11 +15,13 @@ struct TrackedDocument;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class LotsSerialsController : public QObject {
 public:
-    explicit LotsSerialsController(ucGeneral& panel);
+    LotsSerialsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
     ~LotsSerialsController() override;
 
     // The lot and serial dialogs of the current line, then the offer to set its quantity to what
@@ -42,7 +44,9 @@ private:
     logistics::TrackedDocument trackedDocument() const;
 
     struct TrackingRestore;
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     std::shared_ptr<TrackingRestore> restore_;
     std::string shortfall_;
 };

@@ -11,14 +11,10 @@
 #include "editor/EditorCurrency.h"
 #include "editor/NewDocumentDefaults.h"
 #include "editor/PartyDefaults.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/CfdiHeaderController.h"
-#include "editor/ui/DepotController.h"
-#include "editor/ui/ItemsGridController.h"
-#include "editor/ui/LogisticsTabsController.h"
-#include "editor/ui/PartyRecordsController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "model/Services.h"
@@ -58,20 +54,20 @@ std::int32_t selectedData(const ui::ItemDataCombo* c) { return c->ListIndex() < 
 // What the party routine asks of the panel.
 class PartyPanel : public PartySelectionEditor {
 public:
-    PartyPanel(ucGeneral& p, PartyHeaderController& header) : p_(p), h_(header) {}
+    explicit PartyPanel(PartyHeaderController& header) : p_(header.p_), s_(header.s_), c_(header.c_), h_(header) {}
 
     ui::ItemDataCombo* combo(const char* name) const { return &p_.ctl<ui::ItemDataCombo>(name); }
     ui::ItemDataCombo* party() const { return combo("cboBusinessEntity"); }
 
-    bool IsLoading() const override { return p_.isLoading(); }
+    bool IsLoading() const override { return s_.Loading; }
     PartyComboState combo() const override {
         const ui::ItemDataCombo* c = party();
         return {utf8(c->currentText()), c->ListIndex() >= 0, c->ListIndex() >= 0 ? c->ItemData(c->ListIndex()) : 0};
     }
-    std::int32_t DocumentTypeID() const override { return windowId(p_.Frm, "DocumentTypeID"); }
-    std::int32_t DocRecipient() const override { return windowId(p_.Frm, "DocRecipient"); }
+    std::int32_t DocumentTypeID() const override { return windowId(p_.form(), "DocumentTypeID"); }
+    std::int32_t DocRecipient() const override { return windowId(p_.form(), "DocRecipient"); }
 
-    void clearWindowParty() override { rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityID", rt::Variant(0)); }
+    void clearWindowParty() override { rt::letProperty(rt::Variant(p_.form()), "BusinessEntityID", rt::Variant(0)); }
     void SetComboItemValueBasedOnText() override { ui::SetComboItemValueBasedOnText(party()); }
     void restartDeferral() override { h_.timer_->start(); }
     bool commissionRoad() override { return h_.commissionRoadStep(); }
@@ -79,8 +75,9 @@ public:
 
     // The delivery-address list is the delivery tabs' own; its slot is emptied when it exists.
     void resetDeliveryAddress() override {
-        p_.DeliverToAddressID = 0;
-        if (p_.lists_.holds(EditorOwnedLists::DeliveryAddresses)) p_.lists_.clear(EditorOwnedLists::DeliveryAddresses);
+        s_.DeliverToAddressID = 0;
+        if (p_.ownedLists().holds(EditorOwnedLists::DeliveryAddresses))
+            p_.ownedLists().clear(EditorOwnedLists::DeliveryAddresses);
     }
     bool roleRow(std::int32_t docRecipient, std::int32_t id, const std::string& text) override {
         PartyRoleEditor e;
@@ -98,106 +95,108 @@ public:
             h_.LoadBusinessEntityDefaults();
         };
         e.cfdiTabShown = [this] {
-            auto* tabs = qobject_cast<QTabWidget*>(p_.control(QStringLiteral("SSTab1")));
-            return tabs && tabs->isTabVisible(1);
+            auto* tabs = &p_.ctl<QTabWidget>(QStringLiteral("SSTab1"));
+            return tabs->isTabVisible(1);
         };
         e.setDefaultTax = [this](std::int32_t t) { h_.setDefaultTax(t); };
-        e.applyFormsOfPayment = [this] { p_.cfdi().applyPartyFormsOfPayment(); };
+        e.applyFormsOfPayment = [this] { c_.applyPartyFormsOfPayment(); };
         e.reloadSupplierProducts = [this](std::int32_t supplier) {
-            if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
-            auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
+            if (!p_.ownedLists().holds(EditorOwnedLists::SupplierProducts)) return;
+            auto list = p_.ownedLists().get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
             list->Clear();
             list->Load(2, supplier, "", "ProductName", 0);
         };
-        p_.PartyRoles.CustomerID = p_.CustomerID;
-        p_.PartyRoles.SupplierID = p_.SupplierID;
-        p_.PartyRoles.EmployeeID = p_.EmployeeID;
-        p_.PartyRoles.FinancialEntityID = p_.FinancialEntityID;
-        p_.PartyRoles.DefaultTaxTypeID = p_.DefaultTaxTypeID_;
+        s_.PartyRoles.CustomerID = s_.CustomerID;
+        s_.PartyRoles.SupplierID = s_.SupplierID;
+        s_.PartyRoles.EmployeeID = s_.EmployeeID;
+        s_.PartyRoles.FinancialEntityID = s_.FinancialEntityID;
+        s_.PartyRoles.DefaultTaxTypeID = s_.DefaultTaxTypeID;
         PartyRoleWindow w;
-        w.ID = windowId(p_.Frm, "ID");
-        w.ModuleID = windowId(p_.Frm, "ModuleID");
-        w.VerifyCreditLimit = rt::CBool(windowMember(p_.Frm, "VerifyCreditLimit"));
-        w.CreditLimitCoef = static_cast<std::int16_t>(windowId(p_.Frm, "CreditLimitCoef"));
-        w.CreditLimitValidationID = windowId(p_.Frm, "CreditLimitValidationID");
+        w.ID = windowId(p_.form(), "ID");
+        w.ModuleID = windowId(p_.form(), "ModuleID");
+        w.VerifyCreditLimit = rt::CBool(windowMember(p_.form(), "VerifyCreditLimit"));
+        w.CreditLimitCoef = static_cast<std::int16_t>(windowId(p_.form(), "CreditLimitCoef"));
+        w.CreditLimitValidationID = windowId(p_.form(), "CreditLimitValidationID");
         struct Sync {
             PartyHeaderController& h;
             ~Sync() { h.syncPartyIds(); }
         } sync{h_};
-        return PartyRoleRows(partyEngine(), p_.PartyRoles, std::move(e)).apply(docRecipient, id, text, w);
+        return PartyRoleRows(partyEngine(), s_.PartyRoles, std::move(e)).apply(docRecipient, id, text, w);
     }
-    void setPartyBusinessEntityID(std::int32_t id) override { p_.PartyRoles.PartyBusinessEntityID = id; }
-    std::int32_t partyBusinessEntityID() const override { return p_.PartyRoles.PartyBusinessEntityID; }
+    void setPartyBusinessEntityID(std::int32_t id) override { s_.PartyRoles.PartyBusinessEntityID = id; }
+    std::int32_t partyBusinessEntityID() const override { return s_.PartyRoles.PartyBusinessEntityID; }
 
     void SetDefaultPaymentTerm() override { h_.SetDefaultPaymentTerm(); }
-    void LoadBusinessEntityDepots() override { p_.depot().LoadBusinessEntityDepots(); }
-    void AssignCustomerDefaultValue() override { p_.cfdi().AssignCustomerDefaultValue(); }
+    void LoadBusinessEntityDepots() override { c_.LoadBusinessEntityDepots(); }
+    void AssignCustomerDefaultValue() override { c_.AssignCustomerDefaultValue(); }
     void setWindowParty(bool selected, std::int32_t itemData, bool contact) override {
-        const rt::Variant window(p_.Frm);
+        const rt::Variant window(p_.form());
         if (!selected || !contact) {
             rt::letProperty(window, "BusinessEntityID", rt::Variant(selected ? itemData : 0));
-            p_.BusinessEntityID = selected ? itemData : 0;
+            s_.BusinessEntityID = selected ? itemData : 0;
         }
         if (!selected || contact) {
             rt::letProperty(window, "ContactID", rt::Variant(selected ? itemData : 0));
-            p_.ContactID = selected ? itemData : 0;
+            s_.ContactID = selected ? itemData : 0;
         }
     }
     void setWindowPartyName(const std::string& name) override {
-        rt::letProperty(rt::Variant(p_.Frm), "BusinessEntityName", rt::Variant(name));
+        rt::letProperty(rt::Variant(p_.form()), "BusinessEntityName", rt::Variant(name));
     }
     void customerDelivery(std::int32_t id) override {
         engine::Engine& eng = partyEngine();
         const auto type = engine::toId(engine::getValue(
             eng.DLookup("DeliveryTypeID", "orgCustomer", "OwnedBusinessEntityID=? AND BusinessEntityID=?",
                         {rt::Variant(eng.OwnedBusinessEntityID()), rt::Variant(id)})));
-        if (type == 3)
-            if (auto* express = qobject_cast<QAbstractButton*>(p_.control(QStringLiteral("chkExpressDelivery"))))
-                express->setChecked(true);
-        p_.logistics().proposeDeliveryDate();
+        if (type == 3) p_.ctl<QAbstractButton>(QStringLiteral("chkExpressDelivery")).setChecked(true);
+        c_.proposeDeliveryDate();
     }
     void loadKeyProducts() override {
-        const rt::Variant window(p_.Frm);
+        const rt::Variant window(p_.form());
         if (document::GetNumericModuleParameter("ItemProductKey", window) != 1) return;
         auto& filter = document::moduleState().ProductDescriptionFilter;
-        if (!p_.lists_.holds(EditorOwnedLists::CustomerProducts)) {
+        if (!p_.ownedLists().holds(EditorOwnedLists::CustomerProducts)) {
             filter = document::GetModuleParameterValue("DescriptionFilter", window);
             auto list = std::make_shared<model::clsProducts>();
-            p_.lists_.hold(EditorOwnedLists::CustomerProducts, list);
+            p_.ownedLists().hold(EditorOwnedLists::CustomerProducts, list);
             list->Load(1, 0, keyProductFilter(filter), "ProductKey", 0);
         }
-        p_.lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts)
-            ->Load(3, 0, keyProductFilter(filter), "ProductKey", p_.CustomerID);
+        p_.ownedLists()
+            .get<model::clsProducts>(EditorOwnedLists::CustomerProducts)
+            ->Load(3, 0, keyProductFilter(filter), "ProductKey", s_.CustomerID);
     }
     void ensureCurrency() override {
         if (p_.CurrencyID() == 0) p_.setCurrencyID(partyEngine().CurrencyID());
     }
     void loadPedimentos(std::int32_t id) override {
-        if (!rt::CBool(windowMember(p_.Frm, "UseProductImport"))) return;
-        if (p_.Pedimentos)
-            p_.Pedimentos->Clear();
+        if (!rt::CBool(windowMember(p_.form(), "UseProductImport"))) return;
+        if (s_.Pedimentos)
+            s_.Pedimentos->Clear();
         else
-            p_.Pedimentos = std::make_shared<model::clsProducts>();
-        p_.Pedimentos->LoadPedimentos(id);
+            s_.Pedimentos = std::make_shared<model::clsProducts>();
+        s_.Pedimentos->LoadPedimentos(id);
     }
-    void resetPriceList() override { rt::letProperty(rt::Variant(p_.Frm), "PriceListID", rt::Variant(0)); }
-    void FindContactForCombo(const std::string&) override { p_.partyRecords().FindContactForCombo(party()); }
-    void FindOrCreateBusinessEntity() override { p_.partyRecords().FindOrCreateBusinessEntity(); }
-    void SetShowAddendaByModuleType() override { p_.addenda().SetShowAddendaByModuleType(); }
-    void SetShowAddenda() override { p_.addenda().SetShowAddenda(); }
-    void SetAddendaItemColumns() override { p_.addenda().SetAddendaItemColumns(); }
-    void SetShowAddendaPreview() override { p_.addenda().SetShowAddendaPreview(); }
+    void resetPriceList() override { rt::letProperty(rt::Variant(p_.form()), "PriceListID", rt::Variant(0)); }
+    void FindContactForCombo(const std::string&) override { c_.FindContactForCombo(party()); }
+    void FindOrCreateBusinessEntity() override { c_.FindOrCreateBusinessEntity(); }
+    void SetShowAddendaByModuleType() override { c_.SetShowAddendaByModuleType(); }
+    void SetShowAddenda() override { c_.SetShowAddenda(); }
+    void SetAddendaItemColumns() override { c_.SetAddendaItemColumns(); }
+    void SetShowAddendaPreview() override { c_.SetShowAddendaPreview(); }
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     PartyHeaderController& h_;
 };
 
-PartyHeaderController::PartyHeaderController(ucGeneral& panel) : p_(panel) {}
+PartyHeaderController::PartyHeaderController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 void PartyHeaderController::connectControls() {
     // The timer is the panel's child, where the scripted user finds the settling timers.
-    timer_ = new QTimer(&p_);
+    timer_ = new QTimer(&p_.panel());
     timer_->setObjectName(QStringLiteral("TimerBusinessEntity"));
     timer_->setInterval(EditorPartySelection::kIntervalMs);
     timer_->setProperty(ui::kSettlingTimer, true);
@@ -217,10 +216,10 @@ void PartyHeaderController::connectControls() {
 }
 
 void PartyHeaderController::syncPartyIds() {
-    p_.CustomerID = p_.PartyRoles.CustomerID;
-    p_.SupplierID = p_.PartyRoles.SupplierID;
-    p_.EmployeeID = p_.PartyRoles.EmployeeID;
-    p_.FinancialEntityID = p_.PartyRoles.FinancialEntityID;
+    s_.CustomerID = s_.PartyRoles.CustomerID;
+    s_.SupplierID = s_.PartyRoles.SupplierID;
+    s_.EmployeeID = s_.PartyRoles.EmployeeID;
+    s_.FinancialEntityID = s_.PartyRoles.FinancialEntityID;
 }
 
 bool PartyHeaderController::partyTimerActive() const { return timer_->isActive(); }
@@ -228,14 +227,14 @@ bool PartyHeaderController::partyTimerActive() const { return timer_->isActive()
 void PartyHeaderController::cboBusinessEntity_Picked() {
     // The load's own selection and the routine's changes to the combo are no pick.
     if (applying_) return;
-    if (selection_.picked(p_.DataLoaded && !p_.isLoading())) timer_->start();
+    if (selection_.picked(p_.dataLoaded() && !s_.Loading)) timer_->start();
 }
 
 void PartyHeaderController::cboBusinessEntity_LostFocus() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     try {
-        PartyPanel panel(p_, *this);
-        selection_.leave(panel, p_.DataLoaded);
+        PartyPanel panel(*this);
+        selection_.leave(panel, p_.dataLoaded());
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cboBusinessEntity_LostFocus");
     }
@@ -253,8 +252,8 @@ void PartyHeaderController::TimerBusinessEntity_Timer() {
 }
 
 void PartyHeaderController::ApplyBusinessEntitySelection() {
-    if (!p_.Frm) return;
-    PartyPanel panel(p_, *this);
+    if (!p_.form()) return;
+    PartyPanel panel(*this);
     applying_ = true;
     struct Done {
         bool& flag;
@@ -282,33 +281,33 @@ void PartyHeaderController::selectCurrencyQuietly(std::int32_t currency) {
 void PartyHeaderController::LoadBusinessEntityDefaults() {
     engine::Engine& eng = partyEngine();
     PartyDefaultIds ids;
-    ids.DocRecipient = windowId(p_.Frm, "DocRecipient");
-    ids.CustomerID = p_.CustomerID;
-    ids.SupplierID = p_.SupplierID;
-    ids.BusinessEntityID = p_.PartyRoles.PartyBusinessEntityID;
+    ids.DocRecipient = windowId(p_.form(), "DocRecipient");
+    ids.CustomerID = s_.CustomerID;
+    ids.SupplierID = s_.SupplierID;
+    ids.BusinessEntityID = s_.PartyRoles.PartyBusinessEntityID;
     PartyDefaultsTarget t;
     t.setCurrency = [this](std::int32_t c) { p_.setCurrencyID(c); };
     t.currency = [this] { return p_.CurrencyID(); };
     t.select = [this](const char* name, std::int32_t v) {
         ui::SetCboListIndexBasedOnItemData(&p_.ctl<ui::ItemDataCombo>(name), v);
     };
-    t.setDiscount = [this](double d) { p_.DiscountGlobalPerc = d; };
-    t.updateTotal = [this] { p_.UpdateTotal(true); };
+    t.setDiscount = [this](double d) { s_.DiscountGlobalPerc = d; };
+    t.updateTotal = [this] { c_.UpdateTotal(true); };
     t.setCreditLimitCoef = [this](std::int16_t c) {
-        rt::letProperty(rt::Variant(p_.Frm), "CreditLimitCoef", rt::Variant(c));
+        rt::letProperty(rt::Variant(p_.form()), "CreditLimitCoef", rt::Variant(c));
     };
     t.inform = [](const std::string& text) { ui::showInfo(text, ""); };
     const auto coef =
-        static_cast<std::int16_t>(document::GetNumericModuleParameter("CreditLimitCoef", rt::Variant(p_.Frm)));
+        static_cast<std::int16_t>(document::GetNumericModuleParameter("CreditLimitCoef", rt::Variant(p_.form())));
     loadBusinessEntityDefaults(eng, ids, coef, t);
 }
 
 void PartyHeaderController::SetDefaultPaymentTerm() {
-    if (p_.isLoading()) return;
+    if (s_.Loading) return;
     PartyDefaultIds ids;
-    ids.DocRecipient = windowId(p_.Frm, "DocRecipient");
-    ids.CustomerID = p_.CustomerID;
-    ids.SupplierID = p_.SupplierID;
+    ids.DocRecipient = windowId(p_.form(), "DocRecipient");
+    ids.CustomerID = s_.CustomerID;
+    ids.SupplierID = s_.SupplierID;
     const std::int32_t term = defaultPaymentTerm(partyEngine(), ids);
     if (term <= 0) return;
     auto* terms = &p_.ctl<ui::ItemDataCombo>("cboPaymentTerms");
@@ -317,7 +316,7 @@ void PartyHeaderController::SetDefaultPaymentTerm() {
 }
 
 void PartyHeaderController::setDefaultTax(std::int32_t taxTypeID) {
-    p_.DefaultTaxTypeID_ = taxTypeID;
+    s_.DefaultTaxTypeID = taxTypeID;
     auto* grid = &p_.ctl<ui::UnboundGrid>("jgdItems");
     if (ui::GridColumn* c = grid->columnByKey(QStringLiteral("TaxTypeID"))) c->DefaultValue = rt::Variant(taxTypeID);
     if (ui::GridColumn* c = grid->columnByKey(QStringLiteral("TaxPerc")))
@@ -342,10 +341,10 @@ void PartyHeaderController::cboCurrency_Click() {
         for (int row = 1; row <= grid->ItemCount(); ++row)
             lines.push_back({cell(row, unit), cell(row, cost), cell(row, quantity), cell(row, total)});
         CurrencyEditor e;
-        e.IsLoading = p_.isLoading();
+        e.IsLoading = s_.Loading;
         e.selected = selectedData(currency);
         e.windowCurrency = p_.CurrencyID();
-        e.Paid = p_.Paid;
+        e.Paid = s_.Paid;
         e.PriceRate = priceRate_;
         e.lines = &lines;
         e.ask = [](const std::string& q, const std::string& title) { return ui::askYesNo(q, title); };
@@ -374,7 +373,7 @@ void PartyHeaderController::cboCurrency_Click() {
         };
         e.setWindowCurrency = [this](std::int32_t c) { p_.setCurrencyID(c); };
         e.setPriceRate = [this](double r) { priceRate_ = r; };
-        e.updateTotal = [this] { p_.UpdateTotal(true); };
+        e.updateTotal = [this] { c_.UpdateTotal(true); };
         currencyChange(partyEngine(), e);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cboCurrency_Click");
@@ -403,15 +402,15 @@ void PartyHeaderController::cmdCurrencyRate_Click() {
 }
 
 void PartyHeaderController::txtCurrencyRate_LostFocus() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     try {
         auto* currency = &p_.ctl<ui::ItemDataCombo>("cboCurrency");
         RateFocusLoss f;
-        f.DocRecipient = windowId(p_.Frm, "DocRecipient");
+        f.DocRecipient = windowId(p_.form(), "DocRecipient");
         f.selected = selectedData(currency);
         f.currencyName = utf8(currency->currentText());
         f.boxText = utf8(p_.ctl<QLineEdit>("txtCurrencyRate").text());
-        f.setDocumentRate = [this](double r) { p_.DocumentRate = r; };
+        f.setDocumentRate = [this](double r) { s_.DocumentRate = r; };
         f.ask = [](const std::string& q) { return ui::askYesNo(q, ""); };
         editor::txtCurrencyRate_LostFocus(partyEngine(), f);
     } catch (const std::exception& e) {
@@ -437,14 +436,14 @@ bool PartyHeaderController::commissionRoadStep() {
         const QSignalBlocker quiet(party);
         party->setListIndex(party->findItemData(person));
     };
-    model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+    model::clsDocumentItems& lines = p_.items().DocumentItems();
     const CommissionRoadResult result =
         commissionRoad(eng->db(), lines, selection_.AppliedPartyID, combo, eng->BTVersion() == 1, services);
     if (result == CommissionRoadResult::Declined) return false;
     if (result == CommissionRoadResult::LinesRebuilt) {
         p_.grid().setItemCount(lines.Count());
         ui::RefreshGrid(&p_.grid());
-        p_.UpdateTotal(true);
+        c_.UpdateTotal(true);
     }
     return true;
 }
@@ -453,21 +452,21 @@ bool PartyHeaderController::commissionRoadStep() {
 // party combo, title, currency and lines; then the grid and the totals follow the new lines.
 bool PartyHeaderController::deliveryRoadStep() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return true;
+    if (!eng || !p_.form()) return true;
     auto* party = &p_.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     const PartyComboState combo{party->currentText().toStdString(), party->ListIndex() >= 0,
                                 party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0};
     DeliveryRoadState s;
-    s.DocRecipient = windowId(p_.Frm, "DocRecipient");
-    s.DocumentID = windowId(p_.Frm, "ID");
+    s.DocRecipient = windowId(p_.form(), "DocRecipient");
+    s.DocumentID = windowId(p_.form(), "ID");
     s.OwnedBusinessEntityID = eng->OwnedBusinessEntityID();
     s.DepotID = p_.comboItemData("cboDepot");
     s.UserID = eng->UserID();
     s.AppliedPartyID = selection_.AppliedPartyID;
-    s.CustomerID = p_.CustomerID;
-    s.SupplierID = p_.SupplierID;
+    s.CustomerID = s_.CustomerID;
+    s.SupplierID = s_.SupplierID;
     s.CurrencyID = p_.CurrencyID();
-    s.SourceDocumentID = p_.SourceDocumentID;
+    s.SourceDocumentID = s_.SourceDocumentID;
 
     DeliveryRoadServices services;
     services.inform = [](const std::string& text, const std::string& title) { ui::showInfo(text, title); };
@@ -483,28 +482,29 @@ bool PartyHeaderController::deliveryRoadStep() {
         p_.setWidgetText("txtTitle", QString::fromStdString(title));
     };
     services.reloadSupplierProducts = [this](std::int32_t supplier) {
-        if (!p_.lists_.holds(EditorOwnedLists::SupplierProducts)) return;
-        auto list = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
+        if (!p_.ownedLists().holds(EditorOwnedLists::SupplierProducts)) return;
+        auto list = p_.ownedLists().get<model::clsProducts>(EditorOwnedLists::SupplierProducts);
         list->Clear();
         list->Load(2, supplier, "", "ProductName", 0);
     };
 
-    model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+    model::clsDocumentItems& lines = p_.items().DocumentItems();
     const DeliveryRoadResult result =
-        deliveryRoad(eng->db(), lines, p_.binding_.DocumentItemsDelete(), combo, s, services);
+        deliveryRoad(eng->db(), lines, p_.items().DocumentItemsDelete(), combo, s, services);
     selection_.AppliedPartyID = s.AppliedPartyID;
-    p_.PartyRoles.PartyBusinessEntityID = s.PartyBusinessEntityID;
-    p_.CustomerID = p_.PartyRoles.CustomerID = s.CustomerID;
-    p_.SupplierID = p_.PartyRoles.SupplierID = s.SupplierID;
-    if (s.SourceDocumentID != p_.SourceDocumentID) {
-        p_.SourceDocumentID = s.SourceDocumentID;
-        setWindowMember(p_.Frm, "SourceDocumentID", rt::Variant(p_.SourceDocumentID));  // the save stores the window's
+    s_.PartyRoles.PartyBusinessEntityID = s.PartyBusinessEntityID;
+    s_.CustomerID = s_.PartyRoles.CustomerID = s.CustomerID;
+    s_.SupplierID = s_.PartyRoles.SupplierID = s.SupplierID;
+    if (s.SourceDocumentID != s_.SourceDocumentID) {
+        s_.SourceDocumentID = s.SourceDocumentID;
+        setWindowMember(p_.form(), "SourceDocumentID",
+                        rt::Variant(s_.SourceDocumentID));  // the save stores the window's
     }
     if (result == DeliveryRoadResult::LinesReplaced || result == DeliveryRoadResult::LinesKept) {
-        if (result == DeliveryRoadResult::LinesKept) p_.itemsGrid().BindItemsToGrid();
+        if (result == DeliveryRoadResult::LinesKept) c_.BindItemsToGrid();
         p_.grid().setItemCount(lines.Count());
         ui::RefreshGrid(&p_.grid());
-        p_.UpdateTotal(true);
+        c_.UpdateTotal(true);
     }
     return true;
 }

@@ -15,12 +15,14 @@ class QTimer;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 class PartyPanel;
 
 class PartyHeaderController : public QObject {
 public:
-    explicit PartyHeaderController(ucGeneral& panel);
+    PartyHeaderController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Connects the party and currency controls (once, when the panel is built).
     void connectControls();
@@ -57,7 +59,9 @@ private:
     bool commissionRoadStep();
     bool deliveryRoadStep();
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     EditorPartySelection selection_;
     QTimer* timer_ = nullptr;
     double priceRate_ = 0;

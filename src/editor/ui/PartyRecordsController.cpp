@@ -6,11 +6,11 @@
 #include "editor/HeaderCommands.h"
 #include "editor/PartyRecords.h"
 #include "editor/ReferenceCombos.h"
-#include "editor/ui/AddendaController.h"
-#include "editor/ui/PartyHeaderController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/SiblingWindows.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "model/CostRecalculation.h"
@@ -80,7 +80,8 @@ void refillFromTag(ui::ItemDataCombo* combo, const std::string& fallbackSql) {
 
 }  // namespace
 
-PartyRecordsController::PartyRecordsController(ucGeneral& panel) : p_(panel) {}
+PartyRecordsController::PartyRecordsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 void PartyRecordsController::connectControls() {
     useSiblingWindows();
@@ -117,39 +118,40 @@ namespace {
 
 // The editor's and the window's party ids, read for one operation and written back after it.
 struct PartyIdsScope {
-    ucGeneral& p;
+    EditorPanel& p;
+    EditorState& s;
     PartyIds ids;
-    explicit PartyIdsScope(ucGeneral& panel) : p(panel) {
-        ids.BusinessEntityID = p.BusinessEntityID;
-        ids.CustomerID = p.CustomerID;
-        ids.SupplierID = p.SupplierID;
-        ids.EmployeeID = p.EmployeeID;
-        ids.ContactID = p.ContactID;
-        ids.WindowBusinessEntityID = windowId(p.Frm, "BusinessEntityID");
-        ids.WindowContactID = windowId(p.Frm, "ContactID");
+    PartyIdsScope(EditorPanel& panel, EditorState& state) : p(panel), s(state) {
+        ids.BusinessEntityID = s.BusinessEntityID;
+        ids.CustomerID = s.CustomerID;
+        ids.SupplierID = s.SupplierID;
+        ids.EmployeeID = s.EmployeeID;
+        ids.ContactID = s.ContactID;
+        ids.WindowBusinessEntityID = windowId(p.form(), "BusinessEntityID");
+        ids.WindowContactID = windowId(p.form(), "ContactID");
     }
     ~PartyIdsScope() {
-        p.BusinessEntityID = ids.BusinessEntityID;
-        p.CustomerID = p.PartyRoles.CustomerID = ids.CustomerID;
-        p.SupplierID = p.PartyRoles.SupplierID = ids.SupplierID;
-        p.EmployeeID = p.PartyRoles.EmployeeID = ids.EmployeeID;
-        p.ContactID = ids.ContactID;
-        if (ids.WindowBusinessEntityID != windowId(p.Frm, "BusinessEntityID"))
-            setWindowMember(p.Frm, "BusinessEntityID", rt::Variant(ids.WindowBusinessEntityID));
+        s.BusinessEntityID = ids.BusinessEntityID;
+        s.CustomerID = s.PartyRoles.CustomerID = ids.CustomerID;
+        s.SupplierID = s.PartyRoles.SupplierID = ids.SupplierID;
+        s.EmployeeID = s.PartyRoles.EmployeeID = ids.EmployeeID;
+        s.ContactID = ids.ContactID;
+        if (ids.WindowBusinessEntityID != windowId(p.form(), "BusinessEntityID"))
+            setWindowMember(p.form(), "BusinessEntityID", rt::Variant(ids.WindowBusinessEntityID));
     }
 };
 
 }  // namespace
 
 void PartyRecordsController::FillBusinessEntityList(std::int32_t partyID) {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     PartyListContext ctx;
-    ctx.DocRecipient = windowId(p_.Frm, "DocRecipient");
-    ctx.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
-    ctx.WindowID = windowId(p_.Frm, "ID");
-    ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p_.Frm));
+    ctx.DocRecipient = windowId(p_.form(), "DocRecipient");
+    ctx.DocumentTypeID = windowId(p_.form(), "DocumentTypeID");
+    ctx.WindowID = windowId(p_.form(), "ID");
+    ctx.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p_.form()));
     RecordsCombo party(&p_.ctl<ui::ItemDataCombo>("cboBusinessEntity"));
-    p_.party().whileApplying([&] { editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID); });
+    c_.whileApplying([&] { editor::FillBusinessEntityList(recordsEngine(), ctx, party, partyID); });
 }
 
 namespace {
@@ -158,15 +160,15 @@ struct RecordsRun {
     PartyIdsScope scope;
     RecordsCombo party;
     PartyRecordsEditor e;
-    RecordsRun(ucGeneral& p, const std::function<void(EntryCombo&)>& contactSearch)
-        : scope(p), party(&p.ctl<ui::ItemDataCombo>("cboBusinessEntity")) {
+    RecordsRun(EditorPanel& p, EditorState& s, const std::function<void(EntryCombo&)>& contactSearch)
+        : scope(p, s), party(&p.ctl<ui::ItemDataCombo>("cboBusinessEntity")) {
         e.eng = &recordsEngine();
         e.engineObject = document::engineObject();
-        e.frmCorvane = windowMember(p.Frm, "frmCorvane");
-        e.list.DocRecipient = windowId(p.Frm, "DocRecipient");
-        e.list.DocumentTypeID = windowId(p.Frm, "DocumentTypeID");
-        e.list.WindowID = windowId(p.Frm, "ID");
-        e.list.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p.Frm));
+        e.frmCorvane = windowMember(p.form(), "frmCorvane");
+        e.list.DocRecipient = windowId(p.form(), "DocRecipient");
+        e.list.DocumentTypeID = windowId(p.form(), "DocumentTypeID");
+        e.list.WindowID = windowId(p.form(), "ID");
+        e.list.RecipientFilter = document::GetModuleParameterValue("RecipientFilter", rt::Variant(p.form()));
         e.party = &party;
         e.ids = &scope.ids;
         e.ask = recordsAsk;
@@ -178,16 +180,16 @@ struct RecordsRun {
 }  // namespace
 
 void PartyRecordsController::FindOrCreateBusinessEntity() {
-    if (!p_.Frm) return;
-    RecordsRun run(p_, {});
-    p_.party().whileApplying([&] { PartyRecords(run.e).FindOrCreateBusinessEntity(); });
+    if (!p_.form()) return;
+    RecordsRun run(p_, s_, {});
+    c_.whileApplying([&] { PartyRecords(run.e).FindOrCreateBusinessEntity(); });
 }
 
 void PartyRecordsController::cmdFindBusinessEntity_Click() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     try {
-        RecordsRun run(p_, [this](EntryCombo& c) { FindContactForCombo(static_cast<RecordsCombo&>(c).combo()); });
-        run.e.LeavingPartyCombo = p_.party().selection().LeavingPartyCombo;
+        RecordsRun run(p_, s_, [this](EntryCombo& c) { FindContactForCombo(static_cast<RecordsCombo&>(c).combo()); });
+        run.e.LeavingPartyCombo = c_.leavingPartyCombo();
         PartyRecords(run.e).cmdFindBusinessEntity_Click();
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cmdFindBusinessEntity_Click");
@@ -195,30 +197,30 @@ void PartyRecordsController::cmdFindBusinessEntity_Click() {
 }
 
 void PartyRecordsController::OpenBusinessEntity() {
-    RecordsRun run(p_, {});
+    RecordsRun run(p_, s_, {});
     PartyRecords(run.e).OpenBusinessEntity();
 }
 
 void PartyRecordsController::OpenContact() {
-    RecordsRun run(p_, {});
+    RecordsRun run(p_, s_, {});
     PartyRecords(run.e).OpenContact();
 }
 
 void PartyRecordsController::OpenCustomer() {
-    RecordsRun run(p_, {});
-    run.e.SetDefaultPaymentTerm = [this] { p_.party().SetDefaultPaymentTerm(); };
-    run.e.SetShowAddenda = [this] { p_.addenda().SetShowAddenda(); };
-    run.e.SetShowAddendaByModuleType = [this] { p_.addenda().SetShowAddendaByModuleType(); };
+    RecordsRun run(p_, s_, {});
+    run.e.SetDefaultPaymentTerm = [this] { c_.SetDefaultPaymentTerm(); };
+    run.e.SetShowAddenda = [this] { c_.SetShowAddenda(); };
+    run.e.SetShowAddendaByModuleType = [this] { c_.SetShowAddendaByModuleType(); };
     PartyRecords(run.e).OpenCustomer();
 }
 
 void PartyRecordsController::OpenSupplier() {
-    RecordsRun run(p_, {});
+    RecordsRun run(p_, s_, {});
     PartyRecords(run.e).OpenSupplier();
 }
 
 void PartyRecordsController::OpenEmployee() {
-    RecordsRun run(p_, {});
+    RecordsRun run(p_, s_, {});
     PartyRecords(run.e).OpenEmployee();
 }
 
@@ -228,7 +230,7 @@ bool PartyRecordsController::BusinessEntitySelected() const {
 
 bool PartyRecordsController::ShowOpenBusinessEntity() const {
     try {
-        return p_.Frm && windowId(p_.Frm, "BusinessEntityID") > 0 && BusinessEntitySelected();
+        return p_.form() && windowId(p_.form(), "BusinessEntityID") > 0 && BusinessEntitySelected();
     } catch (const std::exception&) {
         return false;
     }
@@ -236,7 +238,7 @@ bool PartyRecordsController::ShowOpenBusinessEntity() const {
 
 bool PartyRecordsController::ShowOpenContact() const {
     try {
-        return p_.Frm && windowId(p_.Frm, "ContactID") > 0 && BusinessEntitySelected();
+        return p_.form() && windowId(p_.form(), "ContactID") > 0 && BusinessEntitySelected();
     } catch (const std::exception&) {
         return false;
     }
@@ -255,16 +257,16 @@ std::int32_t PartyRecordsController::SalesRepBusinessEntityID() const {
 
 namespace {
 
-ReferenceComboEditor referenceEditor(ucGeneral& p, const char* fallbackSql) {
+ReferenceComboEditor referenceEditor(EditorPanel& p, const EditorState& s, const char* fallbackSql) {
     ReferenceComboEditor e;
     e.eng = &recordsEngine();
     e.engineObject = document::engineObject();
-    e.frmCorvane = windowMember(p.Frm, "frmCorvane");
-    e.editorPanel = rt::Variant(p.object());
-    e.DocRecipient = windowId(p.Frm, "DocRecipient");
+    e.frmCorvane = windowMember(p.form(), "frmCorvane");
+    e.editorPanel = rt::Variant(p.panel().object());
+    e.DocRecipient = windowId(p.form(), "DocRecipient");
     auto* party = &p.ctl<ui::ItemDataCombo>("cboBusinessEntity");
     e.PartyKey = party->ListIndex() >= 0 ? party->ItemData(party->ListIndex()) : 0;
-    e.IsLoading = p.isLoading();
+    e.IsLoading = s.Loading;
     e.ask = recordsAsk;
     e.inform = recordsInform;
     const std::string fallback = fallbackSql;
@@ -280,15 +282,15 @@ constexpr const char* kFinancialEntityListSql =
 }  // namespace
 
 void PartyRecordsController::FindContactForCombo(ui::ItemDataCombo* combo) {
-    if (!p_.Frm || !combo) return;
+    if (!p_.form() || !combo) return;
     RecordsCombo entries(combo);
-    editor::FindContactForCombo(referenceEditor(p_, kContactListSql), entries);
+    editor::FindContactForCombo(referenceEditor(p_, s_, kContactListSql), entries);
 }
 
 void PartyRecordsController::FindFinancialEntityForCombo(ui::ItemDataCombo* combo) {
-    if (!p_.Frm || !combo) return;
+    if (!p_.form() || !combo) return;
     RecordsCombo entries(combo);
-    editor::FindFinancialEntityForCombo(referenceEditor(p_, kFinancialEntityListSql), entries);
+    editor::FindFinancialEntityForCombo(referenceEditor(p_, s_, kFinancialEntityListSql), entries);
 }
 
 namespace {
@@ -304,13 +306,13 @@ void checkKeepingTypedText(ui::ItemDataCombo* c) {
 }  // namespace
 
 void PartyRecordsController::cboTransportedBy_LostFocus() {
-    if (!p_.Frm || p_.isLoading()) return;
+    if (!p_.form() || s_.Loading) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboTransportedBy");
     try {
         checkKeepingTypedText(c);
         if (rt::Trim(recordsUtf8(c->Text())).empty() || c->ListIndex() >= 0) return;
         RecordsCombo entries(c);
-        editor::AddContactForCombo(referenceEditor(p_, kContactListSql), entries);
+        editor::AddContactForCombo(referenceEditor(p_, s_, kContactListSql), entries);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cboTransportedBy_LostFocus");
     }
@@ -327,24 +329,24 @@ void PartyRecordsController::cmdTransportedBy_Click() {
 }
 
 void PartyRecordsController::cboFinancialEntity_Click() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboFinancialEntity");
     if (c->ListIndex() < 0) return;
-    p_.FinancialEntityID = p_.PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
+    s_.FinancialEntityID = s_.PartyRoles.FinancialEntityID = c->ItemData(c->ListIndex());
     const std::int32_t party =
         engine::toId(recordsEngine().Dlookupvalue("FinancialBusinessEntityID", "orgFinancialEntity",
-                                                  "FinancialEntityID=" + std::to_string(p_.FinancialEntityID)));
-    p_.BusinessEntityID = party;
-    setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(party));
-    setWindowMember(p_.Frm, "BusinessEntityName", rt::Variant(recordsUtf8(c->Text())));
+                                                  "FinancialEntityID=" + std::to_string(s_.FinancialEntityID)));
+    s_.BusinessEntityID = party;
+    setWindowMember(p_.form(), "BusinessEntityID", rt::Variant(party));
+    setWindowMember(p_.form(), "BusinessEntityName", rt::Variant(recordsUtf8(c->Text())));
 }
 
 void PartyRecordsController::cboFinancialEntity_LostFocus() {
-    if (!p_.Frm || p_.isLoading()) return;
+    if (!p_.form() || s_.Loading) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboFinancialEntity");
     try {
         if (c->Text().isEmpty()) {
-            setWindowMember(p_.Frm, "BusinessEntityID", rt::Variant(0));
+            setWindowMember(p_.form(), "BusinessEntityID", rt::Variant(0));
             return;
         }
         if (c->ListIndex() < 0) ui::SetComboItemValueBasedOnText(c);
@@ -369,58 +371,58 @@ void referenceStep(const char* name, Step&& step) {
 }  // namespace
 
 void PartyRecordsController::cboProductImport_LostFocus() {
-    if (!p_.Frm || p_.isLoading()) return;
+    if (!p_.form() || s_.Loading) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboProductImport");
     referenceStep("cboProductImport_LostFocus", [&] {
         if (c->isUnmatched()) {
             RecordsCombo entries(c);
-            editor::cmdOpenProductImport_Click(referenceEditor(p_, ""), entries);
+            editor::cmdOpenProductImport_Click(referenceEditor(p_, s_, ""), entries);
             return;
         }
         checkKeepingTypedText(c);
         if (c->isUnmatched()) {
             RecordsCombo entries(c);
-            editor::FindProductImportForCombo(referenceEditor(p_, ""), entries);
+            editor::FindProductImportForCombo(referenceEditor(p_, s_, ""), entries);
         }
     });
 }
 
 void PartyRecordsController::cmdOpenProductImport_Click() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     RecordsCombo entries(&p_.ctl<ui::ItemDataCombo>("cboProductImport"));
     referenceStep("cmdOpenProductImport_Click",
-                  [&] { editor::cmdOpenProductImport_Click(referenceEditor(p_, ""), entries); });
+                  [&] { editor::cmdOpenProductImport_Click(referenceEditor(p_, s_, ""), entries); });
 }
 
 void PartyRecordsController::cboTender_LostFocus() {
-    if (!p_.Frm || p_.isLoading()) return;
+    if (!p_.form() || s_.Loading) return;
     auto* c = &p_.ctl<ui::ItemDataCombo>("cboTender");
     referenceStep("cboTender_LostFocus", [&] {
         checkKeepingTypedText(c);
         if (c->Text().isEmpty() && c->ListIndex() < 0) return;
         RecordsCombo entries(c);
-        editor::FindTenderForCombo(referenceEditor(p_, ""), entries);
+        editor::FindTenderForCombo(referenceEditor(p_, s_, ""), entries);
     });
 }
 
 void PartyRecordsController::cmdOpenTender_Click() {
-    if (!p_.Frm) return;
+    if (!p_.form()) return;
     RecordsCombo entries(&p_.ctl<ui::ItemDataCombo>("cboTender"));
-    referenceStep("cmdOpenTender_Click", [&] { editor::cmdOpenTender_Click(referenceEditor(p_, ""), entries); });
+    referenceStep("cmdOpenTender_Click", [&] { editor::cmdOpenTender_Click(referenceEditor(p_, s_, ""), entries); });
 }
 
 void PartyRecordsController::cmdGlobalDiscountPerc_Click() {
     try {
         const std::string typed =
-            model::ShowInputBox("", "Descuento Global", globalDiscountDefault(p_.DiscountGlobalPerc));
+            model::ShowInputBox("", "Descuento Global", globalDiscountDefault(s_.DiscountGlobalPerc));
         const GlobalDiscountInput input = readGlobalDiscount(typed);
         if (!input.refusal.empty()) {
             ui::showInfo(input.refusal, "Documento");
             return;
         }
         if (!input.fraction) return;
-        p_.DiscountGlobalPerc = *input.fraction;
-        p_.UpdateTotal(true);
+        s_.DiscountGlobalPerc = *input.fraction;
+        c_.UpdateTotal(true);
     } catch (const std::exception& e) {
         ui::tellFailure(rt::describe(e), "cmdGlobalDiscountPerc_Click");
     }
@@ -428,8 +430,9 @@ void PartyRecordsController::cmdGlobalDiscountPerc_Click() {
 
 void PartyRecordsController::RepartirGastosPedimento() {
     // No handler of its own: a failing spread fails the save that runs this step.
-    for (std::int32_t id : pedimentosToSpread(windowId(p_.Frm, "DocumentTypeID"), windowId(p_.Frm, "ProductImportID"),
-                                              p_.comboItemData("cboProductImport")))
+    for (std::int32_t id :
+         pedimentosToSpread(windowId(p_.form(), "DocumentTypeID"), windowId(p_.form(), "ProductImportID"),
+                            p_.comboItemData("cboProductImport")))
         model::RecalcularReparticionGastosPedimento(id);
 }
 
@@ -441,7 +444,7 @@ std::string PartyRecordsController::GetDocNumber() const {
 }
 
 std::int32_t PartyRecordsController::GetDocumentItemID(const std::string& key) {
-    const auto line = p_.binding_.DocumentItems().Item(rt::Variant(key));
+    const auto line = p_.items().DocumentItems().Item(rt::Variant(key));
     return line ? line->DocumentItemID : 0;
 }
 

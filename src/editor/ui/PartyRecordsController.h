@@ -14,11 +14,13 @@ class ItemDataCombo;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class PartyRecordsController : public QObject {
 public:
-    explicit PartyRecordsController(ucGeneral& panel);
+    PartyRecordsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Connects the header's record buttons and reference combos (once, with the panel).
     void connectControls();
@@ -61,7 +63,9 @@ public:
     std::int32_t GetDocumentItemID(const std::string& key);
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
 };
 
 }  // namespace editor

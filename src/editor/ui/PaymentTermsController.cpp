@@ -11,10 +11,10 @@
 #include "editor/PaymentTermChoice.h"
 #include "editor/SavePaymentAgenda.h"
 #include "editor/SendDocumentPaymentCalendar.h"
-#include "editor/ui/CfdiHeaderController.h"
-#include "editor/ui/ExpensesController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "finance/PaymentAgendaCopy.h"
 #include "finance/clsDocumentPaymentAgendas.h"
 #include "finance/ui/frmPaymentsAgenda.h"
@@ -65,7 +65,8 @@ void composeInMailDialog(engine::Engine& eng, QWidget* owner, const PaymentCalen
 
 }  // namespace
 
-PaymentTermsController::PaymentTermsController(ucGeneral& panel) : p_(panel) {}
+PaymentTermsController::PaymentTermsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 void PaymentTermsController::connectControls() {
     auto guarded = [this](void (PaymentTermsController::*handler)()) {
@@ -98,7 +99,7 @@ rt::Variant PaymentTermsController::agendaDate() const {
 }
 
 void PaymentTermsController::cboPaymentTerms_Click() {
-    if (!p_.DataLoaded || p_.Loading_ || !p_.Frm) return;
+    if (!p_.dataLoaded() || s_.Loading || !p_.form()) return;
     const std::int32_t term = selectedPaymentTerm();
     if (term == kHandMadePaymentTerm) {
         if (!agendaDialogOpen_) ShowPaymentsAgendaForm();
@@ -107,16 +108,16 @@ void PaymentTermsController::cboPaymentTerms_Click() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     finance::clsDocumentPaymentAgendas& agenda = PaymentAgendas();
-    agenda.CalculatePaymentAgenda(agendaDate(), p_.Total, term);
-    p_.PaymentTermInterestPerc = paymentTermInterest(eng->db(), term);
-    if (const auto legend = paymentTermLegend(eng->CountryID(), windowId(p_.Frm, "DocRecipient"),
-                                              windowId(p_.Frm, "DocumentTypeID"), agenda.Count()))
+    agenda.CalculatePaymentAgenda(agendaDate(), s_.Total, term);
+    interestPerc_ = paymentTermInterest(eng->db(), term);
+    if (const auto legend = paymentTermLegend(eng->CountryID(), windowId(p_.form(), "DocRecipient"),
+                                              windowId(p_.form(), "DocumentTypeID"), agenda.Count()))
         p_.setWidgetText("txtLegend", QString::fromStdString(*legend));
-    model::clsDocumentItems& lines = p_.binding_.DocumentItems();
-    if (keepInterestLine(lines, p_.PaymentTermInterestPerc, userDecimalSeparator(), interestProductID(eng->db()))) {
+    model::clsDocumentItems& lines = p_.items().DocumentItems();
+    if (keepInterestLine(lines, interestPerc_, userDecimalSeparator(), interestProductID(eng->db()))) {
         p_.grid().setItemCount(lines.Count());
         ui::RefreshGrid(&p_.grid());
-        p_.UpdateTotal(true);
+        c_.UpdateTotal(true);
         ui::RefreshGrid(&p_.grid());
     }
     SetSendContractPaymentTerm();
@@ -129,7 +130,7 @@ void PaymentTermsController::chkPartialities_Click() {
 
 void PaymentTermsController::cboPaymentCondition_Click() {
     // A user's pick only: the load's and the CFDi fields' own selections keep the legend.
-    if (!p_.DataLoaded || p_.Loading_ || p_.cfdi().listsFilling()) return;
+    if (!p_.dataLoaded() || s_.Loading || c_.cfdiListsFilling()) return;
     auto* condition = &p_.ctl<ui::ItemDataCombo>("cboPaymentCondition");
     if (condition->ListIndex() < 0) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
@@ -151,8 +152,8 @@ void PaymentTermsController::ShowPaymentsAgendaForm() {
         ~Lower() { flag = false; }
     } lower{agendaDialogOpen_};
     ui::RefreshGrid(&p_.grid());
-    auto dlg = std::make_unique<finance::frmPaymentsAgenda>(p_.window());
-    dlg->Total = p_.Total;
+    auto dlg = std::make_unique<finance::frmPaymentsAgenda>(p_.panel().window());
+    dlg->Total = s_.Total;
     dlg->DateDocument = documentDate();
     dlg->DataLoaded = false;
     dlg->DatePayment = agendaDate();
@@ -166,7 +167,7 @@ void PaymentTermsController::ShowPaymentsAgendaForm() {
     const std::int32_t rows = dlg->DocumentPaymentAgendas->Count();
     dlg->jgdItems->setItemCount(rows);
     dlg->DataLoaded = true;
-    if (rows > 0 && std::fabs(p_.Total - sum) > 0.1) dlg->RecalcAll();
+    if (rows > 0 && std::fabs(s_.Total - sum) > 0.1) dlg->RecalcAll();
     dlg->exec();
     if (dlg->Cancelled) return;
     if (dlg->DocumentPaymentAgendas->Dirty) {
@@ -174,19 +175,19 @@ void PaymentTermsController::ShowPaymentsAgendaForm() {
         finance::copyPaymentAgenda(*dlg->DocumentPaymentAgendas, PaymentAgendas());
         PaymentAgendas().Dirty = true;
     }
-    const bool loaded = p_.DataLoaded;
-    p_.DataLoaded = false;
+    const bool loaded = p_.dataLoaded();
+    p_.panel().DataLoaded = false;
     terms->setListIndex(dlg->cboPaymentTerms->ListIndex());
-    p_.DataLoaded = loaded;
+    p_.panel().DataLoaded = loaded;
 }
 
 void PaymentTermsController::SavePaymentAgenda() {
     PaymentAgendaSaveFacts facts;
     facts.DateDocument = documentDate();
-    facts.Total = p_.Total;
+    facts.Total = s_.Total;
     facts.CurrencyID = p_.CurrencyID();
     facts.PaymentTermID = selectedPaymentTerm();
-    facts.DocumentID = p_.Frm ? windowId(p_.Frm, "ID") : 0;
+    facts.DocumentID = p_.form() ? windowId(p_.form(), "ID") : 0;
     editor::SavePaymentAgenda(PaymentAgendas(), facts,
                               [](const std::string& text) { ui::showExclamation(text, "Agenda de pagos"); });
 }
@@ -194,20 +195,20 @@ void PaymentTermsController::SavePaymentAgenda() {
 void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
     try {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-        if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet);
+        if (!eng || !p_.form()) rt::raise(rt::err::ObjectVariableNotSet);
         PaymentCalendarFacts facts;
-        facts.DocumentID = windowId(p_.Frm, "ID");
+        facts.DocumentID = windowId(p_.form(), "ID");
         facts.TermSelected = p_.ctl<ui::ItemDataCombo>("cboPaymentTerms").ListIndex() >= 0;
         facts.PaymentTermID = selectedPaymentTerm();
-        facts.BusinessEntityID = p_.BusinessEntityID;
-        facts.Subject = document::GetModuleParameterValue("PaymentTermContractTitle", rt::Variant(p_.Frm));
+        facts.BusinessEntityID = s_.BusinessEntityID;
+        facts.Subject = document::GetModuleParameterValue("PaymentTermContractTitle", rt::Variant(p_.form()));
         facts.ForceSendMain = ForceSendMain;
         const MergeHtml merge = [](const std::string& sql, const std::string& html) {
             return rt::CStr(rt::callMethod(rt::Variant(document::GetHTMLReport()), "GetHtml3",
                                            {rt::Variant(sql), rt::Variant(html)}));
         };
         ComposeMail compose = [&eng, this](const PaymentCalendarDraft& draft) {
-            composeInMailDialog(*eng, p_.window(), draft);
+            composeInMailDialog(*eng, p_.panel().window(), draft);
         };
         if (auto* installed = document::services().get<PaymentCalendarMailService>())
             compose = [installed](const PaymentCalendarDraft& draft) { installed->ComposeMail(draft); };
@@ -218,8 +219,8 @@ void PaymentTermsController::SendDocumentPaymentCalendar(bool ForceSendMain) {
 }
 
 void PaymentTermsController::SetSendContractPaymentTerm() {
-    if (!p_.Frm) return;
-    const rt::Variant window(p_.Frm);
+    if (!p_.form()) return;
+    const rt::Variant window(p_.form());
     std::int32_t term = 0;
     try {
         term = selectedPaymentTerm();
@@ -250,26 +251,26 @@ std::string PaymentTermsController::GetStringTag(const std::string& HTMLString, 
 
 std::vector<PaymentKey> PaymentTermsController::AffectPaymentOnSave() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) rt::raise(rt::err::ObjectVariableNotSet);
-    const rt::Variant window(p_.Frm);
+    if (!eng || !p_.form()) rt::raise(rt::err::ObjectVariableNotSet);
+    const rt::Variant window(p_.form());
     PaymentOnSaveFacts facts;
     facts.Payment = document::GetNumericModuleParameter("Payment", window);
     facts.FinancialAffectation = document::GetNumericModuleParameter("FinancialAffectation", window);
     facts.Totals = document::GetNumericModuleParameter("Totals", window);
-    facts.DocumentTypeID = windowId(p_.Frm, "DocumentTypeID");
-    facts.DocumentID = windowId(p_.Frm, "ID");
-    return editor::AffectPaymentOnSave(eng->db(), facts, p_.binding_.DocumentItems(), &p_.expenses().payments());
+    facts.DocumentTypeID = windowId(p_.form(), "DocumentTypeID");
+    facts.DocumentID = windowId(p_.form(), "ID");
+    return editor::AffectPaymentOnSave(eng->db(), facts, p_.items().DocumentItems(), &c_.paymentsOnSave());
 }
 
 bool PaymentTermsController::Refund() const {
-    const auto* box = qobject_cast<const QCheckBox*>(p_.control(QStringLiteral("chkCustom1")));
-    return p_.Frm && editor::Refund(windowId(p_.Frm, "DocumentTypeID"), box && box->checkState() != Qt::Unchecked);
+    const auto* box = &p_.ctl<QCheckBox>(QStringLiteral("chkCustom1"));
+    return p_.form() && editor::Refund(windowId(p_.form(), "DocumentTypeID"), box->checkState() != Qt::Unchecked);
 }
 
 void PaymentTermsController::loadPaymentTermState() {
-    if (!p_.Frm) return;
-    const rt::Variant window(p_.Frm);
-    setWindowMember(p_.Frm, "SendContractPaymentTerm",
+    if (!p_.form()) return;
+    const rt::Variant window(p_.form());
+    setWindowMember(p_.form(), "SendContractPaymentTerm",
                     rt::Variant(document::GetModuleParameterValue("SendContractPaymentTerm", window) == "1"));
     SetSendContractPaymentTerm();
 }

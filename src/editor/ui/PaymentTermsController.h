@@ -22,11 +22,13 @@ class clsDocumentPaymentAgendas;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class PaymentTermsController : public QObject {
 public:
-    explicit PaymentTermsController(ucGeneral& panel);
+    PaymentTermsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Connects the term, partialities and payment-condition controls (once, with the panel).
     void connectControls();
@@ -57,6 +59,9 @@ public:
 
     // The document's instalment agenda (created on first use).
     finance::clsDocumentPaymentAgendas& PaymentAgendas();
+    // The interest rate of the chosen term (the load's, then each choice's).
+    double InterestPerc() const noexcept { return interestPerc_; }
+    void setInterestPerc(double perc) noexcept { interestPerc_ = perc; }
 
 private:
     std::int32_t selectedPaymentTerm() const;
@@ -64,8 +69,11 @@ private:
     // The delivery date of the document's papers, else the document date.
     rt::Variant agendaDate() const;
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     bool agendaDialogOpen_ = false;
+    double interestPerc_ = 0;
     std::shared_ptr<finance::clsDocumentPaymentAgendas> agendas_;
 };
 

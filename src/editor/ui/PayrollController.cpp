@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "editor/ui/EditorPanel.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/Engine.h"
@@ -81,7 +81,7 @@ void fillPayrollKinds(engine::Engine& eng, ui::UnboundGrid& g, const char* colum
 
 }  // namespace
 
-PayrollController::PayrollController(ucGeneral& panel) : p_(panel) {}
+PayrollController::PayrollController(EditorPanel& panel) : p_(panel) {}
 
 void PayrollController::buildGrids() {
     struct Grid {
@@ -106,7 +106,7 @@ void PayrollController::buildGrids() {
         g->setAllowDelete(true);
         const PayrollSubGrids::Kind kind = layout.kind;
         connect(g, &ui::UnboundGrid::UnboundRead, this, [this, g, kind](int row, ui::GridRowValues& values) {
-            const std::vector<rt::Variant> shown = p_.payroll_.RowToShow(kind, payrollKeys(*g), row);
+            const std::vector<rt::Variant> shown = p_.payroll().RowToShow(kind, payrollKeys(*g), row);
             for (std::size_t i = 0; i < shown.size(); ++i) values.setValue(static_cast<int>(i) + 1, shown[i]);
         });
         // A value the record cannot take (text in a number) is the grid's error: shown under the
@@ -116,7 +116,7 @@ void PayrollController::buildGrids() {
                 [this, g, kind, name](int row, const ui::GridRowValues& values) {
                     try {
                         const std::vector<std::string> keys = payrollKeys(*g);
-                        p_.payroll_.RowChanged(kind, keys, row, payrollValues(values, keys.size()));
+                        p_.payroll().RowChanged(kind, keys, row, payrollValues(values, keys.size()));
                     } catch (const std::exception& e) {
                         ui::tellFailure(rt::describe(e), name);
                     }
@@ -124,15 +124,15 @@ void PayrollController::buildGrids() {
         connect(g, &ui::UnboundGrid::UnboundAdd, this, [this, g, kind, name](ui::GridRowValues& values) {
             try {
                 const std::vector<std::string> keys = payrollKeys(*g);
-                p_.payroll_.RowAdded(kind, keys, payrollValues(values, keys.size()), model::engineUserID());
+                p_.payroll().RowAdded(kind, keys, payrollValues(values, keys.size()), model::engineUserID());
             } catch (const std::exception& e) {
                 ui::tellFailure(rt::describe(e), name);
             }
             // The grid shows the list as it now is (a refused row is not added).
-            g->setItemCount(p_.payroll_.Count(kind));
+            g->setItemCount(p_.payroll().Count(kind));
         });
         connect(g, &ui::UnboundGrid::UnboundDelete, this,
-                [this, kind](int row) { p_.payroll_.RowDeleted(kind, row, model::engineUserID()); });
+                [this, kind](int row) { p_.payroll().RowDeleted(kind, row, model::engineUserID()); });
     }
 }
 
@@ -140,21 +140,21 @@ void PayrollController::SetPayrollControls() {
     try {
         const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetPayrollControls");
-        p_.items_.at("Exento").Visible = true;
-        p_.items_.at("Gravado").Visible = true;
-        p_.items_.at("PayrollType").Width = 5000;
-        p_.items_.at("PayrollType").Visible = true;
+        p_.itemColumns().at("Exento").Visible = true;
+        p_.itemColumns().at("Gravado").Visible = true;
+        p_.itemColumns().at("PayrollType").Width = 5000;
+        p_.itemColumns().at("PayrollType").Visible = true;
         p_.pushItemColumns();
-        p_.payroll_.LoadPayrollTypes();
-        const std::int32_t id = engine::toId(engine::getValue(windowMember(p_.Frm, "ID")));
+        p_.payroll().LoadPayrollTypes();
+        const std::int32_t id = engine::toId(engine::getValue(windowMember(p_.form(), "ID")));
         auto* overtime = &p_.ctl<ui::UnboundGrid>("jgdItemsHorasExtra");
         auto* disability = &p_.ctl<ui::UnboundGrid>("jgdItemsIncapacidades");
-        p_.payroll_.LoadRows(PayrollSubGrids::Overtime, id);
-        overtime->setItemCount(p_.payroll_.Count(PayrollSubGrids::Overtime));
+        p_.payroll().LoadRows(PayrollSubGrids::Overtime, id);
+        overtime->setItemCount(p_.payroll().Count(PayrollSubGrids::Overtime));
         ui::RefreshGrid(overtime);
         fillPayrollKinds(*eng, *overtime, "TipoHoras", "PayrollTypeExtraHours", true);
-        p_.payroll_.LoadRows(PayrollSubGrids::Disability, id);
-        disability->setItemCount(p_.payroll_.Count(PayrollSubGrids::Disability));
+        p_.payroll().LoadRows(PayrollSubGrids::Disability, id);
+        disability->setItemCount(p_.payroll().Count(PayrollSubGrids::Disability));
         ui::RefreshGrid(disability);
         fillPayrollKinds(*eng, *disability, "TipoIncapacidad", "PayrollTypeIncapacity", false);
     } catch (const std::exception& e) {
@@ -165,9 +165,9 @@ void PayrollController::SetPayrollControls() {
 void PayrollController::SavePayrollItems() {
     // The grids hand their edited rows over first.
     for (const char* name : {"jgdItemsHorasExtra", "jgdItemsIncapacidades"}) p_.ctl<ui::UnboundGrid>(name).Update();
-    p_.payroll_.SavePayrollItems(
-        static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(p_.Frm, "DocumentTypeID")))),
-        engine::toId(engine::getValue(windowMember(p_.Frm, "ID"))));
+    p_.payroll().SavePayrollItems(
+        static_cast<std::int32_t>(engine::toId(engine::getValue(windowMember(p_.form(), "DocumentTypeID")))),
+        engine::toId(engine::getValue(windowMember(p_.form(), "ID"))));
 }
 
 }  // namespace editor

@@ -8,11 +8,11 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorPanel;
 
 class PayrollController : public QObject {
 public:
-    explicit PayrollController(ucGeneral& panel);
+    explicit PayrollController(EditorPanel& panel);
 
     // The two grids' columns and their row notifications (once, with the panel).
     void buildGrids();
@@ -22,7 +22,7 @@ public:
     void SavePayrollItems();
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
 };
 
 }  // namespace editor

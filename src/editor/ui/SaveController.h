@@ -9,11 +9,13 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class SaveController : public QObject {
 public:
-    explicit SaveController(ucGeneral& panel);
+    SaveController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
     ~SaveController() override;
 
     // The document through DocumentSave (inside the window's transaction; raises on failure).
@@ -31,7 +33,9 @@ private:
     // What a save changes in the editor's memory, put back when the window rolls the save back.
     struct SaveRestore;
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     std::shared_ptr<SaveRestore> saveRestore_;
     bool costsRecalculated_ = false;
 };

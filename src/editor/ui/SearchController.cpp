@@ -8,9 +8,10 @@
 #include <exception>
 
 #include "editor/GridSearch.h"
-#include "editor/ui/ItemsGridController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "logistics/clsDepotRacks.h"
 #include "logistics/clsLots.h"
@@ -62,19 +63,20 @@ std::vector<SearchEntry> productEntries(const model::clsProducts& list, Field fi
 
 }  // namespace
 
-SearchController::SearchController(ucGeneral& panel) : p_(panel) {}
+SearchController::SearchController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 void SearchController::buildControls() {
-    auto* box = new QLineEdit(&p_);
+    auto* box = new QLineEdit(&p_.panel());
     box->setObjectName(QStringLiteral("txtSearch"));
     box->setGeometry(0, 0, ui::twipsToPixels(2235), ui::twipsToPixels(285));
     box->hide();
-    auto* list = new ui::ItemList(&p_);
+    auto* list = new ui::ItemList(&p_.panel());
     list->setObjectName(QStringLiteral("lstSearch"));
     list->setGeometry(0, 0, ui::twipsToPixels(kSearchListMinWidth), ui::twipsToPixels(1815));
     list->hide();
-    p_.widgets_.insert(QStringLiteral("txtSearch"), box);
-    p_.widgets_.insert(QStringLiteral("lstSearch"), list);
+    p_.addControl(QStringLiteral("txtSearch"), box);
+    p_.addControl(QStringLiteral("lstSearch"), list);
     txtSearch_ = box;
     lstSearch_ = list;
 
@@ -137,7 +139,7 @@ void SearchController::ShowSearchControls() {
     list->raise();
     ui::UnboundGrid& g = p_.grid();
     const QRect cell = g.currentCellRect();
-    const QPoint origin = g.viewport()->mapTo(&p_, QPoint(0, 0));
+    const QPoint origin = g.viewport()->mapTo(&p_.panel(), QPoint(0, 0));
     const int index = GetColumnIndexByPosition(static_cast<std::int16_t>(g.Col()));
     const int width = index > 0 ? g.column(index).Width() : box->width();
     // The box's left keeps the cell's offset plus 90 twips; it sits on the current row.
@@ -166,43 +168,44 @@ std::vector<SearchEntry> SearchController::searchEntries(int row) {
     std::vector<SearchEntry> out;
     switch (row) {
         case 2:
-            if (p_.payroll_.PayrollTypes)
-                for (const auto& t : *p_.payroll_.PayrollTypes)
+            if (p_.payroll().PayrollTypes)
+                for (const auto& t : *p_.payroll().PayrollTypes)
                     out.push_back({t->TypeName, t->TypeName, t->PayrollTypeID});
             break;
         case 3:
-            if (p_.searchLists_.SupplierKeyProducts)
-                out = productEntries(*p_.searchLists_.SupplierKeyProducts, &model::clsProduct::ProductKey);
+            if (p_.searchLists().SupplierKeyProducts)
+                out = productEntries(*p_.searchLists().SupplierKeyProducts, &model::clsProduct::ProductKey);
             break;
         case 5:
-            if (p_.searchLists_.Expenses)
-                for (const auto& e : *p_.searchLists_.Expenses) out.push_back({e->ItemName, e->ItemName, e->ExpenseID});
+            if (p_.searchLists().Expenses)
+                for (const auto& e : *p_.searchLists().Expenses)
+                    out.push_back({e->ItemName, e->ItemName, e->ExpenseID});
             break;
         case 6: {
             // Documents that take stock out search the lots in stock of the line's product.
-            const bool leaves = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.Frm)) < 0;
-            const auto& lots = leaves && p_.binding_.AvailableLots ? p_.binding_.AvailableLots : p_.binding_.Lots;
+            const bool leaves = document::GetNumericModuleParameter("StockAffectation", rt::Variant(p_.form())) < 0;
+            const auto& lots = leaves && p_.items().AvailableLots ? p_.items().AvailableLots : p_.items().Lots;
             if (lots)
                 for (const auto& l : *lots)
                     out.push_back({l->Lot + " (" + engine::textOf(l->ExpirationDate) + ")", l->Lot, std::nullopt});
             break;
         }
         case 7:
-            if (p_.searchLists_.DepotRacks)
-                for (const auto& r : *p_.searchLists_.DepotRacks)
+            if (p_.searchLists().DepotRacks)
+                for (const auto& r : *p_.searchLists().DepotRacks)
                     out.push_back({r->RackName, r->RackName, std::nullopt});
             break;
         case 8:
-            if (p_.searchLists_.Suppliers)
-                for (const auto& s : *p_.searchLists_.Suppliers)
+            if (p_.searchLists().Suppliers)
+                for (const auto& s : *p_.searchLists().Suppliers)
                     out.push_back({s->OfficialName, s->OfficialName, s->BusinessEntityID});
             break;
         case 9:
-            if (p_.Pedimentos) out = productEntries(*p_.Pedimentos, &model::clsProduct::ProductKey);
+            if (s_.Pedimentos) out = productEntries(*s_.Pedimentos, &model::clsProduct::ProductKey);
             break;
         case 10:
-            if (p_.searchLists_.Contacts)
-                for (const auto& c : *p_.searchLists_.Contacts)
+            if (p_.searchLists().Contacts)
+                for (const auto& c : *p_.searchLists().Contacts)
                     out.push_back({c->ContactName, c->ContactName, c->ContactID});
             break;
         default:
@@ -223,26 +226,26 @@ void SearchController::txtSearch_Change() {
     } catch (const std::exception&) {
     }
     if (row == 0) return;
-    const rt::Variant window(p_.Frm);
+    const rt::Variant window(p_.form());
     // The two product lists: built on their first search when the module shows the column, and
     // never rebuilt while the editor lives (the key list also takes a customer's references).
     if (row == 1 || row == 4) {
         const EditorOwnedLists::Slot slot =
             row == 1 ? EditorOwnedLists::CustomerProducts : EditorOwnedLists::SearchProducts;
         try {
-            if (!p_.lists_.holds(slot) &&
+            if (!p_.ownedLists().holds(slot) &&
                 document::GetNumericModuleParameter(row == 1 ? "ItemProductKey" : "ItemDescription", window) == 1) {
                 std::string stored = document::GetModuleParameterValue("DescriptionFilter", window);
                 if (stored == "0") stored.clear();
-                const std::string filter = GridSearch::productFilter(stored, windowId(p_.Frm, "DocRecipient"));
+                const std::string filter = GridSearch::productFilter(stored, windowId(p_.form(), "DocRecipient"));
                 auto products = std::make_shared<model::clsProducts>();
-                p_.lists_.hold(slot, products);
+                p_.ownedLists().hold(slot, products);
                 products->Load(row == 1 ? 1 : 0, 0, filter, row == 1 ? "ProductKey" : "ProductName", 0);
             }
         } catch (const std::exception&) {
         }
-        if (!p_.lists_.holds(slot)) return;
-        const auto products = p_.lists_.get<model::clsProducts>(slot);
+        if (!p_.ownedLists().holds(slot)) return;
+        const auto products = p_.ownedLists().get<model::clsProducts>(slot);
         ProductMatcher& m = row == 1 ? keys_ : names_;
         if (m.source != products.get() || m.count != products->Count()) {
             m.search.setEntries(row == 1 ? productEntries(*products, &model::clsProduct::ProductKey)
@@ -294,7 +297,7 @@ void SearchController::txtSearch_KeyDown(int keyCode) {
             focusGrid();
             p_.grid().setCol(SearchColumn);
             if (const int index = GetColumnIndexByPosition(SearchColumn); index > 0 && p_.grid().Row() > 0)
-                p_.itemsGrid().jgdItems_ColumnUpdated(index);
+                c_.jgdItems_ColumnUpdated(index);
             break;
         }
     }
@@ -346,7 +349,7 @@ void SearchController::ChooseSearchEntry() {
         switch (searchRow(true)) {
             case 1: {
                 std::optional<std::string> ownEntry;
-                if (const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
+                if (const auto products = p_.ownedLists().get<model::clsProducts>(EditorOwnedLists::CustomerProducts))
                     if (const auto p = products->Item(key)) ownEntry = p->ProductKey;
                 const std::string own = GridSearch::chosenProductKey(
                     ownEntry,
@@ -360,42 +363,42 @@ void SearchController::ChooseSearchEntry() {
                     shown);
                 write("ProductKey", rt::Variant(own));
                 write("ProductID", rt::Variant(id));
-                p_.itemsGrid().FillItemFromProduct(id);
-                p_.UpdateTotal();
+                c_.FillItemFromProduct(id);
+                c_.UpdateTotal(true);
                 break;
             }
             case 2: {
                 write("PayrollTypeID", rt::Variant(id));
-                const auto t = p_.payroll_.PayrollTypes ? p_.payroll_.PayrollTypes->Item(key) : nullptr;
+                const auto t = p_.payroll().PayrollTypes ? p_.payroll().PayrollTypes->Item(key) : nullptr;
                 write("PayrollType", rt::Variant(t ? t->TypeName : shown));
                 break;
             }
             case 3: {
                 const auto p =
-                    p_.searchLists_.SupplierKeyProducts ? p_.searchLists_.SupplierKeyProducts->Item(key) : nullptr;
+                    p_.searchLists().SupplierKeyProducts ? p_.searchLists().SupplierKeyProducts->Item(key) : nullptr;
                 write("ProductSupplierKey", rt::Variant(p ? p->ProductKey : shown));
                 write("ProductID", rt::Variant(id));
-                p_.itemsGrid().FillItemFromProduct(id);
+                c_.FillItemFromProduct(id);
                 break;
             }
             case 4: {
-                const auto products = p_.lists_.get<model::clsProducts>(EditorOwnedLists::SearchProducts);
+                const auto products = p_.ownedLists().get<model::clsProducts>(EditorOwnedLists::SearchProducts);
                 const auto p = products ? products->Item(key) : nullptr;
                 write("Description", rt::Variant(p ? p->ProductName : shown));
                 write("ProductID", rt::Variant(id));
-                p_.itemsGrid().FillItemFromProduct(id);
-                p_.UpdateTotal();
+                c_.FillItemFromProduct(id);
+                c_.UpdateTotal(true);
                 break;
             }
             case 5: {
-                const auto e = p_.searchLists_.Expenses ? p_.searchLists_.Expenses->Item(key) : nullptr;
+                const auto e = p_.searchLists().Expenses ? p_.searchLists().Expenses->Item(key) : nullptr;
                 write("ExpenseName", rt::Variant(e ? e->ItemName : shown));
                 write("ExpenseTypeID", rt::Variant(id));
                 // The expense line filling belongs to the expense tools: reached by name, skipped
                 // while the editor does not carry it.
-                if (const rt::Member* m = p_.extraMembers().find("FillItemFromExpense", rt::CallKind::Method)) {
+                if (const rt::Member* m = p_.panel().extraMembers().find("FillItemFromExpense", rt::CallKind::Method)) {
                     rt::Args args{rt::Variant(id)};
-                    m->handler(*p_.object(), args);
+                    m->handler(*p_.panel().object(), args);
                 }
                 break;
             }
@@ -406,19 +409,19 @@ void SearchController::ChooseSearchEntry() {
                 write("Rack", rt::Variant(shown));
                 break;
             case 8: {
-                const auto s = p_.searchLists_.Suppliers ? p_.searchLists_.Suppliers->Item(key) : nullptr;
+                const auto s = p_.searchLists().Suppliers ? p_.searchLists().Suppliers->Item(key) : nullptr;
                 write("SupplierName", rt::Variant(s ? s->OfficialName : shown));
                 write("SupplierBusinessEntityID", rt::Variant(id));
                 break;
             }
             case 9: {
-                const auto p = p_.Pedimentos ? p_.Pedimentos->Item(key) : nullptr;
+                const auto p = s_.Pedimentos ? s_.Pedimentos->Item(key) : nullptr;
                 write("Pedimento", rt::Variant(p ? p->ProductKey : shown));
                 write("ProductImportID", rt::Variant(p ? p->ProductID : id));
                 break;
             }
             case 10: {
-                const auto c = p_.searchLists_.Contacts ? p_.searchLists_.Contacts->Item(key) : nullptr;
+                const auto c = p_.searchLists().Contacts ? p_.searchLists().Contacts->Item(key) : nullptr;
                 write("AlumnoContactName", rt::Variant(c ? c->ContactName : shown));
                 write("AlumnoContactID", rt::Variant(id));
                 break;
@@ -463,7 +466,7 @@ void SearchController::InsertGridLine() {
     ui::UnboundGrid& g = p_.grid();
     g.setRedraw(false);
     try {
-        model::clsDocumentItems& lines = p_.binding_.DocumentItems();
+        model::clsDocumentItems& lines = p_.items().DocumentItems();
         int row = g.Row();
         // The new-row line is not a line: inserting before it appends.
         if (row > lines.Count()) row = 0;
@@ -494,7 +497,7 @@ bool SearchController::HasStudentColumns() const {
 }
 
 void SearchController::SetStudentColumns() {
-    if (windowId(p_.Frm, "ModeloDocumentoID") != 1) return;
+    if (windowId(p_.form(), "ModeloDocumentoID") != 1) return;
     struct StudentColumn {
         const char* key;
         const char* caption;

@@ -20,11 +20,13 @@ class Variant;
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class SearchController : public QObject {
 public:
-    explicit SearchController(ucGeneral& panel);
+    SearchController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // Builds the box and the list and connects the grid's typing, keys and resize (once).
     void buildControls();
@@ -68,7 +70,9 @@ private:
         std::int32_t count = -1;
     };
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
     QLineEdit* txtSearch_ = nullptr;
     ui::ItemList* lstSearch_ = nullptr;
     ProductMatcher keys_, names_;

@@ -6,9 +6,10 @@
 #include "editor/EditorServices.h"
 #include "editor/HeaderLayout.h"
 #include "editor/StatusRecords.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/TextWidths.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "model/Services.h"
 #include "model/clsDocumentItems.h"
@@ -26,13 +27,13 @@
 
 namespace editor {
 
-StatusController::StatusController(ucGeneral& panel) : p_(panel) {}
+StatusController::StatusController(EditorPanel& panel, EditorState& state) : p_(panel), s_(state) {}
 
 void StatusController::showBadge(const char* label, const char* image, const StatusBadge& badge) {
-    p_.controls_.show(label, badge.shown);
-    p_.controls_.show(image, badge.shown);
+    p_.controls().show(label, badge.shown);
+    p_.controls().show(image, badge.shown);
     if (badge.shown) {
-        p_.controls_.at(label).Caption = badge.caption;
+        p_.controls().at(label).Caption = badge.caption;
         auto* caption = &p_.ctl<QLabel>(label);
         QPalette p = caption->palette();
         p.setColor(QPalette::WindowText, QColor(badge.red, badge.green, badge.blue));
@@ -43,28 +44,28 @@ void StatusController::showBadge(const char* label, const char* image, const Sta
         auto* icon = &p_.ctl<QLabel>(image);
         const QIcon picture = statusIcon(badge.icon);
         icon->setPixmap(picture.isNull() ? QPixmap() : picture.pixmap(16, 16));
-        measureTextWidth(p_.controls_.at(label), caption);
+        measureTextWidth(p_.controls().at(label), caption);
     }
-    ArrangeStatusLabels(p_.controls_);
+    ArrangeStatusLabels(p_.controls());
     for (const char* name : {"lblTitleGeneral", "imgStatusPaid", "lblStatusPaid", "imgStatusDelivered",
                              "lblStatusDelivered", "lblCancelled", "chkValidated"})
         p_.pushControl(name);
 }
 
 void StatusController::setStatusDelivered(std::int16_t statusID) {
-    p_.StatusDelivered = statusID;
-    showBadge("lblStatusDelivered", "imgStatusDelivered", deliveryBadge(statusID, windowFlag(p_.Frm, "Cancelled")));
-    ArrangeStatusLabels(p_.controls_);
+    s_.StatusDelivered = statusID;
+    showBadge("lblStatusDelivered", "imgStatusDelivered", deliveryBadge(statusID, windowFlag(p_.form(), "Cancelled")));
+    ArrangeStatusLabels(p_.controls());
     p_.pushControl("lblCancelled");
 }
 
 void StatusController::showPaymentBadge(std::int16_t statusID) {
     showBadge("lblStatusPaid", "imgStatusPaid",
-              paymentBadge(statusID, windowFlag(p_.Frm, "Cancelled"), windowFlag(p_.Frm, "Deleted")));
+              paymentBadge(statusID, windowFlag(p_.form(), "Cancelled"), windowFlag(p_.form(), "Deleted")));
 }
 
 void StatusController::SetStatusDelivered() {
-    if (!windowFlag(p_.Frm, "ProductToDeliver")) {
+    if (!windowFlag(p_.form(), "ProductToDeliver")) {
         setStatusDelivered(0);
         return;
     }
@@ -77,13 +78,13 @@ std::optional<std::vector<std::pair<double, double>>> StatusController::DoRefres
     DeliverItemsService* source = document::services().get<DeliverItemsService>();
     if (!source) return std::nullopt;
     DeliverItemsService::Refreshed refreshed =
-        source->RefreshDeliverItems(windowId(p_.Frm, "ID"), p_.items().DocumentItems());
-    p_.DeliverItems = std::move(refreshed.items);
+        source->RefreshDeliverItems(windowId(p_.form(), "ID"), p_.items().DocumentItems());
+    s_.DeliverItems = std::move(refreshed.items);
     return std::move(refreshed.quantities);
 }
 
 void StatusController::SaveStatusExtraHistory(engine::Recordset& record) {
-    if (!p_.Frm || document::GetNumericModuleParameter("StatusExtra", rt::Variant(p_.Frm)) != 1) return;
+    if (!p_.form() || document::GetNumericModuleParameter("StatusExtra", rt::Variant(p_.form())) != 1) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     auto* combo = &p_.ctl<ui::ItemDataCombo>("cboStatusExtra");
@@ -91,11 +92,11 @@ void StatusController::SaveStatusExtraHistory(engine::Recordset& record) {
     if (combo->ListIndex() >= 0) selected = combo->ItemData(combo->ListIndex());
     const auto change = extraStatusChange(selected, rt::CLng(engine::getValue(record.value("StatusExtraID"))));
     if (!change) return;
-    recordExtraStatus(eng->db(), windowId(p_.Frm, "ID"), *change, eng->UserID());
+    recordExtraStatus(eng->db(), windowId(p_.form(), "ID"), *change, eng->UserID());
 }
 
 void StatusController::SaveValidatedStatus(engine::Recordset& record) {
-    if (!p_.Frm || document::GetNumericModuleParameter("Validated", rt::Variant(p_.Frm)) != 1) return;
+    if (!p_.form() || document::GetNumericModuleParameter("Validated", rt::Variant(p_.form())) != 1) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) return;
     const auto* box = &p_.ctl<QCheckBox>("chkValidated");
@@ -118,12 +119,12 @@ void StatusController::SaveValidatedStatus(engine::Recordset& record) {
 }
 
 void StatusController::UpdateStatusRack() {
-    if (!p_.Frm || document::GetNumericModuleParameter("AffectRack", rt::Variant(p_.Frm)) == 0) return;
+    if (!p_.form() || document::GetNumericModuleParameter("AffectRack", rt::Variant(p_.form())) == 0) return;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     RackStatusService* rack = document::services().get<RackStatusService>();
     if (!eng || !rack) return;  // the rack facts come with the delivery tools
-    const std::int32_t id = windowId(p_.Frm, "ID");
-    storeRackStatus(eng->db(), id, windowId(p_.Frm, "DocRecipient"),
+    const std::int32_t id = windowId(p_.form(), "ID");
+    storeRackStatus(eng->db(), id, windowId(p_.form(), "DocRecipient"),
                     [&](std::int16_t side) { return rack->RackStatus(id, side); });
 }
 

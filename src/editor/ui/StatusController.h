@@ -17,12 +17,13 @@ class Recordset;
 
 namespace editor {
 
-class ucGeneral;
+class EditorPanel;
+struct EditorState;
 struct StatusBadge;
 
 class StatusController : public QObject {
 public:
-    explicit StatusController(ucGeneral& panel);
+    StatusController(EditorPanel& panel, EditorState& state);
 
     // The delivery badge of a status id (1 delivered, 2 partly, 3 not, 4 over; 0 hides it).
     void setStatusDelivered(std::int16_t statusID);
@@ -48,7 +49,8 @@ public:
 private:
     void showBadge(const char* label, const char* image, const StatusBadge& badge);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
     std::vector<QIcon> statusIcons_;
 };
 

@@ -6,9 +6,10 @@
 #include "editor/LiveTotals.h"
 #include "editor/PayrollTotals.h"
 #include "editor/TotalsLayout.h"
-#include "editor/ui/StatusController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocumentItem.h"
@@ -54,24 +55,25 @@ bool sameControl(const EditorControl& a, const EditorControl& b) {
 
 }  // namespace
 
-TotalsController::TotalsController(ucGeneral& panel) : p_(panel) {}
+TotalsController::TotalsController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 // Only the controls the totals changed reach their widgets: others' widgets keep what their own
 // handlers set.
 void TotalsController::pushChanged(const EditorControls& before) {
-    for (const std::string& name : p_.controls_.names())
-        if (!sameControl(before.at(name), p_.controls_.at(name))) p_.pushControl(name);
+    for (const std::string& name : p_.controls().names())
+        if (!sameControl(before.at(name), p_.controls().at(name))) p_.pushControl(name);
 }
 
 std::int32_t TotalsController::documentCurrencyID() const {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(p_.control(QStringLiteral("cboCurrency")));
-    if (combo && combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
-    return p_.Frm ? windowId(p_.Frm, "CurrencyID") : 0;
+    auto* combo = &p_.ctl<ui::ItemDataCombo>(QStringLiteral("cboCurrency"));
+    if (combo->ListIndex() >= 0) return rt::CLng(combo->ItemData(combo->ListIndex()));
+    return p_.form() ? windowId(p_.form(), "CurrencyID") : 0;
 }
 
 void TotalsController::setStatusPaid(std::int16_t statusID) {
-    p_.StatusPaid = statusID;
-    p_.status().showPaymentBadge(statusID);
+    s_.StatusPaid = statusID;
+    c_.showPaymentBadge(statusID);
 }
 
 void TotalsController::UpdateTotal(bool) {
@@ -80,7 +82,7 @@ void TotalsController::UpdateTotal(bool) {
     try {
         g.setRedraw(false);
         ui::RefreshGrid(&g);
-        if (windowId(p_.Frm, "DocumentTypeID") == 63) {
+        if (windowId(p_.form(), "DocumentTypeID") == 63) {
             UpdateTotalPayroll(true);
             return;
         }
@@ -88,33 +90,33 @@ void TotalsController::UpdateTotal(bool) {
         if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "UpdateTotal");
 
         LiveTotalsDocument doc;
-        doc.BusinessEntityID = windowId(p_.Frm, "BusinessEntityID");
-        doc.DiscountGlobalPerc = p_.DiscountGlobalPerc;
+        doc.BusinessEntityID = windowId(p_.form(), "BusinessEntityID");
+        doc.DiscountGlobalPerc = s_.DiscountGlobalPerc;
         doc.CurrencyID = documentCurrencyID();
-        doc.CFDIAnexo20 = rt::CStr(engine::getValue(windowMember(p_.Frm, "CFDIAnexo20")));
+        doc.CFDIAnexo20 = rt::CStr(engine::getValue(windowMember(p_.form(), "CFDIAnexo20")));
         if (doc.CFDIAnexo20 == "0") doc.CFDIAnexo20.clear();
-        doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.Frm, "DocRecipient"));
-        doc.ID = windowId(p_.Frm, "ID");
-        doc.VolumeShown = p_.controls_.visible("lblVolume(1)");
-        const LiveTotalsRun run = computeLiveTotals(eng, p_.binding_.DocumentItems(), doc);
-        p_.Calculator = run.Calculator;
-        setWindowMember(p_.Frm, "ProductToDeliver", rt::Variant(run.ProductToDeliver));
+        doc.DocRecipient = static_cast<std::int16_t>(windowId(p_.form(), "DocRecipient"));
+        doc.ID = windowId(p_.form(), "ID");
+        doc.VolumeShown = p_.controls().visible("lblVolume(1)");
+        const LiveTotalsRun run = computeLiveTotals(eng, p_.items().DocumentItems(), doc);
+        s_.Calculator = run.Calculator;
+        setWindowMember(p_.form(), "ProductToDeliver", rt::Variant(run.ProductToDeliver));
         ui::RefreshGrid(&g);
 
-        const model::TotalsCalculator& calc = *p_.Calculator;
-        p_.SubTotal = calc.SubTotal;
-        p_.Total = calc.Total;
-        p_.TotalTax = calc.TotalTax;
-        p_.TotalRetention = calc.RetentionDetails().Total;
-        p_.TotalCommission = calc.CommissionableAmount - calc.TotalCost;
-        p_.TotalCost = calc.TotalCost;
-        p_.TotalDiscount = calc.TotalDiscount;
+        const model::TotalsCalculator& calc = *s_.Calculator;
+        s_.SubTotal = calc.SubTotal;
+        s_.Total = calc.Total;
+        s_.TotalTax = calc.TotalTax;
+        s_.TotalRetention = calc.RetentionDetails().Total;
+        s_.TotalCommission = calc.CommissionableAmount - calc.TotalCost;
+        s_.TotalCost = calc.TotalCost;
+        s_.TotalDiscount = calc.TotalDiscount;
 
-        const EditorControls before = p_.controls_;
+        const EditorControls before = p_.controls();
         const std::int32_t currency = doc.CurrencyID;
         auto money = [&](double amount) { return QString::fromStdString(eng->FormatCurrency(amount, currency)); };
         const bool iepsShown = calc.TotalIEPSNoDesglosado > 0;
-        for (const char* name : {"lblLabelIEPS", "lblIEPS", "imgIEPS"}) p_.controls_.show(name, iepsShown);
+        for (const char* name : {"lblLabelIEPS", "lblIEPS", "imgIEPS"}) p_.controls().show(name, iepsShown);
         p_.setWidgetText("lblIEPS", money(calc.TotalIEPSNoDesglosado));
         p_.setWidgetText("lblUnits(1)", numberText(engine::roundValue(calc.TotalUnits, 2)));
         p_.setWidgetText("lblVolume(1)", numberText(engine::roundValue(calc.TotalVolume, 2)));
@@ -122,26 +124,26 @@ void TotalsController::UpdateTotal(bool) {
         p_.setWidgetText("lblSubTotal", money(calc.DisplaySubTotal));
         p_.setWidgetText("lblTax", money(calc.TaxDetails().Total));
         p_.setWidgetText("lblRetention", money(calc.RetentionDetails().Total));
-        p_.setWidgetText("lblTotal", money(p_.Total));
-        p_.setWidgetText("lblSubtotalconDescuento", money(p_.SubTotal - p_.TotalDiscount));
-        EditorControl& globalDiscount = p_.controls_.at("cmdGlobalDiscountPerc");
-        globalDiscount.Caption = rt::FormatNumber(rt::Variant(p_.DiscountGlobalPerc * 100), 2) + "%";
+        p_.setWidgetText("lblTotal", money(s_.Total));
+        p_.setWidgetText("lblSubtotalconDescuento", money(s_.SubTotal - s_.TotalDiscount));
+        EditorControl& globalDiscount = p_.controls().at("cmdGlobalDiscountPerc");
+        globalDiscount.Caption = rt::FormatNumber(rt::Variant(s_.DiscountGlobalPerc * 100), 2) + "%";
         globalDiscount.Width = 720;
         globalDiscount.Left = 2040;
-        p_.controls_.at("lblDiscountLineLabel").Caption = "Descuento";
-        p_.setWidgetText("lblDiscountLine", money(p_.TotalDiscount));
+        p_.controls().at("lblDiscountLineLabel").Caption = "Descuento";
+        p_.setWidgetText("lblDiscountLine", money(s_.TotalDiscount));
 
-        p_.Balance = balanceOf(p_.Total, p_.Paid);
-        p_.setWidgetText("lblPaid", money(p_.Paid));
-        p_.setWidgetText("lblBalance", money(p_.Balance));
+        s_.Balance = balanceOf(s_.Total, s_.Paid);
+        p_.setWidgetText("lblPaid", money(s_.Paid));
+        p_.setWidgetText("lblBalance", money(s_.Balance));
 
         setStatusPaid(0);
-        const std::string payment = document::GetModuleParameterValue("Payment", rt::Variant(p_.Frm));
-        if (rt::CDbl(rt::Variant(payment)) != 0) setStatusPaid(eng->GetStatusPaidID(p_.Total, p_.Paid));
+        const std::string payment = document::GetModuleParameterValue("Payment", rt::Variant(p_.form()));
+        if (rt::CDbl(rt::Variant(payment)) != 0) setStatusPaid(eng->GetStatusPaidID(s_.Total, s_.Paid));
 
-        ShowTotalsRow(p_.controls_, "Retention", p_.TotalRetention != 0);
-        ArrangeTotalsPanel(p_.controls_);
-        editor::ResizeFooterHeight(p_.controls_, p_.twipsHeight(), p_.paymentParameter());
+        ShowTotalsRow(p_.controls(), "Retention", s_.TotalRetention != 0);
+        ArrangeTotalsPanel(p_.controls());
+        editor::ResizeFooterHeight(p_.controls(), p_.twipsHeight(), p_.paymentParameter());
         pushChanged(before);
         g.setCol(column);
         g.setRedraw(true);
@@ -174,26 +176,26 @@ void TotalsController::UpdateTotalPayroll(bool redrawOn) {
             row.amount = engine::getValue(cell(r, "Gravado"), 2) + engine::getValue(cell(r, "Exento"), 2);
         }
         const PayrollSums sums = payrollTotals(eng->db(), rows);
-        p_.SubTotal = sums.subTotal;
-        p_.PayrollDiscountTotal = sums.discounts;
-        p_.PayrollRetentionTotal = sums.retentions;
-        p_.TotalCost = 0;
+        s_.SubTotal = sums.subTotal;
+        s_.PayrollDiscountTotal = sums.discounts;
+        s_.PayrollRetentionTotal = sums.retentions;
+        s_.TotalCost = 0;
 
         auto money = [&](double amount) {
             return QString::fromStdString(eng->FormatCurrency(amount, kNationalCurrency));
         };
-        p_.setWidgetText("lblSubTotal", money(p_.SubTotal));
+        p_.setWidgetText("lblSubTotal", money(s_.SubTotal));
         for (const char* name : {"lblDiscountLine", "lblTax", "lblRetention", "lblSubtotalconDescuento"})
             p_.setWidgetText(name, money(0));
         p_.setWidgetText("lblVolume(1)", numberText(0));
         p_.setWidgetText("lblUnits(1)", QString());
         // The net pay to the cents the currency shows, rounded as a number.
-        p_.Total = engine::roundValue(p_.SubTotal, kCurrencyDecimals);
-        p_.setWidgetText("lblTotal", money(p_.Total));
-        p_.Balance = balanceOf(p_.Total, p_.Paid);
-        p_.setWidgetText("lblPaid", money(p_.Paid));
-        p_.setWidgetText("lblBalance", money(p_.Balance));
-        setStatusPaid(eng->GetStatusPaidID(p_.Total, p_.Paid));
+        s_.Total = engine::roundValue(s_.SubTotal, kCurrencyDecimals);
+        p_.setWidgetText("lblTotal", money(s_.Total));
+        s_.Balance = balanceOf(s_.Total, s_.Paid);
+        p_.setWidgetText("lblPaid", money(s_.Paid));
+        p_.setWidgetText("lblBalance", money(s_.Balance));
+        setStatusPaid(eng->GetStatusPaidID(s_.Total, s_.Paid));
 
         if (row > 0) g.setRow(row);
         g.setCol(column);
@@ -207,14 +209,14 @@ void TotalsController::UpdateTotalPayroll(bool redrawOn) {
 void TotalsController::SetNumDecimales() {
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
     if (!eng) rt::raise(rt::err::ObjectVariableNotSet, {}, "SetNumDecimales");
-    if (windowId(p_.Frm, "DocRecipient") == 1) {
-        const std::int32_t id = windowId(p_.Frm, "ID");
+    if (windowId(p_.form(), "DocRecipient") == 1) {
+        const std::int32_t id = windowId(p_.form(), "ID");
         const double before200 =
             engine::toNumber(engine::getValue(rt::Variant(eng->GetDefaultValue("LastDocumentIDBefore200"))));
         if (!(id > 0 && id <= before200)) {
             int decimals = static_cast<int>(rt::Val(eng->GetDefaultValue("DocSalesUnitPriceDecimals")));
             decimals = std::clamp(decimals, 0, 6);
-            for (const auto& line : p_.binding_.DocumentItems())
+            for (const auto& line : p_.items().DocumentItems())
                 line->assign(line->UnitPrice, engine::roundValue(line->UnitPrice, decimals));
         }
     }

@@ -9,12 +9,14 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 class EditorControls;
 
 class TotalsController : public QObject {
 public:
-    explicit TotalsController(ucGeneral& panel);
+    TotalsController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The overtime and disability grids' notifications to their handlers (once, with the panel).
     void connectPayrollGrids();
@@ -40,7 +42,9 @@ private:
     void setStatusPaid(std::int16_t statusID);
     void pushChanged(const EditorControls& before);
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
 };
 
 }  // namespace editor

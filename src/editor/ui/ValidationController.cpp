@@ -6,9 +6,10 @@
 
 #include "editor/DocumentValidation.h"
 #include "editor/ValidationView.h"
-#include "editor/ui/LotsSerialsController.h"
+#include "editor/ui/EditorCalls.h"
+#include "editor/ui/EditorPanel.h"
+#include "editor/ui/EditorState.h"
 #include "editor/ui/WindowMembers.h"
-#include "editor/ui/ucGeneral.h"
 #include "host/ModuleParameterAccess.h"
 #include "host/ModuleState.h"
 #include "model/DocumentKinds.h"
@@ -25,32 +26,35 @@
 
 namespace editor {
 
-ValidationController::ValidationController(ucGeneral& panel) : p_(panel) {}
+ValidationController::ValidationController(EditorPanel& panel, EditorState& state, EditorCalls& calls)
+    : p_(panel), s_(state), c_(calls) {}
 
 namespace {
 
 class PanelValidationView : public ValidationView {
 public:
-    explicit PanelValidationView(ucGeneral& panel) : p_(panel) {
-        state_.DataLoaded = panel.DataLoaded;
-        state_.BusinessEntityID = panel.BusinessEntityID;
-        state_.SupplierID = panel.SupplierID;
-        state_.EmployeeID = panel.EmployeeID;
-        state_.DepotIDFrom = panel.DepotIDFrom;
-        state_.DepotIDTo = panel.DepotIDTo;
-        state_.FinancialEntityID = panel.FinancialEntityID;
-        state_.Total = panel.Total;
-        state_.CurrencyID = panel.Frm ? panel.CurrencyID() : 3;
+    // settingFolioPrefix: the controller's flag, raised while the checks pick a folio series.
+    PanelValidationView(EditorPanel& panel, EditorState& state, EditorCalls& calls, bool& settingFolioPrefix)
+        : p_(panel), s_(state), c_(calls), settingFolioPrefix_(settingFolioPrefix) {
+        state_.DataLoaded = panel.dataLoaded();
+        state_.BusinessEntityID = state.BusinessEntityID;
+        state_.SupplierID = state.SupplierID;
+        state_.EmployeeID = state.EmployeeID;
+        state_.DepotIDFrom = state.DepotIDFrom;
+        state_.DepotIDTo = state.DepotIDTo;
+        state_.FinancialEntityID = state.FinancialEntityID;
+        state_.Total = state.Total;
+        state_.CurrencyID = panel.form() ? panel.CurrencyID() : 3;
     }
     // The editor takes back what the checks changed of its state.
     void giveBack() {
-        p_.BusinessEntityID = state_.BusinessEntityID;
-        p_.SupplierID = state_.SupplierID;
-        p_.validation().SettingFolioPrefix = false;
+        s_.BusinessEntityID = state_.BusinessEntityID;
+        s_.SupplierID = state_.SupplierID;
+        settingFolioPrefix_ = false;
     }
 
     ValidationWindow window() override {
-        const rt::ObjectRef& f = p_.Frm;
+        const rt::ObjectRef& f = p_.form();
         ValidationWindow w;
         w.DocRecipient = windowId(f, "DocRecipient");
         w.ID = windowId(f, "ID");
@@ -74,7 +78,7 @@ public:
     }
     ValidationEditorState& state() override { return state_; }
     std::string moduleParameter(const std::string& key) override {
-        return document::GetModuleParameterValue(key, rt::Variant(p_.Frm));
+        return document::GetModuleParameterValue(key, rt::Variant(p_.form()));
     }
 
     bool visible(const std::string& name) override { return !widget(name)->isHidden(); }
@@ -88,14 +92,14 @@ public:
     }
     void setText(const std::string& name, const std::string& text) override {
         QWidget* w = widget(name);
-        if (name == "cboFolioPrefix") p_.validation().SettingFolioPrefix = state_.SettingFolioPrefix;
+        if (name == "cboFolioPrefix") settingFolioPrefix_ = state_.SettingFolioPrefix;
         if (auto* c = qobject_cast<ui::ItemDataCombo*>(w))
             c->setText(QString::fromStdString(text));
         else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setText(QString::fromStdString(text));
         else
             rt::raise(rt::err::MemberNotSupported, "El control " + name + " no tiene texto.");
-        p_.validation().SettingFolioPrefix = false;
+        settingFolioPrefix_ = false;
     }
     void focus(const std::string& name) override { widget(name)->setFocus(); }
     bool checked(const std::string& name) override {
@@ -148,20 +152,20 @@ public:
     std::shared_ptr<logistics::clsLots> lots() override { return p_.items().Lots; }
     std::shared_ptr<logistics::clsSerialNumbers> serialNumbers() override { return p_.items().SerialNumbers; }
     double discountedUnitPrice(const std::string& lineKey) override {
-        if (!p_.Calculator) return 0;
-        for (const auto& item : p_.Calculator->Items())
+        if (!s_.Calculator) return 0;
+        for (const auto& item : s_.Calculator->Items())
             if (item->Key == lineKey) return item->DiscountedUnitPrice;
         return 0;
     }
     // The balance of type 43 (LotsSerialsController).
-    bool validateBalancePerProduct() override { return p_.lotsSerials().ValidateBalancePerProduct(); }
+    bool validateBalancePerProduct() override { return c_.ValidateBalancePerProduct(); }
     rt::Variant folioService() override { return rt::Variant(document::folioService()); }
 
 private:
     QWidget* widget(const std::string& name) {
-        QWidget* w = p_.control(QString::fromStdString(name));
-        if (!w) rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + name + ".");
-        return w;
+        const QString key = QString::fromStdString(name);
+        if (!p_.hasControl(key)) rt::raise(rt::err::SubscriptOutOfRange, "El editor no tiene el control " + name + ".");
+        return p_.control(key);
     }
     ui::ItemDataCombo* combo(const std::string& name) {
         auto* c = qobject_cast<ui::ItemDataCombo*>(widget(name));
@@ -169,17 +173,20 @@ private:
         return c;
     }
 
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
+    bool& settingFolioPrefix_;
     ValidationEditorState state_;
 };
 
 }  // namespace
 
 bool ValidationController::ValidData() {
-    if (p_.readFailed_) return false;
+    if (s_.ReadFailed) return false;
     const std::shared_ptr<engine::Engine> eng = p_.engineInUse();
-    if (!eng || !p_.Frm) return !p_.DataLoaded;
-    PanelValidationView view(p_);
+    if (!eng || !p_.form()) return !p_.dataLoaded();
+    PanelValidationView view(p_, s_, c_, SettingFolioPrefix);
     const int linesBefore = p_.items().count();
     DocumentValidation validation(view, *eng);
     const bool valid = validation.ValidData();
@@ -194,8 +201,7 @@ bool ValidationController::ValidData() {
 
 void ValidationController::prepareValidationControls() {
     for (const char* name : {"cboFolioPrefix", "cboProject"})
-        if (auto* c = qobject_cast<ui::ItemDataCombo*>(p_.control(QString::fromUtf8(name))))
-            c->setStyle(ui::ItemDataCombo::Editable);
+        p_.ctl<ui::ItemDataCombo>(QString::fromUtf8(name)).setStyle(ui::ItemDataCombo::Editable);
 }
 
 }  // namespace editor

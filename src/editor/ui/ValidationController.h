@@ -7,11 +7,13 @@
 
 namespace editor {
 
-class ucGeneral;
+class EditorCalls;
+class EditorPanel;
+struct EditorState;
 
 class ValidationController : public QObject {
 public:
-    explicit ValidationController(ucGeneral& panel);
+    ValidationController(EditorPanel& panel, EditorState& state, EditorCalls& calls);
 
     // The series and project combos take typed text (a series not in the list, a new project).
     void prepareValidationControls();
@@ -22,7 +24,9 @@ public:
     bool SettingFolioPrefix = false;
 
 private:
-    ucGeneral& p_;
+    EditorPanel& p_;
+    EditorState& s_;
+    EditorCalls& c_;
 };
 
 }  // namespace editor

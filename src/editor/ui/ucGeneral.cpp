@@ -3,6 +3,7 @@
 #include "editor/ui/CfdiHeaderController.h"
 #include "editor/ui/ConversionsController.h"
 #include "editor/ui/DepotController.h"
+#include "editor/ui/EditorCalls.h"
 #include "editor/ui/ExpensesController.h"
 #include "editor/ui/GenerationController.h"
 #include "editor/ui/GridEventsController.h"
@@ -51,6 +52,7 @@
 #include "editor/ItemExtraColumns.h"
 #include "editor/ParameterApplication.h"
 #include "editor/PassOver.h"
+#include "editor/SaveView.h"
 #include "editor/TotalsLayout.h"
 #include "editor/ui/TextWidths.h"
 #include "editor/ui/WindowMembers.h"
@@ -60,9 +62,11 @@
 #include "host/ModuleState.h"
 #include "host/ui/frmMainWindow.h"
 #include "logistics/clsLots.h"
+#include "model/CostRecalculation.h"
 #include "model/Services.h"
 #include "model/services/CancellationReasonService.h"
 #include "model/services/CaptchaService.h"
+#include "model/services/CounterpartService.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FormServices.h"
 #include "platform/engine/Recordset.h"
@@ -77,6 +81,7 @@
 #include "platform/ui/UnboundGrid.h"
 #include "platform/ui/Units.h"
 #include "runtime/Convert.h"
+#include "runtime/DateTime.h"
 #include "runtime/Error.h"
 
 namespace editor {
@@ -141,6 +146,165 @@ std::shared_ptr<engine::Engine> currentEngine() {
 
 }  // namespace
 
+// The work one controller asks of another, forwarded to the controller that owns it.
+class ucGeneral::Calls final : public EditorCalls {
+public:
+    explicit Calls(ucGeneral& panel) : p_(panel) {}
+
+    std::string cadena() override { return p_.load().cadena(); }
+    bool DataHasChanged() override { return p_.load().DataHasChanged(); }
+    SaveSteps saveSteps() override;
+
+    void SSTab1_Click(int previousTab) override { p_.layout().SSTab1_Click(previousTab); }
+    void ApplyModuleParametersToControls() override { p_.layout().ApplyModuleParametersToControls(); }
+    void LoadItemExtraFields() override { p_.layout().LoadItemExtraFields(); }
+    void ResetPicTitle() override { p_.layout().ResetPicTitle(); }
+    void SetBackColorControlsBasedOnCancelledStatus() override {
+        p_.layout().SetBackColorControlsBasedOnCancelledStatus();
+    }
+    void SetCombosSource(const ui::RowAccess& document) override { p_.layout().SetCombosSource(document); }
+    void SetControlLockStatus() override { p_.layout().SetControlLockStatus(); }
+    void SetTabsVisibility() override { p_.layout().SetTabsVisibility(); }
+    void SetUnitPriceFormat() override { p_.layout().SetUnitPriceFormat(); }
+    void UserControl_Resize() override { p_.layout().UserControl_Resize(); }
+
+    void ApplyBusinessEntitySelection() override { p_.party().ApplyBusinessEntitySelection(); }
+    void SetDefaultPaymentTerm() override { p_.party().SetDefaultPaymentTerm(); }
+    bool leavingPartyCombo() override { return p_.party().selection().LeavingPartyCombo; }
+    void whileApplying(const std::function<void()>& fill) override { p_.party().whileApplying(fill); }
+    bool BusinessEntitySelected() override { return p_.partyRecords().BusinessEntitySelected(); }
+    void FindContactForCombo(ui::ItemDataCombo* combo) override { p_.partyRecords().FindContactForCombo(combo); }
+    void FindOrCreateBusinessEntity() override { p_.partyRecords().FindOrCreateBusinessEntity(); }
+
+    void AssignCustomerDefaultValue() override { p_.cfdi().AssignCustomerDefaultValue(); }
+    void loadMetodoDePagoDefaults(engine::Engine& eng) override { p_.cfdi().loadMetodoDePagoDefaults(eng); }
+    void SetControlsAnexo20v33() override { p_.cfdi().SetControlsAnexo20v33(); }
+    void SetDataCFDI() override { p_.cfdi().SetDataCFDI(); }
+    void SyncFormaDePagoFromText() override { p_.cfdi().SyncFormaDePagoFromText(); }
+    void SyncPaymentConditionFromText() override { p_.cfdi().SyncPaymentConditionFromText(); }
+    void SyncUsoCFDIFromText() override { p_.cfdi().SyncUsoCFDIFromText(); }
+    void applyPartyFormsOfPayment() override { p_.cfdi().applyPartyFormsOfPayment(); }
+    bool cfdiListsFilling() override { return p_.cfdi().listsFilling(); }
+    bool cfdiPaymentFields() override { return p_.cfdi().paymentFields(); }
+
+    void SetAddendaItemColumns() override { p_.addenda().SetAddendaItemColumns(); }
+    void SetShowAddenda() override { p_.addenda().SetShowAddenda(); }
+    void SetShowAddendaByModuleType() override { p_.addenda().SetShowAddendaByModuleType(); }
+    void SetShowAddendaPreview() override { p_.addenda().SetShowAddendaPreview(); }
+
+    void BindItemsToGrid() override { p_.itemsGrid().BindItemsToGrid(); }
+    void FillItemFromProduct(std::int32_t productID) override { p_.itemsGrid().FillItemFromProduct(productID); }
+    void SetSubGrids(engine::Engine& eng) override { p_.itemsGrid().SetSubGrids(eng); }
+    void jgdItems_ColumnUpdated(int colIndex) override { p_.itemsGrid().jgdItems_ColumnUpdated(colIndex); }
+    void ApplyDefaultTax() override { p_.lineLookups().ApplyDefaultTax(); }
+    void ApplyDepotTaxFree() override { p_.lineLookups().ApplyDepotTaxFree(); }
+    bool CaptureMatrix(const MatrixLineTemplate& line) override { return p_.lineLookups().CaptureMatrix(line); }
+    double GetExtraFieldsCoefficient() override { return p_.lineLookups().GetExtraFieldsCoefficient(); }
+    void ShowRowProductStock() override { p_.lineLookups().ShowRowProductStock(); }
+    void LoadColorMixProducts() override { p_.lineTools().LoadColorMixProducts(); }
+    bool ValidateCboBusinessEntity() override { return p_.lineTools().ValidateCboBusinessEntity(); }
+    void LoadLots() override { p_.lotsSerials().LoadLots(); }
+    bool ValidateBalancePerProduct() override { return p_.lotsSerials().ValidateBalancePerProduct(); }
+    void keepTrackingForRollback() override { p_.lotsSerials().keepTrackingForRollback(); }
+    void restoreTrackingAfterRollback() override { p_.lotsSerials().restoreTrackingAfterRollback(); }
+    void tellLotShortfall() override { p_.lotsSerials().tellLotShortfall(); }
+    void armSearch() override { p_.search().SearchArmed = true; }
+    void SetStudentColumns() override { p_.search().SetStudentColumns(); }
+
+    void FillFolioPrefixCombo() override { p_.depot().FillFolioPrefixCombo(); }
+    void LoadBusinessEntityDepots() override { p_.depot().LoadBusinessEntityDepots(); }
+    void SelectFolioPrefix(const std::string& serie) override { p_.depot().SelectFolioPrefix(serie); }
+
+    void UpdateTotal(bool flag) override { p_.totals().UpdateTotal(flag); }
+    void UpdateTotalPayroll(bool redrawOn) override { p_.totals().UpdateTotalPayroll(redrawOn); }
+    void LoadStatusIcons() override { p_.status().LoadStatusIcons(); }
+    void SetStatusDelivered() override { p_.status().SetStatusDelivered(); }
+    void setStoredStatusDelivery(std::int16_t statusID) override { p_.status().StoredStatusDelivery = statusID; }
+    void showPaymentBadge(std::int16_t statusID) override { p_.status().showPaymentBadge(statusID); }
+
+    finance::clsDocumentPaymentAgendas& PaymentAgendas() override { return p_.paymentTerms().PaymentAgendas(); }
+    void loadPaymentTermState() override { p_.paymentTerms().loadPaymentTermState(); }
+    PaymentOnSaveService& paymentsOnSave() override { return p_.expenses().payments(); }
+    void generationSaveStarting() override { p_.generation().SaveStarting(); }
+    void dropGenerationState() override { p_.generation().dropGenerationState(); }
+    void showGenerationMessages() override { p_.generation().showGenerationMessages(); }
+    void SetPayrollControls() override { p_.payrollGrids().SetPayrollControls(); }
+    std::string CalculateDeliveryDate(double orderTime) override {
+        return p_.logistics().CalculateDeliveryDate(orderTime);
+    }
+    void LoadTransportAndAppointmentData(engine::Recordset* record) override {
+        p_.logistics().LoadTransportAndAppointmentData(record);
+    }
+    void proposeDeliveryDate() override { p_.logistics().proposeDeliveryDate(); }
+    void setDocumentDateTime(const rt::Variant& date) override { p_.logistics().setDocumentDateTime(date); }
+    void setPaymentTermInterest(double perc) override { p_.paymentTerms().setInterestPerc(perc); }
+    void setLinesUseInterest(bool use) override { p_.itemsGrid().setLinesUseInterest(use); }
+
+private:
+    ucGeneral& p_;
+};
+
+SaveSteps ucGeneral::Calls::saveSteps() {
+    SaveSteps steps;
+    ucGeneral* p = &p_;
+    steps.PaymentCalendarText = [p] { return p->paymentTerms().PaymentAgendas().PaymentCalendarToString(); };
+    steps.RepartirGastosPedimento = [p] { p->partyRecords().RepartirGastosPedimento(); };
+    // The cost writes belong to the save's unit; what they changed is told after the commit.
+    steps.RecalcularCostos = [p](std::int32_t id) {
+        if (model::RecalculateDocumentCosts(id)) p->save().costsRecalculated();
+    };
+    // Payment terms and delivery status (PaymentTermsController, StatusController,
+    // LogisticsTabsController).
+    steps.SavePaymentAgenda = [p] { p->paymentTerms().SavePaymentAgenda(); };
+    steps.SetStatusDelivered = [p] { p->status().SetStatusDelivered(); };
+    steps.SaveStatusExtraHistory = [p](engine::Recordset& row) { p->status().SaveStatusExtraHistory(row); };
+    steps.SaveValidatedStatus = [p](engine::Recordset& row) { p->status().SaveValidatedStatus(row); };
+    steps.UpdateStatusRack = [p] { p->status().UpdateStatusRack(); };
+    steps.CalculateDeliveryDate = [p](const rt::Variant& dateDocument) {
+        double orderTime = 0;
+        if (dateDocument.isString())
+            rt::parseDate(dateDocument.toString(), orderTime);
+        else if (!dateDocument.isNull() && !dateDocument.isEmpty())
+            orderTime = rt::CDbl(dateDocument);
+        return p->logistics().CalculateDeliveryDate(orderTime);
+    };
+    if (document::services().get<generation::CounterpartService>())
+        steps.AutoGenerateDocument = [](std::int32_t id, bool force) {
+            if (auto* counterpart = document::services().get<generation::CounterpartService>())
+                counterpart->AutoGenerateDocumentInUnit(id, force);
+        };
+    // The forms of payment and accounts of the tab "CFDI" (CfdiHeaderController).
+    steps.SaveCFDData = [p] { p->cfdi().SaveCFDData(); };
+    // Documents the save makes and the quotation plug-in (GenerationController).
+    steps.CreateTransferToCuarentineBasedOnDamaged = [p] {
+        p->generation().CreateTransferToCuarentineBasedOnDamaged();
+    };
+    steps.CreateProductionFromQuotation = [p](std::int32_t id, std::int32_t destinationID) {
+        p->generation().CreateProductionFromQuotation(id, destinationID);
+    };
+    steps.RunCreateQuotationProducts = [p] { p->generation().RunCreateQuotationProducts(); };
+    steps.CreateLoadFromGoodItems = [p](std::int32_t id) { p->generation().CreateLoadFromGoodItems(id); };
+    // Count differences, serial numbers and lots of the lines (LotsSerialsController).
+    steps.CalculateInventoryDifferences = [p] { p->lotsSerials().CalculateInventoryDifferences(); };
+    steps.SaveSerialNumbers = [p] { p->lotsSerials().SaveSerialNumbers(); };
+    steps.SaveLots = [p] { p->lotsSerials().SaveLots(); };
+    // The payment of a document paid on the spot and the expense types an expense document
+    // teaches (ExpensesController).
+    steps.AffectPaymentOnSave = [p] { p->paymentTerms().AffectPaymentOnSave(); };
+    steps.PropagateExpenseTypes = [p](std::int32_t id) { p->expenses().PropagateExpenseTypes(id); };
+    // The payroll receipt's overtime and disabilities (PayrollController).
+    steps.SavePayrollItems = [p] { p->payrollGrids().SavePayrollItems(); };
+    // The logistics tabs, the delivery history and the delivery address (LogisticsTabsController).
+    steps.SaveDeliveryHistory = [p] { p->logistics().SaveDeliveryHistory(); };
+    steps.SaveTransportData = [p](engine::Recordset& row) { p->logistics().SaveTransportData(row); };
+    steps.SaveAppointmentData = [p](engine::Recordset& row) { p->logistics().SaveAppointmentData(row); };
+    if (p->logistics().hasDeliveryAddresses()) {
+        steps.SaveAddresses = [p] { p->logistics().SaveDeliveryAddresses(); };
+        steps.GetDeliveryAddressID = [p] { return p->logistics().GetDeliveryAddressID(); };
+    }
+    return steps;
+}
+
 // The controllers, built in this order with the panel.
 struct ucGeneral::Controllers {
     std::unique_ptr<PartyHeaderController> party;
@@ -172,19 +336,30 @@ ucGeneral::ucGeneral(QWidget* parent)
     : ui::PanelBase(QStringLiteral("ucGeneral"), QStringLiteral("1"), parent),
       controls_(editorControls()),
       items_(itemGridColumns()),
-      parts_(new Controllers{
-          std::make_unique<PartyHeaderController>(*this),   std::make_unique<PartyRecordsController>(*this),
-          std::make_unique<CfdiHeaderController>(*this),    std::make_unique<PaymentTermsController>(*this),
-          std::make_unique<LogisticsTabsController>(*this), std::make_unique<ConversionsController>(*this),
-          std::make_unique<LotsSerialsController>(*this),   std::make_unique<SearchController>(*this),
-          std::make_unique<PayrollController>(*this),       std::make_unique<TotalsController>(*this),
-          std::make_unique<LineLookupsController>(*this),   std::make_unique<ItemsGridController>(*this),
-          std::make_unique<LineToolsController>(*this),     std::make_unique<DepotController>(*this),
-          std::make_unique<ExpensesController>(*this),      std::make_unique<GenerationController>(*this),
-          std::make_unique<AddendaController>(*this),       std::make_unique<ValidationController>(*this),
-          std::make_unique<StatusController>(*this),        std::make_unique<GridEventsController>(*this),
-          std::make_unique<LoadController>(*this),          std::make_unique<SaveController>(*this),
-          std::make_unique<LayoutController>(*this)}) {
+      calls_(std::make_unique<Calls>(*this)),
+      parts_(new Controllers{std::make_unique<PartyHeaderController>(host(), state_, *calls_),
+                             std::make_unique<PartyRecordsController>(host(), state_, *calls_),
+                             std::make_unique<CfdiHeaderController>(host(), state_, *calls_),
+                             std::make_unique<PaymentTermsController>(host(), state_, *calls_),
+                             std::make_unique<LogisticsTabsController>(host(), state_),
+                             std::make_unique<ConversionsController>(host(), state_, *calls_),
+                             std::make_unique<LotsSerialsController>(host(), state_, *calls_),
+                             std::make_unique<SearchController>(host(), state_, *calls_),
+                             std::make_unique<PayrollController>(host()),
+                             std::make_unique<TotalsController>(host(), state_, *calls_),
+                             std::make_unique<LineLookupsController>(host(), state_, *calls_),
+                             std::make_unique<ItemsGridController>(host(), state_, *calls_),
+                             std::make_unique<LineToolsController>(host(), *calls_),
+                             std::make_unique<DepotController>(host(), state_, *calls_),
+                             std::make_unique<ExpensesController>(host(), state_, *calls_),
+                             std::make_unique<GenerationController>(host(), *calls_),
+                             std::make_unique<AddendaController>(host()),
+                             std::make_unique<ValidationController>(host(), state_, *calls_),
+                             std::make_unique<StatusController>(host(), state_),
+                             std::make_unique<GridEventsController>(host(), state_, *calls_),
+                             std::make_unique<LoadController>(host(), state_, *calls_),
+                             std::make_unique<SaveController>(host(), state_, *calls_),
+                             std::make_unique<LayoutController>(host(), state_, *calls_)}) {
     resize(px(kEditorWidth), px(kEditorHeight));
     for (const EditorFormControl& f : editorForm()) {
         const QString parentName = QString::fromUtf8(f.parent);
@@ -273,14 +448,13 @@ void ucGeneral::SaveCommitted() { save().SaveCommitted(); }
 void ucGeneral::SaveRolledBack() { save().SaveRolledBack(); }
 
 void ucGeneral::setComboByItemData(const char* name, std::int32_t id) {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
-    if (combo) combo->setListIndex(combo->findItemData(id));
+    auto& combo = ctl<ui::ItemDataCombo>(QString::fromUtf8(name));
+    combo.setListIndex(combo.findItemData(id));
 }
 
 std::int32_t ucGeneral::comboItemData(const char* name) const {
-    auto* combo = qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
-    if (!combo || combo->ListIndex() < 0) return 0;
-    return combo->ItemData(combo->ListIndex());
+    const auto& combo = ctl<ui::ItemDataCombo>(QString::fromUtf8(name));
+    return combo.ListIndex() < 0 ? 0 : combo.ItemData(combo.ListIndex());
 }
 
 QString ucGeneral::widgetText(const char* name) const {
@@ -305,10 +479,13 @@ void ucGeneral::setWidgetText(const char* name, const QString& text) {
 void ucGeneral::UnlockFields() {
     PanelBase::UnlockFields();
     load().lockLines(false);
-    DocumentLocked = false;
-    LockReason.clear();
+    state_.unlock();
 }
 
+template <>
+struct PanelPart<EditorState> {
+    static EditorState& of(ucGeneral& p) { return p.state(); }
+};
 template <>
 struct PanelPart<LayoutController> {
     static LayoutController& of(ucGeneral& p) { return p.layout(); }
@@ -370,7 +547,7 @@ struct PanelPart<DepotController> {
     static DepotController& of(ucGeneral& p) { return p.depot(); }
 };
 ui::ItemDataCombo* ucGeneral::depotCombo(const char* name) const {
-    return qobject_cast<ui::ItemDataCombo*>(control(QString::fromUtf8(name)));
+    return &ctl<ui::ItemDataCombo>(QString::fromUtf8(name));
 }
 template <>
 struct PanelPart<ExpensesController> {
@@ -395,12 +572,14 @@ ui::UnboundGrid& ucGeneral::grid() const { return ctl<ui::UnboundGrid>("jgdItems
 void ucGeneral::UpdateTotal(bool flag) { totals().UpdateTotal(flag); }
 void ucGeneral::UpdateTotalPayroll(bool redrawOn) { totals().UpdateTotalPayroll(redrawOn); }
 
+double ucGeneral::InterestPerc() noexcept { return paymentTerms().InterestPerc(); }
+
 std::int32_t ucGeneral::CurrencyID() const {
     return Frm ? static_cast<std::int32_t>(engine::toNumber(engine::getValue(windowMember(Frm, "CurrencyID")))) : 0;
 }
 void ucGeneral::setCurrencyID(std::int32_t id) { rt::letProperty(rt::Variant(Frm), "CurrencyID", rt::Variant(id)); }
 
-std::shared_ptr<engine::Engine> ucGeneral::engineInUse() { return currentEngine(); }
+std::shared_ptr<engine::Engine> EditorPanel::engineInUse() { return currentEngine(); }
 
 void ucGeneral::UserControl_Show() {
     try {
@@ -442,9 +621,9 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
                        return rt::Variant();
                    }},
         panelMethod<&TotalsController::SetNumDecimales>("SetNumDecimales"),
-        panelField<&ucGeneral::Total>("Total"),
-        panelField<&ucGeneral::TotalCommission>("TotalCommission"),
-        panelField<&ucGeneral::Balance>("Balance"),
+        panelField<&EditorState::Total>("Total"),
+        panelField<&EditorState::TotalCommission>("TotalCommission"),
+        panelField<&EditorState::Balance>("Balance"),
         panelMethod<&LayoutController::UserControl_Resize>("UserControl_Resize"),
         panelMethod<&LayoutController::RearrangeControlsFooter>("RearrangeControlsFooter"),
         panelMethod<&LayoutController::ResizeFooterHeight>("ResizeFooterHeight"),
@@ -469,11 +648,11 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&PartyHeaderController::ApplyBusinessEntitySelection>("ApplyBusinessEntitySelection"),
         panelMethod<&ucGeneral::CurrencyID>("CurrencyID", CallKind::Get),
         panelMethod<&ucGeneral::setCurrencyID>("CurrencyID", CallKind::Let),
-        panelField<&ucGeneral::DocumentRate>("DocumentRate"),
-        panelField<&ucGeneral::Paid>("Paid"),
+        panelField<&EditorState::DocumentRate>("DocumentRate"),
+        panelField<&EditorState::Paid>("Paid"),
         rt::Member{"Paid", CallKind::Let,
                    [](rt::Object& self, rt::Args& args) {
-                       ui::panelOf<ucGeneral>(self).Paid = rt::CDbl(args.at(0));
+                       ui::panelOf<ucGeneral>(self).state().Paid = rt::CDbl(args.at(0));
                        return rt::Variant();
                    }},
         // Line tools.
@@ -515,16 +694,17 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&LogisticsTabsController::DateDelivery>("DateDelivery", CallKind::Get),
         // Status badges.
         panelMethod<&StatusController::SetStatusDelivered>("SetStatusDelivered"),
-        panelField<&ucGeneral::StatusDelivered>("StatusDelivered"),
+        panelField<&EditorState::StatusDelivered>("StatusDelivered"),
         panelMethod<&StatusController::setStatusDelivered>("StatusDelivered", CallKind::Let),
-        panelField<&ucGeneral::StatusPaid>("StatusPaid"),
+        panelField<&EditorState::StatusPaid>("StatusPaid"),
         rt::Member{"DoRefreshDeliverItems", CallKind::Method,
                    [](rt::Object& self, rt::Args&) {
                        ui::panelOf<ucGeneral>(self).status().DoRefreshDeliverItems();
                        return rt::Variant();
                    }},
-        rt::Member{"DeliverItems", CallKind::Get,
-                   [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).DeliverItems); }},
+        rt::Member{
+            "DeliverItems", CallKind::Get,
+            [](rt::Object& self, rt::Args&) { return rt::Variant(ui::panelOf<ucGeneral>(self).state().DeliverItems); }},
         // Product lookups, line predicates, line taxes and the matrix entry.
         panelMethod<&LineLookupsController::OpenProduct>("OpenProduct"),
         panelMethod<&LineLookupsController::FindProduct>("FindProduct"),
@@ -541,7 +721,7 @@ const rt::MemberTable& ucGeneral::extraMembers() const {
         panelMethod<&LineLookupsController::ProductUseSerialNumber>("ProductUseSerialNumber", CallKind::Method,
                                                                     rt::Required{0}),
         panelMethod<&LineLookupsController::ProductUseLot>("ProductUseLot", CallKind::Method, rt::Required{0}),
-        panelField<&ucGeneral::ProductIsMatrix>("ProductIsMatrix"),
+        panelField<&EditorState::ProductIsMatrix>("ProductIsMatrix"),
         panelMethod<&LineLookupsController::OpenTaxDetail>("OpenTaxDetail"),
         // The quotation plug-in and the quarantine transfer (GenerationController).
         panelMethod<&GenerationController::CreateDocQuotation>("CreateDocQuotation", CallKind::Method, rt::Required{0}),

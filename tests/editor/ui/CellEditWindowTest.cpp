@@ -108,9 +108,9 @@ TEST_F(CellEditWindow, TypedCellsRunTheirColumnsRule) {
         for (const char* key : {"Rate", "IEPSPerc", "ExpenseName"}) showColumn(p, key);
         messages.clear();
         for (const ui::MsgResult a : c.answers) messages.queueAnswer(a);
-        const auto calculator = p.Calculator;
+        const auto calculator = p.state().Calculator;
         type(c.row, c.column, c.value);
-        EXPECT_EQ(p.Calculator != calculator, c.totals);
+        EXPECT_EQ(p.state().Calculator != calculator, c.totals);
         c.check(p);
         // Closed without saving: the next case opens the stored document again.
         messages.queueAnswer(ui::MsgResult::No);
@@ -140,10 +140,10 @@ TEST_F(CellEditWindow, TheGridReadsAndEditsTheLinesThemselves) {
 // While code writes cells the handler is idle.
 TEST_F(CellEditWindow, SkipColumnUpdatedKeepsTheHandlerIdle) {
     editor::ucGeneral& p = open(7);
-    const auto calculator = p.Calculator;
+    const auto calculator = p.state().Calculator;
     p.itemsGrid().SkipColumnUpdated = true;
     type(1, "Quantity", "3");
-    EXPECT_EQ(p.Calculator, calculator);
+    EXPECT_EQ(p.state().Calculator, calculator);
     EXPECT_DOUBLE_EQ(number(p, 1, "Total"), 370);
 }
 

@@ -202,7 +202,7 @@ TEST_F(CfdiHeader, ANewInvoiceBeforeAPartyTakesTheFirstMethodAndNinetyNine) {
     EXPECT_EQ(text(p, "cboPaymentCondition"), "PUE - Pago en una sola exhibición");
     EXPECT_EQ(text(p, "cboFormaDePago"), "99 - Por definir");
     EXPECT_EQ(combo(p, "cboUsoCFDIReceptor")->ListIndex(), -1);
-    EXPECT_EQ(p.CustomerID, 0);
+    EXPECT_EQ(p.state().CustomerID, 0);
     EXPECT_EQ(text(p, "lblPaymentCondition"), "Método Pago");
     EXPECT_FALSE(tabShown(p, 1));
 }
@@ -306,7 +306,7 @@ TEST_F(CfdiHeader, TheComplementStatusOfASavedDocumentToBeDefined) {
     p.cfdi().ShowPaymentComplementStatus();
     EXPECT_EQ(text(p, "lblAdvertenciaComplementoDePago"), "Complemento de recepción de pago Parcial");
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(255, 192, 0));
-    exec("UPDATE docDocumentPayment SET Amount = ? WHERE FinancialOperationID = 9001", {rt::Variant(p.Total)});
+    exec("UPDATE docDocumentPayment SET Amount = ? WHERE FinancialOperationID = 9001", {rt::Variant(p.state().Total)});
     p.cfdi().ShowPaymentComplementStatus();
     EXPECT_EQ(text(p, "lblAdvertenciaComplementoDePago"), "Complemento de recepción de pago timbrado");
     EXPECT_EQ(status->palette().color(QPalette::WindowText), QColor(133, 166, 68));
@@ -328,11 +328,11 @@ TEST_F(CfdiHeader, TheCustomersDefaultsUnderCfdiThreeThreeOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.version) + " " + c.rate);
         editor::ucGeneral& p = invoice(c.version);
-        p.CustomerID = 0;
+        p.state().CustomerID = 0;
         static_cast<QLineEdit*>(p.control("txtCurrencyRate"))->setText(QString::fromUtf8(c.rate));
         p.cfdi().AssignCustomerDefaultValue();
         EXPECT_EQ(text(p, "txtCurrencyRate"), c.rateAfter);
-        EXPECT_EQ(p.CustomerID, c.applied ? customer : 0);
+        EXPECT_EQ(p.state().CustomerID, c.applied ? customer : 0);
         if (!c.applied) continue;
         EXPECT_EQ(text(p, "cboPaymentCondition"), "PPD - Pago en parcialidades o diferido");
         EXPECT_EQ(text(p, "cboFormaDePago"), "99 - Por definir");

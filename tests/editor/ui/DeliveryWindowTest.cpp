@@ -103,7 +103,7 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
             return items;
         }));
     editor::ucGeneral& p = open(6);
-    EXPECT_EQ(p.StatusDelivered, 2);
+    EXPECT_EQ(p.state().StatusDelivered, 2);
     EXPECT_TRUE(shown(p, "lblStatusDelivered"));
     EXPECT_TRUE(shown(p, "imgStatusDelivered"));
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado Parcial");
@@ -117,12 +117,12 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     rt::callMethod(rt::Variant(p.object()), "SetStatusDelivered");
     EXPECT_EQ(text(p, "lblStatusDelivered"), "Entregado");
     p.status().setStatusDelivered(5);
-    EXPECT_EQ(p.StatusDelivered, 5);
+    EXPECT_EQ(p.state().StatusDelivered, 5);
     EXPECT_FALSE(shown(p, "lblStatusDelivered"));
     // No line to deliver: hidden whatever was delivered.
     letWindow("ProductToDeliver", rt::Variant(false));
     p.status().SetStatusDelivered();
-    EXPECT_EQ(p.StatusDelivered, 0);
+    EXPECT_EQ(p.state().StatusDelivered, 0);
     EXPECT_FALSE(shown(p, "imgStatusDelivered"));
     // A cancelled document hides both badges; a deleted one only the payment badge.
     letWindow("ProductToDeliver", rt::Variant(true));
@@ -133,7 +133,7 @@ TEST_F(Delivery, TheDeliveryBadgeFollowsTheProductsToDeliver) {
     letWindow("Deleted", rt::Variant(true));
     p.status().SetStatusDelivered();
     EXPECT_TRUE(shown(p, "lblStatusDelivered"));
-    p.StatusPaid = 0;
+    p.state().StatusPaid = 0;
     parameter("Payment", "1");
     p.UpdateTotal(true);
     EXPECT_FALSE(shown(p, "lblStatusPaid"));
@@ -146,7 +146,7 @@ TEST_F(Delivery, TheDeliverableItemsAreReadByNameFromThePanel) {
     const rt::Variant panel(p.object());
     rt::callMethod(panel, "DoRefreshDeliverItems");
     const rt::Variant items = rt::getProperty(panel, "DeliverItems");
-    ASSERT_NE(p.DeliverItems, nullptr);
+    ASSERT_NE(p.state().DeliverItems, nullptr);
     EXPECT_EQ(rt::CLng(rt::getProperty(items, "Count")), 2);
     // Each item by position, with what is still to deliver of its line.
     const struct {

@@ -140,7 +140,7 @@ TEST_F(EditorConfiguration, ASavedDocumentHandsItsPartyToTheWindow) {
     const std::int32_t party = std::stoi(value("SELECT BusinessEntityID FROM docDocument WHERE DocumentID = 6"));
     current()->BusinessEntityID = 0;
     panel.LoadData();
-    EXPECT_EQ(panel.BusinessEntityID, party);
+    EXPECT_EQ(panel.state().BusinessEntityID, party);
     EXPECT_EQ(current()->BusinessEntityID, party);
     EXPECT_EQ(caption(panel, "lblBusinessEntityType"), "Cliente");
 }

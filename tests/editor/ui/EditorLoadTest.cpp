@@ -67,9 +67,9 @@ TEST_F(EditorLoad, AStoredDocumentFillsTheHeaderAndTheGridRowByLine) {
               value("SELECT b.OfficialName FROM docDocument AS d INNER JOIN orgBusinessEntity AS b ON "
                     "b.BusinessEntityID = d.BusinessEntityID WHERE d.DocumentID = 6"));
     EXPECT_FALSE(panel.DataHasChanged());
-    EXPECT_FALSE(panel.DocumentLocked);
+    EXPECT_FALSE(panel.state().DocumentLocked);
     for (int status = 1; status <= 4; ++status) EXPECT_FALSE(panel.status().statusIcon(status).isNull()) << status;
-    EXPECT_DOUBLE_EQ(panel.Total, std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
+    EXPECT_DOUBLE_EQ(panel.state().Total, std::stod(value("SELECT Total FROM docDocument WHERE DocumentID = 6")));
 
     // Value lists are filled once per editor, also when ClearData loads it again.
     const int taxTypes = column(panel, "TaxTypeID").valueListCount();
@@ -87,13 +87,13 @@ TEST_F(EditorLoad, LineAddendaValuesOfAStoredDocumentOnly) {
         "SELECT 4, DocumentItemID, 1, 'PO-' || DocumentItemID FROM docDocumentItem WHERE DocumentID = 6");
     exec("INSERT INTO orgAddendaValor (ModuleTypeID, ID, AddendaDefinicionItemID, Valor) VALUES (4, 99999, 1, 'otro')");
     editor::ucGeneral& panel = open(6);
-    ASSERT_TRUE(panel.AddendaValores);
-    EXPECT_EQ(std::to_string(panel.AddendaValores->Count()),
+    ASSERT_TRUE(panel.state().AddendaValores);
+    EXPECT_EQ(std::to_string(panel.state().AddendaValores->Count()),
               value("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = 6 AND DeletedOn IS NULL"));
     closeWindow(*current());
     editor::ucGeneral& fresh = open(0);
-    ASSERT_TRUE(fresh.AddendaValores);
-    EXPECT_EQ(fresh.AddendaValores->Count(), 0);
+    ASSERT_TRUE(fresh.state().AddendaValores);
+    EXPECT_EQ(fresh.state().AddendaValores->Count(), 0);
 }
 
 TEST_F(EditorLoad, TheAgendaOfAStoredDocumentAndOfANewOne) {
@@ -140,8 +140,8 @@ TEST_F(EditorLoad, LockReasonsInTheirOrder) {
         current()->LockCFDData = c.lockCFDData;
         messages.clear();
         panel.LoadData();
-        EXPECT_TRUE(panel.DocumentLocked);
-        EXPECT_EQ(panel.LockReason, c.caption);
+        EXPECT_TRUE(panel.state().DocumentLocked);
+        EXPECT_EQ(panel.state().LockReason, c.caption);
         EXPECT_EQ(text(panel, "lblTitleGeneral"), c.caption);
         EXPECT_EQ(told("Documento", "Este documento solo lo puede modificar el usuario: maria"), c.createdBy == 2);
         closeWindow(*current());
@@ -149,7 +149,7 @@ TEST_F(EditorLoad, LockReasonsInTheirOrder) {
     // Without the closed voucher nothing locks.
     exec("DELETE FROM accPeriodoCerrado");
     editor::ucGeneral& panel = open(6);
-    EXPECT_FALSE(panel.DocumentLocked);
+    EXPECT_FALSE(panel.state().DocumentLocked);
     EXPECT_EQ(text(panel, "lblTitleGeneral"), "General");
 }
 
@@ -363,14 +363,14 @@ TEST_F(EditorLoad, DeletingRowsAsksFirstAndLeavesStubsOfSavedLines) {
 
 TEST_F(EditorLoad, XmlTotalWarningAndAZeroRate) {
     // The warning compares the stamped total with the total the lines give.
-    const double total = open(6).Total;
+    const double total = open(6).state().Total;
     closeWindow(*current());
     exec("UPDATE docDocument SET Rate = 0 WHERE DocumentID = 6");
     exec("INSERT INTO docDocumentCFDiSAT (DocumentID, Total) VALUES (6, ?)", {rt::Variant(total - 0.02)});
     editor::ucGeneral& panel = open(6);
     EXPECT_TRUE(shown(panel, "picWarningTotalXML"));
     EXPECT_EQ(text(panel, "txtCurrencyRate"), "1");  // a rate of 0 reads 1
-    EXPECT_DOUBLE_EQ(panel.DocumentRate, 1);
+    EXPECT_DOUBLE_EQ(panel.state().DocumentRate, 1);
     closeWindow(*current());
     exec("UPDATE docDocumentCFDiSAT SET Total = ? WHERE DocumentID = 6", {rt::Variant(total - 0.01)});
     EXPECT_FALSE(shown(open(6), "picWarningTotalXML"));

@@ -327,6 +327,28 @@ TEST_F(EditorPanel, AWrongControlNameOrKindRaisesAnErrorNamingTheControl) {
     EXPECT_EQ(failure([&] { panel.ctl<QLabel>("cboDepot"); }), "El control «cboDepot» no es de tipo QLabel.");
 }
 
+// A plain lookup by name raises as the typed one does: no caller gets a null widget for a
+// misspelt name and skips its work in silence. Asking whether a control exists is its own call.
+TEST_F(EditorPanel, APlainLookupOfAMissingNameRaisesAndOnlyHasControlAsks) {
+    editor::ucGeneral& panel = open(6);
+    for (const char* name : {"cboDepotX", "txtFolio ", "jgditems", ""}) {
+        SCOPED_TRACE(name);
+        std::string error = "no error";
+        try {
+            panel.control(name);
+        } catch (const rt::Error& e) {
+            error = e.description();
+        }
+        EXPECT_EQ(error, std::string("El control «") + name + "» no existe en el panel.");
+        EXPECT_FALSE(panel.hasControl(name));
+    }
+    for (const char* name : {"cboDepot", "txtFolio", "jgdItems", "lstFormOfPayment", "txtSearch"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(panel.hasControl(name));
+        EXPECT_EQ(panel.control(name)->objectName().toStdString(), name);
+    }
+}
+
 TEST_F(EditorPanel, OpeningADocumentWithTheEditorTellsTheUserNothing) {
     messages.clear();
     open(6);

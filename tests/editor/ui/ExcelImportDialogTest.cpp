@@ -118,7 +118,7 @@ TEST_F(ExcelImportDialog, AFailedRunIsToldAndTheDialogStaysOpenWithItsPairs) {
 TEST_F(ExcelImportDialog, TheEditorsImportBringsTheRowsInAsLinesWithTheTotals) {
     editor::ucGeneral& p = open(7);
     const int before = p.grid().ItemCount();
-    const double total = p.Total;
+    const double total = p.state().Total;
     ui::ScriptedUser user(out);
     user.addFile(workbook);
     press(user, "frmImportExcelFIle.cmdImport");
@@ -133,7 +133,7 @@ TEST_F(ExcelImportDialog, TheEditorsImportBringsTheRowsInAsLinesWithTheTotals) {
     EXPECT_EQ(cem->ProductID, 6);
     EXPECT_EQ(cem->Description, "Cemento gris 50 kg");
     EXPECT_EQ(cem->UnitPrice, 235);  // 0 in the sheet: the list price
-    EXPECT_GT(p.Total, total + 30 + 470 - 0.005);
+    EXPECT_GT(p.state().Total, total + 30 + 470 - 0.005);
 }
 
 TEST_F(ExcelImportDialog, CancelAndABadWorkbookAddNoLine) {

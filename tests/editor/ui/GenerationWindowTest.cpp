@@ -470,7 +470,7 @@ TEST_F(QuotationWindow, ThePlugInSeesTheMembersInOrderAndItsLinesReachTheGrid) {
         RecordingQuotation::calls().clear();
         editor::ucGeneral& p = open(7);
         if (c.clearDepot) qobject_cast<ui::ItemDataCombo*>(p.control("cboDepot"))->setListIndex(-1);
-        const double before = p.SubTotal;
+        const double before = p.state().SubTotal;
         messages.clear();
         runCommand("CreateDocQuotation");
         for (const auto& m : messages.entries())
@@ -479,7 +479,7 @@ TEST_F(QuotationWindow, ThePlugInSeesTheMembersInOrderAndItsLinesReachTheGrid) {
         EXPECT_EQ(p.grid().ItemCount(), 4);
         EXPECT_EQ(p.items().DocumentItems().Count(), 4);
         EXPECT_DOUBLE_EQ(line(p, 1)->Quantity, 4);
-        EXPECT_NEAR(p.SubTotal, 2 * before + 100, 0.005);
+        EXPECT_NEAR(p.state().SubTotal, 2 * before + 100, 0.005);
         discardWindow();
     }
 }

@@ -122,9 +122,9 @@ TEST_F(GridEventsWindow, TickingMustBeDeliveredRecomputesTheTotals) {
     editor::ucGeneral& p = open(7);
     for (int row = 1; row <= 3; ++row) type(row, "MustBeDelivered", "0");
     EXPECT_FALSE(rt::CBool(editor::windowMember(rt::ObjectRef(current()), "ProductToDeliver")));
-    const auto calculator = p.Calculator;
+    const auto calculator = p.state().Calculator;
     type(2, "MustBeDelivered", "1");
-    EXPECT_NE(p.Calculator, calculator);
+    EXPECT_NE(p.state().Calculator, calculator);
     EXPECT_TRUE(rt::CBool(editor::windowMember(rt::ObjectRef(current()), "ProductToDeliver")));
     closeUnsaved();
 }
@@ -242,7 +242,7 @@ TEST_F(GridEventsWindow, TheAddendaButtonOpensTheEntryOfTheLinesValues) {
     editor::ucGeneral& p = open(6);
     ui::UnboundGrid& g = p.grid();
     ASSERT_EQ(g.columnByKey(QStringLiteral("Addenda"))->EditType(), ui::GridEditType::Button);
-    p.AddendaValores.reset();
+    p.state().AddendaValores.reset();
     goTo(p, 1, "Addenda");
     std::ostringstream out;
     ui::ScriptedUser user(out);
@@ -251,8 +251,8 @@ TEST_F(GridEventsWindow, TheAddendaButtonOpensTheEntryOfTheLinesValues) {
         emit g.ButtonClick(col(p, "Addenda"));
     }
     EXPECT_NE(out.str().find("[frmAddenda] opened"), std::string::npos) << out.str();
-    ASSERT_NE(p.AddendaValores, nullptr);
-    EXPECT_EQ(p.AddendaValores->Count(), 0);
+    ASSERT_NE(p.state().AddendaValores, nullptr);
+    EXPECT_EQ(p.state().AddendaValores->Count(), 0);
     closeUnsaved();
 }
 

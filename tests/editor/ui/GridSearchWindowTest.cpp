@@ -221,9 +221,9 @@ TEST_F(GridSearchWindow, EachSearchableColumnListsItsOwnListAndWritesItsChoice) 
         auto type = p.payroll().PayrollTypes->Add("ID999");
         type->PayrollTypeID = 999;
         type->TypeName = "P999 Bono de puntualidad";
-        p.Pedimentos = std::make_shared<model::clsProducts>();
+        p.state().Pedimentos = std::make_shared<model::clsProducts>();
         std::string key = "ID77";
-        auto entry = p.Pedimentos->Add(key);
+        auto entry = p.state().Pedimentos->Add(key);
         entry->ProductID = 77;
         entry->ProductKey = "24 47 3807 4000123";
         p.grid().columnByKey(QString::fromUtf8(c.column))->setVisible(true);
@@ -252,21 +252,21 @@ TEST_F(GridSearchWindow, ASupplierKeyFillsTheLineWithoutTheTotalsAndAnExpenseCal
         c->ProductKey = "PV-" + std::to_string(id);
     }
     const_cast<editor::ucGeneral::SearchLists&>(p.searchLists()).SupplierKeyProducts = codes;
-    const auto calculator = p.Calculator;
+    const auto calculator = p.state().Calculator;
     typeInCell(p, 2, "ProductSupplierKey", QStringLiteral("pv-6"));
     EXPECT_EQ(entries(p), std::vector<std::string>{"PV-6"});
     chooseFirst(p);
     EXPECT_EQ(engine::textOf(cell(p, 2, "ProductSupplierKey")), "PV-6");
     EXPECT_EQ(engine::toId(engine::getValue(cell(p, 2, "ProductID"))), 6);
     EXPECT_EQ(engine::textOf(cell(p, 2, "Description")), "Cemento gris 50 kg");
-    EXPECT_EQ(p.Calculator, calculator);
+    EXPECT_EQ(p.state().Calculator, calculator);
     // The expense: its name and id; the line filling from the expense is reached by name.
     typeInCell(p, 3, "ExpenseName", QStringLiteral("renta"));
     ASSERT_FALSE(entries(p).empty());
     chooseFirst(p);
     EXPECT_EQ(engine::textOf(cell(p, 3, "ExpenseName")), "Renta - Local");
     EXPECT_EQ(engine::toId(engine::getValue(cell(p, 3, "ExpenseTypeID"))), 3);
-    EXPECT_EQ(p.Calculator, calculator);
+    EXPECT_EQ(p.state().Calculator, calculator);
 }
 
 TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCodes) {
@@ -281,7 +281,7 @@ TEST_F(GridSearchWindow, ACustomerDocumentListsProductsForSaleThenTheCustomersCo
     exec(
         "INSERT INTO orgProduct (ProductID, ProductKey, ProductName, AvailableForSale) VALUES (800, 'ARE-1', "
         "'Arena fina', -1)");
-    const std::int32_t customer = p.CustomerID;
+    const std::int32_t customer = p.state().CustomerID;
     ASSERT_GT(customer, 0);
     exec(
         "INSERT INTO orgProductCustomerReference (ProductID, CustomerID, ProductKey) VALUES (6, ?, 'C-CEM'), (800, ?, "

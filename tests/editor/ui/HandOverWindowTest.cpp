@@ -125,7 +125,7 @@ TEST_F(HandOver, TheUnsavedCopyForgetsTheStoredDocument) {
     static_cast<ui::NullableDateTimeEdit*>(p.control("dtpDateDocDelivery"))
         ->setVariantValue(rt::Variant::date(rt::Now()));
     qobject_cast<QLabel*>(p.control("lblUUID(1)"))->setText("0A1B");
-    p.Paid = 100;
+    p.state().Paid = 100;
     p.items().Lots = std::make_shared<logistics::clsLots>();
     std::string key = "L1";
     p.items().Lots->Add(key);
@@ -145,7 +145,7 @@ TEST_F(HandOver, TheUnsavedCopyForgetsTheStoredDocument) {
     EXPECT_EQ(static_cast<std::int64_t>(
                   rt::CDbl(static_cast<ui::NullableDateTimeEdit*>(p.control("dtpDateDocument"))->Value())),
               static_cast<std::int64_t>(rt::Now()));
-    EXPECT_EQ(p.Paid, 0);
+    EXPECT_EQ(p.state().Paid, 0);
     EXPECT_EQ(p.items().Lots->Count(), 0);
     ASSERT_EQ(p.items().count(), 3);
     for (int row = 1; row <= 3; ++row) {

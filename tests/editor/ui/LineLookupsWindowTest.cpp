@@ -119,7 +119,7 @@ TEST_F(LineLookupsWindow, FindProductAddsOneLinePerChosenIdInItsOrder) {
     editor::ucGeneral& p = open(7);
     for (const Case& c : cases) {
         const std::vector<std::int32_t> before = productsOf(p);
-        const double total = p.Total;
+        const double total = p.state().Total;
         answerPicker(c.answer);
         messages.clear();
         run("FindProduct");
@@ -128,7 +128,7 @@ TEST_F(LineLookupsWindow, FindProductAddsOneLinePerChosenIdInItsOrder) {
         EXPECT_EQ(productsOf(p), expected) << c.answer;
         EXPECT_EQ(p.grid().ItemCount(), static_cast<int>(expected.size())) << c.answer;
         const double added = c.added.empty() ? 0 : (10 + 20) * 1.16;
-        EXPECT_NEAR(p.Total, total + added, 0.01) << c.answer;
+        EXPECT_NEAR(p.state().Total, total + added, 0.01) << c.answer;
         EXPECT_EQ(messages.count(), c.message ? 1u : 0u) << c.answer;
         if (c.message) {
             EXPECT_EQ(messages.last().title, "Documento");
@@ -265,7 +265,7 @@ TEST_F(LineLookupsWindow, ADepotChangeFillsTheStockOfEveryLineWithAProduct) {
 
 TEST_F(LineLookupsWindow, TheFooterLabelOpensTheDocumentsTaxDetail) {
     editor::ucGeneral& p = open(7);
-    ASSERT_TRUE(p.Calculator);
+    ASSERT_TRUE(p.state().Calculator);
     int rows = -1;
     QString caption;
     whenShown<model::frmTaxDetail>([&](model::frmTaxDetail& d) {
@@ -278,7 +278,7 @@ TEST_F(LineLookupsWindow, TheFooterLabelOpensTheDocumentsTaxDetail) {
     EXPECT_EQ(rows, 1);  // IVA 16 %
 
     // Without a totals calculation (a payroll receipt keeps none) the detail is empty.
-    p.Calculator.reset();
+    p.state().Calculator.reset();
     rows = -1;
     whenShown<model::frmTaxDetail>([&](model::frmTaxDetail& d) {
         rows = d.lv->count();

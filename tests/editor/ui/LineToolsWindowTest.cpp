@@ -315,7 +315,7 @@ protected:
 
 TEST_F(ExcelImportWindow, TheDialogsLinesAreAppendedAndTheTotalsFollow) {
     editor::ucGeneral& p = open(7);
-    const double before = p.Total;
+    const double before = p.state().Total;
     ui::ScriptedUser user(out);
     user.addFile(workbook);
     const std::string printed = runScripted("ImportExcelFile", user);
@@ -329,7 +329,7 @@ TEST_F(ExcelImportWindow, TheDialogsLinesAreAppendedAndTheTotalsFollow) {
     for (const auto& l : p.items().DocumentItems())
         ids += std::to_string(l->DocumentItemID) + ":" + engine::textOf(rt::Variant(l->TaxPerc)) + " ";
     EXPECT_EQ(ids, "21:0.16 22:0.16 23:0.16 -1:0.16 -2:0.16 ");
-    EXPECT_NEAR(p.Total, before + 464, 0.005);
+    EXPECT_NEAR(p.state().Total, before + 464, 0.005);
 }
 
 TEST_F(ExcelImportWindow, ACancelledFileChoiceOnlyRebindsTheGrid) {

@@ -42,7 +42,7 @@ TEST_F(LiveTotals, TheStoredInvoiceShowsItsStoredFigures) {
     EXPECT_EQ(text(p, "lblDiscountLineLabel"), "Descuento");
     EXPECT_FALSE(shown(p, "lblRetention"));
     EXPECT_FALSE(shown(p, "lblIEPS"));
-    ASSERT_TRUE(p.Calculator);
+    ASSERT_TRUE(p.state().Calculator);
     const model::clsDocumentItem& first = *p.items().line(1);
     EXPECT_DOUBLE_EQ(first.Total, 370);
     EXPECT_DOUBLE_EQ(first.AmountWithTax, 429.2);
@@ -65,7 +65,7 @@ TEST_F(LiveTotals, WithholdingsAndNotItemisedIEPSShowTheirRowsAndTheDiscountIsGr
     EXPECT_EQ(text(p, "lblSubtotalconDescuento"), money(772));
     // IVA on 370 + 195 + 207 = 772 is 123.52, and the IEPS 15.60.
     EXPECT_EQ(text(p, "lblTax"), money(139.12));
-    EXPECT_NEAR(p.Total, 772 + 139.12 - 76.47, 1e-9);
+    EXPECT_NEAR(p.state().Total, 772 + 139.12 - 76.47, 1e-9);
     const model::clsDocumentItem& third = *p.items().line(3);
     EXPECT_DOUBLE_EQ(third.Total, 230);
     EXPECT_DOUBLE_EQ(third.DiscountAmount, 23);
@@ -82,24 +82,25 @@ TEST_F(LiveTotals, TheSavedHeaderHoldsThePanelsFiguresWithDiscountsAndWithholdin
     hideCfdiReceiverFields(p);
     p.UpdateTotal();
     // Both discounts and the withholding are in the figures.
-    EXPECT_GT(p.TotalDiscount, 23 + 0.005);
-    EXPECT_GT(p.TotalRetention, 0.005);
+    EXPECT_GT(p.state().TotalDiscount, 23 + 0.005);
+    EXPECT_GT(p.state().TotalRetention, 0.005);
     ASSERT_FALSE(saveWindow()) << (messages.count() ? messages.last().text : std::string());
     const struct {
         const char* column;
         double panel;
-    } figures[] = {{"SubTotal", p.SubTotal},
-                   {"TotalDiscount", p.TotalDiscount},
-                   {"TotalRetention", p.TotalRetention},
-                   {"TotalTax", p.TotalTax},
-                   {"Total", p.Total}};
+    } figures[] = {{"SubTotal", p.state().SubTotal},
+                   {"TotalDiscount", p.state().TotalDiscount},
+                   {"TotalRetention", p.state().TotalRetention},
+                   {"TotalTax", p.state().TotalTax},
+                   {"Total", p.state().Total}};
     for (const auto& f : figures)
         EXPECT_NEAR(
             rt::CDbl(db->ExecuteScalar(std::string("SELECT ") + f.column + " FROM docDocument WHERE DocumentID = 7")),
             f.panel, 0.005)
             << f.column;
     // The panel's Total is the discounted base with its tax, less what is withheld.
-    EXPECT_NEAR(p.Total, p.SubTotal - p.TotalDiscount + p.TotalTax - p.TotalRetention, 0.005);
+    EXPECT_NEAR(p.state().Total,
+                p.state().SubTotal - p.state().TotalDiscount + p.state().TotalTax - p.state().TotalRetention, 0.005);
 }
 
 TEST_F(LiveTotals, BalanceAlwaysAndThePaymentStatusOnlyWithThePaymentParameter) {
@@ -111,11 +112,11 @@ TEST_F(LiveTotals, BalanceAlwaysAndThePaymentStatusOnlyWithThePaymentParameter) 
         SCOPED_TRACE(c.payment);
         parameter("Payment", c.payment);
         editor::ucGeneral& p = open(7);
-        p.Paid = 0;
+        p.state().Paid = 0;
         p.UpdateTotal();
-        EXPECT_NEAR(p.Balance, 922.2, 1e-9);
+        EXPECT_NEAR(p.state().Balance, 922.2, 1e-9);
         EXPECT_EQ(text(p, "lblBalance"), money(922.2));
-        EXPECT_EQ(p.StatusPaid, c.status);
+        EXPECT_EQ(p.state().StatusPaid, c.status);
         EXPECT_EQ(shown(p, "imgStatusPaid"), c.status != 0);
         closeWindow(*current());
     }
@@ -125,17 +126,17 @@ TEST_F(LiveTotals, ANewDocumentWithoutLinesHasNothingToDeliver) {
     editor::ucGeneral& p = open(0);
     p.UpdateTotal();
     EXPECT_FALSE(rt::CBool(rt::getProperty(rt::Variant(rt::ObjectRef(current())), "ProductToDeliver")));
-    EXPECT_DOUBLE_EQ(p.Total, 0);
+    EXPECT_DOUBLE_EQ(p.state().Total, 0);
     EXPECT_EQ(text(p, "lblTotal"), money(0));
-    ASSERT_TRUE(p.Calculator);
-    EXPECT_EQ(p.Calculator->Items().Count(), 0);
+    ASSERT_TRUE(p.state().Calculator);
+    EXPECT_EQ(p.state().Calculator->Items().Count(), 0);
 }
 
 TEST_F(LiveTotals, ALineWithoutCoefficientTakesTheProductsOne) {
     exec("UPDATE docDocumentItem SET CoefUnit = 0 WHERE DocumentItemID = 21");
     editor::ucGeneral& p = open(7);
     EXPECT_DOUBLE_EQ(p.items().line(1)->CoefUnit, 1);
-    EXPECT_DOUBLE_EQ(p.Calculator->Items().Item(p.items().line(1)->Key).CoefUnit, 1);
+    EXPECT_DOUBLE_EQ(p.state().Calculator->Items().Item(p.items().line(1)->Key).CoefUnit, 1);
 }
 
 // Product 1 holds 0.5 a unit, product 2 2.0; the third line loses its product.
@@ -150,7 +151,7 @@ TEST_F(LiveTotals, TheVolumeIsHandedOnlyWhileItsFigureIsShown) {
         editor::ucGeneral& p = open(7);
         p.UpdateTotal();
         EXPECT_EQ(shown(p, "lblVolume(1)"), on);
-        EXPECT_DOUBLE_EQ(p.Calculator->TotalVolume, on ? 2 * 0.5 + 3 * 2.0 : 0);
+        EXPECT_DOUBLE_EQ(p.state().Calculator->TotalVolume, on ? 2 * 0.5 + 3 * 2.0 : 0);
         if (on) {
             EXPECT_EQ(text(p, "lblVolume(1)"), "7.00");
         }

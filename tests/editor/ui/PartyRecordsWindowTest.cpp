@@ -63,10 +63,10 @@ TEST_F(PartyRecordsWindow, EachOpenCommandOpensItsModulesRecordView) {
                                    ? 0
                                    : rt::CLng(editor::windowMember(current(), "BusinessEntityID"));
     ASSERT_GT(party, 0);
-    ASSERT_GT(p.CustomerID, 0);
+    ASSERT_GT(p.state().CustomerID, 0);
     editor::setWindowMember(current(), "ContactID", rt::Variant(5));
-    p.SupplierID = 8;
-    p.EmployeeID = 9;
+    p.state().SupplierID = 8;
+    p.state().EmployeeID = 9;
     struct Case {
         const char* command;
         std::string view;
@@ -74,7 +74,7 @@ TEST_F(PartyRecordsWindow, EachOpenCommandOpensItsModulesRecordView) {
     const Case cases[] = {
         {"OpenBusinessEntity", "Orvast.clsmain: view of " + std::to_string(party)},
         {"OpenContact", "Contact.clsmain: view of 5"},
-        {"OpenCustomer", "Customer.clsmain: view of " + std::to_string(p.CustomerID)},
+        {"OpenCustomer", "Customer.clsmain: view of " + std::to_string(p.state().CustomerID)},
         {"OpenSupplier", "Supplier.clsmain: view of 8"},
         {"OpenEmployee", "Employee.clsmain: view of 9"},
     };
@@ -190,11 +190,11 @@ TEST_F(PartyRecordsWindow, AFoundFinancialEntityRefillsTheFirstListAndPickingItS
 
     // Picking: the entity, its party (0 when the row has none) and the window's name.
     p.partyRecords().cboFinancialEntity_Click();
-    EXPECT_EQ(p.FinancialEntityID, 904);
+    EXPECT_EQ(p.state().FinancialEntityID, 904);
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 3);
     combo->setListIndex(0);
     p.partyRecords().cboFinancialEntity_Click();
-    EXPECT_EQ(p.FinancialEntityID, 901);
+    EXPECT_EQ(p.state().FinancialEntityID, 901);
     EXPECT_EQ(rt::CLng(editor::windowMember(current(), "BusinessEntityID")), 0);
     EXPECT_EQ(rt::CStr(editor::windowMember(current(), "BusinessEntityName")), "Banco Vivo");
 }

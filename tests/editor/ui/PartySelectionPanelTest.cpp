@@ -84,7 +84,7 @@ TEST_F(PartyPanelTest, ThreePicksWithinTheDeferralApplyTheLastPartyOnce) {
     EXPECT_FALSE(p.party().partyTimerActive());
     EXPECT_EQ(window("BusinessEntityID"), 3);
     EXPECT_EQ(rt::CStr(rt::getProperty(rt::Variant(current()), "BusinessEntityName")), "CONSTRUCCIONES DEL NORTE");
-    EXPECT_EQ(p.PartyRoles.CustomerID, 2);
+    EXPECT_EQ(p.state().PartyRoles.CustomerID, 2);
     ticks(p, 300);
     EXPECT_EQ(told("Aviso"), 1u);
     // The earlier picks were never applied: the supplier got no customer row.
@@ -145,7 +145,7 @@ TEST_F(PartyPanelTest, DecliningToReactivateEmptiesTheComboAndSkipsTheClosingSte
     EXPECT_EQ(messages.last().text,
               "Esta empresa ya existe como cliente en la base de datos pero ha sido borrado. Desea reactivarlo?");
     EXPECT_EQ(party(p)->currentText().toStdString(), "");
-    EXPECT_EQ(p.PartyRoles.CustomerID, 0);
+    EXPECT_EQ(p.state().PartyRoles.CustomerID, 0);
     EXPECT_EQ(window("BusinessEntityID"), 0);
     EXPECT_EQ(rt::CStr(rt::getProperty(rt::Variant(current()), "BusinessEntityName")), "");
     EXPECT_EQ(customerRows(3), 0);
@@ -178,7 +178,7 @@ TEST_F(PartyPanelTest, AnEmployeeDocumentWritesTheContact) {
     EXPECT_EQ(window("ContactID"), contact);
     EXPECT_EQ(window("BusinessEntityID"), 0);
     EXPECT_EQ(
-        p.PartyRoles.EmployeeID,
+        p.state().PartyRoles.EmployeeID,
         rt::CLng(db->ExecuteScalar("SELECT EmployeeID FROM orgEmployee WHERE ContactID = ? AND BusinessEntityID = 1",
                                    {rt::Variant(contact)})));
 }
@@ -207,7 +207,7 @@ TEST_F(PartyPanelTest, TheCurrencyControlsFollowTheCatalogue) {
 
     // With lines and payments the currency stays, and so does the typed rate.
     static_cast<ui::UnboundGrid*>(p.control("jgdItems"))->setItemCount(1);
-    p.Paid = 50;
+    p.state().Paid = 50;
     currency->setListIndex(currency->findItemData(1));
     EXPECT_EQ(messages.last().title, "Validación");
     EXPECT_EQ(messages.last().text, "No puede cambiar la divisa si existen pagos asociados al documento");
@@ -234,7 +234,7 @@ TEST_F(PartyPanelTest, ATypedRateIsStoredForTheCurrencyAfterYes) {
         messages.queueAnswer(c.answer);
         rate->setText(c.typed);
         emit rate->editingFinished();
-        EXPECT_DOUBLE_EQ(p.DocumentRate, c.documentRate);
+        EXPECT_DOUBLE_EQ(p.state().DocumentRate, c.documentRate);
         EXPECT_DOUBLE_EQ(rt::CDbl(db->ExecuteScalar("SELECT Rate FROM engRefCurrency WHERE CurrencyID = 1")), c.stored);
     }
 }

@@ -129,6 +129,34 @@ TEST_F(PaymentTerms, TheTermChoiceCalculatesTheAgendaAndWritesTheInvoiceLegend) 
     }
 }
 
+// The stored document's term sets the interest rate the load leaves, and a line keyed INTEREST
+// tells the cell rule that the lines carry interest: both are read again on every open.
+TEST_F(PaymentTerms, TheLoadTakesTheStoredTermsInterestAndTheInterestLine) {
+    exec("UPDATE engPaymentTerm SET InterestPerc = 1.5 WHERE PaymentTermID = 5");
+    exec("UPDATE engPaymentTerm SET InterestPerc = 3 WHERE PaymentTermID = 4");
+    exec("UPDATE engPaymentTerm SET InterestPerc = 0 WHERE PaymentTermID = 1");
+    const struct {
+        std::int32_t term;
+        bool interestLine;
+        double interest;
+    } cases[] = {{5, true, 1.5}, {4, false, 3}, {1, false, 0}, {5, false, 1.5}};
+    const std::string firstLine =
+        "(SELECT MIN(DocumentItemID) FROM docDocumentItem WHERE DocumentID = 6 AND DeletedOn Is Null)";
+    const std::string storedKey =
+        rt::CStr(db->ExecuteScalar("SELECT ProductKey FROM docDocumentItem WHERE DocumentItemID = " + firstLine));
+    ASSERT_NE(storedKey, "INTEREST");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.term) + (c.interestLine ? " with" : " without") + " an interest line");
+        exec("UPDATE docDocument SET PaymentTermID = ? WHERE DocumentID = 6", {rt::Variant(c.term)});
+        exec("UPDATE docDocumentItem SET ProductKey = ? WHERE DocumentItemID = " + firstLine,
+             {rt::Variant(c.interestLine ? std::string("INTEREST") : storedKey)});
+        editor::ucGeneral& p = open(6);
+        EXPECT_DOUBLE_EQ(p.InterestPerc(), c.interest);
+        EXPECT_EQ(p.itemsGrid().cellEditState().UseInterest, c.interestLine);
+        closeWindow(*current());
+    }
+}
+
 TEST_F(PaymentTerms, ATermWithInterestKeepsTheFirstInterestLine) {
     exec("UPDATE engPaymentTerm SET InterestPerc = 1.5 WHERE PaymentTermID = 5");
     exec("UPDATE engPaymentTerm SET InterestPerc = 3 WHERE PaymentTermID = 4");
@@ -240,7 +268,7 @@ TEST_F(PaymentTerms, TheDialogCalculatesAgainOnlyAnAgendaThatMissesTheTotalByMor
     for (double offBy : {0.0, 0.05, 5.0}) {
         editor::ucGeneral& p = open(6);
         pickTerm(p, 5);
-        p.Total += offBy;
+        p.state().Total += offBy;
         shown.push_back(
             scripted({"?frmPaymentsAgenda.jgdItems[1].Amount"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); }));
         closeWindow(*current());
@@ -263,13 +291,13 @@ TEST_F(PaymentTerms, AConfirmedDialogGivesBackOnlyRowsItChanged) {
         pickTerm(p, 5);
         const auto firstRow = p.paymentTerms().PaymentAgendas().Item(rt::Variant(1));
         p.paymentTerms().PaymentAgendas().Dirty = false;
-        p.Total += c.offBy;
+        p.state().Total += c.offBy;
         const std::string seen =
             scripted({"!frmPaymentsAgenda.cmdOK"}, [&] { p.paymentTerms().ShowPaymentsAgendaForm(); });
         EXPECT_EQ(seen, "[frmPaymentsAgenda] opened\n[frmPaymentsAgenda] closed: pressed cmdOK\n");
         EXPECT_EQ(p.paymentTerms().PaymentAgendas().Dirty, c.copiedBack);
         EXPECT_EQ(p.paymentTerms().PaymentAgendas().Item(rt::Variant(1)) == firstRow, !c.copiedBack);
-        EXPECT_NEAR(agendaSum(p), p.Total, 0.005);
+        EXPECT_NEAR(agendaSum(p), p.state().Total, 0.005);
         EXPECT_EQ(combo(p, "cboPaymentTerms").ItemData(combo(p, "cboPaymentTerms").ListIndex()), 5);
         closeWindow(*current());
     }

@@ -79,19 +79,19 @@ TEST_F(PayrollTotals, NetPayAndTheDeductionsSplitByTheirFactor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editor::ucGeneral& p = receipt(c.lines);
-        p.Paid = 100;
+        p.state().Paid = 100;
         p.UpdateTotalPayroll(true);
-        EXPECT_NEAR(p.SubTotal, c.net, 1e-9);
-        EXPECT_NEAR(p.Total, c.net, 1e-9);
-        EXPECT_NEAR(p.PayrollDiscountTotal, c.discounts, 1e-9);
-        EXPECT_NEAR(p.PayrollRetentionTotal, c.retentions, 1e-9);
+        EXPECT_NEAR(p.state().SubTotal, c.net, 1e-9);
+        EXPECT_NEAR(p.state().Total, c.net, 1e-9);
+        EXPECT_NEAR(p.state().PayrollDiscountTotal, c.discounts, 1e-9);
+        EXPECT_NEAR(p.state().PayrollRetentionTotal, c.retentions, 1e-9);
         EXPECT_EQ(text(p, "lblTotal"), money(c.net));
         EXPECT_EQ(text(p, "lblSubTotal"), money(c.net));
         EXPECT_EQ(text(p, "lblTax"), money(0));
-        EXPECT_NEAR(p.Balance, c.net - 100, 1e-9);
+        EXPECT_NEAR(p.state().Balance, c.net - 100, 1e-9);
         // The payment status follows the paid amount even with the "Payment" parameter off.
-        EXPECT_EQ(p.StatusPaid, eng->GetStatusPaidID(c.net, 100));
-        EXPECT_NE(p.StatusPaid, 0);
+        EXPECT_EQ(p.state().StatusPaid, eng->GetStatusPaidID(c.net, 100));
+        EXPECT_NE(p.state().StatusPaid, 0);
         closeWindow(*current());
     }
 }
@@ -99,13 +99,13 @@ TEST_F(PayrollTotals, NetPayAndTheDeductionsSplitByTheirFactor) {
 TEST_F(PayrollTotals, AFailedCatalogueLookupIsShownAndEndsTheRun) {
     editor::ucGeneral& p = receipt({{"P001", 901, 1000, 0}, {"D002", 902, 0, 100}, {"D004", 903, 30, 0}});
     p.UpdateTotalPayroll(true);
-    ASSERT_NEAR(p.Total, 870, 1e-9);
+    ASSERT_NEAR(p.state().Total, 870, 1e-9);
     exec("DROP TABLE engRefCombo");
     p.items().line(2)->Gravado = 300;
     p.UpdateTotalPayroll(true);
     EXPECT_TRUE(told("UpdateTotalPayroll"));
-    EXPECT_NEAR(p.Total, 870, 1e-9);
-    EXPECT_NEAR(p.PayrollRetentionTotal, 100, 1e-9);
+    EXPECT_NEAR(p.state().Total, 870, 1e-9);
+    EXPECT_NEAR(p.state().PayrollRetentionTotal, 100, 1e-9);
 }
 
 class OvertimeGrid : public PayrollTotals {
@@ -152,7 +152,7 @@ TEST_F(OvertimeGrid, TheRowsTotalFollowsAnEditOfEachFactor) {
         type(g, e.column, e.value);
         EXPECT_DOUBLE_EQ(row->Total, e.total);
     }
-    EXPECT_NEAR(p.Total, 1000, 1e-9);
+    EXPECT_NEAR(p.state().Total, 1000, 1e-9);
 }
 
 TEST_F(OvertimeGrid, TextThatIsNotANumberIsRefusedAndChangesNothing) {
@@ -168,7 +168,7 @@ TEST_F(OvertimeGrid, TextThatIsNotANumberIsRefusedAndChangesNothing) {
             type(g, column, rt::Variant(typed));
             EXPECT_TRUE(told("Horas extra"));
             EXPECT_DOUBLE_EQ(row->Total, 600);
-            EXPECT_NEAR(p.Total, 1000, 1e-9);
+            EXPECT_NEAR(p.state().Total, 1000, 1e-9);
             g.setValue(g.columnIndex(column), kept);
             p.items().line(2)->Exento = 0;
         }
@@ -185,7 +185,7 @@ TEST_F(OvertimeGrid, NoToTheDeletionKeepsTheRowYesDeletesItAndRecomputes) {
     messages.queueAnswer(ui::MsgResult::Yes);
     g.Delete();
     EXPECT_EQ(p.payroll().HorasExtras().Count(), 0);
-    EXPECT_NEAR(p.Total, 1010, 1e-9);
+    EXPECT_NEAR(p.state().Total, 1010, 1e-9);
 }
 
 TEST_F(PayrollTotals, TheDisabilityGridAsksItsOwnQuestion) {

@@ -74,8 +74,8 @@ protected:
         editor::ucGeneral& p = panel();
         const rt::Variant frm{rt::ObjectRef(current())};
         for (const auto& [name, value] : window) rt::letProperty(frm, name, value);
-        p.CustomerID = 2;
-        p.BusinessEntityID = 3;
+        p.state().CustomerID = 2;
+        p.state().BusinessEntityID = 3;
         ui::UnboundGrid& g = grid(p);
         g.setRow(id == 0 ? g.ItemCount() + 1 : 1);
         messages.clear();

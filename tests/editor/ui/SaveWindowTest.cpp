@@ -81,18 +81,19 @@ TEST_F(SaveWindow, ANewDocumentGetsItsRowsAndASecondSaveUpdatesThem) {
         value("SELECT COUNT(*) || ':' || CAST(SUM(Quantity) AS INTEGER) FROM docDocumentItem WHERE DocumentID = ?",
               {rt::Variant(id)}),
         "1:2");
-    EXPECT_GT(p.Total, 0);
-    EXPECT_GT(p.TotalTax, 0);
+    EXPECT_GT(p.state().Total, 0);
+    EXPECT_GT(p.state().TotalTax, 0);
     EXPECT_DOUBLE_EQ(
         rt::CDbl(db->ExecuteScalar("SELECT SubTotal FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
-        p.SubTotal);
+        p.state().SubTotal);
     EXPECT_DOUBLE_EQ(
-        rt::CDbl(db->ExecuteScalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})), p.Total);
+        rt::CDbl(db->ExecuteScalar("SELECT Total FROM docDocument WHERE DocumentID = ?", {rt::Variant(id)})),
+        p.state().Total);
     // The stored tax lines are the live totals'.
     EXPECT_NEAR(rt::CDbl(db->ExecuteScalar(
                     "SELECT IFNULL(SUM(Amount), 0) FROM docDocumentTaxDetail WHERE DocumentID = ? AND Retention = 0",
                     {rt::Variant(id)})),
-                p.TotalTax, 0.005);
+                p.state().TotalTax, 0.005);
     EXPECT_FALSE(p.DataHasChanged());
 
     p.items().DocumentItems().Item(rt::Variant(1))->Quantity = 3;
@@ -389,10 +390,10 @@ TEST_F(SaveWindow, LineAddendaValuesOfNewLinesTakeTheSavedIds) {
     second->Description = "Otro";
     p.grid().setItemCount(p.items().count());
     ASSERT_EQ(second->DocumentItemID, -2);
-    p.AddendaValores = std::make_shared<model::clsAddendaValores>();
-    p.AddendaValores->Baltrum = document::engineObject();
+    p.state().AddendaValores = std::make_shared<model::clsAddendaValores>();
+    p.state().AddendaValores->Baltrum = document::engineObject();
     std::string valueKey = "V1";
-    auto v = p.AddendaValores->Add(valueKey);
+    auto v = p.state().AddendaValores->Add(valueKey);
     v->ModuleTypeID = 4;
     v->ID = -2;
     v->AddendaDefinicionItemID = 1;

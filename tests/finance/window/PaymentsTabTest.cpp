@@ -124,7 +124,7 @@ TEST_F(PaymentsTab, LoadShowsTheRowsTheFormatsAndTheFooter) {
     EXPECT_EQ(label(p.lblTotal), "$7,134.00");
     EXPECT_EQ(label(p.lblPaid), "$3,000.00");
     EXPECT_EQ(label(p.lblBalance), "$4,134.00");
-    EXPECT_DOUBLE_EQ(panel().Paid, 3000);
+    EXPECT_DOUBLE_EQ(panel().state().Paid, 3000);
     EXPECT_TRUE(p.ExistPayments());
     EXPECT_TRUE(p.DataLoaded);
     EXPECT_FALSE(p.DataHasChanged());
@@ -180,8 +180,8 @@ TEST_F(PaymentsTab, TypingAplicarMovesTheRowTheFooterAndTheEditor) {
     EXPECT_DOUBLE_EQ(advance->DocTransBalance, advance->DocTransTotal - advance->DocTransPaid);
     EXPECT_EQ(label(p.lblPaid), "$2,900.00");
     EXPECT_EQ(label(p.lblBalance), "$4,234.00");
-    EXPECT_DOUBLE_EQ(panel().Paid, 2900);
-    EXPECT_DOUBLE_EQ(panel().Balance, 4234);
+    EXPECT_DOUBLE_EQ(panel().state().Paid, 2900);
+    EXPECT_DOUBLE_EQ(panel().state().Balance, 4234);
     EXPECT_TRUE(p.DataHasChanged());
 
     // The same edit on a row in dollars at 20 of this peso document moves the row by a twentieth.
@@ -190,7 +190,7 @@ TEST_F(PaymentsTab, TypingAplicarMovesTheRowTheFooterAndTheEditor) {
     const double dollars = advance->DocTransPaid;
     type(p, 1, "Aplicar", "2840");
     EXPECT_DOUBLE_EQ(advance->DocTransPaid, dollars - 3);
-    EXPECT_DOUBLE_EQ(panel().Paid, 2840);
+    EXPECT_DOUBLE_EQ(panel().state().Paid, 2840);
 }
 
 // What "Aplicar" takes is positive money within what the row's record holds: the advance of
@@ -296,7 +296,7 @@ TEST_F(PaymentsTab, TypedTextThatIsNoAmountIsRefusedAndTheRowStays) {
         type(p, 1, "Aplicar", typed);
         EXPECT_EQ(messages.count(), 1u);
         EXPECT_DOUBLE_EQ(row(p, 1)->DocPayAmount, 3000);
-        EXPECT_DOUBLE_EQ(panel().Paid, 3000);
+        EXPECT_DOUBLE_EQ(panel().state().Paid, 3000);
         EXPECT_EQ(label(p.lblPaid), "$3,000.00");
     }
 }
