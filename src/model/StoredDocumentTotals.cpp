@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "model/DocumentItemExtraFields.h"
 #include "model/EngineAccess.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "model/clsExtraField.h"
+#include "model/clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -26,6 +29,15 @@ void fillCalculatorItem(TotalsCalculatorItem& item, clsDocumentItem& line) {
     item.IEPSPerc = line.IEPSPerc;
     if (line.CoefUnit == 0) line.assign(line.CoefUnit, line.GetCoefUnit());
     item.CoefUnit = line.CoefUnit;
+    item.ExtraFieldsCoefficient = extraFieldsCoefficient(line);
+}
+
+double extraFieldsCoefficient(const clsDocumentItem& line) {
+    double coefficient = 1;
+    if (line.ModuleID() == 0) return coefficient;
+    for (const auto& field : *DocumentItemExtraFields::forModule(line.ModuleID()))
+        if (field->MutiplyCoef) coefficient *= engine::toNumber(engine::getValue(line.extraSlot(field->ColIndex)));
+    return coefficient;
 }
 
 void storeDocumentTotals(std::int32_t DocumentID) {

@@ -34,9 +34,10 @@ public:
     void Calculate(bool all = true);
 
     // The one form of a line's amounts, for the calculation and for whoever fills a line before
-    // it: the gross total (quantity to 6 decimals times the unit price to its decimals) and the
-    // cost (the same quantity times the cost price to the cost decimals).
-    static double LineTotal(double quantity, double unitPrice, int unitPriceDecimals);
+    // it: the gross total (quantity to 6 decimals times the unit price, multiplied by the line's
+    // factor, to its decimals) and the cost (the same quantity times the cost price to the cost
+    // decimals).
+    static double LineTotal(double quantity, double unitPrice, int unitPriceDecimals, double factor = 1);
     static double LineCost(double quantity, double costPrice, int costDecimals);
     // The decimals a calculation uses: unit prices of a recipient's documents (customers' from
     // the setting "DocSalesUnitPriceDecimals", 6 otherwise) and costs ("DecimalsOtherAmount").
