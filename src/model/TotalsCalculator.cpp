@@ -76,7 +76,6 @@ void TotalsCalculator::Calculate(bool) {
     UnitPriceDecimals = UnitPriceDecimalsFor(recipient_);
     CostDecimals = CostDecimalsSetting();
 
-    std::unordered_map<std::int32_t, TaxRates> rates;
     std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> taxes;
     std::vector<TotalsLine> lines;
     lines.reserve(static_cast<std::size_t>(items_.Count()));
@@ -92,13 +91,12 @@ void TotalsCalculator::Calculate(bool) {
         item.Total = LineTotal(item.Quantity, item.UnitPrice, UnitPriceDecimals, item.ExtraFieldsCoefficient);
         item.TotalCost = LineCost(item.Quantity, item.CostPrice, CostDecimals);
         totalCost += item.TotalCost;
-        auto found = rates.find(item.TaxTypeID);
-        if (found == rates.end()) found = rates.emplace(item.TaxTypeID, taxTypeRates(item.TaxTypeID)).first;
         auto items = taxes.find(item.TaxTypeID);
         if (items == taxes.end())
             items = taxes.emplace(item.TaxTypeID, engine::readLineTaxItems(currentEngine().db(), item.TaxTypeID)).first;
+        // The document's figures but its taxes (which are the tax lines') from the lines' amounts.
         const TotalsLine line{item.Total,     item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount,
-                              item.CostPrice, found->second};
+                              item.CostPrice, TaxRates{}};
         lines.push_back(line);
 
         const double net = lineNetAmount(line, DiscountGlobalPerc);
