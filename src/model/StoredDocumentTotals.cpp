@@ -42,10 +42,17 @@ double extraFieldsCoefficient(const clsDocumentItem& line) {
 
 void storeDocumentTotals(std::int32_t DocumentID) {
     if (DocumentID <= 0) return;
+    auto& db = currentEngine().db();
     clsDocument doc;
     doc.DocumentID = DocumentID;
+    // The lines read their module's extra fields, whose multiplying ones are a factor of their
+    // amounts.
+    const std::int32_t moduleID =
+        engine::toId(db.DLookup("ModuleID", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)}));
+    if (moduleID != 0 && DocumentItemExtraFields::forModule(moduleID)->Count() == 0)
+        DocumentItemExtraFields::load(moduleID);
+    doc.DocumentItems()->setModuleID(moduleID);
     doc.Load();
-    auto& db = currentEngine().db();
     const std::string version =
         engine::textOf(db.DLookup("Anexo20Ver", "docDocumentCFD", "DocumentID=?", {rt::Variant(DocumentID)}));
 

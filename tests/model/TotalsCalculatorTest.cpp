@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "TaxFixture.h"
+#include "model/StoredDocumentTotals.h"
 #include "model/TotalsCalculator.h"
 #include "model/TotalsCalculatorSetup.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 
@@ -298,4 +301,28 @@ TEST_F(TotalsCalculatorDb, TheDocumentsCostIsTheSumOfItsLinesCosts) {
     EXPECT_NEAR(calc.Items().Item("ID1").TotalCost, 3.72, 1e-9);
     EXPECT_NEAR(calc.Items().Item("ID2").TotalCost, 6, 1e-9);
     EXPECT_NEAR(calc.TotalCost, 9.72, 1e-9);
+}
+
+// A loaded line's cost is the one the calculator gives it (the cost price to the cost decimals,
+// here 2, before it is multiplied: 3 x 1.24 = 3.72), so a line stored with that cost has nothing
+// to write, and the live totals that follow give it the same cost.
+TEST_F(TotalsCalculatorDb, ALoadedLinesCostIsTheCalculatorsAndLeavesItUnchanged) {
+    setDefault("DecimalsOtherAmount", "2");
+    storeDocument(600, 1, 0);
+    storeLine(600, 1, 1, {.quantity = 3, .unitPrice = 10});
+    exec("UPDATE docDocumentItem SET CostPrice = 1.235, TotalCost = 3.72 WHERE DocumentItemID = 1");
+    model::clsDocumentItems lines;
+    lines.Load(600);
+    ASSERT_EQ(lines.Count(), 1);
+    model::clsDocumentItem& line = *lines.Item(rt::Variant(std::int32_t{1}));
+    EXPECT_NEAR(line.TotalCost, 3.72, 1e-9);
+    // No column differs from the stored row: a save writes nothing of the line.
+    for (const char c : line.changedColumns()) EXPECT_EQ(c, 0);
+
+    model::TotalsCalculator calc;
+    calc.SetDocument("3.3", 1, 600);
+    model::fillCalculatorItem(calc.Items().Add(line.Key), line);
+    calc.Calculate(true);
+    EXPECT_NEAR(calc.Items().Item(line.Key).TotalCost, line.TotalCost, 1e-9);
+    EXPECT_NEAR(calc.TotalCost, 3.72, 1e-9);
 }
