@@ -105,8 +105,8 @@ void TotalsCalculator::Calculate(bool) {
         const double ownIEPS = engine::roundValue(net * item.IEPSPerc, 4) + item.IEPSAmount;
         // The line's taxes as its tax lines and its CFDi concept work them out (IEPS, IVA over
         // the IEPS that goes into its base, withholdings, local taxes), to 4 decimals.
-        const engine::LineTaxes lineTaxes =
-            engine::lineTaxes(net, item.Quantity * (item.CoefUnit != 0 ? item.CoefUnit : 1.0), items->second, 4);
+        const engine::LineTaxSums lineTaxes =
+            engine::lineTaxSums(net, item.Quantity * (item.CoefUnit != 0 ? item.CoefUnit : 1.0), items->second, 4);
         item.AmountWithTax = engine::roundValue(net + lineTaxes.transferred + ownIEPS - lineTaxes.withheld, 4);
         item.DiscountedUnitPrice = item.Quantity != 0 ? engine::roundValue(net / item.Quantity, 6) : 0;
         TotalUnits += item.Quantity;

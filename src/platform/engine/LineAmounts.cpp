@@ -17,31 +17,28 @@ double lineNet(double amount, double discountPerc, double discountGlobalPerc, bo
     return roundValue(d - (takesGlobalDiscount ? discountGlobalPerc * d : 0.0), 4);
 }
 
-LineTaxes lineTaxes(double base, double units, const std::vector<LineTaxItem>& items, int decimals) {
-    LineTaxes out;
-    auto add = [&out](const LineTaxItem& t, double on, double amount) {
-        out.taxes.push_back({t, on, amount});
-        (t.retention ? out.withheld : out.transferred) += amount;
-    };
+namespace {
+
+// Each tax of the line in the order a CFDi concept lists them, handed to `add` with its base and
+// its amount.
+template <class Add>
+void eachLineTax(double base, double units, const std::vector<LineTaxItem>& items, int decimals, Add&& add) {
     double ivaBase = base;
     for (const LineTaxItem& t : items) {
         if (t.local || t.retention || t.impuesto != "003") continue;
         if (t.exempt) {
-            add(t, base, 0);
-        } else if (t.perUnit != 0 && t.percent == 0) {
-            const double amount = roundValue(units * t.perUnit, decimals);
-            add(t, roundValue(units, 6), amount);
-            if (t.inIvaBase) ivaBase = roundValue(ivaBase + amount, decimals);
-        } else {
-            const double amount = roundValue(base * t.percent / 100, decimals);
-            add(t, base, amount);
-            if (t.inIvaBase) ivaBase = roundValue(ivaBase + amount, decimals);
+            add(t, base, 0.0);
+            continue;
         }
+        const bool perUnit = t.perUnit != 0 && t.percent == 0;
+        const double amount = roundValue(perUnit ? units * t.perUnit : base * t.percent / 100, decimals);
+        add(t, perUnit ? roundValue(units, 6) : base, amount);
+        if (t.inIvaBase) ivaBase = roundValue(ivaBase + amount, decimals);
     }
     for (const LineTaxItem& t : items) {
         if (t.local || t.retention || t.impuesto != "002") continue;
         if (t.exempt)
-            add(t, base, 0);
+            add(t, base, 0.0);
         else
             add(t, ivaBase, roundValue(ivaBase * t.percent / 100, decimals));
     }
@@ -53,6 +50,26 @@ LineTaxes lineTaxes(double base, double units, const std::vector<LineTaxItem>& i
         if (!t.local) continue;
         add(t, base, roundValue(base * t.percent / 100, decimals));
     }
+}
+
+}  // namespace
+
+LineTaxes lineTaxes(double base, double units, const std::vector<LineTaxItem>& items, int decimals) {
+    LineTaxes out;
+    eachLineTax(base, units, items, decimals, [&out](const LineTaxItem& t, double on, double amount) {
+        out.taxes.push_back({t, on, amount});
+        (t.retention ? out.withheld : out.transferred) += amount;
+    });
+    out.transferred = roundValue(out.transferred, decimals);
+    out.withheld = roundValue(out.withheld, decimals);
+    return out;
+}
+
+LineTaxSums lineTaxSums(double base, double units, const std::vector<LineTaxItem>& items, int decimals) {
+    LineTaxSums out;
+    eachLineTax(base, units, items, decimals, [&out](const LineTaxItem& t, double, double amount) {
+        (t.retention ? out.withheld : out.transferred) += amount;
+    });
     out.transferred = roundValue(out.transferred, decimals);
     out.withheld = roundValue(out.withheld, decimals);
     return out;

@@ -51,4 +51,11 @@ struct LineTaxes {
 // the base. Every amount is rounded to `decimals`. Federal taxes of no known code are left out.
 LineTaxes lineTaxes(double base, double units, const std::vector<LineTaxItem>& items, int decimals);
 
+// The same taxes' sums alone, for callers that need no tax by tax (nothing allocated).
+struct LineTaxSums {
+    double transferred = 0;
+    double withheld = 0;
+};
+LineTaxSums lineTaxSums(double base, double units, const std::vector<LineTaxItem>& items, int decimals);
+
 }  // namespace engine
