@@ -1,25 +1,14 @@
 #include "platform/engine/LineTaxCatalogue.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <string>
 
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Values.h"
+#include "runtime/Text.h"
 
 namespace engine {
-
-namespace {
-
-std::string trimmedName(const std::string& s) {
-    const auto a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-}  // namespace
 
 std::vector<LineTaxItem> readLineTaxItems(DataLayer& db, std::int32_t taxTypeID) {
     std::vector<LineTaxItem> out;
@@ -37,11 +26,8 @@ std::vector<LineTaxItem> readLineTaxItems(DataLayer& db, std::int32_t taxTypeID)
         t.retention = toNumber(rs->value(2)) != 0;
         t.inIvaBase = toNumber(rs->value(3)) != 0;
         t.local = toNumber(rs->value(4)) >= 1;
-        std::string itemName = textOf(rs->value(5));
-        std::transform(itemName.begin(), itemName.end(), itemName.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        t.exempt = itemName.find("exento") != std::string::npos;
-        t.name = trimmedName(textOf(rs->value(6)));
+        t.exempt = rt::LCase(textOf(rs->value(5))).find("exento") != std::string::npos;
+        t.name = rt::Trim(textOf(rs->value(6)));
         if (!t.local) t.impuesto = t.name == "ISR" ? "001" : t.name == "IVA" ? "002" : t.name == "IEPS" ? "003" : "";
         out.push_back(t);
     }
