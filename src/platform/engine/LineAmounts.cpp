@@ -70,8 +70,6 @@ LineTaxSums lineTaxSums(double base, double units, const std::vector<LineTaxItem
     eachLineTax(base, units, items, decimals, [&out](const LineTaxItem& t, double, double amount) {
         (t.retention ? out.withheld : out.transferred) += amount;
     });
-    out.transferred = roundValue(out.transferred, decimals);
-    out.withheld = roundValue(out.withheld, decimals);
     return out;
 }
 

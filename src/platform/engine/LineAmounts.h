@@ -51,7 +51,8 @@ struct LineTaxes {
 // the base. Every amount is rounded to `decimals`. Federal taxes of no known code are left out.
 LineTaxes lineTaxes(double base, double units, const std::vector<LineTaxItem>& items, int decimals);
 
-// The same taxes' sums alone, for callers that need no tax by tax (nothing allocated).
+// The same taxes' sums alone, for callers that need no tax by tax (nothing allocated): each tax
+// rounded, the sums left for the caller to round with what it adds them to.
 struct LineTaxSums {
     double transferred = 0;
     double withheld = 0;
