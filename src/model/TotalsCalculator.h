@@ -1,7 +1,10 @@
 // The totals calculator: a document's line amounts, totals, taxes and withholdings, from the
 // lines handed to it and the tax catalogue. The document figures are those the stored document
 // takes (computeDocumentTotals), and the taxes are the tax lines the save stores
-// (rebuildTaxLines), so the editor's footer and the stored tax lines cannot disagree.
+// (rebuildTaxLines), so the editor's footer and the stored tax lines cannot disagree. A line's own
+// amounts (total, cost, net, taxes) come from the line arithmetic of platform/engine/LineAmounts.h,
+// which the CFDi concept uses too; the cell rules and the product fill write a line's total and
+// cost through LineTotal and LineCost.
 #pragma once
 
 #include <cstdint>
