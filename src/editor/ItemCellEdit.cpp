@@ -96,12 +96,13 @@ void ItemCellEdit::ColumnUpdated(std::string_view key) {
         if (services_.SetStatusDelivered) services_.SetStatusDelivered();
 }
 
-// The line's amounts in the totals calculator's form (the live totals that follow give the same).
+// The line's amount by the totals calculator's one form, the row's rate and its extra fields'
+// coefficient being the factor of its price; the live totals that follow give the same figure.
 void ItemCellEdit::lineTotal(double rate) {
     const double coefficient = services_.GetExtraFieldsCoefficient ? services_.GetExtraFieldsCoefficient() : 1.0;
-    const double total = model::TotalsCalculator::LineTotal(
-        number("Quantity"), number("UnitPrice"), model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient));
-    row_.setCell("Total", rt::Variant(total * rate * coefficient));
+    row_.setCell("Total", rt::Variant(model::TotalsCalculator::LineTotal(
+                              number("Quantity"), number("UnitPrice"),
+                              model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient), rate * coefficient)));
 }
 
 void ItemCellEdit::lineCost() {

@@ -33,10 +33,11 @@ struct LiveTotalsRun {
 };
 
 // Creates and initialises the library's setup by ProgID, then computes. A line whose CoefUnit is
-// 0 takes GetCoefUnit's. Each line gets AmountWithTax, DiscountAmount, the gross Total (quantity
-// to 6 decimals x unit price to the calculator's UnitPriceDecimals) and TotalCost (the
-// calculator's LineCost: the one writer of a line's cost besides the cell rule, which uses the
-// same formula). Raises what the library or a lookup raises.
+// 0 takes GetCoefUnit's. Each line gets the calculator's AmountWithTax, DiscountAmount, gross
+// Total (quantity to 6 decimals x unit price times the line's extra-field coefficient, to the
+// calculator's UnitPriceDecimals) and TotalCost (its LineCost). The cell rules and the product
+// fill write a line's Total and TotalCost through the same forms, so a run changes no figure of a
+// line they have just written. Raises what the library or a lookup raises.
 LiveTotalsRun computeLiveTotals(const std::shared_ptr<engine::Engine>& engineObject, model::clsDocumentItems& lines,
                                 const LiveTotalsDocument& doc);
 

@@ -7,6 +7,7 @@
 
 #include "editor/ProductLineRow.h"
 #include "model/DocumentKinds.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
@@ -59,7 +60,9 @@ void ProductLineFill::notFound() {
     if (number("Quantity") == 0) row_.setCell("Quantity", rt::Variant(1.0));
     row_.setCell("ProductID", rt::Variant(std::int32_t{0}));
     row_.setCell("ProductKey", rt::Variant(std::string()));
-    row_.setCell("Total", rt::Variant(number("UnitPrice") * number("Quantity")));
+    row_.setCell("Total", rt::Variant(model::TotalsCalculator::LineTotal(
+                              number("Quantity"), number("UnitPrice"),
+                              model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient))));
 }
 
 void ProductLineFill::FillItemFromProduct(std::int32_t productID) {
@@ -93,7 +96,9 @@ void ProductLineFill::FillItemFromProduct(std::int32_t productID) {
     if (services_.ApplyDefaultTax) services_.ApplyDefaultTax();
     if (doc_.DocRecipient != model::Recipient::Supplier) costStep(p);
     const double coefficient = services_.GetExtraFieldsCoefficient ? services_.GetExtraFieldsCoefficient() : 1.0;
-    row_.setCell("Total", rt::Variant(coefficient * number("Quantity") * number("UnitPrice")));
+    row_.setCell("Total", rt::Variant(model::TotalsCalculator::LineTotal(
+                              number("Quantity"), number("UnitPrice"),
+                              model::TotalsCalculator::UnitPriceDecimalsFor(doc_.DocRecipient), coefficient)));
     matrixCapture(p);
     stockColumn(productID, text("Unit"));
 }

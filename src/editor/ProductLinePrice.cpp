@@ -5,6 +5,7 @@
 #include "editor/ProductLineRow.h"
 #include "model/DocumentKinds.h"
 #include "model/Lookups.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
 
@@ -94,7 +95,8 @@ void ProductLineFill::costStep(const Product& p) {
         costPrice = (national == doc_.CurrencyID ? inNational : inNational / rate) / c;
     }
     row_.setCell("CostPrice", rt::Variant(costPrice));
-    row_.setCell("TotalCost", rt::Variant(costPrice * number("Quantity")));
+    row_.setCell("TotalCost", rt::Variant(model::TotalsCalculator::LineCost(
+                                  number("Quantity"), costPrice, model::TotalsCalculator::CostDecimalsSetting())));
 }
 
 }  // namespace editor

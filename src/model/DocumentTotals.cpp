@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/RecordStore.h"
+#include "platform/engine/LineAmounts.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 
@@ -11,9 +12,7 @@ namespace model {
 namespace {}  // namespace
 
 double lineNetAmount(const TotalsLine& line, double discountGlobalPerc) {
-    const double g = line.ApplyGlobalDiscount ? 1.0 : 0.0;
-    const double d = line.Total - line.Total * line.DiscountPerc;
-    return engine::roundValue(d - g * discountGlobalPerc * d, 4);
+    return engine::lineNet(line.Total, line.DiscountPerc, discountGlobalPerc, line.ApplyGlobalDiscount);
 }
 
 DocumentTotals computeDocumentTotals(const std::vector<TotalsLine>& lines, double discountGlobalPerc) {

@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "model/DocumentItemExtraFields.h"
 #include "model/EngineAccess.h"
 #include "model/TotalsCalculator.h"
 #include "model/clsDocument.h"
 #include "model/clsDocumentItem.h"
 #include "model/clsDocumentItems.h"
+#include "model/clsExtraField.h"
+#include "model/clsExtraFields.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Values.h"
@@ -26,14 +29,30 @@ void fillCalculatorItem(TotalsCalculatorItem& item, clsDocumentItem& line) {
     item.IEPSPerc = line.IEPSPerc;
     if (line.CoefUnit == 0) line.assign(line.CoefUnit, line.GetCoefUnit());
     item.CoefUnit = line.CoefUnit;
+    item.ExtraFieldsCoefficient = extraFieldsCoefficient(line);
+}
+
+double extraFieldsCoefficient(const clsDocumentItem& line) {
+    double coefficient = 1;
+    if (line.ModuleID() == 0) return coefficient;
+    for (const auto& field : *DocumentItemExtraFields::forModule(line.ModuleID()))
+        if (field->MutiplyCoef) coefficient *= engine::toNumber(engine::getValue(line.extraSlot(field->ColIndex)));
+    return coefficient;
 }
 
 void storeDocumentTotals(std::int32_t DocumentID) {
     if (DocumentID <= 0) return;
+    auto& db = currentEngine().db();
     clsDocument doc;
     doc.DocumentID = DocumentID;
+    // The lines read their module's extra fields, whose multiplying ones are a factor of their
+    // amounts.
+    const std::int32_t moduleID =
+        engine::toId(db.DLookup("ModuleID", "docDocument", "DocumentID=?", {rt::Variant(DocumentID)}));
+    if (moduleID != 0 && DocumentItemExtraFields::forModule(moduleID)->Count() == 0)
+        DocumentItemExtraFields::load(moduleID);
+    doc.DocumentItems()->setModuleID(moduleID);
     doc.Load();
-    auto& db = currentEngine().db();
     const std::string version =
         engine::textOf(db.DLookup("Anexo20Ver", "docDocumentCFD", "DocumentID=?", {rt::Variant(DocumentID)}));
 

@@ -13,6 +13,10 @@
 #include "model/clsDocumentItems.h"
 #include "model/clsDocumentTaxDetail.h"
 #include "model/clsDocumentTaxDetails.h"
+#include "platform/engine/DataLayer.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/LineAmounts.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Values.h"
 #include "runtime/Convert.h"
 #include "runtime/Error.h"
@@ -53,12 +57,12 @@ void TotalsCalculator::SetDocument(const std::string& cfdiVersion, std::int16_t 
     DocumentID = documentID;
 }
 
-double TotalsCalculator::LineTotal(double quantity, double unitPrice, int unitPriceDecimals) {
-    return engine::roundValue(quantity, 6) * engine::roundValue(unitPrice, unitPriceDecimals);
+double TotalsCalculator::LineTotal(double quantity, double unitPrice, int unitPriceDecimals, double factor) {
+    return engine::lineAmount(quantity, unitPrice, unitPriceDecimals, factor);
 }
 
 double TotalsCalculator::LineCost(double quantity, double costPrice, int costDecimals) {
-    return engine::roundValue(quantity, 6) * engine::roundValue(costPrice, costDecimals);
+    return engine::lineCost(quantity, costPrice, costDecimals);
 }
 
 std::int16_t TotalsCalculator::UnitPriceDecimalsFor(std::int16_t recipient) {
@@ -72,7 +76,7 @@ void TotalsCalculator::Calculate(bool) {
     UnitPriceDecimals = UnitPriceDecimalsFor(recipient_);
     CostDecimals = CostDecimalsSetting();
 
-    std::unordered_map<std::int32_t, TaxRates> rates;
+    std::unordered_map<std::int32_t, std::vector<engine::LineTaxItem>> taxes;
     std::vector<TotalsLine> lines;
     lines.reserve(static_cast<std::size_t>(items_.Count()));
     // The lines as the tax-line rebuild reads them, under the keys and ids a new line list gives.
@@ -81,23 +85,29 @@ void TotalsCalculator::Calculate(bool) {
     TotalUnits = 0;
     TotalVolume = 0;
     TotalIEPSNoDesglosado = 0;
+    double totalCost = 0;
     for (const auto& itemPtr : items_) {
         TotalsCalculatorItem& item = *itemPtr;
-        item.Total = LineTotal(item.Quantity, item.UnitPrice, UnitPriceDecimals);
+        item.Total = LineTotal(item.Quantity, item.UnitPrice, UnitPriceDecimals, item.ExtraFieldsCoefficient);
         item.TotalCost = LineCost(item.Quantity, item.CostPrice, CostDecimals);
-        auto found = rates.find(item.TaxTypeID);
-        if (found == rates.end()) found = rates.emplace(item.TaxTypeID, taxTypeRates(item.TaxTypeID)).first;
+        totalCost += item.TotalCost;
+        auto items = taxes.find(item.TaxTypeID);
+        if (items == taxes.end())
+            items = taxes.emplace(item.TaxTypeID, engine::readLineTaxItems(currentEngine().db(), item.TaxTypeID)).first;
+        // The document's figures but its taxes (which are the tax lines') from the lines' amounts.
         const TotalsLine line{item.Total,     item.Quantity, item.DiscountPerc, item.ApplyGlobalDiscount,
-                              item.CostPrice, found->second};
+                              item.CostPrice, TaxRates{}};
         lines.push_back(line);
 
         const double net = lineNetAmount(line, DiscountGlobalPerc);
         item.DiscountAmount = engine::roundValue(item.Total - net, 4);
         // The line's own IEPS (by rate and by amount) is not itemised: it is inside the amount.
         const double ownIEPS = engine::roundValue(net * item.IEPSPerc, 4) + item.IEPSAmount;
-        item.AmountWithTax = engine::roundValue(net + engine::roundValue(net * line.rates.tax, 4) + ownIEPS -
-                                                    engine::roundValue(net * line.rates.retention, 4),
-                                                4);
+        // The line's taxes as its tax lines and its CFDi concept work them out (IEPS, IVA over
+        // the IEPS that goes into its base, withholdings, local taxes), to 4 decimals.
+        const engine::LineTaxSums lineTaxes =
+            engine::lineTaxSums(net, item.Quantity * (item.CoefUnit != 0 ? item.CoefUnit : 1.0), items->second, 4);
+        item.AmountWithTax = engine::roundValue(net + lineTaxes.transferred + ownIEPS - lineTaxes.withheld, 4);
         item.DiscountedUnitPrice = item.Quantity != 0 ? engine::roundValue(net / item.Quantity, 6) : 0;
         TotalUnits += item.Quantity;
         TotalVolume += item.Volume;
@@ -131,7 +141,8 @@ void TotalsCalculator::Calculate(bool) {
     DisplaySubTotal = totals.SubTotal;
     TotalDiscount = totals.TotalDiscount;
     CommissionableAmount = totals.SubTotal - totals.TotalDiscount;
-    TotalCost = totals.TotalCost;
+    // The document's cost is the sum of its lines' costs, each as the line shows it.
+    TotalCost = totalCost;
     TotalTax = taxDetails_.Total;
     Total =
         engine::roundValue(engine::roundValue(SubTotal, kMoneyDecimals) -

@@ -1,7 +1,10 @@
 // The totals calculator: a document's line amounts, totals, taxes and withholdings, from the
 // lines handed to it and the tax catalogue. The document figures are those the stored document
 // takes (computeDocumentTotals), and the taxes are the tax lines the save stores
-// (rebuildTaxLines), so the editor's footer and the stored tax lines cannot disagree.
+// (rebuildTaxLines), so the editor's footer and the stored tax lines cannot disagree. A line's own
+// amounts (total, cost, net, taxes) come from the line arithmetic of platform/engine/LineAmounts.h,
+// which the CFDi concept uses too; the cell rules and the product fill write a line's total and
+// cost through LineTotal and LineCost.
 #pragma once
 
 #include <cstdint>
@@ -34,9 +37,10 @@ public:
     void Calculate(bool all = true);
 
     // The one form of a line's amounts, for the calculation and for whoever fills a line before
-    // it: the gross total (quantity to 6 decimals times the unit price to its decimals) and the
-    // cost (the same quantity times the cost price to the cost decimals).
-    static double LineTotal(double quantity, double unitPrice, int unitPriceDecimals);
+    // it: the gross total (quantity to 6 decimals times the unit price, multiplied by the line's
+    // factor, to its decimals) and the cost (the same quantity times the cost price to the cost
+    // decimals).
+    static double LineTotal(double quantity, double unitPrice, int unitPriceDecimals, double factor = 1);
     static double LineCost(double quantity, double costPrice, int costDecimals);
     // The decimals a calculation uses: unit prices of a recipient's documents (customers' from
     // the setting "DocSalesUnitPriceDecimals", 6 otherwise) and costs ("DecimalsOtherAmount").

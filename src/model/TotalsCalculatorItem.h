@@ -22,9 +22,11 @@ public:
     double IEPSAmount = 0;
     double IEPSPerc = 0;  // a fraction
     double CoefUnit = 0;
+    // The product of the line's extra fields that multiply its amount; 1 when it has none.
+    double ExtraFieldsCoefficient = 1;
     double Volume = 0;  // quantity times the unit volume; 0 when the volume is not asked for
     // Results.
-    double Total = 0;           // quantity x unit price, before discounts
+    double Total = 0;           // quantity x unit price x extra-field coefficient, before discounts
     double TotalCost = 0;       // quantity x cost price
     double DiscountAmount = 0;  // line and global discount, to 4 decimals
     double AmountWithTax = 0;   // net amount plus taxes less withholdings, to 4 decimals

@@ -7,6 +7,7 @@
 #include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
+#include "model/TotalsCalculator.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Recordset.h"
 #include "runtime/Convert.h"
@@ -134,6 +135,7 @@ void clsDocumentItems::clearing() noexcept {
 
 void clsDocumentItems::Load(std::int32_t DocumentID) {
     if (DocumentID <= 0) return;
+    const int costDecimals = TotalsCalculator::CostDecimalsSetting();
     loadList<clsDocumentItem>(
         *this,
         "SELECT docDocumentItem.*, orgProduct.Cuota, orgProduct.CuotaIVAsIEPS, CategoryName & "
@@ -144,12 +146,12 @@ void clsDocumentItems::Load(std::int32_t DocumentID) {
         "vwcboPayrollType.ID) LEFT JOIN orgProduct ON docDocumentItem.ProductID = orgProduct.ProductID"
         " Where docDocumentItem.DeletedOn is null and docDocumentItem.DocumentID = ?"
         " ORDER BY docDocumentItem.LineNumber",
-        {rt::Variant(DocumentID)}, "DocumentItemID", [this](clsDocumentItem& line, engine::Recordset&) {
+        {rt::Variant(DocumentID)}, "DocumentItemID", [this, costDecimals](clsDocumentItem& line, engine::Recordset&) {
             // The row's DocumentItemID came in with its columns; the line holds its stored row
             // (the cost worked out below counts as a change when it differs from the stored one).
             line.markStored();
             if (line.ProductKey == "INTEREST") UseInterest = true;
-            line.assign(line.TotalCost, line.CostPrice * line.Quantity);
+            line.assign(line.TotalCost, TotalsCalculator::LineCost(line.Quantity, line.CostPrice, costDecimals));
         });
     storedDocumentID_ = DocumentID;
     // The first save after a load visits every line (their numbers and starting quantities).

@@ -581,3 +581,40 @@ TEST_F(ItemCellDb, DescriptionsThatNameNoProduct) {
 }
 
 }  // namespace
+
+// Wherever a rule recomputes the row's total it gives the figure the totals keep: the price
+// multiplied by the row's rate and its extra fields' coefficient, brought to the customer's price
+// decimals (here 2), times the quantity. 3 x 10.005 with a coefficient of 1.5: 3 x 15.01 = 45.03.
+TEST_F(ItemCellDb, TheRecomputedTotalIsTheOneTheTotalsKeep) {
+    eng->SaveDefaultValue("DocSalesUnitPriceDecimals", rt::Variant("2"));
+    struct Case {
+        const char* what;
+        const char* key;
+        double rate;
+        double total;
+    };
+    const Case cases[] = {
+        {"quantity", "Quantity", 1, 45.03},
+        {"unit price", "UnitPrice", 1, 45.03},
+        // 10.005 x 2 x 1.5 = 30.015: 3 x 30.02.
+        {"a rate of 2", "Rate", 2, 90.06},
+        // The extra column's own rule leaves the rate out.
+        {"the multiplying column", "Largo", 2, 45.03},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::set<std::string> columns = cellColumns();
+        columns.insert("Largo");
+        PlainRow row(columns);
+        row.cells = {
+            {"ProductID", n(1)}, {"Quantity", n(3)}, {"UnitPrice", n(10.005)}, {"Rate", n(c.rate)}, {"Largo", n(1.5)}};
+        ItemCellDocument doc = document();
+        doc.MultiplyingFields = {"Largo"};
+        ItemCellServices s;
+        s.GetExtraFieldsCoefficient = [&row] { return row.number("Largo"); };
+        if (std::string(c.key) == "Rate") messages.queueAnswer(ui::MsgResult::No);  // no price association
+        ItemCellEdit(*eng, row, doc, state, s).ColumnUpdated(c.key);
+        EXPECT_NEAR(row.number("Total"), c.total, 1e-9);
+        messages.clear();
+    }
+}

@@ -358,3 +358,21 @@ TEST_F(ProductLineDb, ANegativeStockIsToldAndTheLineStillFilled) {
 }
 
 }  // namespace
+
+// The filled line's total and cost are those the totals keep: the price and the cost to the
+// installation's decimals (here 2) before they are multiplied, whatever decimals the converted
+// price and cost carry: a dollar document at 7, 3 of product 1 (cost 6 pesos, 0.857142... dollars:
+// 3 x 0.86 = 2.58).
+TEST_F(ProductLineDb, TheFilledTotalAndCostAreThoseTheTotalsKeep) {
+    eng->SaveDefaultValue("DocSalesUnitPriceDecimals", rt::Variant("2"));
+    eng->SaveDefaultValue("DecimalsOtherAmount", rt::Variant("2"));
+    ProductLineDocument doc = customerDocument(0);
+    doc.CurrencyID = 1;
+    doc.CurrencyRate = 7;
+    PlainRow row = fill(1, doc, {{"Quantity", rt::Variant(3.0)}});
+    EXPECT_NEAR(row.number("CostPrice"), 6.0 / 7, 1e-9);
+    EXPECT_NEAR(row.number("TotalCost"), 2.58, 1e-9);
+    // The list price, 10 pesos, is 1.428571... dollars: 3 x 1.43 = 4.29.
+    EXPECT_NEAR(row.number("UnitPrice"), 10.0 / 7, 1e-9);
+    EXPECT_NEAR(row.number("Total"), 4.29, 1e-9);
+}

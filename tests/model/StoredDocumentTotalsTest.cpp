@@ -33,4 +33,23 @@ TEST_F(StoredDocumentTotalsDb, TaxesOfTheLiveLinesAreStoredAndTheAmountsKept) {
     EXPECT_NEAR(number("SELECT SUM(Amount) FROM docDocumentTaxDetail WHERE DocumentID=70 AND Retention=0"), 176, 1e-9);
 }
 
+// A module's extra line field marked to multiply ("Largo*") is a factor of each line's amount:
+// 2 x (100 x 2.5) = 500 and 1 x (40 x 0.5) = 20 under IVA 16 %: 83.20.
+TEST_F(StoredDocumentTotalsDb, TheModulesMultiplyingFieldIsAFactorOfTheLinesAmounts) {
+    exec(
+        "INSERT INTO engDocumentExtraField (ModuleID, FieldName, FieldCaption, ColType, ColEditType, ColPosition) "
+        "VALUES (21, 'Largo*', 'Largo', 0, 1, 10)");
+    exec("ALTER TABLE docDocumentItem ADD COLUMN Largo REAL");
+    storeDocument(71, 50, 0);
+    exec("UPDATE docDocument SET ModuleID=21 WHERE DocumentID=71");
+    storeLine(71, 1, 1, {.quantity = 2, .unitPrice = 100});
+    storeLine(71, 2, 2, {.quantity = 1, .unitPrice = 40});
+    exec("UPDATE docDocumentItem SET Largo = 2.5 WHERE DocumentItemID = 1");
+    exec("UPDATE docDocumentItem SET Largo = 0.5 WHERE DocumentItemID = 2");
+
+    model::storeDocumentTotals(71);
+
+    EXPECT_NEAR(rt::CDbl(scalar("SELECT TotalTax FROM docDocument WHERE DocumentID=71")), 83.2, 1e-9);
+}
+
 }  // namespace

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "TaxFixture.h"
+#include "model/StoredDocumentTotals.h"
 #include "model/TotalsCalculator.h"
 #include "model/TotalsCalculatorSetup.h"
+#include "model/clsDocumentItem.h"
+#include "model/clsDocumentItems.h"
 #include "runtime/Error.h"
 #include "runtime/Registry.h"
 
@@ -230,4 +233,96 @@ TEST_F(TotalsCalculatorDb, SaveBeforeCalculateOrWithoutDocumentRaises) {
     calc.DocumentID = 0;
     calc.Calculate(true);
     EXPECT_THROW(calc.Save(), rt::Error);
+}
+
+// A line's amount with its taxes is what its tax lines make of it: IVA charged over the IEPS the
+// catalogue puts in its base, an IEPS per unit over the units. Worked by hand on one line; the
+// document's total is the line's at the cent.
+TEST_F(TotalsCalculatorDb, ALinesAmountWithTaxIsWhatItsTaxLinesMakeOfIt) {
+    struct Case {
+        const char* name;
+        std::int32_t taxTypeID;
+        double quantity, unitPrice, coefficient;
+        double total, amountWithTax;
+    };
+    const Case cases[] = {
+        // IEPS 8 = 8.00; IVA 16 % of 108 = 17.28.
+        {"IEPS 8 %, IVA over it", 7, 1, 100, 1, 100, 125.28},
+        // IEPS 26.5 = 26.50; IVA 16 % of 126.50 = 20.24.
+        {"IEPS 26.5 %, IVA over it", 8, 1, 100, 1, 100, 146.74},
+        // 10 units x 1.50 = 15.00; IVA 16 % of 100 = 16.00 (this IEPS is not in its base).
+        {"IEPS per unit", 20, 10, 10, 1, 100, 131},
+        {"IEPS 8 % without IVA", 21, 1, 100, 1, 100, 108},
+        // IVA 16, IVA withheld 10.6667 (10.6667) and ISR 10 of 100.
+        {"fees", 5, 1, 100, 1, 100, 95.3333},
+        // 3 x (100 x 2.5) = 750; IVA 16 % = 120.
+        {"extra fields multiplying the price by 2.5", 16, 3, 100, 2.5, 750, 870},
+    };
+    std::int32_t id = 400;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeDocument(++id, 1, 0);
+        model::TotalsCalculator calc;
+        calc.SetDocument("3.3", 1, id);
+        model::TotalsCalculatorItem& item = calc.Items().Add("ID1");
+        item.Quantity = c.quantity;
+        item.UnitPrice = c.unitPrice;
+        item.ProductID = 1;
+        item.TaxTypeID = c.taxTypeID;
+        item.CoefUnit = 1;
+        item.ExtraFieldsCoefficient = c.coefficient;
+        calc.Calculate(true);
+        EXPECT_NEAR(item.Total, c.total, 1e-9);
+        EXPECT_NEAR(item.AmountWithTax, c.amountWithTax, 1e-9);
+        EXPECT_NEAR(calc.SubTotal, c.total, 1e-9);
+        EXPECT_NEAR(calc.Total, c.amountWithTax, 0.005);
+    }
+}
+
+// The document's cost is the sum of its lines' costs as the lines show them: each cost price to
+// the cost decimals (here 2) before it is multiplied.
+TEST_F(TotalsCalculatorDb, TheDocumentsCostIsTheSumOfItsLinesCosts) {
+    setDefault("DecimalsOtherAmount", "2");
+    storeDocument(500, 1, 0);
+    model::TotalsCalculator calc;
+    calc.SetDocument("3.3", 1, 500);
+    const double costs[] = {1.235, 2.004};
+    int n = 0;
+    for (const double cost : costs) {
+        model::TotalsCalculatorItem& item = calc.Items().Add("ID" + std::to_string(++n));
+        item.Quantity = 3;
+        item.UnitPrice = 10;
+        item.CostPrice = cost;
+        item.TaxTypeID = 16;
+        item.CoefUnit = 1;
+    }
+    calc.Calculate(true);
+    // 3 x 1.24 = 3.72 and 3 x 2.00 = 6.00.
+    EXPECT_NEAR(calc.Items().Item("ID1").TotalCost, 3.72, 1e-9);
+    EXPECT_NEAR(calc.Items().Item("ID2").TotalCost, 6, 1e-9);
+    EXPECT_NEAR(calc.TotalCost, 9.72, 1e-9);
+}
+
+// A loaded line's cost is the one the calculator gives it (the cost price to the cost decimals,
+// here 2, before it is multiplied: 3 x 1.24 = 3.72), so a line stored with that cost has nothing
+// to write, and the live totals that follow give it the same cost.
+TEST_F(TotalsCalculatorDb, ALoadedLinesCostIsTheCalculatorsAndLeavesItUnchanged) {
+    setDefault("DecimalsOtherAmount", "2");
+    storeDocument(600, 1, 0);
+    storeLine(600, 1, 1, {.quantity = 3, .unitPrice = 10});
+    exec("UPDATE docDocumentItem SET CostPrice = 1.235, TotalCost = 3.72 WHERE DocumentItemID = 1");
+    model::clsDocumentItems lines;
+    lines.Load(600);
+    ASSERT_EQ(lines.Count(), 1);
+    model::clsDocumentItem& line = *lines.Item(rt::Variant(std::int32_t{1}));
+    EXPECT_NEAR(line.TotalCost, 3.72, 1e-9);
+    // No column differs from the stored row: a save writes nothing of the line.
+    for (const char c : line.changedColumns()) EXPECT_EQ(c, 0);
+
+    model::TotalsCalculator calc;
+    calc.SetDocument("3.3", 1, 600);
+    model::fillCalculatorItem(calc.Items().Add(line.Key), line);
+    calc.Calculate(true);
+    EXPECT_NEAR(calc.Items().Item(line.Key).TotalCost, line.TotalCost, 1e-9);
+    EXPECT_NEAR(calc.TotalCost, 3.72, 1e-9);
 }

@@ -1,13 +1,14 @@
 #include "platform/stamping/VoucherFromDocument.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <map>
 #include <tuple>
 
 #include "platform/engine/DataLayer.h"
+#include "platform/engine/LineAmounts.h"
+#include "platform/engine/LineTaxCatalogue.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Settings.h"
 #include "platform/engine/Values.h"
@@ -113,87 +114,56 @@ void fillIssuer(engine::DataLayer& db, CfdiVoucher& v, std::int32_t owned) {
 
 double round(double x, int decimals) { return engine::roundValue(x, decimals); }
 
-// One tax of a tax type as the catalogue defines it: the SAT's tax code ("001", "002", "003"; empty
-// for a local tax), its rate in percent or its amount per unit, withheld or transferred, exempt,
-// and whether its amount goes into the IVA's base.
-struct TaxTypeItem {
-    std::string impuesto;
-    std::string name;  // the tax's name, as a local tax is written
-    double percent = 0;
-    double perUnit = 0;
-    bool retention = false;
-    bool exempt = false;
-    bool inIvaBase = false;
-    bool local = false;
-};
-
-std::vector<TaxTypeItem> taxTypeItems(engine::DataLayer& db, std::int32_t taxTypeID) {
-    std::vector<TaxTypeItem> out;
-    if (taxTypeID <= 0) return out;
-    auto rs = db.GetRecordset(
-        "SELECT x.TaxPerc, i.TaxAmount, i.Retention, i.IVASobreIEPS, i.RegionalTaxID, i.TaxName, t.TaxName FROM "
-        "(engTaxTypeItem AS x INNER JOIN engTaxItem AS i ON i.TaxItemID = x.TaxItemID) INNER JOIN engTax AS t ON "
-        "t.TaxID = i.TaxID WHERE x.TaxTypeID=? ORDER BY x.TaxItemID",
-        {rt::Variant(taxTypeID)});
-    engine::requireOpen(db, rs);
-    for (; !rs->eof(); rs->MoveNext()) {
-        TaxTypeItem t;
-        t.percent = std::fabs(toNumber(rs->value(0)));
-        t.perUnit = std::fabs(toNumber(rs->value(1)));
-        t.retention = toNumber(rs->value(2)) != 0;
-        t.inIvaBase = toNumber(rs->value(3)) != 0;
-        t.local = toNumber(rs->value(4)) >= 1;
-        std::string itemName = textOf(rs->value(5));
-        std::transform(itemName.begin(), itemName.end(), itemName.begin(),
-                       [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-        t.exempt = itemName.find("exento") != std::string::npos;
-        t.name = trimmed(textOf(rs->value(6)));
-        if (!t.local) t.impuesto = t.name == "ISR" ? "001" : t.name == "IVA" ? "002" : t.name == "IEPS" ? "003" : "";
-        out.push_back(t);
+// A concept's taxes from its line's tax type, worked out by the line arithmetic the document's
+// totals use: the IEPS first (over the line's base, or per unit), then the IVA over the base plus
+// the IEPS that goes into it, the withholdings over the base, and the local taxes for the
+// implocal complement. Each amount is rounded to the currency.
+void conceptTaxes(VoucherConcept& c, const std::vector<engine::LineTaxItem>& items, double units, int n) {
+    const double base = round(c.importe - c.descuento, n);
+    for (const engine::LineTaxAmount& a : engine::lineTaxes(base, units, items, n).taxes) {
+        const engine::LineTaxItem& t = a.tax;
+        if (t.local) {
+            c.localTaxes.push_back({t.retention, t.name, t.percent, a.amount});
+        } else if (t.exempt) {
+            c.taxes.push_back({false, a.base, t.impuesto, "Exento", 0, 0});
+        } else if (t.perUnit != 0 && t.percent == 0 && !t.retention) {
+            c.taxes.push_back({false, a.base, t.impuesto, "Cuota", t.perUnit, a.amount});
+        } else {
+            c.taxes.push_back({t.retention, a.base, t.impuesto, "Tasa", t.percent / 100, a.amount});
+        }
     }
-    db.Dispose(rs);
-    return out;
 }
 
-// A concept's taxes from its line's tax type: the IEPS first (over the line's base, or per unit),
-// then the IVA over the base plus the IEPS that goes into it, the withholdings over the base, and
-// the local taxes for the implocal complement. Each amount is rounded to the currency.
-void conceptTaxes(VoucherConcept& c, const std::vector<TaxTypeItem>& items, double units, int n) {
-    const double base = round(c.importe - c.descuento, n);
-    double ivaBase = base;
-    for (const TaxTypeItem& t : items) {
-        if (t.local || t.retention || t.impuesto != "003") continue;
-        VoucherTax x{false, base, "003", "Tasa", t.percent / 100, 0};
-        if (t.exempt) {
-            x.tipoFactor = "Exento";
-            x.tasaOCuota = 0;
-        } else if (t.perUnit != 0 && t.percent == 0) {
-            x.tipoFactor = "Cuota";
-            x.base = round(units, 6);
-            x.tasaOCuota = t.perUnit;
-            x.importe = round(units * t.perUnit, n);
-        } else {
-            x.importe = round(base * x.tasaOCuota, n);
+// The factor of each live line of a document whose module has extra line fields that multiply
+// the amount: the product of the line's values in those columns (an empty value, or a field the
+// line table has no column for, counts as 0). Empty when the module has no such field.
+std::map<std::int32_t, double> extraFieldFactors(engine::DataLayer& db, std::int32_t documentID, std::int32_t module) {
+    std::map<std::int32_t, double> factors;
+    std::vector<std::string> names;
+    {
+        auto rs =
+            db.GetRecordset("SELECT FieldName FROM engDocumentExtraField WHERE ModuleID=?", {rt::Variant(module)});
+        engine::requireOpen(db, rs);
+        for (; !rs->eof(); rs->MoveNext()) {
+            std::string name = textOf(rs->value(0));
+            if (name.find('*') == std::string::npos) continue;
+            name.erase(std::remove(name.begin(), name.end(), '*'), name.end());
+            names.push_back(name);
         }
-        if (t.inIvaBase) ivaBase = round(ivaBase + x.importe, n);
-        c.taxes.push_back(x);
+        db.Dispose(rs);
     }
-    for (const TaxTypeItem& t : items) {
-        if (t.local || t.retention || t.impuesto != "002") continue;
-        if (t.exempt) {
-            c.taxes.push_back({false, base, "002", "Exento", 0, 0});
-        } else {
-            c.taxes.push_back({false, ivaBase, "002", "Tasa", t.percent / 100, round(ivaBase * t.percent / 100, n)});
-        }
+    if (names.empty()) return factors;
+    auto rs = db.GetRecordset("SELECT * FROM docDocumentItem WHERE DocumentID=? AND DeletedOn Is Null",
+                              {rt::Variant(documentID)});
+    engine::requireOpen(db, rs);
+    for (; !rs->eof(); rs->MoveNext()) {
+        double factor = 1;
+        for (const std::string& name : names)
+            factor *= rs->hasField(name) ? toNumber(engine::getValue(rs->value(name))) : 0.0;
+        factors[engine::toId(rs->value("DocumentItemID"))] = factor;
     }
-    for (const TaxTypeItem& t : items) {
-        if (t.local || !t.retention || t.impuesto.empty()) continue;
-        c.taxes.push_back({true, base, t.impuesto, "Tasa", t.percent / 100, round(base * t.percent / 100, n)});
-    }
-    for (const TaxTypeItem& t : items) {
-        if (!t.local) continue;
-        c.localTaxes.push_back({t.retention, t.name, t.percent, round(base * t.percent / 100, n)});
-    }
+    db.Dispose(rs);
+    return factors;
 }
 
 }  // namespace
@@ -291,13 +261,13 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     CfdiVoucher v;
     v.tipoDeComprobante = letter;
     const rt::Variant key(DocumentID);
-    std::int32_t owned = 0, customer = 0, currency = 0, depot = 0;
+    std::int32_t owned = 0, customer = 0, currency = 0, depot = 0, module = 0;
     {
         auto rs = db.GetRecordset(
             "SELECT d.FolioPrefix, d.Folio, d.DateDocument, d.CurrencyID, d.Rate, d.OwnedBusinessEntityID, "
             "d.BusinessEntityID, d.ReceptorUsoCFDI, c.ReceptorUsoCFDI, c.MetodoPago, c.FormaPago, c.CFDTipoRelacion, "
             "c.CFDUUIDRelacionados, d.DepotID, t.PaymentTermName, d.CreatedOn, d.SubTotal, d.TotalDiscount, "
-            "d.TotalTax, d.TotalRetention, d.Total FROM (docDocument AS d LEFT JOIN "
+            "d.TotalTax, d.TotalRetention, d.Total, d.ModuleID FROM (docDocument AS d LEFT JOIN "
             "docDocumentCFD AS c "
             "ON c.DocumentID = d.DocumentID) LEFT JOIN engPaymentTerm AS t ON t.PaymentTermID = d.PaymentTermID "
             "WHERE d.DocumentID=?",
@@ -328,6 +298,7 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         v.document.tax = toNumber(rs->value(18));
         v.document.retention = toNumber(rs->value(19));
         v.document.total = toNumber(rs->value(20));
+        module = engine::toId(rs->value(21));
         std::string uuid;
         for (char ch : related + ",") {
             if (ch == ',' || ch == ';' || ch == '|' || ch == ' ') {
@@ -388,7 +359,8 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
     if (priceDecimals < 0) priceDecimals = 6;
     if (priceDecimals > 6) priceDecimals = 6;
 
-    std::map<std::int32_t, std::vector<TaxTypeItem>> taxTypes;
+    const std::map<std::int32_t, double> factors = extraFieldFactors(db, DocumentID, module);
+    std::map<std::int32_t, std::vector<engine::LineTaxItem>> taxTypes;
     auto rs = db.GetRecordset(
         "SELECT i.DocumentItemID, i.LineNumber, i.Quantity, i.UnitPrice, i.Description, i.ProductKey, i.Unit, "
         "i.DiscountAmount, i.DiscountPerc, i.TaxTypeID, i.CoefUnit, p.ClaveProdServ, p.ClaveUnidad, "
@@ -401,14 +373,17 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         VoucherConcept c;
         c.line = ++position;
         c.cantidad = round(toNumber(rs->value(2)), 6);
-        c.valorUnitario = round(toNumber(rs->value(3)), priceDecimals);
+        // The unit value carries the line's extra-field factor, as the line's amount does.
+        const auto factor = factors.find(engine::toId(rs->value(0)));
+        c.valorUnitario =
+            round(toNumber(rs->value(3)) * (factor == factors.end() ? 1.0 : factor->second), priceDecimals);
         c.descripcion = trimmed(textOf(rs->value(4)));
         c.noIdentificacion = trimmed(textOf(rs->value(5)));
         if (c.noIdentificacion.empty()) c.noIdentificacion = trimmed(textOf(rs->value(13)));
         c.unidad = trimmed(textOf(rs->value(6)));
         c.claveProdServ = trimmed(textOf(rs->value(11)));
         c.claveUnidad = trimmed(textOf(rs->value(12)));
-        c.importe = round(c.cantidad * c.valorUnitario, v.decimals);
+        c.importe = round(engine::lineAmount(c.cantidad, c.valorUnitario, priceDecimals), v.decimals);
         c.descuento = toNumber(rs->value(7));
         if (c.descuento == 0 && toNumber(rs->value(8)) != 0) c.descuento = c.importe * toNumber(rs->value(8));
         c.descuento = round(c.descuento, v.decimals);
@@ -418,7 +393,7 @@ CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, 
         } else {
             const std::int32_t taxType = engine::toId(rs->value(9));
             auto type = taxTypes.find(taxType);
-            if (type == taxTypes.end()) type = taxTypes.emplace(taxType, taxTypeItems(db, taxType)).first;
+            if (type == taxTypes.end()) type = taxTypes.emplace(taxType, engine::readLineTaxItems(db, taxType)).first;
             double units = c.cantidad * (toNumber(rs->value(10)) != 0 ? toNumber(rs->value(10)) : 1.0);
             conceptTaxes(c, type->second, units, v.decimals);
         }

@@ -19,9 +19,10 @@ std::string voucherLetter(std::int32_t cfdiKind);
 // The document's voucher of kind `letter` (I, E or T). Concept taxes come from the line's own tax
 // details when it has them (SAT-coded rows of a positive DocumentItemID), otherwise from its tax
 // type in the catalogue (never from the line's combined rate); local taxes go to the implocal
-// complement. Unit prices take the sales decimals setting; the voucher's taxes are the sums of the
-// concepts' rounded amounts. Fecha is the document's time of issue, and the document's own totals
-// ride along for the pre-send check. A missing document raises 5.
+// complement. Unit prices take the sales decimals setting, multiplied by the line's extra fields
+// that multiply the amount (engDocumentExtraField names marked "*"), so that a concept's Importe is
+// its line's amount; the voucher's taxes are the sums of the concepts' rounded amounts. Fecha is the document's time of
+// issue, and the document's own totals ride along for the pre-send check. A missing document raises 5.
 CfdiVoucher voucherFromDocument(engine::DataLayer& db, std::int32_t DocumentID, const std::string& letter);
 
 // The payment complement voucher of a collection (financial operation): one related document per

@@ -1,0 +1,19 @@
+// The taxes of a tax type as the catalogue defines them (engTaxTypeItem, engTaxItem, engTax), in
+// the form the line arithmetic takes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/LineAmounts.h"
+
+namespace engine {
+
+class DataLayer;
+
+// The taxes of the tax type in the order of their items; none for a type of 0 or below. The rate
+// is the tax type's for the item; a tax named "exento" is exempt; a tax with a regional id is
+// local; ISR, IVA and IEPS take their SAT codes.
+std::vector<LineTaxItem> readLineTaxItems(DataLayer& db, std::int32_t taxTypeID);
+
+}  // namespace engine
