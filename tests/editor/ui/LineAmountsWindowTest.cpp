@@ -82,10 +82,10 @@ TEST_F(LineAmounts, TheCellRuleTheLiveTotalsAndTheConceptAgreeUnderEveryTaxType)
         const model::clsDocumentItem& line = *p.items().line(1);
         EXPECT_NEAR(line.Total, 940, 1e-9);
         EXPECT_NEAR(line.AmountWithTax, 940 + c.lineTaxes - c.lineWithheld, 0.005);
-        EXPECT_NEAR(p.SubTotal, 2390, 1e-9);
-        EXPECT_NEAR(p.TotalTax, c.tax, 0.005);
-        EXPECT_NEAR(p.TotalRetention, c.retention, 0.005);
-        EXPECT_NEAR(p.Total, c.total, 0.005);
+        EXPECT_NEAR(p.state().SubTotal, 2390, 1e-9);
+        EXPECT_NEAR(p.state().TotalTax, c.tax, 0.005);
+        EXPECT_NEAR(p.state().TotalRetention, c.retention, 0.005);
+        EXPECT_NEAR(p.state().Total, c.total, 0.005);
 
         const fiscora::CfdiVoucher v = saveAndBuildVoucher(p);
         ASSERT_EQ(v.concepts.size(), 2u);
@@ -116,7 +116,7 @@ TEST_F(LineAmounts, AMultiplyingExtraFieldIsAFactorOfTheLineEverywhere) {
     editor::ucGeneral& p = open(6);
     // Opened as stored: the factors of 1 change nothing.
     EXPECT_NEAR(p.items().line(1)->Total, 4700, 1e-9);
-    EXPECT_NEAR(p.SubTotal, 6150, 1e-9);
+    EXPECT_NEAR(p.state().SubTotal, 6150, 1e-9);
     type(1, "Largo", "2.5");
     const model::clsDocumentItem& line = *p.items().line(1);
     EXPECT_NEAR(line.Total, 11750, 1e-9);
@@ -126,9 +126,9 @@ TEST_F(LineAmounts, AMultiplyingExtraFieldIsAFactorOfTheLineEverywhere) {
     type(1, "Rate", "2");
     EXPECT_NEAR(line.Total, 11750, 1e-9);
     // 11,750.00 + 1,450.00; IVA 1,880.00 + 232.00.
-    EXPECT_NEAR(p.SubTotal, 13200, 1e-9);
-    EXPECT_NEAR(p.TotalTax, 2112, 0.005);
-    EXPECT_NEAR(p.Total, 15312, 0.005);
+    EXPECT_NEAR(p.state().SubTotal, 13200, 1e-9);
+    EXPECT_NEAR(p.state().TotalTax, 2112, 0.005);
+    EXPECT_NEAR(p.state().Total, 15312, 0.005);
 
     const fiscora::CfdiVoucher v = saveAndBuildVoucher(p);
     EXPECT_NEAR(rt::CDbl(db->ExecuteScalar("SELECT Total FROM docDocumentItem WHERE DocumentItemID = 19")), 11750,
