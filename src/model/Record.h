@@ -77,6 +77,17 @@ public:
     void writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
                   const std::vector<char>& written) const;
 
+    // A new row's save through an insertion cursor that adds many rows: as writeRow, but an own
+    // column whose value is the literal default the cursor's new row holds (same type, same
+    // value; never Null, which may stand for a default the cursor does not know) is left to its
+    // default, unless a row before it wrote that column: `cursorWrites` (one entry per recordset
+    // column, kept by the caller for the cursor's life) notes the columns written, so that the
+    // rows keep one insert statement as long as they keep the same columns.
+    void writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
+                     std::vector<char>& cursorWrites) const;
+    // Whether writing `value` into a new row's cell that holds `cell` stores what the default does.
+    static bool keepsDefault(const rt::Variant& cell, const rt::Variant& value) noexcept;
+
     // Value by a resolved name (for the row transfer): the record's column, else the extra
     // columns of the record.
     rt::Variant valueByName(std::string_view name, int column) const;
@@ -133,6 +144,7 @@ protected:
         bool skipEmpty = false;                      // an Empty value leaves its column untouched
         const std::vector<char>* written = nullptr;  // per column, 0 leaves it out; null: none left out
         bool extrasWritten = true;                   // with `written`: whether the extra columns go
+        std::vector<char>* cursorWrites = nullptr;   // a new row's defaults kept (see writeNewRow)
         bool skips(const RowBinding& b, std::size_t i) const {
             return skipOwn >= 0 ? b.columns[i] == skipOwn : !skipName.empty() && sameName(b.names[i], skipName);
         }
@@ -257,6 +269,8 @@ protected:
         const std::size_t n = b.names.size();
         engine::Recordset::RowWriter writer;
         const bool direct = rs.rowWriter(writer);
+        // A new row's cells as the cursor gave them (its literal defaults).
+        const rt::Variant* cells = w.cursorWrites ? rs.rowValues() : nullptr;
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (w.skips(b, i) || w.leftOut(column)) continue;
@@ -268,6 +282,14 @@ protected:
             rt::Variant v;
             if (!Columns<R>::readAsIs(r, table.col(column), v)) v = columnValue(column);
             if (w.skipEmpty && v.isEmpty()) continue;
+            if (cells) {
+                const auto field = static_cast<std::size_t>(b.fields[i]);
+                char& wrote = (*w.cursorWrites)[field];
+                if (!wrote) {
+                    if (keepsDefault(cells[field], v)) continue;
+                    wrote = 1;
+                }
+            }
             if (direct)
                 writer.set(b.fields[i], std::move(v));
             else

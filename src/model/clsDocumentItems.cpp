@@ -166,6 +166,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         // lot are taken when a line first needs them.
         std::optional<clsDocumentItem::SaveSettings> settings;
         std::unique_ptr<RecordsetGuard> cursor;  // braced, not emplaced: older clang cannot emplace an aggregate
+        std::vector<char> cursorWrites;          // the columns the cursor's new rows have written
         double today = 0;
         std::string lotStart;
         std::vector<clsDocumentItem*> written;
@@ -201,7 +202,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
                 cursor.reset(new RecordsetGuard{
                     db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
                                         engine::Access::Updatable)});
-            l.saveRow(*settings, cursor->rs.get());
+            l.saveRow(*settings, cursor->rs.get(), &cursorWrites);
             written.push_back(&l);
         }
         cursor.reset();

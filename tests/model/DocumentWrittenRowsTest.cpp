@@ -12,6 +12,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/db/Demo.h"
 #include "platform/engine/DataLayer.h"
+#include "runtime/Convert.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -107,6 +108,49 @@ TEST_F(ModelDb, DocumentSaveOfManyLinesMovesTheVersionOnce) {
     EXPECT_EQ(versionOf(*db, doc->DocumentID), 2);
     EXPECT_EQ(numberOf(*db, "SELECT Count(*) FROM docDocumentItem WHERE DocumentID=?", {L(doc->DocumentID)}), 14);
     EXPECT_EQ(holdsIn(*db), 0);
+}
+
+// New lines saved together, some holding a column's default and some not, in every order: each
+// row stores what its line holds, of the column's own storage class (a default left to the table
+// and a value written give the same row).
+TEST_F(ModelDb, NewLinesSavedTogetherStoreWhatEachHolds) {
+    struct Line {
+        double quantity;
+        bool deliver;
+        std::int16_t taxType;
+        const char* description;
+        const char* stored;  // LineNumber:Quantity:MustBeDelivered:TaxTypeID:Description:AltID:Lot, as SQL literals
+    };
+    const Line lines[] = {
+        {0, false, 0, "", "1:0.0:0:0:NULL:0:NULL"},   {5, true, 2, "Tornillo", "2:5.0:-1:2:'Tornillo':0:NULL"},
+        {0, false, 0, "", "3:0.0:0:0:NULL:0:NULL"},   {-0.0, true, 0, "Rondana", "4:0.0:-1:0:'Rondana':0:NULL"},
+        {2.5, false, 1, "", "5:2.5:0:1:NULL:0:NULL"},
+    };
+    model::clsDocumentItems items;
+    for (const Line& l : lines) {
+        std::string key = "IDNew";
+        auto line = items.Add(key, 0);
+        line->Quantity = l.quantity;
+        line->MustBeDelivered = l.deliver;
+        line->TaxTypeID = l.taxType;
+        line->Description = l.description;
+    }
+    items.Save(700);
+    const auto rs = db->GetRecordset(
+        "SELECT quote(LineNumber), quote(Quantity), quote(MustBeDelivered), quote(TaxTypeID), quote(Description), "
+        "quote(AltID), quote(Lot) FROM docDocumentItem WHERE DocumentID = 700 ORDER BY LineNumber");
+    for (const Line& l : lines) {
+        SCOPED_TRACE(l.stored);
+        ASSERT_FALSE(rs->eof());
+        std::string row;
+        for (int i = 0; i < rs->fieldCount(); ++i) {
+            const rt::Variant v = rs->value(i);
+            row += (i ? ":" : "") + rt::CStr(v);
+        }
+        EXPECT_EQ(row, l.stored);
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->eof());
 }
 
 TEST_F(ModelDb, DocumentWritersWithoutAHoldMoveTheVersionForEachWrite) {
