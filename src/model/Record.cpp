@@ -318,23 +318,15 @@ void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_vi
 }
 
 void Record::writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
-                         std::vector<char>& cursorWrites) const {
+                         NewRowColumns& columns) const {
     RowWrite w;
     w.skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
     w.skipName = skipColumn;
     w.skipEmpty = true;
     const auto width = static_cast<std::size_t>(rs.fieldCount());
-    if (cursorWrites.size() != width) cursorWrites.assign(width, 0);
-    w.cursorWrites = &cursorWrites;
+    if (columns.written.size() != width) columns.written.assign(width, 0);
+    w.newRow = &columns;
     writeColumns(rs, b, w);
-}
-
-bool Record::keepsDefault(const rt::Variant& cell, const rt::Variant& value) noexcept {
-    if (cell.isNull() || !cell.same(value)) return false;
-    // Doubles by their bits: -0 is not taken for the default 0.
-    if (cell.type() == rt::VarType::Double)
-        return std::bit_cast<std::uint64_t>(cell.doubleValue()) == std::bit_cast<std::uint64_t>(value.doubleValue());
-    return true;
 }
 
 }  // namespace model

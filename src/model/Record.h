@@ -77,16 +77,41 @@ public:
     void writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
                   const std::vector<char>& written) const;
 
-    // A new row's save through an insertion cursor that adds many rows: as writeRow, but an own
-    // column whose value is the literal default the cursor's new row holds (same type, same
-    // value; never Null, which may stand for a default the cursor does not know) is left to its
-    // default, unless a row before it wrote that column: `cursorWrites` (one entry per recordset
-    // column, kept by the caller for the cursor's life) notes the columns written, so that the
-    // rows keep one insert statement as long as they keep the same columns.
+    // What an insertion cursor that adds many rows knows of its table's columns, one entry per
+    // recordset column, kept by its user for the cursor's life.
+    struct NewRowColumns {
+        std::vector<char> written;      // a row of the cursor has written the column
+        std::vector<char> nullDefault;  // the column has no declared default (empty: not known)
+    };
+    // A new row's save through such a cursor: as writeRow, but an own column is left to its
+    // default when its value is the literal default the cursor's new row holds (same type, same
+    // value), or Null for a column known to have no declared default, unless a row before it
+    // wrote that column (so that the rows keep one insert statement as long as they keep the
+    // same columns). A Null cell is not taken for a default: it may stand for one the cursor
+    // does not know.
     void writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
-                     std::vector<char>& cursorWrites) const;
-    // Whether writing `value` into a new row's cell that holds `cell` stores what the default does.
-    static bool keepsDefault(const rt::Variant& cell, const rt::Variant& value) noexcept;
+                     NewRowColumns& columns) const;
+    // Whether writing `value` into a new row's cell that holds `cell` stores what the default does:
+    // the same type and value (doubles by their bits, so -0 is not taken for 0); never for Null.
+    static bool keepsDefault(const rt::Variant& cell, const rt::Variant& value) noexcept {
+        if (cell.type() != value.type()) return false;
+        switch (cell.type()) {
+            case rt::VarType::Long:
+                return cell.longValue() == value.longValue();
+            case rt::VarType::Integer:
+                return cell.intValue() == value.intValue();
+            case rt::VarType::Boolean:
+                return cell.boolValue() == value.boolValue();
+            case rt::VarType::Double:
+                return std::bit_cast<std::uint64_t>(cell.doubleValue()) ==
+                       std::bit_cast<std::uint64_t>(value.doubleValue());
+            case rt::VarType::Empty:
+            case rt::VarType::Null:
+                return false;
+            default:
+                return cell.same(value);
+        }
+    }
 
     // Value by a resolved name (for the row transfer): the record's column, else the extra
     // columns of the record.
@@ -144,7 +169,7 @@ protected:
         bool skipEmpty = false;                      // an Empty value leaves its column untouched
         const std::vector<char>* written = nullptr;  // per column, 0 leaves it out; null: none left out
         bool extrasWritten = true;                   // with `written`: whether the extra columns go
-        std::vector<char>* cursorWrites = nullptr;   // a new row's defaults kept (see writeNewRow)
+        NewRowColumns* newRow = nullptr;             // a new row's defaults kept (see writeNewRow)
         bool skips(const RowBinding& b, std::size_t i) const {
             return skipOwn >= 0 ? b.columns[i] == skipOwn : !skipName.empty() && sameName(b.names[i], skipName);
         }
@@ -270,7 +295,7 @@ protected:
         engine::Recordset::RowWriter writer;
         const bool direct = rs.rowWriter(writer);
         // A new row's cells as the cursor gave them (its literal defaults).
-        const rt::Variant* cells = w.cursorWrites ? rs.rowValues() : nullptr;
+        const rt::Variant* cells = w.newRow ? rs.rowValues() : nullptr;
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (w.skips(b, i) || w.leftOut(column)) continue;
@@ -284,9 +309,11 @@ protected:
             if (w.skipEmpty && v.isEmpty()) continue;
             if (cells) {
                 const auto field = static_cast<std::size_t>(b.fields[i]);
-                char& wrote = (*w.cursorWrites)[field];
+                char& wrote = w.newRow->written[field];
                 if (!wrote) {
-                    if (keepsDefault(cells[field], v)) continue;
+                    const bool kept = v.isNull() ? field < w.newRow->nullDefault.size() && w.newRow->nullDefault[field]
+                                                 : keepsDefault(cells[field], v);
+                    if (kept) continue;
                     wrote = 1;
                 }
             }

@@ -220,7 +220,7 @@ void clsDocumentItem::Save() {
 }
 
 void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* insertCursor,
-                              std::vector<char>* cursorWrites) {
+                              NewRowColumns* cursorColumns) {
     engine::DataLayer& db = dataLayer();
     const std::int32_t keptID = DocumentItemID;
     const std::int32_t keptProduct = ProductID;
@@ -270,8 +270,8 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
             ProductID = rt::CLng(p.value("ProductID"));
         }
 
-        if (DeletedBy < 1 && !existing && insertCursor && cursorWrites) {
-            writeNewRow(rs, *sharedBinding(rs), "DocumentItemID", *cursorWrites);
+        if (DeletedBy < 1 && !existing && insertCursor && cursorColumns) {
+            writeNewRow(rs, *sharedBinding(rs), "DocumentItemID", *cursorColumns);
         } else if (DeletedBy < 1) {
             writeRow(rs, *sharedBinding(rs), "DocumentItemID", true, written);
         } else {
