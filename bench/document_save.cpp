@@ -81,29 +81,39 @@ void fillLines(model::clsDocumentItems& items) {
 }
 
 // The timed passes are functions of their own, so that a profiler can count them alone
-// (valgrind --tool=callgrind --toggle-collect='*Pass*').
-[[gnu::noinline]] void savePass(SaveBenchView& view, bench::ModelDatabase& m) {
+// (valgrind --tool=callgrind --toggle-collect='*Pass*'). A run's first pass is a function apart:
+// it prepares the statements and reads the table shapes the later passes reuse, as the raw side
+// prepares its statements before its loop, so that the passes after it can be counted alone
+// (--toggle-collect='*savePass*' and '*rawDocumentPass*').
+void saveOnce(SaveBenchView& view, bench::ModelDatabase& m) {
     engine::Transaction tx(*m.db);
     editor::DocumentSave(view, *m.eng).SaveData();
     tx.commit();
 }
+[[gnu::noinline]] void firstSavePass(SaveBenchView& view, bench::ModelDatabase& m) { saveOnce(view, m); }
+[[gnu::noinline]] void savePass(SaveBenchView& view, bench::ModelDatabase& m) { saveOnce(view, m); }
 
 void SaveDataOfANewDocument(benchmark::State& state) {
     bench::ModelDatabase m;
     SaveBenchView view;
+    bool first = true;
     for (auto _ : state) {
         state.PauseTiming();
         view.id = 0;
         fillLines(view.items);
         state.ResumeTiming();
-        savePass(view, m);
+        if (first)
+            firstSavePass(view, m);
+        else
+            savePass(view, m);
+        first = false;
     }
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 BENCHMARK(SaveDataOfANewDocument)->Unit(benchmark::kMillisecond);
 
-[[gnu::noinline]] void rawDocumentPass(sqlite3* db, sqlite3_stmt* doc, sqlite3_stmt* extra, sqlite3_stmt* line,
-                                       bench::RawVersionHold& version) {
+void rawDocumentOnce(sqlite3* db, sqlite3_stmt* doc, sqlite3_stmt* extra, sqlite3_stmt* line,
+                     bench::RawVersionHold& version) {
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     sqlite3_bind_double(doc, 1, 100.0 * kLines);
     sqlite3_bind_double(doc, 2, 100.0 * kLines);
@@ -126,6 +136,14 @@ BENCHMARK(SaveDataOfANewDocument)->Unit(benchmark::kMillisecond);
     version.release(id);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
+[[gnu::noinline]] void firstRawDocumentPass(sqlite3* db, sqlite3_stmt* doc, sqlite3_stmt* extra, sqlite3_stmt* line,
+                                            bench::RawVersionHold& version) {
+    rawDocumentOnce(db, doc, extra, line, version);
+}
+[[gnu::noinline]] void rawDocumentPass(sqlite3* db, sqlite3_stmt* doc, sqlite3_stmt* extra, sqlite3_stmt* line,
+                                       bench::RawVersionHold& version) {
+    rawDocumentOnce(db, doc, extra, line, version);
+}
 
 // The same rows by raw prepared statements in one transaction.
 void RawRowsOfANewDocument(benchmark::State& state) {
@@ -147,8 +165,13 @@ void RawRowsOfANewDocument(benchmark::State& state) {
         "Total, Lot) VALUES (?, ?, ?, 'Producto', 2, 50, 100, ?)",
         -1, &line, nullptr);
     bench::RawVersionHold version(db);
+    bool first = true;
     for (auto _ : state) {
-        rawDocumentPass(db, doc, extra, line, version);
+        if (first)
+            firstRawDocumentPass(db, doc, extra, line, version);
+        else
+            rawDocumentPass(db, doc, extra, line, version);
+        first = false;
     }
     sqlite3_finalize(doc);
     sqlite3_finalize(extra);

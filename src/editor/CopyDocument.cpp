@@ -151,11 +151,23 @@ std::int32_t copyLinesGrouped(engine::Recordset& source, std::int32_t moduleID, 
 
 std::int32_t CopyDocument(std::int32_t FromDocumentID, bool CopyItems, bool OnlyItemsToDeliver,
                           std::int32_t TargetModuleID, std::int32_t* LastLineNumber) {
+    std::optional<model::DocumentVersionHold> version;
+    const std::int32_t newID =
+        CopyDocumentHeld(FromDocumentID, CopyItems, OnlyItemsToDeliver, TargetModuleID, version, LastLineNumber);
+    if (version) version->release();
+    return newID;
+}
+
+std::int32_t CopyDocumentHeld(std::int32_t FromDocumentID, bool CopyItems, bool OnlyItemsToDeliver,
+                              std::int32_t TargetModuleID, std::optional<model::DocumentVersionHold>& version,
+                              std::int32_t* LastLineNumber) {
     if (LastLineNumber) *LastLineNumber = 0;
     engine::DataLayer& db = model::dataLayer();
     const CopiedHeader header = copyHeader(db, FromDocumentID, TargetModuleID);
     const std::int32_t newID = header.DocumentID;
     if (newID == 0) return 0;
+    // Each copied line would move the copy's version: it moves once, when the hold lets go.
+    version.emplace(db, newID);
     copyCFDChoices(db, FromDocumentID, newID);
     copyAgenda(db, FromDocumentID, newID);
     if (!CopyItems) return newID;

@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "model/DocumentVersionHold.h"
 
 namespace editor {
 
@@ -18,8 +21,16 @@ namespace editor {
 // tax type are merged (quantities and totals added) and the copied serial numbers, joined with
 // ",", replace the copy's Comments. LastLineNumber, when given, receives the copy's last line
 // number (0 without lines), so that a caller adding lines goes on from it.
+// The copy's rows move its version (RowVersion) once, not once per line.
 std::int32_t CopyDocument(std::int32_t FromDocumentID, bool CopyItems, bool OnlyItemsToDeliver,
                           std::int32_t TargetModuleID, std::int32_t* LastLineNumber = nullptr);
+
+// The same, with the copy's version held from its header row on and left held in `version`: what
+// the caller writes of the copy afterwards moves the version once with the copy's own rows, when
+// `version` lets go (its release, or its end). `version` stays empty when no header row was made.
+std::int32_t CopyDocumentHeld(std::int32_t FromDocumentID, bool CopyItems, bool OnlyItemsToDeliver,
+                              std::int32_t TargetModuleID, std::optional<model::DocumentVersionHold>& version,
+                              std::int32_t* LastLineNumber = nullptr);
 
 // True when the product's ProductTypeID is 6 (a kit); false for other types and missing products.
 bool ProductIsKit(std::int32_t ProductID);

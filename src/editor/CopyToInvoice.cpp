@@ -1,5 +1,7 @@
 #include "editor/CopyToInvoice.h"
 
+#include <optional>
+
 #include <cmath>
 #include <exception>
 #include <string_view>
@@ -413,7 +415,9 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
         if (folio.empty() || engine::toNumber(rt::Variant(folio)) == 0) throw NoInvoice{};
     }
 
-    const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
+    // The invoice's rows written below move its version once, with the copy's.
+    std::optional<model::DocumentVersionHold> version;
+    const std::int32_t newID = CopyDocumentHeld(s.DocumentID, true, false, 0, version);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
     db.ExecuteNonQuery("UPDATE docDocumentItem SET MustBeDelivered = 0 WHERE DocumentID=?", {rt::Variant(newID)});
 
@@ -451,6 +455,7 @@ void writeInvoice(engine::Engine& eng, const InvoiceConversionSource& s, const I
     eng.AffectStock(newID);
     JustificarPedimentos(newID, s.UseProductImport);
     copyDetailRows(db, "docDocumentPayment", "DocumentPaymentID", s.DocumentID, newID);
+    if (version) version->release();
     out.NewDocumentID = newID;
 }
 

@@ -8,6 +8,7 @@
 #include "editor/GetCopyToModuleID.h"
 #include "editor/RowColumns.h"
 #include "model/DocumentKinds.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -267,6 +268,8 @@ std::int32_t writeOrder(engine::Engine& eng, const PurchaseOrderSource& s, std::
             : s.DiscountGlobalPerc;
     const std::int32_t newID = writeHeader(eng, s, destination, grouped, customer, entity, discount);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo crear la orden de compra");
+    // The order's lines and totals move its version once.
+    model::DocumentVersionHold version(db, newID);
     RunningSums sums;
     if (grouped) {
         writeGroupedLines(eng, s, newID, discount, sums);
@@ -275,6 +278,7 @@ std::int32_t writeOrder(engine::Engine& eng, const PurchaseOrderSource& s, std::
         writeCopiedLines(eng, s, newID, customer, entity, discount, sums);
     }
     writeTotals(eng, newID, s.CurrencyID, discount, sums);
+    version.release();
     return newID;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/CopyToQuote.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -59,7 +60,9 @@ std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const Co
     std::string folio;
     if (!drawFolio(eng, services, destination, s.DepotID, copiedSeries, prefix, folio)) return 0;
 
-    const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
+    // The copy's rows written below move its version once, with the copy's own.
+    std::optional<model::DocumentVersionHold> version;
+    const std::int32_t newID = CopyDocumentHeld(s.DocumentID, true, false, 0, version);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
 
     const rt::Variant none = kind.Opportunity ? rt::Variant::null() : rt::Variant();
@@ -79,6 +82,7 @@ std::int32_t writeQuoteCopy(engine::Engine& eng, const QuoteKind& kind, const Co
     };
     for (HeaderColumn& column : conversionStamp(eng, s.CurrencyID, s.DocumentID)) columns.push_back(std::move(column));
     rewriteCopyHeader(eng, newID, columns);
+    if (version) version->release();
     return newID;
 }
 

@@ -163,7 +163,9 @@ std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const Conv
     std::string folio;
     if (!drawFolio(eng, services, destination, s.DepotID, s.FolioPrefix, prefix, folio)) return 0;
 
-    const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
+    // The copy's rows written below move its version once, with the copy's own.
+    std::optional<model::DocumentVersionHold> version;
+    const std::int32_t newID = CopyDocumentHeld(s.DocumentID, true, false, 0, version);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
 
     const std::string now = rt::isoDateTime(rt::Now());
@@ -183,6 +185,7 @@ std::int32_t writeSaleCopy(engine::Engine& eng, const SaleKind& kind, const Conv
 
     copyExtraData(db, s.DocumentID, newID);
     db.ExecuteNonQuery("UPDATE docDocumentItem SET MustBeDelivered=-1 WHERE DocumentID=?", {rt::Variant(newID)});
+    if (version) version->release();
     return newID;
 }
 

@@ -1,6 +1,7 @@
 #include "editor/GenerateCreditNote.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -29,7 +30,9 @@ std::int32_t writeCreditNote(engine::Engine& eng, const ConversionSource& s, con
     std::string folio;
     if (!drawFolio(eng, services, target, s.DepotID, std::string(), prefix, folio)) return 0;
 
-    const std::int32_t newID = CopyDocument(s.DocumentID, true, false, 0);
+    // The copy's rows written below move its version once, with the copy's own.
+    std::optional<model::DocumentVersionHold> version;
+    const std::int32_t newID = CopyDocumentHeld(s.DocumentID, true, false, 0, version);
     if (newID == 0) rt::raise(rt::err::InvalidProcedureCall, "No se pudo copiar el documento");
 
     // The note is of its module's kind, whatever the source was.
@@ -54,6 +57,7 @@ std::int32_t writeCreditNote(engine::Engine& eng, const ConversionSource& s, con
 
     eng.AffectStock(newID);
     copyDetailRows(db, "docDocumentPayment", "DocumentPaymentID", s.DocumentID, newID, {}, true);
+    if (version) version->release();
     return newID;
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/DocumentVersionHold.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -153,7 +154,10 @@ std::int32_t createTransfer(engine::Engine& eng, std::int32_t documentID, const 
          Variant("Traspaso a cuarentena Recibo No." + folio + " (ID" + std::to_string(documentID) + ")"), Variant(now),
          Variant(now), Variant(eng.UserID()), Variant(depotFrom),
          engine::toId(depotTo) > 0 ? Variant(engine::toId(depotTo)) : Variant::null()});
+    // The transfer's lines move its version once.
+    model::DocumentVersionHold version(db, transferID);
     for (const DamageEntry& e : damage.entries()) insertLine(db, transferID, e);
+    version.release();
     return transferID;
 }
 
@@ -168,11 +172,15 @@ void CreateTransferToCuarentineBasedOnDamaged(engine::Engine& eng, std::int32_t 
                                       "SourceDocumentID=? ORDER BY DocumentID",
                                       {Variant(kQuarantineModuleID), Variant(documentID)}));
     if (transferID > 0) {
+        // A stored transfer another clerk may hold open: its lines and stock move its version once.
+        model::DocumentVersionHold version(db, transferID);
         updateTransfer(eng, transferID, damage);
-    } else {
-        if (damage.empty()) return;  // nothing damaged: no transfer yet
-        transferID = createTransfer(eng, documentID, damage);
+        eng.AffectStock(transferID);
+        version.release();
+        return;
     }
+    if (damage.empty()) return;  // nothing damaged: no transfer yet
+    transferID = createTransfer(eng, documentID, damage);
     eng.AffectStock(transferID);
 }
 

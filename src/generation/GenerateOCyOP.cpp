@@ -9,6 +9,7 @@
 #include "generation/ReplenishmentDocument.h"
 #include "generation/ReplenishmentModules.h"
 #include "host/ModuleState.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -73,7 +74,10 @@ void writePurchaseOrders(engine::DataLayer& db, const std::vector<ProposalRow>& 
         order.Total = order.SubTotal + order.TotalTax;
         order.Folio = folio.nextFolio ? folio.nextFolio(moduleID, "", 0, 0) : std::string();
         order.insertHeader();
+        // The order's lines move its version once.
+        model::DocumentVersionHold version(db, order.DocumentID());
         for (std::size_t i = first; i < end; ++i) order.insertLine(rows[i].line);
+        version.release();
         unit.commit();
         ++written;
         first = end;

@@ -8,6 +8,7 @@
 #include "generation/ReplenishmentDocument.h"
 #include "generation/ReplenishmentModules.h"
 #include "host/ModuleState.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -68,7 +69,10 @@ std::int32_t GenerateProductRequest(const FolioServices& folio) {
             request.DepotID = rt::Variant(rows[first].DepotID);
             request.Folio = folio.nextFolio ? folio.nextFolio(moduleID, "", 0, 0) : std::string();
             request.insertHeader();
+            // The request's lines move its version once.
+            model::DocumentVersionHold version(db, request.DocumentID());
             for (std::size_t i = first; i < end; ++i) request.insertLine(rows[i].line);
+            version.release();
             unit.commit();
             ++created;
             first = end;

@@ -9,6 +9,7 @@
 #include "generation/SalesGlobalization.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -137,6 +138,8 @@ void GlobalizedSalesToInvoice(std::string_view AllIDs, const GlobalizationServic
         for (const auto& run : runs) {
             engine::Transaction unit(db);
             const std::int32_t invoiceID = openGlobalInvoice(eng, *m, run.front(), services);
+            // The invoice's lines and totals move its version once.
+            model::DocumentVersionHold version(db, invoiceID);
             std::vector<GlobalizedLine> lines;
             std::int32_t counter = 0;
             for (const GlobalizedSale& sale : run) {
@@ -145,6 +148,7 @@ void GlobalizedSalesToInvoice(std::string_view AllIDs, const GlobalizationServic
             }
             writeLines(db, invoiceID, std::move(lines));
             totalGlobalInvoice(eng, invoiceID);
+            version.release();
             unit.commit();
             invoices.push_back(invoiceID);
         }

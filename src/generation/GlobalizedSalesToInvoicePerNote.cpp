@@ -9,6 +9,7 @@
 #include "generation/SalesGlobalization.h"
 #include "host/IdList.h"
 #include "host/ModuleState.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -82,12 +83,15 @@ void GlobalizedSalesToInvoicePerNote(std::string_view AllIDs, const Globalizatio
         for (const auto& run : runs) {
             engine::Transaction unit(db);
             const std::int32_t invoiceID = openGlobalInvoice(eng, *m, run.front(), services);
+            // The invoice's lines and totals move its version once.
+            model::DocumentVersionHold version(db, invoiceID);
             std::int16_t number = 0;
             for (const GlobalizedSale& sale : run) {
                 writeNoteLines(db, sale, invoiceID, number);
                 markGlobalized(eng, sale.DocumentID, invoiceID);
             }
             totalGlobalInvoice(eng, invoiceID);
+            version.release();
             unit.commit();
             invoices.push_back(invoiceID);
         }

@@ -13,6 +13,7 @@
 #include "host/IdList.h"
 #include "host/ModuleState.h"
 #include "host/ToolRegistry.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Engine.h"
@@ -122,6 +123,8 @@ std::int32_t createSusceptible(engine::DataLayer& db, const std::vector<std::int
     const auto DocumentID = static_cast<std::int32_t>(engine::toNumber(header->value("DocumentID")));
     db.Dispose(header);
 
+    // The document's lines and totals move its version once.
+    model::DocumentVersionHold version(db, DocumentID);
     auto lines = db.GetUpdatableRecordset("SELECT * FROM docDocumentItem WHERE DocumentItemID is Null");
     engine::requireOpen(db, lines);
     double subTotal = 0;
@@ -153,6 +156,7 @@ std::int32_t createSusceptible(engine::DataLayer& db, const std::vector<std::int
     db.ExecuteNonQuery("UPDATE docDocument SET SubTotal=?, Total=?, TotalTax=?, TotalLetter=? WHERE DocumentID=?",
                        {rt::Variant(subTotal), rt::Variant(total), rt::Variant(totalTax),
                         rt::Variant(engine::GetTotalLetter(db, total, kNationalCurrency)), rt::Variant(DocumentID)});
+    version.release();
     return DocumentID;
 }
 

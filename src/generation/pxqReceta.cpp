@@ -9,6 +9,7 @@
 #include "generation/InstallGeneration.h"
 #include "generation/RecipeLotStock.h"
 #include "generation/RecipeModules.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/RecordStore.h"
 #include "platform/engine/DataLayer.h"
@@ -196,6 +197,9 @@ void pxqReceta::Save(const GenerateCFDServices& services) {
             folio = recetaGreaterFolio(publicFolio, services.nextFolio(modules.SaleModuleID, "", 0, 0));
         }
         const std::int32_t saleID = insertDocument(saleKind, recetaTextOrNull(folio), recetaTextOrNull(RecetaNo));
+        // Each document's version moves once for what this unit writes of it.
+        model::DocumentVersionHold recipeVersion(db, recipeDocumentID);
+        model::DocumentVersionHold saleVersion(db, saleID);
 
         db.ExecuteNonQuery(
             "INSERT INTO pxqReceta (ContratoNo, RecetaNo, Paciente, Medico, RecetaDocumentID, VentaDocumentID) VALUES "
@@ -262,6 +266,7 @@ void pxqReceta::Save(const GenerateCFDServices& services) {
 
         // The ingredients leave stock with the recipe document; the sale posts none here.
         eng.AffectStock(recipeDocumentID);
+        recipeVersion.release();
 
         // The invoice first, then the payments, which belong to the sale.
         if (CreateInvoice) invoiceID = CopySaleToInvoice(saleID, false, false, services);
@@ -273,6 +278,7 @@ void pxqReceta::Save(const GenerateCFDServices& services) {
             payment->DocumentID = saleID;
         }
         payments->SaveFinancialTransactions();
+        saleVersion.release();
         unit.commit();
     } catch (...) {
         kept.restore();

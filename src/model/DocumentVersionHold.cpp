@@ -1,5 +1,8 @@
 #include "model/DocumentVersionHold.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/Lookups.h"
 #include "platform/engine/Values.h"
@@ -7,14 +10,40 @@
 
 namespace model {
 
+namespace {
+
+// The holds this thread has taken and not let go: a part's save inside a held save finds the
+// outer hold here without asking the database.
+struct HeldDocument {
+    const engine::DataLayer* db;
+    std::int32_t documentID;
+};
+thread_local std::vector<HeldDocument> heldHere;
+
+bool heldInThisThread(const engine::DataLayer& db, std::int32_t documentID) {
+    return std::any_of(heldHere.begin(), heldHere.end(),
+                       [&](const HeldDocument& h) { return h.db == &db && h.documentID == documentID; });
+}
+
+bool hasHoldTable(engine::DataLayer& db) {
+    // A database file names the table exactly as its migration made it; a server answers through
+    // the case-blind look-up.
+    if (db.server()) return engine::TableExists(db, "docDocumentVersionHold");
+    return engine::toNumber(db.ExecuteScalar(
+               "SELECT Count(*) FROM sqlite_master WHERE type = 'table' AND name = 'docDocumentVersionHold'")) > 0;
+}
+
+}  // namespace
+
 DocumentVersionHold::DocumentVersionHold(engine::DataLayer& db, std::int32_t documentID) : db_(db) {
-    if (documentID <= 0 || !db.inTransaction() || !engine::TableExists(db, "docDocumentVersionHold")) return;
+    if (documentID <= 0 || !db.inTransaction() || heldInThisThread(db, documentID) || !hasHoldTable(db)) return;
     const rt::Variant id(documentID);
     if (engine::toNumber(db.ExecuteScalar("SELECT Count(*) FROM docDocumentVersionHold WHERE DocumentID=?", {id})) > 0)
         return;
     db.ExecuteNonQuery("INSERT INTO docDocumentVersionHold (DocumentID, Written) VALUES (?, 0)", {id});
     documentID_ = documentID;
     held_ = true;
+    heldHere.push_back({&db, documentID});
 }
 
 DocumentVersionHold::~DocumentVersionHold() {
@@ -29,6 +58,11 @@ DocumentVersionHold::~DocumentVersionHold() {
 void DocumentVersionHold::release() {
     if (!held_) return;
     held_ = false;
+    for (auto h = heldHere.begin(); h != heldHere.end(); ++h)
+        if (h->db == &db_ && h->documentID == documentID_) {
+            heldHere.erase(h);
+            break;
+        }
     const rt::Variant id(documentID_);
     db_.ExecuteNonQuery(
         "UPDATE docDocument SET RowVersion = RowVersion + 1 WHERE DocumentID = ? AND DocumentID IN "

@@ -317,4 +317,16 @@ void Record::writeRow(engine::Recordset& rs, const RowBinding& b, std::string_vi
     writeColumns(rs, b, w);
 }
 
+void Record::writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
+                         NewRowColumns& columns) const {
+    RowWrite w;
+    w.skipOwn = skipColumn.empty() ? -1 : columnSet().findNoCase(skipColumn);
+    w.skipName = skipColumn;
+    w.skipEmpty = true;
+    const auto width = static_cast<std::size_t>(rs.fieldCount());
+    if (columns.written.size() != width) columns.written.assign(width, 0);
+    w.newRow = &columns;
+    writeColumns(rs, b, w);
+}
+
 }  // namespace model

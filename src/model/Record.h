@@ -77,6 +77,42 @@ public:
     void writeRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn, bool skipEmpty,
                   const std::vector<char>& written) const;
 
+    // What an insertion cursor that adds many rows knows of its table's columns, one entry per
+    // recordset column, kept by its user for the cursor's life.
+    struct NewRowColumns {
+        std::vector<char> written;      // a row of the cursor has written the column
+        std::vector<char> nullDefault;  // the column has no declared default (empty: not known)
+    };
+    // A new row's save through such a cursor: as writeRow, but an own column is left to its
+    // default when its value is the literal default the cursor's new row holds (same type, same
+    // value), or Null for a column known to have no declared default, unless a row before it
+    // wrote that column (so that the rows keep one insert statement as long as they keep the
+    // same columns). A Null cell is not taken for a default: it may stand for one the cursor
+    // does not know.
+    void writeNewRow(engine::Recordset& rs, const RowBinding& b, std::string_view skipColumn,
+                     NewRowColumns& columns) const;
+    // Whether writing `value` into a new row's cell that holds `cell` stores what the default does:
+    // the same type and value (doubles by their bits, so -0 is not taken for 0); never for Null.
+    static bool keepsDefault(const rt::Variant& cell, const rt::Variant& value) noexcept {
+        if (cell.type() != value.type()) return false;
+        switch (cell.type()) {
+            case rt::VarType::Long:
+                return cell.longValue() == value.longValue();
+            case rt::VarType::Integer:
+                return cell.intValue() == value.intValue();
+            case rt::VarType::Boolean:
+                return cell.boolValue() == value.boolValue();
+            case rt::VarType::Double:
+                return std::bit_cast<std::uint64_t>(cell.doubleValue()) ==
+                       std::bit_cast<std::uint64_t>(value.doubleValue());
+            case rt::VarType::Empty:
+            case rt::VarType::Null:
+                return false;
+            default:
+                return cell.same(value);
+        }
+    }
+
     // Value by a resolved name (for the row transfer): the record's column, else the extra
     // columns of the record.
     rt::Variant valueByName(std::string_view name, int column) const;
@@ -133,6 +169,7 @@ protected:
         bool skipEmpty = false;                      // an Empty value leaves its column untouched
         const std::vector<char>* written = nullptr;  // per column, 0 leaves it out; null: none left out
         bool extrasWritten = true;                   // with `written`: whether the extra columns go
+        NewRowColumns* newRow = nullptr;             // a new row's defaults kept (see writeNewRow)
         bool skips(const RowBinding& b, std::size_t i) const {
             return skipOwn >= 0 ? b.columns[i] == skipOwn : !skipName.empty() && sameName(b.names[i], skipName);
         }
@@ -257,6 +294,8 @@ protected:
         const std::size_t n = b.names.size();
         engine::Recordset::RowWriter writer;
         const bool direct = rs.rowWriter(writer);
+        // A new row's cells as the cursor gave them (its literal defaults).
+        const rt::Variant* cells = w.newRow ? rs.rowValues() : nullptr;
         for (std::size_t i = 0; i < n; ++i) {
             const int column = b.columns[i];
             if (w.skips(b, i) || w.leftOut(column)) continue;
@@ -268,6 +307,16 @@ protected:
             rt::Variant v;
             if (!Columns<R>::readAsIs(r, table.col(column), v)) v = columnValue(column);
             if (w.skipEmpty && v.isEmpty()) continue;
+            if (cells) {
+                const auto field = static_cast<std::size_t>(b.fields[i]);
+                char& wrote = w.newRow->written[field];
+                if (!wrote) {
+                    const bool kept = v.isNull() ? field < w.newRow->nullDefault.size() && w.newRow->nullDefault[field]
+                                                 : keepsDefault(cells[field], v);
+                    if (kept) continue;
+                    wrote = 1;
+                }
+            }
             if (direct)
                 writer.set(b.fields[i], std::move(v));
             else

@@ -219,7 +219,8 @@ void clsDocumentItem::Save() {
     }
 }
 
-void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* insertCursor) {
+void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* insertCursor,
+                              NewRowColumns* cursorColumns) {
     engine::DataLayer& db = dataLayer();
     const std::int32_t keptID = DocumentItemID;
     const std::int32_t keptProduct = ProductID;
@@ -269,7 +270,9 @@ void clsDocumentItem::saveRow(const SaveSettings& settings, engine::Recordset* i
             ProductID = rt::CLng(p.value("ProductID"));
         }
 
-        if (DeletedBy < 1) {
+        if (DeletedBy < 1 && !existing && insertCursor && cursorColumns) {
+            writeNewRow(rs, *sharedBinding(rs), "DocumentItemID", *cursorColumns);
+        } else if (DeletedBy < 1) {
             writeRow(rs, *sharedBinding(rs), "DocumentItemID", true, written);
         } else {
             rs.setValue("DeletedOn", Value(rt::Variant("DeletedOn")));

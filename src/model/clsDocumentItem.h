@@ -182,13 +182,16 @@ public:
     void Save();
     // The same without the guard: a failure rolls back, restores the ids and raises. With an
     // insertion cursor (an open "... WHERE [DocumentItemID] is Null" recordset of the line list's
-    // save) a new line's row is added to it, inside the caller's transaction.
+    // save) a new line's row is added to it, inside the caller's transaction; `cursorColumns`,
+    // kept by the caller for the cursor's life, lets a new row leave columns at their defaults
+    // (Record::writeNewRow).
     struct SaveSettings {
         bool useSerialNumbers = false;
         bool useLots = false;
     };
     static SaveSettings readSaveSettings();
-    void saveRow(const SaveSettings& settings, engine::Recordset* insertCursor = nullptr);
+    void saveRow(const SaveSettings& settings, engine::Recordset* insertCursor = nullptr,
+                 NewRowColumns* cursorColumns = nullptr);
     // Reads the row of DocumentItemID (nothing when it is 0 or below).
     void Load();
 

@@ -22,6 +22,27 @@ namespace model {
 
 RT_REGISTER_CLASS("Document.clsDocumentItems", clsDocumentItems);
 
+namespace {
+
+// New lines from which a save asks which of the table's columns have no declared default (a
+// Null value of such a column then needs no binding): for fewer the question costs more than it
+// saves.
+constexpr std::size_t kManyNewLines = 32;
+
+// Per column of the cursor, 1 where the line table declares no default (left out, it is Null).
+std::vector<char> columnsWithoutDefault(engine::DataLayer& db, const engine::Recordset& cursor) {
+    std::vector<char> out(static_cast<std::size_t>(cursor.fieldCount()), 0);
+    RecordsetGuard q{db,
+                     db.GetRecordset("SELECT name FROM pragma_table_info('docDocumentItem') WHERE dflt_value Is Null")};
+    for (; !q->eof(); q->MoveNext()) {
+        const int i = cursor.fieldIndex(q->value(0).toString());
+        if (i >= 0) out[static_cast<std::size_t>(i)] = 1;
+    }
+    return out;
+}
+
+}  // namespace
+
 bool clsDocumentItems::saveChanges(const clsDocumentItem& l, std::int32_t n, std::int32_t documentID) const {
     if (l.mustBeWritten() || l.LineNumber != n || l.DocumentID != documentID) return true;
     if ((AssignLotToEachItem == 1 || AssignLotToEachItem == 2) && l.Lot.empty()) return true;
@@ -168,6 +189,7 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         // lot are taken when a line first needs them.
         std::optional<clsDocumentItem::SaveSettings> settings;
         std::unique_ptr<RecordsetGuard> cursor;  // braced, not emplaced: older clang cannot emplace an aggregate
+        Record::NewRowColumns cursorColumns;     // what the cursor's new rows have written
         double today = 0;
         std::string lotStart;
         std::vector<clsDocumentItem*> written;
@@ -175,6 +197,10 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
         // Lines written move the document's version once, at the end (one line moves it alone).
         std::optional<DocumentVersionHold> version;
         if (lines.size() > 1) version.emplace(db, DocumentID);
+        std::size_t newLines = 0;
+        for (const auto& [slot, n] : lines)
+            if ((*slot)->DocumentItemID <= 0) ++newLines;
+        kept.lines.reserve(newLines);
         for (const auto& [slot, n] : lines) {
             const std::shared_ptr<clsDocumentItem>& line = *slot;
             clsDocumentItem& l = *line;
@@ -199,11 +225,15 @@ void clsDocumentItems::Save(std::int32_t DocumentID) {
             l.QuantityInit = l.Quantity;
             if (!l.mustBeWritten()) continue;
             if (!settings) settings = clsDocumentItem::readSaveSettings();
-            if (!cursor)
+            if (!cursor) {
                 cursor.reset(new RecordsetGuard{
                     db, db.GetRecordset("SELECT * FROM [docDocumentItem] WHERE [DocumentItemID] is Null",
                                         engine::Access::Updatable)});
-            l.saveRow(*settings, cursor->rs.get());
+                // On a database file (a server's table is not read this way).
+                if (newLines >= kManyNewLines && !db.server())
+                    cursorColumns.nullDefault = columnsWithoutDefault(db, *cursor->rs);
+            }
+            l.saveRow(*settings, cursor->rs.get(), &cursorColumns);
             written.push_back(&l);
         }
         cursor.reset();

@@ -4,6 +4,7 @@
 
 #include "cfdi/PartyRows.h"
 #include "model/DocumentKinds.h"
+#include "model/DocumentVersionHold.h"
 #include "model/EngineAccess.h"
 #include "model/StoredDocumentTotals.h"
 #include "model/clsDocument.h"
@@ -142,6 +143,8 @@ void writeGeneratedLines(model::clsDocument& doc, std::int32_t DocumentID, const
     if (doc.DocumentTypeID == model::DocKind::FeeReceipt && supplierDocument)
         feeTaxType = taxTypeNamed(eng, "TaxTypeName='Honorarios'");
 
+    // The lines and the stored totals move the document's version once.
+    model::DocumentVersionHold version(db, DocumentID);
     std::int32_t lineNumber = 0;  // restarts for every document
     bool firstWithoutExpense = true;
     for (const auto& linePtr : *doc.DocumentItems()) {
@@ -222,6 +225,7 @@ void writeGeneratedLines(model::clsDocument& doc, std::int32_t DocumentID, const
                       {"LineNumber", rt::Variant(++lineNumber)}});
     }
     model::storeDocumentTotals(DocumentID);
+    version.release();
 }
 
 }  // namespace registration

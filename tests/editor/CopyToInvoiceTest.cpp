@@ -500,6 +500,34 @@ TEST_F(InvoiceConversion, PaymentsAndExtraDataAreCopiedAndTheSourceKeepsItsOwn) 
     EXPECT_EQ(rows("SELECT ProductImportID FROM docDocumentExtra WHERE DocumentID = ?", id), "42");
 }
 
+// The invoice's rows (header, CFDi data, every copied line, their delivery mark, stock and
+// payments) move its version once for the whole conversion, however many lines it copies.
+TEST_F(InvoiceConversion, TheInvoiceVersionMovesOnceWhateverItsLines) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    raw("CREATE TEMP TABLE moved (DocumentID INTEGER);"
+        "CREATE TEMP TRIGGER versionMoved AFTER UPDATE OF RowVersion ON main.docDocument"
+        " WHEN NEW.RowVersion IS NOT OLD.RowVersion BEGIN INSERT INTO moved VALUES (NEW.DocumentID); END;");
+    const struct {
+        std::int32_t quotation;
+        int lines;
+    } cases[] = {{10, 2}, {12, 32}};
+    document(12, 920);
+    exec(
+        "UPDATE docDocument SET DocumentTypeID = 1, DocRecipientID = 1, Folio = '126', CurrencyID = 3 WHERE "
+        "DocumentID = 12");
+    for (int n = 1; n <= 32; ++n)
+        line(12, n, {.product = rt::Variant(n % 2 ? 7 : 9), .quantity = 1, .price = 10, .total = 10});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        exec("DELETE FROM moved");
+        const std::int32_t id = convert(source(c.quotation)).NewDocumentID;
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = ?", id), std::to_string(c.lines));
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM moved WHERE DocumentID = ?", id), "1");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentVersionHold"), 0);
+    }
+}
+
 }  // namespace
 
 namespace {

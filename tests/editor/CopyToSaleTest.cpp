@@ -359,6 +359,24 @@ TEST_F(SaleConversion, TheDepotQuestionIsAskedOnceForASaleAndNeverForAnOrder) {
     EXPECT_EQ(itemDepot(960), "0");
 }
 
+// The copy's header, lines, extra data and delivery marks move its version once, for a sale as
+// for an order.
+TEST_F(SaleConversion, TheCopyVersionMovesOnce) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    raw("CREATE TEMP TABLE moved (DocumentID INTEGER);"
+        "CREATE TEMP TRIGGER versionMoved AFTER UPDATE OF RowVersion ON main.docDocument"
+        " WHEN NEW.RowVersion IS NOT OLD.RowVersion BEGIN INSERT INTO moved VALUES (NEW.DocumentID); END;");
+    for (const bool order : {false, true}) {
+        SCOPED_TRACE(order ? "order" : "sale");
+        exec("DELETE FROM moved");
+        const std::int32_t id = run(order, source(), {Yes});
+        ASSERT_GT(id, 10);
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = ?", id), "2");
+        EXPECT_EQ(rows("SELECT COUNT(*) FROM moved WHERE DocumentID = ?", id), "1");
+        exec("DELETE FROM docDocument WHERE DocumentID = " + std::to_string(id));
+    }
+}
+
 TEST_F(SaleConversion, TheNewHeaderLinesAndExtraData) {
     rt::setClock([] { return rt::DateSerial(2025, 6, 2) + rt::TimeSerial(9, 30, 0); });
     exec("INSERT INTO docDocumentExtra (DocumentID, ProductImportID) VALUES (10, 42)");

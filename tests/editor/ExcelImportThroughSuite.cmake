@@ -4,6 +4,8 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../support/SuiteSteps.cmake")
 
 suite_new_demo_database()
+suite_sql_value(before "SELECT RowVersion FROM docDocument WHERE DocumentID=3")
+math(EXPR once "${before} + 1")
 
 # The demo's quotes offer the import on the ribbon.
 suite_exec("import" --module 20 --open 3 --file "${CMAKE_CURRENT_LIST_DIR}/lineas.xlsx"
@@ -15,3 +17,6 @@ suite_expect("${out}${err}" "\\[file\\] Importar archivo Excel: [^\n]*/lineas\\.
 suite_sql_expect("SELECT LineNumber, ProductID, Quantity, UnitPrice FROM docDocumentItem WHERE DocumentID=3 AND DeletedOn Is Null ORDER BY LineNumber"
                  "\n1\t6\t[^\n]*\n2\t4\t[^\n]*\n3\t4\t5\t14\n4\t6\t2\t200\n$"
                  "the quote's two lines, then CAB-12 (5 at 14) and CEM-50 (2 at 200), were expected")
+# The imported lines and the save that stores them move the quote's version once.
+suite_sql_expect("SELECT RowVersion FROM docDocument WHERE DocumentID=3" "\n${once}\n$"
+                 "the import and its save should have moved the quote's version once")

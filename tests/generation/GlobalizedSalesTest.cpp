@@ -283,6 +283,37 @@ TEST_F(GlobalizedSales, PerNoteOneLinePerViewRowInDocumentOrder) {
     for (int id : {100, 101}) EXPECT_EQ(marks(id), "True:" + std::to_string(made[0]));
 }
 
+// Both ways of globalizing write the invoice's lines and totals under one move of its version.
+TEST_F(GlobalizedSales, TheInvoiceVersionMovesOnceForAllItsLines) {
+    if (db->server()) GTEST_SKIP() << "counted by SQLite's temporary triggers";
+    raw("CREATE TEMP TABLE moved (DocumentID INTEGER);"
+        "CREATE TEMP TRIGGER versionMoved AFTER UPDATE OF RowVersion ON main.docDocument"
+        " WHEN NEW.RowVersion IS NOT OLD.RowVersion BEGIN INSERT INTO moved VALUES (NEW.DocumentID); END;");
+    const struct {
+        const char* name;
+        int type;   // DocumentGlobalizationTypeID
+        int lines;  // the invoice's lines
+    } cases[] = {{"merged by product and price", 0, 12}, {"one line per note and tax type", 1, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM docDocument");
+        exec("DELETE FROM docDocumentItem");
+        exec("DELETE FROM moved");
+        setDefault("DocumentGlobalizationTypeID", Variant(c.type));
+        sale(100);
+        sale(101);
+        // Twelve prices of one product: twelve merged lines; each sale has three tax types: six note lines.
+        for (int n = 1; n <= 12; ++n)
+            item(n % 2 ? 100 : 101, n, {.price = 10.0 + n, .taxType = n <= 4 ? 1 : n <= 8 ? 2 : 6});
+        generation::GlobalizedInvoice("100,101", g);
+        const auto made = invoices();
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentItem WHERE DocumentID = " + std::to_string(made[0])), c.lines);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM moved WHERE DocumentID = " + std::to_string(made[0])), 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM docDocumentVersionHold"), 0);
+    }
+}
+
 TEST_F(GlobalizedSales, PerNoteAsksBeforeGlobalizingAgain) {
     sale(100);
     item(100, 1, {});

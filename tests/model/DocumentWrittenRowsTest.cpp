@@ -12,6 +12,7 @@
 #include "model/clsDocumentItems.h"
 #include "platform/db/Demo.h"
 #include "platform/engine/DataLayer.h"
+#include "runtime/Convert.h"
 #include "runtime/Error.h"
 
 namespace {
@@ -107,6 +108,59 @@ TEST_F(ModelDb, DocumentSaveOfManyLinesMovesTheVersionOnce) {
     EXPECT_EQ(versionOf(*db, doc->DocumentID), 2);
     EXPECT_EQ(numberOf(*db, "SELECT Count(*) FROM docDocumentItem WHERE DocumentID=?", {L(doc->DocumentID)}), 14);
     EXPECT_EQ(holdsIn(*db), 0);
+}
+
+// New lines saved together, some holding a column's default and some not, in every order: each
+// row stores what its line holds, of the column's own storage class (a default left to the table
+// and a value written give the same row), for a few lines and for many (from 32 new lines the
+// save also leaves Null columns without a default unbound).
+TEST_F(ModelDb, NewLinesSavedTogetherStoreWhatEachHolds) {
+    if (db->server()) GTEST_SKIP() << "storage classes read with SQLite's quote()";
+    struct Line {
+        double quantity;
+        bool deliver;
+        std::int16_t taxType;
+        const char* description;
+        const char* lot;
+        const char* stored;  // Quantity:MustBeDelivered:TaxTypeID:Description:AltID:Lot, as SQL literals
+    };
+    const Line pattern[] = {
+        {0, false, 0, "", "", "0.0:0:0:NULL:0:NULL"},
+        {5, true, 2, "Tornillo", "L-1", "5.0:-1:2:'Tornillo':0:'L-1'"},
+        {0, false, 0, "", "", "0.0:0:0:NULL:0:NULL"},
+        {-0.0, true, 0, "Rondana", "", "0.0:-1:0:'Rondana':0:NULL"},
+        {2.5, false, 1, "", "L-2", "2.5:0:1:NULL:0:'L-2'"},
+    };
+    std::int32_t document = 700;
+    for (const int count : {5, 40}) {
+        SCOPED_TRACE(count);
+        model::clsDocumentItems items;
+        for (int n = 0; n < count; ++n) {
+            const Line& l = pattern[n % 5];
+            std::string key = "IDNew";
+            auto line = items.Add(key, 0);
+            line->Quantity = l.quantity;
+            line->MustBeDelivered = l.deliver;
+            line->TaxTypeID = l.taxType;
+            line->Description = l.description;
+            line->Lot = l.lot;
+        }
+        items.Save(++document);
+        const auto rs = db->GetRecordset(
+            "SELECT LineNumber, quote(Quantity), quote(MustBeDelivered), quote(TaxTypeID), quote(Description), "
+            "quote(AltID), quote(Lot) FROM docDocumentItem WHERE DocumentID = ? ORDER BY LineNumber",
+            {L(document)});
+        for (int n = 0; n < count; ++n) {
+            SCOPED_TRACE(n + 1);
+            ASSERT_FALSE(rs->eof());
+            EXPECT_EQ(rt::CLng(rs->value(0)), n + 1);
+            std::string row;
+            for (int i = 1; i < rs->fieldCount(); ++i) row += (i > 1 ? ":" : "") + rt::CStr(rs->value(i));
+            EXPECT_EQ(row, pattern[n % 5].stored);
+            rs->MoveNext();
+        }
+        EXPECT_TRUE(rs->eof());
+    }
 }
 
 TEST_F(ModelDb, DocumentWritersWithoutAHoldMoveTheVersionForEachWrite) {
