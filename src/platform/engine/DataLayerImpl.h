@@ -41,6 +41,7 @@ struct WriteShape;
 struct ColumnSet {
     std::vector<ColumnInfo> cols;
     std::vector<int> declaredTypes;               // cols[i].declaredType, as a recordset starts its field types
+    bool expressions = false;                     // some column has no declared type (0)
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
     // Each name as produced -> the same column as its folded name: callers mostly write a
     // column's name as the statement does, and then need no folding.
@@ -103,6 +104,7 @@ struct DataLayer::Impl {
         Translation tr;
         Cached* cached = nullptr;
         std::uint64_t generation = 0;  // valid while no cached statement was dropped since
+        bool statement = false;        // the text was opened as a statement (not a bare table name)
     };
 
     // ---- Statements ----------------------------------------------------------------------------

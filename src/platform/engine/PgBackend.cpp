@@ -228,6 +228,7 @@ std::shared_ptr<const ColumnSet> PgBackend::serverColumnSet(std::string_view tex
         const int first = set->byName.emplace(nameKey(c.name), static_cast<int>(i)).first->second;
         set->byExact.emplace(c.name, first);
         set->declaredTypes.push_back(c.declaredType);
+        set->expressions = set->expressions || c.declaredType == 0;
         set->cols.push_back(std::move(c));
     }
     if (serverColumns_.size() >= kServerColumnsKept) serverColumns_.clear();

@@ -409,7 +409,7 @@ Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
 }
 
 Recordset::~Recordset() {
-    Close();
+    if (d_->open || d_->count != 0) Close();  // mostly closed by Dispose already
     if (d_ && d_->db && !d_->db->spareData) {
         auto db = std::move(d_->db);
         d_->clear();
@@ -421,8 +421,8 @@ void Recordset::Data::clear() noexcept {
     db.reset();
     open = false;
     failure.clear();
-    columns.reset();
-    types.clear();
+    // `columns` and `types` stay: the next recordset is mostly over the same columns (held, so
+    // that the same address is the same column set).
     rows.clear();
     count = 0;
     cells.clear();

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/engine/DatabaseMessages.h"
 #include "platform/engine/JetFunctions.h"
@@ -22,6 +26,71 @@ namespace {
 constexpr std::size_t kStatementCacheSize = 256;
 constexpr std::size_t kTranslationCacheSize = 4096;
 constexpr int kBusyTimeoutMs = 10000;
+
+// Whether a prepared statement's program gives one row at most: read from its EXPLAIN listing,
+// it has a single ResultRow that no path leads back to. Only instructions whose jumps are known
+// are followed (those of a look-up by key or by a unique index); any other makes the answer no.
+bool givesOneRowAtMost(sqlite3* db, sqlite3_stmt* stmt) {
+    const char* text = sqlite3_sql(stmt);
+    if (!text) return false;
+    const std::string explain = std::string("EXPLAIN ") + text;
+    sqlite3_stmt* listing = nullptr;
+    if (sqlite3_prepare_v2(db, explain.c_str(), -1, &listing, nullptr) != SQLITE_OK || !listing) {
+        sqlite3_finalize(listing);
+        return false;
+    }
+    enum class Flow { Next, Jump, Branch, Stop };  // falls through; jumps to p2; either; ends
+    static const std::unordered_map<std::string_view, Flow> known{
+        {"Init", Flow::Jump},        {"Goto", Flow::Jump},         {"Halt", Flow::Stop},
+        {"Transaction", Flow::Next}, {"TableLock", Flow::Next},    {"OpenRead", Flow::Next},
+        {"Variable", Flow::Next},    {"Integer", Flow::Next},      {"Int64", Flow::Next},
+        {"Real", Flow::Next},        {"String8", Flow::Next},      {"String", Flow::Next},
+        {"Null", Flow::Next},        {"Copy", Flow::Next},         {"SCopy", Flow::Next},
+        {"Rowid", Flow::Next},       {"Column", Flow::Next},       {"RealAffinity", Flow::Next},
+        {"Affinity", Flow::Next},    {"DeferredSeek", Flow::Next}, {"IdxRowid", Flow::Next},
+        {"Cast", Flow::Next},        {"Noop", Flow::Next},         {"ResultRow", Flow::Next},
+        {"SeekRowid", Flow::Branch}, {"NotExists", Flow::Branch},  {"MustBeInt", Flow::Branch},
+        {"IsNull", Flow::Branch},    {"NotNull", Flow::Branch},    {"If", Flow::Branch},
+        {"IfNot", Flow::Branch},     {"SeekGE", Flow::Branch},     {"SeekGT", Flow::Branch},
+        {"SeekLE", Flow::Branch},    {"SeekLT", Flow::Branch},     {"IdxGE", Flow::Branch},
+        {"IdxGT", Flow::Branch},     {"IdxLE", Flow::Branch},      {"IdxLT", Flow::Branch},
+        {"Eq", Flow::Branch},        {"Ne", Flow::Branch},         {"Lt", Flow::Branch},
+        {"Le", Flow::Branch},        {"Gt", Flow::Branch},         {"Ge", Flow::Branch},
+    };
+    std::vector<std::pair<Flow, int>> program;  // per address: its flow and p2
+    int resultAt = -1;
+    bool readable = true;
+    while (readable && sqlite3_step(listing) == SQLITE_ROW) {
+        const char* op = reinterpret_cast<const char*>(sqlite3_column_text(listing, 1));
+        const auto found = op ? known.find(op) : known.end();
+        if (sqlite3_column_int(listing, 0) != static_cast<int>(program.size()) || found == known.end()) {
+            readable = false;
+            break;
+        }
+        if (found->first == "ResultRow") {
+            if (resultAt >= 0) readable = false;  // two places give rows
+            resultAt = static_cast<int>(program.size());
+        }
+        program.emplace_back(found->second, sqlite3_column_int(listing, 3));
+    }
+    sqlite3_finalize(listing);
+    if (!readable || resultAt < 0) return false;
+    // Every address reachable after the row is given; the row must not be among them.
+    std::vector<char> seen(program.size(), 0);
+    std::vector<int> pending{resultAt + 1};
+    while (!pending.empty()) {
+        const int at = pending.back();
+        pending.pop_back();
+        if (at < 0 || at >= static_cast<int>(program.size())) return false;  // an address outside the listing
+        if (at == resultAt) return false;
+        if (seen[static_cast<std::size_t>(at)]) continue;
+        seen[static_cast<std::size_t>(at)] = 1;
+        const auto [flow, target] = program[static_cast<std::size_t>(at)];
+        if (flow == Flow::Next || flow == Flow::Branch) pending.push_back(at + 1);
+        if (flow == Flow::Jump || flow == Flow::Branch) pending.push_back(target);
+    }
+    return true;
+}
 
 // its %HH escapes decoded.
 std::string uriPath(std::string_view uri) {
@@ -61,13 +130,13 @@ std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt) {
         const int first = set->byName.emplace(nameKey(c.name), i).first->second;  // keeps the first of duplicate names
         set->byExact.emplace(c.name, first);
         set->declaredTypes.push_back(c.declaredType);
+        set->expressions = set->expressions || c.declaredType == 0;
         set->cols.push_back(std::move(c));
     }
     return set;
 }
 
-StatementLease::~StatementLease() {
-    if (!stmt_) return;
+void StatementLease::release() noexcept {
     // Every use binds all of its placeholders, so old bindings need no clearing.
     sqlite3_reset(stmt_);
     if (owned_) sqlite3_finalize(stmt_);
@@ -130,8 +199,7 @@ void SqliteBackend::execCached(const std::string& sql) {
 
 DataLayer::Impl::TranslationEntry& SqliteBackend::translate(std::string_view jet) {
     // The same text as last time (a loop over one statement) needs no hashing.
-    if (lastEntry_ && lastText_->size() == jet.size() && std::memcmp(lastText_->data(), jet.data(), jet.size()) == 0)
-        return *lastEntry_;
+    if (lastEntry_ && sameAsLast(jet)) return *lastEntry_;
     auto it = translations_.find(jet);
     if (it != translations_.end()) {
         lastText_ = &it->first;
@@ -147,17 +215,9 @@ DataLayer::Impl::TranslationEntry& SqliteBackend::translate(std::string_view jet
     return it->second;
 }
 
-StatementLease SqliteBackend::lease(Cached& c) {
-    if (c.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.lru);
-    // A schema change re-prepares the statement; its columns may differ.
-    if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size())
-        c.columns = describeColumns(c.stmt);
-    return StatementLease(c.stmt, c.columns);
-}
+void SqliteBackend::describeAgain(Cached& c) { c.columns = describeColumns(c.stmt); }
 
-StatementLease SqliteBackend::prepare(TranslationEntry& entry) {
-    if (entry.cached && entry.generation == generation_ && !sqlite3_stmt_busy(entry.cached->stmt))
-        return lease(*entry.cached);
+StatementLease SqliteBackend::prepareAnew(TranslationEntry& entry) {
     StatementLease q = prepare(entry.tr.sql);
     auto it = statements_.find(entry.tr.sql);
     if (it != statements_.end() && it->second.stmt == q.get()) {
@@ -202,15 +262,15 @@ StatementLease SqliteBackend::prepare(const std::string& sql) {
     return StatementLease(c.stmt, c.columns);
 }
 
-void SqliteBackend::bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params,
-                         const rt::Variant* viewValue) {
-    if (static_cast<int>(params.size()) != tr.userParams)
-        rt::raise(DatabaseError,
-                  "the statement has " + std::to_string(tr.userParams) + " placeholder(s) and " +
-                      std::to_string(params.size()) + " value(s) were given",
-                  "DataLayer");
-    for (std::size_t i = 0; i < params.size(); ++i) sql::bind(stmt, static_cast<int>(i) + 1, params[i]);
-    if (tr.viewParam) sql::bind(stmt, tr.viewParam, viewValue ? *viewValue : rt::Variant::null());
+void SqliteBackend::refuseValues(const Translation& tr, std::size_t given) {
+    rt::raise(DatabaseError,
+              "the statement has " + std::to_string(tr.userParams) + " placeholder(s) and " + std::to_string(given) +
+                  " value(s) were given",
+              "DataLayer");
+}
+
+void SqliteBackend::bindViewValue(sqlite3_stmt* stmt, const Translation& tr, const rt::Variant* viewValue) {
+    sql::bind(stmt, tr.viewParam, viewValue ? *viewValue : rt::Variant::null());
 }
 
 void SqliteBackend::run(sqlite3_stmt* stmt) {
@@ -359,8 +419,7 @@ sqlite3_int64 SqliteBackend::highestKeyTaken(const TableInfo& t) {
     return sqlite3_column_int64(q.get(), 0);
 }
 
-void SqliteBackend::flushKeys() {
-    if (keys_.empty()) return;
+void SqliteBackend::flushKeyCounts() {
     bool anyDirty = false;
     for (const auto& [name, k] : keys_) anyDirty = anyDirty || k.dirty;
     if (!anyDirty) return;  // nothing to write: the counted keys stay good
@@ -466,27 +525,41 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Pa
     try {
         flushKeys();
     } catch (const rt::Error& e) {
+        data->columns.reset();
         data->failure = e.description();
         return makeRecordset(std::move(data));
     }
     data->db = self.lock();
     std::string insertName;
     try {
-        std::string bare = quickBareName(text);
-        std::string jet;
-        if (!bare.empty()) {
-            insertName = bare;
-            jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 0" : "");
-            text = jet;
+        // A text opened before as a statement is not read again for a bare table name.
+        TranslationEntry* entry = lastEntry_ && sameAsLast(text) ? lastEntry_ : nullptr;
+        if (!entry || !entry->statement) {
+            std::string bare = quickBareName(text);
+            std::string jet;
+            if (!bare.empty()) {
+                insertName = bare;
+                jet = "SELECT * FROM " + bracket(bare) + (updatable ? " WHERE 0" : "");
+                text = jet;
+            }
+            entry = &translate(text);
+            if (bare.empty()) entry->statement = true;
         }
-        TranslationEntry& tr = translate(text);
+        TranslationEntry& tr = *entry;
         StatementLease q = prepare(tr);
         bind(q.get(), tr.tr, params, viewValue);
         sqlite3_stmt* stmt = q.get();
+        // The cached statement run, when it is one: after its first row, a program known to give
+        // no other is not stepped again (unless SQLite prepared it anew since it was read).
+        Cached* cached = tr.cached && tr.cached->stmt == stmt ? tr.cached : nullptr;
         const ColumnSet& cols = *q.columns();
         const std::size_t n = cols.cols.size();
-        data->columns = q.columns();
-        data->types = cols.declaredTypes;
+        // A recycled state over the same columns has their declared types already, unless some
+        // column has none (its type then came from a value).
+        if (data->columns != q.columns() || cols.expressions) {
+            data->columns = q.columns();
+            data->types = cols.declaredTypes;
+        }
         data->width = n;
         data->cells.reset(n);
         int rc;
@@ -509,15 +582,26 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Pa
                     }
                     data->cells.push(sql::column(stmt, static_cast<int>(i)));
                 } else {
-                    data->cells.push(sql::columnAs(stmt, static_cast<int>(i), type));
+                    data->cells.emplace([&] { return sql::columnAs(stmt, static_cast<int>(i), type); });
                 }
             }
             if (updatable) data->rows.emplace_back();
-            ++data->count;
+            if (++data->count == 1 && cached && (cached->oneRow || (cached->uses < 2 && ++cached->uses == 2))) {
+                const int version = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+                if (cached->readAt != version) {
+                    cached->oneRow = givesOneRowAtMost(db, stmt);
+                    cached->readAt = version;
+                }
+                if (cached->oneRow) {
+                    rc = SQLITE_DONE;
+                    break;
+                }
+            }
         }
         if (rc != SQLITE_DONE) raiseLast(stmt);
-        for (int& type : data->types)
-            if (type == 0) type = static_cast<int>(FieldType::Text);
+        if (cols.expressions)
+            for (int& type : data->types)
+                if (type == 0) type = static_cast<int>(FieldType::Text);
         if (updatable) data->prepareWriteBack(insertName);
         data->open = true;
     } catch (const rt::Error& e) {

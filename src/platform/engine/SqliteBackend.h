@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <list>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include "platform/engine/DataLayerImpl.h"
+#include "platform/engine/SqlValue.h"
 #include "platform/engine/StatementLease.h"
 #include "runtime/TextMap.h"
 
@@ -23,6 +25,9 @@ struct DataLayer::Impl::Cached {
     sqlite3_stmt* stmt;
     std::shared_ptr<const ColumnSet> columns;
     std::list<std::string>::iterator lru;
+    int uses = 0;         // rows given by its first recordsets: its program is read at the second
+    int readAt = -1;      // SQLite's count of the statement's new preparations when it was read
+    bool oneRow = false;  // the program read then gives one row at most (read again when that count moves)
 };
 
 class SqliteBackend final : public DataLayer::Impl {
@@ -91,9 +96,29 @@ private:
     TranslationEntry& translate(std::string_view jet);
     // A prepared statement for SQLite text (one statement; raises on failure).
     StatementLease prepare(const std::string& sql);
-    StatementLease prepare(TranslationEntry& entry);
+    // The entry's cached statement when it is still good and free (inline: every statement run
+    // takes this way), else prepareAnew.
+    StatementLease prepare(TranslationEntry& entry) {
+        if (entry.cached && entry.generation == generation_ && !sqlite3_stmt_busy(entry.cached->stmt))
+            return lease(*entry.cached);
+        return prepareAnew(entry);
+    }
+    StatementLease prepareAnew(TranslationEntry& entry);
     // Binds the caller's values (and the parameter view's value) as the translation numbers them.
-    void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params, const rt::Variant* viewValue);
+    // Inline: every statement run takes this way.
+    void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params, const rt::Variant* viewValue) {
+        if (static_cast<int>(params.size()) != tr.userParams) refuseValues(tr, params.size());
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const rt::Variant& value = params[i];
+            if (value.type() == rt::VarType::Long)  // most values bound are keys
+                sqlite3_bind_int(stmt, static_cast<int>(i) + 1, value.longValue());
+            else
+                sql::bind(stmt, static_cast<int>(i) + 1, value);
+        }
+        if (tr.viewParam) bindViewValue(stmt, tr, viewValue);
+    }
+    [[noreturn]] static void refuseValues(const Translation& tr, std::size_t given);
+    static void bindViewValue(sqlite3_stmt* stmt, const Translation& tr, const rt::Variant* viewValue);
     // Steps a statement that returns no rows to its end; raises on failure.
     void run(sqlite3_stmt* stmt);
 
@@ -104,12 +129,19 @@ private:
     // The connection's update hook reports every row written: a count stays good without
     // reading the table while each change since it was known good was reported and none put
     // a key above it into the table or the key sequence.
-    void flushKeys();
+    void flushKeys() {
+        if (!keys_.empty()) flushKeyCounts();
+    }
+    void flushKeyCounts();
     // The highest key of the table's rows and of its sequence.
     sqlite3_int64 highestKeyTaken(const TableInfo& table);
     void forgetKeys() noexcept { keys_.clear(); }
     // The update hook: one row of `table` inserted, updated or deleted.
     void rowWritten(int op, const char* table, sqlite3_int64 rowid) noexcept;
+    // Whether the text is the one translate() gave last.
+    bool sameAsLast(std::string_view jet) const noexcept {
+        return lastText_->size() == jet.size() && std::memcmp(lastText_->data(), jet.data(), jet.size()) == 0;
+    }
     void clearTranslations() {
         translations_.clear();
         lastText_ = nullptr;
@@ -127,7 +159,13 @@ private:
     const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
     TranslationEntry* lastEntry_ = nullptr;
 
-    StatementLease lease(Cached& c);
+    StatementLease lease(Cached& c) {
+        if (c.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.lru);
+        // A schema change re-prepares the statement; its columns may differ.
+        if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size()) describeAgain(c);
+        return StatementLease(c.stmt, c.columns);
+    }
+    void describeAgain(Cached& c);
     rt::TextMap<Cached> statements_;
     std::list<std::string> lru_;  // most recent first
     struct KeyState {

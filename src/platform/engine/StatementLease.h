@@ -27,11 +27,14 @@ public:
     StatementLease(const StatementLease&) = delete;
     StatementLease& operator=(const StatementLease&) = delete;
     StatementLease& operator=(StatementLease&&) = delete;
-    ~StatementLease();
+    ~StatementLease() {
+        if (stmt_) release();
+    }
     sqlite3_stmt* get() const noexcept { return stmt_; }
     const std::shared_ptr<const ColumnSet>& columns() const noexcept { return *columns_; }
 
 private:
+    void release() noexcept;
     sqlite3_stmt* stmt_;
     std::shared_ptr<const ColumnSet> own_;
     const std::shared_ptr<const ColumnSet>* columns_;
