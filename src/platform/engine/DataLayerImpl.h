@@ -15,6 +15,7 @@
 #include "platform/engine/JetTranslator.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RowCells.h"
+#include "runtime/Error.h"
 #include "runtime/TextMap.h"
 
 namespace engine {
@@ -182,6 +183,10 @@ rt::Variant literalDefault(const char* text);
 std::string quickBareName(std::string_view sql);
 // A recordset over the state (its memory block kept per thread for the next one).
 RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data);
+// The recordset over the rows read into the state: on the first row, or before-first when none.
+RecordsetRef readRecordset(std::unique_ptr<Recordset::Data> data);
+// A recordset that did not open: any use but State and Close raises the error's description.
+RecordsetRef failedRecordset(const rt::Error& e);
 
 // Converts a value written into a field of that type (see Recordset::setValue).
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType);

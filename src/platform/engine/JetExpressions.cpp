@@ -1,7 +1,8 @@
-// The Jet dialect's expressions: function names, operator chains, the expression parser and
-// emitter with Jet's precedence and truth values, text comparisons through the collation, and
-// each level of a statement's parentheses rewritten.
+// The Jet dialect's expressions: operator chains, the expression parser and emitter with Jet's
+// precedence and truth values, text comparisons through the collation, and each level of a
+// statement's parentheses rewritten.
 #include "platform/engine/JetExpressions.h"
+#include "platform/engine/JetWords.h"
 
 #include <cctype>
 #include <memory>
@@ -14,82 +15,6 @@
 #include "runtime/Error.h"
 
 namespace engine::jet {
-
-namespace {
-
-// Jet function names and the SQLite functions registered for them.
-const std::unordered_map<std::string, std::string>& functionNames() {
-    static const std::unordered_map<std::string, std::string> names = {
-        {"NZ", "jetnz"},
-        {"VAL", "jetval"},
-        {"CDBL", "jetcdbl"},
-        {"CINT", "jetcint"},
-        {"CLNG", "jetclng"},
-        {"CSTR", "jetcstr"},
-        {"CDATE", "jetcdate"},
-        {"CBOOL", "jetcbool"},
-        {"INT", "jetint"},
-        {"FIX", "jetfix"},
-        {"FORMAT", "jetformat"},
-        {"LEN", "jetlen"},
-        {"MID", "jetmid"},
-        {"LEFT", "jetleft"},
-        {"RIGHT", "jetright"},
-        {"INSTR", "jetinstr"},
-        {"UCASE", "jetucase"},
-        {"LCASE", "jetlcase"},
-        {"YEAR", "jetyear"},
-        {"MONTH", "jetmonth"},
-        {"DAY", "jetday"},
-        {"HOUR", "jethour"},
-        {"MINUTE", "jetminute"},
-        {"SECOND", "jetsecond"},
-        {"DATEADD", "jetdateadd"},
-        {"DATEDIFF", "jetdatediff"},
-        {"DATEPART", "jetdatepart"},
-        {"DATESERIAL", "jetdateserial"},
-        {"DATEVALUE", "jetdatevalue"},
-        {"NOW", "jetnow"},
-        {"DATE", "jetdate"},
-        {"ISNUMERIC", "jetisnumeric"},
-        {"ROUND", "jetround"},
-        {"HEX", "jethex"},
-        {"OCT", "jetoct"},
-        {"SGN", "jetsgn"},
-        {"SQR", "jetsqr"},
-        {"CSNG", "jetcsng"},
-        {"CCUR", "jetccur"},
-        {"STR", "jetstr"},
-        {"ISDATE", "jetisdate"},
-        {"SWITCH", "jetswitch"},
-        {"CHOOSE", "jetchoose"},
-        {"SPACE", "jetspace"},
-        {"STRING", "jetstring"},
-        {"STRCOMP", "jetstrcomp"},
-        {"ASC", "jetasc"},
-        {"CHR", "jetchr"},
-        {"INSTRREV", "jetinstrrev"},
-        {"STRREVERSE", "jetstrreverse"},
-        {"FORMATNUMBER", "jetformatnumber"},
-        {"FORMATCURRENCY", "jetformatcurrency"},
-        {"FORMATDATETIME", "jetformatdatetime"},
-        {"MONTHNAME", "jetmonthname"},
-        {"WEEKDAYNAME", "jetweekdayname"},
-        {"WEEKDAY", "jetweekday"},
-        {"TIMESERIAL", "jettimeserial"},
-        {"TIMEVALUE", "jettimevalue"},
-        {"PARTITION", "jetpartition"},
-        {"FIRST", "jetfirst"},
-        {"LAST", "jetlast"},
-        {"STDEV", "jetstdev"},
-        {"STDEVP", "jetstdevp"},
-        {"VAR", "jetvar"},
-        {"VARP", "jetvarp"},
-    };
-    return names;
-}
-
-}  // namespace
 
 // Words at which a & or + operand ends (they bind looser than & or are clause words).
 bool isBoundaryWord(const Tok& t) {
@@ -236,54 +161,6 @@ std::size_t topLevelCommas(const Toks& v, std::size_t b, std::size_t e) {
     return n;
 }
 
-// Word-level rewrites of one level (nested groups are already done).
-Toks rewriteWords(const Toks& v) {
-    Toks out;
-    out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size();) {
-        const Tok& t = v[i];
-        std::size_t next = itemEnd(v, i);
-        bool afterDot = !out.empty() && out.back().k == K::Dot;
-        bool call = next < v.size() && v[next].k == K::LParen && !afterDot && i + 1 == next;
-        if (t.k == K::Word && !afterDot) {
-            std::string u = upper(t.t);
-            if (call) {
-                auto f = functionNames().find(u);
-                if (f != functionNames().end()) {
-                    out.push_back(word(f->second));
-                    ++i;
-                    continue;
-                }
-            } else {
-                if (u == "TRUE") {
-                    out.push_back({K::Number, "-1"});
-                    ++i;
-                    continue;
-                }
-                if (u == "FALSE") {
-                    out.push_back({K::Number, "0"});
-                    ++i;
-                    continue;
-                }
-                if (u == "NOW") {
-                    out.push_back(word("jetnow"));
-                    out.push_back(lp());
-                    out.push_back(rp());
-                    ++i;
-                    continue;
-                }
-                if (u == "DISTINCTROW") {
-                    ++i;
-                    continue;
-                }  // one table's rows: as ALL
-            }
-        }
-        append(out, v, i, next);
-        i = next;
-    }
-    return out;
-}
-
 // Format(…) compared with a bare number: Jet compares the text as a number, so compare the
 // number of the formatted text.
 Toks numericFormatCompares(const Toks& v) {
@@ -347,11 +224,9 @@ Toks topToLimit(const Toks& v) {
     return out;
 }
 
-// ---- Expressions: Jet's operators and precedence, -1/0 truth values, text collation ----------
-
-constexpr const char* kCollation = "JETTEXT";
-
 }  // namespace
+
+// ---- Expressions: Jet's operators and precedence, -1/0 truth values, text collation ----------
 
 // Words that start or separate clauses: an expression never spans them.
 bool isClauseWord(const Tok& t) {
@@ -1041,101 +916,6 @@ Toks rewriteIsNull(const Toks& v, bool pg) {
             continue;
         }
         out.push_back(v[i]);
-    }
-    return out;
-}
-
-namespace {
-
-bool isTextType(const Tok& t) { return t.k == K::Word && isDialectTextType(t.t); }
-
-}  // namespace
-
-// Text columns made through the dialect's DDL compare through the collation.
-Toks collateTextColumns(const Toks& v) {
-    Toks out;
-    out.reserve(v.size() + 8);
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        out.push_back(v[i]);
-        bool typeAtColumn = i >= 2 && isTextType(v[i]) && (v[i - 1].k == K::Word || v[i - 1].k == K::Bracket) &&
-                            (v[i - 2].k == K::LParen || v[i - 2].k == K::Comma || isWord(v[i - 2], "COLUMN") ||
-                             isWord(v[i - 2], "ADD"));
-        if (!typeAtColumn) continue;
-        if (i + 1 < v.size() && v[i + 1].k == K::LParen) {
-            std::size_t close = matchParen(v, i + 1);
-            append(out, v, i + 1, close + 1);
-            i = close;
-        }
-        bool hasCollation = false;
-        int depth = 0;
-        for (std::size_t j = i + 1; j < v.size(); ++j) {
-            if (v[j].k == K::LParen)
-                ++depth;
-            else if (v[j].k == K::RParen && --depth < 0)
-                break;
-            else if (depth == 0 && v[j].k == K::Comma)
-                break;
-            else if (isWord(v[j], "COLLATE"))
-                hasCollation = true;
-        }
-        if (!hasCollation) {
-            out.push_back(word("COLLATE"));
-            out.push_back(word(kCollation));
-        }
-    }
-    return out;
-}
-
-// The column types of the dialect's DDL as PostgreSQL types: text stays text (varchar with a
-// size), numbers that Jet keeps as doubles are double precision, Booleans are -1/0 numbers and
-// dates text as on SQLite, each of a type of its own (jetboolean, jetdatetime) so that their
-// columns read back as Booleans and dates; an AUTOINCREMENT key is an identity.
-Toks pgColumnTypes(const Toks& v) {
-    static const std::unordered_map<std::string, const char*> types = {
-        {"DOUBLE", "DOUBLE PRECISION"}, {"FLOAT", "DOUBLE PRECISION"},
-        {"REAL", "DOUBLE PRECISION"},   {"SINGLE", "DOUBLE PRECISION"},
-        {"NUMBER", "DOUBLE PRECISION"}, {"LONG", "INTEGER"},
-        {"SHORT", "INTEGER"},           {"BYTE", "INTEGER"},
-        {"TINYINT", "INTEGER"},         {"BOOLEAN", "JETBOOLEAN"},
-        {"BIT", "JETBOOLEAN"},          {"YESNO", "JETBOOLEAN"},
-        {"LOGICAL", "JETBOOLEAN"},      {"CURRENCY", "NUMERIC(19,4)"},
-        {"MONEY", "NUMERIC(19,4)"},     {"DATETIME", "JETDATETIME"},
-        {"DATE", "JETDATETIME"},        {"TIME", "JETDATETIME"},
-        {"TIMESTAMP", "JETDATETIME"},   {"BLOB", "BYTEA"},
-        {"LONGBINARY", "BYTEA"},        {"COUNTER", "INTEGER GENERATED BY DEFAULT AS IDENTITY"}};
-    Toks out;
-    out.reserve(v.size());
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        bool typeAtColumn = i >= 2 && v[i].k == K::Word && (v[i - 1].k == K::Word || v[i - 1].k == K::Bracket) &&
-                            (v[i - 2].k == K::LParen || v[i - 2].k == K::Comma || isWord(v[i - 2], "COLUMN") ||
-                             isWord(v[i - 2], "ADD"));
-        if (isWord(v[i], "AUTOINCREMENT") && !typeAtColumn) {  // INTEGER PRIMARY KEY AUTOINCREMENT
-            out.push_back(word("GENERATED BY DEFAULT AS IDENTITY"));
-            continue;
-        }
-        if (!typeAtColumn) {
-            out.push_back(v[i]);
-            continue;
-        }
-        const std::string u = upper(v[i].t);
-        const bool sized = i + 1 < v.size() && v[i + 1].k == K::LParen;
-        if (isTextType(v[i])) {
-            if (sized) {
-                out.push_back(word("VARCHAR"));
-            } else {
-                out.push_back(word("TEXT"));
-            }
-            continue;
-        }
-        auto t = types.find(u);
-        if (u == "AUTOINCREMENT") {
-            out.push_back(word("INTEGER GENERATED BY DEFAULT AS IDENTITY"));
-        } else if (t != types.end()) {
-            out.push_back(word(t->second));
-            if (sized) i = matchParen(v, i + 1);  // FLOAT(53), BIT(1): the size is the type's own
-        } else {
-            out.push_back(v[i]);
-        }
     }
     return out;
 }

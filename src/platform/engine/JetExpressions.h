@@ -13,10 +13,6 @@ bool isClauseWord(const Tok& t);
 // IsNull(x) -> ((x) IS NULL), before the levels are processed so that the new group is read as
 // a truth value like any other; IsNull(x, y) of the other dialect -> ifnull(x, y).
 Toks rewriteIsNull(const Toks& v, bool pg);
-// Text columns made through the dialect's DDL compare through the collation.
-Toks collateTextColumns(const Toks& v);
-// The column types of the dialect's DDL as PostgreSQL types.
-Toks pgColumnTypes(const Toks& v);
 // One level of parentheses (and every level inside it) rewritten: its words, Format compares,
 // TOP, then its expressions, read as truth values where `cond`.
 Toks processLevel(const Toks& in, bool cond, bool ddl, bool pg);

@@ -7,6 +7,10 @@
 
 namespace engine::jet {
 
+// Text columns made through the dialect's DDL compare through the collation.
+Toks collateTextColumns(const Toks& v);
+// The column types of the dialect's DDL as PostgreSQL types.
+Toks pgColumnTypes(const Toks& v);
 // UPDATE a INNER JOIN b ON … SET … WHERE … -> UPDATE a SET … FROM b WHERE (ON) AND (WHERE).
 Toks rewriteUpdateJoin(const Toks& v, bool pg);
 // [view] [#Parameter] -> (view SQL) AS [view]; the view's "?" becomes the view placeholder and

@@ -21,6 +21,9 @@ struct Tok {
 };
 using Toks = std::vector<Tok>;
 
+// The data layer's text collation, as statements name it.
+inline constexpr const char* kCollation = "JETTEXT";
+
 // Raises DatabaseError: the text cannot be read.
 [[noreturn]] void fail(const std::string& what);
 

@@ -605,12 +605,9 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Pa
         if (updatable) data->prepareWriteBack(insertName);
         data->open = true;
     } catch (const rt::Error& e) {
-        auto failed = std::make_unique<Recordset::Data>();
-        failed->failure = e.description();
-        return makeRecordset(std::move(failed));
+        return failedRecordset(e);
     }
-    data->beforeFirst = data->count == 0;
-    return makeRecordset(std::move(data));
+    return readRecordset(std::move(data));
 }
 
 // ---- Statements, transactions ------------------------------------------------------------------
