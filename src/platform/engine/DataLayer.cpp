@@ -162,11 +162,6 @@ RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data) {
     return std::allocate_shared<Recordset>(RecycledAllocator<Recordset>(), std::move(data));
 }
 
-RecordsetRef readRecordset(std::unique_ptr<Recordset::Data> data) {
-    data->beforeFirst = data->count == 0;
-    return makeRecordset(std::move(data));
-}
-
 RecordsetRef failedRecordset(const rt::Error& e) {
     auto failed = std::make_unique<Recordset::Data>();
     failed->failure = e.description();

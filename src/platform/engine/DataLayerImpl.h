@@ -183,8 +183,6 @@ rt::Variant literalDefault(const char* text);
 std::string quickBareName(std::string_view sql);
 // A recordset over the state (its memory block kept per thread for the next one).
 RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data);
-// The recordset over the rows read into the state: on the first row, or before-first when none.
-RecordsetRef readRecordset(std::unique_ptr<Recordset::Data> data);
 // A recordset that did not open: any use but State and Close raises the error's description.
 RecordsetRef failedRecordset(const rt::Error& e);
 
@@ -262,5 +260,11 @@ struct Recordset::Data {
     // each row's keys; insertName names the table for a bare table name.
     void prepareWriteBack(const std::string& insertName);
 };
+
+// The recordset over the rows read into the state: on the first row, or before-first when none.
+inline RecordsetRef readRecordset(std::unique_ptr<Recordset::Data> data) {
+    data->beforeFirst = data->count == 0;
+    return makeRecordset(std::move(data));
+}
 
 }  // namespace engine

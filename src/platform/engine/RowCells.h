@@ -21,7 +21,7 @@ public:
 
     // Empties the rows and sets how many values a row has; the first block is kept for reuse and
     // taken at once, so that the first row needs no call for it.
-    void reset(std::size_t width) {
+    [[gnu::always_inline]] void reset(std::size_t width) {
         clear();
         if (width == width_ && blockCells_ != 0 && !blocks_.empty() && blocks_[0].capacity >= blockCells_) {
             next_ = blocks_[0].cells;

@@ -98,7 +98,7 @@ private:
     StatementLease prepare(const std::string& sql);
     // The entry's cached statement when it is still good and free (inline: every statement run
     // takes this way), else prepareAnew.
-    StatementLease prepare(TranslationEntry& entry) {
+    [[gnu::always_inline]] StatementLease prepare(TranslationEntry& entry) {
         if (entry.cached && entry.generation == generation_ && !sqlite3_stmt_busy(entry.cached->stmt))
             return lease(*entry.cached);
         return prepareAnew(entry);
@@ -159,7 +159,7 @@ private:
     const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
     TranslationEntry* lastEntry_ = nullptr;
 
-    StatementLease lease(Cached& c) {
+    [[gnu::always_inline]] StatementLease lease(Cached& c) {
         if (c.lru != lru_.begin()) lru_.splice(lru_.begin(), lru_, c.lru);
         // A schema change re-prepares the statement; its columns may differ.
         if (static_cast<std::size_t>(sqlite3_column_count(c.stmt)) != c.columns->cols.size()) describeAgain(c);
