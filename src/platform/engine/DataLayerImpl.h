@@ -259,6 +259,17 @@ struct Recordset::Data {
     // Takes the column set's write shape (working it out when missing or out of date) and fills
     // each row's keys; insertName names the table for a bare table name.
     void prepareWriteBack(const std::string& insertName);
+
+    // The rows are read: a column of an expression that gave no value to type it by (when some
+    // column is such, `expressions`) reads as text; an updatable recordset is made ready to write
+    // back; the recordset is open.
+    void markRead(const std::string& insertName, bool expressions) {
+        if (expressions)
+            for (int& type : types)
+                if (type == 0) type = static_cast<int>(FieldType::Text);
+        if (updatable) prepareWriteBack(insertName);
+        open = true;
+    }
 };
 
 // The recordset over the rows read into the state: on the first row, or before-first when none.

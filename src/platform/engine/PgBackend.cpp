@@ -186,10 +186,7 @@ RecordsetRef PgBackend::open(std::string_view text, bool updatable, const Params
             ++data->count;
         };
         server_->queryEach(text, viewValue ? Params{} : params, viewValue, columns, row);
-        for (int& type : data->types)
-            if (type == 0) type = static_cast<int>(FieldType::Text);
-        if (updatable) data->prepareWriteBack(insertName);
-        data->open = true;
+        data->markRead(insertName, true);
     } catch (const rt::Error& e) {
         return failedRecordset(e);
     }

@@ -599,11 +599,7 @@ RecordsetRef SqliteBackend::open(std::string_view text, bool updatable, const Pa
             }
         }
         if (rc != SQLITE_DONE) raiseLast(stmt);
-        if (cols.expressions)
-            for (int& type : data->types)
-                if (type == 0) type = static_cast<int>(FieldType::Text);
-        if (updatable) data->prepareWriteBack(insertName);
-        data->open = true;
+        data->markRead(insertName, cols.expressions);
     } catch (const rt::Error& e) {
         return failedRecordset(e);
     }
