@@ -1,8 +1,9 @@
-// Data layer internals shared by DataLayer.cpp and Recordset.cpp.
+// Data layer internals shared by DataLayer.cpp, its two backends (SqliteBackend, PgBackend) and
+// Recordset.cpp: the interface of a backend and what the recordsets keep.
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,13 +11,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "platform/engine/DataLayer.h"
 #include "platform/engine/JetTranslator.h"
-#include "platform/engine/PgConnection.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/RowCells.h"
+#include "runtime/Error.h"
 #include "runtime/TextMap.h"
 
 namespace engine {
@@ -43,6 +42,7 @@ struct WriteShape;
 struct ColumnSet {
     std::vector<ColumnInfo> cols;
     std::vector<int> declaredTypes;               // cols[i].declaredType, as a recordset starts its field types
+    bool expressions = false;                     // some column has no declared type (0)
     std::unordered_map<std::string, int> byName;  // folded name -> first column of that name
     // Each name as produced -> the same column as its folded name: callers mostly write a
     // column's name as the statement does, and then need no folding.
@@ -72,35 +72,6 @@ struct TableInfo {
     mutable std::string highestKeySql;  // built on first use by highestKeyTaken
 };
 
-// A prepared statement taken from the cache; reset (and finalized when it was not cached)
-// when the lease ends.
-class StatementLease {
-public:
-    // A cached statement: `columns` stays owned by the cache for the lease's life.
-    StatementLease(sqlite3_stmt* stmt, const std::shared_ptr<const ColumnSet>& columns) noexcept
-        : stmt_(stmt), columns_(&columns), owned_(false) {}
-    // A statement of its own, finalized at the end.
-    struct Owned {};
-    StatementLease(Owned, sqlite3_stmt* stmt, std::shared_ptr<const ColumnSet> columns) noexcept
-        : stmt_(stmt), own_(std::move(columns)), columns_(&own_), owned_(true) {}
-    StatementLease(StatementLease&& o) noexcept
-        : stmt_(o.stmt_), own_(std::move(o.own_)), columns_(o.owned_ ? &own_ : o.columns_), owned_(o.owned_) {
-        o.stmt_ = nullptr;
-    }
-    StatementLease(const StatementLease&) = delete;
-    StatementLease& operator=(const StatementLease&) = delete;
-    StatementLease& operator=(StatementLease&&) = delete;
-    ~StatementLease();
-    sqlite3_stmt* get() const noexcept { return stmt_; }
-    const std::shared_ptr<const ColumnSet>& columns() const noexcept { return *columns_; }
-
-private:
-    sqlite3_stmt* stmt_;
-    std::shared_ptr<const ColumnSet> own_;
-    const std::shared_ptr<const ColumnSet>* columns_;
-    bool owned_;
-};
-
 // What a recordset keeps per row besides its values.
 struct RecordRow {
     std::vector<std::vector<rt::Variant>> keys;  // per origin table: its key values in the database
@@ -108,191 +79,112 @@ struct RecordRow {
     bool deleted = false;
 };
 
+// What a backend of the data layer is: the database behind a DataLayer, a SQLite file
+// (SqliteBackend) or a PostgreSQL server (PgBackend). DataLayer's members and the recordsets'
+// write-back reach the database only through these members, so neither knows which it is.
 struct DataLayer::Impl {
-    sqlite3* db = nullptr;
-    std::shared_ptr<PgConnection> server;  // a server database: every statement goes there
+    Impl() = default;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+    virtual ~Impl();
+
     std::string path;
-    // The file as opened (its device and inode, and its absolute name): a commit is refused once
-    // the name no longer leads to it. Unset for memory and server databases.
-    struct OpenedFile {
-        std::string name;
-        unsigned long long device = 0, inode = 0;
-    };
-    std::optional<OpenedFile> opened;
-    // Whether the name opened no longer leads to the file opened.
-    bool fileMoved() const noexcept;
-    // After a commit refused because the file moved: what this connection saved before lies in its
-    // log under the old name, which SQLite does not fold into a moved file when it closes; it is
-    // folded in now, into the file under its new name.
-    void keepSavesInMovedFile(int failure) const noexcept;
     // Kept with the connection and released after it closes (see DataLayer::keepWithConnection).
     std::vector<std::shared_ptr<void>> companions;
     std::vector<std::function<void()>> beforeClose;
     int depth = 0;  // transaction nesting
-    // A server's table of the user actions' lock, quoted as the server names it: "" when the
-    // database has none; unset until first asked.
-    std::optional<std::string> userActionLock;
-    bool outerIsForeign = false;  // the outermost level is a savepoint in a raw transaction
     std::weak_ptr<Impl> self;
-
-    ~Impl();
-
-    // Raises DatabaseError with the connection's current message (in the user's words when it
-    // is about the file); `stmt` is the statement that failed, when there is one.
-    [[noreturn]] void raiseLast(sqlite3_stmt* stmt = nullptr) const;
-    // Runs SQLite text without results (BEGIN, SAVEPOINT, PRAGMA …); raises on failure.
-    void exec(const std::string& sql);
-    // The same for one statement run often (a savepoint): prepared once and kept.
-    void execCached(const std::string& sql);
-
-    struct Cached;
-    // A translation and the cached statement it last ran as.
-    struct TranslationEntry {
-        Translation tr;
-        Cached* cached = nullptr;
-        std::uint64_t generation = 0;  // valid while no cached statement was dropped since
-    };
-    // The entry stays valid until the next translate() or registerParameterView().
-    TranslationEntry& translate(std::string_view jet);
-    // A prepared statement for SQLite text (one statement; raises on failure).
-    StatementLease prepare(const std::string& sql);
-    StatementLease prepare(TranslationEntry& entry);
-    // Binds the caller's values (and the parameter view's value) as the translation numbers them.
-    void bind(sqlite3_stmt* stmt, const Translation& tr, const Params& params, const rt::Variant* viewValue);
-    // Steps a statement that returns no rows to its end; raises on failure.
-    void run(sqlite3_stmt* stmt);
-
-    std::shared_ptr<const TableInfo> table(std::string_view name);
-    std::int32_t reserveKey(const TableInfo& table);
-    // Inside a transaction the write lock is held, so after one reservation of a table the next
-    // keys can be counted here as long as no row and no sequence of the table holds a key above
-    // the count. Such keys are written to the sequence before any other statement runs and
-    // before COMMIT; an INSERT with the key writes the sequence itself.
-    // The connection's update hook reports every row written: a count stays good without
-    // reading the table while each change since it was known good was reported and none put
-    // a key above it into the table or the key sequence.
-    void flushKeys();
-    // The highest key of the table's rows and of its sequence.
-    sqlite3_int64 highestKeyTaken(const TableInfo& table);
-    void forgetKeys() noexcept { keys_.clear(); }
-    // An INSERT with a counted key into an AUTOINCREMENT table wrote the sequence itself.
-    void noteInsert(const TableInfo& table, sqlite3_int64 key);
-    // The update hook: one row of `table` inserted, updated or deleted.
-    void rowWritten(int op, const char* table, sqlite3_int64 rowid) noexcept;
-    // Drops cached statements and table facts after a schema change.
-    void schemaChanged();
-    void clearTranslations() {
-        translations_.clear();
-        lastText_ = nullptr;
-        lastEntry_ = nullptr;
-    }
-
-    RecordsetRef open(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
-    // The same on the server: the rows the server gives, each column typed and traced to its
-    // origin through the catalogue, so that updatable ones write back as on the file.
-    RecordsetRef openOnServer(std::string_view sql, bool updatable, const Params& params, const rt::Variant* viewValue);
-
-    // ---- Server ----------------------------------------------------------------------------
-    // A column of a server table or view traced to the table it is stored in: "" table for an
-    // expression of a view. `type` is the field type of the column as declared.
-    struct ServerOrigin {
-        std::string table;
-        std::string column;
-        int type = 0;
-        std::string name;      // the column's name in the table or view the server traced it to
-        std::string spelling;  // that name as the table or view declares it, "" when in lower case
-    };
-    // Learns the origins of these (relation, column) pairs in one look-up of the catalogue, the
-    // views among them traced down to their tables.
-    void learnServerOrigins(const std::vector<std::pair<unsigned, int>>& wanted, int depth);
-    // The columns of a statement's rows as the server gave them, traced to their origins.
-    std::shared_ptr<const ColumnSet> serverColumnSet(std::string_view jet, const PgRows& got);
-    std::shared_ptr<const TableInfo> serverTable(std::string_view name);
-    std::int32_t serverReserveKey(const TableInfo& table);
-    // A statement on the server; an INSERT into a table with an integer key keeps the new key.
-    int serverExecute(std::string_view jet, const Params& params);
-    // Whether the server's schema keeps its columns' names as declared (jetcolumnspelling).
-    bool serverKeepsSpellings();
-    // After a CREATE TABLE, CREATE VIEW or ALTER TABLE: the names its columns are declared with.
-    void recordServerSpellings(std::string_view jet);
-    std::int64_t lastInsert = 0;  // the server's last new key (the file asks SQLite)
-    // Bumped whenever a cached statement or the table facts are dropped: what was worked out
-    // from them is then worked out again.
-    std::uint64_t generation() const noexcept { return generation_; }
-
     std::unordered_map<std::string, std::string> views;  // folded name -> SQL text
-
     // A destroyed recordset's state with its buffers, reused by the next one (most recordsets
     // are read, closed and followed by another).
     std::unique_ptr<Recordset::Data> spareData;
 
-    // The installation defaults read (key as asked -> value), see DataLayer::defaultValue.
-    std::unordered_map<std::string, std::string> defaults;
-    bool defaultsWritten = false;        // a row of engParameter was written in the open transaction
-    sqlite3_int64 defaultsVersion = -1;  // the file's data version when the defaults were kept
-    // The file's data version: it moves when another connection commits a change.
-    sqlite3_int64 dataVersion();
-
-private:
-    rt::TextMap<TranslationEntry> translations_;
-    const std::string* lastText_ = nullptr;  // the entry translate() gave last (nodes do not move)
-    TranslationEntry* lastEntry_ = nullptr;
-    std::uint64_t generation_ = 1;  // bumped whenever a cached statement is finalized
-
-public:
-    struct Cached {
-        sqlite3_stmt* stmt;
-        std::shared_ptr<const ColumnSet> columns;
-        std::list<std::string>::iterator lru;
+    struct Cached;  // a prepared statement kept by the file's backend
+    // A translation and the cached statement it last ran as (on a server only the text counts).
+    struct TranslationEntry {
+        Translation tr;
+        Cached* cached = nullptr;
+        std::uint64_t generation = 0;  // valid while no cached statement was dropped since
+        bool statement = false;        // the text was opened as a statement (not a bare table name)
     };
 
-private:
-    StatementLease lease(Cached& c);
-    rt::TextMap<Cached> statements_;
-    std::list<std::string> lru_;  // most recent first
-    std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;
-    std::unordered_map<std::uint64_t, ServerOrigin> serverOrigins_;  // (relation << 16) | column
-    std::unordered_map<unsigned, PgRows> serverViews_;               // a view's query described
-    // Per Jet text, the columns the server gave last time (with their origins) and what was
-    // worked out from them, reused while the statement gives the same columns.
-    struct ServerColumns {
-        std::vector<std::string> names;
-        std::vector<unsigned> tables;
-        std::vector<int> tableColumns;
-        std::shared_ptr<const ColumnSet> set;
-        std::uint64_t generation = 0;
-    };
-    rt::TextMap<ServerColumns> serverColumns_;
-    bool keySequenceReady_ = false;  // the server's engKeySequence is known to exist
-    int spellingTable_ = -1;         // whether the server has jetcolumnspelling: -1 not yet asked
-    // Keys of a sequence taken ahead on the server, for the transaction that took them only.
-    struct HeldKeys {
-        std::uint64_t transaction = 0;   // the connection's transactionSerial() then
-        int handedOut = 0;               // keys of the sequence handed out in that transaction
-        std::vector<std::int64_t> keys;  // taken, not handed out yet: the next one last
-    };
-    std::unordered_map<std::string, HeldKeys> heldKeys_;  // sequence -> its keys
-    struct KeyState {
-        std::shared_ptr<const TableInfo> table;
-        sqlite3_int64 last = 0;     // last key handed out
-        sqlite3_int64 changes = 0;  // total changes of the connection when `last` was known good
-        sqlite3_int64 seen = 0;     // rows reported by the update hook by then
-        bool raised = false;        // the hook saw a key above `last` go into the table or its sequence
-        bool dirty = false;         // `last` is not yet in the sequence
-        bool flushGood = false;     // known good when flushKeys began
-    };
-    // Whether the count is still known good, and marking it so now.
-    bool stillGood(const KeyState& k) const noexcept;
-    void markGood(KeyState& k) const noexcept;
-    std::unordered_map<std::string, KeyState> keys_;  // folded table name
-    sqlite3_int64 seen_ = 0;                          // rows reported by the update hook
-    std::string hookName_;                            // the hook's folded table name (its buffer kept)
-    bool writingCounts_ = false;                      // flushKeys is writing the counts to their sequences
-    sqlite3_stmt* dataVersion_ = nullptr;             // "PRAGMA data_version", prepared on first use
+    // ---- Statements ----------------------------------------------------------------------------
+    // A recordset over the statement's rows (one that is not open when the statement fails).
+    virtual RecordsetRef open(std::string_view sql, bool updatable, const Params& params,
+                              const rt::Variant* viewValue) = 0;
+    // A statement without rows; the rows changed.
+    virtual int execute(std::string_view jet, const Params& params) = 0;
+    // The first column of the first row, Null when there is none.
+    virtual rt::Variant scalar(std::string_view jet, const Params& params) = 0;
+    virtual std::int64_t lastInsertId() const noexcept = 0;
+    // The target's text of a Jet statement.
+    virtual std::string translateText(std::string_view jet) = 0;
+    // "Driver=…;…" naming the database.
+    virtual std::string connectionString() const = 0;
+    virtual sqlite3* nativeHandle() const noexcept { return nullptr; }
+    virtual PgConnection* server() const noexcept { return nullptr; }
+    // See DataLayer::defaultValue.
+    virtual std::string defaultValue(std::string_view key) = 0;
+    virtual void registerParameterView(std::string_view name, std::string sql);
+
+    // ---- Transactions --------------------------------------------------------------------------
+    virtual void beginTransaction() = 0;
+    // Called with a level open (depth > 0).
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
+    virtual bool inTransaction() const noexcept = 0;
+    // Runs `nested` (the unit in a level of its own, see DataLayer::userAction) as this database
+    // runs a user's action.
+    virtual void userAction(const std::function<void()>& nested, const std::function<void()>& unit,
+                            const std::function<void()>& rolledBack) = 0;
+
+    // ---- Tables and keys -----------------------------------------------------------------------
+    virtual std::shared_ptr<const TableInfo> table(std::string_view name) = 0;
+    virtual std::int32_t reserveKey(const TableInfo& table) = 0;
+    // An INSERT gave the table's integer key `key`.
+    virtual void noteInsert(const TableInfo& table, std::int64_t key) = 0;
+    // The row id the last INSERT gave, where the database tells it without being asked.
+    virtual std::optional<std::int64_t> insertedRowId() const noexcept = 0;
+    // Drops cached statements and table facts after a schema change.
+    virtual void schemaChanged() = 0;
+    // Bumped whenever a cached statement or the table facts are dropped: what was worked out
+    // from them is then worked out again.
+    std::uint64_t generation() const noexcept { return generation_; }
+
+    // ---- Write-back of recordsets --------------------------------------------------------------
+    // The n-th (from 1) placeholder of a write statement the recordsets build.
+    virtual std::string placeholder(std::size_t n) const = 0;
+    // Runs one write statement with its values; returns the rows changed.
+    virtual int write(const std::string& sql, const Params& values) = 0;
+    virtual int write(TranslationEntry& statement, const std::vector<const rt::Variant*>& values) = 0;
+    // A savepoint around the writes of one Update that touches several tables.
+    virtual void beginWriteUnit() = 0;
+    virtual void commitWriteUnit() = 0;
+    virtual void rollbackWriteUnit() noexcept = 0;
+
+protected:
+    // The SQL text of a registered parameter view, for the translator.
+    std::optional<std::string> viewText(std::string_view name) const;
+    // Runs the beforeClose hooks (each once; a failure does not stop the closing).
+    void runBeforeClose() noexcept;
+
+    std::uint64_t generation_ = 1;
+    std::unordered_map<std::string, std::shared_ptr<const TableInfo>> tables_;  // folded name
 };
 
-// Columns of a prepared statement, with origins.
-std::shared_ptr<const ColumnSet> describeColumns(sqlite3_stmt* stmt);
+// Helpers both backends share.
+// ASCII upper-cased.
+std::string upperAscii(std::string_view s);
+// The first word of a statement, upper-cased.
+std::string firstWord(std::string_view sql);
+// A literal column default as a value; Empty when it is an expression.
+rt::Variant literalDefault(const char* text);
+// A bare table name without tokenizing: one identifier, or one [bracketed name]; "" otherwise.
+std::string quickBareName(std::string_view sql);
+// A recordset over the state (its memory block kept per thread for the next one).
+RecordsetRef makeRecordset(std::unique_ptr<Recordset::Data> data);
+// A recordset that did not open: any use but State and Close raises the error's description.
+RecordsetRef failedRecordset(const rt::Error& e);
 
 // Converts a value written into a field of that type (see Recordset::setValue).
 rt::Variant normalizeForField(const rt::Variant& v, int fieldType);
@@ -367,6 +259,23 @@ struct Recordset::Data {
     // Takes the column set's write shape (working it out when missing or out of date) and fills
     // each row's keys; insertName names the table for a bare table name.
     void prepareWriteBack(const std::string& insertName);
+
+    // The rows are read: a column of an expression that gave no value to type it by (when some
+    // column is such, `expressions`) reads as text; an updatable recordset is made ready to write
+    // back; the recordset is open.
+    void markRead(const std::string& insertName, bool expressions) {
+        if (expressions)
+            for (int& type : types)
+                if (type == 0) type = static_cast<int>(FieldType::Text);
+        if (updatable) prepareWriteBack(insertName);
+        open = true;
+    }
 };
+
+// The recordset over the rows read into the state: on the first row, or before-first when none.
+inline RecordsetRef readRecordset(std::unique_ptr<Recordset::Data> data) {
+    data->beforeFirst = data->count == 0;
+    return makeRecordset(std::move(data));
+}
 
 }  // namespace engine

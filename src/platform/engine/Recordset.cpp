@@ -189,47 +189,24 @@ std::size_t checkIndex(const Data& d, int index) {
     return static_cast<std::size_t>(index);
 }
 
-// The n-th (from 1) placeholder of a write statement: numbered in the SQLite text run as it is,
-// plain in the Jet text the server translates.
-std::string recordsetPlaceholder(const Data& d, std::size_t n) { return d.db->server ? "?" : "?" + std::to_string(n); }
+// The n-th (from 1) placeholder of a write statement, as the backend takes it.
+std::string recordsetPlaceholder(const Data& d, std::size_t n) { return d.db->placeholder(n); }
 
 // Runs one write statement with its values; returns the rows changed.
-int write(Data& d, const std::string& sql, const Params& values) {
-    if (d.db->server) return d.db->server->execute(sql, values);
-    StatementLease q = d.db->prepare(sql);
-    for (std::size_t i = 0; i < values.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, values[i]);
-    d.db->run(q.get());
-    return sqlite3_changes(d.db->db);
-}
+int write(Data& d, const std::string& sql, const Params& values) { return d.db->write(sql, values); }
 
 // A savepoint around the writes of one Update that touches several tables.
 class WriteUnit {
 public:
     WriteUnit(Data& d, bool needed) : d_(d), active_(needed) {
-        if (!active_) return;
-        if (d_.db->server)
-            d_.db->server->beginTransaction();
-        else
-            d_.db->exec("SAVEPOINT recordset_update");
+        if (active_) d_.db->beginWriteUnit();
     }
     ~WriteUnit() {
-        if (!active_) return;
-        if (d_.db->server) {
-            try {
-                d_.db->server->rollbackTransaction();
-            } catch (...) {  // the link is gone: the server drops the transaction itself
-            }
-        } else {
-            sqlite3_exec(d_.db->db, "ROLLBACK TO recordset_update; RELEASE recordset_update", nullptr, nullptr,
-                         nullptr);
-        }
+        if (active_) d_.db->rollbackWriteUnit();
     }
     void done() {
         if (!active_) return;
-        if (d_.db->server)
-            d_.db->server->commitTransaction();
-        else
-            d_.db->exec("RELEASE recordset_update");
+        d_.db->commitWriteUnit();
         active_ = false;
     }
 
@@ -300,22 +277,18 @@ void insertRow(Data& d, Data::Row& r) {
         const int source = plan.sources[i];
         return source < 0 ? r.keys[ti][0] : cells[static_cast<std::size_t>(source)];
     };
-    if (d.db->server) {
+    {
         std::vector<const rt::Variant*> values(plan.sources.size());
         for (std::size_t i = 0; i < plan.sources.size(); ++i) values[i] = &valueAt(i);
-        d.db->server->execute(plan.statement.tr.sql, values);
-    } else {
-        StatementLease q = d.db->prepare(plan.statement);
-        for (std::size_t i = 0; i < plan.sources.size(); ++i) sql::bind(q.get(), static_cast<int>(i) + 1, valueAt(i));
-        d.db->run(q.get());
+        d.db->write(plan.statement, values);
     }
     // The key as stored: the one written, else the one the database gave.
     std::vector<rt::Variant> key;
     for (int at : plan.keyAt) {
         if (at >= 0) {
             key.push_back(valueAt(static_cast<std::size_t>(at)));
-        } else if (info.integerKey && !d.db->server) {
-            sqlite3_int64 id = sqlite3_last_insert_rowid(d.db->db);
+        } else if (const auto given = info.integerKey ? d.db->insertedRowId() : std::nullopt) {
+            const std::int64_t id = *given;
             key.push_back(id <= std::numeric_limits<std::int32_t>::max() ? rt::Variant(static_cast<std::int32_t>(id))
                                                                          : rt::Variant(static_cast<double>(id)));
         } else {
@@ -323,10 +296,7 @@ void insertRow(Data& d, Data::Row& r) {
             break;
         }
     }
-    if (info.integerKey && !key.empty()) {
-        d.db->noteInsert(info, static_cast<sqlite3_int64>(key[0].toDouble()));
-        if (d.db->server) d.db->lastInsert = static_cast<std::int64_t>(key[0].toDouble());
-    }
+    if (info.integerKey && !key.empty()) d.db->noteInsert(info, static_cast<std::int64_t>(key[0].toDouble()));
     if (!key.empty()) {
         const auto& kc = shape.tables[ti].keyColumns;
         for (std::size_t k = 0; k < kc.size(); ++k)
@@ -390,21 +360,11 @@ void updateRow(Data& d, Data::Row& r) {
         const TableInfo& info = *shape.tables[t].info;
         WriteShape::UpdatePlan& plan = shape.updatePlans[t];
         if (plan.statement.tr.sql.empty() || plan.columns != perTable[t]) planUpdate(d, t, perTable[t]);
-        int changed = 0;
-        if (d.db->server) {
-            std::vector<const rt::Variant*> values;
-            values.reserve(plan.sources.size() + info.key.size());
-            for (std::size_t c : plan.sources) values.push_back(&cells[c]);
-            for (std::size_t k = 0; k < info.key.size(); ++k) values.push_back(&r.keys[t][k]);
-            changed = d.db->server->execute(plan.statement.tr.sql, values);
-        } else {
-            StatementLease q = d.db->prepare(plan.statement);
-            int at = 0;
-            for (std::size_t c : plan.sources) sql::bind(q.get(), ++at, cells[c]);
-            for (std::size_t k = 0; k < info.key.size(); ++k) sql::bind(q.get(), ++at, r.keys[t][k]);
-            d.db->run(q.get());
-            changed = sqlite3_changes(d.db->db);
-        }
+        std::vector<const rt::Variant*> values;
+        values.reserve(plan.sources.size() + info.key.size());
+        for (std::size_t c : plan.sources) values.push_back(&cells[c]);
+        for (std::size_t k = 0; k < info.key.size(); ++k) values.push_back(&r.keys[t][k]);
+        const int changed = d.db->write(plan.statement, values);
         if (changed == 0) rt::raise(DatabaseError, "El registro por modificar ya no está en " + info.name, "DataLayer");
         // A changed key column moves the row's key.
         const auto& kc = d.shape->tables[t].keyColumns;
@@ -449,7 +409,7 @@ Recordset::Recordset(std::unique_ptr<Data> data) : d_(std::move(data)) {
 }
 
 Recordset::~Recordset() {
-    Close();
+    if (d_->open || d_->count != 0) Close();  // mostly closed by Dispose already
     if (d_ && d_->db && !d_->db->spareData) {
         auto db = std::move(d_->db);
         d_->clear();
@@ -461,8 +421,8 @@ void Recordset::Data::clear() noexcept {
     db.reset();
     open = false;
     failure.clear();
-    columns.reset();
-    types.clear();
+    // `columns` and `types` stay: the next recordset is mostly over the same columns (held, so
+    // that the same address is the same column set).
     rows.clear();
     count = 0;
     cells.clear();

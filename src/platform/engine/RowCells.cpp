@@ -16,11 +16,15 @@ RowCells::~RowCells() {
     for (const Block& b : blocks_) release(b.cells);
 }
 
-void RowCells::reset(std::size_t width) {
-    clear();
+void RowCells::resize(std::size_t width) {
     width_ = width;
     rowsPerBlock_ = std::max<std::size_t>(1, kBlockValues / std::max<std::size_t>(1, width));
     blockCells_ = rowsPerBlock_ * width_;
+    if (!blocks_.empty() && blocks_[0].capacity >= blockCells_) {
+        next_ = blocks_[0].cells;
+        end_ = next_ + blockCells_;
+        used_ = 1;
+    }
 }
 
 void RowCells::drop() noexcept {

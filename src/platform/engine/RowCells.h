@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -18,19 +19,42 @@ public:
     RowCells(const RowCells&) = delete;
     RowCells& operator=(const RowCells&) = delete;
 
-    // Empties the rows and sets how many values a row has; the first block is kept for reuse.
-    void reset(std::size_t width);
+    // Empties the rows and sets how many values a row has; the first block is kept for reuse and
+    // taken at once, so that the first row needs no call for it.
+    [[gnu::always_inline]] void reset(std::size_t width) {
+        clear();
+        if (width == width_ && blockCells_ != 0 && !blocks_.empty() && blocks_[0].capacity >= blockCells_) {
+            next_ = blocks_[0].cells;
+            end_ = next_ + blockCells_;
+            used_ = 1;
+        } else {
+            resize(width);
+        }
+    }
     // Appends one value; `width` values make a row.
     void push(rt::Variant&& v) {
         if (next_ == end_) nextBlock();
         ::new (static_cast<void*>(next_)) rt::Variant(std::move(v));
         ++next_;
     }
+    // Appends the value `make()` returns, made in its place (no value moved).
+    template <class Make>
+    void emplace(Make&& make) {
+        if (next_ == end_) nextBlock();
+        ::new (static_cast<void*>(next_)) rt::Variant(make());
+        ++next_;
+    }
     // The values of a row (0-based).
     rt::Variant* row(std::size_t r) noexcept { return blocks_[r / rowsPerBlock_].cells + (r % rowsPerBlock_) * width_; }
     // Drops every value and every block but the first.
-    void clear() noexcept {
-        if (used_ != 0 || blocks_.size() > 1) drop();
+    [[gnu::always_inline]] void clear() noexcept {
+        if (used_ == 1 && blocks_.size() == 1) {  // one block: its values go, the block stays
+            std::destroy(blocks_[0].cells, next_);
+            used_ = 0;
+            next_ = end_ = nullptr;
+        } else if (used_ != 0 || blocks_.size() > 1) {
+            drop();
+        }
     }
 
 private:
@@ -39,6 +63,7 @@ private:
         std::size_t capacity;  // in values
     };
     void nextBlock();
+    void resize(std::size_t width);
     void drop() noexcept;
     std::vector<Block> blocks_;
     std::size_t used_ = 0;         // blocks holding values

@@ -55,8 +55,8 @@ rt::Variant fromInteger(sqlite3_int64 i) {
 }
 }  // namespace
 
-rt::Variant value(sqlite3_value* v) {
-    switch (sqlite3_value_type(v)) {
+rt::Variant valueOf(sqlite3_value* v, int storage) {
+    switch (storage) {
         case SQLITE_INTEGER:
             return fromInteger(sqlite3_value_int64(v));
         case SQLITE_FLOAT:
@@ -69,6 +69,8 @@ rt::Variant value(sqlite3_value* v) {
         }
     }
 }
+
+rt::Variant value(sqlite3_value* v) { return valueOf(v, sqlite3_value_type(v)); }
 
 // The column's value object is read directly: the connection is used by one thread at a time
 // (opened without SQLite's mutexes), and one call per column replaces a locked call per part.
@@ -126,29 +128,13 @@ int typeFromDeclared(const char* declared) {
     return 0;
 }
 
-rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
-    sqlite3_value* v = sqlite3_column_value(stmt, i);
-    int storage = sqlite3_value_type(v);
-    if (storage == SQLITE_NULL) return rt::Variant::null();
-    switch (fieldType) {
-        case static_cast<int>(FieldType::Boolean):
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v) != 0);
-            break;
-        case static_cast<int>(FieldType::Date): {
-            if (storage == SQLITE_TEXT) {
-                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-                double serial = 0;
-                if (p && rt::parseDate(p, serial)) return rt::Variant::date(serial);
-            }
-            break;
-        }
-        case static_cast<int>(FieldType::Double):
-            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v));
-            break;
-        default:
-            break;
+rt::Variant dateValueOf(sqlite3_value* v, int storage) {
+    if (storage == SQLITE_TEXT) {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        double serial = 0;
+        if (p && rt::parseDate(p, serial)) return rt::Variant::date(serial);
     }
-    return value(v);
+    return valueOf(v, storage);
 }
 
 std::string numberText(double d) { return rt::numberToString(d); }

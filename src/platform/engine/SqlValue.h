@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/engine/Recordset.h"
 #include "runtime/Variant.h"
 
 namespace engine::sql {
@@ -17,14 +18,36 @@ void bind(sqlite3_stmt* stmt, int index, const rt::Variant& v);
 // A function argument or column value as the language sees it: INTEGER -> Long (Double when
 // it does not fit 32 bits), REAL -> Double, TEXT/BLOB -> String, NULL -> Null.
 rt::Variant value(sqlite3_value* v);
+// The same for a value whose storage class (sqlite3_value_type) is known.
+rt::Variant valueOf(sqlite3_value* v, int storage);
 rt::Variant column(sqlite3_stmt* stmt, int i);
 // Sets a function result from a Variant (same rules as bind).
 void result(sqlite3_context* ctx, const rt::Variant& v);
 
 // Field type code (FieldType) from a declared column type; 0 when it says nothing.
 int typeFromDeclared(const char* declared);
-// A column value read as a field of that type: Booleans as Boolean, dates as Date.
-rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType);
+// A value of a Date field: text that reads as a date as a Date, anything else as it is.
+rt::Variant dateValueOf(sqlite3_value* v, int storage);
+// A column value read as a field of that type: Booleans as Boolean, dates as Date. Inline: a
+// recordset reads every column of every row through it.
+[[gnu::always_inline]] inline rt::Variant columnAs(sqlite3_stmt* stmt, int i, int fieldType) {
+    sqlite3_value* v = sqlite3_column_value(stmt, i);
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL) return rt::Variant::null();
+    switch (fieldType) {
+        case static_cast<int>(FieldType::Boolean):
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v) != 0);
+            break;
+        case static_cast<int>(FieldType::Date):
+            return dateValueOf(v, storage);
+        case static_cast<int>(FieldType::Double):
+            if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) return rt::Variant(sqlite3_value_double(v));
+            break;
+        default:
+            break;
+    }
+    return valueOf(v, storage);
+}
 
 // Text of a number as the language writes it (12, 12.5; not 12.0).
 std::string numberText(double d);
